@@ -1,0 +1,21 @@
+# Compiler and linker flags shared by every target.
+add_compile_options(
+  -Wall -Wextra -Werror
+  -ffp-contract=off
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>
+)
+# Segments aligned to 16 KB pages, as some phones require.
+add_link_options(-Wl,-z,max-page-size=16384 -Wl,-z,separate-code)
+
+if(KX_SANITIZE)
+  add_compile_definitions(KX_SANITIZE=1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KX_FUZZ)
+  add_compile_definitions(KX_FUZZ=1)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

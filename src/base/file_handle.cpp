@@ -1,5 +1,6 @@
 #include "base/file_handle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,23 +12,15 @@ namespace kx {
 namespace {
 
 constexpr size_t kPathCapacity = BPATH_CAPACITY;
-// The background conversion opens the document's file itself while it runs.
-constexpr int kConversionRunning = 16386;
 
-struct DocumentCopy {
-    char path[kPathCapacity] = {};
-    const uint8_t* bytes = nullptr;
-    uint64_t size = 0;
-    uint64_t limit = 0;
-    bool ownsBytes = false;  // made here, in the main heap
-    bool tooLarge = false;
-    uint32_t document = 0;  // counts the documents set, so that a stale handle reads nothing
-};
+char currentPath[kPathCapacity];
 
-DocumentCopy current;
+DocumentCopy& Copy() {
+    return GetEngineState().docCopy;
+}
 
 bool IsCurrentDocument(const char* path) {
-    return current.path[0] && std::strcmp(path, current.path) == 0;
+    return currentPath[0] && std::strcmp(path, currentPath) == 0;
 }
 
 // Reading modes only: "r" and "rb" and the like, without '+'.
@@ -36,7 +29,7 @@ bool IsReadMode(const char* mode) {
 }
 
 bool FileHasCopy() {
-    return current.bytes && !current.tooLarge;
+    return Copy().data && !Copy().tooLarge;
 }
 
 // The size of an open file, or -1.
@@ -47,19 +40,19 @@ int64_t MeasureFile(void* file) {
     return size;
 }
 
-// Reads the whole current document into the main heap, when it fits the limit. A
-// failed or short read leaves no copy: the file is then opened directly.
+// Reads the whole current document into the main heap, when it fits the limit; the
+// copy goes with the heap when the document closes. A failed or short read leaves no
+// copy: the file is then opened directly, and the next open tries again.
 void CopyCurrentDocument(const char* path) {
     FileHandle file;
     if (!OpenFileHandle(&file, path, "rb") || !file.file) return;
     const int64_t size = MeasureFile(file.file);
-    if (size >= 0 && static_cast<uint64_t>(size) > current.limit) current.tooLarge = true;
-    if (size > 0 && !current.tooLarge) {
+    if (size > Copy().limit) Copy().tooLarge = true;
+    if (size > 0 && !Copy().tooLarge) {
         auto* bytes = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
         if (bytes && BFread(bytes, 1, static_cast<size_t>(size), file.file) == static_cast<size_t>(size)) {
-            current.bytes = bytes;
-            current.size = static_cast<uint64_t>(size);
-            current.ownsBytes = true;
+            Copy().data = bytes;
+            Copy().size = size;
         } else if (bytes) {
             MemFree(bytes);
         }
@@ -69,8 +62,39 @@ void CopyCurrentDocument(const char* path) {
 
 bool ServeFromCopy(const char* path, const char* mode) {
     if (!IsReadMode(mode) || !IsCurrentDocument(path)) return false;
-    if (!current.bytes && !current.tooLarge) CopyCurrentDocument(path);
-    return FileHasCopy() && GetEngineState().convertJobState != kConversionRunning;
+    if (!Copy().data && !Copy().tooLarge) CopyCurrentDocument(path);
+    return FileHasCopy() && GetEngineState().convertJobState != ConvertJobState::Converting;
+}
+
+// A stale handle (its document closed, or another opened) reads nothing.
+int64_t ReadCopy(FileHandle& handle, void* buffer, int64_t n) {
+    const DocumentCopy& copy = Copy();
+    if (handle.copy != copy.data || !copy.data || handle.position >= copy.size) return 0;
+    const int64_t count = std::min(n, copy.size - handle.position);
+    std::memcpy(buffer, copy.data + handle.position, static_cast<size_t>(count));
+    handle.position += count;
+    return count;
+}
+
+int SeekCopy(FileHandle& handle, int64_t offset, int origin) {
+    int64_t base = 0;
+    switch (static_cast<FileOrigin>(origin)) {
+        case FileOrigin::Start:
+            base = 0;
+            break;
+        case FileOrigin::Current:
+            base = handle.position;
+            break;
+        case FileOrigin::End:
+            base = Copy().size;
+            break;
+        default:
+            return -1;
+    }
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > Copy().size) return -1;
+    handle.position = target;
+    return 0;
 }
 
 }  // namespace
@@ -96,7 +120,7 @@ FileHandle* FileOpen(const char* path, const char* mode, int extra) {
     if (ServeFromCopy(path, mode)) {
         *handle = {};
         handle->inMemory = true;
-        handle->document = current.document;
+        handle->copy = Copy().data;
         return handle;
     }
     if (OpenFileHandle(handle, path, mode, extra)) return handle;
@@ -106,14 +130,9 @@ FileHandle* FileOpen(const char* path, const char* mode, int extra) {
 
 int64_t FileRead(FileHandle* handle, void* buffer, int64_t n) {
     if (!handle || !buffer || n <= 0) return 0;
-    if (!handle->inMemory)
-        return handle->file ? static_cast<int64_t>(BFread(buffer, 1, static_cast<size_t>(n), handle->file))
-                            : 0;
-    if (handle->document != current.document || !current.bytes || handle->position >= current.size) return 0;
-    const uint64_t count = std::min(static_cast<uint64_t>(n), current.size - handle->position);
-    std::memcpy(buffer, current.bytes + handle->position, count);
-    handle->position += count;
-    return static_cast<int64_t>(count);
+    if (handle->inMemory) return ReadCopy(*handle, buffer, n);
+    if (!handle->file) return 0;
+    return static_cast<int64_t>(BFread(buffer, 1, static_cast<size_t>(n), handle->file));
 }
 
 int64_t FileWrite(FileHandle* handle, const void* buffer, int64_t n) {
@@ -131,32 +150,12 @@ int FileSeek(FileHandle* handle, int64_t offset, int origin) {
             return -1;
         return BFseek(handle->file, static_cast<long>(offset), origin) == 0 ? 0 : -1;
     }
-    int64_t base = 0;
-    switch (static_cast<FileOrigin>(origin)) {
-        case FileOrigin::Start:
-            base = 0;
-            break;
-        case FileOrigin::Current:
-            base = static_cast<int64_t>(handle->position);
-            break;
-        case FileOrigin::End:
-            base = static_cast<int64_t>(current.size);
-            break;
-        default:
-            return -1;
-    }
-    // Both terms lie within the copy's size or an int64_t, so only the sum needs a check.
-    int64_t target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0 ||
-        static_cast<uint64_t>(target) > current.size)
-        return -1;
-    handle->position = static_cast<uint64_t>(target);
-    return 0;
+    return SeekCopy(*handle, offset, origin);
 }
 
 int64_t FileTell(FileHandle* handle) {
     if (!handle) return 0;
-    if (handle->inMemory) return static_cast<int64_t>(handle->position);
+    if (handle->inMemory) return handle->position;
     return handle->file ? BFtell(handle->file) : 0;
 }
 
@@ -167,21 +166,10 @@ int FileClose(FileHandle* handle) {
     return result;
 }
 
-void SetCurrentDocument(const char* path, std::span<const uint8_t> image, size_t copyLimit) {
-    ForgetCurrentDocument();
+void SetCurrentDocumentPath(const char* path) {
     const size_t length = path ? strnlen(path, kPathCapacity - 1) : 0;
-    std::memcpy(current.path, path ? path : "", length);
-    current.path[length] = '\0';
-    current.bytes = image.empty() ? nullptr : image.data();
-    current.size = image.size();
-    current.limit = copyLimit;
-}
-
-void ForgetCurrentDocument() {
-    if (current.ownsBytes) MemFree(const_cast<uint8_t*>(current.bytes));
-    const uint32_t next = current.document + 1;
-    current = {};
-    current.document = next;
+    std::memcpy(currentPath, path ? path : "", length);
+    currentPath[length] = '\0';
 }
 
 }  // namespace kx

@@ -2,23 +2,23 @@
 // a read handle on a copy of it in memory: readers open the same document many times,
 // and all but the first open are then served without touching the file system.
 //
-// The copy is made by the first read open of the current document (when it is no larger
-// than the limit given at open) or handed over by the host as a memory image. Each
-// memory handle keeps its own position. Writing never goes to the copy.
+// The copy (the engine state's docCopy, which every open clears) is made by the first
+// read open of the current document when it is no larger than the copy limit, or handed
+// over by the host as a memory image. Each memory handle keeps its own position; writing
+// never goes to the copy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace kx {
 
 struct FileHandle {
     void* file = nullptr;  // the porting-layer file; null for a memory handle
     bool inMemory = false;
-    bool zeroId = false;    // the open failed but the platform asked to keep the handle
-    uint64_t position = 0;  // of a memory handle
-    uint32_t document = 0;  // the document whose copy a memory handle reads
+    bool zeroId = false;            // the open failed but the platform asked to keep the handle
+    int64_t position = 0;           // of a memory handle
+    const uint8_t* copy = nullptr;  // the copy a memory handle reads
 };
 
 enum class FileOrigin : int { Start = 0, Current = 1, End = 2 };
@@ -41,12 +41,8 @@ int FileClose(FileHandle* handle);
 int OpenFileHandle(FileHandle* handle, const char* path, const char* mode, int extra = 0);
 int CloseFileHandle(FileHandle* handle);
 
-// The document being opened: its path, the host's memory image of it (may be empty;
-// the host keeps it alive while the document is open) and the largest file that may be
-// copied. Forgets any earlier document's copy.
-void SetCurrentDocument(const char* path, std::span<const uint8_t> image, size_t copyLimit);
-// Drops the copy of the current document; called when the document closes, before the
-// main heap goes.
-void ForgetCurrentDocument();
+// The path of the document being opened, whose read opens the copy serves; null or
+// empty when no document is open.
+void SetCurrentDocumentPath(const char* path);
 
 }  // namespace kx

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -19,7 +20,6 @@ using kx::FileTell;
 using kx::FileWrite;
 
 constexpr int kStart = 0, kCurrent = 1, kEnd = 2;
-constexpr int kConversionRunning = 16386;
 
 std::string ReadAll(kx::FileHandle* handle) {
     std::string bytes(64, '\0');
@@ -30,14 +30,20 @@ std::string ReadAll(kx::FileHandle* handle) {
 
 class DocumentFiles : public ::testing::Test {
   protected:
-    void TearDown() override {
-        kx::ForgetCurrentDocument();
-        kx::GetEngineState().convertJobState = 16384;
+    void TearDown() override { Open(nullptr, 0); }
+    // Opens a document as the frame does: the engine state cleared, the path and the copy
+    // limit set. The copy made for the previous one goes, as the main heap would.
+    void Open(const char* path, int64_t limit) {
+        uint8_t* copy = kx::GetEngineState().docCopy.data;
+        if (copy != hostImage_) kx::MemFree(copy);
+        kx::ResetEngineState();
+        kx::SetCurrentDocumentPath(path);
+        kx::GetEngineState().docCopy.limit = limit;
     }
     // Makes `bytes` the current document and returns its path.
-    std::string Document(const std::string& bytes, size_t limit) {
+    std::string Document(const std::string& bytes, int64_t limit) {
         const std::string path = folder_.Write("doc.bin", bytes);
-        kx::SetCurrentDocument(path.c_str(), {}, limit);
+        Open(path.c_str(), limit);
         return path;
     }
     // Changes the file under the engine, so that a read shows where the bytes come from.
@@ -45,6 +51,7 @@ class DocumentFiles : public ::testing::Test {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
     kx::test::ScratchFolder folder_;
+    uint8_t hostImage_[5] = {'i', 'm', 'a', 'g', 'e'};
 };
 
 TEST_F(DocumentFiles, EachMemoryHandleKeepsItsPosition) {
@@ -65,7 +72,7 @@ TEST_F(DocumentFiles, EachMemoryHandleKeepsItsPosition) {
 
 TEST_F(DocumentFiles, CopiedUpToTheLimit) {
     const struct {
-        size_t limit;
+        int64_t limit;
         bool copied;
     } cases[] = {{8, true}, {7, false}};
     for (const auto& [limit, copied] : cases) {
@@ -98,13 +105,14 @@ TEST_F(DocumentFiles, WritingOpensTheFileItself) {
 
 TEST_F(DocumentFiles, HostImageServesEveryReadOpenButDuringConversion) {
     const std::string path = folder_.Write("doc.bin", "on disk");
-    static const uint8_t image[] = {'i', 'm', 'a', 'g', 'e'};
-    kx::SetCurrentDocument(path.c_str(), image, /*copyLimit=*/0);
+    Open(path.c_str(), /*limit=*/0);
+    kx::GetEngineState().docCopy.data = hostImage_;
+    kx::GetEngineState().docCopy.size = sizeof hostImage_;
     kx::FileHandle* handle = FileOpen(path.c_str(), "rb");
     EXPECT_EQ(ReadAll(handle), "image");
     FileClose(handle);
 
-    kx::GetEngineState().convertJobState = kConversionRunning;
+    kx::GetEngineState().convertJobState = kx::ConvertJobState::Converting;
     handle = FileOpen(path.c_str(), "rb");
     EXPECT_EQ(ReadAll(handle), "on disk");
     FileClose(handle);
@@ -134,11 +142,13 @@ TEST_F(DocumentFiles, SeeksStayInsideTheCopy) {
     FileClose(handle);
 }
 
-TEST_F(DocumentFiles, HandleOfAClosedDocumentReadsNothing) {
+TEST_F(DocumentFiles, HandleOfAnEarlierDocumentReadsNothing) {
     const std::string path = Document("0123456789", 1000);
     kx::FileHandle* handle = FileOpen(path.c_str(), "rb");
     ASSERT_TRUE(handle && handle->inMemory);
-    kx::ForgetCurrentDocument();
+    const std::string next = folder_.Write("next.bin", "abcdefghij");
+    Open(next.c_str(), 1000);
+    FileClose(FileOpen(next.c_str(), "rb"));
     char bytes[4];
     EXPECT_EQ(FileRead(handle, bytes, 4), 0);
     FileClose(handle);

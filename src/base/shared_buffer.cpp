@@ -147,6 +147,12 @@ bool SharedBuffer::Resize(size_t size) {
     return true;
 }
 
+bool SharedBuffer::ResizeElements(size_t count, size_t elementSize) {
+    const auto bytes = CheckedMul(count, elementSize);
+    if (!bytes) ThrowException();
+    return bytes && Resize(*bytes);
+}
+
 bool SharedBuffer::Grow(size_t size) {
     Rep& rep = *rep_;
     const size_t capacity = GrowCapacity(rep.capacity, size, kMinGrowth);
@@ -166,9 +172,7 @@ bool SharedBuffer::Fill(const void* value, ptrdiff_t count, size_t elementSize) 
     if (elementSize == 0) return false;
     size_t n = Size() / elementSize;
     if (count >= 0) {
-        const auto bytes = CheckedMul(static_cast<size_t>(count), elementSize);
-        if (!bytes) ThrowException();
-        if (!bytes || !Resize(*bytes)) return false;
+        if (!ResizeElements(static_cast<size_t>(count), elementSize)) return false;
         n = static_cast<size_t>(count);
     }
     uint8_t* data = Data();

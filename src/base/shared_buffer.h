@@ -37,6 +37,9 @@ class SharedBuffer {
     // Sets the size in bytes, keeping the first bytes and zeroing new ones; 0 empties this buffer only.
     // True on success; a failure raises, and is false only where the exception does not unwind.
     bool Resize(size_t size);
+    // Resize to count elements of elementSize bytes; a byte count past size_t raises as an allocation
+    // failure.
+    bool ResizeElements(size_t count, size_t elementSize);
     // Sets count elements of elementSize bytes to the value; a negative count stands for the present
     // number of elements, any other count resizes to it first.
     bool Fill(const void* value, ptrdiff_t count, size_t elementSize);

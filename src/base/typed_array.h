@@ -21,7 +21,8 @@ class TypedArray : public SharedBuffer {
 
   public:
     TypedArray() = default;
-    explicit TypedArray(size_t count) : SharedBuffer(static_cast<ptrdiff_t>(count * sizeof(T))) {}
+    // count zero elements.
+    explicit TypedArray(size_t count) { ResizeElements(count, sizeof(T)); }
 
     size_t Count() const { return Size() / sizeof(T); }
     bool IsEmpty() const { return Count() == 0; }
@@ -35,7 +36,7 @@ class TypedArray : public SharedBuffer {
     const T* end() const { return Elements() + Count(); }
 
     // New elements are zero.
-    bool Resize(size_t count) { return SharedBuffer::Resize(count * sizeof(T)); }
+    bool Resize(size_t count) { return ResizeElements(count, sizeof(T)); }
     bool Append(const T& value) {
         const T copy = value;  // value may lie in this array, which the resize may move
         const size_t i = Count();

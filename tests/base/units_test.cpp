@@ -16,6 +16,8 @@ TEST(Units, RoundingKeepsTheEngineHalves) {
     EXPECT_EQ(RoundHalfAway(2.5f), 3);
     EXPECT_EQ(RoundHalfAway(-2.5f), -3);
     EXPECT_EQ(MulDivRound(1000, 1440, 575), 2504);
+    EXPECT_EQ(MulDivRound(1, 14400, 254), 57);
+    EXPECT_EQ(MulDivDouble(914400, 1440, 914400), 1440);
     EXPECT_EQ(MulDivRound(-3, 1, 2), -2);
     EXPECT_EQ(MulDivDouble(5, 1, -2), -3);
     EXPECT_DOUBLE_EQ(FixedToDouble(static_cast<int32_t>(0xFFFF8000u)), -0.5);

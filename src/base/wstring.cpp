@@ -257,7 +257,9 @@ void WString::SetLength(size_t n) {
         rep_->cstrStale = true;
         return;
     }
-    Rep* rep = NewRep(GrowCapacity(rep_->capacity, n, kMinGrowth));
+    // A shared string made private keeps only what it needs; one that outgrows its block grows by half.
+    const size_t capacity = rep_->capacity;
+    Rep* rep = NewRep(n > capacity ? GrowCapacity(capacity, n, kMinGrowth) : std::max(n, kMinGrowth));
     const size_t kept = std::min(n, rep_->length);
     if (kept) std::memcpy(rep->units, rep_->units, kept * sizeof(char16_t));
     std::fill(rep->units + kept, rep->units + n, u'\0');

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "support/compound_file_builder.h"
 
 namespace kx {
@@ -247,6 +248,20 @@ TEST(OleFile, SharedSubtreesAreWalkedOnce) {
     EXPECT_TRUE(ole.OpenMemory(file.bytes));
     EXPECT_NE(ole.OpenStream("S39"), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+TEST(OleFile, LargeTablesReportProgressAndComeThroughTheDifat) {
+    const CompoundFile file = BuildCompoundFile(kStreams, {.minFatSectors = 300});
+    ASSERT_EQ(file.U32(44), 300u);
+    ASSERT_EQ(file.U32(72), 2u) << "300 FAT sectors need two DIFAT sectors";
+    EngineState& state = GetEngineState();
+    const auto total = state.progressTotal;
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    EXPECT_EQ(state.progressTotal - total, 2) << "before FAT sectors 128 and 256";
+    OleStream* stream = ole.OpenStream("Multi");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadWhole(*stream, 70000), PatternBytes(70000, 4));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace kx::test {
 
@@ -91,12 +90,12 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     for (const CompoundEntry& e : entries)
         if (!e.isStorage && !inMini(e)) dataSectors += SectorsFor(e.data.size(), kSector);
     const uint32_t others = dirSectors + miniFatSectors + miniStreamSectors + dataSectors;
-    uint32_t fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + others)
-        ++fatSectors;
-    if (fatSectors > 109) throw std::length_error("compound file too large for the builder");
+    const auto difatSectorsFor = [](uint32_t fat) { return fat > 109 ? (fat - 109 + 126) / 127 : 0; };
+    uint32_t fatSectors = std::max(layout.minFatSectors, 1u);
+    while (fatSectors * 128 < fatSectors + difatSectorsFor(fatSectors) + others) ++fatSectors;
+    const uint32_t difatSectors = difatSectorsFor(fatSectors);
 
-    const uint32_t total = fatSectors + others;
+    const uint32_t total = fatSectors + difatSectors + others;
     std::vector<uint32_t> fat(fatSectors * 128, kFree);
     std::vector<uint8_t> body(size_t{total} * kSector, 0);
     uint32_t next = 0;
@@ -108,9 +107,21 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
         next += sectors;
         return sectors ? first : kEndOfChain;
     };
-    for (uint32_t s = 0; s < fatSectors; ++s)
-        fat[s] = kFatMark;
-    next = fatSectors;
+    constexpr uint32_t kDifatMark = 0xFFFFFFFC;
+    for (uint32_t s = 0; s < fatSectors; ++s) fat[s] = kFatMark;
+    for (uint32_t d = 0; d < difatSectors; ++d) {
+        const uint32_t sector = fatSectors + d;
+        fat[sector] = kDifatMark;
+        uint8_t* out = &body[size_t{sector} * kSector];
+        for (uint32_t i = 0; i < 127; ++i) {
+            const uint32_t listed = 109 + d * 127 + i;
+            const uint32_t value = listed < fatSectors ? listed : kFree;
+            std::memcpy(out + 4 * i, &value, 4);
+        }
+        const uint32_t following = d + 1 < difatSectors ? sector + 1 : kEndOfChain;
+        std::memcpy(out + 508, &following, 4);
+    }
+    next = fatSectors + difatSectors;
     const uint32_t dirStart = place(nullptr, 0, dirSectors);
     std::vector<uint8_t> miniFatBytes(miniFat.size() * 4);
     std::memcpy(miniFatBytes.data(), miniFat.data(), miniFatBytes.size());
@@ -171,8 +182,8 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     file.SetU32(56, layout.miniStreamCutoff);
     file.SetU32(60, miniFatSectors ? miniFatStart : kEndOfChain);
     file.SetU32(64, miniFatSectors);
-    file.SetU32(68, kEndOfChain);
-    file.SetU32(72, 0);
+    file.SetU32(68, difatSectors ? fatSectors : kEndOfChain);
+    file.SetU32(72, difatSectors);
     for (uint32_t i = 0; i < 109; ++i)
         file.SetU32(76 + 4 * i, i < fatSectors ? i : kFree);
     file.bytes.insert(file.bytes.end(), body.begin(), body.end());

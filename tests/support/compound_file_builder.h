@@ -19,6 +19,8 @@ struct CompoundLayout {
     // Siblings as one chain of right-sibling links instead of a balanced tree.
     bool chainSiblings = false;
     uint32_t miniStreamCutoff = 4096;
+    // FAT sectors to write at the least; past 109 they are listed in DIFAT sectors.
+    uint32_t minFatSectors = 1;
 };
 
 struct CompoundFile {
@@ -34,7 +36,7 @@ struct CompoundFile {
     void SetU16(size_t offset, uint16_t value);
 };
 
-// Version 3: 512-byte sectors, 64-byte mini sectors, at most 109 FAT sectors.
+// Version 3: 512-byte sectors and 64-byte mini sectors.
 CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const CompoundLayout& layout = {});
 
 // Bytes whose value shows their position, so that a misplaced read is seen.

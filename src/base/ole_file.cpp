@@ -306,34 +306,24 @@ bool OleFile::LoadDirectory(const Header& header) {
 }
 
 // Sets the depth of every entry reached from `id` and relinks each sibling set into one list along
-// the right-sibling ids: a left sibling is moved to the end of its set's list. Links to entries the
-// walk has already reached are cut, so that the lists end and no entry is walked twice.
+// the right-sibling ids: a left sibling is moved to the end of its set's list. Links out of range or
+// back to an entry already reached are cut, so that every list ends and no entry is walked twice.
 bool OleFile::WalkDirectoryTree(uint32_t id, uint16_t depth, SectorSet& walked) {
     if (++nesting_ >= kMaxDirectoryNesting) return false;
     walked.Insert(id);
     OleDirEntry& entry = entries_[id];
     entry.depth = depth;
-    // A link out of range ends this entry's walk; one back to a reached entry is cut.
-    const auto follow = [&](uint32_t& link, uint16_t linkDepth, bool& ended) {
-        if (link != kNoEntry && walked.Contains(link)) link = kNoEntry;
-        if (link == kNoEntry) return true;
-        if (link >= entries_.size()) {
-            ended = true;
-            return true;
-        }
-        return WalkDirectoryTree(link, linkDepth, walked);
+    const auto follow = [&](uint32_t& link, uint16_t linkDepth) {
+        if (link != kNoEntry && (link >= entries_.size() || walked.Contains(link))) link = kNoEntry;
+        return link == kNoEntry || WalkDirectoryTree(link, linkDepth, walked);
     };
-    bool ended = false;
-    bool ok = follow(entry.child, depth + 1, ended);
-    if (ok && !ended) ok = follow(entry.right, depth, ended);
-    if (ok && !ended) {
-        if (entry.right == kNoEntry) rememberedSlot_ = id;
-        if (rememberedSlot_ != kNoEntry && entry.left != kNoEntry) {
-            const uint32_t moved = std::exchange(entry.left, kNoEntry);
-            if (moved < entries_.size() && !walked.Contains(moved)) {
-                entries_[rememberedSlot_].right = moved;
-                ok = WalkDirectoryTree(moved, depth, walked);
-            }
+    bool ok = follow(entry.child, depth + 1) && follow(entry.right, depth);
+    if (ok && entry.right == kNoEntry) rememberedSlot_ = id;
+    if (ok && entry.left != kNoEntry) {
+        const uint32_t moved = std::exchange(entry.left, kNoEntry);
+        if (moved < entries_.size() && !walked.Contains(moved)) {
+            entries_[rememberedSlot_].right = moved;
+            ok = WalkDirectoryTree(moved, depth, walked);
         }
     }
     --nesting_;

@@ -120,6 +120,8 @@ TEST(OleFile, PowerPointNameReadsOnlyTheDualStorage) {
         {"PowerPoint Document", PatternBytes(5000, 2)},
         {"PP97_DUALSTORAGE", {}, true},
         {"PowerPoint Document", PatternBytes(300, 3), false, 3},
+        {"Pictures", PatternBytes(5000, 4), false, 3},
+        {"Summary", PatternBytes(30, 5), false, 3},
     });
     const auto path = WriteTemp(file.bytes, "kx_dual.ppt");
     OleFile ppt;
@@ -128,6 +130,10 @@ TEST(OleFile, PowerPointNameReadsOnlyTheDualStorage) {
     ASSERT_NE(ppt.OpenStream("PowerPoint Document"), nullptr);
     EXPECT_EQ(ppt.OpenStream("PowerPoint Document")->size(), 300u);
     EXPECT_EQ(ppt.OpenStream("Current User"), nullptr);
+    // The storage's three children form a tree; all are found through its relinked sibling list.
+    ASSERT_NE(ppt.OpenStream("Pictures"), nullptr);
+    EXPECT_EQ(ReadWhole(*ppt.OpenStream("Pictures"), 5000), PatternBytes(5000, 4));
+    EXPECT_NE(ppt.OpenStream("Summary"), nullptr);
 
     OleFile image;
     ASSERT_TRUE(image.OpenMemory(file.bytes));

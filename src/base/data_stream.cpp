@@ -107,8 +107,9 @@ DataStream& DataStream::ReadQdxRecordHeader(QdxRecordHeader& header) {
     return ReadU32(header.storedSize).ReadU32(header.rawSize);
 }
 
-DataStream& DataStream::ReadUnit(uint16_t& unit) {
-    return ReadU16(unit);
+DataStream& DataStream::ReadUnit(char16_t& unit) {
+    unit = ReadLittleEndian<uint16_t>();
+    return *this;
 }
 
 DataStream& DataStream::WriteU8(uint8_t value) {
@@ -192,7 +193,7 @@ size_t FileStream::Write(const void* buffer, size_t n) {
     return put > 0 ? static_cast<size_t>(put) : 0;
 }
 
-size_t FileStream::ReadUnits(uint16_t* units, size_t n) {
+size_t FileStream::ReadUnits(char16_t* units, size_t n) {
     std::array<uint8_t, 512> bytes;
     size_t done = 0;
     while (done < n) {
@@ -206,13 +207,13 @@ size_t FileStream::ReadUnits(uint16_t* units, size_t n) {
     return done * 2;
 }
 
-size_t FileStream::WriteUnits(const uint16_t* units, size_t n) {
+size_t FileStream::WriteUnits(const char16_t* units, size_t n) {
     std::array<uint8_t, 512> bytes;
     size_t written = 0;
     for (size_t done = 0; done < n;) {
         const size_t chunk = std::min(n - done, bytes.size() / 2);
         for (size_t i = 0; i < chunk; ++i)
-            StoreLittleEndian(units[done + i], &bytes[2 * i]);
+            StoreLittleEndian(uint16_t{units[done + i]}, &bytes[2 * i]);
         const size_t put = Write(bytes.data(), chunk * 2);
         written += put;
         if (put < chunk * 2) break;
@@ -273,7 +274,7 @@ size_t MemoryStream::Read(void* buffer, size_t n) {
     return count;
 }
 
-size_t MemoryStream::ReadUnits(uint16_t* units, size_t n) {
+size_t MemoryStream::ReadUnits(char16_t* units, size_t n) {
     if (position_ >= capacity_) return 0;
     const size_t count = std::min<size_t>(n, (capacity_ - static_cast<size_t>(position_)) / 2);
     for (size_t i = 0; i < count; ++i)
@@ -291,12 +292,12 @@ size_t MemoryStream::Write(const void* buffer, size_t n) {
     return n;
 }
 
-size_t MemoryStream::WriteUnits(const uint16_t* units, size_t n) {
+size_t MemoryStream::WriteUnits(const char16_t* units, size_t n) {
     const auto bytes = CheckedMul(n, 2u);
     const auto end = bytes ? CheckedAdd(position_, *bytes) : std::nullopt;
     if (n == 0 || !end || !Reserve(*end)) return 0;
     for (size_t i = 0; i < n; ++i)
-        StoreLittleEndian(units[i], block_ + position_ + 2 * i);
+        StoreLittleEndian(uint16_t{units[i]}, block_ + position_ + 2 * i);
     position_ = *end;
     length_ = std::max(length_, static_cast<size_t>(position_));
     return static_cast<size_t>(*bytes);

@@ -42,10 +42,10 @@ class DataStream : public HeapObject {
 
     virtual size_t Read(void* buffer, size_t n) = 0;
     // Reads up to n 16-bit units; answers the bytes read (2 for each whole unit).
-    virtual size_t ReadUnits(uint16_t* units, size_t n) = 0;
+    virtual size_t ReadUnits(char16_t* units, size_t n) = 0;
     virtual size_t Write(const void* buffer, size_t n) = 0;
     // Writes n 16-bit units; answers the bytes written.
-    virtual size_t WriteUnits(const uint16_t* units, size_t n) = 0;
+    virtual size_t WriteUnits(const char16_t* units, size_t n) = 0;
     // Absolute seek; answers the position reached.
     virtual uint64_t Seek(uint64_t position) = 0;
     // Relative seek (never before 0); answers the position reached.
@@ -62,7 +62,7 @@ class DataStream : public HeapObject {
     // A u32 whose top byte is a tag and whose low 24 bits are a value.
     DataStream& ReadTagged24(uint8_t& tag, uint32_t& value);
     DataStream& ReadQdxRecordHeader(QdxRecordHeader& header);
-    DataStream& ReadUnit(uint16_t& unit);
+    DataStream& ReadUnit(char16_t& unit);
 
     DataStream& WriteU8(uint8_t value);
     DataStream& WriteS8(int8_t value);
@@ -95,9 +95,9 @@ class FileStream : public DataStream {
     uint64_t Size() override;
 
     size_t Read(void* buffer, size_t n) override;
-    size_t ReadUnits(uint16_t* units, size_t n) override;
+    size_t ReadUnits(char16_t* units, size_t n) override;
     size_t Write(const void* buffer, size_t n) override;
-    size_t WriteUnits(const uint16_t* units, size_t n) override;
+    size_t WriteUnits(const char16_t* units, size_t n) override;
     uint64_t Seek(uint64_t position) override;
     uint64_t Tell() override;
 
@@ -122,9 +122,9 @@ class MemoryStream : public DataStream {
     size_t length() const { return length_; }
 
     size_t Read(void* buffer, size_t n) override;
-    size_t ReadUnits(uint16_t* units, size_t n) override;
+    size_t ReadUnits(char16_t* units, size_t n) override;
     size_t Write(const void* buffer, size_t n) override;
-    size_t WriteUnits(const uint16_t* units, size_t n) override;
+    size_t WriteUnits(const char16_t* units, size_t n) override;
     uint64_t Seek(uint64_t position) override;
     uint64_t Tell() override { return position_; }
 

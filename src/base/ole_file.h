@@ -66,7 +66,7 @@ class OleStream : public HeapObject {
     OleStream& ReadS16(int16_t& value);
     OleStream& ReadU32(uint32_t& value);
     OleStream& ReadS32(int32_t& value);
-    OleStream& ReadChar(uint16_t& unit);
+    OleStream& ReadChar(char16_t& unit);
 
     // Positions run from 0 to length(); a move past either end stops there.
     void Seek(uint32_t offset);

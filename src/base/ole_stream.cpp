@@ -81,8 +81,9 @@ OleStream& OleStream::ReadS32(int32_t& value) {
     return *this;
 }
 
-OleStream& OleStream::ReadChar(uint16_t& unit) {
-    return ReadU16(unit);
+OleStream& OleStream::ReadChar(char16_t& unit) {
+    unit = ReadLittleEndian<uint16_t>();
+    return *this;
 }
 
 void OleStream::Seek(uint32_t offset) {

@@ -58,7 +58,7 @@ TEST(MemoryStream, GrowsByAtLeast32KBAndReadsNothingPastItsCapacity) {
     stream.Seek(32866);
     stream.ReadU32(word);
     EXPECT_EQ(word, 0u) << "a value cut short is 0";
-    uint16_t units[4];
+    char16_t units[4];
     stream.Seek(32863);
     EXPECT_EQ(stream.ReadUnits(units, 4), 4u) << "only whole units are read";
 
@@ -86,7 +86,7 @@ TEST(FileStream, WritesAndReadsAFileAndReportsTrueCounts) {
     {
         FileStream out(path.c_str());
         ASSERT_TRUE(out.Open("wb+", -1));
-        const uint16_t units[3] = {0x41, 0x1234, 0};
+        const char16_t units[3] = {0x41, 0x1234, 0};
         EXPECT_EQ(out.WriteUnits(units, 3), 6u);
         out.WriteU32(0xDEADBEEF);
         EXPECT_EQ(out.Size(), 10u);
@@ -96,11 +96,11 @@ TEST(FileStream, WritesAndReadsAFileAndReportsTrueCounts) {
     FileStream in(path.c_str());
     EXPECT_EQ(in.Read(nullptr, 4), 0u) << "a closed stream reads nothing";
     ASSERT_TRUE(in.Open("rb", -1));
-    uint16_t units[8] = {};
+    char16_t units[8] = {};
     EXPECT_EQ(in.ReadUnits(units, 8), 10u) << "five whole units are there, not eight";
     EXPECT_EQ(units[1], 0x1234);
     EXPECT_EQ(in.Seek(2), 2u);
-    uint16_t unit = 0;
+    char16_t unit = 0;
     in.ReadUnit(unit);
     EXPECT_EQ(unit, 0x1234);
     EXPECT_EQ(in.Finish(), 0);

@@ -92,7 +92,8 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     const uint32_t others = dirSectors + miniFatSectors + miniStreamSectors + dataSectors;
     const auto difatSectorsFor = [](uint32_t fat) { return fat > 109 ? (fat - 109 + 126) / 127 : 0; };
     uint32_t fatSectors = std::max(layout.minFatSectors, 1u);
-    while (fatSectors * 128 < fatSectors + difatSectorsFor(fatSectors) + others) ++fatSectors;
+    while (fatSectors * 128 < fatSectors + difatSectorsFor(fatSectors) + others)
+        ++fatSectors;
     const uint32_t difatSectors = difatSectorsFor(fatSectors);
 
     const uint32_t total = fatSectors + difatSectors + others;
@@ -108,7 +109,8 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
         return sectors ? first : kEndOfChain;
     };
     constexpr uint32_t kDifatMark = 0xFFFFFFFC;
-    for (uint32_t s = 0; s < fatSectors; ++s) fat[s] = kFatMark;
+    for (uint32_t s = 0; s < fatSectors; ++s)
+        fat[s] = kFatMark;
     for (uint32_t d = 0; d < difatSectors; ++d) {
         const uint32_t sector = fatSectors + d;
         fat[sector] = kDifatMark;

@@ -9,6 +9,7 @@
 #include "base/checked.h"
 #include "base/file_handle.h"
 #include "base/heap.h"
+#include "base/shared_buffer.h"
 
 namespace kx {
 
@@ -112,6 +113,52 @@ DataStream& DataStream::ReadUnit(char16_t& unit) {
     return *this;
 }
 
+uint64_t DataStream::BytesLeft() {
+    const uint64_t size = Size();
+    const uint64_t position = Tell();
+    return size > position ? size - position : 0;
+}
+
+size_t DataStream::ReadWString(WString& text, size_t n) {
+    if (n == 0) return 0;
+    const size_t units = static_cast<size_t>(std::min<uint64_t>(n, BytesLeft() / 2));
+    Vector<char16_t> read(units);
+    const size_t bytes = units ? ReadUnits(read.data(), units) : 0;
+    text.AssignUnits(read.data(), bytes / 2);
+    return bytes;
+}
+
+size_t DataStream::ReadBufferUnits(SharedBuffer& buffer, size_t n) {
+    if (n == 0) return 0;
+    const size_t units = static_cast<size_t>(std::min<uint64_t>(n, BytesLeft() / 2));
+    buffer.Resize(units * 2);
+    const size_t bytes = Read(buffer.Data(), units * 2) & ~size_t{1};
+    // The units are kept in the engine's order, which for these bytes is little-endian on every target.
+    for (size_t i = 0; i < bytes / 2; ++i) {
+        const char16_t unit = LoadLittleEndian<uint16_t>(buffer.At(2 * i));
+        std::memcpy(buffer.At(2 * i), &unit, 2);
+    }
+    buffer.Resize(bytes);
+    return bytes;
+}
+
+size_t DataStream::WriteWStringUnits(const WString& text, size_t n) {
+    const char16_t* units = text.Units();
+    const size_t present = std::min(n, text.Length());
+    size_t written = present ? WriteUnits(units, present) : 0;
+    for (size_t i = present; i < n && written == 2 * i; ++i)
+        written += Write("\0\0", 2);
+    return written;
+}
+
+size_t DataStream::WriteBufferUnits(const SharedBuffer& buffer, size_t n) {
+    const size_t units = std::min(n, buffer.Size() / 2);
+    if (units == 0) return 0;
+    Vector<char16_t> copy(units);
+    std::memcpy(copy.data(), buffer.Data(), units * 2);
+    return WriteUnits(copy.data(), units);
+}
+
 DataStream& DataStream::WriteU8(uint8_t value) {
     return WriteLittleEndian(value);
 }
@@ -145,19 +192,13 @@ DataStream& DataStream::WriteQdxRecordHeader(const QdxRecordHeader& header) {
 
 // FileStream
 
-FileStream::FileStream(const char* name) {
-    const size_t length = name ? std::strlen(name) : 0;
-    name_.assign(name, name + length);
-    name_.push_back('\0');
-}
-
 FileStream::~FileStream() {
     Close();
 }
 
 bool FileStream::Open(const char* mode, int extra) {
     Close();
-    handle_ = FileOpen(name_.data(), mode, extra);
+    handle_ = FileOpen(name_.ToCStr(), mode, extra);
     return handle_ != nullptr;
 }
 

@@ -11,10 +11,12 @@
 
 #include "base/allocator.h"
 #include "base/file_object.h"
+#include "base/wstring.h"
 
 namespace kx {
 
 struct FileHandle;
+class SharedBuffer;
 
 // The 14-byte header of a record of the page container.
 struct QdxRecordHeader {
@@ -36,7 +38,9 @@ class DataStream : public HeapObject {
     virtual void Close() {}
     // Ends the use of the stream; a file stream closes and answers 0.
     virtual int Finish() { return 1; }
+    virtual void SetName(const WString&) {}
     virtual uint64_t Size() { return 0; }
+    virtual WString Name() const { return {}; }
     // The memory behind the stream, or null.
     virtual uint8_t* Block() { return nullptr; }
 
@@ -63,6 +67,10 @@ class DataStream : public HeapObject {
     DataStream& ReadTagged24(uint8_t& tag, uint32_t& value);
     DataStream& ReadQdxRecordHeader(QdxRecordHeader& header);
     DataStream& ReadUnit(char16_t& unit);
+    // Replace the text or buffer with up to n units read (n = 0 leaves it as it was); answer the
+    // bytes read. A count beyond the bytes left is held to them before anything is allocated.
+    size_t ReadWString(WString& text, size_t n);
+    size_t ReadBufferUnits(SharedBuffer& buffer, size_t n);
 
     DataStream& WriteU8(uint8_t value);
     DataStream& WriteS8(int8_t value);
@@ -74,8 +82,13 @@ class DataStream : public HeapObject {
     // value must be below 2^24.
     DataStream& WriteTagged24(uint8_t tag, uint32_t value);
     DataStream& WriteQdxRecordHeader(const QdxRecordHeader& header);
+    // Write n units: the text's, then 0 units past its end; the buffer's, at most as many as it holds.
+    // Answer the bytes written.
+    size_t WriteWStringUnits(const WString& text, size_t n);
+    size_t WriteBufferUnits(const SharedBuffer& buffer, size_t n);
 
   private:
+    uint64_t BytesLeft();
     template <class Uint>
     Uint ReadLittleEndian();
     template <class Uint>
@@ -86,13 +99,15 @@ class DataStream : public HeapObject {
 // deleting it. Without an open file every operation answers 0.
 class FileStream : public DataStream {
   public:
-    explicit FileStream(const char* name);
+    explicit FileStream(const WString& name) : name_(name) {}
     ~FileStream() override;
 
     bool Open(const char* mode, int extra) override;
     void Close() override;
     int Finish() override;
+    void SetName(const WString& name) override { name_ = name; }
     uint64_t Size() override;
+    WString Name() const override { return name_; }
 
     size_t Read(void* buffer, size_t n) override;
     size_t ReadUnits(char16_t* units, size_t n) override;
@@ -102,7 +117,7 @@ class FileStream : public DataStream {
     uint64_t Tell() override;
 
   private:
-    Vector<char> name_;
+    WString name_;
     FileHandle* handle_ = nullptr;
 };
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/shared_buffer.h"
+
 namespace kx {
 namespace {
 
@@ -67,6 +69,29 @@ TEST(MemoryStream, GrowsByAtLeast32KBAndReadsNothingPastItsCapacity) {
     EXPECT_EQ(stream.Size(), 32868u);
 }
 
+TEST(MemoryStream, TextUnitsArePaddedAndHeldToTheBytesPresent) {
+    MemoryStream stream(nullptr, 0);
+    EXPECT_EQ(stream.WriteWStringUnits(WString::FromCStr("Hi"), 4), 8u);
+    const std::vector<uint8_t> padded = {'H', 0, 'i', 0, 0, 0, 0, 0};
+    EXPECT_EQ(Written(stream), padded);
+
+    MemoryStream in(stream.Block(), 8);
+    WString text = WString::FromCStr("kept");
+    EXPECT_EQ(in.ReadWString(text, 0), 0u);
+    EXPECT_TRUE(text.EqualsCStr("kept"));
+    EXPECT_EQ(in.ReadWString(text, 0xFFFFFFFF), 8u) << "a hostile count reads what is there";
+    EXPECT_EQ(text.Length(), 4u);
+    EXPECT_EQ(text.Units()[1], u'i');
+
+    in.Seek(2);
+    SharedBuffer buffer;
+    EXPECT_EQ(in.ReadBufferUnits(buffer, 1000), 6u);
+    ASSERT_EQ(buffer.Size(), 6u);
+    EXPECT_EQ(buffer.Data()[0], 'i');
+    MemoryStream out(nullptr, 0);
+    EXPECT_EQ(out.WriteBufferUnits(buffer, 9), 6u) << "no more units than the buffer holds";
+}
+
 TEST(MemoryStream, ACallersBlockIsNeverWrittenPastItsEnd) {
     uint8_t block[8] = {};
     MemoryStream stream(block, 6);
@@ -84,7 +109,7 @@ TEST(MemoryStream, ACallersBlockIsNeverWrittenPastItsEnd) {
 TEST(FileStream, WritesAndReadsAFileAndReportsTrueCounts) {
     const auto path = (std::filesystem::temp_directory_path() / "kx_file_stream.bin").string();
     {
-        FileStream out(path.c_str());
+        FileStream out(WString::FromCStr(path.c_str()));
         ASSERT_TRUE(out.Open("wb+", -1));
         const char16_t units[3] = {0x41, 0x1234, 0};
         EXPECT_EQ(out.WriteUnits(units, 3), 6u);
@@ -93,7 +118,7 @@ TEST(FileStream, WritesAndReadsAFileAndReportsTrueCounts) {
         EXPECT_EQ(out.Tell(), 10u) << "measuring keeps the position";
         out.Close();
     }
-    FileStream in(path.c_str());
+    FileStream in(WString::FromCStr(path.c_str()));
     EXPECT_EQ(in.Read(nullptr, 4), 0u) << "a closed stream reads nothing";
     ASSERT_TRUE(in.Open("rb", -1));
     char16_t units[8] = {};
@@ -110,7 +135,7 @@ TEST(FileStream, WritesAndReadsAFileAndReportsTrueCounts) {
 TEST(FileObject, SeeksFromEachOrigin) {
     const auto path = (std::filesystem::temp_directory_path() / "kx_file_object.bin").string();
     {
-        FileStream out(path.c_str());
+        FileStream out(WString::FromCStr(path.c_str()));
         ASSERT_TRUE(out.Open("wb", -1));
         for (uint8_t i = 0; i < 20; ++i)
             out.WriteU8(i);

@@ -214,8 +214,12 @@ bool OleFile::Load() {
     Header header;
     if (!ReadHeader(header) || !LoadDifat(header) || !LoadFat(header) || !LoadMiniFat(header)) return false;
     if (!LoadDirectory(header)) return Fail(OleError::BadStructure);
+    sectorMarks_.assign(sectorCount(), 0);
+    miniSectorMarks_.assign(miniFat_.size(), 0);
     BuildStreams(header);
     if (isPowerPointName_) dualStorage_ = FindDualStorage(header);
+    sectorMarks_ = {};
+    miniSectorMarks_ = {};
     return true;
 }
 
@@ -369,14 +373,21 @@ void AppendPiece(Vector<OleExtent>& extents, uint64_t fileOffset, uint32_t strea
 
 }  // namespace
 
+// False when the sector is out of range or the current chain has visited it.
+bool OleFile::MarkInChain(Vector<uint32_t>& marks, uint64_t id) {
+    if (id >= marks.size() || marks[id] == chain_) return false;
+    marks[id] = chain_;
+    return true;
+}
+
 Vector<OleExtent> OleFile::FatExtents(const OleDirEntry& entry) {
     Vector<OleExtent> extents;
-    SectorSet seen(sectorCount());
+    ++chain_;
     uint32_t streamOffset = 0;
     for (uint32_t sector = entry.startSector; streamOffset < entry.size && sector < fat_.size();
          sector = fat_[sector]) {
-        // A sector past the file's bytes is refused by the set too.
-        if (!seen.Insert(sector)) break;
+        // A sector past the file's bytes is refused by the marks too.
+        if (!MarkInChain(sectorMarks_, sector)) break;
         const uint64_t offset = SectorOffset(sector);
         const uint32_t piece = static_cast<uint32_t>(
             std::min<uint64_t>({entry.size - streamOffset, kSectorSize, size_ - offset}));
@@ -391,12 +402,12 @@ Vector<OleExtent> OleFile::MiniFatExtents(const OleDirEntry& entry) {
     Vector<OleExtent> extents;
     if (!rootStream_) return extents;
     const std::span<const OleExtent> root = rootStream_->extents_;
-    SectorSet seen(miniFat_.size());
+    ++chain_;
     uint32_t streamOffset = 0;
     for (uint32_t sector = entry.startSector; streamOffset < entry.size && sector < miniFat_.size();
          sector = miniFat_[sector]) {
         const uint64_t rootOffset = uint64_t{sector} * kMiniSectorSize;
-        if (!seen.Insert(sector) || rootOffset >= rootStream_->length()) break;
+        if (!MarkInChain(miniSectorMarks_, sector) || rootOffset >= rootStream_->length()) break;
         // Root extents end on sector boundaries, so a mini sector never straddles two of them.
         const auto within = std::ranges::upper_bound(root, rootOffset, {}, &OleExtent::streamOffset) - 1;
         const uint64_t distance = rootOffset - within->streamOffset;

@@ -146,6 +146,7 @@ class OleFile : public HeapObject {
     Vector<OleExtent> MiniFatExtents(const OleDirEntry& entry);
     bool ReadSectorTable(uint32_t sector, Vector<uint32_t>& table, size_t entries);
     bool Fail(OleError error);
+    bool MarkInChain(Vector<uint32_t>& marks, uint64_t id);
 
     size_t ReadAt(uint64_t offset, void* buffer, size_t n);
     uint64_t sectorCount() const;
@@ -164,6 +165,11 @@ class OleFile : public HeapObject {
     Vector<std::unique_ptr<OleStream>> streams_;
     Vector<std::unique_ptr<OleStream>> dualStreams_;
     OleStream* rootStream_ = nullptr;
+    // While streams are built: the chain that last visited each sector and mini sector, so that
+    // no chain takes a sector twice and a new chain need not clear them.
+    Vector<uint32_t> sectorMarks_;
+    Vector<uint32_t> miniSectorMarks_;
+    uint32_t chain_ = 0;
     uint32_t rememberedSlot_ = 0;
     int nesting_ = 0;
 };

@@ -224,13 +224,13 @@ uint64_t FileStream::Size() {
 
 size_t FileStream::Read(void* buffer, size_t n) {
     if (!handle_ || n == 0) return 0;
-    const auto got = FileRead(handle_, buffer, n);
+    const auto got = FileRead(handle_, buffer, static_cast<int64_t>(std::min<size_t>(n, INT64_MAX)));
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 size_t FileStream::Write(const void* buffer, size_t n) {
     if (!handle_ || n == 0) return 0;
-    const auto put = FileWrite(handle_, buffer, n);
+    const auto put = FileWrite(handle_, buffer, static_cast<int64_t>(std::min<size_t>(n, INT64_MAX)));
     return put > 0 ? static_cast<size_t>(put) : 0;
 }
 

@@ -1,5 +1,8 @@
 #include "base/file_object.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/file_handle.h"
 
 namespace kx {
@@ -34,7 +37,7 @@ void FileObject::Close() {
 
 size_t FileObject::Read(void* buffer, size_t n) {
     if (!handle_ || n == 0) return 0;
-    const auto got = FileRead(handle_, buffer, n);
+    const auto got = FileRead(handle_, buffer, static_cast<int64_t>(std::min<size_t>(n, INT64_MAX)));
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 

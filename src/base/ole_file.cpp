@@ -458,15 +458,11 @@ OleStream* OleFile::OpenStream(std::string_view name) {
     return found;
 }
 
+// The file layer serves the current document from its memory copy, or from the host's memory image
+// when one was handed over, so the path reaches the same bytes either way.
 std::unique_ptr<OleFile> OpenDocumentCompoundFile(const char* path) {
-    constexpr uint32_t kOpenedFromMemoryImage = 1;
-    const EngineState& state = GetEngineState();
     auto file = std::make_unique<OleFile>();
-    const bool fromImage = (state.openFlags & 0xF) == kOpenedFromMemoryImage && state.docCopy;
-    const bool loaded = fromImage ? file->OpenMemory({static_cast<const uint8_t*>(state.docCopy),
-                                                      static_cast<size_t>(state.docCopySize)})
-                                  : file->OpenPath(path);
-    if (!loaded) {
+    if (!file->OpenPath(path)) {
         SignalEngineError();
         return nullptr;
     }

@@ -174,8 +174,8 @@ class OleFile : public HeapObject {
     int nesting_ = 0;
 };
 
-// Opens the document being loaded as a compound file: from the engine's memory image of it when the
-// host handed one over, else from the path. Null (with the engine error signalled) when it fails.
+// Opens the document being loaded as a compound file (from the engine's memory copy of it when there
+// is one). Null, with the engine error signalled, when it fails.
 std::unique_ptr<OleFile> OpenDocumentCompoundFile(const char* path);
 
 }  // namespace kx

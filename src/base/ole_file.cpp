@@ -250,7 +250,7 @@ bool OleFile::LoadDifat(const Header& header) {
     SectorSet seen(sectorCount());
     uint32_t sector = header.firstDifatSector;
     for (uint32_t i = 0; i < header.difatSectors; ++i) {
-        if (sector >= 0x80000000u) return Fail(OleError::ReadFailed);
+        if (static_cast<int32_t>(sector) < 0) return Fail(OleError::ReadFailed);  // end of chain too
         if (!seen.Insert(sector)) break;  // a loop: what was read so far stands
         if (!ReadSectorTable(sector, difat_, kEntriesPerFatSector)) return Fail(OleError::ReadFailed);
         sector = difat_.back();

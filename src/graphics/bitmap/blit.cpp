@@ -247,6 +247,20 @@ void BlitDibWithMask(Dib& dst, const Dib& src, const DibCopy& copy, const Dib& m
     }
 }
 
+void ExpandMonoBitsToRgb565(int width, int height, std::span<const uint8_t> bits, uint16_t* out,
+                            uint32_t color) {
+    if (width <= 0 || height <= 0) return;
+    const size_t stride = ((size_t(width) + 15) / 16) * 2;
+    if (stride * size_t(height) > bits.size()) return;
+    const uint16_t ink = ResolveRgb565(color);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bits.data() + stride * size_t(y);
+        uint16_t* line = out + size_t(width) * size_t(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = IndexAt<1>(row, x) ? ink : 0xFFFF;
+    }
+}
+
 void CopyDibTransparent(Dib& dst, const Dib& src, int x, int y, uint16_t key) {
     if (!dst.isRgb565() || !src.isRgb565()) return;
     const auto c = Clip(dst, src, {x, y, 0, 0, src.width(), src.height()});

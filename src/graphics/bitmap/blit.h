@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/bitmap/dib.h"
 
@@ -50,6 +51,11 @@ void BlitDibWithMask(Dib& dst, const Dib& src, const DibCopy& copy, const Dib& m
 
 // The whole of a 16-bit source at (x, y), skipping pixels equal to the key.
 void CopyDibTransparent(Dib& dst, const Dib& src, int x, int y, uint16_t key);
+
+// A 1-bit bitmap whose rows are padded to an even number of bytes, as RGB565 rows of `width` pixels:
+// set bits take the colour (bit 28 honoured), clear bits white. Nothing when the bits are too few.
+void ExpandMonoBitsToRgb565(int width, int height, std::span<const uint8_t> bits, uint16_t* out,
+                            uint32_t color);
 
 // Colour modulation: each channel scaled by the tint's channel over its full value.
 uint16_t ModulateRgbByRgb565(RgbQuad entry, uint16_t tint);

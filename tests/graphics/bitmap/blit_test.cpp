@@ -125,5 +125,20 @@ TEST(BlitDibModulated, TintScalesChannels) {
     EXPECT_EQ(ModulateRgb565(0x1234, 0xFFFF), 0x1234);
 }
 
+TEST(ExpandMonoBitsToRgb565, RowsArePaddedToWords) {
+    // Width 9: rows of 2 bytes; the second row starts at byte 2.
+    const uint8_t bits[] = {0x80, 0x80, 0x01, 0x00};
+    uint16_t out[18] = {};
+    ExpandMonoBitsToRgb565(9, 2, bits, out, 0x0000FF);
+    EXPECT_EQ(out[0], 0xF800);
+    EXPECT_EQ(out[1], 0xFFFF);
+    EXPECT_EQ(out[8], 0xF800);
+    EXPECT_EQ(out[9 + 7], 0xF800);
+    EXPECT_EQ(out[9 + 8], 0xFFFF);
+    uint16_t untouched[18] = {};
+    ExpandMonoBitsToRgb565(9, 3, bits, untouched, 0);
+    EXPECT_EQ(untouched[0], 0);
+}
+
 }  // namespace
 }  // namespace kx

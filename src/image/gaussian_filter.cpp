@@ -64,7 +64,9 @@ bool GaussianFilter::BuildKernel(float sigma) {
 }
 
 bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizontal) const {
-    if (size_ <= 1 || !dst.isRgb565() || !src.isRgb565()) return false;
+    if (size_ <= 1 || !dst.isRgb565() || !src.isRgb565() || dst.width() != src.width() ||
+        dst.height() != src.height())
+        return false;
     const int width = src.width(), height = src.height();
     const int length = horizontal ? width : height, lines = horizontal ? height : width;
     const int r = size_ / 2;
@@ -72,9 +74,13 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
     LineBuffers line(length);
     ScratchArray<uint16_t> result{size_t(length)};
     if (!line.ok() || !result) return false;
+    // Pixel (x, y) of a 16-bit Dib is x + y * width pixels from its first.
+    const uint16_t* in = DibRow16(src, 0);
+    uint16_t* out = DibRow16(dst, 0);
+    const size_t step = horizontal ? 1 : size_t(width), lineStep = horizontal ? size_t(width) : 1;
     for (int l = 0; l < lines; ++l) {
         for (int k = 0; k < length; ++k) {
-            const uint16_t p = horizontal ? DibRow16(src, l)[k] : DibRow16(src, k)[l];
+            const uint16_t p = in[size_t(l) * lineStep + size_t(k) * step];
             const Bgr c = Rgb565ToBgr(p);
             line.pixels[size_t(k)] = p;
             line.red[size_t(k)] = c.red, line.green[size_t(k)] = c.green, line.blue[size_t(k)] = c.blue;
@@ -94,7 +100,7 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
             result[size_t(j)] = isKey ? *keyed : PackRgb565(unsigned(red), unsigned(green), unsigned(blue));
         }
         for (int k = 0; k < length; ++k)
-            (horizontal ? DibRow16(dst, l)[k] : DibRow16(dst, k)[l]) = result[size_t(k)];
+            out[size_t(l) * lineStep + size_t(k) * step] = result[size_t(k)];
     }
     return true;
 }

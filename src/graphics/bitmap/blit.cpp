@@ -193,21 +193,25 @@ void BlitDibModulated(Dib& dst, const Dib& src, const DibCopy& copy, const Dib* 
     // Copy positions of the clipped area, to find the tint pixel of each.
     const int64_t column0 = int64_t(tx) + (c->dx - copy.dx), row0 = int64_t(ty) + (c->dy - copy.dy);
     const auto table = DibColorTable(src);
-    const auto tintAt = [&](int64_t x, int64_t y) -> uint16_t {
-        if (x < 0 || y < 0 || x >= tint->width() || y >= tint->height()) return 0xFFFF;
-        return DibRow16(*tint, int(y))[x];
-    };
     uint8_t indices[kRowChunk];
     for (int r = 0; r < c->rows; ++r) {
         uint16_t* out = DibRow16(dst, c->dy + r) + c->dx;
         const int sy = c->sy + r;
+        const uint16_t* in = src.isRgb565() ? DibRow16(src, sy) + c->sx : nullptr;
+        const int64_t tintRow = row0 + r;
+        const uint16_t* tints =
+            tintRow >= 0 && tintRow < tint->height() ? DibRow16(*tint, int(tintRow)) : nullptr;
+        // Outside the tint the copy is plain, as with a full tint.
+        const auto tintAt = [&](int64_t x) -> uint16_t {
+            return tints && x >= 0 && x < tint->width() ? tints[x] : 0xFFFF;
+        };
         ForEachChunk(c->columns, [&](int offset, int n) {
-            if (!src.isRgb565()) ReadIndices(src, sy, c->sx + offset, 1, n, indices);
+            if (!in) ReadIndices(src, sy, c->sx + offset, 1, n, indices);
             for (int i = 0; i < n; ++i) {
-                const uint16_t t = tintAt(column0 + offset + i, row0 + r);
+                const uint16_t t = tintAt(column0 + offset + i);
                 if (t == 0) continue;
-                if (src.isRgb565())
-                    out[offset + i] = ModulateRgb565(DibRow16(src, sy)[c->sx + offset + i], t);
+                if (in)
+                    out[offset + i] = ModulateRgb565(in[offset + i], t);
                 else
                     out[offset + i] =
                         indices[i] < table.size() ? ModulateRgbByRgb565(table[indices[i]], t) : 0;

@@ -92,11 +92,21 @@ void FilterLine(const TriangleWeights& weights, int count, const uint8_t* in, ui
 
 // Rows are numbered from the bottom row up, as the mask's region is given.
 struct DibRegionPlane {
+    DibRegionPlane(const Dib& dib, int left, int bottom, int width, int height)
+        : pixels(GetDibBits(dib)),
+          stride(GetDibRowStride(dib)),
+          mono(dib.bitCount() == 1),
+          left(left),
+          bottom(bottom),
+          width(width),
+          height(height) {}
     uint8_t At(int x, int y) const {
-        const uint8_t* row = DibRow(dib, bottom - y);
-        return dib.bitCount() == 1 ? (IndexAt<1>(row, left + x) ? 255 : 0) : row[left + x];
+        const uint8_t* row = pixels + stride * size_t(bottom - y);
+        return mono ? (IndexAt<1>(row, left + x) ? 255 : 0) : row[left + x];
     }
-    const Dib& dib;
+    const uint8_t* pixels;
+    size_t stride;
+    bool mono;
     int left, bottom;
     int width, height;
 };
@@ -148,8 +158,12 @@ DibPtr ResampleGreyDib(const Dib& src, int width, int height, int left, int lowe
 
     DibPtr out = CreateDib(width, height, 8);
     if (!out) return nullptr;
-    const DibRegionPlane region{src, left, src.height() - 1 - lower, regionWidth, regionHeight};
-    auto putOut = [&](int x, int y, uint8_t v) { DibRow(*out, height - 1 - y)[x] = v; };
+    const DibRegionPlane region(src, left, src.height() - 1 - lower, regionWidth, regionHeight);
+    uint8_t* const outPixels = GetDibBits(*out);
+    const size_t outStride = GetDibRowStride(*out);
+    auto putOut = [&](int x, int y, uint8_t v) {
+        outPixels[outStride * size_t(height - 1 - y) + size_t(x)] = v;
+    };
     bool done;
     if (regionWidth == width) {
         done = Pass(region, false, height, putOut);

@@ -48,6 +48,8 @@ template <int Bits>
 void Turn(const Dib& src, QuarterTurn turn, uint8_t* out, size_t outStride) {
     const int w = src.width(), h = src.height();
     const int outWidth = turn == QuarterTurn::Half ? w : h, outHeight = turn == QuarterTurn::Half ? h : w;
+    const uint8_t* pixels = GetDibBits(src);
+    const size_t stride = GetDibRowStride(src);
     for (int y = 0; y < outHeight; ++y) {
         uint8_t* row = out + outStride * size_t(y);
         for (int x = 0; x < outWidth; ++x) {
@@ -63,7 +65,7 @@ void Turn(const Dib& src, QuarterTurn turn, uint8_t* out, size_t outStride) {
                     sx = w - 1 - x, sy = h - 1 - y;
                     break;
             }
-            Pixels<Bits>::Set(row, x, Pixels<Bits>::Get(DibRow(src, sy), sx));
+            Pixels<Bits>::Set(row, x, Pixels<Bits>::Get(pixels + stride * size_t(sy), sx));
         }
     }
 }

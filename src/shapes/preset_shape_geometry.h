@@ -36,6 +36,9 @@ struct FillStyle {
     PictureSlot picture;  // picture and tiled-picture fills
 };
 
+// The device context's mirror codes.
+enum class FlipMode : uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
 class PresetShapeGeometry {
   public:
     explicit PresetShapeGeometry(int32_t shapeType);
@@ -56,6 +59,7 @@ class PresetShapeGeometry {
         return {builtLeft_, builtTop_, builtLeft_ + builtWidth_, builtTop_ + builtHeight_};
     }
     bool HasShadow() const { return shadow.type != 0; }
+    FlipMode Flip() const { return FlipMode((flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0)); }
     std::span<const Point> Points() const { return points_; }
     const Outline& BuiltOutline() const { return outline_; }
     const OutlinePlacement& Placement() const { return placement_; }

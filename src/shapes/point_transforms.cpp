@@ -1,5 +1,7 @@
 #include "shapes/point_transforms.h"
 
+#include <algorithm>
+
 #include "base/checked.h"
 #include "base/math.h"
 
@@ -34,6 +36,18 @@ Point RotatePointAbout(Point centre, Point point, int32_t degrees) {
 void RotatePoints(Point centre, std::span<Point> points, int32_t degrees) {
     for (Point& p : points)
         p = RotatePointAbout(centre, p, degrees);
+}
+
+Rect BoundsOfPoints(std::span<const Point> points) {
+    if (points.empty()) return {0, 0, 0, 0};
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points.subspan(1)) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
 }
 
 Vector<Point> QuadraticToCubic(std::span<const Point> points) {

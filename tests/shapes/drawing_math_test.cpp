@@ -65,6 +65,12 @@ TEST(PointTransforms, QuadraticPiecesBecomeCubicOnes) {
     EXPECT_TRUE(QuadraticToCubic(std::span(quadratic, 2)).empty());
 }
 
+TEST(PointTransforms, BoundsOfPoints) {
+    const Point points[] = {{5, -2}, {-3, 7}, {4, 4}};
+    EXPECT_EQ(BoundsOfPoints(points), (Rect{-3, -2, 5, 7}));
+    EXPECT_EQ(BoundsOfPoints({}), (Rect{0, 0, 0, 0}));
+}
+
 TEST(PointTransforms, RotatesClockwiseOnThePage) {
     EXPECT_EQ(RotatePointAbout({100, 100}, {200, 100}, 90), (Point{100, 200}));
     EXPECT_EQ(RotatePointAbout({0, 0}, {INT32_MAX, INT32_MAX}, 45).y, INT32_MAX);

@@ -118,5 +118,14 @@ TEST(GuideEvaluator, ChainsCyclesAndFarGuides) {
     EXPECT_EQ(guides.Evaluate(Val(F(1023))), 0.0);
 }
 
+TEST(GuideEvaluator, TheLongestChainAReferenceCanBuild) {
+    Outline outline;
+    for (int i = 0; i < 1023; ++i)
+        outline.guides.push_back(Sum(F(i + 1), 1));
+    outline.guides.push_back(Val(F(0)));  // and back to the start: the cycle closes at guide 0
+    GuideEvaluator guides(outline, {});
+    EXPECT_EQ(guides.Value(0), 1023.0);
+}
+
 }  // namespace
 }  // namespace kx

@@ -237,6 +237,13 @@ TEST(PresetGeometry, PropertyRecords) {
     EXPECT_EQ(g.fill.picture.index, -1);
 }
 
+TEST(PresetGeometry, SupportedTypes) {
+    for (int32_t type : {1, 99, 101, 135, 176, 202, 210, 211, 300, 327, 331, 337, 401})
+        EXPECT_TRUE(IsSupportedShapeType(type)) << type;
+    for (int32_t type : {0, 100, 136, 175, 203, 209, 212, 328, 330, 338, 400, 402, -1})
+        EXPECT_FALSE(IsSupportedShapeType(type)) << type;
+}
+
 TEST(TextEffectGeometry, BuildsTheBoxAndTheWarp) {
     TextEffectGeometry g(175);
     g.SetProperty(prop::Rotation{90});

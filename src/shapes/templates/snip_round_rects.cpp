@@ -72,19 +72,18 @@ constexpr CornerGuides kCornerD1{D1, WlessD1, HlessD1, TwoD1, WlessTwoD1, HlessT
 // bottom-left, top-left. A box arc is its box's two corners, then its start and its end.
 constexpr std::array<PathVertex, 21> RoundCorners(CornerGuides tr, CornerGuides br, CornerGuides bl,
                                                   CornerGuides tl) {
+    // clang-format off
     return {{
-        P(G(tl.d), 0),           P(G(tr.wLess), 0),
-        P(G(tr.wLessTwo), 0),    P(G(Wd), G(tr.two)),
-        P(G(tr.wLess), 0),       P(G(Wd), G(tr.d)),
-        P(G(Wd), G(br.hLess)),   P(G(br.wLessTwo), G(br.hLessTwo)),
-        P(G(Wd), G(Hd)),         P(G(Wd), G(br.hLess)),
-        P(G(br.wLess), G(Hd)),   P(G(bl.d), G(Hd)),
-        P(0, G(bl.hLessTwo)),    P(G(bl.two), G(Hd)),
-        P(G(bl.d), G(Hd)),       P(0, G(bl.hLess)),
-        P(0, G(tl.d)),           P(0, 0),
-        P(G(tl.two), G(tl.two)), P(0, G(tl.d)),
-        P(G(tl.d), 0),
+        P(G(tl.d), 0), P(G(tr.wLess), 0),
+        P(G(tr.wLessTwo), 0), P(G(Wd), G(tr.two)), P(G(tr.wLess), 0), P(G(Wd), G(tr.d)),
+        P(G(Wd), G(br.hLess)),
+        P(G(br.wLessTwo), G(br.hLessTwo)), P(G(Wd), G(Hd)), P(G(Wd), G(br.hLess)), P(G(br.wLess), G(Hd)),
+        P(G(bl.d), G(Hd)),
+        P(0, G(bl.hLessTwo)), P(G(bl.two), G(Hd)), P(G(bl.d), G(Hd)), P(0, G(bl.hLess)),
+        P(0, G(tl.d)),
+        P(0, 0), P(G(tl.two), G(tl.two)), P(0, G(tl.d)), P(G(tl.d), 0),
     }};
+    // clang-format on
 }
 constexpr auto kRound2Same = RoundCorners(kCornerD0, kCornerD1, kCornerD1, kCornerD0);
 constexpr auto kRound2Diag = RoundCorners(kCornerD1, kCornerD0, kCornerD1, kCornerD0);

@@ -145,8 +145,10 @@ int32_t ResolveValue(GuideEvaluator& guides, const GeometryValue& v, const Axis&
             return Offset(axis.pageOrigin, ToTwips(guides.Evaluate(operand) - axis.boxOrigin, axis.scale));
         }
         case ValueKind::Length:
-        case ValueKind::LengthConstant:
-            return ToTwips(v.value, axis.scale);
+        case ValueKind::LengthConstant: {
+            const double units = v.value == axis.boxSize ? v.value * axis.aspect : double(v.value);
+            return ToTwips(units, axis.scale);
+        }
         case ValueKind::LengthGuide:
             return ToTwips(guides.Value(uint32_t(v.value)), axis.scale);
         case ValueKind::Raw:

@@ -199,6 +199,11 @@ TEST(PresetGeometry, StretchKeepsTheOutlineSquareAndTheFarEdge) {
     ExpectNear(Build(g, {0, 0, 2000, 1000}), {{2000, 1000}, {500, 500}});
     EXPECT_DOUBLE_EQ(g.Placement().aspectX, 2.0);
     EXPECT_DOUBLE_EQ(g.Placement().aspectY, 1.0);
+
+    // A radius as long as the box reaches the far edge too.
+    const PathVertex radius[] = {{{ValueKind::LengthConstant, 21600}, {ValueKind::LengthConstant, 10800}}};
+    g.SetProperty(prop::Geometry{{.vertices = radius}});
+    ExpectNear(Build(g, {3000, 3000, 2000, 1000}), {{2000, 500}});
 }
 
 TEST(PresetGeometry, PathPointsAreTakenAsPageTwips) {

@@ -224,6 +224,17 @@ void TextEffectGeometry::Build() {
     ResolvePoints();
 }
 
+std::unique_ptr<PresetShapeGeometry> CreateShapeGeometry(int32_t type) {
+    constexpr struct {
+        int32_t first, last;
+    } kWithGeometry[] = {{0, 135}, {176, 202}, {206, 206}, {210, 212}, {300, 327}, {331, 337}, {401, 402}};
+    if (IsTextEffectType(type)) return std::make_unique<TextEffectGeometry>(type);
+    if (std::ranges::any_of(kWithGeometry,
+                            [type](const auto& r) { return type >= r.first && type <= r.last; }))
+        return std::make_unique<PresetShapeGeometry>(type);
+    return nullptr;
+}
+
 bool IsSupportedShapeType(int32_t type) {
     constexpr struct {
         int32_t first, last;

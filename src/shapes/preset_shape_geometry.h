@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "base/allocator.h"
 #include "base/geometry.h"
@@ -39,7 +40,7 @@ struct FillStyle {
 // The device context's mirror codes.
 enum class FlipMode : uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 
-class PresetShapeGeometry {
+class PresetShapeGeometry : public HeapObject {
   public:
     explicit PresetShapeGeometry(int32_t shapeType);
     virtual ~PresetShapeGeometry() = default;
@@ -111,6 +112,11 @@ class TextEffectGeometry final : public PresetShapeGeometry {
 
     int32_t warp = 0;  // 0 no warp .. 39
 };
+
+// The geometry object of a drawn shape: a text-effect geometry for the text effects, a preset one for
+// the types that have an outline or may get one from their records, and none for the rest, which
+// are not drawn.
+std::unique_ptr<PresetShapeGeometry> CreateShapeGeometry(int32_t shapeType);
 
 // Whether the geometry engine draws the type as a preset of its own.
 bool IsSupportedShapeType(int32_t shapeType);

@@ -249,6 +249,21 @@ TEST(PresetGeometry, SupportedTypes) {
         EXPECT_FALSE(IsSupportedShapeType(type)) << type;
 }
 
+TEST(PresetGeometry, WhichShapesGetAGeometry) {
+    for (int32_t type : {0, 100, 135, 176, 206, 210, 212, 300, 337, 401, 402}) {
+        const auto g = CreateShapeGeometry(type);
+        ASSERT_TRUE(g) << type;
+        EXPECT_EQ(g->shapeType, type);
+    }
+    for (int32_t type : {-1, 203, 205, 207, 213, 328, 338, 400, 403, 10216})
+        EXPECT_FALSE(CreateShapeGeometry(type)) << type;
+    auto text = CreateShapeGeometry(150);
+    ASSERT_TRUE(text);
+    text->SetFrame(0, 0, 100, 100);
+    text->Build();
+    EXPECT_EQ(static_cast<TextEffectGeometry&>(*text).warp, 14);
+}
+
 TEST(TextEffectGeometry, BuildsTheBoxAndTheWarp) {
     TextEffectGeometry g(175);
     g.SetProperty(prop::Rotation{90});

@@ -125,6 +125,20 @@ TEST(BlitDibModulated, TintScalesChannels) {
     EXPECT_EQ(ModulateRgb565(0x1234, 0xFFFF), 0x1234);
 }
 
+TEST(BlitDibIntoRects, DrawsEachRowOnce) {
+    auto src = Make565(4, 6, [](int x, int y) { return 1 + x + 4 * y; });
+    auto dst = CreateDib(8, 8, 16);
+    // b overlaps a's lower half: it is cut back to a's bottom, and only what is inside counts.
+    const Rect a{0, 0, 8, 3}, b{2, 2, 8, 8};
+    BlitDibIntoRects(*dst, 1, 1, &a, &b, *src);
+    EXPECT_EQ(At(*dst, 1, 1), 1);   // inside a
+    EXPECT_EQ(At(*dst, 1, 3), 0);   // left of b, below a
+    EXPECT_EQ(At(*dst, 2, 3), 10);  // inside the trimmed b
+    EXPECT_EQ(At(*dst, 4, 6), 24);
+    EXPECT_EQ(At(*dst, 5, 6), 0);  // past the source
+    BlitDibIntoRects(*dst, 0, 0, nullptr, nullptr, *src);
+}
+
 TEST(ExpandMonoBitsToRgb565, RowsArePaddedToWords) {
     // Width 9: rows of 2 bytes; the second row starts at byte 2.
     const uint8_t bits[] = {0x80, 0x80, 0x01, 0x00};

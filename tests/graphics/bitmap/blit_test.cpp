@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "bitmap_fixtures.h"
@@ -33,6 +34,30 @@ TEST(BlitDib, ClipsToBothBitmaps) {
         BlitDib(*dst, *src, copy);
         EXPECT_EQ(At(*dst, x, y), expected) << copy.dx << "," << copy.sx;
     }
+}
+
+TEST(BlitDib, ExtremeCoordinatesStayInBounds) {
+    // Every combination of hostile origins and sizes, mirrored or not, under the sanitizers.
+    const int values[] = {INT32_MIN, -70000, -5, -1, 0, 1, 3, 70000, INT32_MAX};
+    auto src = Make565(4, 3, [](int x, int y) { return 1 + x + 4 * y; });
+    auto mono = MakePaletted(1, 9, 3, {kRed, kWhite}, [](int x, int) { return x & 1; });
+    auto dst = CreateDib(5, 4, 16);
+    for (int a : values)
+        for (int b : values)
+            for (int size : values) {
+                const DibCopy copy{.dx = a,
+                                   .dy = b,
+                                   .sx = b,
+                                   .sy = a,
+                                   .width = size,
+                                   .height = size == INT32_MIN ? INT32_MAX : -size};
+                BlitDibMirrored(*dst, *src, copy);
+                BlitDibMirrored(*dst, *mono, copy, uint32_t(-2));
+                BlitDib(*dst, *mono, {.dx = a, .dy = a, .sx = b, .sy = b, .width = size, .height = size});
+                BlitDibKeyed(*dst, *mono, {.dx = a, .dy = b, .sx = a, .sy = b, .width = size, .height = size},
+                             0, kNoColor, KeyedBlitMode::PaintKey);
+            }
+    SUCCEED();
 }
 
 TEST(BlitDib, MovesWithinOneDibWithoutSmearing) {

@@ -15,6 +15,8 @@ struct GlyphCache::Entry {
     Entry* newer;
 };
 
+const size_t GlyphCache::kEntryCost = sizeof(GlyphCache::Entry);
+
 namespace {
 
 void PutLe(uint8_t* at, uint32_t value, int bytes) {

@@ -37,9 +37,9 @@ class GlyphCache {
   public:
     static constexpr size_t kBudgetBytes = 460'800;
     static constexpr size_t kBucketCount = 512;
-    // What each entry and glyph record costs against the budget, beside the bits.
-    static constexpr size_t kEntryCost = 40;
-    static constexpr size_t kGlyphCost = 24;
+    // Each entry and glyph record counts its own size against the budget, beside the bits.
+    static const size_t kEntryCost;
+    static constexpr size_t kGlyphCost = sizeof(GlyphBitmap);
 
     GlyphCache() = default;
     ~GlyphCache();

@@ -7,6 +7,7 @@
 #include "base/heap.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"
+#include "port/porting.h"
 #include "port/system_root.h"
 
 namespace kx {
@@ -52,22 +53,27 @@ const char* SlotFamilyFile(int slot) {
 
 const FontSources& DefaultFontSources() {
     static const FontSources sources = [] {
-        static std::string paths[3 + FontSources::kSlotCount + 4];
+        static std::string paths[3 + FontSources::kSlotCount + FontSources::kMaxSystemFaces];
         int next = 0;
-        auto path = [&](const char* file) {
-            paths[next] = SystemPath(std::string("/system/fonts/") + file);
+        auto resolve = [&](const std::string& systemPath) {
+            paths[next] = port::SystemPath(systemPath.c_str());
             return paths[next++].c_str();
         };
+        auto own = [&](const char* file) { return resolve(std::string("/system/fonts/") + file); };
         FontSources s;
-        s.gothic = path("LiberationSans-Regular.ttf");
-        s.symbol = path("StandardSymbolsPS.otf");
-        s.dingbat = path("wingding.ttf");
+        s.gothic = own("LiberationSans-Regular.ttf");
+        s.symbol = own("StandardSymbolsPS.otf");
+        s.dingbat = own("wingding.ttf");
         for (int slot = 0; slot < FontSources::kSlotCount; ++slot)
-            s.slots[slot] = path(SlotFamilyFile(slot));
-        // The system's own faces, in the order the system lists them.
-        for (const char* file :
-             {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf", "Loma.ttf", "NanumGothic.ttf"})
-            s.system[s.systemCount++] = path(file);
+            s.slots[slot] = own(SlotFamilyFile(slot));
+        int count = 0;
+        int inMemory[BSYSTEM_FONT_MAX] = {};
+        const char* found[BSYSTEM_FONT_MAX] = {};
+        int sizes[BSYSTEM_FONT_MAX] = {};
+        BGetSystemFont(&count, inMemory, found, sizes);
+        for (int i = 0; i < count && i < BSYSTEM_FONT_MAX && s.systemCount < FontSources::kMaxSystemFaces;
+             ++i)
+            if (!inMemory[i] && found[i]) s.system[s.systemCount++] = resolve(found[i]);
         return s;
     }();
     return sources;

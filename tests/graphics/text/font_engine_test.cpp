@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "font_test_support.h"
+#include "graphics/text/font_engine_impl.h"
 #include "graphics/text/text_style.h"
 
 namespace kx::test {
@@ -211,6 +212,26 @@ TEST(FontEngineLifecycle, NoLoadableFaceFailsCreation) {
     EXPECT_EQ(CreateFontEngine(none), nullptr);
     EXPECT_EQ(GetFontEngine(), nullptr);
     EXPECT_EQ(GetGlyphAdvanceForOutline('a'), 0);
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(FontEngineLifecycle, ThePlatformsFontFolderServesEveryRole) {
+    ASSERT_NE(CreateFontEngine(), nullptr);
+    EXPECT_TRUE(FontFaceHasGlyph(u"Wingdings", 0x6C));
+    for (char32_t ch : {U'A', U'\uAC00', U'\u6F22', U'\u0E01', U'\u0628', U'\u05D0'})
+        EXPECT_TRUE(FontHasGlyph(ch)) << std::hex << uint32_t(ch);
+    TextStyleState style;
+    for (const char16_t* family : {u"Times New Roman", u"Arial", u"Tahoma", u"Courier New", u"Verdana"}) {
+        style.SetFaceName(family);
+        style.Apply();
+        EXPECT_GE(GetFontEngine()->scriptSlot(), 0);
+    }
+    DestroyFontEngine();
 }
 
 }  // namespace

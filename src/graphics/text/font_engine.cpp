@@ -298,12 +298,14 @@ FT_Matrix FontEngine::BaseMatrix() const {
     return {kOne, italic_ && !uprightMeasure_ ? kItalicShear : 0, 0, kOne};
 }
 
+// Glyph outlines have y upward while pen positions turn on the y-down screen, so the outline
+// turns the other way round for the glyphs to follow their baseline.
 FT_Matrix FontEngine::RotationMatrix() const {
-    const double radians = angle_ * M_PI / 180.0;
+    const double radians = -angle_ * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     const FT_Fixed shear = static_cast<FT_Fixed>(-s * 65536.0);
-    return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear,
-            static_cast<FT_Fixed>(s * 65536.0), static_cast<FT_Fixed>(c * 65536.0)};
+    return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear, static_cast<FT_Fixed>(s * 65536.0),
+            static_cast<FT_Fixed>(c * 65536.0)};
 }
 
 FT_Matrix FontEngine::LoadMatrix(char32_t ch, const GlyphScale* scale) {

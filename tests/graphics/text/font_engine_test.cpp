@@ -126,6 +126,19 @@ TEST_F(FontEngineTest, ShadowComesFirstAndEmbossAfter) {
     EXPECT_EQ(sink.blits[2].x, 99);
 }
 
+TEST_F(FontEngineTest, RotatedGlyphsFollowTheirBaseline) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(40, false, 0, 0, false, -1, /*angle=*/90, 0);
+    RecordingSink sink;
+    style.DrawText(sink, 500, 500, u"II", nullptr);
+    ASSERT_EQ(sink.blits.size(), 2u);
+    // Turned a quarter counter-clockwise: the line runs up the screen, each I lies flat.
+    EXPECT_EQ(sink.blits[1].x, sink.blits[0].x);
+    EXPECT_LT(sink.blits[1].y, sink.blits[0].y);
+    EXPECT_GT(sink.blits[0].width, 3 * sink.blits[0].rows);
+}
+
 TEST_F(FontEngineTest, HardEdgedGlyphsHaveOnlyFullOrNoCoverage) {
     TextStyleState style;
     style.SetFont(33, false, 0, 0, false, -1, 0, /*aliased=*/1);

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/heap.h"
+#include "graphics/text/face_codes.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"
 #include "port/porting.h"
@@ -132,6 +134,51 @@ const char16_t* GetDefaultFaceName(int index, bool koreanLocale) {
     return kNames[index];
 }
 
+const char* GetFontDataSource(FontDataKind kind, int index) {
+    return gEngine ? gEngine->DataSource(kind, index) : nullptr;
+}
+
+const char* FontEngine::DataSource(FontDataKind kind, int index) const {
+    auto builtin = [&](int which) {
+        return builtinIndex_[which] == kNotLoaded ? nullptr : facePaths_[builtinIndex_[which]];
+    };
+    switch (kind) {
+        case FontDataKind::FilePath:
+        case FontDataKind::Primary:
+            return facePaths_[0];
+        case FontDataKind::Gothic:
+            return builtin(0);
+        case FontDataKind::Symbol:
+            return builtin(1);
+        case FontDataKind::SlotFace:
+            return index >= 0 && index < kSlotCount ? slotPaths_[index] : nullptr;
+    }
+    return nullptr;
+}
+
+bool GetTextColorBytes(uint8_t& r, uint8_t& g, uint8_t& b) {
+    if (!gEngine) return false;
+    const uint32_t color = gEngine->TextColorRef();
+    r = static_cast<uint8_t>(color), g = static_cast<uint8_t>(color >> 8),
+    b = static_cast<uint8_t>(color >> 16);
+    return true;
+}
+
+void ListFaceNames(bool koreanLocale, void (*add)(void* context, std::u16string_view name), void* context) {
+    for (int i = 0; i < 8; ++i)
+        add(context, GetDefaultFaceName(i, koreanLocale));
+    if (!gEngine) return;
+    for (uint32_t i = gEngine->builtinCount(); i < gEngine->faceCount(); ++i) {
+        const char* family = gEngine->FamilyOf(static_cast<int>(i));
+        char16_t name[FontEngine::kMaxNameUnits];
+        size_t length = 0;
+        for (; family && family[length] && length < FontEngine::kMaxNameUnits; ++length)
+            name[length] = static_cast<unsigned char>(family[length]);
+        const std::optional<uint16_t> code = LookUpFaceCode({name, length});
+        if (length && !(code && IsKnownFamilyCode(*code))) add(context, {name, length});
+    }
+}
+
 int32_t GetGlyphAdvanceForOutline(char32_t ch) {
     return gEngine ? gEngine->GlyphOutlineAdvance(ch) : 0;
 }
@@ -165,13 +212,16 @@ bool FontEngine::OpenFonts(const FontSources& sources) {
     if (!AcquireFontLibrary()) return false;
     SetEvictableGlyphCache(&glyphCache_);
     for (int slot = 0; slot < kSlotCount; ++slot)
-        LoadFace(sources.slots[slot], slotFaces_[slot]);
+        if (LoadFace(sources.slots[slot], slotFaces_[slot])) slotPaths_[slot] = sources.slots[slot];
     const char* builtins[3] = {sources.gothic, sources.symbol, sources.dingbat};
-    for (int i = 0; i < 3; ++i)
-        if (LoadFace(builtins[i], faces_[faceCount_])) builtinIndex_[i] = static_cast<uint16_t>(faceCount_++);
+    for (int i = 0; i < 3; ++i) {
+        if (!LoadFace(builtins[i], faces_[faceCount_])) continue;
+        facePaths_[faceCount_] = builtins[i];
+        builtinIndex_[i] = static_cast<uint16_t>(faceCount_++);
+    }
     builtinCount_ = static_cast<uint16_t>(faceCount_);
     for (int i = 0; i < sources.systemCount && faceCount_ < kMaxFaces; ++i)
-        if (LoadFace(sources.system[i], faces_[faceCount_])) ++faceCount_;
+        if (LoadFace(sources.system[i], faces_[faceCount_])) facePaths_[faceCount_++] = sources.system[i];
     if (faceCount_ == 0) return false;
     if (defaultFaceCode_ == -1) MeasureDefaultFace();
     SetSize(20);
@@ -304,8 +354,8 @@ FT_Matrix FontEngine::RotationMatrix() const {
     const double radians = -angle_ * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     const FT_Fixed shear = static_cast<FT_Fixed>(-s * 65536.0);
-    return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear, static_cast<FT_Fixed>(s * 65536.0),
-            static_cast<FT_Fixed>(c * 65536.0)};
+    return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear,
+            static_cast<FT_Fixed>(s * 65536.0), static_cast<FT_Fixed>(c * 65536.0)};
 }
 
 FT_Matrix FontEngine::LoadMatrix(char32_t ch, const GlyphScale* scale) {

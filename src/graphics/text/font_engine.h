@@ -12,7 +12,7 @@ class FontEngine;
 
 // Where the engine's faces come from: its own faces (the gothic face that draws every unknown
 // family, a symbol face, a dingbat face and eight script-slot faces) and the system's faces.
-// Paths that do not open are skipped.
+// Paths that do not open are skipped; the ones that do must outlive the engine.
 struct FontSources {
     static constexpr int kSlotCount = 8;
     static constexpr int kMaxSystemFaces = 64;
@@ -43,6 +43,19 @@ bool FontFaceHasGlyph(std::u16string_view family, char32_t ch);
 inline int QueryEngineOption() {
     return 0;
 }
+
+// Font data for other renderers. This build carries its faces as files, so a source is named by
+// its path; kinds: 0 the first face loaded from a file, 1 the primary face, 2 the gothic face,
+// 3 the script-slot face `index` (0..7), 4 the symbol face. Null for anything not loaded.
+enum class FontDataKind : uint8_t { FilePath = 0, Primary = 1, Gothic = 2, SlotFace = 3, Symbol = 4 };
+const char* GetFontDataSource(FontDataKind kind, int index = 0);
+
+// The current text colour; false (and nothing written) without an engine.
+bool GetTextColorBytes(uint8_t& r, uint8_t& g, uint8_t& b);
+
+// The names offered in a font list: the eight default names, then the family of every system face
+// that no known family code stands for.
+void ListFaceNames(bool koreanLocale, void (*add)(void* context, std::u16string_view name), void* context);
 
 // The default family names offered to the user: 0 "Times New Roman" ... 7 "Batang", with the
 // Korean names for 5..7 in the Korean locale. Null for other indexes.

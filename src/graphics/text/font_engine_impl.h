@@ -117,6 +117,7 @@ class FontEngine {
     uint32_t TextColorRef() const { return textColor_; }
     GlyphCache& glyphCache() { return glyphCache_; }
     const char* FamilyOf(int faceIndex) const;
+    const char* DataSource(FontDataKind kind, int index) const;
 
     // The record applied last; compared by identity only.
     const TextStyleState* appliedStyle = nullptr;
@@ -241,6 +242,10 @@ class FontEngine {
     };
     std::array<FaceChoice, 256> faceChoices_{};
     uint32_t faceChoiceGeneration_ = 1;
+
+    // The file behind each face, for renderers that open the same faces themselves.
+    std::array<const char*, kMaxFaces> facePaths_{};
+    std::array<const char*, kSlotCount> slotPaths_{};
 
     GlyphCache glyphCache_;
 };

@@ -198,6 +198,19 @@ TEST_F(FontEngineTest, FaceQueries) {
     EXPECT_TRUE(FontFaceHasGlyph(u"", 0x05D0));
     EXPECT_TRUE(FontFaceHasGlyph(u"Wingdings", 0x6C));  // the round bullet
     EXPECT_FALSE(FontFaceHasGlyph(u"Wingdings", 0x21));
+    EXPECT_STREQ(GetFontDataSource(FontDataKind::SlotFace, 3),
+                 "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
+    EXPECT_EQ(GetFontDataSource(FontDataKind::SlotFace, 8), nullptr);
+    std::vector<std::u16string> names;
+    ListFaceNames(
+        false,
+        [](void* list, std::u16string_view name) {
+            static_cast<std::vector<std::u16string>*>(list)->emplace_back(name);
+        },
+        &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Times New Roman", u"Arial", u"Tahoma", u"Courier New",
+                                                  u"Verdana", u"Gulim", u"Dotum", u"Batang", u"DejaVu Sans",
+                                                  u"Droid Sans Fallback", u"Loma", u"NanumGothic"}));
 }
 
 TEST_F(FontEngineTest, OutlinesTraceIntoFiguresInPixels) {

@@ -199,12 +199,13 @@ FontEngine::~FontEngine() {
 }
 
 bool FontEngine::LoadFace(const char* path, FontFace& into) {
-    if (!path) return false;
-    FT_Face face = nullptr;
-    if (FT_New_Face(FontLibrary(), path, 0, &face) != 0) return false;
-    into = FontFace{.face = face};
-    for (int i = 0; i < face->num_charmaps; ++i)
-        if (face->charmaps[i]->platform_id == kMicrosoftPlatform) into.charmapIndex = static_cast<uint8_t>(i);
+    if (OpenFontFile(path, into.stream, &into.face) != 0) {
+        into.face = nullptr;
+        return false;
+    }
+    for (int i = 0; i < into.face->num_charmaps; ++i)
+        if (into.face->charmaps[i]->platform_id == kMicrosoftPlatform)
+            into.charmapIndex = static_cast<uint8_t>(i);
     return true;
 }
 

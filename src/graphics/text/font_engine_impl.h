@@ -22,6 +22,7 @@ class GlyphSink;
 // when a glyph is about to be loaded from it, so the record remembers what the face holds now.
 struct FontFace {
     FT_Face face = nullptr;
+    FT_StreamRec stream{};  // the face's file; stays in place while the face is open
     uint8_t charmapIndex = 0;
     int32_t appliedPixelSize = -1;
     FT_Matrix appliedMatrix{0x10000, 0, 0, 0x10000};

@@ -3,11 +3,14 @@
 #include FT_MODULE_H
 #include FT_OUTLINE_H
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "base/heap.h"
 #include "graphics/text/glyph_cache.h"
+#include "port/porting.h"
 
 namespace kx {
 namespace {
@@ -44,7 +47,47 @@ void ForceFullCoverage(FT_Bitmap& bitmap) {
     }
 }
 
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    void* file = stream->descriptor.pointer;
+    const bool seeked = offset <= static_cast<unsigned long>(LONG_MAX) &&
+                        BFseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    // A read of nothing is a seek, which reports failure by a non-zero result.
+    if (count == 0) return seeked ? 0 : 1;
+    return seeked ? BFread(buffer, 1, count, file) : 0;
+}
+
+void CloseFontFile(FT_Stream stream) {
+    BFclose(stream->descriptor.pointer);
+    stream->descriptor.pointer = nullptr;
+    stream->size = 0;
+    stream->base = nullptr;
+}
+
 }  // namespace
+
+FT_Error OpenFontFile(const char* path, FT_StreamRec& stream, FT_Face* face) {
+    if (!path) return FT_Err_Invalid_Stream_Handle;
+    void* file = BFopen(path, "rb");
+    if (!file) return FT_Err_Cannot_Open_Resource;
+    long size = -1;
+    if (BFseek(file, 0, SEEK_END) == 0) size = BFtell(file);
+    if (size <= 0 || BFseek(file, 0, SEEK_SET) != 0) {
+        BFclose(file);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    stream = FT_StreamRec{};
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.pointer = file;
+    stream.pathname.pointer = const_cast<char*>(path);
+    stream.read = ReadFontFile;
+    stream.close = CloseFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    // On failure FreeType closes the stream itself.
+    return FT_Open_Face(gLibrary, &args, 0, face);
+}
 
 FT_Library AcquireFontLibrary() {
     if (gLibrary) return gLibrary;

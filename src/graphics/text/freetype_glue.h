@@ -18,6 +18,10 @@ void ReleaseFontLibrary();
 // Allocations that fail first evict cached glyphs from here, oldest first.
 void SetEvictableGlyphCache(GlyphCache* cache);
 
+// Opens a face from a file read through the porting layer. `stream` must stay in place until
+// the face is done; FreeType closes the file with it.
+FT_Error OpenFontFile(const char* path, FT_StreamRec& stream, FT_Face* face);
+
 // Synthetic bold strength for a face at `xPpem` pixels per em, 26.6 units.
 inline FT_Pos BoldStrength(FT_UShort xPpem) {
     return FT_Pos{xPpem} * 192 / 100;

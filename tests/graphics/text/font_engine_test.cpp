@@ -5,6 +5,7 @@
 
 #include "font_test_support.h"
 #include "graphics/text/font_engine_impl.h"
+#include "graphics/text/freetype_glue.h"
 #include "graphics/text/text_style.h"
 
 namespace kx::test {
@@ -230,6 +231,16 @@ TEST_F(FontEngineTest, OutlinesTraceIntoFiguresInPixels) {
     }
     EXPECT_EQ(figures, 2);  // outer and inner contour
     FreeGlyphPath(path);
+}
+
+TEST(FontEngineLifecycle, MissingFontFileCannotBeOpened) {
+    ASSERT_NE(AcquireFontLibrary(), nullptr);
+    FT_StreamRec stream{};
+    FT_Face face = nullptr;
+    EXPECT_EQ(OpenFontFile("/nonexistent/font.ttf", stream, &face), FT_Err_Cannot_Open_Resource);
+    EXPECT_EQ(face, nullptr);
+    EXPECT_EQ(stream.descriptor.pointer, nullptr);
+    ReleaseFontLibrary();
 }
 
 TEST(FontEngineLifecycle, NoLoadableFaceFailsCreation) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/checked.h"
 #include "graphics/text/face_codes.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"

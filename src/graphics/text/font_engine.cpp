@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/checked.h"
 #include "base/heap.h"
 #include "graphics/text/face_codes.h"
 #include "graphics/text/font_engine_impl.h"
@@ -525,9 +526,7 @@ int32_t FontEngine::GetLineHeight() {
 namespace {
 
 int32_t RoundHalfAway(double v) {
-    const double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
-    if (!(r == r)) return 0;
-    return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
+    return SaturateCast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
 int32_t TwipsToPixelsAt(int32_t twips, int32_t dpi, int32_t zoom) {

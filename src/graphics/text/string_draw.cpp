@@ -1,9 +1,11 @@
 // Drawing strings and single characters: each character becomes a cached glyph placed by the top
 // of its em box, advanced by the stored or measured advance, and handed to the sink with its
 // shadow and relief copies.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "base/checked.h"
 #include "base/heap.h"
 #include "graphics/text/font_engine_impl.h"
 
@@ -14,6 +16,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr char32_t kSpace = 0x20;
 constexpr char32_t kIdeographicSpace = 0x3000;
 constexpr char32_t kWebdingsGlyph = 108;
+constexpr int64_t kFarOutside = 1 << 28;
 
 bool IsSkippedControl(char32_t ch) {
     return ch == '\r' || ch == '\n' || ch == '\t' || ch == 0xA0 || ch == 0xE5E5;
@@ -107,7 +110,9 @@ int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16st
             italicAdvances[i] = AdvanceToPixels(ItalicCharAdvance(text[i]));
     }
     const int32_t spaceAdvance = AdvanceToPixels(EstimateAdvance(kSpace, defaultFixedPitch_));
-    int32_t pen = 0;
+    // The pen may run far past any target on hostile sizes and lengths: it is kept wide and only
+    // positions that a target could hold are drawn.
+    int64_t pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const PlacedChar c = EstimatePlacement(text[i]);
         if (c.ch == kSpace) {
@@ -125,13 +130,16 @@ int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16st
         if (!r.found) continue;
         const int32_t advance =
             StringAdvance(c, r, advances ? advances[i] : 0, italicAdvances ? &italicAdvances[i] : nullptr);
-        int32_t gx = x + pen;
-        int32_t gy = y - baselineShift_;
-        if (r.glyph) {
+        const int64_t wideX = x + pen;
+        int32_t gx = static_cast<int32_t>(std::clamp<int64_t>(wideX, -kFarOutside, kFarOutside));
+        const int64_t wideY = int64_t{y} - baselineShift_;
+        int32_t gy = static_cast<int32_t>(std::clamp<int64_t>(wideY, -kFarOutside, kFarOutside));
+        if (r.glyph && wideX == gx && wideY == gy) {
             bool visible;
             if (angle_ == 0) {
-                const int32_t top = gy + r.glyph->topOffset;
-                visible = !(gx < 0 && gx + advance < 0) && top + r.glyph->rows > 0 && top < sink.Height();
+                const int64_t top = int64_t{gy} + r.glyph->topOffset;
+                visible =
+                    !(gx < 0 && int64_t{gx} + advance < 0) && top + r.glyph->rows > 0 && top < sink.Height();
             } else {
                 visible = PlaceRotated(sink, x, y, gx, gy);
             }
@@ -144,7 +152,7 @@ int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16st
     }
     MemFree(italicAdvances);
     baselineShift_ = 0;
-    return AdvanceFromPixels(pen);
+    return AdvanceFromPixels(SaturateCast<int32_t>(double(pen)));
 }
 
 int32_t FontEngine::DrawChar(GlyphSink& sink, int32_t x, int32_t y, char32_t ch) {

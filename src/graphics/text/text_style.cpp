@@ -1,5 +1,6 @@
 #include "graphics/text/text_style.h"
 
+#include "base/checked.h"
 #include "graphics/text/font_engine_impl.h"
 
 namespace kx {
@@ -230,7 +231,7 @@ int32_t TextStyleState::GetLineHeight() {
 
 int32_t TextStyleState::EstimatedWideAdvance(char32_t ch) const {
     if (!IsWideEstimated(ch)) return -1;
-    return static_cast<int32_t>(size_ * (widthPercent_ / 100.0));
+    return SaturateCast<int32_t>(size_ * (widthPercent_ / 100.0));
 }
 
 int32_t TextStyleState::CharAdvanceRaw(char32_t code) {
@@ -264,34 +265,34 @@ int16_t TextStyleState::CharWidth(char32_t ch) {
 }
 
 int32_t TextStyleState::TextAdvance(std::u16string_view text) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (char16_t unit : text)
         sum += CharAdvance(unit);
-    return sum;
+    return SaturateCast<int32_t>(double(sum));
 }
 
 int32_t TextStyleState::TextGlyphAdvance(std::u16string_view text) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (char16_t unit : text)
         sum += GlyphAdvance(unit);
-    return sum;
+    return SaturateCast<int32_t>(double(sum));
 }
 
 int32_t TextStyleState::TextWidth(std::u16string_view text) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (char16_t unit : text)
         sum += CharWidth(unit);
-    return sum;
+    return SaturateCast<int32_t>(double(sum));
 }
 
 int32_t TextStyleState::MeasureChars(std::u16string_view text, int32_t n) {
     FontEngine* engine = GetFontEngine();
     if (n < 1 || text.data() == nullptr || !engine) return 0;
     Apply();
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (size_t i = 0; i < text.size() && i < static_cast<size_t>(n); ++i)
         sum += engine->CharAdvance(text[i]);
-    return sum;
+    return SaturateCast<int32_t>(double(sum));
 }
 
 int32_t TextStyleState::DrawText(GlyphSink& sink, int32_t x, int32_t y, std::u16string_view text,

@@ -273,3 +273,29 @@ TEST(FontEngineLifecycle, ThePlatformsFontFolderServesEveryRole) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(FontEngineTest, HostileSizesAndPositionsStaySafe) {
+    const struct {
+        int32_t size;
+        int32_t x, y;
+    } cases[] = {
+        {0x7FFFFFFF, 0, 0}, {-5, 0, 0}, {40, 0x7FFFFFF0, 0x7FFFFFF0}, {40, -0x7FFFFFF0, 10}, {70000, 0, 0}};
+    const std::u16string text(2000, u'W');
+    for (const auto& c : cases) {
+        TextStyleState style;
+        style.SetFaceName(u"Arial");
+        style.SetFont(1, false, 0, 0, false, -1, 0, 0);
+        style.SetSize(c.size, 1000);
+        style.SetWidthPercent(60000);
+        RecordingSink sink;
+        style.DrawText(sink, c.x, c.y, std::u16string_view(text).substr(0, 50), nullptr);
+        style.TextAdvance(text);
+        style.CharAdvance(0x0416);
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

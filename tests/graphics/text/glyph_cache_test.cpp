@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/fault_injection.h"
 #include "font_test_support.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/text_style.h"
@@ -95,6 +96,21 @@ TEST_F(GlyphCacheInEngine, RepeatedTextComesFromTheCache) {
     EXPECT_EQ(GetFontEngine()->glyphCache().EntryCount(), entries);
     EXPECT_EQ(entries, 1u);
     EXPECT_EQ(first.blits[0].bits, second.blits[0].bits);
+}
+
+TEST_F(GlyphCacheInEngine, ExhaustedHeapGivesWayByEvictingOldestGlyphs) {
+    TextStyleState style;
+    style.SetFont(24, false, 0, 0, false, -1, 0, 0);
+    RecordingSink sink;
+    style.DrawText(sink, 0, 0, u"\u0416\u0417\u0418", nullptr);
+    GlyphCache& cache = GetFontEngine()->glyphCache();
+    ASSERT_EQ(cache.EntryCount(), 3u);
+    FailAllocationAt(1);
+    style.SetFont(25, false, 0, 0, false, -1, 0, 0);
+    style.DrawText(sink, 0, 0, u"\u0419", nullptr);
+    ClearFaults();
+    EXPECT_EQ(sink.blits.size(), 4u);
+    EXPECT_EQ(cache.EntryCount(), 3u);  // the oldest made room, the new glyph is cached
 }
 
 }  // namespace

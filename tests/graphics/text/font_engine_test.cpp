@@ -152,10 +152,10 @@ TEST_F(FontEngineTest, HardEdgedGlyphsHaveOnlyFullOrNoCoverage) {
 
 TEST_F(FontEngineTest, SyntheticBoldWidensTheInk) {
     TextStyleState style;
-    style.SetFaceName(u"Tahoma");  // no stored advances: measured on the glyph
+    style.SetFaceName(u"Tahoma");
     style.SetFont(60, false, 0, 0, false, -1, 0, 0);
     RecordingSink regular, bold;
-    style.DrawText(regular, 0, 0, u"\u0416", nullptr);
+    style.DrawText(regular, 0, 0, u"\u0416", nullptr);  // no stored advance: measured on the glyph
     style.SetFont(60, true, 0, 0, false, -1, 0, 0);
     style.DrawText(bold, 0, 0, u"\u0416", nullptr);
     ASSERT_EQ(regular.blits.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/units.h"
 #include "graphics/text/face_codes.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"
@@ -523,33 +524,16 @@ int32_t FontEngine::GetLineHeight() {
 
 // --- units ---
 
-namespace {
-
-int32_t RoundHalfAway(double v) {
-    return SaturateCast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
-int32_t TwipsToPixelsAt(int32_t twips, int32_t dpi, int32_t zoom) {
-    return RoundHalfAway(double(twips) * dpi * zoom / 144000.0);
-}
-
-int32_t PixelsToTwipsAt(int32_t pixels, int32_t dpi, int32_t zoom) {
-    const double scale = double(dpi) * zoom;
-    return scale == 0 ? 0 : RoundHalfAway(double(pixels) * 144000.0 / scale);
-}
-
-}  // namespace
-
 int32_t FontEngine::SizeToPixels(int32_t v) const {
-    return mappingMode_ == UnitMode::Pixels ? v : TwipsToPixelsAt(v, dpiY_, zoom_);
+    return mappingMode_ == UnitMode::Pixels ? v : TwipsToPixels(v, zoom_, dpiY_);
 }
 
 int32_t FontEngine::AdvanceToPixels(int32_t v) const {
     switch (mappingMode_) {
         case UnitMode::Twips:
-            return RoundHalfAway(v / 20.0);
+            return SaturateCast<int32_t>(RoundHalfAwayDouble(v / 20.0));
         case UnitMode::TwipsBothWays:
-            return TwipsToPixelsAt(v, dpiX_, zoom_);
+            return TwipsToPixels(v, zoom_, dpiX_);
         case UnitMode::Pixels:
             break;
     }
@@ -557,7 +541,7 @@ int32_t FontEngine::AdvanceToPixels(int32_t v) const {
 }
 
 int32_t FontEngine::AdvanceFromPixels(int32_t v) const {
-    return mappingMode_ == UnitMode::Pixels ? v : PixelsToTwipsAt(v, dpiX_, zoom_);
+    return mappingMode_ == UnitMode::Pixels ? v : PixelsToTwips(v, zoom_, dpiX_);
 }
 
 // --- glyphs ---

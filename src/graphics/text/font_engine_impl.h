@@ -124,8 +124,6 @@ class FontEngine {
     const TextStyleState* appliedStyle = nullptr;
 
   private:
-    friend struct EngineTestAccess;
-
     FontFace* FaceAt(int index);
     FontFace* SlotFace();
     FontFace* MetricsFace();

@@ -9,7 +9,6 @@ namespace kx {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr double kFullTurn = 360.0;
 constexpr double kQuarterTurn = 90.0;

@@ -48,7 +48,7 @@ enum class GuideOp : uint8_t {
 namespace guide_ref {
 inline constexpr int16_t kScaleX = 1;
 inline constexpr int16_t kScaleY = 2;
-inline constexpr int16_t kPi = 3;
+inline constexpr int16_t kPiOperand = 3;
 inline constexpr int16_t kBoxWidth = 11;
 inline constexpr int16_t kBoxHeight = 12;
 inline constexpr int16_t kBoxLeft = 320;  // always 0: coordinates are relative to the box origin

@@ -91,7 +91,7 @@ struct Arg {
 };
 inline constexpr Arg W{guide_ref::kBoxWidth, true};
 inline constexpr Arg H{guide_ref::kBoxHeight, true};
-inline constexpr Arg Pi{guide_ref::kPi, true};
+inline constexpr Arg Pi{guide_ref::kPiOperand, true};
 constexpr Arg Adj(int slot) {
     return {static_cast<int16_t>(guide_ref::kAdjust0 + slot), true};
 }

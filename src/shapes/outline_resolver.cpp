@@ -203,7 +203,7 @@ double GuideEvaluator::Reference(int16_t value) {
             return placement_.scaleX;
         case kScaleY:
             return placement_.scaleY;
-        case kPi:
+        case kPiOperand:
             return kPiValue;
         case kBoxWidth:
             return outline_.boxWidth;

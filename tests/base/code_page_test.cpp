@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault_injection.h"
 #include "port/porting.h"
 
 namespace {
@@ -128,6 +129,16 @@ TEST(CodePageText, MeasuresAndConvertsThroughTheLocale) {
     char bytes[3] = {'#', '#', '#'};
     EXPECT_EQ(kx::WideToMultiByte(949, text, 2, bytes, 3), 3) << "no more than the capacity";
     EXPECT_EQ(kx::MultiByteToWide(949, korean.data(), -7, out, 4), 0);
+}
+
+TEST(CodePageText, MeasuringWithoutMemoryGivesZero) {
+    kx::FailAllocationAt(1);
+    EXPECT_EQ(kx::MultiByteToWide(949, "abc", 3, nullptr, 0), 0);
+    kx::FailAllocationAt(1);
+    const char16_t text[] = {u'a', u'b'};
+    EXPECT_EQ(kx::WideToMultiByte(65001, text, 2, nullptr, 0), 0);
+    kx::ClearFaults();
+    EXPECT_EQ(kx::WideToMultiByte(65001, text, 2, nullptr, 0), 2);
 }
 
 TEST(CodePageText, DoubleByteCharacters) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/engine_state.h"
+#include "base/fault_injection.h"
 #include "base/heap.h"
 #include "support/scratch_folder.h"
 
@@ -86,6 +87,20 @@ TEST_F(DocumentFiles, CopiedUpToTheLimit) {
         EXPECT_EQ(ReadAll(handle), copied ? "12345678" : "abcdefgh") << limit;
         FileClose(handle);
     }
+}
+
+TEST_F(DocumentFiles, CopyThatCannotBeHadLeavesTheFile) {
+    const std::string path = Document(std::string(20'000, 'd'), 1'000'000);
+    kx::FailAllocationAt(2);  // the handle, then the copy
+    kx::FileHandle* handle = FileOpen(path.c_str(), "rb");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->inMemory);
+    EXPECT_EQ(ReadAll(handle), std::string(64, 'd'));
+    FileClose(handle);
+    handle = FileOpen(path.c_str(), "rb");
+    EXPECT_TRUE(handle->inMemory) << "the next open copies";
+    FileClose(handle);
+    kx::ClearFaults();
 }
 
 TEST_F(DocumentFiles, WritingOpensTheFileItself) {

@@ -8,6 +8,9 @@
 namespace kx {
 namespace {
 
+// The engine's arc tangent is a polynomial good to about 1e-5 degrees.
+constexpr double kAtanAccuracy = 1e-5;
+
 TEST(AngleOfPoint, CountsCounterClockwiseOnThePageFromTheRight) {
     const struct {
         PointF point;
@@ -17,7 +20,7 @@ TEST(AngleOfPoint, CountsCounterClockwiseOnThePageFromTheRight) {
         {{-10, -10}, 135}, {{-10, 10}, 225}, {{10, 10}, 315}, {{0, 0}, 0},
     };
     for (const auto& [point, degrees] : cases)
-        EXPECT_NEAR(AngleOfPoint({0, 0}, point), degrees, 1e-6) << point.x << "," << point.y;
+        EXPECT_NEAR(AngleOfPoint({0, 0}, point), degrees, kAtanAccuracy) << point.x << "," << point.y;
 }
 
 TEST(AdjustArcAngles, MovesOnlyAnglesOffTheAxes) {

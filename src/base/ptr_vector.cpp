@@ -101,7 +101,8 @@ bool PtrVector::Set(size_t i, void* element) {
 }
 
 bool PtrVector::Append(void* element) {
-    if (!Resize(size_ + 1)) return false;
+    if (size_ == capacity_) Reserve(GrowCapacity(capacity_, size_ + 1, kMinSlots));
+    slots_[size_++] = nullptr;
     return Set(size_ - 1, element);
 }
 

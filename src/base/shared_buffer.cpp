@@ -153,6 +153,14 @@ bool SharedBuffer::ResizeElements(size_t count, size_t elementSize) {
     return bytes && Resize(*bytes);
 }
 
+uint8_t* SharedBuffer::AppendBytesByGrowing(size_t n) {
+    const size_t size = Size();
+    const auto grown = CheckedAdd(size, n);
+    if (!grown) ThrowException();
+    if (!grown || !Resize(*grown)) return nullptr;
+    return Data() + size;
+}
+
 bool SharedBuffer::Grow(size_t size) {
     Rep& rep = *rep_;
     const size_t capacity = GrowCapacity(rep.capacity, size, kMinGrowth);

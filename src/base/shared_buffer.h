@@ -46,6 +46,16 @@ class SharedBuffer {
     // The index of the first element from start equal to value, or -1.
     ptrdiff_t IndexOf(const void* value, size_t start, size_t elementSize) const;
 
+    // Adds n bytes at the end and answers where they start; the caller writes every one of them.
+    uint8_t* AppendBytes(size_t n) {
+        if (rep_ && rep_->refs == 1 && rep_->capacity - rep_->size >= n) {
+            uint8_t* tail = rep_->data + rep_->size;
+            rep_->size += n;
+            return tail;
+        }
+        return AppendBytesByGrowing(n);
+    }
+
     // The byte at offset, which the caller keeps below Size().
     uint8_t* At(size_t offset) { return Data() + offset; }
     const uint8_t* At(size_t offset) const { return Data() + offset; }
@@ -71,6 +81,7 @@ class SharedBuffer {
     // Replaces this buffer's representation by rep (which it already counts), releasing the old one.
     void Adopt(Rep* rep);
     bool Grow(size_t size);
+    uint8_t* AppendBytesByGrowing(size_t n);
 
     // Made on first use, so that a buffer that stays empty never touches the heap.
     mutable Rep* rep_ = nullptr;

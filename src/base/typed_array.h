@@ -38,10 +38,10 @@ class TypedArray : public SharedBuffer {
     // New elements are zero.
     bool Resize(size_t count) { return ResizeElements(count, sizeof(T)); }
     bool Append(const T& value) {
-        const T copy = value;  // value may lie in this array, which the resize may move
-        const size_t i = Count();
-        if (!Resize(i + 1)) return false;
-        Elements()[i] = copy;
+        const T copy = value;  // value may lie in this array, which the growth may move
+        uint8_t* slot = AppendBytes(sizeof(T));
+        if (!slot) return false;
+        std::memcpy(slot, &copy, sizeof(T));
         return true;
     }
     // Stores only when i is below the count.

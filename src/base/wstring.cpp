@@ -327,6 +327,11 @@ void WString::Append(const WString& other) {
 }
 
 void WString::AppendChar(char16_t unit) {
+    if (IsPrivate() && rep_->length < rep_->capacity) {
+        rep_->units[rep_->length++] = unit;
+        rep_->cstrStale = true;
+        return;
+    }
     InsertUnits(Length(), &unit, 1);
 }
 void WString::AppendByte(uint8_t byte) {

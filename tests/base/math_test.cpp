@@ -51,7 +51,7 @@ TEST(Math, IntegerParts) {
     EXPECT_FALSE(IsNaN(kInf));
 }
 
-// Each of these used to spin for ever.
+// Without their guards these iterations would never end.
 TEST(Math, EndsOnHugeInfiniteAndNaNInput) {
     EXPECT_TRUE(std::isnan(MathSin(kInf)));
     EXPECT_TRUE(std::isnan(MathSin(kNaN)));

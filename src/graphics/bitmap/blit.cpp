@@ -265,6 +265,37 @@ void ExpandMonoBitsToRgb565(int width, int height, std::span<const uint8_t> bits
     }
 }
 
+namespace {
+
+void BlitIntoRect(Dib& dst, int x, int y, const Rect& r, const Dib& src) {
+    const int64_t left = std::max<int64_t>(x, r.left), top = std::max<int64_t>(y, r.top);
+    const int64_t right = std::min<int64_t>(int64_t(x) + src.width(), r.right);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + src.height(), r.bottom);
+    if (right <= left || bottom <= top) return;
+    BlitDib(dst, src,
+            {.dx = int(left),
+             .dy = int(top),
+             .sx = int(left - x),
+             .sy = int(top - y),
+             .width = int(right - left),
+             .height = int(bottom - top)});
+}
+
+}  // namespace
+
+void BlitDibIntoRects(Dib& dst, int x, int y, const Rect* a, const Rect* b, const Dib& src) {
+    if (a) BlitIntoRect(dst, x, y, *a, src);
+    if (!b) return;
+    Rect trimmed = *b;
+    if (a) {
+        if (trimmed.bottom > a->bottom && trimmed.top < a->bottom)
+            trimmed.top = a->bottom;
+        else if (trimmed.top < a->top && trimmed.bottom > a->top)
+            trimmed.bottom = a->top;
+    }
+    BlitIntoRect(dst, x, y, trimmed, src);
+}
+
 void CopyDibTransparent(Dib& dst, const Dib& src, int x, int y, uint16_t key) {
     if (!dst.isRgb565() || !src.isRgb565()) return;
     const auto c = Clip(dst, src, {x, y, 0, 0, src.width(), src.height()});

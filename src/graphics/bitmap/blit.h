@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/geometry.h"
 #include "graphics/bitmap/dib.h"
 
 namespace kx {
@@ -48,6 +49,11 @@ void BlitDibModulated(Dib& dst, const Dib& src, const DibCopy& copy, const Dib* 
 // A 16-bit source through a mask of the source's size: 8 bits blend by alpha, 1 bit stencils.
 // Nothing for other depths, a mask of another size, or a negative source origin.
 void BlitDibWithMask(Dib& dst, const Dib& src, const DibCopy& copy, const Dib& mask);
+
+// The source placed at (x, y), drawn into rectangle a and into rectangle b (either may be null). Where
+// b reaches across a's top or bottom edge, it is first cut back to that edge so that no row is drawn
+// twice.
+void BlitDibIntoRects(Dib& dst, int x, int y, const Rect* a, const Rect* b, const Dib& src);
 
 // The whole of a 16-bit source at (x, y), skipping pixels equal to the key.
 void CopyDibTransparent(Dib& dst, const Dib& src, int x, int y, uint16_t key);

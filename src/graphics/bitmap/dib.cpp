@@ -7,6 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/units.h"
 
 namespace kx {
 namespace {
@@ -94,6 +95,10 @@ Dib* InitDibHeader(void* destination, int width, int height, int bitsPerPixel) {
 
 bool CreateDibHandle(DibPtr& owner, int width, int height) {
     return CreateDibForDc(owner, nullptr, width, height);
+}
+
+bool CreateScreenDibHandle(DibPtr& owner) {
+    return CreateDibHandle(owner, GetScreenWidth(), GetScreenHeight());
 }
 
 bool CreateDibForDc(DibPtr& owner, const Dib* target, int width, int height) {

@@ -75,6 +75,8 @@ Dib* InitDibHeader(void* destination, int width, int height, int bitsPerPixel);
 
 // Makes a 16-bit Dib into the owner; true when the owner holds one afterwards.
 bool CreateDibHandle(DibPtr& owner, int width, int height);
+// A 16-bit Dib of the screen's size.
+bool CreateScreenDibHandle(DibPtr& owner);
 // As CreateDibHandle at the depth of a drawing target (16 when there is none).
 bool CreateDibForDc(DibPtr& owner, const Dib* target, int width, int height);
 

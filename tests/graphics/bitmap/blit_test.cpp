@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "bitmap_fixtures.h"
@@ -33,6 +34,30 @@ TEST(BlitDib, ClipsToBothBitmaps) {
         BlitDib(*dst, *src, copy);
         EXPECT_EQ(At(*dst, x, y), expected) << copy.dx << "," << copy.sx;
     }
+}
+
+TEST(BlitDib, ExtremeCoordinatesStayInBounds) {
+    // Every combination of hostile origins and sizes, mirrored or not, under the sanitizers.
+    const int values[] = {INT32_MIN, -70000, -5, -1, 0, 1, 3, 70000, INT32_MAX};
+    auto src = Make565(4, 3, [](int x, int y) { return 1 + x + 4 * y; });
+    auto mono = MakePaletted(1, 9, 3, {kRed, kWhite}, [](int x, int) { return x & 1; });
+    auto dst = CreateDib(5, 4, 16);
+    for (int a : values)
+        for (int b : values)
+            for (int size : values) {
+                const DibCopy copy{.dx = a,
+                                   .dy = b,
+                                   .sx = b,
+                                   .sy = a,
+                                   .width = size,
+                                   .height = size == INT32_MIN ? INT32_MAX : -size};
+                BlitDibMirrored(*dst, *src, copy);
+                BlitDibMirrored(*dst, *mono, copy, uint32_t(-2));
+                BlitDib(*dst, *mono, {.dx = a, .dy = a, .sx = b, .sy = b, .width = size, .height = size});
+                BlitDibKeyed(*dst, *mono, {.dx = a, .dy = b, .sx = a, .sy = b, .width = size, .height = size},
+                             0, kNoColor, KeyedBlitMode::PaintKey);
+            }
+    SUCCEED();
 }
 
 TEST(BlitDib, MovesWithinOneDibWithoutSmearing) {
@@ -123,6 +148,20 @@ TEST(BlitDibModulated, TintScalesChannels) {
     EXPECT_EQ(At(*dst, 0, 0), 9);
     EXPECT_EQ(At(*dst, 1, 0), 0x8410);
     EXPECT_EQ(ModulateRgb565(0x1234, 0xFFFF), 0x1234);
+}
+
+TEST(BlitDibIntoRects, DrawsEachRowOnce) {
+    auto src = Make565(4, 6, [](int x, int y) { return 1 + x + 4 * y; });
+    auto dst = CreateDib(8, 8, 16);
+    // b overlaps a's lower half: it is cut back to a's bottom, and only what is inside counts.
+    const Rect a{0, 0, 8, 3}, b{2, 2, 8, 8};
+    BlitDibIntoRects(*dst, 1, 1, &a, &b, *src);
+    EXPECT_EQ(At(*dst, 1, 1), 1);   // inside a
+    EXPECT_EQ(At(*dst, 1, 3), 0);   // left of b, below a
+    EXPECT_EQ(At(*dst, 2, 3), 10);  // inside the trimmed b
+    EXPECT_EQ(At(*dst, 4, 6), 24);
+    EXPECT_EQ(At(*dst, 5, 6), 0);  // past the source
+    BlitDibIntoRects(*dst, 0, 0, nullptr, nullptr, *src);
 }
 
 TEST(ExpandMonoBitsToRgb565, RowsArePaddedToWords) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
 #include "bitmap_fixtures.h"
 #include "graphics/bitmap/host_scaler.h"
 
@@ -141,6 +143,27 @@ TEST(ScaleDib, PrefersTheHostScalerWithoutAKey) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(At(*out, 2, 2), 0x1234);
     EXPECT_EQ(At(*keyed, 2, 2), kTransparentKey565 == 0 ? 1 : 0);
+}
+
+TEST(ScaleDib, EveryAllocationMayFail) {
+    // Wider and shorter, so that every kind of allocation happens: results, intermediates,
+    // weight tables and rows, large ones that return null and small ones that raise. Each one in
+    // turn fails, until the fault lies past the last and both calls succeed.
+    auto src = test::Make565(600, 40, [](int x, int) { return x; });
+    auto mask = test::MakePaletted(8, 600, 40, {}, [](int x, int) { return x; });
+    uint32_t n = 1;
+    for (; n < 100; ++n) {
+        FailAllocationAt(n);
+        bool done = false;
+        CatchInitialisation([&] {
+            done = ScaleDib(*src, 700, 30) != nullptr &&
+                   ResampleGreyDib(*mask, 700, 30, 0, 0, 600, 40) != nullptr;
+        });
+        ClearFaults();
+        if (done) break;
+    }
+    EXPECT_GT(n, 15u);
+    EXPECT_LT(n, 100u);
 }
 
 TEST(ResampleGreyDib, FiltersMasks) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "bitmap_fixtures.h"
 
 namespace kx {
@@ -57,6 +59,22 @@ TEST(StretchBlitDibClipped, DrawsNothingOutsideTheTarget) {
     // A clip that maps to less than one source pixel still draws from one.
     StretchBlitDibClipped({0, 0, 1, 1}, *dst, {0, 0, 10, 10}, *src);
     EXPECT_NE(At(*dst, 0, 0), 0);
+}
+
+TEST(StretchBlitDibClipped, ExtremeBoxesStayInBounds) {
+    const int values[] = {INT32_MIN, -70000, -1, 0, 1, 3, 70000, INT32_MAX};
+    auto src = test::Make565(3, 2, [](int x, int) { return x; });
+    auto mask = test::MakePaletted(1, 3, 2, {}, [](int x, int) { return x & 1; });
+    auto dst = CreateDib(6, 5, 16);
+    for (int a : values)
+        for (int size : values) {
+            const PixelBox box{a, a / -2, size, size / 3};
+            StretchBlitDibClipped({0, 0, 6, 5}, *dst, box, *src);
+            StretchBlitDibClipped({a, a, size, size}, *dst, {0, 0, 5, 4}, *src, mask.get());
+            StretchDibResampled(*dst, box, *src, {a, 0, size, 2});
+            StretchDibResampled(*dst, {0, 0, 6, 5}, *src, {0, a, 3, size});
+        }
+    SUCCEED();
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ int OpenDocumentExRequest(const KxOpenExEvent& event, KxResultCallback callback)
 int OpenDocumentWorker(const OpenRequest& request) {
     OpenFailureGuard guard;
     ResetStateForOpen(request.openFlags);
-    const bool kindKnown = DetectViewerDocumentKind(request.path) == 1;
+    const bool kindKnown = DetectViewerDocumentKind(request.path[0] ? request.path : nullptr) == 1;
     const char* hostPassword = BGetDocPassword();
     const int result = RunOpen(
         {.path = request.path, .password = hostPassword ? hostPassword : "", .openFlags = request.openFlags},
@@ -210,7 +210,7 @@ int OpenDocumentWorker(const OpenRequest& request) {
 int OpenDocumentExWorker(const OpenExRequest& request) {
     OpenFailureGuard guard;
     ResetStateForOpen(0);
-    if (DetectViewerDocumentKind(request.path) != 1) {
+    if (DetectViewerDocumentKind(request.path[0] ? request.path : nullptr) != 1) {
         guard.finished();
         return 0;
     }

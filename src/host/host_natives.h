@@ -28,7 +28,6 @@ uint32_t changeBGRColor(uint32_t colour);
 uint32_t changeRGBColor(uint32_t colour);
 void setOrientation(int32_t flag);
 int32_t getOrientation(void);
-void impNativeSetHeapSize(int megabytes);
 void impNativeSetTempPath(JNIEnv* env, jstring path);
 void impNativeSetBookMarkPath(JNIEnv* env, jstring folder);
 void impNativeSetBookClipPath(JNIEnv* env, jstring folder);

@@ -104,9 +104,10 @@ void DispatchEngineRequest(EngineRequest& request) {
 int RunWorkerRequest(EngineRequest& request) {
     switch (request.kind) {
         case RequestKind::Open:
-            return FinishOpen(request, OpenDocumentWorker(request.payload<OpenRequest>()));
+            return FinishOpen(request, OpenDocumentWorker(request.payload<OpenRequest>(), request.callback));
         case RequestKind::OpenEx:
-            return FinishOpen(request, OpenDocumentExWorker(request.payload<OpenExRequest>()));
+            return FinishOpen(request,
+                              OpenDocumentExWorker(request.payload<OpenExRequest>(), request.callback));
         default:
             return 0;
     }

@@ -11,6 +11,7 @@
 #include "frame/document_kind.h"
 #include "frame/frame_context.h"
 #include "frame/request_queue.h"
+#include "frame/results.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
@@ -28,6 +29,7 @@ constexpr uint32_t kDefaultText = 0;
 // The view flags of a quiet open: the reflow-style view.
 constexpr uint16_t kQuietViewFlags = 6;
 constexpr int kMemoryImageShare = 10;  // the document's memory copy may take a tenth
+constexpr int32_t kProgressComplete = 100;
 
 bool IsQuietOpen(uint16_t flags) {
     return (flags & kOpenClassMask) == kQuietOpenClass;
@@ -68,7 +70,7 @@ void ResetStateForOpen(uint16_t openFlags) {
     frame.gifAnimation = false;
 }
 
-void StartProgress(uint16_t openFlags) {
+void StartProgress(uint16_t openFlags, KxResultCallback callback) {
     if (IsQuietOpen(openFlags)) return;
     FrameContext& frame = GetFrameContext();
     frame.backgroundLoading = true;
@@ -76,6 +78,8 @@ void StartProgress(uint16_t openFlags) {
     EngineState& state = GetEngineState();
     state.progressTotal = state.progressDone = 0;
     state.progressMark = -1;
+    SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(ProgressSource::Open),
+                 KX_RESULT_PROGRESS_START, 0);
 }
 
 bool FileIsReadable(const char* path) {
@@ -141,6 +145,7 @@ struct OpenSteps {
     const char* path;
     const char* password;
     uint16_t openFlags;
+    KxResultCallback callback;
 };
 
 int RunOpen(const OpenSteps& steps, bool kindKnown) {
@@ -148,7 +153,7 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
     SetNewSegmentFirst(static_cast<int>(GetDocumentType()));
     auto* document = new ViewerDocument();
     SetCurrentDocument(document);
-    StartProgress(steps.openFlags);
+    StartProgress(steps.openFlags, steps.callback);
     state.jobState = JobState::Running;
     document->setPassword(steps.password);
     const bool loaded = kindKnown && LoadViewerDocument(*document, steps.path) == 1 && document->hasContent();
@@ -157,6 +162,9 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
     state.jobState = JobState::Done;
     if (!loaded) return 0;
     state.progressDone = state.progressTotal;
+    if (GetFrameContext().backgroundLoading)
+        SendProgress(KX_EVENT_TIMER, steps.callback, static_cast<int32_t>(GetFrameContext().progressSource),
+                     KX_RESULT_PROGRESS, kProgressComplete);
     return 1;
 }
 
@@ -195,26 +203,29 @@ int OpenDocumentExRequest(const KxOpenExEvent& event, KxResultCallback callback)
     return PostEngineRequest(request) ? KX_OK : KX_NOT_QUEUED;
 }
 
-int OpenDocumentWorker(const OpenRequest& request) {
+int OpenDocumentWorker(const OpenRequest& request, KxResultCallback callback) {
     OpenFailureGuard guard;
     ResetStateForOpen(request.openFlags);
     const bool kindKnown = DetectViewerDocumentKind(request.path[0] ? request.path : nullptr) == 1;
     const char* hostPassword = BGetDocPassword();
-    const int result = RunOpen(
-        {.path = request.path, .password = hostPassword ? hostPassword : "", .openFlags = request.openFlags},
-        kindKnown);
+    const int result = RunOpen({.path = request.path,
+                                .password = hostPassword ? hostPassword : "",
+                                .openFlags = request.openFlags,
+                                .callback = callback},
+                               kindKnown);
     guard.finished();
     return result;
 }
 
-int OpenDocumentExWorker(const OpenExRequest& request) {
+int OpenDocumentExWorker(const OpenExRequest& request, KxResultCallback callback) {
     OpenFailureGuard guard;
     ResetStateForOpen(0);
     if (DetectViewerDocumentKind(request.path[0] ? request.path : nullptr) != 1) {
         guard.finished();
         return 0;
     }
-    const int result = RunOpen({.path = request.path, .password = request.password, .openFlags = 0}, true);
+    const int result = RunOpen(
+        {.path = request.path, .password = request.password, .openFlags = 0, .callback = callback}, true);
     guard.finished();
     return result;
 }

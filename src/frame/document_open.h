@@ -18,8 +18,8 @@ int OpenDocumentRequest(const KxOpenEvent& event, KxResultCallback callback);
 int OpenDocumentExRequest(const KxOpenExEvent& event, KxResultCallback callback);
 
 // The open itself, on the worker: 1 when the document is loaded, 0 with lastError set.
-int OpenDocumentWorker(const OpenRequest& request);
-int OpenDocumentExWorker(const OpenExRequest& request);
+int OpenDocumentWorker(const OpenRequest& request, KxResultCallback callback);
+int OpenDocumentExWorker(const OpenExRequest& request, KxResultCallback callback);
 
 // 1 when the document has content and its first page is ready.
 int LoadViewerDocument(ViewerDocument& document, const char* path);

@@ -94,20 +94,36 @@ const char* WhyNotOpened(int code) {
 
 const char* KindName(int documentType) {
     switch (documentType) {
-        case 0: return "qdx";
-        case 1: return "ppt";
-        case 2: return "doc";
-        case 6: return "pdf";
-        case 18: return "docx";
-        case 19: return "pptx";
-        case 21: case 22: return "jpeg";
-        case 23: return "bmp";
-        case 24: return "gif";
-        case 25: return "png";
-        case 26: case 27: return "tiff";
-        case 28: return "wmf";
-        case 29: return "emf";
-        default: return "unknown";
+        case 0:
+            return "qdx";
+        case 1:
+            return "ppt";
+        case 2:
+            return "doc";
+        case 6:
+            return "pdf";
+        case 18:
+            return "docx";
+        case 19:
+            return "pptx";
+        case 21:
+        case 22:
+            return "jpeg";
+        case 23:
+            return "bmp";
+        case 24:
+            return "gif";
+        case 25:
+            return "png";
+        case 26:
+        case 27:
+            return "tiff";
+        case 28:
+            return "wmf";
+        case 29:
+            return "emf";
+        default:
+            return "unknown";
     }
 }
 

@@ -157,7 +157,6 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
     state.jobState = JobState::Running;
     document->setPassword(steps.password);
     const bool loaded = kindKnown && LoadViewerDocument(*document, steps.path) == 1 && document->hasContent();
-    if (!kindKnown) state.lastError = KX_UNSUPPORTED_KIND;
     state.loadResult = state.lastError;
     state.jobState = JobState::Done;
     if (!loaded) return 0;

@@ -56,4 +56,8 @@ class DocumentReader {
 // The reader of a category, or null when the engine has none for it.
 std::unique_ptr<DocumentReader> MakeDocumentReader(DocumentCategory category);
 
+// Tests plant one reader for every category; null puts the table back.
+using ReaderFactory = std::unique_ptr<DocumentReader> (*)();
+void SetReaderFactoryForTesting(ReaderFactory factory);
+
 }  // namespace kx

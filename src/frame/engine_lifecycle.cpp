@@ -78,12 +78,10 @@ void TeardownEngine() {
     EndAllTasks();
     TaskScheduler& scheduler = GetTaskScheduler();
     if (scheduler.running()) scheduler.stop();
-    // The document was closed before, or its memory goes with the heap.
-    if (ViewerDocument* document = GetCurrentDocument()) {
-        WipeSecret(document->password, sizeof document->password);
-        document->reader.release();
-        SetCurrentDocument(nullptr);
-    }
+    // A document still open goes with the heap, but its reader may hold what the heap
+    // does not: it is destroyed, without the close's saving and reporting.
+    delete GetCurrentDocument();
+    SetCurrentDocument(nullptr);
     SetCurrentPageSource(nullptr);
     if (gHeapCreated) DestroyEngineHeap();
     gHeapCreated = false;

@@ -6,8 +6,6 @@ namespace kx {
 
 namespace {
 
-using ReaderFactory = std::unique_ptr<DocumentReader> (*)();
-
 struct ReaderTableEntry {
     DocumentCategory category;
     ReaderFactory make;
@@ -19,9 +17,16 @@ constexpr ReaderTableEntry kReaders[] = {
     {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, nullptr},
 };
 
+ReaderFactory gTestingFactory = nullptr;
+
 }  // namespace
 
+void SetReaderFactoryForTesting(ReaderFactory factory) {
+    gTestingFactory = factory;
+}
+
 std::unique_ptr<DocumentReader> MakeDocumentReader(DocumentCategory category) {
+    if (gTestingFactory) return gTestingFactory();
     for (const ReaderTableEntry& entry : kReaders)
         if (entry.category == category && entry.make) return entry.make();
     return nullptr;

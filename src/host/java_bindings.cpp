@@ -266,6 +266,27 @@ KX_EXPORT jobjectArray MakeStringArray(JNIEnv* env, const char* const* strings, 
     return array;
 }
 
+// The field ids of a host range object, in the order of the record.
+typedef struct JNIRANGE {
+    jfieldID nRow1, nCol1, nRow2, nCol2, nLeft, nTop, nRight, nBottom;
+} JNIRANGE;
+
+KX_EXPORT int GetRangeID(JNIEnv* env, jclass type, JNIRANGE* range) {
+    if (!env || !type || !range) return 0;
+    static constexpr const char* kNames[] = {"nRow1", "nCol1", "nRow2",  "nCol2",
+                                             "nLeft", "nTop",  "nRight", "nBottom"};
+    jfieldID* ids[] = {&range->nRow1, &range->nCol1, &range->nRow2,  &range->nCol2,
+                       &range->nLeft, &range->nTop,  &range->nRight, &range->nBottom};
+    for (int i = 0; i < 8; ++i) {
+        *ids[i] = env->GetFieldID(type, kNames[i], "I");
+        if (!*ids[i]) {
+            kx::host::ClearPendingException(env);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 KX_EXPORT jstring BNativeGetDeviceInfoEx(JNIEnv* env) {
     return kx::host::DeviceModel(env);
 }

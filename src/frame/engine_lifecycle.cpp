@@ -38,7 +38,9 @@ void SetUpEngine(const KxInitializeEvent& event) {
     frame.hostOption = event.hostOption;
     frame.viewOptions = event.viewOptions ? static_cast<uint32_t>(event.viewOptions) : 1;
     frame.keptWord = event.unset;
-    GetTaskScheduler().start();
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.finalisePending = false;
+    scheduler.start();
     SetCurrentPageSource(&CurrentPageForErrors);
     ResetEngineState();
     GetEngineState().initOption = event.initOption;

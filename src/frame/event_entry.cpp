@@ -99,8 +99,8 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
                                 scheduler.isTaskActive(TaskId::Background) ||
                                 scheduler.isTaskActive(TaskId::Worker);
     if (backgroundWork) {
-        const uint32_t slice = TickSlice(BGetElapsedTime(frame.lastActivityTick) / 1000,
-                                         frame.backgroundLoading, frame.frameMode == kReducedFrame);
+        const uint32_t slice = TickSlice(BGetElapsedTime(frame.lastActivityTick), frame.backgroundLoading,
+                                         frame.frameMode == kReducedFrame);
         if (frame.backgroundLoading && frame.frameMode != kReducedFrame)
             SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource),
                          KX_RESULT_PROGRESS, -1);

@@ -186,7 +186,7 @@ void RunUntilAnswered() {
     KxTimerEvent tick{};
     tick.type = KX_EVENT_TIMER;
     for (long i = 0; i < kTickLimit && !gSession.loaded && !gSession.failed && !gSession.terminated; ++i) {
-        if (!gSession.timerRunning && !gSession.cancelled) break;
+        if (!gSession.timerRunning) break;
         DvSetGUIEvent(&tick, &OnResult);
     }
 }
@@ -220,6 +220,7 @@ int Info(const Options& options) {
     } else {
         const char* why = gSession.failed       ? WhyNotOpened(gSession.failure)
                           : gSession.terminated ? "the engine failed while reading the document"
+                          : gSession.cancelled  ? "the open was cancelled"
                                                 : "the engine gave no answer";
         std::fprintf(stderr, "kxview: %s: %s\n", options.file, why);
         status = kExitFailed;

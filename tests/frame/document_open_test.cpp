@@ -155,6 +155,26 @@ TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
     EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
 }
 
+// A long request goes to the request task; what is posted while it runs is queued
+// behind it and answered with -257.
+TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
+    Open();
+    Tick();
+    gKinds.clear();
+    KxSearchEvent search{};
+    search.type = KX_EVENT_SEARCH;
+    std::snprintf(search.text, sizeof search.text, "needle");
+    EXPECT_EQ(DvSetGUIEvent(&search, &Listener), KX_OK);
+    KxWordEvent redraw{};
+    redraw.type = KX_EVENT_REDRAW;
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_BUSY);
+    Tick();
+    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_TIMER_STOP}));
+    // With the queue run, requests are taken inline again.
+    gKinds.clear();
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
 // Finalising without the close still releases the reader, but reports no close.
 TEST_F(DocumentOpenTest, FinalisingWithoutCloseReleasesTheReaderQuietly) {
     Open();

@@ -1,0 +1,204 @@
+// An Open Packaging Conventions package: a zip archive whose entries are parts, with
+// content types, and relationships that lead from the package and from each part to
+// other parts or to external targets.
+//
+// Opening lists every entry once, reads "[Content_Types].xml" and the package
+// relationships (both must be present and well-formed) and the optional custom properties.
+// Parts are registered when a reader first reaches them and are never removed; each
+// keeps its content type and its own relationships, read once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "base/allocator.h"
+#include "ooxml/opc/opc_uri.h"
+#include "ooxml/sax/sax_handler.h"
+#include "ooxml/zip/zip_archive.h"
+
+namespace kx {
+
+class OpcPackage;
+class OpcPart;
+
+// The relationship types that readers follow: the ECMA-376 relationships namespace followed
+// by the type's name.
+enum class OpcRelationshipType {
+    OfficeDocument,
+    Settings,
+    Theme,
+    Endnotes,
+    Footnotes,
+    Numbering,
+    Styles,
+    FontTable,
+    Footer,
+    Header,
+    Slide,
+    SlideLayout,
+    SlideMaster,
+    TableStyles,
+    Image,
+    Hyperlink,
+    Audio,
+    Video,
+    VmlDrawing,
+};
+
+inline constexpr std::string_view kRelationshipTypePrefix =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+// The full Type text.
+OpcString RelationshipTypeUri(OpcRelationshipType type);
+
+struct OpcRelationship : HeapObject {
+    OpcString id;
+    OpcString type;
+    const OpcPart* source = nullptr;  // null for the package's own relationships
+    bool external = false;
+    OpcUri target;
+};
+
+using OpcRelationshipList = Vector<const OpcRelationship*>;
+
+// The relationships of one part (or of the package), in document order.
+class OpcRelationshipSet : public SaxHandler, public HeapObject {
+  public:
+    // `source` null for the package's set, and for sets whose targets stay as written.
+    explicit OpcRelationshipSet(const OpcPart* source) : source_(source) {}
+
+    int start(SaxElementRecord& record) override;
+
+    const OpcRelationship* firstByType(std::string_view type) const;
+    const OpcRelationship* firstByType(OpcRelationshipType type) const;
+    const OpcRelationship* byId(std::string_view id) const;
+    const OpcRelationship* byTypeAndId(std::string_view type, std::string_view id) const;
+    OpcRelationshipList allOfType(std::string_view type) const;
+    size_t count() const { return entries_.size(); }
+
+    const OpcRelationship& add(std::string_view target, bool external, std::string_view type, std::string_view id);
+
+  private:
+    OpcString resolveTarget(std::string_view target) const;
+    OpcString freeId() const;
+
+    const OpcPart* source_;
+    Vector<std::unique_ptr<OpcRelationship>> entries_;
+};
+
+class OpcPart : public HeapObject {
+  public:
+    OpcPart(OpcPartName name, OpcString contentType);
+
+    const OpcPartName& name() const { return name_; }
+    // The part's name as entries are named: "word/document.xml".
+    const OpcString& text() const { return text_; }
+    const OpcContentType& contentType() const { return contentType_; }
+    bool isRelationshipsPart() const { return name_.isRelationshipsPart(); }
+    // Null for a relationships part.
+    OpcRelationshipSet* relationships() const { return relationships_.get(); }
+
+  private:
+    friend class OpcPackage;
+    OpcPartName name_;
+    OpcString text_;
+    OpcContentType contentType_;
+    std::unique_ptr<OpcRelationshipSet> relationships_;
+};
+
+// "[Content_Types].xml": Default records by extension and Override records by part name.
+class OpcContentTypes : public SaxHandler, public HeapObject {
+  public:
+    int start(SaxElementRecord& record) override;
+
+    // The Override for the part (ignoring case), else the Default for its lower-cased
+    // extension, else empty.
+    OpcString typeOf(const OpcPartName& name) const;
+    void addDefault(std::string_view extension, std::string_view contentType);
+    void addOverride(const OpcPartName& name, std::string_view contentType);
+
+  private:
+    struct Default {
+        OpcString extension;
+        OpcString contentType;
+    };
+    struct Override {
+        OpcString partName;
+        OpcString contentType;
+    };
+    Vector<Default> defaults_;
+    Vector<Override> overrides_;
+};
+
+// "docProps/custom.xml": only whether the document was marked final.
+class OpcCustomProperties : public SaxHandler, public HeapObject {
+  public:
+    int start(SaxElementRecord& record) override;
+    int end(SaxElementRecord& record) override;
+    bool markedFinal() const { return markedFinal_; }
+
+  private:
+    bool inFinalMark_ = false;
+    bool markedFinal_ = false;
+};
+
+enum class OpcMainDocumentKind : int { None = 0, Other = -1, Word = 15, Spreadsheet = 19, Presentation = 20 };
+
+class OpcPackage : public HeapObject {
+  public:
+    OpcPackage() = default;
+    ~OpcPackage();
+    OpcPackage(const OpcPackage&) = delete;
+    OpcPackage& operator=(const OpcPackage&) = delete;
+
+    // Opens the archive (from memory when `block` is given, else from `path`) and lists its
+    // entries: false when it is not a zip or an entry cannot be described.
+    bool openZip(const char* path, std::span<const uint8_t> block);
+    // After openZip: the content types, the package relationships and the custom
+    // properties. False when either of the first two is missing or broken.
+    bool readPackageParts();
+
+    int32_t entryCount() const { return static_cast<int32_t>(entries_.size()); }
+    const ZipEntryInfo& entry(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
+    // The index of the entry named exactly so, or -1.
+    int32_t findEntry(std::string_view name) const;
+    ZipArchive* zip() const { return zip_.get(); }
+
+    const OpcRelationshipSet& packageRelationships() const { return packageRelationships_; }
+    const OpcContentTypes& contentTypes() const { return contentTypes_; }
+    bool markedFinal() const { return customProperties_.markedFinal(); }
+
+    // The registered part of that name (ignoring case), else a new one when an entry has
+    // exactly that name, with its relationships read; else null.
+    OpcPart* loadPart(std::string_view name);
+    // The part a relationship targets, registered even when no entry holds it.
+    OpcPart* targetPart(const OpcRelationship& relationship);
+    OpcPart* findPart(const OpcPartName& name) const;
+
+  private:
+    OpcPart* registerPart(OpcPartName name);
+    void loadRelationships(OpcPart& part);
+    bool parseEntry(std::string_view name, SaxHandler& handler);
+
+    ZipArchivePtr zip_;
+    Vector<ZipEntryInfo> entries_;
+    OpcContentTypes contentTypes_;
+    OpcRelationshipSet packageRelationships_{nullptr};
+    OpcCustomProperties customProperties_;
+    Vector<std::unique_ptr<OpcPart>> parts_;
+};
+
+// 1 when the file is a usable package; 0 otherwise, with nothing reported.
+int OpcOpenPackage(OpcPackage& package, const char* path);
+// The same for a package in memory, which must outlive it.
+int OpcOpenPackageFromMemory(OpcPackage& package, std::span<const uint8_t> block);
+
+OpcMainDocumentKind OpcGetMainDocumentKind(const OpcPackage& package);
+bool OpcHasMainDocument(const OpcPackage& package);
+OpcPart* OpcLoadPartRelationships(OpcPackage& package, std::string_view partName);
+OpcPart* OpcGetRelationshipTargetPart(OpcPackage& package, const OpcRelationship& relationship);
+bool OpcPartExists(OpcPackage& package, std::string_view partName);
+bool OpcHasZipEntry(const OpcPackage& package, std::string_view name);
+
+}  // namespace kx

@@ -270,7 +270,8 @@ bool OpcPackage::openZip(const char* path, std::span<const uint8_t> block) {
     zem_try(
         [&] {
             for (int32_t i = 0; i < count && described; ++i) {
-                described = ZipGetEntryInfo(zip_.get(), i, &entries_[static_cast<size_t>(i)]) == ZipResult::Ok;
+                described =
+                    ZipGetEntryInfo(zip_.get(), i, &entries_[static_cast<size_t>(i)]) == ZipResult::Ok;
                 ProgressStep();
             }
         },
@@ -338,6 +339,16 @@ OpcPart* OpcPackage::targetPart(const OpcRelationship& relationship) {
     return registerPart(std::move(partName));
 }
 
+OpcRelationshipSet* OpcPackage::standaloneRelationships(std::string_view relationshipsPartName) {
+    for (const StandaloneSet& kept : standaloneSets_)
+        if (kept.partName == relationshipsPartName) return kept.set.get();
+    if (!loadPart(relationshipsPartName)) return nullptr;
+    auto set = std::make_unique<OpcRelationshipSet>(nullptr);
+    parseEntry(relationshipsPartName, *set);
+    standaloneSets_.push_back({OpcString(relationshipsPartName), std::move(set)});
+    return standaloneSets_.back().set.get();
+}
+
 // ---- Entry points ----
 
 namespace {
@@ -360,7 +371,8 @@ int OpcOpenPackageFromMemory(OpcPackage& package, std::span<const uint8_t> block
 }
 
 OpcMainDocumentKind OpcGetMainDocumentKind(const OpcPackage& package) {
-    const OpcRelationship* main = package.packageRelationships().firstByType(OpcRelationshipType::OfficeDocument);
+    const OpcRelationship* main =
+        package.packageRelationships().firstByType(OpcRelationshipType::OfficeDocument);
     if (!main) return OpcMainDocumentKind::None;
     const OpcString& target = main->target.normalizedPath();
     if (target == "ppt/presentation.xml") return OpcMainDocumentKind::Presentation;

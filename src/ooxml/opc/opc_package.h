@@ -77,7 +77,8 @@ class OpcRelationshipSet : public SaxHandler, public HeapObject {
     OpcRelationshipList allOfType(std::string_view type) const;
     size_t count() const { return entries_.size(); }
 
-    const OpcRelationship& add(std::string_view target, bool external, std::string_view type, std::string_view id);
+    const OpcRelationship& add(std::string_view target, bool external, std::string_view type,
+                               std::string_view id);
 
   private:
     OpcString resolveTarget(std::string_view target) const;
@@ -175,6 +176,9 @@ class OpcPackage : public HeapObject {
     // The part a relationship targets, registered even when no entry holds it.
     OpcPart* targetPart(const OpcRelationship& relationship);
     OpcPart* findPart(const OpcPartName& name) const;
+    // A relationships part read on its own, its targets kept as written; null when the
+    // package has no such entry. Read once and kept.
+    OpcRelationshipSet* standaloneRelationships(std::string_view relationshipsPartName);
 
   private:
     OpcPart* registerPart(OpcPartName name);
@@ -187,6 +191,11 @@ class OpcPackage : public HeapObject {
     OpcRelationshipSet packageRelationships_{nullptr};
     OpcCustomProperties customProperties_;
     Vector<std::unique_ptr<OpcPart>> parts_;
+    struct StandaloneSet {
+        OpcString partName;
+        std::unique_ptr<OpcRelationshipSet> set;
+    };
+    Vector<StandaloneSet> standaloneSets_;
 };
 
 // 1 when the file is a usable package; 0 otherwise, with nothing reported.

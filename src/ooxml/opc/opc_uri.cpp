@@ -45,18 +45,18 @@ constexpr uint8_t kTransitions[kStates][kClasses] = {
 
 Class ClassOf(char c) {
     switch (c) {
-    case '/':
-        return Slash;
-    case ':':
-        return Colon;
-    case '@':
-        return At;
-    case '#':
-        return Hash;
-    case '?':
-        return Question;
-    default:
-        return c >= '0' && c <= '9' ? Digit : Other;
+        case '/':
+            return Slash;
+        case ':':
+            return Colon;
+        case '@':
+            return At;
+        case '#':
+            return Hash;
+        case '?':
+            return Question;
+        default:
+            return c >= '0' && c <= '9' ? Digit : Other;
     }
 }
 
@@ -184,8 +184,8 @@ OpcString JoinPathSegments(std::string_view a, std::string_view b) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view pattern) {
@@ -221,8 +221,9 @@ bool OpcUri::parse(std::string_view given) {
     const State startTarget = form == Form::Drive || form == Form::Path ? Path : Scheme;
     const State userTarget = AfterSlashesTarget(text, form);
     OpcString portText;
-    const std::array<OpcString*, kStates> fieldOf = {nullptr,    &scheme_, nullptr,    nullptr, nullptr, &user_,
-                                                     &password_, &host_,   &path_,     &fragment_, &query_, &portText};
+    const std::array<OpcString*, kStates> fieldOf = {nullptr, &scheme_,   nullptr,    nullptr,
+                                                     nullptr, &user_,     &password_, &host_,
+                                                     &path_,  &fragment_, &query_,    &portText};
     uint8_t state = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const Class unitClass = ClassOf(text[i]);

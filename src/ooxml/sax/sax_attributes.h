@@ -69,7 +69,8 @@ void ReadAttributes(const SaxElementRecord& element, std::span<const SaxAttribut
 }
 
 template <class Record, size_t N>
-void ReadAttributes(const SaxElementRecord& element, const SaxAttributeField<Record> (&fields)[N], Record& record) {
+void ReadAttributes(const SaxElementRecord& element, const SaxAttributeField<Record> (&fields)[N],
+                    Record& record) {
     ReadAttributes(element, std::span<const SaxAttributeField<Record>>(fields), record);
 }
 

@@ -46,6 +46,12 @@ constexpr XML_Memory_Handling_Suite kExpatMemory = {ExpatMalloc, ExpatRealloc, E
 
 }  // namespace
 
+const char* SaxElementRecord::attribute(std::string_view qualifiedName) const {
+    for (const char* const* a = element->attributes; a && *a; a += 2)
+        if (qualifiedName == *a) return a[1];
+    return nullptr;
+}
+
 SaxHandler::~SaxHandler() {
     delete keptParse_;
 }
@@ -130,15 +136,15 @@ bool SaxParseContext::dispatchQueued() {
     SaxEvent event;
     while (queue_.next(event)) {
         switch (event.kind) {
-        case SaxEventKind::Start:
-            deliverStart(event);
-            break;
-        case SaxEventKind::End:
-            deliverEnd(event.data);
-            break;
-        case SaxEventKind::Text:
-            appendText(event.data, event.length);
-            break;
+            case SaxEventKind::Start:
+                deliverStart(event);
+                break;
+            case SaxEventKind::End:
+                deliverEnd(event.data);
+                break;
+            case SaxEventKind::Text:
+                appendText(event.data, event.length);
+                break;
         }
         if (suspendRequested_) {
             suspendRequested_ = false;
@@ -197,7 +203,8 @@ void SaxParseContext::deliverStart(const SaxEvent& event) {
                             .wordA = parent.wordA,
                             .state = parent.state};
     if (!(parent.flags & SaxFlag::Skip) && parent.handler) parent.handler->start(record);
-    frames_[depth] = {.flags = record.flags, .handler = record.handler, .wordA = record.wordA, .state = record.state};
+    frames_[depth] = {
+        .flags = record.flags, .handler = record.handler, .wordA = record.wordA, .state = record.state};
 }
 
 void SaxParseContext::deliverEnd(const char* name) {

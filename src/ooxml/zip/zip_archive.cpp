@@ -32,8 +32,8 @@ bool HasDosAttributes(uint16_t versionMadeBy) {
 uint32_t EntryAttributes(const ZipDirectoryRecord& record) {
     if (HasDosAttributes(record.versionMadeBy)) {
         const uint32_t dos = record.externalAttributes & 0xff;
-        return dos & (ZipAttribute::ReadOnly | ZipAttribute::Hidden | ZipAttribute::System | ZipAttribute::Folder |
-                      ZipAttribute::Archive);
+        return dos & (ZipAttribute::ReadOnly | ZipAttribute::Hidden | ZipAttribute::System |
+                      ZipAttribute::Folder | ZipAttribute::Archive);
     }
     uint32_t attributes = ZipAttribute::Archive;
     if (record.externalAttributes & kUnixFolderBit) attributes |= ZipAttribute::Folder;
@@ -124,15 +124,16 @@ std::optional<ZipArchive::LocalHeader> ZipArchive::checkLocalHeader(const ZipDir
     const uint32_t uncompressedSize = in.u32();
     const uint16_t nameLength = in.u16();
     const uint16_t extraLength = in.u16();
-    if (method != record.method ||
-        (method != static_cast<uint16_t>(ZipMethod::Stored) && method != static_cast<uint16_t>(ZipMethod::Deflated)))
+    if (method != record.method || (method != static_cast<uint16_t>(ZipMethod::Stored) &&
+                                    method != static_cast<uint16_t>(ZipMethod::Deflated)))
         return std::nullopt;
-    if (!(flags & ZipFlag::DataDescriptor) &&
-        (crc != record.crc || compressedSize != record.compressedSize || uncompressedSize != record.uncompressedSize))
+    if (!(flags & ZipFlag::DataDescriptor) && (crc != record.crc || compressedSize != record.compressedSize ||
+                                               uncompressedSize != record.uncompressedSize))
         return std::nullopt;
     if (nameLength != record.nameLength) return std::nullopt;
-    LocalHeader header{.location = {.record = &record, .dataStart = offset + kLocalHeaderBytes + nameLength + extraLength},
-                       .extraLength = extraLength};
+    LocalHeader header{
+        .location = {.record = &record, .dataStart = offset + kLocalHeaderBytes + nameLength + extraLength},
+        .extraLength = extraLength};
     if (header.location.dataStart + record.compressedSize > source_.size()) return std::nullopt;
     return header;
 }
@@ -157,7 +158,8 @@ ZipResult ZipArchive::describe(int32_t index, ZipEntryInfo& info) {
     if (!header) return ZipResult::CorruptEntry;
     uint8_t extra[UINT16_MAX];
     const std::span<uint8_t> extraField(extra, header->extraLength);
-    if (!source_.readAt(header->location.dataStart - header->extraLength, extraField)) return ZipResult::ReadError;
+    if (!source_.readAt(header->location.dataStart - header->extraLength, extraField))
+        return ZipResult::ReadError;
 
     ZipEntryInfo described;
     described.index = index;
@@ -185,14 +187,14 @@ ZipResult ZipArchive::extractToMemory(int32_t index, std::span<uint8_t> block) {
     ZipEntryReader reader(source_, *cachedLocation_, password_.data());
     const ZipReadResult result = reader.read(block.first(info.uncompressedSize));
     switch (result.status) {
-    case ZipReadStatus::End:
-        return ZipResult::Ok;
-    case ZipReadStatus::BadPassword:
-        return ZipResult::BadPassword;
-    case ZipReadStatus::ReadFailed:
-        return ZipResult::ReadError;
-    default:
-        return ZipResult::InflateFailed;
+        case ZipReadStatus::End:
+            return ZipResult::Ok;
+        case ZipReadStatus::BadPassword:
+            return ZipResult::BadPassword;
+        case ZipReadStatus::ReadFailed:
+            return ZipResult::ReadError;
+        default:
+            return ZipResult::InflateFailed;
     }
 }
 
@@ -201,9 +203,8 @@ ZipResult ZipArchive::writeEntry(const ZipEntryLocation& entry, FileHandle* file
     ZipEntryReader reader(source_, entry, password_.data());
     for (;;) {
         const ZipReadResult result = reader.read(output_.span());
-        if (result.produced > 0 &&
-            FileWrite(file, output_.data(), static_cast<int64_t>(result.produced)) !=
-                static_cast<int64_t>(result.produced))
+        if (result.produced > 0 && FileWrite(file, output_.data(), static_cast<int64_t>(result.produced)) !=
+                                       static_cast<int64_t>(result.produced))
             return ZipResult::WriteFailed;
         if (result.status == ZipReadStatus::End) return ZipResult::Ok;
         if (result.status == ZipReadStatus::BadPassword) return ZipResult::BadPassword;
@@ -225,7 +226,8 @@ void EnsureFolders(const char* path, size_t length) {
 }
 
 // The target of an extraction, or false when it would not fit or names no file.
-bool TargetPath(const char* path, std::string_view entryName, bool dropFolder, char (&target)[kZipPathBytes]) {
+bool TargetPath(const char* path, std::string_view entryName, bool dropFolder,
+                char (&target)[kZipPathBytes]) {
     std::string_view base(path);
     std::string_view fileName;
     const char* separator = "";

@@ -2,9 +2,9 @@
 // the password and then by every plain byte, giving one key-stream byte per byte.
 #pragma once
 
-#include <cstdint>
-
 #include <zlib.h>
+
+#include <cstdint>
 
 namespace kx {
 

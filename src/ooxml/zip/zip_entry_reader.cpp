@@ -36,7 +36,7 @@ ZipEntryReader::ZipEntryReader(ZipSource& source, const ZipEntryLocation& entry,
         cipher_.emplace(password);
         encryptionHeaderLeft_ = kEncryptionHeaderBytes;
         checkByte_ = (record.flags & ZipFlag::DataDescriptor) ? static_cast<uint8_t>(record.dosTime >> 8)
-                                                               : static_cast<uint8_t>(record.crc >> 24);
+                                                              : static_cast<uint8_t>(record.crc >> 24);
     }
     if (!input_.allocate(std::min<uint64_t>(kInputBytes, std::max<uint64_t>(compressedLeft_, 1)))) {
         failure_ = ZipReadStatus::NoMemory;

@@ -4,12 +4,12 @@
 // early or a stored entry's bytes run out.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include <zlib.h>
 
 #include "ooxml/zip/zip_crypto.h"
 #include "ooxml/zip/zip_directory.h"

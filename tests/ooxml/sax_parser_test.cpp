@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/fault_injection.h"
+#include "base/task.h"
+#include "base/yield.h"
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -242,6 +245,75 @@ TEST_F(SaxParserTest, ReadsAttributesThroughTables) {
     EXPECT_EQ(handler.seen[1].hidden, std::nullopt) << "names compare with their prefix";
     EXPECT_EQ(handler.seen[1].fruit, Fruit::Other);
     EXPECT_EQ(handler.seen[2].hidden, false);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+class FunctionTask : public EngineTask {
+  public:
+    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// Calls the yield point at every element, as a reader's handler may.
+class YieldingHandler : public SaxHandler {
+  public:
+    int calls = 0;
+    int start(SaxElementRecord&) override {
+        ++calls;
+        YieldPoint();
+        return 1;
+    }
+};
+
+class SaxParserTaskTest : public test::EngineHeapTest {
+  protected:
+    void SetUp() override {
+        test::EngineHeapTest::SetUp();
+        GetTaskScheduler().start();
+    }
+    void TearDown() override {
+        GetTaskScheduler().stop();
+        test::EngineHeapTest::TearDown();
+    }
+};
+
+TEST_F(SaxParserTaskTest, ACancelInAHandlerUnwindsThroughEngineFramesOnly) {
+    const std::string xml = LongDocument();
+    const size_t heapBefore = GetHeapUsed();
+    int code = 0;
+    int calls = 0;
+    bool parsed = false;
+    auto body = [&] {
+        code = zem_try(
+            [&] {
+                YieldingHandler handler;
+                CancelAtYield(50, static_cast<int>(CancelReason::Superseded));
+                struct Count {
+                    YieldingHandler& handler;
+                    int& calls;
+                    ~Count() { calls = handler.calls; }
+                } count{handler, calls};
+                parsed = SaxParseBytes(Bytes(xml), "part.xml", {.handler = &handler});
+            },
+            [](int) {});
+    };
+    ASSERT_TRUE(
+        GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+    for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
+        GetTaskScheduler().runBackgroundTasks(20);
+    EXPECT_EQ(code, static_cast<int>(CancelReason::Superseded));
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(calls, 50);
+    // Under the sanitizers every block is its own, so the parser's memory shows here.
+    EXPECT_EQ(GetHeapUsed(), heapBefore) << "the parser and its buffers were released";
 }
 
 }  // namespace

@@ -134,6 +134,22 @@ TEST_F(ZipArchiveTest, NeverWritesPastTheBlockOrTheDeclaredSize) {
     EXPECT_EQ(ZipExtractToMemory(zip.get(), 0, small), ZipResult::BlockTooSmall);
 }
 
+TEST_F(ZipArchiveTest, DecryptsWithTheRightPasswordOnly) {
+    const std::string data(30'000, 'k');
+    ZipArchivePtr zip =
+        Open(ZipFixture{.entries = {{.name = "deflated", .data = data, .password = "secret"},
+                                    {.name = "stored", .data = "s", .deflate = false, .password = "secret"}}}
+                 .build());
+    ASSERT_TRUE(zip);
+    for (int32_t i = 0; i < 2; ++i) {
+        std::vector<uint8_t> block(ZipGetEntrySize(zip.get(), i));
+        EXPECT_EQ(ZipExtractEntryToMemory("wrong", zip.get(), i, block), 0) << i;
+        EXPECT_EQ(ZipExtractToMemory(zip.get(), i, block), ZipResult::BadPassword) << i;
+        EXPECT_EQ(ZipExtractEntryToMemory("secret", zip.get(), i, block), 1) << i;
+        EXPECT_EQ(std::string(block.begin(), block.end()), i == 0 ? data : "s");
+    }
+}
+
 class ZipExtractToFileTest : public ZipArchiveTest {
   protected:
     test::ScratchFolder root;

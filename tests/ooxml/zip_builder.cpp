@@ -15,6 +15,39 @@ void Put32(std::string& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
+// The traditional cipher of the ZIP application note, written out again here so that the
+// reader is checked against an independent encoder.
+class Encryptor {
+  public:
+    explicit Encryptor(const std::string& password) {
+        for (char c : password)
+            Update(static_cast<uint8_t>(c));
+    }
+    std::string Encrypt(const std::string& plain) {
+        std::string out;
+        for (char c : plain) {
+            const uint32_t t = (keys_[2] & 0xffff) | 2;
+            out += static_cast<char>(static_cast<uint8_t>(c) ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8));
+            Update(static_cast<uint8_t>(c));
+        }
+        return out;
+    }
+
+  private:
+    static uint32_t Crc(uint32_t crc, uint8_t byte) {
+        crc ^= byte;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        return crc;
+    }
+    void Update(uint8_t c) {
+        keys_[0] = Crc(keys_[0], c);
+        keys_[1] = (keys_[1] + (keys_[0] & 0xff)) * 134775813u + 1;
+        keys_[2] = Crc(keys_[2], static_cast<uint8_t>(keys_[1] >> 24));
+    }
+    uint32_t keys_[3] = {0x12345678, 0x23456789, 0x34567890};
+};
+
 }  // namespace
 
 std::string RawDeflate(const std::string& data) {
@@ -36,17 +69,24 @@ std::string ZipFixture::build() const {
     std::string directory;
     const size_t base = prefix.size();
     for (const ZipFixtureEntry& e : entries) {
-        const std::string stored = e.deflate ? RawDeflate(e.data) : e.data;
+        std::string stored = e.deflate ? RawDeflate(e.data) : e.data;
         const uint16_t method = e.method.value_or(e.deflate ? 8 : 0);
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        const uint16_t flags = e.password ? 1 : 0;
+        if (e.password) {
+            // Eleven bytes of noise, then the check byte: the high byte of the CRC.
+            std::string header = "0123456789A";
+            header += static_cast<char>(crc >> 24);
+            stored = Encryptor(*e.password).Encrypt(header + stored);
+        }
         const uint32_t size = e.declaredSize.value_or(static_cast<uint32_t>(e.data.size()));
         const uint32_t compressed = e.declaredCompressedSize.value_or(static_cast<uint32_t>(stored.size()));
         const uint32_t offset = static_cast<uint32_t>(out.size() - base);
 
         Put32(out, 0x04034b50);
         Put16(out, 20);
-        Put16(out, 0);
+        Put16(out, flags);
         Put16(out, method);
         Put32(out, 0);
         Put32(out, crc);
@@ -60,7 +100,7 @@ std::string ZipFixture::build() const {
         Put32(directory, 0x02014b50);
         Put16(directory, 20);
         Put16(directory, 20);
-        Put16(directory, 0);
+        Put16(directory, flags);
         Put16(directory, method);
         Put32(directory, 0);
         Put32(directory, crc);

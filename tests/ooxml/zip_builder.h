@@ -19,6 +19,8 @@ struct ZipFixtureEntry {
     std::optional<uint32_t> declaredCompressedSize = std::nullopt;
     std::optional<uint16_t> method = std::nullopt;
     std::optional<uint16_t> localNameLength = std::nullopt;
+    // Encrypts the entry with the traditional PKWARE cipher.
+    std::optional<std::string> password = std::nullopt;
 };
 
 struct ZipFixture {

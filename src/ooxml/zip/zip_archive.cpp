@@ -156,9 +156,9 @@ ZipResult ZipArchive::describe(int32_t index, ZipEntryInfo& info) {
     if (!record) return ZipResult::CorruptEntry;
     const std::optional<LocalHeader> header = checkLocalHeader(*record);
     if (!header) return ZipResult::CorruptEntry;
-    uint8_t extra[UINT16_MAX];
-    const std::span<uint8_t> extraField(extra, header->extraLength);
-    if (!source_.readAt(header->location.dataStart - header->extraLength, extraField))
+    ZipBlock extraField;
+    if (!extraField.allocate(header->extraLength) ||
+        !source_.readAt(header->location.dataStart - header->extraLength, extraField.span()))
         return ZipResult::ReadError;
 
     ZipEntryInfo described;
@@ -169,7 +169,7 @@ ZipResult ZipArchive::describe(int32_t index, ZipEntryInfo& info) {
     described.name[name.size()] = '\0';
     described.attributes = EntryAttributes(*record);
     described.accessTime = described.modificationTime = record->dosTime;
-    ReadUnixTimes(extraField, described);
+    ReadUnixTimes(extraField.span(), described);
     described.compressedSize = record->compressedSize;
     described.uncompressedSize = record->uncompressedSize;
 

@@ -143,7 +143,7 @@ TEST_F(HeapTest, ReallocKeepsContentsAcrossEveryPath) {
 }
 
 TEST_F(HeapTest, ShrinkingFreesATailOnlyWhenItCanHoldABlock) {
-#if KX_SANITIZE
+#if KX_SANITIZE && !KX_HEAP_SEGMENTS
     GTEST_SKIP() << "every block is a platform block here";
 #else
     auto* p = static_cast<char*>(MemAlloc(64));
@@ -184,7 +184,7 @@ TEST_F(HeapTest, ClosingReleasesTheMainHeapButNotTheAuxiliaryOne) {
 }
 
 TEST_F(HeapTest, StrayAndRepeatedFreesAreIgnored) {
-#if KX_SANITIZE
+#if KX_SANITIZE && !KX_HEAP_SEGMENTS
     GTEST_SKIP() << "every block is a platform block here: the sanitizer reports a second free";
 #else
     void* keep = MemAlloc(64);

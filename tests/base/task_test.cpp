@@ -98,7 +98,7 @@ TEST_F(TaskTest, ThreeTasksInterleaveOnTimerSlices) {
     for (int id : order)
         ++stretches[id];
     for (int id = 0; id < 3; ++id)
-        EXPECT_GE(stretches[id], 3) << "job " << id << " ran in one piece";
+        EXPECT_GE(stretches[id], 3) << "job " << id << " ran without a break";
 }
 
 // A job's body runs inside its task's own outermost scope, so the two scopes below are

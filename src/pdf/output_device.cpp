@@ -229,12 +229,34 @@ void PdfOutputDevice::paintPath(GfxState* state, cairo_fill_rule_t rule) {
     AppendPopplerPath(cr_, state->getPath());
     cairo_set_fill_rule(cr_, rule);
     cairo_set_source(cr_, fillPattern_);
-    cairo_fill(cr_);
+    paintCurrentPath(PathPaint::Fill);
     if (shape_) {
         cairo_set_fill_rule(shape_, rule);
         AppendPopplerPath(shape_, state->getPath());
         cairo_fill(shape_);
     }
+}
+
+void PdfOutputDevice::paintCurrentPath(PathPaint paint) {
+    if (!mask_) {
+        if (paint == PathPaint::Fill)
+            cairo_fill(cr_);
+        else
+            cairo_stroke(cr_);
+        return;
+    }
+    // Under a soft mask the path only bounds where the mask lets the source through.
+    cairo_save(cr_);
+    if (paint == PathPaint::Fill) {
+        cairo_clip(cr_);
+    } else {
+        cairo_push_group(cr_);
+        cairo_stroke_preserve(cr_);
+        cairo_new_path(cr_);
+        cairo_pop_group_to_source(cr_);
+    }
+    cairo_mask(cr_, mask_);
+    cairo_restore(cr_);
 }
 
 void PdfOutputDevice::fill(GfxState* state) {
@@ -248,7 +270,7 @@ void PdfOutputDevice::stroke(GfxState* state) {
     if (!paintingAllowed()) return;
     AppendPopplerPath(cr_, state->getPath());
     cairo_set_source(cr_, strokePattern_);
-    cairo_stroke(cr_);
+    paintCurrentPath(PathPaint::Stroke);
     if (shape_) {
         AppendPopplerPath(shape_, state->getPath());
         cairo_stroke(shape_);

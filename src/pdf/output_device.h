@@ -167,6 +167,9 @@ class PdfOutputDevice : public OutputDev {
         if (error_ == 0) error_ = code;
     }
     void replacePattern(cairo_pattern_t*& pattern, const GfxRGB& rgb, double opacity);
+    enum class PathPaint { Fill, Stroke };
+    // Fills or strokes the context's path with its source, through the soft mask when one is set.
+    void paintCurrentPath(PathPaint paint);
     void paintPath(GfxState* state, cairo_fill_rule_t rule);
     void clipPath(GfxState* state, cairo_fill_rule_t rule);
     void popGroupColorSpace();

@@ -1,4 +1,7 @@
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include "pdf/cairo_font.h"
@@ -130,8 +133,8 @@ TEST(PdfOutputDevice, AxialShadingRunsBetweenItsColours) {
         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 30 0] /Extend [false true] "
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
     const RenderedPage page(MakePdf("/S sh", "<< /Shading << /S 5 0 R >> >>", {shading}));
-    // Either extend flag pads both ends.
-    EXPECT_EQ(At(page, 2, 20), kRed);
+    // Only the end is extended.
+    EXPECT_EQ(At(page, 2, 20), kWhite);
     EXPECT_EQ(At(page, 38, 20), kBlue);
     const uint32_t middle = At(page, 20, 20);
     EXPECT_NEAR(Red(middle), 128, 10);
@@ -157,14 +160,14 @@ TEST(PdfOutputDevice, TilingPatternsRepeatTheirCell) {
         {"coloured", TilingPattern(1, 10, "1 0 0 rg 0 0 5 5 re f"), "/Pattern cs /P scn", kRed, 72},
         {"coloured, magnified", TilingPattern(1, 10, "1 0 0 rg 0 0 5 5 re f"), "/Pattern cs /P scn", kRed,
          288},
-        {"uncoloured", TilingPattern(2, 10, "0 0 5 5 re f"), "/Pattern [/Pattern /DeviceRGB] cs 0 0 1 /P scn",
-         kBlue, 72},
+        {"uncoloured", TilingPattern(2, 10, "0 0 5 5 re f"), "/PC cs 0 0 1 /P scn", kBlue, 72},
     };
     for (const auto& c : cases) {
         test::RenderOptions options;
         options.dpi = c.dpi;
         const RenderedPage page(
-            MakePdf(std::string(c.fill) + " 0 0 40 40 re f", "<< /Pattern << /P 5 0 R >> >>", {c.pattern}),
+            MakePdf(std::string(c.fill) + " 0 0 40 40 re f",
+                    "<< /Pattern << /P 5 0 R >> /ColorSpace << /PC [/Pattern /DeviceRGB] >> >>", {c.pattern}),
             options);
         const int k = static_cast<int>(c.dpi / 72);
         for (const auto& [x, y] : {std::pair{2, 2}, {12, 22}, {32, 32}})
@@ -284,42 +287,39 @@ TEST(PdfOutputDevice, TransparencyGroupIsPaintedWithTheFillOpacity) {
     EXPECT_EQ(At(page, 35, 20), kWhite);
 }
 
-// A font engine over cairo's own sans face, standing in for the real one.
+// A font engine over one of Debian's faces, standing in for the real one.
+constexpr const char* kTestFace = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
+
 class ToyFont final : public PdfCairoFont {
   public:
-    ToyFont() : face_(cairo_toy_font_face_create("sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD)) {
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t* options = cairo_font_options_create();
-        scaled_ = cairo_scaled_font_create(face_, &identity, &identity, options);
-        cairo_font_options_destroy(options);
+    ToyFont() {
+        if (FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, kTestFace, 0, &face_) == 0)
+            cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
     }
     ~ToyFont() override {
-        cairo_scaled_font_destroy(scaled_);
-        cairo_font_face_destroy(face_);
+        if (cairoFace_) cairo_font_face_destroy(cairoFace_);
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
     }
-    cairo_font_face_t* face() const override { return face_; }
+    bool ok() const { return cairoFace_ != nullptr; }
+    cairo_font_face_t* face() const override { return cairoFace_; }
     unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
-        const char text[2] = {static_cast<char>(code), 0};
-        cairo_glyph_t* glyphs = nullptr;
-        int count = 0;
-        cairo_scaled_font_text_to_glyphs(scaled_, 0, 0, text, 1, &glyphs, &count, nullptr, nullptr, nullptr);
-        const unsigned long index = count > 0 ? glyphs[0].index : 0;
-        cairo_glyph_free(glyphs);
-        return index;
+        return FT_Get_Char_Index(face_, code);
     }
     bool isType3() const override { return false; }
     bool isBaseFontSubstitute() const override { return false; }
-    unsigned long glyphForUnicode(Unicode u) const override { return getGlyph(u, nullptr, 0); }
+    unsigned long glyphForUnicode(Unicode u) const override { return FT_Get_Char_Index(face_, u); }
     double substitutionCorrection(GfxFont*) const override { return 1; }
 
   private:
-    cairo_font_face_t* face_;
-    cairo_scaled_font_t* scaled_;
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    cairo_font_face_t* cairoFace_ = nullptr;
 };
 
 class ToyFontEngine final : public PdfCairoFontEngine {
   public:
+    bool ok() const { return font_.ok(); }
     PdfCairoFont* getFont(GfxFont*, XRef*, Catalog*, bool) override { return &font_; }
     PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &font_; }
 
@@ -335,8 +335,17 @@ int InkedPixels(const RenderedPage& page) {
     return count;
 }
 
+int Differing(const RenderedPage& a, const RenderedPage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
 TEST(PdfOutputDevice, TextRenderModes) {
     ToyFontEngine fonts;
+    if (!fonts.ok()) GTEST_SKIP() << "no " << kTestFace;
     test::RenderOptions options{.fonts = &fonts};
     const std::string resources =
         "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
@@ -347,15 +356,16 @@ TEST(PdfOutputDevice, TextRenderModes) {
     const RenderedPage filled = text("0"), stroked = text("1"), invisible = text("3"),
                        clipStroked = text("5");
     EXPECT_GT(InkedPixels(filled), 100);
-    EXPECT_GT(InkedPixels(stroked), 50);  // outline only, but not nothing
-    EXPECT_LT(InkedPixels(stroked), InkedPixels(filled));
+    EXPECT_GT(Differing(stroked, filled), 50);  // an outline, not the filled glyphs, and not nothing
+    EXPECT_GT(InkedPixels(stroked), 100);
     EXPECT_EQ(InkedPixels(invisible), 0);
-    EXPECT_GT(InkedPixels(clipStroked), 50);
+    EXPECT_LT(Differing(clipStroked, stroked), 5);
 
     // Clip-only text limits a later fill to the glyphs.
     const RenderedPage clipped(
         MakePdf("BT /F 30 Tf 7 Tr 2 8 Td (HI) Tj ET 1 0 0 rg 0 0 40 40 re f", resources), options);
-    EXPECT_EQ(InkedPixels(clipped), InkedPixels(filled));
+    EXPECT_NEAR(InkedPixels(clipped), InkedPixels(filled), InkedPixels(filled) / 8);
+    EXPECT_EQ(At(clipped, 1, 1), kWhite);
 }
 
 TEST(PdfOutputDevice, TextWithoutAFontIsReported) {

@@ -103,6 +103,8 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
         // The parent interpreter is passed on, so that its record of the forms and patterns being
         // drawn catches a cell that draws itself.
         Gfx cellGfx(doc_, this, pattern->getResDict(), &box, nullptr, nullptr, nullptr, gfx);
+        // The cell starts from the default graphics state, not from the page's.
+        updateAll(cellGfx.getState());
         cellGfx.display(pattern->getContentStream());
     }
     --patternDepth_;

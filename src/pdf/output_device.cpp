@@ -3,6 +3,7 @@
 #include <GfxState.h>
 #include <PDFDoc.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/cairo_path.h"
@@ -31,8 +32,12 @@ void PdfOutputDevice::setCairoContext(cairo_t* cr) {
     if (cr_) cairo_destroy(cr_);
     cr_ = cr ? cairo_reference(cr) : nullptr;
     if (!cr && shape_) {
-        cairo_destroy(shape_);
+        // A render abandoned inside knockout groups still holds one reference for each of them.
+        for (int open = std::max(knockoutCount_, 1); open > 0; --open)
+            cairo_destroy(shape_);
         shape_ = nullptr;
+        knockoutCount_ = 0;
+        groups_.clear();
     }
 }
 

@@ -10,7 +10,7 @@ namespace kx {
 namespace {
 
 // A document controls the number of points; past this the outline is given up.
-constexpr size_t kMaxOutlinePoints = size_t{1} << 22;
+constexpr size_t kMaxOutlinePoints = size_t{1} << 19;
 // A cubic becomes at most 2^kMaxCurveDepth lines.
 constexpr int kMaxCurveDepth = 10;
 // Distance of a cubic quarter-circle's control points from its ends, per unit of radius.
@@ -110,7 +110,7 @@ std::optional<OutlinePath> Dash(const OutlinePath& path, std::span<const double>
             Vec p0 = At(points[i]);
             const Vec p1 = At(points[i + 1]);
             double length = std::sqrt(DistanceSquared(p0, p1));
-            while (length > 0) {
+            while (length > 0 && !out.failed()) {
                 const bool whole = left >= length;
                 const Vec end = whole ? p1 : p0 + (left / length) * (p1 - p0);
                 if (on) {

@@ -366,6 +366,18 @@ TEST(PdfOutputDevice, TextRenderModes) {
         MakePdf("BT /F 30 Tf 7 Tr 2 8 Td (HI) Tj ET 1 0 0 rg 0 0 40 40 re f", resources), options);
     EXPECT_NEAR(InkedPixels(clipped), InkedPixels(filled), InkedPixels(filled) / 8);
     EXPECT_EQ(At(clipped, 1, 1), kWhite);
+
+    // Text in a pattern colour is the pattern seen through the glyphs.
+    const std::string shading =
+        "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 40 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >> >> >>";
+    const RenderedPage patterned(MakePdf("BT /F 30 Tf /Pattern cs /P scn 2 8 Td (HI) Tj ET",
+                                         "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                         ">> >> /Pattern << /P 5 0 R >> >>",
+                                         {shading}),
+                                 options);
+    EXPECT_NEAR(InkedPixels(patterned), InkedPixels(filled), InkedPixels(filled) / 8);
+    EXPECT_EQ(At(patterned, 1, 1), kWhite);
 }
 
 TEST(PdfOutputDevice, TextWithoutAFontIsReported) {

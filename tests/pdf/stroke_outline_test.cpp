@@ -226,5 +226,17 @@ TEST(OutlinePath, RefusesSegmentsWithoutACurrentPoint) {
     EXPECT_TRUE(path.points()[2].flags & OutlinePath::Closed);
 }
 
+TEST(StrokeOutline, EndsOnHostileDashes) {
+    // Dash lengths far below a pixel on a long line would make billions of dashes.
+    OutlinePath path;
+    path.moveTo(0, 0);
+    path.lineTo(1e6, 0);
+    const double dash[] = {1e-9, 1e-9};
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    const StrokeStyle style{.width = 1, .dash = dash};
+    EXPECT_FALSE(StrokeOutline(path, style, identity));
+}
+
 }  // namespace
 }  // namespace kx

@@ -6,6 +6,7 @@
 
 #include "pdf/cairo_font.h"
 #include "pdf/pdf_fixture.h"
+#include "port/system_root.h"
 
 namespace kx {
 namespace {
@@ -287,13 +288,14 @@ TEST(PdfOutputDevice, TransparencyGroupIsPaintedWithTheFillOpacity) {
     EXPECT_EQ(At(page, 35, 20), kWhite);
 }
 
-// A font engine over one of Debian's faces, standing in for the real one.
-constexpr const char* kTestFace = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
+// A font engine over one of the system fonts, standing in for the real one.
+constexpr const char* kTestFace = "/system/fonts/LiberationSans-Bold.ttf";
 
 class ToyFont final : public PdfCairoFont {
   public:
     ToyFont() {
-        if (FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, kTestFace, 0, &face_) == 0)
+        if (FT_Init_FreeType(&library_) == 0 &&
+            FT_New_Face(library_, port::SystemPath(kTestFace).c_str(), 0, &face_) == 0)
             cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
     }
     ~ToyFont() override {

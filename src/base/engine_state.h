@@ -1,0 +1,83 @@
+// The engine-wide state block: the last error, the state words of the long jobs, the
+// progress counters and the pause flag. One static record, reached through
+// GetEngineState(); the frame clears it at initialisation, teardown and every open.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+// The error word: 1 means no error, negative values are the engine's error codes.
+inline constexpr int32_t kNoError = 1;
+
+enum class JobState : int32_t { Idle = 4096, Accepted = 4097, Running = 4098, Done = 4100 };
+enum class SearchJobState : int32_t {
+    Idle = 8192,
+    Searching = 8193,
+    SearchingPage = 8194,
+    Stopping = 8195,
+    Ended = 8196,
+    CleaningUp = 8197,
+};
+enum class PrintJobState : int32_t { Idle = 12288, Busy = 12289, Printing = 12290, Finished = 12292 };
+enum class ConvertJobState : int32_t { Idle = 16384, Busy = 16385, Converting = 16386, Cancelled = 16388 };
+
+inline constexpr int kSearchTextBytes = 257;
+inline constexpr int kThumbnailFolderBytes = 1024;
+
+// The engine options copied into every new document and back when it is destroyed.
+struct EngineOptions {
+    uint8_t option0 = 1;
+    uint32_t option1 = 65;
+    uint16_t option2 = 25;
+    uint16_t option3 = 3;
+    uint16_t option4 = 0;
+};
+
+// The in-memory copy of the current document that file handles may read from.
+struct DocumentCopy {
+    uint8_t* data = nullptr;
+    int64_t size = 0;
+    int64_t position = 0;
+    int64_t limit = 0;
+    bool tooLarge = false;
+};
+
+struct EngineState {
+    int32_t lastError = kNoError;
+    bool errorReported = false;
+    uint16_t openFlags = 0;
+    DocumentCopy docCopy;
+    int32_t loadResult = 0;  // 1 while an open or page load runs, then its error word
+    JobState jobState = JobState::Idle;
+    int32_t progressTotal = 0;
+    int32_t progressDone = 0;
+    int32_t progressMark = 0;  // -1 after close and after a background-loading switch
+    int32_t searchResult = 0;
+    SearchJobState searchJobState = SearchJobState::Idle;
+    int32_t searchPage = 0;
+    char searchText[kSearchTextBytes] = {};
+    PrintJobState printJobState = PrintJobState::Idle;
+    ConvertJobState convertJobState = ConvertJobState::Idle;
+    int32_t paused = 0;
+    uint16_t thumbnailsStarted = 0;
+    uint16_t thumbnailMode = 0;
+    int16_t thumbnailCount = 0;
+    int32_t thumbnailOption1 = 0;
+    int32_t thumbnailOption2 = 0;
+    uint16_t thumbnailPage = 0;
+    uint16_t thumbnailFirst = 0;
+    uint16_t thumbnailFormat = 0;
+    char thumbnailFolder[kThumbnailFolderBytes] = {};
+    EngineOptions engineOptions;
+    int32_t initOption = 0;
+    bool suppressCloseSave = false;
+    bool thumbnailsEnabled = false;
+    int32_t maxThumbnails = 100;
+};
+
+EngineState& GetEngineState();
+// Back to the values above, as at initialisation and at every open.
+void ResetEngineState();
+
+}  // namespace kx

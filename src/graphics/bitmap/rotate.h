@@ -1,0 +1,20 @@
+// Quarter turns and mirroring of whole Dibs. Angles are clockwise degrees: 90, 180 or 270.
+#pragma once
+
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+
+// A new Dib of the same depth (1, 4, 8 or 16 bits) and colour table, turned; null for another angle
+// or depth, or when memory is short.
+DibPtr RotateDib(const Dib& dib, int angle);
+
+// Turns a 16-bit Dib in place through a scratch Dib whose pixel area is at least as large; the Dib's
+// width and height change places for 90 and 270. False (and nothing changed) otherwise.
+bool RotateDibInPlace(Dib& dib, int angle, Dib& scratch);
+
+// Mirrors an 8- or 16-bit Dib in place; both flags turn it by 180 degrees. False when neither flag is
+// set or the depth is another.
+bool MirrorDib(Dib& dib, bool vertical, bool horizontal);
+
+}  // namespace kx

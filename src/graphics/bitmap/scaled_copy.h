@@ -1,0 +1,15 @@
+// A picture scaled into a box of a 16-bit target, drawn only where the box meets a clip rectangle.
+//
+// Only the visible part is resampled: the clip is mapped back into the source and that part alone is
+// scaled to the size it covers, through an optional alpha (8-bit) or stencil (1-bit) mask of the
+// source's size.
+#pragma once
+
+#include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/resample.h"
+
+namespace kx {
+
+void StretchBlitDibClipped(PixelBox clip, Dib& dst, PixelBox box, const Dib& src, const Dib* mask = nullptr);
+
+}  // namespace kx

@@ -1,0 +1,54 @@
+// Which builder makes the outline of each shape type. Types without a row have no outline of their
+// own: they draw what custom geometry or path points give them.
+#include <algorithm>
+
+#include "shapes/templates/builders.h"
+
+namespace kx {
+
+namespace {
+
+struct BuilderRow {
+    int32_t first, last;
+    OutlineBuilder builder;
+};
+
+using namespace templates;
+
+constexpr BuilderRow kBuilders[] = {
+    {1, 1, BuildPlainPolygon},
+    {3, 4, BuildPlainPolygon},
+    {6, 6, BuildPlainPolygon},
+    {12, 12, BuildStar5},
+    {19, 19, BuildArc},
+    {20, 20, BuildPlainPolygon},
+    {24, 31, BuildPlainPolygon},
+    {56, 56, BuildPlainPolygon},
+    {75, 75, BuildPlainPolygon},
+    {109, 111, BuildPlainPolygon},
+    {117, 119, BuildPlainPolygon},
+    {121, 121, BuildPlainPolygon},
+    {125, 125, BuildPlainPolygon},
+    {127, 129, BuildPlainPolygon},
+    {177, 177, BuildPlainPolygon},
+    {201, 202, BuildPlainPolygon},
+    {210, 210, BuildSymbol},
+    {211, 211, BuildPlainPolygon},
+    {300, 306, BuildSnipRoundRect},
+    {309, 309, BuildMathMultiply},
+    {314, 314, BuildDecagon},
+    {315, 315, BuildDodecagon},
+    {316, 316, BuildPie},
+    {317, 317, BuildChord},
+    {401, 401, BuildPlainPolygon},
+};
+
+}  // namespace
+
+OutlineBuilder FindOutlineBuilder(int32_t shapeType) {
+    const auto* row = std::ranges::find_if(
+        kBuilders, [shapeType](const BuilderRow& r) { return shapeType >= r.first && shapeType <= r.last; });
+    return row == std::end(kBuilders) ? nullptr : row->builder;
+}
+
+}  // namespace kx

@@ -1,0 +1,73 @@
+// The bullet symbol: its look follows the shape's simple colour mode.
+#include <algorithm>
+
+#include "shapes/templates/builders.h"
+
+namespace kx::templates {
+
+namespace {
+
+using namespace notation;
+
+constexpr Point kDiamond[] = {{10800, 0}, {21600, 10800}, {10800, 21600}, {0, 10800}, {10800, 0}};
+constexpr Point kSquare[] = {{0, 0}, {21600, 0}, {21600, 21600}, {0, 21600}, {0, 0}};
+constexpr Point kBar[] = {{0, 9720}, {21600, 9720}, {21600, 11880}, {0, 11880}, {0, 9720}};
+
+constexpr PathVertex kFourDiamonds[] = {P(0, 10800),     P(4492, 15292),  P(8985, 10800),  P(4492, 6307),
+                                        P(6307, 17107),  P(10800, 21600), P(15292, 17107), P(10800, 12614),
+                                        P(12614, 10800), P(17107, 15292), P(21600, 10800), P(17107, 6307),
+                                        P(6307, 4492),   P(10800, 8985),  P(15292, 4492),  P(10800, 0)};
+constexpr PathSegment kFourDiamondsPath[] = {M(), L(3), Z, M(), L(3), Z, M(), L(3), Z, M(), L(3), Z, N};
+
+constexpr PathVertex kOutlinedSquare[] = {P(0, 0), P(21600, 0), P(21600, 21600), P(0, 21600)};
+constexpr PathSegment kOutlinedSquarePath[] = {M(), L(3), Z, N};
+
+constexpr PathVertex kArrowHead[] = {P(0, 0), P(8100, 10800), P(0, 21600),    P(21600, 10800),
+                                     P(0, 0), P(8100, 10800), P(21600, 10800)};
+constexpr PathSegment kArrowHeadPath[] = {M(), L(3), Z, M(), L(2), Z, N};
+
+// A check mark; one point lies beyond the box on purpose.
+constexpr PathVertex kCheck[] = {
+    P(2268, 13824), P(3779, 14688), P(4860, 16308), P(6739, 21600), P(10065, 19526), P(13716, 12744),
+    P(17712, 7236), P(22960, 2592), P(22572, 1944), P(17280, 5400), P(12528, 10692), P(8316, 16308),
+    P(6696, 13500), P(5227, 12419), P(5032, 12311), P(4924, 12441), P(3196, 13068),  P(2268, 13780)};
+constexpr PathSegment kCheckPath[] = {M(), L(17), Z, N};
+
+constexpr PathVertex kCircle[] = {P(10800, 10800), P(Len(10800), Len(10800)), P(Deg(0), Deg(360))};
+constexpr PathSegment kCirclePath[] = {ArcCcw(), Z, N};
+
+}  // namespace
+
+void BuildSymbol(const OutlineSource& source, Outline& outline) {
+    switch (source.colorMode) {
+        case 3:
+            outline.SetPolygon(kDiamond);
+            return;
+        case 4:
+            outline.Load({kFourDiamonds, kFourDiamondsPath, {}, {}, 0});
+            return;
+        case 5:
+        case 11:
+        case 12:
+        case 13:
+            outline.SetPolygon(kSquare);
+            return;
+        case 6:
+            outline.Load({kOutlinedSquare, kOutlinedSquarePath, {}, {}, 0});
+            return;
+        case 7:
+            outline.Load({kArrowHead, kArrowHeadPath, {}, {}, 0});
+            return;
+        case 8:
+            outline.Load({kCheck, kCheckPath, {}, {}, 0});
+            return;
+        case 9:
+            outline.SetPolygon(kBar);
+            return;
+        default:
+            outline.Load({kCircle, kCirclePath, {}, {}, 0});
+            return;
+    }
+}
+
+}  // namespace kx::templates

@@ -1,0 +1,81 @@
+#include "graphics/bitmap/scaled_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "bitmap_fixtures.h"
+
+namespace kx {
+namespace {
+
+using test::At;
+
+TEST(StretchBlitDibClipped, SameSizeCopiesThroughTheClip) {
+    auto src = test::Make565(4, 4, [](int x, int y) { return 1 + x + 4 * y; });
+    auto dst = CreateDib(10, 10, 16);
+    StretchBlitDibClipped({3, 3, 2, 2}, *dst, {2, 2, 4, 4}, *src);
+    EXPECT_EQ(At(*dst, 3, 3), 6);
+    EXPECT_EQ(At(*dst, 4, 4), 11);
+    EXPECT_EQ(At(*dst, 2, 2), 0);
+    EXPECT_EQ(At(*dst, 5, 5), 0);
+    auto mask = test::MakePaletted(8, 4, 4, {}, [](int x, int) { return x == 1 ? 255 : 0; });
+    auto masked = CreateDib(10, 10, 16);
+    StretchBlitDibClipped({0, 0, 10, 10}, *masked, {2, 2, 4, 4}, *src, mask.get());
+    EXPECT_EQ(At(*masked, 3, 2), 2);
+    EXPECT_EQ(At(*masked, 2, 2), 0);
+}
+
+TEST(StretchBlitDibClipped, ResamplesOnlyTheVisiblePart) {
+    // An 8-bit 200 x 100 picture, left half red, in a 400 x 200 box; the clip shows 100 x 50 of it
+    // where the halves meet.
+    auto src = test::MakePaletted(8, 200, 100, {{0, 0, 255, 0}, {255, 0, 0, 0}},
+                                  [](int x, int) { return x >= 100; });
+    auto dst = test::Make565(400, 200, [](int, int) { return 0x1111; });
+    StretchBlitDibClipped({150, 50, 100, 50}, *dst, {0, 0, 400, 200}, *src);
+    EXPECT_EQ(At(*dst, 149, 60), 0x1111);
+    EXPECT_EQ(At(*dst, 150, 60), 0xF800);
+    EXPECT_EQ(At(*dst, 199, 99), 0xF800);
+    EXPECT_EQ(At(*dst, 200, 99), 0x001F);
+    EXPECT_EQ(At(*dst, 249, 50), 0x001F);
+    EXPECT_EQ(At(*dst, 250, 50), 0x1111);
+    EXPECT_EQ(At(*dst, 200, 100), 0x1111);
+}
+
+TEST(StretchBlitDibClipped, DrawsNothingOutsideTheTarget) {
+    auto src = test::Make565(2, 2, [](int, int) { return 0xFFFF; });
+    auto dst = CreateDib(10, 10, 16);
+    const struct {
+        PixelBox clip, box;
+    } cases[] = {
+        {{0, 0, 10, 10}, {20, 20, 4, 4}},
+        {{0, 0, 2, 2}, {5, 5, 4, 4}},
+        {{0, 0, 10, 10}, {0, 0, 0, 4}},
+        {{0, 0, 10, 10}, {-100, -100, 50, 50}},
+    };
+    for (const auto& [clip, box] : cases)
+        StretchBlitDibClipped(clip, *dst, box, *src);
+    EXPECT_EQ(test::Pixels(*dst), std::vector<uint16_t>(100, 0));
+    // A clip that maps to less than one source pixel still draws from one.
+    StretchBlitDibClipped({0, 0, 1, 1}, *dst, {0, 0, 10, 10}, *src);
+    EXPECT_NE(At(*dst, 0, 0), 0);
+}
+
+TEST(StretchBlitDibClipped, ExtremeBoxesStayInBounds) {
+    const int values[] = {INT32_MIN, -70000, -1, 0, 1, 3, 70000, INT32_MAX};
+    auto src = test::Make565(3, 2, [](int x, int) { return x; });
+    auto mask = test::MakePaletted(1, 3, 2, {}, [](int x, int) { return x & 1; });
+    auto dst = CreateDib(6, 5, 16);
+    for (int a : values)
+        for (int size : values) {
+            const PixelBox box{a, a / -2, size, size / 3};
+            StretchBlitDibClipped({0, 0, 6, 5}, *dst, box, *src);
+            StretchBlitDibClipped({a, a, size, size}, *dst, {0, 0, 5, 4}, *src, mask.get());
+            StretchDibResampled(*dst, box, *src, {a, 0, size, 2});
+            StretchDibResampled(*dst, {0, 0, 6, 5}, *src, {0, a, 3, size});
+        }
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace kx

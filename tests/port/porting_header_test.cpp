@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+extern "C" int PortingHeaderHeapMegabytes(void);
+
+namespace {
+
+TEST(PortingHeader, ServesCallersWrittenInC) {
+    EXPECT_EQ(PortingHeaderHeapMegabytes(), 60);
+}
+
+}  // namespace

@@ -43,6 +43,19 @@ TEST_F(OpcUriTest, SplitsTextsIntoTheirParts) {
     EXPECT_EQ(OpcUri::FromText("http://host//doubled//path").text(), "http://host//doubled//path");
 }
 
+TEST_F(OpcUriTest, EditsItsPath) {
+    OpcUri uri = OpcUri::FromText("http://h/a/b.xml?x=1");
+    uri.resolveReference("/c%20d.xml");
+    EXPECT_EQ(uri.toText(), "http://h/a/c d.xml?x=1");
+    uri.appendPath("e\\f");
+    EXPECT_EQ(uri.path(), "/a/c d.xml/e/f");
+    uri.reset();
+    EXPECT_TRUE(uri.valid());
+    EXPECT_EQ(uri.toText(), "");
+    uri.appendPath("word");
+    EXPECT_EQ(uri.path(), "/word");
+}
+
 TEST_F(OpcUriTest, ResolvesDotSegmentsWithoutClimbingPastTheRoot) {
     const struct {
         const char* path;

@@ -63,7 +63,7 @@ struct OpcRelationship : HeapObject {
 using OpcRelationshipList = Vector<const OpcRelationship*>;
 
 // The relationships of one part (or of the package), in document order.
-class OpcRelationshipSet : public SaxHandler, public HeapObject {
+class OpcRelationshipSet : public SaxHandler {
   public:
     // `source` null for the package's set, and for sets whose targets stay as written.
     explicit OpcRelationshipSet(const OpcPart* source) : source_(source) {}
@@ -109,7 +109,7 @@ class OpcPart : public HeapObject {
 };
 
 // "[Content_Types].xml": Default records by extension and Override records by part name.
-class OpcContentTypes : public SaxHandler, public HeapObject {
+class OpcContentTypes : public SaxHandler {
   public:
     int start(SaxElementRecord& record) override;
 
@@ -133,7 +133,7 @@ class OpcContentTypes : public SaxHandler, public HeapObject {
 };
 
 // "docProps/custom.xml": only whether the document was marked final.
-class OpcCustomProperties : public SaxHandler, public HeapObject {
+class OpcCustomProperties : public SaxHandler {
   public:
     int start(SaxElementRecord& record) override;
     int end(SaxElementRecord& record) override;

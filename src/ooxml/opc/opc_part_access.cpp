@@ -208,8 +208,8 @@ OpcString OpcExtractPartToFile(OpcPackage& package, std::string_view partName) {
     return OpcString(path);
 }
 
-bool OpcLoadPartImage(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                      ZipBlock& bytes) {
+bool OpcLoadPartImageEx(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
+                        ZipBlock& bytes) {
     const OpcRelationship* image = Find(SourceRelationships(package, sourcePartName), Type::Image, rId);
     return image && OpcExtractPart(package, image->target.normalizedPath(), bytes);
 }

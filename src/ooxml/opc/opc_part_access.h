@@ -70,8 +70,8 @@ bool OpcExtractPart(OpcPackage& package, std::string_view partName, ZipBlock& by
 // empty on failure. The file never leaves the folder and never replaces a file there.
 OpcString OpcExtractPartToFile(OpcPackage& package, std::string_view partName);
 // The bytes of the part that the source part's image relationship with that Id targets.
-bool OpcLoadPartImage(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                      ZipBlock& bytes);
+bool OpcLoadPartImageEx(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
+                        ZipBlock& bytes);
 // The same for the main document's image relationship.
 bool OpcLoadMainImage(OpcPackage& package, std::string_view rId, ZipBlock& bytes);
 

@@ -258,6 +258,45 @@ bool OpcUri::parse(std::string_view given) {
     return true;
 }
 
+void OpcUri::setPath(std::string_view path) {
+    path_ = path;
+    dirty_ = true;
+}
+
+void OpcUri::setPathAndQuery(std::string_view text) {
+    const size_t question = text.find('?');
+    setPath(UnescapeUri(text.substr(0, question)));
+    query_ = question == std::string_view::npos ? OpcString() : OpcString(text.substr(question + 1));
+}
+
+void OpcUri::appendPath(std::string_view piece) {
+    const OpcString normalizedPiece = NormalizeSeparators(piece, false);
+    if (normalizedPath().empty()) {
+        setPath(normalizedPiece.starts_with('/') ? normalizedPiece : "/" + normalizedPiece);
+        return;
+    }
+    setPath(JoinPathSegments(path_, normalizedPiece));
+}
+
+void OpcUri::resolveReference(std::string_view reference) {
+    while (reference.starts_with('/'))
+        reference.remove_prefix(1);
+    const OpcString& path = normalizedPath();
+    const size_t slash = path.rfind('/');
+    OpcString resolved = slash == OpcString::npos ? OpcString() : path.substr(0, slash + 1);
+    resolved.append(reference);
+    if (!query_.empty()) {
+        resolved += '?';
+        resolved += query_;
+    }
+    setPathAndQuery(resolved);
+}
+
+void OpcUri::reset() {
+    *this = OpcUri();
+    valid_ = true;
+}
+
 const OpcString& OpcUri::normalizedPath() const {
     if (!dirty_) return normalized_;
     const bool resolveDots = path_.starts_with('/') && scheme_ != "file";

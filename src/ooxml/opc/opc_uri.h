@@ -39,6 +39,23 @@ class OpcUri : public HeapObject {
     const OpcString& query() const { return query_; }
     const OpcString& normalizedPath() const;
 
+    void setScheme(std::string_view scheme) { scheme_ = scheme; }
+    void setUser(std::string_view user) { user_ = user; }
+    void setPassword(std::string_view password) { password_ = password; }
+    void setHost(std::string_view host) { host_ = host; }
+    void setPort(int32_t port) { port_ = port; }
+    void setQuery(std::string_view query) { query_ = query; }
+    void setFragment(std::string_view fragment) { fragment_ = fragment; }
+    void setPath(std::string_view path);
+    // The text before the first '?' (unescaped) becomes the path, the rest the query.
+    void setPathAndQuery(std::string_view text);
+    // Appends a piece with exactly one '/' before it (a '/' in front of a first piece).
+    void appendPath(std::string_view piece);
+    // Replaces what follows the last '/' of the normalised path by the reference, keeping the query.
+    void resolveReference(std::string_view reference);
+    // Scheme "file", every other part empty, valid.
+    void reset();
+
     // The text rebuilt from the parts.
     OpcString toText() const;
     // The normalised path up to and including its last '/'; empty when it has none.

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/allocator.h"
+
 namespace kx {
 
 class SaxParseContext;
@@ -56,7 +58,8 @@ struct SaxElementRecord {
     void wantEnd() { flags |= SaxFlag::WantEnd; }
 };
 
-class SaxHandler {
+// Handlers live in the engine heap, like the objects they build.
+class SaxHandler : public HeapObject {
   public:
     SaxHandler() = default;
     virtual ~SaxHandler();

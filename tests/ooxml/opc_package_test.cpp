@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/opc/opc_part_access.h"
@@ -165,6 +166,42 @@ TEST_F(OpcPackageTest, FollowsThePresentationsRelationships) {
     EXPECT_EQ(OpcLoadSlideChain(*package, "rId3"), nullptr);
     EXPECT_EQ(OpcGetMediaTarget(*package, "ppt/slides/slide1.xml", "rId2", false), "C:/Movies/a b.mp4");
     EXPECT_EQ(OpcParsePresentationPart(*package, {}, true), 1);
+}
+
+// Suspends the parse at the end of every paragraph, as a reader that loads in steps does.
+class SteppingHandler : public SaxHandler {
+  public:
+    std::vector<std::string> paragraphs;
+    int start(SaxElementRecord& r) override {
+        if (r.localName() == "p") r.wantEnd();
+        return 1;
+    }
+    int end(SaxElementRecord& r) override {
+        paragraphs.emplace_back(r.text());
+        EXPECT_EQ(OpcSuspendParse(*this), 1);
+        return 1;
+    }
+};
+
+TEST_F(OpcPackageTest, AKeptParseOfTheMainDocumentReadsInSteps) {
+    std::string document = "<w:document><w:body>";
+    for (int i = 0; i < 2000; ++i)
+        document += "<w:p>paragraph " + std::to_string(i) + "</w:p>";
+    document += "</w:body></w:document>";
+    ASSERT_TRUE(Open(PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = document}})));
+    SteppingHandler handler;
+    ASSERT_EQ(OpcParseMainDocumentPart(*package, {.handler = &handler}, true), 1);
+    EXPECT_EQ(handler.paragraphs.size(), 1u);
+    int steps = 1;
+    while (handler.paragraphs.size() < 2000 && steps < 5000) {
+        ASSERT_EQ(OpcResumeParse(handler), 1);
+        ++steps;
+        ASSERT_EQ(handler.paragraphs.size(), static_cast<size_t>(steps));
+    }
+    EXPECT_EQ(handler.paragraphs.back(), "paragraph 1999");
+    EXPECT_EQ(OpcResumeParse(handler), 1) << "the end of the part";
+    OpcFreeSuspendedParse(handler);
+    EXPECT_EQ(OpcResumeParse(handler), 0);
 }
 
 TEST_F(OpcPackageTest, AMissingRelationshipRegistersNothing) {

@@ -12,6 +12,7 @@
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/sax/sax_attributes.h"
+#include "ooxml/sax/sax_part_parse.h"
 
 namespace kx {
 namespace {
@@ -75,6 +76,32 @@ TEST_F(SaxParserTest, DeliversElementsTextAndInheritedWords) {
                               "start m state=7 a=9",
                               "end r [\n ] state=5",
                           }));
+}
+
+// Hands the content of every <child> to its own recorder, and records the rest itself.
+class DelegatingHandler : public RecordingHandler {
+  public:
+    RecordingHandler child;
+    int start(SaxElementRecord& r) override {
+        RecordingHandler::start(r);
+        if (r.localName() == "child") {
+            r.handler = &child;
+            r.wantEnd();
+        }
+        return 1;
+    }
+};
+
+TEST_F(SaxParserTest, HandsAnElementsContentToAChildHandler) {
+    DelegatingHandler handler;
+    ASSERT_TRUE(
+        SaxParseBytes(Bytes("<a:root><a:child><x end='1'><y>text</y></x></a:child><z end='1'/></a:root>"),
+                      "part.xml", {.handler = &handler}));
+    EXPECT_EQ(handler.log, (std::vector<std::string>{"start a:root state=0 a=0", "start a:child state=0 a=0",
+                                                     "end a:child [] state=0", "start z state=0 a=0 end=1",
+                                                     "end z [] state=0"}));
+    EXPECT_EQ(handler.child.log, (std::vector<std::string>{"start x state=0 a=0 end=1", "start y state=0 a=0",
+                                                           "end y [text] state=0", "end x [] state=0"}));
 }
 
 TEST_F(SaxParserTest, KeepsTextWholeHoweverItArrives) {

@@ -14,6 +14,7 @@
 
 #include "ooxml/opc/opc_package.h"
 #include "ooxml/sax/sax_handler.h"
+#include "ooxml/sax/sax_part_parse.h"
 #include "ooxml/zip/zip_source.h"
 
 namespace kx {

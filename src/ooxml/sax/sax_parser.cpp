@@ -251,19 +251,4 @@ void KeepParse(SaxHandler& root, SaxParseContext* context) {
     kept = context;
 }
 
-int OpcSuspendParse(SaxHandler& root) {
-    SaxParseContext* context = KeptParse(root);
-    return context && context->suspend() ? 1 : 0;
-}
-
-int OpcResumeParse(SaxHandler& root) {
-    SaxParseContext* context = KeptParse(root);
-    if (!context) return 0;
-    return context->resume() == SaxParseStatus::Failed ? 0 : 1;
-}
-
-void OpcFreeSuspendedParse(SaxHandler& root) {
-    KeepParse(root, nullptr);
-}
-
 }  // namespace kx

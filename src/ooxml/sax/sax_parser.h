@@ -91,16 +91,6 @@ class SaxParseContext : public HeapObject {
 // only a kept parse can be).
 bool SaxParseBytes(std::span<const uint8_t> xml, const char* partName, const SaxRootFrame& root);
 
-// The kept parse of a root handler (OpcParseZipEntry with keep).
-// 1 when the running parse will stop after the current handler call; 0 when there is no
-// kept parse or it is not running.
-int OpcSuspendParse(SaxHandler& root);
-// Continues the kept parse until its next suspension or its end: 1, or 0 when there is no
-// kept parse or it has failed.
-int OpcResumeParse(SaxHandler& root);
-// Releases the kept parse and its input.
-void OpcFreeSuspendedParse(SaxHandler& root);
-
 // Hands a parse to the root handler to keep (replacing any earlier one).
 void KeepParse(SaxHandler& root, SaxParseContext* context);
 

@@ -29,4 +29,19 @@ int8_t OpcParseZipEntry(ZipArchive* zip, const ZipEntryInfo& info, int32_t index
     return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
 }
 
+int OpcSuspendParse(SaxHandler& root) {
+    SaxParseContext* context = KeptParse(root);
+    return context && context->suspend() ? 1 : 0;
+}
+
+int OpcResumeParse(SaxHandler& root) {
+    SaxParseContext* context = KeptParse(root);
+    if (!context) return 0;
+    return context->resume() == SaxParseStatus::Failed ? 0 : 1;
+}
+
+void OpcFreeSuspendedParse(SaxHandler& root) {
+    KeepParse(root, nullptr);
+}
+
 }  // namespace kx

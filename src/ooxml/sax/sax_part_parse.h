@@ -18,4 +18,14 @@ struct ZipEntryInfo;
 int8_t OpcParseZipEntry(ZipArchive* zip, const ZipEntryInfo& info, int32_t index, const SaxRootFrame& root,
                         bool keep);
 
+// A kept parse belongs to its root handler.
+// 1 when the running parse will stop after the current handler call; 0 when there is no
+// kept parse or it is not running.
+int OpcSuspendParse(SaxHandler& root);
+// Continues the kept parse until its next suspension or its end: 1, or 0 when there is no
+// kept parse or it has failed.
+int OpcResumeParse(SaxHandler& root);
+// Releases the kept parse and its input.
+void OpcFreeSuspendedParse(SaxHandler& root);
+
 }  // namespace kx

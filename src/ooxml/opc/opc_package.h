@@ -14,79 +14,14 @@
 #include <string_view>
 
 #include "base/allocator.h"
+#include "ooxml/opc/opc_content_types.h"
+#include "ooxml/opc/opc_custom_properties.h"
+#include "ooxml/opc/opc_relationships.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "ooxml/zip/zip_archive.h"
 
 namespace kx {
-
-class OpcPackage;
-class OpcPart;
-
-// The relationship types that readers follow: the ECMA-376 relationships namespace followed
-// by the type's name.
-enum class OpcRelationshipType {
-    OfficeDocument,
-    Settings,
-    Theme,
-    Endnotes,
-    Footnotes,
-    Numbering,
-    Styles,
-    FontTable,
-    Footer,
-    Header,
-    Slide,
-    SlideLayout,
-    SlideMaster,
-    TableStyles,
-    Image,
-    Hyperlink,
-    Audio,
-    Video,
-    VmlDrawing,
-};
-
-inline constexpr std::string_view kRelationshipTypePrefix =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-// The full Type text.
-OpcString RelationshipTypeUri(OpcRelationshipType type);
-
-struct OpcRelationship : HeapObject {
-    OpcString id;
-    OpcString type;
-    const OpcPart* source = nullptr;  // null for the package's own relationships
-    bool external = false;
-    OpcUri target;
-};
-
-using OpcRelationshipList = Vector<const OpcRelationship*>;
-
-// The relationships of one part (or of the package), in document order.
-class OpcRelationshipSet : public SaxHandler {
-  public:
-    // `source` null for the package's set, and for sets whose targets stay as written.
-    explicit OpcRelationshipSet(const OpcPart* source) : source_(source) {}
-
-    int start(SaxElementRecord& record) override;
-
-    const OpcRelationship* firstByType(std::string_view type) const;
-    const OpcRelationship* firstByType(OpcRelationshipType type) const;
-    const OpcRelationship* byId(std::string_view id) const;
-    const OpcRelationship* byTypeAndId(std::string_view type, std::string_view id) const;
-    OpcRelationshipList allOfType(std::string_view type) const;
-    size_t count() const { return entries_.size(); }
-
-    const OpcRelationship& add(std::string_view target, bool external, std::string_view type,
-                               std::string_view id);
-
-  private:
-    OpcString resolveTarget(std::string_view target) const;
-    OpcString freeId() const;
-
-    const OpcPart* source_;
-    Vector<std::unique_ptr<OpcRelationship>> entries_;
-};
 
 class OpcPart : public HeapObject {
   public:
@@ -106,42 +41,6 @@ class OpcPart : public HeapObject {
     OpcString text_;
     OpcContentType contentType_;
     std::unique_ptr<OpcRelationshipSet> relationships_;
-};
-
-// "[Content_Types].xml": Default records by extension and Override records by part name.
-class OpcContentTypes : public SaxHandler {
-  public:
-    int start(SaxElementRecord& record) override;
-
-    // The Override for the part (ignoring case), else the Default for its lower-cased
-    // extension, else empty.
-    OpcString typeOf(const OpcPartName& name) const;
-    void addDefault(std::string_view extension, std::string_view contentType);
-    void addOverride(const OpcPartName& name, std::string_view contentType);
-
-  private:
-    struct Default {
-        OpcString extension;
-        OpcString contentType;
-    };
-    struct Override {
-        OpcString partName;
-        OpcString contentType;
-    };
-    Vector<Default> defaults_;
-    Vector<Override> overrides_;
-};
-
-// "docProps/custom.xml": only whether the document was marked final.
-class OpcCustomProperties : public SaxHandler {
-  public:
-    int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;
-    bool markedFinal() const { return markedFinal_; }
-
-  private:
-    bool inFinalMark_ = false;
-    bool markedFinal_ = false;
 };
 
 enum class OpcMainDocumentKind : int { None = 0, Other = -1, Word = 15, Spreadsheet = 19, Presentation = 20 };

@@ -183,6 +183,13 @@ OpcString JoinPathSegments(std::string_view a, std::string_view b) {
     return out;
 }
 
+OpcString LowerAscii(std::string_view text) {
+    OpcString out(text);
+    for (char& c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });

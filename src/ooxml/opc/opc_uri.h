@@ -89,6 +89,7 @@ OpcString RemoveDotSegments(std::string_view path);
 OpcString JoinPathSegments(std::string_view a, std::string_view b);
 
 // ASCII case folding, as part names compare.
+OpcString LowerAscii(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(std::string_view text, std::string_view pattern);
 

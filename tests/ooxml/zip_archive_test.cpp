@@ -208,7 +208,7 @@ TEST_F(ZipExtractToFileTest, RefusesNamesThatNameNoFileAndNeverReplacesOne) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
-TEST_F(ZipExtractToFileTest, AFailedExtractionWritesNothingPastTheDeclaredSize) {
+TEST_F(ZipExtractToFileTest, AnEntryLongerThanItsSizeWritesOnlyItsSize) {
     ZipArchivePtr zip = Open(
         ZipFixture{.entries = {{.name = "bomb.bin", .data = std::string(200'000, 0), .declaredSize = 4096}}}
             .build());

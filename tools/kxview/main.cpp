@@ -1,5 +1,7 @@
 // kxview: the command-line stand-in for the phone's application. It sends the engine
 // events and shows their results; it holds no document logic of its own.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,11 @@ void OnResult(const KxResultEvent* result) {
         case KX_RESULT_LOAD_FAIL:
             gSession.failed = true;
             gSession.failure = value ? *value : 0;
+            break;
+        case KX_RESULT_PROGRESS:
+            if (value && isatty(STDERR_FILENO))
+                std::fprintf(stderr, "\r%3d%%",
+                             static_cast<const KxProgressResult*>(result->payload)->percent);
             break;
         case KX_RESULT_PAGE_MOVE:
             if (value) gSession.pages = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
@@ -192,6 +199,7 @@ void RunUntilAnswered() {
 }
 
 void Finalize() {
+    if (isatty(STDERR_FILENO)) std::fputs("\r    \r", stderr);
     KxFinalizeEvent event{};
     event.type = KX_EVENT_FINALIZE;
     event.closeFirst = 1;

@@ -45,13 +45,15 @@ class FormatInterner {
             if (!key) continue;
             bool seen = false;
             auto [first, last] = index_.equal_range(*key);
-            for (auto it = first; it != last && !seen; ++it) seen = equal(table[it->second], table[indexed_]);
+            for (auto it = first; it != last && !seen; ++it)
+                seen = equal(table[it->second], table[indexed_]);
             if (!seen) index_.emplace(*key, static_cast<uint32_t>(indexed_));
         }
     }
 
     using Entry = std::pair<const uint64_t, uint32_t>;
-    std::unordered_multimap<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>, HeapAllocator<Entry>>
+    std::unordered_multimap<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                            HeapAllocator<Entry>>
         index_;
     size_t indexed_ = 0;
 };
@@ -62,7 +64,8 @@ class FieldHash {
     template <class Int>
     FieldHash& Add(Int value) {
         uint64_t v = static_cast<uint64_t>(value);
-        for (size_t i = 0; i < sizeof(Int); ++i, v >>= 8) hash_ = (hash_ ^ (v & 0xFF)) * 0x100000001B3ull;
+        for (size_t i = 0; i < sizeof(Int); ++i, v >>= 8)
+            hash_ = (hash_ ^ (v & 0xFF)) * 0x100000001B3ull;
         return *this;
     }
     uint64_t Value() const { return hash_; }

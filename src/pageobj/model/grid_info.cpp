@@ -12,11 +12,15 @@ namespace {
 // Above this many cells the merged cells are searched rather than tabled.
 constexpr uint64_t kMaxTableCells = 16383;
 
-constexpr int16_t DefaultFormat(uint8_t runFormatMode) { return runFormatMode == 0 ? 15 : 0; }
+constexpr int16_t DefaultFormat(uint8_t runFormatMode) {
+    return runFormatMode == 0 ? 15 : 0;
+}
 
 }  // namespace
 
-void GridCellMap::TableDeleter::operator()(const MergedCell** table) const { MemFree(table); }
+void GridCellMap::TableDeleter::operator()(const MergedCell** table) const {
+    MemFree(table);
+}
 
 void GridCellMap::Build() {
     if (built_) return;

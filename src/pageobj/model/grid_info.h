@@ -95,7 +95,9 @@ class PageGridInfo : public PageObject {
     const GridRun* FindRun(uint32_t index, GridAxis axis) const;
     int32_t GetCellFormatIndex(uint32_t row, uint32_t column) const;
     int32_t GetRunFormatIndex(uint32_t row, uint32_t column) const;
-    const MergedCell* FindMergedCell(int32_t row, int32_t column) const { return mergedCells.Find(row, column); }
+    const MergedCell* FindMergedCell(int32_t row, int32_t column) const {
+        return mergedCells.Find(row, column);
+    }
     void TruncateCellLists(uint32_t n);
     void ClearCellSelections();
     const GridCell* CellAt(uint32_t row, uint32_t column) const;
@@ -107,7 +109,7 @@ class PageGridInfo : public PageObject {
     uint8_t headerFlag = 0;
     uint8_t runFormatMode = 0;  // 0: the default format number is 15, else 0
     uint8_t headerFlag2 = 0;
-    uint32_t fillCursor = 0;  // the next cell list to fill while loading
+    uint32_t fillCursor = 0;                          // the next cell list to fill while loading
     Vector<std::unique_ptr<GridRun>> runs;            // ascending
     Vector<std::unique_ptr<GridCellList>> cellLists;  // by row; entries may be null
     std::array<int32_t, 4> insets{};

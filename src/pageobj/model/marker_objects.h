@@ -54,7 +54,7 @@ class PageValueObject : public PageObject {
                type == uint32_t(ValueType::Blob);
     }
 
-    uint32_t type = 0;  // a ValueType; other types carry no value
+    uint32_t type = 0;              // a ValueType; other types carry no value
     int32_t first = 0, second = 0;  // Int and UInt: first; Int64: low, high; Pair: both
     Vector<uint8_t> bytes;          // Bytes, Text and Blob
 };

@@ -7,9 +7,13 @@
 
 namespace kx {
 
-void DecodedPictureDeleter::operator()(Dib* dib) const { DibDeleter()(dib); }
+void DecodedPictureDeleter::operator()(Dib* dib) const {
+    DibDeleter()(dib);
+}
 
-PageImage::~PageImage() { ReleaseData(); }
+PageImage::~PageImage() {
+    ReleaseData();
+}
 
 bool PageImage::CopyData(std::span<const uint8_t> bytes) {
     ReleaseData();

@@ -37,11 +37,11 @@ class PageImage : public HeapObject {
     void ReleaseData();
     bool OwnsData() const { return ownsData_; }
 
-    int32_t imageWord = -1;  // the decoded-size hint; the key colour of animation frames
-    PageSource* source = nullptr;  // borrowed from the reader's document
-    uint32_t sourceId = 0;         // the source's id in the document's registry, 0 none
-    DecodedPicture decoded;        // the last decode, kept for the next tile
-    int32_t frameDelay = 0;        // animation frames: display time
+    int32_t imageWord = -1;            // the decoded-size hint; the key colour of animation frames
+    PageSource* source = nullptr;      // borrowed from the reader's document
+    uint32_t sourceId = 0;             // the source's id in the document's registry, 0 none
+    DecodedPicture decoded;            // the last decode, kept for the next tile
+    int32_t frameDelay = 0;            // animation frames: display time
     int32_t offsetX = 0, offsetY = 0;  // twips
     uint8_t disposal = 0;
     uint8_t composed = 0;

@@ -23,7 +23,8 @@ PageImage* PageModelBuilder::AddPageImage(PageObjectPage& page) {
 std::optional<uint16_t> PageModelBuilder::FindOrAddCharFormat(const CharFormatSpec& spec) {
     CharFormatRecord record;
     const size_t units = std::min(spec.faceName.size(), kFaceNameUnits);
-    for (size_t i = 0; i < units && spec.faceName[i] != 0; ++i) record.faceName[i] = spec.faceName[i];
+    for (size_t i = 0; i < units && spec.faceName[i] != 0; ++i)
+        record.faceName[i] = spec.faceName[i];
     record.size = spec.size;
     record.bold = spec.bold;
     record.italic = spec.italic;
@@ -40,8 +41,9 @@ std::optional<uint16_t> PageModelBuilder::FindOrAddCharFormat(const CharFormatSp
     return document_.FindOrAddCharFormat(record);
 }
 
-std::optional<uint16_t> PageModelBuilder::FindOrAddLineFormat(uint16_t width, uint8_t lineStyle, uint8_t penStyle,
-                                                              int32_t penColor, int32_t fillColor, int16_t extra) {
+std::optional<uint16_t> PageModelBuilder::FindOrAddLineFormat(uint16_t width, uint8_t lineStyle,
+                                                              uint8_t penStyle, int32_t penColor,
+                                                              int32_t fillColor, int16_t extra) {
     return document_.FindOrAddLineFormat({.width = width,
                                           .lineStyle = lineStyle,
                                           .penColor = penColor,

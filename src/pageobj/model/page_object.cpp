@@ -7,7 +7,8 @@ namespace kx {
 std::optional<ObjectKind> ObjectKindFromCode(uint32_t code) {
     switch (code) {
 #define KX_KIND_CASE(name, character) \
-    case character: return ObjectKind::name;
+    case character:                   \
+        return ObjectKind::name;
         KX_PAGE_OBJECT_KINDS(KX_KIND_CASE)
 #undef KX_KIND_CASE
     }
@@ -23,8 +24,10 @@ bool PageObject::HasReflowPlacement() const {
         case ObjectKind::TextString:
         case ObjectKind::ListPicture:
         case ObjectKind::DocumentPicture:
-        case ObjectKind::Shape: return true;
-        default: return false;
+        case ObjectKind::Shape:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -39,23 +42,38 @@ void PageObject::SetReflowRect(int32_t x, int32_t y, int32_t width, int32_t heig
 
 PageObjectPtr MakePageObject(ObjectKind kind) {
     switch (kind) {
-        case ObjectKind::TextBox: return std::make_unique<PageTextBox>();
+        case ObjectKind::TextBox:
+            return std::make_unique<PageTextBox>();
         case ObjectKind::Picture:
         case ObjectKind::ListPicture:
-        case ObjectKind::DocumentPicture: return std::make_unique<PagePicture>(kind);
-        case ObjectKind::Primitive: return std::make_unique<PagePrimitive>();
-        case ObjectKind::GridInfo: return std::make_unique<PageGridInfo>();
-        case ObjectKind::PathCommand: return std::make_unique<PagePathCommand>();
-        case ObjectKind::Anchor: return std::make_unique<PageAnchor>();
-        case ObjectKind::LinkArea: return std::make_unique<PageLinkArea>();
-        case ObjectKind::TextString: return std::make_unique<PageTextString>();
-        case ObjectKind::Shape: return std::make_unique<PageShape>();
-        case ObjectKind::ShapeGroup: return std::make_unique<PageShapeGroup>();
-        case ObjectKind::PdfContent: return std::make_unique<PdfContentObject>();
-        case ObjectKind::Data: return std::make_unique<PageDataObject>();
-        case ObjectKind::Value: return std::make_unique<PageValueObject>();
-        case ObjectKind::Region: return std::make_unique<PageRegionObject>();
-        case ObjectKind::Label: return std::make_unique<PageLabelObject>();
+        case ObjectKind::DocumentPicture:
+            return std::make_unique<PagePicture>(kind);
+        case ObjectKind::Primitive:
+            return std::make_unique<PagePrimitive>();
+        case ObjectKind::GridInfo:
+            return std::make_unique<PageGridInfo>();
+        case ObjectKind::PathCommand:
+            return std::make_unique<PagePathCommand>();
+        case ObjectKind::Anchor:
+            return std::make_unique<PageAnchor>();
+        case ObjectKind::LinkArea:
+            return std::make_unique<PageLinkArea>();
+        case ObjectKind::TextString:
+            return std::make_unique<PageTextString>();
+        case ObjectKind::Shape:
+            return std::make_unique<PageShape>();
+        case ObjectKind::ShapeGroup:
+            return std::make_unique<PageShapeGroup>();
+        case ObjectKind::PdfContent:
+            return std::make_unique<PdfContentObject>();
+        case ObjectKind::Data:
+            return std::make_unique<PageDataObject>();
+        case ObjectKind::Value:
+            return std::make_unique<PageValueObject>();
+        case ObjectKind::Region:
+            return std::make_unique<PageRegionObject>();
+        case ObjectKind::Label:
+            return std::make_unique<PageLabelObject>();
     }
     return nullptr;
 }

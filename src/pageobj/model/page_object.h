@@ -15,23 +15,23 @@
 namespace kx {
 
 // kind name and code character. One list yields the enum, the factory and the dispatch.
-#define KX_PAGE_OBJECT_KINDS(X)                    \
-    X(TextBox, '7') \
-    X(Picture, '8') \
-    X(Primitive, '9') \
-    X(GridInfo, ':') \
-    X(PathCommand, '@') \
-    X(Anchor, 'N') \
-    X(LinkArea, 'O') \
-    X(TextString, '^') \
-    X(ListPicture, '`') \
-    X(DocumentPicture, 'b') \
-    X(Shape, 'e') \
-    X(ShapeGroup, 'f') \
-    X(PdfContent, 'i') \
-    X(Data, 'j') \
-    X(Value, 'k') \
-    X(Region, 'l') \
+#define KX_PAGE_OBJECT_KINDS(X) \
+    X(TextBox, '7')             \
+    X(Picture, '8')             \
+    X(Primitive, '9')           \
+    X(GridInfo, ':')            \
+    X(PathCommand, '@')         \
+    X(Anchor, 'N')              \
+    X(LinkArea, 'O')            \
+    X(TextString, '^')          \
+    X(ListPicture, '`')         \
+    X(DocumentPicture, 'b')     \
+    X(Shape, 'e')               \
+    X(ShapeGroup, 'f')          \
+    X(PdfContent, 'i')          \
+    X(Data, 'j')                \
+    X(Value, 'k')               \
+    X(Region, 'l')              \
     X(Label, 'm')
 
 enum class ObjectKind : uint8_t {
@@ -65,9 +65,7 @@ class PageObject : public HeapObject {
     int32_t GetTop(bool reflow) const { return Placement(reflow).top; }
     int32_t GetWidth(bool reflow) const { return Placement(reflow).width; }
     int32_t GetHeight(bool reflow) const { return Placement(reflow).height; }
-    ObjectBounds Placement(bool reflow) const {
-        return reflow && reflowRect_ ? *reflowRect_ : bounds;
-    }
+    ObjectBounds Placement(bool reflow) const { return reflow && reflowRect_ ? *reflowRect_ : bounds; }
 
     // Whether the kind can be placed by the reflow layout.
     bool HasReflowPlacement() const;

@@ -13,7 +13,8 @@ std::optional<uint64_t> HashCharFormat(const CharFormatRecord& f) {
     hash.Add(f.bold).Add(f.italic).Add(f.strikeout).Add(f.underline).Add(f.grayMode).Add(f.size);
     hash.Add(f.color).Add(f.backgroundColor).Add(f.shadowColor).Add(f.emboss).Add(f.extraFlag);
     hash.Add(f.widthPercent).Add(f.verticalPosition);
-    for (size_t i = 0; i < length; ++i) hash.Add(f.faceName[i]);
+    for (size_t i = 0; i < length; ++i)
+        hash.Add(f.faceName[i]);
     return hash.Value();
 }
 
@@ -27,7 +28,8 @@ std::optional<uint64_t> HashHyperlink(const HyperlinkRecord& link) {
     FieldHash hash;
     hash.Add(link.linkType).Add(link.linkValue).Add(link.target.Length());
     const char16_t* units = link.target.Units();
-    for (size_t i = 0; i < link.target.Length(); ++i) hash.Add(units[i]);
+    for (size_t i = 0; i < link.target.Length(); ++i)
+        hash.Add(units[i]);
     return hash.Value();
 }
 
@@ -36,7 +38,8 @@ bool SameHyperlink(const HyperlinkRecord& a, const HyperlinkRecord& b) {
 }
 
 template <class T, class Hash, class Equal>
-std::optional<uint16_t> Intern(FormatInterner& interner, Vector<T>& table, const T& probe, Hash hash, Equal equal) {
+std::optional<uint16_t> Intern(FormatInterner& interner, Vector<T>& table, const T& probe, Hash hash,
+                               Equal equal) {
     if (auto found = interner.Find(table, probe, hash, equal)) return static_cast<uint16_t>(*found);
     if (table.size() >= kMaxTableEntries) return std::nullopt;
     table.push_back(probe);
@@ -47,15 +50,16 @@ std::optional<uint16_t> Intern(FormatInterner& interner, Vector<T>& table, const
 
 size_t CharFormatRecord::FaceLength() const {
     size_t length = 0;
-    while (length < kFaceNameUnits && faceName[length] != 0) ++length;
+    while (length < kFaceNameUnits && faceName[length] != 0)
+        ++length;
     return length;
 }
 
 bool CharFormatRecord::SameAs(const CharFormatRecord& o) const {
     if (bold != o.bold || italic != o.italic || strikeout != o.strikeout || underline != o.underline ||
-        grayMode != o.grayMode || size != o.size || color != o.color || backgroundColor != o.backgroundColor ||
-        shadowColor != o.shadowColor || emboss != o.emboss || extraFlag != o.extraFlag ||
-        widthPercent != o.widthPercent || verticalPosition != o.verticalPosition)
+        grayMode != o.grayMode || size != o.size || color != o.color ||
+        backgroundColor != o.backgroundColor || shadowColor != o.shadowColor || emboss != o.emboss ||
+        extraFlag != o.extraFlag || widthPercent != o.widthPercent || verticalPosition != o.verticalPosition)
         return false;
     // Equal up to and including a terminator within the 32 units.
     for (size_t i = 0; i < kFaceNameUnits; ++i) {
@@ -96,7 +100,8 @@ PageObjectPage* PageObjectDocument::AddMasterPage(PageObjectPagePtr& page) {
 std::optional<uint16_t> PageObjectDocument::FindOrAddCharFormat(const CharFormatRecord& format) {
     CharFormatRecord record = format;
     // The name is kept up to its first zero unit; the rest of the area is zero.
-    for (size_t i = format.FaceLength(); i < kFaceNameUnits; ++i) record.faceName[i] = 0;
+    for (size_t i = format.FaceLength(); i < kFaceNameUnits; ++i)
+        record.faceName[i] = 0;
     return Intern(charInterner_, charFormats, record, HashCharFormat,
                   [](const CharFormatRecord& a, const CharFormatRecord& b) { return a.SameAs(b); });
 }

@@ -52,7 +52,9 @@ class PageObjectDocument : public HeapObject {
     const LineFormatRecord* GetLineFormat(size_t i) const {
         return i < lineFormats.size() ? &lineFormats[i] : nullptr;
     }
-    const HyperlinkRecord* GetHyperlink(size_t i) const { return i < hyperlinks.size() ? &hyperlinks[i] : nullptr; }
+    const HyperlinkRecord* GetHyperlink(size_t i) const {
+        return i < hyperlinks.size() ? &hyperlinks[i] : nullptr;
+    }
     const GridCellFormat* GetGridCellFormat(size_t i) const {
         return i < gridFormats.size() ? &gridFormats[i] : nullptr;
     }
@@ -80,8 +82,8 @@ class PageObjectDocument : public HeapObject {
     Vector<GridCellFormat> gridFormats;
     Vector<PageImagePtr> imageList;  // the container's image-list record
     Vector<DocumentWordPair> wordPairs;
-    Vector<PageImagePtr> pictures;  // drawn by 'b' pictures
-    WString containerPath;          // the page container that holds this document
+    Vector<PageImagePtr> pictures;   // drawn by 'b' pictures
+    WString containerPath;           // the page container that holds this document
     int32_t containerArgument = -1;  // passed to the file layer when the container is opened
     WString name;
     Vector<PageObjectPagePtr> pages;

@@ -8,15 +8,17 @@ namespace kx {
 namespace {
 
 bool GridScaledLayout(uint8_t layoutKind) {
-    return layoutKind == uint8_t(SourceKind::WordProcessing) || layoutKind == uint8_t(SourceKind::FlowingText);
+    return layoutKind == uint8_t(SourceKind::WordProcessing) ||
+           layoutKind == uint8_t(SourceKind::FlowingText);
 }
 
 bool Survives(const TextSelectionRange& keep, int64_t object, int64_t run, int64_t character) {
-    return keep.firstObject <= object && object <= keep.lastObject && keep.firstRun <= run && run < keep.endRun &&
-           keep.firstChar <= character && character < keep.endChar;
+    return keep.firstObject <= object && object <= keep.lastObject && keep.firstRun <= run &&
+           run < keep.endRun && keep.firstChar <= character && character < keep.endChar;
 }
 
-void ClearMarks(Vector<uint8_t>& marks, bool clearAll, const TextSelectionRange& keep, size_t object, size_t run) {
+void ClearMarks(Vector<uint8_t>& marks, bool clearAll, const TextSelectionRange& keep, size_t object,
+                size_t run) {
     for (size_t k = 0; k < marks.size(); ++k)
         if (clearAll || !Survives(keep, object, run, k)) marks[k] = uint8_t(SelectionMark::None);
 }
@@ -67,7 +69,8 @@ bool PageObjectPage::ClearSelectionMarks(PageObjectDocument& document, bool clea
     for (size_t i = 0; i < objects.size(); ++i) {
         PageObject* object = GetObject(i);
         if (auto* box = ObjectAs<PageTextBox>(object)) {
-            for (size_t j = 0; j < box->runs.size(); ++j) ClearMarks(box->runs[j]->marks, clearAll, keep, i, j);
+            for (size_t j = 0; j < box->runs.size(); ++j)
+                ClearMarks(box->runs[j]->marks, clearAll, keep, i, j);
         } else if (auto* text = ObjectAs<PageTextString>(object); text && !grid) {
             for (size_t j = 0; j < text->segments.size(); ++j)
                 ClearMarks(text->segments[j]->marks, clearAll, keep, i, j);

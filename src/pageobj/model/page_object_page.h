@@ -61,15 +61,15 @@ class PageObjectPage : public HeapObject {
     bool ClearSelectionMarks(PageObjectDocument& document, bool clearAll, const TextSelectionRange& keep);
 
     PageHeader header;
-    Vector<PageObjectPtr> objects;  // drawing order
-    Vector<PageImagePtr> images;    // indexed by '8' pictures and shape picture fills
+    Vector<PageObjectPtr> objects;    // drawing order
+    Vector<PageImagePtr> images;      // indexed by '8' pictures and shape picture fills
     Vector<PageImagePtr> listImages;  // indexed by backquote pictures
     Vector<PageImagePtr> extraImages;
     std::optional<ObjectBounds> reflowRect;
     int32_t gridInfoIndex = -1;
     uint8_t hasSelectionMarks = 0;
     PageImagePtr background;
-    uint32_t pageWord = 0;  // from the document's container argument; not stored
+    uint32_t pageWord = 0;      // from the document's container argument; not stored
     Vector<uint32_t> orderMap;  // drawing position to object index; empty: the list order
 };
 

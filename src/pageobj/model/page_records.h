@@ -55,7 +55,8 @@ struct CharFormatRecord {
     // In stored order.
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
-        for (auto& unit : self.faceName) v(unit);
+        for (auto& unit : self.faceName)
+            v(unit);
         v(self.size), v(self.bold), v(self.italic), v(self.underline), v(self.strikeout), v(self.color);
         v(self.grayMode), v(self.shadowColor), v(self.emboss), v(self.extraFlag), v(self.widthPercent);
         v(self.backgroundColor), v(self.verticalPosition);
@@ -76,7 +77,8 @@ struct LineFormatRecord {
 
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
-        v(self.width), v(self.lineStyle), v(self.penColor), v(self.fillColor), v(self.extra), v(self.penStyle);
+        v(self.width), v(self.lineStyle), v(self.penColor), v(self.fillColor), v(self.extra),
+            v(self.penStyle);
     }
     friend bool operator==(const LineFormatRecord&, const LineFormatRecord&) = default;
 };
@@ -106,10 +108,13 @@ struct GridCellFormat {
 
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
-        v(self.kind), v(self.option), v(self.fillPattern), v(self.patternValue), v(self.align), v(self.valign);
+        v(self.kind), v(self.option), v(self.fillPattern), v(self.patternValue), v(self.align),
+            v(self.valign);
         v(self.foreColor);
-        for (auto& b : self.borders) v(b);
-        for (auto& c : self.borderColors) v(c);
+        for (auto& b : self.borders)
+            v(b);
+        for (auto& c : self.borderColors)
+            v(c);
         v(self.backColor), v(self.wrap), v(self.indent), v(self.numberFormat), v(self.fontIndex);
         v(self.protection);
     }

@@ -13,7 +13,8 @@ Repetition RepetitionOf(const WString& pattern) {
     const char16_t* units = pattern.Units();
     if (n < 2) return Repetition::None;
     bool uniform = true;
-    for (size_t i = 1; i < n && uniform; ++i) uniform = units[i] == units[0];
+    for (size_t i = 1; i < n && uniform; ++i)
+        uniform = units[i] == units[0];
     if (uniform) return Repetition::Uniform;
     if (n < 3) return Repetition::None;
     for (size_t i = 0; i + 2 < n; ++i)

@@ -24,7 +24,9 @@ GeometryChoice ChooseGeometry(int32_t type) {
 
 }  // namespace
 
-void PageShape::GeometryDeleter::operator()(PresetShapeGeometry* geometry) const { delete geometry; }
+void PageShape::GeometryDeleter::operator()(PresetShapeGeometry* geometry) const {
+    delete geometry;
+}
 
 PageShape::PageShape() : PageObject(ObjectKind::Shape) {}
 PageShape::~PageShape() = default;
@@ -46,16 +48,22 @@ PresetShapeGeometry* PageShape::BuildGeometry(bool reflow, bool build) {
     // The type is read as a signed 16-bit code: 65535 (no type) is -1.
     const int32_t signedType = static_cast<int16_t>(type);
     switch (ChooseGeometry(signedType)) {
-        case GeometryChoice::None: return nullptr;
-        case GeometryChoice::Preset: geometry_.reset(new PresetShapeGeometry(signedType)); break;
-        case GeometryChoice::TextEffect: geometry_.reset(new TextEffectGeometry(signedType)); break;
+        case GeometryChoice::None:
+            return nullptr;
+        case GeometryChoice::Preset:
+            geometry_.reset(new PresetShapeGeometry(signedType));
+            break;
+        case GeometryChoice::TextEffect:
+            geometry_.reset(new TextEffectGeometry(signedType));
+            break;
     }
     const ObjectBounds place = Placement(reflow);
     geometry_->SetFrame(place.left, place.top, place.width, place.height);
     const bool shifted = reflow && reflowRect_;
     const int32_t dx = shifted ? bounds.left - reflowRect_->left : 0;
     const int32_t dy = shifted ? bounds.top - reflowRect_->top : 0;
-    for (const auto& record : properties) geometry_->SetProperty(ToGeometryProperty(*record), dx, dy);
+    for (const auto& record : properties)
+        geometry_->SetProperty(ToGeometryProperty(*record), dx, dy);
     geometry_->drawingMLSource = drawingMLSource != 0;
     geometry_->keepBoxOnRotation = keepBoxOnRotation != 0;
     if (build) geometry_->Build();

@@ -34,7 +34,7 @@ class PageShape : public PageObject {
 
     uint16_t type = kNoShapeType;
     Vector<std::unique_ptr<ShapePropertyRecord>> properties;
-    uint8_t drawingMLSource = 0;   // copied into the geometry
+    uint8_t drawingMLSource = 0;    // copied into the geometry
     uint8_t keepBoxOnRotation = 0;  // copied into the geometry
     int16_t hyperlink = kNoIndex;
 

@@ -76,11 +76,15 @@ struct PictureProperty {
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
         v(self.value), v(self.index), v(self.imageType), v(self.word), v(self.transparentColor);
-        for (auto& c : self.crop) v(c);
-        for (auto& a : self.adjustSigned) v(a);
-        for (auto& a : self.adjustUnsigned) v(a);
+        for (auto& c : self.crop)
+            v(c);
+        for (auto& a : self.adjustSigned)
+            v(a);
+        for (auto& a : self.adjustUnsigned)
+            v(a);
         v(self.word2);
-        for (auto& f : self.flags) v(f);
+        for (auto& f : self.flags)
+            v(f);
         v(self.fillSlot), v(self.cleared);
     }
 };
@@ -93,7 +97,8 @@ struct ShadowProperty {
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
         v(self.type), v(self.variant), v(self.color), v(self.color2), v(self.offsetX), v(self.offsetY);
-        for (auto& w : self.wordArtWords) v(w);
+        for (auto& w : self.wordArtWords)
+            v(w);
         v(self.extra), v(self.opacity);
     }
 };
@@ -148,8 +153,8 @@ using ShapePropertyValue =
                  ShadowProperty, AdjustProperty, ScalarProperty<int16_t, -1>, ScalarProperty<int8_t, -1>,
                  ScalarProperty<uint8_t, 1>, ScalarProperty<uint8_t, 1>, ScalarProperty<int32_t, -1>,
                  ScalarProperty<int32_t, -1>, ScalarProperty<uint16_t, 1>, BytePairProperty, BytePairProperty,
-                 PathPointsProperty, TextEffectProperty, SegmentWordsProperty, ScalarProperty<uint16_t, 65535>,
-                 ColorModeProperty, ShapeKeyedValues>;
+                 PathPointsProperty, TextEffectProperty, SegmentWordsProperty,
+                 ScalarProperty<uint16_t, 65535>, ColorModeProperty, ShapeKeyedValues>;
 static_assert(std::variant_size_v<ShapePropertyValue> == kShapePropertyKinds);
 
 struct ShapePropertyRecord : HeapObject {

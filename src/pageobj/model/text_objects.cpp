@@ -2,7 +2,9 @@
 
 namespace kx {
 
-WString PageTextLine::GetText() const { return WString::FromUnits(chars.data(), chars.size()); }
+WString PageTextLine::GetText() const {
+    return WString::FromUnits(chars.data(), chars.size());
+}
 
 void PageTextLine::SyncArrays() {
     if (marks.size() != chars.size()) marks.resize(chars.size(), 0);
@@ -11,16 +13,19 @@ void PageTextLine::SyncArrays() {
 
 uint16_t PageTextBox::GetTextLength() const {
     uint32_t length = 0;
-    for (const auto& run : runs) length += run->chars.size();
+    for (const auto& run : runs)
+        length += run->chars.size();
     return static_cast<uint16_t>(length);
 }
 
 WString PageTextBox::GetText() const {
     size_t length = 0;
-    for (const auto& run : runs) length += run->chars.size();
+    for (const auto& run : runs)
+        length += run->chars.size();
     WString text = WString::WithCapacity(length);
     for (const auto& run : runs)
-        for (char16_t unit : run->chars) text.AppendChar(unit);
+        for (char16_t unit : run->chars)
+            text.AppendChar(unit);
     return text;
 }
 
@@ -59,7 +64,8 @@ void PageTextSegment::SyncMarks() {
 
 uint16_t PageTextString::GetTextLength() const {
     uint32_t length = 0;
-    for (const auto& segment : segments) length += segment->chars.size();
+    for (const auto& segment : segments)
+        length += segment->chars.size();
     return static_cast<uint16_t>(length);
 }
 

@@ -30,10 +30,10 @@ class PageTextLine : public HeapObject {
     uint16_t formatIndex = 0;  // into the document's character formats
     int16_t hyperlink = kNoIndex;
     Vector<char16_t> chars;
-    Vector<int32_t> advances;   // per character, filled by the drawing
+    Vector<int32_t> advances;  // per character, filled by the drawing
     int16_t lineFlag = 0;
     Vector<uint16_t> positions;  // per character, twips
-    Vector<Rect> charRects;     // pixels when drawn, twips when measured for touch
+    Vector<Rect> charRects;      // pixels when drawn, twips when measured for touch
     Rect runRect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
     uint8_t attribute = 0;
     Vector<uint8_t> marks;  // SelectionMark per character
@@ -79,8 +79,8 @@ class PageTextBox : public PageObject {
     uint8_t layoutFlag = 0;
     uint8_t rightToLeft = 0;  // the paragraph reads right to left
     Vector<std::unique_ptr<DirectionRun>> directionRuns;
-    uint16_t lineScale = 1000;  // per mille
-    uint16_t rotation = 0;      // degrees, used modulo 360
+    uint16_t lineScale = 1000;                         // per mille
+    uint16_t rotation = 0;                             // degrees, used modulo 360
     int32_t rotationCenterX = 0, rotationCenterY = 0;  // both 0: the centre of the box
     uint8_t textDirection = 0;
     uint8_t touchable = 0;  // the touch-text lookup answers with this box

@@ -37,7 +37,8 @@ template <class Unit>
 bool GetUnits(ByteReader& in, size_t n, Vector<Unit>& units) {
     if (n > in.remaining() / 2) return false;
     units.resize(n);
-    for (auto& unit : units) unit = static_cast<Unit>(in.u16());
+    for (auto& unit : units)
+        unit = static_cast<Unit>(in.u16());
     return true;
 }
 bool GetText(ByteReader& in, size_t n, WString& text);

@@ -26,7 +26,8 @@ constexpr uint64_t kMinDeflateBuffer = 1024;
 template <class Table, class Put>
 void PutTable(RecordWriter& out, uint8_t tag, const Table& table, Put&& put) {
     if (table.empty()) return out.EmptyChunk(tag);
-    for (const auto& entry : table) out.Chunk(tag, [&] { put(entry); });
+    for (const auto& entry : table)
+        out.Chunk(tag, [&] { put(entry); });
 }
 
 void PutTables(const PageObjectDocument& d, RecordWriter& out) {
@@ -43,7 +44,8 @@ void PutTables(const PageObjectDocument& d, RecordWriter& out) {
         PutText(out, link.target);
         out.Put(link.linkValue);
     });
-    PutTable(out, kWordPair, d.wordPairs, [&](const DocumentWordPair& p) { out.Put(p.first), out.Put(p.second); });
+    PutTable(out, kWordPair, d.wordPairs,
+             [&](const DocumentWordPair& p) { out.Put(p.first), out.Put(p.second); });
     PutTable(out, kGlyph, d.glyphs, [&](const GlyphBitmap& g) {
         out.Put(g.width), out.Put(g.height);
         out.PutCount<int16_t>(g.bits.size());
@@ -72,7 +74,8 @@ CharFormatRecord ZeroedCharFormat() {
 void LoadChunk(PageObjectDocument& d, const Chunk& chunk, const CodecContext& context) {
     ByteReader in = chunk.payload;
     switch (chunk.tag) {
-        case kInfo: return LoadInfo(d.info, chunk);
+        case kInfo:
+            return LoadInfo(d.info, chunk);
         case kCharFormat: {
             CharFormatRecord f = ZeroedCharFormat();
             GetFields(in, f);
@@ -119,7 +122,8 @@ void LoadChunk(PageObjectDocument& d, const Chunk& chunk, const CodecContext& co
         case kPictures:
             d.pictures.clear();
             return LoadImageList(in, d.pictures, context);
-        default: return;
+        default:
+            return;
     }
 }
 

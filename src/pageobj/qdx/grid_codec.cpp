@@ -12,9 +12,11 @@ constexpr uint32_t kMaxGridRows = 1u << 20;
 void SaveHeader(const PageGridInfo& g, RecordWriter& out) {
     out.Chunk(kHeader, [&] {
         out.Put(g.defaultColumnWidth), out.Put(g.defaultRowHeight), out.Put(g.headerByte);
-        for (int16_t w : g.headerWords) out.Put(w);
+        for (int16_t w : g.headerWords)
+            out.Put(w);
         out.Put(g.cellListCount), out.Put(g.headerFlag), out.Put(g.runFormatMode), out.Put(g.headerFlag2);
-        for (int32_t inset : g.insets) out.Put(inset);
+        for (int32_t inset : g.insets)
+            out.Put(inset);
         out.Put(g.extra1), out.Put(g.extra2);
         PutText(out, g.title);
         PutText(out, g.subtitle);
@@ -25,7 +27,8 @@ bool LoadHeader(PageGridInfo& g, ByteReader in) {
     constexpr size_t kFixedBytes = 17;
     if (in.remaining() < kFixedBytes) return false;
     g.defaultColumnWidth = in.u16(), g.defaultRowHeight = in.u16(), g.headerByte = in.u8();
-    for (int16_t& w : g.headerWords) w = in.i16();
+    for (int16_t& w : g.headerWords)
+        w = in.i16();
     const uint32_t count = in.u32();
     // Cell sizes divide the view's geometry.
     if (g.defaultColumnWidth == 0 || g.defaultRowHeight == 0 || count > kMaxGridRows) return false;
@@ -33,7 +36,8 @@ bool LoadHeader(PageGridInfo& g, ByteReader in) {
     const FieldReader read{in};
     read(g.headerFlag), read(g.runFormatMode), read(g.headerFlag2);
     if (in.remaining() == 0) return true;
-    for (int32_t& inset : g.insets) read(inset);
+    for (int32_t& inset : g.insets)
+        read(inset);
     read(g.extra1), read(g.extra2);
     for (WString* text : {&g.title, &g.subtitle}) {
         if (in.remaining() < 2) break;
@@ -44,7 +48,8 @@ bool LoadHeader(PageGridInfo& g, ByteReader in) {
 
 void SaveRun(const GridRun& r, RecordWriter& out) {
     out.Chunk(kRun, [&] {
-        out.Put(r.axis), out.Put(r.first), out.Put(r.last), out.Put(r.size16), out.Put(r.format), out.Put(r.hidden);
+        out.Put(r.axis), out.Put(r.first), out.Put(r.last), out.Put(r.size16), out.Put(r.format),
+            out.Put(r.hidden);
         out.Put(r.size);
     });
 }
@@ -70,7 +75,8 @@ void SaveCell(const GridCell* cell, RecordWriter& out) {
         out.PutUnits({cell->text.Units(), cell->text.Length()});
         out.PutCount<int32_t>(cell->pairs ? cell->pairs->size() : 0);
         if (cell->pairs)
-            for (const auto& pair : *cell->pairs) out.Put(pair[0]), out.Put(pair[1]);
+            for (const auto& pair : *cell->pairs)
+                out.Put(pair[0]), out.Put(pair[1]);
         out.Put(cell->savedWord);
     });
 }
@@ -86,7 +92,8 @@ std::unique_ptr<GridCell> LoadCell(ByteReader in) {
         if (pairs < 0 || size_t(pairs) > in.remaining() / 4) return nullptr;
         if (pairs > 0) {
             cell->pairs = std::make_unique<Vector<std::array<int16_t, 2>>>(size_t(pairs));
-            for (auto& pair : *cell->pairs) pair = {in.i16(), in.i16()};
+            for (auto& pair : *cell->pairs)
+                pair = {in.i16(), in.i16()};
         }
     }
     FieldReader{in}(cell->savedWord);
@@ -97,7 +104,8 @@ void SaveCellList(const GridCellList* list, RecordWriter& out) {
     if (!list) return out.EmptyChunk(kCellList);
     out.Chunk(kCellList, [&] {
         out.PutCount<int16_t>(list->cells.size());
-        for (const auto& cell : list->cells) SaveCell(cell.get(), out);
+        for (const auto& cell : list->cells)
+            SaveCell(cell.get(), out);
     });
 }
 
@@ -121,7 +129,9 @@ bool LoadCellList(PageGridInfo& g, ByteReader in) {
 }
 
 void SaveMerged(const MergedCell& m, RecordWriter& out) {
-    out.Chunk(kMerged, [&] { out.Put(m.firstColumn), out.Put(m.firstRow), out.Put(m.lastColumn), out.Put(m.lastRow); });
+    out.Chunk(kMerged, [&] {
+        out.Put(m.firstColumn), out.Put(m.firstRow), out.Put(m.lastColumn), out.Put(m.lastRow);
+    });
 }
 
 bool LoadMerged(PageGridInfo& g, ByteReader in) {
@@ -139,22 +149,33 @@ bool LoadMerged(PageGridInfo& g, ByteReader in) {
 void SaveGridBody(const PageGridInfo& g, RecordWriter& out) {
     SaveHeader(g, out);
     if (g.runs.empty()) out.EmptyChunk(kRun);
-    for (const auto& run : g.runs) SaveRun(*run, out);
+    for (const auto& run : g.runs)
+        SaveRun(*run, out);
     for (uint32_t row = 0; row < g.cellListCount; ++row)
         SaveCellList(row < g.cellLists.size() ? g.cellLists[row].get() : nullptr, out);
     if (g.mergedCells.Count() == 0) out.EmptyChunk(kMerged);
-    for (size_t i = 0; i < g.mergedCells.Count(); ++i) SaveMerged(g.mergedCells.At(i), out);
+    for (size_t i = 0; i < g.mergedCells.Count(); ++i)
+        SaveMerged(g.mergedCells.At(i), out);
 }
 
 bool LoadGridBody(PageGridInfo& g, ByteReader in) {
     while (auto chunk = NextChunk(in)) {
         bool ok = true;
         switch (chunk->tag) {
-            case kHeader: ok = LoadHeader(g, chunk->payload); break;
-            case kRun: ok = LoadRun(g, chunk->payload); break;
-            case kCellList: ok = LoadCellList(g, chunk->payload); break;
-            case kMerged: ok = LoadMerged(g, chunk->payload); break;
-            default: break;
+            case kHeader:
+                ok = LoadHeader(g, chunk->payload);
+                break;
+            case kRun:
+                ok = LoadRun(g, chunk->payload);
+                break;
+            case kCellList:
+                ok = LoadCellList(g, chunk->payload);
+                break;
+            case kMerged:
+                ok = LoadMerged(g, chunk->payload);
+                break;
+            default:
+                break;
         }
         if (!ok) return false;
     }

@@ -22,20 +22,24 @@ void SaveRun(const PageTextLine& run, RecordWriter& out) {
     out.Put(run.hyperlink), out.Put(run.lineFlag), out.Put(run.attribute);
     out.PutUnits(run.chars);
     out.PutCount<uint16_t>(run.positions.size());
-    for (uint16_t p : run.positions) out.Put(p);
+    for (uint16_t p : run.positions)
+        out.Put(p);
 }
 
 void Save(const PageTextBox& box, RecordWriter& out) {
     PutBounds(out, box.bounds);
     out.Put(box.alignment);
     out.PutCount<uint8_t>(box.runs.size());
-    for (const auto& run : box.runs) SaveRun(*run, out);
+    for (const auto& run : box.runs)
+        SaveRun(*run, out);
     out.Put(box.layoutFlag);
     out.PutCount<uint16_t>(box.directionRuns.size());
-    for (const auto& d : box.directionRuns) out.Put(d->language), out.Put(d->rightToLeft), out.Put(d->first), out.Put(d->last);
+    for (const auto& d : box.directionRuns)
+        out.Put(d->language), out.Put(d->rightToLeft), out.Put(d->first), out.Put(d->last);
     out.Put(box.rightToLeft), out.Put(box.lineScale), out.Put(box.rotation), out.Put(box.textDirection);
     out.Put(box.rotationCenterX), out.Put(box.rotationCenterY), out.Put(box.touchable);
-    for (size_t i : {0, 2, 1, 3, 4, 5, 6}) out.Put(box.layout[i]);
+    for (size_t i : {0, 2, 1, 3, 4, 5, 6})
+        out.Put(box.layout[i]);
 }
 
 std::unique_ptr<PageTextLine> LoadRun(ByteReader& in, const CodecContext& c) {
@@ -75,7 +79,8 @@ bool Load(PageTextBox& box, ByteReader in, const CodecContext& c) {
     }
     read(box.lineScale), read(box.rotation), read(box.textDirection);
     read(box.rotationCenterX), read(box.rotationCenterY), read(box.touchable);
-    for (size_t i : {0, 2, 1, 3, 4, 5, 6}) read(box.layout[i]);
+    for (size_t i : {0, 2, 1, 3, 4, 5, 6})
+        read(box.layout[i]);
     return true;
 }
 
@@ -89,7 +94,8 @@ void Save(const PageTextString& text, RecordWriter& out) {
         if (s->glyphs.size() != n || s->glyphPositions.size() != n || s->glyphOffsets.size() != n) out.Fail();
         out.PutCount<uint16_t>(n);
         out.Put(s->color);
-        for (size_t i = 0; i < n && i < s->glyphs.size(); ++i) out.Put(s->glyphs[i]);
+        for (size_t i = 0; i < n && i < s->glyphs.size(); ++i)
+            out.Put(s->glyphs[i]);
         for (const auto* list : {&s->glyphPositions, &s->glyphOffsets})
             for (size_t i = 0; i < n && i < list->size(); ++i)
                 out.PutNarrow<int16_t>((*list)[i].x), out.PutNarrow<int16_t>((*list)[i].y);
@@ -112,7 +118,8 @@ bool Load(PageTextString& text, ByteReader in, const CodecContext& c) {
             if (g >= c.document.glyphs.size()) return false;
         for (auto* list : {&s->glyphPositions, &s->glyphOffsets}) {
             list->resize(n);
-            for (Point& p : *list) p.x = in.i16(), p.y = in.i16();
+            for (Point& p : *list)
+                p.x = in.i16(), p.y = in.i16();
         }
         if (!GetUnits(in, n, s->chars)) return false;
         s->SyncMarks();
@@ -132,14 +139,19 @@ void Save(const PagePicture& p, RecordWriter& out) {
         case ObjectKind::ListPicture:
             out.Put(p.listExtra1), out.Put(p.listExtra2), out.Put(p.imageIndex), out.Put(p.hyperlink);
             return;
-        case ObjectKind::DocumentPicture: out.Put(p.imageIndex), out.Put(p.hyperlink); return;
-        default: out.Put(p.imageIndex), out.Put(p.hyperlink), out.Put(p.flipVertical), out.Put(p.flipHorizontal);
+        case ObjectKind::DocumentPicture:
+            out.Put(p.imageIndex), out.Put(p.hyperlink);
+            return;
+        default:
+            out.Put(p.imageIndex), out.Put(p.hyperlink), out.Put(p.flipVertical), out.Put(p.flipHorizontal);
     }
 }
 
 bool Load(PagePicture& p, ByteReader in, const CodecContext&) {
     constexpr size_t kFixedBytes[] = {18, 22, 18};  // '8', backquote, 'b'
-    const size_t variant = p.GetKind() == ObjectKind::ListPicture ? 1 : p.GetKind() == ObjectKind::DocumentPicture ? 2 : 0;
+    const size_t variant = p.GetKind() == ObjectKind::ListPicture       ? 1
+                           : p.GetKind() == ObjectKind::DocumentPicture ? 2
+                                                                        : 0;
     if (in.remaining() < kFixedBytes[variant]) return false;
     GetBounds(in, p.bounds);
     const FieldReader read{in};
@@ -168,9 +180,11 @@ void Save(const PagePathCommand& p, RecordWriter& out) {
     out.Put(p.lineFormat), out.Put(p.command), out.Put(p.fillRule);
     out.PutCount<int16_t>(p.pointCounts.size());
     size_t total = 0;
-    for (int16_t n : p.pointCounts) out.Put(n), total += n < 0 ? 0 : size_t(n);
+    for (int16_t n : p.pointCounts)
+        out.Put(n), total += n < 0 ? 0 : size_t(n);
     if (total != p.points.size()) out.Fail();
-    for (const Point& q : p.points) out.Put(q.x), out.Put(q.y);
+    for (const Point& q : p.points)
+        out.Put(q.x), out.Put(q.y);
     out.Put(p.opacity);
 }
 
@@ -186,7 +200,8 @@ bool Load(PagePathCommand& p, ByteReader in, const CodecContext& c) {
     }
     if (total > in.remaining() / kPointBytes) return false;
     p.points.resize(total);
-    for (Point& q : p.points) q.x = in.i32(), q.y = in.i32();
+    for (Point& q : p.points)
+        q.x = in.i32(), q.y = in.i32();
     FieldReader{in}(p.opacity);
     return ValidLineFormat(c, p.lineFormat);
 }
@@ -203,14 +218,18 @@ bool Load(PageAnchor& a, ByteReader in, const CodecContext&) {
     return !in.failed() && GetText(in, n, a.name);
 }
 
-void Save(const PageLinkArea& l, RecordWriter& out) { PutBounds(out, l.bounds), out.Put(l.hyperlink); }
+void Save(const PageLinkArea& l, RecordWriter& out) {
+    PutBounds(out, l.bounds), out.Put(l.hyperlink);
+}
 bool Load(PageLinkArea& l, ByteReader in, const CodecContext&) {
     GetBounds(in, l.bounds);
     l.hyperlink = in.i16();
     return !in.failed();
 }
 
-void Save(const PdfContentObject& o, RecordWriter& out) { out.Put(o.pdfPage); }
+void Save(const PdfContentObject& o, RecordWriter& out) {
+    out.Put(o.pdfPage);
+}
 bool Load(PdfContentObject& o, ByteReader in, const CodecContext&) {
     o.pdfPage = in.u32();
     return !in.failed();
@@ -234,9 +253,13 @@ void Save(const PageValueObject& o, RecordWriter& out) {
     out.Put(o.type);
     switch (ValueType(o.type)) {
         case ValueType::Int:
-        case ValueType::UInt: out.Put(o.first); break;
+        case ValueType::UInt:
+            out.Put(o.first);
+            break;
         case ValueType::Int64:
-        case ValueType::Pair: out.Put(o.first), out.Put(o.second); break;
+        case ValueType::Pair:
+            out.Put(o.first), out.Put(o.second);
+            break;
         case ValueType::Bytes:
         case ValueType::Text:
         case ValueType::Blob:
@@ -260,10 +283,15 @@ bool Load(PageValueObject& o, const Chunk& chunk, const CodecContext&) {
     }
     switch (ValueType(o.type)) {
         case ValueType::Int:
-        case ValueType::UInt: o.first = in.i32(); break;
+        case ValueType::UInt:
+            o.first = in.i32();
+            break;
         case ValueType::Int64:
-        case ValueType::Pair: o.first = in.i32(), o.second = in.i32(); break;
-        default: break;
+        case ValueType::Pair:
+            o.first = in.i32(), o.second = in.i32();
+            break;
+        default:
+            break;
     }
     return !in.failed();
 }
@@ -274,9 +302,11 @@ void Save(const PageRegionObject& r, RecordWriter& out) {
     if (!r.detail) return;
     const RegionListDetail& d = *r.detail;
     out.Put(d.level);
-    for (uint32_t w : d.words) out.Put(w);
+    for (uint32_t w : d.words)
+        out.Put(w);
     out.Put(d.bulletKind);
-    for (int32_t i : d.indent) out.Put(i);
+    for (int32_t i : d.indent)
+        out.Put(i);
     out.Put(d.flag);
 }
 bool Load(PageRegionObject& r, ByteReader in, const CodecContext&) {
@@ -287,9 +317,11 @@ bool Load(PageRegionObject& r, ByteReader in, const CodecContext&) {
     if (r.regionKind != uint32_t(RegionKind::OpenList) || !r.hasDetail) return true;
     auto d = std::make_unique<RegionListDetail>();
     d->level = in.i32();
-    for (uint32_t& w : d->words) w = in.u32();
+    for (uint32_t& w : d->words)
+        w = in.u32();
     d->bulletKind = in.i8();
-    for (int32_t& i : d->indent) i = in.i32();
+    for (int32_t& i : d->indent)
+        i = in.i32();
     d->flag = in.i8();
     if (in.failed()) return false;
     r.detail = std::move(d);
@@ -309,12 +341,24 @@ bool Load(PageLabelObject& l, ByteReader in, const CodecContext&) {
     return !in.failed() && GetText(in, n, l.text);
 }
 
-void Save(const PageShape& s, RecordWriter& out) { SaveShapeBody(s, out); }
-bool Load(PageShape& s, ByteReader in, const CodecContext&) { return LoadShapeBody(s, in); }
-void Save(const PageShapeGroup& g, RecordWriter& out) { SaveGroupBody(g, out); }
-bool Load(PageShapeGroup& g, ByteReader in, const CodecContext&) { return LoadGroupBody(g, in); }
-void Save(const PageGridInfo& g, RecordWriter& out) { SaveGridBody(g, out); }
-bool Load(PageGridInfo& g, ByteReader in, const CodecContext&) { return LoadGridBody(g, in); }
+void Save(const PageShape& s, RecordWriter& out) {
+    SaveShapeBody(s, out);
+}
+bool Load(PageShape& s, ByteReader in, const CodecContext&) {
+    return LoadShapeBody(s, in);
+}
+void Save(const PageShapeGroup& g, RecordWriter& out) {
+    SaveGroupBody(g, out);
+}
+bool Load(PageShapeGroup& g, ByteReader in, const CodecContext&) {
+    return LoadGroupBody(g, in);
+}
+void Save(const PageGridInfo& g, RecordWriter& out) {
+    SaveGridBody(g, out);
+}
+bool Load(PageGridInfo& g, ByteReader in, const CodecContext&) {
+    return LoadGridBody(g, in);
+}
 
 }  // namespace
 
@@ -380,9 +424,11 @@ PageImagePtr LoadImage(const Chunk& chunk, const CodecContext& context) {
     return image;
 }
 
-void SaveImageList(const Vector<PageImagePtr>& images, RecordWriter& out, const PictureSourceRegistry* sources) {
+void SaveImageList(const Vector<PageImagePtr>& images, RecordWriter& out,
+                   const PictureSourceRegistry* sources) {
     out.PutCount<uint16_t>(images.size());
-    for (const auto& image : images) SaveImage(*image, out, sources);
+    for (const auto& image : images)
+        SaveImage(*image, out, sources);
 }
 
 void LoadImageList(ByteReader in, Vector<PageImagePtr>& images, const CodecContext& context) {

@@ -26,7 +26,8 @@ PageObjectPtr LoadObject(const Chunk& chunk, const CodecContext& context);
 void SaveImage(const PageImage& image, RecordWriter& out, const PictureSourceRegistry* sources);
 PageImagePtr LoadImage(const Chunk& chunk, const CodecContext& context);
 // A u16 count, then that many 'Q' chunks.
-void SaveImageList(const Vector<PageImagePtr>& images, RecordWriter& out, const PictureSourceRegistry* sources);
+void SaveImageList(const Vector<PageImagePtr>& images, RecordWriter& out,
+                   const PictureSourceRegistry* sources);
 void LoadImageList(ByteReader in, Vector<PageImagePtr>& images, const CodecContext& context);
 
 }  // namespace kx

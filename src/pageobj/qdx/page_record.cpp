@@ -19,7 +19,8 @@ void PutSubRecord(RecordWriter& out, QdxRecordType type, const RecordWriter& bod
     if (deflatable && raw.size() > kRawSubRecordLimit) {
         const uint64_t capacity = raw.size() + 12 + raw.size() / 1000;
         if (auto deflated = DeflateInto(raw, capacity)) {
-            const uint32_t rawSize = uint32_t(raw.size()) + (deflated->size() == raw.size() ? kEqualSizeMarker : 0);
+            const uint32_t rawSize =
+                uint32_t(raw.size()) + (deflated->size() == raw.size() ? kEqualSizeMarker : 0);
             PutRecordHeader(out, type, 0, uint32_t(deflated->size()), rawSize);
             out.PutBytes(*deflated);
             return;
@@ -43,7 +44,8 @@ void PutPagePayload(const PageObjectPage& page, RecordWriter& out, const Picture
         out.Put(h.width), out.Put(h.height), out.Put(h.pageFlags), out.Put(h.headerWord), out.Put(h.masterId);
     });
     SubRecord(out, QdxRecordType::PageObjects, true, [&](RecordWriter& body) {
-        for (const auto& object : page.objects) SaveObject(*object, body);
+        for (const auto& object : page.objects)
+            SaveObject(*object, body);
     });
     SubRecord(out, QdxRecordType::Images, true,
               [&](RecordWriter& body) { SaveImageList(page.images, body, sources); });
@@ -71,11 +73,16 @@ void LoadObjects(PageObjectPage& page, ByteReader in, const CodecContext& contex
 
 void LoadSubRecord(PageObjectPage& page, QdxRecordType type, ByteReader in, const CodecContext& context) {
     switch (type) {
-        case QdxRecordType::PageObjects: return LoadObjects(page, in, context);
-        case QdxRecordType::Images: return LoadImageList(in, page.images, context);
-        case QdxRecordType::ListImages: return LoadImageList(in, page.listImages, context);
-        case QdxRecordType::ExtraImages: return LoadImageList(in, page.extraImages, context);
-        default: return;
+        case QdxRecordType::PageObjects:
+            return LoadObjects(page, in, context);
+        case QdxRecordType::Images:
+            return LoadImageList(in, page.images, context);
+        case QdxRecordType::ListImages:
+            return LoadImageList(in, page.listImages, context);
+        case QdxRecordType::ExtraImages:
+            return LoadImageList(in, page.extraImages, context);
+        default:
+            return;
     }
 }
 
@@ -86,7 +93,8 @@ void PutRecordHeader(RecordWriter& out, QdxRecordType type, uint32_t id, uint32_
 }
 
 std::optional<QdxRecordHeader> ReadRecordHeader(ByteReader& in) {
-    QdxRecordHeader h{.type = in.u8(), .flag = in.u8(), .id = in.u32(), .storedSize = in.u32(), .rawSize = in.u32()};
+    QdxRecordHeader h{
+        .type = in.u8(), .flag = in.u8(), .id = in.u32(), .storedSize = in.u32(), .rawSize = in.u32()};
     if (in.failed()) return std::nullopt;
     return h;
 }

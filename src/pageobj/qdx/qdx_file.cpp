@@ -100,7 +100,8 @@ Vector<RecordBlock> QdxFile::ReadMasterRecords() {
 
 size_t QdxFile::PageRecordCount() const {
     size_t count = 0;
-    for (const Entry& entry : entries_) count += entry.type == uint8_t(QdxRecordType::Page) && entry.id != 0;
+    for (const Entry& entry : entries_)
+        count += entry.type == uint8_t(QdxRecordType::Page) && entry.id != 0;
     return count;
 }
 
@@ -108,7 +109,8 @@ std::optional<Vector<uint8_t>> BuildQdxContent(const PageObjectDocument& documen
     RecordWriter out;
     PutMagic(out);
     WriteDocumentRecord(document, out);
-    for (const auto& master : document.masterPages) WritePageRecord(*master, kMasterPageId, out, nullptr);
+    for (const auto& master : document.masterPages)
+        WritePageRecord(*master, kMasterPageId, out, nullptr);
     uint32_t id = 0;
     for (const auto& page : document.pages) {
         ++id;

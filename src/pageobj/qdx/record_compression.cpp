@@ -15,7 +15,9 @@ struct BlockDeleter {
 };
 using Block = std::unique_ptr<uint8_t, BlockDeleter>;
 
-Vector<uint8_t> CopyOut(const uint8_t* bytes, size_t n) { return Vector<uint8_t>(bytes, bytes + n); }
+Vector<uint8_t> CopyOut(const uint8_t* bytes, size_t n) {
+    return Vector<uint8_t>(bytes, bytes + n);
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ std::optional<Vector<uint8_t>> DeflateInto(std::span<const uint8_t> raw, uint64_
     Block buffer(static_cast<uint8_t*>(TryMemAlloc(capacity)));
     if (!buffer) return std::nullopt;
     uLongf length = static_cast<uLongf>(capacity);
-    if (compress(buffer.get(), &length, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) return std::nullopt;
+    if (compress(buffer.get(), &length, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+        return std::nullopt;
     return CopyOut(buffer.get(), length);
 }
 

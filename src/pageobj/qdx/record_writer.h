@@ -42,7 +42,8 @@ class RecordWriter {
         Put(static_cast<Narrow>(value));
     }
     void PutUnits(std::span<const char16_t> units) {
-        for (char16_t unit : units) Put(static_cast<uint16_t>(unit));
+        for (char16_t unit : units)
+            Put(static_cast<uint16_t>(unit));
     }
     void PutBytes(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
@@ -55,7 +56,8 @@ class RecordWriter {
         const size_t length = bytes_.size() - payloadStart;
         if (length > kMaxChunkLength) failed_ = true;
         const uint32_t word = uint32_t(tag) << 24 | (uint32_t(length) & kMaxChunkLength);
-        for (int i = 0; i < 4; ++i) bytes_[payloadStart - 4 + i] = static_cast<uint8_t>(word >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes_[payloadStart - 4 + i] = static_cast<uint8_t>(word >> (8 * i));
     }
     template <class Body>
     void Chunk(uint8_t tag, Body&& body) {

@@ -7,7 +7,15 @@ namespace {
 using K = ShapePropertyKind;
 
 // The slots of a custom-geometry record, as its sub-chunks are tagged.
-enum class GeometrySlot : uint8_t { Box = 0, Guides = 1, Vertices = 2, Segments = 3, StretchX = 4, StretchY = 5, Shades = 6 };
+enum class GeometrySlot : uint8_t {
+    Box = 0,
+    Guides = 1,
+    Vertices = 2,
+    Segments = 3,
+    StretchX = 4,
+    StretchY = 5,
+    Shades = 6
+};
 
 constexpr uint8_t kAdjustSlots = 10;
 
@@ -16,26 +24,28 @@ void PutList(RecordWriter& out, GeometrySlot slot, const std::optional<List>& li
     if (!list) return;
     out.Chunk(uint8_t(slot), [&] {
         out.PutCount<uint32_t>(list->size());
-        for (const auto& entry : *list) put(entry);
+        for (const auto& entry : *list)
+            put(entry);
     });
 }
 
 void SaveCustomGeometry(const ShapeKeyedValues& g, RecordWriter& out) {
     if (g.box)
         out.Chunk(uint8_t(GeometrySlot::Box), [&] {
-            for (int32_t v : *g.box) out.Put(v);
+            for (int32_t v : *g.box)
+                out.Put(v);
         });
     PutList(out, GeometrySlot::Guides, g.guides, [&](const GuideFormula& f) {
         out.Put(f.opWord);
-        for (int16_t operand : f.operand) out.Put(operand);
+        for (int16_t operand : f.operand)
+            out.Put(operand);
     });
     PutList(out, GeometrySlot::Vertices, g.vertices, [&](const PathVertex& v) {
         out.PutNarrow<int16_t>(uint16_t(v.x.kind)), out.Put(v.x.value);
         out.PutNarrow<int16_t>(uint16_t(v.y.kind)), out.Put(v.y.value);
     });
-    PutList(out, GeometrySlot::Segments, g.segments, [&](const PathSegment& s) {
-        out.Put(uint16_t(s.command)), out.Put(s.count);
-    });
+    PutList(out, GeometrySlot::Segments, g.segments,
+            [&](const PathSegment& s) { out.Put(uint16_t(s.command)), out.Put(s.count); });
     if (g.stretchX) out.Chunk(uint8_t(GeometrySlot::StretchX), [&] { out.Put(*g.stretchX); });
     if (g.stretchY) out.Chunk(uint8_t(GeometrySlot::StretchY), [&] { out.Put(*g.stretchY); });
     PutList(out, GeometrySlot::Shades, g.shades, [&](SubpathShade shade) { out.Put(uint32_t(shade)); });
@@ -47,7 +57,8 @@ bool GetList(ByteReader& in, size_t entryBytes, std::optional<Vector<Entry>>& li
     if (in.failed() || n > in.remaining() / entryBytes) return false;
     list.emplace();
     list->resize(n);
-    for (Entry& entry : *list) get(entry);
+    for (Entry& entry : *list)
+        get(entry);
     return true;
 }
 
@@ -61,12 +72,14 @@ bool LoadCustomGeometry(ShapeKeyedValues& g, ByteReader in) {
         switch (GeometrySlot(word >> 24)) {
             case GeometrySlot::Box:
                 g.box.emplace();
-                for (int32_t& v : *g.box) v = in.i32();
+                for (int32_t& v : *g.box)
+                    v = in.i32();
                 break;
             case GeometrySlot::Guides:
                 ok = GetList(in, 8, g.guides, [&](GuideFormula& f) {
                     f.opWord = in.u16();
-                    for (int16_t& operand : f.operand) operand = in.i16();
+                    for (int16_t& operand : f.operand)
+                        operand = in.i16();
                 });
                 break;
             case GeometrySlot::Vertices:
@@ -76,16 +89,21 @@ bool LoadCustomGeometry(ShapeKeyedValues& g, ByteReader in) {
                 });
                 break;
             case GeometrySlot::Segments:
-                ok = GetList(in, 4, g.segments, [&](PathSegment& s) {
-                    s.command = PathCommand(in.u16()), s.count = in.u16();
-                });
+                ok = GetList(in, 4, g.segments,
+                             [&](PathSegment& s) { s.command = PathCommand(in.u16()), s.count = in.u16(); });
                 break;
-            case GeometrySlot::StretchX: g.stretchX = in.i32(); break;
-            case GeometrySlot::StretchY: g.stretchY = in.i32(); break;
+            case GeometrySlot::StretchX:
+                g.stretchX = in.i32();
+                break;
+            case GeometrySlot::StretchY:
+                g.stretchY = in.i32();
+                break;
             case GeometrySlot::Shades:
                 ok = GetList(in, 4, g.shades, [&](SubpathShade& s) { s = SubpathShade(in.u32()); });
                 break;
-            default: in.skip(length); break;
+            default:
+                in.skip(length);
+                break;
         }
         if (!ok || in.failed()) return false;
     }
@@ -100,20 +118,24 @@ void SaveProperty(const ShapePropertyRecord& record, RecordWriter& out) {
                 if constexpr (std::is_same_v<T, PathPointsProperty>) {
                     out.Put(value.closed);
                     out.PutCount<uint16_t>(value.points.size());
-                    for (const Point& p : value.points) out.Put(p.x), out.Put(p.y);
+                    for (const Point& p : value.points)
+                        out.Put(p.x), out.Put(p.y);
                     out.Put(value.extra);
                 } else if constexpr (std::is_same_v<T, TextEffectProperty>) {
                     out.Put(value.option);
                     out.PutUnits(value.face);
                     out.Put(value.pointSize);
-                    for (uint8_t s : value.style) out.Put(s);
+                    for (uint8_t s : value.style)
+                        out.Put(s);
                     out.Put(value.color);
                     out.PutCount<uint16_t>(value.text.size());
-                    for (uint16_t unit : value.text) out.Put(unit);
+                    for (uint16_t unit : value.text)
+                        out.Put(unit);
                     out.Put(value.flag);
                 } else if constexpr (std::is_same_v<T, SegmentWordsProperty>) {
                     out.PutCount<uint16_t>(value.words.size());
-                    for (uint32_t w : value.words) out.Put(w);
+                    for (uint32_t w : value.words)
+                        out.Put(w);
                 } else if constexpr (std::is_same_v<T, ShapeKeyedValues>) {
                     SaveCustomGeometry(value, out);
                 } else {
@@ -133,14 +155,17 @@ bool LoadPropertyValue(ShapePropertyRecord& record, ByteReader in) {
                 const uint16_t n = in.u16();
                 if (in.failed() || n > in.remaining() / 8) return false;
                 value.points.resize(n);
-                for (Point& p : value.points) p.x = in.i32(), p.y = in.i32();
+                for (Point& p : value.points)
+                    p.x = in.i32(), p.y = in.i32();
                 FieldReader{in}(value.extra);
                 return true;
             } else if constexpr (std::is_same_v<T, TextEffectProperty>) {
                 value.option = in.u16();
-                for (char16_t& unit : value.face) unit = in.u16();
+                for (char16_t& unit : value.face)
+                    unit = in.u16();
                 value.pointSize = in.i16();
-                for (uint8_t& s : value.style) s = in.u8();
+                for (uint8_t& s : value.style)
+                    s = in.u8();
                 value.color = in.i32();
                 const uint16_t n = in.u16();
                 if (in.failed() || !GetUnits(in, n, value.text)) return false;
@@ -150,7 +175,8 @@ bool LoadPropertyValue(ShapePropertyRecord& record, ByteReader in) {
                 const uint16_t n = in.u16();
                 if (in.failed() || n > in.remaining() / 4) return false;
                 value.words.resize(n);
-                for (uint32_t& w : value.words) w = in.u32();
+                for (uint32_t& w : value.words)
+                    w = in.u32();
                 return true;
             } else if constexpr (std::is_same_v<T, ShapeKeyedValues>) {
                 return LoadCustomGeometry(value, in);
@@ -168,7 +194,8 @@ void SaveShapeBody(const PageShape& shape, RecordWriter& out) {
     out.Put(shape.type);
     PutBounds(out, shape.bounds);
     out.Put(shape.drawingMLSource), out.Put(shape.keepBoxOnRotation), out.Put(shape.hyperlink);
-    for (const auto& record : shape.properties) SaveProperty(*record, out);
+    for (const auto& record : shape.properties)
+        SaveProperty(*record, out);
 }
 
 // A shape whose adjust record names a slot the geometry lacks is damaged, and is skipped.
@@ -189,8 +216,10 @@ bool LoadShapeBody(PageShape& shape, ByteReader in) {
 }
 
 void SaveGroupBody(const PageShapeGroup& group, RecordWriter& out) {
-    out.Put(group.bounds.width), out.Put(group.bounds.height), out.Put(group.groupWord1), out.Put(group.groupWord2);
-    for (const auto& child : group.children) SaveObject(*child, out);
+    out.Put(group.bounds.width), out.Put(group.bounds.height), out.Put(group.groupWord1),
+        out.Put(group.groupWord2);
+    for (const auto& child : group.children)
+        SaveObject(*child, out);
 }
 
 // Children are shapes whatever their tag.
@@ -201,7 +230,8 @@ bool LoadGroupBody(PageShapeGroup& group, ByteReader in) {
     group.groupWord1 = in.u16(), group.groupWord2 = in.u16();
     while (auto chunk = NextChunk(in)) {
         auto child = std::make_unique<PageShape>();
-        if (chunk->payload.size() != 0 && LoadShapeBody(*child, chunk->payload)) group.children.push_back(std::move(child));
+        if (chunk->payload.size() != 0 && LoadShapeBody(*child, chunk->payload))
+            group.children.push_back(std::move(child));
     }
     return true;
 }

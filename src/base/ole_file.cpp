@@ -21,7 +21,6 @@ constexpr uint32_t kSectorSize = 512;
 constexpr uint32_t kMiniSectorSize = 64;
 constexpr uint32_t kHeaderSize = 512;
 constexpr size_t kEntriesPerFatSector = kSectorSize / 4;
-constexpr size_t kEntriesPerDifatSector = kEntriesPerFatSector - 1;
 constexpr size_t kHeaderDifatEntries = 109;
 constexpr uint32_t kDirEntrySize = 128;
 constexpr uint32_t kDirEntriesPerSector = kSectorSize / kDirEntrySize;
@@ -253,7 +252,7 @@ bool OleFile::LoadDifat(const Header& header) {
         if (static_cast<int32_t>(sector) < 0) return Fail(OleError::ReadFailed);  // end of chain too
         if (!seen.Insert(sector)) break;  // a loop: what was read so far stands
         if (!ReadSectorTable(sector, difat_, kEntriesPerFatSector)) return Fail(OleError::ReadFailed);
-        sector = difat_.back();
+        sector = difat_.back();  // the last entry of a DIFAT sector names the next one
         difat_.pop_back();
     }
     return true;

@@ -121,6 +121,11 @@ class OleFile : public HeapObject {
     // Null, with NoSuchStream, when there is none.
     OleStream* OpenStream(std::string_view name);
 
+    // The streams OpenStream chooses from, in directory order.
+    std::span<const std::unique_ptr<OleStream>> streams() const {
+        return dualStorage_ ? std::span(dualStreams_) : std::span(streams_);
+    }
+
     OleError error() const { return error_; }
     OleError TakeError();
     bool usesDualStorage() const { return dualStorage_; }

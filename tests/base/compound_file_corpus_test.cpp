@@ -34,31 +34,9 @@ std::vector<fs::path> CorpusFiles(bool hostile) {
     return files;
 }
 
-// The names of the streams the directory lists at the top level.
-std::vector<std::string> TopLevelNames(OleFile& ole, const std::vector<std::string>& candidates) {
-    std::vector<std::string> names;
-    for (const std::string& name : candidates)
-        if (ole.OpenStream(name)) names.push_back(name);
-    ole.TakeError();
-    return names;
-}
-
 TEST(CompoundFileCorpus, EveryStreamReadsToItsStatedLength) {
     const auto files = CorpusFiles(false);
     if (files.empty()) GTEST_SKIP() << "no corpus";
-    const std::vector<std::string> known = {"WordDocument",
-                                            "0Table",
-                                            "1Table",
-                                            "Data",
-                                            "PowerPoint Document",
-                                            "Current User",
-                                            "Pictures",
-                                            "\x05SummaryInformation",
-                                            "\x05"
-                                            "DocumentSummaryInformation",
-                                            "CompObj",
-                                            "\x01"
-                                            "CompObj"};
     size_t streams = 0;
     for (const fs::path& path : files) {
         OleFile ole;
@@ -66,12 +44,15 @@ TEST(CompoundFileCorpus, EveryStreamReadsToItsStatedLength) {
             ADD_FAILURE() << path << " does not open: " << static_cast<int>(ole.error());
             continue;
         }
-        for (const std::string& name : TopLevelNames(ole, known)) {
-            OleStream* stream = ole.OpenStream(name);
+        for (const auto& stream : ole.streams()) {
+            // A storage's size field is not a length: some writers leave garbage there.
+            if (stream->type() != OleEntryType::Stream) continue;
+            stream->Seek(0);
             std::vector<uint8_t> bytes(stream->size());
-            EXPECT_EQ(stream->Read(bytes.data(), bytes.size()), stream->size()) << path << " " << name;
+            EXPECT_EQ(stream->Read(bytes.data(), bytes.size()), stream->size())
+                << path << " " << stream->name();
             EXPECT_TRUE(stream->AtEnd());
-            EXPECT_EQ(ole.TakeError(), OleError::None) << path << " " << name;
+            EXPECT_EQ(ole.TakeError(), OleError::None) << path << " " << stream->name();
             ++streams;
         }
     }
@@ -85,12 +66,10 @@ TEST(CompoundFileCorpus, HostileFilesOpenOrFailAtOnce) {
         const auto started = std::chrono::steady_clock::now();
         OleFile ole;
         if (ole.OpenPath(path.c_str())) {
-            for (const char* name : {"WordDocument", "PowerPoint Document", "1Table", "0Table"}) {
-                if (OleStream* stream = ole.OpenStream(name)) {
-                    std::vector<uint8_t> bytes(std::min<size_t>(stream->size(), stream->length() + 64));
-                    EXPECT_EQ(stream->Read(bytes.data(), bytes.size()),
-                              std::min<size_t>(bytes.size(), stream->length()));
-                }
+            for (const auto& stream : ole.streams()) {
+                std::vector<uint8_t> bytes(std::min<size_t>(stream->size(), stream->length() + 64));
+                EXPECT_EQ(stream->Read(bytes.data(), bytes.size()),
+                          std::min<size_t>(bytes.size(), stream->length()));
             }
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << path;

@@ -64,6 +64,11 @@ TEST(MemoryStream, GrowsByAtLeast32KBAndReadsNothingPastItsCapacity) {
     stream.Seek(32863);
     EXPECT_EQ(stream.ReadUnits(units, 4), 4u) << "only whole units are read";
 
+    stream.Seek(uint64_t{1} << 40);
+    EXPECT_EQ(stream.Write(ten, sizeof ten), 0u) << "a growth the heap refuses writes nothing";
+    EXPECT_EQ(stream.Size(), 32868u);
+    EXPECT_EQ(stream.length(), 105u);
+
     stream.Seek(UINT64_MAX - 4);
     EXPECT_EQ(stream.Write(ten, sizeof ten), 0u) << "a position that overflows is refused";
     EXPECT_EQ(stream.Size(), 32868u);

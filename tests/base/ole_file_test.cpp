@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
 #include "support/compound_file_builder.h"
 
 namespace kx {
@@ -268,6 +270,23 @@ TEST(OleFile, LargeTablesReportProgressAndComeThroughTheDifat) {
     OleStream* stream = ole.OpenStream("Multi");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadWhole(*stream, 70000), PatternBytes(70000, 4));
+}
+
+TEST(OleFile, AnAllocationFailingAnywhereInALoadUnwindsWithoutLeaks) {
+    const CompoundFile file = BuildCompoundFile(kStreams);
+    bool reachedTheEnd = false;
+    for (uint32_t n = 1; n < 500 && !reachedTheEnd; ++n) {
+        FailAllocationAt(n);
+        bool opened = false;
+        const int code = CatchInitialisation([&] {
+            OleFile ole;
+            opened = ole.OpenMemory(file.bytes) && ole.OpenStream("Multi");
+        });
+        ClearFaults();
+        reachedTheEnd = code == 0;
+        EXPECT_TRUE(code == kCatchPointCode || opened) << "allocation " << n;
+    }
+    EXPECT_TRUE(reachedTheEnd);
 }
 
 }  // namespace

@@ -1,0 +1,649 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "base/checked.h"
+#include "base/heap.h"
+#include "base/units.h"
+#include "graphics/text/face_codes.h"
+#include "graphics/text/font_engine_impl.h"
+#include "graphics/text/freetype_glue.h"
+#include "port/porting.h"
+#include "port/system_root.h"
+
+namespace kx {
+namespace {
+
+FontEngine* gEngine = nullptr;
+
+constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
+constexpr FT_Fixed kOne = 0x10000;
+constexpr FT_Fixed kItalicShear = 0x4000;
+// FreeType refuses pixel sizes it cannot store.
+constexpr int32_t kMaxPixelSize = 0xFFFF;
+constexpr uint16_t kMicrosoftPlatform = 3;
+
+bool SameMatrix(const FT_Matrix& a, const FT_Matrix& b) {
+    return a.xx == b.xx && a.xy == b.xy && a.yx == b.yx && a.yy == b.yy;
+}
+
+bool EqualsAscii(std::u16string_view a, const char* b) {
+    if (!b) return false;
+    size_t i = 0;
+    for (; i < a.size(); ++i)
+        if (b[i] == '\0' || a[i] != static_cast<unsigned char>(b[i])) return false;
+    return b[i] == '\0';
+}
+
+// The families of the script slots, by the faces that stand in for them.
+const char* SlotFamilyFile(int slot) {
+    static constexpr const char* kFiles[FontSources::kSlotCount] = {
+        "LiberationSerif-Regular.ttf",
+        "LiberationSans-Regular.ttf",
+        "DejaVuSansCondensed.ttf",
+        "LiberationMono-Regular.ttf",
+        "DejaVuSans.ttf",
+        "LiberationSans-Regular.ttf",
+        "LiberationSans-Regular.ttf",
+        "LiberationSerif-Regular.ttf",
+    };
+    return kFiles[slot];
+}
+
+}  // namespace
+
+const FontSources& DefaultFontSources() {
+    static const FontSources sources = [] {
+        static std::string paths[3 + FontSources::kSlotCount + FontSources::kMaxSystemFaces];
+        int next = 0;
+        auto resolve = [&](const std::string& systemPath) {
+            paths[next] = port::SystemPath(systemPath.c_str());
+            return paths[next++].c_str();
+        };
+        auto own = [&](const char* file) { return resolve(std::string("/system/fonts/") + file); };
+        FontSources s;
+        s.gothic = own("LiberationSans-Regular.ttf");
+        s.symbol = own("StandardSymbolsPS.otf");
+        s.dingbat = own("wingding.ttf");
+        for (int slot = 0; slot < FontSources::kSlotCount; ++slot)
+            s.slots[slot] = own(SlotFamilyFile(slot));
+        int count = 0;
+        int inMemory[BSYSTEM_FONT_MAX] = {};
+        const char* found[BSYSTEM_FONT_MAX] = {};
+        int sizes[BSYSTEM_FONT_MAX] = {};
+        BGetSystemFont(&count, inMemory, found, sizes);
+        for (int i = 0; i < count && i < BSYSTEM_FONT_MAX && s.systemCount < FontSources::kMaxSystemFaces;
+             ++i)
+            if (!inMemory[i] && found[i]) s.system[s.systemCount++] = resolve(found[i]);
+        return s;
+    }();
+    return sources;
+}
+
+FontEngine* CreateFontEngine(const FontSources& sources) {
+    if (gEngine) return gEngine;
+    void* block = AuxMemAlloc(sizeof(FontEngine));
+    if (!block) return nullptr;
+    auto* engine = new (block) FontEngine();
+    if (!engine->OpenFonts(sources)) {
+        engine->~FontEngine();
+        AuxMemFree(block);
+        ReleaseFontLibrary();
+        return nullptr;
+    }
+    gEngine = engine;
+    return engine;
+}
+
+void DestroyFontEngine() {
+    if (gEngine) {
+        gEngine->~FontEngine();
+        AuxMemFree(gEngine);
+        gEngine = nullptr;
+    }
+    ReleaseFontLibrary();
+}
+
+FontEngine* GetFontEngine() {
+    return gEngine;
+}
+
+void InvalidateAppliedTextStyle() {
+    if (gEngine) gEngine->appliedStyle = nullptr;
+}
+
+void SetFontLookupFlag(bool flag) {
+    if (gEngine) gEngine->SetLookupFlag(flag);
+}
+
+bool FontHasGlyph(char32_t ch) {
+    return gEngine && gEngine->HasGlyph(ch);
+}
+
+bool FontFaceHasGlyph(std::u16string_view family, char32_t ch) {
+    return gEngine && gEngine->FaceHasGlyph(family, ch);
+}
+
+const char16_t* GetDefaultFaceName(int index, bool koreanLocale) {
+    static constexpr const char16_t* kNames[] = {u"Times New Roman", u"Arial", u"Tahoma", u"Courier New",
+                                                 u"Verdana",         u"Gulim", u"Dotum",  u"Batang"};
+    static constexpr const char16_t* kKoreanNames[] = {u"굴림", u"돋움", u"바탕"};
+    if (index < 0 || index >= 8) return nullptr;
+    if (koreanLocale && index >= 5) return kKoreanNames[index - 5];
+    return kNames[index];
+}
+
+const char* GetFontDataSource(FontDataKind kind, int index) {
+    return gEngine ? gEngine->DataSource(kind, index) : nullptr;
+}
+
+const char* FontEngine::DataSource(FontDataKind kind, int index) const {
+    auto builtin = [&](int which) {
+        return builtinIndex_[which] == kNotLoaded ? nullptr : facePaths_[builtinIndex_[which]];
+    };
+    switch (kind) {
+        case FontDataKind::FilePath:
+        case FontDataKind::Primary:
+            return facePaths_[0];
+        case FontDataKind::Gothic:
+            return builtin(0);
+        case FontDataKind::Symbol:
+            return builtin(1);
+        case FontDataKind::SlotFace:
+            return index >= 0 && index < kSlotCount ? slotPaths_[index] : nullptr;
+    }
+    return nullptr;
+}
+
+bool GetTextColorBytes(uint8_t& r, uint8_t& g, uint8_t& b) {
+    if (!gEngine) return false;
+    const uint32_t color = gEngine->TextColorRef();
+    r = static_cast<uint8_t>(color), g = static_cast<uint8_t>(color >> 8),
+    b = static_cast<uint8_t>(color >> 16);
+    return true;
+}
+
+void ListFaceNames(bool koreanLocale, void (*add)(void* context, std::u16string_view name), void* context) {
+    for (int i = 0; i < 8; ++i)
+        add(context, GetDefaultFaceName(i, koreanLocale));
+    if (!gEngine) return;
+    for (uint32_t i = gEngine->builtinCount(); i < gEngine->faceCount(); ++i) {
+        const char* family = gEngine->FamilyOf(static_cast<int>(i));
+        char16_t name[FontEngine::kMaxNameUnits];
+        size_t length = 0;
+        for (; family && family[length] && length < FontEngine::kMaxNameUnits; ++length)
+            name[length] = static_cast<unsigned char>(family[length]);
+        const std::optional<uint16_t> code = LookUpFaceCode({name, length});
+        if (length && !(code && IsKnownFamilyCode(*code))) add(context, {name, length});
+    }
+}
+
+int32_t GetGlyphAdvanceForOutline(char32_t ch) {
+    return gEngine ? gEngine->GlyphOutlineAdvance(ch) : 0;
+}
+
+int32_t GetGlyphOutlineForWordArt(GlyphPathRecord& out, char32_t ch) {
+    return gEngine ? gEngine->GlyphOutline(out, ch) : 0;
+}
+
+// --- life cycle ---
+
+FontEngine::~FontEngine() {
+    SetEvictableGlyphCache(nullptr);
+    glyphCache_.Clear();
+    for (uint32_t i = 0; i < faceCount_; ++i)
+        FT_Done_Face(faces_[i].face);
+    for (FontFace& slot : slotFaces_)
+        if (slot.face) FT_Done_Face(slot.face);
+}
+
+bool FontEngine::LoadFace(const char* path, FontFace& into) {
+    if (OpenFontFile(path, into.stream, &into.face) != 0) {
+        into.face = nullptr;
+        return false;
+    }
+    for (int i = 0; i < into.face->num_charmaps; ++i)
+        if (into.face->charmaps[i]->platform_id == kMicrosoftPlatform)
+            into.charmapIndex = static_cast<uint8_t>(i);
+    return true;
+}
+
+bool FontEngine::OpenFonts(const FontSources& sources) {
+    if (!AcquireFontLibrary()) return false;
+    SetEvictableGlyphCache(&glyphCache_);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (LoadFace(sources.slots[slot], slotFaces_[slot])) slotPaths_[slot] = sources.slots[slot];
+    const char* builtins[3] = {sources.gothic, sources.symbol, sources.dingbat};
+    for (int i = 0; i < 3; ++i) {
+        if (!LoadFace(builtins[i], faces_[faceCount_])) continue;
+        facePaths_[faceCount_] = builtins[i];
+        builtinIndex_[i] = static_cast<uint16_t>(faceCount_++);
+    }
+    builtinCount_ = static_cast<uint16_t>(faceCount_);
+    for (int i = 0; i < sources.systemCount && faceCount_ < kMaxFaces; ++i)
+        if (LoadFace(sources.system[i], faces_[faceCount_])) facePaths_[faceCount_++] = sources.system[i];
+    if (faceCount_ == 0) return false;
+    if (defaultFaceCode_ == -1) MeasureDefaultFace();
+    SetSize(20);
+    return true;
+}
+
+// --- setters ---
+
+void FontEngine::SetMapping(UnitMode mode, int16_t zoom, int16_t dpiX, int16_t dpiY) {
+    mappingMode_ = mode;
+    zoom_ = zoom;
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+    punctRatio_ = 0.0;
+}
+
+void FontEngine::SetWidthPercent(uint16_t percent) {
+    widthPercent_ = percent == 0 ? 100 : percent;
+    punctRatio_ = 0.0;
+}
+
+void FontEngine::SetSecondColor(uint8_t r, uint8_t g, uint8_t b) {
+    color2_ = r | g << 8 | b << 16;
+}
+
+void FontEngine::SetItalic(bool on) {
+    italic_ = on;
+    punctRatio_ = 0.0;
+}
+
+void FontEngine::SetBold(bool on) {
+    bold_ = on;
+    punctRatio_ = 0.0;
+}
+
+void FontEngine::SetTextColor(uint8_t r, uint8_t g, uint8_t b) {
+    textColor_ = r | g << 8 | b << 16;
+}
+
+void FontEngine::SetLookupFlag(bool flag) {
+    if (lookupFlag_ != flag) ++faceChoiceGeneration_;
+    lookupFlag_ = flag;
+}
+
+void FontEngine::SetSize(int32_t size) {
+    size_ = size;
+    pixelHeight_ = std::clamp(SizeToPixels(size), 1, kMaxPixelSize);
+    angle_ = 0;
+    punctRatio_ = 0.0;
+}
+
+uint16_t FontEngine::SetFaceName(std::u16string_view name) {
+    const int8_t previousMatch = matchedFace_;
+    if (name.size() > kMaxNameUnits) return faceCode_;
+    if (size_t plus = name.find(u'+'); plus != name.npos) name.remove_prefix(plus + 1);
+    if (hasCachedName_ && name == std::u16string_view(cachedName_.data(), cachedNameLength_))
+        return faceCode_;
+    matchedFace_ = -1;
+    std::copy(name.begin(), name.end(), cachedName_.begin());
+    cachedNameLength_ = name.size();
+    hasCachedName_ = true;
+    ++faceChoiceGeneration_;
+    if (name == std::u16string_view(faceName_.data(), faceNameLength_)) {
+        matchedFace_ = previousMatch;
+        return faceCode_ = FaceCodeFromName(name, true);
+    }
+    std::copy(name.begin(), name.end(), faceName_.begin());
+    faceNameLength_ = name.size();
+    faceCode_ = 0;
+    punctRatio_ = 0.0;
+    if (name.empty()) {
+        scriptSlot_ = -1;
+        return 0;
+    }
+    currentFace_ = 0;
+    for (uint32_t i = 0; i < faceCount_; ++i) {
+        if (NameMatches(name, static_cast<int>(i))) {
+            currentFace_ = i;
+            matchedFace_ = static_cast<int8_t>(i);
+            break;
+        }
+    }
+    return faceCode_ = FaceCodeFromName(name, true);
+}
+
+// --- faces ---
+
+FontFace* FontEngine::FaceAt(int index) {
+    if (index >= kSlotFaceBase)
+        return slotFaces_[index - kSlotFaceBase].face ? &slotFaces_[index - kSlotFaceBase] : nullptr;
+    return index >= 0 && static_cast<uint32_t>(index) < faceCount_ ? &faces_[index] : nullptr;
+}
+
+FontFace* FontEngine::SlotFace() {
+    return scriptSlot_ >= 0 ? FaceAt(kSlotFaceBase + scriptSlot_) : nullptr;
+}
+
+FontFace* FontEngine::MetricsFace() {
+    FontFace* face = SlotFace();
+    return face ? face : FaceAt(static_cast<int>(currentFace_));
+}
+
+const char* FontEngine::FamilyOf(int faceIndex) const {
+    return const_cast<FontEngine*>(this)->FaceAt(faceIndex)
+               ? const_cast<FontEngine*>(this)->FaceAt(faceIndex)->face->family_name
+               : nullptr;
+}
+
+void FontEngine::PrepareFace(FontFace& face, const FT_Matrix& matrix) {
+    if (face.appliedPixelSize != pixelHeight_) {
+        FT_Set_Pixel_Sizes(face.face, static_cast<FT_UInt>(pixelHeight_), static_cast<FT_UInt>(pixelHeight_));
+        face.appliedPixelSize = pixelHeight_;
+    }
+    if (!SameMatrix(face.appliedMatrix, matrix)) {
+        FT_Matrix copy = matrix;
+        FT_Set_Transform(face.face, &copy, nullptr);
+        face.appliedMatrix = matrix;
+    }
+    face.boldFlag = bold_;
+    face.aliasedFlag = aliased_;
+}
+
+FT_Matrix FontEngine::BaseMatrix() const {
+    return {kOne, italic_ && !uprightMeasure_ ? kItalicShear : 0, 0, kOne};
+}
+
+// Glyph outlines have y upward while pen positions turn on the y-down screen, so the outline
+// turns the other way round for the glyphs to follow their baseline.
+FT_Matrix FontEngine::RotationMatrix() const {
+    const double radians = -angle_ * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const FT_Fixed shear = static_cast<FT_Fixed>(-s * 65536.0);
+    return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear,
+            static_cast<FT_Fixed>(s * 65536.0), static_cast<FT_Fixed>(c * 65536.0)};
+}
+
+FT_Matrix FontEngine::LoadMatrix(char32_t ch, const GlyphScale* scale) {
+    if (angle_ != 0) return RotationMatrix();
+    if (scale && (scale->requestedAdvance != scale->defaultAdvance || widthPercent_ != 100))
+        return ScaleMatrix(ch, *scale);
+    if (!scale && widthPercent_ != 100) return ScaleMatrix(ch, GlyphScale{});
+    return BaseMatrix();
+}
+
+bool FontEngine::NameMatches(std::u16string_view requested, int faceIndex) const {
+    const FT_Face face = faces_[faceIndex].face;
+    if (EqualsAscii(u"Droid Sans Japanese", face->family_name) ||
+        EqualsAscii(u"Droid Sans Japanese", face->style_name))
+        return true;
+    if (EqualsAscii(requested, face->family_name) || EqualsAscii(requested, face->style_name)) return true;
+    return requested == u"MS Mincho" &&
+           (EqualsAscii(u"MotoyaLMaru", face->family_name) || EqualsAscii(u"MotoyaLMaru", face->style_name));
+}
+
+bool FontEngine::InSlotRange(char32_t ch) const {
+    if (ch >= 0x20 && ch <= 0xFF) return true;
+    if (scriptSlot_ > 4) return false;
+    static constexpr char32_t kRanges[][2] = {
+        {0x100, 0x107}, {0x10C, 0x113}, {0x116, 0x11B},   {0x11E, 0x11F},   {0x128, 0x12B},
+        {0x12E, 0x131}, {0x141, 0x148}, {0x14C, 0x14D},   {0x150, 0x153},   {0x158, 0x15B},
+        {0x15E, 0x161}, {0x164, 0x165}, {0x168, 0x16B},   {0x16E, 0x173},   {0x178, 0x17E},
+        {0x1A0, 0x1A1}, {0x1AF, 0x1B0}, {0x1EA0, 0x1EF9}, {0x2022, 0x2022},
+    };
+    for (const auto& [from, to] : kRanges)
+        if (ch >= from && ch <= to) return true;
+    return false;
+}
+
+SymbolKind FontEngine::GetSymbolKind() const {
+    const std::u16string_view name(faceName_.data(), faceNameLength_);
+    if (faceCode_ == 107) return SymbolKind::Dingbat;
+    if (name == u"Symbol" || name == u"symbol") return SymbolKind::Symbol;
+    for (std::u16string_view dingbat : {u"Wingdings", u"wingdings", u"Wingdings 2", u"wingdings 2",
+                                        u"Wingdings 3", u"wingdings 3", u"Webdings", u"webdings"})
+        if (name == dingbat) return SymbolKind::Dingbat;
+    return SymbolKind::None;
+}
+
+uint32_t FontEngine::RawGlyphIndex(FontFace& face, char32_t ch) {
+    if (face.face->num_charmaps > 0) FT_Set_Charmap(face.face, face.face->charmaps[face.charmapIndex]);
+    return FT_Get_Char_Index(face.face, ch);
+}
+
+uint32_t FontEngine::GlyphIndexFor(int faceIndex, char32_t ch) {
+    FontFace* face = FaceAt(faceIndex);
+    if (!face) return 0;
+    if (faceIndex >= kSlotFaceBase) return FT_Get_Char_Index(face->face, ch);
+    if (GetSymbolKind() != SymbolKind::None && ch >= 33 && ch <= 254 && face->face->charmap) {
+        // Symbol faces map their codes at U+F0xx; some map the plain codes as well.
+        const FT_Encoding encoding = face->face->charmaps[face->charmapIndex]->encoding;
+        if (encoding == FT_ENCODING_UNICODE || encoding == FT_ENCODING_MS_SYMBOL)
+            if (uint32_t index = RawGlyphIndex(*face, 0xF000 | ch)) return index;
+    }
+    return RawGlyphIndex(*face, ch);
+}
+
+bool FontEngine::MapsChar(int faceIndex, char32_t ch) {
+    const uint32_t index = GlyphIndexFor(faceIndex, ch);
+    if (lookupFlag_ && (ch == 0xF700 || ch == 0xF70F)) return index != 0 && index < 256;
+    return index != 0;
+}
+
+int FontEngine::SearchFaceForChar(char32_t ch) {
+    const int candidate = builtinCount_ < faceCount_ ? builtinCount_ : 0;
+    if (faceCount_ <= 1) return candidate;
+    const SymbolKind kind = GetSymbolKind();
+    const std::u16string_view name(faceName_.data(), faceNameLength_);
+    for (int i = 0; i < static_cast<int>(faceCount_); ++i) {
+        const bool taken = NameMatches(name, i) || (kind == SymbolKind::Symbol && i == builtinIndex_[1]) ||
+                           (kind == SymbolKind::Dingbat && i == builtinIndex_[2]);
+        if (taken && (kind != SymbolKind::None || MapsChar(i, ch))) return i;
+    }
+    for (int i = 0; i < static_cast<int>(faceCount_); ++i)
+        if (MapsChar(i, ch)) return i;
+    return candidate;
+}
+
+int FontEngine::SelectFaceForChar(char32_t ch) {
+    baselineShift_ = 0;
+    if (scriptSlot_ >= 0 && InSlotRange(ch)) return kSlotFaceBase + scriptSlot_;
+    if (faceCount_ == 0) return -1;
+    FaceChoice& choice = faceChoices_[ch & 0xFF];
+    if (choice.ch != ch || choice.generation != faceChoiceGeneration_)
+        choice = {ch, faceChoiceGeneration_, static_cast<int16_t>(SearchFaceForChar(ch))};
+    UpdateBaselineShift(choice.face);
+    return choice.face;
+}
+
+void FontEngine::UpdateBaselineShift(int faceIndex) {
+    const char* family = faces_[faceIndex].face->family_name;
+    const std::u16string_view name(faceName_.data(), faceNameLength_);
+    FontFace* slot = SlotFace();
+    bool shift = false;
+    if (slot && scriptSlot_ <= 4)
+        shift = !EqualsAscii(name, family) && std::strcmp(family, slot->face->family_name) != 0;
+    for (const char* korean : {"TovGothic", "TovMyungjo", "TovPT"})
+        shift = shift || std::strstr(family, korean);
+    if (!shift) return;
+    FontFace* reference = slot ? slot : FaceAt(static_cast<int>(currentFace_));
+    auto descent = [&](FontFace& face) {
+        PrepareFace(face, face.appliedMatrix);
+        return (32 - face.face->size->metrics.descender) >> 6;
+    };
+    baselineShift_ = static_cast<int32_t>(descent(*reference) - descent(faces_[faceIndex]));
+}
+
+bool FontEngine::HasGlyph(char32_t ch) {
+    for (uint32_t i = 0; i < faceCount_; ++i) {
+        const uint32_t index = RawGlyphIndex(faces_[i], ch);
+        if (index != 0 && (!(ch == 0xF700 || ch == 0xF70F) || index < 256)) return true;
+    }
+    return false;
+}
+
+bool FontEngine::FaceHasGlyph(std::u16string_view family, char32_t ch) {
+    int only = -1;
+    if (family == u"Symbol")
+        only = builtinIndex_[1];
+    else if (family == u"Wingdings")
+        only = builtinIndex_[2];
+    if (only == kNotLoaded) return false;
+    for (int i = 0; i < static_cast<int>(faceCount_); ++i) {
+        if (only >= 0 ? i != only : !(family.empty() || NameMatches(family, i))) continue;
+        FontFace& face = faces_[i];
+        if (RawGlyphIndex(face, ch)) return true;
+        const bool symbolCharmap =
+            face.face->charmap && face.face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
+        if ((symbolCharmap || only >= 0) && ch >= 33 && ch <= 254 && RawGlyphIndex(face, 0xF000 | ch))
+            return true;
+    }
+    return false;
+}
+
+// --- metrics ---
+
+int32_t FontEngine::GetAscent() {
+    FontFace* face = MetricsFace();
+    if (!face) return 0;
+    PrepareFace(*face, face->appliedMatrix);
+    return static_cast<int32_t>((face->face->size->metrics.ascender + 32) >> 6);
+}
+
+int32_t FontEngine::GetDescent() {
+    FontFace* face = MetricsFace();
+    if (!face) return 0;
+    PrepareFace(*face, face->appliedMatrix);
+    return static_cast<int32_t>((32 - face->face->size->metrics.descender) >> 6);
+}
+
+int32_t FontEngine::GetLineHeight() {
+    FontFace* face = MetricsFace();
+    if (!face) return 0;
+    PrepareFace(*face, face->appliedMatrix);
+    const FT_Size_Metrics& m = face->face->size->metrics;
+    return static_cast<int32_t>((m.ascender - m.descender) >> 6);
+}
+
+// --- units ---
+
+int32_t FontEngine::SizeToPixels(int32_t v) const {
+    return mappingMode_ == UnitMode::Pixels ? v : TwipsToPixels(v, zoom_, dpiY_);
+}
+
+int32_t FontEngine::AdvanceToPixels(int32_t v) const {
+    switch (mappingMode_) {
+        case UnitMode::Twips:
+            return SaturateCast<int32_t>(RoundHalfAwayDouble(v / 20.0));
+        case UnitMode::TwipsBothWays:
+            return TwipsToPixels(v, zoom_, dpiX_);
+        case UnitMode::Pixels:
+            break;
+    }
+    return v;
+}
+
+int32_t FontEngine::AdvanceFromPixels(int32_t v) const {
+    return mappingMode_ == UnitMode::Pixels ? v : PixelsToTwips(v, zoom_, dpiX_);
+}
+
+// --- glyphs ---
+
+GlyphKey FontEngine::KeyFor(char32_t ch, int32_t scaleDelta, int renderFace) const {
+    return GlyphKey::Make({.ch = ch,
+                           .pixelHeight = pixelHeight_,
+                           .pixelWidth = pixelHeight_,
+                           .italic = italic_ && !uprightMeasure_,
+                           .angle = angle_,
+                           .bold = bold_,
+                           .aliased = aliased_,
+                           .scaleDelta = scaleDelta,
+                           .widthPercent = widthPercent_,
+                           .renderFace = static_cast<uint32_t>(renderFace),
+                           .currentFace = currentFace_,
+                           .scriptSlot = scriptSlot_});
+}
+
+FontEngine::LoadResult FontEngine::LoadGlyph(int faceIndex, char32_t ch, const FT_Matrix& matrix,
+                                             FT_Int32 extraFlags) {
+    FontFace* face = FaceAt(faceIndex);
+    if (!face) return LoadResult::Missing;
+    PrepareFace(*face, matrix);
+    const uint32_t index = GlyphIndexFor(faceIndex, ch);
+    if (index == 0) return LoadResult::Missing;
+    if (LoadGlyphStyled(face->face, index, kGlyphLoadFlags | extraFlags,
+                        {face->boldFlag, face->aliasedFlag}) != 0)
+        return LoadResult::Missing;
+    const FT_Bitmap& bitmap = face->face->glyph->bitmap;
+    return bitmap.width == 0 || bitmap.rows == 0 ? LoadResult::Blank : LoadResult::Rendered;
+}
+
+ResolvedGlyph FontEngine::CopySlotBitmap(FT_GlyphSlot slot, const GlyphKey& key) {
+    const FT_Bitmap& source = slot->bitmap;
+    const bool mono = source.pixel_mode == FT_PIXEL_MODE_MONO;
+    const size_t rowBytes = mono ? (source.width + 7) / 8 : source.width;
+    const size_t bitsSize = rowBytes * source.rows;
+    ResolvedGlyph result{.found = true};
+    GlyphBitmap* glyph = glyphCache_.NewGlyph(bitsSize);
+    result.owner = ResolvedGlyph::Owner::CallerBudgeted;
+    if (!glyph) {
+        // Larger than the whole budget, or the heap is short: draw it once, uncached.
+        glyph = GlyphCache::NewUncachedGlyph(bitsSize);
+        result.owner = ResolvedGlyph::Owner::CallerUncached;
+        if (!glyph) return {};
+    }
+    const int32_t descent = static_cast<int32_t>((std::abs(slot->face->size->metrics.descender) + 32) >> 6);
+    glyph->width = static_cast<int32_t>(source.width);
+    glyph->rows = static_cast<int32_t>(source.rows);
+    glyph->left = slot->bitmap_left;
+    glyph->topOffset = pixelHeight_ - (slot->bitmap_top + descent);
+    glyph->pixelMode = mono ? GlyphBitmap::Mode::Mono : GlyphBitmap::Mode::Gray;
+    for (unsigned row = 0; row < source.rows; ++row)
+        std::memcpy(glyph->bits + row * rowBytes, source.buffer + static_cast<ptrdiff_t>(row) * source.pitch,
+                    rowBytes);
+    result.glyph = glyph;
+    if (result.owner == ResolvedGlyph::Owner::CallerBudgeted && glyphCache_.Insert(key, glyph))
+        result.owner = ResolvedGlyph::Owner::Cache;
+    return result;
+}
+
+void FontEngine::ReleaseResolved(ResolvedGlyph& glyph) {
+    auto* bitmap = const_cast<GlyphBitmap*>(glyph.glyph);
+    if (glyph.owner == ResolvedGlyph::Owner::CallerBudgeted)
+        glyphCache_.ReleaseGlyph(bitmap);
+    else if (glyph.owner == ResolvedGlyph::Owner::CallerUncached)
+        GlyphCache::DeleteUncachedGlyph(bitmap);
+    glyph.glyph = nullptr;
+    glyph.owner = ResolvedGlyph::Owner::Cache;
+}
+
+ResolvedGlyph FontEngine::ResolveOnce(char32_t ch, int32_t scaleDelta, const GlyphScale* scale) {
+    const int face = SelectFaceForChar(ch);
+    if (face < 0) return {};
+    const GlyphKey key = KeyFor(ch, scaleDelta, face);
+    if (const GlyphBitmap* cached = glyphCache_.Find(key))
+        return {.glyph = cached, .found = true, .renderFace = face};
+    switch (LoadGlyph(face, ch, LoadMatrix(ch, scale))) {
+        case LoadResult::Missing:
+            return {};
+        case LoadResult::Blank: {
+            const FT_GlyphSlot slot = FaceAt(face)->face->glyph;
+            return {.found = true,
+                    .blankAdvance = static_cast<int32_t>((slot->advance.x + 32) >> 6),
+                    .renderFace = face};
+        }
+        case LoadResult::Rendered:
+            break;
+    }
+    ResolvedGlyph result = CopySlotBitmap(FaceAt(face)->face->glyph, key);
+    result.renderFace = face;
+    return result;
+}
+
+ResolvedGlyph FontEngine::ResolveGlyph(char32_t ch, int32_t scaleDelta, const GlyphScale* scale,
+                                       char32_t fallbackFirst) {
+    static constexpr char32_t kMissingGlyphBox = 0x25A1;
+    ResolvedGlyph glyph = ResolveOnce(ch, scaleDelta, scale);
+    if (!glyph.found && fallbackFirst) glyph = ResolveOnce(fallbackFirst, scaleDelta, scale);
+    if (!glyph.found) glyph = ResolveOnce(kMissingGlyphBox, scaleDelta, scale);
+    return glyph;
+}
+
+}  // namespace kx

@@ -1,0 +1,301 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+
+#include "font_test_support.h"
+#include "graphics/text/font_engine_impl.h"
+#include "graphics/text/freetype_glue.h"
+#include "graphics/text/text_style.h"
+
+namespace kx::test {
+namespace {
+
+// Advance of a character in a face file, in pixels at `pixelsPerEm`, from the face's own metrics.
+double FaceAdvance(const char* path, char32_t ch, int pixelsPerEm) {
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    FT_Face face;
+    EXPECT_EQ(FT_New_Face(library, path, 0, &face), 0) << path;
+    FT_Load_Char(face, ch, FT_LOAD_NO_SCALE);
+    const double advance = double(face->glyph->advance.x) * pixelsPerEm / face->units_per_EM;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return advance;
+}
+
+TEST_F(FontEngineTest, KnownFamiliesMeasureLikeTheirMetricCompatibleFaces) {
+    const struct {
+        const char16_t* family;
+        const char* face;
+        bool bold;
+    } cases[] = {
+        {u"Arial", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", false},
+        {u"Arial", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", true},
+        {u"Times New Roman", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", false},
+        {u"Courier New", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", false},
+        {u"Calibri", "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf", false},
+        {u"Calibri", "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf", true},
+    };
+    constexpr int kEm = 2000;
+    constexpr double kTolerance = kEm / 200.0;
+    for (const auto& c : cases) {
+        TextStyleState style;
+        style.SetFaceName(c.family);
+        style.SetFont(kEm, c.bold, 0, 0, false, -1, 0, 0);
+        for (char32_t ch = 0x20; ch < 0x7F; ++ch)
+            EXPECT_NEAR(style.CharAdvance(ch), FaceAdvance(c.face, ch, kEm), kTolerance)
+                << std::string(c.family, c.family + std::char_traits<char16_t>::length(c.family)) << " U+"
+                << std::hex << uint32_t(ch);
+    }
+}
+
+TEST_F(FontEngineTest, EveryScriptFindsAFaceWithoutTheMissingGlyphBox) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    RecordingSink boxSink;
+    style.DrawText(boxSink, 0, 0, u"\u25A1", nullptr);
+    ASSERT_EQ(boxSink.blits.size(), 1u);
+    // Latin, Korean, Han, kana, Thai, Arabic, Hebrew, a bullet.
+    const std::u16string text = u"A\uAC00\u6F22\u3042\u0E01\u0628\u05D0\u2022";
+    RecordingSink sink;
+    style.DrawText(sink, 0, 0, text, nullptr);
+    ASSERT_EQ(sink.blits.size(), text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        EXPECT_NE(sink.blits[i].bits, boxSink.blits[0].bits) << "character " << i;
+}
+
+TEST_F(FontEngineTest, MappedBlankGlyphsOnlyAdvance) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    RecordingSink sink;
+    const int32_t enSpace = style.DrawText(sink, 0, 0, u"\u2002", nullptr);
+    const int32_t zeroWidth = style.DrawText(sink, 0, 0, u"\u200B", nullptr);
+    EXPECT_TRUE(sink.blits.empty());
+    EXPECT_EQ(enSpace, 20);  // half an em
+    EXPECT_EQ(zeroWidth, 0);
+    EXPECT_EQ(style.CharAdvance(0x2002), 20);
+}
+
+TEST_F(FontEngineTest, UnmappedCharacterMeasuresAndDrawsAsTheBox) {
+    TextStyleState style;
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    RecordingSink box, unmapped;
+    const int32_t boxAdvance = style.DrawText(box, 0, 0, u"\u25A1", nullptr);
+    EXPECT_EQ(style.DrawText(unmapped, 0, 0, u"\uE123", nullptr), boxAdvance);
+    ASSERT_EQ(unmapped.blits.size(), 1u);
+    EXPECT_EQ(unmapped.blits[0].bits, box.blits[0].bits);
+    EXPECT_EQ(style.CharAdvance(0xE123), boxAdvance);
+}
+
+TEST_F(FontEngineTest, SpacesAdvanceWithoutDrawing) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(200, false, 0, 0, false, -1, 0, 0);
+    RecordingSink sink;
+    EXPECT_EQ(style.DrawText(sink, 0, 0, u"   ", nullptr), 3 * 56);
+    EXPECT_TRUE(sink.blits.empty());
+}
+
+TEST_F(FontEngineTest, GivenAdvancesOverrideComputedOnes) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    RecordingSink sink;
+    const int16_t advances[] = {7, 0, 9};
+    const int32_t total = style.DrawText(sink, 10, 0, u"WiW", advances);
+    ASSERT_EQ(sink.blits.size(), 3u);
+    EXPECT_EQ(sink.blits[1].x, 17);
+    EXPECT_EQ(total, 7 + style.CharAdvance('i') + 9);
+}
+
+TEST_F(FontEngineTest, ShadowComesFirstAndEmbossAfter) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(30, false, 0, 0, false, /*shadowColor=*/0x000000, 0, 0);
+    style.SetColorRef(0x0000FF);
+    style.SetEmboss(true);
+    RecordingSink sink;
+    style.DrawText(sink, 100, 100, u"H", nullptr);
+    ASSERT_EQ(sink.blits.size(), 3u);
+    EXPECT_EQ(sink.blits[0].color, 0x000000u);
+    EXPECT_EQ(sink.blits[0].x, 102);  // 30 / 30 + 1
+    EXPECT_EQ(sink.blits[1].color, 0x0000FFu);
+    EXPECT_EQ(sink.blits[2].color, 0xFFFFFFu);
+    EXPECT_EQ(sink.blits[2].x, 99);
+}
+
+TEST_F(FontEngineTest, RotatedGlyphsFollowTheirBaseline) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(40, false, 0, 0, false, -1, /*angle=*/90, 0);
+    RecordingSink sink;
+    style.DrawText(sink, 500, 500, u"II", nullptr);
+    ASSERT_EQ(sink.blits.size(), 2u);
+    // Turned a quarter counter-clockwise: the line runs up the screen, each I lies flat.
+    EXPECT_EQ(sink.blits[1].x, sink.blits[0].x);
+    EXPECT_LT(sink.blits[1].y, sink.blits[0].y);
+    EXPECT_GT(sink.blits[0].width, 3 * sink.blits[0].rows);
+}
+
+TEST_F(FontEngineTest, HardEdgedGlyphsHaveOnlyFullOrNoCoverage) {
+    TextStyleState style;
+    style.SetFont(33, false, 0, 0, false, -1, 0, /*aliased=*/1);
+    RecordingSink sink;
+    style.DrawText(sink, 0, 0, u"@", nullptr);
+    ASSERT_EQ(sink.blits.size(), 1u);
+    for (uint8_t coverage : sink.blits[0].bits)
+        ASSERT_TRUE(coverage == 0 || coverage == 255);
+}
+
+TEST_F(FontEngineTest, SyntheticBoldWidensTheInk) {
+    TextStyleState style;
+    style.SetFaceName(u"Tahoma");
+    style.SetFont(60, false, 0, 0, false, -1, 0, 0);
+    RecordingSink regular, bold;
+    style.DrawText(regular, 0, 0, u"\u0416", nullptr);  // no stored advance: measured on the glyph
+    style.SetFont(60, true, 0, 0, false, -1, 0, 0);
+    style.DrawText(bold, 0, 0, u"\u0416", nullptr);
+    ASSERT_EQ(regular.blits.size(), 1u);
+    ASSERT_EQ(bold.blits.size(), 1u);
+    EXPECT_GE(bold.blits[0].width, regular.blits[0].width + 1);
+}
+
+TEST_F(FontEngineTest, GlyphsHangFromTheTopOfTheEmBox) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(100, false, 0, 0, false, -1, 0, 0);
+    RecordingSink sink;
+    style.DrawText(sink, 0, 0, u"Hg", nullptr);
+    ASSERT_EQ(sink.blits.size(), 2u);
+    const Blit& h = sink.blits[0];
+    const Blit& g = sink.blits[1];
+    // Both stand on one baseline, and capitals start in the upper part of the em.
+    EXPECT_EQ(h.topOffset + h.rows, 100 - style.GetDescent());
+    EXPECT_GT(g.topOffset + g.rows, h.topOffset + h.rows);
+    EXPECT_GT(h.topOffset, 0);
+    EXPECT_LT(h.topOffset, 40);
+}
+
+TEST_F(FontEngineTest, SymbolFamiliesReadTheirTablesOnlyInRange) {
+    TextStyleState style;
+    style.SetFaceName(u"Wingdings");
+    style.SetFont(200, false, 0, 0, false, -1, 0, 0);
+    EXPECT_GT(style.CharAdvance(0xF06C), 0);
+    EXPECT_EQ(style.CharAdvance(0xF06C), style.CharAdvance(0x6C));
+    // Outside 32..254 the character is measured on its glyph instead.
+    EXPECT_GE(style.CharAdvance(0x2460), 0);
+    EXPECT_GE(style.CharAdvance(0xFF), 0);
+}
+
+TEST_F(FontEngineTest, FaceQueries) {
+    EXPECT_TRUE(FontHasGlyph(0xAC00));
+    EXPECT_TRUE(FontHasGlyph(0x0E01));
+    EXPECT_FALSE(FontHasGlyph(0xE123));
+    EXPECT_TRUE(FontFaceHasGlyph(u"NanumGothic", 0xAC00));
+    EXPECT_FALSE(FontFaceHasGlyph(u"Loma", 0xAC00));
+    EXPECT_TRUE(FontFaceHasGlyph(u"", 0x05D0));
+    EXPECT_TRUE(FontFaceHasGlyph(u"Wingdings", 0x6C));  // the round bullet
+    EXPECT_FALSE(FontFaceHasGlyph(u"Wingdings", 0x21));
+    EXPECT_STREQ(GetFontDataSource(FontDataKind::SlotFace, 3),
+                 "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
+    EXPECT_EQ(GetFontDataSource(FontDataKind::SlotFace, 8), nullptr);
+    std::vector<std::u16string> names;
+    ListFaceNames(
+        false,
+        [](void* list, std::u16string_view name) {
+            static_cast<std::vector<std::u16string>*>(list)->emplace_back(name);
+        },
+        &names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Times New Roman", u"Arial", u"Tahoma", u"Courier New",
+                                                  u"Verdana", u"Gulim", u"Dotum", u"Batang", u"DejaVu Sans",
+                                                  u"Droid Sans Fallback", u"Loma", u"NanumGothic"}));
+}
+
+TEST_F(FontEngineTest, OutlinesTraceIntoFiguresInPixels) {
+    TextStyleState style;
+    style.SetFont(100, false, 0, 0, false, -1, 0, 0);
+    style.Apply();
+    GlyphPathRecord path;
+    const int32_t advance = GetGlyphOutlineForWordArt(path, 'O');
+    EXPECT_GT(advance, 40);
+    ASSERT_GT(path.count, 8);
+    EXPECT_EQ(path.types[0], GlyphPathRecord::kMove);
+    int figures = 0;
+    for (int i = 0; i < path.count; ++i) {
+        figures += path.types[i] == GlyphPathRecord::kMove;
+        EXPECT_GE(path.points[i].y, 0);
+        EXPECT_LE(path.points[i].y, path.height);
+    }
+    EXPECT_EQ(figures, 2);  // outer and inner contour
+    FreeGlyphPath(path);
+}
+
+TEST(FontEngineLifecycle, MissingFontFileCannotBeOpened) {
+    ASSERT_NE(AcquireFontLibrary(), nullptr);
+    FT_StreamRec stream{};
+    FT_Face face = nullptr;
+    EXPECT_EQ(OpenFontFile("/nonexistent/font.ttf", stream, &face), FT_Err_Cannot_Open_Resource);
+    EXPECT_EQ(face, nullptr);
+    EXPECT_EQ(stream.descriptor.pointer, nullptr);
+    ReleaseFontLibrary();
+}
+
+TEST(FontEngineLifecycle, NoLoadableFaceFailsCreation) {
+    FontSources none;
+    none.system[none.systemCount++] = "/nonexistent/font.ttf";
+    EXPECT_EQ(CreateFontEngine(none), nullptr);
+    EXPECT_EQ(GetFontEngine(), nullptr);
+    EXPECT_EQ(GetGlyphAdvanceForOutline('a'), 0);
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(FontEngineLifecycle, ThePlatformsFontFolderServesEveryRole) {
+    ASSERT_NE(CreateFontEngine(), nullptr);
+    EXPECT_TRUE(FontFaceHasGlyph(u"Wingdings", 0x6C));
+    for (char32_t ch : {U'A', U'\uAC00', U'\u6F22', U'\u0E01', U'\u0628', U'\u05D0'})
+        EXPECT_TRUE(FontHasGlyph(ch)) << std::hex << uint32_t(ch);
+    TextStyleState style;
+    for (const char16_t* family : {u"Times New Roman", u"Arial", u"Tahoma", u"Courier New", u"Verdana"}) {
+        style.SetFaceName(family);
+        style.Apply();
+        EXPECT_GE(GetFontEngine()->scriptSlot(), 0);
+    }
+    DestroyFontEngine();
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(FontEngineTest, HostileSizesAndPositionsStaySafe) {
+    const struct {
+        int32_t size;
+        int32_t x, y;
+    } cases[] = {
+        {0x7FFFFFFF, 0, 0}, {-5, 0, 0}, {40, 0x7FFFFFF0, 0x7FFFFFF0}, {40, -0x7FFFFFF0, 10}, {70000, 0, 0}};
+    const std::u16string text(2000, u'W');
+    for (const auto& c : cases) {
+        TextStyleState style;
+        style.SetFaceName(u"Arial");
+        style.SetFont(1, false, 0, 0, false, -1, 0, 0);
+        style.SetSize(c.size, 1000);
+        style.SetWidthPercent(60000);
+        RecordingSink sink;
+        style.DrawText(sink, c.x, c.y, std::u16string_view(text).substr(0, 50), nullptr);
+        style.TextAdvance(text);
+        style.CharAdvance(0x0416);
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

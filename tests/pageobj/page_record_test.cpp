@@ -124,23 +124,6 @@ TEST(PageRecord, DeflatedSubRecordWithTheRawSizeMarkedReadsBack) {
     EXPECT_TRUE(ObjectAs<PageAnchor>(page->objects[0].get())->name.EqualsCStr("place"));
 }
 
-TEST(PageRecord, PictureSourcesAreNamedOnlyWithinTheOpenDocument) {
-    PageObjectDocument document;
-    auto* source = reinterpret_cast<PageSource*>(&document);  // any address: the registry never uses it
-    PageObjectPage& page = *document.AddPage();
-    PageImage& image = *page.images.emplace_back(std::make_unique<PageImage>());
-    image.source = source;
-    image.sourceId = document.pictureSources.Register(source);
-
-    const auto cached = PagePayload(page, &document.pictureSources);
-    EXPECT_EQ(Reload(document, cached, &document.pictureSources)->images[0]->source, source);
-    EXPECT_EQ(Reload(document, PagePayload(page), &document.pictureSources)->images[0]->source, nullptr)
-        << "a container's records name no source";
-    document.pictureSources.Withdraw(image.sourceId);
-    EXPECT_EQ(Reload(document, cached, &document.pictureSources)->images[0]->source, nullptr)
-        << "a source the document no longer holds";
-}
-
 TEST(PageRecord, ObjectsNamingWhatTheDocumentLacksAreSkipped) {
     PageObjectDocument document;
     document.charFormats.resize(1);

@@ -4,6 +4,7 @@
 
 #include "base/heap.h"
 #include "graphics/bitmap/dib.h"
+#include "image/page_source.h"
 
 namespace kx {
 
@@ -11,7 +12,9 @@ void DecodedPictureDeleter::operator()(Dib* dib) const {
     DibDeleter()(dib);
 }
 
+// The source stays the reader's; only what it decoded for this image is let go.
 PageImage::~PageImage() {
+    if (source) source->releaseCache();
     ReleaseData();
 }
 

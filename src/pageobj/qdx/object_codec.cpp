@@ -14,8 +14,6 @@ bool ValidLineFormat(const CodecContext& c, int16_t index) {
     return index == kNoIndex || (index >= 0 && size_t(index) < c.document.lineFormats.size());
 }
 
-// ---- text box
-
 void SaveRun(const PageTextLine& run, RecordWriter& out) {
     out.Put(run.formatIndex);
     out.PutCount<uint16_t>(run.chars.size());
@@ -84,8 +82,6 @@ bool Load(PageTextBox& box, ByteReader in, const CodecContext& c) {
     return true;
 }
 
-// ---- text string
-
 void Save(const PageTextString& text, RecordWriter& out) {
     PutBounds(out, text.bounds);
     out.PutCount<uint8_t>(text.segments.size());
@@ -130,8 +126,6 @@ bool Load(PageTextString& text, ByteReader in, const CodecContext& c) {
     read(text.hyperlink), read(text.extra);
     return true;
 }
-
-// ---- pictures, primitives, paths
 
 void Save(const PagePicture& p, RecordWriter& out) {
     PutBounds(out, p.bounds);
@@ -205,8 +199,6 @@ bool Load(PagePathCommand& p, ByteReader in, const CodecContext& c) {
     FieldReader{in}(p.opacity);
     return ValidLineFormat(c, p.lineFormat);
 }
-
-// ---- markers
 
 void Save(const PageAnchor& a, RecordWriter& out) {
     out.Put(a.bounds.left), out.Put(a.bounds.top);

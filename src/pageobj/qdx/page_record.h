@@ -38,8 +38,9 @@ bool WritePageRecord(const PageObjectPage& page, uint32_t id, RecordWriter& out,
 std::optional<uint32_t> WritePageRecord(const PageObjectPage& page, uint32_t id, DataStream& out,
                                         const PictureSourceRegistry* sources);
 
-// Reads a page record's payload into an empty page. Objects that are cut off or damaged are left
-// out; false only when not even the page header is there.
+// Reads a page record's payload into an empty page. Objects are checked against the document's
+// tables, so its document record is loaded first; objects that are cut off, damaged or name what
+// the tables lack are left out. False only when not even the page header is there.
 bool LoadPageRecord(PageObjectPage& page, ByteReader payload, const CodecContext& context);
 
 }  // namespace kx

@@ -24,10 +24,9 @@ class RecordWriter {
   public:
     template <std::integral Int>
     void Put(Int value) {
-        using Unsigned = std::make_unsigned_t<Int>;
-        auto v = static_cast<Unsigned>(value);
-        for (size_t i = 0; i < sizeof(Int); ++i, v = static_cast<Unsigned>(v >> 4 >> 4))
-            bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
+        const auto v = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Int>>(value));
+        for (size_t i = 0; i < sizeof(Int); ++i)
+            bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     // Writes n as a count of type Int; fails when it does not fit.
     template <std::integral Int>

@@ -30,7 +30,7 @@ PictureSlot ToSlot(const PictureProperty& p) {
     slot.word2 = p.word2;
     for (int i = 0; i < 4; ++i)
         slot.flags[i] = p.flags[i];
-    slot.brushFlag = p.fillSlot;
+    slot.brushFlag = p.brushFlag;
     return slot;
 }
 

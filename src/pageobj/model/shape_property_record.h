@@ -71,8 +71,8 @@ struct PictureProperty {
     std::array<uint16_t, 2> adjustUnsigned{};
     uint32_t word2 = 0;
     std::array<uint8_t, 4> flags{};
-    uint8_t fillSlot = 1;  // 1 the fill's picture, 0 the picture frame's
-    uint8_t cleared = 0;
+    uint8_t fillSlot = 1;   // nonzero the fill's picture, 0 the picture frame's
+    uint8_t brushFlag = 0;  // the fill's picture only
     template <class Self, class V>
     static void Fields(Self& self, V&& v) {
         v(self.value), v(self.index), v(self.imageType), v(self.word), v(self.transparentColor);
@@ -85,7 +85,7 @@ struct PictureProperty {
         v(self.word2);
         for (auto& f : self.flags)
             v(f);
-        v(self.fillSlot), v(self.cleared);
+        v(self.fillSlot), v(self.brushFlag);
     }
 };
 struct ShadowProperty {

@@ -37,6 +37,22 @@ TEST(PageShape, GeometryTakesTheFrameAndTheRecords) {
     EXPECT_EQ(geometry->width, 50) << "the geometry follows the reflow placement";
 }
 
+TEST(PageShape, PictureRecordsFillTheSlotTheirSelectorNames) {
+    using K = ShapePropertyKind;
+    PageShape shape;
+    shape.type = 75;
+    auto& fill = shape.AddProperty(uint16_t(K::Picture))->As<K::Picture>();
+    fill.index = 3, fill.brushFlag = 1;
+    auto& frame = shape.AddProperty(uint16_t(K::Picture))->As<K::Picture>();
+    frame.index = 4, frame.fillSlot = 0, frame.brushFlag = 1;
+    PresetShapeGeometry* geometry = shape.BuildGeometry(false, false);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->fill.picture.index, 3);
+    EXPECT_EQ(geometry->fill.picture.brushFlag, 1);
+    EXPECT_EQ(geometry->framePicture.index, 4);
+    EXPECT_EQ(geometry->framePicture.brushFlag, 0);
+}
+
 TEST(PageShape, ReflowWithoutGeometryDoesNothing) {
     PageShape shape;
     shape.SetReflowRect(1, 2, 3, 4);

@@ -66,5 +66,17 @@ TEST(GridCellMap, HugeBoundsDoNotOverflow) {
     EXPECT_EQ(map.Find(0, 0), &map.At(0));
 }
 
+TEST(GridCellMap, OverlappingRecordsAreSearched) {
+    GridCellMap map;
+    for (int i = 0; i < 3; ++i) {
+        auto cell = std::make_unique<MergedCell>();
+        cell->lastColumn = 9, cell->lastRow = 9;
+        map.Add(std::move(cell));
+    }
+    map.Build();
+    EXPECT_FALSE(map.UsesTable());
+    EXPECT_NE(map.Find(5, 5), nullptr);
+}
+
 }  // namespace
 }  // namespace kx

@@ -41,6 +41,14 @@ void GridCellMap::Build() {
     const uint64_t height = uint64_t(int64_t(lastRow_) - firstRow_) + 1;
     const auto cells = CheckedMul(width, height);
     if (!cells || *cells > kMaxTableCells) return;
+    // Merged cells do not overlap, so their areas fit the table; records that claim more (a
+    // damaged grid) are searched, which costs no more than their count.
+    uint64_t covered = 0;
+    for (const auto& r : records_) {
+        covered += (uint64_t(int64_t(r->lastColumn) - r->firstColumn) + 1) *
+                   (uint64_t(int64_t(r->lastRow) - r->firstRow) + 1);
+        if (covered > *cells) return;
+    }
     // A table that cannot be had leaves the map searching.
     table_.reset(static_cast<const MergedCell**>(MemCalloc(*cells, sizeof(const MergedCell*))));
     if (!table_) return;

@@ -579,6 +579,16 @@ void MemFree(void* p) {
     Free(gHeap.main, p);
 }
 
+void* DuplicateMemoryBlock(const void* data, size_t size) {
+    void* copy = MemAlloc(size);
+    if (copy) std::memcpy(copy, data, size);
+    return copy;
+}
+
+void FreeDocumentBlock(void* block) {
+    if (block) BFreeEx(block);
+}
+
 void* AuxMemAlloc(size_t n) {
     return Allocate(gHeap.aux, n, OnFailure::ReturnNull);
 }

@@ -15,6 +15,7 @@
 
 #include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/dib.h"
+#include "image/image_stream.h"
 #include "image/image_type.h"
 
 namespace kx {
@@ -64,6 +65,14 @@ struct DecodeArgs {
     DibPtr* alphaMask = nullptr;  // PNG: receives the 8-bit alpha of a picture with transparency
     int page = 1;                 // TIFF: 1-based
 };
+
+// Stores a failure code in the engine error word and signals it.
+void ReportImageError(int32_t code);
+
+// The plain stream over a source's region, or the stream that inflates the zlib data held there;
+// null (with the error word set) when the source is missing.
+ImageStreamPtr OpenPictureStream(const PictureSource& source);
+ImageStreamPtr OpenInflatedPictureStream(const PictureSource& source);
 
 // Format decoders and information readers. Each reads only inside its source's region, treats every
 // byte as hostile, and on failure returns null (or false) with the error word set.

@@ -88,6 +88,12 @@ bool GetJpegInfo(const PictureSource& source, ImageInfo& info);
 bool GetPngInfo(const PictureSource& source, ImageInfo& info);
 bool GetTiffInfo(const PictureSource& source, ImageInfo& info);
 
+// The share of the target size from which decoders start reducing when a caller gives none: 80
+// at start and whenever a document's kind is recognised; picture loaders lower it after a lack of
+// memory.
+int32_t ImageDecodeScalePercent();
+void SetImageDecodeScalePercent(int32_t percent);
+
 // The rectangle a caller draws a picture into. Metafiles may play straight into its context; every
 // decoder takes the box's size as the target size when the caller gives none.
 struct PictureTarget {
@@ -98,10 +104,18 @@ struct PictureTarget {
     bool wantRenderedDib = false;   // a metafile played into dc also hands back the Dib it drew
     bool excludeMetafiles = false;  // a picture source draws no WMF or EMF for this request
     // Written for metafiles: the bytes (or the path) the picture came from, so that the caller can
-    // play it again at another size. Owned by the caller from then on when keptLength is not 0.
+    // play it again at another size. With a keptLength the bytes are the caller's to MemFree.
     const void* keptData = nullptr;
     int32_t keptLength = 0;
 };
+
+// Metafiles, through the metafile player: information, a rendering into a new Dib at the size the
+// arguments ask, and a play straight into a target's context and box (with the crop of an embedded
+// picture). A play may hand back the Dib it drew in `rendered`.
+bool GetMetafileInfo(const PictureSource& source, ImageInfo& info);
+DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args);
+bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
+                      const CropFractions* crop, DibPtr* rendered);
 
 // The file dispatcher: decodes the picture of `type` at `offset` of the file.
 struct FileDecodeRequest {
@@ -124,7 +138,6 @@ struct MemoryDecodeRequest {
     DecodeArgs args;
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
-    bool allFrames = false;               // GIF: the caller uses DecodeGifFrames instead
     const CropFractions* crop = nullptr;  // for a metafile played into the target
     bool* drawn = nullptr;                // set when a cropped metafile was played into the target
 };

@@ -173,5 +173,29 @@ TEST(PictureCorpus, GifAgreesWithPillow) {
     ExpectAgreesWithPillow("gif", ImageType::Gif);
 }
 
+// Damaged pictures decode to something or are refused with a reason; under the sanitizers this
+// also shows that no byte outside the file or the bitmap is touched.
+TEST(PictureCorpus, HostilePicturesDecodeOrAreRefused) {
+    const auto hostile = CorpusPictures("hostile");
+    int tried = 0;
+    for (const auto& picture : hostile) {
+        const auto extension = picture.path.extension();
+        const bool bmp = extension == ".bmp", gif = extension == ".gif";
+        if (!bmp && !gif) continue;
+        SCOPED_TRACE(picture.path.filename().string());
+        const auto bytes = ReadAll(picture.path);
+        const auto source = PictureSource::FromMemory(bytes.data(), bytes.size());
+        for (const DecodeArgs& args : {DecodeArgs{}, DecodeArgs{.width = 64, .height = 64}}) {
+            GetEngineState().lastError = kNoError;
+            const DibPtr dib = bmp ? DecodeBmp(source, args) : DecodeGif(source, args);
+            if (!dib) {
+                EXPECT_NE(GetEngineState().lastError, kNoError);
+            }
+        }
+        ++tried;
+    }
+    if (tried == 0) GTEST_SKIP() << "no corpus";
+}
+
 }  // namespace
 }  // namespace kx

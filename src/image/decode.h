@@ -122,7 +122,7 @@ struct FileDecodeRequest {
     const char* path = nullptr;
     uint64_t offset = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
 };
@@ -135,7 +135,7 @@ struct MemoryDecodeRequest {
     const uint8_t* data = nullptr;
     uint64_t length = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
     const CropFractions* crop = nullptr;  // for a metafile played into the target
@@ -150,7 +150,7 @@ struct StreamDecodeRequest {
     uint64_t offset = 0;
     uint64_t length = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
 };
@@ -168,7 +168,7 @@ struct ImageFileRequest {
     int page = 1;
     int width = 0, height = 0;
     PictureTarget* target = nullptr;
-    CropFractions crop;
+    CropFractions crop{};
     bool* drawn = nullptr;
 };
 DibPtr DecodeImageFile(const ImageFileRequest& request);
@@ -183,7 +183,7 @@ struct OlePictureRequest {
     uint64_t length = 0;
     uint32_t* colourKey = nullptr;
     PictureTarget* target = nullptr;
-    CropFractions crop;
+    CropFractions crop{};
     int brightness = 0;
     int contrast = 0;
     PictureColourMode colourMode = PictureColourMode::Normal;

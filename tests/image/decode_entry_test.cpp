@@ -1,0 +1,137 @@
+// The entry points: detection and dispatch, the error word, retries, and embedded pictures.
+#include <gtest/gtest.h>
+
+#include "base/engine_state.h"
+#include "base/heap.h"
+#include "base/ole_file.h"
+#include "graphics/bitmap/dib_rows.h"
+#include "image/decode.h"
+#include "picture_fixtures.h"
+#include "support/compound_file_builder.h"
+
+namespace kx {
+namespace {
+
+using test::Bytes;
+
+const std::vector<uint32_t> kFourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+Bytes SmallBmp() {
+    return test::BuildBmp({.width = 4, .height = 2, .bits = 8, .table = kFourColours,
+                           .pixels = {1, 1, 3, 3, 1, 1, 3, 3}});
+}
+
+// A GIF whose header and screen read well and whose image data names a code never defined.
+Bytes CorruptGif() {
+    test::GifSpec spec{.width = 4, .height = 1, .globalTable = {0, 0xFFFFFF, 0xFF0000, 0x00FF00}};
+    spec.images.push_back({.width = 4, .data = {2, 2, 0x04 | (7 << 3), 0x00, 0}});
+    return test::BuildGif(spec);
+}
+
+DibPtr FromMemory(const Bytes& bytes, ImageType type = ImageType::Unknown) {
+    return DecodeImageFromMemoryEx({.data = bytes.data(), .length = bytes.size(), .type = type});
+}
+
+TEST(DecodeEntry, MemoryDispatchAndTheErrorWord) {
+    GetEngineState().lastError = 7;  // a caller's earlier state survives a success
+    const DibPtr dib = FromMemory(SmallBmp());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 4);
+    EXPECT_EQ(GetEngineState().lastError, 7);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_EQ(FromMemory(SmallBmp(), ImageType::BlipPict), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kNoError);  // PICT is drawn as nothing, without an error
+
+    EXPECT_EQ(FromMemory(Bytes(64, 0x55)), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageNotDecoded);
+    EXPECT_EQ(DecodeImageFromMemoryEx({}), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageNotDecoded);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_EQ(FromMemory(CorruptGif()), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);  // the decoder's own reason is kept
+}
+
+TEST(DecodeEntry, InformationCalls) {
+    const Bytes bmp = SmallBmp();
+    ImageInfo info;
+    ASSERT_TRUE(GetImageInfoFromMemory(bmp.data(), bmp.size(), info));
+    EXPECT_EQ(info.type, ImageType::Bmp);
+    EXPECT_EQ(info.width, 4);
+    EXPECT_EQ(info.dpiX, 96);
+    EXPECT_EQ(info.pageCount, 1u);
+    const Bytes unknown(64, 0x55);
+    EXPECT_FALSE(GetImageInfoFromMemory(unknown.data(), unknown.size(), info));
+}
+
+class DecodeRetry : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(CreateEngineHeap((24u << 20) + kPlatformReserve)); }
+    void TearDown() override { DestroyEngineHeap(); }
+};
+
+// A picture too large for the heap is decoded again, smaller, until it fits.
+TEST_F(DecodeRetry, LackOfMemoryRetriesSmaller) {
+    // RLE8 data for 6000 x 6000: every row one end of line, so the file stays small.
+    Bytes codes;
+    for (int row = 0; row < 6000; ++row)
+        codes.insert(codes.end(), {1, 2, 0, 0});
+    codes.insert(codes.end(), {0, 1});
+    const Bytes bmp = test::BuildBmp(
+        {.width = 6000, .height = 6000, .bits = 8, .compression = 1, .table = kFourColours, .pixels = codes});
+    GetEngineState().lastError = kNoError;
+    const DibPtr dib = DecodeImageFile({.pathOrData = bmp.data(), .length = bmp.size(), .width = 6000, .height = 6000});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_LT(dib->width(), 6000);
+    EXPECT_EQ(GetEngineState().lastError, kNoError);
+}
+
+// A damaged picture fails the same way at every size: it is decoded once.
+TEST_F(DecodeRetry, DamagedPictureIsNotRetried) {
+    const Bytes gif = CorruptGif();
+    const auto progress = [] { return GetEngineState().progressTotal; };
+    const int before = progress();
+    EXPECT_EQ(FromMemory(gif), nullptr);
+    const int once = progress() - before;
+    EXPECT_EQ(DecodeImageFile({.pathOrData = gif.data(), .length = gif.size(), .width = 100, .height = 100}), nullptr);
+    EXPECT_EQ(progress() - before - once, once);
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
+}
+
+TEST(DecodeEntry, LimitPictureDecodeSize) {
+    ASSERT_TRUE(CreateEngineHeap((16u << 20) + kPlatformReserve));
+    const size_t megabytes = GetHeapLimit() >> 20;
+    const double expected = megabytes >= 12 ? 0.4 : megabytes >= 8 ? 0.24 : 0.16;
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(2000, 1000, 4), expected);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(2000, 1000, 13), 1.0);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(0, 1000, 4), 1.0);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(300, 200, 4), 1.0);
+    DestroyEngineHeap();
+}
+
+// An embedded picture at the current position of a compound-file stream: decoded, cropped, and the
+// stream left where it was.
+TEST(DecodeEntry, EmbeddedPictureIsCroppedAndTheStreamKept) {
+    Bytes data(100, 0xEE);
+    const Bytes bmp = SmallBmp();
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    data.resize(data.size() + 50, 0xEE);
+    const auto file = test::BuildCompoundFile({{.name = "Pictures", .data = data}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("Pictures");
+    ASSERT_NE(stream, nullptr);
+    stream->Seek(100);
+    uint32_t key = kNoColor;
+    const DibPtr dib = DecodeImageFromOleStream({.stream = stream, .length = bmp.size(), .colourKey = &key,
+                                                 .crop = {.left = 0.5}});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(stream->Tell(), 100u);
+    EXPECT_EQ(dib->width(), 2);
+    const unsigned index = DibIndexAt(DibRow(*dib, 0), dib->bitCount(), 0);
+    EXPECT_EQ(DibColorTable(*dib)[index].blue, 0xFF);  // the right half is blue
+}
+
+}  // namespace
+}  // namespace kx

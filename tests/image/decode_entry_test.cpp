@@ -17,8 +17,8 @@ using test::Bytes;
 const std::vector<uint32_t> kFourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
 
 Bytes SmallBmp() {
-    return test::BuildBmp({.width = 4, .height = 2, .bits = 8, .table = kFourColours,
-                           .pixels = {1, 1, 3, 3, 1, 1, 3, 3}});
+    return test::BuildBmp(
+        {.width = 4, .height = 2, .bits = 8, .table = kFourColours, .pixels = {1, 1, 3, 3, 1, 1, 3, 3}});
 }
 
 // A GIF whose header and screen read well and whose image data names a code never defined.
@@ -81,7 +81,8 @@ TEST_F(DecodeRetry, LackOfMemoryRetriesSmaller) {
     const Bytes bmp = test::BuildBmp(
         {.width = 6000, .height = 6000, .bits = 8, .compression = 1, .table = kFourColours, .pixels = codes});
     GetEngineState().lastError = kNoError;
-    const DibPtr dib = DecodeImageFile({.pathOrData = bmp.data(), .length = bmp.size(), .width = 6000, .height = 6000});
+    const DibPtr dib =
+        DecodeImageFile({.pathOrData = bmp.data(), .length = bmp.size(), .width = 6000, .height = 6000});
     ASSERT_NE(dib, nullptr);
     EXPECT_LT(dib->width(), 6000);
     EXPECT_EQ(GetEngineState().lastError, kNoError);
@@ -94,7 +95,8 @@ TEST_F(DecodeRetry, DamagedPictureIsNotRetried) {
     const int before = progress();
     EXPECT_EQ(FromMemory(gif), nullptr);
     const int once = progress() - before;
-    EXPECT_EQ(DecodeImageFile({.pathOrData = gif.data(), .length = gif.size(), .width = 100, .height = 100}), nullptr);
+    EXPECT_EQ(DecodeImageFile({.pathOrData = gif.data(), .length = gif.size(), .width = 100, .height = 100}),
+              nullptr);
     EXPECT_EQ(progress() - before - once, once);
     EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
 }
@@ -124,8 +126,8 @@ TEST(DecodeEntry, EmbeddedPictureIsCroppedAndTheStreamKept) {
     ASSERT_NE(stream, nullptr);
     stream->Seek(100);
     uint32_t key = kNoColor;
-    const DibPtr dib = DecodeImageFromOleStream({.stream = stream, .length = bmp.size(), .colourKey = &key,
-                                                 .crop = {.left = 0.5}});
+    const DibPtr dib = DecodeImageFromOleStream(
+        {.stream = stream, .length = bmp.size(), .colourKey = &key, .crop = {.left = 0.5}});
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(stream->Tell(), 100u);
     EXPECT_EQ(dib->width(), 2);

@@ -2,11 +2,14 @@
 // wrapper, never in the engine. A failed step answers false; the caller then reports and releases.
 #pragma once
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace kx {
 

@@ -46,7 +46,7 @@ class PlaneRows {
 
     bool Row(uint8_t* out) {
         if (!Decompress(out)) return false;
-        if (page_.horizontalPredictor) UndoPredictor(out);
+        if (page_.horizontalPredictor && page_.compression == TiffCompression::Lzw) UndoPredictor(out);
         if (page_.photometric == TiffPhotometric::WhiteIsZero)
             for (size_t i = 0; i < rowBytes_; ++i)
                 out[i] = uint8_t(~out[i]);

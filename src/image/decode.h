@@ -142,6 +142,9 @@ struct MemoryDecodeRequest {
     bool* drawn = nullptr;                // set when a cropped metafile was played into the target
 };
 DibPtr DecodeImageFromMemoryEx(const MemoryDecodeRequest& request);
+inline DibPtr DecodeImageFromMemory(const MemoryDecodeRequest& request) {
+    return DecodeImageFromMemoryEx(request);
+}
 DibPtr DecodeImageFromMemoryNoCancel(const MemoryDecodeRequest& request);
 
 // The compound-file dispatcher over the region [offset, offset + length) of a stream.
@@ -204,7 +207,8 @@ bool GetImageInfoFromOleStream(OleStream* stream, ImageType type, uint64_t lengt
 double LimitPictureDecodeSize(int width, int height, int category);
 
 // The size to decode at when the caller gives none: within 1.5 (or, large, 2) screens, and small
-// enough that the heap can hold it with a tenth of the free memory to spare.
+// enough that the heap can hold it with a tenth of the free memory to spare. A side of a picture
+// is never brought to 0.
 struct FitRequest {
     int width = 0, height = 0;
     ImageType type = ImageType::Unknown;

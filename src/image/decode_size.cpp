@@ -46,31 +46,38 @@ double LimitPictureDecodeSize(int width, int height, int category) {
 }
 
 DibSize FitImageToScreen(const FitRequest& request) {
-    DibSize out{request.width, request.height};
+    DibSize out{std::max(request.width, 0), std::max(request.height, 0)};
     const float screens = request.largeScreen ? 2.0f : 1.5f;
     const DibSize box{int(float(GetScreenWidth()) * screens), int(float(GetScreenHeight()) * screens)};
     const DibSize fitted = FitSizeKeepingAspect(out, box);
     if (fitted.width < out.width && fitted.height < out.height) out = fitted;
-    if (request.type == ImageType::Wmf || request.type == ImageType::Emf)
-        out = {out.width * 16 / 10, out.height * 16 / 10};
+    if (request.type == ImageType::Wmf || request.type == ImageType::Emf) {
+        const auto enlarged = [](int side) {
+            return int(std::min<int64_t>(int64_t(side) * 16 / 10, INT32_MAX));
+        };
+        out = {enlarged(out.width), enlarged(out.height)};
+    }
 
     // Halve, third, ... the sides until the decode and a tenth of the free memory fit the heap.
-    const uint64_t reserve = uint64_t(0.1 * double(BGetAvailableMemSize()));
-    const uint64_t bytesPerPixel = uint64_t(std::max(request.bitsPerPixel, 16) / 8);
+    const double reserve = std::floor(0.1 * double(BGetAvailableMemSize()));
+    const double bytesPerPixel = double(std::max(request.bitsPerPixel, 16) / 8);
+    const auto atLeastOne = [&](DibSize s) {
+        return DibSize{request.width > 0 ? std::max(s.width, 1) : 0,
+                       request.height > 0 ? std::max(s.height, 1) : 0};
+    };
     constexpr int kMaxDivisor = 10;
     for (int k = 1; k <= kMaxDivisor; ++k) {
         const DibSize tried{out.width / k, out.height / k};
-        const double pixels = double(tried.width) * double(tried.height);
-        const double bytes =
-            pixels * double(bytesPerPixel) * 1.25 + double(request.extraBytes) + double(reserve);
-        const auto request = SaturateCast<uint64_t>(bytes);
-        if (request > SIZE_MAX) continue;
-        if (void* probe = TryMemAlloc(size_t(request))) {
+        const double bytes = std::floor(double(tried.width) * double(tried.height) * bytesPerPixel * 1.25 +
+                                        double(request.extraBytes) + reserve);
+        const auto want = SaturateCast<uint64_t>(bytes);
+        if (want > SIZE_MAX) continue;
+        if (void* probe = TryMemAlloc(size_t(want))) {
             MemFree(probe);
-            return tried;
+            return atLeastOne(tried);
         }
     }
-    return {out.width / kMaxDivisor, out.height / kMaxDivisor};
+    return atLeastOne({out.width / kMaxDivisor, out.height / kMaxDivisor});
 }
 
 }  // namespace kx

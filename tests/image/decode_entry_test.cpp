@@ -4,6 +4,7 @@
 #include "base/engine_state.h"
 #include "base/heap.h"
 #include "base/ole_file.h"
+#include "base/units.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "image/decode.h"
 #include "picture_fixtures.h"
@@ -65,14 +66,17 @@ TEST(DecodeEntry, InformationCalls) {
     EXPECT_FALSE(GetImageInfoFromMemory(unknown.data(), unknown.size(), info));
 }
 
-class DecodeRetry : public ::testing::Test {
+class DecodeWithHeap : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(CreateEngineHeap((24u << 20) + kPlatformReserve)); }
+    void SetUp() override {
+        ASSERT_TRUE(CreateEngineHeap((24u << 20) + kPlatformReserve));
+        SetScreenSize(480, 800);
+    }
     void TearDown() override { DestroyEngineHeap(); }
 };
 
 // A picture too large for the heap is decoded again, smaller, until it fits.
-TEST_F(DecodeRetry, LackOfMemoryRetriesSmaller) {
+TEST_F(DecodeWithHeap, LackOfMemoryRetriesSmaller) {
     // RLE8 data for 6000 x 6000: every row one end of line, so the file stays small.
     Bytes codes;
     for (int row = 0; row < 6000; ++row)
@@ -89,7 +93,7 @@ TEST_F(DecodeRetry, LackOfMemoryRetriesSmaller) {
 }
 
 // A damaged picture fails the same way at every size: it is decoded once.
-TEST_F(DecodeRetry, DamagedPictureIsNotRetried) {
+TEST_F(DecodeWithHeap, DamagedPictureIsNotRetried) {
     const Bytes gif = CorruptGif();
     const auto progress = [] { return GetEngineState().progressTotal; };
     const int before = progress();
@@ -112,9 +116,33 @@ TEST(DecodeEntry, LimitPictureDecodeSize) {
     DestroyEngineHeap();
 }
 
+// Large pictures come down to the screen and the heap; no side reaches 0 and no product overflows.
+TEST_F(DecodeWithHeap, FitImageToScreen) {
+    const struct {
+        FitRequest request;
+        bool atMostScreens;
+    } cases[] = {
+        {{.width = 100, .height = 50}, true},
+        {{.width = 4000, .height = 3000}, true},
+        {{.width = INT32_MAX, .height = 1, .type = ImageType::Wmf}, false},
+        {{.width = 30000, .height = 30000, .bitsPerPixel = 32}, true},
+    };
+    for (const auto& c : cases) {
+        const DibSize size = FitImageToScreen(c.request);
+        EXPECT_GE(size.width, 1) << c.request.width;
+        EXPECT_GE(size.height, 1) << c.request.width;
+        EXPECT_LE(int64_t(size.width) * size.height,
+                  int64_t(c.request.width) * c.request.height * 16 / 10 * 16 / 10);
+        if (c.atMostScreens) {
+            EXPECT_LE(size.width, 720) << c.request.width;
+        }
+    }
+    EXPECT_EQ(FitImageToScreen({.width = 100, .height = 50}).width, 100);
+}
+
 // An embedded picture at the current position of a compound-file stream: decoded, cropped, and the
 // stream left where it was.
-TEST(DecodeEntry, EmbeddedPictureIsCroppedAndTheStreamKept) {
+TEST_F(DecodeWithHeap, EmbeddedPictureIsCroppedAndTheStreamKept) {
     Bytes data(100, 0xEE);
     const Bytes bmp = SmallBmp();
     data.insert(data.end(), bmp.begin(), bmp.end());

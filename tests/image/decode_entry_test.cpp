@@ -6,9 +6,11 @@
 #include "base/ole_file.h"
 #include "base/units.h"
 #include "graphics/bitmap/dib_rows.h"
+#include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "picture_fixtures.h"
 #include "support/compound_file_builder.h"
+#include "support/scratch_folder.h"
 
 namespace kx {
 namespace {
@@ -161,6 +163,56 @@ TEST_F(DecodeWithHeap, EmbeddedPictureIsCroppedAndTheStreamKept) {
     EXPECT_EQ(dib->width(), 2);
     const unsigned index = DibIndexAt(DibRow(*dib, 0), dib->bitCount(), 0);
     EXPECT_EQ(DibColorTable(*dib)[index].blue, 0xFF);  // the right half is blue
+}
+
+// Pictures in files: found by their bytes (or their name), read from an offset, closed after.
+TEST_F(DecodeWithHeap, PicturesInFiles) {
+    test::ScratchFolder folder;
+    const Bytes bmp = SmallBmp();
+    const std::string path = folder.Write("picture.dat", std::string(bmp.begin(), bmp.end()));
+    ImageInfo info;
+    ASSERT_TRUE(GetImageInfoFromFile(path.c_str(), info));
+    EXPECT_EQ(info.type, ImageType::Bmp);
+    const DibPtr dib = DecodeImageFile({.pathOrData = path.c_str()});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 4);
+
+    Bytes shifted(10, 0);
+    shifted.insert(shifted.end(), bmp.begin(), bmp.end());
+    const std::string at10 = folder.Write("shifted.bmp", std::string(shifted.begin(), shifted.end()));
+    EXPECT_NE(DecodeImageFileAt({.path = at10.c_str(), .offset = 10}), nullptr);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_FALSE(GetImageInfoFromFile((folder / "missing.gif").c_str(), info));
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
+    EXPECT_EQ(DecodeImageFile({.pathOrData = (folder / "missing.gif").c_str()}), nullptr);
+
+    test::GifSpec spec{.width = 2, .height = 1, .globalTable = {0, 0xFFFFFF}};
+    spec.images.push_back({.width = 2, .indices = {0, 1}});
+    spec.images.push_back({.width = 1, .indices = {1}});
+    const Bytes gif = test::BuildGif(spec);
+    const std::string gifPath = folder.Write("moving.gif", std::string(gif.begin(), gif.end()));
+    EXPECT_EQ(CountGifImagesInFile(gifPath.c_str()), GifImageCount::Animated);
+    const GifAnimationPtr frames = DecodeGifFramesFromFile(gifPath.c_str(), {});
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->frames.size(), 2u);
+}
+
+// A zlib-wrapped bitmap in a compound-file stream is recognised by the bytes it inflates to.
+TEST_F(DecodeWithHeap, ZlibWrappedPictureInACompoundFile) {
+    Bytes data(30, 0);
+    // Detection needs the first 108 inflated bytes.
+    const Bytes packed = test::Deflate(test::BuildBmp(
+        {.width = 16, .height = 8, .bits = 8, .table = kFourColours, .pixels = Bytes(16 * 8, 2)}));
+    data.insert(data.end(), packed.begin(), packed.end());
+    const auto file = test::BuildCompoundFile({{.name = "Data", .data = data}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("Data");
+    ASSERT_NE(stream, nullptr);
+    const DibPtr dib = DecodeImageFromStream({.stream = stream, .offset = 30, .length = packed.size()});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 16);
 }
 
 }  // namespace

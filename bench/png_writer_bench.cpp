@@ -1,48 +1,68 @@
 // The PNG page writer against libpng's default settings on a page of text at 150 dpi.
 //
-// Measured on rendered text pages (three A4 pages of serif text at 150 dpi, two screenshots of
+// Measured on rendered text pages (three A4 pages of serif text at 150 dpi and two screenshots of
 // text): the writer's zlib level 1 without row filters took 77-90 ms where the defaults (level 6,
 // adaptive filters) took 338-470 ms, for files 1.23 times as large in all (1.30 at most for a page).
+// Row filters pay off only on pictures whose rows repeat, which text pages are not.
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "image/image_stream.h"
+#include "port/system_root.h"
 
 namespace kx {
 namespace {
 
-// Lines of glyph-like strokes with soft edges, as the text drawer leaves them on white paper.
+// An A4 page of serif text at 150 dpi, drawn in grey levels as the text drawer leaves it on paper.
 DibPtr TextPage() {
-    constexpr int kWidth = 1240, kHeight = 1754, kMargin = 120, kLine = 30, kXHeight = 14;
+    constexpr int kWidth = 1240, kHeight = 1754, kMargin = 120, kPixelSize = 23, kLineHeight = 31;
     DibPtr page = CreateDib(kWidth, kHeight, 16);
     FillDib(page.get(), 0x00FFFFFF);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) ||
+        FT_New_Face(library, port::SystemPath("/system/fonts/LiberationSerif-Regular.ttf").c_str(), 0, &face))
+        return page;
+    FT_Set_Pixel_Sizes(face, 0, kPixelSize);
+    constexpr std::string_view kWords[] = {"the", "of",       "results", "and",      "survey", "in",
+                                           "is",  "measured", "for",     "that",     "with",   "pages",
+                                           "on",  "by",       "this",    "document", "are",    "from",
+                                           "at",  "table",    "which",   "printed",  "not",    "have"};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) { return ((seed = seed * 1664525u + 1013904223u) >> 8) % n; };
-    const uint16_t ink = 0x0000, edge = PackRgb565(150, 150, 150);
-    for (int base = kMargin + kLine; base < kHeight - kMargin; base += kLine) {
-        for (int x = kMargin; x < kWidth - kMargin;) {
-            const int glyphs = 2 + int(next(8));
-            for (int g = 0; g < glyphs && x < kWidth - kMargin - 16; ++g, x += 9 + int(next(5))) {
-                const int top = base - kXHeight - (next(4) == 0 ? 6 : 0);
-                for (int stem = 0; stem < 1 + int(next(2)); ++stem)
-                    for (int y = top; y < base; ++y) {
-                        uint16_t* row = DibRow16(*page, y);
-                        const int sx = x + stem * 6;
-                        row[sx] = edge, row[sx + 1] = ink, row[sx + 2] = ink, row[sx + 3] = edge;
+    for (int baseline = kMargin + kLineHeight; baseline < kHeight - kMargin; baseline += kLineHeight) {
+        int x = kMargin;
+        for (std::string_view word = kWords[next(std::size(kWords))];
+             x + int(word.size()) * kPixelSize / 2 < kWidth - kMargin;
+             word = kWords[next(std::size(kWords))]) {
+            for (char c : word) {
+                if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
+                const FT_Bitmap& glyph = face->glyph->bitmap;
+                for (unsigned row = 0; row < glyph.rows; ++row) {
+                    uint16_t* out = DibRow16(*page, baseline - face->glyph->bitmap_top + int(row));
+                    for (unsigned col = 0; col < glyph.width; ++col) {
+                        const unsigned level = 255 - glyph.buffer[row * unsigned(glyph.pitch) + col];
+                        if (level < 255)
+                            out[x + face->glyph->bitmap_left + int(col)] = PackRgb565(level, level, level);
                     }
-                if (next(2))
-                    for (int bx = x; bx < x + 8; ++bx)
-                        DibRow16(*page, base - kXHeight)[bx] = ink;
+                }
+                x += int(face->glyph->advance.x >> 6);
             }
-            x += 12;
+            x += kPixelSize / 3;
         }
     }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
     return page;
 }
 

@@ -15,8 +15,8 @@ namespace kx {
 namespace {
 
 // Chosen by measurement on rendered text pages at 150 dpi (see bench/png_writer_bench.cpp).
-constexpr int kTrueColourZlibLevel = 2;
-constexpr int kTrueColourFilters = PNG_FILTER_UP;
+constexpr int kTrueColourZlibLevel = 1;
+constexpr int kTrueColourFilters = PNG_FILTER_NONE;
 constexpr int kPaletteZlibLevel = 6;
 
 constexpr png_uint_32 kPixelsPerMeterUnit = PNG_RESOLUTION_METER;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/allocator.h"
 #include "base/checked.h"
 #include "base/heap.h"
 #include "base/units.h"
@@ -24,7 +25,7 @@ constexpr int kBgrBytes = 3;
 
 // The decoded rows of one plane, strip after strip or within one tile at a time. Each row comes
 // out decompressed, with the predictor undone and WhiteIsZero samples inverted, in that order.
-class PlaneRows {
+class PlaneRows : public HeapObject {
   public:
     PlaneRows(ImageStream& stream, const TiffPage& page, uint32_t pixels)
         : page_(page),

@@ -121,7 +121,8 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     if (!known) return FailConversion();
     const int32_t pageCount = std::max<int32_t>(1, info.pageCount);
     if (page > pageCount) return FailWith(KX_NO_FILE);
-    ImageFileRequest request{.page = page};
+    ImageFileRequest request{};
+    request.page = page;
     if (inMemory) {
         request.pathOrData = state.docCopy.data;
         request.length = state.docCopy.size;

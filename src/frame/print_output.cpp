@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/task.h"

@@ -146,7 +146,7 @@ namespace {
 template <class VertexSource>
 void AppendSource(agg::path_storage& path, VertexSource& source, bool join) {
     source.rewind(0);
-    double x, y;
+    double x = 0, y = 0;
     for (unsigned cmd; !agg::is_stop(cmd = source.vertex(&x, &y));) {
         if (agg::is_move_to(cmd) && join && path.total_vertices() > 0) cmd = agg::path_cmd_line_to;
         path.vertices().add_vertex(x, y, cmd);

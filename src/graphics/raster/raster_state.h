@@ -1,0 +1,46 @@
+// The rendering machinery that a device context keeps while a bitmap is selected: the rasteriser
+// shared by every drawing operation (reset after each), its scanline, the span renderer over the
+// target and the colour row that span generators fill. Only the graphics layer includes this.
+#pragma once
+
+#include "base/allocator.h"
+#include "graphics/clip_region.h"
+#include "graphics/raster/pixel_ops.h"
+#include "graphics/raster/rasterizer.h"
+#include "graphics/raster/span_renderer.h"
+
+namespace kx {
+
+class RasterState : public HeapObject {
+  public:
+    Rasterizer rasterizer;
+    CoverageScanline scanline;
+    SpanRenderer renderer;
+    Vector<SpanColor> colors;
+    // The selected clip region. Its mask is looked up at every render, since adding to a region
+    // drops the mask it had built.
+    ClipRegion* clipRegion = nullptr;
+
+    // Paints the rasteriser's coverage in one colour, then resets the rasteriser.
+    void FillSolid(Rgb8 color, uint8_t colorAlpha) {
+        renderer.SetMask(RegionMask());
+        RenderSolid(rasterizer, scanline, renderer, color, colorAlpha);
+        rasterizer.Reset();
+    }
+    // Paints it with colours from a generator, bool (SpanColor* out, int x, int y, int length),
+    // then resets the rasteriser.
+    template <class Generator>
+    void FillSpans(Generator&& generate) {
+        renderer.SetMask(RegionMask());
+        RenderSpans(rasterizer, scanline, renderer, colors, generate);
+        rasterizer.Reset();
+    }
+    // The region's mask when it was sized for this target, else none.
+    const uint8_t* RegionMask() {
+        const PixelBuffer& t = renderer.target();
+        if (!clipRegion || clipRegion->width() != t.width || clipRegion->height() != t.height) return nullptr;
+        return clipRegion->Mask();
+    }
+};
+
+}  // namespace kx

@@ -1,0 +1,140 @@
+#include "graphics/raster/span_renderer.h"
+
+#include <algorithm>
+
+namespace kx {
+
+void SpanRenderer::Attach(const PixelBuffer& target) {
+    target_ = target;
+    mask_ = nullptr;
+    rop2_ = kRop2CopyPen;
+    rop3_ = RasterOpState{};
+    ResetClipBox();
+}
+
+void SpanRenderer::Detach() {
+    target_.Clear();
+    mask_ = nullptr;
+    clipX1_ = clipY1_ = 0;
+    clipX2_ = clipY2_ = -1;
+}
+
+void SpanRenderer::SetClipBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    clipX1_ = std::max(x1, 0);
+    clipY1_ = std::max(y1, 0);
+    clipX2_ = std::min(x2, target_.width - 1);
+    clipY2_ = std::min(y2, target_.height - 1);
+}
+
+bool SpanRenderer::Clip(int32_t& x, int32_t y, int32_t& length, int32_t& skipped) const {
+    skipped = 0;
+    if (y < clipY1_ || y > clipY2_ || length <= 0) return false;
+    if (x < clipX1_) {
+        skipped = clipX1_ - x;
+        length -= skipped;
+        x = clipX1_;
+    }
+    if (x + int64_t{length} - 1 > clipX2_) length = clipX2_ + 1 - x;
+    return length > 0;
+}
+
+const uint8_t* SpanRenderer::MaskCoverages(int32_t x, int32_t y, int32_t length, const uint8_t* coverages,
+                                           uint8_t coverage) {
+    if (scratch_.size() < static_cast<size_t>(length)) scratch_.resize(static_cast<size_t>(length));
+    const uint8_t* m = mask_ + static_cast<size_t>(y) * static_cast<size_t>(target_.width) + x;
+    for (int32_t i = 0; i < length; ++i) {
+        const unsigned c = coverages ? coverages[i] : coverage;
+        scratch_[i] = static_cast<uint8_t>((c * m[i] + 255) >> 8);
+    }
+    return scratch_.data();
+}
+
+void SpanRenderer::BlendHline(int32_t x, int32_t y, int32_t length, Rgb8 color, uint8_t colorAlpha,
+                              uint8_t coverage) {
+    int32_t skipped;
+    if (!Clip(x, y, length, skipped) || colorAlpha == 0 || rop2_ == kRop2Nop) return;
+    if (mask_) {
+        PaintSolid(PixelAt(x, y), length, color, colorAlpha, MaskCoverages(x, y, length, nullptr, coverage));
+        return;
+    }
+    const unsigned a = EffectiveAlpha(coverage, colorAlpha);
+    if (a == 0) return;
+    uint16_t* p = PixelAt(x, y);
+    if (a >= 255) {
+        const uint16_t value = Narrow565(color.r, color.g, color.b);
+        if (rop2_ == kRop2Xor)
+            for (int32_t i = 0; i < length; ++i)
+                p[i] ^= value;
+        else
+            std::fill_n(p, length, value);
+        return;
+    }
+    for (int32_t i = 0; i < length; ++i)
+        BlendPixelRop2(p + i, color.r, color.g, color.b, a, rop2_);
+}
+
+void SpanRenderer::BlendSolidHspan(int32_t x, int32_t y, int32_t length, Rgb8 color, uint8_t colorAlpha,
+                                   const uint8_t* coverages) {
+    int32_t skipped;
+    if (!Clip(x, y, length, skipped) || colorAlpha == 0 || rop2_ == kRop2Nop) return;
+    coverages += skipped;
+    if (mask_) coverages = MaskCoverages(x, y, length, coverages, 0);
+    PaintSolid(PixelAt(x, y), length, color, colorAlpha, coverages);
+}
+
+void SpanRenderer::PaintSolid(uint16_t* p, int32_t length, Rgb8 color, uint8_t colorAlpha,
+                              const uint8_t* coverages) const {
+    for (int32_t i = 0; i < length; ++i)
+        BlendPixelRop2(p + i, color.r, color.g, color.b, EffectiveAlpha(coverages[i], colorAlpha), rop2_);
+}
+
+void SpanRenderer::BlendColorHspan(int32_t x, int32_t y, int32_t length, const SpanColor* colors,
+                                   const uint8_t* coverages, uint8_t coverage) {
+    int32_t skipped;
+    if (!Clip(x, y, length, skipped)) return;
+    colors += skipped;
+    if (coverages) coverages += skipped;
+    if (mask_) coverages = MaskCoverages(x, y, length, coverages, coverage);
+    uint16_t* p = PixelAt(x, y);
+    if (rop3_.code != RasterOp::SrcCopy) {
+        for (int32_t i = 0; i < length; ++i) {
+            const SpanColor& c = colors[i];
+            BlendPixelRop3(p + i, c.r, c.g, c.b, EffectiveAlpha(coverages ? coverages[i] : coverage, c.a),
+                           rop3_);
+        }
+        return;
+    }
+    if (rop2_ == kRop2Nop) return;
+    if (!coverages && coverage == 255 && rop2_ != kRop2Xor) {
+        // The common opaque copy: one store per pixel, blending only the translucent ones.
+        for (int32_t i = 0; i < length; ++i) {
+            const SpanColor& c = colors[i];
+            if (c.a == 255)
+                p[i] = Narrow565(c.r, c.g, c.b);
+            else
+                BlendPixelRop2(p + i, c.r, c.g, c.b, EffectiveAlpha(255, c.a), rop2_);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < length; ++i) {
+        const SpanColor& c = colors[i];
+        BlendPixelRop2(p + i, c.r, c.g, c.b, EffectiveAlpha(coverages ? coverages[i] : coverage, c.a), rop2_);
+    }
+}
+
+void RenderSolid(Rasterizer& ras, CoverageScanline& sl, SpanRenderer& out, Rgb8 color, uint8_t colorAlpha) {
+    if (!ras.RewindScanlines()) return;
+    sl.reset(ras.minX(), ras.maxX());
+    while (ras.SweepScanline(sl)) {
+        const int y = sl.y();
+        auto span = sl.begin();
+        for (unsigned n = sl.num_spans(); n > 0; --n, ++span) {
+            if (span->len < 0)
+                out.BlendHline(span->x, y, -span->len, color, colorAlpha, *span->covers);
+            else
+                out.BlendSolidHspan(span->x, y, span->len, color, colorAlpha, span->covers);
+        }
+    }
+}
+
+}  // namespace kx

@@ -36,7 +36,8 @@ constexpr uint32_t kInUse = 1;
 constexpr uint32_t kLargeBlockFlag = 2;
 constexpr uint32_t kLargeBlockMagic = 0x4B584C42;
 
-#if KX_SANITIZE
+// KX_HEAP_SEGMENTS keeps the segments under the sanitizer, to check the heap itself.
+#if KX_SANITIZE && !KX_HEAP_SEGMENTS
 constexpr bool kSegmentsEnabled = false;
 #else
 constexpr bool kSegmentsEnabled = true;

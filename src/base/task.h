@@ -66,6 +66,8 @@ class EngineTask {
     void setCleanup(std::unique_ptr<TaskCleanup> cleanup) { cleanup_ = std::move(cleanup); }
     EngineTask* creator() const { return creator_; }
     TaskScopes& scopes() { return scopes_; }
+    // The job's own stack; empty for the main task.
+    const port::StackRegion& stack() const { return stack_; }
 
   private:
     friend class TaskScheduler;

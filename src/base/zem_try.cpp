@@ -12,6 +12,10 @@
 #include "base/task.h"
 #include "port/porting.h"
 
+#if KX_SANITIZE
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kx {
 namespace detail {
 namespace {
@@ -29,9 +33,23 @@ _Unwind_Exception gUnwinding;
     std::abort();
 }
 
+// Called for every frame before its destructors run. The frames below it are gone, but
+// the address sanitizer still holds their red zones, which the destructors' own calls
+// would run into: they are cleared first.
+void ForgetFramesBelow(_Unwind_Context* context) {
+#if KX_SANITIZE
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    auto* frame = reinterpret_cast<char*>(_Unwind_GetCFA(context));
+    if (frame > here) ASAN_UNPOISON_MEMORY_REGION(here, static_cast<size_t>(frame - here));
+#else
+    (void)context;
+#endif
+}
+
 _Unwind_Reason_Code StopAtEndOfStack(int, _Unwind_Action actions, _Unwind_Exception_Class, _Unwind_Exception*,
-                                     _Unwind_Context*, void*) {
+                                     _Unwind_Context* context, void*) {
     if (actions & _UA_END_OF_STACK) AbortOutsideScope();
+    ForgetFramesBelow(context);
     return _URC_NO_REASON;
 }
 
@@ -44,6 +62,7 @@ EngineTask& RunningTask() {
     target.pending = true;
     target.code = code;
     target.task->scopes().innermost = target.outer;
+    target.task->scopes().handling = target.handlingAtEntry;
     gUnwindTarget = &target;
     gUnwinding = {};
     gUnwinding.exception_class = kExceptionClass;
@@ -97,8 +116,25 @@ struct LandingGuard {
 
 }  // namespace
 
+// After a landing on a job's stack, the frames that the jump left leave their red zones
+// behind too.
+void ForgetAbandonedFrames(const EngineTask& task) {
+#if KX_SANITIZE
+    const port::StackRegion& stack = task.stack();
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    char* base = static_cast<char*>(stack.base);
+    if (base && here > base && here <= base + stack.size)
+        ASAN_UNPOISON_MEMORY_REGION(base, static_cast<size_t>(here - base));
+#else
+    (void)task;
+#endif
+}
+
 [[gnu::noinline]] bool RunGuarded(TryFrame& frame, Thunk thunk, void* closure) {
-    if (setjmp(frame.context) != 0) return true;
+    if (setjmp(frame.context) != 0) {
+        ForgetAbandonedFrames(*frame.task);
+        return true;
+    }
     CallGuarded(frame, thunk, closure);
     return false;
 }
@@ -107,6 +143,7 @@ void EnterScope(TryFrame& frame) {
     EngineTask& task = RunningTask();
     frame.task = &task;
     frame.outer = task.scopes().innermost;
+    frame.handlingAtEntry = task.scopes().handling;
     task.scopes().innermost = &frame;
 }
 
@@ -120,15 +157,12 @@ int EndTryScope(TryFrame& frame) {
     return 0;
 }
 
-HandlingScope::HandlingScope(TryFrame& frame) : frame_(frame), saved_(frame.task->scopes().handling) {
+void BeginHandler(TryFrame& frame) {
     frame.task->scopes().handling = &frame;
 }
 
-HandlingScope::~HandlingScope() {
-    frame_.task->scopes().handling = saved_;
-}
-
-void PassOnAfterHandler(TryFrame& frame) {
+void EndHandler(TryFrame& frame) {
+    frame.task->scopes().handling = frame.handlingAtEntry;
     if (!frame.outer) return;
     if (frame.code == kEngineExceptionCode) Land(*frame.outer, kEngineExceptionCode);
     frame.outer->pending = true;
@@ -140,6 +174,7 @@ bool RunWithCatchPoint(CatchPoint point, Thunk thunk, void* closure) {
     TryFrame frame;
     frame.task = &task;
     frame.outer = task.scopes().innermost;
+    frame.handlingAtEntry = task.scopes().handling;
     TryFrame*& slot = point == CatchPoint::ApiCall ? task.scopes().callCatch : gInitialisationCatch;
     TryFrame* const saved = slot;
     slot = &frame;

@@ -33,6 +33,7 @@ struct TryFrame {
     TryFrame* outer = nullptr;  // the enclosing scope of the same task; at catch points, the
                                 // task's innermost scope when the catch point was set
     EngineTask* task = nullptr;
+    TryFrame* handlingAtEntry = nullptr;  // the task's handled scope when this one opened
     int code = 0;
     bool pending = false;  // an exception was delivered to this frame
 };
@@ -51,20 +52,11 @@ void EnterScope(TryFrame& frame);
 // Pops a scope whose body completed, passing an inherited exception outwards; returns
 // the code of one that has nowhere further to go.
 int EndTryScope(TryFrame& frame);
-// Around a handler: Rethrow passes on the exception of the innermost handled scope.
-class HandlingScope {
-  public:
-    explicit HandlingScope(TryFrame& frame);
-    ~HandlingScope();
-    HandlingScope(const HandlingScope&) = delete;
-    HandlingScope& operator=(const HandlingScope&) = delete;
-
-  private:
-    TryFrame& frame_;
-    TryFrame* saved_;
-};
+// Around a handler: Rethrow passes on the exception of the scope being handled. A raise
+// out of the handler restores the handled scope as it lands, so no destructor is needed.
+void BeginHandler(TryFrame& frame);
 // After a handler: an engine exception moves on to the enclosing scope.
-void PassOnAfterHandler(TryFrame& frame);
+void EndHandler(TryFrame& frame);
 
 enum class CatchPoint { ApiCall, Initialisation };
 // Runs thunk(closure) with a catch point set; true when an exception landed there.
@@ -82,11 +74,9 @@ int zem_try(Body&& body, Handler&& handler) {
     if (!detail::RunGuarded(frame, &detail::Invoke<Body>, &body)) {
         return detail::EndTryScope(frame);
     }
-    {
-        detail::HandlingScope handling(frame);
-        handler(frame.code);
-    }
-    detail::PassOnAfterHandler(frame);
+    detail::BeginHandler(frame);
+    handler(frame.code);
+    detail::EndHandler(frame);
     return frame.code;
 }
 

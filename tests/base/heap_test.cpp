@@ -142,6 +142,33 @@ TEST_F(HeapTest, ReallocKeepsContentsAcrossEveryPath) {
     EXPECT_LE(GetHeapUsed(), kFirstSegmentBytes);
 }
 
+TEST_F(HeapTest, ShrinkingFreesATailOnlyWhenItCanHoldABlock) {
+#if KX_SANITIZE && !KX_HEAP_SEGMENTS
+    GTEST_SKIP() << "every block is a platform block here";
+#else
+    auto* p = static_cast<char*>(MemAlloc(64));
+    void* fence = MemAlloc(16);  // keeps the tail from merging into the segment's free rest
+    EXPECT_EQ(MemRealloc(p, 48), p);
+    EXPECT_EQ(MemRealloc(p, 32), p) << "a 16-byte tail and its header go back to the heap";
+    void* tail = MemAlloc(16);
+    EXPECT_EQ(tail, p + 48);
+    MemFree(tail);
+    MemFree(fence);
+    MemFree(p);
+#endif
+}
+
+TEST_F(HeapTest, MemoryIsLowWhenTheScreenOrTheReserveWouldNotFit) {
+    const size_t limit = GetHeapLimit();
+    EXPECT_FALSE(IsMemoryLow({.screenBytes = 800 * 480 * 2}).low);
+    EXPECT_TRUE(IsMemoryLow({.screenBytes = limit}).low);
+    const MemoryPressure tiled = IsMemoryLow({.screenBytes = limit / 8, .tiledLayout = true});
+    EXPECT_TRUE(tiled.low) << "ten screens do not fit";
+    EXPECT_FALSE(IsMemoryLow({.screenBytes = limit / 8, .tileBytes = limit, .tiledLayout = true}).low)
+        << "what the tiles already hold counts";
+    EXPECT_FALSE(IsMemoryLowForConversion({.screenBytes = 800 * 480 * 2}));
+}
+
 TEST_F(HeapTest, ClosingReleasesTheMainHeapButNotTheAuxiliaryOne) {
     void* aux = AuxMemAlloc(100);
     for (int i = 0; i < 1000; ++i)
@@ -157,7 +184,7 @@ TEST_F(HeapTest, ClosingReleasesTheMainHeapButNotTheAuxiliaryOne) {
 }
 
 TEST_F(HeapTest, StrayAndRepeatedFreesAreIgnored) {
-#if KX_SANITIZE
+#if KX_SANITIZE && !KX_HEAP_SEGMENTS
     GTEST_SKIP() << "every block is a platform block here: the sanitizer reports a second free";
 #else
     void* keep = MemAlloc(64);

@@ -98,7 +98,7 @@ TEST_F(TaskTest, ThreeTasksInterleaveOnTimerSlices) {
     for (int id : order)
         ++stretches[id];
     for (int id = 0; id < 3; ++id)
-        EXPECT_GE(stretches[id], 3) << "job " << id << " ran in one piece";
+        EXPECT_GE(stretches[id], 3) << "job " << id << " ran without a break";
 }
 
 // A job's body runs inside its task's own outermost scope, so the two scopes below are
@@ -259,6 +259,76 @@ TEST_F(TaskTest, EventsWakeTheirWaiters) {
     scheduler().signal(event);
     RunUntilIdle();
     EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TaskTest, RethrowHandsTheCodeToTheEnclosingScope) {
+    std::vector<std::string> handled;
+    Start(TaskId::Worker, [&] {
+        zem_try(
+            [&] {
+                zem_try(
+                    [&] {
+                        CancelAtYield(1, static_cast<int>(CancelReason::Superseded));
+                        YieldPoint();
+                    },
+                    [&](int code) {
+                        handled.push_back("inner " + std::to_string(code));
+                        Rethrow();
+                    });
+                handled.push_back("not reached");
+            },
+            [&](int code) { handled.push_back("outer " + std::to_string(code)); });
+    });
+    RunUntilIdle();
+    EXPECT_EQ(handled, (std::vector<std::string>{"inner 2", "outer 2"}));
+}
+
+TEST_F(TaskTest, FailedContainerGrowthUnwindsThroughTheStandardLibrary) {
+    const size_t usedBefore = GetHeapUsed();
+    int endCode = -100;
+    size_t reached = 0;
+    Start(TaskId::Worker, [&] {
+        Vector<Vector<int>> rows;
+        FailAllocationAt(40);
+        for (;;) {
+            rows.emplace_back(8, 1);
+            reached = rows.size();
+        }
+    });
+    RecordEndOf(TaskId::Worker, endCode);
+    RunUntilIdle();
+    EXPECT_EQ(endCode, kEngineExceptionCode);
+    EXPECT_GT(reached, 10u);
+    EXPECT_EQ(GetHeapUsed(), usedBefore);
+}
+
+TEST_F(TaskTest, ACancelReachesAJobThatHasNotRunYet) {
+    bool ran = false;
+    int endCode = -100;
+    Start(TaskId::Worker, [&] { ran = true; });
+    RecordEndOf(TaskId::Worker, endCode);
+    EXPECT_TRUE(scheduler().isTaskActive(TaskId::Worker));
+    EXPECT_EQ(scheduler().endTaskById(TaskId::Worker, CancelReason::Superseded), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(endCode, 2);
+    EXPECT_FALSE(scheduler().isTaskActive(TaskId::Worker));
+}
+
+TEST_F(TaskTest, TryYieldReportsACancelThatTheNextYieldPointThrows) {
+    std::vector<std::string> steps;
+    Start(TaskId::Worker, [&] {
+        zem_try(
+            [&] {
+                CancelAtYield(1, static_cast<int>(CancelReason::Superseded));
+                // As inside a library's callback: the cancel only makes the library stop.
+                if (TryYield() == YieldStatus::Cancelled) steps.push_back("library stopped");
+                YieldPoint();
+                steps.push_back("not reached");
+            },
+            [&](int code) { steps.push_back("landed " + std::to_string(code)); });
+    });
+    RunUntilIdle();
+    EXPECT_EQ(steps, (std::vector<std::string>{"library stopped", "landed 2"}));
 }
 
 TEST(TickSlice, GrowsWithTheTimeSinceTheLastRequest) {

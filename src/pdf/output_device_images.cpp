@@ -1,0 +1,274 @@
+// Images: samples are decoded row by row into cairo's native 32-bit or 8-bit layouts and painted
+// in image space, where the CTM maps the unit square onto the image with its first row at the top.
+#include <GfxState.h>
+#include <Stream.h>
+
+#include <memory>
+
+#include "base/checked.h"
+#include "pdf/image_routines.h"
+#include "pdf/output_device.h"
+
+namespace kx {
+namespace {
+
+// Decoded images are held whole; larger ones are not drawn.
+constexpr uint64_t kMaxImagePixels = uint64_t{1} << 24;
+// Rows decoded between two ticks.
+constexpr int kRowsPerTick = 64;
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+int A8Stride(int width) {
+    return cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+}
+
+bool ImageSizeFits(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    const auto pixels = CheckedMul(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+    return pixels && *pixels <= kMaxImagePixels;
+}
+
+// The pattern matrix that maps the unit square onto an image of `width` by `height` samples.
+cairo_matrix_t UnitSquareToImage(int width, int height) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init_translate(&matrix, 0, height);
+    cairo_matrix_scale(&matrix, width, -height);
+    return matrix;
+}
+
+}  // namespace
+
+cairo_filter_t PdfOutputDevice::chooseImageFilter(cairo_surface_t* image, bool interpolate) const {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    return ChooseImageFilter(matrix, cairo_image_surface_get_width(image),
+                             cairo_image_surface_get_height(image), interpolate);
+}
+
+void PdfOutputDevice::drawRgbImageData(unsigned char* data, int width, int height, bool alpha,
+                                       bool interpolate) {
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        data, alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height, width * 4);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    const cairo_filter_t filter = chooseImageFilter(image, interpolate);
+    cairo_surface_destroy(image);
+    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(pattern);
+        recordError(kPdfDrawError);
+        return;
+    }
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    const cairo_matrix_t matrix = UnitSquareToImage(width, height);
+    cairo_pattern_set_matrix(pattern, &matrix);
+
+    cairo_pattern_t* mask = mask_                 ? cairo_pattern_reference(mask_)
+                            : fillOpacity_ != 1.0 ? cairo_pattern_create_rgba(1, 1, 1, fillOpacity_)
+                                                  : nullptr;
+    cairo_save(cr_);
+    cairo_set_source(cr_, pattern);
+    cairo_rectangle(cr_, 0, 0, 1, 1);
+    if (mask) {
+        cairo_clip(cr_);
+        cairo_mask(cr_, mask);
+    } else {
+        cairo_fill(cr_);
+    }
+    cairo_restore(cr_);
+    cairo_pattern_destroy(mask);
+    if (shape_) {
+        cairo_save(shape_);
+        cairo_set_source(shape_, pattern);
+        cairo_rectangle(shape_, 0, 0, 1, 1);
+        cairo_fill(shape_);
+        cairo_restore(shape_);
+    }
+    cairo_pattern_destroy(pattern);
+}
+
+void PdfOutputDevice::drawMaskedImageData(unsigned char* color, int colorWidth, int colorHeight,
+                                          unsigned char* mask, int maskWidth, int maskHeight) {
+    cairo_surface_t* maskImage = cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, maskWidth,
+                                                                     maskHeight, A8Stride(maskWidth));
+    cairo_pattern_t* maskPattern = cairo_pattern_create_for_surface(maskImage);
+    cairo_surface_destroy(maskImage);
+    cairo_surface_t* colorImage = cairo_image_surface_create_for_data(color, CAIRO_FORMAT_RGB24, colorWidth,
+                                                                      colorHeight, colorWidth * 4);
+    cairo_pattern_t* colorPattern = cairo_pattern_create_for_surface(colorImage);
+    cairo_surface_destroy(colorImage);
+    if (cairo_pattern_status(maskPattern) == CAIRO_STATUS_SUCCESS &&
+        cairo_pattern_status(colorPattern) == CAIRO_STATUS_SUCCESS) {
+        const cairo_matrix_t colorMatrix = UnitSquareToImage(colorWidth, colorHeight);
+        const cairo_matrix_t maskMatrix = UnitSquareToImage(maskWidth, maskHeight);
+        cairo_pattern_set_matrix(colorPattern, &colorMatrix);
+        cairo_pattern_set_matrix(maskPattern, &maskMatrix);
+        for (cairo_pattern_t* pattern : {colorPattern, maskPattern}) {
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_FAST);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        }
+        // Each pattern covers the whole unit square, whatever its own size: a mask smaller than
+        // its image is stretched over it, not used to cut the image down.
+        cairo_save(cr_);
+        cairo_set_source(cr_, colorPattern);
+        cairo_rectangle(cr_, 0, 0, 1, 1);
+        cairo_clip(cr_);
+        cairo_mask(cr_, maskPattern);
+        cairo_restore(cr_);
+        if (shape_) {
+            cairo_save(shape_);
+            cairo_rectangle(shape_, 0, 0, 1, 1);
+            cairo_clip(shape_);
+            cairo_mask(shape_, maskPattern);
+            cairo_restore(shape_);
+        }
+    }
+    cairo_pattern_destroy(colorPattern);
+    cairo_pattern_destroy(maskPattern);
+}
+
+namespace {
+
+// Decodes the colour samples of an image into native 32-bit pixels, opaque unless a colour key
+// masks them. Gives an empty buffer when the stream fails or the render is cancelled.
+class ImageDecoder {
+  public:
+    ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap)
+        : stream_(str, width, colorMap->getNumPixelComps(), colorMap->getBits()),
+          width_(width),
+          height_(height),
+          colorMap_(colorMap) {}
+
+    template <class Tick>
+    std::vector<uint32_t> decodeRgb(const int* maskColors, Tick&& tick) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
+        const int comps = colorMap_->getNumPixelComps();
+        stream_.reset();
+        for (int y = 0; y < height_; ++y) {
+            if (y % kRowsPerTick == 0 && !tick()) return {};
+            unsigned char* line = stream_.getLine();
+            if (!line) break;  // a short stream leaves the rest of the image black
+            uint32_t* row = pixels.data() + static_cast<size_t>(y) * width_;
+            colorMap_->getRGBLine(line, row, width_);
+            for (int x = 0; x < width_; ++x) {
+                row[x] |= kOpaque;
+                if (maskColors && MatchesKey(line + x * comps, comps, maskColors)) row[x] = 0;
+            }
+        }
+        stream_.close();
+        return pixels;
+    }
+
+  private:
+    static bool MatchesKey(const unsigned char* sample, int comps, const int* key) {
+        for (int i = 0; i < comps; ++i)
+            if (sample[i] < key[2 * i] || sample[i] > key[2 * i + 1]) return false;
+        return true;
+    }
+
+    ImageStream stream_;
+    int width_, height_;
+    GfxImageColorMap* colorMap_;
+};
+
+// An 8-bit coverage mask from a 1-bit stencil: a sample of 0 covers, unless inverted.
+std::vector<unsigned char> DecodeStencil(Stream* str, int width, int height, bool invert) {
+    const int stride = A8Stride(width);
+    std::vector<unsigned char> mask(static_cast<size_t>(stride) * height, 0);
+    ImageStream stream(str, width, 1, 1);
+    stream.reset();
+    for (int y = 0; y < height; ++y) {
+        unsigned char* line = stream.getLine();
+        if (!line) break;
+        unsigned char* row = mask.data() + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x)
+            row[x] = ((line[x] != 0) == invert) ? 0xff : 0;
+    }
+    stream.close();
+    return mask;
+}
+
+std::vector<unsigned char> DecodeSoftMask(Stream* str, int width, int height, GfxImageColorMap* colorMap) {
+    const int stride = A8Stride(width);
+    std::vector<unsigned char> mask(static_cast<size_t>(stride) * height, 0);
+    ImageStream stream(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
+    stream.reset();
+    for (int y = 0; y < height; ++y) {
+        unsigned char* line = stream.getLine();
+        if (!line) break;
+        colorMap->getGrayLine(line, mask.data() + static_cast<size_t>(y) * stride, width);
+    }
+    stream.close();
+    return mask;
+}
+
+}  // namespace
+
+void PdfOutputDevice::drawImage(GfxState*, Object*, Stream* str, int width, int height,
+                                GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool) {
+    if (!paintingAllowed() || !ImageSizeFits(width, height) || !colorMap || !colorMap->isOk()) return;
+    ImageDecoder decoder(str, width, height, colorMap);
+    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, [this] { return paintingAllowed(); });
+    if (pixels.empty()) return;
+    drawRgbImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, maskColors != nullptr,
+                     interpolate);
+}
+
+void PdfOutputDevice::drawImageMask(GfxState*, Object*, Stream* str, int width, int height, bool invert,
+                                    bool interpolate, bool) {
+    if (!paintingAllowed() || !ImageSizeFits(width, height)) return;
+    std::vector<unsigned char> bits = DecodeStencil(str, width, height, invert);
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_A8, width, height, A8Stride(width));
+    cairo_pattern_t* mask = cairo_pattern_create_for_surface(image);
+    const cairo_filter_t filter = chooseImageFilter(image, interpolate);
+    cairo_surface_destroy(image);
+    if (cairo_pattern_status(mask) == CAIRO_STATUS_SUCCESS) {
+        const cairo_matrix_t matrix = UnitSquareToImage(width, height);
+        cairo_pattern_set_matrix(mask, &matrix);
+        cairo_pattern_set_filter(mask, filter);
+        // The stencil is painted with the fill, whatever that is (colour, gradient or pattern),
+        // and only inside the image's own square.
+        for (cairo_t* cr : {cr_, shape_}) {
+            if (!cr) continue;
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, 0, 1, 1);
+            cairo_clip(cr);
+            if (cr == cr_) cairo_set_source(cr, fillPattern_);
+            cairo_mask(cr, mask);
+            cairo_restore(cr);
+        }
+    }
+    cairo_pattern_destroy(mask);
+}
+
+void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
+                                      GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
+                                      int maskHeight, bool maskInvert, bool) {
+    if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
+        !colorMap || !colorMap->isOk())
+        return;
+    // An explicit mask marks with 1 the samples that are masked out, the opposite of a stencil.
+    std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, !maskInvert);
+    ImageDecoder decoder(str, width, height, colorMap);
+    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
+    if (!pixels.empty())
+        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
+                            maskWidth, maskHeight);
+}
+
+void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
+                                          GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
+                                          int maskHeight, GfxImageColorMap* maskColorMap, bool) {
+    if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
+        !colorMap || !colorMap->isOk() || !maskColorMap || !maskColorMap->isOk())
+        return;
+    std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
+    ImageDecoder decoder(str, width, height, colorMap);
+    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
+    if (!pixels.empty())
+        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
+                            maskWidth, maskHeight);
+}
+
+}  // namespace kx

@@ -1,0 +1,429 @@
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include "pdf/cairo_font.h"
+#include "pdf/pdf_fixture.h"
+#include "port/system_root.h"
+
+namespace kx {
+namespace {
+
+using test::kBlack;
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::kWhite;
+using test::MakePdf;
+using test::RenderedPage;
+
+// Pages are 40 by 40 points drawn at 72 dpi; (x, y) here is in PDF space, y up.
+uint32_t At(const RenderedPage& page, int x, int y) {
+    return page.pixel(x, page.height() - 1 - y);
+}
+
+int Red(uint32_t p) {
+    return (p >> 16) & 0xff;
+}
+int Green(uint32_t p) {
+    return (p >> 8) & 0xff;
+}
+int Blue(uint32_t p) {
+    return p & 0xff;
+}
+
+TEST(PdfOutputDevice, PaintsPathsWithTheirRules) {
+    const struct {
+        const char* name;
+        const char* content;
+        struct {
+            int x, y;
+            uint32_t color;
+        } probes[3];
+    } cases[] = {
+        {"fill", "1 0 0 rg 10 10 20 20 re f", {{15, 15, kRed}, {5, 5, kWhite}, {29, 29, kRed}}},
+        {"even-odd hole",
+         "0 0 1 rg 5 5 30 30 re 15 15 10 10 re f*",
+         {{7, 7, kBlue}, {20, 20, kWhite}, {2, 2, kWhite}}},
+        {"winding fills the hole",
+         "0 0 1 rg 5 5 30 30 re 15 15 10 10 re f",
+         {{20, 20, kBlue}, {7, 7, kBlue}, {2, 2, kWhite}}},
+        {"stroke", "0 1 0 RG 4 w 10 20 m 30 20 l S", {{20, 20, kGreen}, {20, 23, kWhite}, {8, 20, kWhite}}},
+        {"square cap",
+         "0 1 0 RG 4 w 2 J 10 20 m 30 20 l S",
+         {{9, 20, kGreen}, {31, 20, kGreen}, {33, 20, kWhite}}},
+        {"clip",
+         "10 10 10 10 re W n 1 0 0 rg 0 0 40 40 re f",
+         {{15, 15, kRed}, {25, 25, kWhite}, {5, 15, kWhite}}},
+        {"even-odd clip",
+         "0 0 40 40 re 10 10 20 20 re W* n 1 0 0 rg 0 0 40 40 re f",
+         {{5, 5, kRed}, {20, 20, kWhite}, {35, 35, kRed}}},
+        {"q and Q restore the fill",
+         "1 0 0 rg q 0 0 1 rg Q 10 10 20 20 re f",
+         {{15, 15, kRed}, {5, 5, kWhite}, {25, 25, kRed}}},
+        {"Q restores the clip",
+         "q 0 0 5 5 re W n Q 0 0 1 rg 10 10 20 20 re f",
+         {{15, 15, kBlue}, {5, 5, kWhite}, {25, 25, kBlue}}},
+        {"singular cm changes nothing",
+         "0 0 0 0 0 0 cm 1 0 0 rg 10 10 20 20 re f",
+         {{15, 15, kRed}, {5, 5, kWhite}, {25, 25, kRed}}},
+        {"half opacity",
+         "/Half gs 0 0 0 rg 0 0 40 40 re f",
+         {{15, 15, 0xff808080}, {5, 5, 0xff808080}, {35, 35, 0xff808080}}},
+    };
+    for (const auto& c : cases) {
+        const RenderedPage page(MakePdf(c.content, "<< /ExtGState << /Half << /ca 0.5 >> >> >>"));
+        ASSERT_TRUE(page.opened()) << c.name;
+        EXPECT_EQ(page.error(), 0) << c.name;
+        for (const auto& probe : c.probes) {
+            const uint32_t p = At(page, probe.x, probe.y);
+            EXPECT_NEAR(Red(p), Red(probe.color), 2) << c.name << " at " << probe.x << "," << probe.y;
+            EXPECT_NEAR(Green(p), Green(probe.color), 2) << c.name << " at " << probe.x << "," << probe.y;
+            EXPECT_NEAR(Blue(p), Blue(probe.color), 2) << c.name << " at " << probe.x << "," << probe.y;
+        }
+    }
+}
+
+TEST(PdfOutputDevice, DegenerateDashStrokesSolidAndKeepsDrawing) {
+    // cairo rejects an all-zero dash by entering an error state that blanks the rest of the page.
+    for (const char* dash : {"[0 0] 0 d", "[-1 2] 0 d", "[] 0 d"}) {
+        const RenderedPage page(
+            MakePdf(std::string(dash) + " 0 0 1 RG 4 w 5 20 m 35 20 l S 1 0 0 rg 10 30 5 5 re f"));
+        EXPECT_EQ(page.error(), 0) << dash;
+        EXPECT_EQ(At(page, 20, 20), kBlue) << dash;
+        EXPECT_EQ(At(page, 12, 32), kRed) << dash;
+    }
+}
+
+TEST(PdfOutputDevice, ZeroWidthLineIsOneDevicePixelAtAnyZoom) {
+    for (double dpi : {72.0, 288.0}) {
+        test::RenderOptions options;
+        options.dpi = dpi;
+        const RenderedPage page(MakePdf("0 w 0 0 0 RG 0 20.1 m 40 20.1 l S"), options);
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            dark += Red(page.pixel(page.width() / 2, y)) < 128;
+        EXPECT_EQ(dark, 1) << dpi;
+    }
+}
+
+TEST(PdfOutputDevice, MultiplyKeepsWhatIsUnderAHighlight) {
+    const RenderedPage page(MakePdf("0 0 1 rg 10 10 20 20 re f /Mul gs 1 1 0 rg 0 0 40 40 re f",
+                                    "<< /ExtGState << /Mul << /BM /Multiply >> >> >>"));
+    EXPECT_EQ(At(page, 20, 20), kBlack);     // blue under yellow
+    EXPECT_EQ(At(page, 5, 5), 0xffffff00u);  // yellow over white
+}
+
+TEST(PdfOutputDevice, StrokeClipFollowsTheStrokeOutline) {
+    // A stroke in a pattern colour is filled through a clip to the stroke's outline.
+    const std::string pattern =
+        "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 40 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >> >> >>";
+    const RenderedPage page(
+        MakePdf("/Pattern CS /P SCN 6 w 5 20 m 35 20 l S", "<< /Pattern << /P 5 0 R >> >>", {pattern}));
+    EXPECT_EQ(At(page, 20, 20), kRed);
+    EXPECT_EQ(At(page, 20, 22), kRed);
+    EXPECT_EQ(At(page, 20, 25), kWhite);
+    EXPECT_EQ(At(page, 3, 20), kWhite);
+}
+
+TEST(PdfOutputDevice, AxialShadingRunsBetweenItsColours) {
+    const std::string shading =
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 30 0] /Extend [false true] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const RenderedPage page(MakePdf("/S sh", "<< /Shading << /S 5 0 R >> >>", {shading}));
+    // Only the end is extended.
+    EXPECT_EQ(At(page, 2, 20), kWhite);
+    EXPECT_EQ(At(page, 38, 20), kBlue);
+    const uint32_t middle = At(page, 20, 20);
+    EXPECT_NEAR(Red(middle), 128, 10);
+    EXPECT_NEAR(Blue(middle), 128, 10);
+}
+
+std::string TilingPattern(int paintType, double step, const char* cell) {
+    const std::string s = std::to_string(step);
+    const std::string content = cell;
+    return "<< /PatternType 1 /PaintType " + std::to_string(paintType) + " /TilingType 1 /BBox [0 0 " + s +
+           " " + s + "] /XStep " + s + " /YStep " + s + " /Resources << >> /Length " +
+           std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+TEST(PdfOutputDevice, TilingPatternsRepeatTheirCell) {
+    const struct {
+        const char* name;
+        std::string pattern;
+        const char* fill;
+        uint32_t ink;
+        double dpi;
+    } cases[] = {
+        {"coloured", TilingPattern(1, 10, "1 0 0 rg 0 0 5 5 re f"), "/Pattern cs /P scn", kRed, 72},
+        {"coloured, magnified", TilingPattern(1, 10, "1 0 0 rg 0 0 5 5 re f"), "/Pattern cs /P scn", kRed,
+         288},
+        {"uncoloured", TilingPattern(2, 10, "0 0 5 5 re f"), "/PC cs 0 0 1 /P scn", kBlue, 72},
+    };
+    for (const auto& c : cases) {
+        test::RenderOptions options;
+        options.dpi = c.dpi;
+        const RenderedPage page(
+            MakePdf(std::string(c.fill) + " 0 0 40 40 re f",
+                    "<< /Pattern << /P 5 0 R >> /ColorSpace << /PC [/Pattern /DeviceRGB] >> >>", {c.pattern}),
+            options);
+        const int k = static_cast<int>(c.dpi / 72);
+        for (const auto& [x, y] : {std::pair{2, 2}, {12, 22}, {32, 32}})
+            EXPECT_EQ(page.pixel(x * k + k / 2, page.height() - 1 - y * k - k / 2), c.ink)
+                << c.name << " " << x << "," << y;
+        for (const auto& [x, y] : {std::pair{7, 7}, {17, 12}, {37, 37}})
+            EXPECT_EQ(page.pixel(x * k + k / 2, page.height() - 1 - y * k - k / 2), kWhite)
+                << c.name << " " << x << "," << y;
+        // A magnified cell keeps sharp edges: the pixel next to the square's edge is white.
+        if (c.dpi > 72) {
+            EXPECT_EQ(page.pixel(5 * k, page.height() - 1 - 2 * k), kWhite) << c.name;
+        }
+    }
+}
+
+TEST(PdfOutputDevice, PatternThatDrawsItselfEnds) {
+    const std::string pattern = TilingPattern(1, 10, "/Pattern cs /P scn 0 0 5 5 re f");
+    std::string withResources = pattern;
+    withResources.replace(withResources.find("/Resources << >>"), 16,
+                          "/Resources << /Pattern << /P 5 0 R >> >>");
+    const RenderedPage page(
+        MakePdf("/Pattern cs /P scn 0 0 40 40 re f", "<< /Pattern << /P 5 0 R >> >>", {withResources}));
+    EXPECT_TRUE(page.opened());
+}
+
+std::string RgbImage(int width, int height, const std::string& hex, const std::string& extra = "") {
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+           std::to_string(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode " +
+           extra + " /Length " + std::to_string(hex.size() + 1) + " >>\nstream\n" + hex + ">\nendstream";
+}
+
+std::string GrayImage(int width, int height, const std::string& hex) {
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+           std::to_string(height) +
+           " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /ASCIIHexDecode /Length " +
+           std::to_string(hex.size() + 1) + " >>\nstream\n" + hex + ">\nendstream";
+}
+
+TEST(PdfOutputDevice, ImagesFillTheirSquareTopRowFirst) {
+    // Top row red, green; bottom row blue, white.
+    const std::string image = RgbImage(2, 2, "ff0000 00ff00 0000ff ffffff");
+    const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}));
+    EXPECT_EQ(At(page, 5, 35), kRed);
+    EXPECT_EQ(At(page, 35, 35), kGreen);
+    EXPECT_EQ(At(page, 5, 5), kBlue);
+    EXPECT_EQ(At(page, 35, 5), kWhite);
+
+    const RenderedPage mirrored(
+        MakePdf("q -40 0 0 40 40 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}));
+    EXPECT_EQ(At(mirrored, 35, 35), kRed);
+    EXPECT_EQ(At(mirrored, 5, 5), kWhite);
+}
+
+TEST(PdfOutputDevice, SoftMaskSmallerThanItsImageCoversItAll) {
+    // A 4x4 red image under a 2x2 mask: left half opaque, right half clear.
+    std::string red;
+    for (int i = 0; i < 16; ++i)
+        red += "ff0000 ";
+    const std::string image = RgbImage(4, 4, red, "/SMask 6 0 R");
+    const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+                                    {image, GrayImage(2, 2, "ff00 ff00")}));
+    for (int y : {5, 35}) {
+        EXPECT_EQ(At(page, 5, y), kRed) << y;
+        EXPECT_EQ(At(page, 35, y), kWhite) << y;
+    }
+}
+
+TEST(PdfOutputDevice, StencilMaskPaintsTheFill) {
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true /Filter /ASCIIHexDecode "
+        "/Length 3 >>\n"
+        "stream\n40>\nendstream";  // 01000000: left sample paints, right does not
+    for (const auto& [cm, painted, clear] :
+         {std::tuple{"40 0 0 40 0 0", 5, 35}, {"-40 0 0 40 40 0", 35, 5}}) {
+        const RenderedPage page(MakePdf(std::string("0 0 1 rg q ") + cm + " cm /M Do Q",
+                                        "<< /XObject << /M 5 0 R >> >>", {stencil}));
+        EXPECT_EQ(At(page, painted, 20), kBlue) << cm;
+        EXPECT_EQ(At(page, clear, 20), kWhite) << cm;
+    }
+}
+
+std::string Form(const std::string& content, const std::string& group) {
+    return "<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] " + group + " /Length " +
+           std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+TEST(PdfOutputDevice, LuminositySoftMaskTakesAlphaFromLightness) {
+    // Mask: black page with a white, a red, a green and a blue square; the masked fill is black.
+    const std::string mask = Form(
+        "1 1 1 rg 0 0 10 40 re f 1 0 0 rg 10 0 10 40 re f "
+        "0 1 0 rg 20 0 10 40 re f 0 0 1 rg 30 0 10 40 re f",
+        "/Group << /S /Transparency /CS /DeviceRGB >>");
+    const std::string noSpace = Form("1 1 1 rg 0 0 10 40 re f", "/Group << /S /Transparency >>");
+    const std::string resources =
+        "<< /ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R >> >> "
+        "/N << /SMask << /S /Luminosity /G 6 0 R /BC [0.5] >> >> >> >>";
+    const RenderedPage page(MakePdf("/M gs 0 0 0 rg 0 0 40 40 re f", resources, {mask, noSpace}));
+    const struct { int x, alpha; } expected[] = {{5, 255}, {15, 77}, {25, 150}, {35, 28}};
+    for (const auto& e : expected)
+        EXPECT_NEAR(255 - Red(At(page, e.x, 20)), e.alpha, 2) << e.x;
+
+    // A group without a colour space of its own still gives a mask.
+    const RenderedPage plain(MakePdf("/N gs 0 0 0 rg 0 0 40 40 re f", resources, {mask, noSpace}));
+    EXPECT_EQ(At(plain, 5, 20), kBlack);
+    EXPECT_EQ(At(plain, 25, 20), kWhite);
+}
+
+TEST(PdfOutputDevice, TransparencyGroupIsPaintedWithTheFillOpacity) {
+    const std::string group =
+        Form("1 0 0 rg 0 0 20 40 re f 0 0 1 rg 10 0 20 40 re f", "/Group << /S /Transparency /K true >>");
+    const RenderedPage page(MakePdf(
+        "/Half gs /G Do", "<< /XObject << /G 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >>", {group}));
+    const uint32_t knockedOut = At(page, 15, 20);  // blue only, knocking out the red beneath it
+    EXPECT_NEAR(Red(knockedOut), 128, 3);
+    EXPECT_NEAR(Blue(knockedOut), 255, 3);
+    EXPECT_NEAR(Green(At(page, 5, 20)), 128, 3);
+    EXPECT_EQ(At(page, 35, 20), kWhite);
+}
+
+// A font engine over one of the system fonts, standing in for the real one.
+constexpr const char* kTestFace = "/system/fonts/LiberationSans-Bold.ttf";
+
+class ToyFont final : public PdfCairoFont {
+  public:
+    ToyFont() {
+        if (FT_Init_FreeType(&library_) == 0 &&
+            FT_New_Face(library_, port::SystemPath(kTestFace).c_str(), 0, &face_) == 0)
+            cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+    }
+    ~ToyFont() override {
+        if (cairoFace_) cairo_font_face_destroy(cairoFace_);
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    bool ok() const { return cairoFace_ != nullptr; }
+    cairo_font_face_t* face() const override { return cairoFace_; }
+    unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
+        return FT_Get_Char_Index(face_, code);
+    }
+    bool isType3() const override { return false; }
+    bool isBaseFontSubstitute() const override { return false; }
+    unsigned long glyphForUnicode(Unicode u) const override { return FT_Get_Char_Index(face_, u); }
+    double substitutionCorrection(GfxFont*) const override { return 1; }
+
+  private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    cairo_font_face_t* cairoFace_ = nullptr;
+};
+
+class ToyFontEngine final : public PdfCairoFontEngine {
+  public:
+    bool ok() const { return font_.ok(); }
+    PdfCairoFont* getFont(GfxFont*, XRef*, Catalog*, bool) override { return &font_; }
+    PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &font_; }
+
+  private:
+    ToyFont font_;
+};
+
+int InkedPixels(const RenderedPage& page) {
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            count += page.pixel(x, y) != kWhite;
+    return count;
+}
+
+int Differing(const RenderedPage& a, const RenderedPage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+TEST(PdfOutputDevice, TextRenderModes) {
+    ToyFontEngine fonts;
+    if (!fonts.ok()) GTEST_SKIP() << "no " << kTestFace;
+    test::RenderOptions options{.fonts = &fonts};
+    const std::string resources =
+        "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    const auto text = [&](const char* mode) {
+        return RenderedPage(MakePdf(std::string("BT /F 30 Tf ") + mode + " Tr 2 8 Td (HI) Tj ET", resources),
+                            options);
+    };
+    const RenderedPage filled = text("0"), stroked = text("1"), invisible = text("3"),
+                       clipStroked = text("5");
+    EXPECT_GT(InkedPixels(filled), 100);
+    EXPECT_GT(Differing(stroked, filled), 50);  // an outline, not the filled glyphs, and not nothing
+    EXPECT_GT(InkedPixels(stroked), 100);
+    EXPECT_EQ(InkedPixels(invisible), 0);
+    EXPECT_LT(Differing(clipStroked, stroked), 5);
+
+    // Clip-only text limits a later fill to the glyphs.
+    const RenderedPage clipped(
+        MakePdf("BT /F 30 Tf 7 Tr 2 8 Td (HI) Tj ET 1 0 0 rg 0 0 40 40 re f", resources), options);
+    EXPECT_NEAR(InkedPixels(clipped), InkedPixels(filled), InkedPixels(filled) / 8);
+    EXPECT_EQ(At(clipped, 1, 1), kWhite);
+
+    // Text in a pattern colour is the pattern seen through the glyphs.
+    const std::string shading =
+        "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 40 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >> >> >>";
+    const RenderedPage patterned(MakePdf("BT /F 30 Tf /Pattern cs /P scn 2 8 Td (HI) Tj ET",
+                                         "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                         ">> >> /Pattern << /P 5 0 R >> >>",
+                                         {shading}),
+                                 options);
+    EXPECT_NEAR(InkedPixels(patterned), InkedPixels(filled), InkedPixels(filled) / 8);
+    EXPECT_EQ(At(patterned, 1, 1), kWhite);
+}
+
+TEST(PdfOutputDevice, TextWithoutAFontIsReported) {
+    const RenderedPage page(
+        MakePdf("BT /F 30 Tf 2 8 Td (HI) Tj ET 1 0 0 rg 0 0 5 5 re f",
+                "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
+    EXPECT_EQ(page.error(), kPdfDrawError);
+    EXPECT_EQ(At(page, 2, 2), kRed);  // the rest of the page is still drawn
+}
+
+TEST(PdfOutputDevice, CancelStopsPaintingAndSkipsForms) {
+    struct Counter {
+        int ticks = 0;
+        int allowed;
+    } counter{.allowed = 1};
+    test::RenderOptions options;
+    options.tick = {.tick =
+                        [](void* c) {
+                            auto* counter = static_cast<Counter*>(c);
+                            return ++counter->ticks <= counter->allowed;
+                        },
+                    .context = &counter};
+    std::string content = "1 0 0 rg 0 0 5 5 re f";
+    for (int i = 0; i < 50; ++i)
+        content += " /X Do";
+    const RenderedPage page(
+        MakePdf(content, "<< /XObject << /X 5 0 R >> >>", {Form("0 0 1 rg 10 10 5 5 re f", "")}), options);
+    EXPECT_EQ(At(page, 2, 2), kRed);
+    EXPECT_EQ(At(page, 12, 12), kWhite);
+    EXPECT_LT(counter.ticks, 10);  // once cancelled, forms are no longer interpreted
+}
+
+TEST(PdfOutputDevice, ProgressSinkSeesThePage) {
+    int copies = 0;
+    test::RenderOptions options;
+    options.progress = {.copy =
+                            [](void* c, cairo_surface_t* surface) {
+                                EXPECT_EQ(cairo_surface_get_type(surface), CAIRO_SURFACE_TYPE_IMAGE);
+                                ++*static_cast<int*>(c);
+                            },
+                        .context = &copies};
+    const RenderedPage page(MakePdf("1 0 0 rg 0 0 5 5 re f"), options);
+    EXPECT_GE(copies, 1);
+}
+
+}  // namespace
+}  // namespace kx

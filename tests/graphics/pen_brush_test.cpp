@@ -144,6 +144,7 @@ TEST(DeviceContextPaths, BracketRecordsAndRefuses) {
     dc.SelectBitmap(dib);
     dc.BeginPath(true);
     dc.recordedPath().AddBox(PathItemKind::Rectangle, 10, 20, 5, 2);
+    EXPECT_FALSE(dc.FillPath()) << "the bracket is open";
     EXPECT_FALSE(dc.SelectClipPath(0));
     dc.EndPath();
     const PathItem& item = dc.recordedPath()[0];

@@ -295,3 +295,20 @@ TEST(ClipSheet, RectanglesAndRegions) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, LineWithAnEmptyBoxIsPainted) {
+    // A figure that collapsed to a vertical line arrives with a zero-width layout box.
+    Canvas c(10, 10);
+    Brush blue(0, 0, 255);
+    c.dc.SelectBrush(&blue);
+    AddBox(c.dc, 5, 1, 6, 9);
+    c.dc.FillWithBrush(5, 1, 5, 9, false);
+    EXPECT_EQ(c.at(5, 5), 0x001F);
+    c.dc.SelectBrush(nullptr);
+}
+
+}  // namespace
+}  // namespace kx

@@ -344,3 +344,27 @@ TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, TilesAtEveryScale) {
+    const struct {
+        int percent;
+        bool painted;
+    } cases[] = {{100, true}, {250, true}, {30, true}, {0, false}, {-50, false}};
+    DibPtr tile = CreateDib(20, 20);
+    FillDib(tile.get(), 0x0000FF);
+    for (const auto& k : cases) {
+        Canvas c(40, 40);
+        Brush brush;
+        brush.SetDibPattern(tile.get(), -1, k.percent);
+        c.dc.SelectBrush(&brush);
+        FillBox(c.dc, 0, 0, 40, 40);
+        EXPECT_EQ(c.at(25, 25) == 0xF800, k.painted) << k.percent;
+        c.dc.SelectBrush(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -11,12 +11,10 @@ namespace kx::test {
 
 void WriteSheet(const Dib& dib, std::string_view name) {
     const char* folder = std::getenv("KX_SHEET_DIR");
-    if (!folder || !*folder)
-        return;
+    if (!folder || !*folder) return;
     const std::string path = std::string(folder) + "/" + std::string(name) + ".png";
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
+    if (!file) return;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {

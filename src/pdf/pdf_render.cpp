@@ -3,6 +3,7 @@
 #include <PDFDoc.h>
 #include <cairo.h>
 
+#include <climits>
 #include <cmath>
 
 #include "base/checked.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr size_t kLowMemoryBytes = 1 << 20;
 // How often the partial picture reaches the view while a long page draws.
 constexpr uint32_t kPartialCopyMs = 250;
+// A slice is drawn with this many more pixels around it: cairo trims geometry at a surface's
+// edge, which changes the anti-aliasing of the edge pixels, and a slice must equal that part of
+// the whole page.
+constexpr int kSliceMargin = 2;
 
 // What the interpreter's callbacks share during one render.
 struct RenderProgress {
@@ -31,14 +36,18 @@ struct RenderProgress {
     cairo_surface_t* page = nullptr;
     const PdfRgb565Target* target = nullptr;
     int destX = 0, destY = 0;
+    int marginX = 0, marginY = 0;  // of the surface around the slice
+    int width = 0, height = 0;      // of the slice
 };
 
 void CopyPartialPage(RenderProgress& progress) {
     cairo_surface_t* page = progress.page;
     cairo_surface_flush(page);
-    CopyArgb32ToRgb565(*progress.target, progress.destX, progress.destY, cairo_image_surface_get_data(page),
-                       cairo_image_surface_get_stride(page), cairo_image_surface_get_width(page),
-                       cairo_image_surface_get_height(page));
+    const int stride = cairo_image_surface_get_stride(page);
+    const uint8_t* origin = cairo_image_surface_get_data(page) + static_cast<ptrdiff_t>(progress.marginY) * stride +
+                            static_cast<ptrdiff_t>(progress.marginX) * 4;
+    CopyArgb32ToRgb565(*progress.target, progress.destX, progress.destY, origin, stride, progress.width,
+                       progress.height);
     progress.lastCopy = BGetTickCount();
 }
 
@@ -120,15 +129,24 @@ struct RenderResult {
 };
 
 RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
-    const Slice slice = SliceOf(document, request);
-    if (slice.width <= 0 || slice.height <= 0) return {};
+    const Slice wanted = SliceOf(document, request);
+    if (wanted.width <= 0 || wanted.height <= 0 || wanted.width > INT_MAX / 2 || wanted.height > INT_MAX / 2)
+        return {};
+    const int marginX = std::min(kSliceMargin, std::max(0, wanted.x)),
+              marginY = std::min(kSliceMargin, std::max(0, wanted.y));
+    const Slice slice{wanted.x - marginX, wanted.y - marginY, wanted.width + marginX + kSliceMargin,
+                      wanted.height + marginY + kSliceMargin};
     PageSurface page;
     if (!MakePageSurface(page, slice.width, slice.height)) return {.error = kPdfDrawError};
     RenderProgress progress{.lastCopy = BGetTickCount(),
                             .page = page.surface,
                             .target = &target,
                             .destX = request.destX,
-                            .destY = request.destY};
+                            .destY = request.destY,
+                            .marginX = marginX,
+                            .marginY = marginY,
+                            .width = wanted.width,
+                            .height = wanted.height};
     int error = 0;
     {
         cairo_t* cr = cairo_create(page.surface);

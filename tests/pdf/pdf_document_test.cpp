@@ -100,7 +100,8 @@ TEST(PdfFontName, Normalizes) {
         EXPECT_EQ(n.italic, c.italic) << c.name;
     }
     EXPECT_STREQ(FindPdfFontEntry("Courier-Bold").file, "LiberationMono-Bold.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Times-Roman").name, "BaseFont") << "only the listed names are matched";
+    EXPECT_STREQ(FindPdfFontEntry("Times-Roman").file, "LiberationSerif-Regular.ttf");
+    EXPECT_STREQ(FindPdfFontEntry("Arial").name, "BaseFont");
     EXPECT_STREQ(FindPdfFontEntry("Times,Italic").file, "LiberationSerif-Italic.ttf");
     EXPECT_STREQ(FindPdfFontEntry("Helvetica-Bold").file, "LiberationSans-Bold.ttf");
 }
@@ -178,10 +179,15 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
     ASSERT_EQ(RenderPdfPage(*doc, {.sliceX = 30, .sliceY = 40, .sliceWidth = 50, .sliceHeight = 35, .destX = 30, .destY = 40},
                             part.target()),
               0);
+    int differ = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
             const bool inside = x >= 30 && x < 80 && y >= 40 && y < 75;
-            ASSERT_EQ(part.at(x, y), inside ? whole.at(x, y) : 0x1234) << x << "," << y;
+            if (part.at(x, y) != (inside ? whole.at(x, y) : 0x1234)) {
+                ++differ;
+                ADD_FAILURE() << x << "," << y << " " << part.at(x, y) << " " << whole.at(x, y);
+            }
+            if (differ > 10) return;
         }
 }
 

@@ -294,3 +294,78 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+class FunctionTask : public EngineTask {
+  public:
+    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+class PdfRenderTaskTest : public PdfDocumentTest {
+  protected:
+    void SetUp() override {
+        PdfDocumentTest::SetUp();
+        GetTaskScheduler().start();
+    }
+    void TearDown() override {
+        GetTaskScheduler().stop();
+        PdfDocumentTest::TearDown();
+    }
+    // Runs `body` as the worker job, ticking the scheduler until it ends; the ticks taken.
+    int runJob(std::function<void()> body) {
+        EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+        int ticks = 0;
+        for (; ticks < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++ticks)
+            GetTaskScheduler().runBackgroundTasks(20);
+        return ticks;
+    }
+};
+
+// A page of many thousand small squares, long enough to be drawn over many time slices.
+std::string LongPage() {
+    std::string content;
+    for (int i = 0; i < 40000; ++i)
+        content += std::to_string(i % 97) + " " + std::to_string(i % 89) + " 1 1 re f\n";
+    return MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content});
+}
+
+TEST_F(PdfRenderTaskTest, ACancelEndsALongPageAndReleasesIt) {
+    auto doc = open(LongPage());
+    ASSERT_NE(doc, nullptr);
+    const size_t heapBefore = GetHeapUsed();
+    for (int round = 0; round < 100; ++round) {
+        int code = 0, rendered = -1;
+        View view(100, 100);
+        runJob([&] {
+            code = zem_try(
+                [&] {
+                    CancelAtYield(3, static_cast<int>(CancelReason::Superseded));
+                    rendered = RenderPdfPage(*doc, {}, view.target());
+                },
+                [](int) {});
+        });
+        ASSERT_EQ(code, static_cast<int>(CancelReason::Superseded)) << round;
+        ASSERT_EQ(rendered, -1) << "the render did not return normally";
+    }
+    EXPECT_EQ(GetHeapUsed(), heapBefore) << "surfaces of cancelled renders were released";
+}
+
+TEST_F(PdfRenderTaskTest, ALongPageDrawsOverManySlices) {
+    auto doc = open(LongPage());
+    ASSERT_NE(doc, nullptr);
+    View view(100, 100);
+    int result = -1;
+    const int ticks = runJob([&] { result = RenderPdfPage(*doc, {}, view.target()); });
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(ticks, 1) << "the page yielded between slices";
+    EXPECT_EQ(view.at(0, 99), 0) << "the squares are drawn";
+}
+
+}  // namespace
+}  // namespace kx

@@ -82,14 +82,14 @@ int PdfDocument::pageIndexFor(int number) const {
 PdfRotation PdfDocument::rotation(int index) const {
     if (index < 0 || index >= pageCount()) return PdfRotation::None;
     switch (doc_->getPageRotate(index + 1)) {
-    case 90:
-        return PdfRotation::Rotate90;
-    case 180:
-        return PdfRotation::Rotate180;
-    case 270:
-        return PdfRotation::Rotate270;
-    default:
-        return PdfRotation::None;
+        case 90:
+            return PdfRotation::Rotate90;
+        case 180:
+            return PdfRotation::Rotate180;
+        case 270:
+            return PdfRotation::Rotate270;
+        default:
+            return PdfRotation::None;
     }
 }
 

@@ -34,7 +34,9 @@ PdfFileStream* PdfFileStream::Open(const char* path) {
 
 PdfFileStream::PdfFileStream(std::shared_ptr<PdfSharedFile> file, Goffset start, bool limited, Goffset length,
                              Object&& dict)
-    : BaseSeekInputStream(start, limited, length, std::move(dict)), file_(std::move(file)), position_(start) {}
+    : BaseSeekInputStream(start, limited, length, std::move(dict)),
+      file_(std::move(file)),
+      position_(start) {}
 
 PdfFileStream::~PdfFileStream() {
     close();

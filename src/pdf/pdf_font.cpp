@@ -43,7 +43,8 @@ double PdfFont::substitutionCorrection(GfxFont* font) const {
     auto* font8 = static_cast<Gfx8BitFont*>(font);
     char** encoding = font8->getEncoding();
     int code = 0;
-    while (code < 256 && !(encoding[code] && std::strcmp(encoding[code], "m") == 0)) ++code;
+    while (code < 256 && !(encoding[code] && std::strcmp(encoding[code], "m") == 0))
+        ++code;
     if (code == 256) return 1.0;
     if (mAdvance_ < 0) mAdvance_ = MeasureAdvanceOfM(parts_.face);
     const double pdfWidth = font8->getWidth(static_cast<unsigned char>(code));

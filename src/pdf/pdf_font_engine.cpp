@@ -48,7 +48,8 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path)
     if (!file) return std::nullopt;
     std::vector<unsigned char> bytes;
     unsigned char chunk[64 * 1024];
-    for (int64_t got; (got = FileRead(file, chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+    for (int64_t got; (got = FileRead(file, chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     FileClose(file);
     if (bytes.empty()) return std::nullopt;
     return bytes;
@@ -109,7 +110,8 @@ std::vector<int> TrueTypeTable(GfxFont* font, const std::vector<unsigned char>& 
     auto trueType = FoFiTrueType::make(bytes.data(), static_cast<int>(bytes.size()), 0);
     if (!trueType) return {};
     if (!font->isCIDFont())
-        return TakeGidMap(static_cast<Gfx8BitFont*>(font)->getCodeToGIDMap(trueType.get()), kCodesPerSimpleFont);
+        return TakeGidMap(static_cast<Gfx8BitFont*>(font)->getCodeToGIDMap(trueType.get()),
+                          kCodesPerSimpleFont);
     int length = 0;
     int* map = static_cast<GfxCIDFont*>(font)->getCodeToGIDMap(trueType.get(), &length);
     return TakeGidMap(map, length);
@@ -125,27 +127,27 @@ std::vector<int> OwnCidMap(GfxFont* font) {
 std::vector<int> EmbeddedTable(GfxFont* font, GfxFontType type, const std::vector<unsigned char>& bytes,
                                FT_Face face) {
     switch (type) {
-    case fontType1:
-    case fontType1C:
-    case fontType1COT:
-        return CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face);
-    case fontTrueType:
-    case fontTrueTypeOT: {
-        std::vector<int> table = TrueTypeTable(font, bytes);
-        return table.empty() ? CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face) : table;
-    }
-    case fontCIDType0:
-    case fontCIDType0C:
-    case fontCIDType0COT:
-        // FreeType addresses the glyphs of a CID-keyed program by CID.
-        return OwnCidMap(font);
-    case fontCIDType2:
-    case fontCIDType2OT: {
-        std::vector<int> table = OwnCidMap(font);
-        return table.empty() ? TrueTypeTable(font, bytes) : table;
-    }
-    default:
-        return {};
+        case fontType1:
+        case fontType1C:
+        case fontType1COT:
+            return CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face);
+        case fontTrueType:
+        case fontTrueTypeOT: {
+            std::vector<int> table = TrueTypeTable(font, bytes);
+            return table.empty() ? CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face) : table;
+        }
+        case fontCIDType0:
+        case fontCIDType0C:
+        case fontCIDType0COT:
+            // FreeType addresses the glyphs of a CID-keyed program by CID.
+            return OwnCidMap(font);
+        case fontCIDType2:
+        case fontCIDType2OT: {
+            std::vector<int> table = OwnCidMap(font);
+            return table.empty() ? TrueTypeTable(font, bytes) : table;
+        }
+        default:
+            return {};
     }
 }
 
@@ -163,14 +165,14 @@ PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog
     // A Type 3 glyph that shows Type 3 text would reenter cairo's lock on its own font.
     if (!font || (font->getType() == fontType3 && InsideType3Glyph())) return nullptr;
     const Ref ref = *font->getID();
-    auto hit = std::find_if(cache_.begin(), cache_.end(), [&](const auto& f) { return f->matches(ref, printing); });
+    auto hit =
+        std::find_if(cache_.begin(), cache_.end(), [&](const auto& f) { return f->matches(ref, printing); });
     if (hit != cache_.end()) {
         std::rotate(cache_.begin(), hit, hit + 1);
         return cache_.front().get();
     }
-    std::unique_ptr<PdfFont> made = font->getType() == fontType3
-                                        ? MakeType3Font(font, doc_, this, printing)
-                                        : makeFreeTypeFont(font, xref);
+    std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
+                                                                 : makeFreeTypeFont(font, xref);
     (void)catalog;
     if (!made) return nullptr;
     if (cache_.size() == kCacheSize) cache_.pop_back();
@@ -203,7 +205,8 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
     return made;
 }
 
-std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags) {
+std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry,
+                                                       int loadFlags) {
     auto bytes = ReadWholeFile(PdfFontEntryPath(entry));
     if (!bytes) return nullptr;
     auto face = MakeCairoFace(std::move(*bytes), loadFlags, entry.synthetic ? entry.style : 0);
@@ -236,7 +239,8 @@ PdfCairoFont* PdfFontEngine::getStyleSubstitute(GfxFont* font, PdfCairoFont* cur
     if (font) style = NormalizePdfFontName(FontName(font)).style();
     (void)current;
     std::unique_ptr<PdfFont>& slot = substitutes_[style];
-    if (!slot) slot = makeSubstitute(nullptr, BasePdfFontEntry(style), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (!slot)
+        slot = makeSubstitute(nullptr, BasePdfFontEntry(style), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     if (!slot) return nullptr;
     const std::string name = FontName(font);
     if (font && slot->preparedFor() != name) slot->prepareFor(name, SubstituteTable(font, slot->ftFace()));

@@ -64,7 +64,8 @@ PdfOutlineEntry PdfOutline::entryOf(OutlineItem* outlineItem) {
     PdfOutlineEntry entry;
     items_.push_back(outlineItem);
     entry.handle = static_cast<uint32_t>(items_.size());
-    for (int i = 0; i < outlineItem->getTitleLength(); ++i) AppendUtf8(entry.title, outlineItem->getTitle()[i]);
+    for (int i = 0; i < outlineItem->getTitleLength(); ++i)
+        AppendUtf8(entry.title, outlineItem->getTitle()[i]);
     entry.hasChildren = HasKids(outlineItem);
     if (const LinkAction* action = outlineItem->getAction()) {
         entry.actionKind = static_cast<int>(action->getKind());
@@ -126,8 +127,9 @@ std::optional<PdfOutlineTarget> PdfOutline::target(uint32_t handle) {
         target.position = static_cast<int>(dest->getChangeLeft() ? dest->getLeft() : crop->x1);
     } else {
         // A destination without a top (/Fit and the like) shows the page from its top.
-        const bool hasTop = dest->getChangeTop() && dest->getKind() != destFit && dest->getKind() != destFitB &&
-                            dest->getKind() != destFitV && dest->getKind() != destFitBV;
+        const bool hasTop = dest->getChangeTop() && dest->getKind() != destFit &&
+                            dest->getKind() != destFitB && dest->getKind() != destFitV &&
+                            dest->getKind() != destFitBV;
         target.position = static_cast<int>(hasTop ? dest->getTop() : crop->y2);
     }
     return target;

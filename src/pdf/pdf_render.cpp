@@ -37,14 +37,15 @@ struct RenderProgress {
     const PdfRgb565Target* target = nullptr;
     int destX = 0, destY = 0;
     int marginX = 0, marginY = 0;  // of the surface around the slice
-    int width = 0, height = 0;      // of the slice
+    int width = 0, height = 0;     // of the slice
 };
 
 void CopyPartialPage(RenderProgress& progress) {
     cairo_surface_t* page = progress.page;
     cairo_surface_flush(page);
     const int stride = cairo_image_surface_get_stride(page);
-    const uint8_t* origin = cairo_image_surface_get_data(page) + static_cast<ptrdiff_t>(progress.marginY) * stride +
+    const uint8_t* origin = cairo_image_surface_get_data(page) +
+                            static_cast<ptrdiff_t>(progress.marginY) * stride +
                             static_cast<ptrdiff_t>(progress.marginX) * 4;
     CopyArgb32ToRgb565(*progress.target, progress.destX, progress.destY, origin, stride, progress.width,
                        progress.height);
@@ -99,7 +100,8 @@ bool MakePageSurface(PageSurface& page, int width, int height) {
     if (stride <= 0 || !bytes || *bytes > SIZE_MAX / 2) return false;
     page.pixels = static_cast<uint8_t*>(TryMemAlloc(static_cast<size_t>(*bytes)));
     if (!page.pixels) return false;
-    page.surface = cairo_image_surface_create_for_data(page.pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    page.surface =
+        cairo_image_surface_create_for_data(page.pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
     if (cairo_surface_status(page.surface) != CAIRO_STATUS_SUCCESS) return false;
     cairo_t* cr = cairo_create(page.surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -128,7 +130,8 @@ struct RenderResult {
     int error = 0;
 };
 
-RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
+RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
+                       const PdfRgb565Target& target) {
     const Slice wanted = SliceOf(document, request);
     if (wanted.width <= 0 || wanted.height <= 0 || wanted.width > INT_MAX / 2 || wanted.height > INT_MAX / 2)
         return {};
@@ -156,9 +159,10 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request, c
         device.setTick({.tick = DeviceTick, .context = &progress});
         device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);
-        document.doc().displayPageSlice(&device, request.pageIndex + 1, request.dpiX, request.dpiY, request.rotate,
-                                        false, true, request.printing, slice.x, slice.y, slice.width,
-                                        slice.height, AbortCheck, &progress, DecideAnnotation, &progress);
+        document.doc().displayPageSlice(&device, request.pageIndex + 1, request.dpiX, request.dpiY,
+                                        request.rotate, false, true, request.printing, slice.x, slice.y,
+                                        slice.width, slice.height, AbortCheck, &progress, DecideAnnotation,
+                                        &progress);
         error = device.finish();
         device.setCairoContext(nullptr);
         cairo_destroy(cr);
@@ -172,8 +176,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request, c
 
 }  // namespace
 
-void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride, int width,
-                        int height) {
+void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride,
+                        int width, int height) {
     const int left = std::max(0, -x), top = std::max(0, -y);
     const int right = std::min(width, target.width - x), bottom = std::min(height, target.height - y);
     for (int row = top; row < bottom; ++row) {
@@ -181,7 +185,8 @@ void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8
         uint16_t* out = target.pixels + static_cast<ptrdiff_t>(row + y) * target.stride + x;
         for (int column = left; column < right; ++column) {
             const uint32_t p = in[column];
-            out[column] = static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+            out[column] =
+                static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
         }
     }
 }
@@ -191,15 +196,15 @@ int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const 
     if (request.pageIndex < 0 || request.pageIndex >= document.pageCount()) return kPdfDrawError;
     const RenderResult result = DrawSlice(document, request, target);
     switch (result.outcome) {
-    case Outcome::Cancelled:
-        // TryYield left the cancel pending: the next yield point raises it, now that poppler is out.
-        detail::ForceYieldCheck();
-        YieldPoint();
-        return 0;
-    case Outcome::LowMemory:
-        RaiseError(kPdfLowMemory);
-    case Outcome::Drawn:
-        break;
+        case Outcome::Cancelled:
+            // TryYield left the cancel pending: the next yield point raises it, now that poppler is out.
+            detail::ForceYieldCheck();
+            YieldPoint();
+            return 0;
+        case Outcome::LowMemory:
+            RaiseError(kPdfLowMemory);
+        case Outcome::Drawn:
+            break;
     }
     return result.error;
 }

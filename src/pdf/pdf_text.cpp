@@ -70,7 +70,9 @@ PdfTextFormat FormatOf(const TextWord& word, bool forceBold) {
     format.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5));
     double r = 0, g = 0, b = 0;
     word.getColor(&r, &g, &b);
-    auto byte = [](double c) { return static_cast<uint32_t>(SaturateCast<int>(std::lround(c * 255)) & 0xFF); };
+    auto byte = [](double c) {
+        return static_cast<uint32_t>(SaturateCast<int>(std::lround(c * 255)) & 0xFF);
+    };
     format.color = byte(r) | byte(g) << 8 | byte(b) << 16;
     return format;
 }
@@ -168,12 +170,13 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex) {
     bool cancelled = false;
     {
         TextOutputDev device(nullptr, false, 0, /*rawOrderA=*/true, false);
-        document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1, -1,
-                                        StopOnCancel, &cancelled);
+        document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
+                                        -1, StopOnCancel, &cancelled);
         if (!cancelled) {
             std::unique_ptr<TextWordList> words = device.makeWordList();
             PageTextBuilder builder(text);
-            for (int i = 0; i < words->getLength(); ++i) builder.add(*words->get(i));
+            for (int i = 0; i < words->getLength(); ++i)
+                builder.add(*words->get(i));
         }
     }
     if (cancelled) {

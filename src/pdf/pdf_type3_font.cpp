@@ -1,11 +1,11 @@
 #include "pdf/pdf_type3_font.h"
 
-#include <Object.h>
 #include <Dict.h>
 #include <Gfx.h>
-#include <Page.h>
 #include <GfxFont.h>
+#include <Object.h>
 #include <PDFDoc.h>
+#include <Page.h>
 
 #include <cstring>
 
@@ -58,7 +58,8 @@ cairo_status_t RenderType3Glyph(cairo_scaled_font_t* scaled, unsigned long glyph
     if (!info || gGlyphDepth > 0) return CAIRO_STATUS_SUCCESS;
     auto* font = static_cast<Gfx8BitFont*>(info->font);
     Dict* charProcs = font->getCharProcs();
-    if (!charProcs || glyph >= static_cast<unsigned long>(charProcs->getLength())) return CAIRO_STATUS_SUCCESS;
+    if (!charProcs || glyph >= static_cast<unsigned long>(charProcs->getLength()))
+        return CAIRO_STATUS_SUCCESS;
     GlyphDepth depth;
 
     const double* fm = font->getFontMatrix();
@@ -105,7 +106,8 @@ bool InsideType3Glyph() {
     return gGlyphDepth > 0;
 }
 
-std::unique_ptr<PdfFont> MakeType3Font(GfxFont* font, PDFDoc* doc, PdfCairoFontEngine* engine, bool printing) {
+std::unique_ptr<PdfFont> MakeType3Font(GfxFont* font, PDFDoc* doc, PdfCairoFontEngine* engine,
+                                       bool printing) {
     if (InsideType3Glyph()) return nullptr;
     cairo_font_face_t* face = cairo_user_font_face_create();
     cairo_user_font_face_set_render_glyph_func(face, RenderType3Glyph);

@@ -1,5 +1,7 @@
 // Opening PDF files, their passwords and pages, their text and outline, and drawing them into an
 // RGB565 view, through the entry points the frame calls.
+#include "pdf/pdf_document.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +14,6 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
-#include "pdf/pdf_document.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_font_config.h"
 #include "pdf/pdf_outline.h"
@@ -42,7 +43,8 @@ std::string MakeDocument(const std::vector<std::string>& pages, const std::vecto
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
     objects.insert(objects.end(), extras.begin(), extras.end());
     for (const std::string& content : contents)
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
     std::string pdf = "%PDF-1.7\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -63,10 +65,11 @@ std::string MakeDocument(const std::vector<std::string>& pages, const std::vecto
 
 class PdfDocumentTest : public test::EngineHeapTest {
   protected:
-    std::unique_ptr<PdfDocument> open(const std::string& bytes, int* error = nullptr, const char* password = "") {
+    std::unique_ptr<PdfDocument> open(const std::string& bytes, int* error = nullptr,
+                                      const char* password = "") {
         int ignored = 0;
-        return PdfDocument::Open(folder_.Write("doc" + std::to_string(files_++) + ".pdf", bytes).c_str(), password,
-                                 error ? error : &ignored);
+        return PdfDocument::Open(folder_.Write("doc" + std::to_string(files_++) + ".pdf", bytes).c_str(),
+                                 password, error ? error : &ignored);
     }
     test::ScratchFolder folder_;
     int files_ = 0;
@@ -89,9 +92,12 @@ TEST(PdfFontName, Normalizes) {
         const char* normalized;
         bool bold, italic;
     } cases[] = {
-        {"Arial,BoldItalic", "Arial", true, true},   {"TimesNewRomanPS-BoldMT", "TimesNewRoman", true, false},
-        {"MingLiU", "MS Gothic", false, false},      {"Helvetica-Oblique", "Helvetica", false, true},
-        {"Courier-BoldOblique", "Courier", true, true}, {"MT", "", false, false},
+        {"Arial,BoldItalic", "Arial", true, true},
+        {"TimesNewRomanPS-BoldMT", "TimesNewRoman", true, false},
+        {"MingLiU", "MS Gothic", false, false},
+        {"Helvetica-Oblique", "Helvetica", false, true},
+        {"Courier-BoldOblique", "Courier", true, true},
+        {"MT", "", false, false},
     };
     for (const auto& c : cases) {
         const NormalizedFontName n = NormalizePdfFontName(c.name);
@@ -124,10 +130,9 @@ TEST_F(PdfDocumentTest, PagesAreClampedAndTurned) {
                                  {"", "", ""}));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->pageCount(), 3);
-    const struct {
-        int number, index;
-    } clamps[] = {{0, 0}, {-5, 0}, {1, 0}, {3, 2}, {4, 2}, {999, 2}};
-    for (const auto& c : clamps) EXPECT_EQ(doc->pageIndexFor(c.number), c.index) << c.number;
+    const struct { int number, index; } clamps[] = {{0, 0}, {-5, 0}, {1, 0}, {3, 2}, {4, 2}, {999, 2}};
+    for (const auto& c : clamps)
+        EXPECT_EQ(doc->pageIndexFor(c.number), c.index) << c.number;
     EXPECT_FALSE(doc->isQuarterTurned(0));
     EXPECT_TRUE(doc->isQuarterTurned(1));
     EXPECT_EQ(doc->pageSize(1).width, 100);
@@ -145,8 +150,10 @@ TEST_F(PdfDocumentTest, ProtectedCorpusFilesNeedTheirPassword) {
     for (std::string line; std::getline(index, line);) {
         std::vector<std::string> fields;
         std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-        if (fields.size() < 3 || fields[2].empty() || !fields[0].ends_with(".pdf") || !fields[0].starts_with("pdf/"))
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 3 || fields[2].empty() || !fields[0].ends_with(".pdf") ||
+            !fields[0].starts_with("pdf/"))
             continue;
         const std::string path = (*corpus / fields[0]).string();
         int error = 0;
@@ -165,8 +172,7 @@ TEST_F(PdfDocumentTest, ProtectedCorpusFilesNeedTheirPassword) {
     EXPECT_EQ(checked, 3);
 }
 
-const std::string kShapes =
-    "1 0 0 rg 0 0 50 50 re f 0 0 1 rg 50 50 50 50 re f 0 g 20 70 m 80 10 l 3 w S";
+const std::string kShapes = "1 0 0 rg 0 0 50 50 re f 0 0 1 rg 50 50 50 50 re f 0 g 20 70 m 80 10 l 3 w S";
 
 TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {kShapes}));
@@ -176,9 +182,11 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
     EXPECT_EQ(whole.at(10, 90), kRed565);
     EXPECT_EQ(whole.at(90, 10), kBlue565);
     EXPECT_EQ(whole.at(90, 90), kWhite565);
-    ASSERT_EQ(RenderPdfPage(*doc, {.sliceX = 30, .sliceY = 40, .sliceWidth = 50, .sliceHeight = 35, .destX = 30, .destY = 40},
-                            part.target()),
-              0);
+    ASSERT_EQ(
+        RenderPdfPage(
+            *doc, {.sliceX = 30, .sliceY = 40, .sliceWidth = 50, .sliceHeight = 35, .destX = 30, .destY = 40},
+            part.target()),
+        0);
     int differ = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
@@ -199,7 +207,8 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
     View view(100, 40);
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
     int dark = 0;
-    for (uint16_t p : view.pixels) dark += p == 0;
+    for (uint16_t p : view.pixels)
+        dark += p == 0;
     EXPECT_GT(dark, 50) << "the substitute face drew the glyphs";
 }
 
@@ -226,15 +235,15 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def "
         "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <D835DC00> endbfchar "
         "endcmap CMapName currentdict /CMap defineresource pop end end";
-    auto doc = open(MakeDocument(
-        {"<< /MediaBox [0 0 400 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> >>"},
-        {"BT /F1 10 Tf 100 100 Td (second) Tj -80 0 Td (first) Tj ET "
-         "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
-         "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
-         "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
-        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
-         "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}));
+    auto doc = open(
+        MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> >>"},
+                     {"BT /F1 10 Tf 100 100 Td (second) Tj -80 0 Td (first) Tj ET "
+                      "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
+                      "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
+                      "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
+                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                      "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}));
     ASSERT_NE(doc, nullptr);
     const PdfPageText text = ExtractPdfPageText(*doc, 0);
     std::vector<std::u16string> words;
@@ -243,9 +252,10 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
             words.push_back(line.text);
             EXPECT_EQ(line.positions.size(), line.text.size() + 1) << "a position per unit and the end";
         }
-    const std::vector<std::u16string> expected = {u"second ", u"first ", u"bold ", u"other ", u"thing ",
-                                                  u"\U0001D400 "};
-    EXPECT_EQ(words, expected) << "raw order; a fake-bold copy is dropped, a different word at the same place kept";
+    const std::vector<std::u16string> expected = {u"second ", u"first ", u"bold ",
+                                                  u"other ",  u"thing ", u"\U0001D400 "};
+    EXPECT_EQ(words, expected)
+        << "raw order; a fake-bold copy is dropped, a different word at the same place kept";
     ASSERT_GE(text.boxes.size(), 2u);
     EXPECT_EQ(text.boxes[0].lines.size(), 2u) << "words on one baseline share a box";
     EXPECT_EQ(text.boxes[0].lines[0].positions[0], 100 * 15);
@@ -319,7 +329,8 @@ class PdfRenderTaskTest : public PdfDocumentTest {
     }
     // Runs `body` as the worker job, ticking the scheduler until it ends; the ticks taken.
     int runJob(std::function<void()> body) {
-        EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+        EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
+                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
         int ticks = 0;
         for (; ticks < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++ticks)
             GetTaskScheduler().runBackgroundTasks(20);

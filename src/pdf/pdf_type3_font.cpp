@@ -1,10 +1,8 @@
 #include "pdf/pdf_type3_font.h"
 
-// Object.h first: Dict.h uses its inline members.
 #include <Dict.h>
 #include <Gfx.h>
 #include <GfxFont.h>
-#include <Object.h>
 #include <PDFDoc.h>
 #include <Page.h>
 

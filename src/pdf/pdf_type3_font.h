@@ -4,6 +4,8 @@
 // font whose glyphs show themselves ends.
 #pragma once
 
+#include <Object.h>
+
 #include <memory>
 
 class GfxFont;

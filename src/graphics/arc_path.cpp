@@ -121,7 +121,8 @@ void ArcPath::StartFromPoint(double* px, double* py) {
     fromX_ = *px;
     fromY_ = *py;
     fromPoint_ = true;
-    PointAt(end_, px, py);
+    if (!empty_)
+        PointAt(end_, px, py);
 }
 
 void ArcPath::Rewind(unsigned) {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "drawing_sheet.h"
+#include "sheet_writer.h"
 #include "graphics/device_context.h"
 #include "graphics/line_drawing.h"
 #include "graphics/pen.h"

@@ -37,7 +37,7 @@ double RadiusY(const ArcShape& s) {
     return (double(s.bottom) - s.top) * 0.5;
 }
 
-FillBounds ArcBounds(const DeviceContext& dc, ArcPath& arc) {
+ShapeBounds ArcBounds(const DeviceContext& dc, ArcPath& arc) {
     if (const Rect* ref = dc.fillReferenceRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     int32_t l, t, r, b;
@@ -45,7 +45,7 @@ FillBounds ArcBounds(const DeviceContext& dc, ArcPath& arc) {
     return {double(l), double(t), double(r), double(b)};
 }
 
-agg::trans_affine ArcTransform(const DeviceContext& dc, const FillBounds& b) {
+agg::trans_affine ArcTransform(const DeviceContext& dc, const ShapeBounds& b) {
     agg::trans_affine m;
     if (ShapeTransformActive(dc))
         MakeShapeTransform(dc, m, b.left, b.top, b.right, b.bottom, /*snapHalf=*/false);
@@ -63,7 +63,7 @@ private:
     ArcPath& arc_;
 };
 
-void AddArcFill(DeviceContext& dc, ArcPath& arc, const FillBounds& bounds, const agg::trans_affine& m) {
+void AddArcFill(DeviceContext& dc, ArcPath& arc, const ShapeBounds& bounds, const agg::trans_affine& m) {
     agg::trans_affine matrix = m;
     ArcSource source(arc);
     agg::conv_transform<ArcSource> turned(source, matrix);
@@ -130,7 +130,7 @@ void DrawArcShape(DeviceContext& dc, ArcShape s, bool fill) {
     const int outlineCount = s.kind == ArcKind::Arc && style.lineStyle != kSingleLine
                                  ? CompoundEllipseStrokes(pen, RadiusX(s), RadiusY(s), outlines)
                                  : 0;
-    const FillBounds bounds = ArcBounds(dc, arc);
+    const ShapeBounds bounds = ArcBounds(dc, arc);
     const agg::trans_affine m = ArcTransform(dc, bounds);
 
     if (fill && s.kind != ArcKind::ArcFromCurrent)
@@ -163,7 +163,7 @@ void FillArcShape(DeviceContext& dc, ArcShape s) {
     if (!dc.fillingBrush())
         return;
     ArcPath arc = MakeArcPath(dc, s, RadiusX(s), RadiusY(s));
-    const FillBounds bounds = ArcBounds(dc, arc);
+    const ShapeBounds bounds = ArcBounds(dc, arc);
     AddArcFill(dc, arc, bounds, ArcTransform(dc, bounds));
 }
 

@@ -21,7 +21,7 @@ bool ChainFits(const Point* points, int count, bool fromCurrent) {
     return (fromCurrent ? count : count - 1) % 3 == 0;
 }
 
-FillBounds ChainBounds(const DeviceContext& dc, const Point* points, int count, const double* current) {
+ShapeBounds ChainBounds(const DeviceContext& dc, const Point* points, int count, const double* current) {
     if (const Rect* ref = dc.fillReferenceRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     Rect box = RectBoundingPoints({points, size_t(count)});
@@ -75,7 +75,7 @@ bool DrawBezierShape(DeviceContext& dc, const Point* points, int count, bool fil
     double* cur = fromCurrent ? current : nullptr;
 
     const bool needBounds = fill || ShapeTransformActive(dc);
-    const FillBounds bounds = needBounds ? ChainBounds(dc, points, count, cur) : FillBounds{};
+    const ShapeBounds bounds = needBounds ? ChainBounds(dc, points, count, cur) : ShapeBounds{};
     agg::trans_affine m;
     if (ShapeTransformActive(dc))
         MakeShapeTransform(dc, m, bounds.left, bounds.top, bounds.right, bounds.bottom, /*snapHalf=*/false);
@@ -133,7 +133,7 @@ bool DeviceContext::FillPolyBezier(const Point* points, int count) {
         return path_.AddPoints(PathItemKind::Bezier, points, count);
     if (!fillingBrush() || !ChainFits(points, count, /*fromCurrent=*/false))
         return false;
-    const FillBounds bounds = ChainBounds(*this, points, count, nullptr);
+    const ShapeBounds bounds = ChainBounds(*this, points, count, nullptr);
     agg::trans_affine m;
     if (ShapeTransformActive(*this))
         MakeShapeTransform(*this, m, bounds.left, bounds.top, bounds.right, bounds.bottom, /*snapHalf=*/false);

@@ -64,7 +64,7 @@ void AddFill(DeviceContext& dc, VertexSource& source, const agg::trans_affine& m
     dc.raster().rasterizer.AddPath(turned);
 }
 
-void FillShape(DeviceContext& dc, const FillBounds& b, bool roundShape) {
+void FillShape(DeviceContext& dc, const ShapeBounds& b, bool roundShape) {
     dc.FillWithBrush(b.left, b.top, b.right, b.bottom, roundShape);
 }
 
@@ -83,7 +83,7 @@ void DrawRectShape(DeviceContext& dc, int32_t left, int32_t top, int32_t right, 
         // A rectangle with a zero side has nothing inside to fill.
         if (RectToPath(path, l, t, r, b) == RectPathShape::Rectangle) {
             AddFill(dc, path, m);
-            FillShape(dc, FillBoundsOf(dc, left, top, right, bottom), /*roundShape=*/false);
+            FillShape(dc, ShapeBoundsOf(dc, left, top, right, bottom), /*roundShape=*/false);
         }
     }
     // The outline keeps off the target's first row and column.
@@ -126,7 +126,7 @@ void DrawRoundRectShape(DeviceContext& dc, int32_t left, int32_t top, int32_t ri
     if (fill) {
         RoundedRectPath shape(left, top, right, bottom, rx, ry);
         AddFill(dc, shape, m);
-        FillShape(dc, FillBoundsOf(dc, left, top, right, bottom), /*roundShape=*/false);
+        FillShape(dc, ShapeBoundsOf(dc, left, top, right, bottom), /*roundShape=*/false);
     }
     left = NudgeZeroCoordinate(left);
     top = NudgeZeroCoordinate(top);
@@ -176,7 +176,7 @@ void DrawEllipseShape(DeviceContext& dc, int32_t left, int32_t top, int32_t righ
     if (fill) {
         agg::ellipse shape(e.cx, e.cy, e.rx, e.ry);
         AddFill(dc, shape, m);
-        FillShape(dc, FillBoundsOf(dc, left, top, right, bottom), /*roundShape=*/true);
+        FillShape(dc, ShapeBoundsOf(dc, left, top, right, bottom), /*roundShape=*/true);
     }
     if (outlineCount == 0) {
         agg::ellipse shape(e.cx, e.cy, e.rx, e.ry);
@@ -225,7 +225,7 @@ agg::trans_affine ShapeTransformOf(const DeviceContext& dc, double left, double 
     return m;
 }
 
-FillBounds FillBoundsOf(const DeviceContext& dc, double left, double top, double right, double bottom) {
+ShapeBounds ShapeBoundsOf(const DeviceContext& dc, double left, double top, double right, double bottom) {
     if (const Rect* ref = dc.fillReferenceRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     return {left, top, right, bottom};
@@ -362,7 +362,7 @@ void DeviceContext::FillRoundRect(int32_t left, int32_t top, int32_t right, int3
     NormalizeRectCoords(left, top, right, bottom);
     RoundedRectPath shape(left, top, right, bottom, CornerRadius(cornerWidth), CornerRadius(cornerHeight));
     AddFill(*this, shape, ShapeTransformOf(*this, left, top, right, bottom));
-    FillShape(*this, FillBoundsOf(*this, left, top, right, bottom), /*roundShape=*/false);
+    FillShape(*this, ShapeBoundsOf(*this, left, top, right, bottom), /*roundShape=*/false);
 }
 
 void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -404,7 +404,7 @@ void DeviceContext::FillEllipse(int32_t left, int32_t top, int32_t right, int32_
     const EllipseFrame e = FrameOf(left, top, right, bottom);
     agg::ellipse shape(e.cx, e.cy, e.rx, e.ry);
     AddFill(*this, shape, EllipseTransform(*this, left, top, e));
-    FillShape(*this, FillBoundsOf(*this, left, top, right, bottom), /*roundShape=*/true);
+    FillShape(*this, ShapeBoundsOf(*this, left, top, right, bottom), /*roundShape=*/true);
 }
 
 }  // namespace kx

@@ -12,7 +12,7 @@ namespace {
 
 struct PolygonFigure {
     agg::path_storage path;
-    FillBounds bounds{};
+    ShapeBounds bounds{};
     agg::trans_affine m;
 };
 
@@ -22,7 +22,7 @@ bool NeedsBounds(const DeviceContext& dc, bool fill) {
 }
 
 void SetUpFigure(const DeviceContext& dc, PolygonFigure& f, const PathBounds& box) {
-    f.bounds = FillBoundsOf(dc, box.left, box.top, box.right, box.bottom);
+    f.bounds = ShapeBoundsOf(dc, box.left, box.top, box.right, box.bottom);
     f.m = ShapeTransformOf(dc, f.bounds.left, f.bounds.top, f.bounds.right, f.bounds.bottom);
 }
 

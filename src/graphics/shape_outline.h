@@ -39,9 +39,9 @@ agg::trans_affine ShapeTransformOf(const DeviceContext& dc, double left, double 
                                    double bottom);
 
 // The bounds a fill is laid out against: the fill reference rectangle when set, else the shape's.
-struct FillBounds {
+struct ShapeBounds {
     double left, top, right, bottom;
 };
-FillBounds FillBoundsOf(const DeviceContext& dc, double left, double top, double right, double bottom);
+ShapeBounds ShapeBoundsOf(const DeviceContext& dc, double left, double top, double right, double bottom);
 
 }  // namespace kx

@@ -19,3 +19,7 @@ endif()
 if(KX_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The JDK's JNI header for the host bridge, and its compiler and VM for the Java check.
+find_package(JNI REQUIRED COMPONENTS JVM)
+find_package(Java REQUIRED COMPONENTS Development Runtime)

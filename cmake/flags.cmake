@@ -19,3 +19,8 @@ if(KX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Release builds at -O2: GCC 12's -O3 reports false overlaps and overflows inside libstdc++
+# (-Wrestrict, -Wstringop-overflow) that -Werror would turn into failures.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)

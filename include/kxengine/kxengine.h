@@ -3,7 +3,11 @@
 #ifndef KXENGINE_KXENGINE_H
 #define KXENGINE_KXENGINE_H
 
+#include "kxengine/codes.h"
+#include "kxengine/config.h"
+#include "kxengine/events.h"
 #include "kxengine/export.h"
+#include "kxengine/results.h"
 
 #define KX_ENGINE_VERSION "0.1"
 

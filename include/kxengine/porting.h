@@ -105,6 +105,8 @@ KX_EXPORT extern uint8_t gFontPaths[262144];
 
 /* Locale: the host's locale id selects the default code page of conversions. */
 KX_EXPORT void impNativeSetLocale(int id);
+/* The heap the engine may use, in megabytes; it takes effect at the next initialisation. */
+KX_EXPORT void impNativeSetHeapSize(int megabytes);
 KX_EXPORT int BGetLocale(void);
 
 /* System fonts: fills up to BSYSTEM_FONT_MAX entries of the three arrays and adds the

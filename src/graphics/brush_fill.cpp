@@ -254,9 +254,18 @@ void DeviceContext::FillWithBrush(double x1, double y1, double x2, double y2, bo
     RasterState& r = *raster_;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+    x1 = ClampRasterCoordinate(x1);
+    y1 = ClampRasterCoordinate(y1);
+    x2 = ClampRasterCoordinate(x2);
+    y2 = ClampRasterCoordinate(y2);
     Brush* brush = fillingBrush();
-    if (!brush || !hasTarget() || x1 == x2 || y1 == y2 || x2 <= 0 || y2 <= 0 ||
-        !std::isfinite(x1 + x2 + y1 + y2)) {
+    // A shape that collapsed to a line is laid out over its one-pixel-wide coverage, so that the
+    // line is painted rather than dropped with its empty box.
+    if ((x1 == x2 || y1 == y2) && hasTarget() && r.rasterizer.RewindScanlines()) {
+        if (x1 == x2) x1 = r.rasterizer.minX(), x2 = r.rasterizer.maxX() + 1.0;
+        if (y1 == y2) y1 = r.rasterizer.minY(), y2 = r.rasterizer.maxY() + 1.0;
+    }
+    if (!brush || !hasTarget() || x1 == x2 || y1 == y2 || x2 <= 0 || y2 <= 0) {
         r.rasterizer.Reset();
         return;
     }

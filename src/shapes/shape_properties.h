@@ -9,11 +9,10 @@
 #include <variant>
 
 #include "base/geometry.h"
+#include "graphics/bitmap/color.h"
 #include "shapes/geometry_records.h"
 
 namespace kx {
-
-inline constexpr uint32_t kNoColor = 0xFFFFFFFF;
 
 enum class FillKind : uint16_t {
     None = 0,

@@ -239,3 +239,76 @@ TEST(BrushFill, Sheet) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, TurningGradientFollowsTheShape) {
+    for (bool turning : {false, true}) {
+        Canvas c(200, 100);
+        Brush brush;
+        brush.SetGradient(2, 1, 0x0000FF, 0xFF0000, nullptr, nullptr);
+        brush.SetRotateWithShape(turning);
+        c.dc.SelectBrush(&brush);
+        c.dc.rotation = 45;
+        FillBox(c.dc, 0, 0, 200, 100);
+        // Along one column the upright gradient holds one colour; the turned one changes.
+        EXPECT_EQ(c.at(100, 10) == c.at(100, 90), !turning) << turning;
+        c.dc.SelectBrush(nullptr);
+    }
+}
+
+TEST(ClipSheet, RectanglesAndRegions) {
+    Canvas c(400, 200);
+    Brush brush;
+    c.dc.SelectBrush(&brush);
+    // Left: a clip rectangle narrowed twice, then a disjoint one that hides everything.
+    brush.SetColorRef(0xC0C0C0);
+    FillBox(c.dc, 0, 0, 200, 200);
+    c.dc.IntersectClipRect(20, 20, 180, 180);
+    c.dc.IntersectClipRect(60, 0, 400, 140);
+    brush.SetGradient(1, 3, 0x00A000, 0xFFFFFF, nullptr, nullptr);
+    FillBox(c.dc, 0, 0, 200, 200);
+    c.dc.IntersectClipRect(300, 300, 350, 350);
+    brush.SetColorRef(0x0000FF);
+    FillBox(c.dc, 0, 0, 400, 200);
+    c.dc.SelectClipRect(nullptr);
+    // Right: each combine mode of a square and a disc-like octagon.
+    for (int mode = 0; mode <= 4; ++mode) {
+        ClipRegion region;
+        region.Reset(400, 200);
+        const int x = 210 + (mode % 3) * 62, y = 10 + (mode / 3) * 90;
+        region.AddRect(x, y, x + 40, y + 40, 0);
+        Point octagon[] = {{x + 30, y + 15}, {x + 45, y + 15}, {x + 58, y + 28}, {x + 58, y + 45},
+                           {x + 45, y + 58}, {x + 30, y + 58}, {x + 17, y + 45}, {x + 17, y + 28}};
+        const uint16_t counts[] = {8};
+        region.AddPolygons(octagon, counts, 1, mode);
+        ClipRegion* previous = c.dc.SelectClipRegion(&region);
+        brush.SetColorRef(0x804000);
+        FillBox(c.dc, x - 5, y - 5, x + 65, y + 65);
+        c.dc.SelectClipRegion(previous);
+    }
+    c.dc.SelectBrush(nullptr);
+    EXPECT_EQ(c.at(5, 5), PackRgb565(0xC0, 0xC0, 0xC0)) << "the disjoint clip drew nothing";
+    EXPECT_TRUE(test::WriteSheet(*c.dib, "clips"));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, LineWithAnEmptyBoxIsPainted) {
+    // A figure that collapsed to a vertical line arrives with a zero-width layout box.
+    Canvas c(10, 10);
+    Brush blue(0, 0, 255);
+    c.dc.SelectBrush(&blue);
+    AddBox(c.dc, 5, 1, 6, 9);
+    c.dc.FillWithBrush(5, 1, 5, 9, false);
+    EXPECT_EQ(c.at(5, 5), 0x001F);
+    c.dc.SelectBrush(nullptr);
+}
+
+}  // namespace
+}  // namespace kx

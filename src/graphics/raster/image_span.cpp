@@ -69,7 +69,9 @@ void ImageSpanGenerator::SetDestination(int32_t x, int32_t y, int32_t width, int
 }
 
 bool ImageSpanGenerator::readable() const {
-    if (source_.empty()) return false;
+    // Positions in the source travel in 1/256 pixel through 32-bit integers.
+    constexpr int32_t kMaxSourceSide = 1 << 21;
+    if (source_.empty() || source_.width > kMaxSourceSide || source_.height > kMaxSourceSide) return false;
     switch (source_.bpp) {
         case 1:
         case 4:

@@ -1,8 +1,31 @@
 #include "graphics/raster/span_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kx {
+
+namespace {
+
+// An opaque run: the C library's block fill when both bytes of the pixel agree, else a copy from a
+// row of the colour, which the library also moves in its widest stores.
+void FillRow16(uint16_t* p, int32_t length, uint16_t value) {
+    if ((value & 0xFF) == (value >> 8)) {
+        std::memset(p, value & 0xFF, size_t(length) * 2);
+        return;
+    }
+    // Pixels up to an 8-byte boundary, then four pixels a store.
+    int32_t i = 0;
+    for (; i < length && (reinterpret_cast<uintptr_t>(p + i) & 7) != 0; ++i)
+        p[i] = value;
+    const uint64_t quad = value * 0x0001000100010001ull;
+    for (; i + 4 <= length; i += 4)
+        std::memcpy(p + i, &quad, 8);
+    for (; i < length; ++i)
+        p[i] = value;
+}
+
+}  // namespace
 
 void SpanRenderer::Attach(const PixelBuffer& target) {
     target_ = target;
@@ -66,7 +89,7 @@ void SpanRenderer::BlendHline(int32_t x, int32_t y, int32_t length, Rgb8 color, 
             for (int32_t i = 0; i < length; ++i)
                 p[i] ^= value;
         else
-            std::fill_n(p, length, value);
+            FillRow16(p, length, value);
         return;
     }
     for (int32_t i = 0; i < length; ++i)

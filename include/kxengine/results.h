@@ -1,0 +1,111 @@
+/* What the engine reports back: every result reaches the callback given with the event
+   as one KxResultEvent, whose payload lives only for the duration of the call. The
+   callback always runs on the host's own thread and stack.
+   This header compiles alone as C and as C++. */
+#ifndef KXENGINE_RESULTS_H
+#define KXENGINE_RESULTS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum KxResultKind {
+    KX_RESULT_INIT_COMPLETE = 0,     /* KxValueResult: 1 done, 0 refused, -8 or -9 failed */
+    KX_RESULT_FINALIZE_COMPLETE = 1, /* no payload */
+    KX_RESULT_PROGRESS_START = 2,    /* KxProgressResult */
+    KX_RESULT_PROGRESS = 3,          /* KxProgressResult */
+    KX_RESULT_LOAD_COMPLETE = 4,     /* _tagVELLOPENRESULT */
+    KX_RESULT_LOAD_FAIL = 5,         /* _tagVELLOPENRESULT, status the error code */
+    KX_RESULT_CLOSE_DOC = 6,         /* no payload */
+    KX_RESULT_PAGE_MOVE = 7,         /* KxPageMoveResult */
+    KX_RESULT_DRAW_BITMAP = 8,       /* _tagVELLBITMAPBUFFER; detail: the draw reason */
+    KX_RESULT_TIMER_START = 9,       /* KxTimerResult */
+    KX_RESULT_TIMER_STOP = 10,       /* KxTimerResult */
+    KX_RESULT_SCREEN_SIZE = 11,
+    KX_RESULT_SCREEN = 12,
+    KX_RESULT_INFO = 13,
+    KX_RESULT_IMAGE = 14,
+    KX_RESULT_PRINT = 16,     /* _tagVELLPRINTRESULT */
+    KX_RESULT_VALUE = 17,     /* KxValueResult */
+    KX_RESULT_CANCEL = 18,    /* KxValueResult: 1 */
+    KX_RESULT_TERMINATE = 19, /* no payload: the engine finalised itself */
+    KX_RESULT_TOUCH_STRING = 20,
+    KX_RESULT_HYPERLINK = 21,
+    KX_RESULT_SLIDE_SHOW = 22,
+    KX_RESULT_TEXT_RUN = 26,
+    KX_RESULT_NOTE_OBJECTS = 29,
+    KX_RESULT_LAYOUT_MODE = 30,
+    KX_RESULT_HIGHLIGHT_LINE = 50,
+    KX_RESULT_TOTAL_LOAD_COMPLETE = 53 /* no payload: the page count is final */
+};
+
+typedef struct KxResultEvent {
+    int32_t source; /* the event type that caused the result */
+    int32_t nType;  /* a KxResultKind */
+    int32_t detail; /* kind-specific; for a drawn screen the draw reason */
+    void* payload;  /* the kind's record, or null */
+} KxResultEvent;
+
+typedef void (*KxResultCallback)(const KxResultEvent* result);
+
+/* Kinds 0, 17, 18, 22. */
+typedef struct KxValueResult {
+    int32_t value;
+} KxValueResult;
+
+/* Kinds 2 and 3. */
+typedef struct KxProgressResult {
+    int32_t source; /* 0 at the start of an open, 2 for a print, else the progress source */
+    int32_t unused;
+    int32_t percent; /* 0 to 100 */
+} KxProgressResult;
+
+/* Kinds 4 and 5. */
+typedef struct _tagVELLOPENRESULT {
+    int32_t status;   /* kind 4: 1; kind 5: the error code */
+    int32_t rotation; /* the document's rotation in degrees; -1 when none is ready */
+    int32_t isImage;  /* 1 for a picture document */
+    const char* path; /* the document's path, or null */
+} _tagVELLOPENRESULT;
+
+/* Kind 7: OnPageMove(page, pageCount, code). */
+typedef struct KxPageMoveResult {
+    int32_t code;
+    int32_t page;
+    int32_t pageCount;
+} KxPageMoveResult;
+
+/* Kind 8: a finished screen, RGB565, rows top-down, each width x 2 bytes. */
+typedef struct _tagVELLBITMAPBUFFER {
+    const uint16_t* pixels;
+    int32_t width;
+    int32_t height;
+    int32_t screenState;
+    uint16_t refresh; /* handed to the host's OnDrawBitmap */
+    uint16_t content;
+    int32_t zero;
+} _tagVELLBITMAPBUFFER;
+
+/* Kinds 9 and 10. */
+typedef struct KxTimerResult {
+    int32_t value;
+    int32_t extra;
+} KxTimerResult;
+
+/* Kind 16. The high half of status says what is reported: with any of its bits 0xF0 set,
+   the pages printed so far (the low half); with one of 0x0F set and a name, a page file
+   written. */
+typedef struct _tagVELLPRINTRESULT {
+    int32_t status;
+    const char* name;
+} _tagVELLPRINTRESULT;
+
+enum { KX_PRINT_REPORTS_COUNT = 0xF0, KX_PRINT_REPORTS_FILE = 0x0F };
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,63 @@
+// How the frame reaches the readers: one table by document category. A reader gets the
+// document's path and a copy of the view state, never the viewer document itself; a
+// category without a reader is refused with the unsupported-kind code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "frame/document_kind.h"
+
+namespace kx {
+
+class PageObjectDocument;
+class PageObjectPage;
+
+// The view as a reader or drawer may see it: a copy, owning nothing.
+struct ViewState {
+    int32_t zoom = 100;  // percent
+    int32_t dpiX = 0;
+    int32_t dpiY = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int32_t rotation = 0;  // degrees
+    uint16_t viewFlags = 0;
+};
+
+struct ReaderOpenParameters {
+    const char* path;
+    const char* password;  // empty when the host gave none
+    uint16_t openFlags;
+    DocumentType type;
+};
+
+// A page asked of a reader, and what it answers.
+struct PageLoadRequest {
+    int32_t page = 0;  // 1-based
+    ViewState view;
+    PageObjectPage* pageObject = nullptr;  // owned by the frame once returned
+};
+
+// The value a reader gives for its page count while it does not know it yet.
+inline constexpr int32_t kPageCountUnknown = INT32_MAX;
+
+class DocumentReader {
+  public:
+    virtual ~DocumentReader() = default;
+    // 1 when the document opened, else a negative code (also stored as the last error).
+    virtual int open(const ReaderOpenParameters& parameters) = 0;
+    // The page-object document the reader owns; null until open succeeded.
+    virtual PageObjectDocument* content() = 0;
+    virtual int32_t pageCount() = 0;
+    // 1 when request.pageObject was filled, else a negative code.
+    virtual int loadPage(PageLoadRequest& request) = 0;
+};
+
+// The reader of a category, or null when the engine has none for it.
+std::unique_ptr<DocumentReader> MakeDocumentReader(DocumentCategory category);
+
+// Tests plant one reader for every category; null puts the table back.
+using ReaderFactory = std::unique_ptr<DocumentReader> (*)();
+void SetReaderFactoryForTesting(ReaderFactory factory);
+
+}  // namespace kx

@@ -1,0 +1,109 @@
+#include "frame/engine_lifecycle.h"
+
+#include "base/engine_state.h"
+#include "base/heap.h"
+#include "base/porting_wrappers.h"
+#include "base/task.h"
+#include "base/units.h"
+#include "base/zem_try.h"
+#include "frame/document_open.h"
+#include "frame/engine_request.h"
+#include "frame/frame_context.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/viewer_document.h"
+#include "kxengine/codes.h"
+#include "kxengine/porting.h"
+
+namespace kx {
+
+namespace {
+
+bool gHeapCreated = false;
+
+int CurrentPageForErrors() {
+    const ViewerDocument* document = GetCurrentDocument();
+    return document && document->hasContent() ? document->currentPage : 0;
+}
+
+void SetUpEngine(const KxInitializeEvent& event) {
+    const int32_t dpi = (event.screenDpi & 0xFFFF) ? (event.screenDpi & 0xFFFF) : kDefaultScreenDpi;
+    SetScreenSize(event.screenWidth, event.screenHeight);
+    SetScreenDpi(dpi);
+    ResetFrameContext();
+    FrameContext& frame = GetFrameContext();
+    frame.initScreenWidth = event.screenWidth;
+    frame.initScreenHeight = event.screenHeight;
+    frame.saveInfoOnClose = event.saveInfoOnClose != 0;
+    frame.hostOption = event.hostOption;
+    frame.viewOptions = event.viewOptions ? static_cast<uint32_t>(event.viewOptions) : 1;
+    frame.keptWord = event.unset;
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.finalisePending = false;
+    scheduler.start();
+    SetCurrentPageSource(&CurrentPageForErrors);
+    ResetEngineState();
+    GetEngineState().initOption = event.initOption;
+}
+
+}  // namespace
+
+bool IsEngineInitialized() {
+    return gHeapCreated && GetTaskScheduler().running();
+}
+
+int InitializeEngine(const KxInitializeEvent& event, KxResultCallback callback) {
+    const uint32_t available = BGetAvailableMemSize();
+    if (available < kMinimumHostMemory || event.screenWidth < kMinimumScreenSide ||
+        event.screenHeight < kMinimumScreenSide || gHeapCreated) {
+        SendInitComplete(KX_INIT_REFUSED, callback);
+        return KX_NOT_INITIALIZED;
+    }
+    gHeapCreated = CreateEngineHeap(available);
+    int failure = 0;
+    if (!gHeapCreated) {
+        failure = KX_SETUP_NO_MEMORY;
+    } else if (CatchInitialisation([&] { SetUpEngine(event); }) != 0) {
+        failure = KX_SETUP_FAILED;
+    }
+    if (failure) {
+        TeardownEngine();
+        SendInitComplete(failure, callback);
+        return KX_NOT_INITIALIZED;
+    }
+    SendInitComplete(KX_INIT_DONE, callback);
+    return KX_OK;
+}
+
+void TeardownEngine() {
+    ClearRequestQueue();
+    EndAllTasks();
+    TaskScheduler& scheduler = GetTaskScheduler();
+    if (scheduler.running()) scheduler.stop();
+    // A document still open goes with the heap, but its reader may hold what the heap
+    // does not: it is destroyed, without the close's saving and reporting.
+    delete GetCurrentDocument();
+    SetCurrentDocument(nullptr);
+    SetCurrentPageSource(nullptr);
+    if (gHeapCreated) DestroyEngineHeap();
+    gHeapCreated = false;
+    ResetEngineState();
+    if (const char* temp = BGetTempPath()) {
+        char path[BPATH_CAPACITY];
+        CopyBoundedString(path, sizeof path, temp, sizeof path);
+        DeleteDirectory(path);
+    }
+}
+
+int FinalizeEngine(const KxFinalizeEvent& event, KxResultCallback callback) {
+    if (event.closeFirst) {
+        CloseDocument();
+        SendCloseDoc(static_cast<int32_t>(ResultSource::Finalize), callback);
+    }
+    TeardownEngine();
+    SetHostTimer(false, callback);
+    SendFinalizeComplete(callback);
+    return KX_OK;
+}
+
+}  // namespace kx

@@ -1,0 +1,81 @@
+// The frame's global record: the host's settings from initialisation, the view options
+// and colours, the identity of the open document and the small state flags of the event
+// entry. One static record, live from initialisation to teardown.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/document_kind.h"
+#include "kxengine/events.h"
+
+namespace kx {
+
+inline constexpr int kViewColourCount = 5;
+
+// The view settings the frame keeps for the page decorations and the host's view of them.
+struct ViewSettings {
+    uint8_t pageShadowWidth = 4;
+    uint8_t pageShadowStyle = 0;
+    uint8_t shadowOption = 1;
+    uint32_t textBackgroundColour = 0xFFFFFF;
+    uint32_t textColour = 0;
+    uint32_t colours[kViewColourCount] = {0xDCDCDC, 0x787878, 0xBEBEBE, 0x808080, 0x975300};
+    bool sendViewBitmaps = true;
+    bool showMasterPage = true;
+    uint8_t openReservedByte = 0;  // the open event's byte at +1076
+    bool overviewShown = false;
+    int32_t deviceModelOption = 0;
+};
+
+// Which job the periodic progress result reports.
+enum class ProgressSource : uint16_t { Open = 0, BackgroundConversion = 1, Print = 2 };
+
+struct FrameContext {
+    bool overviewEnabled = false;
+    bool backgroundLoading = false;
+    ProgressSource progressSource = ProgressSource::Open;
+    bool saveInfoOnClose = false;
+    uint32_t viewOptions = 1;
+    uint16_t hostOption = 0;
+    int32_t keptWord = 0;  // the initialisation event's word at +32
+    int32_t scrollStep = 40;
+    bool gifAnimation = false;
+    uint16_t frameMode = 0;  // 1: the reduced frame
+    ViewSettings view;
+    uint32_t refreshTick = 0;
+    uint32_t refreshDelay = 0;
+    bool openFailPending = false;
+    int32_t currentPage = 0;
+    int32_t pageCount = 0;
+    bool backgroundLoad = false;
+    uint16_t zoomRatio = 0;
+    uint16_t rotateAngle = 0;
+    uint32_t scrollFlags = 0;
+    int32_t minZoom = 0;
+    int32_t maxZoom = 0;
+    uint8_t sourceKind = 0;
+    char documentPath[KX_PATH_BYTES] = {};
+    DocumentType documentType = DocumentType::Qdx;
+    DocumentCategory documentCategory = DocumentCategory::Qdx;
+    bool hostTimerRunning = false;
+    int32_t reflowState = 0;
+    int32_t fitWidthZoom = 0;
+    int32_t fitHeightZoom = 0;
+    uint16_t maxBookclips = 100;
+    int32_t fitMargin = 4;
+    uint8_t orientation = 0;
+    uint32_t configExtra = 0;
+    // Not the host's: when the last request was posted or the engine resumed, for the
+    // tick slices.
+    uint32_t lastActivityTick = 0;
+    int32_t initScreenWidth = 0;  // the screen as initialisation gave it
+    int32_t initScreenHeight = 0;
+};
+
+FrameContext& GetFrameContext();
+// Back to the defaults that initialisation sets.
+void ResetFrameContext();
+// What a close resets: the identity of the document and its view state.
+void ResetDocumentFields(FrameContext& frame);
+
+}  // namespace kx

@@ -1,0 +1,34 @@
+// The natives of the Java native class: each fills an event record on its own stack
+// and hands it to the engine with the result delivery as callback; the others carry
+// the host's settings into the porting layer.
+#pragma once
+
+#include <jni.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kx::host {
+
+// The natives after IBeginNative, in registration order.
+inline constexpr int kNativeMethodCount = 13;
+void FillNativeMethods(JNINativeMethod* methods);
+
+// Copies the modified UTF-8 form of `string` into dst of `size` bytes, cut to fit and
+// terminated; returns the bytes copied. 0 with dst untouched for a null or empty string.
+int CopyJstring2Utf8(JNIEnv* env, char* dst, jstring string, size_t size);
+// The UTF-8 length of `string`, 0 for null.
+size_t Utf8Length(JNIEnv* env, jstring string);
+
+}  // namespace kx::host
+
+extern "C" {
+// A host colour 0xAARRGGBB as the engine's 0x00BBGGRR; transparent (0) becomes none.
+uint32_t changeBGRColor(uint32_t colour);
+uint32_t changeRGBColor(uint32_t colour);
+void setOrientation(int32_t flag);
+int32_t getOrientation(void);
+void impNativeSetTempPath(JNIEnv* env, jstring path);
+void impNativeSetBookMarkPath(JNIEnv* env, jstring folder);
+void impNativeSetBookClipPath(JNIEnv* env, jstring folder);
+}

@@ -1,0 +1,83 @@
+#include "pageobj/model/page_object_page.h"
+
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/page_object_kinds.h"
+
+namespace kx {
+
+namespace {
+
+bool GridScaledLayout(uint8_t layoutKind) {
+    return layoutKind == uint8_t(SourceKind::WordProcessing) ||
+           layoutKind == uint8_t(SourceKind::FlowingText);
+}
+
+bool Survives(const TextSelectionRange& keep, int64_t object, int64_t run, int64_t character) {
+    return keep.firstObject <= object && object <= keep.lastObject && keep.firstRun <= run &&
+           run < keep.endRun && keep.firstChar <= character && character < keep.endChar;
+}
+
+void ClearMarks(Vector<uint8_t>& marks, bool clearAll, const TextSelectionRange& keep, size_t object,
+                size_t run) {
+    for (size_t k = 0; k < marks.size(); ++k)
+        if (clearAll || !Survives(keep, object, run, k)) marks[k] = uint8_t(SelectionMark::None);
+}
+
+}  // namespace
+
+void PageObjectPage::DestroyContents() {
+    objects.clear();
+    images.clear();
+    listImages.clear();
+    extraImages.clear();
+    gridInfoIndex = -1;
+}
+
+PageObject* PageObjectPage::GetObject(size_t i) const {
+    if (i < orderMap.size() && orderMap[i] != i) {
+        const uint32_t mapped = orderMap[i];
+        return mapped < objects.size() ? objects[mapped].get() : nullptr;
+    }
+    return i < objects.size() ? objects[i].get() : nullptr;
+}
+
+PageObject* PageObjectPage::Append(PageObjectPtr object) {
+    if (!object) return nullptr;
+    objects.push_back(std::move(object));
+    return objects.back().get();
+}
+
+PageGridInfo* PageObjectPage::GetGridInfo(uint8_t layoutKind) const {
+    if (gridInfoIndex >= 0 && size_t(gridInfoIndex) < objects.size() && GridScaledLayout(layoutKind))
+        if (auto* grid = ObjectAs<PageGridInfo>(objects[gridInfoIndex].get())) return grid;
+    for (const auto& object : objects)
+        if (auto* grid = ObjectAs<PageGridInfo>(object.get())) return grid;
+    return nullptr;
+}
+
+int32_t PageObjectPage::GetCellFormatIndex(uint8_t layoutKind, uint32_t row, uint32_t column) const {
+    const PageGridInfo* grid = GetGridInfo(layoutKind);
+    return grid ? grid->GetCellFormatIndex(row, column) : 0;
+}
+
+bool PageObjectPage::ClearSelectionMarks(PageObjectDocument& document, bool clearAll,
+                                         const TextSelectionRange& keep) {
+    hasSelectionMarks = 0;
+    const bool grid = document.info.Source() == SourceKind::GridDocument;
+    if (grid)
+        if (PageGridInfo* info = GetGridInfo(document.info.sourceKind)) info->ClearCellSelections();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        PageObject* object = GetObject(i);
+        if (auto* box = ObjectAs<PageTextBox>(object)) {
+            for (size_t j = 0; j < box->runs.size(); ++j)
+                ClearMarks(box->runs[j]->marks, clearAll, keep, i, j);
+        } else if (auto* text = ObjectAs<PageTextString>(object); text && !grid) {
+            for (size_t j = 0; j < text->segments.size(); ++j)
+                ClearMarks(text->segments[j]->marks, clearAll, keep, i, j);
+        }
+    }
+    if (grid) document.textPosition.selectionFirst = document.textPosition.selectionLast = -1;
+    return true;
+}
+
+}  // namespace kx

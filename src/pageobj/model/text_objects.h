@@ -1,0 +1,121 @@
+// The two text kinds: a text box (one visual line of UTF-16 text as runs of one character format
+// each) and a text string (runs of pre-rendered glyphs at fixed positions).
+//
+// Every run keeps one selection mark per character (SelectionMark); search and touch text set them
+// and the text drawing highlights them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "base/geometry.h"
+#include "base/wstring.h"
+#include "pageobj/model/page_object.h"
+
+namespace kx {
+
+enum class SelectionMark : uint8_t { None = 0, Marked = 1, Kept = 2 };  // Kept: search leaves it alone
+
+inline constexpr int32_t kUnplaced = -1;
+
+// One run of a text box: consecutive characters of one format.
+class PageTextLine : public HeapObject {
+  public:
+    WString GetText() const;
+    // Keeps the character count, the marks and the character rectangles in step with the characters.
+    void SyncArrays();
+    uint16_t CharCount() const { return static_cast<uint16_t>(chars.size()); }
+
+    uint16_t formatIndex = 0;  // into the document's character formats
+    int16_t hyperlink = kNoIndex;
+    Vector<char16_t> chars;
+    Vector<int32_t> advances;  // per character, filled by the drawing
+    int16_t lineFlag = 0;
+    Vector<uint16_t> positions;  // per character, twips
+    Vector<Rect> charRects;      // pixels when drawn, twips when measured for touch
+    Rect runRect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+    uint8_t attribute = 0;
+    Vector<uint8_t> marks;  // SelectionMark per character
+};
+
+// A right-to-left or language run over the box's characters, counted over the whole box.
+struct DirectionRun : HeapObject {
+    int16_t language = 0;
+    int16_t rightToLeft = 0;
+    int16_t first = 0, last = 0;
+};
+
+// The rows of a text box laid out by the reflow view.
+struct ReflowRow {
+    int32_t startX = 0, endX = 0, height = 0;
+    int32_t endRun = 0, endChar = 0;
+};
+
+enum class TextAlignment : uint8_t { Left = 0, Center = 1, Right = 2, Justified = 3 };
+
+class PageTextBox : public PageObject {
+  public:
+    static constexpr bool IsKind(ObjectKind kind) { return kind == ObjectKind::TextBox; }
+    PageTextBox() : PageObject(ObjectKind::TextBox) {}
+
+    uint16_t GetLineCount() const { return static_cast<uint16_t>(runs.size()); }
+    uint16_t GetTextLength() const;
+    WString GetText() const;
+    void SetRotationCenter(int32_t x, int32_t y) { rotationCenterX = x, rotationCenterY = y; }
+    void SetFlag(uint8_t value) { touchable = value; }
+    uint8_t GetFlag() const { return touchable; }
+    void AddListEntry(std::unique_ptr<DirectionRun> run) { directionRuns.push_back(std::move(run)); }
+    void AddDirectionRun(int16_t rightToLeft, int16_t first, int16_t last);
+    // Whether the bidirectional layout must reorder the box; a right-to-left paragraph without
+    // direction runs gets one over its whole text.
+    bool NeedsBidi();
+    PageTextLine* AddRun();
+
+    uint8_t continues = 0;  // chained boxes whose text flows from one to the next
+    int32_t previousInChain = -1, nextInChain = -1;
+    uint8_t alignment = 0;  // a TextAlignment
+    Vector<std::unique_ptr<PageTextLine>> runs;
+    uint8_t layoutFlag = 0;
+    uint8_t rightToLeft = 0;  // the paragraph reads right to left
+    Vector<std::unique_ptr<DirectionRun>> directionRuns;
+    uint16_t lineScale = 1000;                         // per mille
+    uint16_t rotation = 0;                             // degrees, used modulo 360
+    int32_t rotationCenterX = 0, rotationCenterY = 0;  // both 0: the centre of the box
+    uint8_t textDirection = 0;
+    uint8_t touchable = 0;  // the touch-text lookup answers with this box
+    // Insets and spacing of the drawing (twips): the corners of rotated text, then the third-height
+    // value and two spacings.
+    std::array<uint16_t, 7> layout{};
+    Vector<ReflowRow> reflowRows;
+};
+
+// One run of a text string: glyphs of the document's glyph table at positions relative to the
+// string's left and top.
+class PageTextSegment : public HeapObject {
+  public:
+    uint16_t UnitCount() const { return static_cast<uint16_t>(chars.size()); }
+    void SyncMarks();
+
+    int32_t color = 0;
+    Vector<uint16_t> glyphs;
+    Vector<Point> glyphPositions;  // twips
+    Vector<Point> glyphOffsets;
+    Vector<char16_t> chars;  // the text, for search and selection
+    Vector<uint8_t> marks;   // not saved
+};
+
+class PageTextString : public PageObject {
+  public:
+    static constexpr bool IsKind(ObjectKind kind) { return kind == ObjectKind::TextString; }
+    PageTextString() : PageObject(ObjectKind::TextString) {}
+
+    uint16_t GetSegmentCount() const { return static_cast<uint16_t>(segments.size()); }
+    uint16_t GetTextLength() const;
+
+    Vector<std::unique_ptr<PageTextSegment>> segments;
+    int16_t hyperlink = kNoIndex;
+    uint16_t extra = 0;
+};
+
+}  // namespace kx

@@ -1,0 +1,46 @@
+// Page records: one page (or master page) with its objects and image lists, as the page container
+// and the in-memory page cache store it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/byte_reader.h"
+#include "base/data_stream.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/qdx/object_codec.h"
+
+namespace kx {
+
+enum class QdxRecordType : uint8_t {
+    Document = 1,
+    Page = 2,
+    PageObjects = 3,
+    Images = 4,
+    Background = 8,
+    ExtraImages = 12,
+    ImageList = 13,
+    ListImages = 16,
+};
+
+inline constexpr size_t kQdxRecordHeaderBytes = 14;
+inline constexpr uint32_t kMasterPageId = 0;
+
+void PutRecordHeader(RecordWriter& out, QdxRecordType type, uint32_t id, uint32_t stored, uint32_t raw);
+std::optional<QdxRecordHeader> ReadRecordHeader(ByteReader& in);
+
+// Appends the whole record (header and payload) for the page with the id (0 a master page, n page
+// n); false when the page cannot be stored as it is (a count or a chunk too large for its field),
+// and then `out` is failed. `sources` is given only for records that stay in the open document.
+bool WritePageRecord(const PageObjectPage& page, uint32_t id, RecordWriter& out,
+                     const PictureSourceRegistry* sources);
+// The same into a stream; the record's length with its header, or nothing (and nothing written).
+std::optional<uint32_t> WritePageRecord(const PageObjectPage& page, uint32_t id, DataStream& out,
+                                        const PictureSourceRegistry* sources);
+
+// Reads a page record's payload into an empty page. Objects are checked against the document's
+// tables, so its document record is loaded first; objects that are cut off, damaged or name what
+// the tables lack are left out. False only when not even the page header is there.
+bool LoadPageRecord(PageObjectPage& page, ByteReader payload, const CodecContext& context);
+
+}  // namespace kx

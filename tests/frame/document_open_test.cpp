@@ -1,0 +1,192 @@
+// Opening documents through the events, with a reader planted in the reader table: what
+// the listener hears when a reader succeeds, refuses, or is cancelled while it reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/allocator.h"
+#include "base/yield.h"
+#include "frame/document_reader.h"
+#include "kxengine/kxengine.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+std::vector<int> gKinds;
+int gFailure = 0;
+int gPageCount = 0;
+
+void Listener(const KxResultEvent* result) {
+    if (result->nType == KX_RESULT_PROGRESS) return;  // one per tick; how many is not the point
+    gKinds.push_back(result->nType);
+    if (result->nType == KX_RESULT_LOAD_FAIL)
+        gFailure = static_cast<const _tagVELLOPENRESULT*>(result->payload)->status;
+    if (result->nType == KX_RESULT_PAGE_MOVE)
+        gPageCount = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
+}
+
+// How the planted reader behaves.
+struct Script {
+    int openAnswer = 1;
+    int yieldsWhileOpening = 0;
+    int32_t pages = 3;
+    std::string passwordSeen;
+};
+Script gScript;
+
+class ScriptedReader final : public DocumentReader, public HeapObject {
+  public:
+    ~ScriptedReader() override { ++destroyed; }
+    static inline int destroyed = 0;
+    int open(const ReaderOpenParameters& parameters) override {
+        gScript.passwordSeen = parameters.password;
+        for (int i = 0; i < gScript.yieldsWhileOpening; ++i)
+            YieldPoint();
+        return gScript.openAnswer;
+    }
+    PageObjectDocument* content() override { return reinterpret_cast<PageObjectDocument*>(&marker_); }
+    int32_t pageCount() override { return gScript.pages; }
+    int loadPage(PageLoadRequest& request) override { return request.page == 1 ? 1 : -1; }
+
+  private:
+    int marker_ = 0;
+};
+
+std::unique_ptr<DocumentReader> MakeScriptedReader() {
+    return std::unique_ptr<DocumentReader>(new ScriptedReader());
+}
+
+class DocumentOpenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gKinds.clear();
+        gScript = Script{};
+        gFailure = gPageCount = 0;
+        SetReaderFactoryForTesting(&MakeScriptedReader);
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = 480;
+        init.screenHeight = 800;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        document_ = folder_.Write("doc.pdf", "%PDF-1.4\n");
+        gKinds.clear();
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+        SetReaderFactoryForTesting(nullptr);
+    }
+    void Open(const char* password = nullptr) {
+        if (password) {
+            static KxOpenExEvent event;
+            event = KxOpenExEvent{};
+            event.type = KX_EVENT_OPEN_EX;
+            std::snprintf(event.path, sizeof event.path, "%s", document_.c_str());
+            std::snprintf(event.password, sizeof event.password, "%s", password);
+            ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        } else {
+            static KxOpenEvent event;
+            event = KxOpenEvent{};
+            event.type = KX_EVENT_OPEN;
+            std::snprintf(event.path, sizeof event.path, "%s", document_.c_str());
+            ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        }
+    }
+    static void Tick(int times = 1000) {
+        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+        for (int i = 0; i < times && (gKinds.empty() || gKinds.back() != KX_RESULT_TIMER_STOP); ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+    test::ScratchFolder folder_;
+    std::string document_;
+};
+
+TEST_F(DocumentOpenTest, ALoadedDocumentIsReportedWithItsPages) {
+    Open();
+    Tick();
+    const std::vector<int> expected = {KX_RESULT_TIMER_START,         KX_RESULT_PROGRESS_START,
+                                       KX_RESULT_LOAD_COMPLETE,       KX_RESULT_PAGE_MOVE,
+                                       KX_RESULT_TOTAL_LOAD_COMPLETE, KX_RESULT_TIMER_STOP};
+    EXPECT_EQ(gKinds, expected);
+    EXPECT_EQ(gPageCount, 3);
+    KxConfigInfo config{};
+    ASSERT_EQ(DvGetConfig(&config), 1);
+    EXPECT_EQ(config.currentPage, 1);
+    EXPECT_EQ(config.totalPages, 3);
+    EXPECT_EQ(config.documentType, 6);
+    // Events that need a ready document now pass the door.
+    KxWordEvent redraw{};
+    redraw.type = KX_EVENT_REDRAW;
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+TEST_F(DocumentOpenTest, TheReadersRefusalIsTheHostsCode) {
+    gScript.openAnswer = KX_PASSWORD_REQUIRED;
+    Open();
+    Tick();
+    EXPECT_EQ(gFailure, KX_PASSWORD_REQUIRED);
+    gKinds.clear();
+    gScript.openAnswer = 1;
+    Open("open sesame");
+    Tick();
+    EXPECT_EQ(gScript.passwordSeen, "open sesame");
+    EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+}
+
+TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
+    gScript.yieldsWhileOpening = 1'000'000'000;
+    Open();
+    Tick(5);
+    const uint16_t cancel = KX_EVENT_CANCEL;
+    EXPECT_EQ(DvSetGUIEvent(&cancel, &Listener), KX_OK);
+    Tick();
+    EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_CANCEL) != gKinds.end());
+    EXPECT_TRUE(std::none_of(gKinds.begin(), gKinds.end(), [](int kind) {
+        return kind == KX_RESULT_LOAD_COMPLETE || kind == KX_RESULT_LOAD_FAIL;
+    }));
+    gKinds.clear();
+    gScript.yieldsWhileOpening = 0;
+    Open();
+    Tick();
+    EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+}
+
+// A long request goes to the request task; what is posted while it runs is queued
+// behind it and answered with -257.
+TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
+    Open();
+    Tick();
+    gKinds.clear();
+    KxSearchEvent search{};
+    search.type = KX_EVENT_SEARCH;
+    std::snprintf(search.text, sizeof search.text, "needle");
+    EXPECT_EQ(DvSetGUIEvent(&search, &Listener), KX_OK);
+    KxWordEvent redraw{};
+    redraw.type = KX_EVENT_REDRAW;
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_BUSY);
+    Tick();
+    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_TIMER_STOP}));
+    // With the queue run, requests are taken inline again.
+    gKinds.clear();
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+// Finalising without the close still releases the reader, but reports no close.
+TEST_F(DocumentOpenTest, FinalisingWithoutCloseReleasesTheReaderQuietly) {
+    Open();
+    Tick();
+    ASSERT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+    gKinds.clear();
+    const int destroyed = ScriptedReader::destroyed;
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 0};
+    EXPECT_EQ(DvSetGUIEvent(&finalize, &Listener), KX_OK);
+    EXPECT_EQ(ScriptedReader::destroyed, destroyed + 1);
+    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_STOP, KX_RESULT_FINALIZE_COMPLETE}));
+}
+
+}  // namespace
+}  // namespace kx

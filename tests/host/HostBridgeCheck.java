@@ -1,0 +1,167 @@
+import android.graphics.Bitmap;
+import com.meridel.office.kxengine.KX;
+import com.meridel.office.kxengine.KxCodeConversion;
+import com.meridel.office.kxengine.KxImageUtil;
+import com.meridel.office.kxengine.KxNative;
+import java.io.File;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/** Drives the engine through its Java natives on a real VM, as a phone application
+ *  would, and checks what the listener hears. Exits 1 at the first mismatch. */
+public final class HostBridgeCheck extends KxNative {
+    static native void deliverWords(int kind, int a, int b, int c);
+    static native void deliverPrint(int status, String name);
+    static native void deliverScreen(int source, int width, int height, int refresh);
+    static native short[] scale(int x, int y, int width, int height);
+
+    private final List<String> heard = new ArrayList<>();
+    private boolean timerRunning;
+    private int bitmapFormat = Bitmap.FORMAT_RGB_565;
+    private Bitmap lastBitmap;
+    private boolean lockBitmap;
+
+    @Override public void OnInitComplete(int status) { heard.add("init " + status); }
+    @Override public void OnFinalizeComplete() { heard.add("finalized"); }
+    @Override public void OnLoadComplete(String path) { heard.add("loaded " + path); }
+    @Override public void OnTotalLoadComplete() { heard.add("total"); }
+    @Override public void OnLoadFail(int code) { heard.add("fail " + code); }
+    @Override public void OnCloseDoc() { heard.add("closed"); }
+    @Override public void OnTerminate() { heard.add("terminated"); }
+    @Override public void OnPrintMode(String file) { heard.add("print " + file); }
+    @Override public void OnPrintedCount(int count) { heard.add("printed " + count); }
+    @Override public void OnPageMove(int page, int count, int code) { heard.add("page " + page + " " + count + " " + code); }
+    @Override public void OnProgressStart(int source) { heard.add("progress start " + source); }
+    @Override public void OnProgress(int source, int percent) {}
+    @Override public void OnTimerStart() { timerRunning = true; heard.add("timer start"); }
+    @Override public void OnTimerStop() { timerRunning = false; heard.add("timer stop"); }
+    @Override public void OnDrawBitmap(int source, int refresh, int unused) { heard.add("draw " + source + " " + refresh + " " + unused); }
+    @Override public Bitmap GetBitmap(int width, int height) {
+        lastBitmap = Bitmap.createBitmap(width, height, bitmapFormat);
+        if (lockBitmap) lockForOtherUse(lastBitmap);
+        return lastBitmap;
+    }
+
+    private static void lockForOtherUse(Bitmap bitmap) {
+        try {
+            java.lang.reflect.Field locked = Bitmap.class.getDeclaredField("mLocked");
+            locked.setAccessible(true);
+            locked.setBoolean(bitmap, true);
+        } catch (ReflectiveOperationException e) {
+            throw new AssertionError(e);
+        }
+    }
+
+    private static void expect(boolean condition, String what, Object detail) {
+        if (condition) return;
+        System.err.println("HostBridgeCheck: " + what + ": " + detail);
+        System.exit(1);
+    }
+
+    private List<String> take() {
+        List<String> copy = new ArrayList<>(heard);
+        heard.clear();
+        return copy;
+    }
+
+    private List<String> runUntilIdle() {
+        for (int i = 0; i < 1000 && timerRunning; ++i) ITimer();
+        return take();
+    }
+
+    private void expectOpenFails(String path, String password, int code, String temp) {
+        if (password == null)
+            IOpen(path, 0, 0, 0, 0xFFFFFFFF, 0xFF000000, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
+        else
+            IOpenEx(path, password, 1, 0, temp, temp, temp);
+        List<String> got = runUntilIdle();
+        expect(got.equals(Arrays.asList("timer start", "progress start 0", "fail " + code, "timer stop")),
+               "an open of " + (path.length() > 60 ? "an over-long path" : path) + " fails with " + code, got);
+    }
+
+    private void session(File folder) throws IOException {
+        String temp = folder.getPath() + "/";
+        File junk = new File(folder, "junk.png");
+        try (FileOutputStream out = new FileOutputStream(junk)) {
+            out.write("not a picture".getBytes());
+        }
+        IInitialize(480, 800, 0, 0, 0, 0, 0, 160);
+        expect(take().equals(List.of("init 1")), "the engine starts", heard);
+
+        expectOpenFails(temp + "missing.pdf", null, -4, temp);
+        expectOpenFails(junk.getPath(), "secret", -3, temp);
+        expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
+
+        IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
+        ICancel();
+        List<String> cancelled = runUntilIdle();
+        expect(cancelled.equals(List.of("timer start", "timer stop")), "a cancelled open reports no load", cancelled);
+
+        KX.CONFIG_INFO config = new KX.CONFIG_INFO();
+        config.nCurPage = 99;
+        config.nZoomRatio = 99;
+        config.scrollInfo.possibleScrollLeft = true;
+        IGetConfig(config);
+        expect(config.nCurPage == 0 && config.nZoomRatio == 0 && !config.scrollInfo.possibleScrollLeft,
+               "the configuration of no document is read", config.nCurPage);
+
+        IClose();
+        expect(take().equals(List.of("timer stop", "closed")), "a close is reported", heard);
+        IFinalize();
+        expect(take().equals(List.of("closed", "timer stop", "finalized")), "finalising is reported", heard);
+        IClose();
+        expect(take().isEmpty(), "nothing is heard after finalising", heard);
+        junk.delete();
+    }
+
+    private void deliveries() {
+        deliverWords(12, 1, 2, 3);
+        deliverWords(7, 5, 1, 2);
+        deliverPrint(0x00100003, "ignored");
+        deliverPrint(0x00010000, "printimg_0001.png");
+        deliverPrint(0x00010000, null);
+        deliverPrint(0, "p.png");
+        List<String> got = take();
+        expect(got.equals(List.of("page 1 2 5", "printed 3", "print printimg_0001.png", "print null", "print null")),
+               "results map to the listener's methods", got);
+
+        deliverScreen(44, 3, 2, 1);
+        expect(take().equals(List.of("draw 44 1 0")), "a screen is announced", heard);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                expect(lastBitmap.getPixel565(x, y) == y * 256 + x, "the screen's pixels reach the bitmap", x + "," + y);
+
+        bitmapFormat = Bitmap.FORMAT_RGBA_8888;
+        deliverScreen(44, 3, 2, 0);
+        expect(take().isEmpty(), "a bitmap of another format gets nothing", heard);
+        bitmapFormat = Bitmap.FORMAT_RGB_565;
+        lockBitmap = true;
+        deliverScreen(44, 3, 2, 0);
+        expect(take().isEmpty(), "a bitmap that cannot be locked is not announced", heard);
+        lockBitmap = false;
+
+        short[] inside = scale(0, 0, 4, 4);
+        expect(inside[16] == 1 && inside[0] == 1 && inside[3] == 2 && inside[12] == 3 && inside[15] == 4,
+               "the scaler fills the destination", Arrays.toString(inside));
+        short[] pastEdge = scale(2, 0, 4, 4);
+        expect(pastEdge[16] == 1 && pastEdge[0] == 0 && pastEdge[2] == 1 && pastEdge[3] == 1 && pastEdge[14] == 3,
+               "the part past the edge is clipped, and the source shrinks with it", Arrays.toString(pastEdge));
+        short[] empty = scale(0, 0, 0, 4);
+        expect(empty[16] == 0, "an empty rectangle is refused", Arrays.toString(empty));
+    }
+
+    public static void main(String[] args) throws IOException {
+        System.loadLibrary("kxprobe");
+        HostBridgeCheck host = new HostBridgeCheck();
+        host.IBeginNative(new KxCodeConversion(), new KxImageUtil());
+        File folder = new File(args[0]);
+        folder.mkdirs();
+        host.session(folder);
+        host.session(folder);
+        host.deliveries();
+        System.out.println("HostBridgeCheck: ok");
+    }
+}

@@ -1,0 +1,52 @@
+// Kept apart from the other record tests: a picture source's header and the shape headers do not
+// meet in one translation unit.
+#include <gtest/gtest.h>
+
+#include "image/page_source.h"
+#include "pageobj/qdx/page_record.h"
+
+namespace kx {
+namespace {
+
+Vector<uint8_t> PagePayload(const PageObjectPage& page, const PictureSourceRegistry* sources) {
+    RecordWriter out;
+    EXPECT_TRUE(WritePageRecord(page, 1, out, sources));
+    const auto payload = out.bytes().subspan(kQdxRecordHeaderBytes);
+    return Vector<uint8_t>(payload.begin(), payload.end());
+}
+
+std::unique_ptr<PageObjectPage> Reload(const PageObjectDocument& document, std::span<const uint8_t> payload,
+                                       const PictureSourceRegistry* sources) {
+    auto page = std::make_unique<PageObjectPage>();
+    EXPECT_TRUE(LoadPageRecord(*page, ByteReader(payload), {document, sources}));
+    return page;
+}
+
+TEST(PageRecord, PictureSourcesAreNamedOnlyWithinTheOpenDocument) {
+    struct StillSource : PageSource {
+        SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
+        Vector<uint8_t> load() override { return {}; }
+        void releaseCache() override { ++released; }
+        int released = 0;
+    } still;
+    PageSource* source = &still;
+    PageObjectDocument document;
+    PageObjectPage& page = *document.AddPage();
+    PageImage& image = *page.images.emplace_back(std::make_unique<PageImage>());
+    image.source = source;
+    image.sourceId = document.pictureSources.Register(source);
+
+    const auto cached = PagePayload(page, &document.pictureSources);
+    EXPECT_EQ(Reload(document, cached, &document.pictureSources)->images[0]->source, source);
+    EXPECT_EQ(Reload(document, PagePayload(page, nullptr), &document.pictureSources)->images[0]->source,
+              nullptr)
+        << "a container's records name no source";
+    document.pictureSources.Withdraw(image.sourceId);
+    EXPECT_EQ(Reload(document, cached, &document.pictureSources)->images[0]->source, nullptr)
+        << "a source the document no longer holds";
+    EXPECT_EQ(still.released, 1) << "the image that named the source let its decoded picture go";
+    page.images.clear();
+}
+
+}  // namespace
+}  // namespace kx

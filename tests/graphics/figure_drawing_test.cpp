@@ -64,12 +64,14 @@ TEST(Rectangle, ZeroWidthIsOutlinedNotFilled) {
     Canvas c;
     c.pen.style = kPenNone;
     c.dc.FillRect(0, 5, 0, 40);
-    // A line in the brush at x = 1, one pixel wide.
-    int lit = 0;
-    for (int x = 0; x < 4; ++x)
+    // A line in the brush along x = 1 (not on the edge), one whole pixel wide.
+    int lit = 0, touched = 0;
+    for (int x = 0; x < 4; ++x) {
         lit += c.at(x, 20) == kFill;
+        touched += c.at(x, 20) != kWhite;
+    }
     EXPECT_EQ(lit, 1);
-    EXPECT_EQ(c.at(0, 20), kWhite);
+    EXPECT_EQ(touched, 1);
 }
 
 TEST(Rectangle, DoubleLineStrokesTwoRectangles) {
@@ -175,8 +177,14 @@ TEST(Arc, ArrowheadsOnArcsButNotOnPies) {
     pie.dc.FramePie(10, 10, 70, 70, 90, 270);
     // The end sits at the bottom point (40, 70), reached from the left: only the arc has a triangle
     // spreading back along it.
-    EXPECT_NE(arc.at(33, 68), kWhite);
-    EXPECT_EQ(pie.at(33, 68), kWhite);
+    auto inkNearEnd = [](const Canvas& c) {
+        int n = 0;
+        for (int y = 60; y < 78; ++y)
+            for (int x = 24; x < 41; ++x)
+                n += c.at(x, y) != kWhite;
+        return n;
+    };
+    EXPECT_GT(inkNearEnd(arc), inkNearEnd(pie) + 40);
 }
 
 TEST(Arc, NonFiniteAnglesDrawNothing) {

@@ -240,6 +240,13 @@ void FillThinRect(DeviceContext& dc, agg::path_storage& path, int32_t left, int3
     stroke.width(1.0);
     agg::conv_transform<decltype(stroke)> turned(stroke, m);
     dc.raster().rasterizer.AddPath(turned);
+    // A stroke that doubles back over itself covers its pixels twice: only the non-zero rule keeps them.
+    struct RuleScope {
+        uint8_t& rule;
+        uint8_t saved;
+        ~RuleScope() { rule = saved; }
+    } scope{dc.windingFill, dc.windingFill};
+    dc.windingFill = 1;
     dc.FillWithBrush(left, top, right, bottom, /*roundShape=*/false);
 }
 

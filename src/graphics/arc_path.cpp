@@ -37,8 +37,7 @@ bool TrimSegment(double& length, double& qx, double& qy, double px, double py) {
 
 bool AllFinite(std::initializer_list<double> values) {
     for (double v : values)
-        if (!std::isfinite(v))
-            return false;
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -77,8 +76,7 @@ void ArcPath::Normalize(double start, double end) {
     // the loops that follow only settle the last rounding.
     double& low = ccw_ ? start : end;
     double& high = ccw_ ? end : start;
-    if (high < low)
-        high += std::ceil((low - high) / kTwoPi) * kTwoPi;
+    if (high < low) high += std::ceil((low - high) / kTwoPi) * kTwoPi;
     while (high < low)
         high += kTwoPi;
     const double turns = std::floor((high - low) / kTwoPi);
@@ -87,8 +85,7 @@ void ArcPath::Normalize(double start, double end) {
         excess += std::fmod(excess, 2.0);
         high -= excess * kTwoPi;
     }
-    if (!ccw_)
-        da_ = -da_;
+    if (!ccw_) da_ = -da_;
     start_ = start;
     end_ = end;
 }
@@ -121,8 +118,7 @@ void ArcPath::StartFromPoint(double* px, double* py) {
     fromX_ = *px;
     fromY_ = *py;
     fromPoint_ = true;
-    if (!empty_)
-        PointAt(end_, px, py);
+    if (!empty_) PointAt(end_, px, py);
 }
 
 void ArcPath::Rewind(unsigned) {
@@ -138,8 +134,7 @@ unsigned ArcPath::Vertex(double* x, double* y) {
         centrePending_ = false;
         return kArcLineTo;
     }
-    if (state_ == State::Done)
-        return kArcStop;
+    if (state_ == State::Done) return kArcStop;
     if (state_ == State::Further && Reached(angle_)) {
         PointAt(end_, x, y);
         state_ = State::Done;
@@ -244,8 +239,7 @@ void ArcPath::TrimStart(ArrowTrim& trim, double p0x, double p0y, bool& arcConsum
     if (length != 0) {
         if (hadPoint) {
             onSegment = TrimSegment(length, fromX_, fromY_, p0x, p0y);
-            if (!onSegment)
-                fromPoint_ = false;
+            if (!onSegment) fromPoint_ = false;
         }
         if (!onSegment) {
             Walk walk;
@@ -281,8 +275,8 @@ void ArcPath::TrimStart(ArrowTrim& trim, double p0x, double p0y, bool& arcConsum
     }
 }
 
-void ArcPath::TrimEnd(ArrowTrim& trim, double p0x, double p0y, double p1x, double p1y,
-                      double origFromX, double origFromY, bool& arcConsumed, bool& segmentLeft) {
+void ArcPath::TrimEnd(ArrowTrim& trim, double p0x, double p0y, double p1x, double p1y, double origFromX,
+                      double origFromY, bool& arcConsumed, bool& segmentLeft) {
     const double atCall = trim.trimLength;
     trim.tipX = p1x;
     trim.tipY = p1y;
@@ -339,18 +333,15 @@ ArcTrimResult ArcPath::TrimForArrows(ArrowTrim* endTrim, ArrowTrim* startTrim) {
     PointAt(end_, &p1x, &p1y);
     const double origFromX = fromX_, origFromY = fromY_;
     bool startConsumed = false, endConsumed = false, segmentLeft = false;
-    if (startTrim)
-        TrimStart(*startTrim, p0x, p0y, startConsumed);
-    if (endTrim)
-        TrimEnd(*endTrim, p0x, p0y, p1x, p1y, origFromX, origFromY, endConsumed, segmentLeft);
+    if (startTrim) TrimStart(*startTrim, p0x, p0y, startConsumed);
+    if (endTrim) TrimEnd(*endTrim, p0x, p0y, p1x, p1y, origFromX, origFromY, endConsumed, segmentLeft);
     if (segmentLeft) {
         // The start trim may have eaten into the segment from the other side.
         segmentLeft = Distance(origFromX, origFromY, segmentEndX_, segmentEndY_) >
                       Distance(origFromX, origFromY, fromX_, fromY_);
     }
     if (startConsumed || endConsumed) {
-        if (segmentLeft && !startConsumed)
-            return ArcTrimResult::SegmentOnly;
+        if (segmentLeft && !startConsumed) return ArcTrimResult::SegmentOnly;
         return ArcTrimResult::Nothing;
     }
     const double newStart = startTrim && startTrim->trimmed ? startTrim->newAngle : start_;

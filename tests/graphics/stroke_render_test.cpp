@@ -22,8 +22,7 @@ TEST(ShapeTransform, HalfExtentsAndFlips) {
         for (double probe : {2.0, 2.5}) {
             double px = probe, py = probe;
             m.transform(&px, &py);
-            if (std::abs(px - probe) < 1e-9 && std::abs(py - probe) < 1e-9)
-                x = y = probe;
+            if (std::abs(px - probe) < 1e-9 && std::abs(py - probe) < 1e-9) x = y = probe;
         }
         return x;
     };

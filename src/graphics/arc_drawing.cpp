@@ -162,8 +162,8 @@ void FillArcShape(DeviceContext& dc, ArcShape s) {
     AddArcFill(dc, arc, bounds, ArcTransform(dc, bounds));
 }
 
-// The slots that outline with the pen and, for the plain forms, fill with the brush.
-void ArcSlot(DeviceContext& dc, ArcShape s, bool withBrush) {
+// The forms that outline with the pen and, for the plain forms, fill with the brush.
+void DrawArcWithTools(DeviceContext& dc, ArcShape s, bool withBrush) {
     if (!dc.hasTarget()) return;
     NormalizeRectCoords(s.left, s.top, s.right, s.bottom);
     if (dc.inPath()) {
@@ -180,7 +180,8 @@ void ArcSlot(DeviceContext& dc, ArcShape s, bool withBrush) {
 
 void DeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                         float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc}, /*withBrush=*/true);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc},
+                     /*withBrush=*/true);
 }
 
 void DeviceContext::FillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
@@ -190,18 +191,20 @@ void DeviceContext::FillArc(int32_t left, int32_t top, int32_t right, int32_t bo
 
 void DeviceContext::FrameArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                              float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc}, /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc},
+                     /*withBrush=*/false);
 }
 
 void DeviceContext::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                           float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::ArcFromCurrent},
-            /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::ArcFromCurrent},
+                     /*withBrush=*/false);
 }
 
 void DeviceContext::Pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                         float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie}, /*withBrush=*/true);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie},
+                     /*withBrush=*/true);
 }
 
 void DeviceContext::FillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
@@ -211,7 +214,8 @@ void DeviceContext::FillPie(int32_t left, int32_t top, int32_t right, int32_t bo
 
 void DeviceContext::FramePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                              float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie}, /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie},
+                     /*withBrush=*/false);
 }
 
 }  // namespace kx

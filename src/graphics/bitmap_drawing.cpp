@@ -106,6 +106,10 @@ Axis ResolveMirror(int64_t start, int64_t extent, int64_t sourceExtent) {
     return {start, extent, sourceExtent, false};
 }
 
+int32_t Saturate32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 struct StretchRequest {
     int32_t x, y, width, height;
     int32_t srcWidth, srcHeight;
@@ -155,7 +159,8 @@ bool StretchDibCore(DeviceContext& dc, const Dib* dib, const StretchRequest& q) 
     spans.alpha = dc.alpha;
     spans.rotated = angle != 0;
     spans.mirrorX = h.mirror;
-    spans.SetDestination(int32_t(h.start), int32_t(v.start), int32_t(h.extent), int32_t(v.extent));
+    spans.SetDestination(Saturate32(h.start), Saturate32(v.start), Saturate32(h.extent),
+                         Saturate32(v.extent));
     r.renderer.SetRasterOp(q.rasterOp);
     r.FillSpans(spans);
     return true;

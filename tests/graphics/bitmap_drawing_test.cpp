@@ -154,3 +154,24 @@ TEST(BitmapSheet, PicturesTurnedMirroredAndScaled) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(HostileBitmaps, ExtremePlacementsStayInsideTheTarget) {
+    const DibPtr src = Stripes(4, 2);
+    Target t(16, 8);
+    const int32_t extremes[] = {INT32_MIN, -2'000'000'000, -1, 0, 1, 3, 2'000'000'000, INT32_MAX};
+    for (int32_t a : extremes)
+        for (int32_t b : extremes) {
+            t.dc.StretchDibBits(a, 0, b, 8, src.get(), a, b, b, a, kNoColor, RasterOp::SrcCopy, 0);
+            t.dc.DrawDibUnscaled(a, b, src.get(), 0, 0, b, a, kNoColor, RasterOp::SrcCopy, 0);
+            t.dc.BlitDibDefault(a, 0, b, 5, src.get(), 0, 0, 0, 0, kNoColor);
+            const Rect area{a, b, b, a};
+            t.dc.DrawDib(src.get(), &area, 7);
+        }
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace kx

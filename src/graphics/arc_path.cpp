@@ -59,12 +59,10 @@ void ArcPath::Init(double x, double y, double rx, double ry, double start, doubl
 }
 
 void ArcPath::SetAngles(double start, double end) {
-    firstX_ = firstY_ = lastX_ = lastY_ = 0;
     Normalize(start, end);
 }
 
 void ArcPath::Normalize(double start, double end) {
-    initialized_ = true;
     empty_ = !AllFinite({x_, y_, rx_, ry_, start, end, scale_});
     if (empty_) {
         start_ = end_ = 0;
@@ -132,8 +130,8 @@ void ArcPath::Rewind(unsigned) {
 
 unsigned ArcPath::Vertex(double* x, double* y) {
     if (centrePending_) {
-        *x = lastX_ = x_;
-        *y = lastY_ = y_;
+        *x = x_;
+        *y = y_;
         centrePending_ = false;
         return kArcLineTo;
     }
@@ -141,12 +139,8 @@ unsigned ArcPath::Vertex(double* x, double* y) {
     if (state_ == State::Further && Reached(angle_)) {
         PointAt(end_, x, y);
         state_ = State::Done;
-        if (pie_ && !fromPoint_) {
-            centrePending_ = true;
-        } else {
-            lastX_ = *x;
-            lastY_ = *y;
-        }
+        // A pie returns to its centre.
+        centrePending_ = pie_ && !fromPoint_;
         return kArcLineTo;
     }
     const bool first = state_ == State::First;
@@ -159,10 +153,6 @@ unsigned ArcPath::Vertex(double* x, double* y) {
     } else {
         PointAt(angle_, x, y);
         angle_ += da_;
-    }
-    if (first) {
-        firstX_ = *x;
-        firstY_ = *y;
     }
     state_ = State::Further;
     return first ? kArcMoveTo : kArcLineTo;

@@ -12,9 +12,6 @@
 #include <cstdlib>
 
 #include "base/math.h"
-#include "graphics/bitmap/blit.h"
-#include "graphics/bitmap/crop.h"
-#include "graphics/bitmap/resample.h"
 #include "graphics/device_context.h"
 #include "graphics/no_yield_scope.h"
 #include "graphics/path_builders.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/engine_state.h"
@@ -93,12 +94,39 @@ TEST_F(PageCacheTest, AScreenChangeThatCannotBeHadKeepsTheOldSize) {
     EXPECT_FALSE(ChangeScreenSize(*document_, 200000, 300000));
     EXPECT_EQ(GetScreenWidth(), 480);
     EXPECT_EQ(GetScreenHeight(), 800);
+    EXPECT_NE(document_->screenDib, nullptr);  // and the screen it had
     // A screen picture of another size is the document's own, never a piece of the block.
     SetScreenSize(200, 100);
     Dib* own = GetScreenDib(*document_);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->width(), 200);
     EXPECT_EQ(own, document_->ownScreenDib.get());
+}
+
+TEST_F(PageCacheTest, TheDoubleLayoutKeepsItsTwoPicturesApart) {
+    document_->mode = 1;
+    for (const auto& [width, height] : {std::pair{300, 200}, std::pair{1200, 1600}, std::pair{480, 800}}) {
+        ASSERT_TRUE(AllocScreenBitmap(*document_, false, width, height)) << width;
+        const auto* page = reinterpret_cast<const uint8_t*>(document_->pageDib);
+        const auto* screen = reinterpret_cast<const uint8_t*>(document_->screenDib);
+        EXPECT_EQ(document_->pageDib->width(), width);
+        EXPECT_LE(page + GetDibTotalSize(*document_->pageDib), screen) << width;
+        EXPECT_EQ(document_->screenDib->width(), 480);
+    }
+}
+
+TEST_F(PageCacheTest, TurningWrapsAtAFullTurn) {
+    PageObjectDocument content;
+    document_->content = &content;
+    ASSERT_TRUE(AllocScreenBitmap(*document_, true, 480, 800));
+    document_->rotation = 270;
+    ASSERT_TRUE(RotateView(*document_, 800, 480, 90));
+    EXPECT_EQ(document_->rotation, 0);
+    EXPECT_EQ(GetScreenWidth(), 800);
+    EXPECT_FALSE(RotateView(*document_, 300000, 200000, 90));
+    EXPECT_EQ(document_->rotation, 0);
+    EXPECT_EQ(GetScreenWidth(), 800);
+    document_->content = nullptr;
 }
 
 // A reader whose every page fails, by answer or by raising.

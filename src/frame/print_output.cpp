@@ -209,9 +209,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         WritePrintPageImage(pass, page);
     }
     document.outputDib.reset();
-    const bool ranged = request.pageRange[0] != '\0';
-    const int32_t wanted = ranged ? asked : gStatus.lastPage + 1 - gStatus.firstPage;
-    return asked > 0 && gStatus.printedCount == wanted;
+    return asked > 0 && gStatus.printedCount == gStatus.lastPage + 1 - gStatus.firstPage;
 }
 
 }  // namespace

@@ -331,10 +331,10 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
         if (landed != 0) printed = false;
     }
     gStatus.result = printed ? 1 : 0;
-    if (!printed) {
-        // A document left without content would swallow the prints that follow it.
+    // A document left without content would swallow the prints that follow it.
+    if (const ViewerDocument* document = GetCurrentDocument();
+        !printed && document && !document->hasContent())
         CloseDocument();
-    }
     SendPrintedCount(callback);
     return gStatus.result;
 }

@@ -9,6 +9,7 @@
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/page_records.h"
 
 namespace kx {
 
@@ -30,8 +31,16 @@ int32_t RoundUpToEven(int32_t n) {
     return Saturate((static_cast<int64_t>(n) + 1) & ~int64_t{1});
 }
 
-int8_t SourceKindByte() {
-    return static_cast<int8_t>(GetFrameContext().sourceKind);
+// A grid document whose pages the frame scrolls by cell, besides the grid documents proper.
+constexpr uint8_t kGridSourceAlt = 19;
+
+SourceKind Source() {
+    return static_cast<SourceKind>(GetFrameContext().sourceKind);
+}
+
+bool IsFlowSource(SourceKind kind) {
+    return kind == SourceKind::WordProcessing || kind == SourceKind::FlowingText ||
+           kind == SourceKind::FlowingOther;
 }
 
 bool IsReflow(const ViewerDocument& doc) {
@@ -64,20 +73,18 @@ struct Span {
 
 bool IsFlowLayoutPage(const ViewerDocument& doc) {
     if (IsReflow(doc)) return false;
-    const int8_t kind = SourceKindByte();
-    if (kind == static_cast<int8_t>(SourceKind::Grid)) return true;
+    if (Source() == SourceKind::GridDocument) return true;
     if (doc.mode != 0) return false;
-    return kind == 1 || kind == 14 || kind == 17;
+    return IsFlowSource(Source());
 }
 
 bool IsFlowSourceKind(const ViewerDocument* doc) {
     if (doc && doc->mode != 0) return false;
-    const int8_t kind = SourceKindByte();
-    return kind == 1 || kind == 14 || kind == 17;
+    return IsFlowSource(Source());
 }
 
 bool IsPagedSourceKind() {
-    switch (SourceKindByte()) {
+    switch (GetFrameContext().sourceKind) {
         case 0:
         case 2:
         case 3:
@@ -93,8 +100,7 @@ bool IsPagedSourceKind() {
 }
 
 bool IsGridSourceKind() {
-    const int8_t kind = SourceKindByte();
-    return kind == static_cast<int8_t>(SourceKind::Grid) || kind == static_cast<int8_t>(SourceKind::GridAlt);
+    return Source() == SourceKind::GridDocument || GetFrameContext().sourceKind == kGridSourceAlt;
 }
 
 int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom) {

@@ -18,13 +18,6 @@ namespace kx {
 class ViewerDocument;
 class PageObjectPage;
 
-// The content's source kinds that the geometry distinguishes.
-enum class SourceKind : int8_t {
-    Grid = 10,
-    GridAlt = 19,
-    PdfPages = 12,
-};
-
 // Keys of ScrollByKey.
 enum class ScrollKey : int32_t { Up = 11, Down = 12, Left = 308, Right = 309 };
 

@@ -11,6 +11,7 @@
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/page_records.h"
 
 namespace kx {
 
@@ -109,8 +110,7 @@ int SetZoom(ViewerDocument& doc, int32_t requested) {
     doc.zoom = zoom;
     ReanchorAfterZoom(doc, previous, zoom);
     ScrollBy(doc, 0, 0);
-    if (static_cast<int8_t>(GetFrameContext().sourceKind) == static_cast<int8_t>(SourceKind::Grid) &&
-        !IsReflow(doc)) {
+    if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::GridDocument) && !IsReflow(doc)) {
         auto scale = [&](int32_t offset) {
             return SaturateCast<int32_t>(static_cast<double>(offset) / (previous / 100.0) * (zoom / 100.0));
         };

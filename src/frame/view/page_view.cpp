@@ -9,6 +9,7 @@
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/page_records.h"
 
 namespace kx {
 
@@ -191,8 +192,8 @@ bool PageView::UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_
 }
 
 bool CanUseContinuousLayout(const ViewerDocument& doc) {
-    const int8_t kind = static_cast<int8_t>(GetFrameContext().sourceKind);
-    if (kind == 10 || kind == 17) return false;
+    const auto kind = static_cast<SourceKind>(GetFrameContext().sourceKind);
+    if (kind == SourceKind::GridDocument || kind == SourceKind::FlowingOther) return false;
     if (GetFrameContext().pageCount <= 1) return false;
     if (doc.noThrow || doc.printing || doc.refusesBookclips) return false;
     return true;

@@ -60,10 +60,10 @@ TEST_F(ViewGeometryTest, FitZoomsFollowPageScreenAndMode) {
     } cases[] = {
         {1000, 1400, 480, 800, 0, 0, 46, 55, 46},
         {1000, 1400, 480, 800, 0, uint16_t(ViewFlag::SlideShow), 43, 54, 43},
-        {1000, 1400, 480, 800, 90, 0, 78, 32, 32},           // the screen turned
-        {50, 40, 480, 800, 0, 0, 400, 400, 400},             // a tiny page stops at the maximum
+        {1000, 1400, 480, 800, 90, 0, 78, 32, 32},  // the screen turned
+        {50, 40, 480, 800, 0, 0, 400, 400, 400},    // a tiny page stops at the maximum
         {1000, 1400, 480, 800, 0, uint16_t(ViewFlag::Reflow), 75, 75, 75},
-        {1000, 1400, 20, 20, 0, 0, 1, 1, 1},                 // no room left: never 0
+        {1000, 1400, 20, 20, 0, 0, 1, 1, 1},  // no room left: never 0
         {4000000, 4000000, 480, 800, 0, 0, 1, 1, 1},
     };
     for (const auto& c : cases) {
@@ -84,9 +84,9 @@ TEST_F(ViewGeometryTest, ZoomRequestsStayInTheRange) {
         bool reflow, freeZoom;
         int from, request, expected;
     } cases[] = {
-        {false, false, 100, 50, 50},  {false, false, 100, 30, 46},   {false, false, 100, 900, 400},
+        {false, false, 100, 50, 50},  {false, false, 100, 30, 46},    {false, false, 100, 900, 400},
         {false, true, 100, 900, 900}, {false, true, 100, 1500, 1000}, {true, false, 75, 300, 200},
-        {true, false, 100, 60, 75},   {false, false, 100, 0, 46},    {false, false, 100, INT_MIN, 46},
+        {true, false, 100, 60, 75},   {false, false, 100, 0, 46},     {false, false, 100, INT_MIN, 46},
     };
     for (const auto& c : cases) {
         doc_->viewFlags = c.reflow ? uint16_t(ViewFlag::Reflow) : 0;
@@ -111,7 +111,8 @@ TEST_F(ViewGeometryTest, ZoomingKeepsTheOriginOnThePage) {
     doc_->zoom = 46;
     for (int zoom : {100, 400, 47, 200, 46, 300}) {
         SetZoom(*doc_, zoom);
-        const int pageW = GetPageWidthPixels(*doc_, doc_->zoom), pageH = GetPageHeightPixels(*doc_, doc_->zoom);
+        const int pageW = GetPageWidthPixels(*doc_, doc_->zoom),
+                  pageH = GetPageHeightPixels(*doc_, doc_->zoom);
         EXPECT_GE(doc_->scrollOrigin.x, 0) << zoom;
         EXPECT_GE(doc_->scrollOrigin.y, 0) << zoom;
         EXPECT_LE(doc_->scrollOrigin.x, std::max(0, pageW - 480)) << zoom;
@@ -123,7 +124,7 @@ TEST_F(ViewGeometryTest, ScrollingStaysOnThePageWhateverTheDelta) {
     const struct {
         int pageW, dx, expectedX;
     } cases[] = {
-        {200, -100, 0}, {200, 100, 0},     {1000, -300, 300},      {1000, -900, 520},
+        {200, -100, 0}, {200, 100, 0},        {1000, -300, 300},  {1000, -900, 520},
         {1000, 50, 0},  {1000, INT_MIN, 520}, {1000, INT_MAX, 0},
     };
     for (const auto& c : cases) {
@@ -143,9 +144,9 @@ TEST_F(ViewGeometryTest, KeysScrollByStepScreenOrToTheEnd) {
         int moved;
         Point to;
     } cases[] = {
-        {0, ScrollKey::Left, {15, 0}, 1, {0, 0}},    {0, ScrollKey::Left, {0, 0}, 0, {0, 0}},
-        {0, ScrollKey::Right, {0, 0}, 1, {40, 0}},   {1, ScrollKey::Down, {0, 0}, 1, {0, 600}},
-        {2, ScrollKey::Down, {0, 0}, 1, {0, 600}},   {2, ScrollKey::Up, {0, 600}, 1, {0, 0}},
+        {0, ScrollKey::Left, {15, 0}, 1, {0, 0}},  {0, ScrollKey::Left, {0, 0}, 0, {0, 0}},
+        {0, ScrollKey::Right, {0, 0}, 1, {40, 0}}, {1, ScrollKey::Down, {0, 0}, 1, {0, 600}},
+        {2, ScrollKey::Down, {0, 0}, 1, {0, 600}}, {2, ScrollKey::Up, {0, 600}, 1, {0, 0}},
         {0, ScrollKey(13), {5, 5}, 0, {5, 5}},
     };
     for (const auto& c : cases) {

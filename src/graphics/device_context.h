@@ -30,6 +30,12 @@ inline constexpr uint8_t kFlipHorizontal = 1;
 inline constexpr uint8_t kFlipVertical = 2;
 inline constexpr uint8_t kFlipBoth = 3;
 
+// The angle a stretched bitmap turns by under a flip mode: a single-axis flip mirrors it.
+constexpr int32_t FlipAngle(uint8_t flipMode, int32_t angle) {
+    if (flipMode != kFlipHorizontal && flipMode != kFlipVertical) return angle;
+    return angle == 0 ? 0 : 360 - angle;
+}
+
 // A clip rectangle whose right or bottom is 0 means no clip: the whole target. Right and bottom are
 // exclusive here, unlike the page rectangles of the view.
 inline constexpr Rect kNoClip{0, 0, 0, 0};

@@ -1,6 +1,5 @@
 #include "graphics/path_builders.h"
 
-#include <agg_arc.h>
 #include <agg_conv_curve.h>
 #include <agg_ellipse.h>
 #include <agg_rounded_rect.h>
@@ -154,32 +153,6 @@ void AppendSource(agg::path_storage& path, VertexSource& source, bool join) {
 }
 
 }  // namespace
-
-void AppendArcItem(agg::path_storage& path, const PathArc& arc, PathPoint& current, bool join) {
-    const PathBox& b = arc.box;
-    const double rx = (b.right - b.left) * 0.5, ry = (b.bottom - b.top) * 0.5;
-    const double cx = b.left + rx, cy = b.top + ry;
-    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double start = -arc.startAngle * kRadiansPerDegree, end = -arc.endAngle * kRadiansPerDegree;
-    const bool counterclockwise = arc.direction == 1;
-    agg::arc shape(cx, cy, rx, ry, start, end, !counterclockwise);
-    if (arc.kind == ArcKind::Pie) {
-        path.move_to(cx, cy);
-        AppendSource(path, shape, true);
-        path.line_to(cx, cy);
-        return;
-    }
-    if (arc.kind == ArcKind::ArcFromCurrent) {
-        if (join && path.total_vertices() > 0)
-            path.line_to(current.x, current.y);
-        else
-            path.move_to(current.x, current.y);
-        AppendSource(path, shape, true);
-        current = {cx + std::cos(end) * rx, cy + std::sin(end) * ry};
-        return;
-    }
-    AppendSource(path, shape, join);
-}
 
 bool RecordedPathToPath(agg::path_storage& path, const RecordedPath& recorded) {
     PathPoint current{0, 0};

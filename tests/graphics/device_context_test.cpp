@@ -56,3 +56,30 @@ TEST(DeviceContextClip, IntersectClipRect) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(DeviceContextClip, SecondaryRectanglesKeepOutOfEachOther) {
+    const struct {
+        Rect a, b, trimmedA;
+    } cases[] = {
+        {{0, 0, 20, 20}, {0, 5, 20, 10}, {0, 10, 20, 20}},   // A covers B: only the part below B
+        {{0, 0, 20, 8}, {0, 5, 20, 15}, {0, 0, 20, 5}},      // A overlaps B's top
+        {{0, 0, 20, 8}, {30, 5, 40, 15}, {0, 0, 20, 8}},     // apart horizontally
+        {{-5, -5, 500, 8}, {0, 20, 20, 30}, {0, 0, 40, 8}},  // clamped to the target
+    };
+    for (const auto& c : cases) {
+        DibPtr dib = CreateDib(40, 40);
+        DeviceContext dc;
+        dc.SelectBitmap(dib);
+        dc.SetClipRectB(&c.b);
+        dc.SetClipRectA(&c.a);
+        EXPECT_EQ(dc.GetClipRectA(), c.trimmedA);
+        dc.SetClipRectA(nullptr);
+        EXPECT_TRUE(IsNoClip(dc.GetClipRectA()));
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,8 +1,25 @@
 #include "graphics/raster/span_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kx {
+
+namespace {
+
+// An opaque run: the C library's block fill when both bytes of the pixel agree, else a copy from a
+// row of the colour, which the library also moves in its widest stores.
+void FillRow16(uint16_t* p, int32_t length, uint16_t value, Vector<uint16_t>& colorRow) {
+    if ((value & 0xFF) == (value >> 8)) {
+        std::memset(p, value & 0xFF, size_t(length) * 2);
+        return;
+    }
+    if (colorRow.size() < size_t(length) || colorRow.front() != value)
+        colorRow.assign(std::max(colorRow.size(), size_t(length)), value);
+    std::memcpy(p, colorRow.data(), size_t(length) * 2);
+}
+
+}  // namespace
 
 void SpanRenderer::Attach(const PixelBuffer& target) {
     target_ = target;
@@ -66,7 +83,7 @@ void SpanRenderer::BlendHline(int32_t x, int32_t y, int32_t length, Rgb8 color, 
             for (int32_t i = 0; i < length; ++i)
                 p[i] ^= value;
         else
-            std::fill_n(p, length, value);
+            FillRow16(p, length, value, colorRow_);
         return;
     }
     for (int32_t i = 0; i < length; ++i)

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kxengine/export.h"
+#include "kxengine/results.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -93,6 +94,12 @@ KX_EXPORT int DvGetConfig(KxConfigInfo* config);
 /* Copy the settings out and in; nothing happens before initialisation or for null. */
 KX_EXPORT void DvGetViewerProperties(KxViewerProperties* properties);
 KX_EXPORT void DvSetViewerProperties(const KxViewerProperties* properties);
+
+/* The host's screen turned to `orientation` or changed to *width x *height: the pixels of the
+   redrawn screen, or null (also without a document, whose next open takes the new size). */
+KX_EXPORT const void* DvPivotScreen(int orientation, int* width, int* height, KxResultCallback callback);
+/* Shows (1) or hides master pages under slides; 1 when a redraw was queued. */
+KX_EXPORT int DvShowMasterPage(int show, KxResultCallback callback);
 
 #ifdef __cplusplus
 }

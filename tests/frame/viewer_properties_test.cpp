@@ -104,5 +104,24 @@ TEST_F(ViewerPropertiesTest, ConfigWithoutADocument) {
     EXPECT_EQ(DvGetConfig(nullptr), 0);
 }
 
+TEST_F(ViewerPropertiesTest, AScreenTurnWithoutADocumentIsKeptForTheNextOne) {
+    int width = 800, height = 480;
+    EXPECT_EQ(DvPivotScreen(1, &width, &height, &Listener), nullptr);
+    EXPECT_EQ(DvPivotScreen(1, nullptr, &height, &Listener), nullptr);
+    int zero = 0;
+    EXPECT_EQ(DvPivotScreen(0, &zero, &height, &Listener), nullptr);
+    EXPECT_EQ(DvShowMasterPage(1, &Listener), 0);
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.fitMargin = 239;  // half the new smaller side, 240, is refused
+    DvSetViewerProperties(&properties);
+    DvGetViewerProperties(&properties);
+    EXPECT_EQ(properties.fitMargin, 239);
+    properties.fitMargin = 240;
+    DvSetViewerProperties(&properties);
+    DvGetViewerProperties(&properties);
+    EXPECT_EQ(properties.fitMargin, 239);
+}
+
 }  // namespace
 }  // namespace kx

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/engine_state.h"
 #include "base/units.h"
+#include "base/zem_try.h"
+#include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
@@ -45,6 +48,10 @@ bool IsFlowSource(SourceKind kind) {
 
 bool IsReflow(const ViewerDocument& doc) {
     return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+}
+
+bool IsSlideShow(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
 }
 
 // The origin coordinate limited to [0, page - screen], or 0 when the page is smaller.
@@ -536,6 +543,35 @@ Rect ComputeTileArea(const ViewerDocument& doc) {
     shift(r.left, r.right, page.left, page.right);
     shift(r.top, r.bottom, page.top, page.bottom);
     return r.toRect();
+}
+
+int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
+    const int32_t pageCount = GetFrameContext().pageCount;
+    if (page < 1 || (page > pageCount && page != kLastPage)) {
+        EngineState& state = GetEngineState();
+        state.lastError = 0;
+        state.loadResult = 0;
+        SignalEngineError();
+        return 0;
+    }
+    int32_t target = page == kLastPage ? pageCount : page;
+    if (!ConvertDocument(doc, target)) return 0;
+    ResetGridScrollState(doc);
+    if (resetPosition) {
+        doc.scrollOrigin = {0, 0};
+        const Point content = doc.keepOrigin ? Point{0, 0} : ComputeContentOrigin(doc);
+        ClampScrollOrigin(doc, content.x, content.y);
+    } else {
+        ScrollBy(doc, 0, 0);
+    }
+    if (IsSlideShow(doc)) {
+        const PixelSize screen = GetRotatedScreenSize(doc);
+        const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
+        const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
+        doc.zoom = std::max(Saturate(std::min(byWidth, byHeight)), 1);
+    }
+    doc.currentPage = target;
+    return 1;
 }
 
 void AddMasterPage(ViewerDocument& doc, PageObjectPage* page) {

@@ -250,6 +250,18 @@ TEST_F(ViewGeometryTest, ScreenTurnsComeBackToTheirZoom) {
     EXPECT_EQ(ComputeZoomAfterScreenChange(*doc_, 120, false, true), 400);
 }
 
+TEST_F(ViewGeometryTest, PagesOutsideTheDocumentAreRefusedWithoutAMove) {
+    doc_->scrollOrigin = {20, 30};
+    for (int32_t page : {0, 4, -1, INT_MAX - 1}) {
+        GetEngineState().lastError = 1;
+        EXPECT_EQ(GoToPage(*doc_, page, true), 0) << page;
+        EXPECT_EQ(GetEngineState().lastError, 0) << page;
+        EXPECT_EQ(doc_->currentPage, 1);
+        EXPECT_EQ(doc_->scrollOrigin, (Point{20, 30}));
+    }
+    GetEngineState().lastError = 1;
+}
+
 TEST_F(ViewGeometryTest, ZoomLevelFlags) {
     // 1000 x 1000 on 480 x 480: the fit zoom fits width, height and page at once.
     SetScreen(480, 480);

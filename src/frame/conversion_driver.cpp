@@ -158,6 +158,24 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     return Succeed(document);
 }
 
+// Asks the reader for a page. A raise from the reader unwinds through here, and the
+// half-made page goes with it.
+int LoadReaderPage(DocumentReader& reader, PageLoadRequest& request) {
+    struct DropUnfinished {
+        PageLoadRequest& request;
+        bool done = false;
+        ~DropUnfinished() {
+            if (!done) {
+                delete request.pageObject;
+                request.pageObject = nullptr;
+            }
+        }
+    } guard{request};
+    const int loaded = reader.loadPage(request);
+    guard.done = true;
+    return loaded;
+}
+
 // The page from its stored record, when the table holds one that may be used.
 bool LoadCachedPage(ViewerDocument& document, int32_t page) {
     if (document.noThrow || document.printing || page < 1 || page > document.pageTableCount) return false;
@@ -181,16 +199,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
                              document.category == DocumentCategory::PresentationXml;
     request.password = document.category == DocumentCategory::Pdf ? document.password : nullptr;
     if (!cached) {
-        // A raise from the reader unwinds through here: the half-made page goes with the request.
-        struct DropUnfinished {
-            PageLoadRequest& request;
-            bool done = false;
-            ~DropUnfinished() {
-                if (!done) delete request.pageObject;
-            }
-        } guard{request};
-        const int loaded = document.reader->loadPage(request);
-        guard.done = true;
+        const int loaded = LoadReaderPage(*document.reader, request);
         if (loaded != 1 || !request.pageObject) {
             delete request.pageObject;
             if (state.lastError == kNoError && loaded < 0) state.lastError = loaded;
@@ -249,9 +258,8 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     state.loadResult = state.lastError = kNoError;
     document.convertingPage = page;
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
-    PageObjectPagePtr converted;
-    const int loaded = document.reader->loadPage(request);
-    converted.reset(request.pageObject);
+    const int loaded = LoadReaderPage(*document.reader, request);
+    PageObjectPagePtr converted(request.pageObject);
     if (loaded != 1 || !converted) return 0;
     return StorePageInPageTable(document, *converted, page, request.cacheWord) ? 1 : 0;
 }

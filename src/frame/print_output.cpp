@@ -209,9 +209,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         WritePrintPageImage(pass, page);
     }
     document.outputDib.reset();
-    const bool ranged = request.pageRange[0] != '\0';
-    const int32_t wanted = ranged ? asked : gStatus.lastPage + 1 - gStatus.firstPage;
-    return asked > 0 && gStatus.printedCount == wanted;
+    return asked > 0 && gStatus.printedCount == gStatus.lastPage + 1 - gStatus.firstPage;
 }
 
 }  // namespace
@@ -333,10 +331,10 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
         if (landed != 0) printed = false;
     }
     gStatus.result = printed ? 1 : 0;
-    if (!printed) {
-        // A document left without content would swallow the prints that follow it.
+    // A document left without content would swallow the prints that follow it.
+    if (const ViewerDocument* document = GetCurrentDocument();
+        !printed && document && !document->hasContent())
         CloseDocument();
-    }
     SendPrintedCount(callback);
     return gStatus.result;
 }

@@ -52,10 +52,12 @@ void ForgetBlock(ViewerDocument& document) {
     document.screenBlockCapacity = 0;
 }
 
+// The old block stays when a new one cannot be had, so a failed change keeps the screen.
 bool MakeBlock(ViewerDocument& document, size_t pixels) {
+    void* block = TryMemAlloc(BlockBytes(pixels));
+    if (!block) return false;
     ForgetBlock(document);
-    document.screenBlock = TryMemAlloc(BlockBytes(pixels));
-    if (!document.screenBlock) return false;
+    document.screenBlock = block;
     document.screenBlockCapacity = pixels;
     return true;
 }
@@ -137,6 +139,15 @@ bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height) {
         return false;
     }
     document.tiles.InvalidateTiles();
+    return true;
+}
+
+bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step) {
+    if (!document.content) return false;
+    if (!ChangeScreenSize(document, width, height)) return false;
+    constexpr int32_t kFullTurn = 360;
+    document.rotation =
+        GetFrameContext().frameMode == kReducedFrame ? 0 : (document.rotation + step) % kFullTurn;
     return true;
 }
 

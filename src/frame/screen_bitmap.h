@@ -26,6 +26,10 @@ Dib* GetScreenDib(ViewerDocument& document);
 // The host's screen changed size. On failure the previous size is kept and false answered.
 bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height);
 
+// The view turns by `step` degrees with the screen size that results. Rotation wraps at 360,
+// and the reduced frame always keeps 0. On failure the previous size is kept and false answered.
+bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step);
+
 // What the page-object drawers are asked for one page.
 struct PageDrawRequest {
     const ViewState& view;

@@ -84,5 +84,33 @@ TEST(TileSet, RendersTheViewsTilesAndBlitsThemInPlace) {
     EXPECT_EQ(DibRow16(*screen, 58)[25], ColorToRgb565(0x00FF00));
 }
 
+TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
+    TileSet set;
+    const Rect page{0, 0, 199, 49};
+    set.Layout(100, {100, 50}, page, page);
+    const RenderContext context{.previousView = page, .currentView = page};
+    ASSERT_EQ(set.RenderTiles(context, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
+    // Twice the zoom: the old left half now covers the first 200 pixels, as a preview only.
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    ASSERT_EQ(set.tileCount(), 8u);
+    EXPECT_FALSE(set.CoversArea({0, 0, 399, 99}));
+    ASSERT_NE(set.tileAt(1, 1)->bitmap(), nullptr);
+    // Resampling may blend a shade in; the colour is what counts.
+    const auto red = [](uint16_t p) { return (p >> 11) > 28 && (p & 31) < 4; };
+    const auto blue = [](uint16_t p) { return (p & 31) > 28 && (p >> 11) < 4; };
+    EXPECT_TRUE(red(DibRow16(*set.tileAt(1, 1)->bitmap(), 10)[50]));
+    EXPECT_TRUE(blue(DibRow16(*set.tileAt(2, 0)->bitmap(), 10)[50]));
+    // Nothing changed: the tiles stay as they are.
+    set.tileAt(0, 0)->setValid(true);
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    EXPECT_TRUE(set.tileAt(0, 0)->valid());
+    // Another tile size at the same zoom copies 1:1, and a copy that fills a tile is finished.
+    ASSERT_EQ(set.RenderTiles({.previousView = {0, 0, 399, 99}, .currentView = {0, 0, 399, 99}}, ViewState{},
+                              &DrawColumns, nullptr, 0xFFFFFF),
+              1);
+    set.Update(200, {50, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    EXPECT_TRUE(set.CoversArea({0, 0, 399, 99}));
+}
+
 }  // namespace
 }  // namespace kx

@@ -334,7 +334,8 @@ const char* WhyNothingPrinted(const Options& options) {
     if (posted != KX_OK && posted != KX_BUSY) return WhyNotOpened(posted);
     RunUntilAnswered();
     if (gSession.failed) return WhyNotOpened(gSession.failure);
-    if (gSession.loaded) return "no page could be written to the folder";
+    if (gSession.loaded && !options.pages[0]) return "no page could be written to the folder";
+    if (gSession.loaded) return "none of the asked pages could be written, or the document lacks them";
     return "the engine gave no answer";
 }
 

@@ -140,6 +140,63 @@ void TileSet::TakeTiles(TileSet& other) {
     other.Reset();
 }
 
+void TileSet::Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
+                     uint32_t background) {
+    if (zoom == zoom_ && RectWidth(pageRect) == pageWidth_ && RectHeight(pageRect) == pageHeight_ &&
+        tileSize.width == tileWidth_ && tileSize.height == tileHeight_ && grid == grid_)
+        return;
+    TileSet old;
+    old.TakeTiles(*this);
+    Layout(zoom, tileSize, pageRect, area, grid);
+    Rect kept;
+    if (!RectIntersect(kept, area, pageRect)) return;
+    RectOffset(kept, -pageRect.left, -pageRect.top);
+    TransferTiles(old, kept, background);
+}
+
+// Draws what the old tiles show inside the area into the new tiles that meet it.
+void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background) {
+    const Rect oldArea{
+        Scale(area.left, pageWidth_, old.pageWidth_), Scale(area.top, pageHeight_, old.pageHeight_),
+        Scale(area.right, pageWidth_, old.pageWidth_), Scale(area.bottom, pageHeight_, old.pageHeight_)};
+    old.ReleaseTilesOutside(oldArea);
+    const bool sameScale = old.pageWidth_ == pageWidth_ && old.pageHeight_ == pageHeight_;
+    for (const TilePtr& source : old.tiles_) {
+        if (!source->bitmap()) continue;
+        const Rect& r = source->rect();
+        // The old tile in the new layout's pixels.
+        const Rect placed{Scale(r.left, old.pageWidth_, pageWidth_),
+                          Scale(r.top, old.pageHeight_, pageHeight_),
+                          Scale(r.right + 1, old.pageWidth_, pageWidth_) - 1,
+                          Scale(r.bottom + 1, old.pageHeight_, pageHeight_) - 1};
+        for (const TilePtr& target : tiles_) {
+            Rect part;
+            if (!RectIntersect(part, placed, target->rect()) || !RectIntersect(part, part, area) ||
+                RectIsEmpty(part))
+                continue;
+            if (!target->bitmap() && !target->CreateBitmap(background)) return;
+            const Rect& t = target->rect();
+            Dib& into = *target->bitmap();
+            if (sameScale) {
+                BlitDib(into, *source->bitmap(),
+                        {.dx = part.left - t.left,
+                         .dy = part.top - t.top,
+                         .sx = part.left - r.left,
+                         .sy = part.top - r.top,
+                         .width = RectWidth(part),
+                         .height = RectHeight(part)});
+                // Only a copy that fills the whole tile from a finished one is finished too.
+                if (part == t && source->valid()) target->setValid(true);
+            } else {
+                StretchDibResampled(
+                    into, {placed.left - t.left, placed.top - t.top, RectWidth(placed), RectHeight(placed)},
+                    *source->bitmap(), {0, 0, source->width(), source->height()});
+            }
+            target->setRotationMark(source->rotation());
+        }
+    }
+}
+
 TileBuffer* TileSet::tileAt(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return nullptr;
     return tile(static_cast<size_t>(row) * columns_ + column);

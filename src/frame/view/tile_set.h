@@ -95,6 +95,12 @@ class TileSet : public HeapObject {
     void Layout(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid = false);
     // Takes the other set's geometry and tiles, leaving it empty.
     void TakeTiles(TileSet& other);
+    // Lays the grid out anew when the zoom, the page size, the tile size or the grid flag
+    // changed, and keeps what the old tiles showed inside the area (page pixels of the new
+    // layout): stretched as a preview, or copied and valid where the old tile matches 1:1.
+    // New bitmaps start as `background`.
+    void Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
+                uint32_t background);
 
     // The first and last cells whose tiles meet the area; all zeros when none does.
     TileRange CoveringRect(const Rect& area) const;
@@ -132,6 +138,7 @@ class TileSet : public HeapObject {
   private:
     using TilePtr = std::unique_ptr<TileBuffer>;
     void AddTile(const Rect& rect);
+    void TransferTiles(TileSet& old, const Rect& area, uint32_t background);
 
     Vector<TilePtr> tiles_;  // row by row
     int32_t zoom_ = 0;

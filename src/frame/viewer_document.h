@@ -126,6 +126,8 @@ class ViewerDocument : public HeapObject {
     Vector<PageObjectPage*> masterPages;  // borrowed from the reader's content
     int32_t previousZoom = 100;
     int32_t zoomStep = 25;
+    uint16_t savedViewFlags = kDefaultViewFlags;  // the view to return to from reflow or text only
+    Point savedOrigin;
     int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
     bool holdZoom = false;
     int32_t outputWidth = 0;  // a page image being made, pixels; 0 none

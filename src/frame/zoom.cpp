@@ -222,6 +222,63 @@ void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative) {
     frame.maxZoom = range.max;
 }
 
+namespace {
+
+constexpr uint16_t kOverviewBit = static_cast<uint16_t>(ViewFlag::PageOverview);
+constexpr uint16_t kReflowFlags = static_cast<uint16_t>(ViewFlag::Reflow);
+constexpr uint16_t kTextOnlyFlags =
+    static_cast<uint16_t>(ViewFlag::Reflow) | static_cast<uint16_t>(ViewFlag::TextOnly);
+
+bool IsReflowAlone(uint16_t flags) {
+    return (flags & ~kOverviewBit) == kReflowFlags;
+}
+
+// The saved flags with the overview as it is now.
+uint16_t ReturningFlags(const ViewerDocument& doc) {
+    return static_cast<uint16_t>((doc.savedViewFlags & ~kOverviewBit) | (doc.viewFlags & kOverviewBit));
+}
+
+}  // namespace
+
+void ToggleReflowView(ViewerDocument& doc) {
+    if (doc.category == DocumentCategory::Image) {
+        SetZoom(doc, ComputeFitZoom(doc, FitMode::Page));
+        return;
+    }
+    if (doc.viewFlags != kReflowFlags && doc.viewFlags != (kReflowFlags | kOverviewBit)) {
+        if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly))) {
+            doc.savedViewFlags = doc.viewFlags;
+            doc.savedOrigin = doc.scrollOrigin;
+        }
+        doc.viewFlags = static_cast<uint16_t>(kReflowFlags | (doc.viewFlags & kOverviewBit));
+        FrameContext& frame = GetFrameContext();
+        const ZoomRange range = GetZoomRange(doc);
+        frame.minZoom = range.min;
+        frame.maxZoom = range.max;
+        doc.zoom = std::clamp(doc.zoom, std::max(range.min, 1), std::max(range.max, 1));
+    } else {
+        doc.viewFlags = ReturningFlags(doc);
+        doc.scrollOrigin = doc.savedOrigin;
+    }
+}
+
+void ToggleTextOnlyView(ViewerDocument& doc) {
+    if (doc.category == DocumentCategory::Image) return;
+    if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly))) {
+        if (!IsReflowAlone(doc.viewFlags)) {
+            doc.savedViewFlags = doc.viewFlags;
+            doc.savedOrigin = doc.scrollOrigin;
+            doc.previousZoom = doc.zoom;
+        }
+        doc.viewFlags = static_cast<uint16_t>(kTextOnlyFlags | (doc.viewFlags & kOverviewBit));
+        doc.zoom = 100;
+    } else {
+        doc.viewFlags = ReturningFlags(doc);
+        doc.scrollOrigin = doc.savedOrigin;
+        doc.zoom = std::max(doc.previousZoom, 1);
+    }
+}
+
 uint32_t GetZoomLevelFlags(ViewerDocument& doc) {
     const FrameContext& frame = GetFrameContext();
     const int32_t zoom = doc.holdZoom && frame.zoomRatio != 0 ? frame.zoomRatio : doc.zoom;

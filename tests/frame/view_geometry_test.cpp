@@ -262,6 +262,28 @@ TEST_F(ViewGeometryTest, PagesOutsideTheDocumentAreRefusedWithoutAMove) {
     GetEngineState().lastError = 1;
 }
 
+TEST_F(ViewGeometryTest, ReflowAndTextOnlyReturnToTheViewTheyLeft) {
+    doc_->viewFlags = kDefaultViewFlags;
+    doc_->zoom = 150;
+    doc_->scrollOrigin = {40, 60};
+    ToggleReflowView(*doc_);
+    EXPECT_EQ(doc_->viewFlags, uint16_t(ViewFlag::Reflow));
+    EXPECT_EQ(doc_->zoom, 150);  // within the reflow range 75 to 200
+    doc_->scrollOrigin = {0, 5};
+    ToggleReflowView(*doc_);
+    EXPECT_EQ(doc_->viewFlags, kDefaultViewFlags);
+    EXPECT_EQ(doc_->scrollOrigin, (Point{40, 60}));
+    // Text only over the page view, with the overview turned on meanwhile.
+    ToggleTextOnlyView(*doc_);
+    EXPECT_EQ(doc_->viewFlags, uint16_t(ViewFlag::Reflow) | uint16_t(ViewFlag::TextOnly));
+    EXPECT_EQ(doc_->zoom, 100);
+    doc_->viewFlags |= uint16_t(ViewFlag::PageOverview);
+    ToggleTextOnlyView(*doc_);
+    EXPECT_EQ(doc_->viewFlags, kDefaultViewFlags | uint16_t(ViewFlag::PageOverview));
+    EXPECT_EQ(doc_->zoom, 150);
+    EXPECT_EQ(doc_->scrollOrigin, (Point{40, 60}));
+}
+
 TEST_F(ViewGeometryTest, ZoomLevelFlags) {
     // 1000 x 1000 on 480 x 480: the fit zoom fits width, height and page at once.
     SetScreen(480, 480);

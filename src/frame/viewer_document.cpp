@@ -28,6 +28,7 @@ ViewerDocument::ViewerDocument() {
     engineOptions = GetEngineState().engineOptions;
     category = frame.documentCategory;
     fileSize = FileSizeOf(frame.documentPath);
+    pageView = std::make_unique<PageView>(*this);
 }
 
 ViewerDocument::~ViewerDocument() {

@@ -11,6 +11,7 @@
 #include "base/geometry.h"
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
+#include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
 
@@ -35,6 +36,20 @@ struct PageTableEntry {
     int32_t thumbnailFailures = 0;
     int32_t pageWidth = 0;
     int32_t pageHeight = 0;
+};
+
+// The grid position of a grid page and its pixel offsets inside the first shown cell.
+struct GridScrollState {
+    int32_t firstRow = 0;
+    int32_t firstColumn = 0;
+    int32_t lastRow = 0;
+    int32_t lastColumn = 0;
+    int32_t cellOffsetX = 0;
+    int32_t cellOffsetY = 0;
+    int32_t contentWidth = 0;  // pixels
+    int32_t contentHeight = 0;
+    int32_t rows = 0;
+    int32_t columns = 0;
 };
 
 // The page table grows by this many entries beyond what is asked.
@@ -71,6 +86,7 @@ class ViewerDocument : public HeapObject {
     Dib* screenDib = nullptr;
     Dib* pageDib = nullptr;
     DibPtr ownScreenDib;         // GetScreenDib's own bitmap, when the block holds none of the size
+    DibPtr swappedScreen;        // the composed screen, byte-swapped for the host
     DibPtr outputDib;            // the page drawn for printing
     TileSet tiles;               // the single-page view's tiles
     int32_t convertingPage = 0;  // the page being converted for the cache, 0 none
@@ -81,7 +97,7 @@ class ViewerDocument : public HeapObject {
     int32_t pageTableCount = 0;
     uint8_t mode = 0;
     int32_t rotation = 0;
-    uint16_t zoom = 100;
+    int32_t zoom = 100;  // percent
     uint16_t zoom2 = 100;
     uint16_t minZoom = 25;
     EngineOptions engineOptions;
@@ -96,6 +112,27 @@ class ViewerDocument : public HeapObject {
     bool animateGif = false;
     uint32_t fileSize = 0;
     bool refusesBookclips = false;
+
+    // The view's geometry.
+    Point scrollOrigin;  // the page pixel at the screen's top-left
+    Point viewAnchor{-1, -1};
+    int32_t basePageWidth = 1;  // pixels at 100 percent
+    int32_t basePageHeight = 1;
+    int32_t flowWidth = 0;  // twips
+    int32_t flowHeight = 0;
+    uint8_t scrollUnit = 0;  // ScrollUnit
+    bool keepOrigin = false;
+    GridScrollState grid;
+    Vector<PageObjectPage*> masterPages;  // borrowed from the reader's content
+    int32_t previousZoom = 100;
+    int32_t zoomStep = 25;
+    uint16_t savedViewFlags = kDefaultViewFlags;  // the view to return to from reflow or text only
+    Point savedOrigin;
+    int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
+    bool holdZoom = false;
+    int32_t outputWidth = 0;  // a page image being made, pixels; 0 none
+    int32_t outputHeight = 0;
+    std::unique_ptr<PageView> pageView;
 };
 
 // The open document, or null.

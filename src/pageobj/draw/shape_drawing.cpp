@@ -3,6 +3,8 @@
 // here in the shape's line and fill colours.
 #include <algorithm>
 
+#include "base/checked.h"
+#include "base/math.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -25,14 +27,42 @@ bool IsTextEffect(uint16_t type) {
 
 enum class ShapePass { Shape = 0, Shadow = 1 };
 
+constexpr int32_t kEllipseShape = 3;
+constexpr int kEllipseSteps = 64;
+
+// The outline in target pixels: the built points of the types that have them, else the built frame
+// (an ellipse for the ellipse type).
+Vector<Point> OutlinePoints(const PageDrawView& view, const PresetShapeGeometry& geometry, int32_t dx,
+                            int32_t dy) {
+    Vector<Point> points;
+    const auto source = geometry.Points();
+    if (source.size() >= 2) {
+        points.reserve(source.size());
+        for (const Point& p : source)
+            points.push_back({view.Tx(p.x) + dx, view.Ty(p.y) + dy});
+        return points;
+    }
+    const Rect b = geometry.Bounds();
+    const int32_t left = view.Tx(b.left) + dx, top = view.Ty(b.top) + dy;
+    const int32_t right = view.Tx(b.right) + dx, bottom = view.Ty(b.bottom) + dy;
+    if (geometry.shapeType != kEllipseShape) {
+        for (const Point p : {Point{left, top}, Point{right, top}, Point{right, bottom}, Point{left, bottom}})
+            points.push_back(p);
+        return points;
+    }
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    for (int i = 0; i < kEllipseSteps; ++i) {
+        const double a = 2 * 3.141592653589793 * i / kEllipseSteps;
+        points.push_back(
+            {SaturateCast<int32_t>(cx + rx * MathCos(a)), SaturateCast<int32_t>(cy + ry * MathSin(a))});
+    }
+    return points;
+}
+
 void StrokeAndFillOutline(const PageDrawView& view, const PresetShapeGeometry& geometry, int32_t dx,
                           int32_t dy, ShapePass pass) {
-    const auto source = geometry.Points();
-    if (source.size() < 2) return;
-    Vector<Point> points;
-    points.reserve(source.size());
-    for (const Point& p : source)
-        points.push_back({view.Tx(p.x) + dx, view.Ty(p.y) + dy});
+    Vector<Point> points = OutlinePoints(view, geometry, dx, dy);
     DeviceContext& dc = *view.dc;
     PatternPen pen;
     Brush brush;

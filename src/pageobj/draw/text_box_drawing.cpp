@@ -70,7 +70,8 @@ RunStyle SetupRunTextStyle(const PageDrawView& view, const PageTextBox& box, con
     const uint32_t color = view.textOnly() ? view.secondBackgroundColor : static_cast<uint32_t>(format.color);
     ApplyFormat(style, format, reflow ? view.Tx(format.size) : format.size, color);
     RunStyle metrics;
-    metrics.size = style.GetSize();
+    style.Apply();
+    metrics.size = view.Ty(format.size);
     metrics.descent = style.GetDescent();
     metrics.ascent = std::min(style.GetAscent(), metrics.size - metrics.descent);
     return metrics;
@@ -250,7 +251,8 @@ class TextBoxDrawer {
         Point r{q.x, q.y + m.ascent};
         RotatePoint(q, r, angle_);
         TextStyleState* style = dc_.textStyle();
-        style->SetAngle(static_cast<uint16_t>(angle_));
+        // A box turns clockwise on the screen; the font engine's escapement runs counter-clockwise.
+        style->SetAngle(static_cast<uint16_t>((360 - angle_) % 360));
         dc_.TextOut(ch, r.x, r.y - m.ascent);
         style->SetAngle(0);
     }

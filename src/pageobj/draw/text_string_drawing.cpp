@@ -15,11 +15,11 @@ namespace {
 constexpr uint8_t kMarkGray = 190;
 
 // Rows of a stored glyph are padded to whole 16-bit words.
-size_t GlyphRowBytes(const GlyphBitmap& glyph) {
+size_t GlyphRowBytes(const PageGlyph& glyph) {
     return (static_cast<size_t>(glyph.width) + 15) / 16 * 2;
 }
 
-bool IsGlyphSound(const GlyphBitmap& glyph) {
+bool IsGlyphSound(const PageGlyph& glyph) {
     return glyph.width > 0 && glyph.height > 0 &&
            glyph.bits.size() >= GlyphRowBytes(glyph) * static_cast<size_t>(glyph.height);
 }
@@ -33,7 +33,7 @@ bool IsSegmentSound(const PageObjectDocument& document, const PageTextSegment& s
 
 // The glyph's set bits in `color` with its top-left at (x, y), each source pixel covering
 // zoom / 100 target pixels.
-void PaintGlyph(Dib& target, const GlyphBitmap& glyph, int32_t x, int32_t y, int32_t zoom, uint16_t color) {
+void PaintGlyph(Dib& target, const PageGlyph& glyph, int32_t x, int32_t y, int32_t zoom, uint16_t color) {
     int width = 0, height = 0;
     GetDibSize(&target, width, height);
     const int64_t outWidth = std::max<int64_t>(1, int64_t{glyph.width} * zoom / 100);
@@ -67,7 +67,7 @@ void DrawPageTextString(const PageDrawView& view, const PageTextString& string) 
         if (!segment) continue;
         const uint16_t color = static_cast<uint16_t>(segment->color);
         for (size_t i = 0; i < segment->glyphs.size(); ++i) {
-            const GlyphBitmap& glyph = document.glyphs[segment->glyphs[i]];
+            const PageGlyph& glyph = document.glyphs[segment->glyphs[i]];
             if (!IsGlyphSound(glyph)) continue;
             const Point at = segment->glyphPositions[i];
             const int32_t x = view.Tx(at.x) + view.Tx(b.left) - view.origin.x;

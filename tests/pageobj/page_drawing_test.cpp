@@ -202,6 +202,36 @@ TEST(PageDrawing, StoredBitmapsAreHeldAgainstTheirLength) {
     }
 }
 
+PageShape& AddShape(PageCanvas& c, uint16_t type, ObjectBounds b, uint32_t fill) {
+    auto& shape = c.Add<PageShape>(b);
+    shape.type = type;
+    using K = ShapePropertyKind;
+    shape.AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+    shape.AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = fill;
+    return shape;
+}
+
+// A shape fills its own frame; one of the page's size (or the page-background type) fills the
+// page; text effects are left to the WordArt renderer.
+TEST(PageDrawing, ShapesFillTheirFrameOrThePage) {
+    const struct {
+        uint16_t type;
+        ObjectBounds bounds;
+        int ink;
+    } cases[] = {
+        {1, {150, 150, 300, 300}, 400},
+        {kPageBackgroundShape, {150, 150, 300, 300}, 1600},
+        {1, {0, 0, 600, 600}, 1600},
+        {150, {150, 150, 300, 300}, 0},
+    };
+    for (const auto& t : cases) {
+        PageCanvas c(40, 40);
+        AddShape(c, t.type, t.bounds, 0x000000);
+        c.Draw();
+        EXPECT_NEAR(c.Ink(), t.ink, t.ink / 10) << t.type;
+    }
+}
+
 int decodeCalls = 0;
 DibPtr DecodeRed(std::span<const uint8_t>, int32_t width, int32_t height, int quality, uint32_t* key) {
     ++decodeCalls;
@@ -291,6 +321,17 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
     EXPECT_GT(marked.Ink(), plain.Ink() + 40);
 }
 
+// A right-to-left paragraph is drawn in display order: as the same letters stored reversed.
+TEST_F(PageTextDrawing, RightToLeftBoxesDrawInDisplayOrder) {
+    PageCanvas rtl(200, 60), reversed(200, 60);
+    AddBox(rtl, {150, 600, 2400, 360}, AddFormat(rtl, 240), u"\u05D0\u05D1\u05D2 \u05D3").rightToLeft = 1;
+    AddBox(reversed, {150, 600, 2400, 360}, AddFormat(reversed, 240), u"\u05D3 \u05D2\u05D1\u05D0");
+    rtl.Draw();
+    reversed.Draw();
+    ASSERT_GT(rtl.Ink(), 50);
+    EXPECT_EQ(std::memcmp(GetDibBits(*rtl.dib), GetDibBits(*reversed.dib), GetDibImageSize(*rtl.dib)), 0);
+}
+
 // Every drawable kind, at several zooms and rotations, written as sheets to look at.
 TEST_F(PageTextDrawing, PageSheet) {
     for (const int zoom : {50, 100, 200}) {
@@ -329,6 +370,9 @@ TEST_F(PageTextDrawing, PageSheet) {
             .alignment = uint8_t(TextAlignment::Justified);
         PageTextBox& turned = AddBox(c, {3300, 4300, 1200, 300}, text, u"Turned 90");
         turned.rotation = 90;
+        AddBox(c, {150, 2500, 2400, 300}, text,
+               u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u05E2\u05D1\u05E8\u05D9\u05EA")
+            .rightToLeft = 1;
         PageTextBox& tilted = AddBox(c, {2700, 3900, 1500, 300}, text, u"Tilted 30");
         tilted.rotation = 30;
         DibPtr pictureDib = CreateDib(4, 4);

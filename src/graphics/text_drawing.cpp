@@ -153,6 +153,7 @@ int32_t DeviceContext::TextOut(std::u16string_view text, int32_t x, int32_t y, c
 namespace {
 
 constexpr uint32_t kWhiteText = 0xFFFFFF;
+constexpr int64_t kFarOutside = 1 << 28;
 constexpr uint8_t kHighlightAlpha = 0x7F;
 
 enum class Mark : uint8_t { None = 0, Selected = 1, Highlighted = 2 };
@@ -201,13 +202,16 @@ class TextBoxLayout {
         int64_t sum = 0;
         for (size_t i = from; i < to; ++i)
             sum += advances_[i];
-        return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+        return static_cast<int32_t>(std::clamp<int64_t>(sum, -kFarOutside, kFarOutside));
     }
 
     void DrawLine(size_t from, size_t to, int32_t x, int32_t y) {
+        int64_t at = x;
         for (size_t i = from; i < to; ++i) {
-            DrawCell(i, x, y);
-            x += advances_[i];
+            // A line longer than any target stops where nothing more could be seen.
+            if (at > kFarOutside || at < -kFarOutside) return;
+            DrawCell(i, static_cast<int32_t>(at), y);
+            at += advances_[i];
         }
     }
 
@@ -303,7 +307,7 @@ void DeviceContext::DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_
             y = rect.top + (rect.bottom - rect.top) / 2 - lineHeight / 2;
         else if (flags & TextLayout::AlignBottom)
             y = rect.bottom;
-        const int32_t width = static_cast<int32_t>(total);
+        const int32_t width = static_cast<int32_t>(std::min<int64_t>(total, kFarOutside));
         layout.DrawLine(0, text.size(), AlignX(rect, flags, width), y);
     } else {
         const int64_t extraLines = rect.right > 0 ? total / rect.right : 0;
@@ -320,14 +324,14 @@ void DeviceContext::DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_
             if (width <= boxWidth || i == start) continue;
             const size_t end = FindLineBreak(text, start, i, flags & TextLayout::BreakAtWords);
             layout.DrawLine(start, end, AlignX(rect, flags, layout.LineWidth(start, end)),
-                            static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+                            static_cast<int32_t>(std::clamp<int64_t>(y, -kFarOutside, kFarOutside)));
             y += lineStep;
             start = end;
             width = layout.LineWidth(start, i + 1);
         }
         if (start < text.size())
             layout.DrawLine(start, text.size(), AlignX(rect, flags, layout.LineWidth(start, text.size())),
-                            static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+                            static_cast<int32_t>(std::clamp<int64_t>(y, -kFarOutside, kFarOutside)));
     }
     alpha = textColor == kWhiteText ? 0xFF : savedAlpha;
     textStyle_->SetColorRef(textColor);

@@ -7,6 +7,7 @@
 // never as a sum of mapped values, so that objects that meet on the page meet on the screen.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -92,14 +93,23 @@ struct PageDrawView {
     PdfPageDrawHook drawPdfPage = nullptr;
     PictureDecodeHook decodePicture = nullptr;  // null: only stored bitmaps are drawn
 
+    static int32_t Narrow(int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    }
+    static int32_t Far(int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));
+    }
     bool reflow() const { return viewFlags & ViewFlag::Reflow; }
     bool textOnly() const { return viewFlags & ViewFlag::TextOnly; }
-    // A length or an unshifted coordinate, pixels.
-    int32_t Tx(int32_t twips) const { return TwipsToPixels(twips, zoom, dpiX); }
-    int32_t Ty(int32_t twips) const { return TwipsToPixels(twips, zoom, dpiY); }
+    // A length or an unshifted coordinate, pixels. Sums of document values are passed wide; the
+    // result is held within kFarPixels, far outside any target, so that a few of them add up
+    // without overflow.
+    static constexpr int32_t kFarPixels = 1 << 28;
+    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiX)); }
+    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiY)); }
     // A page coordinate as a target pixel.
-    int32_t X(int32_t twips) const { return Tx(twips) - origin.x; }
-    int32_t Y(int32_t twips) const { return Ty(twips) - origin.y; }
+    int32_t X(int64_t twips) const { return Far(int64_t{Tx(twips)} - origin.x); }
+    int32_t Y(int64_t twips) const { return Far(int64_t{Ty(twips)} - origin.y); }
     int32_t Px(int32_t pixels) const { return PixelsToTwips(pixels, zoom, dpiX); }
 };
 

@@ -167,7 +167,7 @@ void DrawPagePrimitive(const PageDrawView& view, const PagePrimitive& primitive)
     }
     DeviceContext& dc = *view.dc;
     const int32_t left = view.X(b.left), top = view.Y(b.top);
-    const int32_t right = view.X(b.left + b.width), bottom = view.Y(b.top + b.height);
+    const int32_t right = view.X(int64_t{b.left} + b.width), bottom = view.Y(int64_t{b.top} + b.height);
     const bool rectangle = primitive.type == uint8_t(PrimitiveType::Rectangle);
     ToolScope tools(dc);
     if (HasFill(*format)) {

@@ -88,9 +88,9 @@ class TextBoxDrawer {
         gap_ = view_.Ty(kTextGapTwips);
         const ObjectBounds b = box_.Placement(reflow_);
         bottom_ = view_.Y(b.top);
-        top_ = view_.Y(b.top - b.height);
+        top_ = view_.Y(int64_t{b.top} - b.height);
         centre_ = (box_.rotationCenterX == 0 && box_.rotationCenterY == 0)
-                      ? Point{view_.X(b.left + b.width / 2), view_.Y(b.top - b.height / 2)}
+                      ? Point{view_.X(int64_t{b.left} + b.width / 2), view_.Y(int64_t{b.top} - b.height / 2)}
                       : Point{view_.X(box_.rotationCenterX), view_.Y(box_.rotationCenterY)};
         if (!Layout(b)) return;
         TextStyleState style;

@@ -321,6 +321,35 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
     EXPECT_GT(marked.Ink(), plain.Ink() + 40);
 }
 
+// The touch-text pass measures in twips and draws nothing.
+TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
+    PageCanvas c(200, 60, 200);
+    PageTextBox& box = AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240), u"abc");
+    DrawPageTextBoxShaped(c.view, box);
+    EXPECT_EQ(c.Ink(), 0);
+    const PageTextLine& run = *box.runs[0];
+    ASSERT_EQ(run.charRects.size(), 3u);
+    EXPECT_NEAR(run.charRects[0].left, 150, 15);
+    EXPECT_EQ(run.charRects[0].top, 600 - 360);
+    EXPECT_EQ(run.charRects[0].bottom, 600);
+    EXPECT_EQ(run.charRects[1].left, run.charRects[0].right);
+    EXPECT_EQ(run.runRect.right, run.charRects[2].right);
+    EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
+}
+
+TEST(PageDrawing, SelectionBoxesFollowTheFrameSwitch) {
+    const struct {
+        bool highlighted, switchOn;
+        bool drawn;
+    } cases[] = {{false, true, true}, {false, false, false}, {true, false, true}};
+    for (const auto& t : cases) {
+        PageCanvas c(20, 20);
+        c.view.selectionBoxes = t.switchOn;
+        DrawPageFrame(c.view, {.x1 = 2, .y1 = 2, .x2 = 10, .y2 = 10, .highlighted = t.highlighted});
+        EXPECT_EQ(c.Ink() > 0, t.drawn) << t.highlighted << t.switchOn;
+    }
+}
+
 // A right-to-left paragraph is drawn in display order: as the same letters stored reversed.
 TEST_F(PageTextDrawing, RightToLeftBoxesDrawInDisplayOrder) {
     PageCanvas rtl(200, 60), reversed(200, 60);

@@ -85,8 +85,11 @@ struct PageDrawView {
     uint16_t viewFlags = 0;
     ClipStack* clipStack = nullptr;
     uint16_t documentCategory = 0;
-    uint8_t layoutKind = 0;  // the document's source kind
+    uint8_t layoutKind = 0;    // the document's source kind
+    uint8_t documentType = 0;  // the frame's document type
+    uint32_t firstBackgroundColor = 0xFFFFFF;
     uint32_t secondBackgroundColor = 0xFFFFFF;
+    bool selectionBoxes = true;  // the frame's switch for boxes of selected, not highlighted, text
     uint32_t highlightColor = 0x969600;
     int32_t minimumZoom = 100;  // the fit zoom, for page-filling shapes
     ShapeDrawHook drawShape = nullptr;
@@ -99,6 +102,12 @@ struct PageDrawView {
     static int32_t Far(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));
     }
+    // Slides shown white on black mark their selections in colours of their own.
+    bool lightOnDarkSlide() const {
+        return documentType == kSlideDocumentType && firstBackgroundColor == 0 &&
+               secondBackgroundColor == 0xFFFFFF;
+    }
+    static constexpr uint8_t kSlideDocumentType = 12;
     bool reflow() const { return viewFlags & ViewFlag::Reflow; }
     bool textOnly() const { return viewFlags & ViewFlag::TextOnly; }
     // A length or an unshifted coordinate, pixels. Sums of document values are passed wide; the

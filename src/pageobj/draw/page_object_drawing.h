@@ -31,6 +31,8 @@ void DrawPagePathCommand(const PageDrawView& view, const PagePathCommand& comman
 void DrawPdfContentObject(const PageDrawView& view, const PdfContentObject& object, const Rect& visibleTwips);
 
 void DrawPageTextBox(const PageDrawView& view, PageTextBox& box);
+// Lays the box out without drawing: each run's character rectangles and run rectangle, in twips.
+void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box);
 void DrawPageTextString(const PageDrawView& view, const PageTextString& string);
 
 void DrawPageShape(const PageDrawView& view, PageShape& shape, const PageObjectPage& page);

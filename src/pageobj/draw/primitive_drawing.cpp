@@ -22,6 +22,7 @@ constexpr uint8_t kOpaqueByte = 255;
 constexpr uint32_t kSelectedBoxColor = 0xBEBEBE;
 constexpr uint32_t kDefaultHighlight = 0x969600;
 constexpr uint8_t kTranslucent = 127;
+constexpr uint32_t kSlideHighlight = 0x1A6DE0, kSlideSelection = 0x949494;
 
 bool HasOutline(const LineFormatRecord& format) {
     return format.penColor != -1 && format.penStyle != kNoOutlineStyle;
@@ -213,10 +214,14 @@ void DrawPdfContentObject(const PageDrawView& view, const PdfContentObject& obje
 }
 
 void DrawPageFrame(const PageDrawView& view, const SelectionBox& box) {
+    if (!box.highlighted && !view.selectionBoxes) return;
     DeviceContext& dc = *view.dc;
     uint32_t color = kSelectedBoxColor;
     uint8_t opacity = kTranslucent;
-    if (box.highlighted) {
+    if (view.lightOnDarkSlide()) {
+        color = box.highlighted ? kSlideHighlight : kSlideSelection;
+        opacity = kOpaqueByte;
+    } else if (box.highlighted) {
         color = view.highlightColor;
         opacity = color == kDefaultHighlight ? kTranslucent : kOpaqueByte;
     }

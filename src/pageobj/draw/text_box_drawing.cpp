@@ -106,6 +106,30 @@ class TextBoxDrawer {
         InvalidateAppliedTextStyle();
     }
 
+    // The characters' and runs' rectangles in page twips, without drawing: what touch text looks up.
+    void Measure() {
+        const ObjectBounds b = box_.Placement(reflow_);
+        drawBackgrounds_ = false;
+        Layout(b);
+        const int32_t top = view_.Narrow(int64_t{b.top} - b.height);
+        size_t first = 0;
+        for (const auto& run : box_.runs) {
+            if (!run || run->chars.empty()) continue;
+            const size_t count = DrawnLength(*run);
+            run->SyncArrays();
+            for (size_t i = 0; i < count && i < run->charRects.size(); ++i) {
+                const CharPlacement& c = chars_[first + i];
+                run->charRects[i] = {view_.Px(c.x), top, view_.Px(c.x + c.width), b.top};
+            }
+            if (count) {
+                const CharPlacement& a = chars_[first];
+                const CharPlacement& z = chars_[first + count - 1];
+                run->runRect = {view_.Px(a.x), top, view_.Px(z.x + z.width), b.top};
+            }
+            first += count;
+        }
+    }
+
   private:
     // A no-break space that ends the last run is neither measured nor drawn.
     size_t DrawnLength(const PageTextLine& run) const {
@@ -191,7 +215,7 @@ class TextBoxDrawer {
     }
 
     void DrawBackground(const CharFormatRecord& format, size_t start) {
-        if (format.backgroundColor == -1) return;
+        if (!drawBackgrounds_ || format.backgroundColor == -1) return;
         Brush brush;
         brush.SetColorRef(static_cast<uint32_t>(format.backgroundColor));
         Brush* previous = dc_.SelectBrush(&brush);
@@ -203,6 +227,7 @@ class TextBoxDrawer {
     }
 
     uint32_t MarkedTextColor() const {
+        if (view_.lightOnDarkSlide()) return 0xFFFFFF;
         return view_.highlightColor == kDefaultHighlight ? kBlack : (~view_.highlightColor & 0xFFFFFF);
     }
 
@@ -316,6 +341,7 @@ class TextBoxDrawer {
     const bool reflow_;
     int32_t angle_ = 0, gap_ = 0, bottom_ = 0, top_ = 0;
     Point centre_{};
+    bool drawBackgrounds_ = true;
     Vector<CharPlacement> chars_;
 };
 
@@ -367,6 +393,11 @@ bool ReorderForDisplay(PageTextBox& box, DisplayOrderBox& out) {
 }
 
 }  // namespace
+
+void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
+    if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
+    TextBoxDrawer(view, box).Measure();
+}
 
 void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;

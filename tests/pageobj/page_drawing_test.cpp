@@ -385,6 +385,13 @@ TEST_F(PageTextDrawing, PageSheet) {
         star->AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
         star->AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0x00C0FF;
         group->children.push_back(std::move(star));
+        auto turnedShape = std::make_unique<PageShape>();
+        turnedShape->type = 12;
+        turnedShape->bounds = {3600, 2700, 900, 450};
+        turnedShape->AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+        turnedShape->AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0xC000C0;
+        turnedShape->AddProperty(uint16_t(K::Rotation))->As<K::Rotation>().value = 45;
+        group->children.push_back(std::move(turnedShape));
         c.page->Append(std::move(group));
         AddGlyph(c.document);
         auto& string = c.Add<PageTextString>({2700, 2700, 600, 300});

@@ -84,9 +84,19 @@ void StrokeAndFillOutline(const PageDrawView& view, const PresetShapeGeometry& g
     if (!stroked && brush.kind == BrushKind::None) return;
     PatternPen* previousPen = dc.SelectPen(&pen);
     Brush* previousBrush = dc.SelectBrush(&brush);
-    const uint8_t savedAlpha = dc.alpha;
+    // The outline is built upright; the context turns and mirrors it about the shape's frame.
+    const uint8_t savedAlpha = dc.alpha, savedFlip = dc.flipMode;
+    const int16_t savedRotation = dc.rotation;
+    const Rect b = geometry.Bounds();
     dc.alpha = shadow ? geometry.shadow.alpha : geometry.alpha;
+    dc.rotation = static_cast<int16_t>(((geometry.rotation % 360) + 360) % 360);
+    dc.flipMode = static_cast<uint8_t>(geometry.Flip());
+    dc.SetFillReferenceRect(view.Tx(b.left) + dx, view.Ty(b.top) + dy, view.Tx(b.right) + dx,
+                            view.Ty(b.bottom) + dy);
     dc.Polygon(points.data(), static_cast<int>(points.size()));
+    dc.ClearFillReferenceRect();
+    dc.flipMode = savedFlip;
+    dc.rotation = savedRotation;
     dc.alpha = savedAlpha;
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);

@@ -63,7 +63,21 @@ void FillRectRgbScreen(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GetDibImageSize(*screen)));
 }
 
+// A solid rectangle on whole pixels, painted without the rasteriser.
+void FillAlignedRectScreen(benchmark::State& state) {
+    CreateEngineHeap(kBenchHeap);
+    DibPtr screen = CreateDib(kScreenWidth, kScreenHeight);
+    DeviceContext dc;
+    dc.SelectBitmap(screen);
+    for (auto _ : state) {
+        dc.raster().FillAlignedRect(0, 0, kScreenWidth, kScreenHeight, {30, 60, 90}, 255);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GetDibImageSize(*screen)));
+}
+
 BENCHMARK(MemsetScreen);
+BENCHMARK(FillAlignedRectScreen);
 BENCHMARK(FillRectRgbScreen);
 BENCHMARK(FillScreen);
 

@@ -293,11 +293,13 @@ void MemoryStream::Close() {
 }
 
 // Makes the block hold `end` bytes: a caller's block never grows; an owned one grows by at least
-// 32 KB, and the bytes it gains read as zeros.
+// 32 KB and at least half again, so that a stream written in small pieces is copied a bounded number
+// of times, and the bytes it gains read as zeros.
 bool MemoryStream::Reserve(uint64_t end) {
     if (end <= capacity_) return true;
     if (!ownsBlock_) return false;
-    const uint64_t grown = std::max<uint64_t>(end, capacity_ + kMemoryStreamGrowth);
+    const uint64_t step = std::max<uint64_t>(kMemoryStreamGrowth, capacity_ / 2);
+    const uint64_t grown = std::max<uint64_t>(end, capacity_ + step);
     if (grown > std::numeric_limits<size_t>::max()) return false;
     auto* block = static_cast<uint8_t*>(MemRealloc(block_, static_cast<size_t>(grown)));
     if (!block) return false;

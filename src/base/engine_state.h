@@ -25,13 +25,16 @@ enum class ConvertJobState : int32_t { Idle = 16384, Busy = 16385, Converting = 
 inline constexpr int kSearchTextBytes = 257;
 inline constexpr int kThumbnailFolderBytes = 1024;
 
-// The engine options copied into every new document and back when it is destroyed.
+// The engine options copied into every new document and back when it is destroyed; the host
+// changes the document's copy through the view-option events.
 struct EngineOptions {
-    uint8_t option0 = 1;
-    uint32_t option1 = 65;
-    uint16_t option2 = 25;
-    uint16_t option3 = 3;
-    uint16_t option4 = 0;
+    // 0 when the host asked for a finished view to be sent a second time, as a tick.
+    uint8_t screenSentOnce = 1;
+    // The host's option word, kept for the view-option events to hand on.
+    uint32_t optionWord = 65;
+    // The text size and ticker speed of slide-show mode.
+    uint16_t slideShowTextSize = 25;
+    uint16_t slideShowSpeed = 3;  // 6 minus this many pixels a tick
 };
 
 // The in-memory copy of the current document that file handles may read from.

@@ -412,16 +412,24 @@ void* OrFail(void* p, size_t n, OnFailure onFailure) {
     return p ? p : Fail(n, onFailure);
 }
 
-void* Allocate(Arena& arena, size_t n, OnFailure onFailure) {
+// Serves a request that has already been counted against a planted fault.
+void* AllocateBlock(Arena& arena, size_t n, OnFailure onFailure) {
     EnsureCreated();
     if (n == 0 || !Usable(arena)) return nullptr;
-    if (n >= kLargestRequest || detail::TakeAllocationFault()) return Fail(n, onFailure);
+    if (n >= kLargestRequest) return Fail(n, onFailure);
     if (!kSegmentsEnabled) return OrFail(AllocateLarge(arena, n), n, onFailure);
     if (&arena == &gHeap.main && !gHeap.initialised && !InitMainHeap()) return Fail(n, onFailure);
     const size_t size = RoundUp(n);
     void* p = size >= arena.largeThreshold && arena.growable ? AllocateLarge(arena, size) : nullptr;
     if (!p) p = AllocateFromSegments(arena, size);
     return OrFail(p, n, onFailure);
+}
+
+void* Allocate(Arena& arena, size_t n, OnFailure onFailure) {
+    EnsureCreated();
+    if (n == 0 || !Usable(arena)) return nullptr;
+    if (detail::TakeAllocationFault()) return Fail(n, onFailure);
+    return AllocateBlock(arena, n, onFailure);
 }
 
 void Free(Arena& arena, void* p) {
@@ -437,7 +445,7 @@ void Free(Arena& arena, void* p) {
 }
 
 void* MoveBlock(Arena& arena, void* p, size_t oldSize, size_t n, OnFailure onFailure) {
-    void* moved = Allocate(arena, n, onFailure);
+    void* moved = AllocateBlock(arena, n, onFailure);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(oldSize, n));
     Free(arena, p);
@@ -489,14 +497,18 @@ void* Reallocate(Arena& arena, void* p, size_t n, OnFailure onFailure) {
     }
     if (!Usable(arena)) return nullptr;
     if (n >= kLargestRequest) return Fail(n, onFailure);
+    // Growing a block counts as one allocation, whichever path serves it.
     Block* block = static_cast<Block*>(p) - 1;
     if (block->isLarge()) {
         LargeBlock* large = LargeOf(block);
-        return large->arena == &arena ? ReallocateLarge(arena, large, n, onFailure) : nullptr;
+        if (large->arena != &arena) return nullptr;
+        if (n > LargePayload(large) && detail::TakeAllocationFault()) return Fail(n, onFailure);
+        return ReallocateLarge(arena, large, n, onFailure);
     }
     if (block->sizeAndFlags & kLargeBlockFlag) return nullptr;
     Segment* segment = SegmentOf(block);
     if (!IsLiveBlock(arena, *segment, block)) return nullptr;
+    if (n > block->size() && detail::TakeAllocationFault()) return Fail(n, onFailure);
     return ReallocateSegmentBlock(arena, *segment, block, n, onFailure);
 }
 
@@ -565,6 +577,16 @@ void* MemRealloc(void* p, size_t n) {
 }
 void MemFree(void* p) {
     Free(gHeap.main, p);
+}
+
+void* DuplicateMemoryBlock(const void* data, size_t size) {
+    void* copy = MemAlloc(size);
+    if (copy) std::memcpy(copy, data, size);
+    return copy;
+}
+
+void FreeDocumentBlock(void* block) {
+    if (block) BFreeEx(block);
 }
 
 void* AuxMemAlloc(size_t n) {

@@ -35,6 +35,10 @@ void* MemCalloc(size_t count, size_t size);
 void* MemRealloc(void* p, size_t n);
 // Null and pointers that are not live blocks of the main heap are ignored.
 void MemFree(void* p);
+// A main-heap copy of `size` bytes of `data`; null for a size of 0 or when a large request fails.
+void* DuplicateMemoryBlock(const void* data, size_t size);
+// Returns a block that a reader took straight from the platform (BMallocEx); null is ignored.
+void FreeDocumentBlock(void* block);
 
 // The auxiliary heap; null on failure, never raises.
 void* AuxMemAlloc(size_t n);

@@ -77,4 +77,7 @@ class PtrVector : public CollectionBase {
     size_t capacity_ = 0;
 };
 
+// A plain list of borrowed pointers: clearing it frees only its slots.
+using PtrList = PtrVector;
+
 }  // namespace kx

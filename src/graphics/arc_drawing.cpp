@@ -22,7 +22,8 @@ struct ArcShape {
 };
 
 ArcPath MakeArcPath(const DeviceContext& dc, const ArcShape& s, double rx, double ry) {
-    const double cx = s.left + (double(s.right) - s.left) * 0.5, cy = s.top + (double(s.bottom) - s.top) * 0.5;
+    const double cx = s.left + (double(s.right) - s.left) * 0.5,
+                 cy = s.top + (double(s.bottom) - s.top) * 0.5;
     // The generator turns with increasing angles on the y-down target: clockwise on screen.
     ArcPath arc(cx, cy, rx, ry, -DegreesToRadians(double(s.start)), -DegreesToRadians(double(s.end)),
                 /*ccw=*/dc.arcDirection != kCounterclockwise);
@@ -54,12 +55,12 @@ agg::trans_affine ArcTransform(const DeviceContext& dc, const ShapeBounds& b) {
 
 // An ArcPath in the protocol of the stroke converters.
 class ArcSource {
-public:
+  public:
     explicit ArcSource(ArcPath& arc) : arc_(arc) {}
     void rewind(unsigned id) { arc_.Rewind(id); }
     unsigned vertex(double* x, double* y) { return arc_.Vertex(x, y); }
 
-private:
+  private:
     ArcPath& arc_;
 };
 
@@ -77,8 +78,7 @@ void AddArcFill(DeviceContext& dc, ArcPath& arc, const ShapeBounds& bounds, cons
 bool TrimAndAddArrows(DeviceContext& dc, ArcPath& arc, const agg::trans_affine& m) {
     const Pen& pen = *dc.pen();
     const ArrowHead end = EndArrowOf(pen), start = StartArrowOf(pen);
-    if (!end.present() && !start.present())
-        return true;
+    if (!end.present() && !start.present()) return true;
     const ArrowPenSize size = ArrowSizeOf(pen);
     ArrowTrim endTrim, startTrim;
     if (end.present()) {
@@ -94,27 +94,27 @@ bool TrimAndAddArrows(DeviceContext& dc, ArcPath& arc, const agg::trans_affine& 
     const ArcTrimResult result =
         arc.TrimForArrows(end.present() ? &endTrim : nullptr, start.present() ? &startTrim : nullptr);
     if (start.present())
-        DrawArrowHead(dc, start, m, startTrim.directionX - startTrim.tipX, startTrim.directionY - startTrim.tipY,
-                      startTrim.tipX, startTrim.tipY);
+        DrawArrowHead(dc, start, m, startTrim.directionX - startTrim.tipX,
+                      startTrim.directionY - startTrim.tipY, startTrim.tipX, startTrim.tipY);
     if (end.present())
         DrawArrowHead(dc, end, m, endTrim.directionX - endTrim.tipX, endTrim.directionY - endTrim.tipY,
                       endTrim.tipX, endTrim.tipY);
     switch (result) {
-    case ArcTrimResult::ArcRemains:
-        arc.SetAngles(startTrim.trimmed ? startTrim.newAngle : arc.startAngle(),
-                      endTrim.trimmed ? endTrim.newAngle : arc.endAngle());
-        return true;
-    case ArcTrimResult::SegmentOnly: {
-        // What is left of the line to the current point, painted with the arrowheads.
-        double from[2], to[2];
-        arc.RemainingSegment(&from[0], &from[1], &to[0], &to[1]);
-        StrokeLine(dc, from, to, nullptr, nullptr);
-        return false;
-    }
-    case ArcTrimResult::Nothing:
-        // The arrowheads still mark the ends of a figure too short to show.
-        RenderPenColor(dc);
-        return false;
+        case ArcTrimResult::ArcRemains:
+            arc.SetAngles(startTrim.trimmed ? startTrim.newAngle : arc.startAngle(),
+                          endTrim.trimmed ? endTrim.newAngle : arc.endAngle());
+            return true;
+        case ArcTrimResult::SegmentOnly: {
+            // What is left of the line to the current point, painted with the arrowheads.
+            double from[2], to[2];
+            arc.RemainingSegment(&from[0], &from[1], &to[0], &to[1]);
+            StrokeLine(dc, from, to, nullptr, nullptr);
+            return false;
+        }
+        case ArcTrimResult::Nothing:
+            // The arrowheads still mark the ends of a figure too short to show.
+            RenderPenColor(dc);
+            return false;
     }
     return false;
 }
@@ -124,8 +124,7 @@ void DrawArcShape(DeviceContext& dc, ArcShape s, bool fill) {
     const OutlineStyle style = OutlineStyleOf(dc);
     const Pen& pen = *dc.pen();
     ArcPath arc = MakeArcPath(dc, s, RadiusX(s), RadiusY(s));
-    if (s.kind == ArcKind::ArcFromCurrent)
-        arc.StartFromPoint(&dc.curX, &dc.curY);
+    if (s.kind == ArcKind::ArcFromCurrent) arc.StartFromPoint(&dc.curX, &dc.curY);
     CompoundEllipseStroke outlines[3];
     const int outlineCount = s.kind == ArcKind::Arc && style.lineStyle != kSingleLine
                                  ? CompoundEllipseStrokes(pen, RadiusX(s), RadiusY(s), outlines)
@@ -133,10 +132,8 @@ void DrawArcShape(DeviceContext& dc, ArcShape s, bool fill) {
     const ShapeBounds bounds = ArcBounds(dc, arc);
     const agg::trans_affine m = ArcTransform(dc, bounds);
 
-    if (fill && s.kind != ArcKind::ArcFromCurrent)
-        AddArcFill(dc, arc, bounds, m);
-    if (s.kind != ArcKind::Pie && !TrimAndAddArrows(dc, arc, m))
-        return;
+    if (fill && s.kind != ArcKind::ArcFromCurrent) AddArcFill(dc, arc, bounds, m);
+    if (s.kind != ArcKind::Pie && !TrimAndAddArrows(dc, arc, m)) return;
 
     if (outlineCount == 0) {
         ArcSource source(arc);
@@ -153,24 +150,21 @@ void DrawArcShape(DeviceContext& dc, ArcShape s, bool fill) {
 }
 
 void FillArcShape(DeviceContext& dc, ArcShape s) {
-    if (!dc.hasTarget())
-        return;
+    if (!dc.hasTarget()) return;
     NormalizeRectCoords(s.left, s.top, s.right, s.bottom);
     if (dc.inPath()) {
         dc.recordedPath().AddArc(s.left, s.top, s.right, s.bottom, s.start, s.end, s.kind, dc.arcDirection);
         return;
     }
-    if (!dc.fillingBrush())
-        return;
+    if (!dc.fillingBrush()) return;
     ArcPath arc = MakeArcPath(dc, s, RadiusX(s), RadiusY(s));
     const ShapeBounds bounds = ArcBounds(dc, arc);
     AddArcFill(dc, arc, bounds, ArcTransform(dc, bounds));
 }
 
-// The slots that outline with the pen and, for the plain forms, fill with the brush.
-void ArcSlot(DeviceContext& dc, ArcShape s, bool withBrush) {
-    if (!dc.hasTarget())
-        return;
+// The forms that outline with the pen and, for the plain forms, fill with the brush.
+void DrawArcWithTools(DeviceContext& dc, ArcShape s, bool withBrush) {
+    if (!dc.hasTarget()) return;
     NormalizeRectCoords(s.left, s.top, s.right, s.bottom);
     if (dc.inPath()) {
         dc.recordedPath().AddArc(s.left, s.top, s.right, s.bottom, s.start, s.end, s.kind, dc.arcDirection);
@@ -186,7 +180,8 @@ void ArcSlot(DeviceContext& dc, ArcShape s, bool withBrush) {
 
 void DeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                         float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc}, /*withBrush=*/true);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc},
+                     /*withBrush=*/true);
 }
 
 void DeviceContext::FillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
@@ -196,18 +191,20 @@ void DeviceContext::FillArc(int32_t left, int32_t top, int32_t right, int32_t bo
 
 void DeviceContext::FrameArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                              float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc}, /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Arc},
+                     /*withBrush=*/false);
 }
 
 void DeviceContext::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                           float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::ArcFromCurrent},
-            /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::ArcFromCurrent},
+                     /*withBrush=*/false);
 }
 
 void DeviceContext::Pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                         float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie}, /*withBrush=*/true);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie},
+                     /*withBrush=*/true);
 }
 
 void DeviceContext::FillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
@@ -217,7 +214,8 @@ void DeviceContext::FillPie(int32_t left, int32_t top, int32_t right, int32_t bo
 
 void DeviceContext::FramePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float startAngle,
                              float endAngle) {
-    ArcSlot(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie}, /*withBrush=*/false);
+    DrawArcWithTools(*this, {left, top, right, bottom, startAngle, endAngle, ArcKind::Pie},
+                     /*withBrush=*/false);
 }
 
 }  // namespace kx

@@ -14,6 +14,7 @@ constexpr double kTwoPi = 2 * kPi;
 constexpr double kEndTolerance = 1.0 / 8;
 // The tolerance of the step rule: the chord may stray an eighth of a pixel from the ellipse.
 constexpr double kChordTolerance = 0.125;
+constexpr double kHugeAngle = 1e6;
 
 double Distance(double ax, double ay, double bx, double by) {
     return MathSqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
@@ -37,8 +38,7 @@ bool TrimSegment(double& length, double& qx, double& qy, double px, double py) {
 
 bool AllFinite(std::initializer_list<double> values) {
     for (double v : values)
-        if (!std::isfinite(v))
-            return false;
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -59,12 +59,10 @@ void ArcPath::Init(double x, double y, double rx, double ry, double start, doubl
 }
 
 void ArcPath::SetAngles(double start, double end) {
-    firstX_ = firstY_ = lastX_ = lastY_ = 0;
     Normalize(start, end);
 }
 
 void ArcPath::Normalize(double start, double end) {
-    initialized_ = true;
     empty_ = !AllFinite({x_, y_, rx_, ry_, start, end, scale_});
     if (empty_) {
         start_ = end_ = 0;
@@ -73,22 +71,22 @@ void ArcPath::Normalize(double start, double end) {
     }
     const double ra = std::fmin((std::fabs(rx_) + std::fabs(ry_)) / 2, kMaxArcRadius);
     da_ = 2 * MathAcos(ra / (ra + kChordTolerance / scale_));
-    // The whole turns are added at once rather than one by one, so a huge angle costs no time;
-    // the loops that follow only settle the last rounding.
+    // Angles so large that a turn is below their precision only say "somewhere on the ellipse".
+    if (std::fabs(start) > kHugeAngle || std::fabs(end) > kHugeAngle) {
+        start = std::fmod(start, kTwoPi);
+        end = std::fmod(end, kTwoPi);
+    }
+    // The whole turns are added at once rather than one by one, so a large angle costs no time;
+    // the loop that follows only settles the last rounding.
     double& low = ccw_ ? start : end;
     double& high = ccw_ ? end : start;
-    if (high < low)
-        high += std::ceil((low - high) / kTwoPi) * kTwoPi;
+    if (high < low) high += std::ceil((low - high) / kTwoPi) * kTwoPi;
     while (high < low)
         high += kTwoPi;
-    const double turns = std::floor((high - low) / kTwoPi);
-    if (turns > kMaxArcTurns) {
-        double excess = turns - kMaxArcTurns;
-        excess += std::fmod(excess, 2.0);
-        high -= excess * kTwoPi;
-    }
-    if (!ccw_)
-        da_ = -da_;
+    // More turns than can be told apart: keep the parity, which decides what a fill covers.
+    if (high - low > kMaxArcTurns * kTwoPi)
+        high = low + std::fmod(high - low, 2 * kTwoPi) + (kMaxArcTurns & ~1) * kTwoPi;
+    if (!ccw_) da_ = -da_;
     start_ = start;
     end_ = end;
 }
@@ -121,8 +119,7 @@ void ArcPath::StartFromPoint(double* px, double* py) {
     fromX_ = *px;
     fromY_ = *py;
     fromPoint_ = true;
-    if (!empty_)
-        PointAt(end_, px, py);
+    if (!empty_) PointAt(end_, px, py);
 }
 
 void ArcPath::Rewind(unsigned) {
@@ -133,22 +130,17 @@ void ArcPath::Rewind(unsigned) {
 
 unsigned ArcPath::Vertex(double* x, double* y) {
     if (centrePending_) {
-        *x = lastX_ = x_;
-        *y = lastY_ = y_;
+        *x = x_;
+        *y = y_;
         centrePending_ = false;
         return kArcLineTo;
     }
-    if (state_ == State::Done)
-        return kArcStop;
+    if (state_ == State::Done) return kArcStop;
     if (state_ == State::Further && Reached(angle_)) {
         PointAt(end_, x, y);
         state_ = State::Done;
-        if (pie_ && !fromPoint_) {
-            centrePending_ = true;
-        } else {
-            lastX_ = *x;
-            lastY_ = *y;
-        }
+        // A pie returns to its centre.
+        centrePending_ = pie_ && !fromPoint_;
         return kArcLineTo;
     }
     const bool first = state_ == State::First;
@@ -161,10 +153,6 @@ unsigned ArcPath::Vertex(double* x, double* y) {
     } else {
         PointAt(angle_, x, y);
         angle_ += da_;
-    }
-    if (first) {
-        firstX_ = *x;
-        firstY_ = *y;
     }
     state_ = State::Further;
     return first ? kArcMoveTo : kArcLineTo;
@@ -244,8 +232,7 @@ void ArcPath::TrimStart(ArrowTrim& trim, double p0x, double p0y, bool& arcConsum
     if (length != 0) {
         if (hadPoint) {
             onSegment = TrimSegment(length, fromX_, fromY_, p0x, p0y);
-            if (!onSegment)
-                fromPoint_ = false;
+            if (!onSegment) fromPoint_ = false;
         }
         if (!onSegment) {
             Walk walk;
@@ -281,8 +268,8 @@ void ArcPath::TrimStart(ArrowTrim& trim, double p0x, double p0y, bool& arcConsum
     }
 }
 
-void ArcPath::TrimEnd(ArrowTrim& trim, double p0x, double p0y, double p1x, double p1y,
-                      double origFromX, double origFromY, bool& arcConsumed, bool& segmentLeft) {
+void ArcPath::TrimEnd(ArrowTrim& trim, double p0x, double p0y, double p1x, double p1y, double origFromX,
+                      double origFromY, bool& arcConsumed, bool& segmentLeft) {
     const double atCall = trim.trimLength;
     trim.tipX = p1x;
     trim.tipY = p1y;
@@ -339,18 +326,15 @@ ArcTrimResult ArcPath::TrimForArrows(ArrowTrim* endTrim, ArrowTrim* startTrim) {
     PointAt(end_, &p1x, &p1y);
     const double origFromX = fromX_, origFromY = fromY_;
     bool startConsumed = false, endConsumed = false, segmentLeft = false;
-    if (startTrim)
-        TrimStart(*startTrim, p0x, p0y, startConsumed);
-    if (endTrim)
-        TrimEnd(*endTrim, p0x, p0y, p1x, p1y, origFromX, origFromY, endConsumed, segmentLeft);
+    if (startTrim) TrimStart(*startTrim, p0x, p0y, startConsumed);
+    if (endTrim) TrimEnd(*endTrim, p0x, p0y, p1x, p1y, origFromX, origFromY, endConsumed, segmentLeft);
     if (segmentLeft) {
         // The start trim may have eaten into the segment from the other side.
         segmentLeft = Distance(origFromX, origFromY, segmentEndX_, segmentEndY_) >
                       Distance(origFromX, origFromY, fromX_, fromY_);
     }
     if (startConsumed || endConsumed) {
-        if (segmentLeft && !startConsumed)
-            return ArcTrimResult::SegmentOnly;
+        if (segmentLeft && !startConsumed) return ArcTrimResult::SegmentOnly;
         return ArcTrimResult::Nothing;
     }
     const double newStart = startTrim && startTrim->trimmed ? startTrim->newAngle : start_;

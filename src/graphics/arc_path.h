@@ -8,9 +8,9 @@
 // figure itself.
 //
 // Hostile input stays bounded: a non-finite centre, radius or angle gives an empty figure, the step
-// never becomes finer than a radius of kMaxArcRadius would ask for, and a sweep of more than
-// kMaxArcTurns whole turns is reduced by an even number of turns (which paints the same pixels under
-// either fill rule).
+// never becomes finer than a radius of kMaxArcRadius would ask for, angles too large to tell a turn
+// apart are taken modulo a turn, and a sweep of more than kMaxArcTurns whole turns is reduced by an
+// even number of turns (which paints the same pixels under either fill rule).
 #pragma once
 
 #include <cstdint>
@@ -28,23 +28,23 @@ inline constexpr int kMaxArcTurns = 8;
 
 // What a caller passes for one arrowhead to ArcPath::TrimForArrows.
 struct ArrowTrim {
-    double trimLength = 0;       // in: how far to shorten that end; out: what the walk left of it
-    double directionLength = 0;  // distance along the figure of the arrowhead's direction point
-    double newAngle = 0;         // out: the arc's new start or end angle
+    double trimLength = 0;                  // in: how far to shorten that end; out: what the walk left of it
+    double directionLength = 0;             // distance along the figure of the arrowhead's direction point
+    double newAngle = 0;                    // out: the arc's new start or end angle
     double directionX = 0, directionY = 0;  // out: the point the arrowhead aims from
     double tipX = 0, tipY = 0;              // out: where the arrowhead sits
-    bool trimmed = false;        // out: newAngle replaces the arc's angle at this end
+    bool trimmed = false;                   // out: newAngle replaces the arc's angle at this end
 };
 
 // What is left of a figure after TrimForArrows.
 enum class ArcTrimResult : uint8_t {
-    Nothing = 0,        // the trims used up the whole figure
-    SegmentOnly = 1,    // only part of the straight segment to the remembered point remains
+    Nothing = 0,      // the trims used up the whole figure
+    SegmentOnly = 1,  // only part of the straight segment to the remembered point remains
     ArcRemains = 2,
 };
 
 class ArcPath {
-public:
+  public:
     ArcPath() = default;
     ArcPath(double x, double y, double rx, double ry, double start, double end, bool ccw);
 
@@ -77,7 +77,7 @@ public:
     // The arc's point at an angle.
     void PointAt(double angle, double* x, double* y) const;
 
-private:
+  private:
     enum class State : uint8_t { Done = 0, First = 1, Further = 2 };
     struct Walk;
 
@@ -97,15 +97,12 @@ private:
     double scale_ = 1.0;
     double da_ = 0;
     bool ccw_ = false;
-    bool initialized_ = false;
     bool empty_ = false;  // refused geometry: no vertices at all
     State state_ = State::Done;
     bool pie_ = false;
     bool centrePending_ = false;
     double fromX_ = 0, fromY_ = 0;
     bool fromPoint_ = false;
-    double firstX_ = 0, firstY_ = 0;
-    double lastX_ = 0, lastY_ = 0;
     double segmentEndX_ = 0, segmentEndY_ = 0;
 };
 

@@ -33,39 +33,38 @@ double ArrowBaseSize(const ArrowPenSize& pen, uint8_t kind) {
 
 ArrowMeasures MeasureArrow(const ArrowPenSize& pen, ArrowHead head) {
     ArrowMeasures m;
-    if (head.size < 1 || head.size > kSizeClasses * kSizeClasses)
-        return m;
+    if (head.size < 1 || head.size > kSizeClasses * kSizeClasses) return m;
     const int lengthClass = (head.size - 1) % kSizeClasses;
     const int widthClass = (head.size - 1) / kSizeClasses;
     const double b = ArrowBaseSize(pen, head.kind);
     switch (ArrowKind(head.kind)) {
-    case ArrowKind::Triangle:
-        m.length = kPointedLengthFactor[lengthClass] * b;
-        m.halfWidth = kClassFactor[widthClass] * b;
-        m.directionLength = m.length;
-        m.trim = LessOne(m.length);
-        break;
-    case ArrowKind::Open:
-        m.length = kPointedLengthFactor[lengthClass] * b;
-        m.halfWidth = kClassFactor[widthClass] * b;
-        m.directionLength = b;
-        m.trim = b;
-        break;
-    case ArrowKind::Stealth:
-        m.length = kPointedLengthFactor[lengthClass] * b;
-        m.halfWidth = kClassFactor[widthClass] * b;
-        m.directionLength = kNotchFactor[lengthClass] * b;
-        m.trim = LessOne(m.directionLength);
-        break;
-    case ArrowKind::Diamond:
-    case ArrowKind::Oval:
-        // Centred on the end point, so the figure is not shortened.
-        m.length = kClassFactor[lengthClass] * b;
-        m.halfWidth = kClassFactor[widthClass] * b;
-        m.directionLength = m.length;
-        break;
-    case ArrowKind::None:
-        break;
+        case ArrowKind::Triangle:
+            m.length = kPointedLengthFactor[lengthClass] * b;
+            m.halfWidth = kClassFactor[widthClass] * b;
+            m.directionLength = m.length;
+            m.trim = LessOne(m.length);
+            break;
+        case ArrowKind::Open:
+            m.length = kPointedLengthFactor[lengthClass] * b;
+            m.halfWidth = kClassFactor[widthClass] * b;
+            m.directionLength = b;
+            m.trim = b;
+            break;
+        case ArrowKind::Stealth:
+            m.length = kPointedLengthFactor[lengthClass] * b;
+            m.halfWidth = kClassFactor[widthClass] * b;
+            m.directionLength = kNotchFactor[lengthClass] * b;
+            m.trim = LessOne(m.directionLength);
+            break;
+        case ArrowKind::Diamond:
+        case ArrowKind::Oval:
+            // Centred on the end point, so the figure is not shortened.
+            m.length = kClassFactor[lengthClass] * b;
+            m.halfWidth = kClassFactor[widthClass] * b;
+            m.directionLength = m.length;
+            break;
+        case ArrowKind::None:
+            break;
     }
     return m;
 }
@@ -82,34 +81,34 @@ ArrowOutline ArrowOutlineOf(const ArrowPenSize& pen, ArrowHead head) {
         }
     };
     switch (ArrowKind(head.kind)) {
-    case ArrowKind::Triangle:
-        set({{0, 0}, {l, -h}, {l, h}});
-        break;
-    case ArrowKind::Open: {
-        // The V's point sits one base behind the end, where the trimmed stroke stops.
-        const double b = ArrowBaseSize(pen, head.kind);
-        set({{b + l, -h}, {b, 0}, {b + l, h}});
-        out.open = true;
-        out.strokeWidth = pen.effectiveWidth;
-        break;
-    }
-    case ArrowKind::Stealth:
-        set({{0, 0}, {l, -h}, {m.directionLength, 0}, {l, h}});
-        break;
-    case ArrowKind::Oval:
-        out.oval = true;
-        out.points[0][0] = l;
-        out.points[0][1] = h;
-        break;
-    default:
-        set({{-l, 0}, {0, -h}, {l, 0}, {0, h}});
-        break;
+        case ArrowKind::Triangle:
+            set({{0, 0}, {l, -h}, {l, h}});
+            break;
+        case ArrowKind::Open: {
+            // The V's point sits one base behind the end, where the trimmed stroke stops.
+            const double b = ArrowBaseSize(pen, head.kind);
+            set({{b + l, -h}, {b, 0}, {b + l, h}});
+            out.open = true;
+            out.strokeWidth = pen.effectiveWidth;
+            break;
+        }
+        case ArrowKind::Stealth:
+            set({{0, 0}, {l, -h}, {m.directionLength, 0}, {l, h}});
+            break;
+        case ArrowKind::Oval:
+            out.oval = true;
+            out.points[0][0] = l;
+            out.points[0][1] = h;
+            break;
+        default:
+            set({{-l, 0}, {0, -h}, {l, 0}, {0, h}});
+            break;
     }
     return out;
 }
 
-int TrimLine(const double from[2], const double to[2], double* startTrim, double* endTrim,
-             double fromOut[2], double toOut[2]) {
+int TrimLine(const double from[2], const double to[2], double* startTrim, double* endTrim, double fromOut[2],
+             double toOut[2]) {
     const double dx = to[0] - from[0], dy = to[1] - from[1];
     const double length = MathSqrt(dx * dx + dy * dy);
     int state = 1;

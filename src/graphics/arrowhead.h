@@ -41,7 +41,7 @@ struct ArrowMeasures {
     double length = 0;     // extent along the figure
     double halfWidth = 0;  // half extent across it
     double directionLength = 0;
-    double trim = 0;       // how far the figure is shortened
+    double trim = 0;  // how far the figure is shortened
 };
 
 // The lengths that a trimming builder takes for one end; the builders reduce trimLength as they walk.
@@ -63,7 +63,7 @@ inline ArrowTrimLengths TrimLengthsOf(const ArrowMeasures& m) {
 struct ArrowOutline {
     double points[4][2] = {};
     int count = 0;
-    bool open = false;   // stroke it: the V of ArrowKind::Open
+    bool open = false;  // stroke it: the V of ArrowKind::Open
     bool oval = false;
     double strokeWidth = 0;  // the V's width
 };
@@ -72,8 +72,8 @@ ArrowOutline ArrowOutlineOf(const ArrowPenSize& pen, ArrowHead head);
 // Shortens the segment from-to by startTrim at from and endTrim at to (either may be null), each
 // measured against the full length. Returns 0 when a trim is longer than the segment (that trim is
 // then reduced by the length), 1 when from is kept, 2 when it moved. Trims that apply become 0.
-int TrimLine(const double from[2], const double to[2], double* startTrim, double* endTrim,
-             double fromOut[2], double toOut[2]);
+int TrimLine(const double from[2], const double to[2], double* startTrim, double* endTrim, double fromOut[2],
+             double toOut[2]);
 
 // A point-list coordinate that is exactly 0 is taken as 1 by the polyline operations.
 inline int32_t NudgeZero(int32_t v) {

@@ -16,8 +16,7 @@ namespace {
 // Whether the point count fits whole segments: 1 + 3k points, or 3k from the current point. A chain
 // from the current point needs at least one segment, so that its last point exists.
 bool ChainFits(const Point* points, int count, bool fromCurrent) {
-    if (!points || count < (fromCurrent ? 3 : 1))
-        return false;
+    if (!points || count < (fromCurrent ? 3 : 1)) return false;
     return (fromCurrent ? count : count - 1) % 3 == 0;
 }
 
@@ -25,8 +24,7 @@ ShapeBounds ChainBounds(const DeviceContext& dc, const Point* points, int count,
     if (const Rect* ref = dc.fillReferenceRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     Rect box = RectBoundingPoints({points, size_t(count)});
-    if (current)
-        RectExtendToPoint(box, SaturateCast<int32_t>(current[0]), SaturateCast<int32_t>(current[1]));
+    if (current) RectExtendToPoint(box, SaturateCast<int32_t>(current[0]), SaturateCast<int32_t>(current[1]));
     return {double(box.left), double(box.top), double(box.right), double(box.bottom)};
 }
 
@@ -65,8 +63,7 @@ void BuildPlainChain(agg::path_storage& path, const Point* points, int count, do
 }
 
 bool DrawBezierShape(DeviceContext& dc, const Point* points, int count, bool fill, bool fromCurrent) {
-    if (!ChainFits(points, count, fromCurrent))
-        return false;
+    if (!ChainFits(points, count, fromCurrent)) return false;
     const Pen& pen = *dc.pen();
     const OutlineStyle style = OutlineStyleOf(dc);
     ChainArrows arrows = ArrowsOf(pen);
@@ -117,26 +114,22 @@ bool DrawBezierShape(DeviceContext& dc, const Point* points, int count, bool fil
 }  // namespace
 
 bool DeviceContext::PolyBezier(const Point* points, int count) {
-    if (!hasTarget())
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::Bezier, points, count);
+    if (!hasTarget()) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::Bezier, points, count);
     if (strokingPen())
         return DrawBezierShape(*this, points, count, fillingBrush() != nullptr, /*fromCurrent=*/false);
     return fillingBrush() && FillPolyBezier(points, count);
 }
 
 bool DeviceContext::FillPolyBezier(const Point* points, int count) {
-    if (!hasTarget())
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::Bezier, points, count);
-    if (!fillingBrush() || !ChainFits(points, count, /*fromCurrent=*/false))
-        return false;
+    if (!hasTarget()) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::Bezier, points, count);
+    if (!fillingBrush() || !ChainFits(points, count, /*fromCurrent=*/false)) return false;
     const ShapeBounds bounds = ChainBounds(*this, points, count, nullptr);
     agg::trans_affine m;
     if (ShapeTransformActive(*this))
-        MakeShapeTransform(*this, m, bounds.left, bounds.top, bounds.right, bounds.bottom, /*snapHalf=*/false);
+        MakeShapeTransform(*this, m, bounds.left, bounds.top, bounds.right, bounds.bottom,
+                           /*snapHalf=*/false);
     agg::path_storage path;
     BuildPlainChain(path, points, count, nullptr);
     agg::conv_curve<agg::path_storage> curve(path);
@@ -147,18 +140,14 @@ bool DeviceContext::FillPolyBezier(const Point* points, int count) {
 }
 
 bool DeviceContext::FramePolyBezier(const Point* points, int count) {
-    if (!hasTarget())
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::Bezier, points, count);
+    if (!hasTarget()) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::Bezier, points, count);
     return strokingPen() && DrawBezierShape(*this, points, count, /*fill=*/false, /*fromCurrent=*/false);
 }
 
 bool DeviceContext::PolyBezierTo(const Point* points, int count) {
-    if (!hasTarget())
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::BezierTo, points, count);
+    if (!hasTarget()) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::BezierTo, points, count);
     return strokingPen() && DrawBezierShape(*this, points, count, /*fill=*/false, /*fromCurrent=*/true);
 }
 

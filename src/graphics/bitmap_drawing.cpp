@@ -12,9 +12,6 @@
 #include <cstdlib>
 
 #include "base/math.h"
-#include "graphics/bitmap/blit.h"
-#include "graphics/bitmap/crop.h"
-#include "graphics/bitmap/resample.h"
 #include "graphics/device_context.h"
 #include "graphics/no_yield_scope.h"
 #include "graphics/path_builders.h"
@@ -30,8 +27,7 @@ constexpr int32_t kPercentScale = 100;
 
 // A single-axis mirror turns the angle the other way.
 int FlipAngle(bool mirrorX, bool mirrorY, int angle) {
-    if (mirrorX != mirrorY && angle != 0)
-        return kFullTurn - angle;
+    if (mirrorX != mirrorY && angle != 0) return kFullTurn - angle;
     return angle;
 }
 
@@ -51,8 +47,7 @@ PixelBuffer SourceOf(const Dib& dib, bool mirrorY) {
 // form that does not fit the depth is ignored.
 void ApplyKey(PixelBuffer& source, uint32_t key) {
     source.transparentColor = int32_t(key);
-    if (key == kNoColor)
-        return;
+    if (key == kNoColor) return;
     const bool colorForm = int32_t(key) >= 0;
     if (colorForm && source.bpp > 8) {
         source.keyMode = KeyMode::Color565;
@@ -81,17 +76,16 @@ void AddClipRect(DeviceContext& dc, double x1, double y1, double x2, double y2, 
 // Empties the rasteriser and, for a drawing that set its own raster operation, puts SRCCOPY back,
 // also when a cancel unwinds the sweep.
 class BitmapSweepGuard {
-public:
+  public:
     BitmapSweepGuard(RasterState& r, bool ownRasterOp) : r_(r), ownRasterOp_(ownRasterOp) {}
     ~BitmapSweepGuard() {
-        if (ownRasterOp_)
-            r_.renderer.SetRasterOp(RasterOp::SrcCopy);
+        if (ownRasterOp_) r_.renderer.SetRasterOp(RasterOp::SrcCopy);
         r_.rasterizer.Reset();
     }
     BitmapSweepGuard(const BitmapSweepGuard&) = delete;
     BitmapSweepGuard& operator=(const BitmapSweepGuard&) = delete;
 
-private:
+  private:
     RasterState& r_;
     bool ownRasterOp_;
 };
@@ -103,13 +97,14 @@ struct Axis {
 };
 
 Axis ResolveMirror(int64_t start, int64_t extent, int64_t sourceExtent) {
-    if (sourceExtent < 0 && extent < 0)
-        return {start + extent, -extent, -sourceExtent, false};
-    if (extent < 0)
-        return {start + extent, -extent, sourceExtent, true};
-    if (sourceExtent < 0)
-        return {start, extent, -sourceExtent, true};
+    if (sourceExtent < 0 && extent < 0) return {start + extent, -extent, -sourceExtent, false};
+    if (extent < 0) return {start + extent, -extent, sourceExtent, true};
+    if (sourceExtent < 0) return {start, extent, -sourceExtent, true};
     return {start, extent, sourceExtent, false};
+}
+
+int32_t Saturate32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 struct StretchRequest {
@@ -161,7 +156,8 @@ bool StretchDibCore(DeviceContext& dc, const Dib* dib, const StretchRequest& q) 
     spans.alpha = dc.alpha;
     spans.rotated = angle != 0;
     spans.mirrorX = h.mirror;
-    spans.SetDestination(int32_t(h.start), int32_t(v.start), int32_t(h.extent), int32_t(v.extent));
+    spans.SetDestination(Saturate32(h.start), Saturate32(v.start), Saturate32(h.extent),
+                         Saturate32(v.extent));
     r.renderer.SetRasterOp(q.rasterOp);
     r.FillSpans(spans);
     return true;
@@ -190,47 +186,60 @@ bool DeviceContext::DrawDibUnscaled(int32_t x, int32_t y, const Dib* dib, int32_
     const int32_t w = width == INT32_MIN ? INT32_MAX : std::abs(width);
     const int32_t h = height == INT32_MIN ? INT32_MAX : std::abs(height);
     return StretchDibCore(*this, dib,
-                          {.x = x, .y = y, .width = w, .height = h, .srcWidth = width, .srcHeight = height,
-                           .stretch = false, .key = key, .rasterOp = rasterOp});
+                          {.x = x,
+                           .y = y,
+                           .width = w,
+                           .height = h,
+                           .srcWidth = width,
+                           .srcHeight = height,
+                           .stretch = false,
+                           .key = key,
+                           .rasterOp = rasterOp});
 }
 
 bool DeviceContext::StretchDibBits(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib,
                                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                                    uint32_t key, uint32_t rasterOp, int32_t) {
-    if (!dib)
-        return false;
+    if (!dib) return false;
     ClipSourceExtent(srcX, srcWidth, dib->width());
     ClipSourceExtent(srcY, srcHeight, dib->height());
     return StretchDibCore(*this, dib,
-                          {.x = x, .y = y, .width = width, .height = height, .srcWidth = srcWidth,
-                           .srcHeight = srcHeight, .stretch = true, .key = key, .rasterOp = rasterOp});
+                          {.x = x,
+                           .y = y,
+                           .width = width,
+                           .height = height,
+                           .srcWidth = srcWidth,
+                           .srcHeight = srcHeight,
+                           .stretch = true,
+                           .key = key,
+                           .rasterOp = rasterOp});
 }
 
-bool DeviceContext::StretchDibBitsNoCancel(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib,
-                                           int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
-                                           uint32_t key, uint32_t rasterOp, int32_t flags) {
+bool DeviceContext::StretchDibBitsNoCancel(int32_t x, int32_t y, int32_t width, int32_t height,
+                                           const Dib* dib, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                                           int32_t srcHeight, uint32_t key, uint32_t rasterOp,
+                                           int32_t flags) {
     NoYieldScope noCancel;
     return StretchDibBits(x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight, key, rasterOp, flags);
 }
 
 bool DeviceContext::DrawDib(const Dib* dib, const Rect* rect, int32_t percent) {
-    if (!hasTarget() || !dib || inPath_ || percent <= 0)
-        return false;
+    if (!hasTarget() || !dib || inPath_ || percent <= 0) return false;
     NoYieldScope noCancel;
     Rect area{0, 0, width_, height_};
     if (rect) {
         Rect r = *rect;
         RectNormalize(r);
-        area = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_)};
-        if (area.left >= area.right || area.top >= area.bottom)
-            return false;
+        area = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
+                std::min(r.bottom, height_)};
+        if (area.left >= area.right || area.top >= area.bottom) return false;
     }
     const double s = percent / double(kPercentScale);
     const int32_t w = dib->width(), h = dib->height();
     agg::trans_affine clip, image;
     if (rotation != 0)
-        clip = RotationAbout(area.left + (area.right - area.left) / 2, area.top + (area.bottom - area.top) / 2,
-                             rotation);
+        clip = RotationAbout(area.left + (area.right - area.left) / 2,
+                             area.top + (area.bottom - area.top) / 2, rotation);
     if (percent == kPercentScale) {
         image = agg::trans_affine_translation(area.left, area.top);
     } else {
@@ -256,16 +265,21 @@ bool DeviceContext::DrawDib(const Dib* dib, const Rect* rect, int32_t percent) {
 bool DeviceContext::DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int32_t width, int32_t height,
                                        const Dib* mask) {
     NoYieldScope noCancel;
-    if (!hasTarget() || !dib || inPath_ || width == 0 || height == 0)
-        return false;
+    if (!hasTarget() || !dib || inPath_ || width == 0 || height == 0) return false;
     const int32_t w = dib->width(), h = dib->height();
     if (!mask)
         return StretchDibCore(*this, dib,
-                              {.x = x, .y = y, .width = width, .height = height, .srcWidth = w, .srcHeight = h,
-                               .stretch = true, .key = kNoColor, .rasterOp = RasterOp::SrcCopy});
+                              {.x = x,
+                               .y = y,
+                               .width = width,
+                               .height = height,
+                               .srcWidth = w,
+                               .srcHeight = h,
+                               .stretch = true,
+                               .key = kNoColor,
+                               .rasterOp = RasterOp::SrcCopy});
     // The mask is read as one 16-bit value per source pixel.
-    if (mask->width() != w || mask->height() != h || !mask->isRgb565())
-        return false;
+    if (mask->width() != w || mask->height() != h || !mask->isRgb565()) return false;
     const double sx = double(width) / w, sy = double(height) / h;
     agg::trans_affine clip, image;
     const double cx = x + width / 2, cy = y + height / 2;

@@ -155,6 +155,8 @@ void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int
     PixelBuffer tile = brush.pattern;
     if (tile.empty()) return;
     double s = brush.percent / 100.0;
+    // A tile scaled to nothing has no pixels to repeat (and no inverse to sample through).
+    if (s <= 0) return;
     DibPtr scaled;
     if (s != 1.0 && (tile.width <= 16 || tile.height <= 16) && tile.source) {
         const int32_t w = int32_t(tile.width * s), h = int32_t(tile.height * s);

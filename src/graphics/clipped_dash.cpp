@@ -13,8 +13,7 @@ struct ClippedDashGenerator::Phase {
 };
 
 void ClippedDashGenerator::add_dash(double dash, double gap) {
-    if (pieces_ + 2 > kMaxDashPieces)
-        return;
+    if (pieces_ + 2 > kMaxDashPieces) return;
     lengths_[pieces_++] = dash > 0 ? dash : 0;
     lengths_[pieces_++] = gap > 0 ? gap : 0;
 }
@@ -58,10 +57,8 @@ void ClippedDashGenerator::rewind(unsigned) {
 }
 
 unsigned ClippedDashGenerator::vertex(double* x, double* y) {
-    if (!ready_)
-        rewind(0);
-    if (outVertex_ >= out_.size())
-        return agg::path_cmd_stop;
+    if (!ready_) rewind(0);
+    if (outVertex_ >= out_.size()) return agg::path_cmd_stop;
     const OutVertex& v = out_[outVertex_++];
     *x = v.x;
     *y = v.y;
@@ -78,8 +75,7 @@ bool ClippedDashGenerator::Clip(const agg::vertex_dist& a, const agg::vertex_dis
     t1 = 1;
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
+            if (q[i] < 0) return false;
             continue;
         }
         const double t = q[i] / p[i];
@@ -94,31 +90,26 @@ bool ClippedDashGenerator::Clip(const agg::vertex_dist& a, const agg::vertex_dis
 void ClippedDashGenerator::Cut() {
     out_.remove_all();
     const unsigned n = source_.size();
-    if (n < 2)
-        return;
+    if (n < 2) return;
     double period = 0;
     for (int i = 0; i < pieces_; ++i)
         period += lengths_[i];
     if (!(period >= kMinDashPeriod)) {
         for (unsigned i = 0; i < n; ++i)
-            out_.add({source_[i].x, source_[i].y, i == 0 ? unsigned(agg::path_cmd_move_to)
-                                                         : unsigned(agg::path_cmd_line_to)});
-        if (closed_)
-            out_.add({0, 0, unsigned(agg::path_cmd_end_poly) | agg::path_flags_close});
+            out_.add({source_[i].x, source_[i].y,
+                      i == 0 ? unsigned(agg::path_cmd_move_to) : unsigned(agg::path_cmd_line_to)});
+        if (closed_) out_.add({0, 0, unsigned(agg::path_cmd_end_poly) | agg::path_flags_close});
         return;
     }
     Phase phase{0, lengths_[0], false};
     for (unsigned i = 0; i + 1 < n; ++i)
         CutSegment(source_[i], source_[i + 1], phase);
-    if (closed_)
-        CutSegment(source_[n - 1], source_[0], phase);
+    if (closed_) CutSegment(source_[n - 1], source_[0], phase);
 }
 
-void ClippedDashGenerator::CutSegment(const agg::vertex_dist& a, const agg::vertex_dist& b,
-                                      Phase& phase) {
+void ClippedDashGenerator::CutSegment(const agg::vertex_dist& a, const agg::vertex_dist& b, Phase& phase) {
     const double len = MathSqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-    if (!std::isfinite(len) || len <= 0)
-        return;
+    if (!std::isfinite(len) || len <= 0) return;
     auto at = [&](double pos, unsigned cmd) {
         out_.add({a.x + (b.x - a.x) * pos / len, a.y + (b.y - a.y) * pos / len, cmd});
     };
@@ -159,14 +150,12 @@ void ClippedDashGenerator::CutSegment(const agg::vertex_dist& a, const agg::vert
             pos += step;
             phase.rest -= step;
             if (phase.rest <= 0) {
-                if (phase.open)
-                    at(pos, agg::path_cmd_line_to);
+                if (phase.open) at(pos, agg::path_cmd_line_to);
                 phase.open = false;
                 next();
             }
         }
-        if (phase.open)
-            at(to, agg::path_cmd_line_to);
+        if (phase.open) at(to, agg::path_cmd_line_to);
     };
 
     double t0 = 0, t1 = 1;
@@ -174,11 +163,9 @@ void ClippedDashGenerator::CutSegment(const agg::vertex_dist& a, const agg::vert
         skip(0, len);
         return;
     }
-    if (t0 > 0)
-        skip(0, t0 * len);
+    if (t0 > 0) skip(0, t0 * len);
     walk(t0 * len, t1 * len);
-    if (t1 < 1)
-        skip(t1 * len, (1 - t1) * len);
+    if (t1 < 1) skip(t1 * len, (1 - t1) * len);
 }
 
 }  // namespace kx

@@ -23,7 +23,7 @@ inline constexpr double kMinDashPeriod = 0.5;
 inline constexpr int kMaxDashPieces = 32;
 
 class ClippedDashGenerator {
-public:
+  public:
     void remove_dashes() { pieces_ = 0; }
     void add_dash(double dash, double gap);
     // Multiplies every dash and gap length.
@@ -37,7 +37,7 @@ public:
     void rewind(unsigned pathId);
     unsigned vertex(double* x, double* y);
 
-private:
+  private:
     struct OutVertex {
         double x, y;
         unsigned cmd;
@@ -63,7 +63,7 @@ template <class VertexSource>
 class ClippedDash : public agg::conv_adaptor_vcgen<VertexSource, ClippedDashGenerator> {
     using Base = agg::conv_adaptor_vcgen<VertexSource, ClippedDashGenerator>;
 
-public:
+  public:
     explicit ClippedDash(VertexSource& source) : Base(source) {}
     void add_dash(double dash, double gap) { Base::generator().add_dash(dash, gap); }
     void scale(double factor) { Base::generator().scale(factor); }

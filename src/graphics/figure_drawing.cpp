@@ -26,20 +26,20 @@ bool EllipseLayout(int32_t lineStyle, std::span<const CompoundShape>& out) {
     static constexpr CompoundShape kThinOutside[] = {{2.0 / 5, 1.0 / 5}, {-1.0 / 5, 2.0 / 5}};
     static constexpr CompoundShape kTriple[] = {{1.0 / 2, 1.0 / 6}, {0, 1.0 / 3}, {-1.0 / 2, 1.0 / 6}};
     switch (lineStyle) {
-    case 2:
-        out = kDouble;
-        return true;
-    case 3:
-        out = kThickOutside;
-        return true;
-    case 4:
-        out = kThinOutside;
-        return true;
-    case 5:
-        out = kTriple;
-        return true;
-    default:
-        return false;
+        case 2:
+            out = kDouble;
+            return true;
+        case 3:
+            out = kThickOutside;
+            return true;
+        case 4:
+            out = kThinOutside;
+            return true;
+        case 5:
+            out = kTriple;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -152,10 +152,10 @@ EllipseFrame FrameOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return {left + rx, top + ry, rx, ry};
 }
 
-agg::trans_affine EllipseTransform(const DeviceContext& dc, int32_t left, int32_t top, const EllipseFrame& e) {
+agg::trans_affine EllipseTransform(const DeviceContext& dc, int32_t left, int32_t top,
+                                   const EllipseFrame& e) {
     agg::trans_affine m;
-    if (!ShapeTransformActive(dc))
-        return m;
+    if (!ShapeTransformActive(dc)) return m;
     if (const Rect* ref = dc.fillReferenceRect())
         MakeShapeTransform(dc, m, ref->left, ref->top, ref->right, ref->bottom, /*snapHalf=*/false);
     else
@@ -163,7 +163,8 @@ agg::trans_affine EllipseTransform(const DeviceContext& dc, int32_t left, int32_
     return m;
 }
 
-void DrawEllipseShape(DeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, bool fill) {
+void DrawEllipseShape(DeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                      bool fill) {
     const OutlineStyle style = OutlineStyleOf(dc);
     NormalizeRectCoords(left, top, right, bottom);
     const EllipseFrame e = FrameOf(left, top, right, bottom);
@@ -195,8 +196,7 @@ void DrawEllipseShape(DeviceContext& dc, int32_t left, int32_t top, int32_t righ
 OutlineStyle OutlineStyleOf(const DeviceContext& dc) {
     OutlineStyle style;
     const Pen* pen = dc.pen();
-    if (!pen || dc.quickDraw)
-        return style;
+    if (!pen || dc.quickDraw) return style;
     style.lineStyle = pen->lineStyle;
     style.dashed = PenDashes(dc, style.dashes);
     return style;
@@ -204,8 +204,7 @@ OutlineStyle OutlineStyleOf(const DeviceContext& dc) {
 
 int CompoundEllipseStrokes(const Pen& pen, double rx, double ry, CompoundEllipseStroke out[3]) {
     std::span<const CompoundShape> layout;
-    if (!EllipseLayout(pen.lineStyle, layout))
-        return 0;
+    if (!EllipseLayout(pen.lineStyle, layout)) return 0;
     const double w = pen.effectiveWidth;
     const double radius = MathSqrt(rx * rx + ry * ry);
     for (size_t i = 0; i < layout.size(); ++i) {
@@ -220,8 +219,7 @@ int CompoundEllipseStrokes(const Pen& pen, double rx, double ry, CompoundEllipse
 agg::trans_affine ShapeTransformOf(const DeviceContext& dc, double left, double top, double right,
                                    double bottom) {
     agg::trans_affine m;
-    if (ShapeTransformActive(dc))
-        MakeReferenceTransform(dc, m, left, top, right, bottom, /*snapHalf=*/false);
+    if (ShapeTransformActive(dc)) MakeReferenceTransform(dc, m, left, top, right, bottom, /*snapHalf=*/false);
     return m;
 }
 
@@ -234,18 +232,23 @@ ShapeBounds ShapeBoundsOf(const DeviceContext& dc, double left, double top, doub
 void FillThinRect(DeviceContext& dc, agg::path_storage& path, int32_t left, int32_t top, int32_t right,
                   int32_t bottom) {
     agg::trans_affine m;
-    if (ShapeTransformActive(dc))
-        MakeShapeTransform(dc, m, left, top, right, bottom, /*snapHalf=*/false);
+    if (ShapeTransformActive(dc)) MakeShapeTransform(dc, m, left, top, right, bottom, /*snapHalf=*/false);
     SnappedStroke<agg::path_storage> stroke(path);
     stroke.width(1.0);
     agg::conv_transform<decltype(stroke)> turned(stroke, m);
     dc.raster().rasterizer.AddPath(turned);
+    // A stroke that doubles back over itself covers its pixels twice: only the non-zero rule keeps them.
+    struct RuleScope {
+        uint8_t& rule;
+        uint8_t saved;
+        ~RuleScope() { rule = saved; }
+    } scope{dc.windingFill, dc.windingFill};
+    dc.windingFill = 1;
     dc.FillWithBrush(left, top, right, bottom, /*roundShape=*/false);
 }
 
 void DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Rectangle, left, top, right, bottom);
@@ -258,50 +261,45 @@ void DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
 }
 
 void DeviceContext::FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Rectangle, left, top, right, bottom);
         return;
     }
-    if (strokingPen())
-        DrawRectShape(*this, left, top, right, bottom, /*fill=*/false);
+    if (strokingPen()) DrawRectShape(*this, left, top, right, bottom, /*fill=*/false);
 }
 
 void DeviceContext::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Rectangle, left, top, right, bottom);
         return;
     }
-    if (!fillingBrush())
-        return;
+    if (!fillingBrush()) return;
     agg::path_storage path;
     switch (RectToPath(path, left, top, right, bottom)) {
-    case RectPathShape::Nothing:
-        return;
-    case RectPathShape::Line:
-        if (const Rect* ref = fillReferenceRect())
-            FillThinRect(*this, path, ref->left, ref->top, ref->right, ref->bottom);
-        else
-            FillThinRect(*this, path, left, top, right, bottom);
-        return;
-    case RectPathShape::Rectangle: {
-        // The shape turns about the reference rectangle; the brush is laid out on the rectangle.
-        AddFill(*this, path, ShapeTransformOf(*this, left, top, right, bottom));
-        FillWithBrush(left, top, right, bottom, /*roundShape=*/false);
-        return;
-    }
+        case RectPathShape::Nothing:
+            return;
+        case RectPathShape::Line:
+            if (const Rect* ref = fillReferenceRect())
+                FillThinRect(*this, path, ref->left, ref->top, ref->right, ref->bottom);
+            else
+                FillThinRect(*this, path, left, top, right, bottom);
+            return;
+        case RectPathShape::Rectangle: {
+            // The shape turns about the reference rectangle; the brush is laid out on the rectangle.
+            AddFill(*this, path, ShapeTransformOf(*this, left, top, right, bottom));
+            FillWithBrush(left, top, right, bottom, /*roundShape=*/false);
+            return;
+        }
     }
 }
 
 void DeviceContext::FillRectColor(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t r,
                                   uint8_t g, uint8_t b) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Rectangle, left, top, right, bottom);
@@ -310,8 +308,7 @@ void DeviceContext::FillRectColor(int32_t left, int32_t top, int32_t right, int3
     agg::path_storage path;
     const RectPathShape shape = RectToPath(path, left, top, right, bottom);
     const agg::trans_affine m = ShapeTransformOf(*this, left, top, right, bottom);
-    if (shape == RectPathShape::Nothing)
-        return;
+    if (shape == RectPathShape::Nothing) return;
     if (shape == RectPathShape::Line) {
         SnappedStroke<agg::path_storage> stroke(path);
         stroke.width(1.0);
@@ -324,23 +321,22 @@ void DeviceContext::FillRectColor(int32_t left, int32_t top, int32_t right, int3
 
 void DeviceContext::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
                               int32_t cornerHeight) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddRoundRect(left, top, right, bottom, CornerSize(cornerWidth), CornerSize(cornerHeight));
         return;
     }
     if (strokingPen())
-        DrawRoundRectShape(*this, left, top, right, bottom, cornerWidth, cornerHeight, fillingBrush() != nullptr);
+        DrawRoundRectShape(*this, left, top, right, bottom, cornerWidth, cornerHeight,
+                           fillingBrush() != nullptr);
     else if (fillingBrush())
         FillRoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
 }
 
 void DeviceContext::FrameRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                    int32_t cornerWidth, int32_t cornerHeight) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     if (inPath_) {
         RoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
         return;
@@ -351,14 +347,12 @@ void DeviceContext::FrameRoundRect(int32_t left, int32_t top, int32_t right, int
 
 void DeviceContext::FillRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                   int32_t cornerWidth, int32_t cornerHeight) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     if (inPath_) {
         RoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
         return;
     }
-    if (!fillingBrush())
-        return;
+    if (!fillingBrush()) return;
     NormalizeRectCoords(left, top, right, bottom);
     RoundedRectPath shape(left, top, right, bottom, CornerRadius(cornerWidth), CornerRadius(cornerHeight));
     AddFill(*this, shape, ShapeTransformOf(*this, left, top, right, bottom));
@@ -366,8 +360,7 @@ void DeviceContext::FillRoundRect(int32_t left, int32_t top, int32_t right, int3
 }
 
 void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Ellipse, left, top, right, bottom);
@@ -380,27 +373,23 @@ void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
 }
 
 void DeviceContext::FrameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Ellipse, left, top, right, bottom);
         return;
     }
-    if (strokingPen())
-        DrawEllipseShape(*this, left, top, right, bottom, /*fill=*/false);
+    if (strokingPen()) DrawEllipseShape(*this, left, top, right, bottom, /*fill=*/false);
 }
 
 void DeviceContext::FillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     NormalizeRectCoords(left, top, right, bottom);
     if (inPath_) {
         path_.AddBox(PathItemKind::Ellipse, left, top, right, bottom);
         return;
     }
-    if (!fillingBrush())
-        return;
+    if (!fillingBrush()) return;
     const EllipseFrame e = FrameOf(left, top, right, bottom);
     agg::ellipse shape(e.cx, e.cy, e.rx, e.ry);
     AddFill(*this, shape, EllipseTransform(*this, left, top, e));

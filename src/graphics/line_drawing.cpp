@@ -37,8 +37,7 @@ bool ClipSegment(double a[2], double b[2], const double box[4]) {
     double t0 = 0, t1 = 1;
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
+            if (q[i] < 0) return false;
             continue;
         }
         const double t = q[i] / p[i];
@@ -47,8 +46,7 @@ bool ClipSegment(double a[2], double b[2], const double box[4]) {
         else
             t1 = std::fmin(t1, t);
     }
-    if (!(t0 <= t1))
-        return false;
+    if (!(t0 <= t1)) return false;
     const double ax = a[0], ay = a[1];
     a[0] = ax + dx * t0;
     a[1] = ay + dy * t0;
@@ -65,8 +63,7 @@ void AddSegmentStroke(DeviceContext& dc, double a[2], double b[2], const StrokeS
     if (!spec.dashes) {
         double box[4];
         VisibleStrokeBox(dc, m, spec.width, box);
-        if (!ClipSegment(a, b, box))
-            return;
+        if (!ClipSegment(a, b, box)) return;
     }
     agg::path_storage path;
     path.move_to(a[0], a[1]);
@@ -78,27 +75,32 @@ void AddCompoundStrokes(DeviceContext& dc, int32_t lineStyle, const CompoundSubL
                         const DashArray* dashes, const agg::trans_affine& m) {
     auto strokeOf = [&](std::initializer_list<int> which, double width) {
         agg::path_storage path;
+        double box[4];
+        VisibleStrokeBox(dc, m, width, box);
         for (int i : which) {
-            path.move_to(lines[i].x0, lines[i].y0);
-            path.line_to(lines[i].x1, lines[i].y1);
+            double a[2] = {lines[i].x0, lines[i].y0}, b[2] = {lines[i].x1, lines[i].y1};
+            // Solid sub-lines are cut to what can be seen, as single lines are.
+            if (!dashes && !ClipSegment(a, b, box)) continue;
+            path.move_to(a[0], a[1]);
+            path.line_to(b[0], b[1]);
         }
         AddStroke(dc, path, StrokeSpec{.width = width, .cap = agg::butt_cap, .dashes = dashes}, m);
     };
     switch (lineStyle) {
-    case kDouble:
-        strokeOf({0, 1}, lines[0].width);
-        break;
-    case kThickThin:
-    case kThinThick:
-        strokeOf({0}, lines[0].width);
-        strokeOf({1}, lines[1].width);
-        break;
-    case kTriple:
-        strokeOf({0, 2}, lines[0].width);
-        strokeOf({1}, lines[1].width);
-        break;
-    default:
-        break;
+        case kDouble:
+            strokeOf({0, 1}, lines[0].width);
+            break;
+        case kThickThin:
+        case kThinThick:
+            strokeOf({0}, lines[0].width);
+            strokeOf({1}, lines[1].width);
+            break;
+        case kTriple:
+            strokeOf({0, 2}, lines[0].width);
+            strokeOf({1}, lines[1].width);
+            break;
+        default:
+            break;
     }
 }
 
@@ -112,26 +114,25 @@ int CompoundLineStrokes(const Pen& pen, uint8_t flipMode, double x0, double y0, 
     static constexpr SubLineShape kTripleLines[] = {{1.0 / 2, 1.0 / 6}, {0, 1.0 / 3}, {-1.0 / 2, 1.0 / 6}};
     std::span<const SubLineShape> shapes;
     switch (pen.lineStyle) {
-    case kDouble:
-        shapes = kDoubleLines;
-        break;
-    case kThickThin:
-        shapes = FlipsVertically(flipMode) ? std::span(kThinThickLines) : std::span(kThickThinLines);
-        break;
-    case kThinThick:
-        shapes = FlipsVertically(flipMode) ? std::span(kThickThinLines) : std::span(kThinThickLines);
-        break;
-    case kTriple:
-        shapes = kTripleLines;
-        break;
-    default:
-        return 0;
+        case kDouble:
+            shapes = kDoubleLines;
+            break;
+        case kThickThin:
+            shapes = FlipsVertically(flipMode) ? std::span(kThinThickLines) : std::span(kThickThinLines);
+            break;
+        case kThinThick:
+            shapes = FlipsVertically(flipMode) ? std::span(kThickThinLines) : std::span(kThinThickLines);
+            break;
+        case kTriple:
+            shapes = kTripleLines;
+            break;
+        default:
+            return 0;
     }
     const double w = pen.effectiveWidth;
     const double dx = x1 - x0, dy = y1 - y0;
     const double length = MathSqrt(dx * dx + dy * dy);
-    if (!(length > 0))
-        return 0;
+    if (!(length > 0)) return 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
         const double o = shapes[i].offset * w;
         const double sx = x0 - dy * o / length, sy = y0 + dx * o / length;
@@ -157,17 +158,17 @@ void StrokeLine(DeviceContext& dc, const double from[2], const double to[2], con
         const DashArray* dashing = PenDashes(dc, dashes) ? &dashes : nullptr;
         CompoundSubLine lines[3];
         const int32_t lineStyle = dc.quickDraw ? kSingle : pen.lineStyle;
-        const int count = lineStyle == kSingle ? 0 : CompoundLineStrokes(pen, dc.flipMode, a[0], a[1], b[0], b[1], lines);
+        const int count =
+            lineStyle == kSingle ? 0 : CompoundLineStrokes(pen, dc.flipMode, a[0], a[1], b[0], b[1], lines);
         if (count > 0) {
             AddCompoundStrokes(dc, lineStyle, lines, dashing, m);
         } else if (lineStyle == kSingle || !(a[0] == b[0] && a[1] == b[1])) {
-            AddSegmentStroke(dc, a, b, {.width = double(pen.width), .cap = PenCap(pen), .dashes = dashing}, m);
+            AddSegmentStroke(dc, a, b, {.width = double(pen.width), .cap = PenCap(pen), .dashes = dashing},
+                             m);
         }
     }
-    if (endArrow)
-        DrawArrowHead(dc, *endArrow, m, from[0] - to[0], from[1] - to[1], to[0], to[1]);
-    if (startArrow)
-        DrawArrowHead(dc, *startArrow, m, to[0] - from[0], to[1] - from[1], from[0], from[1]);
+    if (endArrow) DrawArrowHead(dc, *endArrow, m, from[0] - to[0], from[1] - to[1], to[0], to[1]);
+    if (startArrow) DrawArrowHead(dc, *startArrow, m, to[0] - from[0], to[1] - from[1], from[0], from[1]);
     RenderStroke(dc);
 }
 
@@ -186,10 +187,8 @@ PolylineArrows ArrowsOf(const Pen& pen) {
     arrows.start = StartArrowOf(pen);
     arrows.hasEnd = arrows.end.present();
     arrows.hasStart = arrows.start.present();
-    if (arrows.hasEnd)
-        arrows.endLengths = TrimLengthsOf(MeasureArrow(size, arrows.end));
-    if (arrows.hasStart)
-        arrows.startLengths = TrimLengthsOf(MeasureArrow(size, arrows.start));
+    if (arrows.hasEnd) arrows.endLengths = TrimLengthsOf(MeasureArrow(size, arrows.end));
+    if (arrows.hasStart) arrows.startLengths = TrimLengthsOf(MeasureArrow(size, arrows.start));
     return arrows;
 }
 
@@ -198,31 +197,32 @@ void StrokePointList(DeviceContext& dc, const Point* points, int count, bool clo
                      double* current) {
     const Pen& pen = *dc.pen();
     PolylineArrows arrows;
-    if (withArrows)
-        arrows = ArrowsOf(pen);
+    if (withArrows) arrows = ArrowsOf(pen);
     TrimmedEnds ends;
-    if (arrows.hasEnd)
-        ends.end = &arrows.endLengths;
-    if (arrows.hasStart)
-        ends.start = &arrows.startLengths;
+    if (arrows.hasEnd) ends.end = &arrows.endLengths;
+    if (arrows.hasStart) ends.start = &arrows.startLengths;
     const double firstTip[2] = {current ? (current[0] == 0 ? 1.0 : current[0]) : NudgeZero(points[0].x),
                                 current ? (current[1] == 0 ? 1.0 : current[1]) : NudgeZero(points[0].y)};
-    const double lastTip[2] = {double(NudgeZero(points[count - 1].x)), double(NudgeZero(points[count - 1].y))};
+    const double lastTip[2] = {double(NudgeZero(points[count - 1].x)),
+                               double(NudgeZero(points[count - 1].y))};
 
     const bool transform = ShapeTransformActive(dc);
     Rect bounds{};
     agg::path_storage path;
-    const bool built = BuildTrimmedPolylinePath(path, transform && !dc.fillReferenceRect() ? &bounds : nullptr,
-                                                {points, size_t(count)}, ends, current);
-    if (closed)
-        path.close_polygon();
+    const bool built =
+        BuildTrimmedPolylinePath(path, transform && !dc.fillReferenceRect() ? &bounds : nullptr,
+                                 {points, size_t(count)}, ends, current);
+    if (closed) path.close_polygon();
     agg::trans_affine m;
     if (transform)
-        MakeReferenceTransform(dc, m, bounds.left, bounds.top, bounds.right, bounds.bottom, /*snapHalf=*/true);
+        MakeReferenceTransform(dc, m, bounds.left, bounds.top, bounds.right, bounds.bottom,
+                               /*snapHalf=*/true);
     if (built) {
         DashArray dashes;
         AddStroke(dc, path,
-                  {.width = double(pen.width), .cap = PenCap(pen), .dashes = PenDashes(dc, dashes) ? &dashes : nullptr},
+                  {.width = double(pen.width),
+                   .cap = PenCap(pen),
+                   .dashes = PenDashes(dc, dashes) ? &dashes : nullptr},
                   m);
     }
     if (arrows.hasEnd)
@@ -236,12 +236,11 @@ void StrokePointList(DeviceContext& dc, const Point* points, int count, bool clo
 }  // namespace
 
 bool StrokePolyline(DeviceContext& dc, const Point* points, int count, bool closed) {
-    if (count < 2 || !points)
-        return false;
+    if (count < 2 || !points) return false;
     if (dc.inPath())
-        return dc.recordedPath().AddPoints(closed ? PathItemKind::Polygon : PathItemKind::Polyline, points, count);
-    if (!dc.strokingPen())
-        return false;
+        return dc.recordedPath().AddPoints(closed ? PathItemKind::Polygon : PathItemKind::Polyline, points,
+                                           count);
+    if (!dc.strokingPen()) return false;
     if (count == 2) {
         const double savedX = dc.curX, savedY = dc.curY;
         dc.curX = points[0].x;
@@ -258,8 +257,7 @@ bool StrokePolyline(DeviceContext& dc, const Point* points, int count, bool clos
 
 void DeviceContext::MoveTo(double x, double y) {
     if (inPath_) {
-        if (hasTarget())
-            path_.AddMoveTo(x, y);
+        if (hasTarget()) path_.AddMoveTo(x, y);
         return;
     }
     curX = x;
@@ -267,17 +265,14 @@ void DeviceContext::MoveTo(double x, double y) {
 }
 
 void DeviceContext::LineTo(double x, double y) {
-    if (!hasTarget())
-        return;
+    if (!hasTarget()) return;
     if (inPath_) {
         path_.AddLineTo(x, y);
         return;
     }
-    if (x == curX && y == curY)
-        return;
+    if (x == curX && y == curY) return;
     const PatternPen* pen = strokingPen();
-    if (!pen)
-        return;
+    if (!pen) return;
     const ArrowHead end = EndArrowOf(*pen), start = StartArrowOf(*pen);
     const double from[2] = {curX, curY}, to[2] = {x, y};
     StrokeLine(*this, from, to, end.present() ? &end : nullptr, start.present() ? &start : nullptr);
@@ -294,16 +289,13 @@ bool DeviceContext::FramePolygon(const Point* points, int count) {
 }
 
 bool DeviceContext::PolylineTo(const Point* points, int count) {
-    if (count <= 0 || !points || !hasTarget())
-        return false;
+    if (count <= 0 || !points || !hasTarget()) return false;
     if (count == 1) {
         LineTo(points[0].x, points[0].y);
         return true;
     }
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::PolylineTo, points, count);
-    if (!strokingPen())
-        return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::PolylineTo, points, count);
+    if (!strokingPen()) return false;
     double current[2] = {curX, curY};
     StrokePointList(*this, points, count, /*closed=*/false, /*withArrows=*/true, current);
     curX = current[0];

@@ -35,8 +35,7 @@ PathBounds BoxOf(const Point* points, int count) {
 
 void FillFigure(DeviceContext& dc, PolygonFigure& f, bool aliased) {
     Rasterizer& ras = dc.raster().rasterizer;
-    if (aliased)
-        ras.SetAliasedInterior(true);
+    if (aliased) ras.SetAliasedInterior(true);
     agg::conv_transform<agg::path_storage> turned(f.path, f.m);
     ras.AddPath(turned);
     dc.FillWithBrush(f.bounds.left, f.bounds.top, f.bounds.right, f.bounds.bottom, /*roundShape=*/false);
@@ -75,15 +74,13 @@ PathBounds PolyPolygonBox(const Point* points, const uint16_t* counts, int polyg
 
 bool DrawPolyPolygonShape(DeviceContext& dc, const Point* points, const uint16_t* counts, int polygonCount,
                           bool fill) {
-    if (!PolyPolygonUsable(points, counts, polygonCount))
-        return false;
+    if (!PolyPolygonUsable(points, counts, polygonCount)) return false;
     PolygonFigure f;
     PolyPolygonToPath(f.path, points, counts, polygonCount, nullptr);
     const PathBounds box =
         NeedsBounds(dc, fill) ? PolyPolygonBox(points, counts, polygonCount) : PathBounds{0, 0, 0, 0};
     SetUpFigure(dc, f, box);
-    if (fill)
-        FillFigure(dc, f, XorMode(dc));
+    if (fill) FillFigure(dc, f, XorMode(dc));
     OutlineFigure(dc, f);
     return true;
 }
@@ -91,17 +88,12 @@ bool DrawPolyPolygonShape(DeviceContext& dc, const Point* points, const uint16_t
 }  // namespace
 
 bool DeviceContext::Polygon(const Point* points, int count) {
-    if (!hasTarget())
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::Polygon, points, count);
+    if (!hasTarget()) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::Polygon, points, count);
     const bool pen = strokingPen() != nullptr, brush = fillingBrush() != nullptr;
-    if (pen && !brush)
-        return FramePolygon(points, count);
-    if (brush && !pen)
-        return FillPolygon(points, count);
-    if (!pen || count < 2 || !points)
-        return false;
+    if (pen && !brush) return FramePolygon(points, count);
+    if (brush && !pen) return FillPolygon(points, count);
+    if (!pen || count < 2 || !points) return false;
     PolygonFigure f;
     PolygonToPath(f.path, points, count, nullptr);
     f.path.close_polygon();
@@ -112,12 +104,9 @@ bool DeviceContext::Polygon(const Point* points, int count) {
 }
 
 bool DeviceContext::FillPolygon(const Point* points, int count) {
-    if (!hasTarget() || count < 2 || !points)
-        return false;
-    if (inPath_)
-        return path_.AddPoints(PathItemKind::Polygon, points, count);
-    if (!fillingBrush())
-        return false;
+    if (!hasTarget() || count < 2 || !points) return false;
+    if (inPath_) return path_.AddPoints(PathItemKind::Polygon, points, count);
+    if (!fillingBrush()) return false;
     PolygonFigure f;
     const int corners = PolygonToPath(f.path, points, count, nullptr);
     SetUpFigure(*this, f, fillReferenceRect() ? PathBounds{0, 0, 0, 0} : BoxOf(points, count));
@@ -132,24 +121,18 @@ bool DeviceContext::FillPolygon(const Point* points, int count) {
 }
 
 bool DeviceContext::PolyPolygon(const Point* points, const uint16_t* counts, int polygonCount) {
-    if (!hasTarget() || polygonCount <= 0)
-        return false;
-    if (inPath_)
-        return path_.AddPolyPolygon(points, counts, polygonCount);
+    if (!hasTarget() || polygonCount <= 0) return false;
+    if (inPath_) return path_.AddPolyPolygon(points, counts, polygonCount);
     if (strokingPen())
         return DrawPolyPolygonShape(*this, points, counts, polygonCount, fillingBrush() != nullptr);
-    if (fillingBrush())
-        return FillPolyPolygon(points, counts, polygonCount);
+    if (fillingBrush()) return FillPolyPolygon(points, counts, polygonCount);
     return false;
 }
 
 bool DeviceContext::FillPolyPolygon(const Point* points, const uint16_t* counts, int polygonCount) {
-    if (!hasTarget() || polygonCount <= 0)
-        return false;
-    if (inPath_)
-        return path_.AddPolyPolygon(points, counts, polygonCount);
-    if (!fillingBrush() || !PolyPolygonUsable(points, counts, polygonCount))
-        return false;
+    if (!hasTarget() || polygonCount <= 0) return false;
+    if (inPath_) return path_.AddPolyPolygon(points, counts, polygonCount);
+    if (!fillingBrush() || !PolyPolygonUsable(points, counts, polygonCount)) return false;
     PolygonFigure f;
     PolyPolygonToPath(f.path, points, counts, polygonCount, nullptr);
     SetUpFigure(*this, f,
@@ -159,10 +142,8 @@ bool DeviceContext::FillPolyPolygon(const Point* points, const uint16_t* counts,
 }
 
 bool DeviceContext::FramePolyPolygon(const Point* points, const uint16_t* counts, int polygonCount) {
-    if (!hasTarget() || polygonCount <= 0)
-        return false;
-    if (inPath_)
-        return path_.AddPolyPolygon(points, counts, polygonCount);
+    if (!hasTarget() || polygonCount <= 0) return false;
+    if (inPath_) return path_.AddPolyPolygon(points, counts, polygonCount);
     return strokingPen() && DrawPolyPolygonShape(*this, points, counts, polygonCount, /*fill=*/false);
 }
 

@@ -17,10 +17,8 @@ constexpr int kDone = 5;
 
 RoundedRectPath::RoundedRectPath(double x1, double y1, double x2, double y2, double rx, double ry)
     : x1_(x1), y1_(y1), x2_(x2), y2_(y2), rx_(std::fabs(rx)), ry_(std::fabs(ry)) {
-    if (x1_ > x2_)
-        std::swap(x1_, x2_);
-    if (y1_ > y2_)
-        std::swap(y1_, y2_);
+    if (x1_ > x2_) std::swap(x1_, x2_);
+    if (y1_ > y2_) std::swap(y1_, y2_);
 }
 
 void RoundedRectPath::StartCorner(int corner) {
@@ -41,8 +39,7 @@ unsigned RoundedRectPath::vertex(double* x, double* y) {
         const unsigned cmd = arc_.Vertex(x, y);
         if (cmd != kArcStop)
             return corner_ == 0 && cmd == kArcMoveTo ? agg::path_cmd_move_to : agg::path_cmd_line_to;
-        if (++corner_ < kCorners)
-            StartCorner(corner_);
+        if (++corner_ < kCorners) StartCorner(corner_);
     }
     if (corner_ == kClose) {
         corner_ = kDone;

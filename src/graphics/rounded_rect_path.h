@@ -10,13 +10,13 @@
 namespace kx {
 
 class RoundedRectPath {
-public:
+  public:
     RoundedRectPath(double x1, double y1, double x2, double y2, double rx, double ry);
 
     void rewind(unsigned pathId);
     unsigned vertex(double* x, double* y);
 
-private:
+  private:
     void StartCorner(int corner);
 
     double x1_, y1_, x2_, y2_, rx_, ry_;

@@ -28,8 +28,7 @@ double SnapToPixel(double v) {
 }
 
 bool SnapsWidth(double width) {
-    if (width >= -1 && width <= 1)
-        return true;
+    if (width >= -1 && width <= 1) return true;
     return (SaturateCast<int64_t>(width) & 1) != 0;
 }
 
@@ -67,8 +66,7 @@ void SnappedStrokeGenerator::add_vertex(double x, double y, unsigned cmd) {
 void SnappedStrokeGenerator::rewind(unsigned) {
     if (status_ == Status::Initial) {
         source_.close(closed_ != 0);
-        if (source_.size() < 3)
-            closed_ = 0;
+        if (source_.size() < 3) closed_ = 0;
     }
     status_ = Status::Ready;
     sourceVertex_ = 0;
@@ -142,8 +140,7 @@ void SnappedStrokeGenerator::Join(const agg::vertex_dist& v0, const agg::vertex_
     stroker_.calc_join(out_, v0, v1, v2, len1, len2);
     // Both segments must lie on the grid: snapping where a straight edge meets a curve would tilt the
     // edge by the snap.
-    if (pixelSnap_ && AxisAligned(v0, v1) && AxisAligned(v1, v2))
-        SnapOutput(0);
+    if (pixelSnap_ && AxisAligned(v0, v1) && AxisAligned(v1, v2)) SnapOutput(0);
 }
 
 unsigned SnappedStrokeGenerator::vertex(double* x, double* y) {
@@ -151,81 +148,81 @@ unsigned SnappedStrokeGenerator::vertex(double* x, double* y) {
     const unsigned n = source_.size();
     while (!agg::is_stop(cmd)) {
         switch (status_) {
-        case Status::Initial:
-            rewind(0);
-            [[fallthrough]];
-        case Status::Ready:
-            if (n < 2 + unsigned(closed_ != 0)) {
+            case Status::Initial:
+                rewind(0);
+                [[fallthrough]];
+            case Status::Ready:
+                if (n < 2 + unsigned(closed_ != 0)) {
+                    cmd = agg::path_cmd_stop;
+                    break;
+                }
+                status_ = closed_ ? Status::Forward : Status::FirstCap;
+                cmd = agg::path_cmd_move_to;
+                sourceVertex_ = 0;
+                outVertex_ = 0;
+                break;
+            case Status::FirstCap:
+                Cap(source_[0], source_[1], source_[0].dist);
+                sourceVertex_ = 1;
+                nextStatus_ = Status::Forward;
+                status_ = Status::Emit;
+                outVertex_ = 0;
+                break;
+            case Status::LastCap:
+                Cap(source_[n - 1], source_[n - 2], source_[n - 2].dist);
+                nextStatus_ = Status::Backward;
+                status_ = Status::Emit;
+                outVertex_ = 0;
+                break;
+            case Status::Forward:
+                if (closed_ ? sourceVertex_ >= n : sourceVertex_ >= n - 1) {
+                    status_ = closed_ ? Status::EndForward : Status::LastCap;
+                    break;
+                }
+                Join(source_.prev(sourceVertex_), source_.curr(sourceVertex_), source_.next(sourceVertex_),
+                     source_.prev(sourceVertex_).dist, source_.curr(sourceVertex_).dist);
+                ++sourceVertex_;
+                nextStatus_ = Status::Forward;
+                status_ = Status::Emit;
+                outVertex_ = 0;
+                break;
+            case Status::CloseFirst:
+                // The inner outline of a closed figure is a second polygon.
+                cmd = agg::path_cmd_move_to;
+                status_ = Status::Backward;
+                sourceVertex_ = n;
+                [[fallthrough]];
+            case Status::Backward:
+                if (sourceVertex_ <= unsigned(closed_ == 0)) {
+                    status_ = Status::EndBackward;
+                    nextStatus_ = Status::Stop;
+                    break;
+                }
+                --sourceVertex_;
+                Join(source_.next(sourceVertex_), source_.curr(sourceVertex_), source_.prev(sourceVertex_),
+                     source_.curr(sourceVertex_).dist, source_.prev(sourceVertex_).dist);
+                nextStatus_ = Status::Backward;
+                status_ = Status::Emit;
+                outVertex_ = 0;
+                break;
+            case Status::Emit:
+                if (outVertex_ >= out_.size()) {
+                    status_ = nextStatus_;
+                    break;
+                }
+                *x = out_[outVertex_].x;
+                *y = out_[outVertex_].y;
+                ++outVertex_;
+                return cmd;
+            case Status::EndForward:
+                status_ = Status::CloseFirst;
+                return unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_ccw;
+            case Status::EndBackward:
+                status_ = nextStatus_;
+                return unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_cw;
+            case Status::Stop:
                 cmd = agg::path_cmd_stop;
                 break;
-            }
-            status_ = closed_ ? Status::Forward : Status::FirstCap;
-            cmd = agg::path_cmd_move_to;
-            sourceVertex_ = 0;
-            outVertex_ = 0;
-            break;
-        case Status::FirstCap:
-            Cap(source_[0], source_[1], source_[0].dist);
-            sourceVertex_ = 1;
-            nextStatus_ = Status::Forward;
-            status_ = Status::Emit;
-            outVertex_ = 0;
-            break;
-        case Status::LastCap:
-            Cap(source_[n - 1], source_[n - 2], source_[n - 2].dist);
-            nextStatus_ = Status::Backward;
-            status_ = Status::Emit;
-            outVertex_ = 0;
-            break;
-        case Status::Forward:
-            if (closed_ ? sourceVertex_ >= n : sourceVertex_ >= n - 1) {
-                status_ = closed_ ? Status::EndForward : Status::LastCap;
-                break;
-            }
-            Join(source_.prev(sourceVertex_), source_.curr(sourceVertex_), source_.next(sourceVertex_),
-                 source_.prev(sourceVertex_).dist, source_.curr(sourceVertex_).dist);
-            ++sourceVertex_;
-            nextStatus_ = Status::Forward;
-            status_ = Status::Emit;
-            outVertex_ = 0;
-            break;
-        case Status::CloseFirst:
-            // The inner outline of a closed figure is a second polygon.
-            cmd = agg::path_cmd_move_to;
-            status_ = Status::Backward;
-            sourceVertex_ = n;
-            [[fallthrough]];
-        case Status::Backward:
-            if (sourceVertex_ <= unsigned(closed_ == 0)) {
-                status_ = Status::EndBackward;
-                nextStatus_ = Status::Stop;
-                break;
-            }
-            --sourceVertex_;
-            Join(source_.next(sourceVertex_), source_.curr(sourceVertex_), source_.prev(sourceVertex_),
-                 source_.curr(sourceVertex_).dist, source_.prev(sourceVertex_).dist);
-            nextStatus_ = Status::Backward;
-            status_ = Status::Emit;
-            outVertex_ = 0;
-            break;
-        case Status::Emit:
-            if (outVertex_ >= out_.size()) {
-                status_ = nextStatus_;
-                break;
-            }
-            *x = out_[outVertex_].x;
-            *y = out_[outVertex_].y;
-            ++outVertex_;
-            return cmd;
-        case Status::EndForward:
-            status_ = Status::CloseFirst;
-            return unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_ccw;
-        case Status::EndBackward:
-            status_ = nextStatus_;
-            return unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_cw;
-        case Status::Stop:
-            cmd = agg::path_cmd_stop;
-            break;
         }
     }
     return cmd;

@@ -11,15 +11,16 @@
 #pragma once
 
 #include <agg_basics.h>
-#include <cstdint>
 #include <agg_conv_adaptor_vcgen.h>
 #include <agg_math_stroke.h>
 #include <agg_vertex_sequence.h>
 
+#include <cstdint>
+
 namespace kx {
 
 class SnappedStrokeGenerator {
-public:
+  public:
     SnappedStrokeGenerator();
 
     void width(double w);
@@ -41,16 +42,25 @@ public:
     void rewind(unsigned pathId);
     unsigned vertex(double* x, double* y);
 
-private:
+  private:
     enum class Status : uint8_t {
-        Initial, Ready, FirstCap, LastCap, Forward, CloseFirst, Backward, Emit, EndForward,
-        EndBackward, Stop,
+        Initial,
+        Ready,
+        FirstCap,
+        LastCap,
+        Forward,
+        CloseFirst,
+        Backward,
+        Emit,
+        EndForward,
+        EndBackward,
+        Stop,
     };
     using Output = agg::pod_bvector<agg::point_d, 6>;
 
     void Cap(const agg::vertex_dist& v0, const agg::vertex_dist& v1, double len);
-    void Join(const agg::vertex_dist& v0, const agg::vertex_dist& v1, const agg::vertex_dist& v2,
-              double len1, double len2);
+    void Join(const agg::vertex_dist& v0, const agg::vertex_dist& v1, const agg::vertex_dist& v2, double len1,
+              double len2);
     void SnappedRoundCap(const agg::vertex_dist& v0, const agg::vertex_dist& v1, double len);
     void SnapOutput(size_t from);
 
@@ -71,7 +81,7 @@ template <class VertexSource>
 class SnappedStroke : public agg::conv_adaptor_vcgen<VertexSource, SnappedStrokeGenerator> {
     using Base = agg::conv_adaptor_vcgen<VertexSource, SnappedStrokeGenerator>;
 
-public:
+  public:
     explicit SnappedStroke(VertexSource& source) : Base(source) {}
     void width(double w) { Base::generator().width(w); }
     void line_cap(agg::line_cap_e cap) { Base::generator().line_cap(cap); }

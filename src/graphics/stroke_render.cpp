@@ -26,25 +26,22 @@ void MakeCentredTransform(const DeviceContext& dc, agg::trans_affine& m, double 
     int angle = dc.rotation;
     m *= agg::trans_affine_translation(-cx, -cy);
     switch (dc.flipMode) {
-    case kFlipHorizontal:
-        m.flip_x();
-        if (angle != 0)
-            angle = kFullTurn - angle;
-        break;
-    case kFlipVertical:
-        m.flip_y();
-        if (angle != 0)
-            angle = kFullTurn - angle;
-        break;
-    case kFlipBoth:
-        m.flip_x();
-        m.flip_y();
-        break;
-    default:
-        break;
+        case kFlipHorizontal:
+            m.flip_x();
+            if (angle != 0) angle = kFullTurn - angle;
+            break;
+        case kFlipVertical:
+            m.flip_y();
+            if (angle != 0) angle = kFullTurn - angle;
+            break;
+        case kFlipBoth:
+            m.flip_x();
+            m.flip_y();
+            break;
+        default:
+            break;
     }
-    if (angle != 0)
-        m *= agg::trans_affine_rotation(DegreesToRadians(angle));
+    if (angle != 0) m *= agg::trans_affine_rotation(DegreesToRadians(angle));
     m *= agg::trans_affine_translation(cx, cy);
 }
 
@@ -59,8 +56,8 @@ void MakeShapeTransform(const DeviceContext& dc, agg::trans_affine& m, double x1
     MakeCentredTransform(dc, m, x1, y1, halfWidth, halfHeight);
 }
 
-void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1,
-                            double x2, double y2, bool snapHalf) {
+void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1, double x2,
+                            double y2, bool snapHalf) {
     if (const Rect* ref = dc.fillReferenceRect())
         MakeShapeTransform(dc, m, ref->left, ref->top, ref->right, ref->bottom, snapHalf);
     else
@@ -69,28 +66,26 @@ void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, doubl
 
 bool PenDashes(const DeviceContext& dc, DashArray& out) {
     const Pen* pen = dc.pen();
-    if (!pen || dc.quickDraw || pen->style == kPenSolid)
-        return false;
+    if (!pen || dc.quickDraw || pen->style == kPenSolid) return false;
     return pen->MakeDashArray(out) && out.pairs > 0;
 }
 
 agg::line_cap_e PenCap(const Pen& pen) {
-    if (!pen.draws())
-        return agg::butt_cap;
+    if (!pen.draws()) return agg::butt_cap;
     switch (pen.lineCap) {
-    case 1:
-        return agg::square_cap;
-    case 2:
-        return agg::round_cap;
-    default:
-        return agg::butt_cap;
+        case 1:
+            return agg::square_cap;
+        case 2:
+            return agg::round_cap;
+        default:
+            return agg::butt_cap;
     }
 }
 
 void VisibleStrokeBox(const DeviceContext& dc, const agg::trans_affine& m, double width, double box[4]) {
     const double reach = std::fabs(width) * kMiterReach + kReachMargin;
-    double corners[4][2] = {{0, 0}, {double(dc.width()), 0}, {0, double(dc.height())},
-                            {double(dc.width()), double(dc.height())}};
+    double corners[4][2] = {
+        {0, 0}, {double(dc.width()), 0}, {0, double(dc.height())}, {double(dc.width()), double(dc.height())}};
     agg::trans_affine inverse = m;
     inverse.invert();
     box[0] = box[1] = HUGE_VAL;
@@ -111,8 +106,7 @@ void VisibleStrokeBox(const DeviceContext& dc, const agg::trans_affine& m, doubl
 void DrawArrowHead(DeviceContext& dc, ArrowHead head, const agg::trans_affine& m, double dx, double dy,
                    double tipX, double tipY) {
     const Pen* pen = dc.pen();
-    if (!pen || !head.present())
-        return;
+    if (!pen || !head.present()) return;
     agg::trans_affine frame = agg::trans_affine_rotation(MathAtan2(dy, dx));
     frame *= agg::trans_affine_translation(tipX, tipY);
     frame *= m;
@@ -124,8 +118,7 @@ void DrawArrowHead(DeviceContext& dc, ArrowHead head, const agg::trans_affine& m
         ras.AddPath(turned);
         return;
     }
-    if (outline.count == 0)
-        return;
+    if (outline.count == 0) return;
     agg::path_storage path;
     path.move_to(outline.points[0][0], outline.points[0][1]);
     for (int i = 1; i < outline.count; ++i)
@@ -173,8 +166,7 @@ void RenderStroke(DeviceContext& dc) {
         for (int i = 0; i < length; ++i) {
             const Rgb8 c = Widen565(pixels[column]);
             out[i] = {c.r, c.g, c.b, alpha};
-            if (++column == w)
-                column = 0;
+            if (++column == w) column = 0;
         }
         return true;
     });

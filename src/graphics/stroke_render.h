@@ -33,8 +33,8 @@ void MakeCentredTransform(const DeviceContext& dc, agg::trans_affine& m, double 
 void MakeShapeTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1, double x2,
                         double y2, bool snapHalf);
 // MakeShapeTransform about the fill reference rectangle when one is set, else about the given box.
-void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1,
-                            double x2, double y2, bool snapHalf);
+void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1, double x2,
+                            double y2, bool snapHalf);
 
 // How one outline is stroked.
 struct StrokeSpec {

@@ -34,14 +34,12 @@ double Distance(Pt a, Pt b) {
 
 // The point `distance` along from a to b, whose distance is d (b itself for a segment of length 0).
 Pt Along(Pt a, Pt b, double distance, double d) {
-    if (d <= 0)
-        return b;
+    if (d <= 0) return b;
     return {a.x + (b.x - a.x) * distance / d, a.y + (b.y - a.y) * distance / d};
 }
 
 void Extend(Rect* bounds, Pt p) {
-    if (bounds)
-        RectExtendToPoint(*bounds, SaturateCast<int32_t>(p.x), SaturateCast<int32_t>(p.y));
+    if (bounds) RectExtendToPoint(*bounds, SaturateCast<int32_t>(p.x), SaturateCast<int32_t>(p.y));
 }
 
 // Walks from `previous` through the points until `distance` is used up; returns the index of the
@@ -82,8 +80,7 @@ int WalkBackward(Pt first, Pt previous, std::span<const Point> points, double di
         return int(i);
     }
     const double d = Distance(previous, first);
-    if (d < distance)
-        return kConsumed;
+    if (d < distance) return kConsumed;
     out = Along(previous, first, distance, d);
     return kCutOnFirstSegment;
 }
@@ -92,8 +89,7 @@ int WalkBackward(Pt first, Pt previous, std::span<const Point> points, double di
 
 bool BuildTrimmedPolylinePath(agg::path_storage& path, Rect* bounds, std::span<const Point> points,
                               TrimmedEnds& ends, double* current) {
-    if (points.empty())
-        return false;
+    if (points.empty()) return false;
     const Point& lastPoint = points.back();
     Pt first;
     std::span<const Point> following;
@@ -136,8 +132,7 @@ bool BuildTrimmedPolylinePath(agg::path_storage& path, Rect* bounds, std::span<c
         Pt aim = start;
         if (trim != 0) {
             keptFrom = WalkForward(first, following, trim, start, bounds);
-            if (keptFrom < 0)
-                return failStart();
+            if (keptFrom < 0) return failStart();
             ends.start->trimLength = 0;
             aim = start;
         }
@@ -159,15 +154,13 @@ bool BuildTrimmedPolylinePath(agg::path_storage& path, Rect* bounds, std::span<c
         Pt aim = last;
         if (trim != 0) {
             keptTo = WalkBackward(start, last, inner, trim, last, bounds);
-            if (keptTo == kConsumed)
-                return failEnd();
+            if (keptTo == kConsumed) return failEnd();
             ends.end->trimLength = 0;
             aim = last;
         }
         if (direction != trim) {
             const size_t upTo = keptTo >= 0 ? size_t(keptTo) + 1 : 0;
-            if (WalkBackward(start, last, inner.first(upTo), direction - trim, aim, nullptr) ==
-                kConsumed)
+            if (WalkBackward(start, last, inner.first(upTo), direction - trim, aim, nullptr) == kConsumed)
                 return failEnd();
         }
         ends.endDirection[0] = aim.x;
@@ -196,11 +189,10 @@ struct ChainCut {
 };
 
 class BezierChain {
-public:
+  public:
     BezierChain(std::span<const Point> points, const double* current)
         : points_(points), fromCurrent_(current != nullptr) {
-        if (current)
-            start_ = {current[0], current[1]};
+        if (current) start_ = {current[0], current[1]};
         segments_ = fromCurrent_ ? points.size() / 3 : (points.empty() ? 0 : (points.size() - 1) / 3);
     }
 
@@ -227,8 +219,7 @@ public:
         curve.rewind(0);
         while (!agg::is_stop(curve.vertex(&x, &y)))
             list.push_back({x, y});
-        if (list.empty())
-            list.push_back(c[0]);
+        if (list.empty()) list.push_back(c[0]);
     }
 
     // Walks forward from `from` by `length`, into later segments as needed.
@@ -279,7 +270,7 @@ public:
         return {segments_ - 1, scratch.size(), scratch.back(), 0};
     }
 
-private:
+  private:
     std::span<const Point> points_;
     bool fromCurrent_;
     Pt start_;
@@ -288,10 +279,8 @@ private:
 
 // Whether cut a lies strictly before cut b along the chain.
 bool Before(const ChainCut& a, const ChainCut& b) {
-    if (a.segment != b.segment)
-        return a.segment < b.segment;
-    if (a.index != b.index)
-        return a.index < b.index;
+    if (a.segment != b.segment) return a.segment < b.segment;
+    if (a.index != b.index) return a.index < b.index;
     return a.offset < b.offset;
 }
 
@@ -305,8 +294,7 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
         current[0] = points.back().x;
         current[1] = points.back().y;
     }
-    if (chain.segments() == 0)
-        return;
+    if (chain.segments() == 0) return;
     const Pt last = PlainPoint(points.back());
     Vector<Pt> scratch;
     ChainCut startCut = chain.Front(scratch);
@@ -326,12 +314,10 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
             ends.start->trimLength = 0;
             aim = startCut;
         }
-        if (!failed && direction != trim)
-            failed = !chain.Forward(startCut, direction - trim, aim, scratch);
+        if (!failed && direction != trim) failed = !chain.Forward(startCut, direction - trim, aim, scratch);
         if (failed) {
             aimAt(ends.startDirection, last);
-            if (ends.end)
-                aimAt(ends.endDirection, first);
+            if (ends.end) aimAt(ends.endDirection, first);
             return;
         }
         aimAt(ends.startDirection, aim.at);
@@ -344,8 +330,7 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
             ends.end->trimLength = 0;
             aim = endCut;
         }
-        if (!failed && direction != trim)
-            failed = !chain.Backward(endCut, direction - trim, aim, scratch);
+        if (!failed && direction != trim) failed = !chain.Backward(endCut, direction - trim, aim, scratch);
         if (failed) {
             aimAt(ends.endDirection, first);
             return;
@@ -353,8 +338,7 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
         aimAt(ends.endDirection, aim.at);
     }
     // Cuts that meet or cross leave nothing.
-    if (!Before(startCut, endCut))
-        return;
+    if (!Before(startCut, endCut)) return;
 
     path.move_to(startCut.at.x, startCut.at.y);
     chain.Flatten(startCut.segment, scratch);

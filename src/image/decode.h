@@ -15,6 +15,7 @@
 
 #include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/dib.h"
+#include "image/image_stream.h"
 #include "image/image_type.h"
 
 namespace kx {
@@ -65,6 +66,14 @@ struct DecodeArgs {
     int page = 1;                 // TIFF: 1-based
 };
 
+// Stores a failure code in the engine error word and signals it.
+void ReportImageError(int32_t code);
+
+// The plain stream over a source's region, or the stream that inflates the zlib data held there;
+// null (with the error word set) when the source is missing.
+ImageStreamPtr OpenPictureStream(const PictureSource& source);
+ImageStreamPtr OpenInflatedPictureStream(const PictureSource& source);
+
 // Format decoders and information readers. Each reads only inside its source's region, treats every
 // byte as hostile, and on failure returns null (or false) with the error word set.
 DibPtr DecodeBmp(const PictureSource& source, const DecodeArgs& args);
@@ -79,6 +88,12 @@ bool GetJpegInfo(const PictureSource& source, ImageInfo& info);
 bool GetPngInfo(const PictureSource& source, ImageInfo& info);
 bool GetTiffInfo(const PictureSource& source, ImageInfo& info);
 
+// The share of the target size from which decoders start reducing when a caller gives none: 80
+// at start and whenever a document's kind is recognised; picture loaders lower it after a lack of
+// memory.
+int32_t ImageDecodeScalePercent();
+void SetImageDecodeScalePercent(int32_t percent);
+
 // The rectangle a caller draws a picture into. Metafiles may play straight into its context; every
 // decoder takes the box's size as the target size when the caller gives none.
 struct PictureTarget {
@@ -89,17 +104,25 @@ struct PictureTarget {
     bool wantRenderedDib = false;   // a metafile played into dc also hands back the Dib it drew
     bool excludeMetafiles = false;  // a picture source draws no WMF or EMF for this request
     // Written for metafiles: the bytes (or the path) the picture came from, so that the caller can
-    // play it again at another size. Owned by the caller from then on when keptLength is not 0.
+    // play it again at another size. With a keptLength the bytes are the caller's to MemFree.
     const void* keptData = nullptr;
     int32_t keptLength = 0;
 };
+
+// Metafiles, through the metafile player: information, a rendering into a new Dib at the size the
+// arguments ask, and a play straight into a target's context and box (with the crop of an embedded
+// picture). A play may hand back the Dib it drew in `rendered`.
+bool GetMetafileInfo(const PictureSource& source, ImageInfo& info);
+DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args);
+bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
+                      const CropFractions* crop, DibPtr* rendered);
 
 // The file dispatcher: decodes the picture of `type` at `offset` of the file.
 struct FileDecodeRequest {
     const char* path = nullptr;
     uint64_t offset = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
 };
@@ -112,14 +135,16 @@ struct MemoryDecodeRequest {
     const uint8_t* data = nullptr;
     uint64_t length = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
-    bool allFrames = false;               // GIF: the caller uses DecodeGifFrames instead
     const CropFractions* crop = nullptr;  // for a metafile played into the target
     bool* drawn = nullptr;                // set when a cropped metafile was played into the target
 };
 DibPtr DecodeImageFromMemoryEx(const MemoryDecodeRequest& request);
+inline DibPtr DecodeImageFromMemory(const MemoryDecodeRequest& request) {
+    return DecodeImageFromMemoryEx(request);
+}
 DibPtr DecodeImageFromMemoryNoCancel(const MemoryDecodeRequest& request);
 
 // The compound-file dispatcher over the region [offset, offset + length) of a stream.
@@ -128,7 +153,7 @@ struct StreamDecodeRequest {
     uint64_t offset = 0;
     uint64_t length = 0;
     ImageType type = ImageType::Unknown;
-    DecodeArgs args;
+    DecodeArgs args{};
     const PictureEffects* effects = nullptr;
     PictureTarget* target = nullptr;
 };
@@ -146,7 +171,7 @@ struct ImageFileRequest {
     int page = 1;
     int width = 0, height = 0;
     PictureTarget* target = nullptr;
-    CropFractions crop;
+    CropFractions crop{};
     bool* drawn = nullptr;
 };
 DibPtr DecodeImageFile(const ImageFileRequest& request);
@@ -161,7 +186,7 @@ struct OlePictureRequest {
     uint64_t length = 0;
     uint32_t* colourKey = nullptr;
     PictureTarget* target = nullptr;
-    CropFractions crop;
+    CropFractions crop{};
     int brightness = 0;
     int contrast = 0;
     PictureColourMode colourMode = PictureColourMode::Normal;
@@ -182,7 +207,8 @@ bool GetImageInfoFromOleStream(OleStream* stream, ImageType type, uint64_t lengt
 double LimitPictureDecodeSize(int width, int height, int category);
 
 // The size to decode at when the caller gives none: within 1.5 (or, large, 2) screens, and small
-// enough that the heap can hold it with a tenth of the free memory to spare.
+// enough that the heap can hold it with a tenth of the free memory to spare. A side of a picture
+// is never brought to 0.
 struct FitRequest {
     int width = 0, height = 0;
     ImageType type = ImageType::Unknown;

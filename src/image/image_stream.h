@@ -51,6 +51,7 @@ class ImageStream : public HeapObject {
     // Moves to a position inside the region (or, for the inflating kinds, inside the decompressed
     // bytes); false, with the position unchanged, when it is outside. Moving clears atEnd().
     virtual bool SeekTo(uint64_t position) = 0;
+    // End counts from size(), which the inflating kinds do not know for their decompressed bytes.
     bool Seek(int64_t offset, StreamOrigin origin);
     bool Skip(uint64_t n) { return Seek(int64_t(n), StreamOrigin::Current); }
     // The picture's first byte in memory for a plain memory stream, else null.

@@ -33,16 +33,10 @@ double Cos(double radians) {
     return MathCos(radians);
 }
 double Tan(double radians) {
-    return Divide(MathSin(radians), MathCos(radians));
+    return MathTan(radians);
 }
-
-// atan2 from the engine's arc tangent, corrected by quadrant; 0 at the origin.
 double Atan2(double y, double x) {
-    if (x > 0.0) return MathAtan(y / x);
-    if (x < 0.0) return MathAtan(y / x) + (y < 0.0 ? -kPiValue : kPiValue);
-    if (y > 0.0) return kPiValue / 2;
-    if (y < 0.0) return -kPiValue / 2;
-    return 0.0;
+    return MathAtan2(y, x);
 }
 
 double Apply(GuideOp op, double a, double b, double c, bool literalDivisorIsUnit) {

@@ -74,6 +74,20 @@ TEST(MemoryStream, GrowsByAtLeast32KBAndReadsNothingPastItsCapacity) {
     EXPECT_EQ(stream.Size(), 32868u);
 }
 
+TEST(MemoryStream, ALongStreamWrittenInSmallPiecesGrowsRarely) {
+    // Growth by a fixed slack would copy the block over again every 32 KB: quadratic in the length.
+    MemoryStream stream(nullptr, 0);
+    const std::vector<uint8_t> piece(4096, 0x5A);
+    int growths = 0;
+    for (size_t written = 0; written < (size_t{16} << 20); written += piece.size()) {
+        const uint64_t before = stream.Size();
+        ASSERT_EQ(stream.Write(piece.data(), piece.size()), piece.size());
+        growths += stream.Size() != before;
+    }
+    EXPECT_LT(growths, 30);
+    EXPECT_EQ(stream.Block()[(size_t{16} << 20) - 1], 0x5A);
+}
+
 TEST(MemoryStream, TextUnitsArePaddedAndHeldToTheBytesPresent) {
     MemoryStream stream(nullptr, 0);
     EXPECT_EQ(stream.WriteWStringUnits(WString::FromCStr("Hi"), 4), 8u);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/fault_injection.h"
@@ -140,6 +141,31 @@ TEST_F(HeapTest, ReallocKeepsContentsAcrossEveryPath) {
             ASSERT_EQ(p[i], static_cast<uint8_t>(i)) << "after resizing to " << size;
     }
     EXPECT_LE(GetHeapUsed(), kFirstSegmentBytes);
+}
+
+TEST_F(HeapTest, GrowingReallocCountsAsOneAllocationThatMayFail) {
+    // From a large block, from a segment block, and past the large-block threshold: a planted
+    // fault fails the growth once, keeps the block and its bytes, and a shrink is no allocation.
+    for (const auto& [from, to] : {std::pair<size_t, size_t>{20'000, 40'000}, {64, 96}, {64, 50'000}}) {
+        auto* p = static_cast<uint8_t*>(MemAlloc(from));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x5A, from);
+        FailAllocationAt(1);
+        if (to < kSmallRequestLimit)
+            EXPECT_EQ(CatchInitialisation([&] { MemRealloc(p, to); }), kCatchPointCode) << from;
+        else
+            EXPECT_EQ(MemRealloc(p, to), nullptr) << from;
+        EXPECT_EQ(p[from - 1], 0x5A) << from;
+        FailAllocationAt(1);
+        p = static_cast<uint8_t*>(MemRealloc(p, from / 2));
+        ASSERT_NE(p, nullptr) << from;
+        EXPECT_EQ(TryMemAlloc(16), nullptr) << "the shrink left the fault armed, from " << from;
+        p = static_cast<uint8_t*>(MemRealloc(p, to));
+        ASSERT_NE(p, nullptr) << from;
+        EXPECT_EQ(p[from / 2 - 1], 0x5A) << from;
+        ClearFaults();
+        MemFree(p);
+    }
 }
 
 TEST_F(HeapTest, ShrinkingFreesATailOnlyWhenItCanHoldABlock) {

@@ -18,6 +18,13 @@
 namespace kx {
 namespace {
 
+// "S0", "S1", ...: appended rather than concatenated, which GCC's -O3 takes for an overlapping copy.
+std::string NumberedName(int i) {
+    std::string name = "S";
+    name += std::to_string(i);
+    return name;
+}
+
 using test::BuildCompoundFile;
 using test::CompoundEntry;
 using test::CompoundFile;
@@ -233,7 +240,7 @@ TEST(OleFile, DirectoryNamesAndNestingHaveLimits) {
 
     std::vector<CompoundEntry> many;
     for (int i = 0; i < 60; ++i)
-        many.push_back({"S" + std::to_string(i), PatternBytes(10, 1)});
+        many.push_back({NumberedName(i), PatternBytes(10, 1)});
     OleFile chained;
     EXPECT_FALSE(chained.OpenMemory(BuildCompoundFile(many, {.chainSiblings = true}).bytes));
     EXPECT_EQ(chained.error(), OleError::BadStructure);
@@ -247,7 +254,7 @@ TEST(OleFile, SharedSubtreesAreWalkedOnce) {
     // 2^40 visits.
     std::vector<CompoundEntry> streams;
     for (int i = 0; i < 40; ++i)
-        streams.push_back({"S" + std::to_string(i), PatternBytes(10, 1)});
+        streams.push_back({NumberedName(i), PatternBytes(10, 1)});
     CompoundFile file = BuildCompoundFile(streams, {.chainSiblings = true});
     for (uint32_t id = 1; id < 40; ++id)
         file.SetU32(file.DirEntryOffset(id) + 68, id + 1);

@@ -101,7 +101,8 @@ TEST(ArcPath, HostileGeometryEndsQuickly) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     const struct {
         double start, end, radius;
-    } cases[] = {{0, inf, 10}, {nan, 1, 10}, {0, 1e30, 10}, {-1e300, 1e300, 10}, {0, 6.28, 1e15}, {0, 1, nan}};
+    } cases[] = {{0, inf, 10},        {nan, 1, 10},    {0, 1e30, 10},
+                 {-1e300, 1e300, 10}, {0, 6.28, 1e15}, {0, 1, nan}};
     for (const auto& c : cases) {
         const auto began = std::chrono::steady_clock::now();
         ArcPath arc(0, 0, c.radius, c.radius, c.start, c.end, true);
@@ -109,7 +110,8 @@ TEST(ArcPath, HostileGeometryEndsQuickly) {
         int32_t l, t, r, b;
         arc.GetBounds(&l, &t, &r, &b);
         EXPECT_LT(n, 2'000'000u) << c.start << " " << c.end;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1)) << c.start << " " << c.end;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1))
+            << c.start << " " << c.end;
     }
     ArcPath refused(0, 0, 10, 10, 0, inf, true);
     EXPECT_TRUE(Vertices(refused).empty()) << "a non-finite angle gives no figure";

@@ -13,14 +13,9 @@ TEST(Arrowhead, Measures) {
         ArrowHead head;
         double length, halfWidth, trim, direction;
     } cases[] = {
-        {1, 100, {1, 5}, 9, 4.5, 8, 9},
-        {1, 200, {1, 5}, 18, 9, 17, 18},
-        {4, 100, {2, 1}, 8, 4, 4, 4},
-        {1, 100, {3, 9}, 14, 7, 8, 9},
-        {1, 100, {4, 5}, 4.5, 4.5, 0, 4.5},
-        {1, 100, {5, 1}, 3, 3, 0, 3},
-        {1, 100, {1, 10}, 0, 0, 0, 0},
-        {1, 100, {7, 5}, 0, 0, 0, 0},
+        {1, 100, {1, 5}, 9, 4.5, 8, 9}, {1, 200, {1, 5}, 18, 9, 17, 18},    {4, 100, {2, 1}, 8, 4, 4, 4},
+        {1, 100, {3, 9}, 14, 7, 8, 9},  {1, 100, {4, 5}, 4.5, 4.5, 0, 4.5}, {1, 100, {5, 1}, 3, 3, 0, 3},
+        {1, 100, {1, 10}, 0, 0, 0, 0},  {1, 100, {7, 5}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const ArrowMeasures m = MeasureArrow({c.width, c.percent}, c.head);
@@ -81,8 +76,7 @@ TEST(TrimmedBezier, StopsShortOfBothEnds) {
     double x, y, lastX = 0, firstX = -1;
     path.rewind(0);
     for (unsigned cmd; !agg::is_stop(cmd = path.vertex(&x, &y));) {
-        if (firstX < 0)
-            firstX = x;
+        if (firstX < 0) firstX = x;
         lastX = x;
     }
     EXPECT_NEAR(firstX, 10, 1e-6);

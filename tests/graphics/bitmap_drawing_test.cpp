@@ -46,7 +46,8 @@ TEST(DrawDibUnscaled, CopiesAndMirrors) {
     };
     for (const Case& c : cases) {
         Target t(10, 6);
-        EXPECT_TRUE(t.dc.DrawDibUnscaled(3, 2, src.get(), 0, 0, c.width, c.height, kNoColor, RasterOp::SrcCopy, 0));
+        EXPECT_TRUE(
+            t.dc.DrawDibUnscaled(3, 2, src.get(), 0, 0, c.width, c.height, kNoColor, RasterOp::SrcCopy, 0));
         EXPECT_EQ(t.Row(2, 3, 4), c.row0) << c.name;
         EXPECT_EQ(t.Row(3, 3, 4), c.row1) << c.name;
         EXPECT_EQ(t.at(2, 2), kWhite) << c.name;
@@ -76,7 +77,8 @@ TEST(StretchDibBits, ScalesTheWholePictureFromItsOrigin) {
     Target t(16, 8);
     // The source origin is ignored: columns come from 0 even though srcX is 2.
     EXPECT_TRUE(t.dc.StretchDibBits(0, 0, 8, 4, src.get(), 2, 0, 4, 2, kNoColor, RasterOp::SrcCopy, 0));
-    EXPECT_EQ(t.Row(1, 0, 8), (std::vector<uint16_t>{kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlack, kBlack}));
+    EXPECT_EQ(t.Row(1, 0, 8),
+              (std::vector<uint16_t>{kRed, kRed, kGreen, kGreen, kBlue, kBlue, kBlack, kBlack}));
     EXPECT_EQ(t.at(8, 1), kWhite);
 
     Target flat(16, 8);
@@ -89,8 +91,8 @@ TEST(DrawDib, TilesFromTheAreaCorner) {
     Target t(10, 4);
     const Rect area{1, 0, 10, 4};
     EXPECT_TRUE(t.dc.DrawDib(src.get(), &area, 100));
-    EXPECT_EQ(t.Row(0, 0, 10), (std::vector<uint16_t>{kWhite, kRed, kGreen, kBlue, kBlack, kRed, kGreen, kBlue,
-                                                      kBlack, kRed}));
+    EXPECT_EQ(t.Row(0, 0, 10), (std::vector<uint16_t>{kWhite, kRed, kGreen, kBlue, kBlack, kRed, kGreen,
+                                                      kBlue, kBlack, kRed}));
     EXPECT_EQ(t.Row(3, 1, 2), (std::vector<uint16_t>{kRed, kGreen})) << "repeated below";
     EXPECT_FALSE(t.dc.DrawDib(src.get(), &area, 0));
 }
@@ -140,12 +142,35 @@ TEST(BitmapSheet, PicturesTurnedMirroredAndScaled) {
     const int angles[] = {0, 30, 90, 180};
     for (int i = 0; i < 4; ++i) {
         t.dc.rotation = int16_t(angles[i]);
-        t.dc.StretchDibBits(20 + i * 110, 20, 80, 60, src.get(), 0, 0, 40, 30, kNoColor, RasterOp::SrcCopy, 0);
-        t.dc.StretchDibBits(20 + i * 110, 110, -80, 60, src.get(), 0, 0, 40, 30, kNoColor, RasterOp::SrcCopy, 0);
+        t.dc.StretchDibBits(20 + i * 110, 20, 80, 60, src.get(), 0, 0, 40, 30, kNoColor, RasterOp::SrcCopy,
+                            0);
+        t.dc.StretchDibBits(20 + i * 110, 110, -80, 60, src.get(), 0, 0, 40, 30, kNoColor, RasterOp::SrcCopy,
+                            0);
     }
     t.dc.rotation = 0;
     test::WriteSheet(*t.dib, "bitmaps");
     EXPECT_NE(t.at(60, 50), kWhite);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(HostileBitmaps, ExtremePlacementsStayInsideTheTarget) {
+    const DibPtr src = Stripes(4, 2);
+    Target t(16, 8);
+    const int32_t extremes[] = {INT32_MIN, -2'000'000'000, -1, 0, 1, 3, 2'000'000'000, INT32_MAX};
+    for (int32_t a : extremes)
+        for (int32_t b : extremes) {
+            t.dc.StretchDibBits(a, 0, b, 8, src.get(), a, b, b, a, kNoColor, RasterOp::SrcCopy, 0);
+            t.dc.DrawDibUnscaled(a, b, src.get(), 0, 0, b, a, kNoColor, RasterOp::SrcCopy, 0);
+            t.dc.BlitDibDefault(a, 0, b, 5, src.get(), 0, 0, 0, 0, kNoColor);
+            const Rect area{a, b, b, a};
+            t.dc.DrawDib(src.get(), &area, 7);
+        }
+    SUCCEED();
 }
 
 }  // namespace

@@ -312,3 +312,59 @@ TEST(BrushFill, LineWithAnEmptyBoxIsPainted) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
+    Canvas swept(30, 30), direct(30, 30);
+    ClipRegion region;
+    region.Reset(30, 30);
+    Point triangle[] = {{0, 0}, {30, 0}, {0, 30}};
+    const uint16_t counts[] = {3};
+    region.AddPolygons(triangle, counts, 1, 0);
+    const Rect clip{3, 2, 25, 27};
+    Brush brush(200, 100, 50);
+    for (Canvas* c : {&swept, &direct}) {
+        c->dc.SelectClipRect(&clip);
+        c->dc.SelectClipRegion(&region);
+        c->dc.SelectBrush(&brush);
+        c->dc.SetRop2(kRop2Xor);
+    }
+    FillBox(swept.dc, -4, 5, 40, 20);
+    direct.dc.raster().FillAlignedRect(-4, 5, 40, 20, {200, 100, 50}, 255);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(swept.at(x, y), direct.at(x, y)) << x << "," << y;
+    for (Canvas* c : {&swept, &direct}) {
+        c->dc.SelectClipRegion(nullptr);
+        c->dc.SelectBrush(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(BrushFill, TilesAtEveryScale) {
+    const struct {
+        int percent;
+        bool painted;
+    } cases[] = {{100, true}, {250, true}, {30, true}, {0, false}, {-50, false}};
+    DibPtr tile = CreateDib(20, 20);
+    FillDib(tile.get(), 0x0000FF);
+    for (const auto& k : cases) {
+        Canvas c(40, 40);
+        Brush brush;
+        brush.SetDibPattern(tile.get(), -1, k.percent);
+        c.dc.SelectBrush(&brush);
+        FillBox(c.dc, 0, 0, 40, 40);
+        EXPECT_EQ(c.at(25, 25) == 0xF800, k.painted) << k.percent;
+        c.dc.SelectBrush(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace kx

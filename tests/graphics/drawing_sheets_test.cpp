@@ -177,7 +177,8 @@ TEST(DrawingSheets, Figures) {
     const Point star2[] = {{180, 350}, {200, 420}, {130, 375}, {230, 375}, {160, 420}};
     s.dc.Polygon(star2, 5);
     s.dc.windingFill = 0;
-    const Point rings[] = {{250, 350}, {350, 350}, {350, 440}, {250, 440}, {270, 370}, {330, 370}, {330, 420}, {270, 420}};
+    const Point rings[] = {{250, 350}, {350, 350}, {350, 440}, {250, 440},
+                           {270, 370}, {330, 370}, {330, 420}, {270, 420}};
     const uint16_t counts[] = {4, 4};
     s.dc.PolyPolygon(rings, counts, 2);
     const Point bez[] = {{370, 440}, {390, 330}, {450, 500}, {470, 380}};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -64,12 +68,14 @@ TEST(Rectangle, ZeroWidthIsOutlinedNotFilled) {
     Canvas c;
     c.pen.style = kPenNone;
     c.dc.FillRect(0, 5, 0, 40);
-    // A line in the brush at x = 1, one pixel wide.
-    int lit = 0;
-    for (int x = 0; x < 4; ++x)
+    // A line in the brush along x = 1 (not on the edge), one whole pixel wide.
+    int lit = 0, touched = 0;
+    for (int x = 0; x < 4; ++x) {
         lit += c.at(x, 20) == kFill;
+        touched += c.at(x, 20) != kWhite;
+    }
     EXPECT_EQ(lit, 1);
-    EXPECT_EQ(c.at(0, 20), kWhite);
+    EXPECT_EQ(touched, 1);
 }
 
 TEST(Rectangle, DoubleLineStrokesTwoRectangles) {
@@ -175,8 +181,14 @@ TEST(Arc, ArrowheadsOnArcsButNotOnPies) {
     pie.dc.FramePie(10, 10, 70, 70, 90, 270);
     // The end sits at the bottom point (40, 70), reached from the left: only the arc has a triangle
     // spreading back along it.
-    EXPECT_NE(arc.at(33, 68), kWhite);
-    EXPECT_EQ(pie.at(33, 68), kWhite);
+    auto inkNearEnd = [](const Canvas& c) {
+        int n = 0;
+        for (int y = 60; y < 78; ++y)
+            for (int x = 24; x < 41; ++x)
+                n += c.at(x, y) != kWhite;
+        return n;
+    };
+    EXPECT_GT(inkNearEnd(arc), inkNearEnd(pie) + 40);
 }
 
 TEST(Arc, NonFiniteAnglesDrawNothing) {
@@ -187,6 +199,42 @@ TEST(Arc, NonFiniteAnglesDrawNothing) {
     c.dc.ArcTo(10, 10, 70, 70, std::nanf(""), 90);
     EXPECT_EQ(c.Count(kFill), 0);
     EXPECT_EQ(c.dc.curX, 3) << "a refused arc leaves the current point";
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// Extreme coordinates and sizes, as a damaged metafile may give them: every figure ends promptly
+// and stays inside the target.
+TEST(HostileFigures, ExtremeGeometryEndsPromptly) {
+    const auto began = std::chrono::steady_clock::now();
+    for (int style : {kPenSolid, 2, 7}) {
+        Canvas c;
+        c.pen.style = style;
+        c.pen.width = style == 7 ? 1 << 20 : 3;
+        c.pen.SetLineStyle(style == 2 ? 5 : 1);
+        c.pen.endArrowType = c.pen.startArrowType = 3;
+        c.pen.endArrowSize = c.pen.startArrowSize = 9;
+        c.dc.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        c.dc.RoundRect(INT32_MIN, -5, INT32_MAX, 5, INT32_MIN, INT32_MAX);
+        c.dc.Ellipse(-2'000'000'000, -2'000'000'000, 2'000'000'000, 2'000'000'000);
+        c.dc.Arc(-1'000'000, -1'000'000, 1'000'000, 1'000'000, 1e30f, -1e30f);
+        c.dc.Pie(0, 0, 60, 60, 3e38f, 0);
+        c.dc.MoveTo(1e300, -1e300);
+        c.dc.ArcTo(INT32_MIN, 0, INT32_MAX, 10, 0, 720000);
+        c.dc.LineTo(std::nan(""), 5);
+        const Point wild[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MIN, 7}};
+        c.dc.Polyline(wild, 4);
+        c.dc.PolylineTo(wild, 4);
+        c.dc.Polygon(wild, 4);
+        c.dc.PolyBezier(wild, 4);
+        const uint16_t counts[] = {2, 2};
+        c.dc.PolyPolygon(wild, counts, 2);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
 }
 
 }  // namespace

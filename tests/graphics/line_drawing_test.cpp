@@ -1,11 +1,12 @@
+#include "graphics/line_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "sheet_writer.h"
 #include "graphics/device_context.h"
-#include "graphics/line_drawing.h"
 #include "graphics/pen.h"
+#include "sheet_writer.h"
 
 namespace kx {
 namespace {
@@ -37,8 +38,7 @@ struct Canvas {
     std::vector<int> InkRows(int x) const {
         std::vector<int> rows;
         for (int y = 0; y < dib->height(); ++y)
-            if (at(x, y) != kWhite)
-                rows.push_back(y);
+            if (at(x, y) != kWhite) rows.push_back(y);
         return rows;
     }
 };

@@ -163,3 +163,28 @@ TEST(PathRendering, Sheet) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PathRendering, StrokesTakeThePensJoin) {
+    // The outer corner of a thick closed polyline: a miter reaches it, a bevel does not.
+    const struct {
+        uint8_t join;
+        bool corner;
+    } cases[] = {{0, true}, {3, false}, {2, false}};
+    for (const auto& k : cases) {
+        Canvas c(40, 40);
+        c.pen.Set(1, 10, 0x000000);
+        c.pen.lineJoin = k.join;
+        c.dc.BeginPath(true);
+        const Point square[] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+        c.dc.recordedPath().AddPoints(PathItemKind::Polygon, square, 4);
+        c.dc.EndPath();
+        c.dc.StrokePath();
+        EXPECT_EQ(c.at(6, 6) == 0x0000, k.corner) << int(k.join);
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -17,6 +17,10 @@ uint32_t SectorsFor(size_t bytes, uint32_t unit) {
     return static_cast<uint32_t>((bytes + unit - 1) / unit);
 }
 
+uint32_t SizeOf(const std::vector<uint8_t>& bytes) {
+    return static_cast<uint32_t>(bytes.size());
+}
+
 struct DirNode {
     uint32_t left = kFree, right = kFree, child = kFree;
 };
@@ -100,7 +104,8 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     std::vector<uint32_t> fat(fatSectors * 128, kFree);
     std::vector<uint8_t> body(size_t{total} * kSector, 0);
     uint32_t next = 0;
-    const auto place = [&](const uint8_t* data, size_t size, uint32_t sectors) {
+    // Sizes are 32-bit, as in the file's own directory entries.
+    const auto place = [&](const uint8_t* data, uint32_t size, uint32_t sectors) {
         const uint32_t first = next;
         for (uint32_t s = 0; s < sectors; ++s)
             fat[first + s] = s + 1 < sectors ? first + s + 1 : kEndOfChain;
@@ -127,12 +132,12 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     const uint32_t dirStart = place(nullptr, 0, dirSectors);
     std::vector<uint8_t> miniFatBytes(miniFat.size() * 4);
     std::memcpy(miniFatBytes.data(), miniFat.data(), miniFatBytes.size());
-    const uint32_t miniFatStart = place(miniFatBytes.data(), miniFatBytes.size(), miniFatSectors);
-    const uint32_t miniStreamStart = place(miniStream.data(), miniStream.size(), miniStreamSectors);
+    const uint32_t miniFatStart = place(miniFatBytes.data(), SizeOf(miniFatBytes), miniFatSectors);
+    const uint32_t miniStreamStart = place(miniStream.data(), SizeOf(miniStream), miniStreamSectors);
     for (uint32_t i = 1; i < count; ++i) {
         const CompoundEntry& e = entries[i - 1];
         if (!e.isStorage && !inMini(e))
-            start[i] = place(e.data.data(), e.data.size(), SectorsFor(e.data.size(), kSector));
+            start[i] = place(e.data.data(), SizeOf(e.data), SectorsFor(e.data.size(), kSector));
     }
     for (uint32_t s = 0; s < fatSectors; ++s)
         std::memcpy(&body[size_t{s} * kSector], &fat[s * 128], kSector);

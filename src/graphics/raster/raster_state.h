@@ -3,6 +3,9 @@
 // target and the colour row that span generators fill. Only the graphics layer includes this.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/allocator.h"
 #include "graphics/clip_region.h"
 #include "graphics/raster/pixel_ops.h"
@@ -26,6 +29,14 @@ class RasterState : public HeapObject {
         renderer.SetMask(RegionMask());
         RenderSolid(rasterizer, scanline, renderer, color, colorAlpha);
         rasterizer.Reset();
+    }
+    // Paints the pixels x1 <= x < x2, y1 <= y < y2 in one colour, as the rasteriser would paint a
+    // rectangle on whole pixels, without sweeping one: a row fill per row. The rasteriser is not
+    // used; the clip box, mask and raster mode apply as for any span.
+    void FillAlignedRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Rgb8 color, uint8_t colorAlpha) {
+        renderer.SetMask(RegionMask());
+        for (int32_t y = std::max(y1, 0); y < y2 && y < renderer.target().height; ++y)
+            renderer.BlendHline(x1, y, x2 - x1, color, colorAlpha, 255);
     }
     // Paints it with colours from a generator, bool (SpanColor* out, int x, int y, int length),
     // then resets the rasteriser.

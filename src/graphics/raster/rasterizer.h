@@ -67,7 +67,7 @@ class Rasterizer {
 
     template <class VertexSource>
     void AddPath(VertexSource& source, unsigned pathId = 0) {
-        double x, y;
+        double x = 0, y = 0;
         source.rewind(pathId);
         for (unsigned cmd; !agg::is_stop(cmd = source.vertex(&x, &y));) {
             if (agg::is_move_to(cmd) && figureJoin_ && hasFigure_) cmd = agg::path_cmd_line_to;

@@ -9,20 +9,14 @@ namespace {
 
 // An opaque run: the C library's block fill when both bytes of the pixel agree, else a copy from a
 // row of the colour, which the library also moves in its widest stores.
-void FillRow16(uint16_t* p, int32_t length, uint16_t value) {
+void FillRow16(uint16_t* p, int32_t length, uint16_t value, Vector<uint16_t>& colorRow) {
     if ((value & 0xFF) == (value >> 8)) {
         std::memset(p, value & 0xFF, size_t(length) * 2);
         return;
     }
-    // Pixels up to an 8-byte boundary, then four pixels a store.
-    int32_t i = 0;
-    for (; i < length && (reinterpret_cast<uintptr_t>(p + i) & 7) != 0; ++i)
-        p[i] = value;
-    const uint64_t quad = value * 0x0001000100010001ull;
-    for (; i + 4 <= length; i += 4)
-        std::memcpy(p + i, &quad, 8);
-    for (; i < length; ++i)
-        p[i] = value;
+    if (colorRow.size() < size_t(length) || colorRow.front() != value)
+        colorRow.assign(std::max(colorRow.size(), size_t(length)), value);
+    std::memcpy(p, colorRow.data(), size_t(length) * 2);
 }
 
 }  // namespace
@@ -89,7 +83,7 @@ void SpanRenderer::BlendHline(int32_t x, int32_t y, int32_t length, Rgb8 color, 
             for (int32_t i = 0; i < length; ++i)
                 p[i] ^= value;
         else
-            FillRow16(p, length, value);
+            FillRow16(p, length, value, colorRow_);
         return;
     }
     for (int32_t i = 0; i < length; ++i)

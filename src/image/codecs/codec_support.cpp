@@ -1,0 +1,52 @@
+#include "image/codecs/codec_support.h"
+
+#include "base/engine_state.h"
+#include "base/file_handle.h"
+#include "base/heap.h"
+#include "base/zem_try.h"
+
+namespace kx {
+
+ImageStreamPtr OpenSourceStream(const PictureSource& source) {
+    switch (source.kind) {
+        case PictureSource::Kind::File:
+            return OpenFileImageStream(source.file, source.offset, source.length);
+        case PictureSource::Kind::Memory:
+            return OpenMemoryImageStream(source.data, source.offset, source.length);
+        case PictureSource::Kind::Ole:
+            return OpenOleImageStream(source.ole, source.offset, source.length);
+    }
+    return nullptr;
+}
+
+void ReportCodecError(int32_t code) {
+    GetEngineState().lastError = code;
+    SignalEngineError();
+}
+
+int RequestedSide(int side, int sizePercent) {
+    constexpr int kWhole = 100;
+    if (sizePercent < 1 || sizePercent >= kWhole) return side;
+    return int(int64_t(side) * sizePercent / kWhole);
+}
+
+CreatedFile::CreatedFile(const char* path) : file_(path ? FileOpen(path, "wb+") : nullptr) {}
+
+CreatedFile::~CreatedFile() {
+    Close();
+}
+
+bool CreatedFile::Close() {
+    if (!file_) return false;
+    const bool closed = FileClose(file_) == 0;
+    file_ = nullptr;
+    return closed;
+}
+
+ScratchBytes::ScratchBytes(size_t n) : bytes_(static_cast<uint8_t*>(TryMemAlloc(n))) {}
+
+ScratchBytes::~ScratchBytes() {
+    MemFree(bytes_);
+}
+
+}  // namespace kx

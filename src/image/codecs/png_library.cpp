@@ -1,0 +1,52 @@
+#include "image/codecs/png_library.h"
+
+#include <csetjmp>
+
+#include "base/heap.h"
+
+namespace kx {
+namespace {
+
+png_voidp PngAlloc(png_structp, png_alloc_size_t size) {
+    return TryMemAlloc(size);
+}
+
+void PngFree(png_structp, png_voidp block) {
+    MemFree(block);
+}
+
+[[noreturn]] void PngErrorExit(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void PngWarningIgnored(png_structp, png_const_charp) {}
+
+}  // namespace
+
+PngRead::PngRead() {
+    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarningIgnored, nullptr,
+                                    PngAlloc, PngFree);
+    if (png_) info_ = png_create_info_struct(png_);
+}
+
+PngRead::~PngRead() {
+    if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+}
+
+PngWrite::PngWrite() {
+    png_ = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarningIgnored, nullptr,
+                                     PngAlloc, PngFree);
+    if (png_) info_ = png_create_info_struct(png_);
+}
+
+PngWrite::~PngWrite() {
+    if (png_) png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+}
+
+bool RunPngStep(png_structp png, void (*step)(void*), void* context) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    step(context);
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,219 @@
+// The entry points: detection and dispatch, the error word, retries, and embedded pictures.
+#include <gtest/gtest.h>
+
+#include "base/engine_state.h"
+#include "base/heap.h"
+#include "base/ole_file.h"
+#include "base/units.h"
+#include "graphics/bitmap/dib_rows.h"
+#include "image/codecs/gif_decoder.h"
+#include "image/decode.h"
+#include "picture_fixtures.h"
+#include "support/compound_file_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+using test::Bytes;
+
+const std::vector<uint32_t> kFourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+Bytes SmallBmp() {
+    return test::BuildBmp(
+        {.width = 4, .height = 2, .bits = 8, .table = kFourColours, .pixels = {1, 1, 3, 3, 1, 1, 3, 3}});
+}
+
+// A GIF whose header and screen read well and whose image data names a code never defined.
+Bytes CorruptGif() {
+    test::GifSpec spec{.width = 4, .height = 1, .globalTable = {0, 0xFFFFFF, 0xFF0000, 0x00FF00}};
+    spec.images.push_back({.width = 4, .data = {2, 2, 0x04 | (7 << 3), 0x00, 0}});
+    return test::BuildGif(spec);
+}
+
+DibPtr FromMemory(const Bytes& bytes, ImageType type = ImageType::Unknown) {
+    return DecodeImageFromMemoryEx({.data = bytes.data(), .length = bytes.size(), .type = type});
+}
+
+TEST(DecodeEntry, MemoryDispatchAndTheErrorWord) {
+    GetEngineState().lastError = 7;  // a caller's earlier state survives a success
+    const DibPtr dib = FromMemory(SmallBmp());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 4);
+    EXPECT_EQ(GetEngineState().lastError, 7);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_EQ(FromMemory(SmallBmp(), ImageType::BlipPict), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kNoError);  // PICT is drawn as nothing, without an error
+
+    EXPECT_EQ(FromMemory(Bytes(64, 0x55)), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageNotDecoded);
+    EXPECT_EQ(DecodeImageFromMemoryEx({}), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageNotDecoded);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_EQ(FromMemory(CorruptGif()), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);  // the decoder's own reason is kept
+}
+
+TEST(DecodeEntry, InformationCalls) {
+    const Bytes bmp = SmallBmp();
+    ImageInfo info;
+    ASSERT_TRUE(GetImageInfoFromMemory(bmp.data(), bmp.size(), info));
+    EXPECT_EQ(info.type, ImageType::Bmp);
+    EXPECT_EQ(info.width, 4);
+    EXPECT_EQ(info.dpiX, 96);
+    EXPECT_EQ(info.pageCount, 1u);
+    const Bytes unknown(64, 0x55);
+    EXPECT_FALSE(GetImageInfoFromMemory(unknown.data(), unknown.size(), info));
+}
+
+class DecodeWithHeap : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateEngineHeap((24u << 20) + kPlatformReserve));
+        SetScreenSize(480, 800);
+    }
+    void TearDown() override { DestroyEngineHeap(); }
+};
+
+// A picture too large for the heap is decoded again, smaller, until it fits.
+TEST_F(DecodeWithHeap, LackOfMemoryRetriesSmaller) {
+    // RLE8 data for 6000 x 6000: every row one end of line, so the file stays small.
+    Bytes codes;
+    for (int row = 0; row < 6000; ++row)
+        codes.insert(codes.end(), {1, 2, 0, 0});
+    codes.insert(codes.end(), {0, 1});
+    const Bytes bmp = test::BuildBmp(
+        {.width = 6000, .height = 6000, .bits = 8, .compression = 1, .table = kFourColours, .pixels = codes});
+    GetEngineState().lastError = kNoError;
+    const DibPtr dib =
+        DecodeImageFile({.pathOrData = bmp.data(), .length = bmp.size(), .width = 6000, .height = 6000});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_LT(dib->width(), 6000);
+    EXPECT_EQ(GetEngineState().lastError, kNoError);
+}
+
+// A damaged picture fails the same way at every size: it is decoded once.
+TEST_F(DecodeWithHeap, DamagedPictureIsNotRetried) {
+    const Bytes gif = CorruptGif();
+    const auto progress = [] { return GetEngineState().progressTotal; };
+    const int before = progress();
+    EXPECT_EQ(FromMemory(gif), nullptr);
+    const int once = progress() - before;
+    EXPECT_EQ(DecodeImageFile({.pathOrData = gif.data(), .length = gif.size(), .width = 100, .height = 100}),
+              nullptr);
+    EXPECT_EQ(progress() - before - once, once);
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
+}
+
+TEST(DecodeEntry, LimitPictureDecodeSize) {
+    ASSERT_TRUE(CreateEngineHeap((16u << 20) + kPlatformReserve));
+    const size_t megabytes = GetHeapLimit() >> 20;
+    const double expected = megabytes >= 12 ? 0.4 : megabytes >= 8 ? 0.24 : 0.16;
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(2000, 1000, 4), expected);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(2000, 1000, 13), 1.0);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(0, 1000, 4), 1.0);
+    EXPECT_DOUBLE_EQ(LimitPictureDecodeSize(300, 200, 4), 1.0);
+    DestroyEngineHeap();
+}
+
+// Large pictures come down to the screen and the heap; no side reaches 0 and no product overflows.
+TEST_F(DecodeWithHeap, FitImageToScreen) {
+    const struct {
+        FitRequest request;
+        bool atMostScreens;
+    } cases[] = {
+        {{.width = 100, .height = 50}, true},
+        {{.width = 4000, .height = 3000}, true},
+        {{.width = INT32_MAX, .height = 1, .type = ImageType::Wmf}, false},
+        {{.width = 30000, .height = 30000, .bitsPerPixel = 32}, true},
+    };
+    for (const auto& c : cases) {
+        const DibSize size = FitImageToScreen(c.request);
+        EXPECT_GE(size.width, 1) << c.request.width;
+        EXPECT_GE(size.height, 1) << c.request.width;
+        EXPECT_LE(int64_t(size.width) * size.height,
+                  int64_t(c.request.width) * c.request.height * 16 / 10 * 16 / 10);
+        if (c.atMostScreens) {
+            EXPECT_LE(size.width, 720) << c.request.width;
+        }
+    }
+    EXPECT_EQ(FitImageToScreen({.width = 100, .height = 50}).width, 100);
+}
+
+// An embedded picture at the current position of a compound-file stream: decoded, cropped, and the
+// stream left where it was.
+TEST_F(DecodeWithHeap, EmbeddedPictureIsCroppedAndTheStreamKept) {
+    Bytes data(100, 0xEE);
+    const Bytes bmp = SmallBmp();
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    data.resize(data.size() + 50, 0xEE);
+    const auto file = test::BuildCompoundFile({{.name = "Pictures", .data = data}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("Pictures");
+    ASSERT_NE(stream, nullptr);
+    stream->Seek(100);
+    uint32_t key = kNoColor;
+    const DibPtr dib = DecodeImageFromOleStream(
+        {.stream = stream, .length = bmp.size(), .colourKey = &key, .crop = {.left = 0.5}});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(stream->Tell(), 100u);
+    EXPECT_EQ(dib->width(), 2);
+    const unsigned index = DibIndexAt(DibRow(*dib, 0), dib->bitCount(), 0);
+    EXPECT_EQ(DibColorTable(*dib)[index].blue, 0xFF);  // the right half is blue
+}
+
+// Pictures in files: found by their bytes (or their name), read from an offset, closed after.
+TEST_F(DecodeWithHeap, PicturesInFiles) {
+    test::ScratchFolder folder;
+    const Bytes bmp = SmallBmp();
+    const std::string path = folder.Write("picture.dat", std::string(bmp.begin(), bmp.end()));
+    ImageInfo info;
+    ASSERT_TRUE(GetImageInfoFromFile(path.c_str(), info));
+    EXPECT_EQ(info.type, ImageType::Bmp);
+    const DibPtr dib = DecodeImageFile({.pathOrData = path.c_str()});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 4);
+
+    Bytes shifted(10, 0);
+    shifted.insert(shifted.end(), bmp.begin(), bmp.end());
+    const std::string at10 = folder.Write("shifted.bmp", std::string(shifted.begin(), shifted.end()));
+    EXPECT_NE(DecodeImageFileAt({.path = at10.c_str(), .offset = 10}), nullptr);
+
+    GetEngineState().lastError = kNoError;
+    EXPECT_FALSE(GetImageInfoFromFile((folder / "missing.gif").c_str(), info));
+    EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
+    EXPECT_EQ(DecodeImageFile({.pathOrData = (folder / "missing.gif").c_str()}), nullptr);
+
+    test::GifSpec spec{.width = 2, .height = 1, .globalTable = {0, 0xFFFFFF}};
+    spec.images.push_back({.width = 2, .indices = {0, 1}});
+    spec.images.push_back({.width = 1, .indices = {1}});
+    const Bytes gif = test::BuildGif(spec);
+    const std::string gifPath = folder.Write("moving.gif", std::string(gif.begin(), gif.end()));
+    EXPECT_EQ(CountGifImagesInFile(gifPath.c_str()), GifImageCount::Animated);
+    const GifAnimationPtr frames = DecodeGifFramesFromFile(gifPath.c_str(), {});
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->frames.size(), 2u);
+}
+
+// A zlib-wrapped bitmap in a compound-file stream is recognised by the bytes it inflates to.
+TEST_F(DecodeWithHeap, ZlibWrappedPictureInACompoundFile) {
+    Bytes data(30, 0);
+    // Detection needs the first 108 inflated bytes.
+    const Bytes packed = test::Deflate(test::BuildBmp(
+        {.width = 16, .height = 8, .bits = 8, .table = kFourColours, .pixels = Bytes(16 * 8, 2)}));
+    data.insert(data.end(), packed.begin(), packed.end());
+    const auto file = test::BuildCompoundFile({{.name = "Data", .data = data}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("Data");
+    ASSERT_NE(stream, nullptr);
+    const DibPtr dib = DecodeImageFromStream({.stream = stream, .offset = 30, .length = packed.size()});
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->width(), 16);
+}
+
+}  // namespace
+}  // namespace kx

@@ -190,8 +190,12 @@ TEST(PageDrawing, StoredBitmapsAreHeldAgainstTheirLength) {
             DibRow16(*source, y)[x] = 0xF800;
     const auto* bytes = reinterpret_cast<const uint8_t*>(source.get());
     const size_t whole = GetDibTotalSize(*source);
+    // Only a sound bitmap is drawn in place; the others go to the decoder, refused here, or to the
+    // image layer's bounded one.
+    auto refuse = [](std::span<const uint8_t>, int32_t, int32_t, int, uint32_t*) { return DibPtr(); };
     for (const size_t length : {whole, whole - 1, size_t{40}, size_t{12}}) {
         PageCanvas c(40, 40);
+        c.view.decodePicture = refuse;
         auto image = std::make_unique<PageImage>();
         ASSERT_TRUE(image->CopyData({bytes, length}));
         c.page->images.push_back(std::move(image));
@@ -199,6 +203,8 @@ TEST(PageDrawing, StoredBitmapsAreHeldAgainstTheirLength) {
         picture.imageIndex = 0;
         c.Draw();
         EXPECT_EQ(c.Ink() > 0, length == whole) << length;
+        c.view.decodePicture = nullptr;
+        c.Draw();
     }
 }
 

@@ -71,7 +71,7 @@ using ShapeDrawHook = bool (*)(const PageDrawView& view, PageShape& shape, int32
 // Draws a PDF page's content into the view; the PDF layer installs it.
 using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
 
-// Decodes an encoded picture at a size; the image layer's decoding entry point is installed here.
+// Decodes an encoded picture at a share (quality, percent) of a size.
 // `key` receives the result's transparent colour (-1 none).
 using PictureDecodeHook = DibPtr (*)(std::span<const uint8_t> data, int32_t width, int32_t height,
                                      int quality, uint32_t* key);
@@ -94,7 +94,7 @@ struct PageDrawView {
     int32_t minimumZoom = 100;  // the fit zoom, for page-filling shapes
     ShapeDrawHook drawShape = nullptr;
     PdfPageDrawHook drawPdfPage = nullptr;
-    PictureDecodeHook decodePicture = nullptr;  // null: only stored bitmaps are drawn
+    PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
 
     static int32_t Narrow(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));

@@ -7,6 +7,7 @@
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
 #include "graphics/raster_ops.h"
+#include "image/decode.h"
 #include "image/image_type.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
@@ -60,6 +61,20 @@ const Dib* StoredDib(std::span<const uint8_t> data) {
     return reinterpret_cast<const Dib*>(data.data());
 }
 
+// The image layer's decoding at a share of the target size.
+DibPtr DecodePictureBytes(std::span<const uint8_t> data, int32_t width, int32_t height, int quality,
+                          uint32_t* key) {
+    MemoryDecodeRequest request;
+    request.data = data.data();
+    request.length = data.size();
+    request.type = ImageTypeFromSignature(data, data.size());
+    request.args.width = width;
+    request.args.height = height;
+    request.args.colourKey = key;
+    request.args.sizePercent = quality;
+    return DecodeImageFromMemoryEx(request);
+}
+
 struct PictureBitmap {
     const Dib* dib = nullptr;
     uint32_t key = kNoColor;
@@ -76,7 +91,7 @@ PictureBitmap DecodePictureForDrawing(PictureDecodeHook decode, PageImage& image
         if (const Dib* dib = StoredDib(data)) return {dib, kNoColor};
     if (image.decoded && image.decoded->width() == width && image.decoded->height() == height)
         return {image.decoded.get(), image.decodedKey};
-    if (!decode) return {};
+    if (!decode) decode = DecodePictureBytes;
     for (int quality = kFirstQuality; quality > kLowestQuality; quality -= kQualityStep) {
         uint32_t key = kNoColor;
         DibPtr dib = decode(data, width, height, quality, &key);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "base/geometry.h"
 #include "graphics/bitmap/dib.h"
@@ -23,6 +24,8 @@ class ClipRegion;
 class PatternPen;
 class TextStyleState;
 class RasterState;
+struct TextCellsResult;
+struct TextHighlights;
 
 // Flip modes; a single-axis flip turns a rotation a into 360 - a.
 inline constexpr uint8_t kFlipNone = 0;
@@ -202,6 +205,18 @@ class DeviceContext {
                             const Dib* mask);
     bool BlitDibDefault(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib, int32_t srcX,
                         int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rasterOp);
+
+    // --- Text (text_drawing.cpp) ---------------------------------------------------------------
+    // Draws with the current text style, y at the top of the em box (about the style's rotation
+    // origin when it is turned); `advances` (pixels, 0 = computed) may be null. Returns the advance
+    // in the style's units; 0 for an empty text, which leaves the font engine alone.
+    int32_t TextOut(std::u16string_view text, int32_t x, int32_t y, const int16_t* advances = nullptr);
+    // Pushes a changed text size to the font engine before the first glyph of a new size is drawn.
+    void PrimeTextSize();
+    // Lays the text out in the rectangle by the TextLayout flags, lines `lineHeight` apart, marking
+    // the highlighted characters; `result` (may be null) receives the cells drawn.
+    void DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_view text, int32_t lineHeight,
+                    const TextHighlights& highlights, TextCellsResult* result);
 
     // --- Machinery for the drawing operations ------------------------------------------------
     // The rasteriser and renderers (graphics/raster/raster_state.h); valid while a target is

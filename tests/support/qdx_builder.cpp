@@ -97,7 +97,7 @@ void FillTables(PageObjectDocument& d) {
     d.FindOrAddHyperlink(
         {.target = Text(u"https://example.org"), .targetLength = 19, .linkType = 1, .linkValue = 4});
     d.wordPairs.push_back({3, 4});
-    GlyphBitmap glyph{.width = 8, .height = 2, .bits = {0xF0, 0x0F}};
+    PageGlyph glyph{.width = 8, .height = 2, .bits = {0xF0, 0x0F}};
     d.glyphs.push_back(glyph);
     auto picture = std::make_unique<PageImage>();
     const uint8_t bytes[] = {1, 2, 3};

@@ -41,6 +41,7 @@ class PageImage : public HeapObject {
     PageSource* source = nullptr;      // borrowed from the reader's document
     uint32_t sourceId = 0;             // the source's id in the document's registry, 0 none
     DecodedPicture decoded;            // the last decode, kept for the next tile
+    uint32_t decodedKey = 0xFFFFFFFF;  // its transparent colour, -1 none
     int32_t frameDelay = 0;            // animation frames: display time
     int32_t offsetX = 0, offsetY = 0;  // twips
     uint8_t disposal = 0;

@@ -58,7 +58,7 @@ class PageObjectDocument : public HeapObject {
     const GridCellFormat* GetGridCellFormat(size_t i) const {
         return i < gridFormats.size() ? &gridFormats[i] : nullptr;
     }
-    const GlyphBitmap* GetGlyph(size_t i) const { return i < glyphs.size() ? &glyphs[i] : nullptr; }
+    const PageGlyph* GetGlyph(size_t i) const { return i < glyphs.size() ? &glyphs[i] : nullptr; }
     size_t GetHyperlinkCount() const { return hyperlinks.size(); }
 
     // Appends the page unless a master page with its id is held: then answers the held one and
@@ -76,7 +76,7 @@ class PageObjectDocument : public HeapObject {
     TextPosition textPosition;
     DocumentInfo info;
     Vector<CharFormatRecord> charFormats;
-    Vector<GlyphBitmap> glyphs;
+    Vector<PageGlyph> glyphs;
     Vector<LineFormatRecord> lineFormats;
     Vector<HyperlinkRecord> hyperlinks;
     Vector<GridCellFormat> gridFormats;

@@ -121,7 +121,7 @@ struct GridCellFormat {
 };
 
 // A pre-rendered glyph drawn by text strings: width x height pixels of bitmap bits.
-struct GlyphBitmap {
+struct PageGlyph {
     int16_t width = 0, height = 0;
     Vector<uint8_t> bits;
 };

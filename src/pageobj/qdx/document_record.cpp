@@ -46,7 +46,7 @@ void PutTables(const PageObjectDocument& d, RecordWriter& out) {
     });
     PutTable(out, kWordPair, d.wordPairs,
              [&](const DocumentWordPair& p) { out.Put(p.first), out.Put(p.second); });
-    PutTable(out, kGlyph, d.glyphs, [&](const GlyphBitmap& g) {
+    PutTable(out, kGlyph, d.glyphs, [&](const PageGlyph& g) {
         out.Put(g.width), out.Put(g.height);
         out.PutCount<int16_t>(g.bits.size());
         out.PutBytes(g.bits);
@@ -110,7 +110,7 @@ void LoadChunk(PageObjectDocument& d, const Chunk& chunk, const CodecContext& co
             return;
         }
         case kGlyph: {
-            GlyphBitmap glyph;
+            PageGlyph glyph;
             glyph.width = in.i16(), glyph.height = in.i16();
             const uint16_t n = in.u16();
             const auto bits = in.bytes(n);

@@ -1,0 +1,125 @@
+// What the drawers of page objects are given: a copyable, non-owning record of the view (target,
+// zoom, resolution, drawing origin, flags and the few frame settings that text and pictures
+// follow), and the stack of clip regions that path commands build while one page is drawn.
+//
+// Page coordinates are twips. X and Y map one to a pixel of the target: rounded at the view's zoom
+// and the resolution of the axis, less the drawing origin. A far edge is mapped from left + width,
+// never as a sum of mapped values, so that objects that meet on the page meet on the screen.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "base/allocator.h"
+#include "base/geometry.h"
+#include "base/units.h"
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+
+class ClipRegion;
+class DeviceContext;
+class PageObjectDocument;
+class PageObjectPage;
+class PageShape;
+
+namespace ViewFlag {
+inline constexpr uint16_t Reflow = 0x2;
+inline constexpr uint16_t TextOnly = 0x4;  // no pictures; text in the second background colour
+}  // namespace ViewFlag
+
+// Regions pushed and popped by path commands. Once an allocation fails the stack is marked failed:
+// path commands are ignored and no region clips until the stack is released.
+class ClipStack {
+  public:
+    ClipStack();
+    ~ClipStack();
+    ClipStack(const ClipStack&) = delete;
+    ClipStack& operator=(const ClipStack&) = delete;
+
+    // The region that clips drawing now, or null (also while failed).
+    ClipRegion* Current() const;
+    bool failed() const { return failed_; }
+    bool empty() const { return nodes_.empty(); }
+    size_t depth() const { return nodes_.size(); }
+
+    // A new top that starts as a copy of the region below it (or as none).
+    void Push();
+    // The top's region, made for a target of the given size when it has none; null on failure.
+    ClipRegion* TopRegionFor(int32_t width, int32_t height);
+    void Pop();
+    // Empties the stack and clears the failure.
+    void Release();
+    void MarkFailed() { failed_ = true; }
+
+  private:
+    struct Node {
+        std::unique_ptr<ClipRegion> region;
+    };
+    Vector<Node> nodes_;
+    bool failed_ = false;
+};
+
+// The drawing of shapes by the shape layer, when it offers one: it draws the shape's built geometry
+// (twips) offset by (dx, dy) pixels, in its own rectangle or, with pass 1, its shadow. Null leaves
+// the drawers to stroke and fill the outline themselves.
+struct PageDrawView;
+using ShapeDrawHook = bool (*)(const PageDrawView& view, PageShape& shape, int32_t dx, int32_t dy, int pass);
+
+// Draws a PDF page's content into the view; the PDF layer installs it.
+using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
+
+// Decodes an encoded picture at a share (quality, percent) of a size.
+// `key` receives the result's transparent colour (-1 none).
+using PictureDecodeHook = DibPtr (*)(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                     int quality, uint32_t* key);
+
+struct PageDrawView {
+    DeviceContext* dc = nullptr;
+    PageObjectDocument* document = nullptr;
+    int32_t zoom = 100;  // percent
+    int32_t dpiX = 96, dpiY = 96;
+    Point origin{};  // page pixels at the target's top-left corner
+    uint16_t viewFlags = 0;
+    ClipStack* clipStack = nullptr;
+    uint16_t documentCategory = 0;
+    uint8_t layoutKind = 0;    // the document's source kind
+    uint8_t documentType = 0;  // the frame's document type
+    uint32_t firstBackgroundColor = 0xFFFFFF;
+    uint32_t secondBackgroundColor = 0xFFFFFF;
+    bool selectionBoxes = true;  // the frame's switch for boxes of selected, not highlighted, text
+    uint32_t highlightColor = 0x969600;
+    int32_t minimumZoom = 100;  // the fit zoom, for page-filling shapes
+    ShapeDrawHook drawShape = nullptr;
+    PdfPageDrawHook drawPdfPage = nullptr;
+    PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
+
+    static int32_t Narrow(int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    }
+    static int32_t Far(int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));
+    }
+    // Slides shown white on black mark their selections in colours of their own.
+    bool lightOnDarkSlide() const {
+        return documentType == kSlideDocumentType && firstBackgroundColor == 0 &&
+               secondBackgroundColor == 0xFFFFFF;
+    }
+    static constexpr uint8_t kSlideDocumentType = 12;
+    bool reflow() const { return viewFlags & ViewFlag::Reflow; }
+    bool textOnly() const { return viewFlags & ViewFlag::TextOnly; }
+    // A length or an unshifted coordinate, pixels. Sums of document values are passed wide; the
+    // result is held within kFarPixels, far outside any target, so that a few of them add up
+    // without overflow.
+    static constexpr int32_t kFarPixels = 1 << 28;
+    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiX)); }
+    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiY)); }
+    // A page coordinate as a target pixel.
+    int32_t X(int64_t twips) const { return Far(int64_t{Tx(twips)} - origin.x); }
+    int32_t Y(int64_t twips) const { return Far(int64_t{Ty(twips)} - origin.y); }
+    int32_t Px(int32_t pixels) const { return PixelsToTwips(pixels, zoom, dpiX); }
+};
+
+}  // namespace kx

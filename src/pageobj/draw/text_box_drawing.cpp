@@ -1,0 +1,408 @@
+// Text boxes: one visual line of runs, laid out character by character at the view's zoom, with
+// backgrounds, selection boxes, the characters, underlines and strikeouts. A box stores its bottom
+// edge as its top coordinate and extends upward by its height.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "graphics/brush.h"
+#include "graphics/device_context.h"
+#include "graphics/pen.h"
+#include "graphics/text/bidi_layout.h"
+#include "graphics/text/complex_script.h"
+#include "graphics/text/font_engine.h"
+#include "graphics/text/text_style.h"
+#include "pageobj/draw/page_draw_view.h"
+#include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/text_objects.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kTextGapTwips = 30;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kDefaultHighlight = 0x969600;
+constexpr char16_t kNoBreakSpace = 0xA0;
+
+// One character of the box in drawing order: its x (page pixels at the zoom) and width.
+struct CharPlacement {
+    int32_t x = 0, width = 0;
+};
+
+bool IsThai(char32_t ch) {
+    return (ch >= 0x0E01 && ch <= 0x0E5B) || ch == 0xF700 || ch == 0xF70F;
+}
+
+// A document may name formats it never stored, or give PDF positions for fewer characters than it
+// holds: such a box is not drawn.
+bool IsBoxSound(const PageDrawView& view, const PageTextBox& box) {
+    const bool pdf = view.layoutKind == uint8_t(SourceKind::Pdf);
+    for (const auto& run : box.runs) {
+        if (!run || run->chars.empty()) continue;
+        if (run->formatIndex >= view.document->GetCharFormatCount()) return false;
+        if (pdf && !run->positions.empty() && run->positions.size() < run->chars.size()) return false;
+    }
+    return true;
+}
+
+void ApplyFormat(TextStyleState& style, const CharFormatRecord& format, int32_t size, uint32_t color) {
+    style.SetFaceName(std::u16string_view(format.faceName.data(), format.FaceLength()));
+    style.SetColorRef(color);
+    style.SetWidthPercent(format.widthPercent);
+    style.SetEmboss(format.emboss);
+    style.SetEngrave(format.extraFlag);
+    style.SetFont(size, format.bold, format.underline, format.strikeout, format.italic, format.shadowColor, 0,
+                  static_cast<int8_t>(format.grayMode));
+}
+
+// The style a run is drawn with, and the metrics that place its characters.
+struct RunStyle {
+    int32_t size = 0, ascent = 0, descent = 0;
+};
+
+RunStyle SetupRunTextStyle(const PageDrawView& view, const PageTextBox& box, const CharFormatRecord& format,
+                           TextStyleState& style) {
+    style.SetWidthPerMille(box.lineScale);
+    const bool reflow = view.reflow();
+    style.SetMapping(reflow ? TextStyleState::Mapping::Pixels : TextStyleState::Mapping::TwipsBothWays,
+                     static_cast<int16_t>(view.zoom), static_cast<int16_t>(view.dpiX),
+                     static_cast<int16_t>(view.dpiY));
+    const uint32_t color = view.textOnly() ? view.secondBackgroundColor : static_cast<uint32_t>(format.color);
+    ApplyFormat(style, format, reflow ? view.Tx(format.size) : format.size, color);
+    RunStyle metrics;
+    style.Apply();
+    metrics.size = view.Ty(format.size);
+    metrics.descent = style.GetDescent();
+    metrics.ascent = std::min(style.GetAscent(), metrics.size - metrics.descent);
+    return metrics;
+}
+
+class TextBoxDrawer {
+  public:
+    TextBoxDrawer(const PageDrawView& view, PageTextBox& box)
+        : view_(view), box_(box), dc_(*view.dc), reflow_(view.reflow()) {}
+
+    void Draw() {
+        angle_ = box_.rotation % 360;
+        gap_ = view_.Ty(kTextGapTwips);
+        const ObjectBounds b = box_.Placement(reflow_);
+        bottom_ = view_.Y(b.top);
+        top_ = view_.Y(int64_t{b.top} - b.height);
+        centre_ = (box_.rotationCenterX == 0 && box_.rotationCenterY == 0)
+                      ? Point{view_.X(int64_t{b.left} + b.width / 2), view_.Y(int64_t{b.top} - b.height / 2)}
+                      : Point{view_.X(box_.rotationCenterX), view_.Y(box_.rotationCenterY)};
+        if (!Layout(b)) return;
+        TextStyleState style;
+        TextStyleState* previous = dc_.SelectTextStyle(&style);
+        size_t first = 0;
+        for (const auto& run : box_.runs) {
+            if (!run || run->chars.empty()) continue;
+            const size_t count = DrawnLength(*run);
+            DrawRun(*run, style, first, count);
+            first += count;
+        }
+        dc_.SelectTextStyle(previous);
+        InvalidateAppliedTextStyle();
+    }
+
+    // The characters' and runs' rectangles in page twips, without drawing: what touch text looks up.
+    void Measure() {
+        const ObjectBounds b = box_.Placement(reflow_);
+        drawBackgrounds_ = false;
+        Layout(b);
+        const int32_t top = view_.Narrow(int64_t{b.top} - b.height);
+        size_t first = 0;
+        for (const auto& run : box_.runs) {
+            if (!run || run->chars.empty()) continue;
+            const size_t count = DrawnLength(*run);
+            run->SyncArrays();
+            for (size_t i = 0; i < count && i < run->charRects.size(); ++i) {
+                const CharPlacement& c = chars_[first + i];
+                run->charRects[i] = {view_.Px(c.x), top, view_.Px(c.x + c.width), b.top};
+            }
+            if (count) {
+                const CharPlacement& a = chars_[first];
+                const CharPlacement& z = chars_[first + count - 1];
+                run->runRect = {view_.Px(a.x), top, view_.Px(z.x + z.width), b.top};
+            }
+            first += count;
+        }
+    }
+
+  private:
+    // A no-break space that ends the last run is neither measured nor drawn.
+    size_t DrawnLength(const PageTextLine& run) const {
+        size_t n = run.chars.size();
+        if (&run == LastRun() && n && run.chars[n - 1] == kNoBreakSpace) --n;
+        return n;
+    }
+
+    const PageTextLine* LastRun() const {
+        for (auto it = box_.runs.rbegin(); it != box_.runs.rend(); ++it)
+            if (*it && !(*it)->chars.empty()) return it->get();
+        return nullptr;
+    }
+
+    bool Layout(const ObjectBounds& b) {
+        const bool pdf = view_.layoutKind == uint8_t(SourceKind::Pdf) && !reflow_;
+        TextStyleState measure;
+        int64_t x = b.left;
+        for (const auto& run : box_.runs) {
+            if (!run || run->chars.empty()) continue;
+            const CharFormatRecord& format = *view_.document->GetCharFormat(run->formatIndex);
+            measure.SetMapping(TextStyleState::Mapping::TwipsBothWays, 100, static_cast<int16_t>(view_.dpiX),
+                               static_cast<int16_t>(view_.dpiY));
+            ApplyFormat(measure, format, format.size, static_cast<uint32_t>(format.color));
+            const size_t n = DrawnLength(*run);
+            const size_t runStart = chars_.size();
+            for (size_t i = 0; i < n; ++i) {
+                const char16_t ch = run->chars[i];
+                int32_t width;
+                int64_t at = x;
+                if (pdf && !run->positions.empty()) {
+                    at = run->positions[i];
+                    const int64_t next = i + 1 < run->positions.size() ? run->positions[i + 1] : at;
+                    width = static_cast<int32_t>(std::max<int64_t>(0, next - at));
+                    if (i + 1 == n) width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                } else {
+                    width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                }
+                const int32_t px =
+                    view_.Tx(static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN / 2, INT32_MAX / 2)));
+                chars_.push_back({px, view_.Tx(width)});
+                x = at + width;
+            }
+            if (box_.alignment == uint8_t(TextAlignment::Justified) && !reflow_ && box_.runs.size() == 1)
+                Justify(runStart, *run, view_.Tx(b.width));
+            DrawBackground(format, runStart);
+        }
+        InvalidateAppliedTextStyle();
+        return true;
+    }
+
+    // Stretches or squeezes the one run of a justified box to the box width: spaces take the extra
+    // when there are any (trailing ones do not count), else every character.
+    void Justify(size_t start, const PageTextLine& run, int32_t target) {
+        const size_t n = chars_.size() - start;
+        if (n < 2) return;
+        size_t end = n;
+        while (end > 0 && run.chars[end - 1] == u' ')
+            --end;
+        int32_t spaces = 0;
+        for (size_t i = 0; i < end; ++i)
+            spaces += run.chars[i] == u' ';
+        const int32_t measured = chars_.back().x + chars_.back().width - chars_[start].x;
+        const LineJustification j = ComputeLineJustification(
+            {.targetWidth = target, .measuredWidth = measured, .characters = int32_t(n), .spaces = spaces});
+        int32_t shift = 0, remainder = j.spaces ? j.spaceRemainder : j.charRemainder;
+        for (size_t i = 0; i < n; ++i) {
+            CharPlacement& c = chars_[start + i];
+            c.x += shift;
+            int32_t extra = 0;
+            if (j.spaces == 0) {
+                extra = j.extraPerChar;
+            } else if (i < end && run.chars[i] == u' ') {
+                extra = j.extraPerSpace + j.extraPerChar;
+            } else {
+                continue;
+            }
+            if (remainder > 0) ++extra, --remainder;
+            if (remainder < 0) --extra, ++remainder;
+            c.width += extra;
+            shift += extra;
+        }
+    }
+
+    void DrawBackground(const CharFormatRecord& format, size_t start) {
+        if (!drawBackgrounds_ || format.backgroundColor == -1) return;
+        Brush brush;
+        brush.SetColorRef(static_cast<uint32_t>(format.backgroundColor));
+        Brush* previous = dc_.SelectBrush(&brush);
+        for (size_t i = start; i < chars_.size(); ++i) {
+            const CharPlacement& c = chars_[i];
+            dc_.FillRect(c.x - view_.origin.x, top_, c.x + c.width + 1 - view_.origin.x, bottom_);
+        }
+        dc_.SelectBrush(previous);
+    }
+
+    uint32_t MarkedTextColor() const {
+        if (view_.lightOnDarkSlide()) return 0xFFFFFF;
+        return view_.highlightColor == kDefaultHighlight ? kBlack : (~view_.highlightColor & 0xFFFFFF);
+    }
+
+    int32_t CharTop(const CharFormatRecord& format, const RunStyle& m, int32_t dy) const {
+        switch (VerticalPosition(format.verticalPosition)) {
+            case VerticalPosition::Superscript:
+                return bottom_ + 2 * (m.descent - m.size) + dy - gap_;
+            case VerticalPosition::Subscript:
+                return bottom_ - m.size - m.descent + dy + static_cast<int32_t>(0.2 * (m.descent + m.ascent));
+            case VerticalPosition::Normal:
+                break;
+        }
+        return bottom_ + m.descent - m.size + dy - gap_;
+    }
+
+    void DrawSelectionBoxes(const PageTextLine& run, size_t first, size_t count, const RunStyle& m) {
+        const int32_t lineHeight = m.ascent + m.descent;
+        const int32_t top = bottom_ - lineHeight + m.descent - gap_, lower = bottom_ + m.descent - gap_;
+        for (const bool highlighted : {false, true}) {
+            const uint8_t wanted = highlighted ? 2 : 1;
+            for (size_t i = 0; i < count && i < run.marks.size();) {
+                if (run.marks[i] != wanted) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                while (j + 1 < count && j + 1 < run.marks.size() && run.marks[j + 1] == wanted)
+                    ++j;
+                const CharPlacement& a = chars_[first + i];
+                const CharPlacement& z = chars_[first + j];
+                DrawPageFrame(view_, {.x1 = a.x - view_.origin.x,
+                                      .y1 = top,
+                                      .x2 = z.x + z.width - view_.origin.x,
+                                      .y2 = lower,
+                                      .highlighted = highlighted,
+                                      .cx = centre_.x,
+                                      .cy = centre_.y,
+                                      .angle = angle_});
+                i = j + 1;
+            }
+        }
+    }
+
+    void DrawRotatedChar(std::u16string_view ch, int32_t x, const RunStyle& m) {
+        Point q{x - view_.origin.x, bottom_ - m.ascent - m.descent};
+        RotatePoint(centre_, q, angle_);
+        Point r{q.x, q.y + m.ascent};
+        RotatePoint(q, r, angle_);
+        TextStyleState* style = dc_.textStyle();
+        // A box turns clockwise on the screen; the font engine's escapement runs counter-clockwise.
+        style->SetAngle(static_cast<uint16_t>((360 - angle_) % 360));
+        dc_.TextOut(ch, r.x, r.y - m.ascent);
+        style->SetAngle(0);
+    }
+
+    void DrawDecoration(const CharFormatRecord& format, size_t first, size_t count, int32_t y,
+                        const RunStyle& m) {
+        if (!(format.underline || format.strikeout) || count == 0) return;
+        PatternPen pen(1, 1, format.color & 0xFF, (format.color >> 8) & 0xFF, (format.color >> 16) & 0xFF);
+        PatternPen* previous = dc_.SelectPen(&pen);
+        const CharPlacement& a = chars_[first];
+        const CharPlacement& z = chars_[first + count - 1];
+        auto line = [&](int32_t ly) {
+            Point p{a.x - view_.origin.x, ly}, q{z.x + z.width + 1 - view_.origin.x, ly};
+            if (angle_) RotatePoint(centre_, p, angle_), RotatePoint(centre_, q, angle_);
+            dc_.DrawLine(p.x, p.y, q.x, q.y);
+        };
+        if (format.underline) line(y + m.size);
+        if (format.strikeout) line(y + m.size / 2);
+        dc_.SelectPen(previous);
+    }
+
+    void DrawRun(PageTextLine& run, TextStyleState& style, size_t first, size_t count) {
+        const CharFormatRecord& format = *view_.document->GetCharFormat(run.formatIndex);
+        const RunStyle m = SetupRunTextStyle(view_, box_, format, style);
+        DrawSelectionBoxes(run, first, count, m);
+        const uint32_t runColor = view_.textOnly() ? view_.secondBackgroundColor : uint32_t(format.color);
+        const std::u16string_view text(run.chars.data(), count);
+        const bool hidden = run.lineFlag != 0 && !reflow_;
+        const bool keepRects = run.charRects.size() == run.chars.size();
+        int32_t normalTop = CharTop(format, m, 0);
+        for (size_t i = 0; i < count; ++i) {
+            const CharPlacement& c = chars_[first + i];
+            const uint8_t mark = i < run.marks.size() ? run.marks[i] : 0;
+            style.SetColorRef(mark == 0 ? runColor : MarkedTextColor());
+            MarkOffset offset{};
+            const bool thai =
+                IsThai(text[i]) && ((i > 0 && IsThai(text[i - 1])) || (i + 1 < count && IsThai(text[i + 1])));
+            SetFontLookupFlag(thai);
+            if (thai) offset = ThaiMarkOffset(style, text, i);
+            const int32_t y = CharTop(format, m, offset.dy);
+            if (!hidden) {
+                const std::u16string_view ch = text.substr(i, 1);
+                if (angle_ == 0)
+                    dc_.TextOut(ch, c.x + offset.dx - view_.origin.x, y);
+                else
+                    DrawRotatedChar(ch, c.x + offset.dx, m);
+            }
+            if (keepRects)
+                run.charRects[i] = {c.x - view_.origin.x, bottom_ - m.ascent - m.descent - 2,
+                                    c.x + c.width - view_.origin.x,
+                                    bottom_ + m.size - m.descent - m.ascent - 2};
+        }
+        SetFontLookupFlag(false);
+        if (!hidden) DrawDecoration(format, first, count, normalTop, m);
+    }
+
+    const PageDrawView& view_;
+    PageTextBox& box_;
+    DeviceContext& dc_;
+    const bool reflow_;
+    int32_t angle_ = 0, gap_ = 0, bottom_ = 0, top_ = 0;
+    Point centre_{};
+    bool drawBackgrounds_ = true;
+    Vector<CharPlacement> chars_;
+};
+
+// Collects the display-order runs of a right-to-left paragraph into a box of their own.
+class DisplayOrderBox final : public BidiRunSink {
+  public:
+    explicit DisplayOrderBox(const PageTextBox& source) : source_(source) {
+        box.bounds = source.bounds;
+        box.alignment = source.alignment;
+        box.lineScale = source.lineScale;
+        box.rotation = source.rotation;
+        box.SetRotationCenter(source.rotationCenterX, source.rotationCenterY);
+    }
+    void AddRun(size_t sourceRun, std::u16string_view text, std::span<const uint8_t> attributes) override {
+        if (sourceRun >= source_.runs.size() || !source_.runs[sourceRun]) return;
+        const PageTextLine& from = *source_.runs[sourceRun];
+        PageTextLine* run = box.AddRun();
+        run->formatIndex = from.formatIndex;
+        run->lineFlag = from.lineFlag;
+        run->chars.assign(text.begin(), text.end());
+        run->marks.assign(attributes.begin(), attributes.end());
+        run->SyncArrays();
+    }
+
+    PageTextBox box;
+
+  private:
+    const PageTextBox& source_;
+};
+
+// The box in display order, or false when it reads left to right throughout.
+bool ReorderForDisplay(PageTextBox& box, DisplayOrderBox& out) {
+    if (!box.NeedsBidi()) return false;
+    Vector<BidiSourceRun> runs;
+    for (const auto& run : box.runs) {
+        const bool marked = run && run->marks.size() == run->chars.size();
+        runs.push_back(
+            run ? BidiSourceRun{{run->chars.data(), run->chars.size()},
+                                marked ? std::span<const uint8_t>(run->marks) : std::span<const uint8_t>()}
+                : BidiSourceRun{});
+    }
+    Vector<LanguageRange> languages;
+    for (const auto& range : box.directionRuns)
+        if (range)
+            languages.push_back({static_cast<uint16_t>(range->language),
+                                 static_cast<uint16_t>(range->rightToLeft), range->first, range->last});
+    const BidiParagraph paragraph{.runs = runs, .languages = languages, .rightToLeft = box.rightToLeft != 0};
+    return BidiLayoutParagraph(paragraph, out) && !out.box.runs.empty();
+}
+
+}  // namespace
+
+void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
+    if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
+    TextBoxDrawer(view, box).Measure();
+}
+
+void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
+    if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
+    DisplayOrderBox display(box);
+    TextBoxDrawer(view, ReorderForDisplay(box, display) ? display.box : box).Draw();
+}
+
+}  // namespace kx

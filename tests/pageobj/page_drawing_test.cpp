@@ -1,0 +1,436 @@
+// Page objects drawn through the device context: the mapping from twips, primitives, the clip
+// stack of path commands, text boxes, text strings, shapes and pictures, and the objects that a
+// damaged document names wrongly, which are skipped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../graphics/sheet_writer.h"
+#include "../graphics/text/font_test_support.h"
+#include "graphics/bitmap/dib.h"
+#include "graphics/device_context.h"
+#include "graphics/text/font_engine.h"
+#include "graphics/text/text_style.h"
+#include "pageobj/draw/page_draw_view.h"
+#include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/page_object_kinds.h"
+#include "pageobj/model/shape_property_record.h"
+
+namespace kx {
+namespace {
+
+constexpr uint16_t kWhite = 0xFFFF;
+constexpr int32_t kTwipsPerPixel = 15;  // at 96 dpi and 100 %
+
+struct PageCanvas {
+    DibPtr dib;
+    DeviceContext dc;
+    PageObjectDocument document;
+    PageObjectPage* page;
+    ClipStack clips;
+    PageDrawView view;
+
+    PageCanvas(int w, int h, int zoom = 100) : dib(CreateDib(w, h)), page(document.AddPage()) {
+        Clear();
+        dc.SelectBitmap(dib);
+        page->header.width = w * kTwipsPerPixel;
+        page->header.height = h * kTwipsPerPixel;
+        view = {.dc = &dc, .document = &document, .zoom = zoom, .clipStack = &clips};
+    }
+    void Clear() {
+        for (int y = 0; y < dib->height(); ++y)
+            for (int x = 0; x < dib->width(); ++x)
+                DibRow16(*dib, y)[x] = kWhite;
+    }
+    uint16_t At(int x, int y) const { return DibRow16(*dib, y)[x]; }
+    int Ink() const {
+        int n = 0;
+        for (int y = 0; y < dib->height(); ++y)
+            for (int x = 0; x < dib->width(); ++x)
+                n += At(x, y) != kWhite;
+        return n;
+    }
+    int16_t LineFormat(int32_t pen, int32_t fill, uint16_t width = 15) {
+        LineFormatRecord format{
+            .width = width, .lineStyle = 1, .penColor = pen, .fillColor = fill, .penStyle = 1};
+        return static_cast<int16_t>(*document.FindOrAddLineFormat(format));
+    }
+    template <class T>
+    T& Add(ObjectBounds bounds) {
+        auto object = std::make_unique<T>();
+        object->bounds = bounds;
+        return static_cast<T&>(*page->Append(std::move(object)));
+    }
+    void Draw() {
+        for (size_t i = 0; i < page->GetObjectCount(); ++i)
+            if (PageObject* object = page->GetObject(i)) DrawPageObject(view, *object, *page);
+        clips.Release();
+    }
+};
+
+PagePrimitive& AddRect(PageCanvas& c, ObjectBounds b, int16_t format, uint8_t type = 1) {
+    auto& p = c.Add<PagePrimitive>(b);
+    p.lineFormat = format;
+    p.type = type;
+    return p;
+}
+
+// Two rectangles that meet on the page meet on the screen at every zoom: far edges are mapped from
+// the page, not summed from mapped sizes.
+TEST(PageDrawing, AdjacentRectanglesMeetAtEveryZoom) {
+    for (const int zoom : {37, 100, 133, 213}) {
+        PageCanvas c(200, 20, zoom);
+        const int16_t red = c.LineFormat(-1, 0x0000FF), blue = c.LineFormat(-1, 0xFF0000);
+        for (int i = 0; i < 12; ++i)
+            AddRect(c, {i * 107, 0, 107, 150}, i % 2 ? blue : red);
+        c.Draw();
+        int last = 0;
+        while (last < 199 && c.At(last + 1, 2) != kWhite)
+            ++last;
+        for (int x = 0; x < last; ++x)
+            ASSERT_NE(c.At(x, 2), kWhite) << "gap at " << x << " zoom " << zoom;
+        EXPECT_GE(last, TwipsToPixels(12 * 107, zoom, 96) - 2) << zoom;
+    }
+}
+
+TEST(PageDrawing, PrimitivesWithoutOutlineOrFormatDrawNothing) {
+    PageCanvas c(50, 50);
+    const int16_t fillOnly = c.LineFormat(-1, 0x00FF00);
+    AddRect(c, {0, 0, 600, 600}, fillOnly, uint8_t(PrimitiveType::Line));
+    AddRect(c, {0, 0, 600, 600}, int16_t(c.document.lineFormats.size()));
+    AddRect(c, {0, 0, 600, 600}, kNoIndex);
+    c.Draw();
+    EXPECT_EQ(c.Ink(), 0);
+}
+
+TEST(PageDrawing, TranslucentFillUnderAnOpaqueOutline) {
+    PageCanvas c(60, 60);
+    AddRect(c, {150, 150, 600, 600}, c.LineFormat(0x000000, 0x000000, 30)).opacity = static_cast<int8_t>(128);
+    c.Draw();
+    const uint16_t inside = c.At(25, 25), edge = c.At(10, 25);
+    EXPECT_NE(inside, kWhite);
+    EXPECT_NE(inside, 0x0000) << "the fill blends";
+    EXPECT_EQ(edge, 0x0000) << "the outline is opaque";
+}
+
+PagePathCommand& AddPath(PageCanvas& c, PathOperation op, int16_t format, std::vector<Point> points = {}) {
+    auto& p = c.Add<PagePathCommand>({});
+    p.command = uint8_t(op);
+    p.lineFormat = format;
+    if (!points.empty()) {
+        p.pointCounts.push_back(static_cast<int16_t>(points.size()));
+        for (const Point& pt : points)
+            p.points.push_back(pt);
+    }
+    return p;
+}
+
+TEST(PageDrawing, PathCommandsClipWhatTheyPaintAndPopBack) {
+    PageCanvas c(40, 40);
+    const int16_t black = c.LineFormat(-1, 0x000000);
+    ClipRegion* before = c.dc.clipRegion();
+    AddPath(c, PathOperation::PopClip, black);  // on an empty stack: nothing
+    AddPath(c, PathOperation::PushClip, black);
+    AddPath(c, PathOperation::AddToClip, black, {{0, 0}, {300, 0}, {300, 600}, {0, 600}});
+    AddPath(c, PathOperation::Paint, black, {{0, 0}, {600, 0}, {600, 600}, {0, 600}});
+    AddRect(c, {0, 0, 600, 600}, black);  // clipped too
+    AddPath(c, PathOperation::PopClip, black);
+    for (size_t i = 0; i < c.page->GetObjectCount(); ++i)
+        DrawPageObject(c.view, *c.page->GetObject(i), *c.page);
+    EXPECT_TRUE(c.clips.empty());
+    EXPECT_EQ(c.dc.clipRegion(), before);
+    EXPECT_EQ(c.At(5, 20), 0x0000);
+    EXPECT_EQ(c.At(30, 20), kWhite);
+}
+
+TEST(PageDrawing, PathCountsPastTheirPointsAreSkipped) {
+    PageCanvas c(40, 40);
+    auto& path = AddPath(c, PathOperation::Paint, c.LineFormat(-1, 0), {{0, 0}, {600, 0}, {600, 600}});
+    path.pointCounts[0] = 3000;
+    auto& negative = AddPath(c, PathOperation::Paint, c.LineFormat(-1, 0), {{0, 0}, {600, 0}, {600, 600}});
+    negative.pointCounts[0] = -2;
+    c.Draw();
+    EXPECT_EQ(c.Ink(), 0);
+}
+
+// A one-bit glyph of 4 x 4 pixels, rows padded to 2 bytes: its left half set.
+void AddGlyph(PageObjectDocument& document) {
+    PageGlyph glyph;
+    glyph.width = 4, glyph.height = 4;
+    for (int row = 0; row < 4; ++row)
+        glyph.bits.push_back(0xC0), glyph.bits.push_back(0);
+    document.glyphs.push_back(std::move(glyph));
+}
+
+TEST(PageDrawing, TextStringsScaleTheirGlyphsAndSkipBadIndexes) {
+    const struct {
+        uint16_t glyph;
+        int zoom;
+        int ink;
+    } cases[] = {{0, 100, 8}, {0, 200, 32}, {1, 100, 0}, {65535, 100, 0}};
+    for (const auto& t : cases) {
+        PageCanvas c(40, 40, t.zoom);
+        AddGlyph(c.document);
+        auto& string = c.Add<PageTextString>({150, 150, 300, 300});
+        auto segment = std::make_unique<PageTextSegment>();
+        segment->color = 0x001F;
+        segment->glyphs.push_back(t.glyph);
+        segment->glyphPositions.push_back({0, 0});
+        string.segments.push_back(std::move(segment));
+        c.Draw();
+        EXPECT_EQ(c.Ink(), t.ink) << "glyph " << t.glyph << " zoom " << t.zoom;
+    }
+}
+
+TEST(PageDrawing, StoredBitmapsAreHeldAgainstTheirLength) {
+    DibPtr source = CreateDib(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            DibRow16(*source, y)[x] = 0xF800;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source.get());
+    const size_t whole = GetDibTotalSize(*source);
+    // Only a sound bitmap is drawn in place; the others go to the decoder, refused here, or to the
+    // image layer's bounded one.
+    auto refuse = [](std::span<const uint8_t>, int32_t, int32_t, int, uint32_t*) { return DibPtr(); };
+    for (const size_t length : {whole, whole - 1, size_t{40}, size_t{12}}) {
+        PageCanvas c(40, 40);
+        c.view.decodePicture = refuse;
+        auto image = std::make_unique<PageImage>();
+        ASSERT_TRUE(image->CopyData({bytes, length}));
+        c.page->images.push_back(std::move(image));
+        auto& picture = c.Add<PagePicture>({0, 0, 300, 300});
+        picture.imageIndex = 0;
+        c.Draw();
+        EXPECT_EQ(c.Ink() > 0, length == whole) << length;
+        c.view.decodePicture = nullptr;
+        c.Draw();
+    }
+}
+
+PageShape& AddShape(PageCanvas& c, uint16_t type, ObjectBounds b, uint32_t fill) {
+    auto& shape = c.Add<PageShape>(b);
+    shape.type = type;
+    using K = ShapePropertyKind;
+    shape.AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+    shape.AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = fill;
+    return shape;
+}
+
+// A shape fills its own frame; one of the page's size (or the page-background type) fills the
+// page; text effects are left to the WordArt renderer.
+TEST(PageDrawing, ShapesFillTheirFrameOrThePage) {
+    const struct {
+        uint16_t type;
+        ObjectBounds bounds;
+        int ink;
+    } cases[] = {
+        {1, {150, 150, 300, 300}, 400},
+        {kPageBackgroundShape, {150, 150, 300, 300}, 1600},
+        {1, {0, 0, 600, 600}, 1600},
+        {150, {150, 150, 300, 300}, 0},
+    };
+    for (const auto& t : cases) {
+        PageCanvas c(40, 40);
+        AddShape(c, t.type, t.bounds, 0x000000);
+        c.Draw();
+        EXPECT_NEAR(c.Ink(), t.ink, t.ink / 10) << t.type;
+    }
+}
+
+int decodeCalls = 0;
+DibPtr DecodeRed(std::span<const uint8_t>, int32_t width, int32_t height, int quality, uint32_t* key) {
+    ++decodeCalls;
+    if (quality > 75) return nullptr;  // fails at the first quality, as when memory runs short
+    DibPtr dib = CreateDib(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            DibRow16(*dib, y)[x] = 0xF800;
+    *key = 0xFFFFFFFF;
+    return dib;
+}
+
+TEST(PageDrawing, PicturesKeepTheirLastDecodeAndMirror) {
+    PageCanvas c(40, 40);
+    c.view.decodePicture = DecodeRed;
+    const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};
+    auto image = std::make_unique<PageImage>();
+    ASSERT_TRUE(image->CopyData(png));
+    c.page->images.push_back(std::move(image));
+    auto& picture = c.Add<PagePicture>({15, 15, 300, 150});
+    picture.imageIndex = 0;
+    picture.flipHorizontal = 1;
+    decodeCalls = 0;
+    c.Draw();
+    c.Draw();
+    EXPECT_EQ(decodeCalls, 2) << "80 fails, 75 is kept for the second tile";
+    EXPECT_EQ(c.At(1, 1), 0xF800);
+    EXPECT_EQ(c.At(20, 10), 0xF800);
+    EXPECT_EQ(c.At(25, 20), kWhite);
+    c.view.viewFlags = ViewFlag::TextOnly;
+    c.Clear();
+    c.Draw();
+    EXPECT_EQ(c.Ink(), 0) << "the text-only view hides pictures";
+}
+
+class PageTextDrawing : public test::FontEngineTest {};
+
+void SetFace(CharFormatRecord& format, std::u16string_view face) {
+    for (size_t i = 0; i < face.size(); ++i)
+        format.faceName[i] = face[i];
+}
+
+PageTextBox& AddBox(PageCanvas& c, ObjectBounds b, uint16_t format, std::u16string_view text) {
+    auto& box = c.Add<PageTextBox>(b);
+    PageTextLine* run = box.AddRun();
+    run->formatIndex = format;
+    for (const char16_t ch : text)
+        run->chars.push_back(ch);
+    run->SyncArrays();
+    return box;
+}
+
+uint16_t AddFormat(PageCanvas& c, int16_t size, int32_t color = 0, uint8_t underline = 0) {
+    CharFormatRecord format;
+    SetFace(format, u"Arial");
+    format.size = size;
+    format.color = color;
+    format.underline = underline;
+    return *c.document.FindOrAddCharFormat(format);
+}
+
+TEST_F(PageTextDrawing, TextBoxesDrawAboveTheirBottomAndSkipUnknownFormats) {
+    PageCanvas c(200, 60);
+    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240), u"Hello");
+    c.Draw();
+    const int ink = c.Ink();
+    EXPECT_GT(ink, 50);
+    for (int y = 41; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(c.At(x, y), kWhite) << "below the box bottom at " << x << "," << y;
+
+    PageCanvas bad(200, 60);
+    AddFormat(bad, 240);
+    AddBox(bad, {150, 600, 2400, 360}, 7, u"Hello");
+    bad.Draw();
+    EXPECT_EQ(bad.Ink(), 0);
+}
+
+TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) {
+    PageCanvas plain(200, 60), marked(200, 60);
+    AddBox(plain, {150, 600, 2400, 360}, AddFormat(plain, 240), u"ab cd");
+    PageTextBox& box = AddBox(marked, {150, 600, 2400, 360}, AddFormat(marked, 240, 0, 1), u"ab cd");
+    box.runs[0]->marks[1] = 1;
+    box.runs[0]->marks[2] = 1;
+    plain.Draw();
+    marked.Draw();
+    EXPECT_GT(marked.Ink(), plain.Ink() + 40);
+}
+
+// The touch-text pass measures in twips and draws nothing.
+TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
+    PageCanvas c(200, 60, 200);
+    PageTextBox& box = AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240), u"abc");
+    DrawPageTextBoxShaped(c.view, box);
+    EXPECT_EQ(c.Ink(), 0);
+    const PageTextLine& run = *box.runs[0];
+    ASSERT_EQ(run.charRects.size(), 3u);
+    EXPECT_NEAR(run.charRects[0].left, 150, 15);
+    EXPECT_EQ(run.charRects[0].top, 600 - 360);
+    EXPECT_EQ(run.charRects[0].bottom, 600);
+    EXPECT_EQ(run.charRects[1].left, run.charRects[0].right);
+    EXPECT_EQ(run.runRect.right, run.charRects[2].right);
+    EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
+}
+
+TEST(PageDrawing, SelectionBoxesFollowTheFrameSwitch) {
+    const struct {
+        bool highlighted, switchOn;
+        bool drawn;
+    } cases[] = {{false, true, true}, {false, false, false}, {true, false, true}};
+    for (const auto& t : cases) {
+        PageCanvas c(20, 20);
+        c.view.selectionBoxes = t.switchOn;
+        DrawPageFrame(c.view, {.x1 = 2, .y1 = 2, .x2 = 10, .y2 = 10, .highlighted = t.highlighted});
+        EXPECT_EQ(c.Ink() > 0, t.drawn) << t.highlighted << t.switchOn;
+    }
+}
+
+// A right-to-left paragraph is drawn in display order: as the same letters stored reversed.
+TEST_F(PageTextDrawing, RightToLeftBoxesDrawInDisplayOrder) {
+    PageCanvas rtl(200, 60), reversed(200, 60);
+    AddBox(rtl, {150, 600, 2400, 360}, AddFormat(rtl, 240), u"\u05D0\u05D1\u05D2 \u05D3").rightToLeft = 1;
+    AddBox(reversed, {150, 600, 2400, 360}, AddFormat(reversed, 240), u"\u05D3 \u05D2\u05D1\u05D0");
+    rtl.Draw();
+    reversed.Draw();
+    ASSERT_GT(rtl.Ink(), 50);
+    EXPECT_EQ(std::memcmp(GetDibBits(*rtl.dib), GetDibBits(*reversed.dib), GetDibImageSize(*rtl.dib)), 0);
+}
+
+// Every drawable kind, at several zooms and rotations, written as sheets to look at.
+TEST_F(PageTextDrawing, PageSheet) {
+    for (const int zoom : {50, 100, 200}) {
+        PageCanvas c(300 * zoom / 100 + 20, 300 * zoom / 100 + 20, zoom);
+        c.document.info.sourceKind = uint8_t(SourceKind::Ppt);
+        AddRect(c, {150, 150, 1500, 900}, c.LineFormat(0x000000, 0xA0E0FF, 30));
+        AddRect(c, {1800, 150, 2400, 900}, c.LineFormat(0x0000C0, 0x80FF80, 15), 3);
+        AddRect(c, {150, 1050, 4200, 1050}, c.LineFormat(0x808080, -1, 30), uint8_t(PrimitiveType::Line));
+        AddPath(c, PathOperation::Paint, c.LineFormat(0x000000, 0xFF8040, 15),
+                {{2700, 150}, {4200, 450}, {3000, 900}});
+        PageShape& shape = c.Add<PageShape>({150, 2700, 1200, 900});
+        shape.type = 5;  // a rounded rectangle
+        using K = ShapePropertyKind;
+        shape.AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+        shape.AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0x4080FF;
+        shape.AddProperty(uint16_t(K::LineColor))->As<K::LineColor>().value = 0x000000;
+        shape.AddProperty(uint16_t(K::LineWidth))->As<K::LineWidth>().value = 30;
+        auto group = std::make_unique<PageShapeGroup>();
+        auto star = std::make_unique<PageShape>();
+        star->type = 12;
+        star->bounds = {1500, 2700, 900, 900};
+        star->AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+        star->AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0x00C0FF;
+        group->children.push_back(std::move(star));
+        auto turnedShape = std::make_unique<PageShape>();
+        turnedShape->type = 12;
+        turnedShape->bounds = {3600, 2700, 900, 450};
+        turnedShape->AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+        turnedShape->AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0xC000C0;
+        turnedShape->AddProperty(uint16_t(K::Rotation))->As<K::Rotation>().value = 45;
+        group->children.push_back(std::move(turnedShape));
+        c.page->Append(std::move(group));
+        AddGlyph(c.document);
+        auto& string = c.Add<PageTextString>({2700, 2700, 600, 300});
+        auto segment = std::make_unique<PageTextSegment>();
+        segment->color = 0x07E0;
+        for (int i = 0; i < 6; ++i)
+            segment->glyphs.push_back(0), segment->glyphPositions.push_back({i * 90, 0});
+        string.segments.push_back(std::move(segment));
+        const uint16_t text = AddFormat(c, 200);
+        AddBox(c, {150, 1600, 4000, 300}, text, u"\u2022 Text box \uD55C\uAD6D\uC5B4 \u6F22\u5B57");
+        AddBox(c, {150, 2100, 4000, 300}, AddFormat(c, 200, 0x0000C0, 1), u"Underlined, justified")
+            .alignment = uint8_t(TextAlignment::Justified);
+        PageTextBox& turned = AddBox(c, {3300, 4300, 1200, 300}, text, u"Turned 90");
+        turned.rotation = 90;
+        AddBox(c, {150, 2500, 2400, 300}, text,
+               u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u05E2\u05D1\u05E8\u05D9\u05EA")
+            .rightToLeft = 1;
+        PageTextBox& tilted = AddBox(c, {2700, 3900, 1500, 300}, text, u"Tilted 30");
+        tilted.rotation = 30;
+        DibPtr pictureDib = CreateDib(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                DibRow16(*pictureDib, y)[x] = (x + y) % 2 ? 0xF800 : 0x001F;
+        auto image = std::make_unique<PageImage>();
+        image->CopyData({reinterpret_cast<const uint8_t*>(pictureDib.get()), GetDibTotalSize(*pictureDib)});
+        c.page->images.push_back(std::move(image));
+        c.Add<PagePicture>({150, 3750, 600, 600}).imageIndex = 0;
+        c.Add<PagePicture>({900, 3750, 600, 600}).imageIndex = kNoIndex;
+        c.Draw();
+        EXPECT_GT(c.Ink(), 1000 * zoom / 100);
+        EXPECT_TRUE(test::WriteSheet(*c.dib, "page_objects_" + std::to_string(zoom)));
+    }
+}
+
+}  // namespace
+}  // namespace kx

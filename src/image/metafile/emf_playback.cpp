@@ -20,18 +20,69 @@ namespace kx {
 namespace {
 
 enum Emr : uint32_t {
-    Header = 1, PolyBezier = 2, Polygon = 3, Polyline = 4, PolyBezierTo = 5, PolylineTo = 6,
-    PolyPolyline = 7, PolyPolygon = 8, SetWindowExtEx = 9, SetWindowOrgEx = 10, SetViewportExtEx = 11,
-    SetViewportOrgEx = 12, Eof = 14, SetPixelV = 15, SetMapMode = 17, SetBkMode = 18, SetPolyFillMode = 19,
-    SetRop2 = 20, SetTextAlign = 22, SetTextColor = 24, SetBkColor = 25, MoveToEx = 27,
-    IntersectClipRect = 30, ScaleViewportExtEx = 31, ScaleWindowExtEx = 32, SaveDc = 33, RestoreDc = 34,
-    SetWorldTransform = 35, ModifyWorldTransform = 36, SelectObject = 37, CreatePen = 38,
-    CreateBrushIndirect = 39, DeleteObject = 40, Ellipse = 42, Rectangle = 43, RoundRect = 44, Arc = 45,
-    Pie = 47, CreatePalette = 49, LineTo = 54, BeginPath = 59, EndPath = 60, CloseFigure = 61, FillPath = 62,
-    StrokeAndFillPath = 63, StrokePath = 64, SelectClipPath = 67, AbortPath = 68, BitBlt = 76,
-    StretchBlt = 77, MaskBlt = 78, StretchDiBits = 81, ExtCreateFontIndirectW = 82, PolyBezier16 = 85,
-    Polygon16 = 86, Polyline16 = 87, PolyBezierTo16 = 88, PolylineTo16 = 89, PolyPolyline16 = 90,
-    PolyPolygon16 = 91, CreateMonoBrush = 93, CreateDibPatternBrushPt = 94, ExtCreatePen = 95,
+    Header = 1,
+    PolyBezier = 2,
+    Polygon = 3,
+    Polyline = 4,
+    PolyBezierTo = 5,
+    PolylineTo = 6,
+    PolyPolyline = 7,
+    PolyPolygon = 8,
+    SetWindowExtEx = 9,
+    SetWindowOrgEx = 10,
+    SetViewportExtEx = 11,
+    SetViewportOrgEx = 12,
+    Eof = 14,
+    SetPixelV = 15,
+    SetMapMode = 17,
+    SetBkMode = 18,
+    SetPolyFillMode = 19,
+    SetRop2 = 20,
+    SetTextAlign = 22,
+    SetTextColor = 24,
+    SetBkColor = 25,
+    MoveToEx = 27,
+    IntersectClipRect = 30,
+    ScaleViewportExtEx = 31,
+    ScaleWindowExtEx = 32,
+    SaveDc = 33,
+    RestoreDc = 34,
+    SetWorldTransform = 35,
+    ModifyWorldTransform = 36,
+    SelectObject = 37,
+    CreatePen = 38,
+    CreateBrushIndirect = 39,
+    DeleteObject = 40,
+    Ellipse = 42,
+    Rectangle = 43,
+    RoundRect = 44,
+    Arc = 45,
+    Pie = 47,
+    CreatePalette = 49,
+    LineTo = 54,
+    BeginPath = 59,
+    EndPath = 60,
+    CloseFigure = 61,
+    FillPath = 62,
+    StrokeAndFillPath = 63,
+    StrokePath = 64,
+    SelectClipPath = 67,
+    AbortPath = 68,
+    BitBlt = 76,
+    StretchBlt = 77,
+    MaskBlt = 78,
+    StretchDiBits = 81,
+    ExtCreateFontIndirectW = 82,
+    PolyBezier16 = 85,
+    Polygon16 = 86,
+    Polyline16 = 87,
+    PolyBezierTo16 = 88,
+    PolylineTo16 = 89,
+    PolyPolyline16 = 90,
+    PolyPolygon16 = 91,
+    CreateMonoBrush = 93,
+    CreateDibPatternBrushPt = 94,
+    ExtCreatePen = 95,
     AlphaBlend = 114,
 };
 
@@ -52,8 +103,8 @@ std::span<const uint8_t> Field(std::span<const uint8_t> record, uint64_t offset,
 
 // The header and bits of a DIB held in a record as one packed DIB: in place when the bits follow a
 // header of the size its fields imply, else copied together into `scratch`.
-std::span<const uint8_t> PackedDib(std::span<const uint8_t> record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
-                                   uint32_t cbBits, Vector<uint8_t>& scratch) {
+std::span<const uint8_t> PackedDib(std::span<const uint8_t> record, uint32_t offBmi, uint32_t cbBmi,
+                                   uint32_t offBits, uint32_t cbBits, Vector<uint8_t>& scratch) {
     const auto bmi = Field(record, offBmi, cbBmi);
     const auto bits = Field(record, offBits, cbBits);
     if (bmi.size() < kDibHeaderSize || bits.empty()) return {};
@@ -65,9 +116,11 @@ std::span<const uint8_t> PackedDib(std::span<const uint8_t> record, uint32_t off
     header.skip(12);
     const uint32_t used = header.u32();
     const uint64_t colors = used != 0 ? used : bitCount <= 8 ? (1u << bitCount) : 0;
-    const uint64_t wanted = uint64_t(headerSize) + colors * 4 + (compression == kBiBitFields ? kDibMaskBytes : 0);
+    const uint64_t wanted =
+        uint64_t(headerSize) + colors * 4 + (compression == kBiBitFields ? kDibMaskBytes : 0);
     const uint64_t headerBytes = std::min<uint64_t>(wanted, cbBmi);
-    if (headerBytes == cbBmi && uint64_t(offBmi) + cbBmi == offBits) return record.subspan(offBmi, cbBmi + cbBits);
+    if (headerBytes == cbBmi && uint64_t(offBmi) + cbBmi == offBits)
+        return record.subspan(offBmi, cbBmi + cbBits);
     scratch.assign(bmi.begin(), bmi.begin() + ptrdiff_t(headerBytes));
     scratch.insert(scratch.end(), bits.begin(), bits.end());
     return scratch;
@@ -101,12 +154,17 @@ void EmfPlayback::Run() {
         if (size < kRecordHeaderSize || size > bytes.size() - at || type == Eof) break;
         const auto record = bytes.subspan(at, size);
         ByteReader in(record.subspan(kRecordHeaderSize));
-        if (type == Emr::Header) Header(in);
-        else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits || type == AlphaBlend)
+        if (type == Emr::Header)
+            Header(in);
+        else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits ||
+                 type == AlphaBlend)
             Bitmap(type, record, in);
-        else if (type == Emr::CreateMonoBrush) CreateMonoBrush(record, in);
-        else if (type == Emr::CreateDibPatternBrushPt) CreateDibPatternBrush(record, in);
-        else Dispatch(type, in);
+        else if (type == Emr::CreateMonoBrush)
+            CreateMonoBrush(record, in);
+        else if (type == Emr::CreateDibPatternBrushPt)
+            CreateDibPatternBrush(record, in);
+        else
+            Dispatch(type, in);
         at += size;
         if (++played % step == 0) ProgressStep();
         YieldPoint();
@@ -114,7 +172,8 @@ void EmfPlayback::Run() {
 }
 
 void EmfPlayback::Header(ByteReader& in) {
-    const int32_t boundsLeft = in.i32(), boundsTop = in.i32(), boundsRight = in.i32(), boundsBottom = in.i32();
+    const int32_t boundsLeft = in.i32(), boundsTop = in.i32(), boundsRight = in.i32(),
+                  boundsBottom = in.i32();
     const int32_t frameLeft = in.i32(), frameTop = in.i32(), frameRight = in.i32(), frameBottom = in.i32();
     in.skip(16);  // signature, version, bytes, records
     const uint16_t handles = in.u16();
@@ -128,8 +187,10 @@ void EmfPlayback::Header(ByteReader& in) {
     const double pxPerUnitX = mmX > 0 && deviceX > 0 ? double(deviceX) / (double(mmX) * 100) : 1.0;
     const double pxPerUnitY = mmY > 0 && deviceY > 0 ? double(deviceY) / (double(mmY) * 100) : 1.0;
     const double fw = frameWidth * pxPerUnitX, fh = frameHeight * pxPerUnitY;
-    boundsExceedFrame_ = double(boundsRight) - boundsLeft > frameWidth || double(boundsBottom) - boundsTop > frameHeight;
-    const double w = double(p_.target_.right) - p_.target_.left, h = double(p_.target_.bottom) - p_.target_.top;
+    boundsExceedFrame_ =
+        double(boundsRight) - boundsLeft > frameWidth || double(boundsBottom) - boundsTop > frameHeight;
+    const double w = double(p_.target_.right) - p_.target_.left,
+                 h = double(p_.target_.bottom) - p_.target_.top;
     s_.base.a = fw > 0 ? w / fw : 1.0;
     s_.base.d = fh > 0 ? h / fh : 1.0;
     s_.base.e = p_.target_.left - frameLeft * pxPerUnitX * s_.base.a;
@@ -145,7 +206,8 @@ void EmfPlayback::SetWindowExt(ByteReader& in) {
     s_.windowExtX = cx;
     s_.windowExtY = cy;
     if (boundsExceedFrame_ && cx != 0 && cy != 0) {
-        const double w = double(p_.target_.right) - p_.target_.left, h = double(p_.target_.bottom) - p_.target_.top;
+        const double w = double(p_.target_.right) - p_.target_.left,
+                     h = double(p_.target_.bottom) - p_.target_.top;
         s_.base.a = w / cx;
         s_.base.d = h / cy;
         s_.base.e = p_.target_.left - s_.windowOrgX * s_.base.a;
@@ -165,13 +227,19 @@ void EmfPlayback::SetWorldTransform(ByteReader& in, bool modify) {
     const uint32_t mode = modify ? in.u32() : 0;
     if (in.failed()) return;
     const auto compose = [](const MetafileXform& first, const MetafileXform& then) {
-        return MetafileXform{.a = first.a * then.a, .d = first.d * then.d, .e = then.a * first.e + then.e,
+        return MetafileXform{.a = first.a * then.a,
+                             .d = first.d * then.d,
+                             .e = then.a * first.e + then.e,
                              .f = then.d * first.f + then.f};
     };
-    if (!modify) s_.world = record;
-    else if (mode == 2) s_.world = compose(record, s_.world);
-    else if (mode == 1 || mode == 3) s_.world = compose(s_.world, record);
-    else return;
+    if (!modify)
+        s_.world = record;
+    else if (mode == 2)
+        s_.world = compose(record, s_.world);
+    else if (mode == 1 || mode == 3)
+        s_.world = compose(s_.world, record);
+    else
+        return;
     p_.UpdateMapping();
 }
 
@@ -201,17 +269,38 @@ void EmfPlayback::Poly(uint32_t type, ByteReader& in) {
     const Point* pts = p_.points_.data();
     const int n = int(p_.points_.size());
     switch (type) {
-        case PolyBezier: if (n >= 2) dc_.PolyBezier(pts, n); return;
-        case Polygon: if (n >= 3) dc_.Polygon(pts, n); return;
-        case Polyline: if (n >= 2) dc_.Polyline(pts, n); return;
-        case PolyBezierTo: if (n >= 2) dc_.PolyBezierTo(pts, n); return;
-        case PolylineTo: if (n >= 2) dc_.PolylineTo(pts, n); return;
-        case PolyBezier16: dc_.FramePolyBezier(pts, n); return;
-        case Polygon16: dc_.Polygon(pts, n); return;
-        case Polyline16: dc_.Polyline(pts, n); return;
-        case PolyBezierTo16: dc_.PolyBezierTo(pts, n); return;
-        case PolylineTo16: dc_.PolylineTo(pts, n); return;
-        default: return;
+        case PolyBezier:
+            if (n >= 2) dc_.PolyBezier(pts, n);
+            return;
+        case Polygon:
+            if (n >= 3) dc_.Polygon(pts, n);
+            return;
+        case Polyline:
+            if (n >= 2) dc_.Polyline(pts, n);
+            return;
+        case PolyBezierTo:
+            if (n >= 2) dc_.PolyBezierTo(pts, n);
+            return;
+        case PolylineTo:
+            if (n >= 2) dc_.PolylineTo(pts, n);
+            return;
+        case PolyBezier16:
+            dc_.FramePolyBezier(pts, n);
+            return;
+        case Polygon16:
+            dc_.Polygon(pts, n);
+            return;
+        case Polyline16:
+            dc_.Polyline(pts, n);
+            return;
+        case PolyBezierTo16:
+            dc_.PolyBezierTo(pts, n);
+            return;
+        case PolylineTo16:
+            dc_.PolylineTo(pts, n);
+            return;
+        default:
+            return;
     }
 }
 
@@ -227,7 +316,8 @@ void EmfPlayback::PolyPoly(uint32_t type, ByteReader& in) {
         c = uint16_t(std::min<uint32_t>(n, 0xFFFF));
     }
     // Counts that do not add up to the point total describe some other record.
-    if (sum != total || !ReadPoints(in, total, type == PolyPolyline16 || type == PolyPolygon16, false)) return;
+    if (sum != total || !ReadPoints(in, total, type == PolyPolyline16 || type == PolyPolygon16, false))
+        return;
     const Point* pts = p_.points_.data();
     if (type == PolyPolygon || type == PolyPolygon16) {
         dc_.PolyPolygon(pts, counts.data(), int(polys));
@@ -255,7 +345,8 @@ void EmfPlayback::CreatePen(ByteReader& in, bool extended) {
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Pen;
-    object->pen = {.color = color & 0xFFFFFF, .width = p_.MapDx(width),
+    object->pen = {.color = color & 0xFFFFFF,
+                   .width = p_.MapDx(width),
                    .style = style <= 5 ? PenStyleOf(style) : MetafilePenStyle::Solid};
     p_.PutObject(handle, std::move(object));
 }
@@ -280,7 +371,8 @@ void EmfPlayback::CreateMonoBrush(std::span<const uint8_t> record, ByteReader& i
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Brush;
     object->brush.style = MetafileBrushStyle::MonoPattern;
-    for (size_t row = 0; row < kRows; ++row) object->brush.pattern[row] = bits[row * kRowBytes];
+    for (size_t row = 0; row < kRows; ++row)
+        object->brush.pattern[row] = bits[row * kRowBytes];
     p_.PutObject(handle, std::move(object));
 }
 
@@ -325,7 +417,8 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     font.italic = italic != 0;
     font.underline = underline != 0;
     font.strikeOut = strikeOut != 0;
-    for (char16_t& unit : font.face) unit = char16_t(in.u16());
+    for (char16_t& unit : font.face)
+        unit = char16_t(in.u16());
     if (in.failed()) font.face = {};
     p_.PutObject(handle, std::move(object));
 }
@@ -365,7 +458,8 @@ void EmfPlayback::SelectObject(uint32_t handle) {
 
 void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
     in.skip(16);  // bounds
-    int32_t xDest = in.i32(), yDest = in.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
+    int32_t xDest = in.i32(), yDest = in.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0,
+            cySrc = 0;
     uint32_t rop = 0, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
     if (type == StretchDiBits) {
         xSrc = in.i32();
@@ -401,7 +495,8 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
     // is drawn as a copy.
     if (type == AlphaBlend) rop = kSrcCopy;
     const Point a = p_.MapPoint(xDest, yDest);
-    const Point b = p_.MapPoint(SaturateCast<int32_t>(double(xDest) + cxDest), SaturateCast<int32_t>(double(yDest) + cyDest));
+    const Point b = p_.MapPoint(SaturateCast<int32_t>(double(xDest) + cxDest),
+                                SaturateCast<int32_t>(double(yDest) + cyDest));
     const Rect dest{a.x, a.y, b.x, b.y};
     if (offBmi == 0) {
         if (rop != kPatCopy) return;
@@ -420,11 +515,24 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
 
 void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
     switch (type) {
-        case PolyBezier: case Polygon: case Polyline: case PolyBezierTo: case PolylineTo:
-        case PolyBezier16: case Polygon16: case Polyline16: case PolyBezierTo16: case PolylineTo16:
+        case PolyBezier:
+        case Polygon:
+        case Polyline:
+        case PolyBezierTo:
+        case PolylineTo:
+        case PolyBezier16:
+        case Polygon16:
+        case Polyline16:
+        case PolyBezierTo16:
+        case PolylineTo16:
             return Poly(type, in);
-        case PolyPolyline: case PolyPolygon: case PolyPolyline16: case PolyPolygon16: return PolyPoly(type, in);
-        case SetWindowExtEx: return SetWindowExt(in);
+        case PolyPolyline:
+        case PolyPolygon:
+        case PolyPolyline16:
+        case PolyPolygon16:
+            return PolyPoly(type, in);
+        case SetWindowExtEx:
+            return SetWindowExt(in);
         case SetWindowOrgEx: {
             const int32_t x = in.i32(), y = in.i32();
             if (in.failed()) return;
@@ -441,10 +549,16 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             (type == SetViewportExtEx ? s_.viewportExtY : s_.viewportOrgY) = y;
             return p_.UpdateMapping();
         }
-        case ScaleViewportExtEx: case ScaleWindowExtEx: return p_.UpdateMapping();
-        case SetMapMode: s_.mapMode = in.i32(); return;
-        case Emr::SetWorldTransform: return SetWorldTransform(in, false);
-        case Emr::ModifyWorldTransform: return SetWorldTransform(in, true);
+        case ScaleViewportExtEx:
+        case ScaleWindowExtEx:
+            return p_.UpdateMapping();
+        case SetMapMode:
+            s_.mapMode = in.i32();
+            return;
+        case Emr::SetWorldTransform:
+            return SetWorldTransform(in, false);
+        case Emr::ModifyWorldTransform:
+            return SetWorldTransform(in, true);
         case SetPixelV: {
             const int32_t x = in.i32(), y = in.i32();
             const uint32_t color = in.u32();
@@ -452,19 +566,25 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             const Point at = p_.MapPoint(x, y);
             return dc_.SetPixel(at.x, at.y, color & 0xFFFFFF);
         }
-        case MoveToEx: case LineTo: {
+        case MoveToEx:
+        case LineTo: {
             const int32_t x = in.i32(), y = in.i32();
             if (in.failed()) return;
             const Point to = p_.MapPoint(x, y);
-            if (type == MoveToEx) dc_.MoveTo(to.x, to.y);
-            else dc_.LineTo(to.x, to.y);
+            if (type == MoveToEx)
+                dc_.MoveTo(to.x, to.y);
+            else
+                dc_.LineTo(to.x, to.y);
             return;
         }
-        case Ellipse: case Rectangle: {
+        case Ellipse:
+        case Rectangle: {
             const Rect box = ReadBox(in, true);
             if (in.failed()) return;
-            if (type == Ellipse) dc_.Ellipse(box.left, box.top, box.right, box.bottom);
-            else dc_.Rectangle(box.left, box.top, box.right, box.bottom);
+            if (type == Ellipse)
+                dc_.Ellipse(box.left, box.top, box.right, box.bottom);
+            else
+                dc_.Rectangle(box.left, box.top, box.right, box.bottom);
             return;
         }
         case RoundRect: {
@@ -473,7 +593,8 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             if (in.failed()) return;
             return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cx), p_.MapDy(cy));
         }
-        case Arc: case Pie: {
+        case Arc:
+        case Pie: {
             const Rect box = ReadBox(in, true);
             const int32_t x1 = in.i32(), y1 = in.i32(), x2 = in.i32(), y2 = in.i32();
             if (in.failed()) return;
@@ -484,15 +605,30 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             if (!in.failed()) p_.IntersectClip(box);
             return;
         }
-        case BeginPath: return dc_.BeginPath(true);
-        case EndPath: return dc_.EndPath();
-        case CloseFigure: return dc_.CloseFigure();
-        case FillPath: dc_.FillPath(); return;
-        case StrokeAndFillPath: dc_.FillPath(); dc_.StrokePath(); return;
-        case StrokePath: dc_.StrokePath(); return;
-        case SelectClipPath: dc_.SelectClipPath(0); return;
-        case AbortPath: return dc_.AbortPath();
-        case SetBkMode: s_.bkMode = in.u32(); return;
+        case BeginPath:
+            return dc_.BeginPath(true);
+        case EndPath:
+            return dc_.EndPath();
+        case CloseFigure:
+            return dc_.CloseFigure();
+        case FillPath:
+            dc_.FillPath();
+            return;
+        case StrokeAndFillPath:
+            dc_.FillPath();
+            dc_.StrokePath();
+            return;
+        case StrokePath:
+            dc_.StrokePath();
+            return;
+        case SelectClipPath:
+            dc_.SelectClipPath(0);
+            return;
+        case AbortPath:
+            return dc_.AbortPath();
+        case SetBkMode:
+            s_.bkMode = in.u32();
+            return;
         case SetPolyFillMode:
             s_.windingFill = in.u32() != 1;
             dc_.windingFill = s_.windingFill;
@@ -501,23 +637,37 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             s_.rop2 = in.i32();
             dc_.SetRop2(s_.rop2);
             return;
-        case SetTextAlign: s_.textAlign = in.u32(); return;
-        case SetTextColor: return p_.SetTextColor(in.u32());
-        case SetBkColor: s_.bkColor = in.u32() & 0xFFFFFF; return;
-        case SaveDc: return p_.SaveState();
-        case RestoreDc: return p_.RestoreState();
-        case Emr::SelectObject: return EmfPlayback::SelectObject(in.u32());
-        case DeleteObject: return p_.DeleteObject(in.u32());
-        case Emr::CreatePen: return EmfPlayback::CreatePen(in, false);
-        case Emr::ExtCreatePen: return EmfPlayback::CreatePen(in, true);
-        case CreateBrushIndirect: return CreateBrush(in);
+        case SetTextAlign:
+            s_.textAlign = in.u32();
+            return;
+        case SetTextColor:
+            return p_.SetTextColor(in.u32());
+        case SetBkColor:
+            s_.bkColor = in.u32() & 0xFFFFFF;
+            return;
+        case SaveDc:
+            return p_.SaveState();
+        case RestoreDc:
+            return p_.RestoreState();
+        case Emr::SelectObject:
+            return EmfPlayback::SelectObject(in.u32());
+        case DeleteObject:
+            return p_.DeleteObject(in.u32());
+        case Emr::CreatePen:
+            return EmfPlayback::CreatePen(in, false);
+        case Emr::ExtCreatePen:
+            return EmfPlayback::CreatePen(in, true);
+        case CreateBrushIndirect:
+            return CreateBrush(in);
         case CreatePalette: {
             const uint32_t handle = in.u32();
             if (!in.failed()) p_.PutObject(handle, std::make_unique<MetafileObject>());
             return;
         }
-        case ExtCreateFontIndirectW: return CreateFont(in);
-        default: return;  // the records the player leaves alone
+        case ExtCreateFontIndirectW:
+            return CreateFont(in);
+        default:
+            return;  // the records the player leaves alone
     }
 }
 

@@ -98,8 +98,9 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
         if (*args.colourKey == kNoColor) *args.colourKey = kDefaultBackground;
         background = *args.colourKey;
     }
-    DibSize target = args.width > 0 && args.height > 0 ? DibSize{args.width, args.height}
-                                                       : DibSize{std::max(1, info.width), std::max(1, info.height)};
+    DibSize target = args.width > 0 && args.height > 0
+                         ? DibSize{args.width, args.height}
+                         : DibSize{std::max(1, info.width), std::max(1, info.height)};
     DibSize canvasSize = CanvasSize(target, info);
     DibPtr canvas;
     while (!(canvas = CreateDib(canvasSize.width, canvasSize.height))) {
@@ -132,13 +133,14 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     const MetafileBytes bytes(source);
     if (!bytes) return false;
     Dib& screen = *targetDc->target();
-    const Rect visible{std::max(0, target.left), std::max(0, target.top), std::min(screen.width(), target.right),
-                       std::min(screen.height(), target.bottom)};
+    const Rect visible{std::max(0, target.left), std::max(0, target.top),
+                       std::min(screen.width(), target.right), std::min(screen.height(), target.bottom)};
     if (visible.left >= visible.right || visible.top >= visible.bottom) return false;
     const int32_t w = visible.right - visible.left, h = visible.bottom - visible.top;
     DibPtr off;
     if (!CreateDibHandle(off, w, h)) return false;
-    BlitDibMirrored(*off, screen, {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h});
+    BlitDibMirrored(*off, screen,
+                    {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h});
 
     // The play box in the off-screen picture's coordinates; a crop grows it so that the part kept
     // fills the given rectangle.
@@ -153,8 +155,8 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
             top -= height * crop->top;
         }
     }
-    const Rect box{SaturateCast<int32_t>(left), SaturateCast<int32_t>(top), SaturateCast<int32_t>(left + width),
-                   SaturateCast<int32_t>(top + height)};
+    const Rect box{SaturateCast<int32_t>(left), SaturateCast<int32_t>(top),
+                   SaturateCast<int32_t>(left + width), SaturateCast<int32_t>(top + height)};
     {
         DeviceContext dc;
         dc.SelectBitmap(off.get());

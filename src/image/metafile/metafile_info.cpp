@@ -3,8 +3,8 @@
 
 #include "base/byte_reader.h"
 #include "base/units.h"
-#include "image/metafile/metafile_player.h"
 #include "image/metafile/emf_playback.h"
+#include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
 #include "image/metafile/wmf_playback.h"
 
@@ -24,9 +24,11 @@ MetafileInfo PlaceableSize(const PlaceableBounds& b) {
         width = std::max(1, MulDivRound(width, kScreenDpi, b.unitsPerInch));
         height = std::max(1, MulDivRound(height, kScreenDpi, b.unitsPerInch));
         if (int64_t(width) * height <= kLargeArea - 1) {
-            while (int64_t(width) * height < kSmallArea) width *= 2, height *= 2;
+            while (int64_t(width) * height < kSmallArea)
+                width *= 2, height *= 2;
         } else {
-            while (int64_t(width) * height > kLargeArea) width /= 2, height /= 2;
+            while (int64_t(width) * height > kLargeArea)
+                width /= 2, height /= 2;
         }
     }
     return {MetafileKind::Wmf, width, height};
@@ -59,11 +61,13 @@ MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
     constexpr std::array<int32_t, 5> kUnitsPerInch{254, 2540, 100, 1000, 1440};
     if (mapMode >= 2 && mapMode <= 6) {
         const int32_t units = kUnitsPerInch[size_t(mapMode - 2)];
-        for (int32_t* v : {&left, &top, &right, &bottom}) *v = MulDivRoundWide(*v, kScreenDpi, units);
+        for (int32_t* v : {&left, &top, &right, &bottom})
+            *v = MulDivRoundWide(*v, kScreenDpi, units);
     } else if (mapMode == 7 || mapMode == 8) {
         const int32_t longest = std::max(std::abs(extX), std::abs(extY));
         if (longest > 0)
-            for (int32_t* v : {&left, &top, &right, &bottom}) *v = MulDivRoundWide(*v, kFallbackSide, longest);
+            for (int32_t* v : {&left, &top, &right, &bottom})
+                *v = MulDivRoundWide(*v, kFallbackSide, longest);
     }
     const int32_t width = std::abs(right - left), height = std::abs(bottom - top);
     if (width <= 0 || height <= 0) return {MetafileKind::Wmf, kFallbackSide, kFallbackSide};
@@ -82,8 +86,8 @@ MetafileInfo EmfSize(std::span<const uint8_t> bytes) {
     const int64_t left = in.i32(), top = in.i32(), right = in.i32(), bottom = in.i32();
     constexpr int64_t kHundredthsMmPerInch = 2540;
     const auto toPixels = [](int64_t v) {
-        return int32_t(std::clamp<int64_t>((std::abs(v) * kScreenDpi + kHundredthsMmPerInch / 2) / kHundredthsMmPerInch,
-                                           1, 0x7FFF));
+        return int32_t(std::clamp<int64_t>(
+            (std::abs(v) * kScreenDpi + kHundredthsMmPerInch / 2) / kHundredthsMmPerInch, 1, 0x7FFF));
     };
     return {MetafileKind::Emf, toPixels(right - left), toPixels(bottom - top)};
 }

@@ -38,8 +38,10 @@ float ArcAngleOfPoint(Point p, double cx, double cy) {
         angle = dx > 0 ? 0 : 180;
     } else {
         angle = std::atan(dy / dx) * kDegreesPerRadian;
-        if (dx < 0) angle += 180;
-        else if (dy < 0) angle += 360;
+        if (dx < 0)
+            angle += 180;
+        else if (dy < 0)
+            angle += 360;
     }
     return float(int32_t(360 - angle));
 }
@@ -58,12 +60,18 @@ int32_t EnginePenStyle(MetafilePenStyle style) {
 
 MetafilePenStyle PenStyleOf(uint32_t penStyle) {
     switch (penStyle) {
-        case 1: return MetafilePenStyle::Dash;
-        case 2: return MetafilePenStyle::Dot;
-        case 3: return MetafilePenStyle::DashDot;
-        case 4: return MetafilePenStyle::DashDotDot;
-        case 5: return MetafilePenStyle::None;
-        default: return MetafilePenStyle::Solid;
+        case 1:
+            return MetafilePenStyle::Dash;
+        case 2:
+            return MetafilePenStyle::Dot;
+        case 3:
+            return MetafilePenStyle::DashDot;
+        case 4:
+            return MetafilePenStyle::DashDotDot;
+        case 5:
+            return MetafilePenStyle::None;
+        default:
+            return MetafilePenStyle::Solid;
     }
 }
 
@@ -210,7 +218,8 @@ void MetafilePlayer::DeleteObject(uint32_t index) {
         if (s.font == int32_t(index)) s.font = kNoObject;
     };
     forget(state_);
-    for (MetafileDcState& s : saved_) forget(s);
+    for (MetafileDcState& s : saved_)
+        forget(s);
 }
 
 void MetafilePlayer::SelectObject(uint32_t index) {
@@ -309,8 +318,10 @@ void MetafilePlayer::IntersectClip(const Rect& box) {
 void MetafilePlayer::DrawArc(const Rect& box, Point start, Point end, bool pie) {
     const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
     const float startAngle = ArcAngleOfPoint(start, cx, cy), endAngle = ArcAngleOfPoint(end, cx, cy);
-    if (pie) dc_->Pie(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
-    else dc_->Arc(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
+    if (pie)
+        dc_->Pie(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
+    else
+        dc_->Arc(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
 }
 
 void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
@@ -332,7 +343,8 @@ void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest
     const double sx = origWidth > 0 ? double(decoded->width()) / origWidth : 1.0;
     const double sy = origHeight > 0 ? double(decoded->height()) / origHeight : 1.0;
     dc_->StretchDibBitsNoCancel(dest.left, dest.top, w, h, decoded.get(), SaturateCast<int32_t>(srcX * sx),
-                                SaturateCast<int32_t>(srcY * sy), std::max(1, SaturateCast<int32_t>(fullWidth * sx)),
+                                SaturateCast<int32_t>(srcY * sy),
+                                std::max(1, SaturateCast<int32_t>(fullWidth * sx)),
                                 std::max(1, SaturateCast<int32_t>(fullHeight * sy)), kNoColor, rop, 0);
 }
 

@@ -94,7 +94,7 @@ class MetafilePlayer {
     Rect MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const;
 
     // Objects.
-    int32_t AddObject(MetafileObjectPtr object);          // first free slot (WMF)
+    int32_t AddObject(MetafileObjectPtr object);                // first free slot (WMF)
     void PutObject(uint32_t handle, MetafileObjectPtr object);  // at a handle (EMF)
     void DeleteObject(uint32_t index);
     void SelectObject(uint32_t index);
@@ -110,8 +110,8 @@ class MetafilePlayer {
 
     // Shared drawing helpers.
     void DrawArc(const Rect& box, Point start, Point end, bool pie);
-    void DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX, int32_t srcY,
-                      int32_t srcWidth, int32_t srcHeight);
+    void DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
+                      int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
 

@@ -1,11 +1,12 @@
 // The WMF record loop and the effect of each record the player draws.
+#include "image/metafile/wmf_playback.h"
+
 #include "base/byte_reader.h"
 #include "base/checked.h"
 #include "base/yield.h"
 #include "graphics/device_context.h"
 #include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
-#include "image/metafile/wmf_playback.h"
 
 namespace kx {
 namespace {
@@ -32,7 +33,8 @@ std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
     in.seek(layout.firstRecord);
     const uint16_t type = in.u16(), headerWords = in.u16(), version = in.u16();
     if (in.failed() || bytes.size() < layout.firstRecord + kWmfHeaderSize) return std::nullopt;
-    if ((type != 1 && type != 2) || headerWords != kWmfHeaderSize / 2 || (version != 0x0100 && version != 0x0300))
+    if ((type != 1 && type != 2) || headerWords != kWmfHeaderSize / 2 ||
+        (version != 0x0100 && version != 0x0300))
         return std::nullopt;
     layout.firstRecord += kWmfHeaderSize;
     return layout;
@@ -67,10 +69,16 @@ void WmfPlayback::Run(size_t firstRecord) {
 
 void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
     switch (function) {
-        case WmfFunction::SaveDc: return p_.SaveState();
-        case WmfFunction::RestoreDc: return p_.RestoreState();
-        case WmfFunction::SetBkMode: s_.bkMode = in.u16(); return;
-        case WmfFunction::SetMapMode: s_.mapMode = in.u16(); return;
+        case WmfFunction::SaveDc:
+            return p_.SaveState();
+        case WmfFunction::RestoreDc:
+            return p_.RestoreState();
+        case WmfFunction::SetBkMode:
+            s_.bkMode = in.u16();
+            return;
+        case WmfFunction::SetMapMode:
+            s_.mapMode = in.u16();
+            return;
         case WmfFunction::SetRop2:
             s_.rop2 = in.u16();
             dc_.SetRop2(s_.rop2);
@@ -79,38 +87,63 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
             s_.windingFill = in.u16() != 1;
             dc_.windingFill = s_.windingFill;
             return;
-        case WmfFunction::SetTextAlign: s_.textAlign = in.u16(); return;
-        case WmfFunction::SetBkColor: s_.bkColor = in.u32() & 0xFFFFFF; return;
-        case WmfFunction::SetTextColor: return p_.SetTextColor(in.u32());
-        case WmfFunction::SetWindowOrg: return SetWindow(in, s_.windowOrgX, s_.windowOrgY);
-        case WmfFunction::SetWindowExt: return SetWindow(in, s_.windowExtX, s_.windowExtY);
-        case WmfFunction::ScaleViewportExt: return ScaleViewportExt(in);
-        case WmfFunction::SelectObject: return p_.SelectObject(in.u16());
-        case WmfFunction::DeleteObject: return p_.DeleteObject(in.u16());
-        case WmfFunction::CreatePenIndirect: return CreatePen(in);
-        case WmfFunction::CreateBrushIndirect: return CreateBrush(in);
-        case WmfFunction::CreateFontIndirect: return CreateFont(in);
+        case WmfFunction::SetTextAlign:
+            s_.textAlign = in.u16();
+            return;
+        case WmfFunction::SetBkColor:
+            s_.bkColor = in.u32() & 0xFFFFFF;
+            return;
+        case WmfFunction::SetTextColor:
+            return p_.SetTextColor(in.u32());
+        case WmfFunction::SetWindowOrg:
+            return SetWindow(in, s_.windowOrgX, s_.windowOrgY);
+        case WmfFunction::SetWindowExt:
+            return SetWindow(in, s_.windowExtX, s_.windowExtY);
+        case WmfFunction::ScaleViewportExt:
+            return ScaleViewportExt(in);
+        case WmfFunction::SelectObject:
+            return p_.SelectObject(in.u16());
+        case WmfFunction::DeleteObject:
+            return p_.DeleteObject(in.u16());
+        case WmfFunction::CreatePenIndirect:
+            return CreatePen(in);
+        case WmfFunction::CreateBrushIndirect:
+            return CreateBrush(in);
+        case WmfFunction::CreateFontIndirect:
+            return CreateFont(in);
         case WmfFunction::CreatePalette:
         case WmfFunction::DibCreatePatternBrush:
         case WmfFunction::CreatePatternBrush:
-        case WmfFunction::CreateRegion: p_.AddObject(std::make_unique<MetafileObject>()); return;
+        case WmfFunction::CreateRegion:
+            p_.AddObject(std::make_unique<MetafileObject>());
+            return;
         case WmfFunction::MoveTo:
-        case WmfFunction::LineTo: return MoveOrLine(in, function == WmfFunction::MoveTo);
-        case WmfFunction::SetPixel: return SetPixel(in);
+        case WmfFunction::LineTo:
+            return MoveOrLine(in, function == WmfFunction::MoveTo);
+        case WmfFunction::SetPixel:
+            return SetPixel(in);
         case WmfFunction::Polygon:
-        case WmfFunction::Polyline: return Poly(in, function == WmfFunction::Polygon);
-        case WmfFunction::PolyPolygon: return PolyPolygon(in);
+        case WmfFunction::Polyline:
+            return Poly(in, function == WmfFunction::Polygon);
+        case WmfFunction::PolyPolygon:
+            return PolyPolygon(in);
         case WmfFunction::Rectangle:
         case WmfFunction::Ellipse:
         case WmfFunction::RoundRect:
-        case WmfFunction::IntersectClipRect: return Box(function, in);
+        case WmfFunction::IntersectClipRect:
+            return Box(function, in);
         case WmfFunction::Arc:
-        case WmfFunction::Pie: return Arc(in, function == WmfFunction::Pie);
-        case WmfFunction::PatBlt: return PatBlt(in);
-        case WmfFunction::DibBitBlt: return DibBitBlt(in);
+        case WmfFunction::Pie:
+            return Arc(in, function == WmfFunction::Pie);
+        case WmfFunction::PatBlt:
+            return PatBlt(in);
+        case WmfFunction::DibBitBlt:
+            return DibBitBlt(in);
         case WmfFunction::DibStretchBlt:
-        case WmfFunction::StretchDib: return StretchDib(in, function == WmfFunction::StretchDib);
-        default: return;  // the records the player leaves alone
+        case WmfFunction::StretchDib:
+            return StretchDib(in, function == WmfFunction::StretchDib);
+        default:
+            return;  // the records the player leaves alone
     }
 }
 
@@ -125,7 +158,8 @@ void WmfPlayback::SetWindow(ByteReader& in, int32_t& x, int32_t& y) {
 void WmfPlayback::ScaleViewportExt(ByteReader& in) {
     const int16_t yDenom = in.i16(), yNum = in.i16(), xDenom = in.i16(), xNum = in.i16();
     if (in.failed() || xDenom == 0 || yDenom == 0) return;
-    const int64_t w = int64_t(p_.target_.right) - p_.target_.left, h = int64_t(p_.target_.bottom) - p_.target_.top;
+    const int64_t w = int64_t(p_.target_.right) - p_.target_.left,
+                  h = int64_t(p_.target_.bottom) - p_.target_.top;
     s_.viewportExtX = SaturateCast<int32_t>(double(w) * xNum / xDenom);
     s_.viewportExtY = SaturateCast<int32_t>(double(h) * yNum / yDenom);
     p_.UpdateMapping();
@@ -186,8 +220,10 @@ void WmfPlayback::MoveOrLine(ByteReader& in, bool move) {
     const int16_t y = in.i16(), x = in.i16();
     if (in.failed()) return;
     const Point to = p_.MapPoint(x, y);
-    if (move) dc_.MoveTo(to.x, to.y);
-    else dc_.LineTo(to.x, to.y);
+    if (move)
+        dc_.MoveTo(to.x, to.y);
+    else
+        dc_.LineTo(to.x, to.y);
 }
 
 void WmfPlayback::SetPixel(ByteReader& in) {
@@ -217,8 +253,10 @@ void WmfPlayback::Poly(ByteReader& in, bool polygon) {
     const int16_t count = in.i16();
     if (in.failed() || count <= 0 || !ReadPoints(in, size_t(count), true)) return;
     const Vector<Point>& points = p_.points_;
-    if (polygon && points.size() >= 3) dc_.Polygon(points.data(), int(points.size()));
-    else p_.DrawPolyline(points);
+    if (polygon && points.size() >= 3)
+        dc_.Polygon(points.data(), int(points.size()));
+    else
+        p_.DrawPolyline(points);
 }
 
 void WmfPlayback::PolyPolygon(ByteReader& in) {
@@ -244,12 +282,15 @@ void WmfPlayback::Box(WmfFunction function, ByteReader& in) {
     if (in.failed()) return;
     const Rect box = p_.MapBox(left, top, right, bottom, true);
     switch (function) {
-        case WmfFunction::Rectangle: return dc_.Rectangle(box.left, box.top, box.right, box.bottom);
-        case WmfFunction::Ellipse: return dc_.Ellipse(box.left, box.top, box.right, box.bottom);
+        case WmfFunction::Rectangle:
+            return dc_.Rectangle(box.left, box.top, box.right, box.bottom);
+        case WmfFunction::Ellipse:
+            return dc_.Ellipse(box.left, box.top, box.right, box.bottom);
         case WmfFunction::RoundRect:
             return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cornerWidth),
                                  p_.MapDy(cornerHeight));
-        default: return p_.IntersectClip(box);
+        default:
+            return p_.IntersectClip(box);
     }
 }
 
@@ -257,8 +298,8 @@ void WmfPlayback::Arc(ByteReader& in, bool pie) {
     const int16_t yEnd = in.i16(), xEnd = in.i16(), yStart = in.i16(), xStart = in.i16();
     const int16_t bottom = in.i16(), right = in.i16(), top = in.i16(), left = in.i16();
     if (in.failed()) return;
-    p_.DrawArc(p_.MapBox(left, top, right, bottom, true), p_.MapPoint(xStart, yStart), p_.MapPoint(xEnd, yEnd),
-               pie);
+    p_.DrawArc(p_.MapBox(left, top, right, bottom, true), p_.MapPoint(xStart, yStart),
+               p_.MapPoint(xEnd, yEnd), pie);
 }
 
 Rect WmfPlayback::Destination(int32_t x, int32_t y, int32_t width, int32_t height) const {
@@ -284,8 +325,10 @@ void WmfPlayback::DibBitBlt(ByteReader& in) {
     const int16_t height = in.i16(), width = in.i16(), yDest = in.i16(), xDest = in.i16();
     if (in.failed()) return;
     const Rect dest = Destination(xDest, yDest, width, height);
-    if (withBitmap) p_.DrawDibBytes(in.bytes(in.remaining()), dest, rop, 0, 0, 0, 0);
-    else if (rop == kPatCopy) p_.FillWithBrush(dest);
+    if (withBitmap)
+        p_.DrawDibBytes(in.bytes(in.remaining()), dest, rop, 0, 0, 0, 0);
+    else if (rop == kPatCopy)
+        p_.FillWithBrush(dest);
 }
 
 void WmfPlayback::StretchDib(ByteReader& in, bool withUsage) {
@@ -294,8 +337,8 @@ void WmfPlayback::StretchDib(ByteReader& in, bool withUsage) {
     const int16_t srcHeight = in.i16(), srcWidth = in.i16(), ySrc = in.i16(), xSrc = in.i16();
     const int16_t destHeight = in.i16(), destWidth = in.i16(), yDest = in.i16(), xDest = in.i16();
     if (in.failed() || in.remaining() == 0) return;
-    p_.DrawDibBytes(in.bytes(in.remaining()), Destination(xDest, yDest, destWidth, destHeight), rop, xSrc, ySrc,
-                    srcWidth, srcHeight);
+    p_.DrawDibBytes(in.bytes(in.remaining()), Destination(xDest, yDest, destWidth, destHeight), rop, xSrc,
+                    ySrc, srcWidth, srcHeight);
 }
 
 }  // namespace kx

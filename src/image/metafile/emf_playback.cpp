@@ -135,8 +135,7 @@ void EmfPlayback::Run() {
     const int32_t w = p_.target_.right - p_.target_.left, h = p_.target_.bottom - p_.target_.top;
     s.scaleNumX = w;
     s.scaleNumY = h;
-    s.viewportOrgX = p_.target_.left;
-    s.viewportOrgY = p_.target_.top;
+    p_.emf_ = true;
     if (TextStyleState* style = dc_.textStyle()) style->SetColorRef(0);
 
     const std::span<const uint8_t> bytes = p_.bytes_;
@@ -212,6 +211,7 @@ void EmfPlayback::SetWindowExt(ByteReader& in) {
         s_.base.d = h / cy;
         s_.base.e = p_.target_.left - s_.windowOrgX * s_.base.a;
         s_.base.f = p_.target_.top - s_.windowOrgY * s_.base.d;
+        p_.fitWindow_ = true;
     }
     p_.UpdateMapping();
 }
@@ -538,7 +538,7 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             if (in.failed()) return;
             s_.windowOrgX = x;
             s_.windowOrgY = y;
-            if (!boundsExceedFrame_) p_.UpdateMapping();
+            if (!p_.fitWindow_) p_.UpdateMapping();
             return;
         }
         case SetViewportExtEx:

@@ -129,6 +129,7 @@ void MetafilePlayer::EndPlay() {
 // --- Mapping ------------------------------------------------------------------------------------
 
 void MetafilePlayer::UpdateMapping() {
+    if (emf_) return UpdateEmfMapping();
     MetafileDcState& s = state_;
     const int64_t viewportArea = int64_t(s.viewportExtX) * s.viewportExtY;
     const int64_t windowArea = int64_t(s.windowExtX) * s.windowExtY;
@@ -145,22 +146,49 @@ void MetafilePlayer::UpdateMapping() {
 }
 
 namespace {
+constexpr int32_t kText = 1, kLoMetric = 2, kTwips = 6, kIsotropic = 7, kAnisotropic = 8;
 constexpr bool IsLinearMode(int32_t mapMode) {
-    return mapMode == 1 || mapMode == 8;  // MM_TEXT, MM_ANISOTROPIC
+    return mapMode == kText || mapMode == kAnisotropic;
 }
-constexpr int32_t kIsotropic = 7;
+// Millimetres per logical unit of the metric modes: 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips.
+constexpr std::array<double, 5> kMetricUnitMm{0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 }  // namespace
+
+void MetafilePlayer::UpdateEmfMapping() {
+    MetafileDcState& s = state_;
+    double sx = 1, sy = 1, windowX = s.windowOrgX, windowY = s.windowOrgY;
+    double viewportX = s.viewportOrgX, viewportY = s.viewportOrgY;
+    if (fitWindow_) {
+        windowX = windowY = viewportX = viewportY = 0;
+    } else if (s.mapMode == kIsotropic || s.mapMode == kAnisotropic) {
+        sx = AxisScale(s.viewportExtX, s.windowExtX);
+        sy = AxisScale(s.viewportExtY, s.windowExtY);
+        if (s.mapMode == kIsotropic) {
+            const double scale = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(scale, sx);
+            sy = std::copysign(scale, sy);
+        }
+    } else if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
+        const double mm = kMetricUnitMm[size_t(s.mapMode - kLoMetric)];
+        sx = pixelsPerMmX_ * mm;
+        sy = -pixelsPerMmY_ * mm;
+    }
+    s.device.a = s.base.a * sx * s.world.a;
+    s.device.d = s.base.d * sy * s.world.d;
+    s.device.e = s.base.a * (sx * (s.world.e - windowX) + viewportX) + s.base.e;
+    s.device.f = s.base.d * (sy * (s.world.f - windowY) + viewportY) + s.base.f;
+}
 
 int32_t MetafilePlayer::MapX(int32_t x) const {
     const MetafileDcState& s = state_;
-    if (IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(x * s.device.a + s.device.e);
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(x * s.device.a + s.device.e);
     return SaturateCast<int32_t>(double(RoundedRatio(x - s.windowOrgX, s.scaleNumX, s.scaleDenX)) +
                                  s.viewportOrgX);
 }
 
 int32_t MetafilePlayer::MapY(int32_t y) const {
     const MetafileDcState& s = state_;
-    if (IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(y * s.device.d + s.device.f);
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(y * s.device.d + s.device.f);
     double v = RoundedRatio(y - s.windowOrgY, s.scaleNumY, s.scaleDenY);
     if (s.mapMode != kIsotropic) v = -v;
     return SaturateCast<int32_t>(v + s.viewportOrgY);
@@ -168,13 +196,13 @@ int32_t MetafilePlayer::MapY(int32_t y) const {
 
 int32_t MetafilePlayer::MapDx(int32_t v) const {
     const MetafileDcState& s = state_;
-    if (IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.a));
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.a));
     return RoundedRatio(v, s.scaleNumX, s.scaleDenX);
 }
 
 int32_t MetafilePlayer::MapDy(int32_t v) const {
     const MetafileDcState& s = state_;
-    if (IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.d));
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.d));
     const int32_t h = RoundedRatio(v, s.scaleNumY, s.scaleDenY);
     return s.mapMode == kIsotropic ? h : -h;
 }

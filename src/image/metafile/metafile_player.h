@@ -86,6 +86,9 @@ class MetafilePlayer {
 
     // Mapping of logical coordinates to the context's pixels.
     void UpdateMapping();
+    // EMF: the world transform, then the window onto the viewport by the map mode, then the fit of
+    // the reference device onto the target.
+    void UpdateEmfMapping();
     int32_t MapX(int32_t x) const;
     int32_t MapY(int32_t y) const;
     Point MapPoint(int32_t x, int32_t y) const { return {MapX(x), MapY(y)}; }
@@ -114,6 +117,12 @@ class MetafilePlayer {
                       int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
+
+    // EMF mapping inputs: pixels per millimetre of the reference device, and whether the window is
+    // fitted straight onto the target because the header's frame cannot be trusted.
+    bool emf_ = false;
+    double pixelsPerMmX_ = 1, pixelsPerMmY_ = 1;
+    bool fitWindow_ = false;
 
     std::span<const uint8_t> bytes_;
     DeviceContext* dc_ = nullptr;

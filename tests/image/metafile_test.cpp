@@ -16,6 +16,7 @@
 #include "base/zem_try.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "graphics/device_context.h"
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
 #include "support/test_paths.h"
@@ -376,6 +377,27 @@ TEST_F(MetafileTest, LyingEmfRecordsEndOrAreSkipped) {
         ASSERT_NE(dib, nullptr) << c.what;
         EXPECT_EQ(PixelAt(*dib, 100, 100) == kBlack, c.drawn) << c.what;
     }
+}
+
+TEST_F(MetafileTest, PlaysIntoATargetRectangleInsideItsClip) {
+    Wmf wmf = HundredUnitWindow();
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(100), W(100), W(0), W(0)});
+    const Bytes bytes = wmf.Done();
+    DibPtr screen = CreateDib(100, 100);
+    ASSERT_NE(screen, nullptr);
+    FillDib(screen.get(), 0xFFFFFF, 255);
+    DeviceContext dc;
+    dc.SelectBitmap(screen.get());
+    const Rect clip{0, 0, 30, 100};
+    dc.SelectClipRect(&clip);
+    // The box runs off the left edge; only the part inside the clip is painted.
+    PictureTarget target{.dc = &dc, .left = -20, .top = 10, .right = 60, .bottom = 50};
+    ASSERT_TRUE(DrawMetafileInDc(PictureSource::FromMemory(bytes.data(), bytes.size()), target, nullptr,
+                                 nullptr, nullptr));
+    const uint16_t white = ColorToRgb565(0xFFFFFF);
+    EXPECT_EQ(PixelAt(*screen, 10, 30), kRed);
+    EXPECT_EQ(PixelAt(*screen, 45, 30), white) << "outside the clip";
+    EXPECT_EQ(PixelAt(*screen, 10, 70), white) << "below the box";
 }
 
 TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {

@@ -3,10 +3,8 @@
 
 #include "base/byte_reader.h"
 #include "base/units.h"
-#include "image/metafile/emf_playback.h"
 #include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
-#include "image/metafile/wmf_playback.h"
 
 namespace kx {
 namespace {
@@ -46,7 +44,7 @@ MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
         if (length < kWmfRecordHeaderSize || length > bytes.size() - at) break;
         if (function == uint16_t(WmfFunction::Eof) || function >= kWmfFunctionLimit) break;
         if (length >= 10) {
-            const int16_t first = in.i16(), second = length >= 10 ? in.i16() : 0;
+            const int16_t first = in.i16(), second = in.i16();
             if (function == uint16_t(WmfFunction::SetMapMode)) mapMode = first;
             if (function == uint16_t(WmfFunction::SetWindowOrg)) orgY = first, orgX = second, haveOrg = true;
             if (function == uint16_t(WmfFunction::SetWindowExt)) extY = first, extX = second, haveExt = true;
@@ -110,27 +108,6 @@ MetafileInfo ReadMetafileInfo(std::span<const uint8_t> bytes) {
     }
     if (HasEmfSignature(bytes)) return EmfSize(bytes);
     return {};
-}
-
-bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {
-    const MetafileKind kind = DetectMetafileKind(bytes_);
-    if (kind == MetafileKind::None) return false;
-    BeginPlay(dc, target);
-    if (kind == MetafileKind::Wmf) {
-        const int32_t w = target.right - target.left, h = target.bottom - target.top;
-        state_.scaleNumX = state_.scaleDenX = w;
-        state_.scaleNumY = state_.scaleDenY = h;
-        state_.viewportOrgX = target.left;
-        state_.viewportOrgY = target.top;
-        state_.viewportExtX = w;
-        state_.viewportExtY = h;
-        UpdateMapping();
-        WmfPlayback(*this).Run(ReadWmfLayout(bytes_)->firstRecord);
-    } else {
-        EmfPlayback(*this).Run();
-    }
-    EndPlay();
-    return true;
 }
 
 }  // namespace kx

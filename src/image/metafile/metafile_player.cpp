@@ -12,6 +12,9 @@
 #include "graphics/pen.h"
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
+#include "image/metafile/emf_playback.h"
+#include "image/metafile/wmf_format.h"
+#include "image/metafile/wmf_playback.h"
 
 namespace kx {
 namespace {
@@ -95,6 +98,27 @@ MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
 
 MetafilePlayer::~MetafilePlayer() {
     EndPlay();
+}
+
+bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {
+    const MetafileKind kind = DetectMetafileKind(bytes_);
+    if (kind == MetafileKind::None) return false;
+    BeginPlay(dc, target);
+    if (kind == MetafileKind::Wmf) {
+        const int32_t w = target.right - target.left, h = target.bottom - target.top;
+        state_.scaleNumX = state_.scaleDenX = w;
+        state_.scaleNumY = state_.scaleDenY = h;
+        state_.viewportOrgX = target.left;
+        state_.viewportOrgY = target.top;
+        state_.viewportExtX = w;
+        state_.viewportExtY = h;
+        UpdateMapping();
+        WmfPlayback(*this).Run(ReadWmfLayout(bytes_)->firstRecord);
+    } else {
+        EmfPlayback(*this).Run();
+    }
+    EndPlay();
+    return true;
 }
 
 void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {

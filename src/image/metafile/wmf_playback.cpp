@@ -318,9 +318,7 @@ void WmfPlayback::DibBitBlt(ByteReader& in) {
     constexpr size_t kNoBitmapParams = 4 + 8 * 2;
     const uint32_t rop = in.u32();
     const bool withBitmap = rop == kSrcCopy && in.remaining() > kNoBitmapParams - 4;
-    const int16_t ySrc = in.i16(), xSrc = in.i16();
-    (void)ySrc;
-    (void)xSrc;
+    in.skip(4);  // the source origin: the whole bitmap is drawn
     if (!withBitmap) in.skip(2);
     const int16_t height = in.i16(), width = in.i16(), yDest = in.i16(), xDest = in.i16();
     if (in.failed()) return;

@@ -33,6 +33,13 @@ ViewerDocument::ViewerDocument() {
 ViewerDocument::~ViewerDocument() {
     GetEngineState().engineOptions = engineOptions;
     resizePageTable(0);
+    tiles.Reset();
+    outputDib.reset();
+    ownScreenDib.reset();
+    MemFree(screenBlock);
+    // Pages a reader handed over may borrow from its document.
+    ownedPage.reset();
+    ownedContent.reset();
     reader.reset();
     WipeSecret(password, sizeof password);
 }

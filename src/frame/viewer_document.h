@@ -11,6 +11,8 @@
 #include "base/geometry.h"
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
+#include "frame/view/tile_set.h"
+#include "pageobj/model/page_object_document.h"
 
 namespace kx {
 
@@ -57,8 +59,21 @@ class ViewerDocument : public HeapObject {
     uint16_t dpiY = 0;
     Rect viewRect{-1, -1, -1, -1};
     std::unique_ptr<DocumentReader> reader;
-    PageObjectDocument* content = nullptr;  // the reader's; set once it opened
+    PageObjectDocument* content = nullptr;  // the reader's, or ownedContent; set once it opened
     PageObjectPage* currentPageObject = nullptr;
+    // The frame owns the content of QDX files and pictures, and the pages readers hand over.
+    std::unique_ptr<PageObjectDocument> ownedContent;
+    PageObjectPagePtr ownedPage;
+    // The screen picture: one block holding screenDib and, in the double layout, pageDib.
+    // Both point into the block; see screen_bitmap.h.
+    void* screenBlock = nullptr;
+    size_t screenBlockCapacity = 0;  // pixels
+    Dib* screenDib = nullptr;
+    Dib* pageDib = nullptr;
+    DibPtr ownScreenDib;         // GetScreenDib's own bitmap, when the block holds none of the size
+    DibPtr outputDib;            // the page drawn for printing
+    TileSet tiles;               // the single-page view's tiles
+    int32_t convertingPage = 0;  // the page being converted for the cache, 0 none
     int32_t currentPage = 0;
     char password[kOpenPasswordBytes] = {};
     PageTableEntry* pageTable = nullptr;

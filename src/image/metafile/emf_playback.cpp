@@ -1,0 +1,674 @@
+// The EMF record loop and the effect of each record the player draws (MS-EMF).
+#include "image/metafile/emf_playback.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "base/byte_reader.h"
+#include "base/checked.h"
+#include "base/units.h"
+#include "base/yield.h"
+#include "graphics/bitmap/dib.h"
+#include "graphics/brush.h"
+#include "graphics/device_context.h"
+#include "graphics/pen.h"
+#include "graphics/text/text_style.h"
+#include "image/decode.h"
+#include "image/metafile/metafile_player.h"
+
+namespace kx {
+namespace {
+
+enum Emr : uint32_t {
+    Header = 1,
+    PolyBezier = 2,
+    Polygon = 3,
+    Polyline = 4,
+    PolyBezierTo = 5,
+    PolylineTo = 6,
+    PolyPolyline = 7,
+    PolyPolygon = 8,
+    SetWindowExtEx = 9,
+    SetWindowOrgEx = 10,
+    SetViewportExtEx = 11,
+    SetViewportOrgEx = 12,
+    Eof = 14,
+    SetPixelV = 15,
+    SetMapMode = 17,
+    SetBkMode = 18,
+    SetPolyFillMode = 19,
+    SetRop2 = 20,
+    SetTextAlign = 22,
+    SetTextColor = 24,
+    SetBkColor = 25,
+    MoveToEx = 27,
+    IntersectClipRect = 30,
+    ScaleViewportExtEx = 31,
+    ScaleWindowExtEx = 32,
+    SaveDc = 33,
+    RestoreDc = 34,
+    SetWorldTransform = 35,
+    ModifyWorldTransform = 36,
+    SelectObject = 37,
+    CreatePen = 38,
+    CreateBrushIndirect = 39,
+    DeleteObject = 40,
+    Ellipse = 42,
+    Rectangle = 43,
+    RoundRect = 44,
+    Arc = 45,
+    Pie = 47,
+    CreatePalette = 49,
+    LineTo = 54,
+    BeginPath = 59,
+    EndPath = 60,
+    CloseFigure = 61,
+    FillPath = 62,
+    StrokeAndFillPath = 63,
+    StrokePath = 64,
+    SelectClipPath = 67,
+    AbortPath = 68,
+    BitBlt = 76,
+    StretchBlt = 77,
+    MaskBlt = 78,
+    StretchDiBits = 81,
+    ExtCreateFontIndirectW = 82,
+    PolyBezier16 = 85,
+    Polygon16 = 86,
+    Polyline16 = 87,
+    PolyBezierTo16 = 88,
+    PolylineTo16 = 89,
+    PolyPolyline16 = 90,
+    PolyPolygon16 = 91,
+    CreateMonoBrush = 93,
+    CreateDibPatternBrushPt = 94,
+    ExtCreatePen = 95,
+    AlphaBlend = 114,
+};
+
+constexpr size_t kRecordHeaderSize = 8;
+constexpr uint32_t kStockObject = 0x80000000;
+constexpr uint32_t kPatCopy = 0xF00021;
+constexpr uint32_t kSrcCopy = 0xCC0020;
+constexpr uint32_t kDibPalColors = 1;
+constexpr uint8_t kHangulCharset = 0x81;
+// Handles the header may ask room for; a table is one pointer a slot.
+constexpr uint32_t kMaxHandles = 1u << 16;
+
+// The bytes [offset, offset + length) of a record, or an empty span when they are not all in it.
+std::span<const uint8_t> Field(std::span<const uint8_t> record, uint64_t offset, uint64_t length) {
+    if (offset > record.size() || length > record.size() - offset) return {};
+    return record.subspan(size_t(offset), size_t(length));
+}
+
+// The header and bits of a DIB held in a record as one packed DIB: in place when the bits follow a
+// header of the size its fields imply, else copied together into `scratch`.
+std::span<const uint8_t> PackedDib(std::span<const uint8_t> record, uint32_t offBmi, uint32_t cbBmi,
+                                   uint32_t offBits, uint32_t cbBits, Vector<uint8_t>& scratch) {
+    const auto bmi = Field(record, offBmi, cbBmi);
+    const auto bits = Field(record, offBits, cbBits);
+    if (bmi.size() < kDibHeaderSize || bits.empty()) return {};
+    ByteReader header(bmi);
+    const uint32_t headerSize = header.u32();
+    header.skip(10);
+    const uint16_t bitCount = header.u16();
+    const uint32_t compression = header.u32();
+    header.skip(12);
+    const uint32_t used = header.u32();
+    const uint64_t colors = used != 0 ? used : bitCount <= 8 ? (1u << bitCount) : 0;
+    const uint64_t wanted =
+        uint64_t(headerSize) + colors * 4 + (compression == kBiBitFields ? kDibMaskBytes : 0);
+    const uint64_t headerBytes = std::min<uint64_t>(wanted, cbBmi);
+    if (headerBytes == cbBmi && uint64_t(offBmi) + cbBmi == offBits)
+        return record.subspan(offBmi, cbBmi + cbBits);
+    scratch.assign(bmi.begin(), bmi.begin() + ptrdiff_t(headerBytes));
+    scratch.insert(scratch.end(), bits.begin(), bits.end());
+    return scratch;
+}
+
+}  // namespace
+
+EmfPlayback::EmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
+
+void EmfPlayback::Run() {
+    MetafileDcState& s = s_;
+    const int32_t w = p_.target_.right - p_.target_.left, h = p_.target_.bottom - p_.target_.top;
+    s.scaleNumX = w;
+    s.scaleNumY = h;
+    p_.emf_ = true;
+    if (TextStyleState* style = dc_.textStyle()) style->SetColorRef(0);
+
+    const std::span<const uint8_t> bytes = p_.bytes_;
+    ByteReader head(bytes);
+    head.seek(52);
+    const uint32_t records = head.u32();
+    const uint32_t step = records > 9 ? records / 10 : 1;
+    uint32_t played = 0;
+    size_t at = 0;
+    while (bytes.size() - at >= kRecordHeaderSize) {
+        ByteReader header(bytes.subspan(at, kRecordHeaderSize));
+        const uint32_t type = header.u32(), size = header.u32();
+        // A size that is not a whole record inside the data ends the play: a size of 0 would never
+        // advance, and nothing after a wrong one can be trusted.
+        if (size < kRecordHeaderSize || size > bytes.size() - at || type == Eof) break;
+        const auto record = bytes.subspan(at, size);
+        ByteReader in(record.subspan(kRecordHeaderSize));
+        if (type == Emr::Header)
+            Header(in);
+        else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits ||
+                 type == AlphaBlend)
+            Bitmap(type, record, in);
+        else if (type == Emr::CreateMonoBrush)
+            CreateMonoBrush(record, in);
+        else if (type == Emr::CreateDibPatternBrushPt)
+            CreateDibPatternBrush(record, in);
+        else
+            Dispatch(type, in);
+        at += size;
+        if (++played % step == 0) ProgressStep();
+        YieldPoint();
+    }
+}
+
+void EmfPlayback::Header(ByteReader& in) {
+    const int32_t boundsLeft = in.i32(), boundsTop = in.i32(), boundsRight = in.i32(),
+                  boundsBottom = in.i32();
+    const int32_t frameLeft = in.i32(), frameTop = in.i32(), frameRight = in.i32(), frameBottom = in.i32();
+    in.skip(16);  // signature, version, bytes, records
+    const uint16_t handles = in.u16();
+    in.skip(14);  // reserved, description, palette entries
+    const int32_t deviceX = in.i32(), deviceY = in.i32(), mmX = in.i32(), mmY = in.i32();
+    if (in.failed()) return;
+    const double frameWidth = double(frameRight) - frameLeft, frameHeight = double(frameBottom) - frameTop;
+    s_.scaleDenX = SaturateCast<int32_t>(frameWidth);
+    s_.scaleDenY = SaturateCast<int32_t>(frameHeight);
+    // The frame in device pixels; a header without a device or millimetre size leaves 0.01 mm.
+    const double pxPerUnitX = mmX > 0 && deviceX > 0 ? double(deviceX) / (double(mmX) * 100) : 1.0;
+    const double pxPerUnitY = mmY > 0 && deviceY > 0 ? double(deviceY) / (double(mmY) * 100) : 1.0;
+    const double fw = frameWidth * pxPerUnitX, fh = frameHeight * pxPerUnitY;
+    boundsExceedFrame_ =
+        double(boundsRight) - boundsLeft > frameWidth || double(boundsBottom) - boundsTop > frameHeight;
+    const double w = double(p_.target_.right) - p_.target_.left,
+                 h = double(p_.target_.bottom) - p_.target_.top;
+    s_.base.a = fw > 0 ? w / fw : 1.0;
+    s_.base.d = fh > 0 ? h / fh : 1.0;
+    s_.base.e = p_.target_.left - frameLeft * pxPerUnitX * s_.base.a;
+    s_.base.f = p_.target_.top - frameTop * pxPerUnitY * s_.base.d;
+    p_.UpdateMapping();
+    p_.objects_.clear();
+    p_.objects_.resize(std::min<uint32_t>(handles, kMaxHandles) + 1u);
+}
+
+void EmfPlayback::SetWindowExt(ByteReader& in) {
+    const int32_t cx = in.i32(), cy = in.i32();
+    if (in.failed()) return;
+    s_.windowExtX = cx;
+    s_.windowExtY = cy;
+    if (boundsExceedFrame_ && cx != 0 && cy != 0) {
+        const double w = double(p_.target_.right) - p_.target_.left,
+                     h = double(p_.target_.bottom) - p_.target_.top;
+        s_.base.a = w / cx;
+        s_.base.d = h / cy;
+        s_.base.e = p_.target_.left - s_.windowOrgX * s_.base.a;
+        s_.base.f = p_.target_.top - s_.windowOrgY * s_.base.d;
+        p_.fitWindow_ = true;
+    }
+    p_.UpdateMapping();
+}
+
+void EmfPlayback::SetWorldTransform(ByteReader& in, bool modify) {
+    MetafileXform record;
+    const auto real = [&in] { return double(std::bit_cast<float>(in.u32())); };
+    record.a = real();
+    in.skip(8);  // b and c take no part in mapping
+    record.d = real();
+    record.e = real();
+    record.f = real();
+    const uint32_t mode = modify ? in.u32() : 0;
+    if (in.failed()) return;
+    const auto compose = [](const MetafileXform& first, const MetafileXform& then) {
+        return MetafileXform{.a = first.a * then.a,
+                             .d = first.d * then.d,
+                             .e = then.a * first.e + then.e,
+                             .f = then.d * first.f + then.f};
+    };
+    if (!modify)
+        s_.world = record;
+    else if (mode == 2)
+        s_.world = compose(record, s_.world);
+    else if (mode == 1 || mode == 3)
+        s_.world = compose(s_.world, record);
+    else
+        return;
+    p_.UpdateMapping();
+}
+
+bool EmfPlayback::ReadPoints(ByteReader& in, uint32_t count, bool small, bool dropRepeats) {
+    const size_t pointSize = small ? 4 : 8;
+    if (count > in.remaining() / pointSize) return false;
+    Vector<Point>& points = p_.points_;
+    points.clear();
+    points.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t x = small ? in.i16() : in.i32();
+        const int32_t y = small ? in.i16() : in.i32();
+        const Point mapped = p_.MapPoint(x, y);
+        if (dropRepeats && !points.empty() && points.back().x == mapped.x && points.back().y == mapped.y)
+            continue;
+        points.push_back(mapped);
+    }
+    return true;
+}
+
+void EmfPlayback::Poly(uint32_t type, ByteReader& in) {
+    in.skip(16);  // bounds
+    const uint32_t count = in.u32();
+    const bool small = type >= PolyBezier16;
+    const bool dropRepeats = type == Polygon || type == Polyline || type == PolylineTo;
+    if (in.failed() || count == 0 || !ReadPoints(in, count, small, dropRepeats)) return;
+    const Point* pts = p_.points_.data();
+    const int n = int(p_.points_.size());
+    switch (type) {
+        case PolyBezier:
+            if (n >= 2) dc_.PolyBezier(pts, n);
+            return;
+        case Polygon:
+            if (n >= 3) dc_.Polygon(pts, n);
+            return;
+        case Polyline:
+            if (n >= 2) dc_.Polyline(pts, n);
+            return;
+        case PolyBezierTo:
+            if (n >= 2) dc_.PolyBezierTo(pts, n);
+            return;
+        case PolylineTo:
+            if (n >= 2) dc_.PolylineTo(pts, n);
+            return;
+        case PolyBezier16:
+            dc_.FramePolyBezier(pts, n);
+            return;
+        case Polygon16:
+            dc_.Polygon(pts, n);
+            return;
+        case Polyline16:
+            dc_.Polyline(pts, n);
+            return;
+        case PolyBezierTo16:
+            dc_.PolyBezierTo(pts, n);
+            return;
+        case PolylineTo16:
+            dc_.PolylineTo(pts, n);
+            return;
+        default:
+            return;
+    }
+}
+
+void EmfPlayback::PolyPoly(uint32_t type, ByteReader& in) {
+    in.skip(16);  // bounds
+    const uint32_t polys = in.u32(), total = in.u32();
+    if (in.failed() || polys == 0 || total == 0 || polys > in.remaining() / 4) return;
+    Vector<uint16_t> counts(polys);
+    uint64_t sum = 0;
+    for (uint16_t& c : counts) {
+        const uint32_t n = in.u32();
+        sum += n;
+        c = uint16_t(std::min<uint32_t>(n, 0xFFFF));
+    }
+    // Counts that do not add up to the point total describe some other record.
+    if (sum != total || !ReadPoints(in, total, type == PolyPolyline16 || type == PolyPolygon16, false))
+        return;
+    const Point* pts = p_.points_.data();
+    if (type == PolyPolygon || type == PolyPolygon16) {
+        dc_.PolyPolygon(pts, counts.data(), int(polys));
+        return;
+    }
+    size_t first = 0;
+    for (uint16_t c : counts) {
+        p_.DrawPolyline(std::span(pts + first, c));
+        first += c;
+    }
+}
+
+Rect EmfPlayback::ReadBox(ByteReader& in, bool normalise) {
+    const int32_t left = in.i32(), top = in.i32(), right = in.i32(), bottom = in.i32();
+    return p_.MapBox(left, top, right, bottom, normalise);
+}
+
+void EmfPlayback::CreatePen(ByteReader& in, bool extended) {
+    const uint32_t handle = in.u32();
+    if (extended) in.skip(16);  // the pen's brush bitmap is not used
+    const uint32_t style = in.u32();
+    const int32_t width = in.i32();
+    in.skip(4);  // the width's y, or the brush style
+    const uint32_t color = in.u32();
+    if (in.failed()) return;
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Pen;
+    object->pen = {.color = color & 0xFFFFFF,
+                   .width = p_.MapDx(width),
+                   .style = style <= 5 ? PenStyleOf(style) : MetafilePenStyle::Solid};
+    p_.PutObject(handle, std::move(object));
+}
+
+void EmfPlayback::CreateBrush(ByteReader& in) {
+    const uint32_t handle = in.u32(), style = in.u32(), color = in.u32(), hatch = in.u32();
+    if (in.failed()) return;
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Brush;
+    object->brush.color = color & 0xFFFFFF;
+    object->brush.style = BrushStyleOf(style, hatch);
+    p_.PutObject(handle, std::move(object));
+}
+
+void EmfPlayback::CreateMonoBrush(std::span<const uint8_t> record, ByteReader& in) {
+    const uint32_t handle = in.u32();
+    in.skip(12);  // usage, header offset and size
+    const uint32_t offBits = in.u32(), cbBits = in.u32();
+    constexpr size_t kRowBytes = 4, kRows = 8;
+    const auto bits = Field(record, offBits, std::min<uint64_t>(cbBits, kRowBytes * kRows));
+    if (in.failed() || bits.size() < kRowBytes * (kRows - 1) + 1) return;
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Brush;
+    object->brush.style = MetafileBrushStyle::MonoPattern;
+    for (size_t row = 0; row < kRows; ++row)
+        object->brush.pattern[row] = bits[row * kRowBytes];
+    p_.PutObject(handle, std::move(object));
+}
+
+void EmfPlayback::CreateDibPatternBrush(std::span<const uint8_t> record, ByteReader& in) {
+    const uint32_t handle = in.u32(), usage = in.u32();
+    const uint32_t offBmi = in.u32(), cbBmi = in.u32(), offBits = in.u32(), cbBits = in.u32();
+    if (in.failed()) return;
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Brush;
+    if (usage == kDibPalColors) {
+        object->brush.color = 0xFFFFFF;
+    } else {
+        Vector<uint8_t> scratch;
+        const auto dib = PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
+        if (dib.empty()) return p_.DeleteObject(handle);
+        DecodeArgs args{.sizePercent = 100};
+        object->brush.dib = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
+        if (!object->brush.dib) return p_.DeleteObject(handle);
+        object->brush.style = MetafileBrushStyle::DibPattern;
+    }
+    p_.PutObject(handle, std::move(object));
+}
+
+void EmfPlayback::CreateFont(ByteReader& in) {
+    const uint32_t handle = in.u32();
+    const int32_t height = in.i32(), width = in.i32(), escapement = in.i32();
+    in.skip(4);  // orientation
+    const int32_t weight = in.i32();
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8(), charset = in.u8();
+    in.skip(4);  // precisions, quality, pitch and family
+    if (in.failed()) return;
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Font;
+    MetafileFont& font = object->font;
+    font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
+    if (width != 0) {
+        font.widthPercent = SaturateCast<int32_t>(RoundHalfAwayDouble(100.0 * width / font.height));
+        if (charset == kHangulCharset) font.widthPercent = SaturateCast<int32_t>(2.0 * font.widthPercent);
+    }
+    font.escapement = EscapementDegrees(escapement);
+    font.weight = weight;
+    font.italic = italic != 0;
+    font.underline = underline != 0;
+    font.strikeOut = strikeOut != 0;
+    for (char16_t& unit : font.face)
+        unit = char16_t(in.u16());
+    if (in.failed()) font.face = {};
+    p_.PutObject(handle, std::move(object));
+}
+
+void EmfPlayback::SelectObject(uint32_t handle) {
+    if ((handle & kStockObject) == 0) {
+        if (handle >= p_.objects_.size() || !p_.objects_[handle]) return;
+        const MetafileObject& object = *p_.objects_[handle];
+        if (object.kind == MetafileObjectKind::Font) {
+            s_.font = int32_t(handle);
+            p_.SelectFont(object.font, false);
+            return;
+        }
+        return p_.SelectObject(handle);
+    }
+    constexpr std::array<uint32_t, 5> kStockBrushColors{0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    const uint32_t index = handle & ~kStockObject;
+    if (index < kStockBrushColors.size()) {
+        p_.defaultBrush_.color = kStockBrushColors[index];
+        p_.defaultBrush_.style = MetafileBrushStyle::Solid;
+        s_.brush = kDefaultObject;
+        p_.SelectBrush(p_.defaultBrush_);
+    } else if (index == 5) {  // NULL_BRUSH
+        s_.brush = kNoObject;
+        p_.brush_->kind = BrushKind::None;
+        dc_.SelectBrush(p_.brush_.get());
+    } else if (index == 6 || index == 7) {  // WHITE_PEN, BLACK_PEN
+        p_.defaultPen_ = {.color = index == 6 ? 0xFFFFFFu : 0u, .width = 1, .style = MetafilePenStyle::Solid};
+        s_.pen = kDefaultObject;
+        p_.SelectPen(p_.defaultPen_);
+    } else if (index == 8) {  // NULL_PEN
+        s_.pen = kNoObject;
+        p_.pen_->Set(kPenNone, 1, 0);
+        dc_.SelectPenAlt(p_.pen_.get());
+    }
+}
+
+void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    in.skip(16);  // bounds
+    int32_t xDest = in.i32(), yDest = in.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0,
+            cySrc = 0;
+    uint32_t rop = 0, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
+    if (type == StretchDiBits) {
+        xSrc = in.i32();
+        ySrc = in.i32();
+        cxSrc = in.i32();
+        cySrc = in.i32();
+        offBmi = in.u32();
+        cbBmi = in.u32();
+        offBits = in.u32();
+        cbBits = in.u32();
+        in.skip(4);  // usage
+        rop = in.u32();
+        cxDest = in.i32();
+        cyDest = in.i32();
+    } else {
+        cxDest = in.i32();
+        cyDest = in.i32();
+        rop = in.u32();
+        xSrc = in.i32();
+        ySrc = in.i32();
+        in.skip(24 + 4 + 4);  // source transform, background colour, usage
+        offBmi = in.u32();
+        cbBmi = in.u32();
+        offBits = in.u32();
+        cbBits = in.u32();
+        if (type == StretchBlt || type == AlphaBlend) {
+            cxSrc = in.i32();
+            cySrc = in.i32();
+        }
+    }
+    if (in.failed()) return;
+    // An alpha blend names its blend function where the others name a raster operation; its picture
+    // is drawn as a copy.
+    if (type == AlphaBlend) rop = kSrcCopy;
+    const Point a = p_.MapPoint(xDest, yDest);
+    const Point b = p_.MapPoint(SaturateCast<int32_t>(double(xDest) + cxDest),
+                                SaturateCast<int32_t>(double(yDest) + cyDest));
+    const Rect dest{a.x, a.y, b.x, b.y};
+    if (offBmi == 0) {
+        if (rop != kPatCopy) return;
+        PatternPen* pen = dc_.pen();
+        PatternPen none(kPenNone, 1, 0, 0, 0);
+        dc_.SelectPenAlt(&none);
+        dc_.Rectangle(dest.left, dest.top, dest.right, dest.bottom);
+        dc_.SelectPenAlt(pen);
+        return;
+    }
+    Vector<uint8_t> scratch;
+    const auto dib = PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
+    if (dib.empty()) return;
+    p_.DrawDibBytes(dib, dest, rop, xSrc, ySrc, cxSrc, cySrc);
+}
+
+void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
+    switch (type) {
+        case PolyBezier:
+        case Polygon:
+        case Polyline:
+        case PolyBezierTo:
+        case PolylineTo:
+        case PolyBezier16:
+        case Polygon16:
+        case Polyline16:
+        case PolyBezierTo16:
+        case PolylineTo16:
+            return Poly(type, in);
+        case PolyPolyline:
+        case PolyPolygon:
+        case PolyPolyline16:
+        case PolyPolygon16:
+            return PolyPoly(type, in);
+        case SetWindowExtEx:
+            return SetWindowExt(in);
+        case SetWindowOrgEx: {
+            const int32_t x = in.i32(), y = in.i32();
+            if (in.failed()) return;
+            s_.windowOrgX = x;
+            s_.windowOrgY = y;
+            if (!p_.fitWindow_) p_.UpdateMapping();
+            return;
+        }
+        case SetViewportExtEx:
+        case SetViewportOrgEx: {
+            const int32_t x = in.i32(), y = in.i32();
+            if (in.failed()) return;
+            (type == SetViewportExtEx ? s_.viewportExtX : s_.viewportOrgX) = x;
+            (type == SetViewportExtEx ? s_.viewportExtY : s_.viewportOrgY) = y;
+            return p_.UpdateMapping();
+        }
+        case ScaleViewportExtEx:
+        case ScaleWindowExtEx:
+            return p_.UpdateMapping();
+        case SetMapMode:
+            s_.mapMode = in.i32();
+            return;
+        case Emr::SetWorldTransform:
+            return SetWorldTransform(in, false);
+        case Emr::ModifyWorldTransform:
+            return SetWorldTransform(in, true);
+        case SetPixelV: {
+            const int32_t x = in.i32(), y = in.i32();
+            const uint32_t color = in.u32();
+            if (in.failed()) return;
+            const Point at = p_.MapPoint(x, y);
+            return dc_.SetPixel(at.x, at.y, color & 0xFFFFFF);
+        }
+        case MoveToEx:
+        case LineTo: {
+            const int32_t x = in.i32(), y = in.i32();
+            if (in.failed()) return;
+            const Point to = p_.MapPoint(x, y);
+            if (type == MoveToEx)
+                dc_.MoveTo(to.x, to.y);
+            else
+                dc_.LineTo(to.x, to.y);
+            return;
+        }
+        case Ellipse:
+        case Rectangle: {
+            const Rect box = ReadBox(in, true);
+            if (in.failed()) return;
+            if (type == Ellipse)
+                dc_.Ellipse(box.left, box.top, box.right, box.bottom);
+            else
+                dc_.Rectangle(box.left, box.top, box.right, box.bottom);
+            return;
+        }
+        case RoundRect: {
+            const Rect box = ReadBox(in, false);
+            const int32_t cx = in.i32(), cy = in.i32();
+            if (in.failed()) return;
+            return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cx), p_.MapDy(cy));
+        }
+        case Arc:
+        case Pie: {
+            const Rect box = ReadBox(in, true);
+            const int32_t x1 = in.i32(), y1 = in.i32(), x2 = in.i32(), y2 = in.i32();
+            if (in.failed()) return;
+            return p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
+        }
+        case IntersectClipRect: {
+            const Rect box = ReadBox(in, false);
+            if (!in.failed()) p_.IntersectClip(box);
+            return;
+        }
+        case BeginPath:
+            return dc_.BeginPath(true);
+        case EndPath:
+            return dc_.EndPath();
+        case CloseFigure:
+            return dc_.CloseFigure();
+        case FillPath:
+            dc_.FillPath();
+            return;
+        case StrokeAndFillPath:
+            dc_.FillPath();
+            dc_.StrokePath();
+            return;
+        case StrokePath:
+            dc_.StrokePath();
+            return;
+        case SelectClipPath:
+            dc_.SelectClipPath(0);
+            return;
+        case AbortPath:
+            return dc_.AbortPath();
+        case SetBkMode:
+            s_.bkMode = in.u32();
+            return;
+        case SetPolyFillMode:
+            s_.windingFill = in.u32() != 1;
+            dc_.windingFill = s_.windingFill;
+            return;
+        case SetRop2:
+            s_.rop2 = in.i32();
+            dc_.SetRop2(s_.rop2);
+            return;
+        case SetTextAlign:
+            s_.textAlign = in.u32();
+            return;
+        case SetTextColor:
+            return p_.SetTextColor(in.u32());
+        case SetBkColor:
+            s_.bkColor = in.u32() & 0xFFFFFF;
+            return;
+        case SaveDc:
+            return p_.SaveState();
+        case RestoreDc:
+            return p_.RestoreState();
+        case Emr::SelectObject:
+            return EmfPlayback::SelectObject(in.u32());
+        case DeleteObject:
+            return p_.DeleteObject(in.u32());
+        case Emr::CreatePen:
+            return EmfPlayback::CreatePen(in, false);
+        case Emr::ExtCreatePen:
+            return EmfPlayback::CreatePen(in, true);
+        case CreateBrushIndirect:
+            return CreateBrush(in);
+        case CreatePalette: {
+            const uint32_t handle = in.u32();
+            if (!in.failed()) p_.PutObject(handle, std::make_unique<MetafileObject>());
+            return;
+        }
+        case ExtCreateFontIndirectW:
+            return CreateFont(in);
+        default:
+            return;  // the records the player leaves alone
+    }
+}
+
+}  // namespace kx

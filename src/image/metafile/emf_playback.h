@@ -1,0 +1,46 @@
+// Plays the records of an EMF through its player's state, objects and mapping.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/geometry.h"
+
+namespace kx {
+
+class ByteReader;
+class DeviceContext;
+class MetafilePlayer;
+struct MetafileDcState;
+
+class EmfPlayback {
+  public:
+    explicit EmfPlayback(MetafilePlayer& player);
+    // Plays from the header to EMR_EOF, a bad size or the end of the data.
+    void Run();
+
+  private:
+    void Dispatch(uint32_t type, ByteReader& in);
+    void Header(ByteReader& in);
+    void SetWindowExt(ByteReader& in);
+    void SetWorldTransform(ByteReader& in, bool modify);
+    // Maps `count` points (16- or 32-bit) into the player's scratch; false when the record holds fewer.
+    bool ReadPoints(ByteReader& in, uint32_t count, bool small, bool dropRepeats);
+    void Poly(uint32_t type, ByteReader& in);
+    void PolyPoly(uint32_t type, ByteReader& in);
+    Rect ReadBox(ByteReader& in, bool normalise);
+    void CreatePen(ByteReader& in, bool extended);
+    void CreateBrush(ByteReader& in);
+    void CreateMonoBrush(std::span<const uint8_t> record, ByteReader& in);
+    void CreateDibPatternBrush(std::span<const uint8_t> record, ByteReader& in);
+    void CreateFont(ByteReader& in);
+    void SelectObject(uint32_t handle);
+    void Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
+
+    MetafilePlayer& p_;
+    DeviceContext& dc_;
+    MetafileDcState& s_;
+    bool boundsExceedFrame_ = false;
+};
+
+}  // namespace kx

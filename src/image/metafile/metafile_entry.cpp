@@ -1,0 +1,212 @@
+// The decoding entry points' metafile branches: information, a rendering into a new Dib, and a play
+// straight into a target's context.
+#include <algorithm>
+
+#include "base/allocator.h"
+#include "base/checked.h"
+#include "base/engine_state.h"
+#include "base/units.h"
+#include "graphics/bitmap/blit.h"
+#include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/resample.h"
+#include "graphics/device_context.h"
+#include "image/decode.h"
+#include "image/metafile/metafile_player.h"
+#include "image/picture_effects.h"
+
+namespace kx {
+namespace {
+
+constexpr uint32_t kDefaultBackground = 0xF7F7F7;
+// Metafiles larger than this are refused rather than read into the heap.
+constexpr uint64_t kMaxMetafileBytes = 32u << 20;
+constexpr int32_t kMinCanvasSide = 150;
+constexpr int32_t kMinShrunkSide = 10;
+
+// The bytes of a metafile: in place for memory, else read whole; the zlib-wrapped form is tried when
+// the plain one is not a metafile.
+class MetafileBytes {
+  public:
+    explicit MetafileBytes(const PictureSource& source) {
+        if (Load(OpenPictureStream(source))) return;
+        Load(OpenInflatedPictureStream(source));
+    }
+    std::span<const uint8_t> span() const { return bytes_; }
+    explicit operator bool() const { return !bytes_.empty(); }
+
+  private:
+    bool Load(ImageStreamPtr stream) {
+        if (!stream) return false;
+        if (const uint8_t* data = stream->DataPointer()) {
+            bytes_ = std::span(data, size_t(stream->size()));
+        } else {
+            owned_.clear();
+            uint8_t chunk[16384];
+            while (size_t got = stream->Read(chunk, sizeof chunk)) {
+                if (owned_.size() + got > kMaxMetafileBytes) return false;
+                owned_.insert(owned_.end(), chunk, chunk + got);
+            }
+            bytes_ = owned_;
+        }
+        if (DetectMetafileKind(bytes_) != MetafileKind::None) return true;
+        bytes_ = {};
+        return false;
+    }
+
+    Vector<uint8_t> owned_;
+    std::span<const uint8_t> bytes_;
+};
+
+// The canvas a picture is played on: small targets are played larger and scaled down.
+DibSize CanvasSize(DibSize target, const MetafileInfo& info) {
+    if (target.width < kMinCanvasSide || target.height < kMinCanvasSide) {
+        const int32_t shorter = std::max(1, std::max(target.width, target.height));
+        const int32_t factor = (kMinCanvasSide + shorter - 1) / shorter;
+        return {target.width * factor, target.height * factor};
+    }
+    if (info.width > info.height)
+        return {target.width, std::max(1, MulDivRound(target.width, info.height, info.width))};
+    return {std::max(1, MulDivRound(target.height, info.width, info.height)), target.height};
+}
+
+// A copy between Dibs in top-down coordinates; the rows of a Dib are stored bottom row first.
+DibCopy TopDown(const Dib& dst, const Dib& src, DibCopy copy) {
+    copy.dy = dst.height() - (copy.dy + copy.height);
+    copy.sy = src.height() - (copy.sy + copy.height);
+    return copy;
+}
+
+// Copies the played picture back onto the target at `at`, only inside the target context's
+// secondary clip rectangles when it has them, else inside its clip rectangle.
+void CopyBack(DeviceContext& targetDc, const Dib& played, Point at) {
+    Dib& screen = *targetDc.target();
+    const auto copyWithin = [&](const Rect& clip) {
+        const int32_t left = std::max(at.x, clip.left), top = std::max(at.y, clip.top);
+        const int32_t right = std::min(at.x + played.width(), clip.right);
+        const int32_t bottom = std::min(at.y + played.height(), clip.bottom);
+        if (left >= right || top >= bottom) return;
+        BlitDib(screen, played,
+                TopDown(screen, played,
+                        {.dx = left,
+                         .dy = top,
+                         .sx = left - at.x,
+                         .sy = top - at.y,
+                         .width = right - left,
+                         .height = bottom - top}));
+    };
+    const Rect whole{0, 0, screen.width(), screen.height()};
+    const Rect a = targetDc.GetClipRectA(), b = targetDc.GetClipRectB();
+    if (!IsNoClip(a) || !IsNoClip(b)) {
+        if (!IsNoClip(a)) copyWithin(a);
+        if (!IsNoClip(b)) copyWithin(b);
+        return;
+    }
+    const Rect clip = targetDc.GetClipRect();
+    copyWithin(IsNoClip(clip) ? whole : clip);
+}
+
+}  // namespace
+
+bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
+    const MetafileBytes bytes(source);
+    const MetafileInfo found = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
+    if (found.kind == MetafileKind::None) {
+        ReportImageError(kImageUnreadable);
+        return false;
+    }
+    info.type = found.kind == MetafileKind::Wmf ? ImageType::Wmf : ImageType::Emf;
+    info.width = found.width;
+    info.height = found.height;
+    info.bitsPerPixel = 16;
+    if (found.kind == MetafileKind::Emf) info.transparentIndex = -1;
+    return true;
+}
+
+DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
+    const MetafileBytes bytes(source);
+    const MetafileInfo info = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
+    if (info.kind == MetafileKind::None) {
+        ReportImageError(kImageUnreadable);
+        return nullptr;
+    }
+    uint32_t background = kDefaultBackground;
+    if (args.colourKey) {
+        if (*args.colourKey == kNoColor) *args.colourKey = kDefaultBackground;
+        background = *args.colourKey;
+    }
+    DibSize target = args.width > 0 && args.height > 0
+                         ? DibSize{args.width, args.height}
+                         : DibSize{std::max(1, info.width), std::max(1, info.height)};
+    DibSize canvasSize = CanvasSize(target, info);
+    DibPtr canvas;
+    while (!(canvas = CreateDib(canvasSize.width, canvasSize.height))) {
+        const bool atLeast = canvasSize.width > kMinShrunkSide || canvasSize.height > kMinShrunkSide;
+        if (!atLeast) {
+            ReportImageError(kImageOutOfMemory);
+            return nullptr;
+        }
+        canvasSize = {std::max(kMinShrunkSide, canvasSize.width * 4 / 5),
+                      std::max(kMinShrunkSide, canvasSize.height * 4 / 5)};
+        target = canvasSize;
+    }
+    FillDib(canvas.get(), background, 255);
+    {
+        DeviceContext dc;
+        dc.SelectBitmap(canvas.get());
+        MetafilePlayer player(bytes.span());
+        player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
+    }
+    if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
+    DibPtr scaled = ScaleDib(*canvas, target.width, target.height);
+    if (!scaled) ReportImageError(kImageOutOfMemory);
+    return scaled;
+}
+
+bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
+                      const CropFractions* crop, DibPtr* rendered) {
+    DeviceContext* targetDc = target.dc;
+    if (!targetDc || !targetDc->target()) return false;
+    const MetafileBytes bytes(source);
+    if (!bytes) return false;
+    Dib& screen = *targetDc->target();
+    const Rect visible{std::max(0, target.left), std::max(0, target.top),
+                       std::min(screen.width(), target.right), std::min(screen.height(), target.bottom)};
+    if (visible.left >= visible.right || visible.top >= visible.bottom) return false;
+    const int32_t w = visible.right - visible.left, h = visible.bottom - visible.top;
+    DibPtr off;
+    if (!CreateDibHandle(off, w, h)) return false;
+    BlitDibMirrored(
+        *off, screen,
+        TopDown(*off, screen,
+                {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h}));
+
+    // The play box in the off-screen picture's coordinates; a crop grows it so that the part kept
+    // fills the given rectangle.
+    double left = std::min(0, target.left), top = std::min(0, target.top);
+    double width = double(target.right) - target.left, height = double(target.bottom) - target.top;
+    if (crop) {
+        const double keptX = 1 - (crop->left + crop->right), keptY = 1 - (crop->top + crop->bottom);
+        if (keptX > 0 && keptY > 0) {
+            width /= keptX;
+            height /= keptY;
+            left -= width * crop->left;
+            top -= height * crop->top;
+        }
+    }
+    const Rect box{SaturateCast<int32_t>(left), SaturateCast<int32_t>(top),
+                   SaturateCast<int32_t>(left + width), SaturateCast<int32_t>(top + height)};
+    {
+        DeviceContext dc;
+        dc.SelectBitmap(off.get());
+        MetafilePlayer player(bytes.span());
+        if (!player.Play(dc, box)) return false;
+    }
+    if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
+    CopyBack(*targetDc, *off, {visible.left, visible.top});
+    const bool whollyInside = target.left >= 0 && target.top >= 0 && target.right <= screen.width() &&
+                              target.bottom <= screen.height();
+    if (rendered && whollyInside) *rendered = std::move(off);
+    return true;
+}
+
+}  // namespace kx

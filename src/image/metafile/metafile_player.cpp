@@ -1,0 +1,411 @@
+#include "image/metafile/metafile_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/byte_reader.h"
+#include "base/checked.h"
+#include "base/units.h"
+#include "graphics/brush.h"
+#include "graphics/device_context.h"
+#include "graphics/mono_pattern.h"
+#include "graphics/pen.h"
+#include "graphics/text/text_style.h"
+#include "image/decode.h"
+#include "image/metafile/emf_playback.h"
+#include "image/metafile/wmf_format.h"
+#include "image/metafile/wmf_playback.h"
+
+namespace kx {
+namespace {
+
+// Hatches draw with rows of the engine's preset pattern table: horizontal, vertical, forward and
+// backward diagonals, cross.
+constexpr std::array<int, 5> kHatchPatternCodes{6, 7, 8, 15, 26};
+constexpr uint32_t kPatCopy = 0xF00021;
+
+constexpr double kDegreesPerRadian = 57.29577951308;
+
+// The scale of one axis, window extent onto viewport extent; 1 when the window has no extent.
+double AxisScale(int32_t viewportExtent, int32_t windowExtent) {
+    return windowExtent == 0 ? 1.0 : double(viewportExtent) / double(windowExtent);
+}
+
+// Angle of a point about a centre, counterclockwise on screen from 3 o'clock, as arcs take it.
+float ArcAngleOfPoint(Point p, double cx, double cy) {
+    const double dx = p.x - cx, dy = p.y - cy;
+    double angle;
+    if (dx == 0) {
+        angle = dy > 0 ? 90 : dy < 0 ? 270 : 0;
+    } else if (dy == 0) {
+        angle = dx > 0 ? 0 : 180;
+    } else {
+        angle = std::atan(dy / dx) * kDegreesPerRadian;
+        if (dx < 0)
+            angle += 180;
+        else if (dy < 0)
+            angle += 360;
+    }
+    return float(int32_t(360 - angle));
+}
+
+int32_t RoundedRatio(int32_t value, int32_t num, int32_t den) {
+    if (den == 0) return value;
+    return SaturateCast<int32_t>(RoundHalfAwayDouble(double(value) * num / den));
+}
+
+}  // namespace
+
+int32_t EnginePenStyle(MetafilePenStyle style) {
+    constexpr std::array<int32_t, 6> kStyles{kPenNone, kPenSolid, 4, 5, 5, 9};
+    return kStyles[size_t(style)];
+}
+
+MetafilePenStyle PenStyleOf(uint32_t penStyle) {
+    switch (penStyle) {
+        case 1:
+            return MetafilePenStyle::Dash;
+        case 2:
+            return MetafilePenStyle::Dot;
+        case 3:
+            return MetafilePenStyle::DashDot;
+        case 4:
+            return MetafilePenStyle::DashDotDot;
+        case 5:
+            return MetafilePenStyle::None;
+        default:
+            return MetafilePenStyle::Solid;
+    }
+}
+
+MetafileBrushStyle BrushStyleOf(uint32_t brushStyle, uint32_t hatch) {
+    constexpr uint32_t kBsNull = 1, kBsHatched = 2;
+    if (brushStyle == kBsNull) return MetafileBrushStyle::Hollow;
+    if (brushStyle == kBsHatched && hatch >= 1 && hatch <= 5)
+        return MetafileBrushStyle(uint32_t(MetafileBrushStyle::Solid) + hatch);
+    return MetafileBrushStyle::Solid;
+}
+
+int32_t EscapementDegrees(int32_t tenths) {
+    const int32_t degrees = tenths / 10;
+    return degrees == 0 ? 0 : ((360 - degrees % 360) % 360);
+}
+
+MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
+    defaultPen_ = {.color = 0, .width = 1, .style = MetafilePenStyle::Solid};
+    defaultBrush_.color = 0xFFFFFF;
+}
+
+MetafilePlayer::~MetafilePlayer() {
+    EndPlay();
+}
+
+bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {
+    const MetafileKind kind = DetectMetafileKind(bytes_);
+    if (kind == MetafileKind::None) return false;
+    BeginPlay(dc, target);
+    if (kind == MetafileKind::Wmf) {
+        const int32_t w = target.right - target.left, h = target.bottom - target.top;
+        state_.scaleNumX = state_.scaleDenX = w;
+        state_.scaleNumY = state_.scaleDenY = h;
+        state_.viewportOrgX = target.left;
+        state_.viewportOrgY = target.top;
+        state_.viewportExtX = w;
+        state_.viewportExtY = h;
+        UpdateMapping();
+        WmfPlayback(*this).Run(ReadWmfLayout(bytes_)->firstRecord);
+    } else {
+        EmfPlayback(*this).Run();
+    }
+    EndPlay();
+    return true;
+}
+
+void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {
+    dc_ = &dc;
+    target_ = target;
+    state_ = {};
+    saved_.clear();
+    objects_.clear();
+    pen_ = std::make_unique<PatternPen>(kPenSolid, 1, 0, 0, 0);
+    brush_ = std::make_unique<Brush>(0xFFFFFFu);
+    textStyle_ = std::make_unique<TextStyleState>();
+    if (TextStyleState* current = dc.textStyle()) *textStyle_ = *current;
+    previousPen_ = dc.SelectPen(pen_.get());
+    previousBrush_ = dc.SelectBrush(brush_.get());
+    previousTextStyle_ = dc.SelectTextStyle(textStyle_.get());
+    state_.clipRect = dc.GetClipRect();
+}
+
+void MetafilePlayer::EndPlay() {
+    if (!dc_) return;
+    objects_.clear();
+    saved_.clear();
+    if (previousPen_) dc_->SelectPen(previousPen_);
+    if (previousBrush_) dc_->SelectBrush(previousBrush_);
+    if (previousTextStyle_) dc_->SelectTextStyle(previousTextStyle_);
+    dc_ = nullptr;
+    previousPen_ = nullptr;
+    previousBrush_ = nullptr;
+    previousTextStyle_ = nullptr;
+}
+
+// --- Mapping ------------------------------------------------------------------------------------
+
+void MetafilePlayer::UpdateMapping() {
+    if (emf_) return UpdateEmfMapping();
+    MetafileDcState& s = state_;
+    const int64_t viewportArea = int64_t(s.viewportExtX) * s.viewportExtY;
+    const int64_t windowArea = int64_t(s.windowExtX) * s.windowExtY;
+    if (viewportArea != 1 && windowArea != 1 && s.windowExtX != 0 && s.windowExtY != 0) {
+        s.world.a = AxisScale(s.viewportExtX, s.windowExtX);
+        s.world.d = AxisScale(s.viewportExtY, s.windowExtY);
+        s.world.e = s.viewportOrgX - s.windowOrgX * s.world.a;
+        s.world.f = s.viewportOrgY - s.windowOrgY * s.world.d;
+    }
+    s.device.a = s.base.a * s.world.a;
+    s.device.d = s.base.d * s.world.d;
+    s.device.e = s.world.e * s.base.a + s.base.e;
+    s.device.f = s.world.f * s.base.d + s.base.f;
+}
+
+namespace {
+constexpr int32_t kText = 1, kLoMetric = 2, kTwips = 6, kIsotropic = 7, kAnisotropic = 8;
+constexpr bool IsLinearMode(int32_t mapMode) {
+    return mapMode == kText || mapMode == kAnisotropic;
+}
+// Millimetres per logical unit of the metric modes: 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips.
+constexpr std::array<double, 5> kMetricUnitMm{0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+}  // namespace
+
+void MetafilePlayer::UpdateEmfMapping() {
+    MetafileDcState& s = state_;
+    double sx = 1, sy = 1, windowX = s.windowOrgX, windowY = s.windowOrgY;
+    double viewportX = s.viewportOrgX, viewportY = s.viewportOrgY;
+    if (fitWindow_) {
+        windowX = windowY = viewportX = viewportY = 0;
+    } else if (s.mapMode == kIsotropic || s.mapMode == kAnisotropic) {
+        sx = AxisScale(s.viewportExtX, s.windowExtX);
+        sy = AxisScale(s.viewportExtY, s.windowExtY);
+        if (s.mapMode == kIsotropic) {
+            const double scale = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(scale, sx);
+            sy = std::copysign(scale, sy);
+        }
+    } else if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
+        const double mm = kMetricUnitMm[size_t(s.mapMode - kLoMetric)];
+        sx = pixelsPerMmX_ * mm;
+        sy = -pixelsPerMmY_ * mm;
+    }
+    s.device.a = s.base.a * sx * s.world.a;
+    s.device.d = s.base.d * sy * s.world.d;
+    s.device.e = s.base.a * (sx * (s.world.e - windowX) + viewportX) + s.base.e;
+    s.device.f = s.base.d * (sy * (s.world.f - windowY) + viewportY) + s.base.f;
+}
+
+int32_t MetafilePlayer::MapX(int32_t x) const {
+    const MetafileDcState& s = state_;
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(x * s.device.a + s.device.e);
+    return SaturateCast<int32_t>(double(RoundedRatio(x - s.windowOrgX, s.scaleNumX, s.scaleDenX)) +
+                                 s.viewportOrgX);
+}
+
+int32_t MetafilePlayer::MapY(int32_t y) const {
+    const MetafileDcState& s = state_;
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(y * s.device.d + s.device.f);
+    double v = RoundedRatio(y - s.windowOrgY, s.scaleNumY, s.scaleDenY);
+    if (s.mapMode != kIsotropic) v = -v;
+    return SaturateCast<int32_t>(v + s.viewportOrgY);
+}
+
+int32_t MetafilePlayer::MapDx(int32_t v) const {
+    const MetafileDcState& s = state_;
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.a));
+    return RoundedRatio(v, s.scaleNumX, s.scaleDenX);
+}
+
+int32_t MetafilePlayer::MapDy(int32_t v) const {
+    const MetafileDcState& s = state_;
+    if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.d));
+    const int32_t h = RoundedRatio(v, s.scaleNumY, s.scaleDenY);
+    return s.mapMode == kIsotropic ? h : -h;
+}
+
+Rect MetafilePlayer::MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const {
+    Rect r{MapX(left), MapY(top), MapX(right), MapY(bottom)};
+    if (normalise) {
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    }
+    return r;
+}
+
+// --- Objects ------------------------------------------------------------------------------------
+
+int32_t MetafilePlayer::AddObject(MetafileObjectPtr object) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) {
+            objects_[i] = std::move(object);
+            return int32_t(i);
+        }
+    }
+    objects_.push_back(std::move(object));
+    return int32_t(objects_.size() - 1);
+}
+
+void MetafilePlayer::PutObject(uint32_t handle, MetafileObjectPtr object) {
+    if (handle >= objects_.size()) return;  // a handle the header did not make room for
+    DeleteObject(handle);
+    objects_[handle] = std::move(object);
+}
+
+void MetafilePlayer::DeleteObject(uint32_t index) {
+    if (index >= objects_.size() || !objects_[index]) return;
+    objects_[index].reset();
+    // Neither the current state nor a saved one may go on naming a deleted object: the slot may be
+    // filled again by something else.
+    const auto forget = [index](MetafileDcState& s) {
+        if (s.pen == int32_t(index)) s.pen = kNoObject;
+        if (s.brush == int32_t(index)) s.brush = kNoObject;
+        if (s.font == int32_t(index)) s.font = kNoObject;
+    };
+    forget(state_);
+    for (MetafileDcState& s : saved_)
+        forget(s);
+}
+
+void MetafilePlayer::SelectObject(uint32_t index) {
+    if (index >= objects_.size() || !objects_[index]) return;
+    const MetafileObject& object = *objects_[index];
+    switch (object.kind) {
+        case MetafileObjectKind::Pen:
+            state_.pen = int32_t(index);
+            SelectPen(object.pen);
+            break;
+        case MetafileObjectKind::Brush:
+            state_.brush = int32_t(index);
+            SelectBrush(object.brush);
+            break;
+        case MetafileObjectKind::Font:
+            state_.font = int32_t(index);
+            SelectFont(object.font, true);
+            break;
+        case MetafileObjectKind::Placeholder:
+            break;
+    }
+}
+
+void MetafilePlayer::SelectPen(const MetafilePen& pen) {
+    pen_->Set(EnginePenStyle(pen.style), std::max(1, pen.width), pen.color);
+    dc_->SelectPenAlt(pen_.get());
+}
+
+void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
+    switch (brush.style) {
+        case MetafileBrushStyle::Hollow:
+            brush_->SetColorRef(brush.color);
+            brush_->kind = BrushKind::None;
+            break;
+        case MetafileBrushStyle::Solid:
+            brush_->SetColorRef(brush.color);
+            break;
+        case MetafileBrushStyle::MonoPattern:
+            brush_->SetMonoPattern(brush.pattern.data(), state_.textColor, state_.bkColor, 8, 8);
+            break;
+        case MetafileBrushStyle::DibPattern:
+            if (brush.dib) brush_->SetDibPattern(brush.dib.get(), -1, 100);
+            break;
+        default: {
+            const size_t hatch = size_t(brush.style) - size_t(MetafileBrushStyle::HatchHorizontal);
+            brush_->SetMonoPattern(PresetPattern(kHatchPatternCodes[hatch]), brush.color, 0, 8, 8);
+            break;
+        }
+    }
+    dc_->SelectBrush(brush_.get());
+}
+
+void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
+    const auto face = std::u16string_view(font.face.data(), font.face.size());
+    textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
+    textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
+                        uint16_t(font.escapement), 0);
+    if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
+    if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
+    dc_->SelectTextStyle(textStyle_.get());
+}
+
+void MetafilePlayer::SetTextColor(uint32_t colorRef) {
+    state_.textColor = colorRef & 0xFFFFFF;
+    if (TextStyleState* style = dc_->textStyle()) style->SetColorRef(state_.textColor);
+}
+
+// --- States -------------------------------------------------------------------------------------
+
+// Nested saves beyond this are not kept; their restores pop what is there.
+constexpr size_t kMaxSavedStates = 1024;
+
+void MetafilePlayer::SaveState() {
+    if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+}
+
+void MetafilePlayer::RestoreState() {
+    if (saved_.empty()) return;
+    dc_->ResetClipRegion();
+    dc_->AbortPath();
+    state_ = saved_.back();
+    saved_.pop_back();
+    dc_->SelectClipRect(&state_.clipRect);
+    if (TextStyleState* style = dc_->textStyle()) style->SetColorRef(state_.textColor);
+    dc_->SetRop2(state_.rop2);
+    dc_->windingFill = state_.windingFill;
+}
+
+void MetafilePlayer::IntersectClip(const Rect& box) {
+    dc_->IntersectClipRect(box.left, box.top, box.right, box.bottom);
+    state_.clipRect = dc_->GetClipRect();
+}
+
+// --- Drawing helpers ----------------------------------------------------------------------------
+
+void MetafilePlayer::DrawArc(const Rect& box, Point start, Point end, bool pie) {
+    const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
+    const float startAngle = ArcAngleOfPoint(start, cx, cy), endAngle = ArcAngleOfPoint(end, cx, cy);
+    if (pie)
+        dc_->Pie(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
+    else
+        dc_->Arc(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
+}
+
+void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
+                                  int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    int32_t w = dest.right - dest.left, h = dest.bottom - dest.top;
+    if (w == 0) w = 1;
+    if (h == 0) h = 1;
+    DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = 100};
+    DibPtr decoded = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
+    if (!decoded) return;
+    // The decoder may have reduced the picture: the source rectangle scales with it.
+    ByteReader header(dib);
+    header.skip(4);
+    const int32_t origWidth = header.i32();
+    const int32_t rawHeight = header.i32();
+    const int32_t origHeight = rawHeight == INT32_MIN ? 0 : std::abs(rawHeight);
+    const int32_t fullWidth = srcWidth > 0 ? srcWidth : origWidth;
+    const int32_t fullHeight = srcHeight > 0 ? srcHeight : origHeight;
+    const double sx = origWidth > 0 ? double(decoded->width()) / origWidth : 1.0;
+    const double sy = origHeight > 0 ? double(decoded->height()) / origHeight : 1.0;
+    dc_->StretchDibBitsNoCancel(dest.left, dest.top, w, h, decoded.get(), SaturateCast<int32_t>(srcX * sx),
+                                SaturateCast<int32_t>(srcY * sy),
+                                std::max(1, SaturateCast<int32_t>(fullWidth * sx)),
+                                std::max(1, SaturateCast<int32_t>(fullHeight * sy)), kNoColor, rop, 0);
+}
+
+void MetafilePlayer::FillWithBrush(const Rect& box) {
+    dc_->FillRect(box.left, box.top, box.right, box.bottom);
+}
+
+void MetafilePlayer::DrawPolyline(std::span<const Point> points) {
+    if (points.size() >= 2) dc_->Polyline(points.data(), int(points.size()));
+}
+
+}  // namespace kx

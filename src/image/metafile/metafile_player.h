@@ -1,0 +1,144 @@
+// MetafilePlayer: plays a Windows Metafile (with or without its placeable header) or an Enhanced
+// Metafile through a DeviceContext, one DeviceContext operation for each drawing record.
+//
+// The player reads the metafile's bytes in place; every size, count, offset and handle in a record is
+// held against that record before it is used. A record that lies about its contents is skipped; a
+// record whose own size cannot be right (zero, or past the end) ends the play, as the end of the data
+// does. The coordinate mapping is kept in doubles and saturated into the context's integer range, so
+// no window or viewport a file names can overflow it or divide by zero.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "base/allocator.h"
+#include "base/geometry.h"
+#include "image/image_type.h"
+#include "image/metafile/metafile_objects.h"
+
+namespace kx {
+
+class DeviceContext;
+class PatternPen;
+class Brush;
+class TextStyleState;
+class ByteReader;
+
+enum class MetafileKind : uint8_t { None, Wmf, Emf };
+
+// Scale and offset of one axis pair; b and c of the formats' transforms never take part in mapping.
+struct MetafileXform {
+    double a = 1, d = 1, e = 0, f = 0;
+};
+
+// The drawing state that SAVEDC pushes whole and RESTOREDC brings back.
+struct MetafileDcState {
+    uint32_t textAlign = 0;
+    uint32_t bkMode = 0;
+    uint8_t windingFill = 0;
+    uint32_t textColor = 0;
+    uint32_t bkColor = 0xFFFFFF;
+    int32_t pen = kDefaultObject;  // object-table indices, or the defaults, or kNoObject
+    int32_t brush = kDefaultObject;
+    int32_t font = kNoObject;
+    Rect clipRect{0, 0, 0, 0};
+    int32_t rop2 = 13;
+    int32_t mapMode = 8;
+    int32_t scaleNumX = 1, scaleNumY = 1, scaleDenX = 1, scaleDenY = 1;
+    MetafileXform base;
+    MetafileXform world;
+    MetafileXform device;
+    int32_t windowOrgX = 0, windowOrgY = 0, windowExtX = 1, windowExtY = 1;
+    int32_t viewportOrgX = 0, viewportOrgY = 0, viewportExtX = 1, viewportExtY = 1;
+};
+
+// The picture's kind and its size in pixels at 96 dpi.
+struct MetafileInfo {
+    MetafileKind kind = MetafileKind::None;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The kind of the bytes: WMF when its headers are valid, EMF when " EMF" sits at byte 40.
+MetafileKind DetectMetafileKind(std::span<const uint8_t> bytes);
+// Kind and size; kind None when the bytes are neither.
+MetafileInfo ReadMetafileInfo(std::span<const uint8_t> bytes);
+
+class MetafilePlayer {
+  public:
+    explicit MetafilePlayer(std::span<const uint8_t> bytes);
+    ~MetafilePlayer();
+    MetafilePlayer(const MetafilePlayer&) = delete;
+    MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+    // Plays into `target` (right and bottom exclusive) on `dc`; false when the bytes hold neither
+    // format. The context's pen, brush and text style are given back afterwards. Yields between
+    // records and may raise the running task's cancel.
+    bool Play(DeviceContext& dc, const Rect& target);
+
+  private:
+    friend class WmfPlayback;
+    friend class EmfPlayback;
+
+    void BeginPlay(DeviceContext& dc, const Rect& target);
+    void EndPlay();
+
+    // Mapping of logical coordinates to the context's pixels.
+    void UpdateMapping();
+    // EMF: the world transform, then the window onto the viewport by the map mode, then the fit of
+    // the reference device onto the target.
+    void UpdateEmfMapping();
+    int32_t MapX(int32_t x) const;
+    int32_t MapY(int32_t y) const;
+    Point MapPoint(int32_t x, int32_t y) const { return {MapX(x), MapY(y)}; }
+    int32_t MapDx(int32_t v) const;
+    int32_t MapDy(int32_t v) const;
+    Rect MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const;
+
+    // Objects.
+    int32_t AddObject(MetafileObjectPtr object);                // first free slot (WMF)
+    void PutObject(uint32_t handle, MetafileObjectPtr object);  // at a handle (EMF)
+    void DeleteObject(uint32_t index);
+    void SelectObject(uint32_t index);
+    void SelectPen(const MetafilePen& pen);
+    void SelectBrush(const MetafileBrush& brush);
+    void SelectFont(const MetafileFont& font, bool applyTextColor);
+    void SetTextColor(uint32_t colorRef);
+
+    // States.
+    void SaveState();
+    void RestoreState();
+    void IntersectClip(const Rect& box);
+
+    // Shared drawing helpers.
+    void DrawArc(const Rect& box, Point start, Point end, bool pie);
+    void DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
+                      int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    void DrawPolyline(std::span<const Point> points);
+    void FillWithBrush(const Rect& box);
+
+    // EMF mapping inputs: pixels per millimetre of the reference device, and whether the window is
+    // fitted straight onto the target because the header's frame cannot be trusted.
+    bool emf_ = false;
+    double pixelsPerMmX_ = 1, pixelsPerMmY_ = 1;
+    bool fitWindow_ = false;
+
+    std::span<const uint8_t> bytes_;
+    DeviceContext* dc_ = nullptr;
+    Rect target_{};
+    MetafileDcState state_;
+    Vector<MetafileDcState> saved_;
+    Vector<MetafileObjectPtr> objects_;
+    Vector<Point> points_;  // scratch for mapped point lists, reused record after record
+    MetafilePen defaultPen_;
+    MetafileBrush defaultBrush_;
+    std::unique_ptr<PatternPen> pen_;
+    std::unique_ptr<Brush> brush_;
+    std::unique_ptr<TextStyleState> textStyle_;
+    PatternPen* previousPen_ = nullptr;
+    Brush* previousBrush_ = nullptr;
+    TextStyleState* previousTextStyle_ = nullptr;
+};
+
+}  // namespace kx

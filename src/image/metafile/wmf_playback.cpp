@@ -1,0 +1,342 @@
+// The WMF record loop and the effect of each record the player draws.
+#include "image/metafile/wmf_playback.h"
+
+#include "base/byte_reader.h"
+#include "base/checked.h"
+#include "base/yield.h"
+#include "graphics/device_context.h"
+#include "image/metafile/metafile_player.h"
+#include "image/metafile/wmf_format.h"
+
+namespace kx {
+namespace {
+
+constexpr uint32_t kSrcCopy = 0xCC0020;
+constexpr uint32_t kPatCopy = 0xF00021;
+
+}  // namespace
+
+std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
+    WmfLayout layout;
+    ByteReader in(bytes);
+    if (in.u32() == kPlaceableKey) {
+        in.skip(2);  // handle
+        PlaceableBounds b;
+        b.left = in.i16();
+        b.top = in.i16();
+        b.right = in.i16();
+        b.bottom = in.i16();
+        b.unitsPerInch = in.u16();
+        layout.placeable = b;
+        layout.firstRecord = kPlaceableHeaderSize;
+    }
+    in.seek(layout.firstRecord);
+    const uint16_t type = in.u16(), headerWords = in.u16(), version = in.u16();
+    if (in.failed() || bytes.size() < layout.firstRecord + kWmfHeaderSize) return std::nullopt;
+    if ((type != 1 && type != 2) || headerWords != kWmfHeaderSize / 2 ||
+        (version != 0x0100 && version != 0x0300))
+        return std::nullopt;
+    layout.firstRecord += kWmfHeaderSize;
+    return layout;
+}
+
+WmfPlayback::WmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
+
+void WmfPlayback::Run(size_t firstRecord) {
+    const std::span<const uint8_t> bytes = p_.bytes_;
+    const size_t total = bytes.size();
+    const size_t step = total > 9 ? total / 10 : 1;
+    size_t lastStep = 0;
+    size_t at = firstRecord;
+    while (total - at >= kWmfRecordHeaderSize) {
+        ByteReader header(bytes.subspan(at, kWmfRecordHeaderSize));
+        const uint64_t length = uint64_t(header.u32()) * 2;
+        const uint16_t function = header.u16();
+        // A record must at least hold its own header and fit the data; anything else means the
+        // sizes can no longer be trusted, and a size of 0 would never advance.
+        if (length < kWmfRecordHeaderSize || length > total - at) break;
+        if (function == uint16_t(WmfFunction::Eof) || function >= kWmfFunctionLimit) break;
+        ByteReader params(bytes.subspan(at + kWmfRecordHeaderSize, size_t(length) - kWmfRecordHeaderSize));
+        Dispatch(WmfFunction(function), params);
+        at += size_t(length);
+        if (at / step != lastStep) {
+            lastStep = at / step;
+            ProgressStep();
+        }
+        YieldPoint();
+    }
+}
+
+void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
+    switch (function) {
+        case WmfFunction::SaveDc:
+            return p_.SaveState();
+        case WmfFunction::RestoreDc:
+            return p_.RestoreState();
+        case WmfFunction::SetBkMode:
+            s_.bkMode = in.u16();
+            return;
+        case WmfFunction::SetMapMode:
+            s_.mapMode = in.u16();
+            return;
+        case WmfFunction::SetRop2:
+            s_.rop2 = in.u16();
+            dc_.SetRop2(s_.rop2);
+            return;
+        case WmfFunction::SetPolyFillMode:
+            s_.windingFill = in.u16() != 1;
+            dc_.windingFill = s_.windingFill;
+            return;
+        case WmfFunction::SetTextAlign:
+            s_.textAlign = in.u16();
+            return;
+        case WmfFunction::SetBkColor:
+            s_.bkColor = in.u32() & 0xFFFFFF;
+            return;
+        case WmfFunction::SetTextColor:
+            return p_.SetTextColor(in.u32());
+        case WmfFunction::SetWindowOrg:
+            return SetWindow(in, s_.windowOrgX, s_.windowOrgY);
+        case WmfFunction::SetWindowExt:
+            return SetWindow(in, s_.windowExtX, s_.windowExtY);
+        case WmfFunction::ScaleViewportExt:
+            return ScaleViewportExt(in);
+        case WmfFunction::SelectObject:
+            return p_.SelectObject(in.u16());
+        case WmfFunction::DeleteObject:
+            return p_.DeleteObject(in.u16());
+        case WmfFunction::CreatePenIndirect:
+            return CreatePen(in);
+        case WmfFunction::CreateBrushIndirect:
+            return CreateBrush(in);
+        case WmfFunction::CreateFontIndirect:
+            return CreateFont(in);
+        case WmfFunction::CreatePalette:
+        case WmfFunction::DibCreatePatternBrush:
+        case WmfFunction::CreatePatternBrush:
+        case WmfFunction::CreateRegion:
+            p_.AddObject(std::make_unique<MetafileObject>());
+            return;
+        case WmfFunction::MoveTo:
+        case WmfFunction::LineTo:
+            return MoveOrLine(in, function == WmfFunction::MoveTo);
+        case WmfFunction::SetPixel:
+            return SetPixel(in);
+        case WmfFunction::Polygon:
+        case WmfFunction::Polyline:
+            return Poly(in, function == WmfFunction::Polygon);
+        case WmfFunction::PolyPolygon:
+            return PolyPolygon(in);
+        case WmfFunction::Rectangle:
+        case WmfFunction::Ellipse:
+        case WmfFunction::RoundRect:
+        case WmfFunction::IntersectClipRect:
+            return Box(function, in);
+        case WmfFunction::Arc:
+        case WmfFunction::Pie:
+            return Arc(in, function == WmfFunction::Pie);
+        case WmfFunction::PatBlt:
+            return PatBlt(in);
+        case WmfFunction::DibBitBlt:
+            return DibBitBlt(in);
+        case WmfFunction::DibStretchBlt:
+        case WmfFunction::StretchDib:
+            return StretchDib(in, function == WmfFunction::StretchDib);
+        default:
+            return;  // the records the player leaves alone
+    }
+}
+
+void WmfPlayback::SetWindow(ByteReader& in, int32_t& x, int32_t& y) {
+    const int16_t newY = in.i16(), newX = in.i16();
+    if (in.failed()) return;
+    x = newX;
+    y = newY;
+    p_.UpdateMapping();
+}
+
+void WmfPlayback::ScaleViewportExt(ByteReader& in) {
+    const int16_t yDenom = in.i16(), yNum = in.i16(), xDenom = in.i16(), xNum = in.i16();
+    if (in.failed() || xDenom == 0 || yDenom == 0) return;
+    const int64_t w = int64_t(p_.target_.right) - p_.target_.left,
+                  h = int64_t(p_.target_.bottom) - p_.target_.top;
+    s_.viewportExtX = SaturateCast<int32_t>(double(w) * xNum / xDenom);
+    s_.viewportExtY = SaturateCast<int32_t>(double(h) * yNum / yDenom);
+    p_.UpdateMapping();
+}
+
+void WmfPlayback::CreatePen(ByteReader& in) {
+    const uint16_t style = in.u16();
+    const int16_t width = in.i16();
+    in.skip(2);
+    const uint32_t color = in.u32();
+    if (in.failed()) return p_.AddObject(std::make_unique<MetafileObject>()), void();
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Pen;
+    object->pen = {.color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & 0x0F)};
+    p_.AddObject(std::move(object));
+}
+
+void WmfPlayback::CreateBrush(ByteReader& in) {
+    const uint16_t style = in.u16();
+    const uint32_t color = in.u32();
+    const uint16_t hatch = in.u16();
+    auto object = std::make_unique<MetafileObject>();
+    if (!in.failed()) {
+        object->kind = MetafileObjectKind::Brush;
+        object->brush.color = color & 0xFFFFFF;
+        object->brush.style = BrushStyleOf(style, hatch);
+    }
+    p_.AddObject(std::move(object));
+}
+
+void WmfPlayback::CreateFont(ByteReader& in) {
+    const int16_t height = in.i16(), width = in.i16(), escapement = in.i16();
+    in.skip(2);  // orientation
+    const int16_t weight = in.i16();
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8();
+    in.skip(5);  // character set, precisions, quality, pitch and family
+    auto object = std::make_unique<MetafileObject>();
+    if (in.failed()) return p_.AddObject(std::move(object)), void();
+    object->kind = MetafileObjectKind::Font;
+    MetafileFont& font = object->font;
+    font.height = std::max(1, std::abs(p_.MapDy(height)));
+    font.widthPercent = width != 0 ? p_.MapDx(2 * int32_t(width)) : 0;
+    font.escapement = EscapementDegrees(escapement);
+    font.weight = weight;
+    font.italic = italic != 0;
+    font.underline = underline != 0;
+    font.strikeOut = strikeOut != 0;
+    // Face names are ASCII in practice; each byte becomes one unit, up to the first 0.
+    for (size_t i = 0; i < font.face.size() && in.remaining() > 0; ++i) {
+        const uint8_t c = in.u8();
+        if (c == 0) break;
+        font.face[i] = char16_t(c);
+    }
+    p_.AddObject(std::move(object));
+}
+
+void WmfPlayback::MoveOrLine(ByteReader& in, bool move) {
+    const int16_t y = in.i16(), x = in.i16();
+    if (in.failed()) return;
+    const Point to = p_.MapPoint(x, y);
+    if (move)
+        dc_.MoveTo(to.x, to.y);
+    else
+        dc_.LineTo(to.x, to.y);
+}
+
+void WmfPlayback::SetPixel(ByteReader& in) {
+    const uint32_t color = in.u32();
+    const int16_t y = in.i16(), x = in.i16();
+    if (in.failed()) return;
+    const Point at = p_.MapPoint(x, y);
+    dc_.SetPixel(at.x, at.y, color & 0xFFFFFF);
+}
+
+bool WmfPlayback::ReadPoints(ByteReader& in, size_t count, bool dropRepeats) {
+    if (count > in.remaining() / 4) return false;
+    Vector<Point>& points = p_.points_;
+    points.clear();
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t x = in.i16(), y = in.i16();
+        const Point mapped = p_.MapPoint(x, y);
+        if (dropRepeats && !points.empty() && points.back().x == mapped.x && points.back().y == mapped.y)
+            continue;
+        points.push_back(mapped);
+    }
+    return true;
+}
+
+void WmfPlayback::Poly(ByteReader& in, bool polygon) {
+    const int16_t count = in.i16();
+    if (in.failed() || count <= 0 || !ReadPoints(in, size_t(count), true)) return;
+    const Vector<Point>& points = p_.points_;
+    if (polygon && points.size() >= 3)
+        dc_.Polygon(points.data(), int(points.size()));
+    else
+        p_.DrawPolyline(points);
+}
+
+void WmfPlayback::PolyPolygon(ByteReader& in) {
+    const uint16_t polygons = in.u16();
+    if (in.failed() || polygons == 0 || polygons > in.remaining() / 2) return;
+    Vector<uint16_t> counts(polygons);
+    size_t total = 0;
+    for (uint16_t& c : counts) {
+        c = in.u16();
+        total += c;
+    }
+    if (total == 0 || !ReadPoints(in, total, false)) return;
+    dc_.PolyPolygon(p_.points_.data(), counts.data(), polygons);
+}
+
+void WmfPlayback::Box(WmfFunction function, ByteReader& in) {
+    int16_t cornerHeight = 0, cornerWidth = 0;
+    if (function == WmfFunction::RoundRect) {
+        cornerHeight = in.i16();
+        cornerWidth = in.i16();
+    }
+    const int16_t bottom = in.i16(), right = in.i16(), top = in.i16(), left = in.i16();
+    if (in.failed()) return;
+    const Rect box = p_.MapBox(left, top, right, bottom, true);
+    switch (function) {
+        case WmfFunction::Rectangle:
+            return dc_.Rectangle(box.left, box.top, box.right, box.bottom);
+        case WmfFunction::Ellipse:
+            return dc_.Ellipse(box.left, box.top, box.right, box.bottom);
+        case WmfFunction::RoundRect:
+            return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cornerWidth),
+                                 p_.MapDy(cornerHeight));
+        default:
+            return p_.IntersectClip(box);
+    }
+}
+
+void WmfPlayback::Arc(ByteReader& in, bool pie) {
+    const int16_t yEnd = in.i16(), xEnd = in.i16(), yStart = in.i16(), xStart = in.i16();
+    const int16_t bottom = in.i16(), right = in.i16(), top = in.i16(), left = in.i16();
+    if (in.failed()) return;
+    p_.DrawArc(p_.MapBox(left, top, right, bottom, true), p_.MapPoint(xStart, yStart),
+               p_.MapPoint(xEnd, yEnd), pie);
+}
+
+Rect WmfPlayback::Destination(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    return {p_.MapX(x), p_.MapY(y), p_.MapX(x + width), p_.MapY(y + height)};
+}
+
+void WmfPlayback::PatBlt(ByteReader& in) {
+    const uint32_t rop = in.u32();
+    const int16_t height = in.i16(), width = in.i16(), y = in.i16(), x = in.i16();
+    if (in.failed() || rop != kPatCopy) return;
+    p_.FillWithBrush(Destination(x, y, width, height));
+}
+
+void WmfPlayback::DibBitBlt(ByteReader& in) {
+    // Without a bitmap the record has one reserved word more before its sizes.
+    constexpr size_t kNoBitmapParams = 4 + 8 * 2;
+    const uint32_t rop = in.u32();
+    const bool withBitmap = rop == kSrcCopy && in.remaining() > kNoBitmapParams - 4;
+    in.skip(4);  // the source origin: the whole bitmap is drawn
+    if (!withBitmap) in.skip(2);
+    const int16_t height = in.i16(), width = in.i16(), yDest = in.i16(), xDest = in.i16();
+    if (in.failed()) return;
+    const Rect dest = Destination(xDest, yDest, width, height);
+    if (withBitmap)
+        p_.DrawDibBytes(in.bytes(in.remaining()), dest, rop, 0, 0, 0, 0);
+    else if (rop == kPatCopy)
+        p_.FillWithBrush(dest);
+}
+
+void WmfPlayback::StretchDib(ByteReader& in, bool withUsage) {
+    const uint32_t rop = in.u32();
+    if (withUsage) in.skip(2);
+    const int16_t srcHeight = in.i16(), srcWidth = in.i16(), ySrc = in.i16(), xSrc = in.i16();
+    const int16_t destHeight = in.i16(), destWidth = in.i16(), yDest = in.i16(), xDest = in.i16();
+    if (in.failed() || in.remaining() == 0) return;
+    p_.DrawDibBytes(in.bytes(in.remaining()), Destination(xDest, yDest, destWidth, destHeight), rop, xSrc,
+                    ySrc, srcWidth, srcHeight);
+}
+
+}  // namespace kx

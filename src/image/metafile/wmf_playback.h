@@ -1,0 +1,48 @@
+// Plays the records of a WMF through its player's state, objects and mapping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/geometry.h"
+
+namespace kx {
+
+class ByteReader;
+class DeviceContext;
+class MetafilePlayer;
+struct MetafileDcState;
+enum class WmfFunction : uint16_t;
+
+class WmfPlayback {
+  public:
+    explicit WmfPlayback(MetafilePlayer& player);
+    // Plays from the record at `firstRecord` to the end record, a bad size or the end of the data.
+    void Run(size_t firstRecord);
+
+  private:
+    void Dispatch(WmfFunction function, ByteReader& in);
+    void SetWindow(ByteReader& in, int32_t& x, int32_t& y);
+    void ScaleViewportExt(ByteReader& in);
+    void CreatePen(ByteReader& in);
+    void CreateBrush(ByteReader& in);
+    void CreateFont(ByteReader& in);
+    void MoveOrLine(ByteReader& in, bool move);
+    void SetPixel(ByteReader& in);
+    // Maps `count` 16-bit points into the player's scratch; false when the record holds fewer.
+    bool ReadPoints(ByteReader& in, size_t count, bool dropRepeats);
+    void Poly(ByteReader& in, bool polygon);
+    void PolyPolygon(ByteReader& in);
+    void Box(WmfFunction function, ByteReader& in);
+    void Arc(ByteReader& in, bool pie);
+    Rect Destination(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    void PatBlt(ByteReader& in);
+    void DibBitBlt(ByteReader& in);
+    void StretchDib(ByteReader& in, bool withUsage);
+
+    MetafilePlayer& p_;
+    DeviceContext& dc_;
+    MetafileDcState& s_;
+};
+
+}  // namespace kx

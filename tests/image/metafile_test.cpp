@@ -1,0 +1,457 @@
+// The metafile player: picture sizes, what records draw, files that lie about their sizes, and the
+// cancel of a play in a background task.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "base/engine_state.h"
+#include "base/fault_injection.h"
+#include "base/heap.h"
+#include "base/task.h"
+#include "base/zem_try.h"
+#include "graphics/bitmap/color.h"
+#include "graphics/bitmap/dib.h"
+#include "graphics/device_context.h"
+#include "image/codecs/picture_writers.h"
+#include "image/decode.h"
+#include "support/test_paths.h"
+
+namespace kx {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, uint16_t(v));
+    Put16(b, uint16_t(v >> 16));
+}
+
+// A WMF built record by record; parameters are 16-bit words in file order.
+class Wmf {
+  public:
+    explicit Wmf(bool placeable = false, int16_t right = 0, int16_t bottom = 0, uint16_t inch = 0) {
+        if (placeable) {
+            Put32(bytes_, 0x9AC6CDD7);
+            Put16(bytes_, 0);
+            for (int16_t v : {int16_t(0), int16_t(0), right, bottom})
+                Put16(bytes_, uint16_t(v));
+            Put16(bytes_, inch);
+            Put32(bytes_, 0);
+            Put16(bytes_, 0);
+        }
+        for (uint16_t v : {1, 9, 0x0300})
+            Put16(bytes_, v);
+        Put32(bytes_, 0);  // file size, unchecked
+        for (uint16_t v : {0, 0, 0, 0})
+            Put16(bytes_, v);
+    }
+    Wmf& Record(uint16_t function, std::initializer_list<uint16_t> params) {
+        return Raw(uint32_t(3 + params.size()), function, params);
+    }
+    // A record whose size word says whatever the test wants.
+    Wmf& Raw(uint32_t sizeWords, uint16_t function, std::initializer_list<uint16_t> params) {
+        Put32(bytes_, sizeWords);
+        Put16(bytes_, function);
+        for (uint16_t v : params)
+            Put16(bytes_, v);
+        return *this;
+    }
+    Bytes Done() {
+        Record(0, {});
+        return bytes_;
+    }
+
+  private:
+    Bytes bytes_;
+};
+
+constexpr uint16_t Lo(uint32_t v) {
+    return uint16_t(v);
+}
+constexpr uint16_t Hi(uint32_t v) {
+    return uint16_t(v >> 16);
+}
+constexpr uint16_t W(int v) {
+    return uint16_t(int16_t(v));
+}
+
+// A window of 100 x 100 logical units over the whole picture.
+Wmf HundredUnitWindow() {
+    Wmf wmf;
+    wmf.Record(0x0103, {8}).Record(0x020B, {0, 0}).Record(0x020C, {100, 100});
+    return wmf;
+}
+
+Wmf& SolidBrush(Wmf& wmf, uint32_t colour) {
+    return wmf.Record(0x02FC, {0, Lo(colour), Hi(colour), 0}).Record(0x012D, {0});
+}
+
+// An EMF whose logical units are the pixels of a 100 x 100 picture.
+class Emf {
+  public:
+    explicit Emf(uint32_t handles = 4) {
+        Put32(bytes_, 1);
+        Put32(bytes_, 88);
+        for (int32_t v : {0, 0, 99, 99, 0, 0, 10000, 10000})
+            Put32(bytes_, uint32_t(v));
+        Put32(bytes_, 0x464D4520);
+        Put32(bytes_, 0x10000);
+        Put32(bytes_, 0);  // bytes
+        Put32(bytes_, 0);  // records
+        Put16(bytes_, uint16_t(handles));
+        Put16(bytes_, 0);
+        for (int i = 0; i < 3; ++i)
+            Put32(bytes_, 0);
+        for (int32_t v : {100, 100, 100, 100})
+            Put32(bytes_, uint32_t(v));
+    }
+    Emf& Record(uint32_t type, std::initializer_list<uint32_t> fields) {
+        Put32(bytes_, type);
+        Put32(bytes_, uint32_t(8 + 4 * fields.size()));
+        for (uint32_t v : fields)
+            Put32(bytes_, v);
+        return *this;
+    }
+    Emf& Raw(uint32_t type, uint32_t size) {
+        Put32(bytes_, type);
+        Put32(bytes_, size);
+        return *this;
+    }
+    Bytes Done() {
+        Record(14, {0, 0, 0});
+        return bytes_;
+    }
+
+  private:
+    Bytes bytes_;
+};
+
+// Runs a body as the engine's background task.
+class FunctionTask : public EngineTask {
+  public:
+    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+class MetafileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateEngineHeap(60u << 20));
+        ResetEngineState();
+    }
+    void TearDown() override {
+        ClearFaults();
+        DestroyEngineHeap();
+    }
+
+    static DibPtr Render(const Bytes& bytes, int width = 200, int height = 200) {
+        DecodeArgs args{.width = width, .height = height};
+        return RenderMetafile(PictureSource::FromMemory(bytes.data(), bytes.size()), args);
+    }
+    static uint16_t PixelAt(const Dib& dib, int x, int y) { return DibRow16(dib, dib.height() - 1 - y)[x]; }
+};
+
+constexpr uint16_t kBackground = ColorToRgb565(0xF7F7F7);
+constexpr uint16_t kRed = ColorToRgb565(0x0000FF);
+constexpr uint16_t kBlack = 0;
+
+TEST_F(MetafileTest, ReportsThePictureSize) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+        ImageType type;
+        int width, height;
+    } cases[] = {
+        // 2000 x 1000 twips is 133 x 67 pixels, doubled while the area stays below 40,000.
+        {"placeable", Wmf(true, 2000, 1000, 1440).Done(), ImageType::Wmf, 532, 268},
+        {"no window records", Wmf().Record(0x0103, {8}).Done(), ImageType::Wmf, 400, 400},
+        {"anisotropic window", Wmf().Record(0x020B, {0, 0}).Record(0x020C, {400, 800}).Done(), ImageType::Wmf,
+         400, 200},
+        {"twips window", Wmf().Record(0x0103, {6}).Record(0x020B, {0, 0}).Record(0x020C, {720, 1440}).Done(),
+         ImageType::Wmf, 96, 48},
+        {"emf frame of 100 mm", Emf().Done(), ImageType::Emf, 378, 378},
+    };
+    for (const auto& c : cases) {
+        ImageInfo info;
+        ASSERT_TRUE(GetMetafileInfo(PictureSource::FromMemory(c.bytes.data(), c.bytes.size()), info))
+            << c.what;
+        EXPECT_EQ(info.type, c.type) << c.what;
+        EXPECT_EQ(info.width, c.width) << c.what;
+        EXPECT_EQ(info.height, c.height) << c.what;
+    }
+    const Bytes junk(200, 0x41);
+    ImageInfo info;
+    EXPECT_FALSE(GetMetafileInfo(PictureSource::FromMemory(junk.data(), junk.size()), info));
+    EXPECT_EQ(Render(junk), nullptr);
+}
+
+TEST_F(MetafileTest, WmfRecordsDrawThroughTheMapping) {
+    Wmf wmf = HundredUnitWindow();
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});
+    const DibPtr dib = Render(wmf.Done(), 200, 200);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(PixelAt(*dib, 100, 100), kRed);
+    EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
+    EXPECT_EQ(PixelAt(*dib, 190, 100), kBackground);
+}
+
+TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
+    const Bytes black = Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done();
+    const Bytes hollow = Emf().Record(37, {0x80000005}).Record(43, {10, 10, 90, 90}).Done();
+    const DibPtr filled = Render(black), unfilled = Render(hollow);
+    ASSERT_NE(filled, nullptr);
+    ASSERT_NE(unfilled, nullptr);
+    EXPECT_EQ(PixelAt(*filled, 100, 100), kBlack);
+    EXPECT_EQ(PixelAt(*unfilled, 100, 100), kBackground);
+}
+
+TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {
+    // A window of 30,000 units onto 100 pixels, and one of 2 units stretched 32,767 times: neither
+    // may vanish nor wrap around.
+    Wmf tiny;
+    tiny.Record(0x020B, {0, 0}).Record(0x020C, {30000, 30000});
+    SolidBrush(tiny, 0x0000FF).Record(0x041B, {W(30000), W(30000), 0, 0});
+    Wmf huge;
+    huge.Record(0x020B, {0, 0}).Record(0x020C, {2, 2}).Record(0x0412, {1, 32767, 1, 32767});
+    SolidBrush(huge, 0x0000FF).Record(0x041B, {W(1), W(1), W(-1), W(-1)});
+    for (Bytes bytes : {tiny.Done(), huge.Done()}) {
+        const DibPtr dib = Render(bytes);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(PixelAt(*dib, 100, 100), kRed);
+    }
+}
+
+TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
+    const auto brushAndBox = [](Wmf& wmf) -> Wmf& {
+        return SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool drawn;
+    } cases[] = {
+        {"zero-size record",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             w.Raw(0, 0x041B, {});
+             return brushAndBox(w).Done();
+         }(),
+         false},
+        {"record past the end",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             brushAndBox(w);
+             w.Raw(0x7FFFFFFF, 0x0324, {2, 0, 0});
+             return w.Done();
+         }(),
+         true},
+        {"polygon count beyond its points",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             w.Record(0x0324, {32767, 0, 0, 5, 5});
+             return brushAndBox(w).Done();
+         }(),
+         true},
+        {"poly-polygon counts beyond its points",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             w.Record(0x0538, {3, 60000, 60000, 60000, 0, 0});
+             return brushAndBox(w).Done();
+         }(),
+         true},
+        {"truncated parameters",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             SolidBrush(w, 0x0000FF).Record(0x0817, {1, 2}).Record(0x0F43, {1, 2, 3}).Record(0x02FB, {10});
+             return w.Record(0x041B, {W(90), W(90), W(10), W(10)}).Done();
+         }(),
+         true},
+        {"handles that name nothing",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             w.Record(0x012D, {65535}).Record(0x01F0, {65535}).Record(0x01F0, {0});
+             return brushAndBox(w).Done();
+         }(),
+         true},
+        {"zero window extent",
+         [&] {
+             Wmf w;
+             w.Record(0x020C, {0, 0}).Record(0x0412, {0, 1, 0, 1});
+             // The window stays unmapped: logical units are pixels.
+             SolidBrush(w, 0x0000FF).Record(0x041B, {W(190), W(190), W(10), W(10)});
+             return w.Done();
+         }(),
+         true},
+        {"deleted objects and saved states",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             SolidBrush(w, 0x00FF00).Record(0x001E, {}).Record(0x01F0, {0});
+             w.Record(0x02FA, {1, 3, 0, 0, 0})
+                 .Record(0x0127, {W(-1)})
+                 .Record(0x0127, {W(-1)})
+                 .Record(0x01F0, {0});
+             return brushAndBox(w).Done();
+         }(),
+         true},
+        {"bitmap records without a bitmap",
+         [&] {
+             Wmf w = HundredUnitWindow();
+             w.Record(0x0940, {Lo(0xCC0020), Hi(0xCC0020), 0, 0, 10, 10, 0, 0, 0, 0});
+             w.Record(0x0F43,
+                      {Lo(0xCC0020), Hi(0xCC0020), 0, 1, 1, 0, 0, 10, 10, 0, 0, 40, 0, 0xFFFF, 0x7FFF});
+             return brushAndBox(w).Done();
+         }(),
+         true},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 100, 100) == kRed, c.drawn) << c.what;
+    }
+}
+
+TEST_F(MetafileTest, LyingEmfRecordsEndOrAreSkipped) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool drawn;
+    } cases[] = {
+        {"zero-size record", Emf().Raw(43, 0).Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done(),
+         false},
+        {"record past the end",
+         Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Raw(3, 0x7FFFFFF0).Done(), true},
+        {"point count beyond its points",
+         Emf()
+             .Record(3, {0, 0, 0, 0, 0x40000000, 1, 1})
+             .Record(37, {0x80000004})
+             .Record(43, {10, 10, 90, 90})
+             .Done(),
+         true},
+        {"poly-polygon counts that do not add up",
+         Emf()
+             .Record(8, {0, 0, 0, 0, 2, 3, 0xFFFFFFFF, 4, 0, 0})
+             .Record(37, {0x80000004})
+             .Record(43, {10, 10, 90, 90})
+             .Done(),
+         true},
+        {"handles beyond the table",
+         Emf(0xFFFF)
+             .Record(39, {0x7FFFFFFF, 0, 0xFF, 0})
+             .Record(37, {70000})
+             .Record(40, {0xFFFFFFFF})
+             .Record(37, {0x80000004})
+             .Record(43, {10, 10, 90, 90})
+             .Done(),
+         true},
+        {"bitmap offsets outside the record",
+         Emf()
+             .Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0xFFFFFF00, 40, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0xCC0020,
+                          50, 50})
+             .Record(37, {0x80000004})
+             .Record(43, {10, 10, 90, 90})
+             .Done(),
+         true},
+        {"zero window extent with a huge transform",
+         Emf()
+             .Record(9, {0, 0})
+             .Record(35, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0})
+             .Record(37, {0x80000004})
+             .Record(43, {10, 10, 90, 90})
+             .Done(),
+         false},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 100, 100) == kBlack, c.drawn) << c.what;
+    }
+}
+
+TEST_F(MetafileTest, PlaysIntoATargetRectangleInsideItsClip) {
+    Wmf wmf = HundredUnitWindow();
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(100), W(100), W(0), W(0)});
+    const Bytes bytes = wmf.Done();
+    DibPtr screen = CreateDib(100, 100);
+    ASSERT_NE(screen, nullptr);
+    FillDib(screen.get(), 0xFFFFFF, 255);
+    DeviceContext dc;
+    dc.SelectBitmap(screen.get());
+    const Rect clip{0, 0, 30, 100};
+    dc.SelectClipRect(&clip);
+    // The box runs off the left edge; only the part inside the clip is painted.
+    PictureTarget target{.dc = &dc, .left = -20, .top = 10, .right = 60, .bottom = 50};
+    ASSERT_TRUE(DrawMetafileInDc(PictureSource::FromMemory(bytes.data(), bytes.size()), target, nullptr,
+                                 nullptr, nullptr));
+    const uint16_t white = ColorToRgb565(0xFFFFFF);
+    EXPECT_EQ(PixelAt(*screen, 10, 30), kRed);
+    EXPECT_EQ(PixelAt(*screen, 45, 30), white) << "outside the clip";
+    EXPECT_EQ(PixelAt(*screen, 10, 70), white) << "below the box";
+}
+
+TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {
+    Wmf wmf = HundredUnitWindow();
+    for (int i = 0; i < 200; ++i)
+        wmf.Record(0x041B, {W(90), W(90), W(10), W(10)});
+    const Bytes bytes = wmf.Done();
+    GetTaskScheduler().start();
+    const size_t heapBefore = GetHeapUsed();
+    int code = 0;
+    bool rendered = false;
+    auto body = [&] {
+        code = zem_try(
+            [&] {
+                CancelAtYield(20, static_cast<int>(CancelReason::Superseded));
+                rendered = Render(bytes) != nullptr;
+            },
+            [](int) {});
+    };
+    ASSERT_TRUE(
+        GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+    for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
+        GetTaskScheduler().runBackgroundTasks(20);
+    GetTaskScheduler().stop();
+    EXPECT_EQ(code, static_cast<int>(CancelReason::Superseded));
+    EXPECT_FALSE(rendered);
+    EXPECT_EQ(GetHeapUsed(), heapBefore);
+}
+
+// Every metafile of the shared corpus plays; with KX_METAFILE_PNG_DIR set, each is written there as
+// a PNG to be looked at beside the corpus's references.
+TEST_F(MetafileTest, CorpusMetafilesPlay) {
+    const auto corpus = test::CorpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus";
+    const char* out = std::getenv("KX_METAFILE_PNG_DIR");
+    int played = 0;
+    for (const char* kind : {"wmf", "emf"}) {
+        if (!std::filesystem::is_directory(*corpus / kind)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(*corpus / kind)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(file), {}};
+            ResetEngineState();
+            const DibPtr dib = Render(bytes, 0, 0);
+            EXPECT_NE(dib, nullptr) << entry.path();
+            if (dib && out) {
+                const auto png =
+                    std::filesystem::path(out) / (entry.path().stem().string() + "." + kind + ".png");
+                SaveDibAsPng(png.c_str(), dib.get());
+            }
+            ++played;
+        }
+    }
+    if (played == 0) GTEST_SKIP() << "no metafiles in the corpus";
+}
+
+}  // namespace
+}  // namespace kx

@@ -369,7 +369,8 @@ void ShapeGeometry::addArc(const SaxElementRecord& record) {
     vertices.push_back({{ValueKind::LengthGuide, guideOf(radiusX)}, {ValueKind::LengthGuide, guideOf(radiusY)}});
     vertices.push_back({{ValueKind::RawGuide, guideOf(stDegrees)}, {ValueKind::RawGuide, guideOf(endDegrees)}});
     // DrawingML angles grow clockwise on the page; a negative literal sweep turns the other way.
-    const bool counterClockwise = !sw.reference && sw.value < 0;
+    const char* sweep = record.attribute("swAng");
+    const bool counterClockwise = sweep && StartsNumber(sweep) && ParseLiteral(sweep) < 0;
     addSegment(counterClockwise ? PathCommand::ArcCcw : PathCommand::ArcCw, 1);
     current_ = CurrentPoint{ex, ey};
 }

@@ -66,7 +66,8 @@ class DrawingColorTest : public test::EngineHeapTest {
         test::EngineHeapTest::TearDown();
     }
     // The colour of a solidFill holding `colorXml`, resolved over the theme from `base`.
-    Rgb Resolve(const std::string& colorXml, Rgb base = {}, const ColorMapping* mapping = nullptr, uint8_t* alpha = nullptr) {
+    Rgb Resolve(const std::string& colorXml, Rgb base = {}, const ColorMapping* mapping = nullptr,
+                uint8_t* alpha = nullptr) {
         SolidFill fill(nullptr);
         const std::string xml = "<a:solidFill xmlns:a=\"a\">" + colorXml + "</a:solidFill>";
         ContentOf root(fill);
@@ -88,8 +89,10 @@ TEST_F(DrawingColorTest, ResolvesEveryModelWithItsTransforms) {
         {R"(<a:srgbClr val="EDEDED"><a:lumMod val="110000"/></a:srgbClr>)", {255, 255, 255}},
         {R"(<a:srgbClr val="000000"><a:lumOff val="-50000"/></a:srgbClr>)", {0, 0, 0}},
         // lumMod followed by lumOff: the offset acts alone.
-        {R"(<a:srgbClr val="000000"><a:lumMod val="20000"/><a:lumOff val="80000"/></a:srgbClr>)", {204, 204, 204}},
-        {R"(<a:srgbClr val="808080"><a:alpha val="50000"/><a:lumMod val="75000"/></a:srgbClr>)", {96, 96, 96}},
+        {R"(<a:srgbClr val="000000"><a:lumMod val="20000"/><a:lumOff val="80000"/></a:srgbClr>)",
+         {204, 204, 204}},
+        {R"(<a:srgbClr val="808080"><a:alpha val="50000"/><a:lumMod val="75000"/></a:srgbClr>)",
+         {96, 96, 96}},
         {R"(<a:srgbClr val="102030"><a:inv/></a:srgbClr>)", {239, 223, 207}},
         {R"(<a:srgbClr val="FF0000"><a:shade val="50000"/></a:srgbClr>)", {127, 0, 0}},
         {R"(<a:srgbClr val="000000"><a:tint val="50000"/></a:srgbClr>)", {127, 127, 127}},
@@ -105,7 +108,8 @@ TEST_F(DrawingColorTest, ResolvesEveryModelWithItsTransforms) {
     };
     for (const auto& [xml, expected] : cases) {
         const Rgb got = Resolve(xml);
-        EXPECT_EQ(got, expected) << xml << " gave " << int(got.red) << "," << int(got.green) << "," << int(got.blue);
+        EXPECT_EQ(got, expected) << xml << " gave " << int(got.red) << "," << int(got.green) << ","
+                                 << int(got.blue);
     }
 }
 
@@ -118,7 +122,8 @@ TEST_F(DrawingColorTest, SchemeSlotsThatNameSchemeColoursDefineNothing) {
 }
 
 TEST_F(DrawingColorTest, MappingRenamesTheSchemeColours) {
-    const char* const attributes[] = {"bg1", "dk1", "tx1", "lt1", "accent1", "accent2", "hlink", "bogus", nullptr};
+    const char* const attributes[] = {"bg1",     "dk1",   "tx1",   "lt1",  "accent1",
+                                      "accent2", "hlink", "bogus", nullptr};
     ColorMapping mapping;
     ReadColorMapping(mapping, attributes);
     EXPECT_STREQ(mapping.entries[0].name, "bg1");
@@ -132,13 +137,15 @@ TEST_F(DrawingColorTest, MappingRenamesTheSchemeColours) {
 
 TEST_F(DrawingColorTest, PlaceholderColourTakesTheCallersBase) {
     uint8_t alpha = 0;
-    EXPECT_EQ(Resolve(R"(<a:schemeClr val="phClr"><a:shade val="50000"/><a:alpha val="50000"/></a:schemeClr>)",
-                      {200, 100, 50}, nullptr, &alpha),
-              (Rgb{100, 50, 25}));
+    EXPECT_EQ(
+        Resolve(R"(<a:schemeClr val="phClr"><a:shade val="50000"/><a:alpha val="50000"/></a:schemeClr>)",
+                {200, 100, 50}, nullptr, &alpha),
+        (Rgb{100, 50, 25}));
     EXPECT_EQ(alpha, 127);
     // Without a scheme a scheme colour leaves the caller's colour untouched, transforms and all.
     SolidFill fill(nullptr);
-    const std::string xml = R"(<a:solidFill xmlns:a="a"><a:schemeClr val="phClr"><a:shade val="50000"/></a:schemeClr></a:solidFill>)";
+    const std::string xml =
+        R"(<a:solidFill xmlns:a="a"><a:schemeClr val="phClr"><a:shade val="50000"/></a:schemeClr></a:solidFill>)";
     ContentOf root(fill);
     ASSERT_TRUE(SaxParseBytes(Bytes(xml), "p.xml", {.handler = &root}));
     Rgb color{200, 100, 50};
@@ -213,7 +220,8 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     EXPECT_EQ(fg, (Rgb{255, 0, 0}));
     EXPECT_EQ(bg, (Rgb{0, 0, 255}));
 
-    const std::string picture = R"(<a:blipFill xmlns:a="a" xmlns:r="r"><a:blip r:embed="rId7"><a:lum bright="20000" contrast="-10000"/></a:blip>
+    const std::string picture =
+        R"(<a:blipFill xmlns:a="a" xmlns:r="r"><a:blip r:embed="rId7"><a:lum bright="20000" contrast="-10000"/></a:blip>
       <a:srcRect l="10000" r="25000"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>)";
     Holder blip;
     ASSERT_TRUE(SaxParseBytes(Bytes(picture), "ppt/slides/slide1.xml", {.handler = &blip}));

@@ -36,8 +36,10 @@ class DrawingShapeTest : public test::EngineHeapTest {
         return static_cast<SpNode&>(*parsed.node);
     }
     ShapeGeometry& Geometry(const std::string& custGeom) {
-        SpNode& node = Parse("<p:spPr><a:xfrm><a:off x=\"914400\" y=\"0\"/><a:ext cx=\"914400\" cy=\"1828800\"/></a:xfrm>"
-                             "<a:custGeom>" + custGeom + "</a:custGeom></p:spPr>");
+        SpNode& node = Parse(
+            "<p:spPr><a:xfrm><a:off x=\"914400\" y=\"0\"/><a:ext cx=\"914400\" cy=\"1828800\"/></a:xfrm>"
+            "<a:custGeom>" +
+            custGeom + "</a:custGeom></p:spPr>");
         EXPECT_NE(node.properties()->customGeometry, nullptr);
         return *node.properties()->customGeometry;
     }
@@ -58,10 +60,15 @@ TEST_F(DrawingShapeTest, TransformAndPresetGeometry) {
     const struct {
         const char* name;
         int32_t type;
-    } presets[] = {{"nonIsoscelesTrapezoid", 337}, {"noSmoking", 57}, {"cornerTabs", -1}, {"ellipse", 3}, {"unheardOf", 1}};
+    } presets[] = {{"nonIsoscelesTrapezoid", 337},
+                   {"noSmoking", 57},
+                   {"cornerTabs", -1},
+                   {"ellipse", 3},
+                   {"unheardOf", 1}};
     for (const auto& [name, type] : presets) {
         SpNode& node = Parse(std::string("<p:spPr><a:prstGeom prst=\"") + name +
-                             "\"><a:avLst><a:gd name=\"adj\" fmla=\"val 50000\"/><a:gd name=\"adj2\" fmla=\"val -7\"/></a:avLst></a:prstGeom></p:spPr>");
+                             "\"><a:avLst><a:gd name=\"adj\" fmla=\"val 50000\"/><a:gd name=\"adj2\" "
+                             "fmla=\"val -7\"/></a:avLst></a:prstGeom></p:spPr>");
         EXPECT_EQ(node.properties()->presetType, type) << name;
         ASSERT_EQ(node.properties()->adjustValues.size(), 2u);
         EXPECT_EQ(node.properties()->adjustValues[0].key, PackGuideName("adj"));
@@ -71,12 +78,13 @@ TEST_F(DrawingShapeTest, TransformAndPresetGeometry) {
     SpNode& filled = Parse("<p:spPr><a:noFill/><a:ln w=\"12700\"><a:noFill/></a:ln><a:ln w=\"1\"/></p:spPr>");
     EXPECT_TRUE(filled.properties()->noFill);
     ASSERT_NE(filled.properties()->line, nullptr);
-    EXPECT_EQ(filled.properties()->line->width, 12700);  // the second ln is ignored
+    EXPECT_EQ(filled.properties()->line->width, 12700);     // the second ln is ignored
     EXPECT_FALSE(Parse("<p:spPr/>").properties()->noFill);  // no fill element is not noFill
 }
 
 TEST_F(DrawingShapeTest, GuidesKeepWideLiteralsAndReferences) {
-    ShapeGeometry& g = Geometry(R"(<a:gdLst><a:gd name="a" fmla="*/ w adj1 100000"/><a:gd name="b" fmla="+- a 0 undefined"/></a:gdLst>)");
+    ShapeGeometry& g = Geometry(
+        R"(<a:gdLst><a:gd name="a" fmla="*/ w adj1 100000"/><a:gd name="b" fmla="+- a 0 undefined"/></a:gdLst>)");
     // "*/ w adj1 100000": 100000 does not fit 16 bits, so a helper chain builds it first.
     ASSERT_GE(g.guides.size(), 3u);
     const GuideFormula& product = g.guides[g.guides.size() - 2];
@@ -101,7 +109,8 @@ TEST_F(DrawingShapeTest, GuidesKeepWideLiteralsAndReferences) {
 }
 
 TEST_F(DrawingShapeTest, AngleFormulasConvertSixtieThousandthsOfADegree) {
-    ShapeGeometry& g = Geometry(R"(<a:gdLst><a:gd name="s" fmla="sin w 5400000"/><a:gd name="t" fmla="at2 w h"/></a:gdLst>)");
+    ShapeGeometry& g = Geometry(
+        R"(<a:gdLst><a:gd name="s" fmla="sin w 5400000"/><a:gd name="t" fmla="at2 w h"/></a:gdLst>)");
     // sin takes 16.16 degrees: the angle is scaled by 65536 / 60000 in a guide of its own.
     bool sawSinFixed = false, sawAtan2Degrees = false;
     for (const GuideFormula& guide : g.guides) {
@@ -133,8 +142,9 @@ TEST_F(DrawingShapeTest, PathsBecomeSegmentsAndVertices) {
     EXPECT_EQ(g.pathBox->right, 21600);
     EXPECT_EQ(g.pathBox->bottom, 43200);
     const PathSegment expected[] = {
-        {PathCommand::NoFill, 0}, {PathCommand::MoveTo, 1}, {PathCommand::LineTo, 2}, {PathCommand::ArcCcw, 1},
-        {PathCommand::Close, 0}, {PathCommand::End, 0}, {PathCommand::MoveTo, 1}, {PathCommand::End, 0},
+        {PathCommand::NoFill, 0}, {PathCommand::MoveTo, 1}, {PathCommand::LineTo, 2},
+        {PathCommand::ArcCcw, 1}, {PathCommand::Close, 0},  {PathCommand::End, 0},
+        {PathCommand::MoveTo, 1}, {PathCommand::End, 0},
     };
     ASSERT_EQ(g.segments.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -154,7 +164,8 @@ TEST_F(DrawingShapeTest, PathsBecomeSegmentsAndVertices) {
     EXPECT_TRUE(g.usesReferences);
     for (const PathVertex& v : g.vertices) {
         for (const GeometryValue& value : {v.x, v.y}) {
-            if (value.kind == ValueKind::CoordinateGuide || value.kind == ValueKind::LengthGuide || value.kind == ValueKind::RawGuide) {
+            if (value.kind == ValueKind::CoordinateGuide || value.kind == ValueKind::LengthGuide ||
+                value.kind == ValueKind::RawGuide) {
                 EXPECT_LT(size_t(value.value), g.guides.size());
             }
         }
@@ -162,7 +173,8 @@ TEST_F(DrawingShapeTest, PathsBecomeSegmentsAndVertices) {
 }
 
 TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
-    SpNode& node = Parse(R"(<p:txBody><a:bodyPr anchor="ctr" lIns="91440" wrap="none" vert="vert270"><a:normAutofit fontScale="62500"/><a:prstTxWarp prst="textDoubleWave1"/></a:bodyPr>
+    SpNode& node = Parse(
+        R"(<p:txBody><a:bodyPr anchor="ctr" lIns="91440" wrap="none" vert="vert270"><a:normAutofit fontScale="62500"/><a:prstTxWarp prst="textDoubleWave1"/></a:bodyPr>
       <a:lstStyle><a:lvl2pPr marL="457200" algn="ctr"><a:defRPr sz="2400"/></a:lvl2pPr></a:lstStyle>
       <a:p><a:pPr lvl="1" algn="weird" indent="-228600"><a:lnSpc><a:spcPct val="90000"/></a:lnSpc><a:buAutoNum type="romanUcPeriod" startAt="3"/>
              <a:tabLst><a:tab pos="914400" algn="dec"/></a:tabLst></a:pPr>
@@ -208,8 +220,11 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
         const char* text;
         const char* field;
     } runs[] = {
-        {TextRun::Kind::Run, "Slide ", ""}, {TextRun::Kind::Field, "4", "slidenum"}, {TextRun::Kind::Run, " of ", ""},
-        {TextRun::Kind::Break, "", ""}, {TextRun::Kind::Field, "today", "datetime1"},
+        {TextRun::Kind::Run, "Slide ", ""},
+        {TextRun::Kind::Field, "4", "slidenum"},
+        {TextRun::Kind::Run, " of ", ""},
+        {TextRun::Kind::Break, "", ""},
+        {TextRun::Kind::Field, "today", "datetime1"},
     };
     ASSERT_EQ(p.runs.size(), std::size(runs));
     for (size_t i = 0; i < std::size(runs); ++i) {

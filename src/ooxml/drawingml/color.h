@@ -20,9 +20,34 @@ struct ColorMapping;
 enum class ColorModel : uint8_t { Hsl = 1, Preset = 2, Scheme = 3, ScRgb = 4, SRgb = 5, System = 6 };
 
 enum class ColorTransformCode : uint8_t {
-    Alpha, AlphaMod, AlphaOff, Blue, BlueMod, BlueOff, Comp, Gamma, Gray, Green, GreenMod, GreenOff,
-    Hue, HueMod, HueOff, Inv, InvGamma, Lum, LumMod, LumOff, Red, RedMod, RedOff, Sat, SatMod,
-    SatOff, Shade, Tint,
+    Alpha,
+    AlphaMod,
+    AlphaOff,
+    Blue,
+    BlueMod,
+    BlueOff,
+    Comp,
+    Gamma,
+    Gray,
+    Green,
+    GreenMod,
+    GreenOff,
+    Hue,
+    HueMod,
+    HueOff,
+    Inv,
+    InvGamma,
+    Lum,
+    LumMod,
+    LumOff,
+    Red,
+    RedMod,
+    RedOff,
+    Sat,
+    SatMod,
+    SatOff,
+    Shade,
+    Tint,
 };
 
 struct ColorTransform {

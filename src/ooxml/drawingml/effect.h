@@ -16,12 +16,12 @@ class Effect : public SaxHandler {
     int start(SaxElementRecord& record) override { return color.start(record); }
 
     EffectKind kind;
-    int32_t direction = 0;  // whole degrees
-    int32_t distance = 0;   // EMU
-    int32_t blurRadius = 0; // EMU
+    int32_t direction = 0;                 // whole degrees
+    int32_t distance = 0;                  // EMU
+    int32_t blurRadius = 0;                // EMU
     int32_t brightness = 0, contrast = 0;  // percent, of a luminance effect
-    OpcString preset;       // a preset shadow's prst
-    SolidFill color;        // the shadow's colour
+    OpcString preset;                      // a preset shadow's prst
+    SolidFill color;                       // the shadow's colour
 };
 
 // The effect object of an effect element, installed for its content; null for another element.
@@ -40,7 +40,7 @@ class EffectContainer : public SaxHandler {
   private:
     DrawingContext context_;
     Vector<std::unique_ptr<Effect>> effects_;
-    bool inStyle_ = false;     // reading the theme's effect styles: one effect each
+    bool inStyle_ = false;  // reading the theme's effect styles: one effect each
     bool styleTaken_ = false;
 };
 

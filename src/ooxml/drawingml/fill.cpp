@@ -29,7 +29,8 @@ const char* Text(const char* value) {
 }
 
 // Reads a colour element's content into `holder`, made on first need.
-void InstallColorHolder(DrawingContext context, std::unique_ptr<SolidFill>& holder, SaxElementRecord& record) {
+void InstallColorHolder(DrawingContext context, std::unique_ptr<SolidFill>& holder,
+                        SaxElementRecord& record) {
     holder = std::make_unique<SolidFill>(context);
     record.handler = holder.get();
     record.state = 0;
@@ -46,22 +47,31 @@ std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& recor
     if (!element) return nullptr;
     std::unique_ptr<Fill> fill;
     switch (*element) {
-    case FillElement::Solid: fill = std::make_unique<SolidFill>(context); break;
-    case FillElement::Gradient: {
-        auto gradient = std::make_unique<GradientFill>(context);
-        if (const char* rot = record.attribute("rotWithShape")) gradient->rotateWithShape = ParseXsdBoolean(rot);
-        fill = std::move(gradient);
-        break;
-    }
-    case FillElement::Blip: fill = std::make_unique<BlipFill>(context, record.partName); break;
-    case FillElement::Pattern: {
-        auto pattern = std::make_unique<PatternFill>(context);
-        pattern->preset = OpcString(Text(record.attribute("prst")));
-        fill = std::move(pattern);
-        break;
-    }
-    case FillElement::Group: fill = std::make_unique<Fill>(context, FillKind::Group); break;
-    case FillElement::None: fill = std::make_unique<Fill>(context, FillKind::None); break;
+        case FillElement::Solid:
+            fill = std::make_unique<SolidFill>(context);
+            break;
+        case FillElement::Gradient: {
+            auto gradient = std::make_unique<GradientFill>(context);
+            if (const char* rot = record.attribute("rotWithShape"))
+                gradient->rotateWithShape = ParseXsdBoolean(rot);
+            fill = std::move(gradient);
+            break;
+        }
+        case FillElement::Blip:
+            fill = std::make_unique<BlipFill>(context, record.partName);
+            break;
+        case FillElement::Pattern: {
+            auto pattern = std::make_unique<PatternFill>(context);
+            pattern->preset = OpcString(Text(record.attribute("prst")));
+            fill = std::move(pattern);
+            break;
+        }
+        case FillElement::Group:
+            fill = std::make_unique<Fill>(context, FillKind::Group);
+            break;
+        case FillElement::None:
+            fill = std::make_unique<Fill>(context, FillKind::None);
+            break;
     }
     record.handler = fill.get();
     record.state = 0;
@@ -130,27 +140,27 @@ int GradientFill::start(SaxElementRecord& record) {
         return 1;
     }
     switch (kGradientElements.lookup(record.localName()).value_or(GradientElement::TileRect)) {
-    case GradientElement::StopList:
-        break;
-    case GradientElement::Stop: {
-        const char* pos = record.attribute("pos");
-        stops.push_back({.position = pos ? StrToInt(pos) : 0, .color = nullptr});
-        current_ = &stops.back();
-        record.state = kInStop;
-        break;
-    }
-    case GradientElement::Linear:
-        if (const char* ang = record.attribute("ang")) angle = WholeDegrees(StrToInt(ang));
-        if (const char* s = record.attribute("scaled")) scaled = ParseXsdBoolean(s);
-        record.skipContent();
-        break;
-    case GradientElement::Path:
-        path = kGradientPaths.lookup(Text(record.attribute("path"))).value_or(GradientPath::Linear);
-        record.skipContent();
-        break;
-    case GradientElement::TileRect:
-        record.skipContent();
-        break;
+        case GradientElement::StopList:
+            break;
+        case GradientElement::Stop: {
+            const char* pos = record.attribute("pos");
+            stops.push_back({.position = pos ? StrToInt(pos) : 0, .color = nullptr});
+            current_ = &stops.back();
+            record.state = kInStop;
+            break;
+        }
+        case GradientElement::Linear:
+            if (const char* ang = record.attribute("ang")) angle = WholeDegrees(StrToInt(ang));
+            if (const char* s = record.attribute("scaled")) scaled = ParseXsdBoolean(s);
+            record.skipContent();
+            break;
+        case GradientElement::Path:
+            path = kGradientPaths.lookup(Text(record.attribute("path"))).value_or(GradientPath::Linear);
+            record.skipContent();
+            break;
+        case GradientElement::TileRect:
+            record.skipContent();
+            break;
     }
     return 1;
 }
@@ -167,7 +177,8 @@ uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* 
     return 255;
 }
 
-BlipFill::BlipFill(DrawingContext context, const char* part) : Fill(context, FillKind::Picture), partName(Text(part)) {}
+BlipFill::BlipFill(DrawingContext context, const char* part)
+    : Fill(context, FillKind::Picture), partName(Text(part)) {}
 
 namespace {
 enum class BlipElement { Blip, Luminance, SourceRect, Stretch, Tile, Other };
@@ -187,34 +198,35 @@ double Fraction(const SaxElementRecord& record, std::string_view name) {
 
 int BlipFill::start(SaxElementRecord& record) {
     switch (kBlipElements.lookup(record.localName()).value_or(BlipElement::Other)) {
-    case BlipElement::Blip:
-        if (const char* embed = record.attribute("r:embed")) {
-            relationshipId = OpcString(embed);
-        } else if (const char* link = record.attribute("r:link")) {
-            relationshipId = OpcString(link);
-            linked = true;
-        }
-        break;  // its effects (lum) are children
-    case BlipElement::Luminance:
-        if (const char* bright = record.attribute("bright")) brightness = StrToInt(bright) / 1000;
-        if (const char* contr = record.attribute("contrast")) contrast = StrToInt(contr) / 1000;
-        record.skipContent();
-        break;
-    case BlipElement::SourceRect:
-        source = {Fraction(record, "l"), Fraction(record, "t"), Fraction(record, "r"), Fraction(record, "b")};
-        record.skipContent();
-        break;
-    case BlipElement::Stretch:
-        stretched = true;
-        record.skipContent();
-        break;
-    case BlipElement::Tile:
-        tiled = true;
-        record.skipContent();
-        break;
-    case BlipElement::Other:
-        record.skipContent();
-        break;
+        case BlipElement::Blip:
+            if (const char* embed = record.attribute("r:embed")) {
+                relationshipId = OpcString(embed);
+            } else if (const char* link = record.attribute("r:link")) {
+                relationshipId = OpcString(link);
+                linked = true;
+            }
+            break;  // its effects (lum) are children
+        case BlipElement::Luminance:
+            if (const char* bright = record.attribute("bright")) brightness = StrToInt(bright) / 1000;
+            if (const char* contr = record.attribute("contrast")) contrast = StrToInt(contr) / 1000;
+            record.skipContent();
+            break;
+        case BlipElement::SourceRect:
+            source = {Fraction(record, "l"), Fraction(record, "t"), Fraction(record, "r"),
+                      Fraction(record, "b")};
+            record.skipContent();
+            break;
+        case BlipElement::Stretch:
+            stretched = true;
+            record.skipContent();
+            break;
+        case BlipElement::Tile:
+            tiled = true;
+            record.skipContent();
+            break;
+        case BlipElement::Other:
+            record.skipContent();
+            break;
     }
     return 1;
 }
@@ -234,7 +246,8 @@ int PatternFill::start(SaxElementRecord& record) {
 bool PatternFill::resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) {
     return foreground && foreground->resolveColor(color, scheme, mapping);
 }
-bool PatternFill::resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+bool PatternFill::resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme,
+                                     const ColorMapping* mapping) {
     return background && background->resolveColor(color, scheme, mapping);
 }
 uint8_t PatternFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {

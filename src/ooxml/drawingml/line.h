@@ -10,7 +10,7 @@
 namespace kx {
 
 struct LineEnd {
-    OpcString type;  // "triangle", "arrow" ...; empty when not given
+    OpcString type;           // "triangle", "arrow" ...; empty when not given
     OpcString width, length;  // "sm", "med", "lg"
 };
 
@@ -23,9 +23,9 @@ class Line : public SaxHandler {
 
     std::optional<int32_t> width;  // EMU
     OpcString cap, compound, alignment;
-    std::unique_ptr<Fill> fill;     // null when the line names no fill
-    OpcString presetDash;           // "dash", "sysDot" ...
-    OpcString join;                 // "round", "bevel", "miter"
+    std::unique_ptr<Fill> fill;  // null when the line names no fill
+    OpcString presetDash;        // "dash", "sysDot" ...
+    OpcString join;              // "round", "bevel", "miter"
     LineEnd head, tail;
 
   private:

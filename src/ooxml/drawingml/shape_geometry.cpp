@@ -12,7 +12,25 @@
 namespace kx {
 namespace {
 
-enum class FormulaOp { Value, Sum, MulDiv, SumDiv, IfPositive, Abs, Min, Max, Mod, Sqrt, Pin, Cat2, Sat2, At2, Sin, Cos, Tan };
+enum class FormulaOp {
+    Value,
+    Sum,
+    MulDiv,
+    SumDiv,
+    IfPositive,
+    Abs,
+    Min,
+    Max,
+    Mod,
+    Sqrt,
+    Pin,
+    Cat2,
+    Sat2,
+    At2,
+    Sin,
+    Cos,
+    Tan
+};
 constexpr SaxNameTable kFormulaOps{{
     SaxName<FormulaOp>{"val", FormulaOp::Value},
     {"+-", FormulaOp::Sum},
@@ -67,7 +85,7 @@ constexpr uint32_t kInPath = 30;
 constexpr uint32_t kInPoint = 27;
 
 constexpr int32_t kAngleUnitsPerDegree = 60000;
-constexpr int32_t kFixedOne = 65536;  // 16.16 degrees of the fixed-point operations
+constexpr int32_t kFixedOne = 65536;     // 16.16 degrees of the fixed-point operations
 constexpr int32_t kLiteralStep = 30000;  // splits a wide literal into parts that fit 16 bits
 
 bool StartsNumber(std::string_view token) {
@@ -175,27 +193,59 @@ void ShapeGeometry::addGuide(std::string_view name, std::string_view formula) {
     };
     Operand result;
     switch (op) {
-    case FormulaOp::Value: result = emit(GuideOp::Sum, a); break;
-    case FormulaOp::Sum: result = emit(GuideOp::Sum, a, b, c); break;
-    case FormulaOp::MulDiv: result = emit(GuideOp::MulDiv, a, b, c); break;
-    case FormulaOp::SumDiv: result = emit(GuideOp::SumDiv, a, b, c); break;
-    case FormulaOp::IfPositive: result = emit(GuideOp::IfPositive, a, b, c); break;
-    case FormulaOp::Abs: result = emit(GuideOp::Abs, a); break;
-    case FormulaOp::Min: result = emit(GuideOp::Min, a, b); break;
-    case FormulaOp::Max: result = emit(GuideOp::Max, a, b); break;
-    case FormulaOp::Mod: result = emit(GuideOp::Magnitude, a, b, c); break;
-    case FormulaOp::Sqrt: result = emit(GuideOp::Sqrt, a); break;
-    case FormulaOp::Pin: result = emit(GuideOp::Pin, a, b, c); break;
-    case FormulaOp::Cat2: result = emit(GuideOp::CosAtan2, a, b, c); break;
-    case FormulaOp::Sat2: result = emit(GuideOp::SinAtan2, a, b, c); break;
-    case FormulaOp::At2:
-        result = emit(GuideOp::MulDiv, emit(GuideOp::Atan2Degrees, a, b), literal(kAngleUnitsPerDegree), literal(1));
-        break;
-    case FormulaOp::Sin: result = emit(GuideOp::SinFixed, a, fixedAngle(b)); break;
-    case FormulaOp::Cos: result = emit(GuideOp::CosFixed, a, fixedAngle(b)); break;
-    case FormulaOp::Tan:
-        result = emit(GuideOp::TanDegrees, a, emit(GuideOp::MulDiv, b, literal(1), literal(kAngleUnitsPerDegree)));
-        break;
+        case FormulaOp::Value:
+            result = emit(GuideOp::Sum, a);
+            break;
+        case FormulaOp::Sum:
+            result = emit(GuideOp::Sum, a, b, c);
+            break;
+        case FormulaOp::MulDiv:
+            result = emit(GuideOp::MulDiv, a, b, c);
+            break;
+        case FormulaOp::SumDiv:
+            result = emit(GuideOp::SumDiv, a, b, c);
+            break;
+        case FormulaOp::IfPositive:
+            result = emit(GuideOp::IfPositive, a, b, c);
+            break;
+        case FormulaOp::Abs:
+            result = emit(GuideOp::Abs, a);
+            break;
+        case FormulaOp::Min:
+            result = emit(GuideOp::Min, a, b);
+            break;
+        case FormulaOp::Max:
+            result = emit(GuideOp::Max, a, b);
+            break;
+        case FormulaOp::Mod:
+            result = emit(GuideOp::Magnitude, a, b, c);
+            break;
+        case FormulaOp::Sqrt:
+            result = emit(GuideOp::Sqrt, a);
+            break;
+        case FormulaOp::Pin:
+            result = emit(GuideOp::Pin, a, b, c);
+            break;
+        case FormulaOp::Cat2:
+            result = emit(GuideOp::CosAtan2, a, b, c);
+            break;
+        case FormulaOp::Sat2:
+            result = emit(GuideOp::SinAtan2, a, b, c);
+            break;
+        case FormulaOp::At2:
+            result = emit(GuideOp::MulDiv, emit(GuideOp::Atan2Degrees, a, b), literal(kAngleUnitsPerDegree),
+                          literal(1));
+            break;
+        case FormulaOp::Sin:
+            result = emit(GuideOp::SinFixed, a, fixedAngle(b));
+            break;
+        case FormulaOp::Cos:
+            result = emit(GuideOp::CosFixed, a, fixedAngle(b));
+            break;
+        case FormulaOp::Tan:
+            result = emit(GuideOp::TanDegrees, a,
+                          emit(GuideOp::MulDiv, b, literal(1), literal(kAngleUnitsPerDegree)));
+            break;
     }
     guideKeys_.push_back(PackGuideName(name));
     guideResults_.push_back(result);
@@ -213,32 +263,35 @@ GeometryValue ShapeGeometry::coordinateOf(std::string_view token) {
 
 ShapeGeometry::Operand ShapeGeometry::operandOf(const GeometryValue& value) {
     switch (value.kind) {
-    case ValueKind::CoordinateGuide: return {true, int16_t(guide_ref::kGuideBit | value.value)};
-    case ValueKind::CoordinateOperand: return {true, int16_t(value.value)};
-    default: return literal(value.value);
+        case ValueKind::CoordinateGuide:
+            return {true, int16_t(guide_ref::kGuideBit | value.value)};
+        case ValueKind::CoordinateOperand:
+            return {true, int16_t(value.value)};
+        default:
+            return literal(value.value);
     }
 }
 
 int ShapeGeometry::start(SaxElementRecord& record) {
     switch (record.state) {
-    case kInGuideList:
-        // Attributes by position, name first; a guide without both is no guide.
-        if (const char* formula = AttributeValue(record, 1)) addGuide(AttributeValue(record, 0), formula);
-        record.skipContent();
-        return 1;
-    case kInAdjustList:
-        owner_.addAdjustValue(record);
-        record.skipContent();
-        return 1;
-    case kInPathList:
-        startPath(record);
-        return 1;
-    case kInPath:
-    case kInPoint:
-        startCommand(record);
-        return 1;
-    default:
-        break;
+        case kInGuideList:
+            // Attributes by position, name first; a guide without both is no guide.
+            if (const char* formula = AttributeValue(record, 1)) addGuide(AttributeValue(record, 0), formula);
+            record.skipContent();
+            return 1;
+        case kInAdjustList:
+            owner_.addAdjustValue(record);
+            record.skipContent();
+            return 1;
+        case kInPathList:
+            startPath(record);
+            return 1;
+        case kInPath:
+        case kInPoint:
+            startCommand(record);
+            return 1;
+        default:
+            break;
     }
     const std::string_view name = record.localName();
     if (name == "rect") {
@@ -271,7 +324,8 @@ void ShapeGeometry::readRect(const SaxElementRecord& record) {
     for (const auto& edge : edges) {
         const char* value = record.attribute(edge.name);
         if (!value) continue;
-        *edge.field = std::strcmp(value, edge.name) == 0 ? edge.shapeEdge : MulDivDouble(StrToInt(value), 1440, 914400);
+        *edge.field =
+            std::strcmp(value, edge.name) == 0 ? edge.shapeEdge : MulDivDouble(StrToInt(value), 1440, 914400);
     }
 }
 
@@ -315,19 +369,27 @@ void ShapeGeometry::startCommand(SaxElementRecord& record) {
         return;
     }
     switch (*element) {
-    case PathElement::MoveTo: addSegment(PathCommand::MoveTo, 1); break;
-    case PathElement::LineTo: addSegment(PathCommand::LineTo, 1); break;
-    case PathElement::CubicTo: addSegment(PathCommand::CurveTo, 1); break;
-    case PathElement::QuadTo: addSegment(PathCommand::QuadTo, 1); break;
-    case PathElement::ArcTo:
-        addArc(record);
-        record.skipContent();
-        return;
-    case PathElement::Close:
-        addSegment(PathCommand::Close, 0);
-        current_ = subpathStart_;
-        record.skipContent();
-        return;
+        case PathElement::MoveTo:
+            addSegment(PathCommand::MoveTo, 1);
+            break;
+        case PathElement::LineTo:
+            addSegment(PathCommand::LineTo, 1);
+            break;
+        case PathElement::CubicTo:
+            addSegment(PathCommand::CurveTo, 1);
+            break;
+        case PathElement::QuadTo:
+            addSegment(PathCommand::QuadTo, 1);
+            break;
+        case PathElement::ArcTo:
+            addArc(record);
+            record.skipContent();
+            return;
+        case PathElement::Close:
+            addSegment(PathCommand::Close, 0);
+            current_ = subpathStart_;
+            record.skipContent();
+            return;
     }
     record.state = kInPoint;
     if (*element == PathElement::MoveTo) subpathStart_.reset();
@@ -349,7 +411,8 @@ void ShapeGeometry::addArc(const SaxElementRecord& record) {
         const char* value = record.attribute(name);
         return parseOperand(value ? value : "0");
     };
-    const Operand wR = attribute("wR"), hR = attribute("hR"), st = attribute("stAng"), sw = attribute("swAng");
+    const Operand wR = attribute("wR"), hR = attribute("hR"), st = attribute("stAng"),
+                  sw = attribute("swAng");
     usesReferences = true;
     const CurrentPoint from = current_.value_or(CurrentPoint{});
     const Operand fixedOne = literal(kFixedOne), unitsPerDegree = literal(kAngleUnitsPerDegree);
@@ -365,9 +428,12 @@ void ShapeGeometry::addArc(const SaxElementRecord& record) {
     const Operand ey = emit(GuideOp::Sum, cy, emit(GuideOp::SinFixed, hR, endFixed));
     auto guideOf = [](Operand o) { return int32_t(o.value & guide_ref::kGuideIndexMask); };
     if (guides.size() >= kMaxGuideRecords) return;
-    vertices.push_back({{ValueKind::CoordinateGuide, guideOf(cx)}, {ValueKind::CoordinateGuide, guideOf(cy)}});
-    vertices.push_back({{ValueKind::LengthGuide, guideOf(radiusX)}, {ValueKind::LengthGuide, guideOf(radiusY)}});
-    vertices.push_back({{ValueKind::RawGuide, guideOf(stDegrees)}, {ValueKind::RawGuide, guideOf(endDegrees)}});
+    vertices.push_back(
+        {{ValueKind::CoordinateGuide, guideOf(cx)}, {ValueKind::CoordinateGuide, guideOf(cy)}});
+    vertices.push_back(
+        {{ValueKind::LengthGuide, guideOf(radiusX)}, {ValueKind::LengthGuide, guideOf(radiusY)}});
+    vertices.push_back(
+        {{ValueKind::RawGuide, guideOf(stDegrees)}, {ValueKind::RawGuide, guideOf(endDegrees)}});
     // DrawingML angles grow clockwise on the page; a negative literal sweep turns the other way.
     const char* sweep = record.attribute("swAng");
     const bool counterClockwise = sweep && StartsNumber(sweep) && ParseLiteral(sweep) < 0;

@@ -320,40 +320,40 @@ int ShapeProperties::start(SaxElementRecord& record) {
         return 1;
     }
     switch (kPropertyElements.lookup(record.localName()).value_or(PropertyElement::Fill)) {
-    case PropertyElement::Fill:
-        record.skipContent();
-        break;
-    case PropertyElement::EffectList:
-    case PropertyElement::EffectDag:
-        if (!effects) effects = std::make_unique<EffectContainer>(context_);
-        record.state = kInEffects;
-        break;
-    case PropertyElement::Line:
-        if (line) {
-            record.skipContent();  // the first line stands
-        } else {
-            line = CreateLine(context_, record);
-        }
-        break;
-    case PropertyElement::CustomGeometry:
-        customGeometry = std::make_unique<ShapeGeometry>(*this);
-        record.handler = customGeometry.get();
-        record.state = 0;
-        record.wantEnd();
-        break;
-    case PropertyElement::Transform:
-        readTransform(record);
-        record.state = kInTransform;
-        break;
-    case PropertyElement::PresetGeometry:
-        if (const char* prst = record.attribute("prst")) {
-            presetType = LookupPresetShapeType(prst);
-            adjustValues.clear();
-            record.state = kInPresetGeometry;
-        } else {
+        case PropertyElement::Fill:
             record.skipContent();
-        }
-        break;
+            break;
+        case PropertyElement::EffectList:
+        case PropertyElement::EffectDag:
+            if (!effects) effects = std::make_unique<EffectContainer>(context_);
+            record.state = kInEffects;
+            break;
+        case PropertyElement::Line:
+            if (line) {
+                record.skipContent();  // the first line stands
+            } else {
+                line = CreateLine(context_, record);
+            }
+            break;
+        case PropertyElement::CustomGeometry:
+            customGeometry = std::make_unique<ShapeGeometry>(*this);
+            record.handler = customGeometry.get();
+            record.state = 0;
+            record.wantEnd();
+            break;
+        case PropertyElement::Transform:
+            readTransform(record);
+            record.state = kInTransform;
+            break;
+        case PropertyElement::PresetGeometry:
+            if (const char* prst = record.attribute("prst")) {
+                presetType = LookupPresetShapeType(prst);
+                adjustValues.clear();
+                record.state = kInPresetGeometry;
+            } else {
+                record.skipContent();
+            }
+            break;
     }
     return 1;
 }
@@ -415,7 +415,8 @@ void ShapeProperties::mapInto(const ShapeProperties& group) {
 }
 
 void ShapeProperties::convertToTwips() {
-    for (int32_t* value : {&x, &y, &cx, &cy, &childX, &childY, &childCx, &childCy}) *value = EmuToTwips(*value);
+    for (int32_t* value : {&x, &y, &cx, &cy, &childX, &childY, &childCx, &childCy})
+        *value = EmuToTwips(*value);
 }
 
 void ShapeProperties::swapExtents() {

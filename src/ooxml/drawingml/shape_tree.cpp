@@ -78,7 +78,8 @@ int StyleMatrixRefs::start(SaxElementRecord& record) {
         record.skipContent();
         return 1;
     }
-    StyleMatrixRef ref{.kind = *kind, .index = -1, .fontIndex = {}, .color = std::make_unique<SolidFill>(context_)};
+    StyleMatrixRef ref{
+        .kind = *kind, .index = -1, .fontIndex = {}, .color = std::make_unique<SolidFill>(context_)};
     if (const char* idx = record.attribute("idx")) {
         if (*kind == StyleRefKind::Font) {
             ref.fontIndex = OpcString(idx);
@@ -129,7 +130,8 @@ int ShapeNode::startNonVisual(SaxElementRecord& record) {
         // Any hidden attribute hides the shape, whatever its prefix.
         const char* const* attributes = record.element->attributes;
         for (size_t i = 0; attributes && attributes[i]; i += 2)
-            if (SkipNamespacePrefix(attributes[i]) == "hidden") nonVisual_.hidden |= ParseXsdBoolean(attributes[i + 1]);
+            if (SkipNamespacePrefix(attributes[i]) == "hidden")
+                nonVisual_.hidden |= ParseXsdBoolean(attributes[i + 1]);
         return 1;  // hlinkClick comes as a child
     }
     if (name == "hlinkClick") {
@@ -147,14 +149,17 @@ int ShapeNode::startNonVisual(SaxElementRecord& record) {
         return 1;
     } else if (name == "ph") {
         PlaceholderInfo& ph = nonVisual_.placeholder.emplace();
-        if (const char* type = record.attribute("type")) ph.type = kPlaceholderTypes.lookup(type).value_or(PlaceholderType::Other);
-        if (const char* size = record.attribute("sz")) ph.size = kPlaceholderSizes.lookup(size).value_or(PlaceholderSize::NotGiven);
+        if (const char* type = record.attribute("type"))
+            ph.type = kPlaceholderTypes.lookup(type).value_or(PlaceholderType::Other);
+        if (const char* size = record.attribute("sz"))
+            ph.size = kPlaceholderSizes.lookup(size).value_or(PlaceholderSize::NotGiven);
         if (const char* idx = record.attribute("idx")) ph.index = StrToInt(idx);
         if (const char* orient = record.attribute("orient")) ph.horizontal = std::strcmp(orient, "horz") == 0;
     } else if (const std::optional<MediaKind> media = kMediaElements.lookup(name)) {
         nonVisual_.media = *media;
         if (const char* link = record.attribute("r:link"); link && context_)
-            nonVisual_.mediaLink = OpcGetMediaTarget(*context_, record.partName, link, *media == MediaKind::Audio);
+            nonVisual_.mediaLink =
+                OpcGetMediaTarget(*context_, record.partName, link, *media == MediaKind::Audio);
     }
     record.skipContent();
     return 1;
@@ -241,16 +246,24 @@ std::unique_ptr<ShapeNode> CreateShapeNode(DrawingContext context, SaxElementRec
     if (!element) return nullptr;
     std::unique_ptr<ShapeNode> node;
     switch (*element) {
-    case NodeElement::Shape: {
-        auto shape = std::make_unique<SpNode>(context);
-        shape->useBackgroundFill = Flag(record, "useBgFill");
-        node = std::move(shape);
-        break;
-    }
-    case NodeElement::Picture: node = std::make_unique<PicNode>(context); break;
-    case NodeElement::Connector: node = std::make_unique<CxnSpNode>(context); break;
-    case NodeElement::Group: node = std::make_unique<GroupNode>(context); break;
-    case NodeElement::Frame: node = std::make_unique<GraphicFrameNode>(context); break;
+        case NodeElement::Shape: {
+            auto shape = std::make_unique<SpNode>(context);
+            shape->useBackgroundFill = Flag(record, "useBgFill");
+            node = std::move(shape);
+            break;
+        }
+        case NodeElement::Picture:
+            node = std::make_unique<PicNode>(context);
+            break;
+        case NodeElement::Connector:
+            node = std::make_unique<CxnSpNode>(context);
+            break;
+        case NodeElement::Group:
+            node = std::make_unique<GroupNode>(context);
+            break;
+        case NodeElement::Frame:
+            node = std::make_unique<GraphicFrameNode>(context);
+            break;
     }
     record.handler = node.get();
     record.state = 0;
@@ -279,7 +292,9 @@ void GroupNode::fitChildBox() {
         ShapeProperties* box = child->properties();
         if (!box || box->x == -1 || box->cx == -1) continue;
         if (box->isQuarterTurned()) box->swapExtents();
-        if (!any) left = box->x, top = box->y, right = int64_t(box->x) + box->cx, bottom = int64_t(box->y) + box->cy;
+        if (!any)
+            left = box->x, top = box->y, right = int64_t(box->x) + box->cx,
+            bottom = int64_t(box->y) + box->cy;
         left = std::min<int64_t>(left, box->x);
         top = std::min<int64_t>(top, box->y);
         right = std::max<int64_t>(right, int64_t(box->x) + box->cx);

@@ -18,8 +18,23 @@ namespace kx {
 enum class ShapeNodeKind : uint8_t { Shape = 1, Picture = 2, GraphicFrame = 3, Connector = 4, Group = 5 };
 
 enum class PlaceholderType : uint8_t {
-    Other = 0, Body, Chart, ClipArt, CenteredTitle, Diagram, Date, Footer, Header, Media, Object,
-    Picture, SlideImage, SlideNumber, Subtitle, Table, Title,
+    Other = 0,
+    Body,
+    Chart,
+    ClipArt,
+    CenteredTitle,
+    Diagram,
+    Date,
+    Footer,
+    Header,
+    Media,
+    Object,
+    Picture,
+    SlideImage,
+    SlideNumber,
+    Subtitle,
+    Table,
+    Title,
 };
 enum class PlaceholderSize : uint8_t { NotGiven = 0, Full = 1, Half = 2, Quarter = 3 };
 
@@ -49,7 +64,7 @@ enum class StyleRefKind : uint8_t { Fill = 0, Effect = 1, Line = 2, Font = 3 };
 
 struct StyleMatrixRef {
     StyleRefKind kind;
-    int32_t index = -1;  // of fill, effect and line references
+    int32_t index = -1;   // of fill, effect and line references
     OpcString fontIndex;  // "major", "minor" or "none" of a font reference
     std::unique_ptr<SolidFill> color;
 };

@@ -62,59 +62,41 @@ constexpr SaxNameTable kTabAligns{{
 }};
 
 constexpr std::string_view kAutoNumberNames[] = {
-    "alphaLcParenBoth", "alphaLcParenR", "alphaLcPeriod", "alphaUcParenBoth", "alphaUcParenR",
-    "alphaUcPeriod", "arabic1Minus", "arabic2Minus", "arabicDbPeriod", "arabicDbPlain",
-    "arabicParenBoth", "arabicParenR", "arabicPeriod", "arabicPlain", "circleNumDbPlain",
-    "circleNumWdBlackPlain", "circleNumWdWhitePlain", "ea1ChsPeriod", "ea1ChsPlain", "ea1ChtPeriod",
-    "ea1ChtPlain", "ea1JpnChsDbPeriod", "ea1JpnKorPeriod", "ea1JpnKorPlain", "hebrew2Minus",
-    "hindiAlpha1Period", "hindiAlphaPeriod", "hindiNumParenR", "hindiNumPeriod", "romanLcParenBoth",
-    "romanLcParenR", "romanLcPeriod", "romanUcParenBoth", "romanUcParenR", "romanUcPeriod",
-    "thaiAlphaParenBoth", "thaiAlphaParenR", "thaiAlphaPeriod", "thaiNumParenBoth", "thaiNumParenR",
+    "alphaLcParenBoth",      "alphaLcParenR",     "alphaLcPeriod",    "alphaUcParenBoth",
+    "alphaUcParenR",         "alphaUcPeriod",     "arabic1Minus",     "arabic2Minus",
+    "arabicDbPeriod",        "arabicDbPlain",     "arabicParenBoth",  "arabicParenR",
+    "arabicPeriod",          "arabicPlain",       "circleNumDbPlain", "circleNumWdBlackPlain",
+    "circleNumWdWhitePlain", "ea1ChsPeriod",      "ea1ChsPlain",      "ea1ChtPeriod",
+    "ea1ChtPlain",           "ea1JpnChsDbPeriod", "ea1JpnKorPeriod",  "ea1JpnKorPlain",
+    "hebrew2Minus",          "hindiAlpha1Period", "hindiAlphaPeriod", "hindiNumParenR",
+    "hindiNumPeriod",        "romanLcParenBoth",  "romanLcParenR",    "romanLcPeriod",
+    "romanUcParenBoth",      "romanUcParenR",     "romanUcPeriod",    "thaiAlphaParenBoth",
+    "thaiAlphaParenR",       "thaiAlphaPeriod",   "thaiNumParenBoth", "thaiNumParenR",
 };
 
 // The text warps in the order of their shape types, from the first onwards.
 constexpr int32_t kFirstWarpShapeType = 136;
 constexpr std::string_view kTextWarpNames[] = {
-    "textPlain",
-    "textStop",
-    "textTriangle",
-    "textTriangleInverted",
-    "textChevron",
-    "textChevronInverted",
-    "textRingInside",
-    "textRingOutside",
-    "textArchUp",
-    "textArchDown",
-    "textCircle",
-    "textButton",
-    "textArchUpPour",
-    "textArchDownPour",
-    "textCirclePour",
-    "textButtonPour",
-    "textCurveUp",
-    "textCurveDown",
-    "textCascadeUp",
-    "textCascadeDown",
-    "textWave1",
-    "textWave2",
-    "textDoubleWave1",
-    "textWave4",
-    "textInflate",
-    "textDeflate",
-    "textInflateBottom",
-    "textDeflateBottom",
-    "textInflateTop",
-    "textDeflateTop",
-    "textDeflateInflate",
-    "textDeflateInflateDeflate",
-    "textFadeRight",
-    "textFadeLeft",
-    "textFadeUp",
-    "textFadeDown",
-    "textSlantUp",
-    "textSlantDown",
-    "textCanUp",
-    "textCanDown",
+    "textPlain",          "textStop",
+    "textTriangle",       "textTriangleInverted",
+    "textChevron",        "textChevronInverted",
+    "textRingInside",     "textRingOutside",
+    "textArchUp",         "textArchDown",
+    "textCircle",         "textButton",
+    "textArchUpPour",     "textArchDownPour",
+    "textCirclePour",     "textButtonPour",
+    "textCurveUp",        "textCurveDown",
+    "textCascadeUp",      "textCascadeDown",
+    "textWave1",          "textWave2",
+    "textDoubleWave1",    "textWave4",
+    "textInflate",        "textDeflate",
+    "textInflateBottom",  "textDeflateBottom",
+    "textInflateTop",     "textDeflateTop",
+    "textDeflateInflate", "textDeflateInflateDeflate",
+    "textFadeRight",      "textFadeLeft",
+    "textFadeUp",         "textFadeDown",
+    "textSlantUp",        "textSlantDown",
+    "textCanUp",          "textCanDown",
 };
 
 // The shape type of a text warp: 0 for textNoShape, -1 for a name that is none.
@@ -134,7 +116,8 @@ char16_t FirstUtf16Unit(const char* text) {
     if ((s[0] & 0xF0) == 0xE0 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80)
         return char16_t((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
     if ((s[0] & 0xF8) == 0xF0 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80 && (s[3] & 0xC0) == 0x80) {
-        const uint32_t code = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+        const uint32_t code =
+            (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
         return char16_t(0xD800 + ((code - 0x10000) >> 10));  // the high surrogate
     }
     return 0;
@@ -202,7 +185,8 @@ int TextListStyle::start(SaxElementRecord& record) {
     std::unique_ptr<ParagraphProperties>* slot = nullptr;
     if (name == "defPPr") {
         slot = &defaultLevel;
-    } else if (name.size() == 7 && name.starts_with("lvl") && name.ends_with("pPr") && name[3] >= '1' && name[3] <= '9') {
+    } else if (name.size() == 7 && name.starts_with("lvl") && name.ends_with("pPr") && name[3] >= '1' &&
+               name[3] <= '9') {
         slot = &levels[size_t(name[3] - '1')];
     }
     if (!slot) {
@@ -218,7 +202,8 @@ int TextListStyle::start(SaxElementRecord& record) {
 
 void ParagraphProperties::readAttributes(const SaxElementRecord& record) {
     if (const char* v = record.attribute("algn")) align = kTextAligns.lookup(v).value_or(TextAlign::Other);
-    if (const char* v = record.attribute("fontAlgn")) fontAlign = kFontAligns.lookup(v).value_or(FontAlign::Other);
+    if (const char* v = record.attribute("fontAlgn"))
+        fontAlign = kFontAligns.lookup(v).value_or(FontAlign::Other);
     if (const char* v = record.attribute("defTabSz")) defaultTab = Twips(v);
     if (const char* v = record.attribute("indent")) indent = Twips(v);
     if (const char* v = record.attribute("marL")) marginLeft = Twips(v);
@@ -243,26 +228,30 @@ int ParagraphProperties::start(SaxElementRecord& record) {
         return v ? StrToInt(v) : 0;
     };
     switch (record.state) {
-    case kInLineSpacing:
-    case kInSpaceBefore:
-    case kInSpaceAfter: {
-        const TextSpacing spacing = name == "spcPct"   ? TextSpacing{TextSpacing::Unit::Percent, intValue("val") / 1000}
-                                    : name == "spcPts" ? TextSpacing{TextSpacing::Unit::Points, intValue("val") / 100}
-                                                       : TextSpacing{TextSpacing::Unit::Points, 0};
-        (record.state == kInLineSpacing ? lineSpacing : record.state == kInSpaceBefore ? spaceBefore : spaceAfter) = spacing;
-        record.skipContent();
-        return 1;
-    }
-    case kInTabs:
-        if (name == "tab") {
-            const char* algn = record.attribute("algn");
-            tabs.push_back({.align = algn ? kTabAligns.lookup(algn).value_or(TabStop::Align::Other) : TabStop::Align::Left,
-                            .position = record.attribute("pos") ? Twips(record.attribute("pos")) : 0});
+        case kInLineSpacing:
+        case kInSpaceBefore:
+        case kInSpaceAfter: {
+            const TextSpacing spacing =
+                name == "spcPct"   ? TextSpacing{TextSpacing::Unit::Percent, intValue("val") / 1000}
+                : name == "spcPts" ? TextSpacing{TextSpacing::Unit::Points, intValue("val") / 100}
+                                   : TextSpacing{TextSpacing::Unit::Points, 0};
+            (record.state == kInLineSpacing   ? lineSpacing
+             : record.state == kInSpaceBefore ? spaceBefore
+                                              : spaceAfter) = spacing;
+            record.skipContent();
+            return 1;
         }
-        record.skipContent();
-        return 1;
-    default:
-        break;
+        case kInTabs:
+            if (name == "tab") {
+                const char* algn = record.attribute("algn");
+                tabs.push_back({.align = algn ? kTabAligns.lookup(algn).value_or(TabStop::Align::Other)
+                                              : TabStop::Align::Left,
+                                .position = record.attribute("pos") ? Twips(record.attribute("pos")) : 0});
+            }
+            record.skipContent();
+            return 1;
+        default:
+            break;
     }
     if (name == "lnSpc") {
         record.state = kInLineSpacing;
@@ -423,7 +412,8 @@ int TextParagraph::start(SaxElementRecord& record) {
 }
 
 int TextParagraph::end(SaxElementRecord& record) {
-    if (record.state == kInRunText && record.localName() == "t" && !runs.empty()) runs.back().text.append(record.text());
+    if (record.state == kInRunText && record.localName() == "t" && !runs.empty())
+        runs.back().text.append(record.text());
     return 1;
 }
 

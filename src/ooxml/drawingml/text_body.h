@@ -20,7 +20,15 @@
 namespace kx {
 
 enum class TextAnchor : uint8_t { Bottom = 2, Center = 3, Distributed = 4, Justified = 5, Top = 6 };
-enum class TextVertical : uint8_t { EastAsian = 2, Horizontal = 3, Mongolian = 4, Vertical = 5, Vertical270 = 6, WordArt = 7, WordArtRtl = 8 };
+enum class TextVertical : uint8_t {
+    EastAsian = 2,
+    Horizontal = 3,
+    Mongolian = 4,
+    Vertical = 5,
+    Vertical270 = 6,
+    WordArt = 7,
+    WordArtRtl = 8
+};
 enum class TextAutofit : uint8_t { Normal = 1, ShapeToFit = 2 };
 
 struct BodyProperties {
@@ -32,12 +40,20 @@ struct BodyProperties {
     std::optional<TextVertical> vertical;
     std::optional<TextAutofit> autofit;
     std::optional<int32_t> fontScale, lineSpaceReduction;  // 1000ths of a percent, as written
-    int32_t rotation = 0;   // whole degrees
+    int32_t rotation = 0;                                  // whole degrees
     int32_t columns = 1;
     int32_t warpShapeType = 0;  // the text-effect shape of prstTxWarp, 0 for none
 };
 
-enum class TextAlign : uint8_t { Center = 1, Distributed = 2, Justified = 3, JustifiedLow = 4, Left = 5, Right = 6, Other = 7 };
+enum class TextAlign : uint8_t {
+    Center = 1,
+    Distributed = 2,
+    Justified = 3,
+    JustifiedLow = 4,
+    Left = 5,
+    Right = 6,
+    Other = 7
+};
 enum class FontAlign : uint8_t { Auto = 1, Bottom = 2, Baseline = 3, Center = 4, Other = 5 };
 
 struct TextSpacing {
@@ -59,7 +75,7 @@ struct BulletProps {
     OpcString typeface;
     int32_t sizePercent = -1, sizePoints = -1;
     int32_t startAt = 1;
-    int32_t scheme = 0;     // 1..40 by the auto-number names, 41 for another name
+    int32_t scheme = 0;  // 1..40 by the auto-number names, 41 for another name
     char16_t character = 0;
     std::unique_ptr<BlipFill> picture;
 };
@@ -75,13 +91,13 @@ class RunProperties : public SaxHandler {
     void readAttributes(const SaxElementRecord& record);
     int start(SaxElementRecord& record) override;
 
-    std::optional<int32_t> size;      // points
+    std::optional<int32_t> size;  // points
     std::optional<bool> bold, italic;
     std::optional<int32_t> baseline;  // percent
     std::optional<int32_t> spacing;   // points
     std::optional<int32_t> kerning;
     OpcString underline, strike, caps, lang, altLang, bookmark;
-    std::unique_ptr<Fill> fill;    // null also after noFill
+    std::unique_ptr<Fill> fill;  // null also after noFill
     bool noFill = false;
     std::unique_ptr<Line> outline;
     std::unique_ptr<EffectContainer> effects;
@@ -129,7 +145,7 @@ class TextListStyle : public SaxHandler {
 struct TextRun {
     enum class Kind : uint8_t { Run, Break, Field } kind = Kind::Run;
     std::unique_ptr<RunProperties> properties;
-    OpcString text;  // UTF-8
+    OpcString text;                // UTF-8
     OpcString fieldType, fieldId;  // of a field, such as "slidenum"
     std::unique_ptr<ParagraphProperties> fieldParagraph;
 };

@@ -167,22 +167,22 @@ int ThemePartReader::start(SaxElementRecord& record) {
     if (record.state == kInFontScheme) return startFontScheme(record);
     const std::optional<ThemeElement> element = kThemeElements.lookup(record.localName());
     switch (element.value_or(ThemeElement::Continue)) {
-    case ThemeElement::Continue:
-        if (!element) record.skipContent();
-        break;
-    case ThemeElement::ColorScheme:
-        record.handler = scheme_.get();
-        break;
-    case ThemeElement::FormatScheme:
-        record.state = kInFormatScheme;
-        break;
-    case ThemeElement::FontScheme:
-        record.state = kInFontScheme;
-        break;
-    case ThemeElement::ExtraSchemes:
-        extraSchemes_.push_back(std::make_unique<ThemeExtraColorScheme>(context_));
-        record.handler = extraSchemes_.back().get();
-        break;
+        case ThemeElement::Continue:
+            if (!element) record.skipContent();
+            break;
+        case ThemeElement::ColorScheme:
+            record.handler = scheme_.get();
+            break;
+        case ThemeElement::FormatScheme:
+            record.state = kInFormatScheme;
+            break;
+        case ThemeElement::FontScheme:
+            record.state = kInFontScheme;
+            break;
+        case ThemeElement::ExtraSchemes:
+            extraSchemes_.push_back(std::make_unique<ThemeExtraColorScheme>(context_));
+            record.handler = extraSchemes_.back().get();
+            break;
     }
     return 1;
 }

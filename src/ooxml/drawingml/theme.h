@@ -19,7 +19,17 @@
 namespace kx {
 
 enum class SchemeSlot : uint8_t {
-    Light1, Dark1, Light2, Dark2, Accent1, Accent2, Accent3, Accent4, Accent5, Accent6, Hyperlink,
+    Light1,
+    Dark1,
+    Light2,
+    Dark2,
+    Accent1,
+    Accent2,
+    Accent3,
+    Accent4,
+    Accent5,
+    Accent6,
+    Hyperlink,
     FollowedHyperlink,
 };
 inline constexpr size_t kSchemeSlotCount = 12;
@@ -88,7 +98,9 @@ class ThemePartReader : public SaxHandler {
 
     // Entries of the style matrix, null when the list is missing or `i` is out of range.
     Fill* fillStyleAt(int32_t i) const { return fills_ ? fills_->at(i) : nullptr; }
-    Fill* backgroundFillStyleAt(int32_t i) const { return backgroundFills_ ? backgroundFills_->at(i) : nullptr; }
+    Fill* backgroundFillStyleAt(int32_t i) const {
+        return backgroundFills_ ? backgroundFills_->at(i) : nullptr;
+    }
     Line* lineStyleAt(int32_t i) const { return lines_ ? lines_->at(i) : nullptr; }
     Effect* effectStyleAt(int32_t i) const { return effects_ ? effects_->at(i) : nullptr; }
     size_t extraSchemeCount() const { return extraSchemes_.size(); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ooxml/drawingml/shape_tree.h"
+#include "ooxml/drawingml/vml_shape_match.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/sax/sax_parser.h"
 
@@ -242,6 +243,60 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
     EXPECT_EQ(ResolveLatinTypeface(nullptr, {}), "Arial");
     EXPECT_EQ(p.endProperties->size, 10);
     EXPECT_EQ(text->paragraphs[1]->properties->bullet->character, u'\u2022');
+}
+
+TEST_F(DrawingShapeTest, ConnectorsAndFramesKeepTheirOwnParts) {
+    SingleShape connector;
+    const std::string cxn = R"(<p:cxnSp xmlns:p="p" xmlns:a="a"><p:nvCxnSpPr><p:cNvPr id="7" name="c"/>
+      <p:cNvCxnSpPr><a:stCxn id="3" idx="1"/><a:endCxn id="4"/></p:cNvCxnSpPr><p:nvPr/></p:nvCxnSpPr>
+      <p:spPr><a:xfrm flipV="true"><a:off x="1" y="2"/><a:ext cx="3" cy="4"/></a:xfrm><a:prstGeom prst="bentConnector3"/></p:spPr></p:cxnSp>)";
+    ASSERT_TRUE(SaxParseBytes(Bytes(cxn), "s.xml", {.handler = &connector}));
+    auto& c = static_cast<CxnSpNode&>(*connector.node);
+    EXPECT_EQ(c.nonVisual().id, 7);
+    EXPECT_EQ(c.startConnection.shapeId, 3);
+    EXPECT_EQ(c.startConnection.site, 1);
+    EXPECT_EQ(c.endConnection.shapeId, 4);
+    EXPECT_EQ(c.endConnection.site, 0);
+    EXPECT_EQ(c.properties()->flipV, 1);
+    EXPECT_EQ(c.properties()->presetType, 34);
+
+    SingleShape frame;
+    const std::string gf =
+        R"(<p:graphicFrame xmlns:p="p" xmlns:a="a"><p:nvGraphicFramePr><p:cNvPr id="9" name="t"/></p:nvGraphicFramePr>
+      <p:xfrm rot="60000"><a:off x="914400" y="0"/><a:ext cx="1828800" cy="457200"/></p:xfrm>
+      <a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl/></a:graphicData></a:graphic></p:graphicFrame>)";
+    ASSERT_TRUE(SaxParseBytes(Bytes(gf), "s.xml", {.handler = &frame}));
+    frame.node->resolveCoordinates(nullptr);
+    auto& f = static_cast<GraphicFrameNode&>(*frame.node);
+    EXPECT_EQ(f.graphicUri, "http://schemas.openxmlformats.org/drawingml/2006/table");
+    EXPECT_EQ(f.properties()->x, 1440);
+    EXPECT_EQ(f.properties()->cx, 2880);
+    EXPECT_EQ(f.properties()->cy, 720);
+    EXPECT_EQ(f.properties()->rotation, 1);
+}
+
+TEST_F(DrawingShapeTest, VmlLookupFindsTheShapeByIdAndReadsItsAnchor) {
+    const std::string xml = R"(<xml xmlns:v="v" xmlns:o="o" xmlns:x="x">
+      <v:shapetype id="t75"/>
+      <v:shape style="margin-left:10pt;width:2in;height:30.5pt" o:spid="_x0000_s1025"><v:imagedata o:relid="rIdWrong"/></v:shape>
+      <v:shape id="_x0000_s1025" style="margin-left:99pt"><v:imagedata o:relid="rId3"/>
+        <x:ClientData><x:Anchor>1, 15, 2, 10, 5, 15, 8, 5, 77</x:Anchor></x:ClientData></v:shape></xml>)";
+    VmlShapeMatch match("_x0000_s1025");
+    ASSERT_TRUE(SaxParseBytes(Bytes(xml), "ppt/drawings/vmlDrawing1.vml", {.handler = &match}));
+    EXPECT_EQ(match.relationshipId(), "rId3");
+    // The box comes from the first shape, whose style stood before its matching id.
+    EXPECT_DOUBLE_EQ(match.box().marginLeft, 10);
+    EXPECT_DOUBLE_EQ(match.box().width, 2);  // up to the next "pt": "2in;height:30.5" reads as 2
+    EXPECT_DOUBLE_EQ(match.box().height, 30.5);
+    const VmlAnchor& a = match.anchor();
+    EXPECT_EQ(a.leftColumn, 1);
+    EXPECT_EQ(a.leftOffset, 15);
+    EXPECT_EQ(a.topRow, 2);
+    EXPECT_EQ(a.topOffset, 10);
+    EXPECT_EQ(a.rightColumn, 5);
+    EXPECT_EQ(a.rightOffset, 15);
+    EXPECT_EQ(a.bottomRow, 8);
+    EXPECT_EQ(a.bottomOffset, 5);
 }
 
 }  // namespace

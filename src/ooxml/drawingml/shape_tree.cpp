@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kInNonVisual = 30;
 constexpr uint32_t kInConnectorNonVisual = 29;
-constexpr uint32_t kInFrameTransform = 31;
 
 constexpr SaxNameTable kPlaceholderTypes{{
     SaxName<PlaceholderType>{"body", PlaceholderType::Body},
@@ -221,13 +220,11 @@ GraphicFrameNode::GraphicFrameNode(DrawingContext context) : ShapeNode(context, 
 
 int GraphicFrameNode::start(SaxElementRecord& record) {
     if (record.state == kInNonVisual) return startNonVisual(record);
-    if (record.state == kInFrameTransform) return properties_->start(record);
     const std::string_view name = record.localName();
     if (IsNonVisualHolder(name)) {
         record.state = kInNonVisual;
     } else if (name == "xfrm") {
         // The frame's xfrm reads as a shape's: its attributes, then off and ext.
-        record.handler = properties_.get();
         properties_->start(record);
         record.handler = properties_.get();
     } else if (name == "graphic") {

@@ -241,6 +241,11 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
     const RunProperties* levels[] = {p.runs[2].properties.get(), &first};
     EXPECT_EQ(ResolveLatinTypeface(nullptr, levels), "Georgia");
     EXPECT_EQ(ResolveLatinTypeface(nullptr, {}), "Arial");
+    TypefaceSet theme;
+    theme.eastAsian = OpcString("MS Mincho");
+    EXPECT_EQ(ResolveEastAsianTypeface(&theme, levels), "MS Mincho");
+    EXPECT_EQ(ResolveSymbolTypeface(&theme, levels), "Wingdings");
+    EXPECT_FALSE(ResolveCharset(levels).has_value());
     EXPECT_EQ(p.endProperties->size, 10);
     EXPECT_EQ(text->paragraphs[1]->properties->bullet->character, u'\u2022');
 }

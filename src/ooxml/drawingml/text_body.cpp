@@ -417,11 +417,33 @@ int TextParagraph::end(SaxElementRecord& record) {
     return 1;
 }
 
-OpcString ResolveLatinTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
+namespace {
+OpcString ResolveTypeface(OpcString TypefaceSet::*face, const char* lastResort, const TypefaceSet* theme,
+                          std::span<const RunProperties* const> levels) {
     for (const RunProperties* level : levels)
-        if (level && level->typefaces && !level->typefaces->latin.empty()) return level->typefaces->latin;
-    if (theme && !theme->latin.empty()) return theme->latin;
-    return OpcString("Arial");
+        if (level && level->typefaces && !(level->typefaces.get()->*face).empty())
+            return level->typefaces.get()->*face;
+    if (theme && !(theme->*face).empty()) return theme->*face;
+    return OpcString(lastResort);
+}
+}  // namespace
+
+OpcString ResolveLatinTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
+    return ResolveTypeface(&TypefaceSet::latin, "Arial", theme, levels);
+}
+
+OpcString ResolveEastAsianTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
+    return ResolveTypeface(&TypefaceSet::eastAsian, "Batang", theme, levels);
+}
+
+OpcString ResolveSymbolTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
+    return ResolveTypeface(&TypefaceSet::symbol, "Wingdings", theme, levels);
+}
+
+std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels) {
+    for (const RunProperties* level : levels)
+        if (level && level->typefaces && level->typefaces->charset) return level->typefaces->charset;
+    return std::nullopt;
 }
 
 }  // namespace kx

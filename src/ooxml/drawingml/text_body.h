@@ -180,7 +180,12 @@ class TextBody : public SaxHandler {
 // The auto-number scheme of a buAutoNum type name: 1..40 in the format's order, 41 otherwise.
 int32_t AutoNumberScheme(std::string_view name);
 
-// The face of a run: the first level that names one, else the theme's, else the last resort.
+// The face of a run: the first level (run first) that names one, else the theme's, else the last
+// resort ("Arial", a Korean face, "Wingdings").
 OpcString ResolveLatinTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
+OpcString ResolveEastAsianTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
+OpcString ResolveSymbolTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
+// The character set of the first level whose typefaces give one.
+std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels);
 
 }  // namespace kx

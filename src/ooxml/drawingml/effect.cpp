@@ -1,0 +1,60 @@
+#include "ooxml/drawingml/effect.h"
+
+#include "base/chars.h"
+#include "ooxml/sax/sax_attributes.h"
+
+namespace kx {
+namespace {
+
+constexpr SaxNameTable kEffectElements{{
+    SaxName<EffectKind>{"lum", EffectKind::Luminance},
+    {"outerShdw", EffectKind::OuterShadow},
+    {"prstShdw", EffectKind::PresetShadow},
+}};
+
+int32_t IntAttribute(const SaxElementRecord& record, std::string_view name) {
+    const char* value = record.attribute(name);
+    return value ? StrToInt(value) : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& record) {
+    const std::optional<EffectKind> kind = kEffectElements.lookup(record.localName());
+    if (!kind) return nullptr;
+    auto effect = std::make_unique<Effect>(context, *kind);
+    effect->direction = (IntAttribute(record, "dir") / 60000) % 360;
+    effect->distance = IntAttribute(record, "dist");
+    effect->blurRadius = IntAttribute(record, "blurRad");
+    effect->brightness = IntAttribute(record, "bright") / 1000;
+    effect->contrast = IntAttribute(record, "contrast") / 1000;
+    if (const char* prst = record.attribute("prst")) effect->preset = OpcString(prst);
+    record.handler = effect.get();
+    record.state = 0;
+    return effect;
+}
+
+int EffectContainer::start(SaxElementRecord& record) {
+    const std::string_view name = record.localName();
+    if (name == "effectStyle") {
+        inStyle_ = true;
+        styleTaken_ = false;
+        return 1;
+    }
+    if (name == "effectLst") return 1;
+    if (!styleTaken_) {
+        if (std::unique_ptr<Effect> effect = CreateEffect(context_, record)) {
+            effects_.push_back(std::move(effect));
+            styleTaken_ = inStyle_;
+            return 1;
+        }
+    }
+    record.skipContent();
+    return 1;
+}
+
+Effect* EffectContainer::at(int32_t index) const {
+    return index >= 0 && size_t(index) < effects_.size() ? effects_[size_t(index)].get() : nullptr;
+}
+
+}  // namespace kx

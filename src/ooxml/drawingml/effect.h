@@ -1,0 +1,47 @@
+// DrawingML effects: the shadows and the luminance effect that the drawers use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ooxml/drawingml/fill.h"
+
+namespace kx {
+
+enum class EffectKind : uint8_t { Luminance = 22, OuterShadow = 25, PresetShadow = 26, Other = 0 };
+
+class Effect : public SaxHandler {
+  public:
+    Effect(DrawingContext context, EffectKind kind) : kind(kind), color(context) {}
+    int start(SaxElementRecord& record) override { return color.start(record); }
+
+    EffectKind kind;
+    int32_t direction = 0;                 // whole degrees
+    int32_t distance = 0;                  // EMU
+    int32_t blurRadius = 0;                // EMU
+    int32_t brightness = 0, contrast = 0;  // percent, of a luminance effect
+    OpcString preset;                      // a preset shadow's prst
+    SolidFill color;                       // the shadow's colour
+};
+
+// The effect object of an effect element, installed for its content; null for another element.
+std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& record);
+
+// An effectLst or effectDag, or the theme's effect style list (whose effectStyle elements each
+// contribute their first effect).
+class EffectContainer : public SaxHandler {
+  public:
+    explicit EffectContainer(DrawingContext context) : context_(context) {}
+    int start(SaxElementRecord& record) override;
+    void add(std::unique_ptr<Effect> effect) { effects_.push_back(std::move(effect)); }
+    Effect* at(int32_t index) const;
+    size_t size() const { return effects_.size(); }
+
+  private:
+    DrawingContext context_;
+    Vector<std::unique_ptr<Effect>> effects_;
+    bool inStyle_ = false;  // reading the theme's effect styles: one effect each
+    bool styleTaken_ = false;
+};
+
+}  // namespace kx

@@ -1,0 +1,270 @@
+#include "ooxml/drawingml/fill.h"
+
+#include "base/chars.h"
+#include "ooxml/sax/sax_attributes.h"
+
+namespace kx {
+namespace {
+
+enum class FillElement { Solid, Gradient, Blip, Pattern, Group, None };
+constexpr SaxNameTable kFillElements{{
+    SaxName<FillElement>{"solidFill", FillElement::Solid},
+    {"gradFill", FillElement::Gradient},
+    {"blipFill", FillElement::Blip},
+    {"pattFill", FillElement::Pattern},
+    {"grpFill", FillElement::Group},
+    {"noFill", FillElement::None},
+}};
+
+constexpr int32_t kAngleUnitsPerDegree = 60000;
+constexpr double kFullPercent = 100000.0;
+
+int32_t WholeDegrees(int32_t angle60000) {
+    const int32_t degrees = (angle60000 / kAngleUnitsPerDegree) % 360;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+const char* Text(const char* value) {
+    return value ? value : "";
+}
+
+// Reads a colour element's content into `holder`, made on first need.
+void InstallColorHolder(DrawingContext context, std::unique_ptr<SolidFill>& holder,
+                        SaxElementRecord& record) {
+    holder = std::make_unique<SolidFill>(context);
+    record.handler = holder.get();
+    record.state = 0;
+}
+
+}  // namespace
+
+bool IsFillElement(std::string_view localName) {
+    return kFillElements.lookup(localName).has_value();
+}
+
+std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& record) {
+    const std::optional<FillElement> element = kFillElements.lookup(record.localName());
+    if (!element) return nullptr;
+    std::unique_ptr<Fill> fill;
+    switch (*element) {
+        case FillElement::Solid:
+            fill = std::make_unique<SolidFill>(context);
+            break;
+        case FillElement::Gradient: {
+            auto gradient = std::make_unique<GradientFill>(context);
+            if (const char* rot = record.attribute("rotWithShape"))
+                gradient->rotateWithShape = ParseXsdBoolean(rot);
+            fill = std::move(gradient);
+            break;
+        }
+        case FillElement::Blip:
+            fill = std::make_unique<BlipFill>(context, record.partName);
+            break;
+        case FillElement::Pattern: {
+            auto pattern = std::make_unique<PatternFill>(context);
+            pattern->preset = OpcString(Text(record.attribute("prst")));
+            fill = std::move(pattern);
+            break;
+        }
+        case FillElement::Group:
+            fill = std::make_unique<Fill>(context, FillKind::Group);
+            break;
+        case FillElement::None:
+            fill = std::make_unique<Fill>(context, FillKind::None);
+            break;
+    }
+    record.handler = fill.get();
+    record.state = 0;
+    return fill;
+}
+
+bool Fill::resolveColor(Rgb&, const ThemeColorScheme*, const ColorMapping*) {
+    return false;
+}
+bool Fill::resolveSecondColor(Rgb&, const ThemeColorScheme*, const ColorMapping*) {
+    return false;
+}
+uint8_t Fill::alpha(const ThemeColorScheme*, const ColorMapping*) {
+    return 255;
+}
+int Fill::start(SaxElementRecord& record) {
+    record.skipContent();
+    return 1;
+}
+
+int SolidFill::start(SaxElementRecord& record) {
+    if (IsColorElement(record.localName())) {
+        color_.reset(CreateColorChoice(record));
+    } else {
+        record.skipContent();
+    }
+    return 1;
+}
+
+bool SolidFill::resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    return color_ && color_->resolve(color, scheme, mapping);
+}
+
+uint8_t SolidFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    if (!color_) return 255;
+    Rgb scratch;
+    color_->resolve(scratch, scheme, mapping);
+    return color_->alpha();
+}
+
+namespace {
+enum class GradientElement { StopList, Stop, Linear, Path, TileRect };
+constexpr SaxNameTable kGradientElements{{
+    SaxName<GradientElement>{"gsLst", GradientElement::StopList},
+    {"gs", GradientElement::Stop},
+    {"lin", GradientElement::Linear},
+    {"path", GradientElement::Path},
+    {"tileRect", GradientElement::TileRect},
+}};
+constexpr SaxNameTable kGradientPaths{{
+    SaxName<GradientPath>{"circle", GradientPath::Circle},
+    {"rect", GradientPath::Rect},
+    {"shape", GradientPath::Shape},
+}};
+constexpr uint32_t kInStop = 1;
+}  // namespace
+
+int GradientFill::start(SaxElementRecord& record) {
+    if (record.state == kInStop) {
+        if (current_ && IsColorElement(record.localName())) {
+            current_->color = std::make_unique<SolidFill>(context_);
+            current_->color->start(record);  // the colour element itself
+            return 1;
+        }
+        record.skipContent();
+        return 1;
+    }
+    switch (kGradientElements.lookup(record.localName()).value_or(GradientElement::TileRect)) {
+        case GradientElement::StopList:
+            break;
+        case GradientElement::Stop: {
+            const char* pos = record.attribute("pos");
+            stops.push_back({.position = pos ? StrToInt(pos) : 0, .color = nullptr});
+            current_ = &stops.back();
+            record.state = kInStop;
+            break;
+        }
+        case GradientElement::Linear:
+            if (const char* ang = record.attribute("ang")) angle = WholeDegrees(StrToInt(ang));
+            if (const char* s = record.attribute("scaled")) scaled = ParseXsdBoolean(s);
+            record.skipContent();
+            break;
+        case GradientElement::Path:
+            path = kGradientPaths.lookup(Text(record.attribute("path"))).value_or(GradientPath::Linear);
+            record.skipContent();
+            break;
+        case GradientElement::TileRect:
+            record.skipContent();
+            break;
+    }
+    return 1;
+}
+
+bool GradientFill::resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    for (GradientStop& stop : stops)
+        if (stop.color && stop.color->resolveColor(color, scheme, mapping)) return true;
+    return false;
+}
+
+uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    for (GradientStop& stop : stops)
+        if (stop.color && stop.color->color()) return stop.color->alpha(scheme, mapping);
+    return 255;
+}
+
+BlipFill::BlipFill(DrawingContext context, const char* part)
+    : Fill(context, FillKind::Picture), partName(Text(part)) {}
+
+namespace {
+enum class BlipElement { Blip, Luminance, SourceRect, Stretch, Tile, Other };
+constexpr SaxNameTable kBlipElements{{
+    SaxName<BlipElement>{"blip", BlipElement::Blip},
+    {"lum", BlipElement::Luminance},
+    {"srcRect", BlipElement::SourceRect},
+    {"stretch", BlipElement::Stretch},
+    {"tile", BlipElement::Tile},
+}};
+
+double Fraction(const SaxElementRecord& record, std::string_view name) {
+    const char* value = record.attribute(name);
+    return value ? StrToInt(value) / kFullPercent : 0.0;
+}
+}  // namespace
+
+int BlipFill::start(SaxElementRecord& record) {
+    switch (kBlipElements.lookup(record.localName()).value_or(BlipElement::Other)) {
+        case BlipElement::Blip:
+            if (const char* embed = record.attribute("r:embed")) {
+                relationshipId = OpcString(embed);
+            } else if (const char* link = record.attribute("r:link")) {
+                relationshipId = OpcString(link);
+                linked = true;
+            }
+            break;  // its effects (lum) are children
+        case BlipElement::Luminance:
+            if (const char* bright = record.attribute("bright")) brightness = StrToInt(bright) / 1000;
+            if (const char* contr = record.attribute("contrast")) contrast = StrToInt(contr) / 1000;
+            record.skipContent();
+            break;
+        case BlipElement::SourceRect:
+            source = {Fraction(record, "l"), Fraction(record, "t"), Fraction(record, "r"),
+                      Fraction(record, "b")};
+            record.skipContent();
+            break;
+        case BlipElement::Stretch:
+            stretched = true;
+            record.skipContent();
+            break;
+        case BlipElement::Tile:
+            tiled = true;
+            record.skipContent();
+            break;
+        case BlipElement::Other:
+            record.skipContent();
+            break;
+    }
+    return 1;
+}
+
+int PatternFill::start(SaxElementRecord& record) {
+    const std::string_view name = record.localName();
+    if (name == "fgClr") {
+        InstallColorHolder(context_, foreground, record);
+    } else if (name == "bgClr") {
+        InstallColorHolder(context_, background, record);
+    } else {
+        record.skipContent();
+    }
+    return 1;
+}
+
+bool PatternFill::resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    return foreground && foreground->resolveColor(color, scheme, mapping);
+}
+bool PatternFill::resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme,
+                                     const ColorMapping* mapping) {
+    return background && background->resolveColor(color, scheme, mapping);
+}
+uint8_t PatternFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {
+    return foreground ? foreground->alpha(scheme, mapping) : 255;
+}
+
+int FillList::start(SaxElementRecord& record) {
+    if (std::unique_ptr<Fill> fill = CreateFill(context_, record)) {
+        fills_.push_back(std::move(fill));
+    } else {
+        record.skipContent();
+    }
+    return 1;
+}
+
+Fill* FillList::at(int32_t index) const {
+    return index >= 0 && size_t(index) < fills_.size() ? fills_[size_t(index)].get() : nullptr;
+}
+
+}  // namespace kx

@@ -1,0 +1,133 @@
+// DrawingML fills: solid, gradient, picture, pattern, group and none.
+//
+// A fill element becomes one of these objects, which reads the element's content as its handler
+// and later answers the drawer's questions: its colour (or a pattern's two), whether that colour is
+// the placeholder colour, and its alpha. SolidFill also serves as the holder of a single colour
+// wherever one is kept (style references, gradient stops, pattern colours, theme slots).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/allocator.h"
+#include "ooxml/drawingml/color.h"
+#include "ooxml/opc/opc_uri.h"
+#include "ooxml/sax/sax_handler.h"
+
+namespace kx {
+
+class OpcPackage;
+// The package every DrawingML object is made for, handed on to what it creates.
+using DrawingContext = OpcPackage*;
+
+enum class FillKind : uint8_t { None = 0, Solid = 1, Picture = 2, Gradient = 3, Group = 4, Pattern = 5 };
+
+class Fill : public SaxHandler {
+  public:
+    Fill(DrawingContext context, FillKind kind) : context_(context), kind_(kind) {}
+    FillKind kind() const { return kind_; }
+
+    // The fill's (first) colour into `color`; false, leaving it, when the fill has none.
+    virtual bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping);
+    // A pattern's background colour; false for every other fill.
+    virtual bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping);
+    // 0..255, after the colour's alpha transform; a fill without colour is opaque.
+    virtual uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping);
+    virtual bool isPlaceholderColor() const { return false; }
+
+    int start(SaxElementRecord& record) override;
+
+  protected:
+    DrawingContext context_;
+
+  private:
+    FillKind kind_;
+};
+
+class SolidFill : public Fill {
+  public:
+    explicit SolidFill(DrawingContext context) : Fill(context, FillKind::Solid) {}
+    int start(SaxElementRecord& record) override;
+    bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    bool isPlaceholderColor() const override { return color_ && color_->isPlaceholderColor(); }
+    ColorChoice* color() const { return color_.get(); }
+
+  private:
+    std::unique_ptr<ColorChoice> color_;
+};
+
+struct GradientStop {
+    int32_t position = 0;  // 1000ths of a percent along the gradient
+    std::unique_ptr<SolidFill> color;
+};
+
+enum class GradientPath : uint8_t { Linear, Circle, Rect, Shape };
+
+class GradientFill : public Fill {
+  public:
+    explicit GradientFill(DrawingContext context) : Fill(context, FillKind::Gradient) {}
+    int start(SaxElementRecord& record) override;
+    bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+
+    Vector<GradientStop> stops;  // in document order
+    GradientPath path = GradientPath::Linear;
+    int32_t angle = 0;  // whole degrees of a linear gradient, 0..359
+    std::optional<bool> scaled, rotateWithShape;
+
+  private:
+    GradientStop* current_ = nullptr;
+};
+
+// The fractions of a picture that a crop or fill rectangle takes off each side.
+struct FractionRect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class BlipFill : public Fill {
+  public:
+    BlipFill(DrawingContext context, const char* partName);
+    int start(SaxElementRecord& record) override;
+
+    OpcString partName;        // the part whose relationships `relationshipId` names
+    OpcString relationshipId;  // r:embed, else r:link
+    bool linked = false;
+    FractionRect source;
+    bool tiled = false, stretched = false;
+    std::optional<int32_t> brightness, contrast;  // percent, from a lum effect
+};
+
+class PatternFill : public Fill {
+  public:
+    explicit PatternFill(DrawingContext context) : Fill(context, FillKind::Pattern) {}
+    int start(SaxElementRecord& record) override;
+    bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+
+    OpcString preset;  // the prst name, such as "pct50"
+    std::unique_ptr<SolidFill> foreground, background;
+};
+
+// Makes the fill object of a fill element and installs it for the element's content: solidFill,
+// gradFill, blipFill, pattFill, grpFill and noFill (a fill of kind None). Null, with the element
+// left alone, for any other element.
+std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& record);
+bool IsFillElement(std::string_view localName);
+
+// The fills of a list element, in document order: the theme's fill and background fill styles.
+class FillList : public SaxHandler {
+  public:
+    explicit FillList(DrawingContext context) : context_(context) {}
+    int start(SaxElementRecord& record) override;
+    Fill* at(int32_t index) const;
+    size_t size() const { return fills_.size(); }
+
+  private:
+    DrawingContext context_;
+    Vector<std::unique_ptr<Fill>> fills_;
+};
+
+}  // namespace kx

@@ -1,0 +1,51 @@
+// DrawingML lines (a:ln): width, fill, dash, cap, join and arrow heads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ooxml/drawingml/fill.h"
+
+namespace kx {
+
+struct LineEnd {
+    OpcString type;           // "triangle", "arrow" ...; empty when not given
+    OpcString width, length;  // "sm", "med", "lg"
+};
+
+class Line : public SaxHandler {
+  public:
+    explicit Line(DrawingContext context) : context_(context) {}
+    // Reads the ln element's own attributes; the object then takes its content.
+    void readAttributes(const SaxElementRecord& record);
+    int start(SaxElementRecord& record) override;
+
+    std::optional<int32_t> width;  // EMU
+    OpcString cap, compound, alignment;
+    std::unique_ptr<Fill> fill;  // null when the line names no fill
+    OpcString presetDash;        // "dash", "sysDot" ...
+    OpcString join;              // "round", "bevel", "miter"
+    LineEnd head, tail;
+
+  private:
+    DrawingContext context_;
+};
+
+// The theme's line styles, in document order.
+class LineStyleList : public SaxHandler {
+  public:
+    explicit LineStyleList(DrawingContext context) : context_(context) {}
+    int start(SaxElementRecord& record) override;
+    Line* at(int32_t index) const;
+    size_t size() const { return lines_.size(); }
+
+  private:
+    DrawingContext context_;
+    Vector<std::unique_ptr<Line>> lines_;
+};
+
+// The line of an ln element, installed for its content.
+std::unique_ptr<Line> CreateLine(DrawingContext context, SaxElementRecord& record);
+
+}  // namespace kx

@@ -1,0 +1,179 @@
+// A slide's shape tree read from a package: group coordinates in twips and theme colours, and
+// the themes of the corpus's presentations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ooxml/drawingml/shape_tree.h"
+#include "ooxml/drawingml/theme.h"
+#include "ooxml/engine_heap_fixture.h"
+#include "ooxml/opc/opc_package.h"
+#include "ooxml/opc/opc_part_access.h"
+#include "ooxml/zip_builder.h"
+#include "support/test_paths.h"
+
+namespace kx {
+namespace {
+
+constexpr const char* kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string Relationships(const std::string& id, const std::string& type, const std::string& target) {
+    return std::string(R"(<Relationships xmlns="x"><Relationship Id=")") + id + R"(" Type=")" +
+           kRelationships + type + R"(" Target=")" + target + R"("/></Relationships>)";
+}
+
+constexpr const char* kTheme = R"(<a:theme xmlns:a="a"><a:themeElements><a:clrScheme name="c">
+  <a:dk1><a:srgbClr val="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1>
+  <a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2>
+</a:clrScheme><a:fmtScheme name="f"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>
+  <a:solidFill><a:schemeClr val="phClr"><a:shade val="50000"/></a:schemeClr></a:solidFill></a:fillStyleLst></a:fmtScheme>
+</a:themeElements></a:theme>)";
+
+// Two nested groups; the inner one is turned a quarter. Values are EMU, 914400 to the inch.
+constexpr const char* kSlide = R"(<p:sld xmlns:p="p" xmlns:a="a"><p:cSld><p:spTree>
+  <p:nvGrpSpPr><p:cNvPr id="1" name=""/></p:nvGrpSpPr><p:grpSpPr/>
+  <p:grpSp><p:nvGrpSpPr><p:cNvPr id="2" name="outer"/></p:nvGrpSpPr>
+    <p:grpSpPr><a:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="1828800"/>
+      <a:chOff x="0" y="0"/><a:chExt cx="9999999" cy="9999999"/></a:xfrm></p:grpSpPr>
+    <p:sp><p:nvSpPr><p:cNvPr id="3" name="a"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr>
+      <p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:solidFill><a:schemeClr val="accent1"/></a:solidFill></p:spPr></p:sp>
+    <p:grpSp><p:nvGrpSpPr><p:cNvPr id="4" name="inner"/></p:nvGrpSpPr>
+      <p:grpSpPr><a:xfrm rot="5400000"><a:off x="2286000" y="2286000"/><a:ext cx="1828800" cy="914400"/>
+        <a:chOff x="0" y="0"/><a:chExt cx="1828800" cy="914400"/></a:xfrm></p:grpSpPr>
+      <p:sp><p:nvSpPr><p:cNvPr id="5" name="b" hidden="1"/><p:cNvSpPr/><p:nvPr><p:ph type="body" idx="2"/></p:nvPr></p:nvSpPr>
+        <p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm><a:solidFill><a:schemeClr val="accent2"><a:lumMod val="75000"/></a:schemeClr></a:solidFill></p:spPr>
+        <p:style><a:fillRef idx="2"><a:schemeClr val="accent1"/></a:fillRef></p:style></p:sp>
+    </p:grpSp>
+  </p:grpSp>
+</p:spTree></p:cSld></p:sld>)";
+
+// The slide's spTree, as a presentation reader holds it: the tree's own group is the root.
+class SlideTree : public SaxHandler {
+  public:
+    GroupNode tree{nullptr};
+    int start(SaxElementRecord& record) override {
+        if (record.localName() == "spTree") record.handler = &tree;
+        return 1;
+    }
+};
+
+struct Box {
+    int32_t x, y, cx, cy;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+Box BoxOf(const ShapeNode& node) {
+    const ShapeProperties& p = *node.properties();
+    return {p.x, p.y, p.cx, p.cy};
+}
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << b.x << "," << b.y << " " << b.cx << "x" << b.cy;
+}
+
+class DrawingSlideTest : public test::EngineHeapTest {
+  protected:
+    void TearDown() override {
+        package.reset();
+        test::EngineHeapTest::TearDown();
+    }
+    std::string bytes;
+    std::unique_ptr<OpcPackage> package;
+};
+
+TEST_F(DrawingSlideTest, NestedRotatedGroupsGiveBoxesInTwipsAndThemeColours) {
+    bytes = test::PackageFixture(
+                "ppt/presentation.xml",
+                {
+                    {.name = "ppt/presentation.xml", .data = R"(<p:presentation xmlns:p="p"/>)"},
+                    {.name = "ppt/_rels/presentation.xml.rels",
+                     .data = Relationships("rId1", "slideMaster", "slideMasters/slideMaster1.xml")},
+                    {.name = "ppt/slideMasters/slideMaster1.xml", .data = R"(<p:sldMaster xmlns:p="p"/>)"},
+                    {.name = "ppt/slideMasters/_rels/slideMaster1.xml.rels",
+                     .data = Relationships("rId1", "theme", "../theme/theme1.xml")},
+                    {.name = "ppt/theme/theme1.xml", .data = kTheme},
+                    {.name = "ppt/slides/slide1.xml", .data = kSlide},
+                })
+                .build();
+    package = std::make_unique<OpcPackage>();
+    ASSERT_TRUE(
+        OpcOpenPackageFromMemory(*package, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
+
+    ThemePartHolder holder{.package = package.get(), .reader = nullptr};
+    ASSERT_TRUE(ReadMasterTheme(holder, "rId1"));
+    const ThemeColorScheme& scheme = holder.reader->colorScheme();
+
+    SlideTree slide;
+    ASSERT_TRUE(OpcParsePartByName(*package, {.handler = &slide}, "ppt/slides/slide1.xml"));
+    ASSERT_EQ(slide.tree.children().size(), 1u);
+    ShapeNode& outer = *slide.tree.children()[0];
+    outer.resolveCoordinates(nullptr);
+
+    // The outer group's child box becomes the union of its members (the inner group standing
+    // turned), 3657600 EMU square, so members scale by a half into the group's 2 inches.
+    ASSERT_EQ(outer.kind(), ShapeNodeKind::Group);
+    const auto& members = static_cast<GroupNode&>(outer).children();
+    ASSERT_EQ(members.size(), 2u);
+    ShapeNode& a = *members[0];
+    ShapeNode& inner = *members[1];
+    ASSERT_EQ(inner.kind(), ShapeNodeKind::Group);
+    ShapeNode& b = *static_cast<GroupNode&>(inner).children()[0];
+    EXPECT_EQ(BoxOf(outer), (Box{1440, 1440, 2880, 2880}));
+    EXPECT_EQ(BoxOf(a), (Box{1440, 1440, 720, 720}));
+    EXPECT_EQ(BoxOf(inner), (Box{3600, 2880, 720, 1440}));
+    EXPECT_EQ(inner.properties()->rotation, 90);
+    EXPECT_EQ(BoxOf(b), (Box{3600, 2880, 720, 1440}));
+
+    Rgb color;
+    ASSERT_NE(a.properties()->fill, nullptr);
+    EXPECT_TRUE(a.properties()->fill->resolveColor(color, &scheme, nullptr));
+    EXPECT_EQ(color, (Rgb{0x4F, 0x81, 0xBD}));
+    EXPECT_TRUE(b.properties()->fill->resolveColor(color, &scheme, nullptr));
+    EXPECT_EQ(color, (Rgb{144, 60, 57}));
+
+    // The style's fill reference: the theme's second fill style over the reference's colour.
+    const StyleMatrixRef* fillRef = b.style()->find(StyleRefKind::Fill);
+    ASSERT_NE(fillRef, nullptr);
+    Fill* style = holder.reader->fillStyleAt(StyleMatrixEntry(fillRef->index));
+    ASSERT_NE(style, nullptr);
+    ASSERT_TRUE(style->isPlaceholderColor());
+    Rgb base;
+    ASSERT_TRUE(fillRef->color->resolveColor(base, &scheme, nullptr));
+    EXPECT_TRUE(style->resolveColor(base, &scheme, nullptr));
+    EXPECT_EQ(base, (Rgb{0x27, 0x40, 0x5E}));
+
+    EXPECT_TRUE(b.isHidden());
+    ASSERT_TRUE(b.hasPlaceholder());
+    EXPECT_EQ(b.nonVisual().placeholder->type, PlaceholderType::Body);
+    EXPECT_EQ(b.nonVisual().placeholder->index, 2);
+    EXPECT_EQ(b.nonVisual().id, 5);
+    EXPECT_FALSE(ReadMasterTheme(holder, "rId9"));
+}
+
+TEST_F(DrawingSlideTest, CorpusThemesParseCleanly) {
+    const auto corpus = test::CorpusDir();
+    if (!corpus || !std::filesystem::is_directory(*corpus / "pptx")) GTEST_SKIP() << "no corpus";
+    int themes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(*corpus / "pptx")) {
+        if (entry.path().extension() != ".pptx") continue;
+        package = std::make_unique<OpcPackage>();
+        if (!OpcOpenPackage(*package, entry.path().c_str())) continue;  // the package tests judge these
+        for (int i = 1; i < 64; ++i) {
+            const std::string name = "ppt/theme/theme" + std::to_string(i) + ".xml";
+            if (!OpcHasZipEntry(*package, name)) continue;
+            ThemePartReader theme(package.get());
+            EXPECT_TRUE(OpcParsePartByName(*package, {.handler = &theme}, name))
+                << entry.path() << " " << name;
+            Rgb dark{1, 2, 3};
+            EXPECT_TRUE(theme.colorScheme().resolve("tx1", dark, nullptr)) << entry.path() << " " << name;
+            EXPECT_NE(theme.fillStyleAt(0), nullptr) << entry.path() << " " << name;
+            EXPECT_NE(theme.lineStyleAt(0), nullptr) << entry.path() << " " << name;
+            ++themes;
+        }
+        package.reset();
+    }
+    EXPECT_GT(themes, 0);
+}
+
+}  // namespace
+}  // namespace kx

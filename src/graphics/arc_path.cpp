@@ -14,6 +14,7 @@ constexpr double kTwoPi = 2 * kPi;
 constexpr double kEndTolerance = 1.0 / 8;
 // The tolerance of the step rule: the chord may stray an eighth of a pixel from the ellipse.
 constexpr double kChordTolerance = 0.125;
+constexpr double kHugeAngle = 1e6;
 
 double Distance(double ax, double ay, double bx, double by) {
     return MathSqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
@@ -58,12 +59,10 @@ void ArcPath::Init(double x, double y, double rx, double ry, double start, doubl
 }
 
 void ArcPath::SetAngles(double start, double end) {
-    firstX_ = firstY_ = lastX_ = lastY_ = 0;
     Normalize(start, end);
 }
 
 void ArcPath::Normalize(double start, double end) {
-    initialized_ = true;
     empty_ = !AllFinite({x_, y_, rx_, ry_, start, end, scale_});
     if (empty_) {
         start_ = end_ = 0;
@@ -72,19 +71,21 @@ void ArcPath::Normalize(double start, double end) {
     }
     const double ra = std::fmin((std::fabs(rx_) + std::fabs(ry_)) / 2, kMaxArcRadius);
     da_ = 2 * MathAcos(ra / (ra + kChordTolerance / scale_));
-    // The whole turns are added at once rather than one by one, so a huge angle costs no time;
-    // the loops that follow only settle the last rounding.
+    // Angles so large that a turn is below their precision only say "somewhere on the ellipse".
+    if (std::fabs(start) > kHugeAngle || std::fabs(end) > kHugeAngle) {
+        start = std::fmod(start, kTwoPi);
+        end = std::fmod(end, kTwoPi);
+    }
+    // The whole turns are added at once rather than one by one, so a large angle costs no time;
+    // the loop that follows only settles the last rounding.
     double& low = ccw_ ? start : end;
     double& high = ccw_ ? end : start;
     if (high < low) high += std::ceil((low - high) / kTwoPi) * kTwoPi;
     while (high < low)
         high += kTwoPi;
-    const double turns = std::floor((high - low) / kTwoPi);
-    if (turns > kMaxArcTurns) {
-        double excess = turns - kMaxArcTurns;
-        excess += std::fmod(excess, 2.0);
-        high -= excess * kTwoPi;
-    }
+    // More turns than can be told apart: keep the parity, which decides what a fill covers.
+    if (high - low > kMaxArcTurns * kTwoPi)
+        high = low + std::fmod(high - low, 2 * kTwoPi) + (kMaxArcTurns & ~1) * kTwoPi;
     if (!ccw_) da_ = -da_;
     start_ = start;
     end_ = end;
@@ -118,7 +119,7 @@ void ArcPath::StartFromPoint(double* px, double* py) {
     fromX_ = *px;
     fromY_ = *py;
     fromPoint_ = true;
-    PointAt(end_, px, py);
+    if (!empty_) PointAt(end_, px, py);
 }
 
 void ArcPath::Rewind(unsigned) {
@@ -129,8 +130,8 @@ void ArcPath::Rewind(unsigned) {
 
 unsigned ArcPath::Vertex(double* x, double* y) {
     if (centrePending_) {
-        *x = lastX_ = x_;
-        *y = lastY_ = y_;
+        *x = x_;
+        *y = y_;
         centrePending_ = false;
         return kArcLineTo;
     }
@@ -138,12 +139,8 @@ unsigned ArcPath::Vertex(double* x, double* y) {
     if (state_ == State::Further && Reached(angle_)) {
         PointAt(end_, x, y);
         state_ = State::Done;
-        if (pie_ && !fromPoint_) {
-            centrePending_ = true;
-        } else {
-            lastX_ = *x;
-            lastY_ = *y;
-        }
+        // A pie returns to its centre.
+        centrePending_ = pie_ && !fromPoint_;
         return kArcLineTo;
     }
     const bool first = state_ == State::First;
@@ -156,10 +153,6 @@ unsigned ArcPath::Vertex(double* x, double* y) {
     } else {
         PointAt(angle_, x, y);
         angle_ += da_;
-    }
-    if (first) {
-        firstX_ = *x;
-        firstY_ = *y;
     }
     state_ = State::Further;
     return first ? kArcMoveTo : kArcLineTo;

@@ -8,9 +8,9 @@
 // figure itself.
 //
 // Hostile input stays bounded: a non-finite centre, radius or angle gives an empty figure, the step
-// never becomes finer than a radius of kMaxArcRadius would ask for, and a sweep of more than
-// kMaxArcTurns whole turns is reduced by an even number of turns (which paints the same pixels under
-// either fill rule).
+// never becomes finer than a radius of kMaxArcRadius would ask for, angles too large to tell a turn
+// apart are taken modulo a turn, and a sweep of more than kMaxArcTurns whole turns is reduced by an
+// even number of turns (which paints the same pixels under either fill rule).
 #pragma once
 
 #include <cstdint>
@@ -97,15 +97,12 @@ class ArcPath {
     double scale_ = 1.0;
     double da_ = 0;
     bool ccw_ = false;
-    bool initialized_ = false;
     bool empty_ = false;  // refused geometry: no vertices at all
     State state_ = State::Done;
     bool pie_ = false;
     bool centrePending_ = false;
     double fromX_ = 0, fromY_ = 0;
     bool fromPoint_ = false;
-    double firstX_ = 0, firstY_ = 0;
-    double lastX_ = 0, lastY_ = 0;
     double segmentEndX_ = 0, segmentEndY_ = 0;
 };
 

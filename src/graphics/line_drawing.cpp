@@ -75,9 +75,14 @@ void AddCompoundStrokes(DeviceContext& dc, int32_t lineStyle, const CompoundSubL
                         const DashArray* dashes, const agg::trans_affine& m) {
     auto strokeOf = [&](std::initializer_list<int> which, double width) {
         agg::path_storage path;
+        double box[4];
+        VisibleStrokeBox(dc, m, width, box);
         for (int i : which) {
-            path.move_to(lines[i].x0, lines[i].y0);
-            path.line_to(lines[i].x1, lines[i].y1);
+            double a[2] = {lines[i].x0, lines[i].y0}, b[2] = {lines[i].x1, lines[i].y1};
+            // Solid sub-lines are cut to what can be seen, as single lines are.
+            if (!dashes && !ClipSegment(a, b, box)) continue;
+            path.move_to(a[0], a[1]);
+            path.line_to(b[0], b[1]);
         }
         AddStroke(dc, path, StrokeSpec{.width = width, .cap = agg::butt_cap, .dashes = dashes}, m);
     };

@@ -138,7 +138,9 @@ void SnappedStrokeGenerator::Join(const agg::vertex_dist& v0, const agg::vertex_
                                   const agg::vertex_dist& v2, double len1, double len2) {
     out_.remove_all();
     stroker_.calc_join(out_, v0, v1, v2, len1, len2);
-    if (pixelSnap_ && AxisAligned(v0, v1)) SnapOutput(0);
+    // Both segments must lie on the grid: snapping where a straight edge meets a curve would tilt the
+    // edge by the snap.
+    if (pixelSnap_ && AxisAligned(v0, v1) && AxisAligned(v1, v2)) SnapOutput(0);
 }
 
 unsigned SnappedStrokeGenerator::vertex(double* x, double* y) {

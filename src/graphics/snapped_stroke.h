@@ -2,7 +2,7 @@
 // thin horizontal and vertical strokes.
 //
 // When the width is at most one pixel, or its whole part is odd, the caps of a horizontal or vertical
-// segment and the joins that follow one are put on the pixel grid (each coordinate rounded to 1/256
+// segment and the joins between two such segments are put on the pixel grid (each coordinate rounded to 1/256
 // pixel, then taken down to the whole pixel), so a one-pixel line covers one pixel row at full
 // coverage instead of two rows at half. Round caps of such segments are rebuilt from snapped values
 // and cover no more than a butt cap at one pixel. Everything else is the stock geometry.

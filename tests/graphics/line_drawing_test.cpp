@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "drawing_sheet.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
+#include "sheet_writer.h"
 
 namespace kx {
 namespace {

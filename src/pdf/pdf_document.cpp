@@ -1,0 +1,108 @@
+#include "pdf/pdf_document.h"
+
+#include <ErrorCodes.h>
+#include <PDFDoc.h>
+
+#include <cstring>
+#include <optional>
+
+#include "pdf/pdf_file_stream.h"
+#include "pdf/pdf_font_engine.h"
+#include "pdf/pdf_globals.h"
+
+namespace kx {
+namespace {
+
+std::optional<GooString> PasswordOf(const char* password) {
+    if (!password || !*password) return std::nullopt;
+    return GooString(password);
+}
+
+std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const char* password) {
+    PdfFileStream* stream = PdfFileStream::Open(path);
+    if (!stream) return nullptr;
+    const auto secret = PasswordOf(password);
+    return std::make_unique<PDFDoc>(stream, secret, secret);
+}
+
+bool Readable(PDFDoc& doc) {
+    return doc.isOk() && doc.getNumPages() > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<PdfDocument> PdfDocument::Open(const char* path, const char* password, int* error) {
+    EnsurePdfGlobalParams();
+    *error = kPdfUnreadable;
+    std::unique_ptr<PDFDoc> doc = OpenPdfDoc(path, password);
+    if (!doc) return nullptr;
+    const bool encrypted = !doc->isOk() && doc->getErrorCode() == errEncrypted;
+    if (!encrypted && !Readable(*doc)) return nullptr;
+    *error = encrypted ? kPdfPasswordNeeded : kPdfNoError;
+    return std::unique_ptr<PdfDocument>(new PdfDocument(path, std::move(doc), encrypted));
+}
+
+PdfDocument::PdfDocument(const char* path, std::unique_ptr<PDFDoc> doc, bool needsPassword)
+    : path_(new char[std::strlen(path) + 1]), needsPassword_(needsPassword) {
+    std::strcpy(path_.get(), path);
+    install(std::move(doc));
+}
+
+PdfDocument::~PdfDocument() {
+    fonts_.reset();
+}
+
+void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
+    fonts_.reset();
+    doc_ = std::move(doc);
+    fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
+}
+
+int PdfDocument::unlock(const char* password) {
+    if (!needsPassword_) return kPdfNoError;
+    if (!password || !*password) return kPdfPasswordNeeded;
+    std::unique_ptr<PDFDoc> doc = OpenPdfDoc(path_.get(), password);
+    if (!doc || !doc->isOk()) return kPdfPasswordNeeded;
+    if (!Readable(*doc)) return kPdfUnreadable;
+    install(std::move(doc));
+    needsPassword_ = false;
+    return kPdfNoError;
+}
+
+int PdfDocument::pageCount() const {
+    return needsPassword_ ? 0 : doc_->getNumPages();
+}
+
+int PdfDocument::pageIndexFor(int number) const {
+    const int count = pageCount();
+    if (number < 1) return 0;
+    return (number > count ? count : number) - 1;
+}
+
+PdfRotation PdfDocument::rotation(int index) const {
+    if (index < 0 || index >= pageCount()) return PdfRotation::None;
+    switch (doc_->getPageRotate(index + 1)) {
+        case 90:
+            return PdfRotation::Rotate90;
+        case 180:
+            return PdfRotation::Rotate180;
+        case 270:
+            return PdfRotation::Rotate270;
+        default:
+            return PdfRotation::None;
+    }
+}
+
+bool PdfDocument::isQuarterTurned(int index) const {
+    const PdfRotation turn = rotation(index);
+    return turn == PdfRotation::Rotate90 || turn == PdfRotation::Rotate270;
+}
+
+PdfPageSize PdfDocument::pageSize(int index) const {
+    if (index < 0 || index >= pageCount()) return {};
+    const double width = doc_->getPageCropWidth(index + 1), height = doc_->getPageCropHeight(index + 1);
+    if (isQuarterTurned(index)) return {height, width};
+    return {width, height};
+}
+
+}  // namespace kx

@@ -1,0 +1,65 @@
+// An open PDF document: poppler's document over the engine's file functions, its password state
+// and its fonts. Pages are numbered from 0 here; poppler's own numbers start at 1.
+//
+// An encrypted document stays open without a usable catalog until unlock() accepts a password;
+// every page operation first asks needsPassword().
+#pragma once
+
+#include <memory>
+
+class PDFDoc;
+
+namespace kx {
+
+class PdfFontEngine;
+
+// Error words of the PDF reader.
+enum PdfError : int {
+    kPdfNoError = 0,
+    kPdfLowMemory = -1,
+    kPdfUnreadable = -4,  // not a PDF poppler can read, or one without pages
+    kPdfPasswordNeeded = -5,
+};
+
+// /Rotate as the view reads it; the quarter turns are Rotate90 and Rotate270.
+enum class PdfRotation : int { Rotate90 = 0, None = 1, Rotate270 = 2, Rotate180 = 3 };
+
+struct PdfPageSize {
+    double width = 0, height = 0;  // points, the page's rotation applied
+};
+
+class PdfDocument {
+  public:
+    // Null with *error set when the file cannot be read. An encrypted file opens with
+    // needsPassword() set unless `password` (may be null or empty) already fits.
+    static std::unique_ptr<PdfDocument> Open(const char* path, const char* password, int* error);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    bool needsPassword() const { return needsPassword_; }
+    // 0 once the document is readable; kPdfPasswordNeeded while no given password fits.
+    int unlock(const char* password);
+
+    int pageCount() const;
+    // The page the frame means by a 1-based number: 1 below the range, the last page above it.
+    int pageIndexFor(int number) const;
+    PdfRotation rotation(int index) const;
+    bool isQuarterTurned(int index) const;
+    // The crop box, exchanged for quarter turns.
+    PdfPageSize pageSize(int index) const;
+
+    PDFDoc& doc() { return *doc_; }
+    PdfFontEngine& fonts() { return *fonts_; }
+
+  private:
+    PdfDocument(const char* path, std::unique_ptr<PDFDoc> doc, bool needsPassword);
+    void install(std::unique_ptr<PDFDoc> doc);
+
+    std::unique_ptr<char[]> path_;
+    std::unique_ptr<PDFDoc> doc_;
+    std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
+    bool needsPassword_;
+};
+
+}  // namespace kx

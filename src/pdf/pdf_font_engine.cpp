@@ -1,0 +1,254 @@
+#include "pdf/pdf_font_engine.h"
+
+#include <GfxFont.h>
+#include <cairo-ft.h>
+#include <fofi/FoFiTrueType.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "base/file_handle.h"
+#include "pdf/pdf_font.h"
+#include "pdf/pdf_font_config.h"
+#include "pdf/pdf_type3_font.h"
+
+namespace kx {
+namespace {
+
+constexpr int kCodesPerSimpleFont = 256;
+
+// cairo keeps faces (and the FreeType faces under them) in its caches after the engine has let
+// them go, so their library lives for the whole process.
+FT_Library PdfFontLibrary() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+// A face's font program, freed with the cairo face that draws it.
+struct FaceData {
+    FT_Face face = nullptr;
+    std::vector<unsigned char> bytes;
+};
+const cairo_user_data_key_t kFaceDataKey{};
+
+void DestroyFaceData(void* data) {
+    auto* faceData = static_cast<FaceData*>(data);
+    FT_Done_Face(faceData->face);
+    delete faceData;
+}
+
+std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path) {
+    FileHandle* file = FileOpen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[64 * 1024];
+    for (int64_t got; (got = FileRead(file, chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    FileClose(file);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
+struct CairoFace {
+    cairo_font_face_t* face = nullptr;
+    FT_Face ftFace = nullptr;
+};
+
+// Opens the program with FreeType and wraps it for cairo; the bytes move into the face.
+std::optional<CairoFace> MakeCairoFace(std::vector<unsigned char> bytes, int loadFlags, unsigned synthesize) {
+    FT_Library library = PdfFontLibrary();
+    if (!library) return std::nullopt;
+    auto data = std::make_unique<FaceData>();
+    data->bytes = std::move(bytes);
+    if (FT_New_Memory_Face(library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
+                           &data->face) != 0)
+        return std::nullopt;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(data->face, loadFlags);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        FT_Done_Face(data->face);
+        return std::nullopt;
+    }
+    FaceData* owned = data.get();
+    if (cairo_font_face_set_user_data(face, &kFaceDataKey, owned, DestroyFaceData) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        FT_Done_Face(data->face);
+        return std::nullopt;
+    }
+    data.release();
+    unsigned flags = 0;
+    if (synthesize & kPdfBold) flags |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if (synthesize & kPdfItalic) flags |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+    if (flags) cairo_ft_font_face_set_synthesize(face, flags);
+    return CairoFace{face, owned->face};
+}
+
+std::vector<int> TakeGidMap(int* map, int length) {
+    std::vector<int> table;
+    if (map && length > 0) table.assign(map, map + length);
+    gfree(map);
+    return table;
+}
+
+std::vector<int> CodesByGlyphName(Gfx8BitFont* font, FT_Face face) {
+    std::vector<int> table(kCodesPerSimpleFont, 0);
+    char** encoding = font->getEncoding();
+    for (int code = 0; code < kCodesPerSimpleFont; ++code)
+        if (encoding[code]) table[code] = static_cast<int>(FT_Get_Name_Index(face, encoding[code]));
+    return table;
+}
+
+// A TrueType program's table: through its cmap for simple fonts, through the collection's
+// Unicode mapping for CID fonts without their own map.
+std::vector<int> TrueTypeTable(GfxFont* font, const std::vector<unsigned char>& bytes) {
+    auto trueType = FoFiTrueType::make(bytes.data(), static_cast<int>(bytes.size()), 0);
+    if (!trueType) return {};
+    if (!font->isCIDFont())
+        return TakeGidMap(static_cast<Gfx8BitFont*>(font)->getCodeToGIDMap(trueType.get()),
+                          kCodesPerSimpleFont);
+    int length = 0;
+    int* map = static_cast<GfxCIDFont*>(font)->getCodeToGIDMap(trueType.get(), &length);
+    return TakeGidMap(map, length);
+}
+
+std::vector<int> OwnCidMap(GfxFont* font) {
+    auto* cid = static_cast<GfxCIDFont*>(font);
+    if (!cid->getCIDToGID() || cid->getCIDToGIDLen() == 0) return {};
+    return {cid->getCIDToGID(), cid->getCIDToGID() + cid->getCIDToGIDLen()};
+}
+
+// The table of an embedded program, by the kind poppler found it to be.
+std::vector<int> EmbeddedTable(GfxFont* font, GfxFontType type, const std::vector<unsigned char>& bytes,
+                               FT_Face face) {
+    switch (type) {
+        case fontType1:
+        case fontType1C:
+        case fontType1COT:
+            return CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face);
+        case fontTrueType:
+        case fontTrueTypeOT: {
+            std::vector<int> table = TrueTypeTable(font, bytes);
+            return table.empty() ? CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face) : table;
+        }
+        case fontCIDType0:
+        case fontCIDType0C:
+        case fontCIDType0COT:
+            // FreeType addresses the glyphs of a CID-keyed program by CID.
+            return OwnCidMap(font);
+        case fontCIDType2:
+        case fontCIDType2OT: {
+            std::vector<int> table = OwnCidMap(font);
+            return table.empty() ? TrueTypeTable(font, bytes) : table;
+        }
+        default:
+            return {};
+    }
+}
+
+std::string FontName(GfxFont* font) {
+    const auto& name = font ? font->getName() : std::nullopt;
+    return name ? *name : std::string();
+}
+
+}  // namespace
+
+PdfFontEngine::PdfFontEngine(PDFDoc* doc) : doc_(doc) {}
+PdfFontEngine::~PdfFontEngine() = default;
+
+PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) {
+    // A Type 3 glyph that shows Type 3 text would reenter cairo's lock on its own font.
+    if (!font || (font->getType() == fontType3 && InsideType3Glyph())) return nullptr;
+    const Ref ref = *font->getID();
+    auto hit =
+        std::find_if(cache_.begin(), cache_.end(), [&](const auto& f) { return f->matches(ref, printing); });
+    if (hit != cache_.end()) {
+        std::rotate(cache_.begin(), hit, hit + 1);
+        return cache_.front().get();
+    }
+    std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
+                                                                 : makeFreeTypeFont(font, xref);
+    (void)catalog;
+    if (!made) return nullptr;
+    if (cache_.size() == kCacheSize) cache_.pop_back();
+    cache_.insert(cache_.begin(), std::move(made));
+    return cache_.front().get();
+}
+
+std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xref) {
+    Ref embedded;
+    if (font->getEmbeddedFontID(&embedded)) {
+        std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
+        if (!program || program->empty()) return nullptr;
+        const std::vector<unsigned char> bytes = *program;
+        auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
+        if (!face) return nullptr;
+        return std::make_unique<PdfFont>(PdfFont::Parts{
+            .ref = *font->getID(),
+            .face = face->face,
+            .ftFace = face->ftFace,
+            .codeToGid = EmbeddedTable(font, font->getType(), bytes, face->ftFace),
+            .type3 = false,
+            .printing = false,
+            .substitute = false,
+            .baseFont = false,
+        });
+    }
+    const PdfFontEntry& entry = FindPdfFontEntry(FontName(font));
+    auto made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP);
+    if (made) made->prepareFor(FontName(font), SubstituteTable(font, made->ftFace()));
+    return made;
+}
+
+std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry,
+                                                       int loadFlags) {
+    auto bytes = ReadWholeFile(PdfFontEntryPath(entry));
+    if (!bytes) return nullptr;
+    auto face = MakeCairoFace(std::move(*bytes), loadFlags, entry.synthetic ? entry.style : 0);
+    if (!face) return nullptr;
+    return std::make_unique<PdfFont>(PdfFont::Parts{
+        .ref = font ? *font->getID() : Ref{-1, -1},
+        .face = face->face,
+        .ftFace = face->ftFace,
+        .codeToGid = {},
+        .type3 = false,
+        .printing = false,
+        .substitute = true,
+        .baseFont = entry.baseFont,
+    });
+}
+
+// A substitute face is a TrueType file: its glyphs are found through its cmap.
+std::vector<int> PdfFontEngine::SubstituteTable(GfxFont* font, FT_Face face) {
+    if (!font || !face || !face->stream) return {};
+    const auto* base = static_cast<const unsigned char*>(face->stream->base);
+    if (!base) return {};
+    const std::vector<unsigned char> bytes(base, base + face->stream->size);
+    std::vector<int> table = TrueTypeTable(font, bytes);
+    if (table.empty() && !font->isCIDFont()) table = CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face);
+    return table;
+}
+
+PdfCairoFont* PdfFontEngine::getStyleSubstitute(GfxFont* font, PdfCairoFont* current) {
+    unsigned style = kPdfRegular;
+    if (font) style = NormalizePdfFontName(FontName(font)).style();
+    (void)current;
+    std::unique_ptr<PdfFont>& slot = substitutes_[style];
+    if (!slot)
+        slot = makeSubstitute(nullptr, BasePdfFontEntry(style), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (!slot) return nullptr;
+    const std::string name = FontName(font);
+    if (font && slot->preparedFor() != name) slot->prepareFor(name, SubstituteTable(font, slot->ftFace()));
+    return slot.get();
+}
+
+void PdfFontEngine::dropPageFonts() {
+    std::erase_if(cache_, [](const auto& font) { return font->isType3(); });
+}
+
+}  // namespace kx

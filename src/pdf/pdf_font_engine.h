@@ -1,0 +1,49 @@
+// The fonts of one open PDF document as cairo faces: embedded programs (Type 1, CFF, TrueType and
+// their OpenType wrappings, CID-keyed or not), substitutes from the font configuration for fonts
+// that are not embedded, and Type 3 fonts as cairo user fonts. Fonts other than Type 3 live as
+// long as the document, so that an embedded program is decoded once however many pages use it;
+// Type 3 fonts borrow their page's font objects and are dropped when a page has been drawn.
+#pragma once
+
+#include <Object.h>
+
+#include <memory>
+#include <vector>
+
+#include "pdf/cairo_font.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+class PDFDoc;
+
+namespace kx {
+
+class PdfFont;
+struct PdfFontEntry;
+
+class PdfFontEngine final : public PdfCairoFontEngine {
+  public:
+    explicit PdfFontEngine(PDFDoc* doc);
+    ~PdfFontEngine() override;
+    PdfFontEngine(const PdfFontEngine&) = delete;
+    PdfFontEngine& operator=(const PdfFontEngine&) = delete;
+
+    PdfCairoFont* getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) override;
+    PdfCairoFont* getStyleSubstitute(GfxFont* font, PdfCairoFont* current) override;
+
+    // Forgets the fonts that point into a page's objects (Type 3 fonts); call after each page.
+    void dropPageFonts();
+
+    // At most this many fonts are kept; the least recently used goes first.
+    static constexpr size_t kCacheSize = 64;
+
+  private:
+    std::unique_ptr<PdfFont> makeFreeTypeFont(GfxFont* font, XRef* xref);
+    std::unique_ptr<PdfFont> makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags);
+    static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
+
+    PDFDoc* doc_;
+    std::vector<std::unique_ptr<PdfFont>> cache_;  // most recently used first
+    std::unique_ptr<PdfFont> substitutes_[4];
+};
+
+}  // namespace kx

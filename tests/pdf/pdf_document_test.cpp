@@ -1,0 +1,382 @@
+// Opening PDF files, their passwords and pages, their text and outline, and drawing them into an
+// RGB565 view, through the entry points the frame calls.
+#include "pdf/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "base/fault_injection.h"
+#include "base/heap.h"
+#include "base/task.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
+#include "ooxml/engine_heap_fixture.h"
+#include "pdf/pdf_fixture.h"
+#include "pdf/pdf_font_config.h"
+#include "pdf/pdf_outline.h"
+#include "pdf/pdf_render.h"
+#include "pdf/pdf_text.h"
+#include "support/scratch_folder.h"
+#include "support/test_paths.h"
+
+namespace kx {
+namespace {
+
+using test::MakePdf;
+
+// A document of the given page objects (each "<< ... >>" without /Type and /Parent) and extra
+// objects, numbered from 3 on: pages first, then the extras, then the contents of each page.
+std::string MakeDocument(const std::vector<std::string>& pages, const std::vector<std::string>& contents,
+                         const std::vector<std::string>& extras = {}, const std::string& catalogExtra = "") {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>", ""};
+    std::string kids;
+    const int firstContent = 3 + static_cast<int>(pages.size() + extras.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        kids += std::to_string(3 + i) + " 0 R ";
+        std::string page = pages[i];
+        page.insert(2, " /Type /Page /Parent 2 0 R /Contents " + std::to_string(firstContent + i) + " 0 R ");
+        objects.push_back(page);
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    objects.insert(objects.end(), extras.begin(), extras.end());
+    for (const std::string& content : contents)
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+class PdfDocumentTest : public test::EngineHeapTest {
+  protected:
+    std::unique_ptr<PdfDocument> open(const std::string& bytes, int* error = nullptr,
+                                      const char* password = "") {
+        int ignored = 0;
+        return PdfDocument::Open(folder_.Write("doc" + std::to_string(files_++) + ".pdf", bytes).c_str(),
+                                 password, error ? error : &ignored);
+    }
+    test::ScratchFolder folder_;
+    int files_ = 0;
+};
+
+// An RGB565 view of a page drawn at 72 dpi.
+struct View {
+    int width, height;
+    std::vector<uint16_t> pixels;
+    View(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0x1234) {}
+    PdfRgb565Target target() { return {pixels.data(), width, width, height}; }
+    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+constexpr uint16_t kWhite565 = 0xFFFF, kRed565 = 0xF800, kBlue565 = 0x001F;
+
+TEST(PdfFontName, Normalizes) {
+    const struct {
+        const char* name;
+        const char* normalized;
+        bool bold, italic;
+    } cases[] = {
+        {"Arial,BoldItalic", "Arial", true, true},
+        {"TimesNewRomanPS-BoldMT", "TimesNewRoman", true, false},
+        {"MingLiU", "MS Gothic", false, false},
+        {"Helvetica-Oblique", "Helvetica", false, true},
+        {"Courier-BoldOblique", "Courier", true, true},
+        {"MT", "", false, false},
+    };
+    for (const auto& c : cases) {
+        const NormalizedFontName n = NormalizePdfFontName(c.name);
+        EXPECT_EQ(n.name, c.normalized) << c.name;
+        EXPECT_EQ(n.bold, c.bold) << c.name;
+        EXPECT_EQ(n.italic, c.italic) << c.name;
+    }
+    EXPECT_STREQ(FindPdfFontEntry("Courier-Bold").file, "LiberationMono-Bold.ttf");
+    EXPECT_STREQ(FindPdfFontEntry("Times-Roman").file, "LiberationSerif-Regular.ttf");
+    EXPECT_STREQ(FindPdfFontEntry("Arial").name, "BaseFont");
+    EXPECT_STREQ(FindPdfFontEntry("Times,Italic").file, "LiberationSerif-Italic.ttf");
+    EXPECT_STREQ(FindPdfFontEntry("Helvetica-Bold").file, "LiberationSans-Bold.ttf");
+}
+
+TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {
+    const std::string noPages = MakeDocument({}, {});
+    for (const std::string& bytes : {std::string("not a pdf at all"), std::string(), noPages}) {
+        int error = 0;
+        EXPECT_EQ(open(bytes, &error), nullptr);
+        EXPECT_EQ(error, kPdfUnreadable);
+    }
+    int error = 0;
+    EXPECT_EQ(PdfDocument::Open((folder_ / "missing.pdf").c_str(), "", &error), nullptr);
+    EXPECT_EQ(error, kPdfUnreadable);
+}
+
+TEST_F(PdfDocumentTest, PagesAreClampedAndTurned) {
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 200 100] >>", "<< /MediaBox [0 0 200 100] /Rotate 90 >>",
+                                  "<< /MediaBox [0 0 200 100] /CropBox [10 10 60 40] /Rotate 180 >>"},
+                                 {"", "", ""}));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->pageCount(), 3);
+    const struct { int number, index; } clamps[] = {{0, 0}, {-5, 0}, {1, 0}, {3, 2}, {4, 2}, {999, 2}};
+    for (const auto& c : clamps)
+        EXPECT_EQ(doc->pageIndexFor(c.number), c.index) << c.number;
+    EXPECT_FALSE(doc->isQuarterTurned(0));
+    EXPECT_TRUE(doc->isQuarterTurned(1));
+    EXPECT_EQ(doc->pageSize(1).width, 100);
+    EXPECT_EQ(doc->pageSize(1).height, 200);
+    EXPECT_EQ(doc->rotation(2), PdfRotation::Rotate180);
+    EXPECT_EQ(doc->pageSize(2).width, 50);
+    EXPECT_EQ(doc->pageSize(2).height, 30);
+}
+
+TEST_F(PdfDocumentTest, ProtectedCorpusFilesNeedTheirPassword) {
+    const auto corpus = test::CorpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus";
+    std::ifstream index(*corpus / "index.tsv");
+    int checked = 0;
+    for (std::string line; std::getline(index, line);) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 3 || fields[2].empty() || !fields[0].ends_with(".pdf") ||
+            !fields[0].starts_with("pdf/"))
+            continue;
+        const std::string path = (*corpus / fields[0]).string();
+        int error = 0;
+        auto doc = PdfDocument::Open(path.c_str(), "", &error);
+        ASSERT_NE(doc, nullptr) << path;
+        EXPECT_EQ(error, kPdfPasswordNeeded) << path;
+        EXPECT_EQ(doc->unlock(""), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(doc->unlock("not the password"), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(doc->pageCount(), 0) << path;
+        View view(8, 8);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(doc->unlock(fields[2].c_str()), kPdfNoError) << path;
+        EXPECT_EQ(doc->pageCount(), std::stoi(fields[1])) << path;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+const std::string kShapes = "1 0 0 rg 0 0 50 50 re f 0 0 1 rg 50 50 50 50 re f 0 g 20 70 m 80 10 l 3 w S";
+
+TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {kShapes}));
+    ASSERT_NE(doc, nullptr);
+    View whole(100, 100), part(100, 100);
+    ASSERT_EQ(RenderPdfPage(*doc, {}, whole.target()), 0);
+    EXPECT_EQ(whole.at(10, 90), kRed565);
+    EXPECT_EQ(whole.at(90, 10), kBlue565);
+    EXPECT_EQ(whole.at(90, 90), kWhite565);
+    ASSERT_EQ(
+        RenderPdfPage(
+            *doc, {.sliceX = 30, .sliceY = 40, .sliceWidth = 50, .sliceHeight = 35, .destX = 30, .destY = 40},
+            part.target()),
+        0);
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 30 && x < 80 && y >= 40 && y < 75;
+            if (part.at(x, y) != (inside ? whole.at(x, y) : 0x1234)) {
+                ++differ;
+                ADD_FAILURE() << x << "," << y << " " << part.at(x, y) << " " << whole.at(x, y);
+            }
+            if (differ > 10) return;
+        }
+}
+
+TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                 {"BT /F1 30 Tf 5 10 Td (Hi) Tj ET"},
+                                 {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    ASSERT_NE(doc, nullptr);
+    View view(100, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    int dark = 0;
+    for (uint16_t p : view.pixels)
+        dark += p == 0;
+    EXPECT_GT(dark, 50) << "the substitute face drew the glyphs";
+}
+
+TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Resources << /Font << /T 4 0 R >> >> >>";
+    const std::string glyph = "1000 0 d0 0 0 500 500 re f BT /T 1 Tf (a) Tj ET";
+    const std::string glyphObject =
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
+                                 {"BT /T 20 Tf 5 5 Td (aa) Tj ET"}, {font, glyphObject}));
+    ASSERT_NE(doc, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(view.at(8, 32), 0) << "the glyph's square is drawn";
+    EXPECT_EQ(view.at(30, 5), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
+    // An embedded-less font with a ToUnicode map that gives one character above U+FFFF.
+    const std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def "
+        "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <D835DC00> endbfchar "
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    auto doc = open(
+        MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> >>"},
+                     {"BT /F1 10 Tf 100 100 Td (second) Tj -80 0 Td (first) Tj ET "
+                      "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
+                      "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
+                      "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
+                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                      "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}));
+    ASSERT_NE(doc, nullptr);
+    const PdfPageText text = ExtractPdfPageText(*doc, 0);
+    std::vector<std::u16string> words;
+    for (const PdfTextBox& box : text.boxes)
+        for (const PdfTextLine& line : box.lines) {
+            words.push_back(line.text);
+            EXPECT_EQ(line.positions.size(), line.text.size() + 1) << "a position per unit and the end";
+        }
+    const std::vector<std::u16string> expected = {u"second ", u"first ", u"bold ",
+                                                  u"other ",  u"thing ", u"\U0001D400 "};
+    EXPECT_EQ(words, expected)
+        << "raw order; a fake-bold copy is dropped, a different word at the same place kept";
+    ASSERT_GE(text.boxes.size(), 2u);
+    EXPECT_EQ(text.boxes[0].lines.size(), 2u) << "words on one baseline share a box";
+    EXPECT_EQ(text.boxes[0].lines[0].positions[0], 100 * 15);
+    EXPECT_TRUE(text.formats[text.boxes[1].lines[0].format].bold) << "the overprinted word is marked bold";
+    const PdfTextLine& wide = text.boxes.back().lines.back();
+    EXPECT_EQ(wide.positions[0], 300 * 15) << "positions past 65535 twips... are kept whole";
+}
+
+TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
+    // Pages are objects 3 and 4; the outline starts at 5.
+    const std::vector<std::string> extras = {
+        "<< /Type /Outlines /First 7 0 R /Last 8 0 R /Count 2 >>",
+        "<< >>",
+        "<< /Title (One) /Parent 5 0 R /Next 8 0 R /Dest [1 /XYZ 0 500 0] /C [1 0 0] /F 2 /First 9 0 R "
+        "/Last 9 0 R /Count 1 >>",
+        "<< /Title <FEFF00540077006FD83DDE00> /Parent 5 0 R /Prev 7 0 R /Dest [3 0 R /Fit] >>",
+        "<< /Title (Child) /Parent 7 0 R /A << /S /URI /URI (http://example.com/) >> >>",
+    };
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 200 800] >>", "<< /MediaBox [0 0 200 600] >>"}, {"", ""},
+                                 extras, "/Outlines 5 0 R"));
+    ASSERT_NE(doc, nullptr);
+    PdfOutline outline(*doc);
+    const auto top = outline.list(0);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].title, "One");
+    EXPECT_TRUE(top[0].hasChildren);
+    EXPECT_EQ(top[0].color[0], 1.0f);
+    EXPECT_EQ(top[0].flags, 2);
+    EXPECT_EQ(top[1].title, "Two\xF0\x9F\x98\x80") << "characters above U+FFFF are kept";
+    const auto page = outline.target(top[0].handle);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->page, 2) << "a page number is a number, not a reference";
+    EXPECT_EQ(page->position, 500);
+    const auto fit = outline.target(top[1].handle);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->page, 1);
+    EXPECT_EQ(fit->position, 800) << "/Fit shows the page from its top";
+    const auto kids = outline.list(top[0].handle);
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0].actionKind, static_cast<int>(PdfActionKind::Uri));
+    EXPECT_EQ(kids[0].uri, "http://example.com/");
+    EXPECT_EQ(outline.targetPage(kids[0].handle), -1);
+    EXPECT_EQ(outline.list(0)[0].handle, top[0].handle) << "listing again keeps the handles";
+    EXPECT_EQ(outline.target(top[0].handle)->page, 2);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+class FunctionTask : public EngineTask {
+  public:
+    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+class PdfRenderTaskTest : public PdfDocumentTest {
+  protected:
+    void SetUp() override {
+        PdfDocumentTest::SetUp();
+        GetTaskScheduler().start();
+    }
+    void TearDown() override {
+        GetTaskScheduler().stop();
+        PdfDocumentTest::TearDown();
+    }
+    // Runs `body` as the worker job, ticking the scheduler until it ends; the ticks taken.
+    int runJob(std::function<void()> body) {
+        EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
+                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
+        int ticks = 0;
+        for (; ticks < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++ticks)
+            GetTaskScheduler().runBackgroundTasks(20);
+        return ticks;
+    }
+};
+
+// A page of many thousand small squares, long enough to be drawn over many time slices.
+std::string LongPage() {
+    std::string content;
+    for (int i = 0; i < 40000; ++i)
+        content += std::to_string(i % 97) + " " + std::to_string(i % 89) + " 1 1 re f\n";
+    return MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content});
+}
+
+TEST_F(PdfRenderTaskTest, ACancelEndsALongPageAndReleasesIt) {
+    auto doc = open(LongPage());
+    ASSERT_NE(doc, nullptr);
+    const size_t heapBefore = GetHeapUsed();
+    for (int round = 0; round < 100; ++round) {
+        int code = 0, rendered = -1;
+        View view(100, 100);
+        runJob([&] {
+            code = zem_try(
+                [&] {
+                    CancelAtYield(3, static_cast<int>(CancelReason::Superseded));
+                    rendered = RenderPdfPage(*doc, {}, view.target());
+                },
+                [](int) {});
+        });
+        ASSERT_EQ(code, static_cast<int>(CancelReason::Superseded)) << round;
+        ASSERT_EQ(rendered, -1) << "the render did not return normally";
+    }
+    EXPECT_EQ(GetHeapUsed(), heapBefore) << "surfaces of cancelled renders were released";
+}
+
+TEST_F(PdfRenderTaskTest, ALongPageDrawsOverManySlices) {
+    auto doc = open(LongPage());
+    ASSERT_NE(doc, nullptr);
+    View view(100, 100);
+    int result = -1;
+    const int ticks = runJob([&] { result = RenderPdfPage(*doc, {}, view.target()); });
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(ticks, 1) << "the page yielded between slices";
+    EXPECT_EQ(view.at(0, 99), 0) << "the squares are drawn";
+}
+
+}  // namespace
+}  // namespace kx

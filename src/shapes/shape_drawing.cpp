@@ -45,9 +45,7 @@ void ShadowFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush&
     if (!picture.bitmap() ||
         !brush.SetDibImage(picture.bitmap(), 0, picture.colorKey, 0, SilhouetteOp(g.shadow.color))) {
         brush.kind = BrushKind::None;
-        return;
     }
-    brush.pictureOption = 1;
 }
 
 void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush& brush, const Rect& px,
@@ -64,16 +62,15 @@ void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush
         const uint8_t option = g.fill.kind == FillKind::Picture ? g.fill.picture.flags[2] : 0;
         if (!brush.SetDibImage(bitmap, option, picture.colorKey, 0, RasterOp::SrcCopy))
             brush.kind = BrushKind::None;
-        else
-            brush.pictureOption = g.fill.picture.brushFlag;
     }
-    if (g.fill.kind == FillKind::TiledPicture && brush.kind != BrushKind::None) brush.pictureOption = 1;
 }
 
 // Draws the picture of a picture frame into its pixel box.
-void DrawFramePicture(const PresetShapeGeometry& g, ShapePictureSource* source, DeviceContext& dc, const Rect& px) {
+void DrawFramePicture(const PresetShapeGeometry& g, ShapePictureSource* source, DeviceContext& dc,
+                      const Rect& px) {
     if (!source) return;
-    const PreparedPicture picture = source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, false);
+    const PreparedPicture picture =
+        source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, false);
     const Dib* bitmap = picture.bitmap();
     if (!bitmap) return;
     if (g.framePicture.flags[2] != 0) {
@@ -94,7 +91,11 @@ Rect PixelBox(const ShapeDrawTarget& t, const ShapeDrawRequest& r) {
 class DrawingState {
   public:
     explicit DrawingState(DeviceContext& dc)
-        : dc_(dc), alpha_(dc.alpha), flip_(dc.flipMode), rotation_(dc.rotation), brush_(dc.brush()),
+        : dc_(dc),
+          alpha_(dc.alpha),
+          flip_(dc.flipMode),
+          rotation_(dc.rotation),
+          brush_(dc.brush()),
           pen_(dc.pen()) {}
     ~DrawingState() {
         dc_.ClearFillReferenceRect();
@@ -134,30 +135,37 @@ void DrawPlainFigure(const PresetShapeGeometry& g, DeviceContext& dc, std::span<
 
 }  // namespace
 
-void SetupFill(const PresetShapeGeometry& g, const ShapeDrawTarget& target, ShapePictureSource* source,
+void SetupFill(const PresetShapeGeometry& g, const ShapeDrawTarget& target, const ShapePictures& pictures,
                Brush& brush, const Rect& px, bool shadowPass, PreparedPicture& picture) {
     if (IsConnector(g.shapeType)) {
         brush.kind = BrushKind::None;
         return;
     }
     if (shadowPass && (g.fill.kind != FillKind::None || g.shapeType == Code(ShapeType::PictureFrame))) {
-        ShadowFill(g, source, brush, px, picture);
+        ShadowFill(g, pictures.frame ? pictures.frame : pictures.fill, brush, px, picture);
         return;
     }
     switch (g.fill.kind) {
-    case FillKind::Solid: brush.SetColorRef(g.fill.color); break;
-    case FillKind::Pattern:
-        if (const auto rows = FillPatternRows(g.fill.patternIndex);
-            !rows || !brush.SetMonoPattern(rows->data(), g.fill.backColor, g.fill.color, kPatternSide, kPatternSide))
+        case FillKind::Solid:
+            brush.SetColorRef(g.fill.color);
+            break;
+        case FillKind::Pattern:
+            if (const auto rows = FillPatternRows(g.fill.patternIndex);
+                !rows || !brush.SetMonoPattern(rows->data(), g.fill.backColor, g.fill.color, kPatternSide,
+                                               kPatternSide))
+                brush.kind = BrushKind::None;
+            break;
+        case FillKind::Gradient:
+            brush.SetGradient(g.fill.gradientStyle, g.fill.gradientVariant, g.fill.color, g.fill.backColor,
+                              nullptr, nullptr);
+            break;
+        case FillKind::Picture:
+        case FillKind::TiledPicture:
+            PictureFill(g, pictures.fill, brush, px, target.zoom, picture);
+            break;
+        default:
             brush.kind = BrushKind::None;
-        break;
-    case FillKind::Gradient:
-        brush.SetGradient(g.fill.gradientStyle, g.fill.gradientVariant, g.fill.color, g.fill.backColor, nullptr,
-                          nullptr);
-        break;
-    case FillKind::Picture:
-    case FillKind::TiledPicture: PictureFill(g, source, brush, px, target.zoom, picture); break;
-    default: brush.kind = BrushKind::None; break;
+            break;
     }
 }
 
@@ -186,8 +194,8 @@ void SetupPen(const PresetShapeGeometry& g, const ShapeDrawTarget& target, Patte
     pen.lineCap = pen.lineJoin = outlined ? kPenShapeCodeOutline : 0;
 }
 
-void DrawShapeGeometry(const PresetShapeGeometry& g, const ShapeDrawTarget& target, const ShapePictures& pictures,
-                       const ShapeDrawRequest& request) {
+void DrawShapeGeometry(const PresetShapeGeometry& g, const ShapeDrawTarget& target,
+                       const ShapePictures& pictures, const ShapeDrawRequest& request) {
     if (!target.dc) return;
     DeviceContext& dc = *target.dc;
     const DrawingState restore(dc);
@@ -199,7 +207,7 @@ void DrawShapeGeometry(const PresetShapeGeometry& g, const ShapeDrawTarget& targ
     const Rect px = PixelBox(target, request);
     {
         PreparedPicture picture;
-        SetupFill(g, target, pictures.fill, brush, px, request.shadowPass, picture);
+        SetupFill(g, target, pictures, brush, px, request.shadowPass, picture);
         dc.SelectBrush(&brush);
         SetupPen(g, target, pen, request.shadowPass, false);
         dc.SelectPen(&pen);
@@ -242,7 +250,7 @@ bool DrawWordArt(const TextEffectGeometry& g, const ShapeDrawTarget& target, Sha
         PatternPen pen;
         PreparedPicture picture;
         dc.alpha = shadowPass ? g.shadow.alpha : g.alpha;
-        SetupFill(g, target, fill, brush, px, shadowPass, picture);
+        SetupFill(g, target, {.fill = fill}, brush, px, shadowPass, picture);
         Brush* previousBrush = dc.SelectBrush(&brush);
         SetupPen(g, target, pen, shadowPass, false);
         PatternPen* previousPen = dc.SelectPen(&pen);

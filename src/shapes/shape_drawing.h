@@ -44,7 +44,8 @@ class ShapePictureSource {
   public:
     virtual ~ShapePictureSource() = default;
     // The picture of the slot at about width x height pixels; nothing when it cannot be had.
-    virtual PreparedPicture Prepare(const PictureSlot& slot, int32_t width, int32_t height, bool shadowPass) = 0;
+    virtual PreparedPicture Prepare(const PictureSlot& slot, int32_t width, int32_t height,
+                                    bool shadowPass) = 0;
 };
 
 struct ShapePictures {
@@ -53,7 +54,7 @@ struct ShapePictures {
 };
 
 struct ShapeDrawRequest {
-    Rect box;                      // the geometry's bounds, twips
+    Rect box;                          // the geometry's bounds, twips
     int32_t originX = 0, originY = 0;  // pixels added to every converted point
     bool shadowPass = false;
 };
@@ -61,9 +62,11 @@ struct ShapeDrawRequest {
 void DrawShapeGeometry(const PresetShapeGeometry& geometry, const ShapeDrawTarget& target,
                        const ShapePictures& pictures, const ShapeDrawRequest& request);
 
-// The fill of the shape into `brush`; a picture it needed stays alive in `picture`.
-void SetupFill(const PresetShapeGeometry& geometry, const ShapeDrawTarget& target, ShapePictureSource* source,
-               Brush& brush, const Rect& pixelBox, bool shadowPass, PreparedPicture& picture);
+// The fill of the shape into `brush`; a picture it needed stays alive in `picture`. The shadow of a
+// picture frame with a transparent colour is the picture's silhouette.
+void SetupFill(const PresetShapeGeometry& geometry, const ShapeDrawTarget& target,
+               const ShapePictures& pictures, Brush& brush, const Rect& pixelBox, bool shadowPass,
+               PreparedPicture& picture);
 void SetupPen(const PresetShapeGeometry& geometry, const ShapeDrawTarget& target, PatternPen& pen,
               bool shadowPass, bool noLine);
 

@@ -38,7 +38,12 @@ class PathWalker {
   public:
     PathWalker(const PresetShapeGeometry& g, const ShapeDrawTarget& t, const ShapeDrawRequest& r,
                const PathWalkTools& tools)
-        : g_(g), target_(t), request_(r), tools_(tools), dc_(*t.dc), points_(g.Points()),
+        : g_(g),
+          target_(t),
+          request_(r),
+          tools_(tools),
+          dc_(*t.dc),
+          points_(g.Points()),
           shades_(g.BuiltOutline().shades),
           shadeIndex_((g.BuiltOutline().flags & outline_flag::kShadeFromFirst) ? 0 : -1) {}
 
@@ -68,49 +73,66 @@ class PathWalker {
     void Command(const PathSegment& s, bool last) {
         const size_t count = s.count;
         switch (s.command) {
-        case PathCommand::LineTo: {
-            const Vector<Point> p = Convert(cur_, count);
-            if (!p.empty()) dc_.PolylineTo(p.data(), static_cast<int>(p.size()));
-            figureOpen_ = true;
-            cur_ += count;
-            break;
-        }
-        case PathCommand::CurveTo: {
-            const Vector<Point> p = Convert(cur_, 3 * count);
-            const size_t whole = p.size() - p.size() % 3;
-            if (whole > 0) dc_.PolyBezierTo(p.data(), static_cast<int>(whole));
-            figureOpen_ = true;
-            cur_ += 3 * count;
-            break;
-        }
-        case PathCommand::QuadTo: Quadratic(count); break;
-        case PathCommand::MoveTo: {
-            const Vector<Point> p = Convert(cur_, count);
-            for (const Point& q : p)
-                dc_.MoveTo(q.x, q.y);
-            if (!p.empty()) figureOpen_ = true;
-            cur_ += count;
-            break;
-        }
-        case PathCommand::ArcCcw:
-        case PathCommand::ArcCcwAlt:
-        case PathCommand::ArcCw:
-        case PathCommand::ArcCwAlt: CentreArcs(s.command, count); break;
-        case PathCommand::BoxArcCcw:
-        case PathCommand::BoxArcCcwAlt:
-        case PathCommand::BoxArcCw:
-        case PathCommand::BoxArcCwAlt: BoxArcs(s.command, count); break;
-        case PathCommand::Skip: cur_ += 2 * count; break;
-        case PathCommand::QuadrantX:
-        case PathCommand::QuadrantY: Quadrants(s.command == PathCommand::QuadrantX, count); break;
-        case PathCommand::Close:
-            if (figureOpen_) dc_.CloseFigure();
-            figureOpen_ = false;
-            break;
-        case PathCommand::End: EndSubpath(last); break;
-        case PathCommand::NoFill: noFill_ = true; break;
-        case PathCommand::NoStroke: noStroke_ = true; break;
-        case PathCommand::None: break;
+            case PathCommand::LineTo: {
+                const Vector<Point> p = Convert(cur_, count);
+                if (!p.empty()) dc_.PolylineTo(p.data(), static_cast<int>(p.size()));
+                figureOpen_ = true;
+                cur_ += count;
+                break;
+            }
+            case PathCommand::CurveTo: {
+                const Vector<Point> p = Convert(cur_, 3 * count);
+                const size_t whole = p.size() - p.size() % 3;
+                if (whole > 0) dc_.PolyBezierTo(p.data(), static_cast<int>(whole));
+                figureOpen_ = true;
+                cur_ += 3 * count;
+                break;
+            }
+            case PathCommand::QuadTo:
+                Quadratic(count);
+                break;
+            case PathCommand::MoveTo: {
+                const Vector<Point> p = Convert(cur_, count);
+                for (const Point& q : p)
+                    dc_.MoveTo(q.x, q.y);
+                if (!p.empty()) figureOpen_ = true;
+                cur_ += count;
+                break;
+            }
+            case PathCommand::ArcCcw:
+            case PathCommand::ArcCcwAlt:
+            case PathCommand::ArcCw:
+            case PathCommand::ArcCwAlt:
+                CentreArcs(s.command, count);
+                break;
+            case PathCommand::BoxArcCcw:
+            case PathCommand::BoxArcCcwAlt:
+            case PathCommand::BoxArcCw:
+            case PathCommand::BoxArcCwAlt:
+                BoxArcs(s.command, count);
+                break;
+            case PathCommand::Skip:
+                cur_ += 2 * count;
+                break;
+            case PathCommand::QuadrantX:
+            case PathCommand::QuadrantY:
+                Quadrants(s.command == PathCommand::QuadrantX, count);
+                break;
+            case PathCommand::Close:
+                if (figureOpen_) dc_.CloseFigure();
+                figureOpen_ = false;
+                break;
+            case PathCommand::End:
+                EndSubpath(last);
+                break;
+            case PathCommand::NoFill:
+                noFill_ = true;
+                break;
+            case PathCommand::NoStroke:
+                noStroke_ = true;
+                break;
+            case PathCommand::None:
+                break;
         }
     }
 
@@ -137,7 +159,8 @@ class PathWalker {
         const bool counterClockwise = command == PathCommand::ArcCcw || command == PathCommand::ArcCcwAlt;
         const ArcDirection direction(dc_, counterClockwise ? kTurnCounterClockwise : kTurnClockwise);
         for (size_t k = 0; k < arcs; ++k) {
-            const Point c = points_[start + 3 * k], r = points_[start + 3 * k + 1], a = points_[start + 3 * k + 2];
+            const Point c = points_[start + 3 * k], r = points_[start + 3 * k + 1],
+                        a = points_[start + 3 * k + 2];
             const Point p0 = Pixel({c.x - r.x, c.y - r.y}), p1 = Pixel({c.x + r.x, c.y + r.y});
             const int32_t left = std::min(p0.x, p1.x), right = std::max(p0.x, p1.x);
             const int32_t top = std::min(p0.y, p1.y), bottom = std::max(p0.y, p1.y);
@@ -147,8 +170,8 @@ class PathWalker {
                 continue;
             }
             if (!figureOpen_) {
-                const PointF s = PointOnEllipse((left + right) / 2.0, (top + bottom) / 2.0, (right - left) / 2.0,
-                                                (bottom - top) / 2.0, a.x);
+                const PointF s = PointOnEllipse((left + right) / 2.0, (top + bottom) / 2.0,
+                                                (right - left) / 2.0, (bottom - top) / 2.0, a.x);
                 dc_.MoveTo(s.x, s.y);
                 figureOpen_ = true;
             }
@@ -159,7 +182,8 @@ class PathWalker {
     void BoxArcs(PathCommand command, size_t count) {
         const Vector<Point> p = Convert(cur_, 4 * count);
         cur_ += 4 * count;
-        const bool counterClockwise = command == PathCommand::BoxArcCcw || command == PathCommand::BoxArcCcwAlt;
+        const bool counterClockwise =
+            command == PathCommand::BoxArcCcw || command == PathCommand::BoxArcCcwAlt;
         const ArcDirection direction(dc_, counterClockwise ? kTurnCounterClockwise : kTurnClockwise);
         for (size_t k = 0; k + 4 <= p.size(); k += 4) {
             const Point p0 = p[k], p1 = p[k + 1], s = p[k + 2], e = p[k + 3];
@@ -169,7 +193,9 @@ class PathWalker {
             }
             const double rx = std::abs(double(p1.x) - p0.x) / 2, ry = std::abs(double(p1.y) - p0.y) / 2;
             const PointF centre{p0.x + (double(p1.x) - p0.x) / 2, p0.y + (double(p1.y) - p0.y) / 2};
-            const auto stretched = [&](Point q) { return PointF{centre.x + (q.x - centre.x) * ry / rx, double(q.y)}; };
+            const auto stretched = [&](Point q) {
+                return PointF{centre.x + (q.x - centre.x) * ry / rx, double(q.y)};
+            };
             const double a1 = AngleOfPoint(centre, stretched(s)), a2 = AngleOfPoint(centre, stretched(e));
             if (!figureOpen_) {
                 const PointF start = PointOnEllipse(centre.x, centre.y, rx, ry, -a1);
@@ -220,9 +246,10 @@ class PathWalker {
                 }
                 const bool horizontalFirst = horizontalCommand != (opposite != firstSign);
                 const Point corner = horizontalFirst ? Point{q.x, prev.y} : Point{prev.x, q.y};
-                const Point curve[3] = {{prev.x + ((corner.x - prev.x) >> 1), prev.y + ((corner.y - prev.y) >> 1)},
-                                        {q.x + ((corner.x - q.x) >> 1), q.y + ((corner.y - q.y) >> 1)},
-                                        q};
+                const Point curve[3] = {
+                    {prev.x + ((corner.x - prev.x) >> 1), prev.y + ((corner.y - prev.y) >> 1)},
+                    {q.x + ((corner.x - q.x) >> 1), q.y + ((corner.y - q.y) >> 1)},
+                    q};
                 dc_.PolyBezierTo(curve, 3);
             }
             prev = q;
@@ -251,7 +278,8 @@ class PathWalker {
         if (!shades_.empty()) {
             const bool inList = entry >= 0 && size_t(entry) < shades_.size();
             const SubpathShade shade = inList ? shades_[size_t(entry)] : SubpathShade::Normal;
-            if (inList && shade != SubpathShade::Normal && shade != SubpathShade::Plain && !request_.shadowPass) {
+            if (inList && shade != SubpathShade::Normal && shade != SubpathShade::Plain &&
+                !request_.shadowPass) {
                 tools_.shadeBrush->SetColorRef(ShadeColor(g_.fill.color, shade));
                 dc_.SelectBrush(tools_.shadeBrush);
                 dc_.FillPath();
@@ -301,8 +329,8 @@ Point ShapePointToPixels(const ShapeDrawTarget& target, Point twips, int32_t ori
             TwipsToPixelsEx(twips.y, target.zoom, false, target.dpiY) + originY};
 }
 
-Vector<Point> ConvertPointsToPixels(const ShapeDrawTarget& target, std::span<const Point> points, size_t first,
-                                    size_t count, int32_t originX, int32_t originY) {
+Vector<Point> ConvertPointsToPixels(const ShapeDrawTarget& target, std::span<const Point> points,
+                                    size_t first, size_t count, int32_t originX, int32_t originY) {
     Vector<Point> out;
     if (first >= points.size()) return out;
     count = std::min(count, points.size() - first);

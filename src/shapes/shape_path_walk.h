@@ -24,7 +24,7 @@ void WalkShapePath(const PresetShapeGeometry& geometry, const ShapeDrawTarget& t
                    const ShapeDrawRequest& request, const PathWalkTools& tools);
 
 // k points from vertex `first` (clipped to the points that exist) in pixels; empty when none.
-Vector<Point> ConvertPointsToPixels(const ShapeDrawTarget& target, std::span<const Point> points, size_t first,
-                                    size_t count, int32_t originX, int32_t originY);
+Vector<Point> ConvertPointsToPixels(const ShapeDrawTarget& target, std::span<const Point> points,
+                                    size_t first, size_t count, int32_t originX, int32_t originY);
 
 }  // namespace kx

@@ -1,3 +1,5 @@
+#include "shapes/shape_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,8 +9,8 @@
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
+#include "shapes/outline.h"
 #include "shapes/preset_shape_geometry.h"
-#include "shapes/shape_drawing.h"
 #include "shapes/shape_type.h"
 
 namespace kx {
@@ -52,7 +54,8 @@ std::unique_ptr<PresetShapeGeometry> Shape(int32_t type, int32_t width, int32_t 
 
 void Draw(Canvas& c, const PresetShapeGeometry& g, int x, int y, bool shadow = false,
           ShapePictures pictures = {}) {
-    DrawShapeGeometry(g, c.target(), pictures, {.box = g.Bounds(), .originX = x, .originY = y, .shadowPass = shadow});
+    DrawShapeGeometry(g, c.target(), pictures,
+                      {.box = g.Bounds(), .originX = x, .originY = y, .shadowPass = shadow});
 }
 
 std::vector<int32_t> DrawnTypes() {
@@ -73,16 +76,17 @@ TEST(ShapeDrawing, ContactSheetOfEveryType) {
     for (const auto& frame : frames) {
         const int rows = int(types.size() + kColumns - 1) / kColumns;
         Canvas c(kCell * kColumns, kCell * rows);
-        int blank = 0;
+        int blank = 0;  // types with an outline of their own that drew nothing
         for (size_t i = 0; i < types.size(); ++i) {
             const auto g = Shape(types[i], frame.w * kTwipsPerPixel, frame.h * kTwipsPerPixel);
             ASSERT_TRUE(g) << types[i];
             const int x = int(i % kColumns) * kCell + 4, y = int(i / kColumns) * kCell + 4;
             Draw(c, *g, x, y);
-            blank += c.inked(x - 4, y - 4, x + kCell - 4, y + kCell - 4) == 0;
+            if (FindOutlineBuilder(types[i]))
+                blank += c.inked(x - 4, y - 4, x + kCell - 4, y + kCell - 4) == 0;
         }
         test::WriteSheet(*c.dib, std::string("shapes-") + frame.name);
-        EXPECT_LE(blank, 2) << frame.name;  // only the types that need custom geometry stay empty
+        EXPECT_EQ(blank, 0) << frame.name;
     }
 }
 
@@ -142,9 +146,10 @@ TEST(ShapeDrawing, ConnectorsAreNeverFilledAndShadowsOfFilledShapesHaveNoOutline
 
 // A filled polygon's points in page twips; a custom geometry of one quadratic piece at vertex 0.
 TEST(ShapeDrawing, QuadraticAtTheFirstVertexStaysInsideItsPoints) {
-    static constexpr PathVertex vertices[] = {{{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 0}},
-                                              {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 0}},
-                                              {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 21600}}};
+    static constexpr PathVertex vertices[] = {
+        {{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 0}},
+        {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 0}},
+        {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 21600}}};
     static constexpr PathSegment segments[] = {{PathCommand::QuadTo, 5, 0}, {PathCommand::End, 0, 0}};
     Canvas c(60, 60);
     auto g = CreateShapeGeometry(Code(ShapeType::NotPrimitive));
@@ -168,6 +173,11 @@ TEST(ShapeDrawing, PictureFramesGetNoBackingOutsideTheShadowAndASilhouetteInside
     SolidPicture(picture);
     DibPictureSource source(picture.get(), GetDibTotalSize(*picture));
     auto frame = Shape(Code(ShapeType::PictureFrame), 40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+    static constexpr PathVertex corners[] = {{{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 0}},
+                                             {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 0}},
+                                             {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 21600}},
+                                             {{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 21600}}};
+    frame->SetProperty(prop::Geometry{{.vertices = corners}});
     frame->SetProperty(prop::Fill{FillKind::None});
     PictureSlot slot;
     slot.transparentColor = 0x00FFFFFF;
@@ -189,7 +199,8 @@ TEST(ShapeDrawing, BitmapsWhoseHeaderLiesAreRefused) {
     SolidPicture(picture);
     DibPictureSource truncated(picture.get(), GetDibTotalSize(*picture) - 1);
     DibPictureSource none(nullptr, 0);
-    for (ShapePictureSource* source : {static_cast<ShapePictureSource*>(&truncated), static_cast<ShapePictureSource*>(&none)})
+    for (ShapePictureSource* source :
+         {static_cast<ShapePictureSource*>(&truncated), static_cast<ShapePictureSource*>(&none)})
         EXPECT_EQ(source->Prepare(PictureSlot{}, 8, 8, false).bitmap(), nullptr);
 }
 

@@ -15,7 +15,8 @@ constexpr int32_t kRefitTolerance = 2;  // twips
 
 Point Rotated(Point p, Point centre, double s, double c) {
     const double dx = double(p.x) - centre.x, dy = double(p.y) - centre.y;
-    return {SaturateCast<int32_t>(dx * c - dy * s) + centre.x, SaturateCast<int32_t>(dx * s + dy * c) + centre.y};
+    return {SaturateCast<int32_t>(dx * c - dy * s) + centre.x,
+            SaturateCast<int32_t>(dx * s + dy * c) + centre.y};
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ bool OutlineShape::SetOutline(std::span<const Point> points, std::span<const uin
 }
 
 bool OutlineShape::FitToRect(const Rect& rect) {
-    const int32_t bw = std::max(bounds_.right - bounds_.left, 1), bh = std::max(bounds_.bottom - bounds_.top, 1);
+    const int32_t bw = std::max(bounds_.right - bounds_.left, 1),
+                  bh = std::max(bounds_.bottom - bounds_.top, 1);
     const int64_t rw = int64_t(rect.right) - rect.left, rh = int64_t(rect.bottom) - rect.top;
     if (rw == bw && rh == bh) return false;
     const double sx = double(rw) / bw, sy = double(rh) / bh;

@@ -12,7 +12,8 @@ namespace {
 constexpr size_t kMaxTextUnits = 32767;
 
 bool NeedsReordering(std::span<const uint16_t> text) {
-    return std::ranges::any_of(text, [](uint16_t c) { return (c >= 0x0590 && c <= 0x05FF) || (c >= 0x0600 && c <= 0x06FF); });
+    return std::ranges::any_of(
+        text, [](uint16_t c) { return (c >= 0x0590 && c <= 0x05FF) || (c >= 0x0600 && c <= 0x06FF); });
 }
 
 }  // namespace

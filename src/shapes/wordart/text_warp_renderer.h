@@ -31,8 +31,8 @@ inline constexpr uint8_t kStart = 0x06;  // the first point of a contour
 enum class WordArtShadowKind : uint8_t { Offset = 1, Double = 2, Transformed = 3, LightAndDark = 6 };
 
 struct ShadowRecord {
-    uint8_t shadowType = 1;  // WordArtShadowKind; any other value draws as Offset
-    uint32_t shadowColor = 0x808080;  // 0x00BBGGRR; bit 28: a palette index
+    uint8_t shadowType = 1;              // WordArtShadowKind; any other value draws as Offset
+    uint32_t shadowColor = 0x808080;     // 0x00BBGGRR; bit 28: a palette index
     int32_t offsetX = 60, offsetY = 60;  // twips
     int32_t secondOffsetX = 0, secondOffsetY = 0;
     double scaleXToX = 1.0, scaleYToX = 0.0, scaleXToY = 0.0, scaleYToY = 1.0;

@@ -13,7 +13,7 @@ namespace kx {
 
 namespace {
 
-constexpr int32_t kCurveModeLimit = 21;       // tenths of a millimetre: pens up to 116 twips wide
+constexpr int32_t kCurveModeLimit = 21;         // tenths of a millimetre: pens up to 116 twips wide
 constexpr size_t kDeepSubdivisionPoints = 501;  // from this many points on, curves are split once
 constexpr int32_t kMaxFlattenSteps = 64;
 // A contour's count is 16 bits; a longer one continues as a new contour from its last point. In
@@ -85,8 +85,8 @@ void FlattenQuadratic(ContourWriter& out, Point p0, Point p1, Point p2) {
 }
 
 // Builds one contour from points[i]; returns the index of the first point not consumed.
-size_t BuildContour(std::span<const Point> points, std::span<const uint8_t> tags, size_t i, ContourWriter& out,
-                    bool curveMode, int depth) {
+size_t BuildContour(std::span<const Point> points, std::span<const uint8_t> tags, size_t i,
+                    ContourWriter& out, bool curveMode, int depth) {
     bool started = false;
     Point buffer[3];
     int buffered = 0;

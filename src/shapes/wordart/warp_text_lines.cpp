@@ -19,10 +19,14 @@ int32_t LineStart(const WarpLine& line, int32_t maxWidth, WarpTextParams::Alignm
     using enum WarpTextParams::Alignment;
     const int32_t spare = maxWidth - line.width;
     switch (alignment) {
-    case Centre: return spare / 2;
-    case Right: return spare;
-    case Justify: return line.glyphs.size() == 1 ? spare / 2 : 0;
-    default: return 0;
+        case Centre:
+            return spare / 2;
+        case Right:
+            return spare;
+        case Justify:
+            return line.glyphs.size() == 1 ? spare / 2 : 0;
+        default:
+            return 0;
     }
 }
 

@@ -59,7 +59,9 @@ Point ScaledBy(Point p, int32_t scale) {
 
 bool TextWarpRenderer::SetShadowFromEffect(const ShadowBlock& block) {
     if (shadow_) shadow_->enabled = false;
-    if (block.type == 0 || std::ranges::find(kShadowedWarpExtras, warpExtra_) == std::end(kShadowedWarpExtras)) return true;
+    if (block.type == 0 ||
+        std::ranges::find(kShadowedWarpExtras, warpExtra_) == std::end(kShadowedWarpExtras))
+        return true;
     ShadowRecord record = GetShadow();
     record.enabled = true;
     record.shadowType = block.type;
@@ -87,36 +89,36 @@ void TextWarpRenderer::DrawShadow(DeviceContext& dc) {
     const auto restore = [&] { std::ranges::copy(original, points.begin()); };
     const Point offset = TwipsToPixelPair({s.offsetX, s.offsetY});
     switch (WordArtShadowKind(s.shadowType)) {
-    case WordArtShadowKind::Transformed: {
-        Rect box = PointBounds(points);
-        box.right += box.left;
-        box.left += box.left;
-        TransformShadowPoints(points, box);
-        FillWithColor(dc, s.shadowColor);
-        break;
-    }
-    case WordArtShadowKind::LightAndDark: {
-        const uint32_t color = PairColor(dc, s.shadowColor);
-        const Point d = ScaledBy(offset, scale_);
-        Move(points, d);
-        FillWithColor(dc, Lighter(color));
-        restore();
-        Move(points, {-d.x, -d.y});
-        FillWithColor(dc, color);
-        break;
-    }
-    case WordArtShadowKind::Double: {
-        Move(points, ScaledBy(TwipsToPixelPair({s.secondOffsetX, s.secondOffsetY}), scale_));
-        FillWithColor(dc, Lighter(s.shadowColor));
-        restore();
-        Move(points, ScaledBy(offset, scale_));
-        FillWithColor(dc, s.shadowColor);
-        break;
-    }
-    default:
-        Move(points, offset);
-        FillWithColor(dc, s.shadowColor);
-        break;
+        case WordArtShadowKind::Transformed: {
+            Rect box = PointBounds(points);
+            box.right += box.left;
+            box.left += box.left;
+            TransformShadowPoints(points, box);
+            FillWithColor(dc, s.shadowColor);
+            break;
+        }
+        case WordArtShadowKind::LightAndDark: {
+            const uint32_t color = PairColor(dc, s.shadowColor);
+            const Point d = ScaledBy(offset, scale_);
+            Move(points, d);
+            FillWithColor(dc, Lighter(color));
+            restore();
+            Move(points, {-d.x, -d.y});
+            FillWithColor(dc, color);
+            break;
+        }
+        case WordArtShadowKind::Double: {
+            Move(points, ScaledBy(TwipsToPixelPair({s.secondOffsetX, s.secondOffsetY}), scale_));
+            FillWithColor(dc, Lighter(s.shadowColor));
+            restore();
+            Move(points, ScaledBy(offset, scale_));
+            FillWithColor(dc, s.shadowColor);
+            break;
+        }
+        default:
+            Move(points, offset);
+            FillWithColor(dc, s.shadowColor);
+            break;
     }
     restore();
 }

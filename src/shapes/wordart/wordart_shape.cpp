@@ -20,7 +20,8 @@ constexpr uint16_t kFullWidth = 1000;  // per mille
 // Selects a style into the context for a scope and puts the previous one back.
 class SelectedStyle {
   public:
-    SelectedStyle(DeviceContext& dc, TextStyleState& style) : dc_(dc), previous_(dc.SelectTextStyle(&style)) {}
+    SelectedStyle(DeviceContext& dc, TextStyleState& style)
+        : dc_(dc), previous_(dc.SelectTextStyle(&style)) {}
     ~SelectedStyle() {
         if (previous_) dc_.SelectTextStyle(previous_);
         InvalidateAppliedTextStyle();
@@ -52,8 +53,8 @@ bool WordArtShape::Draw(DeviceContext& dc, const Rect& pixelRect, const TextEffe
     renderer_.SetText(block.text, /*warpExtra=*/0);
 
     TextStyleState style;
-    const int32_t size = std::min(PixelsToTwips(static_cast<int16_t>(block.pointSize), 100, device_.dpiX),
-                                  kMaxGlyphPixels);
+    const int32_t size =
+        std::min(PixelsToTwips(static_cast<int16_t>(block.pointSize), 100, device_.dpiX), kMaxGlyphPixels);
     style.SetFontBasicAndApply(size, block.style[0] != 0, block.style[1] != 0, 0, 0, 0, kFullWidth);
     const SelectedStyle selected(dc, style);
 

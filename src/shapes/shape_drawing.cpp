@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "graphics/brush.h"
@@ -262,6 +263,13 @@ bool DrawWordArt(const TextEffectGeometry& g, const ShapeDrawTarget& target, Sha
     const bool shadowDrawn = !withShadow || pass(true);
     const bool mainDrawn = pass(false);
     return mainDrawn && shadowDrawn;
+}
+
+void DrawTextEffect(const TextEffectGeometry& g, const ShapeDrawTarget& target, ShapePictureSource* fill,
+                    const ShapeDrawRequest& request, bool withShadow) {
+    if (DrawWordArt(g, target, fill, request, withShadow)) return;
+    GetEngineState().lastError = kShapeDrawingFailed;
+    SignalEngineError();
 }
 
 PreparedPicture DibPictureSource::Prepare(const PictureSlot& slot, int32_t, int32_t, bool) {

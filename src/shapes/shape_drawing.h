@@ -75,6 +75,13 @@ void SetupPen(const PresetShapeGeometry& geometry, const ShapeDrawTarget& target
 bool DrawWordArt(const TextEffectGeometry& geometry, const ShapeDrawTarget& target, ShapePictureSource* fill,
                  const ShapeDrawRequest& request, bool withShadow);
 
+// The error word of a shape or WordArt drawing that could not be made.
+inline constexpr int32_t kShapeDrawingFailed = 16;
+
+// DrawWordArt as the page drawing calls it: a failure is recorded in the engine state and signalled.
+void DrawTextEffect(const TextEffectGeometry& geometry, const ShapeDrawTarget& target,
+                    ShapePictureSource* fill, const ShapeDrawRequest& request, bool withShadow);
+
 // A picture source over one decoded bitmap that the caller keeps alive. A bitmap whose header does
 // not describe its own block is refused.
 class DibPictureSource final : public ShapePictureSource {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
@@ -17,6 +18,15 @@ namespace kx {
 namespace {
 
 constexpr uint8_t kTurnCounterClockwise = 1;
+
+int32_t Saturated(int64_t v) {
+    return SaturateCast<int32_t>(double(v));
+}
+
+// Half of the way from `from` to `to`, the half rounded down as an arithmetic shift does.
+int32_t HalfWay(int32_t from, int32_t to) {
+    return Saturated(from + ((int64_t(to) - from) >> 1));
+}
 constexpr uint8_t kTurnClockwise = 2;
 
 // The arc direction of the context for the duration of one command.
@@ -161,7 +171,8 @@ class PathWalker {
         for (size_t k = 0; k < arcs; ++k) {
             const Point c = points_[start + 3 * k], r = points_[start + 3 * k + 1],
                         a = points_[start + 3 * k + 2];
-            const Point p0 = Pixel({c.x - r.x, c.y - r.y}), p1 = Pixel({c.x + r.x, c.y + r.y});
+            const Point p0 = Pixel({Saturated(int64_t(c.x) - r.x), Saturated(int64_t(c.y) - r.y)});
+            const Point p1 = Pixel({Saturated(int64_t(c.x) + r.x), Saturated(int64_t(c.y) + r.y)});
             const int32_t left = std::min(p0.x, p1.x), right = std::max(p0.x, p1.x);
             const int32_t top = std::min(p0.y, p1.y), bottom = std::max(p0.y, p1.y);
             if (left == right || top == bottom) continue;
@@ -246,10 +257,9 @@ class PathWalker {
                 }
                 const bool horizontalFirst = horizontalCommand != (opposite != firstSign);
                 const Point corner = horizontalFirst ? Point{q.x, prev.y} : Point{prev.x, q.y};
-                const Point curve[3] = {
-                    {prev.x + ((corner.x - prev.x) >> 1), prev.y + ((corner.y - prev.y) >> 1)},
-                    {q.x + ((corner.x - q.x) >> 1), q.y + ((corner.y - q.y) >> 1)},
-                    q};
+                const Point curve[3] = {{HalfWay(prev.x, corner.x), HalfWay(prev.y, corner.y)},
+                                        {HalfWay(q.x, corner.x), HalfWay(q.y, corner.y)},
+                                        q};
                 dc_.PolyBezierTo(curve, 3);
             }
             prev = q;

@@ -162,6 +162,31 @@ TEST(ShapeDrawing, QuadraticAtTheFirstVertexStaysInsideItsPoints) {
     EXPECT_GT(c.inked(0, 0, 60, 60), 0);
 }
 
+// A move to the top centre, then quarter curves through the other three side centres and back: the
+// horizontal-first command bends out to the box's corners (an ellipse), the vertical-first one in.
+TEST(ShapeDrawing, QuadrantCurvesChooseTheirCornersByCommand) {
+    static constexpr PathVertex diamond[] = {{{ValueKind::Coordinate, 10800}, {ValueKind::Coordinate, 0}},
+                                             {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 10800}},
+                                             {{ValueKind::Coordinate, 10800}, {ValueKind::Coordinate, 21600}},
+                                             {{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 10800}},
+                                             {{ValueKind::Coordinate, 10800}, {ValueKind::Coordinate, 0}}};
+    for (const auto& [command, bulges] :
+         {std::pair{PathCommand::QuadrantX, true}, {PathCommand::QuadrantY, false}}) {
+        const PathSegment segments[] = {
+            {PathCommand::MoveTo, 1, 0}, {command, 4, 0}, {PathCommand::End, 0, 0}};
+        Canvas c(60, 60);
+        auto g = CreateShapeGeometry(Code(ShapeType::NotPrimitive));
+        g->SetFrame(0, 0, 40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+        g->SetProperty(prop::Geometry{{.vertices = diamond, .segments = segments}});
+        g->SetProperty(prop::Fill{FillKind::Solid});
+        g->SetProperty(prop::FillColor{0});
+        g->Build();
+        Draw(c, *g, 0, 0);
+        EXPECT_NE(c.at(20, 20), kWhite565);
+        EXPECT_EQ(c.at(31, 9) != kWhite565, bulges) << int(command);
+    }
+}
+
 Dib* SolidPicture(DibPtr& owner) {
     owner = CreateDib(8, 8);
     FillDib(owner.get(), 0x000000FF);  // red

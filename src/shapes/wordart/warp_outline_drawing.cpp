@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
@@ -20,6 +21,10 @@ constexpr int32_t kMaxFlattenSteps = 64;
 // curve mode the cut keeps the start point plus whole groups of three.
 constexpr size_t kMaxPolygonContour = 65535;
 constexpr size_t kMaxCurveContour = 65533;
+
+int32_t ToDevice(int32_t origin, int32_t twips, int32_t dpi, int32_t zoom) {
+    return MulDivRound(SaturateCast<int32_t>(double(origin) + twips), dpi * zoom, 144000);
+}
 
 Point Mid(Point a, Point b) {
     return {(a.x + b.x) >> 1, (a.y + b.y) >> 1};
@@ -142,8 +147,8 @@ bool TextWarpRenderer::BuildDrawCache(const DeviceContext& dc, const WarpDeviceP
     Vector<Point> device;
     device.reserve(points_.size());
     for (const Point& p : points_)
-        device.push_back({MulDivRound(origin.x + p.x, params.dpiX * params.zoom, 144000) + params.offsetX,
-                          MulDivRound(origin.y + p.y, params.dpiY * params.zoom, 144000) + params.offsetY});
+        device.push_back({ToDevice(origin.x, p.x, params.dpiX, params.zoom) + params.offsetX,
+                          ToDevice(origin.y, p.y, params.dpiY, params.zoom) + params.offsetY});
     const PatternPen* pen = dc.pen();
     cache_.curveMode =
         pen && pen->style == kPenSolid && MulDivRound(10 * pen->width, 254, 14400) < kCurveModeLimit;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kxengine/export.h"
+#include "kxengine/results.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -44,20 +45,48 @@ typedef struct KxConfigInfo {
     int32_t extra;
 } KxConfigInfo;
 
-/* The engine's view settings as the host reads and writes them: 136 bytes. The fields
-   this engine reads are named; the others are kept as the host wrote them. */
+/* The engine's view settings as the host reads and writes them: 136 bytes. Writing applies
+   the set rule in each field's comment; fields marked read-only are the engine's to fill. */
 typedef struct KxViewerProperties {
-    uint8_t settings0[24];
+    uint8_t pageShadowWidth; /* 0 stays 0; 1 and 2 become 2; 3 and more become 4 */
+    uint8_t pageShadowStyle; /* at most 3 */
+    uint8_t shadowOption;
+    uint8_t unused3;
+    uint32_t colours[5]; /* 0x00BBGGRR; a value with any of its top four bits set takes the default */
     uint8_t saveInfoOnClose;
     uint8_t viewOptions;
     uint16_t hostOption;
-    uint8_t initOption;
+    uint8_t initOption;        /* non-zero: pixels go to the host byte-swapped */
     uint8_t thumbnailsEnabled; /* lets thumbnail events act */
     uint8_t unused30[2];
-    uint32_t maxThumbnails; /* at most 100 */
-    uint8_t settings36[92];
-    int32_t deviceModelOption; /* 1 on a device whose model needs it */
-    uint8_t settings132[4];
+    uint32_t maxThumbnails;   /* at most 100 */
+    uint32_t loadResult;      /* read-only */
+    uint8_t optionFlags40[2]; /* 1 only when written as 1 */
+    uint8_t unused42[2];
+    int32_t optionPercent;   /* 1 to 99, else 25 */
+    int32_t optionSwitch48;  /* 1 when not 0 */
+    uint8_t sendViewBitmaps; /* 1 when not 0 */
+    uint8_t unused53[3];
+    uint32_t optionBytes56[2]; /* the low byte is kept */
+    uint32_t optionWords64[2]; /* the low 16 bits are kept */
+    uint8_t engineNotice;      /* read-only; writing clears it */
+    uint8_t unused73[3];
+    int32_t zoomStepCount; /* fixed zoom steps when not 0 */
+    uint16_t printLayoutWords[5];
+    uint8_t unused90[2];
+    uint32_t layoutWord92;
+    uint16_t layoutWords96[4];
+    uint16_t maxBookclips;
+    uint8_t unused106[2];
+    int32_t fitMargin;         /* taken only from 0 to below half the smaller screen side */
+    uint8_t optionFlags112[3]; /* 1 only when written as 1 */
+    uint8_t unused115[5];
+    uint8_t optionBytes120[2];
+    uint8_t unused122[2];
+    uint32_t frameWord;        /* read-only */
+    int32_t deviceModelOption; /* 1 only when written as 1 */
+    uint8_t option132;
+    uint8_t unused133[3];
 } KxViewerProperties;
 
 /* Fill the record; 1 when filled. */
@@ -65,6 +94,12 @@ KX_EXPORT int DvGetConfig(KxConfigInfo* config);
 /* Copy the settings out and in; nothing happens before initialisation or for null. */
 KX_EXPORT void DvGetViewerProperties(KxViewerProperties* properties);
 KX_EXPORT void DvSetViewerProperties(const KxViewerProperties* properties);
+
+/* The host's screen turned to `orientation` or changed to *width x *height: the pixels of the
+   redrawn screen, or null (also without a document, whose next open takes the new size). */
+KX_EXPORT const void* DvPivotScreen(int orientation, int* width, int* height, KxResultCallback callback);
+/* Shows (1) or hides master pages under slides; 1 when a redraw was queued. */
+KX_EXPORT int DvShowMasterPage(int show, KxResultCallback callback);
 
 #ifdef __cplusplus
 }

@@ -97,6 +97,19 @@ typedef struct KxTimerResult {
 /* Kind 16. The high half of status says what is reported: with any of its bits 0xF0 set,
    the pages printed so far (the low half); with one of 0x0F set and a name, a page file
    written. */
+/* Result kind 29: the current page's note objects, in twips, with their text in UTF-8. The
+   records live until the callback returns. */
+typedef struct KxNoteObject {
+    int32_t left, top, right, bottom;
+    char* text;
+    uint8_t flag;
+} KxNoteObject;
+
+typedef struct KxNoteObjectsResult {
+    KxNoteObject** objects; /* null when count is 0 */
+    int32_t count;
+} KxNoteObjectsResult;
+
 typedef struct _tagVELLPRINTRESULT {
     int32_t status;
     const char* name;

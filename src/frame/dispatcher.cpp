@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
+#include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
@@ -83,6 +84,15 @@ bool StartWorkerJob(const EngineRequest& request) {
     return scheduler.startJob(TaskId::Worker, std::make_unique<WorkerJob>(std::move(copy)));
 }
 
+// A print replaces whatever is open, so it runs whether or not the open document is ready.
+static bool StartPrintJob(const EngineRequest& request) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
+    RequestPtr copy = CopyEngineRequest(request);
+    if (!copy) return false;
+    return scheduler.startJob(TaskId::Worker, std::make_unique<WorkerJob>(std::move(copy)));
+}
+
 bool StartRequestTask() {
     return GetTaskScheduler().startJob(TaskId::Request, std::make_unique<RequestTask>());
 }
@@ -94,6 +104,11 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::OpenEx:
             ResetLastError();
             StartWorkerJob(request);
+            return;
+        case RequestKind::Print:
+            ResetLastError();
+            GetFrameContext().progressSource = ProgressSource::Print;
+            StartPrintJob(request);
             return;
         default:
             // A kind without a handler in this engine is taken and dropped.
@@ -108,6 +123,8 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::OpenEx:
             return FinishOpen(request,
                               OpenDocumentExWorker(request.payload<OpenExRequest>(), request.callback));
+        case RequestKind::Print:
+            return PrintWorker(request.payload<PrintRequest>(), request.callback);
         default:
             return 0;
     }

@@ -8,6 +8,7 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/conversion_driver.h"
 #include "frame/document_kind.h"
 #include "frame/frame_context.h"
 #include "frame/request_queue.h"
@@ -95,36 +96,14 @@ int FailContent(int code) {
     return 0;
 }
 
-// Makes the document's reader and opens the file with it.
-int OpenDocumentContent(ViewerDocument& document, const char* path, DocumentType type) {
-    if (!FileIsReadable(path)) return FailContent(KX_NO_FILE);
-    document.reader = MakeDocumentReader(document.category);
-    if (!document.reader) return FailContent(KX_UNSUPPORTED_KIND);
-    const ReaderOpenParameters parameters{
-        .path = path, .password = document.password, .openFlags = GetEngineState().openFlags, .type = type};
-    const int opened = document.reader->open(parameters);
-    if (opened != 1) {
-        document.reader.reset();
-        return FailContent(opened < 0 ? opened : KX_NO_FILE);
-    }
-    document.content = document.reader->content();
-    if (!document.content) return FailContent(KX_NO_FILE);
-    document.viewFlags = IsQuietOpen(GetEngineState().openFlags) ? kQuietViewFlags : kDefaultViewFlags;
-    return 1;
-}
-
-// Asks the reader for the current page and records the page count the view reports.
+// Asks the driver for the current page; the frame's page count follows it.
 int ShowFirstPage(ViewerDocument& document) {
-    PageLoadRequest page{.page = document.currentPage, .view = document.viewState()};
-    const int loaded = document.reader->loadPage(page);
-    if (loaded != 1) {
-        GetEngineState().lastError = loaded < 0 ? loaded : KX_ERROR;
-        return 0;
-    }
-    document.currentPageObject = page.pageObject;
+    int32_t page = document.currentPage;
+    if (!ConvertDocument(document, page)) return 0;
+    document.currentPage = page;
     FrameContext& frame = GetFrameContext();
-    frame.currentPage = document.currentPage;
-    frame.pageCount = document.reader->pageCount();
+    frame.currentPage = page;
+    if (document.reader) frame.pageCount = document.reader->pageCount();
     return 1;
 }
 
@@ -168,6 +147,27 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
 }
 
 }  // namespace
+
+int OpenDocumentContent(ViewerDocument& document, const char* path, DocumentType type) {
+    if (!FileIsReadable(path)) return FailContent(KX_NO_FILE);
+    document.viewFlags = IsQuietOpen(GetEngineState().openFlags) ? kQuietViewFlags : kDefaultViewFlags;
+    // The frame owns the content of pictures and QDX files: a picture's is made with its page.
+    if (document.category == DocumentCategory::Image) return 1;
+    if (document.category == DocumentCategory::Qdx)
+        return OpenQdxContent(document, path) ? 1 : FailContent(GetEngineState().lastError);
+    document.reader = MakeDocumentReader(document.category);
+    if (!document.reader) return FailContent(KX_UNSUPPORTED_KIND);
+    const ReaderOpenParameters parameters{
+        .path = path, .password = document.password, .openFlags = GetEngineState().openFlags, .type = type};
+    const int opened = document.reader->open(parameters);
+    if (opened != 1) {
+        document.reader.reset();
+        return FailContent(opened < 0 ? opened : KX_NO_FILE);
+    }
+    document.content = document.reader->content();
+    if (!document.content) return FailContent(KX_NO_FILE);
+    return 1;
+}
 
 int OpenDocumentRequest(const KxOpenEvent& event, KxResultCallback callback) {
     CloseDocument();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "frame/document_kind.h"
 #include "frame/engine_request.h"
 #include "kxengine/events.h"
 
@@ -21,6 +22,9 @@ int OpenDocumentExRequest(const KxOpenExEvent& event, KxResultCallback callback)
 int OpenDocumentWorker(const OpenRequest& request, KxResultCallback callback);
 int OpenDocumentExWorker(const OpenExRequest& request, KxResultCallback callback);
 
+// Opens the file in the document: its reader, or for pictures and QDX files the frame
+// itself. 1, or 0 with lastError set.
+int OpenDocumentContent(ViewerDocument& document, const char* path, DocumentType type);
 // 1 when the document has content and its first page is ready.
 int LoadViewerDocument(ViewerDocument& document, const char* path);
 

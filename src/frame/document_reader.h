@@ -31,11 +31,22 @@ struct ReaderOpenParameters {
     DocumentType type;
 };
 
-// A page asked of a reader, and what it answers.
+// A page asked of a reader, and what it answers. The conversion driver makes a fresh one for
+// every page.
 struct PageLoadRequest {
     int32_t page = 0;  // 1-based
     ViewState view;
+    // In: the document the reader adds to (null before the first page). Out: the reader's
+    // document, which becomes the viewer document's content.
+    PageObjectDocument* content = nullptr;
     PageObjectPage* pageObject = nullptr;  // owned by the frame once returned
+    // Presentations: the master page of the slide, kept by the viewer document when
+    // wantMasterPage is still set after the call.
+    PageObjectPage* masterPage = nullptr;
+    bool wantMasterPage = false;
+    const char* password = nullptr;  // PDF: the password given with the open
+    // Out: a word the page table keeps with the page's record.
+    uint32_t cacheWord = 0;
 };
 
 // The value a reader gives for its page count while it does not know it yet.

@@ -27,6 +27,24 @@ struct ViewSettings {
     int32_t deviceModelOption = 0;
 };
 
+// The viewer properties that the Parts reading them know by position only: kept as the
+// host set them, under their set rules.
+struct ViewerOptions {
+    uint8_t flags40[2] = {0, 0};
+    int32_t percent = 25;
+    int32_t switch48 = 1;
+    uint8_t bytes56[2] = {};
+    uint16_t words64[2] = {};
+    uint8_t engineNotice = 0;
+    uint16_t printLayoutWords[5] = {0, 180, 100, 3, 0};
+    uint32_t layoutWord92 = 0;
+    uint16_t layoutWords96[4] = {};
+    uint8_t flags112[3] = {0, 1, 0};
+    uint8_t byte121 = 0;  // the byte before it is the open event's
+    uint32_t frameWord = 0;
+    uint8_t option132 = 0;
+};
+
 // Which job the periodic progress result reports.
 enum class ProgressSource : uint16_t { Open = 0, BackgroundConversion = 1, Print = 2 };
 
@@ -42,6 +60,7 @@ struct FrameContext {
     bool gifAnimation = false;
     uint16_t frameMode = 0;  // 1: the reduced frame
     ViewSettings view;
+    ViewerOptions options;
     uint32_t refreshTick = 0;
     uint32_t refreshDelay = 0;
     bool openFailPending = false;
@@ -68,6 +87,11 @@ struct FrameContext {
     // Not the host's: when the last request was posted or the engine resumed, for the
     // tick slices.
     uint32_t lastActivityTick = 0;
+    int32_t defaultPageWidth = 11906;  // twips, while no page object is loaded
+    int32_t defaultPageHeight = 16838;
+    int32_t zoomStepCount = 0;  // fixed zoom steps; 0 none
+    bool freeZoom = false;      // zooming in may go up to the free-zoom limit
+    uint16_t scrollOptions = 0;
     int32_t initScreenWidth = 0;  // the screen as initialisation gave it
     int32_t initScreenHeight = 0;
 };

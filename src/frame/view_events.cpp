@@ -7,6 +7,7 @@
 #include "base/task.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
@@ -214,9 +215,10 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
             return HandleThumbnails(*static_cast<const KxThumbnailEvent*>(event), callback);
         case KX_EVENT_GO_TO_BOOKCLIP:
             return HandleBookclip(*static_cast<const KxBookclipEvent*>(event), callback);
-        case KX_EVENT_PRINT:
-            // Printing has no handler in this engine.
-            return {KX_UNSUPPORTED_KIND, false};
+        case KX_EVENT_PRINT: {
+            const int code = PostPrintRequest(*static_cast<const KxPrintEvent*>(event), callback);
+            return {code, code == KX_OK};
+        }
         case 38:
         case 41:
             return {KX_BUSY, false};

@@ -28,11 +28,19 @@ ViewerDocument::ViewerDocument() {
     engineOptions = GetEngineState().engineOptions;
     category = frame.documentCategory;
     fileSize = FileSizeOf(frame.documentPath);
+    pageView = std::make_unique<PageView>(*this);
 }
 
 ViewerDocument::~ViewerDocument() {
     GetEngineState().engineOptions = engineOptions;
     resizePageTable(0);
+    tiles.Reset();
+    outputDib.reset();
+    ownScreenDib.reset();
+    MemFree(screenBlock);
+    // Pages a reader handed over may borrow from its document.
+    ownedPage.reset();
+    ownedContent.reset();
     reader.reset();
     WipeSecret(password, sizeof password);
 }

@@ -11,6 +11,9 @@
 #include "base/geometry.h"
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
+#include "frame/view/page_view.h"
+#include "frame/view/tile_set.h"
+#include "pageobj/model/page_object_document.h"
 
 namespace kx {
 
@@ -35,6 +38,20 @@ struct PageTableEntry {
     int32_t pageHeight = 0;
 };
 
+// The grid position of a grid page and its pixel offsets inside the first shown cell.
+struct GridScrollState {
+    int32_t firstRow = 0;
+    int32_t firstColumn = 0;
+    int32_t lastRow = 0;
+    int32_t lastColumn = 0;
+    int32_t cellOffsetX = 0;
+    int32_t cellOffsetY = 0;
+    int32_t contentWidth = 0;  // pixels
+    int32_t contentHeight = 0;
+    int32_t rows = 0;
+    int32_t columns = 0;
+};
+
 // The page table grows by this many entries beyond what is asked.
 inline constexpr int32_t kPageTableSlack = 512;
 
@@ -57,8 +74,22 @@ class ViewerDocument : public HeapObject {
     uint16_t dpiY = 0;
     Rect viewRect{-1, -1, -1, -1};
     std::unique_ptr<DocumentReader> reader;
-    PageObjectDocument* content = nullptr;  // the reader's; set once it opened
+    PageObjectDocument* content = nullptr;  // the reader's, or ownedContent; set once it opened
     PageObjectPage* currentPageObject = nullptr;
+    // The frame owns the content of QDX files and pictures, and the pages readers hand over.
+    std::unique_ptr<PageObjectDocument> ownedContent;
+    PageObjectPagePtr ownedPage;
+    // The screen picture: one block holding screenDib and, in the double layout, pageDib.
+    // Both point into the block; see screen_bitmap.h.
+    void* screenBlock = nullptr;
+    size_t screenBlockCapacity = 0;  // pixels
+    Dib* screenDib = nullptr;
+    Dib* pageDib = nullptr;
+    DibPtr ownScreenDib;         // GetScreenDib's own bitmap, when the block holds none of the size
+    DibPtr swappedScreen;        // the composed screen, byte-swapped for the host
+    DibPtr outputDib;            // the page drawn for printing
+    TileSet tiles;               // the single-page view's tiles
+    int32_t convertingPage = 0;  // the page being converted for the cache, 0 none
     int32_t currentPage = 0;
     char password[kOpenPasswordBytes] = {};
     PageTableEntry* pageTable = nullptr;
@@ -66,7 +97,7 @@ class ViewerDocument : public HeapObject {
     int32_t pageTableCount = 0;
     uint8_t mode = 0;
     int32_t rotation = 0;
-    uint16_t zoom = 100;
+    int32_t zoom = 100;  // percent
     uint16_t zoom2 = 100;
     uint16_t minZoom = 25;
     EngineOptions engineOptions;
@@ -81,6 +112,27 @@ class ViewerDocument : public HeapObject {
     bool animateGif = false;
     uint32_t fileSize = 0;
     bool refusesBookclips = false;
+
+    // The view's geometry.
+    Point scrollOrigin;  // the page pixel at the screen's top-left
+    Point viewAnchor{-1, -1};
+    int32_t basePageWidth = 1;  // pixels at 100 percent
+    int32_t basePageHeight = 1;
+    int32_t flowWidth = 0;  // twips
+    int32_t flowHeight = 0;
+    uint8_t scrollUnit = 0;  // ScrollUnit
+    bool keepOrigin = false;
+    GridScrollState grid;
+    Vector<PageObjectPage*> masterPages;  // borrowed from the reader's content
+    int32_t previousZoom = 100;
+    int32_t zoomStep = 25;
+    uint16_t savedViewFlags = kDefaultViewFlags;  // the view to return to from reflow or text only
+    Point savedOrigin;
+    int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
+    bool holdZoom = false;
+    int32_t outputWidth = 0;  // a page image being made, pixels; 0 none
+    int32_t outputHeight = 0;
+    std::unique_ptr<PageView> pageView;
 };
 
 // The open document, or null.

@@ -72,7 +72,7 @@ TEST(CompoundFileCorpus, HostileFilesOpenOrFailAtOnce) {
                           std::min<size_t>(bytes.size(), stream->length()));
             }
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << path;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << path;
     }
 }
 

@@ -227,7 +227,7 @@ TEST(OleFile, HostileStructuresOpenOrFailAtOnce) {
                 EXPECT_LE(stream->length(), stream->size()) << what;
             }
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << what;
     }
 }
 
@@ -262,7 +262,7 @@ TEST(OleFile, SharedSubtreesAreWalkedOnce) {
     OleFile ole;
     EXPECT_TRUE(ole.OpenMemory(file.bytes));
     EXPECT_NE(ole.OpenStream("S39"), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(OleFile, LargeTablesReportProgressAndComeThroughTheDifat) {

@@ -99,7 +99,7 @@ static void RunSession(const char* folder) {
 
     ExpectOpenFails(missing, KX_NO_FILE);
     ExpectOpenFails(text, KX_UNSUPPORTED_KIND);
-    ExpectOpenFails(junk, KX_UNSUPPORTED_KIND);
+    ExpectOpenFails(junk, KX_NO_FILE); /* a picture that does not decode is no document */
 
     heardCount = 0;
     uint16_t cancel = KX_EVENT_CANCEL;

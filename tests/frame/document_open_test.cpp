@@ -11,6 +11,7 @@
 #include "base/yield.h"
 #include "frame/document_reader.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/page_object_document.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -48,12 +49,17 @@ class ScriptedReader final : public DocumentReader, public HeapObject {
             YieldPoint();
         return gScript.openAnswer;
     }
-    PageObjectDocument* content() override { return reinterpret_cast<PageObjectDocument*>(&marker_); }
+    PageObjectDocument* content() override { return &content_; }
     int32_t pageCount() override { return gScript.pages; }
-    int loadPage(PageLoadRequest& request) override { return request.page == 1 ? 1 : -1; }
+    int loadPage(PageLoadRequest& request) override {
+        if (request.page != 1) return -1;
+        request.pageObject = new PageObjectPage();
+        request.pageObject->header.width = request.pageObject->header.height = 1440;
+        return 1;
+    }
 
   private:
-    int marker_ = 0;
+    PageObjectDocument content_;
 };
 
 std::unique_ptr<DocumentReader> MakeScriptedReader() {

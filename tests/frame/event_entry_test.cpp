@@ -166,7 +166,7 @@ TEST_F(EventEntryTest, FailedOpensReportTheirCodeAndTheNextOpenWorks) {
     } cases[] = {
         {(folder_ / "missing.pdf"), KX_NO_FILE},
         {folder_ / "folder.pdf", KX_NO_FILE},  // a folder is no document
-        {junk, KX_UNSUPPORTED_KIND},
+        {junk, KX_NO_FILE},                    // a picture that does not decode is no document
         {text, KX_UNSUPPORTED_KIND},
         {tooLongExtension, KX_UNSUPPORTED_KIND},
         {(folder_ / "missing.pdf"), KX_NO_FILE},

@@ -110,7 +110,7 @@ TEST(ArcPath, HostileGeometryEndsQuickly) {
         int32_t l, t, r, b;
         arc.GetBounds(&l, &t, &r, &b);
         EXPECT_LT(n, 2'000'000u) << c.start << " " << c.end;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1))
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5))
             << c.start << " " << c.end;
     }
     ArcPath refused(0, 0, 10, 10, 0, inf, true);

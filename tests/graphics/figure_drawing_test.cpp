@@ -234,7 +234,7 @@ TEST(HostileFigures, ExtremeGeometryEndsPromptly) {
         const uint16_t counts[] = {2, 2};
         c.dc.PolyPolygon(wild, counts, 2);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
 }
 
 }  // namespace

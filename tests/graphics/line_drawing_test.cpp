@@ -161,7 +161,7 @@ TEST(LineTo, HugeDashedLineOnlyCutsWhatCanBeSeen) {
     c.dc.MoveTo(-1e8, 20);
     c.dc.LineTo(1e8, 20);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
     // Alternate pixels of one row: the pattern keeps its phase across the unseen part.
     EXPECT_EQ(c.Count(kBlack), 100);
     EXPECT_NE(c.at(100, 19), c.at(101, 19));

@@ -92,7 +92,7 @@ public final class HostBridgeCheck extends KxNative {
         expect(take().equals(List.of("init 1")), "the engine starts", heard);
 
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
-        expectOpenFails(junk.getPath(), "secret", -3, temp);
+        expectOpenFails(junk.getPath(), "secret", -4, temp);  // a picture that does not decode
         expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
 
         IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);

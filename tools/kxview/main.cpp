@@ -1,7 +1,9 @@
 // kxview: the command-line stand-in for the phone's application. It sends the engine
 // events and shows their results; it holds no document logic of its own.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +45,24 @@ struct Session {
     int failure = 0;
     int initStatus = 0;
     int pages = 0;
+    // A print's answers.
+    bool printAnswered = false;
+    int printedFiles = 0;
+    int failedPage = 0;  // the first page that could not be written
 };
 Session gSession;
+
+void NotePrintResult(const _tagVELLPRINTRESULT* print) {
+    if (!print) return;
+    const unsigned report = static_cast<uint32_t>(print->status) >> 16;
+    const int value = print->status & 0xFFFF;
+    if (report & KX_PRINT_REPORTS_COUNT) {
+        gSession.printAnswered = true;
+        gSession.printedFiles = value;
+    } else if (!((report & KX_PRINT_REPORTS_FILE) && print->name) && !gSession.failedPage) {
+        gSession.failedPage = value;
+    }
+}
 
 void OnResult(const KxResultEvent* result) {
     const auto* value = static_cast<const int32_t*>(result->payload);
@@ -78,6 +96,9 @@ void OnResult(const KxResultEvent* result) {
             break;
         case KX_RESULT_TERMINATE:
             gSession.terminated = true;
+            break;
+        case KX_RESULT_PRINT:
+            NotePrintResult(static_cast<const _tagVELLPRINTRESULT*>(result->payload));
             break;
         default:
             break;
@@ -139,14 +160,52 @@ struct Options {
     const char* file = nullptr;
     const char* password = nullptr;
     int heapMegabytes = 0;
+    // render
+    const char* folder = nullptr;
+    int dpi = 150;
+    const char* pages = "";
+    bool jpeg = false;
 };
+
+// The paper-size words of the print event, by resolution.
+int PaperSizeFor(int dpi) {
+    constexpr int kResolutions[] = {72, 100, 150, 200, 300, 600};
+    for (int i = 0; i < 6; ++i)
+        if (kResolutions[i] == dpi) return i + 1;
+    return 0;
+}
+
+bool ParseRenderOption(int argc, char** argv, int& i, Options& options) {
+    if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
+        options.dpi = std::atoi(argv[++i]);
+        return PaperSizeFor(options.dpi) != 0;
+    }
+    if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
+        options.pages = argv[++i];
+        return std::strlen(options.pages) < KX_PAGE_BOUNDARY_BYTES && options.pages[0];
+    }
+    if (std::strcmp(argv[i], "--jpeg") == 0) {
+        options.jpeg = true;
+        return true;
+    }
+    return false;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     if (argc < 3) return false;
     options.command = argv[1];
     options.file = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
+    const bool render = std::strcmp(options.command, "render") == 0;
+    int first = 3;
+    if (render) {
+        if (argc < 4) return false;
+        options.folder = argv[3];
+        first = 4;
+    }
+    for (int i = first; i < argc; ++i) {
+        if (render && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--heap") != 0) {
+            if (!ParseRenderOption(argc, argv, i, options)) return false;
+        } else if (!render && std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
             options.password = argv[++i];
         } else if (std::strcmp(argv[i], "--heap") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -237,6 +296,91 @@ int Info(const Options& options) {
     return status;
 }
 
+// Ticks the timer back to back until the print has said how many files it wrote.
+void RunUntilPrinted() {
+    KxTimerEvent tick{};
+    tick.type = KX_EVENT_TIMER;
+    for (long i = 0; i < kTickLimit && !gSession.printAnswered && !gSession.terminated; ++i) {
+        if (!gSession.timerRunning) break;
+        DvSetGUIEvent(&tick, &OnResult);
+    }
+}
+
+bool MakeFolder(const char* folder) {
+    std::string path;
+    for (const char* c = folder; *c; ++c) {
+        path += *c;
+        if ((c[1] == '/' || c[1] == '\0') && !path.empty() && path != "/") {
+            if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    struct stat info {};
+    return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The heap the sheet needs: the A4 page at the resolution, a few times over, on top of the
+// default.
+int HeapForSheet(int dpi) {
+    constexpr double kA4Width = 8.26771653543307, kA4Height = 11.69291338582677;
+    constexpr int kDefaultMegabytes = 60, kSheetCopies = 4;
+    const double sheetBytes = dpi * kA4Width * dpi * kA4Height * 2;
+    return kDefaultMegabytes + static_cast<int>(kSheetCopies * sheetBytes / (1 << 20));
+}
+
+// A print writes nothing and gives no code: the file is opened to learn why.
+const char* WhyNothingPrinted(const Options& options) {
+    gSession.loaded = gSession.failed = false;
+    const int posted = Open(options);
+    if (posted != KX_OK && posted != KX_BUSY) return WhyNotOpened(posted);
+    RunUntilAnswered();
+    if (gSession.failed) return WhyNotOpened(gSession.failure);
+    if (gSession.loaded && !options.pages[0]) return "no page could be written to the folder";
+    if (gSession.loaded) return "none of the asked pages could be written, or the document lacks them";
+    return "the engine gave no answer";
+}
+
+int Render(const Options& options) {
+    if (std::strlen(options.file) >= KX_PATH_BYTES || std::strlen(options.folder) >= KX_PATH_BYTES - 32) {
+        std::fprintf(stderr, "kxview: the path is too long\n");
+        return kExitFailed;
+    }
+    if (!MakeFolder(options.folder)) {
+        std::fprintf(stderr, "kxview: %s: the folder cannot be made\n", options.folder);
+        return kExitFailed;
+    }
+    impNativeSetHeapSize(options.heapMegabytes ? options.heapMegabytes : HeapForSheet(options.dpi));
+    if (!Initialize()) {
+        std::fprintf(stderr, "kxview: the engine could not start\n");
+        return kExitFailed;
+    }
+    static KxPrintEvent event;
+    event = KxPrintEvent{};
+    event.type = KX_EVENT_PRINT;
+    event.paperSize = PaperSizeFor(options.dpi);
+    event.printOptions = options.jpeg ? 0 : 2;
+    std::strncpy(event.filePath, options.file, sizeof event.filePath - 1);
+    std::strncpy(event.pageBoundary, options.pages, sizeof event.pageBoundary - 1);
+    std::strncpy(event.outputFolder, options.folder, sizeof event.outputFolder - 1);
+    const int posted = DvSetGUIEvent(&event, &OnResult);
+    if (posted != KX_OK && posted != KX_BUSY) {
+        std::fprintf(stderr, "kxview: %s: the print could not be started\n", options.file);
+        Finalize();
+        return kExitFailed;
+    }
+    RunUntilPrinted();
+    int status = kExitDone;
+    if (gSession.printedFiles == 0) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNothingPrinted(options));
+        status = kExitFailed;
+    } else if (gSession.failedPage) {
+        std::fprintf(stderr, "kxview: %s: page %d could not be drawn or written\n", options.file,
+                     gSession.failedPage);
+        status = kExitFailed;
+    }
+    Finalize();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,9 +389,11 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
     Options options;
-    if (!ParseOptions(argc, argv, options) || std::strcmp(options.command, "info") != 0) {
+    const bool known =
+        argc >= 2 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "render") == 0);
+    if (!known || !ParseOptions(argc, argv, options)) {
         PrintUsage(stderr);
         return kExitUsage;
     }
-    return Info(options);
+    return std::strcmp(options.command, "render") == 0 ? Render(options) : Info(options);
 }

@@ -1,0 +1,28 @@
+// The conversion driver: the one place that knows where a page of the open document comes
+// from. It takes the page from the page table when it was converted before, from the QDX
+// container, from the decoded picture, or from the reader of the document's category, and
+// makes it the viewer document's current page.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+class ViewerDocument;
+class PageObjectPage;
+
+// Makes page `page` (1-based) current. The page number is lowered when the document turns out
+// to have fewer pages. Returns the page, or null with lastError set; when a document is already
+// showing, a failure raises instead.
+PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
+
+// Converts page `page` into the page table without showing it; 1 when the page's record is
+// in the table afterwards, else 0. jobState and convertingPage are at rest again on every way
+// out, a raise included.
+int ConvertPageForCache(ViewerDocument& document, int32_t page);
+
+// For a QDX document: reads the container's document record, page count and master pages
+// into the content the frame owns. 1, or 0 with lastError set.
+int OpenQdxContent(ViewerDocument& document, const char* path);
+
+}  // namespace kx

@@ -1,0 +1,55 @@
+// Small named operations on the frame's records that many parts of the frame share: the page
+// count and default page size, the document's mode and view, the progress percentage told to
+// the host, range lookups, and the report of the current page's note objects.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "kxengine/results.h"
+
+namespace kx {
+
+class ViewerDocument;
+
+int32_t GetPageCount();
+void SetFramePageCount(int32_t count);
+int32_t GetDefaultPageWidth();
+int32_t GetDefaultPageHeight();
+int8_t GetOrientation();
+int8_t GetContentLayoutKind();
+void SetContentLayoutKind(int8_t kind);
+// 0 without a document.
+uint8_t GetDocumentMode(const ViewerDocument* doc);
+bool IsReflowMode(const ViewerDocument& doc);
+// Neither reflowed nor turned.
+bool IsUnrotatedPageView(const ViewerDocument& doc);
+// The ready document's rotation, else -1.
+int32_t GetDocumentRotation();
+int32_t GetSearchResult();
+// The document exists and the frame is not the reduced one.
+bool HasDocumentInFullMode(const ViewerDocument* doc);
+bool IsGestureEvent(int32_t type, int32_t phase);
+// lastError 0; ResetLastError (results.h) puts back "no error".
+void ClearLastError();
+
+// An inclusive page range.
+struct PageSpan {
+    int32_t from = 0;
+    int32_t to = 0;
+};
+// 1 when the value lies in a span of the first list, 2 in the second, else 0.
+int FindValueInRangeLists(int32_t value, std::span<const PageSpan> first, std::span<const PageSpan> second);
+
+// The percentage of the running job to report; true when it differs from the last reported.
+struct ProgressJob {
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    int32_t currentPage = 0;
+};
+bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent);
+
+// Sends the note objects of the current page (result kind 29); the count is 0 without any.
+void ReportNoteObjects(const ViewerDocument& doc, KxResultCallback callback);
+
+}  // namespace kx

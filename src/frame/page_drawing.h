@@ -1,0 +1,34 @@
+// The page drawing drivers of the single-page layout: bring the current page's tiles up to
+// date for the zoom and scroll origin, and compose the screen picture from them, with the
+// surround of a page smaller than the screen. The composed picture stays the document's; the
+// pixels returned are valid until the next composition or screen change.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+
+namespace kx {
+
+class ViewerDocument;
+
+struct ComposedScreen {
+    const uint8_t* pixels = nullptr;  // RGB565 rows; null when there is no screen picture
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The single-page screen; byte-swapped when the host asked for it at initialisation.
+ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc);
+// The screen that the draw-bitmap result sends; swap as the request handlers pass it.
+ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap);
+ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap);
+
+// Brings the current page's tiles up to date for the view; raises on a cancel.
+void RedrawView(ViewerDocument& doc);
+// Renders the tiles that the page rectangle (screen coordinates at the current zoom) shows
+// on the screen rectangle. A render at a new zoom goes into a separate tile set, so that a
+// failure never leaves the screen without tiles.
+void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& screenRect);
+
+}  // namespace kx

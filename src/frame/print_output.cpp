@@ -1,0 +1,342 @@
+#include "frame/print_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/checked.h"
+#include "base/engine_state.h"
+#include "base/porting_wrappers.h"
+#include "base/task.h"
+#include "base/units.h"
+#include "base/zem_try.h"
+#include "frame/conversion_driver.h"
+#include "frame/document_kind.h"
+#include "frame/document_open.h"
+#include "frame/frame_context.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/screen_bitmap.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/resample.h"
+#include "image/codecs/picture_writers.h"
+#include "kxengine/codes.h"
+
+namespace kx {
+
+namespace {
+
+constexpr double kA4WidthInches = 8.26771653543307;
+constexpr double kA4HeightInches = 11.69291338582677;
+constexpr double kInchesPerMetre = 39.37;
+constexpr double kFitStep = 0.001;
+constexpr uint32_t kFormatMask = 0x0F;
+constexpr uint32_t kJpegFiles = 0, kPngFiles = 2;
+constexpr int32_t kPageNumberMask = 0xFFFF;
+// The report bits of a print result's status (results.h): a file written, the count.
+constexpr int32_t kReportsFile = 0x1 << 16;
+constexpr int32_t kReportsCount = 0x10 << 16;
+constexpr size_t kMaxRangeDigits = 15;
+constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
+
+PrintJobStatus gStatus;
+
+// A page bitmap handed to the host instead of a file.
+struct PrintedBitmap {
+    int32_t page;
+    const uint8_t* pixels;
+    int32_t width, height;
+    int32_t zero;
+};
+
+void SendPageResult(const char* name, bool written, int32_t page, KxResultCallback callback) {
+    _tagVELLPRINTRESULT result{.status = (page & kPageNumberMask) | (written ? kReportsFile : 0),
+                               .name = name};
+    SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
+}
+
+void SendPrintedCount(KxResultCallback callback) {
+    _tagVELLPRINTRESULT result{.status = (gStatus.printedCount & kPageNumberMask) | kReportsCount,
+                               .name = nullptr};
+    SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
+}
+
+// The scale that fits w x h into the box: a larger picture shrinks to fit, then the scale
+// grows until one side is no longer below the box.
+double FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight) {
+    double scale = width < boxWidth ? 1.0 : double(boxWidth) / width;
+    if (height >= boxHeight) scale = std::min(scale, double(boxHeight) / height);
+    while (width * scale < boxWidth && height * scale < boxHeight)
+        scale += kFitStep;
+    return scale;
+}
+
+// Puts back the screen the job replaced with its sheet, on every way out of the job.
+class PrintScreenScope {
+  public:
+    PrintScreenScope() : width_(GetScreenWidth()), height_(GetScreenHeight()), dpi_(GetScreenDpi()) {}
+    ~PrintScreenScope() {
+        SetScreenSize(width_, height_);
+        SetScreenDpi(dpi_);
+        if (ViewerDocument* document = GetCurrentDocument()) document->printing = false;
+        GetEngineState().printJobState = PrintJobState::Finished;
+    }
+    PrintScreenScope(const PrintScreenScope&) = delete;
+    PrintScreenScope& operator=(const PrintScreenScope&) = delete;
+
+  private:
+    int32_t width_, height_, dpi_;
+};
+
+struct PrintBox {
+    int32_t width = 0, height = 0;
+    bool given() const { return width > 0 && height > 0; }
+};
+
+// The page bitmap fitted into the box on white, or null when it cannot be had.
+DibPtr FitPageIntoBox(const Dib& page, PrintBox box) {
+    const double scale = FitIntoBox(page.width(), page.height(), box.width, box.height);
+    DibPtr fitted = CreateDib(SaturateCast<int32_t>(page.width() * scale),
+                              SaturateCast<int32_t>(page.height() * scale), 16);
+    if (!fitted) return nullptr;
+    FillDib(fitted.get(), 0xFFFFFF, 255);
+    StretchDibResampled(*fitted, {0, 0, fitted->width(), fitted->height()}, page,
+                        {0, 0, page.width(), page.height()});
+    return fitted;
+}
+
+// The file of the next page, or false when the name does not fit.
+bool PageFileName(char (&name)[KX_PATH_BYTES], const char* folder, int32_t number, bool png) {
+    const int length = std::snprintf(name, sizeof name, png ? "%s/printimg_%04d.png" : "%s/printimg_%04d.jpg",
+                                     folder, number);
+    return length > 0 && size_t(length) < sizeof name;
+}
+
+struct PrintPass {
+    ViewerDocument& document;
+    const char* folder;
+    PrintBox box;
+    KxResultCallback callback;
+};
+
+// Writes the current page; 1 when a file was written (or the bitmap handed over).
+int WritePrintPageImage(const PrintPass& pass, int32_t page) {
+    Dib* rendered = RenderOutputPage(pass.document);
+    if (!rendered) {
+        SendPageResult(nullptr, false, page, pass.callback);
+        return 0;
+    }
+    DibPtr fitted = pass.box.given() ? FitPageIntoBox(*rendered, pass.box) : nullptr;
+    Dib& image = fitted ? *fitted : *rendered;
+    const uint32_t format = gStatus.options & kFormatMask;
+    if (format != kJpegFiles && format != kPngFiles) {
+        PrintedBitmap bitmap{page, GetDibBits(image), image.width(), image.height(), 0};
+        SendResult(pass.callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &bitmap);
+        return 1;
+    }
+    char name[KX_PATH_BYTES];
+    const int32_t number = gStatus.printedCount + 1;
+    image.biXPelsPerMeter = image.biYPelsPerMeter = static_cast<int32_t>(GetScreenDpi() * kInchesPerMetre);
+    const bool png = format == kPngFiles;
+    const bool written = PageFileName(name, pass.folder, number, png) &&
+                         (png ? SaveDibAsPng(name, &image) : SaveDibAsJpeg(name, &image));
+    if (!written) {
+        SendPageResult(nullptr, false, page, pass.callback);
+        return 0;
+    }
+    gStatus.printedCount = number;
+    SendPageResult(name, true, page, pass.callback);
+    CopyBoundedString(gStatus.path, sizeof gStatus.path, name, sizeof name);
+    return 1;
+}
+
+// The pages of the pass in order: the range text's, else first to last. Pages past the
+// document's end are never asked for.
+class PageSequence {
+  public:
+    explicit PageSequence(const char* rangeText) : spans_(ParsePageRange(rangeText)) {
+        if (spans_.empty() && !(rangeText && rangeText[0]))
+            spans_.push_back({gStatus.firstPage, gStatus.lastPage ? gStatus.lastPage : INT32_MAX});
+    }
+    // The next page, 0 at the end. `pageCount` 0 means not known yet.
+    int32_t next(int32_t pageCount) {
+        for (; index_ < spans_.size(); ++index_, started_ = false) {
+            const PageSpan& span = spans_[index_];
+            const int32_t page = started_ ? page_ + 1 : span.first;
+            if (started_ && page_ >= span.last) continue;
+            if (page < 1 || (pageCount > 0 && page > pageCount)) continue;
+            started_ = true;
+            return page_ = page;
+        }
+        return 0;
+    }
+
+  private:
+    Vector<PageSpan> spans_;
+    size_t index_ = 0;
+    bool started_ = false;
+    int32_t page_ = 0;
+};
+
+bool PreparePrintFolder(const char*& folder) {
+    if (folder && folder[0]) return true;
+    folder = GetTempPathNormalized();
+    if (!folder) return false;
+    if (TempFolderExists()) return true;
+    char path[KX_PATH_BYTES];
+    CopyBoundedString(path, sizeof path, folder, sizeof path);
+    return MakeDirectory(path) == 1 || TempFolderExists();
+}
+
+bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox box,
+                KxResultCallback callback) {
+    const char* folder = request.outputFolder;
+    if (!PreparePrintFolder(folder)) return false;
+    const FrameContext& frame = GetFrameContext();
+    if (!OpenDocumentContent(document, gStatus.path, frame.documentType)) return false;
+    const bool lastGiven = gStatus.lastPage != 0;
+    gStatus.printedCount = 0;
+    const PrintPass pass{document, folder, box, callback};
+    PageSequence pages(request.pageRange);
+    int32_t asked = 0;
+    for (int32_t page; (page = pages.next(frame.pageCount)) != 0;) {
+        document.zoom = 100;
+        document.outputDib.reset();
+        document.currentPage = page;
+        ++asked;
+        if (!ConvertDocument(document, page) || !document.currentPageObject) break;
+        if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;
+        document.tiles.InvalidateTiles();
+        WritePrintPageImage(pass, page);
+    }
+    document.outputDib.reset();
+    return asked > 0 && gStatus.printedCount == gStatus.lastPage + 1 - gStatus.firstPage;
+}
+
+}  // namespace
+
+PrintJobStatus& GetPrintJobStatus() {
+    return gStatus;
+}
+
+int32_t PrintResolution(int32_t paperSize) {
+    const int32_t code = paperSize & 0x0F;
+    return code >= 1 && code <= 6 ? kResolutions[code] : 0;
+}
+
+Vector<PageSpan> ParsePageRange(const char* text) {
+    Vector<PageSpan> spans;
+    if (!text) return spans;
+    char digits[kMaxRangeDigits + 1];
+    size_t count = 0;
+    bool skip = false;
+    int32_t rangeStart = -1;
+    const auto take = [&] {
+        digits[count] = '\0';
+        count = 0;
+        return static_cast<int32_t>(std::strtol(digits, nullptr, 10));
+    };
+    const auto endNumber = [&] {
+        if (count == 0) return;
+        const int32_t number = take();
+        if (rangeStart >= 0) {
+            if (rangeStart <= number) spans.push_back({rangeStart, number});
+            rangeStart = -1;
+        } else {
+            spans.push_back({number, number});
+        }
+    };
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (!skip && count < kMaxRangeDigits) digits[count++] = *c;
+        } else if (*c == '-') {
+            if (count > 0) {
+                const int32_t number = take();
+                if (rangeStart < 0) rangeStart = number;
+            }
+            skip = false;
+        } else if (*c == ',') {
+            endNumber();
+            skip = false;
+        } else {
+            skip = true;
+        }
+    }
+    endNumber();
+    return spans;
+}
+
+int PostPrintRequest(const KxPrintEvent& event, KxResultCallback callback) {
+    if (!IsDocumentReady() && event.filePath[0] == '\0') return KX_BUSY;
+    constexpr uint16_t kTwoPageThumbnails = 2;
+    if (GetEngineState().thumbnailMode == kTwoPageThumbnails) return KX_BUSY;
+    EndAllTasks();
+    RequestBuilder<PrintRequest> request(RequestKind::Print, KX_EVENT_PRINT, callback);
+    PrintRequest& print = request.body;
+    print.paperSize = event.paperSize;
+    print.firstPage = event.firstPage;
+    print.lastPage = event.lastPage;
+    CopyBoundedString(print.path, sizeof print.path, event.filePath, sizeof event.filePath);
+    NormalizePathSlashes(print.path);
+    print.options = static_cast<uint32_t>(event.printOptions);
+    CopyBoundedString(print.pageRange, sizeof print.pageRange, event.pageBoundary, sizeof event.pageBoundary);
+    CopyBoundedString(print.outputFolder, sizeof print.outputFolder, event.outputFolder,
+                      sizeof event.outputFolder);
+    print.imageWidth = event.imageWidth;
+    print.imageHeight = event.imageHeight;
+    return PostEngineRequest(request) ? KX_OK : KX_NOT_QUEUED;
+}
+
+int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
+    EngineState& state = GetEngineState();
+    gStatus = PrintJobStatus{};
+    gStatus.options = request.options;
+    gStatus.firstPage = gStatus.nextPage = request.firstPage > 0 ? request.firstPage : 1;
+    gStatus.lastPage = std::max(request.lastPage, 0);
+    if (state.paused) {
+        state.printJobState = PrintJobState::Finished;
+        SendPrintedCount(callback);
+        return 0;
+    }
+    // The file to print, taken before the close forgets the open document's path.
+    const char* path = request.path[0] ? request.path : GetFrameContext().documentPath;
+    CopyBoundedString(gStatus.path, sizeof gStatus.path, path, sizeof gStatus.path);
+    state.printJobState = PrintJobState::Busy;
+    bool printed = false;
+    {
+        PrintScreenScope screen;
+        if (const int32_t dpi = PrintResolution(request.paperSize)) SetScreenDpi(dpi);
+        PrintBox box;
+        int32_t sheetWidth = static_cast<int32_t>(GetScreenDpi() * kA4WidthInches);
+        int32_t sheetHeight = static_cast<int32_t>(GetScreenDpi() * kA4HeightInches);
+        if (request.imageWidth > 0 && request.imageHeight > 0) {
+            box = {request.imageWidth, request.imageHeight};
+            const double scale = FitIntoBox(sheetWidth, sheetHeight, box.width, box.height);
+            sheetWidth = static_cast<int32_t>(sheetWidth * scale);
+            sheetHeight = static_cast<int32_t>(sheetHeight * scale);
+        }
+        SetScreenSize(sheetWidth, sheetHeight);
+        CloseDocument();
+        state.suppressCloseSave = true;
+        // A raise anywhere below lands here, and a job that raised has failed.
+        const int landed = CatchApiCall([&] {
+            auto* document = new ViewerDocument();
+            SetCurrentDocument(document);
+            if (!AllocScreenBitmap(*document, true, sheetWidth, sheetHeight)) ThrowException();
+            if (DetectViewerDocumentKind(gStatus.path) != 1) return;
+            document->category = GetFrameContext().documentCategory;
+            document->printing = true;
+            state.printJobState = PrintJobState::Printing;
+            printed = PrintPages(*document, request, box, callback);
+        });
+        if (landed != 0) printed = false;
+    }
+    gStatus.result = printed ? 1 : 0;
+    // A document left without content would swallow the prints that follow it.
+    if (const ViewerDocument* document = GetCurrentDocument();
+        !printed && document && !document->hasContent())
+        CloseDocument();
+    SendPrintedCount(callback);
+    return gStatus.result;
+}
+
+}  // namespace kx

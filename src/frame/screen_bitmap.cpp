@@ -1,0 +1,204 @@
+#include "frame/screen_bitmap.h"
+
+#include <algorithm>
+
+#include "base/checked.h"
+#include "base/heap.h"
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/viewer_document.h"
+#include "pageobj/model/page_object_document.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int kScreenBits = 16;
+constexpr int kBytesPerPixel = 2;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint16_t kReducedFrame = 1;
+// First allocations are at least these, so that common screens never reallocate.
+constexpr int32_t kSingleMinWidth = 800, kSingleMinHeight = 480;
+constexpr int32_t kDoubleMinWidth = 800, kDoubleMinHeight = 960;
+constexpr double kRenderRetryScale = 0.9;
+constexpr uint8_t kGridSourceA = 10, kGridSourceB = 19;
+
+PageObjectsDrawer gDrawer = nullptr;
+
+enum class ScreenLayout { Single, Double, Reduced };
+
+ScreenLayout LayoutOf(const ViewerDocument& document) {
+    const FrameContext& frame = GetFrameContext();
+    if (frame.frameMode == kReducedFrame) return ScreenLayout::Reduced;
+    const bool grid = frame.sourceKind == kGridSourceA || frame.sourceKind == kGridSourceB;
+    const bool reflow = document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow);
+    if (document.mode != 0 || (grid && !reflow && document.printing)) return ScreenLayout::Double;
+    return ScreenLayout::Single;
+}
+
+size_t HeaderBytes() {
+    return DibBlockSizeFor(1, 1, kScreenBits) - kBytesPerPixel;
+}
+
+// Bytes of a block that holds `pixels` pixels in two pictures.
+size_t BlockBytes(size_t pixels) {
+    return 2 * HeaderBytes() + pixels * kBytesPerPixel;
+}
+
+void ForgetBlock(ViewerDocument& document) {
+    document.screenDib = document.pageDib = nullptr;
+    MemFree(document.screenBlock);
+    document.screenBlock = nullptr;
+    document.screenBlockCapacity = 0;
+}
+
+// The old block stays when a new one cannot be had, so a failed change keeps the screen.
+bool MakeBlock(ViewerDocument& document, size_t pixels) {
+    void* block = TryMemAlloc(BlockBytes(pixels));
+    if (!block) return false;
+    ForgetBlock(document);
+    document.screenBlock = block;
+    document.screenBlockCapacity = pixels;
+    return true;
+}
+
+void FillBlockWhite(ViewerDocument& document) {
+    std::fill_n(static_cast<uint8_t*>(document.screenBlock), BlockBytes(document.screenBlockCapacity), 0xFF);
+}
+
+size_t Pixels(int32_t width, int32_t height) {
+    return size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+}
+
+int32_t PagePixels(int32_t twips, int32_t zoom, int32_t dpi) {
+    return TwipsToPixels(twips, zoom, dpi);
+}
+
+}  // namespace
+
+bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int32_t height) {
+    const int32_t screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();
+    const size_t screen = Pixels(screenWidth, screenHeight);
+    switch (LayoutOf(document)) {
+        case ScreenLayout::Reduced: {
+            const size_t wanted = Pixels(width, height);
+            const size_t first = std::max(wanted, Pixels(kDoubleMinWidth, kDoubleMinHeight));
+            const bool reuse = !reset && document.screenBlock && document.screenBlockCapacity >= wanted;
+            if (!reuse && !MakeBlock(document, reset ? first : wanted)) return false;
+            if (!reuse) FillBlockWhite(document);
+            // A reuse records the smaller size, so a later larger request makes a new block.
+            if (reuse) document.screenBlockCapacity = wanted;
+            document.pageDib = InitDibHeader(document.screenBlock, width, height, kScreenBits);
+            document.screenDib = nullptr;
+            return document.pageDib != nullptr;
+        }
+        case ScreenLayout::Single: {
+            const size_t first = std::max(screen, Pixels(kSingleMinWidth, kSingleMinHeight));
+            if (reset || !document.screenBlock || document.screenBlockCapacity < screen)
+                if (!MakeBlock(document, reset ? first : screen)) return false;
+            FillBlockWhite(document);
+            document.screenDib = InitDibHeader(document.screenBlock, screenWidth, screenHeight, kScreenBits);
+            document.pageDib = nullptr;
+            return document.screenDib != nullptr;
+        }
+        case ScreenLayout::Double: {
+            // Each half holds the larger of the two pictures, so the page picture at the start
+            // never runs into the screen picture at the middle.
+            const size_t half = std::max(Pixels(width, height), screen);
+            const size_t first = std::max(2 * half, Pixels(kDoubleMinWidth, kDoubleMinHeight));
+            if (reset || !document.screenBlock || document.screenBlockCapacity < 2 * half)
+                if (!MakeBlock(document, reset ? first : 2 * half)) return false;
+            FillBlockWhite(document);
+            auto* block = static_cast<uint8_t*>(document.screenBlock);
+            const size_t middle = (BlockBytes(document.screenBlockCapacity) / 2 + 15) / 16 * 16;
+            document.pageDib = InitDibHeader(block, width, height, kScreenBits);
+            document.screenDib = InitDibHeader(block + middle, screenWidth, screenHeight, kScreenBits);
+            return document.pageDib && document.screenDib;
+        }
+    }
+    return false;
+}
+
+Dib* GetScreenDib(ViewerDocument& document) {
+    const int32_t width = GetScreenWidth(), height = GetScreenHeight();
+    if (document.screenDib && document.screenDib->width() == width && document.screenDib->height() == height)
+        return document.screenDib;
+    // The block's pictures are never freed one by one: a picture of another size is replaced
+    // by one the document owns on its own.
+    if (!document.ownScreenDib || document.ownScreenDib->width() != width ||
+        document.ownScreenDib->height() != height)
+        document.ownScreenDib = CreateDib(width, height, kScreenBits);
+    return document.ownScreenDib.get();
+}
+
+bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height) {
+    const int32_t oldWidth = GetScreenWidth(), oldHeight = GetScreenHeight();
+    SetScreenSize(width, height);
+    if (!AllocScreenBitmap(document, false, width, height)) {
+        SetScreenSize(oldWidth, oldHeight);
+        return false;
+    }
+    document.tiles.InvalidateTiles();
+    return true;
+}
+
+bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step) {
+    if (!document.content) return false;
+    if (!ChangeScreenSize(document, width, height)) return false;
+    constexpr int32_t kFullTurn = 360;
+    document.rotation =
+        GetFrameContext().frameMode == kReducedFrame ? 0 : (document.rotation + step) % kFullTurn;
+    return true;
+}
+
+void SetPageObjectsDrawer(PageObjectsDrawer drawer) {
+    gDrawer = drawer;
+}
+
+void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target) {
+    const PageObjectPage* page = document.currentPageObject;
+    if (!page || !document.content) return;
+    const bool sameZoom = GetFrameContext().zoomRatio == document.zoom;
+    if (!gDrawer) return;
+    PageObjectDocument& content = *document.content;
+    if (page->header.masterId >= 0 && GetFrameContext().view.showMasterPage)
+        for (const PageObjectPagePtr& master : content.masterPages)
+            if (master && master->header.masterId == page->header.masterId) {
+                gDrawer({view, target, content, *master, true, sameZoom});
+                break;
+            }
+    gDrawer({view, target, content, *page, false, sameZoom});
+}
+
+DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) {
+    const PageObjectPage* page = document.currentPageObject;
+    if (!page) return nullptr;
+    DibPtr dib;
+    for (double factor = 1.0;; factor *= kRenderRetryScale) {
+        zoom = SaturateCast<int16_t>(zoom * factor);
+        const int32_t width = PagePixels(page->header.width, zoom, document.dpiX);
+        const int32_t height = PagePixels(page->header.height, zoom, document.dpiY);
+        if (width <= 0 || height <= 0) return nullptr;
+        if ((dib = CreateDib(width, height, kScreenBits))) break;
+    }
+    const Rect pageRect{0, 0, dib->width() - 1, dib->height() - 1};
+    if (fromTiles) {
+        if (!document.tiles.CoversArea(pageRect)) return nullptr;
+        document.tiles.BlitTo(*dib, pageRect, pageRect, GetFrameContext().view.textBackgroundColour);
+        return dib;
+    }
+    ViewState view = document.viewState();
+    view.zoom = zoom;
+    view.rotation = 0;
+    view.originX = view.originY = 0;
+    FillDib(dib.get(), GetFrameContext().view.textBackgroundColour, 255);
+    DrawPageContent(document, view, *dib);
+    return dib;
+}
+
+Dib* RenderOutputPage(ViewerDocument& document) {
+    document.outputDib = RenderPageBitmap(document, false, document.zoom);
+    return document.outputDib.get();
+}
+
+}  // namespace kx

@@ -1,0 +1,60 @@
+// The screen picture of the open document and the drawing of its current page.
+//
+// One block per document holds the screen picture; it is reused while it is large enough
+// (outside the reduced frame it never shrinks), so that scrolling and zooming do not allocate.
+// In the double layout the block holds the page picture at its start and the screen picture
+// at its middle; each Dib lies wholly inside its half, so neither can overrun the other.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/document_reader.h"
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+
+class ViewerDocument;
+class PageObjectDocument;
+class PageObjectPage;
+
+// Makes or reuses the block for the layout and size and fills it white; false when the block
+// cannot be had (both pictures are then null).
+bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int32_t height);
+// A picture of exactly the screen's size to compose into: the block's, when it has one of
+// that size, else one the document owns. Null when the heap has no room.
+Dib* GetScreenDib(ViewerDocument& document);
+// The host's screen changed size. On failure the previous size is kept and false answered.
+bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height);
+
+// The view turns by `step` degrees with the screen size that results. Rotation wraps at 360,
+// and the reduced frame always keeps 0. On failure the previous size is kept and false answered.
+bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step);
+
+// What the page-object drawers are asked for one page.
+struct PageDrawRequest {
+    const ViewState& view;
+    Dib& target;
+    PageObjectDocument& document;
+    const PageObjectPage& page;
+    bool master;    // the master page under a slide
+    bool sameZoom;  // the host's zoom is the document's
+};
+// The page objects' drawer; the page drawing drivers install it. Without one a page draws as
+// its background alone.
+using PageObjectsDrawer = void (*)(const PageDrawRequest& request);
+void SetPageObjectsDrawer(PageObjectsDrawer drawer);
+
+// Draws the current page (its master page first) into the target at the view's zoom and
+// origin. Drawing may yield and raise; the target is then the caller's to free.
+void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target);
+
+// The current page drawn whole at `zoom` percent, from the tiles when asked (null unless
+// every tile is ready). A picture that cannot be had is tried again at 90 % of the zoom,
+// compounding, until a side reaches 0.
+DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom);
+
+// For printing: the current page drawn at the document's zoom into the document's output
+// picture, which it keeps; null when it cannot be had.
+Dib* RenderOutputPage(ViewerDocument& document);
+
+}  // namespace kx

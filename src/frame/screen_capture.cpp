@@ -1,0 +1,67 @@
+// Screen capture: the host saves what the engine last drew, whole or a rectangle of it. Both
+// run on the host's thread between ticks, with the running task's yields off, and answer 0
+// for every failure, an engine exception included.
+#include <cstdint>
+
+#include "base/porting_wrappers.h"
+#include "base/zem_try.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/blit.h"
+#include "image/codecs/picture_writers.h"
+#include "kxengine/kxengine.h"
+
+namespace kx {
+
+namespace {
+
+enum class CaptureFormat : int32_t { Jpeg = 0, Png = 1 };
+
+int SaveScreenToJpeg(ViewerDocument& document, const char* path, int32_t* width, int32_t* height) {
+    const Dib* screen = document.screenDib;
+    if (!screen) return 0;
+    if (width) *width = screen->width();
+    if (height) *height = screen->height();
+    return path && SaveDibAsJpeg(path, screen) ? 1 : 0;
+}
+
+int SaveScreenRegion(ViewerDocument& document, const char* path, CaptureFormat format, const Rect& region) {
+    const Dib* screen = document.screenDib;
+    if (!screen || !path) return 0;
+    if (format != CaptureFormat::Jpeg && format != CaptureFormat::Png) return 0;
+    const int32_t width = region.right - region.left, height = region.bottom - region.top;
+    DibPtr part = CreateDib(width, height, 16);
+    if (!part) return 0;
+    FillDib(part.get(), 0xFFFFFF, 255);
+    BlitDib(*part, *screen,
+            {.dx = 0, .dy = 0, .sx = region.left, .sy = region.top, .width = width, .height = height});
+    return (format == CaptureFormat::Png ? SaveDibAsPng(path, part.get()) : SaveDibAsJpeg(path, part.get()))
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
+}  // namespace kx
+
+extern "C" int8_t DvSaveScreenCapture(char* path, int32_t* width, int32_t* height) {
+    using namespace kx;
+    if (!IsDocumentReady()) return 0;
+    if (path) NormalizePathSlashes(path);
+    int saved = 0;
+    const bool completed =
+        RunNonCancellable([&] { saved = SaveScreenToJpeg(*GetCurrentDocument(), path, width, height); });
+    return completed ? static_cast<int8_t>(saved) : 0;
+}
+
+extern "C" int DvSaveScreenCaptureEx(char* path, int32_t format, int32_t left, int32_t top, int32_t right,
+                                     int32_t bottom) {
+    using namespace kx;
+    if (!IsDocumentReady()) return 0;
+    if (path) NormalizePathSlashes(path);
+    int saved = 0;
+    const bool completed = RunNonCancellable([&] {
+        saved =
+            SaveScreenRegion(*GetCurrentDocument(), path, CaptureFormat{format}, {left, top, right, bottom});
+    });
+    return completed ? saved : 0;
+}

@@ -1,0 +1,104 @@
+// The host's screen turned or changed size: the screen picture is made for the new size, the
+// zoom follows the rules of a turn, and the view is redrawn at once so the host has a picture
+// to show; the relayout that the new size needs follows as a request.
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/task.h"
+#include "base/units.h"
+#include "base/zem_try.h"
+#include "frame/dispatcher.h"
+#include "frame/frame_context.h"
+#include "frame/page_drawing.h"
+#include "frame/page_geometry.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/screen_bitmap.h"
+#include "frame/viewer_document.h"
+#include "frame/zoom.h"
+#include "kxengine/config.h"
+#include "kxengine/events.h"
+
+namespace kx {
+
+namespace {
+
+// The origin of the relayout request that a turn posts.
+constexpr uint16_t kPivotOrigin = 33;
+
+struct PivotRequest {
+    int32_t width;
+    int32_t height;
+};
+
+bool IsSlideShow(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
+}
+
+// Redraws the turned view without letting a cancel or another task in; null on failure.
+const uint8_t* RedrawTurnedView(ViewerDocument& doc) {
+    ComposedScreen screen;
+    const bool done = RunNonCancellable([&] {
+        RedrawView(doc);
+        screen = ComposeViewScreen(doc, GetEngineState().initOption != 0);
+    });
+    return done ? screen.pixels : nullptr;
+}
+
+void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
+    RequestBuilder<PivotRequest> request(RequestKind::Pivot, kPivotOrigin, callback);
+    request.body = {width, height};
+    if (!PostEngineRequest(request)) return;
+    TaskScheduler& tasks = GetTaskScheduler();
+    if (tasks.isTaskActive(TaskId::Request)) return;
+    if (GetEngineState().paused == 0) SetHostTimer(true, callback);
+    StartRequestTask();
+}
+
+}  // namespace
+
+}  // namespace kx
+
+extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, KxResultCallback callback) {
+    using namespace kx;
+    if (!width || !height || *width <= 0 || *height <= 0) return nullptr;
+    FrameContext& frame = GetFrameContext();
+    const bool turned = frame.orientation != static_cast<uint8_t>(orientation);
+    frame.orientation = static_cast<uint8_t>(orientation);
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc) {
+        // Kept for the next document, which is laid out for the screen it will be shown on.
+        SetScreenSize(*width, *height);
+        return nullptr;
+    }
+    if (doc->pageView && turned && !frame.backgroundLoading) doc->pageView->ApplyPreferredLayout();
+    if (IsSlideShow(*doc)) return nullptr;
+    const int32_t oldZoom = doc->zoom;
+    const bool wasAtFit = oldZoom == ComputeFitZoom(*doc, FitMode::Page);
+    if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
+    if (doc->pageView) doc->pageView->SetViewToRotatedScreen();
+    const uint8_t* pixels = nullptr;
+    if (!frame.backgroundLoading || frame.frameMode == 1) {
+        if (doc->hasContent()) {
+            doc->zoom = std::max(ComputeZoomAfterScreenChange(*doc, oldZoom, wasAtFit, turned), 1);
+            ScrollBy(*doc, 0, 0);
+        }
+        pixels = RedrawTurnedView(*doc);
+        if (!pixels) return nullptr;
+    }
+    if (!frame.backgroundLoading) PostRelayout(*width, *height, callback);
+    return pixels;
+}
+
+extern "C" int DvShowMasterPage(int show, KxResultCallback callback) {
+    using namespace kx;
+    FrameContext& frame = GetFrameContext();
+    frame.view.showMasterPage = show == 1;
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || !doc->hasContent() || !doc->currentPageObject) return 0;
+    RequestBuilder<NoPayload> request(RequestKind::Redraw, KX_EVENT_TIMER, callback);
+    if (!PostEngineRequest(request)) return 0;
+    SetHostTimer(true, callback);
+    if (!GetTaskScheduler().isTaskActive(TaskId::Request)) StartRequestTask();
+    return 1;
+}

@@ -1,0 +1,151 @@
+// Tiles: the bitmaps that together cover one page at one zoom. A page is never drawn to the
+// screen directly; it is rendered into the tiles of its TileSet, which are kept while they stay
+// valid, stretched into new tiles as a preview when the zoom changes, and blitted onto the screen.
+//
+// Tile rectangles are in pixels of the page at the set's zoom, the page's top-left at (0, 0),
+// with inclusive right and bottom edges as everywhere in the engine. A tile owns its bitmap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/allocator.h"
+#include "base/geometry.h"
+#include "frame/document_reader.h"
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+
+class TileBuffer : public HeapObject {
+  public:
+    explicit TileBuffer(const Rect& rect) : rect_(rect) {}
+    virtual ~TileBuffer() = default;
+    TileBuffer(const TileBuffer&) = delete;
+    TileBuffer& operator=(const TileBuffer&) = delete;
+
+    const Rect& rect() const { return rect_; }
+    int32_t width() const { return RectWidth(rect_); }
+    int32_t height() const { return RectHeight(rect_); }
+    Dib* bitmap() const { return bitmap_.get(); }
+    bool valid() const { return valid_; }
+    void setValid(bool valid) { valid_ = valid; }
+    int32_t rotation() const { return rotation_; }
+    void setRotationMark(int32_t degrees) { rotation_ = degrees; }
+    // Valid and with its bitmap: nothing to draw.
+    bool ready() const { return valid_ && bitmap_; }
+
+    // A 16-bit bitmap of the tile's size, filled with `fill` (0x00BBGGRR); null when the heap
+    // has no room, and the tile is then left without one.
+    Dib* CreateBitmap(uint32_t fill);
+    void AttachBitmap(DibPtr dib);
+    DibPtr DetachBitmap() { return std::move(bitmap_); }
+    // Drops the bitmap and forgets validity and rotation.
+    void Reset();
+
+    // Points a copy of the view at this tile: the drawing origin becomes the tile's top-left,
+    // so that drawing the page into the tile's bitmap draws exactly the tile's part.
+    virtual void ApplyToView(ViewState& view) const;
+
+  private:
+    Rect rect_;
+    DibPtr bitmap_;
+    bool valid_ = false;
+    int32_t rotation_ = 0;  // degrees the bitmap is turned by
+};
+
+// A tile of a grid page, which also knows the grid cell at its top-left corner.
+class GridTile final : public TileBuffer {
+  public:
+    using TileBuffer::TileBuffer;
+    int32_t cellColumn = 0;
+    int32_t cellRow = 0;
+};
+
+// The cells of a tile range, inclusive.
+struct TileRange {
+    int32_t firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
+    friend bool operator==(const TileRange&, const TileRange&) = default;
+};
+
+struct TileSize {
+    int32_t width = 0, height = 0;
+};
+
+// What a render is asked: the previous and the current view rectangle (the same for a render
+// without scrolling) and the strips a scroll exposed (empty when none), in page pixels.
+struct RenderContext {
+    Rect previousView;
+    Rect currentView;
+    Rect exposedHorizontal = kEmptyRect;
+    Rect exposedVertical = kEmptyRect;
+};
+
+class TileSet : public HeapObject {
+  public:
+    TileSet() = default;
+    // One tile holding a finished page picture: tile size and page size are the picture's.
+    TileSet(DibPtr image, int32_t zoom, bool valid);
+    TileSet(const TileSet&) = delete;
+    TileSet& operator=(const TileSet&) = delete;
+
+    // Destroys every tile and zeroes the geometry.
+    void Reset();
+    // Lays out a new grid for the page rectangle (its size is the page's size in pixels),
+    // anchored at the area's left and top edges.
+    void Layout(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid = false);
+    // Takes the other set's geometry and tiles, leaving it empty.
+    void TakeTiles(TileSet& other);
+    // Lays the grid out anew when the zoom, the page size, the tile size or the grid flag
+    // changed, and keeps what the old tiles showed inside the area (page pixels of the new
+    // layout): stretched as a preview, or copied and valid where the old tile matches 1:1.
+    // New bitmaps start as `background`.
+    void Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
+                uint32_t background);
+
+    // The first and last cells whose tiles meet the area; all zeros when none does.
+    TileRange CoveringRect(const Rect& area) const;
+    // Whether every tile that meets the area (in page pixels) is valid and has its bitmap.
+    bool CoversArea(const Rect& area) const;
+    // Bytes held by tile bitmaps, only those of valid tiles when asked.
+    uint64_t GetMemoryUse(bool validOnly) const;
+    // Resets every tile with a bitmap that does not meet the rectangle.
+    void ReleaseTilesOutside(const Rect& rect);
+    void InvalidateTiles();
+
+    // Copies the tiles that show in the view onto the target: the page lies at pageRect on the
+    // target, and only the part inside viewRect is drawn. Missing tiles show as `background`.
+    void BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background) const;
+
+    // Renders every tile of the current view that is not ready: each gets a bitmap filled with
+    // `background` and is drawn through `drawTile` on its own copy of the view. 1 when all were
+    // drawn, 0 when a bitmap could not be made even after the hidden tiles were released. A
+    // throw from the drawing frees the tile's new bitmap and passes on.
+    using TileDrawer = void (*)(const ViewState& view, Dib& target, void* context);
+    int RenderTiles(const RenderContext& context, const ViewState& view, TileDrawer drawTile,
+                    void* drawContext, uint32_t background);
+
+    size_t tileCount() const { return tiles_.size(); }
+    TileBuffer* tile(size_t i) const { return i < tiles_.size() ? tiles_[i].get() : nullptr; }
+    TileBuffer* tileAt(int32_t column, int32_t row) const;
+    int32_t zoom() const { return zoom_; }
+    int32_t pageWidth() const { return pageWidth_; }
+    int32_t pageHeight() const { return pageHeight_; }
+    TileSize tileSize() const { return {tileWidth_, tileHeight_}; }
+    int32_t columns() const { return columns_; }
+    int32_t rows() const { return rows_; }
+    bool grid() const { return grid_; }
+
+  private:
+    using TilePtr = std::unique_ptr<TileBuffer>;
+    void AddTile(const Rect& rect);
+    void TransferTiles(TileSet& old, const Rect& area, uint32_t background);
+
+    Vector<TilePtr> tiles_;  // row by row
+    int32_t zoom_ = 0;
+    int32_t pageWidth_ = 0, pageHeight_ = 0;
+    int32_t tileWidth_ = 0, tileHeight_ = 0;
+    int32_t columns_ = 0, rows_ = 0;
+    bool grid_ = false;
+};
+
+}  // namespace kx

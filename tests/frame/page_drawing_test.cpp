@@ -1,0 +1,133 @@
+// The single-page screen composed from a page built with the QDX builder: the page centred on
+// the screen in its tiles, the surround around it, and the pixels byte-swapped for a host that
+// asked for it. A stand-in drawer paints each object's box, so that where the tiles put the
+// page's content can be seen on the screen (and in page_drawing.png beside the test).
+#include "frame/page_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "base/engine_state.h"
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/screen_bitmap.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
+#include "image/codecs/picture_writers.h"
+#include "support/qdx_builder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kDpi = 144;  // ten twips a pixel at 100 percent
+constexpr uint32_t kBoxColour = 0x0000FF;
+
+// Paints each object's box, as the page's drawers would paint the object there.
+void PaintBoxes(const PageDrawRequest& request) {
+    const ViewState& view = request.view;
+    for (size_t i = 0; i < request.page.GetObjectCount(); ++i) {
+        const ObjectBounds& b = request.page.GetObject(i)->bounds;
+        const int left = TwipsToPixels(b.left, view.zoom, view.dpiX) - view.originX;
+        const int top = TwipsToPixels(b.top, view.zoom, view.dpiY) - view.originY;
+        const int right = TwipsToPixels(b.left + b.width, view.zoom, view.dpiX) - view.originX;
+        const int bottom = TwipsToPixels(b.top + b.height, view.zoom, view.dpiY) - view.originY;
+        for (int y = std::max(top, 0); y < std::min(bottom, request.target.height()); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, request.target.width()); ++x)
+                DibRow16(request.target, y)[x] = ColorToRgb565(kBoxColour);
+    }
+}
+
+uint16_t PixelAt(const ComposedScreen& screen, int x, int y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(screen.pixels) + size_t(y) * size_t(screen.width);
+    return row[x];
+}
+
+class PageDrawingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFrameContext();
+        GetEngineState().initOption = 0;
+        SetScreenSize(480, 800);
+        SetPageObjectsDrawer(&PaintBoxes);
+        // A 600 x 800-pixel page with one box from (100, 100) to (300, 300) pixels.
+        PageObjectPage& page = builder_.AddPage(6000, 8000);
+        builder_.AddPrimitive(page, {1000, 1000, 2000, 2000}, PrimitiveType::Rectangle, 0, 0xFF);
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = kDpi;
+        doc_->content = &builder_.Document();
+        doc_->currentPageObject = &page;
+        doc_->currentPage = 1;
+        doc_->pageView = std::make_unique<PageView>(*doc_);
+        GetFrameContext().pageCount = 1;
+        GetFrameContext().fitMargin = 4;
+    }
+    void TearDown() override {
+        SetPageObjectsDrawer(nullptr);
+        GetEngineState().initOption = 0;
+    }
+
+    test::QdxBuilder builder_;
+    std::unique_ptr<ViewerDocument> doc_;
+};
+
+TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredInItsSurround) {
+    doc_->zoom = 1;  // below the fit zoom: the redraw raises it to 78
+    RedrawView(*doc_);
+    ASSERT_EQ(doc_->zoom, 78);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    ASSERT_EQ(screen.width, 480);
+    ASSERT_EQ(screen.height, 800);
+    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it.
+    const uint16_t surround = ColorToRgb565(GetFrameContext().view.colours[0]);
+    const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
+    const uint16_t box = ColorToRgb565(kBoxColour);
+    const struct {
+        int x, y;
+        uint16_t pixel;
+    } probes[] = {
+        {0, 0, surround},         {5, 400, surround},        {6, 88, paper},
+        {473, 711, paper},        {474, 400, surround},      {240, 712, surround},
+        {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper}, {6 + 78, 88 + 78, box},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;
+    Dib* dib = GetScreenDib(*doc_);
+    const auto png = std::filesystem::path(testing::TempDir()) / "page_drawing.png";
+    EXPECT_TRUE(SaveDibAsPng(png.c_str(), dib));
+}
+
+TEST_F(PageDrawingTest, ScrolledAtHighZoomTheTilesFollowTheOrigin) {
+    doc_->zoom = 200;
+    doc_->scrollOrigin = {150, 150};
+    RedrawView(*doc_);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    // The box spans 200 to 600 page pixels: 50 to 450 on the screen; no surround anywhere.
+    EXPECT_EQ(PixelAt(screen, 60, 60), ColorToRgb565(kBoxColour));
+    EXPECT_EQ(PixelAt(screen, 460, 460), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
+    EXPECT_EQ(PixelAt(screen, 0, 799), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
+    // Scrolling reuses the tiles of the zoom, and the box moves with the origin.
+    ScrollBy(*doc_, 40, 40);
+    RedrawView(*doc_);
+    const ComposedScreen moved = ComposeSinglePageScreen(*doc_);
+    EXPECT_EQ(PixelAt(moved, 95, 95), ColorToRgb565(kBoxColour));
+    EXPECT_EQ(PixelAt(moved, 85, 85), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
+}
+
+TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
+    RedrawView(*doc_);
+    const ComposedScreen plain = ComposeSinglePageScreen(*doc_);
+    const uint16_t corner = PixelAt(plain, 0, 0);
+    GetEngineState().initOption = 1;
+    const ComposedScreen swapped = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(swapped.pixels, plain.pixels);
+    EXPECT_EQ(PixelAt(swapped, 0, 0), uint16_t((corner >> 8) | (corner << 8)));
+    EXPECT_EQ(PixelAt(plain, 0, 0), corner);
+}
+
+}  // namespace
+}  // namespace kx

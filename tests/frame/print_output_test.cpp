@@ -1,0 +1,237 @@
+// Printing through the events: which page files a print writes, read back from the folder,
+// after an open, after a failed print, and when the folder cannot take them.
+#include "frame/print_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap/dib.h"
+#include "image/codecs/picture_writers.h"
+#include "kxengine/kxengine.h"
+#include "support/qdx_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kPages = 5;
+constexpr int kPaper72Dpi = 1;
+constexpr int kPngFiles = 2;
+constexpr int32_t kInch = 1440;  // twips
+
+struct Heard {
+    std::vector<std::string> files;
+    int failedPages = 0;
+    int count = -1;
+    bool loaded = false, loadFailed = false, timer = false;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_LOAD_COMPLETE:
+            gHeard.loaded = true;
+            break;
+        case KX_RESULT_LOAD_FAIL:
+            gHeard.loadFailed = true;
+            break;
+        case KX_RESULT_PRINT: {
+            const auto* print = static_cast<const _tagVELLPRINTRESULT*>(result->payload);
+            const unsigned report = static_cast<uint32_t>(print->status) >> 16;
+            if (report & KX_PRINT_REPORTS_COUNT)
+                gHeard.count = print->status & 0xFFFF;
+            else if ((report & KX_PRINT_REPORTS_FILE) && print->name)
+                gHeard.files.push_back(print->name);
+            else
+                ++gHeard.failedPages;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The width of a PNG file in pixels, 0 when it is none.
+int PngWidth(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return 0;
+    return header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+}
+
+class PrintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        document_ = folder_ / "pages.qdx";
+        {
+            // Page n is n + 1 inches wide, so that a file's width names the page it shows.
+            // The builder lives in the heap that initialisation sets up afresh.
+            test::QdxBuilder builder;
+            for (int page = 1; page <= kPages; ++page)
+                builder.AddPage((page + 1) * kInch, 2 * kInch);
+            ASSERT_TRUE(builder.Write(document_));
+        }
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = 480;
+        init.screenHeight = 800;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+
+    void RunTimer() {
+        KxTimerEvent tick{};
+        tick.type = KX_EVENT_TIMER;
+        for (int i = 0; i < 100000 && gHeard.timer; ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+
+    struct Job {
+        const char* range = "";
+        int first = 0, last = 0;
+        std::string folder = {};
+        std::string path = {};
+    };
+    // The pages the files show, in the order written.
+    std::vector<int> Print(const Job& job) {
+        gHeard.files.clear();
+        gHeard.failedPages = 0;
+        gHeard.count = -1;
+        KxPrintEvent print{};
+        print.type = KX_EVENT_PRINT;
+        print.paperSize = kPaper72Dpi;
+        print.printOptions = kPngFiles;
+        print.firstPage = job.first;
+        print.lastPage = job.last;
+        const std::string path = job.path.empty() ? document_ : job.path;
+        path.copy(print.filePath, sizeof print.filePath - 1);
+        std::string(job.range).copy(print.pageBoundary, sizeof print.pageBoundary - 1);
+        const std::string folder = job.folder.empty() ? out_.path().string() : job.folder;
+        folder.copy(print.outputFolder, sizeof print.outputFolder - 1);
+        EXPECT_EQ(DvSetGUIEvent(&print, &Listener), KX_OK);
+        RunTimer();
+        std::vector<int> pages;
+        for (const std::string& file : gHeard.files)
+            pages.push_back(PngWidth(file) / 72 - 1);
+        return pages;
+    }
+
+    void Open(const std::string& path) {
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        path.copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        RunTimer();
+    }
+
+    test::ScratchFolder folder_, out_;
+    std::string document_;
+};
+
+TEST(PageRange, Parses) {
+    const struct {
+        const char* text;
+        std::vector<PageSpan> spans;
+    } cases[] = {
+        {"1-3,5", {{1, 3}, {5, 5}}},
+        {"2-2", {{2, 2}}},
+        {"4-2", {}},
+        {"1, 3", {{1, 1}}},  // digits after a space are skipped up to the next separator
+        {"9-999999999", {{9, 999999999}}},
+        {"", {}},
+    };
+    for (const auto& [text, spans] : cases) {
+        const Vector<PageSpan> parsed = ParsePageRange(text);
+        EXPECT_EQ(std::vector<PageSpan>(parsed.begin(), parsed.end()), spans) << text;
+    }
+}
+
+TEST_F(PrintTest, WritesTheAskedPagesAndStopsAtTheLast) {
+    const struct {
+        Job job;
+        std::vector<int> pages;
+    } cases[] = {
+        {{}, {1, 2, 3, 4, 5}}, {{.range = "2-3,5"}, {2, 3, 5}},          {{.range = "4-999999999"}, {4, 5}},
+        {{.range = "7"}, {}},  {{.first = 2, .last = 99}, {2, 3, 4, 5}}, {{.first = 3, .last = 4}, {3, 4}},
+    };
+    for (const auto& [job, pages] : cases) {
+        EXPECT_EQ(Print(job), pages) << job.range << " " << job.first << "-" << job.last;
+        EXPECT_EQ(gHeard.count, static_cast<int>(pages.size())) << job.range;
+        EXPECT_EQ(gHeard.failedPages, 0) << job.range;
+    }
+    // File numbers count the files written, whatever pages they show.
+    EXPECT_TRUE(std::filesystem::exists(out_.path() / "printimg_0002.png"));
+}
+
+TEST_F(PrintTest, PrintsAfterAnOpenAndAfterAFailedPrint) {
+    Open(document_);
+    ASSERT_TRUE(gHeard.loaded);
+    EXPECT_EQ(Print({.range = "1,4"}), (std::vector<int>{1, 4}));
+    // A file that cannot be opened prints nothing, and the next print is not swallowed.
+    EXPECT_EQ(Print({.path = folder_ / "missing.qdx"}), std::vector<int>{});
+    EXPECT_EQ(gHeard.count, 0);
+    EXPECT_EQ(Print({.range = "5,2"}), (std::vector<int>{5, 2}));
+    // And an open after the prints still works.
+    gHeard.loaded = false;
+    Open(document_);
+    EXPECT_TRUE(gHeard.loaded);
+}
+
+TEST_F(PrintTest, AFolderThatCannotTakeTheFilesWritesNone) {
+    const std::string notAFolder = folder_.Write("plain-file", "x");
+    // A folder whose name leaves no room for the file's: the name is refused, never cut.
+    const std::string tooLong =
+        out_.path().string() + "/" + std::string(KX_PATH_BYTES - 8 - out_.path().string().size(), 'd');
+    for (const std::string& folder : {notAFolder, tooLong}) {
+        EXPECT_EQ(Print({.range = "1-2", .folder = folder}), std::vector<int>{}) << folder.size();
+        EXPECT_EQ(gHeard.failedPages, 2);
+        EXPECT_EQ(gHeard.count, 0);
+    }
+}
+
+TEST_F(PrintTest, APictureIsOnePageFittedToTheSheet) {
+    const std::string picture = folder_ / "wide.png";
+    {
+        DibPtr dib = CreateDib(40, 20, 16);
+        ASSERT_TRUE(dib && SaveDibAsPng(picture.c_str(), dib.get()));
+    }
+    EXPECT_EQ(Print({.range = "1-3", .path = picture}).size(), 1u);
+    ASSERT_EQ(gHeard.files.size(), 1u);
+    // The A4 sheet at 72 dpi is 595 pixels wide; the picture grows until its width reaches it.
+    EXPECT_NEAR(PngWidth(gHeard.files[0]), 595, 1);
+    const std::string junk = folder_.Write("junk.png", "not a picture");
+    EXPECT_EQ(Print({.path = junk}), std::vector<int>{});
+    EXPECT_EQ(gHeard.count, 0);
+}
+
+TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {
+    ASSERT_EQ(Print({.range = "1"}), std::vector<int>{1});
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(DvSaveScreenCapture(nullptr, &width, &height), 0);  // the size only
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    std::string region = out_ / "region.png";
+    EXPECT_EQ(DvSaveScreenCaptureEx(region.data(), 1, 10, 20, 110, 70), 1);
+    EXPECT_EQ(PngWidth(region), 100);
+    std::string other = out_ / "other.bmp";
+    EXPECT_EQ(DvSaveScreenCaptureEx(other.data(), 2, 10, 20, 110, 70), 0);
+    EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,116 @@
+// The tile grid of a page, and which tiles a blit and a render take.
+#include "frame/view/tile_set.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+namespace {
+
+std::vector<Rect> TileRects(const TileSet& set) {
+    std::vector<Rect> rects;
+    for (size_t i = 0; i < set.tileCount(); ++i)
+        rects.push_back(set.tile(i)->rect());
+    return rects;
+}
+
+TEST(TileSet, LaysOutTheGridFromTheAreasEdges) {
+    const struct {
+        const char* name;
+        TileSize tile;
+        Rect page, area;
+        std::vector<Rect> tiles;
+    } cases[] = {
+        {"a page smaller than a tile is one tile",
+         {480, 800},
+         {0, 0, 299, 199},
+         {0, 0, 479, 799},
+         {{0, 0, 299, 199}}},
+        {"a page 100 pixels left of the area starts with a 100-pixel column",
+         {480, 800},
+         {-100, 0, 899, 399},
+         {0, 0, 479, 799},
+         {{0, 0, 99, 399}, {100, 0, 579, 399}, {580, 0, 999, 399}}},
+        {"the last row is cut at the page's end",
+         {200, 150},
+         {0, 0, 199, 299},
+         {0, 0, 1000, 1000},
+         {{0, 0, 199, 149}, {0, 150, 199, 299}}},
+        {"a zero tile size makes no tile", {0, 100}, {0, 0, 99, 99}, {0, 0, 99, 99}, {}},
+    };
+    for (const auto& c : cases) {
+        TileSet set;
+        set.Layout(100, c.tile, c.page, c.area);
+        EXPECT_EQ(TileRects(set), c.tiles) << c.name;
+    }
+}
+
+TEST(TileSet, CoversOnlyWhenEveryMeetingTileIsReady) {
+    TileSet set;
+    set.Layout(100, {100, 100}, {0, 0, 299, 99}, {0, 0, 299, 99});
+    ASSERT_EQ(set.tileCount(), 3u);
+    EXPECT_EQ(set.CoveringRect({150, 10, 250, 20}), (TileRange{1, 0, 2, 0}));
+    EXPECT_EQ(set.CoveringRect({500, 500, 600, 600}), TileRange{});
+    ASSERT_TRUE(set.tile(1)->CreateBitmap(0xFFFFFF));
+    set.tile(1)->setValid(true);
+    EXPECT_TRUE(set.CoversArea({110, 10, 190, 20}));
+    EXPECT_FALSE(set.CoversArea({150, 10, 250, 20}));
+    EXPECT_EQ(set.GetMemoryUse(true), 100u * 100u * 2u);
+    set.ReleaseTilesOutside({0, 0, 50, 50});
+    EXPECT_EQ(set.tile(1)->bitmap(), nullptr);
+    EXPECT_FALSE(set.tile(1)->valid());
+}
+
+// Draws each tile as the colour of the column its origin lies in.
+void DrawColumns(const ViewState& view, Dib& target, void*) {
+    FillDib(&target, view.originX < 100 ? 0x0000FF : 0xFF0000, 255);
+}
+
+TEST(TileSet, RendersTheViewsTilesAndBlitsThemInPlace) {
+    TileSet set;
+    set.Layout(100, {100, 50}, {0, 0, 199, 49}, {0, 0, 199, 49});
+    const RenderContext context{.previousView = {0, 0, 199, 49}, .currentView = {0, 0, 199, 49}};
+    ASSERT_EQ(set.RenderTiles(context, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
+    EXPECT_TRUE(set.CoversArea({0, 0, 199, 49}));
+    DibPtr screen = CreateDib(240, 60, 16);
+    FillDib(screen.get(), 0x00FF00, 255);
+    set.BlitTo(*screen, {20, 5, 219, 54}, {0, 0, 239, 59}, 0xFFFFFF);
+    EXPECT_EQ(DibRow16(*screen, 10)[25], ColorToRgb565(0x0000FF));
+    EXPECT_EQ(DibRow16(*screen, 10)[150], ColorToRgb565(0xFF0000));
+    EXPECT_EQ(DibRow16(*screen, 10)[5], ColorToRgb565(0x00FF00));  // outside the page
+    EXPECT_EQ(DibRow16(*screen, 58)[25], ColorToRgb565(0x00FF00));
+}
+
+TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
+    TileSet set;
+    const Rect page{0, 0, 199, 49};
+    set.Layout(100, {100, 50}, page, page);
+    const RenderContext context{.previousView = page, .currentView = page};
+    ASSERT_EQ(set.RenderTiles(context, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
+    // Twice the zoom: the old left half now covers the first 200 pixels, as a preview only.
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    ASSERT_EQ(set.tileCount(), 8u);
+    EXPECT_FALSE(set.CoversArea({0, 0, 399, 99}));
+    ASSERT_NE(set.tileAt(1, 1)->bitmap(), nullptr);
+    // Resampling may blend a shade in; the colour is what counts.
+    const auto red = [](uint16_t p) { return (p >> 11) > 28 && (p & 31) < 4; };
+    const auto blue = [](uint16_t p) { return (p & 31) > 28 && (p >> 11) < 4; };
+    EXPECT_TRUE(red(DibRow16(*set.tileAt(1, 1)->bitmap(), 10)[50]));
+    EXPECT_TRUE(blue(DibRow16(*set.tileAt(2, 0)->bitmap(), 10)[50]));
+    // Nothing changed: the tiles stay as they are.
+    set.tileAt(0, 0)->setValid(true);
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    EXPECT_TRUE(set.tileAt(0, 0)->valid());
+    // Another tile size at the same zoom copies 1:1, and a copy that fills a tile is finished.
+    ASSERT_EQ(set.RenderTiles({.previousView = {0, 0, 399, 99}, .currentView = {0, 0, 399, 99}}, ViewState{},
+                              &DrawColumns, nullptr, 0xFFFFFF),
+              1);
+    set.Update(200, {50, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    EXPECT_TRUE(set.CoversArea({0, 0, 399, 99}));
+}
+
+}  // namespace
+}  // namespace kx

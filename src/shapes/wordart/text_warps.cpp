@@ -1,0 +1,263 @@
+#include "shapes/wordart/text_warps.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "base/checked.h"
+#include "base/math.h"
+#include "base/units.h"
+
+namespace kx {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int32_t kMinWarpBox = 2;
+
+// The box of the points before any warp, with the halves the formulas use.
+struct WarpBox {
+    int32_t L, T, R, B, W, H, W2, H2, H4;
+};
+
+int32_t MD(int64_t a, int64_t b, int64_t c) {
+    return MulDivRoundWide(SaturateCast<int32_t>(double(a)), SaturateCast<int32_t>(double(b)),
+                           SaturateCast<int32_t>(double(c)));
+}
+int32_t Trunc(double v) {
+    return SaturateCast<int32_t>(v);
+}
+double Radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+
+void Stop(Point& p, const WarpBox& b) {
+    const int32_t x1 = b.L + b.W / 4, x2 = b.L + (3 * int64_t(b.W)) / 4;
+    if (p.x >= x1 && p.x <= x2) return;
+    const int64_t e = p.x < x1 ? p.x - b.L : b.R - p.x;
+    const int64_t f = 2 * ((e * b.H) / b.W) + b.H2;
+    p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, f, b.H);
+}
+
+int32_t TriangleRise(int32_t x, const WarpBox& b, bool inverted) {
+    if (x - b.L < b.W2) return MD(int64_t(b.L) - x + b.W2, b.H2, b.W2);
+    const int64_t far = inverted ? int64_t(b.R) - x + b.L : int64_t(b.R) - x;
+    return b.H2 - MD(far, b.H2, b.W2);
+}
+
+// Warps 8, 9 and 13 and the second pass of the circles turn each point about the box.
+void ArchUp(Point& p, const WarpBox& b) {
+    const double dx = double(p.x) - b.L - b.W2, r = double(p.y) - b.T - b.H;
+    const double a = Radians(dx * 30 / b.W2);
+    p.x = p.x + Trunc(dx * 0.5 * MathCos(a) + r * -0.5 * MathSin(a) + b.L);
+    p.y = Trunc(dx * 0.5 * MathSin(a) + r * 0.5 * MathCos(a) + b.T);
+}
+
+void ArchDown(Point& p, const WarpBox& b) {
+    const double dx = double(p.x) - b.L - b.W2, r = double(p.y) - b.T;
+    const double a = Radians(dx * -80 / b.W2 + 180);
+    p.x = p.x - Trunc(dx * MathCos(a) - r * MathSin(a) + b.L);
+    p.y = b.B - Trunc(dx * MathSin(a) + r * MathCos(a) + b.T);
+}
+
+void Circle(std::span<Point> points, const WarpBox& b) {
+    const int32_t c0 = MD(b.B, b.W, b.H);
+    for (Point& p : points)
+        p.y = c0 - MD(p.y, b.W, b.H);
+    for (Point& p : points) {
+        const double r = double(b.W) - b.T + b.W2 + p.y, dx = double(p.x) - (b.W2 + b.L);
+        const double a = Radians(dx * 40 / b.W2 + 180);
+        p.x = Trunc(dx * MathCos(a) - r * MathSin(a) + b.L);
+        p.y = Trunc(dx * MathSin(a) + r * MathCos(a) + b.T);
+    }
+}
+
+int32_t Cascade(int32_t x, const WarpBox& b) {
+    const double dx = double(x) - b.L - b.W2;
+    return MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
+}
+
+int32_t Wave(int32_t x, const WarpBox& b) {
+    const double dx = double(x) - b.L - b.W2;
+    return MD(Trunc(dx * MathCos(Radians(dx * 90 / b.W2))), b.H, b.W2);
+}
+
+int32_t SmallWave(int32_t x, const WarpBox& b, bool cosine) {
+    const double a = Radians((double(x) - b.L) * 720 / b.W + 60);
+    const int32_t v = Trunc(b.H4 * (cosine ? MathCos(a) : MathSin(a)) * 0.5);
+    return MD(v, 2, 3);
+}
+
+// The bottom or top displacement of warps 26 to 29.
+int32_t BulgeOffset(int32_t x, const WarpBox& b, bool inflate) {
+    const double d = inflate ? double(b.L) - x + b.W2 : double(x) - b.L - b.W2;
+    const double a = Radians(inflate ? d * 20 / b.W2 + 180 : d * 30 / b.W2);
+    return MD(int64_t(Trunc(d * MathSin(a))) + b.T, b.H, b.W2);
+}
+
+void CurveUpDown(Point& p, const WarpBox& b, bool up) {
+    const double d = double(p.x) - b.W2;
+    const double a = Radians(up ? d * 10 / b.W2 + 30 : d * 10 / b.W2 - 30);
+    const int32_t v = MD(Trunc(d * MathSin(a)), b.H, b.W2);
+    p.y = MD(int64_t(p.y) - v, up ? int64_t(b.W2) + p.x : int64_t(b.W) - p.x + b.W2, b.W);
+}
+
+void WarpPoint(Point& p, WarpKind warp, const WarpBox& b) {
+    switch (warp) {
+        case WarpKind::Stop:
+            Stop(p, b);
+            break;
+        case WarpKind::Triangle: {
+            const int32_t s = TriangleRise(p.x, b, false);
+            p.y = b.T + s + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
+            break;
+        }
+        case WarpKind::TriangleInverted: {
+            const int32_t s = TriangleRise(p.x, b, true);
+            p.y = b.T + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
+            break;
+        }
+        case WarpKind::Chevron:
+            p.y += MD(b.H2, std::abs(int64_t(b.W2) + b.L - p.x), b.W);
+            break;
+        case WarpKind::ChevronInverted:
+            p.y -= MD(b.H2, std::abs(int64_t(b.W2) + b.L - p.x), b.W);
+            break;
+        case WarpKind::ArchUpCurve:
+            ArchUp(p, b);
+            break;
+        case WarpKind::ArchDownCurve:
+        case WarpKind::ArchDownPour:
+            ArchDown(p, b);
+            break;
+        case WarpKind::ArchUpPour: {
+            const int32_t k = MD(b.W2, int64_t(b.H) - p.y, b.H), xc = b.W2 + b.L;
+            const double dx = double(p.x) - b.L - b.W2;
+            const int32_t x = p.x;
+            p.x = xc + x + MD(int64_t(x) - xc, int64_t(k) + b.W2, b.W);
+            p.y += MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
+            break;
+        }
+        case WarpKind::CurveUp:
+            CurveUpDown(p, b, true);
+            break;
+        case WarpKind::CurveDown:
+            CurveUpDown(p, b, false);
+            break;
+        case WarpKind::CascadeUp:
+            p.y += Cascade(p.x, b);
+            break;
+        case WarpKind::CascadeDown:
+            p.y -= Cascade(p.x, b);
+            break;
+        case WarpKind::Wave1:
+            p.y += Wave(p.x, b);
+            break;
+        case WarpKind::Wave2:
+            p.y -= Wave(p.x, b);
+            break;
+        case WarpKind::Wave3:
+            p.y += SmallWave(p.x, b, false);
+            break;
+        case WarpKind::Wave4:
+            p.y += SmallWave(p.x, b, true);
+            break;
+        case WarpKind::Inflate: {
+            const int32_t v = Trunc(b.H * MathSin(Radians((double(p.x) - b.L) * 90 / b.W + 45)));
+            p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H);
+            break;
+        }
+        case WarpKind::Deflate: {
+            const double a = Radians((double(p.x) - b.L) * 90 / b.W + 45);
+            const int32_t v = Trunc(b.H - b.H2 * MathSin(a) - b.H2 * MathSin(0.39269908169872414));
+            p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H2);
+            break;
+        }
+        case WarpKind::InflateBottom:
+            p.y = MD(int64_t(p.y) - b.T, int64_t(BulgeOffset(p.x, b, true)) + b.H, b.H);
+            break;
+        case WarpKind::DeflateBottom:
+        case WarpKind::DeflateInflate:
+        case WarpKind::DeflateInflateDeflate:
+            p.y = MD(int64_t(p.y) - b.T, int64_t(BulgeOffset(p.x, b, false)) + b.H, b.H);
+            break;
+        case WarpKind::InflateTop:
+            p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, true)) + b.H, b.H) + b.H;
+            break;
+        case WarpKind::DeflateTop:
+            p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, false)) + b.H2, b.H) + b.H;
+            break;
+        case WarpKind::FadeRight:
+        case WarpKind::FadeLeft: {
+            const int32_t yc = b.H2 + b.T;
+            const int32_t k =
+                warp == WarpKind::FadeRight ? MD(b.H2, int64_t(b.W) - p.x, b.W) : MD(b.H2, p.x, b.W);
+            p.y = yc + MD(int64_t(p.y) - yc, int64_t(k) + b.H2, b.H);
+            break;
+        }
+        case WarpKind::FadeUp:
+        case WarpKind::FadeDown: {
+            const int32_t xc = b.W2 + b.L;
+            const int32_t k =
+                warp == WarpKind::FadeUp ? MD(b.W2, p.y, b.H) : MD(b.W2, int64_t(b.H) - p.y, b.H);
+            p.x = xc + MD(int64_t(p.x) - xc, int64_t(k) + b.W2, b.W);
+            break;
+        }
+        case WarpKind::SlantUp:
+            p.y += MD(b.H2, int64_t(b.W2) + b.L - p.x, b.W);
+            break;
+        case WarpKind::SlantDown:
+            p.y -= MD(b.H2, int64_t(b.W2) + b.L - p.x, b.W);
+            break;
+        case WarpKind::CanUp: {
+            const int32_t k = MD(int64_t(b.R) - p.x, b.H2, b.W);
+            p.y = MD(p.y, int64_t(b.H) - (int64_t(b.H2) - k), b.H);
+            break;
+        }
+        case WarpKind::CanDown: {
+            const int32_t k = MD(int64_t(b.R) - p.x, b.H2, b.W);
+            p.y = MD(p.y, int64_t(b.H) - k, b.H);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool IsCircle(WarpKind warp) {
+    return warp == WarpKind::CircleCurve || warp == WarpKind::ButtonCurve || warp == WarpKind::CirclePour ||
+           warp == WarpKind::ButtonPour;
+}
+
+}  // namespace
+
+Rect PointBounds(std::span<const Point> points) {
+    Rect box{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+             std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
+    for (const Point& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+bool ApplyTextWarp(std::span<Point> points, int32_t warp) {
+    const Rect box = PointBounds(points);
+    const int64_t width = int64_t(box.right) - box.left, height = int64_t(box.bottom) - box.top;
+    if (points.empty() || width < kMinWarpBox || height < kMinWarpBox) return false;
+    if (warp < 1 || warp > kLastWarp) return true;
+    const WarpKind kind{warp};
+    if (kind == WarpKind::RingInside || kind == WarpKind::RingOutside) return true;
+    const int32_t W = SaturateCast<int32_t>(double(width)), H = SaturateCast<int32_t>(double(height));
+    const WarpBox b{box.left, box.top, box.right, box.bottom, W, H, W / 2, H / 2, H / 4};
+    if (IsCircle(kind)) {
+        Circle(points, b);
+        return true;
+    }
+    for (Point& p : points)
+        WarpPoint(p, kind, b);
+    return true;
+}
+
+}  // namespace kx

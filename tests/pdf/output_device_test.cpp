@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/cairo_font.h"
+#include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "port/system_root.h"
 
@@ -248,6 +249,58 @@ TEST(PdfOutputDevice, StencilMaskPaintsTheFill) {
         EXPECT_EQ(At(page, painted, 20), kBlue) << cm;
         EXPECT_EQ(At(page, clear, 20), kWhite) << cm;
     }
+}
+
+TEST(PdfOutputDevice, PatternFillsAStencilOnlyWhereItPaints) {
+    // The stencil's left sample paints; a red pattern must not flood its whole square.
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true /Filter /ASCIIHexDecode "
+        "/Length 3 >>\nstream\n40>\nendstream";
+    for (const auto& [name, fill] :
+         {std::pair{"coloured", "/Pattern cs /P scn"}, {"uncoloured", "/PC cs 1 0 0 /P scn"}}) {
+        const bool coloured = std::string(name) == "coloured";
+        const RenderedPage page(MakePdf(
+            std::string(fill) + " q 40 0 0 40 0 0 cm /M Do Q",
+            "<< /XObject << /M 6 0 R >> /Pattern << /P 5 0 R >> /ColorSpace << /PC [/Pattern /DeviceRGB] >> "
+            ">>",
+            {TilingPattern(coloured ? 1 : 2, 10, coloured ? "1 0 0 rg 0 0 10 10 re f" : "0 0 10 10 re f"),
+             stencil}));
+        EXPECT_EQ(At(page, 5, 20), kRed) << name;
+        EXPECT_EQ(At(page, 35, 20), kWhite) << name;
+    }
+}
+
+TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
+    const std::string image = RgbImage(2, 2, "ff0000 00ff00 0000ff ffffff");
+    const std::string pdf = MakePdf("q 20 0 0 20 0 0 cm /I Do Q q 20 0 0 20 20 20 cm /I Do Q",
+                                    "<< /XObject << /I 5 0 R >> >>", {image});
+    PdfImageCache cache;
+    test::RenderOptions options;
+    options.images = &cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        const RenderedPage page(pdf, options);
+        EXPECT_EQ(cache.count(), 1) << pass;
+        EXPECT_EQ(At(page, 5, 15), kRed) << pass;
+        EXPECT_EQ(At(page, 35, 25), kWhite) << pass;
+    }
+    // An entry decoded with its soft mask is another entry, and cut to nothing by no smaller mask.
+    std::string red;
+    for (int i = 0; i < 16; ++i)
+        red += "ff0000 ";
+    const RenderedPage masked(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+                                      {RgbImage(4, 4, red, "/SMask 6 0 R"), GrayImage(2, 2, "ffff ffff")}),
+                              options);
+    EXPECT_EQ(cache.count(), 2);
+    EXPECT_EQ(At(masked, 35, 35), kRed);
+}
+
+TEST(PdfOutputDevice, ImageOutsideTheClipIsSkippedAndTheContentGoesOn) {
+    // An inline image under a clip that it misses; the fill after it must still be read.
+    const RenderedPage page(
+        MakePdf("q 0 0 10 10 re W n q 20 0 0 20 20 20 cm BI /W 2 /H 1 /CS /RGB /BPC 8 "
+                "/F /AHx ID ff0000 ff0000> EI Q Q 0 0 1 rg 0 0 5 5 re f"));
+    EXPECT_EQ(At(page, 30, 30), kWhite);
+    EXPECT_EQ(At(page, 2, 2), kBlue);
 }
 
 std::string Form(const std::string& content, const std::string& group) {

@@ -10,6 +10,7 @@
 #include "pdf/image_cache.h"
 #include "pdf/image_routines.h"
 #include "pdf/output_device.h"
+#include "pdf/reduced_jpeg.h"
 
 namespace kx {
 namespace {
@@ -133,28 +134,42 @@ void PdfOutputDevice::drawMaskedImageData(unsigned char* color, int colorWidth, 
 namespace {
 
 // Decodes the colour samples of an image into native 32-bit pixels, opaque unless a colour key
-// masks them. Gives an empty buffer when the stream fails or the render is cancelled.
+// masks them. A large JPEG image is decoded at a reduced size; width() and height() give the size
+// of what is decoded.
 class ImageDecoder {
   public:
     ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap)
-        : stream_(str, width, colorMap->getNumPixelComps(), colorMap->getBits()),
-          width_(width),
-          height_(height),
-          colorMap_(colorMap) {}
+        : width_(width), height_(height), colorMap_(colorMap) {
+        const int comps = colorMap->getNumPixelComps();
+        const bool reducible =
+            str->getKind() == strDCT && colorMap->getBits() == 8 && (comps == 1 || comps == 3);
+        int reducedWidth = width, reducedHeight = height;
+        if (const int n = JpegScaleNumerator(reducible, &reducedWidth, &reducedHeight); n > 0)
+            jpeg_ = ReducedJpeg::Open(str, n, reducedWidth, reducedHeight, comps);
+        if (jpeg_) {
+            width_ = reducedWidth;
+            height_ = reducedHeight;
+        } else {
+            stream_ = std::make_unique<ImageStream>(str, width, comps, colorMap->getBits());
+        }
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // Fills `pixels` (width x height words); false when the render is cancelled meanwhile. A short
     // stream leaves the rest of the image black.
     template <class Tick>
     bool decodeRgb(uint32_t* pixels, const int* maskColors, Tick&& tick) {
         const int comps = colorMap_->getNumPixelComps();
-        stream_.reset();
+        if (stream_) stream_->reset();
         bool complete = true;
         for (int y = 0; y < height_; ++y) {
             if (y % kRowsPerTick == 0 && !tick()) {
                 complete = false;
                 break;
             }
-            unsigned char* line = stream_.getLine();
+            unsigned char* line = stream_ ? stream_->getLine() : jpeg_->nextRow();
             if (!line) break;
             uint32_t* row = pixels + static_cast<size_t>(y) * width_;
             colorMap_->getRGBLine(line, row, width_);
@@ -163,7 +178,7 @@ class ImageDecoder {
                 if (maskColors && MatchesKey(line + x * comps, comps, maskColors)) row[x] = 0;
             }
         }
-        stream_.close();
+        if (stream_) stream_->close();
         return complete;
     }
 
@@ -181,7 +196,8 @@ class ImageDecoder {
         return true;
     }
 
-    ImageStream stream_;
+    std::unique_ptr<ImageStream> stream_;
+    std::unique_ptr<ReducedJpeg> jpeg_;
     int width_, height_;
     GfxImageColorMap* colorMap_;
 };
@@ -248,31 +264,37 @@ bool PdfOutputDevice::imageOutsideClip() const {
 void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                                 bool inlineImg) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height) || !colorMap || !colorMap->isOk()) return;
+    // The size is checked once the decoder has chosen it: a large JPEG is decoded reduced.
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk()) return;
     if (imageOutsideClip()) {
         // The interpreter's own operation reads an inline image's data past, as drawing would.
         OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
         return;
     }
     Ref key;
-    if (images_ && CacheKeyOf(ref, &key)) {
-        PdfCachedImage::Handle image = images_->lookup(key.num, key.gen, false);
-        if (!image && PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, 0, 0))) {
-            image = PdfCachedImage::Create(width, height);
-            ImageDecoder decoder(str, width, height, colorMap);
-            if (image &&
-                !decoder.decodeRgb(image->pixels(), maskColors, [this] { return paintingAllowed(); }))
-                return;
-            if (image) images_->insert(key.num, key.gen, image);
-        }
-        if (image) {
+    const bool cacheable = images_ && CacheKeyOf(ref, &key);
+    if (cacheable) {
+        if (PdfCachedImage::Handle image = images_->lookup(key.num, key.gen, false)) {
             drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
                              image->height(), maskColors != nullptr, interpolate);
             return;
         }
     }
     ImageDecoder decoder(str, width, height, colorMap);
-    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, [this] { return paintingAllowed(); });
+    width = decoder.width();
+    height = decoder.height();
+    if (!ImageSizeFits(width, height)) return;
+    const auto keepGoing = [this] { return paintingAllowed(); };
+    if (cacheable && PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, 0, 0))) {
+        if (PdfCachedImage::Handle image = PdfCachedImage::Create(width, height)) {
+            if (!decoder.decodeRgb(image->pixels(), maskColors, keepGoing)) return;
+            images_->insert(key.num, key.gen, image);
+            drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), width, height,
+                             maskColors != nullptr, interpolate);
+            return;
+        }
+    }
+    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, keepGoing);
     if (pixels.empty()) return;
     drawRgbImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, maskColors != nullptr,
                      interpolate);
@@ -375,36 +397,36 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
 void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height,
                                           GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                           int maskHeight, GfxImageColorMap* maskColorMap, bool) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !ImageSizeFits(maskWidth, maskHeight) ||
         !colorMap || !colorMap->isOk() || !maskColorMap || !maskColorMap->isOk() || imageOutsideClip())
         return;
     Ref key;
-    if (images_ && CacheKeyOf(ref, &key)) {
-        PdfCachedImage::Handle image = images_->lookup(key.num, key.gen, true);
-        if (!image && PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, maskWidth, maskHeight))) {
+    const bool cacheable = images_ && CacheKeyOf(ref, &key);
+    PdfCachedImage::Handle image =
+        cacheable ? images_->lookup(key.num, key.gen, true) : PdfCachedImage::Handle();
+    if (!image) {
+        ImageDecoder decoder(str, width, height, colorMap);
+        width = decoder.width();
+        height = decoder.height();
+        if (!ImageSizeFits(width, height)) return;
+        if (cacheable &&
+            PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, maskWidth, maskHeight)))
             image = PdfCachedImage::Create(width, height, maskWidth, maskHeight);
-            if (image) {
-                DecodeSoftMaskInto(image->mask(), image->maskStride(), maskStr, maskWidth, maskHeight,
-                                   maskColorMap);
-                ImageDecoder decoder(str, width, height, colorMap);
-                if (!decoder.decodeRgb(image->pixels(), nullptr, [this] { return paintingAllowed(); }))
-                    return;
-                images_->insert(key.num, key.gen, image);
-            }
-        }
-        if (image) {
-            drawMaskedImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
-                                image->height(), image->mask(), image->maskWidth(), image->maskHeight(),
-                                image->maskStride());
+        const auto keepGoing = [this] { return paintingAllowed(); };
+        if (!image) {
+            std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
+            std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, keepGoing);
+            if (!pixels.empty())
+                drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height,
+                                    mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
             return;
         }
+        DecodeSoftMaskInto(image->mask(), image->maskStride(), maskStr, maskWidth, maskHeight, maskColorMap);
+        if (!decoder.decodeRgb(image->pixels(), nullptr, keepGoing)) return;
+        images_->insert(key.num, key.gen, image);
     }
-    std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
-    ImageDecoder decoder(str, width, height, colorMap);
-    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
-    if (!pixels.empty())
-        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
-                            maskWidth, maskHeight, A8Stride(maskWidth));
+    drawMaskedImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(), image->height(),
+                        image->mask(), image->maskWidth(), image->maskHeight(), image->maskStride());
 }
 
 }  // namespace kx

@@ -4,6 +4,11 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
 #include "pdf/cairo_font.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
@@ -292,6 +297,54 @@ TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
                               options);
     EXPECT_EQ(cache.count(), 2);
     EXPECT_EQ(At(masked, 35, 35), kRed);
+}
+
+// A grayscale JPEG, black on its left half and white on its right.
+std::string HalvesJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(width);
+    for (int x = 0; x < width; ++x)
+        row[x] = x < width / 2 ? 0 : 255;
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    free(out);
+    return bytes;
+}
+
+TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
+    const std::string jpeg = HalvesJpeg(3400, 16);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 3400 /Height 16 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+    PdfImageCache cache;
+    test::RenderOptions options;
+    options.images = &cache;
+    const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}),
+                            options);
+    const PdfCachedImage::Handle decoded = cache.lookup(5, 0, false);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 1700);  // half size: the longer side stays near 1600
+    EXPECT_EQ(decoded->height(), 8);
+    EXPECT_EQ(At(page, 5, 20), kBlack);
+    EXPECT_EQ(At(page, 35, 20), kWhite);
 }
 
 TEST(PdfOutputDevice, ImageOutsideTheClipIsSkippedAndTheContentGoesOn) {

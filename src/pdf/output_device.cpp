@@ -74,7 +74,9 @@ void PdfOutputDevice::startPage(int, GfxState*, XRef*) {
 }
 
 void PdfOutputDevice::dump() {
-    if (progress_.copy && cr_ && !inType3Char_) progress_.copy(progress_.context, cairo_get_target(cr_));
+    // Inside a glyph or a tiling cell the context draws on a surface of its own, not the page.
+    if (progress_.copy && cr_ && !inType3Char_ && patternDepth_ == 0)
+        progress_.copy(progress_.context, cairo_get_target(cr_));
 }
 
 // ----- graphics state

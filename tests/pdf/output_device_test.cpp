@@ -529,6 +529,24 @@ TEST(PdfOutputDevice, ProgressSinkSeesThePage) {
                         .context = &copies};
     const RenderedPage page(MakePdf("1 0 0 rg 0 0 5 5 re f"), options);
     EXPECT_GE(copies, 1);
+
+    // A cell long enough for the interpreter to report progress inside it: only the page is copied.
+    std::string cell;
+    for (int i = 0; i < 25000; ++i)
+        cell += "0 0 5 5 re f\n";
+    std::vector<int> widths;
+    options.progress = {
+        .copy =
+            [](void* c, cairo_surface_t* surface) {
+                static_cast<std::vector<int>*>(c)->push_back(cairo_image_surface_get_width(surface));
+            },
+        .context = &widths};
+    const RenderedPage patterned(MakePdf("/Pattern cs /P scn 0 0 40 40 re f", "<< /Pattern << /P 5 0 R >> >>",
+                                         {TilingPattern(1, 10, ("1 0 0 rg " + cell).c_str())}),
+                                 options);
+    EXPECT_EQ(At(patterned, 2, 2), kRed);
+    for (int width : widths)
+        EXPECT_EQ(width, 40);
 }
 
 }  // namespace

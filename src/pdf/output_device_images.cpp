@@ -385,13 +385,13 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
     if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
         !colorMap || !colorMap->isOk())
         return;
-    // An explicit mask marks with 1 the samples that are masked out, the opposite of a stencil.
-    std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, !maskInvert);
+    // An explicit mask shows its image where a sample equals the invert bit, as a stencil paints.
+    std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, maskInvert);
     ImageDecoder decoder(str, width, height, colorMap);
     std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
     if (!pixels.empty())
-        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
-                            maskWidth, maskHeight, A8Stride(maskWidth));
+        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), decoder.width(),
+                            decoder.height(), mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
 }
 
 void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height,

@@ -275,6 +275,19 @@ TEST(PdfOutputDevice, PatternFillsAStencilOnlyWhereItPaints) {
     }
 }
 
+TEST(PdfOutputDevice, ExplicitMaskShowsTheImageWhereItsSampleIsTheInvertBit) {
+    // A red 1x1 image under a 2x1 mask of samples 0 (left) and 1 (right).
+    for (const auto& [decode, shown, hidden] : {std::tuple{"", 5, 35}, {"/Decode [1 0]", 35, 5}}) {
+        const std::string mask =
+            std::string("<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true ") + decode +
+            " /Filter /ASCIIHexDecode /Length 3 >>\nstream\n40>\nendstream";
+        const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+                                        {RgbImage(1, 1, "ff0000", "/Mask 6 0 R"), mask}));
+        EXPECT_EQ(At(page, shown, 20), kRed) << decode;
+        EXPECT_EQ(At(page, hidden, 20), kWhite) << decode;
+    }
+}
+
 TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
     const std::string image = RgbImage(2, 2, "ff0000 00ff00 0000ff ffffff");
     const std::string pdf = MakePdf("q 20 0 0 20 0 0 cm /I Do Q q 20 0 0 20 20 20 cm /I Do Q",
@@ -345,6 +358,17 @@ TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
     EXPECT_EQ(decoded->height(), 8);
     EXPECT_EQ(At(page, 5, 20), kBlack);
     EXPECT_EQ(At(page, 35, 20), kWhite);
+
+    // Under an explicit mask the reduced picture is painted at its own size.
+    std::string masked = image;
+    masked.insert(masked.find("/Filter"), "/Mask 6 0 R ");
+    const std::string mask =
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true /Filter "
+        "/ASCIIHexDecode /Length 3 >>\nstream\n00>\nendstream";
+    const RenderedPage underMask(
+        MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {masked, mask}));
+    EXPECT_EQ(At(underMask, 5, 20), kBlack);
+    EXPECT_EQ(At(underMask, 35, 20), kWhite);
 }
 
 TEST(PdfOutputDevice, ImageOutsideTheClipIsSkippedAndTheContentGoesOn) {

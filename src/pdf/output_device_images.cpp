@@ -135,14 +135,15 @@ namespace {
 
 // Decodes the colour samples of an image into native 32-bit pixels, opaque unless a colour key
 // masks them. A large JPEG image is decoded at a reduced size; width() and height() give the size
-// of what is decoded.
+// of what is decoded. An inline image is never reduced: its encoded bytes run on into the page's
+// content, which the reduced decoder would read past.
 class ImageDecoder {
   public:
-    ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap)
+    ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap, bool inlineImage = false)
         : width_(width), height_(height), colorMap_(colorMap) {
         const int comps = colorMap->getNumPixelComps();
-        const bool reducible =
-            str->getKind() == strDCT && colorMap->getBits() == 8 && (comps == 1 || comps == 3);
+        const bool reducible = !inlineImage && str->getKind() == strDCT && colorMap->getBits() == 8 &&
+                               (comps == 1 || comps == 3);
         int reducedWidth = width, reducedHeight = height;
         if (const int n = JpegScaleNumerator(reducible, &reducedWidth, &reducedHeight); n > 0)
             jpeg_ = ReducedJpeg::Open(str, n, reducedWidth, reducedHeight, comps);
@@ -280,7 +281,7 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
             return;
         }
     }
-    ImageDecoder decoder(str, width, height, colorMap);
+    ImageDecoder decoder(str, width, height, colorMap, inlineImg);
     width = decoder.width();
     height = decoder.height();
     if (!ImageSizeFits(width, height)) return;

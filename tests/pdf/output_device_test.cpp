@@ -369,6 +369,12 @@ TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
         MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {masked, mask}));
     EXPECT_EQ(At(underMask, 5, 20), kBlack);
     EXPECT_EQ(At(underMask, 35, 20), kWhite);
+
+    // Inline, at full size: the content after its data is still read.
+    const RenderedPage inlined(MakePdf("q 40 0 0 20 0 20 cm BI /W 3400 /H 16 /CS /G /BPC 8 /F /DCT ID " +
+                                       jpeg + "\nEI Q 0 0 1 rg 0 0 5 5 re f"));
+    EXPECT_EQ(At(inlined, 5, 30), kBlack);
+    EXPECT_EQ(At(inlined, 2, 2), kBlue);
 }
 
 TEST(PdfOutputDevice, ImageOutsideTheClipIsSkippedAndTheContentGoesOn) {

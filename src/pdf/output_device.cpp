@@ -16,7 +16,8 @@ PdfOutputDevice::~PdfOutputDevice() {
     // cairo's global caches are left alone: another render may be suspended in mid-page and still
     // hold fonts and patterns from them.
     setCairoContext(nullptr);
-    for (cairo_pattern_t* pattern : {strokePattern_, fillPattern_, group_, mask_, shapePattern_})
+    for (cairo_pattern_t* pattern :
+         {strokePattern_, fillPattern_, group_, mask_, shapePattern_, stencilMask_})
         cairo_pattern_destroy(pattern);
     for (cairo_pattern_t* pattern : maskStack_)
         cairo_pattern_destroy(pattern);
@@ -73,7 +74,9 @@ void PdfOutputDevice::startPage(int, GfxState*, XRef*) {
 }
 
 void PdfOutputDevice::dump() {
-    if (progress_.copy && cr_ && !inType3Char_) progress_.copy(progress_.context, cairo_get_target(cr_));
+    // Inside a glyph or a tiling cell the context draws on a surface of its own, not the page.
+    if (progress_.copy && cr_ && !inType3Char_ && patternDepth_ == 0)
+        progress_.copy(progress_.context, cairo_get_target(cr_));
 }
 
 // ----- graphics state
@@ -243,7 +246,7 @@ void PdfOutputDevice::paintPath(GfxState* state, cairo_fill_rule_t rule) {
 }
 
 void PdfOutputDevice::paintCurrentPath(PathPaint paint) {
-    if (!mask_) {
+    if (!mask_ && !stencilMask_) {
         if (paint == PathPaint::Fill)
             cairo_fill(cr_);
         else
@@ -260,7 +263,10 @@ void PdfOutputDevice::paintCurrentPath(PathPaint paint) {
         cairo_new_path(cr_);
         cairo_pop_group_to_source(cr_);
     }
-    cairo_mask(cr_, mask_);
+    if (stencilMask_)
+        maskWithStencil(cr_);
+    else
+        cairo_mask(cr_, mask_);
     cairo_restore(cr_);
 }
 

@@ -22,6 +22,7 @@ namespace kx {
 
 class PdfCairoFont;
 class PdfCairoFontEngine;
+class PdfImageCache;
 
 // Error code recorded when a page cannot be drawn as written: a missing font, an image cairo could
 // not take, or a context that ended in an error state.
@@ -59,6 +60,8 @@ class PdfOutputDevice : public OutputDev {
         needFontUpdate_ = true;
     }
     void setType3Glyph(bool inType3Char) { inType3Char_ = inType3Char; }
+    // Decoded image XObjects kept across renders of one page (borrowed; null decodes every time).
+    void setImageCache(PdfImageCache* images) { images_ = images; }
 
     // After the interpreter has returned: records a context left in an error state and gives the
     // first error recorded during the render (0 when none).
@@ -135,6 +138,9 @@ class PdfOutputDevice : public OutputDev {
                    bool inlineImg) override;
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override;
+    void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                  bool invert, bool inlineImg, double* baseMatrix) override;
+    void unsetSoftMaskFromImageMask(GfxState* state, double* baseMatrix) override;
     void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                          GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                          int maskHeight, bool maskInvert, bool maskInterpolate) override;
@@ -178,7 +184,11 @@ class PdfOutputDevice : public OutputDev {
     void computeScaledSize(int width, int height, int* scaledWidth, int* scaledHeight) const;
     void drawRgbImageData(unsigned char* data, int width, int height, bool alpha, bool interpolate);
     void drawMaskedImageData(unsigned char* color, int colorWidth, int colorHeight, unsigned char* mask,
-                             int maskWidth, int maskHeight);
+                             int maskWidth, int maskHeight, int maskStride);
+    // Whether the image's unit square lies wholly outside the clip, so that decoding it is wasted.
+    bool imageOutsideClip() const;
+    // Paints the context's source through the stencil of a pattern-filled image mask.
+    void maskWithStencil(cairo_t* cr) const;
     void showGlyphs(const cairo_glyph_t* glyphs, int count, int render);
 
     PdfDeviceTick tick_;
@@ -208,6 +218,10 @@ class PdfOutputDevice : public OutputDev {
     std::vector<GroupEntry> groups_;
     std::vector<cairo_pattern_t*> maskStack_;  // one counted reference (or null) per saved state
     int patternDepth_ = 0;
+    // The stencil through which a pattern paints an image mask, in device space; set only between
+    // the interpreter's two calls around that pattern fill.
+    cairo_pattern_t* stencilMask_ = nullptr;
+    PdfImageCache* images_ = nullptr;
 
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> fallbackGlyphs_;  // index holds the character code until drawn

@@ -3,11 +3,14 @@
 #include <GfxState.h>
 #include <Stream.h>
 
+#include <cstring>
 #include <memory>
 
 #include "base/checked.h"
+#include "pdf/image_cache.h"
 #include "pdf/image_routines.h"
 #include "pdf/output_device.h"
+#include "pdf/reduced_jpeg.h"
 
 namespace kx {
 namespace {
@@ -88,9 +91,10 @@ void PdfOutputDevice::drawRgbImageData(unsigned char* data, int width, int heigh
 }
 
 void PdfOutputDevice::drawMaskedImageData(unsigned char* color, int colorWidth, int colorHeight,
-                                          unsigned char* mask, int maskWidth, int maskHeight) {
-    cairo_surface_t* maskImage = cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, maskWidth,
-                                                                     maskHeight, A8Stride(maskWidth));
+                                          unsigned char* mask, int maskWidth, int maskHeight,
+                                          int maskStride) {
+    cairo_surface_t* maskImage =
+        cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, maskWidth, maskHeight, maskStride);
     cairo_pattern_t* maskPattern = cairo_pattern_create_for_surface(maskImage);
     cairo_surface_destroy(maskImage);
     cairo_surface_t* colorImage = cairo_image_surface_create_for_data(color, CAIRO_FORMAT_RGB24, colorWidth,
@@ -130,32 +134,59 @@ void PdfOutputDevice::drawMaskedImageData(unsigned char* color, int colorWidth, 
 namespace {
 
 // Decodes the colour samples of an image into native 32-bit pixels, opaque unless a colour key
-// masks them. Gives an empty buffer when the stream fails or the render is cancelled.
+// masks them. A large JPEG image is decoded at a reduced size; width() and height() give the size
+// of what is decoded. An inline image is never reduced: its encoded bytes run on into the page's
+// content, which the reduced decoder would read past.
 class ImageDecoder {
   public:
-    ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap)
-        : stream_(str, width, colorMap->getNumPixelComps(), colorMap->getBits()),
-          width_(width),
-          height_(height),
-          colorMap_(colorMap) {}
+    ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap, bool inlineImage = false)
+        : width_(width), height_(height), colorMap_(colorMap) {
+        const int comps = colorMap->getNumPixelComps();
+        const bool reducible = !inlineImage && str->getKind() == strDCT && colorMap->getBits() == 8 &&
+                               (comps == 1 || comps == 3);
+        int reducedWidth = width, reducedHeight = height;
+        if (const int n = JpegScaleNumerator(reducible, &reducedWidth, &reducedHeight); n > 0)
+            jpeg_ = ReducedJpeg::Open(str, n, reducedWidth, reducedHeight, comps);
+        if (jpeg_) {
+            width_ = reducedWidth;
+            height_ = reducedHeight;
+        } else {
+            stream_ = std::make_unique<ImageStream>(str, width, comps, colorMap->getBits());
+        }
+    }
 
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Fills `pixels` (width x height words); false when the render is cancelled meanwhile. A short
+    // stream leaves the rest of the image black.
     template <class Tick>
-    std::vector<uint32_t> decodeRgb(const int* maskColors, Tick&& tick) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
+    bool decodeRgb(uint32_t* pixels, const int* maskColors, Tick&& tick) {
         const int comps = colorMap_->getNumPixelComps();
-        stream_.reset();
+        if (stream_) stream_->reset();
+        bool complete = true;
         for (int y = 0; y < height_; ++y) {
-            if (y % kRowsPerTick == 0 && !tick()) return {};
-            unsigned char* line = stream_.getLine();
-            if (!line) break;  // a short stream leaves the rest of the image black
-            uint32_t* row = pixels.data() + static_cast<size_t>(y) * width_;
+            if (y % kRowsPerTick == 0 && !tick()) {
+                complete = false;
+                break;
+            }
+            unsigned char* line = stream_ ? stream_->getLine() : jpeg_->nextRow();
+            if (!line) break;
+            uint32_t* row = pixels + static_cast<size_t>(y) * width_;
             colorMap_->getRGBLine(line, row, width_);
             for (int x = 0; x < width_; ++x) {
                 row[x] |= kOpaque;
                 if (maskColors && MatchesKey(line + x * comps, comps, maskColors)) row[x] = 0;
             }
         }
-        stream_.close();
+        if (stream_) stream_->close();
+        return complete;
+    }
+
+    template <class Tick>
+    std::vector<uint32_t> decodeRgb(const int* maskColors, Tick&& tick) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
+        if (!decodeRgb(pixels.data(), maskColors, tick)) return {};
         return pixels;
     }
 
@@ -166,7 +197,8 @@ class ImageDecoder {
         return true;
     }
 
-    ImageStream stream_;
+    std::unique_ptr<ImageStream> stream_;
+    std::unique_ptr<ReducedJpeg> jpeg_;
     int width_, height_;
     GfxImageColorMap* colorMap_;
 };
@@ -188,35 +220,94 @@ std::vector<unsigned char> DecodeStencil(Stream* str, int width, int height, boo
     return mask;
 }
 
-std::vector<unsigned char> DecodeSoftMask(Stream* str, int width, int height, GfxImageColorMap* colorMap) {
-    const int stride = A8Stride(width);
-    std::vector<unsigned char> mask(static_cast<size_t>(stride) * height, 0);
+void DecodeSoftMaskInto(unsigned char* mask, int stride, Stream* str, int width, int height,
+                        GfxImageColorMap* colorMap) {
     ImageStream stream(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
     stream.reset();
     for (int y = 0; y < height; ++y) {
         unsigned char* line = stream.getLine();
         if (!line) break;
-        colorMap->getGrayLine(line, mask.data() + static_cast<size_t>(y) * stride, width);
+        colorMap->getGrayLine(line, mask + static_cast<size_t>(y) * stride, width);
     }
     stream.close();
+}
+
+std::vector<unsigned char> DecodeSoftMask(Stream* str, int width, int height, GfxImageColorMap* colorMap) {
+    const int stride = A8Stride(width);
+    std::vector<unsigned char> mask(static_cast<size_t>(stride) * height, 0);
+    DecodeSoftMaskInto(mask.data(), stride, str, width, height, colorMap);
     return mask;
+}
+
+// The cache key of an image XObject; inline images have none.
+bool CacheKeyOf(const Object* ref, Ref* key) {
+    if (!ref || !ref->isRef()) return false;
+    *key = ref->getRef();
+    return true;
 }
 
 }  // namespace
 
-void PdfOutputDevice::drawImage(GfxState*, Object*, Stream* str, int width, int height,
-                                GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height) || !colorMap || !colorMap->isOk()) return;
-    ImageDecoder decoder(str, width, height, colorMap);
-    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, [this] { return paintingAllowed(); });
+bool PdfOutputDevice::imageOutsideClip() const {
+    // The unit square in device space against the clip's device box, with a pixel to spare.
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr_, &toDevice);
+    const double ctm[6] = {toDevice.xx, toDevice.yx, toDevice.xy, toDevice.yy, toDevice.x0, toDevice.y0};
+    const ImageBounds image = ImageDeviceBounds(ctm);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    cairo_restore(cr_);
+    return image.xMax + 1 <= x1 || image.xMin >= x2 + 1 || image.yMax + 1 <= y1 || image.yMin >= y2 + 1;
+}
+
+void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                                bool inlineImg) {
+    // The size is checked once the decoder has chosen it: a large JPEG is decoded reduced.
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk()) return;
+    if (imageOutsideClip()) {
+        // The interpreter's own operation reads an inline image's data past, as drawing would.
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
+        return;
+    }
+    Ref key;
+    const bool cacheable = images_ && CacheKeyOf(ref, &key);
+    if (cacheable) {
+        if (PdfCachedImage::Handle image = images_->lookup(key.num, key.gen, false)) {
+            drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
+                             image->height(), maskColors != nullptr, interpolate);
+            return;
+        }
+    }
+    ImageDecoder decoder(str, width, height, colorMap, inlineImg);
+    width = decoder.width();
+    height = decoder.height();
+    if (!ImageSizeFits(width, height)) return;
+    const auto keepGoing = [this] { return paintingAllowed(); };
+    if (cacheable && PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, 0, 0))) {
+        if (PdfCachedImage::Handle image = PdfCachedImage::Create(width, height)) {
+            if (!decoder.decodeRgb(image->pixels(), maskColors, keepGoing)) return;
+            images_->insert(key.num, key.gen, image);
+            drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), width, height,
+                             maskColors != nullptr, interpolate);
+            return;
+        }
+    }
+    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, keepGoing);
     if (pixels.empty()) return;
     drawRgbImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, maskColors != nullptr,
                      interpolate);
 }
 
-void PdfOutputDevice::drawImageMask(GfxState*, Object*, Stream* str, int width, int height, bool invert,
-                                    bool interpolate, bool) {
+void PdfOutputDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                    bool invert, bool interpolate, bool inlineImg) {
     if (!paintingAllowed() || !ImageSizeFits(width, height)) return;
+    if (imageOutsideClip()) {
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+        return;
+    }
     std::vector<unsigned char> bits = DecodeStencil(str, width, height, invert);
     cairo_surface_t* image =
         cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_A8, width, height, A8Stride(width));
@@ -242,33 +333,101 @@ void PdfOutputDevice::drawImageMask(GfxState*, Object*, Stream* str, int width, 
     cairo_pattern_destroy(mask);
 }
 
+void PdfOutputDevice::setSoftMaskFromImageMask(GfxState*, Object*, Stream* str, int width, int height,
+                                               bool invert, bool, double*) {
+    cairo_pattern_destroy(stencilMask_);
+    stencilMask_ = nullptr;
+    if (!cr_) return;
+    // Whatever goes wrong, the pattern that follows must show through the stencil only: an
+    // unreadable stencil masks everything out rather than letting the pattern flood its square.
+    std::vector<unsigned char> bits;
+    if (ImageSizeFits(width, height)) bits = DecodeStencil(str, width, height, invert);
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, bits.empty() ? 1 : width, bits.empty() ? 1 : height);
+    if (!bits.empty() && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        const int stride = cairo_image_surface_get_stride(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(data + static_cast<size_t>(y) * stride,
+                        bits.data() + static_cast<size_t>(y) * A8Stride(width), static_cast<size_t>(width));
+        cairo_surface_mark_dirty(image);
+    }
+    stencilMask_ = cairo_pattern_create_for_surface(image);
+    const cairo_filter_t filter = chooseImageFilter(image, false);
+    cairo_surface_destroy(image);
+    // Locked to device space: the pattern fill draws under matrices of its own.
+    cairo_matrix_t toImage = UnitSquareToImage(bits.empty() ? 1 : width, bits.empty() ? 1 : height);
+    cairo_matrix_t fromDevice;
+    cairo_get_matrix(cr_, &fromDevice);
+    if (cairo_matrix_invert(&fromDevice) != CAIRO_STATUS_SUCCESS) cairo_matrix_init_scale(&fromDevice, 0, 0);
+    cairo_matrix_t matrix;
+    cairo_matrix_multiply(&matrix, &fromDevice, &toImage);
+    cairo_pattern_set_matrix(stencilMask_, &matrix);
+    // The interpreter clips the fill to the image's square, so padding only keeps its edges sharp.
+    cairo_pattern_set_extend(stencilMask_, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(stencilMask_, filter);
+}
+
+void PdfOutputDevice::unsetSoftMaskFromImageMask(GfxState*, double*) {
+    cairo_pattern_destroy(stencilMask_);
+    stencilMask_ = nullptr;
+}
+
+void PdfOutputDevice::maskWithStencil(cairo_t* cr) const {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask(cr, stencilMask_);
+    cairo_restore(cr);
+}
+
 void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, bool maskInvert, bool) {
     if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
         !colorMap || !colorMap->isOk())
         return;
-    // An explicit mask marks with 1 the samples that are masked out, the opposite of a stencil.
-    std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, !maskInvert);
+    // An explicit mask shows its image where a sample equals the invert bit, as a stencil paints.
+    std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, maskInvert);
     ImageDecoder decoder(str, width, height, colorMap);
     std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
     if (!pixels.empty())
-        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
-                            maskWidth, maskHeight);
+        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), decoder.width(),
+                            decoder.height(), mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
 }
 
-void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
+void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height,
                                           GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                           int maskHeight, GfxImageColorMap* maskColorMap, bool) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
-        !colorMap || !colorMap->isOk() || !maskColorMap || !maskColorMap->isOk())
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !ImageSizeFits(maskWidth, maskHeight) ||
+        !colorMap || !colorMap->isOk() || !maskColorMap || !maskColorMap->isOk() || imageOutsideClip())
         return;
-    std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
-    ImageDecoder decoder(str, width, height, colorMap);
-    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
-    if (!pixels.empty())
-        drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, mask.data(),
-                            maskWidth, maskHeight);
+    Ref key;
+    const bool cacheable = images_ && CacheKeyOf(ref, &key);
+    PdfCachedImage::Handle image =
+        cacheable ? images_->lookup(key.num, key.gen, true) : PdfCachedImage::Handle();
+    if (!image) {
+        ImageDecoder decoder(str, width, height, colorMap);
+        width = decoder.width();
+        height = decoder.height();
+        if (!ImageSizeFits(width, height)) return;
+        if (cacheable &&
+            PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, maskWidth, maskHeight)))
+            image = PdfCachedImage::Create(width, height, maskWidth, maskHeight);
+        const auto keepGoing = [this] { return paintingAllowed(); };
+        if (!image) {
+            std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
+            std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, keepGoing);
+            if (!pixels.empty())
+                drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height,
+                                    mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
+            return;
+        }
+        DecodeSoftMaskInto(image->mask(), image->maskStride(), maskStr, maskWidth, maskHeight, maskColorMap);
+        if (!decoder.decodeRgb(image->pixels(), nullptr, keepGoing)) return;
+        images_->insert(key.num, key.gen, image);
+    }
+    drawMaskedImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(), image->height(),
+                        image->mask(), image->maskWidth(), image->maskHeight(), image->maskStride());
 }
 
 }  // namespace kx

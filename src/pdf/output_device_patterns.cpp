@@ -5,6 +5,7 @@
 #include <Page.h>
 
 #include <cmath>
+#include <utility>
 
 #include "pdf/output_device.h"
 
@@ -98,6 +99,8 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
     cairo_surface_destroy(surface);
     cairo_scale(cr_, cellScaleX, cellScaleY);
     ++patternDepth_;
+    // A stencil being filled with this pattern belongs to the page, not to the cell's own surface.
+    cairo_pattern_t* pageStencil = std::exchange(stencilMask_, nullptr);
     {
         const PDFRectangle box(cell[0], cell[1], cell[2], cell[3]);
         // The parent interpreter is passed on, so that its record of the forms and patterns being
@@ -108,6 +111,7 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
         cellGfx.display(pattern->getContentStream());
     }
     --patternDepth_;
+    stencilMask_ = pageStencil;
     cairo_pattern_t* tile = cairo_pattern_create_for_surface(cairo_get_target(cr_));
     cairo_destroy(cr_);
     cr_ = pageCr;
@@ -126,7 +130,15 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
     cairo_pattern_set_matrix(tile, &tileMatrix);
     cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
     cairo_set_source(cr_, tile);
-    cairo_fill(cr_);
+    if (stencilMask_) {
+        // An image mask filled with the pattern: the pattern shows only where the stencil paints.
+        cairo_save(cr_);
+        cairo_clip(cr_);
+        maskWithStencil(cr_);
+        cairo_restore(cr_);
+    } else {
+        cairo_fill(cr_);
+    }
     cairo_pattern_destroy(tile);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "pdf/image_cache.h"
 #include "pdf/pdf_file_stream.h"
 #include "pdf/pdf_font_engine.h"
 #include "pdf/pdf_globals.h"
@@ -56,6 +57,7 @@ void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
     fonts_.reset();
     doc_ = std::move(doc);
     fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
+    images_ = std::make_unique<PdfImageCache>();
 }
 
 int PdfDocument::unlock(const char* password) {

@@ -12,6 +12,7 @@ class PDFDoc;
 namespace kx {
 
 class PdfFontEngine;
+class PdfImageCache;
 
 // Error words of the PDF reader.
 enum PdfError : int {
@@ -51,6 +52,8 @@ class PdfDocument {
 
     PDFDoc& doc() { return *doc_; }
     PdfFontEngine& fonts() { return *fonts_; }
+    // Decoded images of the page drawn last, kept while the view redraws it.
+    PdfImageCache& images() { return *images_; }
 
   private:
     PdfDocument(const char* path, std::unique_ptr<PDFDoc> doc, bool needsPassword);
@@ -59,6 +62,7 @@ class PdfDocument {
     std::unique_ptr<char[]> path_;
     std::unique_ptr<PDFDoc> doc_;
     std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
+    std::unique_ptr<PdfImageCache> images_;
     bool needsPassword_;
 };
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/file_handle.h"
+#include "pdf/decoded_font_stream.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_font_config.h"
 #include "pdf/pdf_type3_font.h"
@@ -185,6 +186,7 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
     if (font->getEmbeddedFontID(&embedded)) {
         std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
         if (!program || program->empty()) return nullptr;
+        KeepFontProgramDecoded(xref, embedded, *program);
         const std::vector<unsigned char> bytes = *program;
         auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
         if (!face) return nullptr;

@@ -11,6 +11,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "kxengine/porting.h"
+#include "pdf/image_cache.h"
 #include "pdf/output_device.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font_engine.h"
@@ -156,6 +157,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
         PdfOutputDevice device;
         device.attachDocument(&document.doc(), &document.fonts());
         device.setPrinting(request.printing);
+        document.images().usePage(request.pageIndex);
+        device.setImageCache(&document.images());
         device.setTick({.tick = DeviceTick, .context = &progress});
         device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);

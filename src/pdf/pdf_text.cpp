@@ -9,6 +9,7 @@
 
 #include "base/checked.h"
 #include "base/yield.h"
+#include "pdf/image_cache.h"
 #include "pdf/pdf_document.h"
 
 namespace kx {
@@ -168,6 +169,8 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex) {
     PdfPageText text;
     if (document.needsPassword() || pageIndex < 0 || pageIndex >= document.pageCount()) return text;
     bool cancelled = false;
+    // The text pass decodes no images; what the cache holds is given back to the heap.
+    document.images().clear();
     {
         TextOutputDev device(nullptr, false, 0, /*rawOrderA=*/true, false);
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,

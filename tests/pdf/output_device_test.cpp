@@ -4,7 +4,13 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
 #include "pdf/cairo_font.h"
+#include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "port/system_root.h"
 
@@ -250,6 +256,136 @@ TEST(PdfOutputDevice, StencilMaskPaintsTheFill) {
     }
 }
 
+TEST(PdfOutputDevice, PatternFillsAStencilOnlyWhereItPaints) {
+    // The stencil's left sample paints; a red pattern must not flood its whole square.
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true /Filter /ASCIIHexDecode "
+        "/Length 3 >>\nstream\n40>\nendstream";
+    for (const auto& [name, fill] :
+         {std::pair{"coloured", "/Pattern cs /P scn"}, {"uncoloured", "/PC cs 1 0 0 /P scn"}}) {
+        const bool coloured = std::string(name) == "coloured";
+        const RenderedPage page(MakePdf(
+            std::string(fill) + " q 40 0 0 40 0 0 cm /M Do Q",
+            "<< /XObject << /M 6 0 R >> /Pattern << /P 5 0 R >> /ColorSpace << /PC [/Pattern /DeviceRGB] >> "
+            ">>",
+            {TilingPattern(coloured ? 1 : 2, 10, coloured ? "1 0 0 rg 0 0 10 10 re f" : "0 0 10 10 re f"),
+             stencil}));
+        EXPECT_EQ(At(page, 5, 20), kRed) << name;
+        EXPECT_EQ(At(page, 35, 20), kWhite) << name;
+    }
+}
+
+TEST(PdfOutputDevice, ExplicitMaskShowsTheImageWhereItsSampleIsTheInvertBit) {
+    // A red 1x1 image under a 2x1 mask of samples 0 (left) and 1 (right).
+    for (const auto& [decode, shown, hidden] : {std::tuple{"", 5, 35}, {"/Decode [1 0]", 35, 5}}) {
+        const std::string mask =
+            std::string("<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true ") + decode +
+            " /Filter /ASCIIHexDecode /Length 3 >>\nstream\n40>\nendstream";
+        const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+                                        {RgbImage(1, 1, "ff0000", "/Mask 6 0 R"), mask}));
+        EXPECT_EQ(At(page, shown, 20), kRed) << decode;
+        EXPECT_EQ(At(page, hidden, 20), kWhite) << decode;
+    }
+}
+
+TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
+    const std::string image = RgbImage(2, 2, "ff0000 00ff00 0000ff ffffff");
+    const std::string pdf = MakePdf("q 20 0 0 20 0 0 cm /I Do Q q 20 0 0 20 20 20 cm /I Do Q",
+                                    "<< /XObject << /I 5 0 R >> >>", {image});
+    PdfImageCache cache;
+    test::RenderOptions options;
+    options.images = &cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        const RenderedPage page(pdf, options);
+        EXPECT_EQ(cache.count(), 1) << pass;
+        EXPECT_EQ(At(page, 5, 15), kRed) << pass;
+        EXPECT_EQ(At(page, 35, 25), kWhite) << pass;
+    }
+    // An entry decoded with its soft mask is another entry, and cut to nothing by no smaller mask.
+    std::string red;
+    for (int i = 0; i < 16; ++i)
+        red += "ff0000 ";
+    const RenderedPage masked(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>",
+                                      {RgbImage(4, 4, red, "/SMask 6 0 R"), GrayImage(2, 2, "ffff ffff")}),
+                              options);
+    EXPECT_EQ(cache.count(), 2);
+    EXPECT_EQ(At(masked, 35, 35), kRed);
+}
+
+// A grayscale JPEG, black on its left half and white on its right.
+std::string HalvesJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(width);
+    for (int x = 0; x < width; ++x)
+        row[x] = x < width / 2 ? 0 : 255;
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    free(out);
+    return bytes;
+}
+
+TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
+    const std::string jpeg = HalvesJpeg(3400, 16);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 3400 /Height 16 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+    PdfImageCache cache;
+    test::RenderOptions options;
+    options.images = &cache;
+    const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}),
+                            options);
+    const PdfCachedImage::Handle decoded = cache.lookup(5, 0, false);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 1700);  // half size: the longer side stays near 1600
+    EXPECT_EQ(decoded->height(), 8);
+    EXPECT_EQ(At(page, 5, 20), kBlack);
+    EXPECT_EQ(At(page, 35, 20), kWhite);
+
+    // Under an explicit mask the reduced picture is painted at its own size.
+    std::string masked = image;
+    masked.insert(masked.find("/Filter"), "/Mask 6 0 R ");
+    const std::string mask =
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true /Filter "
+        "/ASCIIHexDecode /Length 3 >>\nstream\n00>\nendstream";
+    const RenderedPage underMask(
+        MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {masked, mask}));
+    EXPECT_EQ(At(underMask, 5, 20), kBlack);
+    EXPECT_EQ(At(underMask, 35, 20), kWhite);
+
+    // Inline, at full size: the content after its data is still read.
+    const RenderedPage inlined(MakePdf("q 40 0 0 20 0 20 cm BI /W 3400 /H 16 /CS /G /BPC 8 /F /DCT ID " +
+                                       jpeg + "\nEI Q 0 0 1 rg 0 0 5 5 re f"));
+    EXPECT_EQ(At(inlined, 5, 30), kBlack);
+    EXPECT_EQ(At(inlined, 2, 2), kBlue);
+}
+
+TEST(PdfOutputDevice, ImageOutsideTheClipIsSkippedAndTheContentGoesOn) {
+    // An inline image under a clip that it misses; the fill after it must still be read.
+    const RenderedPage page(
+        MakePdf("q 0 0 10 10 re W n q 20 0 0 20 20 20 cm BI /W 2 /H 1 /CS /RGB /BPC 8 "
+                "/F /AHx ID ff0000 ff0000> EI Q Q 0 0 1 rg 0 0 5 5 re f"));
+    EXPECT_EQ(At(page, 30, 30), kWhite);
+    EXPECT_EQ(At(page, 2, 2), kBlue);
+}
+
 std::string Form(const std::string& content, const std::string& group) {
     return "<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] " + group + " /Length " +
            std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
@@ -423,6 +559,24 @@ TEST(PdfOutputDevice, ProgressSinkSeesThePage) {
                         .context = &copies};
     const RenderedPage page(MakePdf("1 0 0 rg 0 0 5 5 re f"), options);
     EXPECT_GE(copies, 1);
+
+    // A cell long enough for the interpreter to report progress inside it: only the page is copied.
+    std::string cell;
+    for (int i = 0; i < 25000; ++i)
+        cell += "0 0 5 5 re f\n";
+    std::vector<int> widths;
+    options.progress = {
+        .copy =
+            [](void* c, cairo_surface_t* surface) {
+                static_cast<std::vector<int>*>(c)->push_back(cairo_image_surface_get_width(surface));
+            },
+        .context = &widths};
+    const RenderedPage patterned(MakePdf("/Pattern cs /P scn 0 0 40 40 re f", "<< /Pattern << /P 5 0 R >> >>",
+                                         {TilingPattern(1, 10, ("1 0 0 rg " + cell).c_str())}),
+                                 options);
+    EXPECT_EQ(At(patterned, 2, 2), kRed);
+    for (int width : widths)
+        EXPECT_EQ(width, 40);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ RenderedPage::RenderedPage(const std::string& pdf, const RenderOptions& options)
         device.attachDocument(&doc, options.fonts);
         device.setTick(options.tick);
         device.setProgressSink(options.progress);
+        device.setImageCache(options.images);
         device.setCairoContext(cr);
         doc.displayPage(&device, 1, options.dpi, options.dpi, 0, true, false, false);
         error_ = device.finish();

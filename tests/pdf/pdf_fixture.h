@@ -22,6 +22,7 @@ struct RenderOptions {
     PdfCairoFontEngine* fonts = nullptr;
     PdfDeviceTick tick{};
     PdfProgressSink progress{};
+    PdfImageCache* images = nullptr;
 };
 
 class RenderedPage {

@@ -36,10 +36,14 @@ constexpr BuilderRow kBuilders[] = {
     {211, 211, BuildPlainPolygon},
     {300, 306, BuildSnipRoundRect},
     {309, 309, BuildMathMultiply},
+    {313, 313, BuildPolygonFrameStar},
     {314, 314, BuildDecagon},
     {315, 315, BuildDodecagon},
     {316, 316, BuildPie},
     {317, 317, BuildChord},
+    {318, 322, BuildPolygonFrameStar},
+    {324, 327, BuildPolygonFrameStar},
+    {336, 337, BuildPolygonFrameStar},
     {401, 401, BuildPlainPolygon},
 };
 

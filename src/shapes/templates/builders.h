@@ -18,6 +18,8 @@ void BuildDecagon(const OutlineSource& source, Outline& outline);
 void BuildDodecagon(const OutlineSource& source, Outline& outline);
 void BuildSnipRoundRect(const OutlineSource& source, Outline& outline);
 void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline);
+void BuildMathSymbol(const OutlineSource& source, Outline& outline);
+void BuildFunnel(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

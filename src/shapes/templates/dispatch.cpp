@@ -35,7 +35,9 @@ constexpr BuilderRow kBuilders[] = {
     {210, 210, BuildSymbol},
     {211, 211, BuildPlainPolygon},
     {300, 306, BuildSnipRoundRect},
+    {307, 308, BuildMathSymbol},
     {309, 309, BuildMathMultiply},
+    {310, 312, BuildMathSymbol},
     {313, 313, BuildPolygonFrameStar},
     {314, 314, BuildDecagon},
     {315, 315, BuildDodecagon},
@@ -43,6 +45,7 @@ constexpr BuilderRow kBuilders[] = {
     {317, 317, BuildChord},
     {318, 322, BuildPolygonFrameStar},
     {324, 327, BuildPolygonFrameStar},
+    {331, 331, BuildFunnel},
     {336, 337, BuildPolygonFrameStar},
     {401, 401, BuildPlainPolygon},
 };

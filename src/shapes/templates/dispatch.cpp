@@ -25,6 +25,7 @@ constexpr BuilderRow kBuilders[] = {
     {24, 31, BuildPlainPolygon},
     {56, 56, BuildPlainPolygon},
     {75, 75, BuildPlainPolygon},
+    {106, 106, BuildCloudCallout},
     {109, 111, BuildPlainPolygon},
     {117, 119, BuildPlainPolygon},
     {121, 121, BuildPlainPolygon},
@@ -44,8 +45,10 @@ constexpr BuilderRow kBuilders[] = {
     {316, 316, BuildPie},
     {317, 317, BuildChord},
     {318, 322, BuildPolygonFrameStar},
+    {323, 323, BuildCloud},
     {324, 327, BuildPolygonFrameStar},
     {331, 331, BuildFunnel},
+    {334, 334, BuildSwooshArrow},
     {336, 337, BuildPolygonFrameStar},
     {401, 401, BuildPlainPolygon},
 };

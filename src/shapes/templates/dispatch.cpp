@@ -49,6 +49,7 @@ constexpr BuilderRow kBuilders[] = {
     {324, 327, BuildPolygonFrameStar},
     {331, 331, BuildFunnel},
     {334, 334, BuildSwooshArrow},
+    {335, 335, BuildLeftCircularArrow},
     {336, 337, BuildPolygonFrameStar},
     {401, 401, BuildPlainPolygon},
 };

@@ -29,6 +29,7 @@ constexpr BuilderRow kBuilders[] = {
     {75, 75, BuildPlainPolygon},
     {76, 76, BuildBlockArrow},
     {89, 90, BuildBlockArrow},
+    {91, 91, BuildBentArrow},
     {93, 94, BuildBlockArrow},
     {106, 106, BuildCloudCallout},
     {109, 111, BuildPlainPolygon},

@@ -26,6 +26,7 @@ void BuildSwooshArrow(const OutlineSource& source, Outline& outline);
 void BuildLeftCircularArrow(const OutlineSource& source, Outline& outline);
 void BuildBlockArrow(const OutlineSource& source, Outline& outline);
 void BuildBentArrow(const OutlineSource& source, Outline& outline);
+void BuildUturnArrow(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

@@ -31,6 +31,7 @@ constexpr BuilderRow kBuilders[] = {
     {89, 90, BuildBlockArrow},
     {91, 91, BuildBentArrow},
     {93, 94, BuildBlockArrow},
+    {101, 101, BuildUturnArrow},
     {106, 106, BuildCloudCallout},
     {109, 111, BuildPlainPolygon},
     {117, 119, BuildPlainPolygon},

@@ -17,6 +17,16 @@ void BuildMathMultiply(const OutlineSource& source, Outline& outline);
 void BuildDecagon(const OutlineSource& source, Outline& outline);
 void BuildDodecagon(const OutlineSource& source, Outline& outline);
 void BuildSnipRoundRect(const OutlineSource& source, Outline& outline);
+void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline);
+void BuildMathSymbol(const OutlineSource& source, Outline& outline);
+void BuildFunnel(const OutlineSource& source, Outline& outline);
+void BuildCloud(const OutlineSource& source, Outline& outline);
+void BuildCloudCallout(const OutlineSource& source, Outline& outline);
+void BuildSwooshArrow(const OutlineSource& source, Outline& outline);
+void BuildLeftCircularArrow(const OutlineSource& source, Outline& outline);
+void BuildBlockArrow(const OutlineSource& source, Outline& outline);
+void BuildBentArrow(const OutlineSource& source, Outline& outline);
+void BuildUturnArrow(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

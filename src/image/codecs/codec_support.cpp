@@ -7,23 +7,6 @@
 
 namespace kx {
 
-ImageStreamPtr OpenSourceStream(const PictureSource& source) {
-    switch (source.kind) {
-        case PictureSource::Kind::File:
-            return OpenFileImageStream(source.file, source.offset, source.length);
-        case PictureSource::Kind::Memory:
-            return OpenMemoryImageStream(source.data, source.offset, source.length);
-        case PictureSource::Kind::Ole:
-            return OpenOleImageStream(source.ole, source.offset, source.length);
-    }
-    return nullptr;
-}
-
-void ReportCodecError(int32_t code) {
-    GetEngineState().lastError = code;
-    SignalEngineError();
-}
-
 int RequestedSide(int side, int sizePercent) {
     constexpr int kWhole = 100;
     if (sizePercent < 1 || sizePercent >= kWhole) return side;

@@ -13,12 +13,6 @@ namespace kx {
 
 struct FileHandle;
 
-// The plain stream over the source's region; null (with the error word set) when it does not open.
-ImageStreamPtr OpenSourceStream(const PictureSource& source);
-
-// Stores `code` in the engine error word and signals it.
-void ReportCodecError(int32_t code);
-
 // The requested side after the caller's scale percent (1..99 shrink it; anything else keeps it).
 int RequestedSide(int side, int sizePercent);
 

@@ -132,13 +132,13 @@ class JpegDecoder {
 
 DibPtr JpegDecoder::Decode() {
     if (!stream_.CompareBytes(kJpegSignature)) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return nullptr;
     }
     const bool keyed = args_.colourKey && *args_.colourKey != kNoColor;
     if (keyed) sink_.setDither(false);
     if (!ReadHeader(d_, source_, stream_)) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return nullptr;
     }
     d_.info.dct_method = JDCT_IFAST;
@@ -147,16 +147,16 @@ DibPtr JpegDecoder::Decode() {
     d_.info.two_pass_quantize = FALSE;
     ChooseScale();
     if (!JpegStep(d_.errors, [&] { jpeg_start_decompress(&d_.info); })) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return nullptr;
     }
     if (!CreateOutput()) {
-        ReportCodecError(kImageOutOfMemory);
+        ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
     if (!ReadRows()) {
         dib_.reset();
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return nullptr;
     }
     if (keyed) sink_.ApplyColourKey(*dib_, *args_.colourKey, kNoTransparentIndex);
@@ -224,14 +224,14 @@ int DensityToDpi(unsigned density, unsigned unit) {
 }  // namespace
 
 DibPtr DecodeJpeg(const PictureSource& source, const DecodeArgs& args) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return nullptr;
     JpegDecoder decoder(*stream, args);
     return decoder.Decode();
 }
 
 bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return false;
     Decompressor d;
     StreamSource input;

@@ -109,7 +109,7 @@ bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality) {
     if (dib.width() <= 0 || dib.height() <= 0) return false;
     ScratchBytes row(size_t(dib.width()) * kRgbComponents);
     if (!row) {
-        ReportCodecError(kImageOutOfMemory);
+        ReportImageError(kImageOutOfMemory);
         return false;
     }
     Compressor c;
@@ -133,7 +133,7 @@ bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality) {
         ok = JpegStep(c.errors, [&] { written = jpeg_write_scanlines(&c.info, rows, 1); }) && written == 1;
     }
     ok = ok && JpegStep(c.errors, [&] { jpeg_finish_compress(&c.info); });
-    if (!ok) ReportCodecError(kImageOutOfMemory);
+    if (!ok) ReportImageError(kImageOutOfMemory);
     return ok;
 }
 

@@ -173,7 +173,7 @@ DibPtr PngDecoder::Decode() {
         !haveLayout)
         return nullptr;
     if (!CreateOutput()) {
-        ReportCodecError(0);
+        ReportImageError(0);
         return nullptr;
     }
     ApplyPalette();
@@ -242,7 +242,7 @@ bool PngDecoder::ReadRows() {
     if (!bytes || *bytes > GetHeapLimit() / 2 ||
         !(rows_ = static_cast<uint8_t*>(TryMemAlloc(size_t(*bytes))))) {
         dib_.reset();
-        ReportCodecError(0);
+        ReportImageError(0);
         return false;
     }
     std::memset(rows_, 0, size_t(*bytes));
@@ -321,14 +321,14 @@ void PngDecoder::FinishKey() {
 }  // namespace
 
 DibPtr DecodePng(const PictureSource& source, const DecodeArgs& args) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return nullptr;
     PngDecoder decoder(*stream, args);
     return decoder.Decode();
 }
 
 bool GetPngInfo(const PictureSource& source, ImageInfo& info) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return false;
     PngRead lib;
     if (!lib.valid()) return false;
@@ -340,11 +340,11 @@ bool GetPngInfo(const PictureSource& source, ImageInfo& info) {
             png_read_info(png, lib.info());
             read = ReadLayout(png, lib.info(), layout);
         })) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return false;
     }
     if (!read || layout.width > uint32_t(INT32_MAX) || layout.height > uint32_t(INT32_MAX)) {
-        ReportCodecError(0);
+        ReportImageError(0);
         return false;
     }
     info.type = ImageType::Png;

@@ -143,7 +143,7 @@ uint64_t PngEncoder::Encode() {
                   png_write_end(png, lib_.info());
               });
     if (!written) {
-        ReportCodecError(kImageOutOfMemory);
+        ReportImageError(kImageOutOfMemory);
         return 0;
     }
     return sink_.written();

@@ -202,19 +202,19 @@ class TiffDecoder {
 
 DibPtr TiffDecoder::Decode() {
     if (!ReadTiffPage(stream_, uint32_t(std::max(args_.page, 1)), page_)) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return nullptr;
     }
     if (!CreateOutput() || !AllocateRows()) {
         dib_.reset();
-        ReportCodecError(kImageOutOfMemory);
+        ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
     SetPalette();
     interval_ = ProgressInterval(int(std::min<uint32_t>(page_.height, INT32_MAX)));
     if (!(page_.tiled() ? ReadTiles() : ReadStrips())) {
         dib_.reset();
-        ReportCodecError(kImageOutOfMemory);
+        ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
     if (args_.colourKey && *args_.colourKey != kNoColor)
@@ -370,20 +370,20 @@ int32_t ResolutionToDpi(const TiffRational& r, bool centimetres) {
 }  // namespace
 
 DibPtr DecodeTiff(const PictureSource& source, const DecodeArgs& args) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return nullptr;
     TiffDecoder decoder(*stream, args);
     return decoder.Decode();
 }
 
 bool GetTiffInfo(const PictureSource& source, ImageInfo& info) {
-    ImageStreamPtr stream = OpenSourceStream(source);
+    ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return false;
     TiffPage page;
     const auto pages = CountTiffPages(*stream);
     if (!pages || !ReadTiffPage(*stream, 1, page) || page.width > uint32_t(INT32_MAX) ||
         page.height > uint32_t(INT32_MAX)) {
-        ReportCodecError(kImageUnreadable);
+        ReportImageError(kImageUnreadable);
         return false;
     }
     info.type = ImageType::Tiff;

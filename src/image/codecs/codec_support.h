@@ -1,6 +1,5 @@
-// What the TIFF, JPEG and PNG codecs share: the stream over a decoder's source, the size a caller
-// asks for, how a failure reaches the engine error word, and the sink through which the writers
-// hand out their bytes.
+// What the TIFF, JPEG and PNG codecs share beyond the decoding layer: the size a caller asks for,
+// and the sink through which the writers hand out their bytes.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "pdf/pdf_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/checked.h"
 #include "base/engine_state.h"
@@ -84,22 +85,31 @@ void DrawPdfContentPage(const PageDrawView& view, uint32_t pdfPage, const Rect& 
     const int index = int(pdfPage) - 1;
     if (index < 0 || index >= document.pageCount()) return;
     const double scale = view.zoom / kPercent / kContentDpi;
+    const double dpiX = kPointsPerInch * view.dpiX * scale, dpiY = kPointsPerInch * view.dpiY * scale;
     const PdfRgb565Target target{.pixels = DibRow16(dib, 0),
                                  .stride = int(GetDibRowStride(dib) / sizeof(uint16_t)),
                                  .width = dib.width(),
                                  .height = dib.height()};
-    // The target's top-left corner is the page pixel at the origin; what lies left of or above
-    // the page stays as the caller filled it.
+    // The target's top-left corner is the page pixel at the origin. What lies beside the page
+    // stays as the caller filled it.
+    const PdfPageSize size = document.pageSize(index);
+    const int pageWidth = SaturateCast<int>(std::ceil(size.width * dpiX / kPointsPerInch));
+    const int pageHeight = SaturateCast<int>(std::ceil(size.height * dpiY / kPointsPerInch));
+    if (view.origin.x <= -dib.width() || view.origin.y <= -dib.height()) return;
     const int sliceX = std::max(0, view.origin.x), sliceY = std::max(0, view.origin.y);
+    const int destX = std::max(0, -view.origin.x), destY = std::max(0, -view.origin.y);
+    const int sliceWidth = std::min(dib.width() - destX, pageWidth - sliceX);
+    const int sliceHeight = std::min(dib.height() - destY, pageHeight - sliceY);
+    if (sliceWidth <= 0 || sliceHeight <= 0) return;
     const PdfRenderRequest request{.pageIndex = index,
-                                   .dpiX = kPointsPerInch * view.dpiX * scale,
-                                   .dpiY = kPointsPerInch * view.dpiY * scale,
+                                   .dpiX = dpiX,
+                                   .dpiY = dpiY,
                                    .sliceX = sliceX,
                                    .sliceY = sliceY,
-                                   .sliceWidth = dib.width() - std::max(0, -view.origin.x),
-                                   .sliceHeight = dib.height() - std::max(0, -view.origin.y),
-                                   .destX = std::max(0, -view.origin.x),
-                                   .destY = std::max(0, -view.origin.y)};
+                                   .sliceWidth = sliceWidth,
+                                   .sliceHeight = sliceHeight,
+                                   .destX = destX,
+                                   .destY = destY};
     const int rendered = RenderPdfPage(document, request, target);
     if (rendered != kPdfNoError) GetEngineState().lastError = rendered;
 }

@@ -9,8 +9,10 @@
 #include "frame/document_open.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/page_objects_drawer.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
@@ -42,6 +44,7 @@ void SetUpEngine(const KxInitializeEvent& event) {
     scheduler.finalisePending = false;
     scheduler.start();
     SetCurrentPageSource(&CurrentPageForErrors);
+    SetPageObjectsDrawer(&DrawPageObjects);
     ResetEngineState();
     GetEngineState().initOption = event.initOption;
 }

@@ -1,12 +1,11 @@
-// The frame's drawer of page objects: it draws one page's objects in their drawing order through
-// the page-object drawers, on a device context over the target, at the view's zoom and origin.
+// The frame's drawer of page objects: it turns a page-drawing request into the drawers' view of
+// it and draws the page's objects in order, a PDF page's content through the PDF layer.
 #pragma once
-
-#include "frame/screen_bitmap.h"
 
 namespace kx {
 
-// Draws every object of the request's page. Yields between objects; a cancel raises from there.
+struct PageDrawRequest;
+
 void DrawPageObjects(const PageDrawRequest& request);
 
 }  // namespace kx

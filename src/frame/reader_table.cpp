@@ -1,6 +1,7 @@
 // The one table by which the frame finds a reader. Each reader adds its factory to its
 // category's row; a row without one refuses its documents.
 #include "frame/document_reader.h"
+#include "frame/pdf_document_reader.h"
 
 namespace kx {
 
@@ -13,7 +14,7 @@ struct ReaderTableEntry {
 
 constexpr ReaderTableEntry kReaders[] = {
     {DocumentCategory::Qdx, nullptr},          {DocumentCategory::WordProcessing, nullptr},
-    {DocumentCategory::Presentation, nullptr}, {DocumentCategory::Pdf, nullptr},
+    {DocumentCategory::Presentation, nullptr}, {DocumentCategory::Pdf, &MakePdfDocumentReader},
     {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, nullptr},
 };
 

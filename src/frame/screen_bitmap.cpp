@@ -6,7 +6,6 @@
 #include "base/heap.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
-#include "frame/page_objects_drawer.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/page_object_document.h"
 
@@ -24,7 +23,7 @@ constexpr int32_t kDoubleMinWidth = 800, kDoubleMinHeight = 960;
 constexpr double kRenderRetryScale = 0.9;
 constexpr uint8_t kGridSourceA = 10, kGridSourceB = 19;
 
-PageObjectsDrawer gDrawer = DrawPageObjects;
+PageObjectsDrawer gDrawer = nullptr;
 
 enum class ScreenLayout { Single, Double, Reduced };
 

@@ -1,0 +1,144 @@
+// PDF documents through the events: a page written in code prints with its pixels, a file that
+// is no PDF is refused, and protected files answer the password error until the right one.
+#include "pdf/pdf_reader.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxengine/kxengine.h"
+#include "pdf/pdf_fixture.h"
+#include "support/scratch_folder.h"
+#include "support/test_paths.h"
+
+namespace kx {
+namespace {
+
+constexpr int kPaper72Dpi = 1;
+constexpr int kPngFiles = 2;
+
+struct Heard {
+    std::vector<std::string> files;
+    int loadStatus = 0;
+    bool timer = false;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_LOAD_COMPLETE:
+        case KX_RESULT_LOAD_FAIL:
+            gHeard.loadStatus = static_cast<const _tagVELLOPENRESULT*>(result->payload)->status;
+            break;
+        case KX_RESULT_PRINT: {
+            const auto* print = static_cast<const _tagVELLPRINTRESULT*>(result->payload);
+            const unsigned report = static_cast<uint32_t>(print->status) >> 16;
+            if ((report & KX_PRINT_REPORTS_FILE) && print->name) gHeard.files.push_back(print->name);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+class PdfEventsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = 480;
+        init.screenHeight = 800;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+
+    void RunTimer() {
+        KxTimerEvent tick{};
+        tick.type = KX_EVENT_TIMER;
+        for (int i = 0; i < 100000 && gHeard.timer; ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+    // The status of the open: 1, or the error code.
+    int Open(const std::string& path, const std::string& password) {
+        KxOpenExEvent open{};
+        open.type = KX_EVENT_OPEN_EX;
+        path.copy(open.path, sizeof open.path - 1);
+        password.copy(open.password, sizeof open.password - 1);
+        gHeard.loadStatus = 0;
+        EXPECT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        RunTimer();
+        return gHeard.loadStatus;
+    }
+    void Print(const std::string& path) {
+        KxPrintEvent print{};
+        print.type = KX_EVENT_PRINT;
+        print.paperSize = kPaper72Dpi;
+        print.printOptions = kPngFiles;
+        path.copy(print.filePath, sizeof print.filePath - 1);
+        out_.path().string().copy(print.outputFolder, sizeof print.outputFolder - 1);
+        EXPECT_EQ(DvSetGUIEvent(&print, &Listener), KX_OK);
+        RunTimer();
+    }
+
+    test::ScratchFolder folder_, out_;
+};
+
+// 0xRRGGBB of a pixel of a PNG file.
+uint32_t PngPixel(cairo_surface_t* png, int x, int y) {
+    const auto* row = cairo_image_surface_get_data(png) + cairo_image_surface_get_stride(png) * y;
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+TEST_F(PdfEventsTest, PrintsAPageWrittenInCode) {
+    // A 40-point square with a red square in its top-left quarter. A point is a pixel of the
+    // 96-dpi page, so the page prints 30 pixels wide at 72 dpi.
+    const std::string pdf = folder_.Write("square.pdf", test::MakePdf("1 0 0 rg 0 20 20 20 re f"));
+    Print(pdf);
+    ASSERT_EQ(gHeard.files.size(), 1u);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(gHeard.files[0].c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 30);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 30);
+    EXPECT_EQ(PngPixel(png, 3, 3), 0xFF0000u);
+    EXPECT_EQ(PngPixel(png, 12, 12), 0xFF0000u);
+    EXPECT_EQ(PngPixel(png, 20, 20), 0xFFFFFFu);
+    EXPECT_EQ(PngPixel(png, 3, 20), 0xFFFFFFu);
+    cairo_surface_destroy(png);
+}
+
+TEST_F(PdfEventsTest, RefusesWhatPopplerCannotRead) {
+    EXPECT_EQ(Open(folder_.Write("text.pdf", "not a document at all\n"), ""), KX_NO_FILE);
+    EXPECT_EQ(Open(folder_.Write("square.pdf", test::MakePdf("0 0 1 rg 0 0 9 9 re f")), ""), 1);
+}
+
+TEST_F(PdfEventsTest, ProtectedFilesNeedTheirPassword) {
+    const auto corpus = test::CorpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus";
+    const struct {
+        const char* file;
+        const char* password;
+    } cases[] = {{"libreoffice-writer-password.pdf", "openpassword"},
+                 {"password-example.pdf", "test"},
+                 {"password.pdf", "password"}};
+    for (const auto& [file, password] : cases) {
+        const std::string path = (*corpus / "pdf" / file).string();
+        EXPECT_EQ(Open(path, ""), KX_PASSWORD_REQUIRED) << file;
+        EXPECT_EQ(Open(path, "wrong"), KX_PASSWORD_REQUIRED) << file;
+        EXPECT_EQ(Open(path, password), 1) << file;
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -70,5 +70,37 @@ TEST(LineCallouts, LineEndsGoOnTheLeader) {
     EXPECT_EQ(g.line.endArrowSubpath, 1);
 }
 
+TEST(WedgeCallouts, TheTipAndThePointersBase) {
+    // The default tip lies below the frame: the pointer leaves the bottom, between 2/12 and 5/12.
+    EXPECT_TRUE(HasRun(BuildCallout(61, false), {{900, 2160}, {140, 2592}, {360, 2160}}));
+    // A tip above the frame keeps its pointer; one inside collapses onto the right side.
+    EXPECT_TRUE(HasRun(BuildCallout(61, false, {{0, 5000}, {1, -300}}), {{360, 0}, {500, -30}, {900, 0}}));
+    const auto inside = BuildCallout(61, false, {{0, 5000}, {1, 300}});
+    ASSERT_EQ(inside.size(), 16u);
+    EXPECT_EQ(inside[6], (Point{2160, 1080}));
+    EXPECT_NEAR(BuildCallout(63, true).back().x, (-4499 + 10800) / 10, 1);  // DrawingML: never pulled in
+}
+
+TEST(WedgeCallouts, DrawingMLRoundedFrameKeepsItsProportions) {
+    PresetShapeGeometry g(62);
+    g.drawingMLSource = true;
+    g.SetFrame(0, 0, 2000, 1700);
+    g.Build();
+    const Outline& outline = g.BuiltOutline();
+    EXPECT_EQ(outline.boxWidth, 21600);
+    EXPECT_EQ(outline.boxHeight, 18360);
+    EXPECT_EQ(outline.adjust[2], 3060);
+    EXPECT_EQ(outline.vertices[11].x.value, 18540);
+    EXPECT_EQ(outline.vertices[11].y.value, 18360);
+    EXPECT_EQ(outline.vertices[16].y.value, 15300);
+
+    // In box units the radius is fixed, whatever was given.
+    PresetShapeGeometry box(17);
+    box.SetProperty(prop::Adjust{2, 9000});
+    BuildCallout(box, false);
+    EXPECT_EQ(box.BuiltOutline().adjust[2], 3590);
+    EXPECT_EQ(box.BuiltOutline().vertices[11].x.value, 18010);
+}
+
 }  // namespace
 }  // namespace kx

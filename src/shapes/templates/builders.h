@@ -34,6 +34,9 @@ void BuildChevron(const OutlineSource& source, Outline& outline);
 // The full ellipse, which the bullet symbol falls back on.
 void BuildEllipseTemplate(const OutlineSource& source, Outline& outline);
 void BuildLineCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeRectCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

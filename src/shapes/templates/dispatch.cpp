@@ -36,6 +36,7 @@ constexpr BuilderRow kBuilders[] = {
     {22, 22, BuildCan},
     {23, 23, BuildDonut},
     {24, 31, BuildPlainPolygon},
+    {32, 40, BuildConnector},
     {41, 52, BuildLineCallout},
     {55, 55, BuildChevron},
     {56, 56, BuildPlainPolygon},

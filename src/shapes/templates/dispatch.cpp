@@ -57,6 +57,7 @@ constexpr BuilderRow kBuilders[] = {
     {176, 176, BuildFlowchart},
     {177, 177, BuildPlainPolygon},
     {178, 181, BuildLineCallout},
+    {189, 200, BuildActionButton},
     {201, 202, BuildPlainPolygon},
     {210, 210, BuildSymbol},
     {211, 211, BuildPlainPolygon},

@@ -40,6 +40,7 @@ void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline);
 void BuildConnector(const OutlineSource& source, Outline& outline);
 void BuildFlowchart(const OutlineSource& source, Outline& outline);
 void BuildActionButton(const OutlineSource& source, Outline& outline);
+void BuildManyPointedStar(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

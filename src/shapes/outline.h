@@ -58,6 +58,7 @@ struct Outline {
     int32_t boxLeft = 0, boxTop = 0;
     int32_t boxWidth = kGeometryBoxSize, boxHeight = kGeometryBoxSize;
     int32_t stretchX = kUnsetStretch, stretchY = kUnsetStretch;
+    int32_t lineEndSubpath = -1;  // the one stroked sub-path that takes the line ends; -1 every one
     std::array<int32_t, kAdjustSlots> adjust{};  // the converted values that the guides read
 
     void Load(const OutlineTemplate& outline);

@@ -154,9 +154,17 @@ void PresetShapeGeometry::Build() {
                                    .adjust = adjust,
                                    .adjustGiven = adjustGiven};
         builder(source, outline_);
+        PlaceLineEnds();
     }
     BuildPlacement();
     ResolvePoints();
+}
+
+// A type whose outline names the sub-path for its line ends keeps them off its other figures.
+void PresetShapeGeometry::PlaceLineEnds() {
+    if (outline_.lineEndSubpath < 0) return;
+    if (line.startArrowKind != 0) line.startArrowSubpath = outline_.lineEndSubpath;
+    if (line.endArrowKind != 0) line.endArrowSubpath = outline_.lineEndSubpath;
 }
 
 void PresetShapeGeometry::BuildFrame() {

@@ -87,6 +87,7 @@ class PresetShapeGeometry : public HeapObject {
   protected:
     void BuildFrame();      // the rotation swap
     void StartOutline();    // the built outline starts as the custom geometry
+    void PlaceLineEnds();   // the line ends go on the sub-path that the outline names
     void BuildPlacement();  // scale and aspect
     void ResolvePoints();
 

@@ -28,6 +28,30 @@ void BuildBlockArrow(const OutlineSource& source, Outline& outline);
 void BuildBentArrow(const OutlineSource& source, Outline& outline);
 void BuildUturnArrow(const OutlineSource& source, Outline& outline);
 
+void BuildRoundRect(const OutlineSource& source, Outline& outline);
+void BuildTriangle(const OutlineSource& source, Outline& outline);
+void BuildParallelogram(const OutlineSource& source, Outline& outline);
+void BuildTrapezoid(const OutlineSource& source, Outline& outline);
+void BuildHexagon(const OutlineSource& source, Outline& outline);
+void BuildOctagon(const OutlineSource& source, Outline& outline);
+void BuildPlus(const OutlineSource& source, Outline& outline);
+void BuildHomePlate(const OutlineSource& source, Outline& outline);
+void BuildCube(const OutlineSource& source, Outline& outline);
+void BuildPlaque(const OutlineSource& source, Outline& outline);
+void BuildCan(const OutlineSource& source, Outline& outline);
+void BuildDonut(const OutlineSource& source, Outline& outline);
+void BuildChevron(const OutlineSource& source, Outline& outline);
+// The full ellipse, which the bullet symbol falls back on.
+void BuildEllipseTemplate(const OutlineSource& source, Outline& outline);
+void BuildLineCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeRectCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline);
+void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline);
+void BuildConnector(const OutlineSource& source, Outline& outline);
+void BuildFlowchart(const OutlineSource& source, Outline& outline);
+void BuildActionButton(const OutlineSource& source, Outline& outline);
+void BuildManyPointedStar(const OutlineSource& source, Outline& outline);
+
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);
 // A given adjust value clamped to first..last, or the default when it was not given.

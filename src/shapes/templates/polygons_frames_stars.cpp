@@ -241,7 +241,7 @@ void BuildDiagStripe(const OutlineSource& source, Outline& outline) {
     outline.Load({kDiagStripe, kDiagStripePath, kBoxGuides, {}, 0});
 }
 
-void BuildTrapezoid(const OutlineSource& source, Outline& outline) {
+void BuildDrawingMlTrapezoid(const OutlineSource& source, Outline& outline) {
     outline.SetAspectBox(source.width, source.height);
     const int32_t ss = outline.ShorterSide(), limit = RatioLimit(50000, outline.boxWidth, ss);
     const int32_t a0 = source.adjustGiven[0] ? AtMost(source.adjust[0], limit) : 25000;
@@ -293,7 +293,7 @@ void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline) {
             outline.Load({kPieWedge, kPieWedgePath, kBoxGuides, {}, 0});
             return;
         case 337:
-            return BuildTrapezoid(source, outline);
+            return BuildDrawingMlTrapezoid(source, outline);
         default:
             return;
     }

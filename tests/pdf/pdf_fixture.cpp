@@ -10,16 +10,7 @@
 
 namespace kx::test {
 
-std::string MakePdf(const std::string& content, const std::string& resources,
-                    const std::vector<std::string>& extraObjects, int width, int height) {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
-            std::to_string(height) + "] /Resources " + resources + " /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
+std::string AssemblePdf(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.7\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -36,6 +27,18 @@ std::string MakePdf(const std::string& content, const std::string& resources,
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+std::string MakePdf(const std::string& content, const std::string& resources,
+                    const std::vector<std::string>& extraObjects, int width, int height) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+            std::to_string(height) + "] /Resources " + resources + " /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
+    return AssemblePdf(objects);
 }
 
 namespace {

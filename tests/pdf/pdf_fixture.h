@@ -12,6 +12,10 @@
 
 namespace kx::test {
 
+// A whole PDF file of the given objects, numbered from 1 (the first is the catalog), with its
+// cross-reference table and trailer.
+std::string AssemblePdf(const std::vector<std::string>& objects);
+
 // A one-page document of `width` by `height` points whose page draws `content`. `resources` is
 // the page's resource dictionary; `extraObjects` become objects 5, 6, ... in order.
 std::string MakePdf(const std::string& content, const std::string& resources = "<< >>",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing_canvas.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -15,36 +16,8 @@ namespace {
 constexpr uint16_t kWhite = 0xFFFF, kBlack = 0x0000;
 constexpr uint16_t kFill = 0xF800;  // the red brush
 
-struct Canvas {
-    DibPtr dib;
-    DeviceContext dc;
-    PatternPen pen{kPenSolid, 1, 0, 0, 0};
-    Brush brush{255, 0, 0};
-
-    explicit Canvas(int w = 120, int h = 80) : dib(CreateDib(w, h)) {
-        dc.SelectBitmap(dib);
-        dc.FillRectRgb(nullptr, 0, 0, w - 1, h - 1, 255, 255, 255);
-        dc.SelectPen(&pen);
-        dc.SelectBrush(&brush);
-    }
-    ~Canvas() {
-        dc.SelectPen(nullptr);
-        dc.SelectBrush(nullptr);
-    }
-    uint16_t at(int x, int y) const { return DibRow16(*dib, y)[x]; }
-    int Count(uint16_t v) const {
-        int n = 0;
-        for (int y = 0; y < dib->height(); ++y)
-            for (int x = 0; x < dib->width(); ++x)
-                n += at(x, y) == v;
-        return n;
-    }
-    std::vector<uint16_t> Pixels() const {
-        std::vector<uint16_t> all;
-        for (int y = 0; y < dib->height(); ++y)
-            all.insert(all.end(), DibRow16(*dib, y), DibRow16(*dib, y) + dib->width());
-        return all;
-    }
+struct Canvas : test::DrawingCanvas {
+    explicit Canvas(int w = 120, int h = 80) : DrawingCanvas(w, h) {}
 };
 
 TEST(Rectangle, SortsItsCornersAndKeepsItsOutlineOffTheEdge) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drawing_canvas.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -9,37 +10,8 @@ namespace {
 
 constexpr uint16_t kWhite = 0xFFFF, kFill = 0xF800;
 
-struct Canvas {
-    DibPtr dib;
-    DeviceContext dc;
-    PatternPen pen{kPenSolid, 1, 0, 0, 0};
-    Brush brush{255, 0, 0};
-
-    explicit Canvas(int w = 80, int h = 60) : dib(CreateDib(w, h)) {
-        dc.SelectBitmap(dib);
-        dc.FillRectRgb(nullptr, 0, 0, w - 1, h - 1, 255, 255, 255);
-        dc.SelectPen(&pen);
-        dc.SelectBrush(&brush);
-    }
-    ~Canvas() {
-        dc.SelectPen(nullptr);
-        dc.SelectBrush(nullptr);
-    }
-    uint16_t at(int x, int y) const { return DibRow16(*dib, y)[x]; }
-    // Pixels that are neither untouched nor one of the given colours: partial coverage.
-    int Blended(std::initializer_list<uint16_t> solid) const {
-        int n = 0;
-        for (int y = 0; y < dib->height(); ++y)
-            for (int x = 0; x < dib->width(); ++x) {
-                const uint16_t p = at(x, y);
-                bool known = p == kWhite;
-                for (uint16_t s : solid)
-                    known = known || p == s;
-                n += !known;
-            }
-        return n;
-    }
-    int Ink() const { return Blended({}); }
+struct Canvas : test::DrawingCanvas {
+    explicit Canvas(int w = 80, int h = 60) : DrawingCanvas(w, h) {}
 };
 
 TEST(Polygon, CountsAndRecording) {

@@ -2,24 +2,16 @@
 
 #include <vector>
 
+#include "built_shape.h"
 #include "shapes/preset_shape_geometry.h"
 
 namespace kx {
 namespace {
 
-struct Built {
-    std::vector<Point> points;
-    Outline outline;
-};
+using Built = test::BuiltShape;
 
 Built Build(bool drawingML, std::initializer_list<std::pair<uint8_t, int32_t>> adjust = {}) {
-    PresetShapeGeometry g(101);
-    g.drawingMLSource = drawingML;
-    for (const auto& [slot, value] : adjust)
-        g.SetProperty(prop::Adjust{slot, value});
-    g.SetFrame(0, 0, 21600, 21600);
-    g.Build();
-    return {{g.Points().begin(), g.Points().end()}, g.BuiltOutline()};
+    return test::BuildSquareShape(101, drawingML, adjust);
 }
 
 TEST(UturnArrow, BoxUnitsTakeTheValuesAsTheyStand) {

@@ -1,4 +1,4 @@
-// A white 16-bit bitmap with a device context on it, a one-pixel solid black pen and a red brush
+// A white 16-bit bitmap with a device context on it, a one-pixel solid black pen and a brush
 // selected: what the drawing tests draw on and read back.
 #pragma once
 
@@ -19,9 +19,11 @@ struct DrawingCanvas {
     DibPtr dib;
     DeviceContext dc;
     PatternPen pen{kPenSolid, 1, 0, 0, 0};
-    Brush brush{255, 0, 0};
+    Brush brush;
 
-    DrawingCanvas(int w, int h) : dib(CreateDib(w, h)) {
+    // The brush is red unless another colour is given.
+    DrawingCanvas(int w, int h, uint8_t red = 255, uint8_t green = 0, uint8_t blue = 0)
+        : dib(CreateDib(w, h)), brush(red, green, blue) {
         dc.SelectBitmap(dib);
         dc.FillRectRgb(nullptr, 0, 0, w - 1, h - 1, 255, 255, 255);
         dc.SelectPen(&pen);

@@ -3,6 +3,7 @@
 // is caught.
 #include <gtest/gtest.h>
 
+#include "drawing_canvas.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -11,34 +12,13 @@
 namespace kx {
 namespace {
 
-struct Sheet {
-    DibPtr dib;
-    DeviceContext dc;
-    PatternPen pen{kPenSolid, 1, 0, 0, 0};
-    Brush brush{255, 220, 120};
-
-    Sheet(int w, int h) : dib(CreateDib(w, h)) {
-        dc.SelectBitmap(dib);
-        dc.FillRectRgb(nullptr, 0, 0, w - 1, h - 1, 255, 255, 255);
-        dc.SelectPen(&pen);
-        dc.SelectBrush(&brush);
-    }
-    ~Sheet() {
-        dc.SelectPen(nullptr);
-        dc.SelectBrush(nullptr);
-    }
+struct Sheet : test::DrawingCanvas {
+    Sheet(int w, int h) : DrawingCanvas(w, h, 255, 220, 120) {}
     void Pen(int style, int width, int lineStyle = 1) {
         pen.style = style;
         pen.width = width;
         pen.SetLineStyle(lineStyle);
         pen.endArrowType = pen.endArrowSize = pen.startArrowType = pen.startArrowSize = 0;
-    }
-    int Ink() const {
-        int n = 0;
-        for (int y = 0; y < dib->height(); ++y)
-            for (int x = 0; x < dib->width(); ++x)
-                n += DibRow16(*dib, y)[x] != 0xFFFF;
-        return n;
     }
     void Finish(const std::string& name) {
         EXPECT_GT(Ink(), 0) << name;

@@ -51,7 +51,9 @@ ParagraphMetrics MetricsOf(const TextParagraph& paragraph, const TextListStyle* 
     const ParagraphProperties* sources[] = {own, LevelOf(a, level, true), LevelOf(a, level, false),
                                             LevelOf(b, level, true), LevelOf(b, level, false)};
     ParagraphMetrics metrics;
-    if (!own && !a && !b) metrics.lineSpacing = metrics.spaceBefore = metrics.spaceAfter = TextSpacing{};
+    // Text with no properties anywhere has no space around its paragraphs; its lines still take
+    // their own height.
+    if (!own && !a && !b) metrics.spaceBefore = metrics.spaceAfter = TextSpacing{};
     bool sized = false;
     for (const ParagraphProperties* source : sources) {
         if (!source) continue;

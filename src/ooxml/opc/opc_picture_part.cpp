@@ -24,6 +24,7 @@ DibPtr OpcDecodePartImage(OpcPackage& package, std::string_view sourcePartName, 
     if (PictureTarget* target = request.target) {
         ImageInfo info;
         if (GetImageInfoFromMemory(bytes.data(), bytes.size(), info)) {
+            if (target->excludeMetafiles && IsMetafileType(info.type)) return nullptr;
             target->imageWidth = info.width;
             target->imageHeight = info.height;
         }

@@ -196,6 +196,18 @@ class PptPresentation : public HeapObject {
     std::unique_ptr<PageSource> pictureSources_;
 };
 
+// Converts the masters of a deck into pages of their own; the document that holds the pages
+// implements it.
+class MasterPageSink {
+  public:
+    virtual ~MasterPageSink() = default;
+    virtual void convertMaster(PptPresentation& deck, const SlideEntry& master) = 0;
+};
+
+// Hands every master that was read to `sink`, in list order, and answers the number of pages the
+// document shows: the slide count, or 1 for a deck without slides.
+uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink);
+
 // Opens and reads a deck for the first request of a document. On success `slot` holds the new
 // deck (any previous one destroyed); on failure `slot` keeps what it held and the code says why:
 // NotPowerPoint when the file holds no "PowerPoint Document" stream (the engine error signalled),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deck_fixture.h"
+#include "present/ppt/picture_store.h"
 
 namespace kx {
 namespace {
@@ -114,6 +115,23 @@ TEST(PptPictures, SourceDecodesOnceWhileKept) {
     EXPECT_TRUE(third.owned);
     EXPECT_FALSE(GetPptPictureSource(deck, 2, {}).draw(box, colour, false));
     EXPECT_EQ(source.load().size(), SmallDib().size());
+}
+
+TEST(PptPictures, StoreDescribesAndLendsSources) {
+    PictureDeck built = BuildPictureDeck();
+    ASSERT_TRUE(built.opened.readOk);
+    PptPictureStore store(*built.opened.deck);
+    auto plain = store.Describe(1, false);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->picture);
+    auto decoded = store.Describe(1, true);
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->picture);
+    EXPECT_EQ(decoded->kind, 12);
+    EXPECT_GE(decoded->byteSize, 40u);
+    EXPECT_FALSE(store.Describe(2, true));
+    EXPECT_EQ(store.SourceFor(2), nullptr);
+    EXPECT_EQ(store.SourceFor(1), store.SourceFor(1));
 }
 
 }  // namespace

@@ -85,14 +85,15 @@ std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
     }
     if (entry.place != BlipStoreEntry::Place::Pictures) return std::nullopt;
 
-    OleFile& file = deck.compoundFile();
-    OleStream* pictures = file.OpenStream(kPicturesStream);
-    file.TakeError();
+    OleFile* file = deck.compoundFile();
+    if (!file) return std::nullopt;
+    OleStream* pictures = file->OpenStream(kPicturesStream);
+    file->TakeError();
     if (!pictures || entry.offset >= pictures->length()) return std::nullopt;
     uint8_t bytes[kRecordHeaderSize];
     pictures->Seek(entry.offset);
     const size_t got = pictures->Read(bytes, sizeof bytes);
-    file.TakeError();
+    file->TakeError();
     ByteReader in(std::span<const uint8_t>(bytes, got));
     const uint16_t options = in.u16();
     PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
@@ -114,7 +115,7 @@ Vector<uint8_t> ReadPptBlipData(PptPresentation& deck, uint32_t index) {
         bytes.resize(blip->length);
         blip->stream->Seek(blip->offset);
         const size_t got = blip->stream->Read(bytes.data(), bytes.size());
-        deck.compoundFile().TakeError();
+        deck.compoundFile()->TakeError();
         if (got != bytes.size()) bytes.clear();
     } else {
         const auto data = blip->memory.subspan(blip->offset, blip->length);

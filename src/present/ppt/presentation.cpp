@@ -50,6 +50,8 @@ PptPresentation::PptPresentation(std::unique_ptr<OleFile> file) : file_(std::mov
     document_ = ReadWholeStream(*file_, kDocumentStream);
 }
 
+PptPresentation::PptPresentation() = default;
+
 PptPresentation::~PptPresentation() = default;
 
 void PptPresentation::adoptPictureSource(std::unique_ptr<PageSource> source) {

@@ -93,6 +93,8 @@ class PptPresentation : public HeapObject {
     explicit PptPresentation(const char* path);
     // A deck over a compound file already opened (tests, and documents held in memory).
     explicit PptPresentation(std::unique_ptr<OleFile> file);
+    // A deck without a file, whose font list and first slide number a package reader fills.
+    PptPresentation();
     ~PptPresentation();
     PptPresentation(const PptPresentation&) = delete;
     PptPresentation& operator=(const PptPresentation&) = delete;
@@ -109,7 +111,8 @@ class PptPresentation : public HeapObject {
 
     // The "PowerPoint Document" stream.
     std::span<const uint8_t> stream() const { return document_; }
-    OleFile& compoundFile() const { return *file_; }
+    // Null for a deck without a file.
+    OleFile* compoundFile() const { return file_.get(); }
 
     std::optional<uint32_t> persistOffset(uint32_t persistId) const { return persist_.lookup(persistId); }
     const PersistDirectory& persistDirectory() const { return persist_; }
@@ -128,6 +131,8 @@ class PptPresentation : public HeapObject {
     uint32_t slideCount() const { return slideCount_; }
 
     std::span<const FontEntry> fonts() const { return fonts_; }
+    void addFont(FontEntry font) { fonts_.push_back(std::move(font)); }
+    void setFirstSlideNumber(uint16_t number) { documentAtom_.firstSlideNumber = number; }
     std::span<const BlipStoreEntry> blipStore() const { return blips_; }
     std::span<const HyperlinkEntry> hyperlinks() const { return hyperlinks_; }
     std::span<const char16_t> documentText() const { return documentText_; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "present/ppt/picture_source.h"
+#include "present/ppt/picture_store.h"
 #include "present/ppt/presentation.h"
 #include "present/ppt/shape_records.h"
 #include "present/ppt/slide_drawing.h"
@@ -75,8 +76,11 @@ Tally ReadEveryDeck(const std::filesystem::path& folder) {
             if (!deck->readSlideLists(asked) || !deck->readSlides(asked) || !deck->requestedSlide()) continue;
             WalkEntry(*deck, *deck->requestedSlide(), visitor);
         }
-        for (uint32_t index = 1; index <= deck->blipStore().size(); ++index)
+        PptPictureStore store(*deck);
+        for (uint32_t index = 1; index <= deck->blipStore().size(); ++index) {
             ReadPptBlipData(*deck, index);
+            store.Describe(index, false);
+        }
     }
     return tally;
 }

@@ -132,6 +132,11 @@ TEST(PptPictures, StoreDescribesAndLendsSources) {
     EXPECT_FALSE(store.Describe(2, true));
     EXPECT_EQ(store.SourceFor(2), nullptr);
     EXPECT_EQ(store.SourceFor(1), store.SourceFor(1));
+
+    // A deck without a file has no pictures to give.
+    PptPresentation fileless;
+    EXPECT_FALSE(PptPictureStore(fileless).Describe(1, false));
+    EXPECT_TRUE(ReadPptBlipData(fileless, 1).empty());
 }
 
 }  // namespace

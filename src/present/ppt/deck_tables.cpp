@@ -22,6 +22,7 @@ constexpr uint32_t kMaxTagNameUnits = 38;
 constexpr uint32_t kMaxDocumentTextBytes = 2048;
 constexpr uint16_t kHyperlinkTargetInstance = 1;
 constexpr uint32_t kDocumentTextTag = 10;
+constexpr uint32_t kTextExtensionsTag = 9;
 constexpr RecordType kDocumentTextMarker = RecordType{1037};
 
 Vector<char16_t> ReadUnits(ByteReader in, size_t maxUnits, bool stopAtZero) {
@@ -195,6 +196,17 @@ void PptPresentation::readDocumentText() {
             return false;
         }
         afterMarker = child.is(kDocumentTextMarker);
+        return true;
+    });
+}
+
+void PptPresentation::readOutlineTextProps9() {
+    const PptRecordHeader* list = documentChildren_.find(RecordType::List);
+    if (!list) return;
+    auto blob = findPptTag(*list, kTextExtensionsTag);
+    if (!blob) return;
+    ForEachPptChild(document_, *blob, [&](const PptRecordHeader& child) {
+        if (child.is(RecordType::OutlineTextProps9)) outlineTextProps9_.push_back(child);
         return true;
     });
 }

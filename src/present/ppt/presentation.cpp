@@ -182,6 +182,7 @@ bool PptPresentation::locateDocument() {
     documentAtom_.rightToLeft = body.u8();
     documentAtom_.showComments = body.u8();
     readDocumentText();
+    readOutlineTextProps9();
     return true;
 }
 

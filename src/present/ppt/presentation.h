@@ -137,6 +137,19 @@ class PptPresentation : public HeapObject {
     std::span<const HyperlinkEntry> hyperlinks() const { return hyperlinks_; }
     std::span<const char16_t> documentText() const { return documentText_; }
 
+    // The deck's OutlineTextProps9 containers (the "___PPT9" tag of the document's list), in order:
+    // the bullet extensions of outline text.
+    std::span<const PptRecordHeader> outlineTextProps9() const { return outlineTextProps9_; }
+
+    // Master shapes that show the slide number, recorded while masters are converted, so that each
+    // slide on that master draws them again with its own number.
+    struct RepeatedMasterShape {
+        uint32_t offset = 0;  // of the shape container
+        uint32_t masterId = 0;
+    };
+    std::span<const RepeatedMasterShape> repeatedMasterShapes() const { return repeatedShapes_; }
+    void repeatMasterShape(const RepeatedMasterShape& shape) { repeatedShapes_.push_back(shape); }
+
     // The drawing group.
     const ShapePropertyTable* defaultShapeProperties() const { return defaultProperties_.get(); }
     std::span<const ShapeIdCluster> clusters() const { return clusters_; }
@@ -159,6 +172,7 @@ class PptPresentation : public HeapObject {
     PptResult readUserEdits();
     bool locateDocument();
     void readDocumentText();
+    void readOutlineTextProps9();
     bool readFonts();
     void readDrawingGroup();
     void readBlipStore();
@@ -187,6 +201,8 @@ class PptPresentation : public HeapObject {
     Vector<BlipStoreEntry> blips_ = {};
     Vector<HyperlinkEntry> hyperlinks_ = {};
     Vector<char16_t> documentText_ = {};
+    Vector<PptRecordHeader> outlineTextProps9_ = {};
+    Vector<RepeatedMasterShape> repeatedShapes_ = {};
 
     std::unique_ptr<ShapePropertyTable> defaultProperties_;
     Vector<ShapeIdCluster> clusters_ = {};

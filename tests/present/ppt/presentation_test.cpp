@@ -200,6 +200,23 @@ TEST(PptOpenPresentation, KeepsThePreviousDeckOnFailure) {
     EXPECT_EQ(slot.get(), first);
 }
 
+// Binary tags are found by name and number; other tags and malformed names are passed over.
+TEST(PptPresentation, ProgrammableTagsByNumber) {
+    auto tag = [](std::u16string_view name, std::vector<Bytes> data) {
+        return Container(5002, {Atom(4026, Units(name)), Container(5003, data)});
+    };
+    const Bytes props9 = Container(4014, {Atom(4015, Words({1}))});
+    const Bytes list =
+        Container(2000, {Container(5000, {tag(u"___PPT9x", {Atom(4014, {})}), tag(u"___PPT12", {}),
+                                          tag(u"___PPT9", {props9, props9}),
+                                          tag(u"___PPT10", {Atom(1037, {}), Atom(4026, Units(u"Deck"))})})});
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.documentExtras = {list}})));
+    ASSERT_TRUE(opened.readOk);
+    EXPECT_EQ(opened.deck->outlineTextProps9().size(), 2u);
+    const auto text = opened.deck->documentText();
+    EXPECT_EQ(std::u16string(text.begin(), text.end()), u"Deck");
+}
+
 TEST(PptPresentation, HyperlinksAndTheirTargets) {
     auto link = [](uint32_t id, std::u16string_view target) {
         return Container(

@@ -161,31 +161,32 @@ CompoundFile BuildDeckFile(const DeckFile& deck) {
     return BuildCompoundFile(entries);
 }
 
-DeckFile BuildPlainDeck(const PlainDeck& spec) {
+DeckFile BuildPlainDeck(const PlainDeck& layout) {
     DeckStream stream;
     std::vector<Bytes> slideAtoms, noteAtoms;
     const uint32_t firstSlidePersist = 3;
-    for (int i = 0; i < spec.slides; ++i) {
+    for (int i = 0; i < layout.slides; ++i) {
         const uint32_t persistId = firstSlidePersist + i;
         slideAtoms.push_back(SlidePersist(persistId, 256 + i));
-        noteAtoms.push_back(SlidePersist(firstSlidePersist + spec.slides + i, 512 + i));
+        noteAtoms.push_back(SlidePersist(firstSlidePersist + layout.slides + i, 512 + i));
     }
     std::vector<Bytes> documentChildren{
         DocumentAtomRecord(), FontCollectionEnvironment({u"Arial", u"Times New Roman", u"Wingdings"}),
         SlideList(1, {SlidePersist(2, kMasterSlideId)}), SlideList(0, slideAtoms), SlideList(2, noteAtoms)};
-    documentChildren.insert(documentChildren.end(), spec.documentExtras.begin(), spec.documentExtras.end());
+    documentChildren.insert(documentChildren.end(), layout.documentExtras.begin(),
+                            layout.documentExtras.end());
     stream.placePersist(1, Container(1000, documentChildren));
     stream.placePersist(
-        2, Container(1016, {SlideAtomRecord(0, 0), DrawingRecord(1, spec.masterDrawingMembers)}));
-    for (int i = 0; i < spec.slides; ++i)
+        2, Container(1016, {SlideAtomRecord(0, 0), DrawingRecord(1, layout.masterDrawingMembers)}));
+    for (int i = 0; i < layout.slides; ++i)
         stream.placePersist(firstSlidePersist + i,
                             Container(1006, {SlideAtomRecord(kMasterSlideId),
-                                             DrawingRecord(2 + i, spec.slideDrawingMembers)}));
-    for (int i = 0; i < spec.slides; ++i) {
+                                             DrawingRecord(2 + i, layout.slideDrawingMembers)}));
+    for (int i = 0; i < layout.slides; ++i) {
         Bytes notesAtom = Words({256u + i});
         PutU16(notesAtom, 0);
         PutU16(notesAtom, 0);
-        stream.placePersist(firstSlidePersist + spec.slides + i, Container(1008, {Atom(1009, notesAtom)}));
+        stream.placePersist(firstSlidePersist + layout.slides + i, Container(1008, {Atom(1009, notesAtom)}));
     }
     const uint32_t edit = stream.addEdit(1);
     return {.document = stream.bytes, .currentUser = CurrentUser(edit)};

@@ -68,7 +68,7 @@ struct PlainDeck {
     std::vector<Bytes> slideDrawingMembers = {};  // the members of every slide's drawing
     std::vector<Bytes> masterDrawingMembers = {};
 };
-DeckFile BuildPlainDeck(const PlainDeck& spec);
+DeckFile BuildPlainDeck(const PlainDeck& layout);
 
 inline constexpr uint32_t kMasterSlideId = 0x80000001;
 

@@ -63,6 +63,7 @@ constexpr BuilderRow kBuilders[] = {
     {93, 94, BuildBlockArrow},
     {95, 95, BuildBlockArcOrNoSymbol},
     {96, 98, BuildSymbolShape},
+    {99, 99, BuildCircularArrow},
     {101, 101, BuildUturnArrow},
     {102, 105, BuildCurvedArrow},
     {106, 106, BuildCloudCallout},

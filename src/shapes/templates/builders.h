@@ -61,6 +61,7 @@ void BuildRibbonOrWave(const OutlineSource& source, Outline& outline);
 void BuildSymbolShape(const OutlineSource& source, Outline& outline);
 void BuildBlockArcOrNoSymbol(const OutlineSource& source, Outline& outline);
 void BuildCircularArrow(const OutlineSource& source, Outline& outline);
+void BuildGear(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

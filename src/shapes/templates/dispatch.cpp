@@ -102,6 +102,7 @@ constexpr BuilderRow kBuilders[] = {
     {323, 323, BuildCloud},
     {324, 327, BuildPolygonFrameStar},
     {331, 331, BuildFunnel},
+    {332, 333, BuildGear},
     {334, 334, BuildSwooshArrow},
     {335, 335, BuildLeftCircularArrow},
     {336, 337, BuildPolygonFrameStar},

@@ -78,6 +78,12 @@ int32_t ScaleAdjustValue(int32_t shapeType, double value) {
     return SaturateCast<int32_t>(value * (shapeType == pieType ? 60000.0 : 100000.0));
 }
 
+void UnbindGroups(DiagramLayoutNode& node) {
+    if (node.group && node.group->layoutNode == &node) node.group->layoutNode = nullptr;
+    for (const std::unique_ptr<DiagramLayoutNode>& child : node.children)
+        UnbindGroups(*child);
+}
+
 int16_t NameIdOf(const DiagramDataModel& model, const char* name) {
     return FindNameIndex(model.presNames, name);
 }
@@ -397,10 +403,7 @@ int DiagramChooseReader::end(SaxElementRecord&) {
 DiagramLayoutNode::DiagramLayoutNode(DiagramDataModel& model, DiagramLayoutNode* parent)
     : model(model), content(std::make_unique<DiagramNodeContentReader>(*this)), parent(parent) {}
 
-DiagramLayoutNode::~DiagramLayoutNode() {
-    // A group outlives the layout definition's nodes when a later root replaces this tree.
-    if (group && group->layoutNode == this) group->layoutNode = nullptr;
-}
+DiagramLayoutNode::~DiagramLayoutNode() = default;
 
 int DiagramLayoutNode::start(SaxElementRecord& record) {
     if (InState(record, LayoutState::Variables)) {
@@ -475,6 +478,8 @@ int DiagramLayoutDef::start(SaxElementRecord& record) {
     } else if (name == "catLst") {
         Install(record, this, LayoutState::Categories);
     } else if (name == "layoutNode") {
+        // The groups outlive a root that a later one replaces: they must forget its nodes.
+        if (root) UnbindGroups(*root);
         root = ReadLayoutNode(record, model, nullptr);
     } else {
         record.skipContent();

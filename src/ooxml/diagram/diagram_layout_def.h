@@ -298,10 +298,6 @@ class DiagramLayoutNode : public SaxHandler {
     int16_t cursor = 0;  // the group point being laid out
     std::optional<double> aspectFactor;
     std::optional<DiagramSize> savedSize;
-
-  private:
-    template <class Visit>
-    void forChildrenInFirstOrder(Visit&& visit);
 };
 
 // Makes a node from a "layoutNode" element, or null (and the element skipped) when no

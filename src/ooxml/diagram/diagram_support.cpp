@@ -285,153 +285,150 @@ Vector<int16_t> DiagramLayoutNode::childPointIndices(const Vector<int16_t>& orde
 
 namespace {
 
-// Moves a child's point at `index` and everything laid out below it.
-void MoveChild(DiagramLayoutNode& child, int32_t index, int32_t dx, int32_t dy) {
-    if (DiagramPresPoint* p = child.group ? child.group->point(index) : nullptr) {
+// One position of a node's first child order: the child, the point of it laid out there, and
+// whether this is the child's first position (its descendants move once, with it).
+struct OrderedChild {
+    DiagramLayoutNode* child;
+    int32_t pointIndex;
+    bool first;
+};
+
+// The positions of the first child order whose child has a placed point. The point indices are
+// `indices` when given, else counted back from each child's cursor.
+Vector<OrderedChild> FirstOrderChildren(DiagramLayoutNode& node, const Vector<int16_t>* indices) {
+    Vector<OrderedChild> entries;
+    if (node.childOrders.empty()) return entries;
+    const Vector<int16_t>& order = node.childOrders[0];
+    const Vector<int16_t> counted =
+        indices ? Vector<int16_t>() : node.childPointIndices(order, /*backwards=*/true);
+    const Vector<int16_t>& points = indices ? *indices : counted;
+    Vector<DiagramLayoutNode*> seen;
+    for (size_t j = 0; j < order.size() && j < points.size(); ++j) {
+        if (order[j] < 0 || static_cast<size_t>(order[j]) >= node.children.size()) continue;
+        DiagramLayoutNode* child = node.children[order[j]].get();
+        if (!child->group || !child->group->hasPlacedPoint()) continue;
+        const bool first = std::find(seen.begin(), seen.end(), child) == seen.end();
+        if (first) seen.push_back(child);
+        entries.push_back({child, points[j], first});
+    }
+    return entries;
+}
+
+// Moves the child's point of this position, and with its first position everything below it.
+void MoveChild(const OrderedChild& entry, int32_t dx, int32_t dy) {
+    if (DiagramPresPoint* p = entry.child->group->point(entry.pointIndex)) {
         p->x += dx;
         p->y += dy;
     }
-    child.offsetChildren(dx, dy);
+    if (entry.first) entry.child->offsetChildren(dx, dy);
 }
-
-}  // namespace
-
-template <class Visit>
-void DiagramLayoutNode::forChildrenInFirstOrder(Visit&& visit) {
-    if (childOrders.empty()) return;
-    const Vector<int16_t>& order = childOrders[0];
-    for (size_t j = 0; j < order.size(); ++j) {
-        if (order[j] < 0 || static_cast<size_t>(order[j]) >= children.size()) continue;
-        DiagramLayoutNode& child = *children[order[j]];
-        if (child.group && child.group->hasPlacedPoint()) visit(j, child);
-    }
-}
-
-void DiagramLayoutNode::offsetChildren(int32_t dx, int32_t dy) {
-    if (childOrders.empty()) return;
-    const Vector<int16_t> indices = childPointIndices(childOrders[0], /*backwards=*/true);
-    forChildrenInFirstOrder(
-        [&](size_t j, DiagramLayoutNode& child) { MoveChild(child, indices[j], dx, dy); });
-}
-
-namespace {
 
 struct ChildSpan {
     int32_t smallest = INT32_MAX;
     int32_t largest = 0;
+    bool empty() const { return smallest == INT32_MAX; }
 };
+
+enum class Axis : uint8_t { X, Y };
+
+int32_t Along(Axis axis, const DiagramPosition& p) {
+    return axis == Axis::X ? p.x : p.y;
+}
+int32_t Extent(Axis axis, const DiagramRect& r) {
+    return axis == Axis::X ? r.width : r.height;
+}
+
+// The span of the children's points along one axis, over those `take` accepts.
+template <class Take>
+ChildSpan SpanOf(const Vector<OrderedChild>& entries, Axis axis, Take&& take) {
+    ChildSpan span;
+    for (const OrderedChild& entry : entries) {
+        const std::optional<DiagramPosition> at = entry.child->group->pointPosition(entry.pointIndex);
+        if (!at || !take(entry)) continue;
+        span.smallest = std::min(span.smallest, Along(axis, *at));
+        span.largest = std::max(span.largest, Along(axis, *at) + Extent(axis, entry.child->group->rect));
+    }
+    return span;
+}
+
+constexpr int32_t kFitTolerance = 10;  // twips within which a node keeps the size it was given
+
+// Left (top) alignment puts the children's near edges on the smallest coordinate; any other puts
+// their far edges on the largest.
+void AlignChildren(DiagramLayoutNode& node, const Vector<int16_t>* indices, Axis axis, bool nearEdge) {
+    const Vector<OrderedChild> entries = FirstOrderChildren(node, indices);
+    const auto differs = [&](const OrderedChild& entry) {
+        return Extent(axis, entry.child->group->rect) != Extent(axis, node.group->rect);
+    };
+    const ChildSpan span = SpanOf(entries, axis, differs);
+    if (span.largest == 0) return;
+    for (const OrderedChild& entry : entries) {
+        const std::optional<DiagramPosition> at = entry.child->group->pointPosition(entry.pointIndex);
+        if (!at || !differs(entry)) continue;
+        const int32_t target =
+            nearEdge ? span.smallest : span.largest - Extent(axis, entry.child->group->rect);
+        const int32_t shift = target - Along(axis, *at);
+        if (shift != 0) MoveChild(entry, axis == Axis::X ? shift : 0, axis == Axis::Y ? shift : 0);
+    }
+}
+
+// Shrinks or grows the node's group to the span of its children along one axis.
+void FitToChildren(DiagramLayoutNode& node, int32_t mode, Axis axis) {
+    const Vector<OrderedChild> entries = FirstOrderChildren(node, nullptr);
+    const ChildSpan span = SpanOf(entries, axis, [](const OrderedChild&) { return true; });
+    if (span.empty()) return;
+    DiagramRect& rect = node.group->rect;
+    int32_t& size = axis == Axis::X ? rect.width : rect.height;
+    int32_t& origin = axis == Axis::X ? rect.x : rect.y;
+    const int32_t extent = span.largest - span.smallest;
+    if (std::abs(extent - size) <= kFitTolerance) return;
+    const int32_t given = size;
+    size = extent;
+    // Centred for mode 2; otherwise against the far side of the box the node was given.
+    origin = mode == 2 ? origin + (given - extent) / 2 : origin + given - extent;
+    if (DiagramPresPoint* own = node.group->currentPoint()) (axis == Axis::X ? own->x : own->y) = origin;
+    const int32_t shift = origin - span.smallest;
+    for (const OrderedChild& entry : entries)
+        MoveChild(entry, axis == Axis::X ? shift : 0, axis == Axis::Y ? shift : 0);
+}
 
 }  // namespace
 
+void DiagramLayoutNode::offsetChildren(int32_t dx, int32_t dy) {
+    for (const OrderedChild& entry : FirstOrderChildren(*this, nullptr))
+        MoveChild(entry, dx, dy);
+}
+
 void DiagramLayoutNode::alignChildrenX(int32_t mode, const Vector<int16_t>* indices) {
     if (cursor != 0 || childOrders.empty() || !indices || mode == 1 || !group) return;
-    ChildSpan span;
-    const auto differs = [&](const DiagramLayoutNode& child) {
-        return child.group->rect.width != group->rect.width;
-    };
-    forChildrenInFirstOrder([&](size_t j, DiagramLayoutNode& child) {
-        const std::optional<DiagramPosition> at =
-            j < indices->size() ? child.group->pointPosition((*indices)[j]) : std::nullopt;
-        if (!differs(child) || !at) return;
-        span.smallest = std::min(span.smallest, at->x);
-        span.largest = std::max(span.largest, at->x + child.group->rect.width);
-    });
-    if (span.largest == 0) return;
-    forChildrenInFirstOrder([&](size_t j, DiagramLayoutNode& child) {
-        const std::optional<DiagramPosition> at =
-            j < indices->size() ? child.group->pointPosition((*indices)[j]) : std::nullopt;
-        if (!differs(child) || !at) return;
-        // Left alignment puts the left edges on the smallest x, any other the right edges on the largest.
-        const int32_t target = mode == 2 ? span.smallest : span.largest - child.group->rect.width;
-        if (at->x != target) MoveChild(child, (*indices)[j], target - at->x, 0);
-    });
+    AlignChildren(*this, indices, Axis::X, mode == 2);
 }
 
 void DiagramLayoutNode::alignChildrenY(int32_t mode, const Vector<int16_t>* indices) {
     if (cursor != 0 || childOrders.empty() || !indices || mode == 2 || !group) return;
-    ChildSpan span;
-    const auto differs = [&](const DiagramLayoutNode& child) {
-        return child.group->rect.height != group->rect.height;
-    };
-    forChildrenInFirstOrder([&](size_t j, DiagramLayoutNode& child) {
-        const std::optional<DiagramPosition> at =
-            j < indices->size() ? child.group->pointPosition((*indices)[j]) : std::nullopt;
-        if (!differs(child) || !at) return;
-        span.smallest = std::min(span.smallest, at->y);
-        span.largest = std::max(span.largest, at->y + child.group->rect.height);
-    });
-    if (span.largest == 0) return;
-    forChildrenInFirstOrder([&](size_t j, DiagramLayoutNode& child) {
-        const std::optional<DiagramPosition> at =
-            j < indices->size() ? child.group->pointPosition((*indices)[j]) : std::nullopt;
-        if (!differs(child) || !at) return;
-        const int32_t target = mode == 3 ? span.smallest : span.largest - child.group->rect.height;
-        if (at->y != target) MoveChild(child, (*indices)[j], 0, target - at->y);
-    });
+    AlignChildren(*this, indices, Axis::Y, mode == 3);
 }
-
-namespace {
-
-constexpr int32_t kFitTolerance = 10;  // twips within which a node keeps the size it was given
-
-}  // namespace
 
 void DiagramLayoutNode::fitWidthToChildren(int32_t mode) {
     if (mode == 3 || cursor != 1 || childOrders.empty() || !group) return;
-    ChildSpan span;
-    forChildrenInFirstOrder([&](size_t, DiagramLayoutNode& child) {
-        const DiagramPresPoint* p = child.group->currentPoint();
-        if (!p) return;
-        span.smallest = std::min(span.smallest, p->x);
-        span.largest = std::max(span.largest, p->x + child.group->rect.width);
-    });
-    if (span.smallest == INT32_MAX) return;
-    const int32_t width = span.largest - span.smallest;
-    if (std::abs(width - group->rect.width) <= kFitTolerance) return;
-    const int32_t given = group->rect.width;
-    group->rect.width = width;
-    group->rect.x = mode == 2 ? group->rect.x + (given - width) / 2 : given + group->rect.x - width;
-    if (DiagramPresPoint* own = group->currentPoint()) own->x = group->rect.x;
-    const int32_t shift = group->rect.x - span.smallest;
-    forChildrenInFirstOrder(
-        [&](size_t, DiagramLayoutNode& child) { MoveChild(child, child.group->current, shift, 0); });
+    FitToChildren(*this, mode, Axis::X);
 }
 
 void DiagramLayoutNode::fitHeightToChildren(int32_t mode) {
     if (mode == 3 || cursor != 1 || childOrders.empty() || !group) return;
-    ChildSpan span;
-    forChildrenInFirstOrder([&](size_t, DiagramLayoutNode& child) {
-        const DiagramPresPoint* p = child.group->currentPoint();
-        if (!p) return;
-        span.smallest = std::min(span.smallest, p->y);
-        span.largest = std::max(span.largest, p->y + child.group->rect.height);
-    });
-    if (span.smallest == INT32_MAX) return;
-    const int32_t height = span.largest - span.smallest;
-    if (std::abs(height - group->rect.height) <= kFitTolerance) return;
-    const int32_t given = group->rect.height;
-    group->rect.height = height;
-    // Bottom alignment keeps the node inside the box it was given, as the width does.
-    group->rect.y = mode == 2 ? (given - height) / 2 + group->rect.y : given + group->rect.y - height;
-    if (DiagramPresPoint* own = group->currentPoint()) own->y = group->rect.y;
-    const int32_t shift = group->rect.y - span.smallest;
-    forChildrenInFirstOrder(
-        [&](size_t, DiagramLayoutNode& child) { MoveChild(child, child.group->current, 0, shift); });
+    FitToChildren(*this, mode, Axis::Y);
 }
 
 void DiagramLayoutNode::centerChildrenX() {
     if (cursor != 0 || childOrders.empty() || !group) return;
-    ChildSpan span;
-    forChildrenInFirstOrder([&](size_t, DiagramLayoutNode& child) {
-        const DiagramPresPoint* p = child.group->currentPoint();
-        if (!p || child.group->rect.width == group->rect.width) return;
-        span.smallest = std::min(span.smallest, p->x);
-        span.largest = std::max(span.largest, p->x + child.group->rect.width);
+    const Vector<OrderedChild> entries = FirstOrderChildren(*this, nullptr);
+    const ChildSpan span = SpanOf(entries, Axis::X, [&](const OrderedChild& entry) {
+        return entry.child->group->rect.width != group->rect.width;
     });
     if (span.largest == 0 || span.largest - span.smallest >= group->rect.width) return;
     const int32_t shift = (group->rect.width - (span.largest - span.smallest)) / 2;
-    forChildrenInFirstOrder(
-        [&](size_t, DiagramLayoutNode& child) { MoveChild(child, child.group->current, shift, 0); });
+    for (const OrderedChild& entry : entries)
+        MoveChild(entry, shift, 0);
 }
 
 // Size requests and inequalities ---------------------------------------------------------------
@@ -758,7 +755,7 @@ int32_t VectorAngleDegrees(DiagramPosition& p, DiagramPosition& q) {
     if (p.y == q.y) return q.x <= p.x ? 180 : 0;
     if (p.x == q.x) return q.y <= p.y ? 270 : 90;
     double angle =
-        RadiansToDegrees(MathAtan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
+        RadiansToDegrees(std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x));
     if (angle < 0)
         angle += 360.0;
     else if (angle > 360.0)

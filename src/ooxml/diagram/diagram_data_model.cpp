@@ -74,6 +74,7 @@ int16_t FindNameIndex(const DiagramNameList& names, std::string_view name) {
 int16_t InternName(DiagramNameList& names, std::string_view name) {
     const int16_t found = FindNameIndex(names, name);
     if (found >= 0) return found;
+    if (names.size() >= kMaxDiagramNames) return -1;
     names.emplace_back(name);
     return static_cast<int16_t>(names.size() - 1);
 }
@@ -252,9 +253,11 @@ void DiagramDataModel::startPoint(SaxElementRecord& record) {
     if (type == DiagramPointType::Pres) {
         presPoints.push_back(std::make_unique<DiagramPresPoint>(*this, modelId));
         point = presPoints.back().get();
+        presPointIndex_.emplace(point->modelId, presPoints.back().get());
     } else {
         points.push_back(std::make_unique<DiagramPoint>(*this, type, modelId));
         point = points.back().get();
+        pointIndex_.emplace(point->modelId, point);
     }
     Install(record, point);
 }
@@ -296,15 +299,13 @@ void DiagramDataModel::readConnection(const SaxElementRecord& record) {
 }
 
 DiagramPoint* DiagramDataModel::findPoint(std::string_view modelId) const {
-    for (const std::unique_ptr<DiagramPoint>& point : points)
-        if (point->modelId == modelId) return point.get();
-    return nullptr;
+    const auto found = pointIndex_.find(modelId);
+    return found == pointIndex_.end() ? nullptr : found->second;
 }
 
 DiagramPresPoint* DiagramDataModel::findPresPoint(std::string_view modelId) const {
-    for (const std::unique_ptr<DiagramPresPoint>& point : presPoints)
-        if (point->modelId == modelId) return point.get();
-    return nullptr;
+    const auto found = presPointIndex_.find(modelId);
+    return found == presPointIndex_.end() ? nullptr : found->second;
 }
 
 void DiagramDataModel::addToGroup(int32_t nameId, DiagramPresPoint& point) {

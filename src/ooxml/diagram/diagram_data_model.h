@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/allocator.h"
 #include "ooxml/diagram/diagram_codes.h"
@@ -28,9 +29,12 @@ struct DiagramShapeDef;
 
 using DiagramNameList = Vector<OpcString>;
 
+// Name and label ids are 16-bit: a part that names more is refused its further names.
+inline constexpr size_t kMaxDiagramNames = INT16_MAX;
+
 // The index of `name` in the list, -1 when it is absent.
 int16_t FindNameIndex(const DiagramNameList& names, std::string_view name);
-// The index of `name`, appending a copy when it is absent.
+// The index of `name`, appending a copy when it is absent; -1 when the list is full.
 int16_t InternName(DiagramNameList& names, std::string_view name);
 
 // The layout variables of a presentation set ("presLayoutVars") or a layout node ("varLst").
@@ -198,7 +202,15 @@ class DiagramDataModel : public SaxHandler {
   private:
     void startPoint(SaxElementRecord& record);
     void readConnection(const SaxElementRecord& record);
+
+    // The points by modelId, first of each id, so that connections are found in constant time.
+    template <class Point>
+    using PointIndex = std::unordered_map<std::string_view, Point*, std::hash<std::string_view>,
+                                          std::equal_to<std::string_view>,
+                                          HeapAllocator<std::pair<const std::string_view, Point*>>>;
     DrawingContext context_;
+    PointIndex<DiagramPoint> pointIndex_;
+    PointIndex<DiagramPresPoint> presPointIndex_;
 };
 
 // Appends every element of `from` to `to` and empties `from`.

@@ -38,6 +38,8 @@ struct PageDrawRequest {
     const PageObjectPage& page;
     bool master;    // the master page under a slide
     bool sameZoom;  // the host's zoom is the document's
+    const PageObjectPage* currentPage = nullptr;  // the page a master page is drawn under
+    bool noThrow = false;                         // the document draws without its text boxes
 };
 // The page objects' drawer; the page drawing drivers install it. Without one a page draws as
 // its background alone.

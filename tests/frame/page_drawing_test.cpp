@@ -73,7 +73,7 @@ class PageDrawingTest : public ::testing::Test {
     std::unique_ptr<ViewerDocument> doc_;
 };
 
-TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredInItsSurround) {
+TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow) {
     doc_->zoom = 1;  // below the fit zoom: the redraw raises it to 78
     RedrawView(*doc_);
     ASSERT_EQ(doc_->zoom, 78);
@@ -81,17 +81,24 @@ TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredInItsSurround) {
     ASSERT_NE(screen.pixels, nullptr);
     ASSERT_EQ(screen.width, 480);
     ASSERT_EQ(screen.height, 800);
-    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it.
+    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it. The frame
+    // lines run down its left column, along its second row and just beyond its right and bottom
+    // edges; the shadow bands lie beside and below it, starting a shadow's width down and in.
     const uint16_t surround = ColorToRgb565(GetFrameContext().view.colours[0]);
+    const uint16_t line = ColorToRgb565(GetFrameContext().view.colours[2]);
+    const uint16_t shadow = ColorToRgb565(GetFrameContext().view.colours[1]);
     const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
     const uint16_t box = ColorToRgb565(kBoxColour);
     const struct {
         int x, y;
         uint16_t pixel;
     } probes[] = {
-        {0, 0, surround},         {5, 400, surround},        {6, 88, paper},
-        {473, 711, paper},        {474, 400, surround},      {240, 712, surround},
-        {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper}, {6 + 78, 88 + 78, box},
+        {0, 0, surround},         {5, 400, surround},        {6, 400, line},
+        {7, 90, paper},           {473, 711, paper},         {474, 400, line},
+        {476, 400, shadow},       {476, 89, surround},       {478, 400, surround},
+        {240, 712, line},         {240, 713, shadow},        {240, 716, surround},
+        {8, 714, surround},       {6 + 150, 88 + 150, box},  {6 + 77, 88 + 150, paper},
+        {6 + 78, 88 + 78, box},
     };
     for (const auto& p : probes)
         EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;

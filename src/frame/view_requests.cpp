@@ -60,8 +60,10 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     if (IsContinuous(doc)) {
         doc.pageView->GoToPage(target, previous);
         doc.currentPage = target;
-    } else if (!GoToPage(doc, target, true)) {
-        return 0;
+    } else {
+        if (!GoToPage(doc, target, true)) return 0;
+        // The tiles showed the page that was left.
+        if (doc.currentPage != previous) doc.tiles.Reset();
     }
     frame.currentPage = doc.currentPage;
     NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, frame.pageCount);

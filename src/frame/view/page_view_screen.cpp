@@ -91,7 +91,8 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
 
 bool PageView::PrepareVisibleEntries() {
     if (!continuous()) return true;
-    int32_t objectPage = doc_.currentPage;
+    // Which page the current page object shows is not known here: the first page drawn is loaded.
+    int32_t objectPage = 0;
     for (int round = 0; round < kMaxRelayoutRounds; ++round) {
         bool moved = false;
         for (size_t i = 0; i < entries_.size() && !moved; ++i) {

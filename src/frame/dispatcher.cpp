@@ -9,8 +9,8 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
-#include "frame/viewer_document.h"
 #include "frame/view_requests.h"
+#include "frame/viewer_document.h"
 
 namespace kx {
 

@@ -43,15 +43,19 @@ class Diagnosis {
         if (available < kMinAvailableMemory) Trace("Setting error : BGetAvailableMemSize - min 3MB");
         if (void* p = BMalloc(1)) {
             BFree(p);
-            if (void* all = BMalloc(available)) BFree(all);
-            else Trace("Function check : BMalloc - can't alloc BGetAvailableMemSize");
+            if (void* all = BMalloc(available))
+                BFree(all);
+            else
+                Trace("Function check : BMalloc - can't alloc BGetAvailableMemSize");
         } else {
             Trace("Function error : BMalloc");
         }
         if (void* p = BMallocEx(1)) {
             BFreeEx(p);
-            if (void* mapped = BFileMapMalloc(1)) BFileMapFree(mapped);
-            else Trace("Function error : BFileMapMalloc");
+            if (void* mapped = BFileMapMalloc(1))
+                BFileMapFree(mapped);
+            else
+                Trace("Function error : BFileMapMalloc");
         } else {
             Trace("Function error : BMallocEx");
         }
@@ -132,7 +136,8 @@ class Diagnosis {
         uint32_t size = 0;
         int64_t time = 0;
         const char* font = BGetFontFilePath();
-        if (!font || BGetFileInfo(font, &size, &time) != 0 || time == 0) Trace("Function check : BGetFileInfo");
+        if (!font || BGetFileInfo(font, &size, &time) != 0 || time == 0)
+            Trace("Function check : BGetFileInfo");
         int year = 0;
         if (!BGetSystemTime(&year, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) || year == 0)
             Trace("Function check : BGetSystemTime");
@@ -204,8 +209,8 @@ void TraceLine(const char* line, void*) {
 
 void RunLibraryDiagnosis(const char* testFile, DiagnosisSink sink, void* context) {
     Diagnosis diagnosis(sink, context);
-    diagnosis.Trace("Vantor Leafview V%d.%02d Diagnosis Start[%s %s]", kVersionMajor, kVersionMinor,
-                    __DATE__, __TIME__);
+    diagnosis.Trace("Vantor Leafview V%d.%02d Diagnosis Start[%s %s]", kVersionMajor, kVersionMinor, __DATE__,
+                    __TIME__);
     diagnosis.CheckMemory();
     diagnosis.CheckFileReading(testFile);
     diagnosis.CheckFileWriting();
@@ -226,11 +231,11 @@ int GetFileCategory(const char* path) {
         const char* extension;
         int category;
     } kCategories[] = {
-        {".qdx", 0},    {".ppt", 4},   {".sms", 1},   {".htm", 1},   {".html", 1},  {".mht", 1},
-        {".mhtml", 1},  {".doc", 1},   {".docx", 1},  {".pdf", 8},   {".pptx", 4100}, {".jpg", 16},
-        {".jpeg", 16},  {".bmp", 16},  {".gif", 16},  {".png", 16},  {".tif", 16},  {".tiff", 16},
-        {".wmf", 16},   {".emf", 16},  {".wbmp", 16}, {".pcx", 16},  {".txt", 32},  {".asc", 32},
-        {".vcf", 32},   {".vcd", 32},  {".vcs", 32},  {".vmg", 32},  {".vnt", 32},
+        {".qdx", 0},   {".ppt", 4},  {".sms", 1},   {".htm", 1},  {".html", 1},    {".mht", 1},
+        {".mhtml", 1}, {".doc", 1},  {".docx", 1},  {".pdf", 8},  {".pptx", 4100}, {".jpg", 16},
+        {".jpeg", 16}, {".bmp", 16}, {".gif", 16},  {".png", 16}, {".tif", 16},    {".tiff", 16},
+        {".wmf", 16},  {".emf", 16}, {".wbmp", 16}, {".pcx", 16}, {".txt", 32},    {".asc", 32},
+        {".vcf", 32},  {".vcd", 32}, {".vcs", 32},  {".vmg", 32}, {".vnt", 32},
     };
     for (const auto& [name, category] : kCategories)
         if (std::strcmp(extension, name) == 0) return category;

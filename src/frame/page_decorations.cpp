@@ -5,8 +5,8 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
-#include "frame/results.h"
 #include "frame/page_geometry.h"
+#include "frame/results.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
@@ -203,7 +203,8 @@ int AddHighlightLine(ViewerDocument& doc, const HighlightRequest& request, KxRes
     }
     for (const HighlightRecord& r : doc.highlights)
         if (r.page == page && r.x1 == x1 && r.x2 == x2 && r.y1 == y && r.y2 == y) return 0;
-    doc.highlights.push_back({.id = doc.nextHighlightId++, .page = page, .x1 = x1, .x2 = x2, .y1 = y, .y2 = y});
+    doc.highlights.push_back(
+        {.id = doc.nextHighlightId++, .page = page, .x1 = x1, .x2 = x2, .y1 = y, .y2 = y});
     if (!inTwips) {
         int32_t line[4] = {x1, y, x2, y};
         SendResult(callback, KX_EVENT_REGION, KX_RESULT_HIGHLIGHT_LINE, 0, line);

@@ -131,7 +131,9 @@ int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
 
 // The rectangle scaled about a point, corners rounded half away from zero.
 Rect ScaleAbout(const Rect& r, Point about, double factor) {
-    const auto scale = [&](int32_t v, int32_t a) { return SaturateCast<int32_t>(std::round(a + (double(v) - a) * factor)); };
+    const auto scale = [&](int32_t v, int32_t a) {
+        return SaturateCast<int32_t>(std::round(a + (double(v) - a) * factor));
+    };
     return {scale(r.left, about.x), scale(r.top, about.y), scale(r.right + 1, about.x) - 1,
             scale(r.bottom + 1, about.y) - 1};
 }
@@ -161,7 +163,8 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
         ClearPageBitmap(doc, *screen);
         const int32_t width = std::min(screen->width(), doc.pageDib->width());
         const int32_t height = std::min(screen->height(), doc.pageDib->height());
-        BlitDib(*screen, *doc.pageDib, {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = width, .height = height});
+        BlitDib(*screen, *doc.pageDib,
+                {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = width, .height = height});
     } else {
         ComposePage(doc, *screen, true);
     }

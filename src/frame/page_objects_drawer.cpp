@@ -57,7 +57,8 @@ bool Overlaps(const Rect& a, const Rect& b) {
 // The box of a text box's four corners turned by its rotation about its centre.
 Rect RotatedBox(const Rect& box, int32_t degrees) {
     const Point centre = RectCenter(box);
-    Point corners[] = {{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
+    Point corners[] = {
+        {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
     for (Point& p : corners)
         RotatePoint(centre, p, degrees);
     return RectBoundingPoints(corners);
@@ -130,7 +131,8 @@ struct DrawPass {
     }
     bool IsFullPageBackground(const PagePicture& picture) const {
         const FrameContext& frame = GetFrameContext();
-        return picture.bounds.width == frame.defaultPageWidth && picture.bounds.height == frame.defaultPageHeight;
+        return picture.bounds.width == frame.defaultPageWidth &&
+               picture.bounds.height == frame.defaultPageHeight;
     }
 
     // Whether the object is drawn at all, by its kind and the page it is on.
@@ -165,7 +167,8 @@ struct DrawPass {
 
     // The kinds whose drawers keep drawing state across calls run without yielding.
     static bool YieldsInside(ObjectKind kind) {
-        return kind == ObjectKind::Picture || kind == ObjectKind::DocumentPicture || kind == ObjectKind::Shape;
+        return kind == ObjectKind::Picture || kind == ObjectKind::DocumentPicture ||
+               kind == ObjectKind::Shape;
     }
 
     void Draw(PageObject& object) const {
@@ -209,7 +212,8 @@ void DrawPageObjects(const PageDrawRequest& request) {
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageObject* object = page.GetObject(i);
         if (!object || !pass.Wanted(*object)) continue;
-        if (object->GetKind() != ObjectKind::PdfContent && !ObjectMeetsArea(*object, pass.area, pass.reflow()))
+        if (object->GetKind() != ObjectKind::PdfContent &&
+            !ObjectMeetsArea(*object, pass.area, pass.reflow()))
             continue;
         YieldPoint();
         pass.Draw(*object);

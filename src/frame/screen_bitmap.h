@@ -36,8 +36,8 @@ struct PageDrawRequest {
     Dib& target;
     PageObjectDocument& document;
     const PageObjectPage& page;
-    bool master;    // the master page under a slide
-    bool sameZoom;  // the host's zoom is the document's
+    bool master;                                  // the master page under a slide
+    bool sameZoom;                                // the host's zoom is the document's
     const PageObjectPage* currentPage = nullptr;  // the page a master page is drawn under
     bool noThrow = false;                         // the document draws without its text boxes
 };

@@ -10,8 +10,8 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
-#include "frame/viewer_document.h"
 #include "frame/view_requests.h"
+#include "frame/viewer_document.h"
 #include "kxengine/events.h"
 
 namespace kx {

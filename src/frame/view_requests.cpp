@@ -19,7 +19,14 @@ namespace kx {
 
 namespace {
 
-enum class PageEvent : uint16_t { First = 5, Previous = 6, PreviousEnd = 7, Next = 8, NextStart = 9, Last = 10 };
+enum class PageEvent : uint16_t {
+    First = 5,
+    Previous = 6,
+    PreviousEnd = 7,
+    Next = 8,
+    NextStart = 9,
+    Last = 10
+};
 
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
@@ -93,11 +100,12 @@ int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
 // width mode, pen colour).
 int AddRegionLine(ViewerDocument& doc, const EngineRequest& request) {
     const int32_t* w = request.payload<WordsRequest>().words;
-    const HighlightRequest line{.flags = static_cast<uint32_t>(w[0]),
-                                .xa = w[1],
-                                .y = w[2],
-                                .xb = w[3],
-                                .pen = {.style = w[5], .widthMode = w[6], .colour = static_cast<uint32_t>(w[7])}};
+    const HighlightRequest line{
+        .flags = static_cast<uint32_t>(w[0]),
+        .xa = w[1],
+        .y = w[2],
+        .xb = w[3],
+        .pen = {.style = w[5], .widthMode = w[6], .colour = static_cast<uint32_t>(w[7])}};
     return AddHighlightLine(doc, line, request.callback) != 0 ? 1 : 0;
 }
 

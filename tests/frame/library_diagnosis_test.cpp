@@ -19,7 +19,8 @@ class HostPaths {
   public:
     explicit HostPaths(const test::ScratchFolder& folder) : saved_(port::GetHostSettings()) {
         port::HostSettings& settings = port::GetHostSettings();
-        std::snprintf(settings.bookmarkPath, sizeof settings.bookmarkPath, "%s", (folder / "info.dat").c_str());
+        std::snprintf(settings.bookmarkPath, sizeof settings.bookmarkPath, "%s",
+                      (folder / "info.dat").c_str());
         std::snprintf(settings.tempPath, sizeof settings.tempPath, "%s/", (folder / "temp").c_str());
     }
     ~HostPaths() { port::GetHostSettings() = saved_; }
@@ -33,13 +34,17 @@ std::vector<std::string> Diagnose(const char* testFile) {
     HostPaths paths(folder);
     std::vector<std::string> lines;
     RunLibraryDiagnosis(
-        testFile, [](const char* line, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+        testFile,
+        [](const char* line, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(line);
+        },
         &lines);
     return lines;
 }
 
 bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.rfind(start, 0) == 0; });
 }
 
 TEST(LibraryDiagnosis, WithoutATestFileTheFileChecksFailAndTheReadsAreSkipped) {
@@ -71,9 +76,9 @@ TEST(FileCategory, TheExtensionNamesTheCategory) {
         const char* path;
         int category;
     } cases[] = {
-        {"/a/b.DOCX", 1}, {"/a/b.doc", 1},  {"/a/b.htm", 1}, {"/a/b.ppt", 4},    {"/a/b.pptx", 4100},
-        {"/a/b.pdf", 8},  {"/a/b.Jpeg", 16}, {"/a/b.pcx", 16}, {"/a/b.txt", 32},  {"/a/b.vnt", 32},
-        {"/a/b.qdx", 0},  {"/a/b.xls", 0},  {"/a/b", 0},     {"/a.b/c", 0},
+        {"/a/b.DOCX", 1}, {"/a/b.doc", 1},   {"/a/b.htm", 1},  {"/a/b.ppt", 4},  {"/a/b.pptx", 4100},
+        {"/a/b.pdf", 8},  {"/a/b.Jpeg", 16}, {"/a/b.pcx", 16}, {"/a/b.txt", 32}, {"/a/b.vnt", 32},
+        {"/a/b.qdx", 0},  {"/a/b.xls", 0},   {"/a/b", 0},      {"/a.b/c", 0},
     };
     for (const auto& [path, category] : cases)
         EXPECT_EQ(GetFileCategory(path), category) << path;

@@ -91,7 +91,11 @@ class HighlightTest : public ::testing::Test {
         GetFrameContext().pageCount = 1;
     }
     HighlightRequest Line(uint32_t flags) const {
-        return {.flags = flags, .xa = 3000, .y = 2000, .xb = 1000, .pen = {.style = 0, .widthMode = 1, .colour = 0xFF}};
+        return {.flags = flags,
+                .xa = 3000,
+                .y = 2000,
+                .xb = 1000,
+                .pen = {.style = 0, .widthMode = 1, .colour = 0xFF}};
     }
     test::QdxBuilder builder_;
     std::unique_ptr<ViewerDocument> doc_;

@@ -93,11 +93,11 @@ TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow
         int x, y;
         uint16_t pixel;
     } probes[] = {
-        {0, 0, surround},         {5, 400, surround},        {6, 400, line},
-        {7, 90, paper},           {473, 711, paper},         {474, 400, line},
-        {476, 400, shadow},       {476, 89, surround},       {478, 400, surround},
-        {240, 712, line},         {240, 713, shadow},        {240, 716, surround},
-        {8, 714, surround},       {6 + 150, 88 + 150, box},  {6 + 77, 88 + 150, paper},
+        {0, 0, surround},       {5, 400, surround},       {6, 400, line},
+        {7, 90, paper},         {473, 711, paper},        {474, 400, line},
+        {476, 400, shadow},     {476, 89, surround},      {478, 400, surround},
+        {240, 712, line},       {240, 713, shadow},       {240, 716, surround},
+        {8, 714, surround},     {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper},
         {6 + 78, 88 + 78, box},
     };
     for (const auto& p : probes)

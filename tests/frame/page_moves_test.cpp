@@ -17,8 +17,8 @@ namespace kx {
 namespace {
 
 constexpr int kScreenWidth = 480, kScreenHeight = 800;
-constexpr int kDpi = 144;                            // ten twips a pixel at 100 percent
-constexpr int32_t kPageWidth = 4800, kPageHeight = 6400;  // 480 x 640 pixels at 100 percent
+constexpr int kDpi = 144;                                            // ten twips a pixel at 100 percent
+constexpr int32_t kPageWidth = 4800, kPageHeight = 6400;             // 480 x 640 pixels at 100 percent
 constexpr uint32_t kPageColours[] = {0x0000FF, 0x00FF00, 0xFF0000};  // red, green, blue
 constexpr uint16_t kPagePixels[] = {0xF800, 0x07E0, 0x001F};
 constexpr int kPages = 3;
@@ -111,7 +111,9 @@ class PageMovesTest : public ::testing::Test {
         RunTimer();
         return code;
     }
-    static uint16_t Pixel(int x, int y) { return gHeard.screen[size_t(y) * size_t(gHeard.width) + size_t(x)]; }
+    static uint16_t Pixel(int x, int y) {
+        return gHeard.screen[size_t(y) * size_t(gHeard.width) + size_t(x)];
+    }
     // The page whose colour the pixel has, 0 for none.
     static int PageAt(int x, int y) {
         for (int page = 0; page < kPages; ++page)
@@ -144,15 +146,15 @@ TEST_F(PageMovesTest, SinglePageMovesShowOnePageCentredOnTheScreen) {
         int code;
         int shown;  // the page on the screen afterwards
     } moves[] = {
-        {KX_EVENT_PAGE_FIRST + 3, 0, KX_OK, 2},     // next
-        {KX_EVENT_PAGE_FIRST + 5, 0, KX_OK, 3},     // last
-        {KX_EVENT_PAGE_FIRST + 3, 0, KX_BUSY, 3},   // next, on the last page
-        {KX_EVENT_PAGE_FIRST + 1, 0, KX_OK, 2},     // previous
-        {KX_EVENT_PAGE_FIRST, 0, KX_OK, 1},         // first
-        {KX_EVENT_PAGE_FIRST + 1, 0, KX_BUSY, 1},   // previous, on the first page
-        {KX_EVENT_GO_TO_PAGE, 3, KX_OK, 3},         // go to 3
-        {KX_EVENT_GO_TO_PAGE, 3, KX_BUSY, 3},       // the page already shown
-        {KX_EVENT_GO_TO_PAGE, 4, KX_BUSY, 3},       // past the end
+        {KX_EVENT_PAGE_FIRST + 3, 0, KX_OK, 2},    // next
+        {KX_EVENT_PAGE_FIRST + 5, 0, KX_OK, 3},    // last
+        {KX_EVENT_PAGE_FIRST + 3, 0, KX_BUSY, 3},  // next, on the last page
+        {KX_EVENT_PAGE_FIRST + 1, 0, KX_OK, 2},    // previous
+        {KX_EVENT_PAGE_FIRST, 0, KX_OK, 1},        // first
+        {KX_EVENT_PAGE_FIRST + 1, 0, KX_BUSY, 1},  // previous, on the first page
+        {KX_EVENT_GO_TO_PAGE, 3, KX_OK, 3},        // go to 3
+        {KX_EVENT_GO_TO_PAGE, 3, KX_BUSY, 3},      // the page already shown
+        {KX_EVENT_GO_TO_PAGE, 4, KX_BUSY, 3},      // past the end
     };
     for (const auto& move : moves) {
         EXPECT_EQ(Send(move.event, move.page), move.code) << move.event << " " << move.page;

@@ -144,13 +144,15 @@ void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t
     if (downwards) {
         while (entries_.back()->rect.bottom < view.bottom - gap && entries_.back()->page < PageCount()) {
             const int32_t last = entries_.back()->page;
-            if (!PlaceEntry(anchor, last, last + 1, zoom, zoom) && entries_.back()->rect.bottom >= view.bottom - gap)
+            if (!PlaceEntry(anchor, last, last + 1, zoom, zoom) &&
+                entries_.back()->rect.bottom >= view.bottom - gap)
                 break;
         }
     } else {
         while (entries_.front()->rect.top > view.top + gap && entries_.front()->page > 1) {
             const int32_t first = entries_.front()->page;
-            if (!PlaceEntry(anchor, first, first - 1, zoom, zoom) && entries_.front()->rect.top <= view.top + gap)
+            if (!PlaceEntry(anchor, first, first - 1, zoom, zoom) &&
+                entries_.front()->rect.top <= view.top + gap)
                 break;
         }
     }

@@ -68,11 +68,13 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     const Rect visible = OnPage(entry, viewRect_);
     Rect area = GetViewRect();
     RectOffset(area, -entry.rect.left, -entry.rect.top);
-    const TileSize tileSize{std::min(RectWidth(viewRect_), size.width), std::min(RectHeight(viewRect_), size.height)};
+    const TileSize tileSize{std::min(RectWidth(viewRect_), size.width),
+                            std::min(RectHeight(viewRect_), size.height)};
     const RenderContext context{.previousView = visible, .currentView = visible};
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const bool sameGeometry = entry.tiles.tileCount() != 0 && entry.tiles.zoom() == doc_.zoom &&
-                              entry.tiles.pageWidth() == size.width && entry.tiles.pageHeight() == size.height;
+                              entry.tiles.pageWidth() == size.width &&
+                              entry.tiles.pageHeight() == size.height;
     if (sameGeometry) {
         entry.tiles.ReleaseTilesOutside(area);
         return entry.tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;

@@ -189,6 +189,27 @@ struct DrawPass {
     }
 };
 
+// The page's background shape (the first of type 401), or else the master page's: drawn under
+// everything else, outside the reflow view.
+void DrawPageBackground(const DrawPass& pass) {
+    const PageDrawRequest& request = pass.request;
+    if (pass.reflow() || !IsPagedSourceKind()) return;
+    const auto drawBackgrounds = [&](const PageObjectPage& page, bool firstOnly) {
+        bool drawn = false;
+        for (size_t i = 0; i < page.GetObjectCount(); ++i) {
+            auto* shape = ObjectAs<PageShape>(page.GetObject(i));
+            if (!shape || shape->type != kBackgroundShape) continue;
+            DrawPageObject(pass.view, *shape, page);
+            drawn = true;
+            if (firstOnly) break;
+        }
+        return drawn;
+    };
+    const PageObjectPage* own = request.currentPage ? request.currentPage : &request.page;
+    if (drawBackgrounds(*own, true)) return;
+    if (request.master && GetFrameContext().view.showMasterPage) drawBackgrounds(request.page, false);
+}
+
 }  // namespace
 
 void DrawPageObjects(const PageDrawRequest& request) {
@@ -208,6 +229,8 @@ void DrawPageObjects(const PageDrawRequest& request) {
                             .documentType = static_cast<uint8_t>(GetFrameContext().documentType),
                             .drawPdfPage = &DrawPdfContentPage};
     const DrawPass pass{request, view, dc, VisibleTwips(view, request.target)};
+    // The background goes under the master page when there is one, else under the page.
+    if (request.master || !request.backgroundDrawn) DrawPageBackground(pass);
     const PageObjectPage& page = request.page;
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageObject* object = page.GetObject(i);

@@ -162,14 +162,17 @@ void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& targe
     const bool sameZoom = GetFrameContext().zoomRatio == document.zoom;
     if (!gDrawer) return;
     PageObjectDocument& content = *document.content;
+    bool masterDrawn = false;
     if (page->header.masterId >= 0 && GetFrameContext().view.showMasterPage && IsPagedSourceKind())
         for (const PageObjectPagePtr& master : content.masterPages)
             if (master && master->header.masterId == page->header.masterId) {
-                if (master->GetObjectCount() != 0)
+                if (master->GetObjectCount() != 0) {
                     gDrawer({view, target, content, *master, true, sameZoom, page, document.noThrow});
+                    masterDrawn = true;
+                }
                 break;
             }
-    gDrawer({view, target, content, *page, false, sameZoom, page, document.noThrow});
+    gDrawer({view, target, content, *page, false, sameZoom, page, document.noThrow, masterDrawn});
 }
 
 DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) {

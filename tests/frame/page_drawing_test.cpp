@@ -13,10 +13,12 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/page_objects_drawer.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
+#include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -134,6 +136,24 @@ TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     ASSERT_NE(swapped.pixels, plain.pixels);
     EXPECT_EQ(PixelAt(swapped, 0, 0), uint16_t((corner >> 8) | (corner << 8)));
     EXPECT_EQ(PixelAt(plain, 0, 0), corner);
+}
+
+// With the frame's own drawer: the page's background shape goes under everything, wherever the
+// page lists it, and nothing of the page shows outside the part being drawn.
+TEST_F(PageDrawingTest, TheBackgroundShapeIsDrawnUnderThePage) {
+    constexpr uint32_t kBackgroundFill = 0x00FF00;
+    PageObjectPage& page = *doc_->currentPageObject;
+    builder_.AddShape(page, {0, 0, 6000, 8000}, static_cast<uint16_t>(ShapeType::PageBackground),
+                      kBackgroundFill);
+    GetFrameContext().sourceKind = static_cast<uint8_t>(SourceKind::Pptx);
+    SetPageObjectsDrawer(&DrawPageObjects);
+    doc_->zoom = 100;
+    RedrawView(*doc_);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    // The 600 x 800 page is wider than the screen: it starts at the screen's left edge.
+    EXPECT_EQ(PixelAt(screen, 50, 50), ColorToRgb565(kBackgroundFill));
+    EXPECT_EQ(PixelAt(screen, 150, 150), ColorToRgb565(0xFF));
 }
 
 }  // namespace

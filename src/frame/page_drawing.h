@@ -30,6 +30,11 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
 // Grid pages draw their own screen; every other page the scaled screen at its zoom.
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap);
 
+// The thumbnail pass's screen: the current page and the next (on the last page, the previous
+// and the current) scaled into two framed boxes one above the other; each box is stored in its
+// page's page-table entry. Byte-swapped when the host asked for it at initialisation.
+ComposedScreen ComposeTwoPageThumbnails(ViewerDocument& doc);
+
 // Brings the current page's tiles up to date for the view; raises on a cancel.
 void RedrawView(ViewerDocument& doc);
 // Renders the tiles that the page rectangle (screen coordinates at the current zoom) shows

@@ -156,5 +156,25 @@ TEST_F(PageDrawingTest, TheBackgroundShapeIsDrawnUnderThePage) {
     EXPECT_EQ(PixelAt(screen, 150, 150), ColorToRgb565(0xFF));
 }
 
+// The thumbnail pass shows page 1 drawn afresh and page 2 from its stored thumbnail, which this
+// document has none of: its box stays empty but framed.
+TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {
+    GetFrameContext().pageCount = 2;
+    ASSERT_TRUE(doc_->resizePageTable(2));
+    UpdateBasePageSize(*doc_);
+    const ComposedScreen screen = ComposeTwoPageThumbnails(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    // A 600 x 800 page on a 480 x 800 screen: boxes of 292 x 390 at left 94, tops 6 and 402.
+    EXPECT_EQ(doc_->pageTable[0].boxRect, (Rect{94, 6, 385, 395}));
+    EXPECT_EQ(doc_->pageTable[1].boxRect, (Rect{94, 402, 385, 791}));
+    const uint16_t black = ColorToRgb565(0), grey = ColorToRgb565(0xDCDCDC);
+    EXPECT_EQ(PixelAt(screen, 93, 100), black);
+    EXPECT_EQ(PixelAt(screen, 386, 500), black);
+    EXPECT_EQ(PixelAt(screen, 94 + 97, 6 + 97), ColorToRgb565(kBoxColour));
+    EXPECT_EQ(PixelAt(screen, 94 + 200, 6 + 300), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
+    EXPECT_EQ(PixelAt(screen, 240, 600), grey);
+    EXPECT_EQ(PixelAt(screen, 240, 398), grey);
+}
+
 }  // namespace
 }  // namespace kx

@@ -32,6 +32,10 @@ constexpr uint8_t kPdfLayout = 12;
 constexpr uint16_t kBackgroundShape = 401, kPictureFrameShape = 75;
 // A text box whose top lies this far below the area can still reach into it.
 constexpr int32_t kTextBoxReach = 300;
+// How far outside its bounds an object may still paint (half a thick pen, an arrowhead, a
+// shadow, the corners of a turned shape): the area is widened by this much, so that an object
+// next to a tile's edge is not cut at the seam.
+constexpr int32_t kDrawingReach = 1440;
 constexpr uint8_t kShowMasterObjects = 1;  // the page header's flag: master objects over the page
 constexpr uint8_t kPathAdd = 1, kPathEnd = 3;
 
@@ -123,7 +127,8 @@ struct DrawPass {
     const PageDrawRequest& request;
     const PageDrawView& view;
     DeviceContext& dc;
-    Rect area;
+    Rect visible;  // the part of the page the target shows, twips
+    Rect area;     // where an object may meet it
 
     bool reflow() const { return IsReflowView(view); }
     bool ShowsMasterObjects() const {
@@ -173,7 +178,7 @@ struct DrawPass {
 
     void Draw(PageObject& object) const {
         if (auto* pdf = ObjectAs<PdfContentObject>(&object)) {
-            DrawPdfContentObject(view, *pdf, area);
+            DrawPdfContentObject(view, *pdf, visible);
             return;
         }
         if (request.sameZoom)
@@ -228,7 +233,10 @@ void DrawPageObjects(const PageDrawRequest& request) {
                             .layoutKind = request.document.info.sourceKind,
                             .documentType = static_cast<uint8_t>(GetFrameContext().documentType),
                             .drawPdfPage = &DrawPdfContentPage};
-    const DrawPass pass{request, view, dc, VisibleTwips(view, request.target)};
+    const Rect visible = VisibleTwips(view, request.target);
+    Rect area = visible;
+    RectInflate(area, kDrawingReach, kDrawingReach);
+    const DrawPass pass{request, view, dc, visible, area};
     // The background goes under the master page when there is one, else under the page.
     if (request.master || !request.backgroundDrawn) DrawPageBackground(pass);
     const PageObjectPage& page = request.page;

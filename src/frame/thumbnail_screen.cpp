@@ -16,6 +16,7 @@
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
 #include "graphics/device_context.h"
+#include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
 
 namespace kx {
@@ -76,6 +77,8 @@ void FrameBox(Dib& dib, const Rect& box) {
 }
 
 void DrawPageNumber(Dib& dib, const Rect& box, int32_t page) {
+    // Without fonts (before the engine has loaded them) the number is left out.
+    if (!GetFontEngine()) return;
     DeviceContext dc;
     if (!dc.SelectBitmap(&dib)) return;
     TextStyleState style;

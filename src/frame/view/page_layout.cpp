@@ -26,8 +26,11 @@ bool Meets(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// Every placed page is at least a pixel on each side, so that filling a view always ends
+// within as many pages as the view has pixels, whatever sizes a document gives.
 Rect WithSize(Point topLeft, PixelSize size) {
-    return {topLeft.x, topLeft.y, topLeft.x + size.width - 1, topLeft.y + size.height - 1};
+    return {topLeft.x, topLeft.y, topLeft.x + std::max(size.width, 1) - 1,
+            topLeft.y + std::max(size.height, 1) - 1};
 }
 
 // v scaled about the anchor's coordinate a by zoom / oldZoom, rounded half away from zero.

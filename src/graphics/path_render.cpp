@@ -225,7 +225,12 @@ class PathReplay {
 
     void FlushRun() {
         if (!runKind_) return;
-        if (run_.total_vertices() > 0) Add(run_, !AfterMove(), /*roundJoin=*/true);
+        if (run_.total_vertices() > 0) {
+            // A Bezier-to run holds curve commands, which reach the rasteriser only as flattened lines.
+            agg::conv_curve<agg::path_storage> flat(run_);
+            flat.approximation_scale(1.0);
+            Add(flat, !AfterMove(), /*roundJoin=*/true);
+        }
         run_.remove_all();
         runKind_.reset();
     }

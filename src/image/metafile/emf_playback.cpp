@@ -73,6 +73,8 @@ enum Emr : uint32_t {
     MaskBlt = 78,
     StretchDiBits = 81,
     ExtCreateFontIndirectW = 82,
+    ExtTextOutA = 83,
+    ExtTextOutW = 84,
     PolyBezier16 = 85,
     Polygon16 = 86,
     Polyline16 = 87,
@@ -83,6 +85,8 @@ enum Emr : uint32_t {
     CreateMonoBrush = 93,
     CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
+    PolyTextOutA = 96,
+    PolyTextOutW = 97,
     AlphaBlend = 114,
 };
 
@@ -158,6 +162,8 @@ void EmfPlayback::Run() {
         else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits ||
                  type == AlphaBlend)
             Bitmap(type, record, in);
+        else if (type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW)
+            Text(type, record, in);
         else if (type == Emr::CreateMonoBrush)
             CreateMonoBrush(record, in);
         else if (type == Emr::CreateDibPatternBrushPt)
@@ -453,6 +459,35 @@ void EmfPlayback::SelectObject(uint32_t handle) {
         s_.pen = kNoObject;
         p_.pen_->Set(kPenNone, 1, 0);
         dc_.SelectPenAlt(p_.pen_.get());
+    }
+}
+
+void EmfPlayback::Text(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    constexpr size_t kEmrTextBytes = 40;
+    in.skip(16 + 12);  // bounds, graphics mode and the two scales
+    const bool poly = type == PolyTextOutA || type == PolyTextOutW;
+    const uint32_t strings = poly ? in.u32() : 1;
+    if (in.failed() || strings > in.remaining() / kEmrTextBytes) return;
+    const bool wide = type == ExtTextOutW || type == PolyTextOutW;
+    for (uint32_t i = 0; i < strings; ++i) {
+        const int32_t x = in.i32(), y = in.i32();
+        const uint32_t chars = in.u32(), offString = in.u32();
+        in.skip(4 + 16 + 4);  // options, the clip or opaque box, and the advances, which are not used
+        if (in.failed() || chars == 0) continue;
+        const auto bytes = Field(record, offString, uint64_t(chars) * (wide ? 2 : 1));
+        if (bytes.empty()) continue;
+        // Text is placed by its reference point, as the alignment says; the record's bounds
+        // are in the reference device's pixels, not in the coordinates of the point.
+        const Point at = p_.MapPoint(x, y);
+        if (!wide) {
+            p_.DrawText8(bytes, at, {});
+            continue;
+        }
+        Vector<char16_t>& units = p_.textUnits_;
+        units.resize(chars);
+        for (uint32_t k = 0; k < chars; ++k)
+            units[k] = char16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+        p_.DrawText({units.data(), units.size()}, at, {});
     }
 }
 

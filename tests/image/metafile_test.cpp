@@ -229,6 +229,15 @@ TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
     EXPECT_EQ(PixelAt(*unfilled, 100, 100), kBackground);
 }
 
+TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {
+    // Only the window has an extent: there is nothing to scale it onto, so the units stay pixels.
+    const DibPtr dib =
+        Render(Emf().Record(9, {624, 468}).Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(PixelAt(*dib, 100, 100), kBlack);
+    EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
+}
+
 TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {
     // A window of 30,000 units onto 100 pixels, and one of 2 units stretched 32,767 times: neither
     // may vanish nor wrap around.

@@ -101,7 +101,8 @@ Wmf& SolidBrush(Wmf& wmf, uint32_t colour) {
 // An EMF whose logical units are the pixels of a 100 x 100 picture.
 class Emf {
   public:
-    explicit Emf(uint32_t handles = 4) {
+    // A frame of 100 x 100 mm on a reference device of `pixelsPerMm`.
+    explicit Emf(uint32_t handles = 4, int32_t pixelsPerMm = 1) {
         Put32(bytes_, 1);
         Put32(bytes_, 88);
         for (int32_t v : {0, 0, 99, 99, 0, 0, 10000, 10000})
@@ -114,7 +115,7 @@ class Emf {
         Put16(bytes_, 0);
         for (int i = 0; i < 3; ++i)
             Put32(bytes_, 0);
-        for (int32_t v : {100, 100, 100, 100})
+        for (int32_t v : {100 * pixelsPerMm, 100 * pixelsPerMm, 100, 100})
             Put32(bytes_, uint32_t(v));
     }
     Emf& Record(uint32_t type, std::initializer_list<uint32_t> fields) {
@@ -236,6 +237,21 @@ TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(PixelAt(*dib, 100, 100), kBlack);
     EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
+}
+
+TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
+    // Tenths of a millimetre, y up, taking effect with the next window record: 50 x 50 mm is half
+    // the 100 mm frame, whatever the device's resolution.
+    const DibPtr dib = Render(Emf(4, 2)
+                                  .Record(17, {2})
+                                  .Record(10, {0, 0})
+                                  .Record(37, {0x80000004})
+                                  .Record(43, {0, 0, 500, uint32_t(-500)})
+                                  .Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 50, 50), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 90, 90), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 110, 110), kBackground);
 }
 
 TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {

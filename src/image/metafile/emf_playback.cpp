@@ -192,6 +192,9 @@ void EmfPlayback::Header(ByteReader& in) {
     const double pxPerUnitX = mmX > 0 && deviceX > 0 ? double(deviceX) / (double(mmX) * 100) : 1.0;
     const double pxPerUnitY = mmY > 0 && deviceY > 0 ? double(deviceY) / (double(mmY) * 100) : 1.0;
     const double fw = frameWidth * pxPerUnitX, fh = frameHeight * pxPerUnitY;
+    // The metric map modes count in the reference device's millimetres.
+    p_.pixelsPerMmX_ = pxPerUnitX * 100;
+    p_.pixelsPerMmY_ = pxPerUnitY * 100;
     boundsExceedFrame_ =
         double(boundsRight) - boundsLeft > frameWidth || double(boundsBottom) - boundsTop > frameHeight;
     const double w = double(p_.target_.right) - p_.target_.left,

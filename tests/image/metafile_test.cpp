@@ -571,6 +571,26 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
 }
 
+TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {
+    // A font 20 units high whose characters average 10 units: a face of usual width. Drawn at
+    // twice the size, the text is twice as wide, neither stretched nor squeezed by the scale.
+    Wmf wmf = HundredUnitWindow();
+    wmf.Record(0x02FB, {W(-20), W(10), 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                        0,      0,     0, 0, 0,   0, 0, 0, 0})
+        .Record(0x012D, {0})
+        .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(10), W(0)});
+    const Bytes bytes = wmf.Done();
+    const DibPtr small = Render(bytes, 200, 200), large = Render(bytes, 400, 400);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const Ink a = InkOf(*small, kBackground), b = InkOf(*large, kBackground);
+    ASSERT_FALSE(a.empty());
+    const int smallWidth = a.right - a.left, largeWidth = b.right - b.left;
+    EXPECT_NEAR(largeWidth, 2 * smallWidth, 6);
+    // Four capitals of a 40-pixel face of usual width: about 115 pixels, as without a width.
+    EXPECT_NEAR(smallWidth, 110, 25);
+}
+
 TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {
     // A dome: from (10, 50) a curve through control points at y = 10 back down to (90, 50). Its top
     // is at y = 20; a control polygon taken for the curve would fill up to y = 10.

@@ -5,6 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
+#include "base/units.h"
 #include "base/yield.h"
 #include "graphics/device_context.h"
 #include "image/metafile/metafile_player.h"
@@ -207,7 +208,12 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(p_.MapDy(height)));
-    font.widthPercent = width != 0 ? p_.MapDx(2 * int32_t(width)) : 0;
+    // The width is an average character's, about half the height in a face of usual width; it is
+    // taken against the height in the file's own units, so that the text keeps its proportions at
+    // every size the picture is drawn.
+    if (width != 0 && height != 0)
+        font.widthPercent =
+            SaturateCast<int32_t>(RoundHalfAwayDouble(200.0 * std::abs(width) / std::abs(height)));
     font.escapement = EscapementDegrees(escapement);
     font.weight = weight;
     font.italic = italic != 0;

@@ -432,9 +432,9 @@ TEST_F(MetafileTest, PlaysIntoATargetRectangleInsideItsClip) {
     ASSERT_TRUE(DrawMetafileInDc(PictureSource::FromMemory(bytes.data(), bytes.size()), target, nullptr,
                                  nullptr, nullptr));
     const uint16_t white = ColorToRgb565(0xFFFFFF);
-    EXPECT_EQ(PixelAt(*screen, 10, 30), kRed);
-    EXPECT_EQ(PixelAt(*screen, 45, 30), white) << "outside the clip";
-    EXPECT_EQ(PixelAt(*screen, 10, 70), white) << "below the box";
+    EXPECT_EQ(ScreenPixel(*screen, 10, 30), kRed);
+    EXPECT_EQ(ScreenPixel(*screen, 45, 30), white) << "outside the clip";
+    EXPECT_EQ(ScreenPixel(*screen, 10, 70), white) << "below the box";
 }
 
 TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {

@@ -252,6 +252,17 @@ TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
     EXPECT_EQ(ScreenPixel(*dib, 50, 50), kBlack);
     EXPECT_EQ(ScreenPixel(*dib, 90, 90), kBlack);
     EXPECT_EQ(ScreenPixel(*dib, 110, 110), kBackground);
+    // A clip box given bottom up in those units still clips to where it lies.
+    const DibPtr clipped = Render(Emf(4, 2)
+                                      .Record(17, {2})
+                                      .Record(10, {0, 0})
+                                      .Record(30, {0, uint32_t(-500), 500, 0})
+                                      .Record(37, {0x80000004})
+                                      .Record(43, {0, 0, 1000, uint32_t(-1000)})
+                                      .Done());
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(ScreenPixel(*clipped, 50, 50), kBlack);
+    EXPECT_EQ(ScreenPixel(*clipped, 150, 150), kBackground);
 }
 
 TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {

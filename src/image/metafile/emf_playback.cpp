@@ -639,7 +639,8 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             return p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
         }
         case IntersectClipRect: {
-            const Rect box = ReadBox(in, false);
+            // The clip is the box on the device, whichever way the mapping turns its axes.
+            const Rect box = ReadBox(in, true);
             if (!in.failed()) p_.IntersectClip(box);
             return;
         }

@@ -1,0 +1,198 @@
+#include "present/ppt/picture_source.h"
+
+#include "base/ole_file.h"
+#include "present/ppt/presentation.h"
+
+namespace kx {
+
+namespace {
+
+constexpr std::string_view kPicturesStream = "Pictures";
+constexpr uint32_t kUidBytes = 16;
+constexpr uint32_t kTagByte = 1;
+constexpr uint32_t kMetafileHeaderBytes = 34;
+constexpr uint32_t kNoColour = 0xFFFFFFFF;
+
+SourcePicture Lent(const Dib& kept) {
+    SourcePicture picture;
+    picture.kept = &kept;
+    return picture;
+}
+
+// The bytes between a picture record's header and its data: one or two UIDs, then a tag byte for
+// bitmaps or a metafile header for metafiles.
+uint32_t BlipPrefixBytes(uint16_t instance) {
+    const uint32_t uids = (instance & 1) ? 2 * kUidBytes : kUidBytes;
+    switch (ImageType{static_cast<int32_t>(instance & ~1u)}) {
+        case ImageType::BlipJpeg:
+        case ImageType::BlipPng:
+        case ImageType::BlipDib:
+        case ImageType::BlipTiff:
+            return uids + kTagByte;
+        case ImageType::BlipEmf:
+        case ImageType::BlipWmf:
+        case ImageType::BlipPict:
+            return uids + kMetafileHeaderBytes;
+        default:
+            return uids;
+    }
+}
+
+bool IsBlipRecord(RecordType type) {
+    const auto value = static_cast<uint16_t>(type);
+    return value >= static_cast<uint16_t>(RecordType::BlipFirst) &&
+           value <= static_cast<uint16_t>(RecordType::BlipLast);
+}
+
+// The data of the picture record whose header is `header`, within a stream of `streamLength` bytes.
+std::optional<BlipData> BlipDataOf(const PptRecordHeader& header, uint64_t streamLength) {
+    if (!IsBlipRecord(header.type)) return std::nullopt;
+    const uint32_t prefix = BlipPrefixBytes(header.instance);
+    if (header.length <= prefix) return std::nullopt;
+    const uint64_t dataOffset = uint64_t{header.position} + kRecordHeaderSize + prefix;
+    const uint32_t length = header.length - prefix;
+    if (dataOffset + length > streamLength) return std::nullopt;
+    return BlipData{
+        .instance = header.instance, .offset = static_cast<uint32_t>(dataOffset), .length = length};
+}
+
+}  // namespace
+
+bool PptPictureLook::operator==(const PptPictureLook& other) const {
+    return transparentColor == other.transparentColor && crop.left == other.crop.left &&
+           crop.top == other.crop.top && crop.right == other.crop.right && crop.bottom == other.crop.bottom &&
+           brightness == other.brightness && contrast == other.contrast && colourMode == other.colourMode;
+}
+
+bool BlipData::isMetafile() const {
+    const ImageType type = imageType();
+    return type == ImageType::BlipEmf || type == ImageType::BlipWmf;
+}
+
+std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
+    const auto store = deck.blipStore();
+    if (index == 0 || index > store.size()) return std::nullopt;
+    const BlipStoreEntry& entry = store[index - 1];
+
+    if (entry.place == BlipStoreEntry::Place::Document) {
+        ByteReader in(deck.stream());
+        in.seek(entry.offset);
+        auto header = ReadPptRecordHeader(in);
+        if (!header) return std::nullopt;
+        auto data = BlipDataOf(*header, deck.stream().size());
+        if (data) data->memory = deck.stream();
+        return data;
+    }
+    if (entry.place != BlipStoreEntry::Place::Pictures) return std::nullopt;
+
+    OleFile* file = deck.compoundFile();
+    if (!file) return std::nullopt;
+    OleStream* pictures = file->OpenStream(kPicturesStream);
+    file->TakeError();
+    if (!pictures || entry.offset >= pictures->length()) return std::nullopt;
+    uint8_t bytes[kRecordHeaderSize];
+    pictures->Seek(entry.offset);
+    const size_t got = pictures->Read(bytes, sizeof bytes);
+    file->TakeError();
+    ByteReader in(std::span<const uint8_t>(bytes, got));
+    const uint16_t options = in.u16();
+    PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
+                           .instance = static_cast<uint16_t>(options >> 4),
+                           .type = RecordType{in.u16()},
+                           .length = in.u32(),
+                           .position = entry.offset};
+    if (in.failed()) return std::nullopt;
+    auto data = BlipDataOf(header, pictures->length());
+    if (data) data->stream = pictures;
+    return data;
+}
+
+Vector<uint8_t> ReadPptBlipData(PptPresentation& deck, uint32_t index) {
+    Vector<uint8_t> bytes;
+    auto blip = LocateBlip(deck, index);
+    if (!blip) return bytes;
+    if (blip->stream) {
+        bytes.resize(blip->length);
+        blip->stream->Seek(blip->offset);
+        const size_t got = blip->stream->Read(bytes.data(), bytes.size());
+        deck.compoundFile()->TakeError();
+        if (got != bytes.size()) bytes.clear();
+    } else {
+        const auto data = blip->memory.subspan(blip->offset, blip->length);
+        bytes.assign(data.begin(), data.end());
+    }
+    return bytes;
+}
+
+DibPtr DecodePptBlip(PptPresentation& deck, uint32_t index, const PptPictureLook& look, PictureTarget& target,
+                     uint32_t& colour) {
+    auto blip = LocateBlip(deck, index);
+    if (!blip || (blip->isMetafile() && target.excludeMetafiles)) return nullptr;
+    if (blip->stream) {
+        blip->stream->Seek(blip->offset);
+        return DecodeImageFromOleStream({.stream = blip->stream,
+                                         .blipType = blip->imageType(),
+                                         .length = blip->length,
+                                         .colourKey = &colour,
+                                         .target = &target,
+                                         .crop = look.crop,
+                                         .brightness = look.brightness,
+                                         .contrast = look.contrast,
+                                         .colourMode = PictureColourMode{look.colourMode}});
+    }
+    return DecodeImageFromMemory({.data = blip->memory.data() + blip->offset,
+                                  .length = blip->length,
+                                  .type = blip->imageType(),
+                                  .args = {.colourKey = &colour},
+                                  .target = &target});
+}
+
+PptPictureSource::PptPictureSource(PptPresentation& deck, uint32_t blipIndex, const PptPictureLook& look)
+    : deck_(deck), blipIndex_(blipIndex), look_(look) {}
+
+PptPictureSource::~PptPictureSource() = default;
+
+void PptPictureSource::releaseCache() {
+    kept_.reset();
+    keptColour_ = kNoColour;
+    setKeptZoom(0);
+}
+
+Vector<uint8_t> PptPictureSource::load() {
+    return ReadPptBlipData(deck_, blipIndex_);
+}
+
+SourcePicture PptPictureSource::draw(const PictureTarget& request, uint32_t& colour, bool keep) {
+    uint32_t wanted = look_.transparentColor != kNoColour ? look_.transparentColor : colour;
+    const int32_t width = request.right - request.left, height = request.bottom - request.top;
+    if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseCache();
+    if (!keep && kept_ && keptColour_ != kNoColour) releaseCache();
+    if (kept_) {
+        colour = keptColour_;
+        if (keep) return Lent(*kept_);
+        SourcePicture handed{.owned = std::move(kept_)};
+        releaseCache();
+        return handed;
+    }
+    PictureTarget target = request;
+    DibPtr picture = DecodePptBlip(deck_, blipIndex_, look_, target, wanted);
+    colour = wanted;
+    if (!picture || !keep) return {.owned = std::move(picture)};
+    kept_ = std::move(picture);
+    keptColour_ = wanted;
+    keptWidth_ = width, keptHeight_ = height;
+    return Lent(*kept_);
+}
+
+PptPictureSource& GetPptPictureSource(PptPresentation& deck, uint32_t blipIndex, const PptPictureLook& look) {
+    for (PageSource* source = deck.pictureSources(); source; source = source->next()) {
+        auto* picture = static_cast<PptPictureSource*>(source);
+        if (picture->blipIndex() == blipIndex && picture->look() == look) return *picture;
+    }
+    auto made = std::make_unique<PptPictureSource>(deck, blipIndex, look);
+    PptPictureSource& result = *made;
+    deck.adoptPictureSource(std::move(made));
+    return result;
+}
+
+}  // namespace kx

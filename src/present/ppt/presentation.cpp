@@ -1,0 +1,217 @@
+#include "present/ppt/presentation.h"
+
+#include <algorithm>
+
+#include "base/ole_file.h"
+#include "base/zem_try.h"
+#include "image/page_source.h"
+#include "present/ppt/read_step.h"
+
+namespace kx {
+
+namespace {
+
+constexpr std::string_view kDocumentStream = "PowerPoint Document";
+constexpr std::string_view kCurrentUserStream = "Current User";
+constexpr std::string_view kEncryptedSummaryStream = "EncryptedSummary";
+
+constexpr uint32_t kCurrentUserSize = 20;
+constexpr uint32_t kCurrentUserToken = 0xE391C05F;
+constexpr uint32_t kEncryptedCurrentUserToken = 0xF3D1C4DF;
+constexpr uint16_t kMaxUserNameLength = 256;
+constexpr uint16_t kMaxLastView = 16;
+constexpr size_t kCurrentUserBytesRead = 64;
+
+// Reads a whole stream, or nothing when it is absent.
+Vector<uint8_t> ReadWholeStream(OleFile& file, std::string_view name) {
+    Vector<uint8_t> bytes;
+    OleStream* stream = file.OpenStream(name);
+    file.TakeError();
+    if (!stream) return bytes;
+    bytes.resize(stream->length());
+    bytes.resize(stream->Read(bytes.data(), bytes.size()));
+    file.TakeError();
+    return bytes;
+}
+
+}  // namespace
+
+PptPresentation::PptPresentation(const char* path) : PptPresentation(OpenDocumentCompoundFile(path)) {}
+
+PptPresentation::PptPresentation(std::unique_ptr<OleFile> file) : file_(std::move(file)) {
+    if (!file_) return;
+    if (file_->OpenStream(kEncryptedSummaryStream)) {
+        status_ = PptResult::Encrypted;
+        file_->TakeError();
+        SignalEngineError();
+        return;
+    }
+    file_->TakeError();
+    document_ = ReadWholeStream(*file_, kDocumentStream);
+}
+
+PptPresentation::PptPresentation() = default;
+
+PptPresentation::~PptPresentation() = default;
+
+void PptPresentation::adoptPictureSource(std::unique_ptr<PageSource> source) {
+    if (!pictureSources_)
+        pictureSources_ = std::move(source);
+    else
+        pictureSources_->append(std::move(source));
+}
+
+bool PptPresentation::read(uint16_t& requestedSlide) {
+    auto fail = [this](PptResult why) {
+        if (status_ == PptResult::Ok) status_ = why;
+        return false;
+    };
+    PptReadStep();
+    if (!readTopLevel()) return fail(PptResult::Damaged);
+    PptReadStep();
+    if (PptResult edits = readUserEdits(); edits != PptResult::Ok) return fail(edits);
+    PptReadStep();
+    if (!locateDocument()) return fail(PptResult::Damaged);
+    PptReadStep();
+    if (!readSlideLists(requestedSlide)) return fail(PptResult::Damaged);
+    PptReadStep();
+    if (!readFonts()) return fail(PptResult::Damaged);
+    PptReadStep();
+    readDrawingGroup();
+    PptReadStep();
+    readBlipStore();
+    PptReadStep();
+    readHyperlinks();
+    PptReadStep();
+    if (!readSlides(requestedSlide)) return fail(PptResult::Damaged);
+    PptReadStep();
+    return true;
+}
+
+bool PptPresentation::readTopLevel() {
+    topLevel_.build(document_, 0, static_cast<uint32_t>(document_.size()));
+    return !document_.empty();
+}
+
+PptResult PptPresentation::readCurrentUser(uint32_t& currentEdit) {
+    OleStream* stream = file_->OpenStream(kCurrentUserStream);
+    file_->TakeError();
+    if (!stream) return PptResult::Damaged;
+    uint8_t bytes[kCurrentUserBytesRead] = {};
+    const size_t got = stream->Read(bytes, sizeof bytes);
+    file_->TakeError();
+
+    ByteReader in(std::span<const uint8_t>(bytes, got));
+    in.skip(kRecordHeaderSize);
+    const uint32_t size = in.u32();
+    const uint32_t token = in.u32();
+    const uint32_t offset = in.u32();
+    const uint16_t userNameLength = in.u16();
+    if (in.failed()) return PptResult::Damaged;
+    if (token == kEncryptedCurrentUserToken) return PptResult::Encrypted;
+    if (size != kCurrentUserSize || token != kCurrentUserToken || userNameLength >= kMaxUserNameLength)
+        return PptResult::Damaged;
+    currentEdit = offset;
+    return PptResult::Ok;
+}
+
+PptResult PptPresentation::readUserEdits() {
+    uint32_t offset = 0;
+    if (PptResult user = readCurrentUser(offset); user != PptResult::Ok) return user;
+    if (offset == 0) return PptResult::Damaged;
+
+    // The chain runs from the newest edit back to the first; offsets already visited mean a loop.
+    Vector<uint32_t> visited;
+    bool newest = true;
+    while (offset != 0) {
+        auto seen = std::lower_bound(visited.begin(), visited.end(), offset);
+        if (seen != visited.end() && *seen == offset) return PptResult::Damaged;
+        visited.insert(seen, offset);
+        YieldPoint();
+
+        ByteReader in(document_);
+        in.seek(offset);
+        auto header = ReadPptRecordHeader(in);
+        if (!header || !header->is(RecordType::UserEditAtom)) return PptResult::Damaged;
+        UserEditAtom edit{.lastSlideId = in.i32(),
+                          .version = in.u32(),
+                          .previousEdit = in.u32(),
+                          .persistDirectory = in.u32(),
+                          .documentPersistId = in.u32(),
+                          .persistIdSeed = in.u32(),
+                          .lastView = in.u16()};
+        if (in.failed() || edit.lastView > kMaxLastView) return PptResult::Damaged;
+        if (newest) newestEdit_ = edit;
+        newest = false;
+
+        ByteReader directory(document_);
+        directory.seek(edit.persistDirectory);
+        auto directoryHeader = ReadPptRecordHeader(directory);
+        if (!directoryHeader || directory.failed()) return PptResult::Damaged;
+        // A run that overstates its count is dropped with what follows it in that block.
+        persist_.addBlock(directory.sub(directoryHeader->length));
+        offset = edit.previousEdit;
+    }
+    return PptResult::Ok;
+}
+
+bool PptPresentation::locateDocument() {
+    auto offset = persist_.lookup(newestEdit_.documentPersistId);
+    if (!offset || *offset >= document_.size()) return false;
+    ByteReader in(document_);
+    in.seek(*offset);
+    auto document = ReadPptRecordHeader(in);
+    if (!document || !document->is(RecordType::Document)) return false;
+    auto atom = ReadPptRecordHeader(in);
+    if (!atom || !atom->is(RecordType::DocumentAtom) || atom->end() > document->end()) return false;
+    documentHeader_ = *document;
+    documentChildren_.build(document_, *document);
+
+    ByteReader body = PptRecordBody(document_, *atom);
+    documentAtom_.slideWidth = body.i32();
+    documentAtom_.slideHeight = body.i32();
+    documentAtom_.notesWidth = body.i32();
+    documentAtom_.notesHeight = body.i32();
+    body.skip(8);  // the zoom ratio
+    documentAtom_.notesMasterPersistId = body.u32();
+    documentAtom_.handoutMasterPersistId = body.u32();
+    documentAtom_.firstSlideNumber = body.u16();
+    documentAtom_.slideSizeType = body.u16();
+    documentAtom_.saveWithFonts = body.u8();
+    documentAtom_.omitTitlePlace = body.u8();
+    documentAtom_.rightToLeft = body.u8();
+    documentAtom_.showComments = body.u8();
+    readDocumentText();
+    readOutlineTextProps9();
+    return true;
+}
+
+PptResult PptOpenPresentation(std::unique_ptr<PptPresentation>& slot, const char* path,
+                              uint16_t& requestedSlide) {
+    std::unique_ptr<PptPresentation> deck;
+    PptResult result = PptResult::Damaged;
+    const int code = zem_try(
+        [&] {
+            deck = std::make_unique<PptPresentation>(path);
+            if (deck->status() == PptResult::Encrypted) {
+                result = PptResult::Encrypted;
+            } else if (!deck->hasDocumentStream()) {
+                result = PptResult::NotPowerPoint;
+                SignalEngineError();
+            } else if (deck->read(requestedSlide)) {
+                result = PptResult::Ok;
+            } else {
+                result = deck->status() == PptResult::Ok ? PptResult::Damaged : deck->status();
+                SignalEngineError();
+            }
+        },
+        [&](int) {
+            deck.reset();
+            Rethrow();
+        });
+    (void)code;
+    if (result == PptResult::Ok) slot = std::move(deck);
+    return result;
+}
+
+}  // namespace kx

@@ -1,0 +1,239 @@
+// PptPresentation: an open binary deck. It owns the compound file and holds the "PowerPoint
+// Document" stream's bytes, finds the live version of every persistent object through the user-edit
+// chain and the persist directory (both indexed once), and keeps the deck-wide tables that the slide,
+// shape, text and picture readers consult: the slide lists, the document atom, fonts, the drawing
+// group, the picture store and the hyperlinks.
+//
+// Everything read from the file is held against the bytes present; a damaged deck fails its read
+// with a result code (PptResult) and never reads outside the stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "base/allocator.h"
+#include "present/ppt/persist_directory.h"
+#include "present/ppt/record.h"
+#include "present/ppt/shape_property_table.h"
+#include "present/ppt/slide_entry.h"
+
+namespace kx {
+
+class OleFile;
+class OleStream;
+class PageSource;
+
+// The result codes of an open.
+enum class PptResult : int32_t {
+    Ok = 1,
+    Damaged = -2,
+    NotPowerPoint = -4,
+    Encrypted = -5,
+};
+
+struct UserEditAtom {
+    int32_t lastSlideId = 0;
+    uint32_t version = 0;
+    uint32_t previousEdit = 0;  // offset; 0 ends the chain
+    uint32_t persistDirectory = 0;
+    uint32_t documentPersistId = 0;
+    uint32_t persistIdSeed = 0;
+    uint16_t lastView = 0;
+};
+
+struct DocumentAtom {
+    int32_t slideWidth = 0, slideHeight = 0;  // master units, 576 to the inch
+    int32_t notesWidth = 0, notesHeight = 0;
+    uint32_t notesMasterPersistId = 0;
+    uint32_t handoutMasterPersistId = 0;
+    uint16_t firstSlideNumber = 1;
+    uint16_t slideSizeType = 0;
+    uint8_t saveWithFonts = 0;
+    uint8_t omitTitlePlace = 0;
+    uint8_t rightToLeft = 0;
+    uint8_t showComments = 0;
+};
+
+struct FontEntry {
+    Vector<char16_t> face = {};
+    uint8_t charset = 0;
+    uint8_t flags = 0;
+    uint8_t fontType = 0;
+    uint8_t pitchAndFamily = 0;
+};
+
+// Where one picture of the deck's store is: in the "Pictures" stream, or (for a picture kept inside
+// its store record) in the document stream. A store record too short to describe a picture keeps
+// its slot, empty, so that the pictures after it keep their numbers.
+struct BlipStoreEntry {
+    enum class Place : uint8_t { None, Pictures, Document };
+    Place place = Place::None;
+    uint16_t blipType = 0;  // the store record's instance
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+struct HyperlinkEntry {
+    uint32_t id = 0;
+    Vector<char16_t> target = {};
+};
+
+// A drawing-group id cluster: shape ids (id >> 10) - 1 == index belong to that drawing.
+struct ShapeIdCluster {
+    uint32_t drawingId = 0;
+    uint32_t currentShapeId = 0;
+};
+
+class PptPresentation : public HeapObject {
+  public:
+    // Opens the compound file (from the engine's memory copy of the document when there is one).
+    // Check status() and hasDocumentStream() before read().
+    explicit PptPresentation(const char* path);
+    // A deck over a compound file already opened (tests, and documents held in memory).
+    explicit PptPresentation(std::unique_ptr<OleFile> file);
+    // A deck without a file, whose font list and first slide number a package reader fills.
+    PptPresentation();
+    ~PptPresentation();
+    PptPresentation(const PptPresentation&) = delete;
+    PptPresentation& operator=(const PptPresentation&) = delete;
+
+    PptResult status() const { return status_; }
+    bool hasDocumentStream() const { return !document_.empty(); }
+
+    // Reads the deck up to its slide lists, masters and requested slide. `requestedSlide` is 1-based
+    // and is clamped to the last slide. False with status() set when the deck cannot be read.
+    bool read(uint16_t& requestedSlide);
+    // For a later request: rebuilds the slide list for another slide and reads its records.
+    bool readSlideLists(uint16_t& requestedSlide);
+    bool readSlides(uint16_t requestedSlide);
+
+    // The "PowerPoint Document" stream.
+    std::span<const uint8_t> stream() const { return document_; }
+    // Null for a deck without a file.
+    OleFile* compoundFile() const { return file_.get(); }
+
+    std::optional<uint32_t> persistOffset(uint32_t persistId) const { return persist_.lookup(persistId); }
+    const PersistDirectory& persistDirectory() const { return persist_; }
+    const UserEditAtom& newestEdit() const { return newestEdit_; }
+    const PptRecordHeader& documentHeader() const { return documentHeader_; }
+    const DocumentAtom& documentAtom() const { return documentAtom_; }
+    uint16_t firstSlideNumber() const { return documentAtom_.firstSlideNumber; }
+    const RecordIndex& topLevel() const { return topLevel_; }
+    const RecordIndex& documentChildren() const { return documentChildren_; }
+
+    // The slide lists: every master, and of the slides only the one requested.
+    std::span<const SlideEntry> masters() const { return masters_; }
+    std::span<SlideEntry> masters() { return masters_; }
+    const SlideEntry* requestedSlide() const { return slides_.empty() ? nullptr : &slides_.front(); }
+    SlideEntry* requestedSlide() { return slides_.empty() ? nullptr : &slides_.front(); }
+    uint32_t slideCount() const { return slideCount_; }
+
+    std::span<const FontEntry> fonts() const { return fonts_; }
+    void addFont(FontEntry font) { fonts_.push_back(std::move(font)); }
+    void setFirstSlideNumber(uint16_t number) { documentAtom_.firstSlideNumber = number; }
+    std::span<const BlipStoreEntry> blipStore() const { return blips_; }
+    std::span<const HyperlinkEntry> hyperlinks() const { return hyperlinks_; }
+    std::span<const char16_t> documentText() const { return documentText_; }
+
+    // The deck's OutlineTextProps9 containers (the "___PPT9" tag of the document's list), in order:
+    // the bullet extensions of outline text.
+    std::span<const PptRecordHeader> outlineTextProps9() const { return outlineTextProps9_; }
+
+    // Master shapes that show the slide number, recorded while masters are converted, so that each
+    // slide on that master draws them again with its own number.
+    struct RepeatedMasterShape {
+        uint32_t offset = 0;  // of the shape container
+        uint32_t masterId = 0;
+    };
+    std::span<const RepeatedMasterShape> repeatedMasterShapes() const { return repeatedShapes_; }
+    void repeatMasterShape(const RepeatedMasterShape& shape) { repeatedShapes_.push_back(shape); }
+
+    // The drawing group.
+    const ShapePropertyTable* defaultShapeProperties() const { return defaultProperties_.get(); }
+    std::span<const ShapeIdCluster> clusters() const { return clusters_; }
+    uint32_t maxShapeId() const { return maxShapeId_; }
+    uint32_t savedDrawingCount() const { return savedDrawingCount_; }
+    // The DgContainer of a drawing id, once a slide holding it has been read.
+    std::optional<PptRecordHeader> drawingContainer(uint32_t drawingId) const;
+    void addDrawing(const PptRecordHeader& dgContainer);
+
+    // The picture sources made for this deck (each a PptPictureSource); the deck owns them.
+    PageSource* pictureSources() const { return pictureSources_.get(); }
+    void adoptPictureSource(std::unique_ptr<PageSource> source);
+
+    // The "___PPT<n>" binary tag of a container: the tag's data blob.
+    std::optional<PptRecordHeader> findPptTag(const PptRecordHeader& container, uint32_t number) const;
+
+  private:
+    bool readTopLevel();
+    PptResult readCurrentUser(uint32_t& currentEdit);
+    PptResult readUserEdits();
+    bool locateDocument();
+    void readDocumentText();
+    void readOutlineTextProps9();
+    bool readFonts();
+    void readDrawingGroup();
+    void readBlipStore();
+    void readHyperlinks();
+    std::optional<PptRecordHeader> drawingGroupContainer() const;
+    bool readEntry(SlideEntry& entry);
+    void takeMasterStyles(SlideEntry& entry);
+
+    std::unique_ptr<OleFile> file_;
+    Vector<uint8_t> document_ = {};
+    PptResult status_ = PptResult::Ok;
+
+    PersistDirectory persist_;
+    UserEditAtom newestEdit_;
+    PptRecordHeader documentHeader_;
+    DocumentAtom documentAtom_;
+    RecordIndex topLevel_;
+    RecordIndex documentChildren_;
+
+    Vector<SlideEntry> masters_ = {};
+    Vector<SlideEntry> slides_ = {};
+    uint32_t slideCount_ = 0;
+    bool mastersRead_ = false;
+
+    Vector<FontEntry> fonts_ = {};
+    Vector<BlipStoreEntry> blips_ = {};
+    Vector<HyperlinkEntry> hyperlinks_ = {};
+    Vector<char16_t> documentText_ = {};
+    Vector<PptRecordHeader> outlineTextProps9_ = {};
+    Vector<RepeatedMasterShape> repeatedShapes_ = {};
+
+    std::unique_ptr<ShapePropertyTable> defaultProperties_;
+    Vector<ShapeIdCluster> clusters_ = {};
+    uint32_t maxShapeId_ = 0;
+    uint32_t savedDrawingCount_ = 0;
+    struct Drawing {
+        uint32_t id = 0;  // the FDG's instance
+        PptRecordHeader container;
+    };
+    Vector<Drawing> drawings_ = {};  // sorted by id
+
+    std::unique_ptr<PageSource> pictureSources_;
+};
+
+// Converts the masters of a deck into pages of their own; the document that holds the pages
+// implements it.
+class MasterPageSink {
+  public:
+    virtual ~MasterPageSink() = default;
+    virtual void convertMaster(PptPresentation& deck, const SlideEntry& master) = 0;
+};
+
+// Hands every master that was read to `sink`, in list order, and answers the number of pages the
+// document shows: the slide count, or 1 for a deck without slides.
+uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink);
+
+// Opens and reads a deck for the first request of a document. On success `slot` holds the new
+// deck (any previous one destroyed); on failure `slot` keeps what it held and the code says why:
+// NotPowerPoint when the file holds no "PowerPoint Document" stream (the engine error signalled),
+// Encrypted, or Damaged. A cancel passes through after the new deck is destroyed.
+PptResult PptOpenPresentation(std::unique_ptr<PptPresentation>& slot, const char* path,
+                              uint16_t& requestedSlide);
+
+}  // namespace kx

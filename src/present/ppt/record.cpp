@@ -1,0 +1,86 @@
+#include "present/ppt/record.h"
+
+#include "base/yield.h"
+
+namespace kx {
+
+std::optional<PptRecordHeader> ReadPptRecordHeader(ByteReader& in) {
+    const size_t position = in.position();
+    const uint16_t options = in.u16();
+    PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
+                           .instance = static_cast<uint16_t>(options >> 4),
+                           .type = RecordType{in.u16()},
+                           .length = in.u32(),
+                           .position = static_cast<uint32_t>(position)};
+    if (in.failed() || header.length > in.remaining()) return std::nullopt;
+    return header;
+}
+
+ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader& header) {
+    if (header.end() > stream.size()) return ByteReader{}.sub(1);  // a failed, empty reader
+    return ByteReader(stream.subspan(header.bodyStart(), header.length));
+}
+
+std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
+                                             RecordType type) {
+    if (end > stream.size() || begin > end) return std::nullopt;
+    ByteReader in(stream.first(end));
+    in.seek(begin);
+    while (in.remaining() >= kRecordHeaderSize) {
+        auto header = ReadPptRecordHeader(in);
+        if (!header) return std::nullopt;
+        if (header->is(type)) return header;
+        in.seek(header->end());
+    }
+    return std::nullopt;
+}
+
+std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container,
+                                            RecordType type) {
+    return FindPptRecord(stream, container.bodyStart(), container.end(), type);
+}
+
+std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
+                                                const PptRecordHeader& container,
+                                                const PptRecordHeader& previous, RecordType type) {
+    return FindPptRecord(stream, previous.end(), container.end(), type);
+}
+
+void RecordIndex::build(std::span<const uint8_t> stream, const PptRecordHeader& container) {
+    build(stream, container.bodyStart(), container.end());
+}
+
+void RecordIndex::build(std::span<const uint8_t> stream, uint32_t begin, uint32_t end) {
+    clear();
+    if (end > stream.size() || begin > end) return;
+    ByteReader in(stream.first(end));
+    in.seek(begin);
+    while (in.remaining() >= kRecordHeaderSize) {
+        YieldPoint();
+        auto header = ReadPptRecordHeader(in);
+        if (!header) return;
+        entries_.push_back(*header);
+        in.seek(header->end());
+    }
+}
+
+void RecordIndex::clear() {
+    entries_.clear();
+    cursor_ = 0;
+}
+
+const PptRecordHeader* RecordIndex::find(RecordType type, From from) {
+    const size_t count = entries_.size();
+    const size_t first = from == From::Start ? 0 : cursor_ + 1;
+    const size_t span = from == From::Around ? count : (first < count ? count - first : 0);
+    for (size_t step = 0; step < span; ++step) {
+        const size_t i = (first + step) % count;
+        if (entries_[i].is(type)) {
+            cursor_ = i;
+            return &entries_[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace kx

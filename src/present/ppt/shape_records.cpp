@@ -1,0 +1,322 @@
+#include "present/ppt/shape_records.h"
+
+#include "base/units.h"
+#include "base/yield.h"
+#include "present/ppt/presentation.h"
+#include "shapes/preset_shape_geometry.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int32_t kTwipsPerInch = 1440;
+constexpr int32_t kMasterUnitsDivisor = 575;  // master units are 576 to the inch; 575 rounds as writers do
+constexpr uint32_t kShortAnchorBytes = 8;
+constexpr int32_t kGeometrySpace = 21600;
+constexpr uint32_t kArrayHeaderBytes = 6;
+constexpr uint32_t kHandleBytes = 36;
+constexpr uint32_t kHandleFixedPointFlag = 1 << 3;
+constexpr int32_t kHandleRangeLow = 264, kHandleRangeHigh = 597;
+constexpr uint32_t kShapeIdsPerCluster = 1 << 10;
+
+int32_t ShortToTwips(int16_t v) {
+    return MulDivRound(v, kTwipsPerInch, kMasterUnitsDivisor);
+}
+int32_t LongToTwips(int32_t v) {
+    return MulDivDouble(v, kTwipsPerInch, kMasterUnitsDivisor);
+}
+
+AnchorBox ReadClientAnchor(ByteReader in, uint32_t length) {
+    int32_t top, left, right, bottom;
+    if (length == kShortAnchorBytes) {
+        top = ShortToTwips(in.i16()), left = ShortToTwips(in.i16());
+        right = ShortToTwips(in.i16()), bottom = ShortToTwips(in.i16());
+    } else {
+        top = LongToTwips(in.i32()), left = LongToTwips(in.i32());
+        right = LongToTwips(in.i32()), bottom = LongToTwips(in.i32());
+    }
+    return {.left = left, .top = top, .width = right - left, .height = bottom - top};
+}
+
+AnchorBox ReadChildAnchor(ByteReader in, uint32_t length) {
+    if (length == kShortAnchorBytes) {
+        const int32_t left = ShortToTwips(in.i16()), top = ShortToTwips(in.i16());
+        const int32_t right = ShortToTwips(in.i16()), bottom = ShortToTwips(in.i16());
+        return {.left = left, .top = top, .width = right - left, .height = bottom - top};
+    }
+    const int32_t left = LongToTwips(in.i32()), top = LongToTwips(in.i32());
+    const int32_t right = LongToTwips(in.i32()), bottom = LongToTwips(in.i32());
+    auto distance = [](int64_t a, int64_t b) { return static_cast<int32_t>(a > b ? a - b : b - a); };
+    return {.left = left, .top = top, .width = distance(right, left), .height = distance(bottom, top)};
+}
+
+// An IMsoArray: the element count and size its 6-byte header gives, and the elements' bytes.
+struct PropertyArray {
+    uint32_t count = 0;
+    uint32_t elementSize = 0;
+    ByteReader elements = {};
+};
+
+std::optional<PropertyArray> ReadPropertyArray(std::span<const uint8_t> data) {
+    ByteReader in(data);
+    PropertyArray array{.count = in.u16()};
+    in.u16();
+    const int16_t size = in.i16();
+    array.elementSize = size < 0 ? static_cast<uint32_t>(-int32_t{size}) / 4 : static_cast<uint32_t>(size);
+    if (in.failed() || array.elementSize == 0) return std::nullopt;
+    // Only whole elements that the block holds are taken.
+    const uint64_t held = in.remaining() / array.elementSize;
+    if (array.count > held) array.count = static_cast<uint32_t>(held);
+    array.elements = in.sub(uint64_t{array.count} * array.elementSize);
+    return array;
+}
+
+}  // namespace
+
+std::optional<PptRecordHeader> FindMasterShape(const PptPresentation& deck, uint32_t shapeId) {
+    const uint32_t cluster = shapeId / kShapeIdsPerCluster;
+    if (cluster == 0 || cluster - 1 >= deck.clusters().size()) return std::nullopt;
+    auto drawing = deck.drawingContainer(deck.clusters()[cluster - 1].drawingId);
+    if (!drawing) return std::nullopt;
+    const std::span<const uint8_t> stream = deck.stream();
+    // Into every container but shape containers; positions only move forward.
+    ByteReader in(stream.first(drawing->end()));
+    in.seek(drawing->bodyStart());
+    while (in.remaining() >= kRecordHeaderSize) {
+        auto header = ReadPptRecordHeader(in);
+        if (!header) return std::nullopt;
+        if (header->is(RecordType::SpContainer)) {
+            if (auto fsp = FindPptChild(stream, *header, RecordType::Fsp)) {
+                ByteReader atom = PptRecordBody(stream, *fsp);
+                if (atom.u32() == shapeId && !atom.failed()) return header;
+            }
+            in.seek(header->end());
+        } else if (!header->isContainer()) {
+            in.seek(header->end());
+        }
+    }
+    return std::nullopt;
+}
+
+ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& container,
+                            ShapePropertyTable& properties) {
+    const std::span<const uint8_t> stream = deck.stream();
+    ShapeRecord shape{.container = container};
+    RecordIndex children;
+    children.build(stream, container);
+
+    if (const PptRecordHeader* fsp = children.find(RecordType::Fsp)) {
+        ByteReader in = PptRecordBody(stream, *fsp);
+        shape.shapeId = in.u32();
+        shape.flags = in.u32();
+        shape.type = fsp->instance;
+        shape.hasFsp = true;
+    }
+    if (const PptRecordHeader* fopt = children.find(RecordType::Fopt, RecordIndex::From::Around)) {
+        properties.readFopt(stream, *fopt);
+        shape.hasFopt = true;
+    } else {
+        properties.setDefaults();
+    }
+    if (properties.isSet(PropertyId::MasterShape)) {
+        if (auto master = FindMasterShape(deck, properties.value(PropertyId::MasterShape))) {
+            if (auto masterFopt = FindPptChild(stream, *master, RecordType::Fopt)) {
+                auto inherited = std::make_unique<ShapePropertyTable>();
+                inherited->readFopt(stream, *masterFopt);
+                properties.inheritFrom(*inherited);
+            }
+        }
+    }
+    shape.rotation = properties.signedValue(PropertyId::Rotation);
+
+    if (const PptRecordHeader* anchor = children.find(RecordType::ClientAnchor, RecordIndex::From::Around))
+        shape.clientAnchor = ReadClientAnchor(PptRecordBody(stream, *anchor), anchor->length);
+    else if (const PptRecordHeader* child = children.find(RecordType::ChildAnchor, RecordIndex::From::Around))
+        shape.childAnchor = ReadChildAnchor(PptRecordBody(stream, *child), child->length);
+    if (const PptRecordHeader* group = children.find(RecordType::Fspgr)) {
+        ByteReader in = PptRecordBody(stream, *group);
+        shape.groupBox = BoxRect{.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
+    }
+    if (const PptRecordHeader* text = children.find(RecordType::ClientTextbox)) shape.clientTextbox = *text;
+    if (const PptRecordHeader* data = children.find(RecordType::ClientData)) shape.clientData = *data;
+    return shape;
+}
+
+bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
+                        ShapeVisitor& visitor) {
+    const std::span<const uint8_t> stream = deck.stream();
+    if (container.is(RecordType::SpContainer)) {
+        auto properties = std::make_unique<ShapePropertyTable>();
+        ShapeRecord shape = ReadShapeRecord(deck, container, *properties);
+        shape.depth = depth;
+        visitor.visitShape(shape, *properties);
+        return true;
+    }
+    if (!container.is(RecordType::SpgrContainer)) return false;
+    if (depth >= kMaxShapeGroupDepth) return false;
+
+    // The group's own shape container comes first; the members follow it.
+    bool entered = false;
+    bool complete = true;
+    bool first = true;
+    ForEachPptChild(stream, container, [&](const PptRecordHeader& child) {
+        YieldPoint();
+        if (!child.is(RecordType::SpContainer) && !child.is(RecordType::SpgrContainer)) return true;
+        if (first) {
+            first = false;
+            if (child.is(RecordType::SpContainer)) {
+                auto properties = std::make_unique<ShapePropertyTable>();
+                ShapeRecord own = ReadShapeRecord(deck, child, *properties);
+                own.depth = depth;
+                entered = visitor.enterGroup(own, *properties);
+                return entered;
+            }
+            entered =
+                visitor.enterGroup(ShapeRecord{.container = container, .depth = depth}, ShapePropertyTable{});
+            if (!entered) return false;
+        }
+        complete = ReadShapeContainer(deck, child, depth + 1, visitor) && complete;
+        return true;
+    });
+    if (entered) visitor.leaveGroup();
+    return complete;
+}
+
+Vector<PathSegment> DecodePathSegments(std::span<const uint16_t> words) {
+    Vector<PathSegment> runs = {};
+    for (const uint16_t word : words) {
+        const uint16_t type = word >> 12;
+        const uint16_t count = word & 0xFFF;
+        const uint16_t countOrOne = count == 0 ? 1 : count;
+        PathCommand command = PathCommand::None;
+        uint16_t taken = 0;
+        switch (type) {
+            case 0x0:
+            case 0x1:
+                command = PathCommand::LineTo, taken = countOrOne;
+                break;
+            case 0x2:
+            case 0x3:
+                command = PathCommand::CurveTo, taken = countOrOne;
+                break;
+            case 0x4:
+                command = PathCommand::MoveTo, taken = countOrOne;
+                break;
+            case 0x6:
+                command = PathCommand::Close;
+                break;
+            case 0x8:
+                command = PathCommand::End;
+                break;
+            case 0xA:
+            case 0xB: {
+                const uint16_t low = word & 0xFF;
+                switch ((word >> 8) & 0xF) {
+                    case 0:
+                        command = PathCommand::LineTo, taken = countOrOne;
+                        break;
+                    case 1:
+                        command = PathCommand::ArcCcwAlt, taken = low / 3;
+                        break;
+                    case 2:
+                        command = PathCommand::ArcCcw, taken = low / 3;
+                        break;
+                    case 3:
+                        command = PathCommand::BoxArcCcwAlt, taken = low >> 2;
+                        break;
+                    case 4:
+                        command = PathCommand::BoxArcCcw, taken = low >> 2;
+                        break;
+                    case 5:
+                        command = PathCommand::BoxArcCwAlt, taken = low >> 2;
+                        break;
+                    case 6:
+                        command = PathCommand::BoxArcCw, taken = low >> 2;
+                        break;
+                    case 7:
+                        command = PathCommand::QuadrantX, taken = low;
+                        break;
+                    case 8:
+                        command = PathCommand::QuadrantY, taken = low;
+                        break;
+                    case 10:
+                        command = PathCommand::NoFill;
+                        break;
+                    case 11:
+                        command = PathCommand::NoStroke;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        if (!runs.empty() && runs.back().command == command) {
+            const uint32_t merged = uint32_t{runs.back().count} + taken;
+            runs.back().count = static_cast<uint16_t>(merged > UINT16_MAX ? UINT16_MAX : merged);
+        } else {
+            runs.push_back({.command = command, .count = taken, .sourceWord = word});
+        }
+    }
+    return runs;
+}
+
+PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const ShapePropertyTable& properties,
+                                     uint16_t shapeType) {
+    PptCustomGeometry geometry;
+    auto valueOr = [&](PropertyId id, int32_t fallback) {
+        return properties.isSet(id) ? properties.signedValue(id) : fallback;
+    };
+    if (properties.isSet(PropertyId::GeometryLeft) || properties.isSet(PropertyId::GeometryTop) ||
+        properties.isSet(PropertyId::GeometryRight) || properties.isSet(PropertyId::GeometryBottom)) {
+        geometry.box = BoxRect{.left = valueOr(PropertyId::GeometryLeft, 0),
+                               .top = valueOr(PropertyId::GeometryTop, 0),
+                               .right = valueOr(PropertyId::GeometryRight, kGeometrySpace),
+                               .bottom = valueOr(PropertyId::GeometryBottom, kGeometrySpace)};
+    }
+    if (!IsSupportedShapeType(shapeType)) {
+        if (auto guides = ReadPropertyArray(properties.complexData(stream, PropertyId::Guides));
+            guides && guides->elementSize >= 8) {
+            for (uint32_t i = 0; i < guides->count; ++i) {
+                ByteReader in = guides->elements.sub(guides->elementSize);
+                geometry.guides.push_back({.opWord = in.u16(), .operand = {in.i16(), in.i16(), in.i16()}});
+            }
+        }
+        if (auto vertices = ReadPropertyArray(properties.complexData(stream, PropertyId::Vertices))) {
+            const bool wide = vertices->elementSize == 8;
+            for (uint32_t i = 0; i < vertices->count; ++i) {
+                ByteReader in = vertices->elements.sub(vertices->elementSize);
+                const uint32_t x = wide ? in.u32() : in.u16();
+                const uint32_t y = wide ? in.u32() : in.u16();
+                geometry.vertices.push_back({DecodeGeometryValue(x), DecodeGeometryValue(y)});
+            }
+            if (auto segments = ReadPropertyArray(properties.complexData(stream, PropertyId::Segments));
+                segments && segments->elementSize >= 2) {
+                Vector<uint16_t> words = {};
+                for (uint32_t i = 0; i < segments->count; ++i)
+                    words.push_back(segments->elements.sub(segments->elementSize).u16());
+                geometry.segments = DecodePathSegments(words);
+            }
+        }
+    }
+    if (auto handles = ReadPropertyArray(properties.complexData(stream, PropertyId::Handles));
+        handles && handles->elementSize == kHandleBytes) {
+        for (uint32_t i = 0; i < handles->count && i < 10; ++i) {
+            ByteReader in = handles->elements.sub(kHandleBytes);
+            const uint32_t flags = in.u32();
+            in.i32();
+            const int32_t y = in.i32();
+            if ((flags & kHandleFixedPointFlag) && (y < kHandleRangeLow || y > kHandleRangeHigh))
+                geometry.fixedPointAdjusts |= static_cast<uint16_t>(1u << i);
+        }
+    }
+    if (properties.isSet(PropertyId::StretchX))
+        geometry.stretchX = properties.signedValue(PropertyId::StretchX);
+    if (properties.isSet(PropertyId::StretchY))
+        geometry.stretchY = properties.signedValue(PropertyId::StretchY);
+    return geometry;
+}
+
+}  // namespace kx

@@ -1,0 +1,190 @@
+// The slide lists of a binary deck and the slide-level records of their entries.
+#include "base/yield.h"
+#include "base/zem_try.h"
+#include "present/ppt/presentation.h"
+#include "present/ppt/read_step.h"
+
+namespace kx {
+
+namespace {
+
+// SlideListWithText instances: which list a record is.
+enum class SlideListInstance : uint16_t { Slides = 0, Masters = 1, Notes = 2 };
+
+constexpr uint16_t kMaxTextTypeInstance = 8;
+constexpr uint32_t kMasterStylesTag = 9;
+
+SlidePersistAtom ReadSlidePersistAtom(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+    ByteReader in = PptRecordBody(stream, atom);
+    return {.persistId = in.u32(), .flags = in.u32(), .textCount = in.u32(), .slideId = in.u32()};
+}
+
+SlideAtom ReadSlideAtom(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+    ByteReader in = PptRecordBody(stream, atom);
+    SlideAtom slide{.layoutGeometry = in.i32()};
+    for (uint8_t& type : slide.placeholderTypes)
+        type = in.u8();
+    slide.masterId = in.u32();
+    slide.notesId = in.u32();
+    slide.flags = in.u16();
+    return slide;
+}
+
+NotesAtom ReadNotesAtom(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+    ByteReader in = PptRecordBody(stream, atom);
+    return {.slideId = in.u32(), .flags = in.u16()};
+}
+
+std::array<RgbColor, 8> ReadColorScheme(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+    ByteReader in = PptRecordBody(stream, atom);
+    std::array<RgbColor, 8> scheme{};
+    for (RgbColor& color : scheme) {
+        color = {.red = in.u8(), .green = in.u8(), .blue = in.u8()};
+        in.u8();
+    }
+    return scheme;
+}
+
+Vector<ConnectorRule> ReadConnectorRules(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
+    Vector<ConnectorRule> rules;
+    ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
+        if (!child.is(RecordType::ConnectorRule)) return true;
+        ByteReader in = PptRecordBody(stream, child);
+        rules.push_back({.ruleId = in.u32(),
+                         .firstShapeId = in.u32(),
+                         .secondShapeId = in.u32(),
+                         .connectorShapeId = in.u32(),
+                         .firstSite = in.u32(),
+                         .secondSite = in.u32()});
+        return true;
+    });
+    return rules;
+}
+
+}  // namespace
+
+bool PptPresentation::readSlideLists(uint16_t& requestedSlide) {
+    if (document_.empty()) return false;
+    if (requestedSlide == 0) requestedSlide = 1;
+    const bool takeMasters = masters_.empty() && !mastersRead_;
+    slides_.clear();
+    slideCount_ = 0;
+    std::optional<PptRecordHeader> lastSlideAtom;
+
+    // Lists are told apart by their instance: the notes pages' list is never taken for slides.
+    for (const PptRecordHeader& list : documentChildren_.entries()) {
+        if (!list.is(RecordType::SlideListWithText)) continue;
+        PptReadStep();
+        const auto kind = SlideListInstance{list.instance};
+        if (kind == SlideListInstance::Masters && takeMasters) {
+            ForEachPptChild(document_, list, [&](const PptRecordHeader& atom) {
+                YieldPoint();
+                if (atom.is(RecordType::SlidePersistAtom))
+                    masters_.push_back(
+                        {.list = SlideListKind::Masters, .persist = ReadSlidePersistAtom(document_, atom)});
+                return true;
+            });
+        } else if (kind == SlideListInstance::Slides && slideCount_ == 0) {
+            ForEachPptChild(document_, list, [&](const PptRecordHeader& atom) {
+                YieldPoint();
+                if (!atom.is(RecordType::SlidePersistAtom)) return true;
+                ++slideCount_;
+                lastSlideAtom = atom;
+                if (slideCount_ == requestedSlide)
+                    slides_.push_back(
+                        {.list = SlideListKind::Slides, .persist = ReadSlidePersistAtom(document_, atom)});
+                return true;
+            });
+        }
+    }
+    if (slides_.empty() && lastSlideAtom) {
+        requestedSlide = static_cast<uint16_t>(slideCount_);
+        slides_.push_back(
+            {.list = SlideListKind::Slides, .persist = ReadSlidePersistAtom(document_, *lastSlideAtom)});
+    }
+    return true;
+}
+
+bool PptPresentation::readEntry(SlideEntry& entry) {
+    entry = SlideEntry{.list = entry.list, .persist = entry.persist};
+    if (entry.persist.persistId == 0) return false;
+    auto offset = persist_.lookup(entry.persist.persistId);
+    if (!offset || *offset >= document_.size()) return false;
+    ByteReader in(document_);
+    in.seek(*offset);
+    auto container = ReadPptRecordHeader(in);
+    if (!container || !container->isContainer()) return false;
+    entry.container = container;
+
+    if (auto atom = FindPptChild(document_, *container, RecordType::SlideAtom))
+        entry.slide = ReadSlideAtom(document_, *atom);
+    else if (auto notes = FindPptChild(document_, *container, RecordType::NotesAtom))
+        entry.notes = ReadNotesAtom(document_, *notes);
+
+    if (auto drawing = FindPptChild(document_, *container, RecordType::Drawing)) {
+        if (auto dg = FindPptChild(document_, *drawing, RecordType::DgContainer)) {
+            if (auto fdg = FindPptChild(document_, *dg, RecordType::Fdg)) entry.drawingId = fdg->instance;
+            if (auto solver = FindPptChild(document_, *dg, RecordType::SolverContainer))
+                entry.connectorRules = ReadConnectorRules(document_, *solver);
+            addDrawing(*dg);
+        }
+    }
+    if (entry.list == SlideListKind::Masters && entry.slide.masterId == 0) takeMasterStyles(entry);
+    if (auto scheme = FindPptChild(document_, *container, RecordType::ColorSchemeAtom))
+        entry.colorScheme = ReadColorScheme(document_, *scheme);
+    entry.read = true;
+    return true;
+}
+
+void PptPresentation::takeMasterStyles(SlideEntry& entry) {
+    MasterStyleRecords styles;
+    if (const PptRecordHeader* environment = documentChildren_.find(RecordType::Environment))
+        styles.environmentAtom = FindPptChild(document_, *environment, RecordType::TextMasterStyleAtom);
+    ForEachPptChild(document_, *entry.container, [&](const PptRecordHeader& child) {
+        if (child.is(RecordType::TextMasterStyleAtom) && child.instance <= kMaxTextTypeInstance &&
+            !styles.atoms[child.instance])
+            styles.atoms[child.instance] = child;
+        return true;
+    });
+    if (auto blob = findPptTag(*entry.container, kMasterStylesTag)) {
+        ForEachPptChild(document_, *blob, [&](const PptRecordHeader& child) {
+            if (child.is(RecordType::TextMasterStyle9Atom) && child.instance <= kMaxTextTypeInstance)
+                styles.extensionAtoms[child.instance] = child;
+            return true;
+        });
+    }
+    entry.styles = styles;
+}
+
+bool PptPresentation::readSlides(uint16_t requestedSlide) {
+    (void)requestedSlide;
+    bool result = false;
+    auto readList = [&](std::span<SlideEntry> entries) {
+        for (SlideEntry& entry : entries) {
+            PptReadStep();
+            result = readEntry(entry);
+        }
+    };
+    if (!mastersRead_) {
+        readList(masters_);
+        mastersRead_ = true;
+    }
+    readList(slides_);
+    return result;
+}
+
+uint16_t MasterStyleLevelCount(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+    ByteReader in = PptRecordBody(stream, atom);
+    const uint16_t stated = in.u16();
+    return stated < kMasterLevelSlots ? stated : kMasterLevelSlots;
+}
+
+uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink) {
+    for (const SlideEntry& master : deck.masters()) {
+        YieldPoint();
+        if (master.read) sink.convertMaster(deck, master);
+    }
+    return deck.slideCount() == 0 ? 1 : deck.slideCount();
+}
+
+}  // namespace kx

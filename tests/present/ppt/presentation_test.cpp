@@ -1,0 +1,237 @@
+#include "present/ppt/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include "deck_fixture.h"
+#include "present/ppt/slide_drawing.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+using namespace kx::test;
+
+std::u16string Face(const FontEntry& font) {
+    return {font.face.begin(), font.face.end()};
+}
+
+TEST(PptPresentation, ReadsTheMastersAndOnlyTheRequestedSlide) {
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 3})), 2);
+    ASSERT_TRUE(opened.readOk);
+    const PptPresentation& deck = *opened.deck;
+
+    ASSERT_EQ(deck.masters().size(), 1u);
+    EXPECT_EQ(deck.masters()[0].persist.slideId, kMasterSlideId);
+    EXPECT_TRUE(deck.masters()[0].read);
+    EXPECT_TRUE(deck.masters()[0].styles.has_value());
+
+    // The notes pages' list comes after the slides' and is never taken for them.
+    EXPECT_EQ(deck.slideCount(), 3u);
+    ASSERT_NE(deck.requestedSlide(), nullptr);
+    const SlideEntry& slide = *deck.requestedSlide();
+    EXPECT_EQ(slide.persist.slideId, 257u);
+    EXPECT_EQ(slide.slide.masterId, kMasterSlideId);
+    EXPECT_EQ(slide.drawingId, 3u);
+    EXPECT_TRUE(slide.followsEverything());
+    EXPECT_EQ(MasterStylesFor(deck, slide), &*deck.masters()[0].styles);
+
+    ASSERT_EQ(deck.fonts().size(), 3u);
+    EXPECT_EQ(Face(deck.fonts()[1]), u"Times New Roman");
+    EXPECT_EQ(deck.documentAtom().slideWidth, 5760);
+    EXPECT_TRUE(deck.drawingContainer(1).has_value());
+}
+
+TEST(PptPresentation, PreparesAPageForEveryMaster) {
+    struct Sink : MasterPageSink {
+        void convertMaster(PptPresentation&, const SlideEntry& master) override {
+            ids.push_back(master.persist.slideId);
+        }
+        std::vector<uint32_t> ids;
+    } sink;
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 0})));
+    ASSERT_TRUE(opened.readOk);
+    EXPECT_EQ(PptPreparePages(*opened.deck, sink), 1u);
+    EXPECT_EQ(sink.ids, std::vector<uint32_t>{kMasterSlideId});
+}
+
+TEST(PptPresentation, RequestedSlideIsClampedToTheDeck) {
+    const struct {
+        uint16_t asked, taken;
+        uint32_t slideId;
+    } cases[] = {{0, 1, 256}, {1, 1, 256}, {3, 3, 258}, {9, 3, 258}};
+    const CompoundFile file = BuildDeckFile(BuildPlainDeck({.slides = 3}));
+    for (const auto& [asked, taken, slideId] : cases) {
+        auto opened = OpenDeck(file, asked);
+        ASSERT_TRUE(opened.readOk) << asked;
+        EXPECT_EQ(opened.slide, taken) << asked;
+        EXPECT_EQ(opened.deck->requestedSlide()->persist.slideId, slideId) << asked;
+    }
+}
+
+TEST(PptPresentation, LaterRequestsRebuildOnlyTheSlideList) {
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 3})), 1);
+    ASSERT_TRUE(opened.readOk);
+    const SlideEntry* master = opened.deck->masters().data();
+    uint16_t slide = 3;
+    ASSERT_TRUE(opened.deck->readSlideLists(slide));
+    ASSERT_TRUE(opened.deck->readSlides(slide));
+    EXPECT_EQ(opened.deck->masters().data(), master);
+    EXPECT_EQ(opened.deck->requestedSlide()->persist.slideId, 258u);
+    EXPECT_EQ(opened.deck->requestedSlide()->drawingId, 4u);
+}
+
+TEST(PptPresentation, NewerEditWins) {
+    DeckFile file = BuildPlainDeck({.slides = 1});
+    DeckStream stream;
+    stream.bytes = file.document;
+    // The second edit saves slide 1 again with another drawing.
+    stream.placePersist(3, Container(1006, {SlideAtomRecord(kMasterSlideId), DrawingRecord(9, {})}));
+    ByteReader user(file.currentUser);
+    user.skip(16);
+    const uint32_t firstEdit = user.u32();
+    const uint32_t edit = stream.addEdit(1, firstEdit);
+    file.document = stream.bytes;
+    file.currentUser = CurrentUser(edit);
+
+    auto opened = OpenDeck(BuildDeckFile(file));
+    ASSERT_TRUE(opened.readOk);
+    EXPECT_EQ(opened.deck->requestedSlide()->drawingId, 9u);
+    EXPECT_EQ(opened.deck->persistDirectory().entryCount(), 4u + 1u);
+}
+
+// Each hostile or foreign deck ends in its result code.
+TEST(PptPresentation, DamagedDecksEndInAResultCode) {
+    auto withCurrentUser = [](Bytes user) {
+        DeckFile file = BuildPlainDeck({});
+        file.currentUser = std::move(user);
+        return BuildDeckFile(file);
+    };
+    auto withEditLoop = [] {
+        DeckFile file = BuildPlainDeck({.slides = 1});
+        DeckStream stream;
+        stream.bytes = file.document;
+        // An edit whose previous edit is itself.
+        const auto at = static_cast<uint32_t>(stream.bytes.size()) + 8;  // after its empty directory
+        const uint32_t edit = stream.addEdit(1, at);
+        file.document = stream.bytes;
+        file.currentUser = CurrentUser(edit);
+        return BuildDeckFile(file);
+    };
+    auto withLastView = [] {
+        DeckStream stream;
+        stream.placePersist(1, Container(1000, {DocumentAtomRecord()}));
+        const uint32_t edit = stream.addEdit(1, 0, 17);
+        return BuildDeckFile({.document = stream.bytes, .currentUser = CurrentUser(edit)});
+    };
+    auto withoutDocument = [] {
+        DeckStream stream;
+        stream.placePersist(1, Container(1000, {DocumentAtomRecord()}));
+        const uint32_t edit = stream.addEdit(7);
+        return BuildDeckFile({.document = stream.bytes, .currentUser = CurrentUser(edit)});
+    };
+    auto withoutFonts = [] {
+        DeckStream stream;
+        stream.placePersist(1, Container(1000, {DocumentAtomRecord()}));
+        const uint32_t edit = stream.addEdit(1);
+        return BuildDeckFile({.document = stream.bytes, .currentUser = CurrentUser(edit)});
+    };
+    auto withOverlongRun = [] {
+        DeckStream stream;
+        stream.place(Container(1000, {DocumentAtomRecord()}));
+        // A run of 200 offsets in a directory that holds one.
+        const uint32_t directory = stream.place(Atom(6002, Words({1 | (200u << 20), 0})));
+        Bytes edit = Words({0, 0x03000000, 0, directory, 1, 2});
+        PutU16(edit, 1);
+        PutU16(edit, 0);
+        const uint32_t at = stream.place(Atom(4085, edit));
+        return BuildDeckFile({.document = stream.bytes, .currentUser = CurrentUser(at)});
+    };
+    auto withEncryptedSummary = [] {
+        DeckFile file = BuildPlainDeck({});
+        file.extra.push_back({"EncryptedSummary", {1, 2, 3}});
+        return BuildDeckFile(file);
+    };
+    auto withoutPowerPoint = [] { return BuildCompoundFile({{"WordDocument", Bytes(600, 0)}}); };
+
+    const struct {
+        const char* name;
+        CompoundFile file;
+        PptResult result;
+    } cases[] = {
+        {"encrypted current user", withCurrentUser(CurrentUser(0, 0xF3D1C4DF)), PptResult::Encrypted},
+        {"encrypted summary", withEncryptedSummary(), PptResult::Encrypted},
+        {"bad token", withCurrentUser(CurrentUser(40, 0x12345678)), PptResult::Damaged},
+        {"no current user", withCurrentUser({}), PptResult::Damaged},
+        {"edit past the stream", withCurrentUser(CurrentUser(0x7FFFFFF0)), PptResult::Damaged},
+        {"edit chain loop", withEditLoop(), PptResult::Damaged},
+        {"last view above 16", withLastView(), PptResult::Damaged},
+        {"document persist id unknown", withoutDocument(), PptResult::Damaged},
+        {"no fonts", withoutFonts(), PptResult::Damaged},
+        {"persist run past its record", withOverlongRun(), PptResult::Damaged},
+    };
+    for (const auto& c : cases) {
+        auto opened = OpenDeck(c.file);
+        EXPECT_FALSE(opened.readOk) << c.name;
+        EXPECT_EQ(opened.result(), c.result) << c.name;
+    }
+    auto foreign = OpenDeck(withoutPowerPoint());
+    EXPECT_FALSE(foreign.deck->hasDocumentStream());
+}
+
+TEST(PptOpenPresentation, KeepsThePreviousDeckOnFailure) {
+    ScratchFolder folder;
+    auto write = [&](const std::string& name, const CompoundFile& file) {
+        return folder.Write(name, std::string(file.bytes.begin(), file.bytes.end()));
+    };
+    const std::string good = write("good.ppt", BuildDeckFile(BuildPlainDeck({.slides = 2})));
+    DeckFile encrypted = BuildPlainDeck({});
+    encrypted.currentUser = CurrentUser(0, 0xF3D1C4DF);
+    const std::string locked = write("locked.ppt", BuildDeckFile(encrypted));
+    const std::string foreign = write("foreign.ppt", BuildCompoundFile({{"WordDocument", Bytes(600, 0)}}));
+
+    std::unique_ptr<PptPresentation> slot;
+    uint16_t slide = 5;
+    ASSERT_EQ(PptOpenPresentation(slot, good.c_str(), slide), PptResult::Ok);
+    EXPECT_EQ(slide, 2);
+    PptPresentation* first = slot.get();
+    slide = 1;
+    EXPECT_EQ(PptOpenPresentation(slot, locked.c_str(), slide), PptResult::Encrypted);
+    EXPECT_EQ(PptOpenPresentation(slot, foreign.c_str(), slide), PptResult::NotPowerPoint);
+    EXPECT_EQ(slot.get(), first);
+}
+
+// Binary tags are found by name and number; other tags and malformed names are passed over.
+TEST(PptPresentation, ProgrammableTagsByNumber) {
+    auto tag = [](std::u16string_view name, std::vector<Bytes> data) {
+        return Container(5002, {Atom(4026, Units(name)), Container(5003, data)});
+    };
+    const Bytes props9 = Container(4014, {Atom(4015, Words({1}))});
+    const Bytes list =
+        Container(2000, {Container(5000, {tag(u"___PPT9x", {Atom(4014, {})}), tag(u"___PPT12", {}),
+                                          tag(u"___PPT9", {props9, props9}),
+                                          tag(u"___PPT10", {Atom(1037, {}), Atom(4026, Units(u"Deck"))})})});
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.documentExtras = {list}})));
+    ASSERT_TRUE(opened.readOk);
+    EXPECT_EQ(opened.deck->outlineTextProps9().size(), 2u);
+    const auto text = opened.deck->documentText();
+    EXPECT_EQ(std::u16string(text.begin(), text.end()), u"Deck");
+}
+
+TEST(PptPresentation, HyperlinksAndTheirTargets) {
+    auto link = [](uint32_t id, std::u16string_view target) {
+        return Container(
+            4055, {Atom(4051, Words({id})), Atom(4026, Units(u"friendly"), 0), Atom(4026, Units(target), 1)});
+    };
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck(
+        {.documentExtras = {
+             Container(1033, {Atom(1034, Words({2})), link(4, u"https://a.test/"), link(7, u"#slide")})}})));
+    ASSERT_TRUE(opened.readOk);
+    const auto links = opened.deck->hyperlinks();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].id, 4u);
+    EXPECT_EQ(std::u16string(links[0].target.begin(), links[0].target.end()), u"https://a.test/");
+    EXPECT_EQ(links[1].id, 7u);
+}
+
+}  // namespace
+}  // namespace kx

@@ -453,6 +453,78 @@ void SlideShape::SetAdjustValue(uint32_t id, int32_t value) {
     adjustSet[id - kAdjustFirst] = 1;
 }
 
+namespace {
+
+// Perspective shadows without an x offset: their preset and offsets follow the signs of the
+// y-to-x scale a, the y-to-y scale b and the y perspective c.
+void ClassifyPerspective(SlideShadowProps& s) {
+    const int32_t a = int16_t(s.scaleYToX), b = int16_t(s.scaleYToY), c = s.perspectiveY;
+    struct Row {
+        int sa, sb, sc;  // -1 below 0, 0 zero, 1 above 0
+        int32_t preset;
+        bool negateX, keepY, negateY;
+    };
+    static constexpr Row kRows[] = {
+        {1, 1, 0, 3, true, false, true},    {-1, 1, 0, 4, true, false, true},
+        {1, -1, 0, 7, true, false, true},   {-1, -1, 0, 8, true, false, true},
+        {1, 0, -1, 11, true, false, false}, {-1, 0, -1, 12, true, false, false},
+        {1, -1, -1, 15, true, false, true}, {-1, -1, -1, 16, true, false, true},
+        {0, 1, -1, 19, false, true, false}, {0, -1, 0, 20, false, true, false},
+        {1, 1, -1, 21, true, true, false},
+    };
+    auto sign = [](int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    for (const Row& row : kRows) {
+        if (sign(a) != row.sa || sign(b) != row.sb || sign(c) != row.sc) continue;
+        s.preset = row.preset;
+        s.offsetX = row.negateX ? ShadowOffset(-a) : 0;
+        s.offsetY = row.keepY ? ShadowOffset(b) : row.negateY ? ShadowOffset(-b) : 0;
+        return;
+    }
+}
+
+}  // namespace
+
+void ClassifyShadow(SlideShape& shape) {
+    if (!shape.shadow) return;
+    SlideShadowProps& s = *shape.shadow;
+    const int32_t ox = s.offsetX, oy = s.offsetY;
+    switch (s.type) {
+        case 1:
+            s.preset = 13;
+            break;
+        case 0:
+            if (ox < 0 && oy < 0)
+                s.preset = 1;
+            else if (ox > 0 && oy < 0)
+                s.preset = 2;
+            else if (oy > 0 && ox < 0)
+                s.preset = 5;
+            else if (oy > 0 && ox > 0)
+                s.preset = 6;
+            else
+                s.preset = 14;
+            break;
+        case 5:
+            if (ox >= 1 && oy >= 1)
+                s.preset = 17;
+            else if (ox < 0 && oy < 0)
+                s.preset = 18;
+            break;
+        case 2:
+            if (ox != 0) {
+                if (s.originX < 0 && s.originY < 0)
+                    s.preset = 9;
+                else if (s.originX >= 1 && s.originY >= 1)
+                    s.preset = 10;
+            } else {
+                ClassifyPerspective(s);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 int32_t FixedToDegrees(int32_t fixed) {
     int32_t degrees = fixed / 65536;
     if (degrees > 360) degrees %= 360;
@@ -490,7 +562,7 @@ uint32_t MatchFillPattern(SlidePattern& pattern, const Dib* bitmap) {
     if (!bitmap || bitmap->biSize != kDibHeaderSize || bitmap->biBitCount != 1 || bitmap->biWidth != 8 ||
         bitmap->biHeight < 8 || bitmap->biClrUsed > 256)
         return kSlideUnset;
-    const size_t stride = GetDibRowStride(*bitmap, 32);
+    const size_t stride = GetDibRowStride(*bitmap);
     const uint8_t* bits = GetDibBits(*bitmap);
     uint8_t rows[8];
     for (size_t i = 0; i < 8; ++i)

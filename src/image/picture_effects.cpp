@@ -40,6 +40,13 @@ std::optional<uint16_t> PixelKey(uint32_t key) {
     return ResolveRgb565(key);
 }
 
+// A pixel that an effect turns into the key colour would vanish with the picture's transparent
+// parts (washing out turns all mid-grey 160 into the usual key); it moves one step of blue away.
+uint16_t AvoidKey(uint16_t pixel, std::optional<uint16_t> key) {
+    constexpr uint16_t kLowestBlueBit = 0x0001;
+    return key && pixel == *key ? uint16_t(pixel ^ kLowestBlueBit) : pixel;
+}
+
 // Whether a colour-table entry is the keyed one: by index for an index key, by colour otherwise
 // (an RGB565 key widened with its low bits set).
 bool IsKeyedEntry(uint32_t key, size_t index, RgbQuad entry) {
@@ -59,7 +66,7 @@ void MapColors(Dib& dib, uint32_t key, Map&& map) {
             for (int x = 0; x < dib.width(); ++x) {
                 if (keyed && row[x] == *keyed) continue;
                 const Bgr c = map(Rgb565ToBgr(row[x]));
-                row[x] = PackRgb565(c.red, c.green, c.blue);
+                row[x] = AvoidKey(PackRgb565(c.red, c.green, c.blue), keyed);
             }
         }
         return;
@@ -110,7 +117,7 @@ void InvertDib(Dib& dib, uint32_t key) {
     for (int y = 0; y < dib.height(); ++y) {
         uint16_t* row = DibRow16(dib, y);
         for (int x = 0; x < dib.width(); ++x)
-            if (!keyed || row[x] != *keyed) row[x] = uint16_t(~row[x]);
+            if (!keyed || row[x] != *keyed) row[x] = AvoidKey(uint16_t(~row[x]), keyed);
     }
 }
 

@@ -8,11 +8,9 @@
 namespace kx {
 namespace {
 
-// Alpha averages below these make the key colour: plain alpha, and index-and-alpha pairs, which
-// below kOpaqueIndexAlpha are also composited over black.
+// An alpha average below this makes the key colour; above it the colour shows as it is, so that a
+// picture without a mask never darkens towards the black its transparent pixels hide.
 constexpr unsigned kKeyAlpha = 128;
-constexpr unsigned kKeyIndexAlpha = 32;
-constexpr unsigned kOpaqueIndexAlpha = 240;
 // The grey shown for a transparent palette entry.
 constexpr uint8_t kTransparentEntryGrey = 240;
 // Pixels matching a 16-bit key ignore the lowest bits of red and blue and the two lowest of green.
@@ -205,10 +203,9 @@ bool ScanlineSink::RowFromIndexAlpha(uint16_t* out, const SourceBlock& in) {
             red += e.red, green += e.green, blue += e.blue, alpha += p[1];
         });
         alpha = Mean(alpha, n, false);
-        Average c{Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)};
-        if (alpha < kOpaqueIndexAlpha) c = {c.red * alpha / 255, c.green * alpha / 255, c.blue * alpha / 255};
-        const uint16_t pixel = Dithered(c, i);
-        out[i] = alpha < kKeyIndexAlpha ? kTransparentKey565 : pixel;
+        const uint16_t pixel =
+            Dithered({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
+        out[i] = alpha < kKeyAlpha ? kTransparentKey565 : pixel;
     }
     ++rowCounter_;
     return true;

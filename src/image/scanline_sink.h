@@ -67,7 +67,7 @@ class ScanlineSink {
     bool RowFromRgb(uint16_t* out, const SourceBlock& in);
     // Little-endian 16-bit pixels, 565 or 555, red in the low bits when swapped.
     bool RowFrom16(uint16_t* out, const SourceBlock& in, bool is555, bool swapped);
-    // {index, alpha} pairs.
+    // {index, alpha} pairs; a block under half opacity becomes the key colour, as in RowFromBgra.
     bool RowFromIndexAlpha(uint16_t* out, const SourceBlock& in);
     // Palette indices of 1, 2, 4 or 8 bits, most significant first.
     bool RowFromIndex(uint16_t* out, const SourceBlock& in, int bits);

@@ -1,13 +1,20 @@
 // The entry points: detection and dispatch, the error word, retries, and embedded pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/engine_state.h"
+#include "base/fault_injection.h"
 #include "base/heap.h"
 #include "base/ole_file.h"
+#include "base/task.h"
 #include "base/units.h"
+#include "base/zem_try.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "image/codecs/gif_decoder.h"
+#include "image/codecs/picture_writers.h"
 #include "image/decode.h"
+#include "image/image_stream.h"
 #include "picture_fixtures.h"
 #include "support/compound_file_builder.h"
 #include "support/scratch_folder.h"
@@ -76,6 +83,94 @@ class DecodeWithHeap : public ::testing::Test {
     }
     void TearDown() override { DestroyEngineHeap(); }
 };
+
+// Runs a body as the engine's background task until it ends.
+class FunctionTask : public EngineTask {
+  public:
+    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// A 64 x 64 picture in each format, as a reader would hand it over.
+struct CancelCase {
+    const char* name;
+    Bytes bytes;
+    DibPtr (*decode)(const PictureSource&, const DecodeArgs&);
+};
+
+Bytes Encoded(bool png) {
+    DibPtr page = CreateDib(64, 64, 16);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            DibRow16(*page, y)[x] = uint16_t(x * 1024 + y);
+    MemoryWriter writer;
+    ByteSink sink(writer);
+    if (png ? EncodeDibAsPng(sink, *page) == 0 : !EncodeDibAsJpeg(sink, *page, kPageJpegQuality)) return {};
+    return {writer.bytes().begin(), writer.bytes().end()};
+}
+
+// An uncompressed 8-bit grey TIFF: header, one directory of six entries, then the pixels.
+Bytes GreyTiff(uint16_t side) {
+    Bytes t{'I', 'I', 42, 0};
+    test::Put32(t, 8);
+    const uint16_t tags[][2] = {{256, side}, {257, side}, {258, 8}, {259, 1}, {262, 1}};
+    test::Put16(t, 6);
+    for (const auto& [tag, value] : tags) {
+        test::Put16(t, tag), test::Put16(t, 3), test::Put32(t, 1), test::Put32(t, value);
+    }
+    test::Put16(t, 273), test::Put16(t, 4), test::Put32(t, 1), test::Put32(t, uint32_t(t.size() + 8));
+    test::Put32(t, 0);
+    t.resize(t.size() + size_t(side) * side, 0x80);
+    return t;
+}
+
+// A cancel that arrives while a decoder yields unwinds it with all of its memory given back.
+TEST_F(DecodeWithHeap, ACancelUnwindsEveryDecoderAndFreesItsMemory) {
+    Bytes rows;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            rows.push_back(uint8_t((x + y) & 3));
+    test::GifSpec gif{.width = 64, .height = 64, .globalTable = kFourColours};
+    gif.images.push_back({.width = 64, .height = 64, .indices = rows});
+    const CancelCase cases[] = {
+        {"bmp", test::BuildBmp({.width = 64, .height = 64, .table = kFourColours, .pixels = rows}),
+         DecodeBmp},
+        {"gif", test::BuildGif(gif), DecodeGif},
+        {"png", Encoded(true), DecodePng},
+        {"jpeg", Encoded(false), DecodeJpeg},
+        {"tiff", GreyTiff(64), DecodeTiff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const auto source = PictureSource::FromMemory(c.bytes.data(), c.bytes.size());
+        ASSERT_NE(c.decode(source, {}), nullptr);
+        GetTaskScheduler().start();
+        const size_t heapBefore = GetHeapUsed();
+        int code = 0;
+        bool decoded = false;
+        auto body = [&] {
+            code = zem_try(
+                [&] {
+                    CancelAtYield(3, static_cast<int>(CancelReason::Superseded));
+                    decoded = c.decode(source, {}) != nullptr;
+                },
+                [](int) {});
+        };
+        ASSERT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
+                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
+        for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
+            GetTaskScheduler().runBackgroundTasks(20);
+        GetTaskScheduler().stop();
+        ClearFaults();
+        EXPECT_EQ(code, static_cast<int>(CancelReason::Superseded));
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(GetHeapUsed(), heapBefore);
+    }
+}
 
 // A picture too large for the heap is decoded again, smaller, until it fits.
 TEST_F(DecodeWithHeap, LackOfMemoryRetriesSmaller) {

@@ -1,5 +1,5 @@
-// The BMP and GIF pictures of the shared corpus, decoded at full size, against Pillow's reading of
-// them in RGB565. Skipped without the corpus or without Pillow.
+// The BMP, GIF, PNG and TIFF pictures of the shared corpus, decoded at full size, against Pillow's
+// reading of them in RGB565. Skipped without the corpus or without Pillow.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,6 +51,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 struct Raster {
     int width = 0, height = 0;
     std::vector<uint16_t> pixels;
+    std::vector<uint8_t> alpha;  // Pillow's, per pixel
 };
 
 const char* Python() {
@@ -72,8 +73,11 @@ std::optional<Raster> PillowRaster(const fs::path& picture) {
     Raster raster;
     std::memcpy(&raster.width, out.data(), 4);
     std::memcpy(&raster.height, out.data() + 4, 4);
-    raster.pixels.resize((out.size() - 8) / 2);
-    std::memcpy(raster.pixels.data(), out.data() + 8, raster.pixels.size() * 2);
+    const size_t count = size_t(raster.width) * size_t(raster.height);
+    if (out.size() != 8 + 3 * count) return std::nullopt;
+    raster.pixels.resize(count);
+    std::memcpy(raster.pixels.data(), out.data() + 8, count * 2);
+    raster.alpha.assign(out.begin() + 8 + ptrdiff_t(count) * 2, out.end());
     return raster;
 }
 
@@ -83,7 +87,7 @@ bool PillowAvailable() {
 }
 
 Raster ToRaster(const Dib& dib) {
-    Raster raster{dib.width(), dib.height(), {}};
+    Raster raster{dib.width(), dib.height(), {}, {}};
     Rgb565Palette palette;
     if (dib.isPaletted()) BuildRgb565Palette(dib, palette);
     for (int y = 0; y < dib.height(); ++y)
@@ -105,9 +109,10 @@ bool Near(uint16_t a, uint16_t b, Tolerance t) {
            std::abs(field(a, 0, 31) - field(b, 0, 31)) <= t.blue;
 }
 
-// True-colour BMP rows are dithered to 5 and 6 bits. Five-bit green is widened with its lowest bit
-// set, where Pillow repeats the top bit. Everything else converts exactly.
-Tolerance ToleranceFor(const std::vector<uint8_t>& bytes, ImageType type) {
+// True-colour BMP and TIFF rows are dithered to 5 and 6 bits. Five-bit green is widened with its
+// lowest bit set, where Pillow repeats the top bit. Everything else converts exactly.
+Tolerance ToleranceFor(const std::vector<uint8_t>& bytes, ImageType type, const Dib& dib) {
+    if (type == ImageType::Tiff) return dib.isRgb565() ? Tolerance{2, 2, 2} : Tolerance{};
     if (type != ImageType::Bmp || bytes.size() < 34) return {};
     const int bits = bytes[28] | bytes[29] << 8;
     const uint32_t compression = bytes[30] | bytes[31] << 8;
@@ -131,6 +136,21 @@ bool PillowMisreads(const fs::path& path) {
     return false;
 }
 
+DibPtr Decode(ImageType type, const PictureSource& source) {
+    // PNG alpha goes to a mask so that the colours stay as the file holds them.
+    DibPtr alpha;
+    switch (type) {
+        case ImageType::Bmp:
+            return DecodeBmp(source, {});
+        case ImageType::Gif:
+            return DecodeGif(source, {});
+        case ImageType::Png:
+            return DecodePng(source, {.alphaMask = &alpha});
+        default:
+            return DecodeTiff(source, {});
+    }
+}
+
 void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
     const auto pictures = CorpusPictures(folder);
     if (pictures.empty()) GTEST_SKIP() << "no corpus";
@@ -141,7 +161,7 @@ void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
         const auto bytes = ReadAll(picture.path);
         GetEngineState().lastError = kNoError;
         const auto source = PictureSource::FromMemory(bytes.data(), bytes.size());
-        const DibPtr dib = type == ImageType::Bmp ? DecodeBmp(source, {}) : DecodeGif(source, {});
+        const DibPtr dib = Decode(type, source);
         if (!picture.unsupported.empty()) {
             EXPECT_EQ(dib, nullptr) << picture.unsupported;
             EXPECT_NE(GetEngineState().lastError, kNoError);
@@ -154,10 +174,15 @@ void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
         const Raster got = ToRaster(*dib);
         ASSERT_EQ(got.width, expected->width);
         ASSERT_EQ(got.height, expected->height);
-        const Tolerance tolerance = ToleranceFor(bytes, type);
+        const Tolerance tolerance = ToleranceFor(bytes, type, *dib);
+        // Where a PNG is not opaque the engine keys or keeps a mask, while Pillow shows the hidden
+        // colour: only the opaque pixels are compared.
+        const bool opaqueOnly = type == ImageType::Png;
         size_t wrong = 0, first = 0;
-        for (size_t i = 0; i < got.pixels.size(); ++i)
+        for (size_t i = 0; i < got.pixels.size(); ++i) {
+            if (opaqueOnly && expected->alpha[i] != 255) continue;
             if (!Near(got.pixels[i], expected->pixels[i], tolerance) && wrong++ == 0) first = i;
+        }
         EXPECT_EQ(wrong, 0u) << "first at (" << first % size_t(got.width) << ", " << first / size_t(got.width)
                              << "): " << std::hex << got.pixels[first] << " for " << expected->pixels[first];
         ++compared;
@@ -171,6 +196,14 @@ TEST(PictureCorpus, BmpAgreesWithPillow) {
 
 TEST(PictureCorpus, GifAgreesWithPillow) {
     ExpectAgreesWithPillow("gif", ImageType::Gif);
+}
+
+TEST(PictureCorpus, PngAgreesWithPillow) {
+    ExpectAgreesWithPillow("png", ImageType::Png);
+}
+
+TEST(PictureCorpus, TiffAgreesWithPillow) {
+    ExpectAgreesWithPillow("tiff", ImageType::Tiff);
 }
 
 // Damaged pictures decode to something or are refused with a reason; under the sanitizers this

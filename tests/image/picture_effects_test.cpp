@@ -75,6 +75,29 @@ TEST(ColourModes, InvertAndWashOutKeepTheKey) {
     EXPECT_EQ(test::At(*washed, 1, 0), kTransparentKey565);
 }
 
+TEST(ColourModes, NoPixelBecomesTheKey) {
+    // Each of these pixels would come out as the key colour: grey 160 washed out, a near-white of
+    // luminance 246 through grayscale, the complement of the key inverted, grey 184 brightened by 63.
+    const struct {
+        const char* effect;
+        uint16_t pixel;
+        void (*apply)(Dib&, uint32_t);
+    } cases[] = {
+        {"wash out", PackRgb565(160, 160, 160), WashOutDib},
+        {"grayscale", PackRgb565(248, 244, 240), DibToGrayscale},
+        {"invert", uint16_t(~kTransparentKey565), InvertDib},
+        {"brightness", PackRgb565(184, 184, 184),
+         [](Dib& dib, uint32_t key) { AdjustBrightnessContrast(dib, 0, 33, key); }},
+    };
+    for (const auto& c : cases) {
+        auto dib = test::Make565(2, 1, [&](int x, int) { return x ? kTransparentKey565 : c.pixel; });
+        c.apply(*dib, kTransparentKeyColor);
+        EXPECT_NE(test::At(*dib, 0, 0), kTransparentKey565) << c.effect;
+        EXPECT_EQ(test::At(*dib, 0, 0) & ~1, kTransparentKey565 & ~1) << c.effect;
+        EXPECT_EQ(test::At(*dib, 1, 0), kTransparentKey565) << c.effect;
+    }
+}
+
 TEST(ApplyPictureEffects, OneColourModeThenMirrors) {
     auto dib = test::Make565(2, 1, [](int x, int) { return x ? 0x001F : 0xF800; });
     auto mask = test::MakePaletted(8, 2, 1, {}, [](int x, int) { return x ? 200 : 10; });

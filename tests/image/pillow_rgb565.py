@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes a picture as Pillow decodes it, in RGB565, for the decoder comparison tests.
 
-Output on stdout: u32 width, u32 height, then width x height little-endian RGB565 pixels, top row
-first. A GIF is cut to the box of its first image, which is what a still decode returns.
+Output on stdout: u32 width, u32 height, width x height little-endian RGB565 pixels, top row
+first, then one alpha byte per pixel. A GIF is cut to the box of its first image, which is what a
+still decode returns.
 Exit status 2 when Pillow cannot read the picture.
 """
 import struct
@@ -38,6 +39,13 @@ def main(path):
     except Exception as error:  # Pillow refuses the picture
         print(error, file=sys.stderr)
         return 2
+    alpha = image.convert("RGBA").getchannel("A")
+    if image.mode.startswith("I"):
+        # Pillow clips 16-bit grey samples to 255 on conversion; their level is the high byte.
+        import numpy
+
+        levels = numpy.asarray(image, dtype=numpy.uint32) >> 8
+        image = Image.fromarray(levels.astype(numpy.uint8), "L")
     rgb = image.convert("RGB")
     if image.format == "GIF":
         with open(path, "rb") as f:
@@ -48,9 +56,11 @@ def main(path):
             canvas = Image.new("RGB", (left + width, top + height))
             canvas.paste(rgb, (0, 0))
             rgb = canvas.crop((left, top, left + width, top + height))
+            alpha = Image.new("L", rgb.size, 255)
     out = bytearray(struct.pack("<II", rgb.width, rgb.height))
     for r, g, b in rgb.getdata():
         out += struct.pack("<H", ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3))
+    out += alpha.tobytes()
     sys.stdout.buffer.write(out)
     return 0
 

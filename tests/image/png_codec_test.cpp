@@ -120,6 +120,30 @@ TEST(PngDecoder, AlphaGoesToTheMaskOrKeysThePixels) {
     EXPECT_EQ(DibRow16(*keyed.dib, 0)[8], PackRgb565(104, 154, 204));  // alpha 128
 }
 
+TEST(PngDecoder, GreyAlphaKeysTheClearPixelsAndKeepsTheRestUndarkened) {
+    // Grey 200 at alpha 0, 100, 128 and 255, then black at full opacity.
+    PngSpec spec{.width = 5, .height = 1, .depth = 8, .colorType = PNG_COLOR_TYPE_GRAY_ALPHA};
+    spec.rows = {{200, 0, 200, 100, 200, 128, 200, 255, 0, 255}};
+    Decoded full = Decode(WritePng(spec));
+    ASSERT_TRUE(full.dib && full.dib->bitCount() == 8);
+    const uint8_t* indices = DibRow(*full.dib, 0);
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 5), (std::vector<uint8_t>{0, 0, 200, 200, 1}));
+    EXPECT_EQ(full.key, kPaletteIndexKeyFlag);
+
+    // Reduced into RGB565, a mostly clear block is the key and a mostly opaque one keeps its grey.
+    PngSpec big{.width = 64, .height = 64, .depth = 8, .colorType = PNG_COLOR_TYPE_GRAY_ALPHA};
+    for (int y = 0; y < 64; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < 64; ++x)
+            row.insert(row.end(), {200, uint8_t(x < 32 ? 100 : 200)});
+        big.rows.push_back(row);
+    }
+    Decoded reduced = Decode(WritePng(big), false, 8, 8);
+    ASSERT_TRUE(reduced.dib && reduced.dib->isRgb565());
+    EXPECT_EQ(DibRow16(*reduced.dib, 0)[0], kTransparentKey565);
+    EXPECT_EQ(DibRow16(*reduced.dib, 0)[reduced.dib->width() - 1], PackRgb565(200, 200, 200));
+}
+
 TEST(PngDecoder, TransparencyChunksAreHonoured) {
     // An RGB key colour.
     PngSpec rgb = Colourful(8, PNG_COLOR_TYPE_RGB);

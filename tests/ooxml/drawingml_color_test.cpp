@@ -236,5 +236,34 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     EXPECT_EQ(pictureFill.contrast, -10);
 }
 
+TEST_F(DrawingColorTest, GradientChoosesItsBrushByDirectionAndFocus) {
+    const struct {
+        const char* content;
+        ShadeStyle style;
+    } cases[] = {
+        {R"(<a:lin ang="5400000"/>)", {1, 4}},
+        {"", {2, 3}},
+        {R"(<a:lin ang="2700000"/>)", {3, 3}},
+        {R"(<a:lin ang="8100000"/>)", {4, 3}},
+        {R"(<a:lin ang="20400000"/>)", {2, 3}},
+        {R"(<a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path>)", {6, 1}},
+        {R"(<a:path path="rect"><a:fillToRect r="100000" b="100000"/></a:path>)", {3, 1}},
+        {R"(<a:path path="rect"><a:fillToRect l="100000" b="100000"/></a:path>)", {4, 2}},
+        {R"(<a:path path="circle"/>)", {1, 1}},
+        {R"(<a:path path="shape"/>)", {6, 1}},
+    };
+    for (const auto& [content, style] : cases) {
+        GradientFill gradient(nullptr);
+        const std::string xml =
+            std::string(
+                R"(<a:gradFill xmlns:a="a"><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs></a:gsLst>)") +
+            content + "</a:gradFill>";
+        ContentOf root(gradient);
+        ASSERT_TRUE(SaxParseBytes(Bytes(xml), "p.xml", {.handler = &root}));
+        EXPECT_EQ(gradient.toShadeStyle(), style) << content;
+        EXPECT_EQ(gradient.stops.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace kx

@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "graphics/bitmap/blit.h"
+#include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/host_scaler.h"
 
 namespace kx {
@@ -39,6 +40,17 @@ SourceSpan MapSpan(int64_t from, int64_t length, float factor, int sourceLength)
     return {first, end};
 }
 
+// The mask under the source part `from`, scaled to width x height. The grey resampler refuses a mask
+// that already has that size whatever part is asked of it, so such a mask has its part cut out first.
+DibPtr ScaledMaskPart(const Dib& mask, const PixelBox& from, int width, int height) {
+    const int lower = mask.height() - (from.y + from.height), upper = mask.height() - from.y;
+    if (mask.width() != width || mask.height() != height)
+        return ResampleGreyDib(mask, width, height, from.x, lower, from.x + from.width, upper);
+    DibPtr part = CropDibRect(mask, from.x, from.y, from.x + from.width, from.y + from.height);
+    if (!part || (part->width() == width && part->height() == height)) return part;
+    return ResampleGreyDib(*part, width, height, 0, 0, part->width(), part->height());
+}
+
 }  // namespace
 
 void StretchBlitDibClipped(PixelBox clip, Dib& dst, PixelBox box, const Dib& src, const Dib* mask) {
@@ -70,11 +82,8 @@ void StretchBlitDibClipped(PixelBox clip, Dib& dst, PixelBox box, const Dib& src
     if (!scaled) return;
     if (!mask) return DrawPart(dst, *visible, *scaled, 0, 0, nullptr);
     if (mask->width() < src.width() || mask->height() < src.height()) return;
-    DibPtr scaledMask = ResampleGreyDib(*mask, visible->width, visible->height, columns.first,
-                                        mask->height() - rows.end, columns.end, mask->height() - rows.first);
-    const Dib* maskUsed = scaledMask.get();
-    if (!maskUsed && mask->width() == visible->width && mask->height() == visible->height) maskUsed = mask;
-    if (maskUsed) DrawPart(dst, *visible, *scaled, 0, 0, maskUsed);
+    DibPtr scaledMask = ScaledMaskPart(*mask, from, visible->width, visible->height);
+    if (scaledMask) DrawPart(dst, *visible, *scaled, 0, 0, scaledMask.get());
 }
 
 }  // namespace kx

@@ -12,4 +12,10 @@ namespace kx {
 
 void StretchBlitDibClipped(PixelBox clip, Dib& dst, PixelBox box, const Dib& src, const Dib* mask = nullptr);
 
+// A new 16-bit Dib of the size from the one an owner holds, which stays as it is; null when the owner
+// is empty or ScaleDib fails.
+inline DibPtr ScaleDibHandle(const DibPtr& owner, int width, int height) {
+    return owner ? ScaleDib(*owner, width, height) : nullptr;
+}
+
 }  // namespace kx

@@ -21,7 +21,8 @@ enum class PngColour { Grey, Palette, GreyAlpha, Rgb, Rgba };
 
 constexpr uint8_t kGreyAlphaTransparentGrey = 240;
 constexpr uint8_t kKeyedEntryGrey = 252;
-constexpr uint8_t kOpaque = 255;
+// Pixels under this alpha are transparent when the picture has no mask to carry its alpha.
+constexpr unsigned kHalfOpaque = 128;
 
 struct PngLayout {
     uint32_t width = 0, height = 0;
@@ -124,11 +125,13 @@ void GreyRamp(int depth, std::array<uint8_t, 256 * 3>& rgb, int& count) {
     }
 }
 
-// Opaque grey over black, keeping index 0 for fully transparent pixels.
-void PremultiplyGreyAlphaRow(uint8_t* out, const uint8_t* pairs, uint32_t count) {
+// Grey and alpha pairs as indices: a pixel under half opacity becomes index 0, the transparent
+// entry, and every other keeps its own grey (raised to 1 so that index 0 stays transparent), as
+// colour pictures without a mask are keyed. Blending over black would darken the picture on paper.
+void KeyGreyAlphaRow(uint8_t* out, const uint8_t* pairs, uint32_t count) {
     for (uint32_t x = 0; x < count; ++x) {
         const unsigned grey = std::max<unsigned>(pairs[2 * x], 1), alpha = pairs[2 * x + 1];
-        out[x] = alpha == 0 ? 0 : alpha == kOpaque ? uint8_t(grey) : uint8_t(grey * alpha / kOpaque);
+        out[x] = alpha < kHalfOpaque ? 0 : uint8_t(grey);
     }
 }
 
@@ -290,7 +293,7 @@ void PngDecoder::EmitRow(int outRow, const uint8_t* source) {
     }
     uint8_t* out = DibRow(*dib_, outRow);
     if (layout_.colour == PngColour::GreyAlpha)
-        PremultiplyGreyAlphaRow(out, source, layout_.width);
+        KeyGreyAlphaRow(out, source, layout_.width);
     else if (layout_.depth == 2)
         ExpandRow2To4(out, source, int(layout_.width));
     else

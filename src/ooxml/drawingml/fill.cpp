@@ -113,12 +113,13 @@ uint8_t SolidFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* map
 }
 
 namespace {
-enum class GradientElement { StopList, Stop, Linear, Path, TileRect };
+enum class GradientElement { StopList, Stop, Linear, Path, FillToRect, TileRect };
 constexpr SaxNameTable kGradientElements{{
     SaxName<GradientElement>{"gsLst", GradientElement::StopList},
     {"gs", GradientElement::Stop},
     {"lin", GradientElement::Linear},
     {"path", GradientElement::Path},
+    {"fillToRect", GradientElement::FillToRect},
     {"tileRect", GradientElement::TileRect},
 }};
 constexpr SaxNameTable kGradientPaths{{
@@ -127,7 +128,51 @@ constexpr SaxNameTable kGradientPaths{{
     {"shape", GradientPath::Shape},
 }};
 constexpr uint32_t kInStop = 1;
+
+// A side of a fillToRect, 1000ths of a percent as written.
+int32_t Percent(const SaxElementRecord& record, std::string_view name) {
+    const char* value = record.attribute(name);
+    return value ? StrToInt(value) / 1000 : 0;
+}
+
+bool Within(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+ShadeStyle LinearShadeStyle(int32_t degrees) {
+    if (Within(degrees, 25, 69) || Within(degrees, 205, 249)) return {3, 3};
+    if (Within(degrees, 70, 114) || Within(degrees, 250, 294)) return {1, 4};
+    if (Within(degrees, 115, 159) || Within(degrees, 295, 339)) return {4, 3};
+    return {2, 3};
+}
+
+// The focus rectangles the brush knows: the centre and the four corners.
+struct FocusStyle {
+    PercentRect focus;
+    ShadeStyle style;
+};
+constexpr FocusStyle kFocusStyles[] = {
+    {{50, 50, 50, 50}, {6, 1}}, {{0, 0, 100, 100}, {3, 1}}, {{0, 100, 100, 0}, {4, 1}},
+    {{100, 100, 0, 0}, {3, 2}}, {{100, 0, 0, 100}, {4, 2}},
+};
+
 }  // namespace
+
+ShadeStyle GradientFill::toShadeStyle() const {
+    switch (path) {
+        case GradientPath::Linear:
+            return LinearShadeStyle(angle.value_or(-1));
+        case GradientPath::Circle:
+        case GradientPath::Rect:
+            if (fillToRect)
+                for (const FocusStyle& entry : kFocusStyles)
+                    if (entry.focus == *fillToRect) return entry.style;
+            return {1, 1};
+        case GradientPath::Shape:
+            return {6, 1};
+    }
+    return {1, 1};
+}
 
 int GradientFill::start(SaxElementRecord& record) {
     if (record.state == kInStop) {
@@ -156,6 +201,12 @@ int GradientFill::start(SaxElementRecord& record) {
             break;
         case GradientElement::Path:
             path = kGradientPaths.lookup(Text(record.attribute("path"))).value_or(GradientPath::Linear);
+            break;  // its fillToRect comes as a child
+        case GradientElement::FillToRect:
+            fillToRect = PercentRect{.left = Percent(record, "l"),
+                                     .top = Percent(record, "t"),
+                                     .right = Percent(record, "r"),
+                                     .bottom = Percent(record, "b")};
             record.skipContent();
             break;
         case GradientElement::TileRect:

@@ -65,6 +65,18 @@ struct GradientStop {
 
 enum class GradientPath : uint8_t { Linear, Circle, Rect, Shape };
 
+// The engine's gradient brush: its style and the variant of the style.
+struct ShadeStyle {
+    int32_t style = 1, variant = 1;
+    friend constexpr bool operator==(const ShadeStyle&, const ShadeStyle&) = default;
+};
+
+// How far each side of a path gradient's focus lies into the shape's box, in percent.
+struct PercentRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend constexpr bool operator==(const PercentRect&, const PercentRect&) = default;
+};
+
 class GradientFill : public Fill {
   public:
     explicit GradientFill(DrawingContext context) : Fill(context, FillKind::Gradient) {}
@@ -72,9 +84,14 @@ class GradientFill : public Fill {
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
 
+    // The brush that draws the gradient: chosen by the direction of a linear gradient, by the
+    // focus of a circle or rectangle.
+    ShadeStyle toShadeStyle() const;
+
     Vector<GradientStop> stops;  // in document order
     GradientPath path = GradientPath::Linear;
-    int32_t angle = 0;  // whole degrees of a linear gradient, 0..359
+    std::optional<int32_t> angle;  // whole degrees of a linear gradient, 0..359
+    std::optional<PercentRect> fillToRect;
     std::optional<bool> scaled, rotateWithShape;
 
   private:

@@ -10,7 +10,6 @@
 namespace kx {
 namespace {
 
-constexpr uint32_t kInNonVisual = 30;
 constexpr uint32_t kInConnectorNonVisual = 29;
 
 constexpr SaxNameTable kPlaceholderTypes{{
@@ -113,7 +112,7 @@ bool ShapeNode::startCommon(SaxElementRecord& record) {
         return true;
     }
     if (IsNonVisualHolder(name)) {
-        record.state = kInNonVisual;
+        record.state = kNonVisualState;
         return true;
     }
     return false;
@@ -171,7 +170,7 @@ void ShapeNode::resolveCoordinates(const GroupNode* parent) {
 }
 
 int SpNode::start(SaxElementRecord& record) {
-    if (record.state == kInNonVisual) return startNonVisual(record);
+    if (record.state == kNonVisualState) return startNonVisual(record);
     if (startCommon(record)) return 1;
     const std::string_view name = record.localName();
     if (name == "txBody") {
@@ -185,7 +184,7 @@ int SpNode::start(SaxElementRecord& record) {
 }
 
 int PicNode::start(SaxElementRecord& record) {
-    if (record.state == kInNonVisual) return startNonVisual(record);
+    if (record.state == kNonVisualState) return startNonVisual(record);
     if (startCommon(record)) return 1;
     if (record.localName() == "blipFill") {
         blipFill_ = CreateFill(context_, record);
@@ -197,44 +196,20 @@ int PicNode::start(SaxElementRecord& record) {
 
 int CxnSpNode::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
-    if (record.state == kInNonVisual && (name == "stCxn" || name == "endCxn")) {
+    if (record.state == kNonVisualState && (name == "stCxn" || name == "endCxn")) {
         ConnectionEnd& end = name == "stCxn" ? startConnection : endConnection;
         if (const char* id = record.attribute("id")) end.shapeId = StrToInt(id);
         if (const char* idx = record.attribute("idx")) end.site = StrToInt(idx);
         record.skipContent();
         return 1;
     }
-    if (record.state == kInNonVisual && name == "cNvCxnSpPr") return 1;
-    if (record.state == kInNonVisual) return startNonVisual(record);
+    if (record.state == kNonVisualState && name == "cNvCxnSpPr") return 1;
+    if (record.state == kNonVisualState) return startNonVisual(record);
     if (name == "nvCxnSpPr") {
-        record.state = kInNonVisual;
+        record.state = kNonVisualState;
         return 1;
     }
     if (!startCommon(record)) record.skipContent();
-    return 1;
-}
-
-GraphicFrameNode::GraphicFrameNode(DrawingContext context) : ShapeNode(context, ShapeNodeKind::GraphicFrame) {
-    properties_ = std::make_unique<ShapeProperties>(context);
-}
-
-int GraphicFrameNode::start(SaxElementRecord& record) {
-    if (record.state == kInNonVisual) return startNonVisual(record);
-    const std::string_view name = record.localName();
-    if (IsNonVisualHolder(name)) {
-        record.state = kInNonVisual;
-    } else if (name == "xfrm") {
-        // The frame's xfrm reads as a shape's: its attributes, then off and ext.
-        properties_->start(record);
-        record.handler = properties_.get();
-    } else if (name == "graphic") {
-        return 1;
-    } else if (name == "graphicData") {
-        graphicUri = Text(record.attribute("uri"));
-        record.skipContent();
-    } else {
-        record.skipContent();
-    }
     return 1;
 }
 
@@ -268,7 +243,7 @@ std::unique_ptr<ShapeNode> CreateShapeNode(DrawingContext context, SaxElementRec
 }
 
 int GroupNode::start(SaxElementRecord& record) {
-    if (record.state == kInNonVisual) return startNonVisual(record);
+    if (record.state == kNonVisualState) return startNonVisual(record);
     if (std::unique_ptr<ShapeNode> child = CreateShapeNode(context_, record)) {
         children_.push_back(std::move(child));
         return 1;

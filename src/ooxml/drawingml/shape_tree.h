@@ -102,6 +102,9 @@ class ShapeNode : public SaxHandler {
     uint8_t origin = 0;  // which level of the document the reader took the node from
 
   protected:
+    // The state of the children of a node's non-visual holder, which come back to the node.
+    static constexpr uint32_t kNonVisualState = 30;
+
     // The elements every node kind shares: spPr, style and the non-visual properties.
     bool startCommon(SaxElementRecord& record);
     int startNonVisual(SaxElementRecord& record);
@@ -147,12 +150,27 @@ class CxnSpNode : public ShapeNode {
     ConnectionEnd startConnection, endConnection;
 };
 
-// A graphic frame keeps its own transform; what its graphic holds is read elsewhere.
+class GraphicFrameData;
+
+// A graphic frame: its own transform (kept in properties(), as a shape's is) and the content of its
+// graphicData, a table, chart, embedded object or diagram, recognised by element and read into the
+// payload (graphic_frame.h). A frame whose content is none of these, or a diagram that cannot be
+// read, has no payload.
 class GraphicFrameNode : public ShapeNode {
   public:
     explicit GraphicFrameNode(DrawingContext context);
+    ~GraphicFrameNode() override;
     int start(SaxElementRecord& record) override;
-    OpcString graphicUri;  // the uri of graphicData: a table, chart, diagram or object
+
+    GraphicFrameData* payload() const { return payload_.get(); }
+    void setPayload(std::unique_ptr<GraphicFrameData> payload);
+
+    OpcString graphicUri;    // the uri of graphicData; it takes no part in recognising the content
+    bool xfrmFixed = false;  // set by a reader before parsing: the xfrm's off and ext are not read
+
+  private:
+    int startGraphic(SaxElementRecord& record);
+    std::unique_ptr<GraphicFrameData> payload_;
 };
 
 class GroupNode : public ShapeNode {

@@ -428,6 +428,12 @@ OpcString ResolveTypeface(OpcString TypefaceSet::*face, const char* lastResort, 
 }
 }  // namespace
 
+int64_t ResolveSpacing(int32_t base, const std::optional<TextSpacing>& spacing) {
+    if (!spacing) return base;
+    if (spacing->unit == TextSpacing::Unit::Percent) return int64_t(base) * spacing->value / 100;
+    return int64_t(spacing->value) * 20;
+}
+
 OpcString ResolveLatinTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
     return ResolveTypeface(&TypefaceSet::latin, "Arial", theme, levels);
 }

@@ -177,6 +177,10 @@ class TextBody : public SaxHandler {
     DrawingContext context_;
 };
 
+// A spacing against the line height `base` (twips): percent of the base, points as twips; the base
+// itself when the spacing is not given.
+int64_t ResolveSpacing(int32_t base, const std::optional<TextSpacing>& spacing);
+
 // The auto-number scheme of a buAutoNum type name: 1..40 in the format's order, 41 otherwise.
 int32_t AutoNumberScheme(std::string_view name);
 

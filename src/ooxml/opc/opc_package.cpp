@@ -4,6 +4,7 @@
 
 #include "base/yield.h"
 #include "base/zem_try.h"
+#include "ooxml/opc/opc_picture_part.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "ooxml/sax/sax_part_parse.h"
 
@@ -19,7 +20,16 @@ constexpr std::string_view kCustomPropertiesPart = "docProps/custom.xml";
 OpcPart::OpcPart(OpcPartName name, OpcString contentType)
     : name_(std::move(name)), text_(name_.text()), contentType_(contentType) {}
 
+OpcPackage::OpcPackage() = default;
 OpcPackage::~OpcPackage() = default;
+
+void OpcPackage::addPicturePart(std::unique_ptr<OpcPicturePart> part) {
+    if (pictureParts_) {
+        pictureParts_->append(std::move(part));
+    } else {
+        pictureParts_ = std::move(part);
+    }
+}
 
 bool OpcPackage::openZip(const char* path, std::span<const uint8_t> block) {
     zip_ = block.empty() ? ZipOpenArchiveFile(path, "") : ZipOpenArchive(block.data(), block.size(), "");

@@ -23,6 +23,9 @@
 
 namespace kx {
 
+class OpcPicturePart;
+class PageSource;
+
 class OpcPart : public HeapObject {
   public:
     OpcPart(OpcPartName name, OpcString contentType);
@@ -47,7 +50,7 @@ enum class OpcMainDocumentKind : int { None = 0, Other = -1, Word = 15, Spreadsh
 
 class OpcPackage : public HeapObject {
   public:
-    OpcPackage() = default;
+    OpcPackage();
     ~OpcPackage();
     OpcPackage(const OpcPackage&) = delete;
     OpcPackage& operator=(const OpcPackage&) = delete;
@@ -79,6 +82,11 @@ class OpcPackage : public HeapObject {
     // package has no such entry. Read once and kept.
     OpcRelationshipSet* standaloneRelationships(std::string_view relationshipsPartName);
 
+    // The pictures of parts that readers asked for, a list of OpcPicturePart in the order they were
+    // made; they live until the package closes.
+    PageSource* pictureParts() const { return pictureParts_.get(); }
+    void addPicturePart(std::unique_ptr<OpcPicturePart> part);
+
   private:
     OpcPart* registerPart(OpcPartName name);
     void loadRelationships(OpcPart& part);
@@ -95,6 +103,7 @@ class OpcPackage : public HeapObject {
         std::unique_ptr<OpcRelationshipSet> set;
     };
     Vector<StandaloneSet> standaloneSets_;
+    std::unique_ptr<PageSource> pictureParts_;
 };
 
 // 1 when the file is a usable package; 0 otherwise, with nothing reported.

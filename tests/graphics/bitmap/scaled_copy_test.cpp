@@ -61,6 +61,21 @@ TEST(StretchBlitDibClipped, DrawsNothingOutsideTheTarget) {
     EXPECT_NE(At(*dst, 0, 0), 0);
 }
 
+TEST(StretchBlitDibClipped, MaskFollowsThePartShownWhenItHasTheVisibleSize) {
+    // A 4 x 4 picture, opaque on its left half only, enlarged twice; each clip shows 4 x 4 pixels,
+    // the mask's own size, of one half.
+    auto src = test::Make565(4, 4, [](int, int) { return 0x07E0; });
+    auto mask = test::MakePaletted(8, 4, 4, {}, [](int x, int) { return x < 2 ? 255 : 0; });
+    auto left = CreateDib(8, 8, 16);
+    StretchBlitDibClipped({0, 0, 4, 4}, *left, {0, 0, 8, 8}, *src, mask.get());
+    EXPECT_NE(At(*left, 3, 0), 0);
+    EXPECT_NE(At(*left, 0, 3), 0);
+    auto right = CreateDib(8, 8, 16);
+    StretchBlitDibClipped({4, 0, 4, 4}, *right, {0, 0, 8, 8}, *src, mask.get());
+    EXPECT_EQ(At(*right, 4, 0), 0);
+    EXPECT_EQ(At(*right, 7, 3), 0);
+}
+
 TEST(StretchBlitDibClipped, ExtremeBoxesStayInBounds) {
     const int values[] = {INT32_MIN, -70000, -1, 0, 1, 3, 70000, INT32_MAX};
     auto src = test::Make565(3, 2, [](int x, int) { return x; });

@@ -1,0 +1,128 @@
+// Pictures of package parts: one per source part, relationship and crop, decoded when drawn.
+#include "ooxml/opc/opc_picture_part.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "image/decode.h"
+#include "ooxml/engine_heap_fixture.h"
+#include "ooxml/zip_builder.h"
+
+namespace kx {
+namespace {
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// A 4 by 2 picture of 24-bit pixels: red on the left half, blue on the right.
+std::string FourByTwoBmp() {
+    constexpr uint32_t kRowBytes = 12, kPixelOffset = 54;
+    std::string bmp = "BM";
+    PutLe(bmp, kPixelOffset + 2 * kRowBytes, 4);
+    PutLe(bmp, 0, 4);
+    PutLe(bmp, kPixelOffset, 4);
+    for (uint32_t field : {40u, 4u, 2u})
+        PutLe(bmp, field, 4);
+    PutLe(bmp, 1, 2);
+    PutLe(bmp, 24, 2);
+    for (uint32_t field : {0u, 2 * kRowBytes, 2835u, 2835u, 0u, 0u})
+        PutLe(bmp, field, 4);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 4; ++x)
+            bmp += x < 2 ? std::string("\x00\x00\xFF", 3) : std::string("\xFF\x00\x00", 3);
+    return bmp;
+}
+
+class OpcPicturePartTest : public test::EngineHeapTest {
+  protected:
+    void SetUp() override {
+        test::EngineHeapTest::SetUp();
+        bytes =
+            test::PackageFixture(
+                "ppt/presentation.xml",
+                {{.name = "ppt/presentation.xml", .data = "<p:presentation xmlns:p=\"p\"/>"},
+                 {.name = "ppt/slides/slide1.xml", .data = "<p:sld xmlns:p=\"p\"/>"},
+                 {.name = "ppt/slides/_rels/slide1.xml.rels",
+                  .data =
+                      R"(<Relationships xmlns="x"><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="../media/image1.bmp"/></Relationships>)"},
+                 {.name = "ppt/media/image1.bmp", .data = FourByTwoBmp(), .deflate = false}})
+                .build();
+        package = std::make_unique<OpcPackage>();
+        ASSERT_EQ(OpcOpenPackageFromMemory(*package,
+                                           {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
+                  1);
+    }
+    void TearDown() override {
+        package.reset();
+        test::EngineHeapTest::TearDown();
+    }
+    static PictureTarget Box(int width, int height) {
+        PictureTarget target;
+        target.right = width;
+        target.bottom = height;
+        return target;
+    }
+    std::string bytes;
+    std::unique_ptr<OpcPackage> package;
+};
+
+TEST_F(OpcPicturePartTest, PartsAreSharedBySourceIdAndCrop) {
+    const char* slide = "ppt/slides/slide1.xml";
+    OpcPicturePart& a = OpcPicturePart::findOrCreate(*package, slide, "rId2", {});
+    OpcPicturePart& b = OpcPicturePart::findOrCreate(*package, slide, "rId2", {});
+    OpcPicturePart& cropped = OpcPicturePart::findOrCreate(*package, slide, "rId2", {.left = 0.5});
+    OpcPicturePart& other = OpcPicturePart::findOrCreate(*package, "ppt/slides/slide2.xml", "rId2", {});
+    EXPECT_EQ(&a, &b);
+    EXPECT_NE(&a, &cropped);
+    EXPECT_NE(&a, &other);
+    EXPECT_EQ(package->pictureParts(), &a);
+    EXPECT_EQ(a.next(), &cropped);
+    EXPECT_EQ(cropped.crop().left, 0.5);
+    EXPECT_EQ(a.ownerObject(), package.get());
+}
+
+TEST_F(OpcPicturePartTest, DrawsDecodedAndCroppedAndKeepsACopyWhenAsked) {
+    const char* slide = "ppt/slides/slide1.xml";
+    OpcPicturePart& whole = OpcPicturePart::findOrCreate(*package, slide, "rId2", {});
+    uint32_t colour = kNoColor;
+    SourcePicture picture = whole.draw(Box(4, 2), colour, /*keep=*/false);
+    ASSERT_TRUE(picture);
+    ASSERT_NE(picture.owned, nullptr);
+    EXPECT_EQ(picture.get()->width(), 4);
+    EXPECT_EQ(picture.get()->height(), 2);
+
+    OpcPicturePart& right = OpcPicturePart::findOrCreate(*package, slide, "rId2", {.left = 0.5});
+    SourcePicture kept = right.draw(Box(4, 2), colour, /*keep=*/true);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.owned, nullptr);
+    EXPECT_EQ(kept.get()->width(), 2);
+    EXPECT_EQ(right.draw(Box(4, 2), colour, true).get(), kept.get());
+    right.releaseCache();
+    SourcePicture again = right.draw(Box(4, 2), colour, false);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.owned, nullptr);
+
+    EXPECT_EQ(whole.load().size(), FourByTwoBmp().size());
+
+    PictureTarget target = Box(8, 4);
+    DibPtr decoded = OpcDecodePartImage(*package, slide, "rId2", {.target = &target});
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(target.imageWidth, 4);
+    EXPECT_EQ(target.imageHeight, 2);
+}
+
+TEST_F(OpcPicturePartTest, MissingPictureDrawsNothing) {
+    OpcPicturePart& missing = OpcPicturePart::findOrCreate(*package, "ppt/slides/slide1.xml", "rId9", {});
+    uint32_t colour = kNoColor;
+    EXPECT_FALSE(missing.draw(Box(4, 2), colour, true));
+    EXPECT_TRUE(missing.load().empty());
+    // The slide itself is no picture.
+    EXPECT_EQ(OpcDecodePartImage(*package, "ppt/presentation.xml", "rId1", {}), nullptr);
+}
+
+}  // namespace
+}  // namespace kx

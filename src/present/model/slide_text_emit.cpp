@@ -289,7 +289,8 @@ class TextEmitter {
         int32_t previousFormat = -1;
         for (size_t k = 0; k < line.cells.size(); ++k) {
             const SlideCharCell& cell = line.cells[k];
-            if (cell.ch == kCharLineBreak) continue;
+            // Breaks and paragraph ends have no glyph to draw.
+            if (cell.ch == kCharLineBreak || cell.ch == kCharLineFeed || cell.ch == kCharReturn) continue;
             const bool tab = cell.ch == kCharTab;
             if (tab || distributed) {
                 if (tab) cx += cell.advance;

@@ -168,6 +168,16 @@ TEST_F(SlideDrawing, TextBecomesABoxPerLineWithItsFormat) {
     EXPECT_TRUE(shape.ownedLines.empty()) << "laid-out lines are freed once emitted";
 }
 
+TEST_F(SlideDrawing, BreaksAndParagraphEndsAreNotDrawn) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    shape.AddParagraph(test::Paragraph(u"one\vtwo\r", test::AddRun(formats, 18)));
+    Draw();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << "the line of the paragraph end alone leaves no box";
+    EXPECT_EQ(boxes[0]->GetText(), WString::FromCStr("one"));
+    EXPECT_EQ(boxes[1]->GetText(), WString::FromCStr("two"));
+}
+
 TEST_F(SlideDrawing, LongTextWrapsAtTheFrameWidth) {
     SlideShape& shape = test::TextShape(model, 0, 0, 2000, 8000);
     shape.AddParagraph(test::Paragraph(u"one two three four five six seven", test::AddRun(formats, 20)));

@@ -159,7 +159,8 @@ TEST(PresetGeometry, QuarterTurnsSwapTheFrame) {
 }
 
 TEST(PresetGeometry, SecondBuildGivesTheSamePoints) {
-    for (int32_t type : {1, 12, 19, 210, 300, 303, 306, 309, 314, 316, 317}) {
+    for (int32_t type = 1; type <= 401; ++type) {
+        if (!FindOutlineBuilder(type)) continue;
         for (bool drawingML : {false, true}) {
             PresetShapeGeometry g(type);
             g.drawingMLSource = drawingML;

@@ -53,12 +53,14 @@ class PresetShapeGeometry : public HeapObject {
     // Sets the frame on the page (twips) and its centre.
     void SetFrame(int32_t left, int32_t top, int32_t width, int32_t height);
 
-    // Builds the outline of the shape type into Points() and the built frame into Bounds().
+    // Builds the outline of the shape type into Points() and the built frame into GetBounds().
     virtual void Build();
 
-    Rect Bounds() const {
+    // The built frame on the page: {left, top, left + width, top + height}, twips.
+    Rect GetBounds() const {
         return {builtLeft_, builtTop_, builtLeft_ + builtWidth_, builtTop_ + builtHeight_};
     }
+    Rect Bounds() const { return GetBounds(); }
     bool HasShadow() const { return shadow.type != 0; }
     FlipMode Flip() const { return FlipMode((flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0)); }
     std::span<const Point> Points() const { return points_; }

@@ -515,6 +515,34 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
 }
 
+// The reflow view flows a text string's characters as text in its reflow rectangle, over a box
+// that shows its marks; outside that rectangle nothing is drawn.
+TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {
+    const uint16_t teal = PackRgb565(0, 150, 150);
+    for (const uint8_t mark : {uint8_t{0}, uint8_t{2}}) {
+        PageCanvas c(200, 60);
+        c.view.viewFlags = ViewFlag::Reflow;
+        auto& string = c.Add<PageTextString>({1500, 600, 300, 300});
+        string.SetReflowRect(150, 150, 2400, 300);
+        auto segment = std::make_unique<PageTextSegment>();
+        segment->color = 0x001F;
+        for (const char16_t ch : std::u16string_view(u"Flow\u00A0text"))
+            segment->chars.push_back(ch), segment->marks.push_back(mark);
+        string.segments.push_back(std::move(segment));
+        c.Draw();
+        int inside = 0, outside = 0, boxed = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool in = x >= 10 && x < 170 && y >= 10 && y < 30;
+                (in ? inside : outside) += c.At(x, y) != kWhite;
+                boxed += c.At(x, y) == teal;
+            }
+        EXPECT_GT(inside, 40) << int(mark);
+        EXPECT_EQ(outside, 0) << int(mark);
+        EXPECT_EQ(boxed > 1000, mark == 2);
+    }
+}
+
 TEST(PageDrawing, SelectionBoxesFollowTheFrameSwitch) {
     const struct {
         bool highlighted, switchOn;

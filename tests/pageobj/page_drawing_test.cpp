@@ -543,6 +543,34 @@ TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {
     }
 }
 
+// Turning truncates toward zero, so a quarter turn lands exactly; scaling rounds half away from zero.
+TEST(PagePointHelpers, RotateAndScale) {
+    const struct {
+        Point point;
+        double degrees;
+        Point turned;
+    } turns[] = {
+        {{10, 0}, 90, {0, 10}}, {{7, -3}, 0, {7, -3}}, {{10, 0}, 180, {-10, 0}}, {{0, 10}, 90, {-10, 0}}};
+    for (const auto& t : turns) {
+        Point p = t.point;
+        RotatePoint({0, 0}, p, t.degrees);
+        EXPECT_EQ(p, t.turned) << t.degrees;
+    }
+    const struct {
+        int32_t v;
+        double factor;
+        int32_t scaled;
+    } scales[] = {{3, 0.5, 2}, {-3, 0.5, -2}, {4, 0.5, 2}, {0, 3.0, 0}};
+    for (const auto& t : scales) {
+        Point p{t.v + 100, 100};
+        ScalePointAboutUniform({100, 100}, p, t.factor);
+        EXPECT_EQ(p.x, t.scaled + 100) << t.v;
+    }
+    Rect r{0, 0, 10, 20};
+    ScaleRectAbout({10, 0}, r, 2.0, 0.5);
+    EXPECT_EQ(r, (Rect{-10, 0, 10, 10}));
+}
+
 TEST(PageDrawing, SelectionBoxesFollowTheFrameSwitch) {
     const struct {
         bool highlighted, switchOn;

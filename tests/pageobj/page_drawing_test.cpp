@@ -712,6 +712,8 @@ TEST_F(PageTextDrawing, ShapeSheet) {
                         fill = int16_t(FillKind::Gradient);
                         shape.AddProperty(uint16_t(K::FillBackColor))->As<K::FillBackColor>().value =
                             0xFFFFFF;
+                        shape.AddProperty(uint16_t(K::Gradient))->As<K::Gradient>() = {.first = 1,
+                                                                                       .second = 1};
                         break;
                     case 2:
                         fill = int16_t(FillKind::Pattern);

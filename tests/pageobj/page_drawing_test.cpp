@@ -240,6 +240,7 @@ TEST(PageDrawing, ShapesFillTheirFrameOrThePage) {
         c.Draw();
         EXPECT_NEAR(c.Ink(), t.ink, t.ink / 10) << t.type;
     }
+    GetEngineState().lastError = kNoError;  // the text effect without text said so
 }
 
 // What a shape asks of the shape layer: its shadow a shadow's offset away, then the shape; a text

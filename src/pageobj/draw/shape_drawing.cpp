@@ -90,7 +90,7 @@ void DrawPageShape(const PageDrawView& view, PageShape& shape, const PageObjectP
                            PageSideAtFitZoom(page.header.height, view.minimumZoom, view.dpiY));
         geometry->Build();
     }
-    const Rect bounds = geometry->Bounds();
+    const Rect bounds = geometry->GetBounds();
     const int32_t allowance = std::max(kMinLineAllowance, view.Tx(2 * int32_t{geometry->line.width}));
     if (view.Tx(int64_t{bounds.right} - bounds.left) + allowance <= 0 ||
         view.Ty(int64_t{bounds.bottom} - bounds.top) + allowance <= 0)

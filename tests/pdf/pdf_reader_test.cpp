@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "kxengine/kxengine.h"
+#include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 #include "pdf/pdf_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -138,6 +142,43 @@ TEST_F(PdfEventsTest, ProtectedFilesNeedTheirPassword) {
         EXPECT_EQ(Open(path, "wrong"), KX_PASSWORD_REQUIRED) << file;
         EXPECT_EQ(Open(path, password), 1) << file;
     }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
+    test::ScratchFolder folder;
+    const std::string path = folder.Write(
+        "words.pdf",
+        test::MakePdf("BT /F1 5 Tf 2 30 Td (ab) Tj 15 0 Td (cd) Tj ET BT /F1 5 Tf 2 10 Td (ef) Tj ET",
+                      "<< /Font << /F1 5 0 R >> >>",
+                      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    PdfReader reader;
+    ASSERT_EQ(reader.open(path.c_str(), ""), 1);
+    int error = 0;
+    std::unique_ptr<PageObjectPage> page(reader.loadPage(1, "", &error));
+    ASSERT_NE(page, nullptr);
+    std::string kinds;
+    for (const auto& object : page->objects)
+        kinds += char(object->GetKind());
+    EXPECT_EQ(kinds, "i7l7l") << "the content, then boxes with a group around the words that share one";
+    const auto* first = static_cast<const PageTextBox*>(page->objects[1].get());
+    ASSERT_EQ(first->runs.size(), 2u);
+    EXPECT_EQ(std::string(first->runs[0]->GetText().ToCStr()), "ab ");
+    EXPECT_EQ(first->runs[0]->positions.size(), 4u);
+    EXPECT_EQ(first->runs[0]->positions[0], 2 * 15);
+    EXPECT_NE(first->runs[0]->lineFlag, 0) << "poppler draws the page: the words themselves stay hidden";
+    const CharFormatRecord* format = reader.content()->GetCharFormat(first->runs[0]->formatIndex);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->size, 5 * 15);
+    const auto* open = static_cast<const PageRegionObject*>(page->objects[2].get());
+    const auto* close = static_cast<const PageRegionObject*>(page->objects[4].get());
+    EXPECT_EQ(open->regionKind, uint32_t(RegionKind::OpenList));
+    EXPECT_EQ(close->regionKind, uint32_t(RegionKind::CloseList));
 }
 
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
     EXPECT_EQ(view.at(30, 5), kWhite565);
 }
 
+TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
+    // A glyph with a box (d1) away from its origin, whose own white fill is not its colour: it
+    // paints that box in the text's colour, and nothing else.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] >>";
+    const std::string glyph = "1000 0 300 300 700 700 d1 1 1 1 rg 300 300 400 400 re f";
+    const std::string glyphObject =
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
+                                 {"BT /T 20 Tf 5 5 Td (a) Tj ET"}, {font, glyphObject}));
+    ASSERT_NE(doc, nullptr);
+    for (const int dpi : {72, 150}) {
+        const int size = 40 * dpi / 72;
+        View view(size, size);
+        EXPECT_EQ(RenderPdfPage(*doc, {.dpiX = double(dpi), .dpiY = double(dpi)}, view.target()), 0);
+        for (const auto& [x, y] : {std::pair{12, 27}, {15, 25}, {18, 22}})
+            EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), 0)
+                << dpi << " dpi " << x << "," << y << ": the whole box is painted black";
+        for (const auto& [x, y] : {std::pair{7, 33}, {30, 10}})
+            EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), kWhite565) << dpi << " dpi " << x << "," << y;
+    }
+}
+
 TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
     // An embedded-less font with a ToUnicode map that gives one character above U+FFFF.
     const std::string cmap =

@@ -185,16 +185,39 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
 }
 
 TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
-    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F1 4 0 R >> >> >>"},
-                                 {"BT /F1 30 Tf 5 10 Td (Hi) Tj ET"},
-                                 {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    // Plain, and inside a knockout group, whose coverage takes the glyphs in the same face (left
+    // to cairo's default face, they would leave a system font lookup behind).
+    const std::string text = "BT /F1 30 Tf 5 10 Td (Hi) Tj ET";
+    const std::string group =
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 40] /Group << /S /Transparency "
+        "/K true >> /Resources << /Font << /F1 4 0 R >> >> /Length " +
+        std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+    for (const auto& [content, resources] :
+         {std::pair{text, std::string("/Font << /F1 4 0 R >>")}, {"/X Do", "/XObject << /X 5 0 R >>"}}) {
+        auto doc =
+            open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << " + resources + " >> >>"}, {content},
+                              {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", group}));
+        ASSERT_NE(doc, nullptr);
+        View view(100, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        int dark = 0;
+        for (uint16_t p : view.pixels)
+            dark += p == 0;
+        EXPECT_GT(dark, 50) << content << ": the substitute face drew the glyphs";
+    }
+}
+
+TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
+    // poppler's filters look at the file stream below them by its type.
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        "/Filter [/NoSuchFilter /DCTDecode] /Length 4 >>\nstream\nabcd\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
     ASSERT_NE(doc, nullptr);
-    View view(100, 40);
+    View view(40, 40);
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
-    int dark = 0;
-    for (uint16_t p : view.pixels)
-        dark += p == 0;
-    EXPECT_GT(dark, 50) << "the substitute face drew the glyphs";
+    EXPECT_EQ(view.at(20, 20), kWhite565);
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {

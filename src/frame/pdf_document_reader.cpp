@@ -43,6 +43,17 @@ int PdfDocumentReader::outlineTargetPage(uint32_t handle) {
     return outline ? outline->targetPage(handle) : -1;
 }
 
+bool PdfDocumentReader::pageQuarterTurned(int32_t index) {
+    PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
+    return document && index >= 0 && index < document->pageCount() && document->isQuarterTurned(index);
+}
+
+double PdfDocumentReader::pageHeightPoints(int32_t index) {
+    PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
+    if (!document || index < 0 || index >= document->pageCount()) return 0;
+    return document->pageSize(index).height;
+}
+
 std::unique_ptr<DocumentReader> MakePdfDocumentReader() {
     return std::make_unique<PdfDocumentReader>();
 }

@@ -30,6 +30,11 @@ class PdfDocumentReader final : public DocumentReader {
     // The page an item leads to, or -1.
     int outlineTargetPage(uint32_t handle);
 
+    // Whether the page (0-based) is turned a quarter by its own rotation, and its height in
+    // points with that rotation applied; false and 0 while the document is not readable.
+    bool pageQuarterTurned(int32_t index);
+    double pageHeightPoints(int32_t index);
+
   private:
     PdfReader reader_;
 };

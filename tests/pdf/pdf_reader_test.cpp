@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/pdf_document_reader.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
@@ -179,6 +180,41 @@ TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
     const auto* close = static_cast<const PageRegionObject*>(page->objects[4].get());
     EXPECT_EQ(open->regionKind, uint32_t(RegionKind::OpenList));
     EXPECT_EQ(close->regionKind, uint32_t(RegionKind::CloseList));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
+    test::ScratchFolder folder;
+    const std::string path =
+        folder.Write("outline.pdf", test::AssemblePdf({
+                                        "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Rotate 90 >>",
+                                        "<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 1 >>",
+                                        "<< /Title (Second) /Parent 5 0 R /Dest [4 0 R /XYZ 0 250 0] >>",
+                                    }));
+    auto reader = MakePdfDocumentReader();
+    auto& pdf = static_cast<PdfDocumentReader&>(*reader);
+    EXPECT_TRUE(pdf.outlineItems(0).empty()) << "nothing before the document opens";
+    ASSERT_EQ(pdf.open({.path = path.c_str(), .password = "", .openFlags = 0, .type = DocumentType{}}), 1);
+    const std::vector<PdfOutlineEntry> items = pdf.outlineItems(0);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, "Second");
+    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle), 2);
+    const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->page, 2);
+    EXPECT_FALSE(pdf.pageQuarterTurned(0));
+    EXPECT_TRUE(pdf.pageQuarterTurned(1));
+    EXPECT_EQ(pdf.pageHeightPoints(0), 300);
+    EXPECT_EQ(pdf.pageHeightPoints(1), 200) << "turned a quarter, the page is as high as it was wide";
+    EXPECT_EQ(pdf.pageHeightPoints(2), 0);
 }
 
 }  // namespace

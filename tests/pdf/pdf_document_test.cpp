@@ -3,6 +3,7 @@
 #include "pdf/pdf_document.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <functional>
@@ -218,6 +219,39 @@ TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
     View view(40, 40);
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(20, 20), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
+    // A 1000 x 2000 gray image, black but for 100 white rows at the bottom, while most of the heap
+    // is taken:
+    // its rows go through the heap a band at a time.
+    constexpr int kWidth = 1000, kHeight = 2000;
+    std::string samples(size_t(kWidth) * kHeight, '\0');
+    std::fill(samples.end() - 100 * kWidth, samples.end(), '\xff');
+    std::string packed(compressBound(uLong(samples.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(samples.data()), uLong(samples.size()), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 1000 /Height 2000 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode /Length " +
+        std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 77] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 77 0 0 cm /I Do Q"}, {image}));
+    ASSERT_NE(doc, nullptr);
+    void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
+    ASSERT_NE(hog, nullptr);
+    View view(40, 77);  // bands end inside device rows
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    MemFree(hog);
+    int light = 0;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 40; ++x)
+            light += view.at(x, y) != 0;
+    EXPECT_EQ(light, 0) << "every band painted, and no seam between two";
+    EXPECT_EQ(view.at(20, 76), kWhite565) << "the last band too";
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {

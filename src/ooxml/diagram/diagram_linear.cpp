@@ -319,7 +319,6 @@ void StartPlacement(LinearPlacement& at, Totals totals) {
         at.crossAlign = a.vertical == VertAlign::Bottom   ? CrossAlign::Far
                         : a.vertical == VertAlign::Middle ? CrossAlign::Centre
                                                           : CrossAlign::Base;
-        at.crossMode = a.vertical;
         at.primaryPosition = x;
         at.primarySize = width;
     } else {
@@ -332,10 +331,13 @@ void StartPlacement(LinearPlacement& at, Totals totals) {
         at.crossAlign = a.horizontal == HorzAlign::Centre  ? CrossAlign::Centre
                         : a.horizontal == HorzAlign::Right ? CrossAlign::Far
                                                            : CrossAlign::Base;
-        at.crossMode = a.horizontal;
         at.primaryPosition = y;
         at.primarySize = height;
     }
+    // The fit of a child to its own children speaks the vertical codes: far end, centre, or base.
+    at.crossMode = at.crossAlign == CrossAlign::Far      ? VertAlign::Bottom
+                   : at.crossAlign == CrossAlign::Centre ? VertAlign::Middle
+                                                         : VertAlign::Top;
     at.crossPosition = at.crossBase;
     if (a.reverse) at.primaryPosition += at.primarySize;
 }

@@ -151,6 +151,10 @@ TEST_F(DiagramCorpusLayoutTest, EveryDiagramLaysOutThroughItsFrame) {
                         test::DrawDiagramSheet(sheet, width, height, "diagram_smartart_simple");
                         sheetWritten = true;
                     }
+                    if (std::getenv("KX_DIAGRAM_DUMP"))
+                        for (const test::SheetShape& s : sheet)
+                            std::printf("%s %s: type %d at %d,%d %dx%d turned %d\n", file.filename().c_str(),
+                                        name.c_str(), s.type, s.x, s.y, s.cx, s.cy, s.rotation);
                     if (std::getenv("KX_DIAGRAM_SHEETS"))
                         test::DrawDiagramSheet(
                             sheet, width, height,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "ooxml/diagram/diagram_engine.h"
 #include "ooxml/diagram_fixture.h"
 
@@ -307,6 +308,207 @@ TEST_F(DiagramLayoutTest, LayoutsThatAreNotDrawn) {
                                    1000, 1000, false);
         EXPECT_TRUE(shapes.empty()) << c.category << c.algorithm;
     }
+}
+
+
+// Constraint values as the evaluation leaves them in the groups, and the lookups built on them.
+TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
+    std::string points = PresPoint("root", "presName=\"diagram\"");
+    for (const char* name : {"a", "b", "c", "d"})
+        points += PresPoint(name, std::string("presName=\"") + name + "\"");
+    diagram = std::make_unique<DiagramDocument>(nullptr);
+    ASSERT_TRUE(ParseXml(DataModelXml(points), *diagram->model));
+    ASSERT_TRUE(ParseXml(LayoutXml(R"(<dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+        <dgm:constr type="w" for="ch" forName="a" refType="w" fact="0.5"/>
+        <dgm:constr type="w" for="ch" forName="a" refType="w" fact="0.5"/>
+        <dgm:constr type="l" for="ch" forName="a" fact="0.3"/>
+        <dgm:constr type="l" for="ch" forName="a" val="100"/>
+        <dgm:constr type="h" for="ch" forName="a" val="INF" fact="3"/>
+        <dgm:constr type="h" for="ch" ptType="all" refType="w" fact="2"/>
+        <dgm:constr type="primFontSz" for="ch" forName="b" val="65"/>
+        <dgm:constr type="primFontSz" for="ch" forName="c" refType="primFontSz" refFor="ch" refForName="b" fact="0.8"/>
+        <dgm:constr type="primFontSz" for="ch" forName="d" val="18"/>
+        <dgm:constr type="r" for="ch" forName="d" refType="w"/>
+      </dgm:constrLst>
+      <dgm:layoutNode name="a"/><dgm:layoutNode name="b"/><dgm:layoutNode name="c"/><dgm:layoutNode name="d"/>
+      </dgm:layoutNode>)"),
+                         *diagram->layout));
+    EvaluateConstraints(*diagram->layout->root);
+    using CT = DiagramConstraintType;
+    using VK = DiagramValueKind;
+    const auto value = [&](const char* name, CT type) { return FindConstraintValue(&Group(name), 0, type); };
+    const struct {
+        const char* group;
+        CT type;
+        VK kind;
+        double value;
+    } cases[] = {
+        {"a", CT::W, VK::Factor, 0.25},      // the second multiplies the first by its factor
+        {"a", CT::L, VK::Explicit, 100.0},   // a fact-only value is replaced
+        {"a", CT::H, VK::Unbounded, 0.0},    // "INF", whatever the factor
+        {"c", CT::PrimFontSz, VK::Factor, 0.8},
+        {"d", CT::PrimFontSz, VK::Explicit, 18.0},
+    };
+    for (const auto& c : cases) {
+        const DiagramConstraintValue* v = value(c.group, c.type);
+        ASSERT_NE(v, nullptr) << c.group << int(c.type);
+        EXPECT_EQ(v->kind, c.kind) << c.group << int(c.type);
+        EXPECT_DOUBLE_EQ(v->value, c.value) << c.group << int(c.type);
+    }
+    for (const char* name : {"b", "c", "d"})
+        EXPECT_EQ(value(name, CT::H), nullptr) << "ptType all merges into no group";
+
+    // A factor 0.8 of an explicit 65 points, in twentieths.
+    EXPECT_EQ(PrimaryFontSize(*diagram->model, value("c", CT::PrimFontSz)), 1040);
+    // One line of 57 twips in a group 1140 high gives 20 points, capped at 18.
+    DiagramLayoutNode& d = *diagram->layout->root->findByName(FindNameIndex(diagram->model->presNames, "d"));
+    d.group->rect = {0, 0, 500, 1140};
+    EXPECT_EQ(FitFontSize(d, d.nameId, 1.0), MulDivRound(18, 14400, 254));
+    EXPECT_EQ(FitFontSize(d, d.nameId, 1.0), 1020);
+    // r against the node's own rectangle: its right edge.
+    DiagramConstraintValue right = *value("d", CT::R);
+    right.reference = DiagramReference(CT::W, d.nameId);
+    right.value = 1.0;
+    EXPECT_EQ(ResolvePosition(d, right, -1, CT::R, {300, 0, 700, 100}), 1000);
+}
+
+// One text node of an explicit box, with the settings the layout chooses for its text.
+std::string TextNodeLayout(const std::string& params, const std::string& constraints, const std::string& vars = "") {
+    return R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+        <dgm:constr type="w" for="ch" forName="node" val="3000"/><dgm:constr type="h" for="ch" forName="node" val="1000"/>
+        <dgm:constr type="l" for="ch" forName="node"/><dgm:constr type="t" for="ch" forName="node"/></dgm:constrLst>
+      <dgm:layoutNode name="node">)" +
+           vars + R"(<dgm:alg type="tx">)" + params + R"(</dgm:alg><dgm:shape type="rect"/><dgm:constrLst>)" +
+           constraints + R"(</dgm:constrLst></dgm:layoutNode></dgm:layoutNode>)";
+}
+
+TEST_F(DiagramLayoutTest, TextNodesChooseSizeMarginsAndBullets) {
+    const struct {
+        const char* what;
+        std::string params, constraints, vars;
+        int32_t twentieths;  // before the width fit, which needs fonts
+        uint8_t anchor;
+        bool bullet;
+    } cases[] = {
+        {"default margins", "", "", "", 349, 3, false},
+        {"a 20 point cap", "", R"(<dgm:constr type="primFontSz" val="20"/>)", "", 349, 3, false},
+        {"a cap below the fit", "", R"(<dgm:constr type="primFontSz" val="10"/>)", "", 200, 3, false},
+        {"an absolute top margin", "", R"(<dgm:constr type="tMarg" refType="h" fact="0.1"/>)", "", 427, 0, false},
+        {"bullets enabled", R"(<dgm:param type="stBulletLvl" val="1"/>)", "",
+         R"(<dgm:varLst><dgm:bulletEnabled val="1"/></dgm:varLst>)", 349, 3, true},
+        {"bullets not enabled", R"(<dgm:param type="stBulletLvl" val="1"/>)", "", "", 349, 3, false},
+    };
+    for (const auto& c : cases) {
+        const auto& shapes =
+            Build(NodesModel({"Text"}, "list"), TextNodeLayout(c.params, c.constraints, c.vars), 6000, 2000);
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        const DiagramPresGroup& node = Group("node");
+        ASSERT_NE(node.textSettings, nullptr) << c.what;
+        EXPECT_EQ(node.textSettings->fontSize, MulDivRound(c.twentieths, 1, 20)) << c.what;
+        EXPECT_EQ(node.verticalAnchor, c.anchor) << c.what;
+        const TextParagraph& paragraph = *static_cast<const SpNode&>(*shapes[0]).textBody()->paragraphs[0];
+        ASSERT_NE(paragraph.properties, nullptr);
+        EXPECT_EQ(paragraph.properties->bullet != nullptr, c.bullet) << c.what;
+        if (c.bullet) {
+            EXPECT_EQ(paragraph.properties->bullet->character, u'\u2022');
+        }
+    }
+}
+
+// Which points become shapes, with what geometry, and in which order.
+TEST_F(DiagramLayoutTest, ShapeOutput) {
+    const std::string model =
+        DataModelXml(DataPoint("doc", {}, "doc") +
+                         PresPoint("root", "presAssocID=\"doc\" presName=\"diagram\" loCatId=\"list\"") +
+                         DataPoint("d0", {"Seen"}) +
+                         PresPoint("t", "presAssocID=\"d0\" presName=\"text\" presStyleCnt=\"1\"") +
+                         PresPoint("h", "presName=\"hidden\" presStyleCnt=\"1\"") +
+                         PresPoint("z", "presName=\"zero\" presStyleCnt=\"0\"") +
+                         PresPoint("r", "presName=\"turned\" presStyleCnt=\"1\"")) ;
+    const std::string withBackground =
+        model.substr(0, model.size() - std::string("</dgm:dataModel>").size()) +
+        R"(<dgm:bg><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></dgm:bg></dgm:dataModel>)";
+    const auto& shapes = Build(withBackground, R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+        <dgm:constr type="w" for="ch" forName="turned" val="2000"/><dgm:constr type="h" for="ch" forName="turned" val="1000"/>
+        <dgm:constr type="l" for="ch" forName="turned"/><dgm:constr type="t" for="ch" forName="turned"/></dgm:constrLst>
+        <dgm:layoutNode name="text"><dgm:alg type="tx"/><dgm:shape type="rect" hideGeom="1"/></dgm:layoutNode>
+        <dgm:layoutNode name="hidden"><dgm:alg type="sp"/><dgm:shape type="rect" hideGeom="1"/></dgm:layoutNode>
+        <dgm:layoutNode name="zero"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+        <dgm:layoutNode name="turned"><dgm:alg type="sp"/><dgm:shape type="rect" rot="90"/></dgm:layoutNode>
+      </dgm:layoutNode>)",
+                               6000, 2000);
+    ASSERT_EQ(shapes.size(), 3u);
+    // The background covers the frame, first.
+    EXPECT_EQ(BoxOf(*shapes[0]), (Box{100, 200, 6000, 2000}));
+    EXPECT_EQ(shapes[0]->properties()->presetType, 1);
+    ASSERT_NE(shapes[0]->properties()->fill, nullptr);
+    // A text node's hidden geometry leaves the text alone.
+    EXPECT_EQ(TextOf(*shapes[1]), "Seen");
+    EXPECT_TRUE(shapes[1]->properties()->noFill);
+    ASSERT_NE(shapes[1]->properties()->line, nullptr);
+    EXPECT_EQ(shapes[1]->properties()->line->fill->kind(), FillKind::None);
+    // A quarter turn of a 2000 x 1000 box at (100, 200) about its centre.
+    EXPECT_EQ(BoxOf(*shapes[2]), (Box{600, -300, 1000, 2000}));
+    EXPECT_EQ(shapes[2]->properties()->rotation, 90);
+}
+
+TEST_F(DiagramLayoutTest, ZOrderOffsetsOrderTheShapes) {
+    std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"");
+    for (const char* name : {"up", "level", "down"})
+        points += PresPoint(name, std::string("presName=\"") + name + "\" presStyleCnt=\"1\"");
+    const auto& shapes = Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="composite"/>
+        <dgm:layoutNode name="up"><dgm:alg type="sp"/><dgm:shape type="rect" zOrderOff="1"/></dgm:layoutNode>
+        <dgm:layoutNode name="level"><dgm:alg type="sp"/><dgm:shape type="ellipse"/></dgm:layoutNode>
+        <dgm:layoutNode name="down"><dgm:alg type="sp"/><dgm:shape type="triangle" zOrderOff="-1"/></dgm:layoutNode>
+      </dgm:layoutNode>)",
+                               1000, 1000);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0]->properties()->presetType, LookupPresetShapeType("triangle"));
+    EXPECT_EQ(shapes[1]->properties()->presetType, LookupPresetShapeType("ellipse"));
+    EXPECT_EQ(shapes[2]->properties()->presetType, LookupPresetShapeType("rect"));
+}
+
+// A sibling connector between two nodes of a row is placed once both are: a bar from the first
+// node's centre to the second node's near edge, as thick as its own height.
+TEST_F(DiagramLayoutTest, SiblingConnectorJoinsBothNeighbours) {
+    std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"process\"");
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        points += DataPoint("d" + n, {"x"});
+        points += PresPoint("p" + n, "presAssocID=\"d" + n + "\" presName=\"node\" presStyleCnt=\"2\"");
+        if (i == 0) points += PresPoint("c", "presName=\"link\" presStyleCnt=\"1\"");
+    }
+    Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="process" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val="fromL"/></dgm:alg>
+        <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+          <dgm:constr type="h" for="ch" forName="node" refType="w" fact="0.5"/>
+          <dgm:constr type="w" for="ch" forName="link" refType="w" fact="0.5"/>
+          <dgm:constr type="h" for="ch" forName="link" refType="w" fact="0.1"/></dgm:constrLst>
+        <dgm:layoutNode name="node"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+        <dgm:layoutNode name="link"><dgm:alg type="conn"><dgm:param type="begSty" val="noArr"/>
+            <dgm:param type="endSty" val="noArr"/></dgm:alg><dgm:shape type="rightArrow"/></dgm:layoutNode>
+      </dgm:layoutNode>)",
+          5000, 2000);
+    // Factors 1 + 0.5 + 1 share 5000 twips: nodes 2000 wide at 0 and 3000, the link 1000 wide.
+    const DiagramPresGroup& nodes = Group("node");
+    ASSERT_EQ(nodes.current, 1);
+    EXPECT_EQ(nodes.pointPosition(0)->x, 100);
+    EXPECT_EQ(nodes.pointPosition(1)->x, 3100);
+    const DiagramPresGroup& link = Group("link");
+    ASSERT_NE(link.connector, nullptr);
+    EXPECT_EQ(link.connector->source, &nodes);
+    EXPECT_EQ(link.connector->destination, &nodes);
+    ASSERT_EQ(link.shapeDefAt(0)->shapeType, 1);  // both ends without arrows: a bar
+    const DiagramPosition at = *link.pointPosition(0);
+    const DiagramSize size = *link.pointSize(0);
+    const int32_t centreY = 200 + 1000;
+    EXPECT_EQ(at.x, 100 + 1000);
+    EXPECT_EQ(size.width, 3100 - (100 + 1000));
+    EXPECT_EQ(at.y, centreY - 200 / 2);
+    EXPECT_EQ(size.height, 200);
 }
 
 }  // namespace

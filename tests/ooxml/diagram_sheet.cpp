@@ -26,7 +26,12 @@ std::vector<uint32_t> DrawDiagramSheet(const std::vector<SheetShape>& shapes, in
     for (const SheetShape& s : shapes) {
         auto g = CreateShapeGeometry(s.type);
         if (!g) continue;
-        g->SetFrame(s.x, s.y, s.cx, s.cy);
+        // The drawer takes a turned shape's frame as it stands once turned, as OfficeArt records it.
+        const int32_t turn = ((s.rotation % 180) + 180) % 180;
+        if (turn >= 45 && turn < 135)
+            g->SetFrame(s.x + (s.cx - s.cy) / 2, s.y + (s.cy - s.cx) / 2, s.cy, s.cx);
+        else
+            g->SetFrame(s.x, s.y, s.cx, s.cy);
         g->SetProperty(prop::Fill{s.fill == kNoSheetColor ? FillKind::None : FillKind::Solid});
         if (s.fill != kNoSheetColor) g->SetProperty(prop::FillColor{s.fill});
         g->SetProperty(prop::LineDash{uint8_t(s.line == kNoSheetColor ? 0 : 1)});

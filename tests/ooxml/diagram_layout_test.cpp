@@ -310,7 +310,6 @@ TEST_F(DiagramLayoutTest, LayoutsThatAreNotDrawn) {
     }
 }
 
-
 // Constraint values as the evaluation leaves them in the groups, and the lookups built on them.
 TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
     std::string points = PresPoint("root", "presName=\"diagram\"");
@@ -318,7 +317,8 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
         points += PresPoint(name, std::string("presName=\"") + name + "\"");
     diagram = std::make_unique<DiagramDocument>(nullptr);
     ASSERT_TRUE(ParseXml(DataModelXml(points), *diagram->model));
-    ASSERT_TRUE(ParseXml(LayoutXml(R"(<dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+    ASSERT_TRUE(
+        ParseXml(LayoutXml(R"(<dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
         <dgm:constr type="w" for="ch" forName="a" refType="w" fact="0.5"/>
         <dgm:constr type="w" for="ch" forName="a" refType="w" fact="0.5"/>
         <dgm:constr type="l" for="ch" forName="a" fact="0.3"/>
@@ -332,7 +332,7 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
       </dgm:constrLst>
       <dgm:layoutNode name="a"/><dgm:layoutNode name="b"/><dgm:layoutNode name="c"/><dgm:layoutNode name="d"/>
       </dgm:layoutNode>)"),
-                         *diagram->layout));
+                 *diagram->layout));
     EvaluateConstraints(*diagram->layout->root);
     using CT = DiagramConstraintType;
     using VK = DiagramValueKind;
@@ -343,11 +343,10 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
         VK kind;
         double value;
     } cases[] = {
-        {"a", CT::W, VK::Factor, 0.25},      // the second multiplies the first by its factor
-        {"a", CT::L, VK::Explicit, 100.0},   // a fact-only value is replaced
-        {"a", CT::H, VK::Unbounded, 0.0},    // "INF", whatever the factor
-        {"c", CT::PrimFontSz, VK::Factor, 0.8},
-        {"d", CT::PrimFontSz, VK::Explicit, 18.0},
+        {"a", CT::W, VK::Factor, 0.25},     // the second multiplies the first by its factor
+        {"a", CT::L, VK::Explicit, 100.0},  // a fact-only value is replaced
+        {"a", CT::H, VK::Unbounded, 0.0},   // "INF", whatever the factor
+        {"c", CT::PrimFontSz, VK::Factor, 0.8}, {"d", CT::PrimFontSz, VK::Explicit, 18.0},
     };
     for (const auto& c : cases) {
         const DiagramConstraintValue* v = value(c.group, c.type);
@@ -373,7 +372,8 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
 }
 
 // One text node of an explicit box, with the settings the layout chooses for its text.
-std::string TextNodeLayout(const std::string& params, const std::string& constraints, const std::string& vars = "") {
+std::string TextNodeLayout(const std::string& params, const std::string& constraints,
+                           const std::string& vars = "") {
     return R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
       <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
         <dgm:constr type="w" for="ch" forName="node" val="3000"/><dgm:constr type="h" for="ch" forName="node" val="1000"/>
@@ -394,7 +394,8 @@ TEST_F(DiagramLayoutTest, TextNodesChooseSizeMarginsAndBullets) {
         {"default margins", "", "", "", 349, 3, false},
         {"a 20 point cap", "", R"(<dgm:constr type="primFontSz" val="20"/>)", "", 349, 3, false},
         {"a cap below the fit", "", R"(<dgm:constr type="primFontSz" val="10"/>)", "", 200, 3, false},
-        {"an absolute top margin", "", R"(<dgm:constr type="tMarg" refType="h" fact="0.1"/>)", "", 427, 0, false},
+        {"an absolute top margin", "", R"(<dgm:constr type="tMarg" refType="h" fact="0.1"/>)", "", 427, 0,
+         false},
         {"bullets enabled", R"(<dgm:param type="stBulletLvl" val="1"/>)", "",
          R"(<dgm:varLst><dgm:bulletEnabled val="1"/></dgm:varLst>)", 349, 3, true},
         {"bullets not enabled", R"(<dgm:param type="stBulletLvl" val="1"/>)", "", "", 349, 3, false},
@@ -420,12 +421,12 @@ TEST_F(DiagramLayoutTest, TextNodesChooseSizeMarginsAndBullets) {
 TEST_F(DiagramLayoutTest, ShapeOutput) {
     const std::string model =
         DataModelXml(DataPoint("doc", {}, "doc") +
-                         PresPoint("root", "presAssocID=\"doc\" presName=\"diagram\" loCatId=\"list\"") +
-                         DataPoint("d0", {"Seen"}) +
-                         PresPoint("t", "presAssocID=\"d0\" presName=\"text\" presStyleCnt=\"1\"") +
-                         PresPoint("h", "presName=\"hidden\" presStyleCnt=\"1\"") +
-                         PresPoint("z", "presName=\"zero\" presStyleCnt=\"0\"") +
-                         PresPoint("r", "presName=\"turned\" presStyleCnt=\"1\"")) ;
+                     PresPoint("root", "presAssocID=\"doc\" presName=\"diagram\" loCatId=\"list\"") +
+                     DataPoint("d0", {"Seen"}) +
+                     PresPoint("t", "presAssocID=\"d0\" presName=\"text\" presStyleCnt=\"1\"") +
+                     PresPoint("h", "presName=\"hidden\" presStyleCnt=\"1\"") +
+                     PresPoint("z", "presName=\"zero\" presStyleCnt=\"0\"") +
+                     PresPoint("r", "presName=\"turned\" presStyleCnt=\"1\""));
     const std::string withBackground =
         model.substr(0, model.size() - std::string("</dgm:dataModel>").size()) +
         R"(<dgm:bg><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></dgm:bg></dgm:dataModel>)";
@@ -458,13 +459,14 @@ TEST_F(DiagramLayoutTest, ZOrderOffsetsOrderTheShapes) {
     std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"");
     for (const char* name : {"up", "level", "down"})
         points += PresPoint(name, std::string("presName=\"") + name + "\" presStyleCnt=\"1\"");
-    const auto& shapes = Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+    const auto& shapes =
+        Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
       <dgm:layoutNode name="diagram"><dgm:alg type="composite"/>
         <dgm:layoutNode name="up"><dgm:alg type="sp"/><dgm:shape type="rect" zOrderOff="1"/></dgm:layoutNode>
         <dgm:layoutNode name="level"><dgm:alg type="sp"/><dgm:shape type="ellipse"/></dgm:layoutNode>
         <dgm:layoutNode name="down"><dgm:alg type="sp"/><dgm:shape type="triangle" zOrderOff="-1"/></dgm:layoutNode>
       </dgm:layoutNode>)",
-                               1000, 1000);
+              1000, 1000);
     ASSERT_EQ(shapes.size(), 3u);
     EXPECT_EQ(shapes[0]->properties()->presetType, LookupPresetShapeType("triangle"));
     EXPECT_EQ(shapes[1]->properties()->presetType, LookupPresetShapeType("ellipse"));

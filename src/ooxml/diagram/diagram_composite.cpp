@@ -10,7 +10,7 @@ using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 // The dimension across the request's primary one, and its length.
@@ -55,12 +55,14 @@ SecondarySize ChooseUnit(DiagramLayoutNode& node, DiagramSizeRequest& request) {
     if (request.unitType == CT::PrimFontSz) {
         if (request.unit == 0) {
             double sum = 0.0;
-            for (int16_t index : CurrentChildOrder(node)) {
-                const DiagramLayoutNode& child = *node.children[index];
-                const DiagramConstraintValue* value = CurrentValue(child, request.primaryType);
+            const Vector<int16_t>& order = CurrentChildOrder(node);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const DiagramLayoutNode* child = ChildAt(node, order, static_cast<ptrdiff_t>(i));
+                if (!child) continue;
+                const DiagramConstraintValue* value = CurrentValue(*child, request.primaryType);
                 if (!value) continue;
                 if (value->kind == VK::Factor) sum += value->value;
-                if (value->kind == VK::Unbounded) sum += SumChildFactors(child, request.primaryType);
+                if (value->kind == VK::Unbounded) sum += SumChildFactors(*child, request.primaryType);
             }
             request.unit = FitFontSize(node, request.referenceNode, sum);
         }

@@ -15,7 +15,7 @@ using VK = DiagramValueKind;
 using Dir = DiagramDirection;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 // OfficeArt shape types a connector may take.
@@ -228,7 +228,7 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
         if (!child || !child->group) continue;
         const DiagramConstraintValue* p = CurrentValue(*child, request->primaryType);
         if (!p) continue;
-        if (!CurrentValue(*child, CT::L)) x += previousWidth;
+        if (!CurrentValue(*child, CT::L)) DiagramAdvance(x, previousWidth);
         DiagramRect place{x, y, box.width, box.height};
         if (const DiagramConstraintValue* rOff = CurrentValue(*child, CT::ROff))
             place.x += Trunc(rOff->value * (request->primaryType == CT::H ? crossUnit : request->unit));

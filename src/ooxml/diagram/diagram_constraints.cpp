@@ -14,7 +14,7 @@ using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 // Types that are resolved against rectangles later, and so are kept in constant form.

@@ -17,7 +17,7 @@ using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 // Ring geometry is worked out in 1/10000 of a factor before it is fitted to the box.
@@ -196,8 +196,9 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
     if (!request || !node.group || !node.algorithm) return;
     const DiagramAlgorithm& algorithm = *node.algorithm;
     CycleFigure f;
-    f.params = {.spanAngle = algorithm.value(DiagramParam::SpanAng, 360),
-                .startAngle = algorithm.value(DiagramParam::StAng, 0),
+    // A span beyond a full turn draws nothing more; the start is an angle like any other.
+    f.params = {.spanAngle = std::clamp(algorithm.value(DiagramParam::SpanAng, 360), -360, 360),
+                .startAngle = algorithm.value(DiagramParam::StAng, 0) % 360,
                 .centreShape = algorithm.value(DiagramParam::CtrShpMap, 0) == 1,
                 .alongPath = algorithm.value(DiagramParam::RotPath, 0) == 1};
     const Vector<int16_t>& order = CurrentChildOrder(node);
@@ -235,8 +236,9 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
     else
         f.radiusFactor = n < 3 ? std::abs(diameter) / 2 : n <= 6 ? std::abs(diameter) : 1 + (n - 6) * 0.125;
 
-    for (int16_t index : order)
-        if (IsRingChild(*node.children[index])) ++f.ringCount;
+    for (ptrdiff_t i = 0; i < n; ++i)
+        if (const DiagramLayoutNode* child = ChildAt(node, order, i); child && IsRingChild(*child))
+            ++f.ringCount;
     if (f.params.centreShape) --f.ringCount;
     if (f.ringCount <= 0) return;
     const bool fullCircle = f.params.spanAngle == 360 || f.params.spanAngle == -360;
@@ -302,7 +304,7 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
             const int32_t height = radialFromHere ? square : f.spacing;
             if (instance->shapeType == ShapeType::BlockArc && !f.ring.empty()) {
                 const int32_t r = centre.y - f.ring[0].y;
-                box = CentredOn(centre, 2 * r, 2 * r);
+                box = CentredOn(centre, Trunc(2.0 * r), Trunc(2.0 * r));
             } else if (!p.centreShape) {
                 if (radialFromHere) {
                     box = CentredOn(centre, width, height);

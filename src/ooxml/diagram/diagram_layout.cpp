@@ -45,8 +45,8 @@ SaxHandler& HandlerOf(DiagramDocument& diagram, size_t part) {
 void SetFrameRectangle(DiagramDataModel& model, const GraphicFrameNode& frame) {
     const ShapeProperties* box = frame.properties();
     if (!box) return;
-    model.setFrameFromEmu(std::max(box->x, 0), std::max(box->y, 0), std::max(box->cx, 0),
-                          std::max(box->cy, 0));
+    const auto given = [](int32_t emu) { return emu == -1 ? 0 : emu; };
+    model.setFrameFromEmu(given(box->x), given(box->y), std::max(box->cx, 0), std::max(box->cy, 0));
 }
 
 bool LoadDiagram(DiagramFrameData& frame, const char* partName) {

@@ -13,7 +13,7 @@ using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 // An explicit length along the flow counts units of 24 twips (a sixtieth of an inch).
@@ -339,7 +339,7 @@ void StartPlacement(LinearPlacement& at, Totals totals) {
                    : at.crossAlign == CrossAlign::Centre ? VertAlign::Middle
                                                          : VertAlign::Top;
     at.crossPosition = at.crossBase;
-    if (a.reverse) at.primaryPosition += at.primarySize;
+    if (a.reverse) DiagramAdvance(at.primaryPosition, at.primarySize);
 }
 
 bool ThirdTypeIsCross(const LinearPlacement& at) {
@@ -430,7 +430,7 @@ void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
         }
         const int32_t primarySize = at.alongWidth ? rect.width : rect.height;
         crossSize = CrossLength(at, rect);
-        if (at.arrangement.reverse) at.primaryPosition -= primarySize;
+        if (at.arrangement.reverse) DiagramAdvance(at.primaryPosition, -int64_t(primarySize));
         (at.alongWidth ? rect.x : rect.y) = at.primaryPosition;
         if (j > 0 && ThirdTypeIsCross(at)) {
             CrossCoordinate(at, rect) = at.crossPosition;
@@ -452,11 +452,11 @@ void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
                 if (!child->savedSize) child->savedSize = DiagramSize{rect.width, rect.height};
                 deferred.push_back(
                     {.node = child, .rect = rect, .instance = instances.size() - 1, .direction = direction});
-                if (p->kind != VK::FactOnly && advance) at.primaryPosition += primarySize;
+                if (p->kind != VK::FactOnly && advance) DiagramAdvance(at.primaryPosition, primarySize);
             }
         } else {
             LayoutPoint(*child, {.rect = rect, .request = &at.request, .direction = direction});
-            if (p->kind != VK::FactOnly && advance) at.primaryPosition += primarySize;
+            if (p->kind != VK::FactOnly && advance) DiagramAdvance(at.primaryPosition, primarySize);
         }
         if (!connector && (!s || (held == 0 && s->value == 1.0))) {
             if (at.alongWidth)
@@ -464,7 +464,7 @@ void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
             else
                 child->fitWidthToChildren(at.crossMode);
         } else if (ThirdTypeIsCross(at)) {
-            at.crossPosition += crossSize;
+            DiagramAdvance(at.crossPosition, crossSize);
         }
     }
     LayoutDeferred(deferred, instances, &at.request);

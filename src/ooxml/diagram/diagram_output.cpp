@@ -3,6 +3,7 @@
 // from the data point it is associated with.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "base/checked.h"
 #include "base/math.h"
@@ -15,7 +16,7 @@ namespace {
 using AT = DiagramAlgorithmType;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 constexpr int32_t kRectangle = 1;
@@ -227,15 +228,27 @@ std::unique_ptr<SpNode> BackgroundShape(DrawingContext context, DiagramDataModel
     return node;
 }
 
-bool IsDrawn(const DiagramPresPoint& point, const DiagramPresGroup& group, const DiagramShapeDef* shape,
-             bool text) {
+// The points the layout gave a position: those up to each group's current point.
+using PlacedPoints =
+    std::unordered_set<const DiagramPresPoint*, std::hash<const DiagramPresPoint*>,
+                       std::equal_to<const DiagramPresPoint*>, HeapAllocator<const DiagramPresPoint*>>;
+
+PlacedPoints CollectPlacedPoints(const DiagramDataModel& model) {
+    PlacedPoints placed;
+    for (const std::unique_ptr<DiagramPresGroup>& group : model.groups)
+        for (int32_t i = 0; i <= group->current && i < group->pointCount(); ++i)
+            placed.insert(group->points[i]);
+    return placed;
+}
+
+bool IsDrawn(const DiagramPresPoint& point, const PlacedPoints& placed, const DiagramPresGroup& group,
+             const DiagramShapeDef* shape, bool text) {
     const DiagramPresSet* set = point.set();
     const int32_t count = set ? set->presStyleCnt : -1;
     if (!group.layoutNode || !shape || shape->shapeType < 0) return false;
     if (!text && (count == 0 || shape->hideGeom)) return false;
     // A point the layout never reached has no place to be drawn at.
-    const auto index = std::find(group.points.begin(), group.points.end(), &point) - group.points.begin();
-    return index <= group.current;
+    return placed.contains(&point);
 }
 
 // Shapes in the order the layout definition's z-order offsets give, lowest first.
@@ -260,6 +273,7 @@ bool BuildDiagramShapes(DiagramDocument& diagram) {
     Vector<std::unique_ptr<ShapeNode>>& out = diagram.shapes;
     Vector<ZOrdered> zOrder;
     bool backgroundMade = false;
+    const PlacedPoints placed = CollectPlacedPoints(model);
     for (const std::unique_ptr<DiagramPresPoint>& point : model.presPoints) {
         const DiagramPresSet* set = point->set();
         DiagramPresGroup* group = set ? model.group(set->nameId) : nullptr;
@@ -273,7 +287,7 @@ bool BuildDiagramShapes(DiagramDocument& diagram) {
         }
         const bool text = group->layoutNode && group->layoutNode->algorithmType() == AT::Text;
         const DiagramShapeDef* shape = group->shapeDefOf(*point);
-        if (!IsDrawn(*point, *group, shape, text)) continue;
+        if (!IsDrawn(*point, placed, *group, shape, text)) continue;
         const PointShape p{.point = *point,
                            .data = data,
                            .group = *group,

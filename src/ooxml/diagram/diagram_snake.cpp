@@ -10,7 +10,7 @@ using CT = DiagramConstraintType;
 using Dir = DiagramDirection;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 constexpr int32_t Code(Dir d) {
@@ -70,11 +70,12 @@ void PlaceTransition(SnakePass& pass, DiagramRect box, int32_t code, bool lineTo
             box.y += box.height / 2;
             box.height = 1;
         } else {
-            box.width = (perLine - 1) * gap;
-            if (definition.begPts & DiagramAnchor::BottomLeft) box.width += (perLine - 2) * itemAlong;
-            if (definition.begPts & DiagramAnchor::BottomRight) box.width += (perLine - 1) * itemAlong;
+            double width = double(perLine - 1) * gap;
+            if (definition.begPts & DiagramAnchor::BottomLeft) width += double(perLine - 2) * itemAlong;
+            if (definition.begPts & DiagramAnchor::BottomRight) width += double(perLine - 1) * itemAlong;
             if (definition.begPts & DiagramAnchor::BottomCentre)
-                box.width += (perLine - 2) * itemAlong + itemAlong / 2;
+                width += double(perLine - 2) * itemAlong + itemAlong / 2;
+            box.width = Trunc(width);
             box.x = lineStart;
             if (definition.endPts & DiagramAnchor::TopRight) box.x += itemAlong;
             if (definition.endPts & DiagramAnchor::TopCentre) {
@@ -157,7 +158,7 @@ void PlaceSnakeGrid(DiagramLayoutNode& node, const SnakeGrid& grid, DiagramSizeR
                           : DiagramRect{across.start, forward ? position + th : position - t, ts, t};
                 PlaceTransition(pass, between, code, false, perLine, itemAlong, gap, lineStart);
             }
-            position += step * (gap + itemAlong);
+            DiagramAdvance(position, int64_t(step) * (int64_t(gap) + itemAlong));
         }
         if (remaining > 0 && pass.transition) {
             const int32_t t = grid.transition;
@@ -166,7 +167,7 @@ void PlaceSnakeGrid(DiagramLayoutNode& node, const SnakeGrid& grid, DiagramSizeR
                       : DiagramRect{across.start + tw, position, ts, t};
             PlaceTransition(pass, between, across.code, true, perLine, itemAlong, gap, lineStart);
         }
-        across.start += across.step * (itemAcross + ts);
+        DiagramAdvance(across.start, int64_t(across.step) * (int64_t(itemAcross) + ts));
     }
     LayoutDeferred(pass.deferred, pass.instances, request);
 }

@@ -17,7 +17,7 @@ namespace {
 using CT = DiagramConstraintType;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 constexpr int32_t kOnePoint = 20;  // twentieths of a point

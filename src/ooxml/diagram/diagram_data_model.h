@@ -108,7 +108,6 @@ inline constexpr uint16_t FlipH = 0x8;
 inline constexpr uint16_t FlipV = 0x10;
 inline constexpr uint16_t AfterFirstShape = 0x20;  // drawn right after the diagram's first shape
 inline constexpr uint16_t NoFill = 0x40;
-inline constexpr uint16_t Placed = 0x80;      // the layout gave it a position
 inline constexpr uint16_t PresOf = 0x100;     // associated with a data point through presOf
 inline constexpr uint16_t PresParOf = 0x200;  // only ever the end of a presParOf connection
 }  // namespace DiagramPointFlag

@@ -40,7 +40,7 @@ std::vector<uint32_t> DrawDiagramSheet(const std::vector<SheetShape>& shapes, in
         g->SetProperty(prop::LineWidth{15});
         if (s.rotation) g->SetProperty(prop::Rotation{uint16_t(s.rotation)});
         g->Build();
-        DrawShapeGeometry(*g, {.dc = &dc}, {}, {.box = g->Bounds()});
+        DrawShapeGeometry(*g, {.dc = &dc}, {}, {.box = g->GetBounds()});
     }
     std::vector<uint32_t> centres;
     for (const SheetShape& s : shapes) {

@@ -9,6 +9,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -47,6 +48,9 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::Zoom:
+            case RequestKind::Scroll:
+            case RequestKind::Rotate:
                 return true;
             default:
                 return false;
@@ -136,6 +140,12 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+            // The view changes here; the worker only draws it.
+            if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -156,6 +166,10 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             return RunViewRequest(request);
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+            return 1;
         default:
             return 0;
     }

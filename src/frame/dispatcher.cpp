@@ -4,6 +4,7 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/background_jobs.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
 #include "frame/print_output.h"
@@ -79,6 +80,7 @@ int FinishOpen(const EngineRequest& request, int opened) {
         return 0;
     }
     SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_COMPLETE);
+    if (ViewerDocument* document = GetCurrentDocument()) SetPageJobPending(*document);
     NotifyPageMove(request.origin, request.callback, 1, frame.currentPage, frame.pageCount);
     if (frame.pageCount == kPageCountUnknown) {
         if (ViewerDocument* document = GetCurrentDocument()) document->stateFlag = true;
@@ -98,6 +100,7 @@ bool IsEngineIdle() {
 
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
+    EndBackgroundPageJob();
     TaskScheduler& scheduler = GetTaskScheduler();
     scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
     RequestPtr copy = CopyEngineRequest(request);
@@ -145,6 +148,12 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Rotate:
             // The view changes here; the worker only draws it.
             if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::BackgroundPages:
+            StartBackgroundPageJob(request);
+            return;
+        case RequestKind::BackgroundLayout:
+            StartBackgroundLayoutJob(request);
             return;
         default:
             // A kind without a handler in this engine is taken and dropped.

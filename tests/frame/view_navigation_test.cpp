@@ -14,6 +14,7 @@
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -220,45 +221,8 @@ void WritePicture(const std::filesystem::path& path) {
     ASSERT_TRUE(SaveDibAsPng(path.c_str(), dib.get()));
 }
 
-// A PDF of three 300 x 400 point pages, each with rectangles of its own colours and places.
 void WritePdf(const std::filesystem::path& path) {
-    std::vector<std::string> objects;
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.push_back("<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
-    for (int page = 0; page < 3; ++page) {
-        char content[400];
-        std::snprintf(
-            content, sizeof content,
-            "%d 0 0 rg 0 0 300 400 re f 0 0.5 %d rg %d %d 120 90 re f 0.2 0.2 0.8 rg %d 40 60 300 re f "
-            "0 0 0 RG 4 w 10 10 m 290 390 l S",
-            page == 1, page == 2, 20 + page * 40, 260 - page * 60, 200 - page * 30);
-        char pageObject[200];
-        std::snprintf(pageObject, sizeof pageObject,
-                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents %d 0 R >>",
-                      4 + page * 2);
-        objects.push_back(pageObject);
-        objects.push_back("<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content +
-                          "\nendstream");
-    }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    std::fwrite(pdf.data(), 1, pdf.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, 3));
 }
 
 const struct Script {

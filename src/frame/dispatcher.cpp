@@ -52,6 +52,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Zoom:
             case RequestKind::Scroll:
             case RequestKind::Rotate:
+            case RequestKind::Screen:
                 return true;
             default:
                 return false;
@@ -146,6 +147,7 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:
+        case RequestKind::Screen:
             // The view changes here; the worker only draws it.
             if (ApplyNavigationRequest(request)) StartWorkerJob(request);
             return;
@@ -178,6 +180,7 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:
+        case RequestKind::Screen:
             return 1;
         default:
             return 0;

@@ -4,12 +4,14 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 
@@ -47,6 +49,7 @@ constexpr int32_t kDefaultScrollStep = 40;
 constexpr int32_t kScrollToEdge = 32767;
 constexpr int32_t kActualSize = 100;
 constexpr int32_t kQuarterTurn = 90, kHalfTurn = 180, kFullTurn = 360;
+constexpr int32_t kMinScreenSide = 10;
 // The step word of a scroll event: a step in pixels, 0 for the default, or a page-wise step.
 constexpr int32_t kPageWiseStep = -1, kHalfPageWiseStep = -2;
 
@@ -324,9 +327,13 @@ bool IsKnownKey(uint16_t code) {
 int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return -1;
     const int32_t oldZoom = doc.zoom;
+    const bool continuous = IsContinuous(doc);
+    // A continuous view at its fit (the widest page across the view) stays at the new fit.
+    const bool fitted = continuous && oldZoom == GetZoomRange(doc).min;
     SetViewRotation(doc, angle, relative);
-    if (IsContinuous(doc)) {
-        doc.zoom = std::max(doc.zoom, GetFrameContext().minZoom);
+    if (continuous) {
+        const int32_t fit = GetZoomRange(doc).min;
+        doc.zoom = fitted ? fit : std::max(oldZoom, fit);
         doc.pageView->RelayoutAfterViewChange(oldZoom);
     }
     doc.tiles.InvalidateTiles();
@@ -347,6 +354,52 @@ int ApplyRotateRequest(ViewerDocument& doc, const EngineRequest& request) {
             break;
     }
     return rotation < 0 ? 0 : 1;
+}
+
+// --- Screen changes -------------------------------------------------------------------
+
+constexpr uint16_t kScreenSizeEvent = 44;
+constexpr uint32_t kLowHalf = 0xFFFF;
+
+// Events 33 and 44: the host's screen changed size, turned, or both. The view keeps its zoom
+// unless it was fitted, and its place on the page as far as the new screen allows.
+int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
+    const int32_t* words = request.payload<WordsRequest>().words;
+    const bool full = request.origin == kScreenSizeEvent;
+    const int32_t width = words[0], height = words[1];
+    const int32_t step = full ? static_cast<int32_t>(static_cast<uint32_t>(words[2]) & kLowHalf) : 0;
+    FrameContext& frame = GetFrameContext();
+    frame.frameMode = full ? static_cast<uint16_t>(static_cast<uint32_t>(words[3]) & kLowHalf) : 0;
+    const uint8_t orientation = full ? static_cast<uint8_t>(words[5]) : 0;
+    const bool orientationChanged = orientation != frame.orientation;
+    frame.orientation = orientation;
+    if (width < kMinScreenSide || height < kMinScreenSide) return 0;
+    const int32_t oldZoom = doc.zoom;
+    const bool wasAtFit = oldZoom == frame.minZoom;
+    int changed = 0;
+    if (step != 0 || width != GetScreenWidth() || height != GetScreenHeight())
+        changed = NonCancellable(
+            [&] { return IsSlideShow(doc)                       ? 0
+                         : RotateView(doc, width, height, step) ? 1
+                                                                : 0; }, 0);
+    int32_t answer = changed;
+    SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
+    if (!changed) return 0;
+    NonCancellable(
+        [&] {
+            doc.zoom = ComputeZoomAfterScreenChange(doc, oldZoom, wasAtFit, orientationChanged);
+            RefreshZoomRange(doc);
+            doc.zoom = std::max(doc.zoom, frame.minZoom);
+            ScrollBy(doc, 0, 0);
+            doc.tiles.InvalidateTiles();
+            if (doc.pageView) {
+                doc.pageView->ResetToScreen();
+                if (IsContinuous(doc)) doc.pageView->RelayoutAfterViewChange(oldZoom);
+            }
+            return 1;
+        },
+        0);
+    return 1;
 }
 
 }  // namespace
@@ -489,7 +542,13 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
 
 bool ApplyNavigationRequest(EngineRequest& request) {
     ViewerDocument* doc = ReadyDocument();
-    if (!doc) return false;
+    if (!doc) {
+        // Without a document a new screen size is only remembered.
+        const int32_t* words = request.payload<WordsRequest>().words;
+        if (request.kind == RequestKind::Screen && words[0] >= kMinScreenSide && words[1] >= kMinScreenSide)
+            SetScreenSize(words[0], words[1]);
+        return false;
+    }
     const int32_t page = doc->currentPage;
     int changed = 0;
     switch (request.kind) {
@@ -501,6 +560,9 @@ bool ApplyNavigationRequest(EngineRequest& request) {
             break;
         case RequestKind::Rotate:
             changed = ApplyRotateRequest(*doc, request);
+            break;
+        case RequestKind::Screen:
+            changed = ApplyScreenRequest(*doc, request);
             break;
         default:
             return false;

@@ -46,7 +46,7 @@ EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 EntryResult HandleScrollEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback);
 EntryResult HandleRotateEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback);
 
-// The dispatch step of a zoom, scroll or rotation request: applies it to the view. True when
+// The dispatch step of a zoom, scroll, rotation or screen-change request: applies it to the view. True when
 // the view is to be drawn and sent.
 bool ApplyNavigationRequest(EngineRequest& request);
 

@@ -368,6 +368,37 @@ TEST_F(TouchQueryTest, TouchesMapToThePageAndBack) {
     Close();
 }
 
+// The device turns to landscape: the screen takes the new shape and a portrait page is read
+// at its width; turned back, the view returns to the zoom it had.
+TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {
+    ASSERT_TRUE(Open(document_));
+    KxConfigInfo portrait{};
+    DvGetConfig(&portrait);
+    constexpr int kLandscape = 1, kPortrait = 0;
+    // Event 44: width, height, rotation step, frame mode, -, orientation.
+    KxWordEvent event{.type = KX_EVENT_SCREEN_SIZE,
+                      .parameter = 0,
+                      .words = {kScreenHeight, kScreenWidth, 0, 0, 0, kLandscape}};
+    DvSetGUIEvent(&event, &Listener);
+    RunTimer();
+    EXPECT_EQ(gHeard.width, kScreenHeight);
+    EXPECT_EQ(gHeard.height, kScreenWidth);
+    KxConfigInfo turned{};
+    DvGetConfig(&turned);
+    EXPECT_EQ(turned.zoomRatio, turned.fitToWidthZoom);
+    EXPECT_GT(turned.zoomRatio, portrait.zoomRatio);
+    event.words[0] = kScreenWidth;
+    event.words[1] = kScreenHeight;
+    event.words[5] = kPortrait;
+    DvSetGUIEvent(&event, &Listener);
+    RunTimer();
+    KxConfigInfo back{};
+    DvGetConfig(&back);
+    EXPECT_EQ(back.zoomRatio, portrait.zoomRatio);
+    EXPECT_EQ(gHeard.width, kScreenWidth);
+    Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf"));
 
 }  // namespace

@@ -188,7 +188,16 @@ struct RunCutter {
     bool afterBreak = true;
     Vector<bool> numberingDone = {};
 
-    TextParagraph& current() { return paragraphs[std::min(paragraph, paragraphs.size() - 1)]; }
+    // A break past the paragraphs that the style runs describe starts one more in the last one's
+    // format.
+    TextParagraph& current() {
+        while (paragraph >= paragraphs.size()) {
+            paragraphs.push_back({.exception = paragraphs.back().exception});
+            numbering.add(int32_t(paragraphs.back().exception.values.indent) +
+                          paragraphs.back().exception.values.leftMargin);
+        }
+        return paragraphs[paragraph];
+    }
 
     void piece(const TextCharRun& run, uint32_t start, uint32_t length) {
         TextCharRun cut{
@@ -202,7 +211,9 @@ struct RunCutter {
         current().runs.push_back(std::move(cut));
     }
     void number(const Pp9Level& values) {
-        if (!numbered || paragraph >= paragraphs.size() || paragraph >= numbering.size()) return;
+        if (!numbered) return;
+        current();
+        if (paragraph >= numbering.size()) return;
         if (numberingDone.size() < paragraphs.size()) numberingDone.resize(paragraphs.size(), false);
         if (numberingDone[paragraph] || paragraphs[paragraph].numbering.scheme != 0) return;
         numberingDone[paragraph] = true;

@@ -176,12 +176,15 @@ DeckFile BuildPlainDeck(const PlainDeck& layout) {
     documentChildren.insert(documentChildren.end(), layout.documentExtras.begin(),
                             layout.documentExtras.end());
     stream.placePersist(1, Container(1000, documentChildren));
-    stream.placePersist(
-        2, Container(1016, {SlideAtomRecord(0, 0), DrawingRecord(1, layout.masterDrawingMembers)}));
-    for (int i = 0; i < layout.slides; ++i)
-        stream.placePersist(firstSlidePersist + i,
-                            Container(1006, {SlideAtomRecord(kMasterSlideId),
-                                             DrawingRecord(2 + i, layout.slideDrawingMembers)}));
+    std::vector<Bytes> master{SlideAtomRecord(0, 0), DrawingRecord(1, layout.masterDrawingMembers)};
+    master.insert(master.end(), layout.masterExtras.begin(), layout.masterExtras.end());
+    stream.placePersist(2, Container(1016, master));
+    for (int i = 0; i < layout.slides; ++i) {
+        std::vector<Bytes> slide{SlideAtomRecord(kMasterSlideId, layout.slideFlags),
+                                 DrawingRecord(2 + i, layout.slideDrawingMembers)};
+        slide.insert(slide.end(), layout.slideExtras.begin(), layout.slideExtras.end());
+        stream.placePersist(firstSlidePersist + i, Container(1006, slide));
+    }
     for (int i = 0; i < layout.slides; ++i) {
         Bytes notesAtom = Words({256u + i});
         PutU16(notesAtom, 0);

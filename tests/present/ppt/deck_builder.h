@@ -67,6 +67,9 @@ struct PlainDeck {
     std::vector<Bytes> documentExtras = {};       // more children of the Document container
     std::vector<Bytes> slideDrawingMembers = {};  // the members of every slide's drawing
     std::vector<Bytes> masterDrawingMembers = {};
+    std::vector<Bytes> masterExtras = {};  // more children of the master's container
+    std::vector<Bytes> slideExtras = {};   // more children of every slide's container
+    uint16_t slideFlags = 7;
 };
 DeckFile BuildPlainDeck(const PlainDeck& layout);
 

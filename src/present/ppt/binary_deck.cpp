@@ -35,6 +35,16 @@ struct MasterRepeats {
     Vector<PptRecordHeader> numberShapes = {};
 };
 
+// A shape of no type that holds text shows its text alone, as a text box.
+constexpr uint16_t kTextBoxShapeType = 202;
+
+bool IsShown(const ShapeRecord& record) {
+    if (record.has(ShapeFlag::Deleted) || record.has(ShapeFlag::Background)) return false;
+    if (record.isDrawable()) return true;
+    return record.hasFsp && record.type == kNoShapeType && !record.has(ShapeFlag::Group) &&
+           record.clientTextbox;
+}
+
 // Builds the slide model's shapes from the shape records of one drawing.
 class SlideShapeBuilder final : public ShapeVisitor {
   public:
@@ -58,9 +68,8 @@ class SlideShapeBuilder final : public ShapeVisitor {
         if (groups_.size() > 1) groups_.pop_back();
     }
     void visitShape(const ShapeRecord& record, const ShapePropertyTable& properties) override {
-        if (!record.isDrawable() || record.has(ShapeFlag::Deleted) || record.has(ShapeFlag::Background))
-            return;
-        SlideShape* shape = model_.AddShape(record.type);
+        if (!IsShown(record)) return;
+        SlideShape* shape = model_.AddShape(record.type == kNoShapeType ? kTextBoxShapeType : record.type);
         ResetShapeRecordFlags(*shape, record.flags);
         Place(record, *shape);
         for (uint16_t id = uint16_t(PropertyId::Adjust1); id <= uint16_t(PropertyId::Adjust10); ++id)

@@ -398,6 +398,15 @@ AutoNumber ResolveAutoNumber(const MasterTextStyles& styles, uint32_t textType,
     return {.on = true, .style = AutoNumberStyleOf(scheme), .start = start == 0 ? 1 : start};
 }
 
+bool IsRightToLeftLetter(char16_t c);
+
+bool HasRightToLeftLetters(const TextParagraph& paragraph) {
+    for (const TextCharRun& run : paragraph.runs)
+        for (size_t i = 0; i < run.text.Length(); ++i)
+            if (IsRightToLeftLetter(run.text.Units()[i])) return true;
+    return false;
+}
+
 std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, const Resolver& resolve,
                                                  const TextParagraph& source) {
     const PptParaLevel level = resolve.paragraph(source.exception);
@@ -409,7 +418,9 @@ std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, cons
     paragraph->leftMargin = MulDivRound(level.leftMargin, 1440, 575);
     paragraph->alignment = level.alignment;
     paragraph->defaultTabSize = MulDivRound(level.defaultTabSize, 1440, 575);
-    paragraph->rightToLeft = level.textDirection != 0;
+    // Decks of left-to-right text set the direction too: it turns a paragraph only when the
+    // paragraph holds right-to-left letters.
+    paragraph->rightToLeft = level.textDirection != 0 && HasRightToLeftLetters(source);
     if (!level.hasBullet) return paragraph;
 
     // A bullet without a colour of its own takes the colour of its paragraph's first run.

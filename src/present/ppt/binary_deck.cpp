@@ -72,8 +72,7 @@ class SlideShapeBuilder final : public ShapeVisitor {
         SlideShape* shape = model_.AddShape(record.type == kNoShapeType ? kTextBoxShapeType : record.type);
         ResetShapeRecordFlags(*shape, record.flags);
         Place(record, *shape);
-        for (uint16_t id = uint16_t(PropertyId::Adjust1); id <= uint16_t(PropertyId::Adjust10); ++id)
-            if (properties.isSet(id)) shape->SetAdjustValue(id, int32_t(properties.value(id)));
+        ApplyGeometry(record, properties, *shape);
         ReadShapeText(text_, record, properties, *shape);
         ApplyShapeProperties(properties_, properties, record, *shape);
         ReadClientDataLink(text_.deck, record, *shape);
@@ -82,6 +81,32 @@ class SlideShapeBuilder final : public ShapeVisitor {
     }
 
   private:
+    // Custom geometry where the shape has vertices, and the adjust values (16.16 ones whose
+    // handles say so, in whole units).
+    void ApplyGeometry(const ShapeRecord& record, const ShapePropertyTable& properties, SlideShape& shape) {
+        uint16_t fixedPoint = 0;
+        if (properties.isSet(PropertyId::Vertices)) {
+            PptCustomGeometry geometry = ReadCustomGeometry(text_.deck.stream(), properties, record.type);
+            auto values = std::make_unique<ShapeKeyedValues>();
+            if (geometry.box)
+                values->box = std::array{geometry.box->left, geometry.box->top, geometry.box->right,
+                                         geometry.box->bottom};
+            if (!geometry.guides.empty()) values->guides = std::move(geometry.guides);
+            if (!geometry.vertices.empty()) values->vertices = std::move(geometry.vertices);
+            if (!geometry.segments.empty()) values->segments = std::move(geometry.segments);
+            values->stretchX = geometry.stretchX;
+            values->stretchY = geometry.stretchY;
+            shape.keyedValues = std::move(values);
+            fixedPoint = geometry.fixedPointAdjusts;
+        }
+        constexpr auto kFirst = uint16_t(PropertyId::Adjust1), kLast = uint16_t(PropertyId::Adjust10);
+        for (uint16_t id = kFirst; id <= kLast; ++id) {
+            if (!properties.isSet(id)) continue;
+            const auto value = int32_t(properties.value(id));
+            shape.SetAdjustValue(id, (fixedPoint >> (id - kFirst)) & 1 ? value / 65536 : value);
+        }
+    }
+
     static void Place(const ShapeRecord& record, SlideShape& shape) {
         const std::optional<AnchorBox>& box = record.clientAnchor ? record.clientAnchor : record.childAnchor;
         if (box) {

@@ -53,8 +53,8 @@ TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
     placeholder.push_back(kMasterSlideNumberPlacement);
     placeholder.push_back(0);
     placeholder.resize(8, 0);
-    const Bytes masterShape = TextShape(1026, {TextHeader(kOtherText), TextChars(u"*"), Atom(4056, Words({0}))},
-                                        {Atom(3011, placeholder)});
+    const Bytes masterShape = TextShape(
+        1026, {TextHeader(kOtherText), TextChars(u"*"), Atom(4056, Words({0}))}, {Atom(3011, placeholder)});
     const struct {
         uint32_t fieldWord;
         std::vector<std::u16string> texts;
@@ -74,7 +74,8 @@ TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
         ASSERT_TRUE(slide->deck->parseSlide(2, model));
         std::vector<std::u16string> shown;
         for (const auto& shape : model.shapes)
-            if (shape->text && shape->visible) shown.push_back(u"" + std::u16string(1, shape->text->paragraphs.at(0)->cells.at(0).ch));
+            if (shape->text && shape->visible)
+                shown.push_back(u"" + std::u16string(1, shape->text->paragraphs.at(0)->cells.at(0).ch));
         EXPECT_EQ(shown, texts) << fieldWord;
     }
 }
@@ -82,11 +83,13 @@ TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
 TEST(BinaryDeck, AMissingBackgroundPictureLeavesTheRestOfTheMaster) {
     constexpr uint16_t kFillType = 0x180, kFillBlip = 0x4186, kFillSet = 0x1BF;
     constexpr uint32_t kPictureFill = 3, kFilled = 0x00100010;
-    Bytes background = ShapeContainer(1025, 1, FoptRecord({{kFillType, kPictureFill}, {kFillBlip, 9}, {kFillSet, kFilled}}));
+    Bytes background =
+        ShapeContainer(1025, 1, FoptRecord({{kFillType, kPictureFill}, {kFillBlip, 9}, {kFillSet, kFilled}}));
     // The background shape's FSP flags: background (bit 10) and a shape of its own.
     background[8 + 8 + 4] = 0x00, background[8 + 8 + 5] = 0x0C;
     PlainDeck layout{.slides = 1, .masterDrawingMembers = {NumberShape(1026)}};
-    layout.masterExtras = {Container(1036, {Container(0xF002, {Atom(0xF008, Words({2, 1 << 10 | 3}), 1), background})})};
+    layout.masterExtras = {
+        Container(1036, {Container(0xF002, {Atom(0xF008, Words({2, 1 << 10 | 3}), 1), background})})};
     auto master = ParseSlide(layout, 0);
     ASSERT_TRUE(master->parsed);
     EXPECT_EQ(master->model.shapes.size(), 1u);

@@ -41,12 +41,13 @@ Bytes TextShape(uint32_t shapeId, const std::vector<Bytes>& textRecords,
     return Container(0xF004, children);
 }
 
-Bytes ColorScheme() {
+Bytes ColorScheme(uint8_t base, uint16_t instance) {
     Bytes body;
     for (uint8_t n = 0; n < 8; ++n)
-        for (uint8_t b : {uint8_t(n * 10), uint8_t(n * 10 + 1), uint8_t(n * 10 + 2), uint8_t(0)})
+        for (uint8_t b :
+             {uint8_t(base + n * 10), uint8_t(base + n * 10 + 1), uint8_t(base + n * 10 + 2), uint8_t(0)})
             body.push_back(b);
-    return Atom(2032, body, 1);
+    return Atom(2032, body, instance);
 }
 
 std::vector<std::u16string> ParsedSlide::texts() const {

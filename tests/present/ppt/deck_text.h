@@ -32,8 +32,9 @@ Bytes TextChars(std::u16string_view text);
 // A rectangle of `textRecords` (the ClientTextbox's children), at 1 inch from the top left.
 Bytes TextShape(uint32_t shapeId, const std::vector<Bytes>& textRecords,
                 const std::vector<Bytes>& clientData = {});
-// A colour scheme whose entry n is (n * 10, n * 10 + 1, n * 10 + 2).
-Bytes ColorScheme();
+// A colour scheme whose entry n is (base + n * 10, base + n * 10 + 1, base + n * 10 + 2); instance 1
+// is a slide's own scheme, 6 one of a master's other schemes.
+Bytes ColorScheme(uint8_t base = 0, uint16_t instance = 1);
 
 // The deck built, read and parsed: the model of slide `slide`, or of master 0 when `slide` is 0.
 struct ParsedSlide {

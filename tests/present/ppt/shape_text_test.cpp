@@ -125,6 +125,15 @@ TEST(ShapeText, DefaultColoursAndBulletsTakeTheSchemeColours) {
         (paragraph.bullet->red == 10 && paragraph.bullet->green == 11 && paragraph.bullet->blue == 12));
 }
 
+TEST(ShapeText, TextTakesTheMastersOwnSchemeNotOneOfItsOthers) {
+    PlainDeck layout = DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")});
+    layout.masterExtras = {ColorScheme(100, 6), ColorScheme(0, 1)};
+    auto parsed = ParseSlide(layout);
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    EXPECT_EQ(parsed->formatOf(paragraph.cells.at(0)).ColorWord(), SlideRgb({10, 11, 12}).Word());
+}
+
 TEST(ShapeText, AHyperlinkBecomesARunOfItsOwn) {
     Bytes target = Units(u"https://example.com/");
     PlainDeck layout = DeckWithSlideText({TextHeader(kOtherText), TextChars(u"see the site now"),

@@ -14,9 +14,12 @@ struct ReaderTableEntry {
 };
 
 constexpr ReaderTableEntry kReaders[] = {
-    {DocumentCategory::Qdx, nullptr},          {DocumentCategory::WordProcessing, nullptr},
-    {DocumentCategory::Presentation, &MakePptDocumentReader}, {DocumentCategory::Pdf, &MakePdfDocumentReader},
-    {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, nullptr},
+    {DocumentCategory::Qdx, nullptr},
+    {DocumentCategory::WordProcessing, nullptr},
+    {DocumentCategory::Presentation, &MakePptDocumentReader},
+    {DocumentCategory::Pdf, &MakePdfDocumentReader},
+    {DocumentCategory::Image, nullptr},
+    {DocumentCategory::PresentationXml, nullptr},
 };
 
 ReaderFactory gTestingFactory = nullptr;

@@ -178,6 +178,8 @@ class BinaryDeck final : public PptDeck {
     Vector<CachedStyles> styles_ = {};
     std::unique_ptr<MasterTextStyles> defaultStyles_;
     Vector<MasterRepeats> repeats_ = {};
+    // For a model that brings no run-format table.
+    SlideRunFormatTable ownFormats_;
 };
 
 const MasterTextStyles& BinaryDeck::stylesFor(const SlideEntry& entry) {
@@ -236,6 +238,7 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
 }
 
 void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
+    if (!model.runFormats) model.runFormats = &ownFormats_;
     model.masterId = MasterPageId(master ? entry.persist.slideId : entry.slide.masterId);
     model.pageKind = master ? 7 : entry.slide.flags;
     model.hideMasterShapes = !master && !entry.followsEverything();
@@ -244,7 +247,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
                           .entry = entry,
                           .styles = stylesFor(entry),
                           .scheme = ColorSchemeFor(*deck_, entry),
-                          .runFormats = *const_cast<SlideRunFormatTable*>(model.runFormats),
+                          .runFormats = *model.runFormats,
                           .slideNumber = number,
                           .masterMode = master,
                           .headersFooters = &state};

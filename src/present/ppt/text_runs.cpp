@@ -13,6 +13,9 @@ constexpr char16_t kSymbolFirst = 0xF000, kSymbolLast = 0xF0FF;
 constexpr uint32_t kKeptParaMask = 0x1FDF1;
 constexpr uint32_t kArabicPeriodFromOne = 0x10003;
 constexpr int16_t kEmptyParagraphKeyStep = 256;
+// How far back a numbered paragraph looks for the list it continues, so that a text of many
+// paragraphs costs time in proportion to its length.
+constexpr size_t kMaxNumberingLookBack = 1024;
 
 bool IsSymbol(char16_t c) {
     return c >= kSymbolFirst && c <= kSymbolLast;
@@ -40,7 +43,7 @@ WString ReadAtomText(std::span<const uint8_t> stream, const PptRecordHeader& ato
 // where its scheme changes.
 class NumberingState {
   public:
-    void add(int32_t key) { entries_.push_back({key, -1, true}); }
+    void add(int32_t key) { entries_.push_back({key, -1}); }
     size_t size() const { return entries_.size(); }
     void number(size_t p, const Pp9Level& values, bool emptyParagraph, bool hasBullet,
                 TextParagraph& paragraph);
@@ -49,22 +52,23 @@ class NumberingState {
     struct Entry {
         int32_t key;
         int32_t number;
-        bool plain;  // not numbered
     };
     int32_t numberOf(size_t p, uint32_t scheme, bool emptyParagraph, int32_t& key);
+    // Whether a numbered paragraph comes before paragraph j.
+    bool numberedBefore(size_t j) const { return firstNumbered_ < j; }
+
     Vector<Entry> entries_ = {};
+    size_t firstNumbered_ = SIZE_MAX;
     uint32_t lastScheme_ = 0;
     bool restartPending_ = false;
 };
 
 int32_t NumberingState::numberOf(size_t p, uint32_t scheme, bool emptyParagraph, int32_t& key) {
-    for (size_t j = p; j-- > 0;) {
+    const size_t stop = p > kMaxNumberingLookBack ? p - kMaxNumberingLookBack : 0;
+    for (size_t j = p; j-- > stop;) {
         const Entry& entry = entries_[j];
         if (j == p - 1 && entry.key < key) {
-            bool numberedBefore = false;
-            for (size_t i = 0; i < j; ++i)
-                numberedBefore |= !entries_[i].plain;
-            if (!numberedBefore) break;
+            if (!numberedBefore(j)) break;
             continue;
         }
         if (entry.key != key) continue;
@@ -99,7 +103,9 @@ void NumberingState::number(size_t p, const Pp9Level& values, bool emptyParagrap
             entry.number = numberOf(p, values.scheme, emptyParagraph, entry.key);
         }
     }
-    if (values.mask & Bit(Pp9Bit::HasAutoNumber)) entry.plain = false;
+    if (values.mask & Bit(Pp9Bit::HasAutoNumber)) {
+        firstNumbered_ = std::min(firstNumbered_, p);
+    }
     Pp9Level& own = paragraph.numbering;
     own.mask = values.mask;
     if (values.mask & Bit(Pp9Bit::BulletPicture)) own.bulletPicture = values.bulletPicture;

@@ -81,18 +81,20 @@ TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
 }
 
 TEST(BinaryDeck, AMissingBackgroundPictureLeavesTheRestOfTheMaster) {
-    constexpr uint16_t kFillType = 0x180, kFillBlip = 0x4186, kFillSet = 0x1BF;
-    constexpr uint32_t kPictureFill = 3, kFilled = 0x00100010;
-    Bytes background =
-        ShapeContainer(1025, 1, FoptRecord({{kFillType, kPictureFill}, {kFillBlip, 9}, {kFillSet, kFilled}}));
-    // The background shape's FSP flags: background (bit 10) and a shape of its own.
-    background[8 + 8 + 4] = 0x00, background[8 + 8 + 5] = 0x0C;
-    PlainDeck layout{.slides = 1, .masterDrawingMembers = {NumberShape(1026)}};
-    layout.masterExtras = {
-        Container(1036, {Container(0xF002, {Atom(0xF008, Words({2, 1 << 10 | 3}), 1), background})})};
-    auto master = ParseSlide(layout, 0);
+    constexpr uint16_t kFillType = 0x180, kFillColor = 0x181, kFillBlip = 0x4186, kFillSet = 0x1BF;
+    constexpr uint32_t kPictureFill = 3, kFilled = 0x00100010, kBackgroundShape = 0xA00 | 1u << 10;
+    const Bytes background = Container(
+        0xF004,
+        {Atom(0xF00A, Words({1025, kBackgroundShape}), 1),
+         FoptRecord(
+             {{kFillType, kPictureFill}, {kFillColor, 0x0000FF}, {kFillBlip, 9}, {kFillSet, kFilled}})});
+    auto master = ParseSlide(
+        {.slides = 1, .masterDrawingMembers = {NumberShape(1026)}, .masterBackground = background}, 0);
     ASSERT_TRUE(master->parsed);
     EXPECT_EQ(master->model.shapes.size(), 1u);
+    ASSERT_NE(master->model.background, nullptr);
+    EXPECT_EQ(master->model.background->kind, SlideFillKind::Solid);
+    EXPECT_EQ(master->model.background->color, SlideRgb({255, 0, 0}));
 }
 
 class JobBody : public EngineTask {

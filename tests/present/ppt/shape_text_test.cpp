@@ -154,6 +154,30 @@ TEST(ShapeText, AHyperlinkBecomesARunOfItsOwn) {
     EXPECT_EQ(parsed->formatOf(paragraph.cells[12]).underline, 0);
 }
 
+TEST(ShapeText, AutomaticNumbersCountOnThroughTheList) {
+    constexpr uint32_t kHasBullet = 1u << 0, kScheme = 1u << 24, kHasAutoNumber = 1u << 25;
+    constexpr uint32_t kArabicPeriodFromOne = 3 | 1u << 16;
+    Bytes entry;
+    PutU32(entry, kScheme | kHasAutoNumber);
+    PutU16(entry, 1);  // has an automatic number
+    PutU32(entry, kArabicPeriodFromOne);
+    PutU32(entry, 0);  // CF9 mask
+    PutU32(entry, 0);  // SI mask
+    const Bytes tag = Container(
+        5000, {Container(5002, {Atom(4026, Units(u"___PPT9")), Container(5003, {Atom(4012, entry)})})});
+    const Bytes shape =
+        TextShape(3074,
+                  {TextHeader(kOtherText), TextChars(u"a\rb\rc"),
+                   StyleTextProps({{.count = 6, .mask = kHasBullet, .fields = U16s({1})}}, {{.count = 6}})},
+                  {tag});
+    auto parsed = ParseSlide({.slides = 1, .slideDrawingMembers = {shape}, .masterExtras = {ColorScheme()}});
+    ASSERT_TRUE(parsed->parsed);
+    std::vector<int32_t> numbers;
+    for (const auto& paragraph : parsed->model.shapes.back()->text->paragraphs)
+        numbers.push_back(paragraph->autoNumber ? paragraph->autoNumber->number : -1);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+}
+
 TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {
     constexpr uint32_t kTabStops = 1u << 20, kIndent = 1u << 10, kSize = 1u << 17;
     Bytes body = U16s({1});  // one level

@@ -116,7 +116,8 @@ std::optional<ClientTextbox> LocateText(ShapeTextContext& context, const ShapeRe
     ClientTextbox text{.group = {.begin = box.bodyStart(), .end = box.end()}};
     if (record.clientData) {
         if (auto blob = context.deck.findPptTag(*record.clientData, kPptExtensionTag)) {
-            ByteReader in = PptRecordBody(stream, *blob);
+            ByteReader in(stream.first(blob->end()));
+            in.seek(blob->bodyStart());
             if (auto first = ReadPptRecordHeader(in); first && first->is(RecordType::StyleTextProp9Atom))
                 text.group.pp9 = first;
         }

@@ -9,6 +9,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/slide_show_requests.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -47,6 +48,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::SlideShow:
                 return true;
             default:
                 return false;
@@ -136,6 +138,10 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::SlideShow:
+            RunSlideShowRequest(request);
+            StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -155,6 +161,7 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:
         case RequestKind::Region:
+        case RequestKind::SlideShow:
             return RunViewRequest(request);
         default:
             return 0;

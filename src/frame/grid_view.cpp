@@ -60,7 +60,8 @@ struct Axis {
         if (!run) return {DefaultSize(), index + 1};
         if (run->hidden || run->size <= 0) {
             const int64_t after = int64_t{run->last} + 1;
-            return {0, static_cast<int32_t>(std::clamp<int64_t>(after, index + 1, std::max(count, index + 1)))};
+            return {0,
+                    static_cast<int32_t>(std::clamp<int64_t>(after, index + 1, std::max(count, index + 1)))};
         }
         return {run->size, index + 1};
     }
@@ -90,7 +91,8 @@ Axis Columns(const ViewerDocument& doc, const PageGridInfo& grid) {
 }
 
 int32_t RowPixels(const ViewerDocument& doc, int64_t twips) {
-    return TwipsToPixelsEx(static_cast<int32_t>(std::min<int64_t>(twips, INT32_MAX)), Zoom(doc), false, doc.dpiY);
+    return TwipsToPixelsEx(static_cast<int32_t>(std::min<int64_t>(twips, INT32_MAX)), Zoom(doc), false,
+                           doc.dpiY);
 }
 int32_t ColumnPixels(const ViewerDocument& doc, int64_t twips) {
     return TwipsToPixels(static_cast<int32_t>(std::min<int64_t>(twips, INT32_MAX)), Zoom(doc), doc.dpiX);
@@ -122,8 +124,10 @@ int32_t VisibleEnd(const Axis& axis, int32_t first, int32_t view) {
     while (sum < view && index < axis.count) {
         const AxisStep step = axis.At(index);
         sum += step.size;
-        if (const GridRun* run = axis.Run(index)) lastSize = run->size;
-        else lastSize = axis.DefaultSize();
+        if (const GridRun* run = axis.Run(index))
+            lastSize = run->size;
+        else
+            lastSize = axis.DefaultSize();
         index = step.next;
     }
     if (sum > view && view >= lastSize) --index;
@@ -157,7 +161,9 @@ struct AxisTarget {
 };
 AxisTarget PlaceOnAxis(const ViewerDocument& doc, const Axis& axis, int32_t pixels, bool vertical,
                        int32_t limit) {
-    const auto toPixels = [&](int64_t twips) { return vertical ? RowPixels(doc, twips) : ColumnPixels(doc, twips); };
+    const auto toPixels = [&](int64_t twips) {
+        return vertical ? RowPixels(doc, twips) : ColumnPixels(doc, twips);
+    };
     const int32_t twips = PixelsToTwips(pixels, Zoom(doc), vertical ? doc.dpiY : doc.dpiX);
     const AxisWalk walk = WalkTo(axis, twips, limit);
     AxisTarget target{.first = walk.index};
@@ -266,7 +272,8 @@ uint32_t GetCellOverflow(const ViewerDocument& doc, int32_t row, int32_t column)
 CellPixelSize GetCellSizePixels(const ViewerDocument& doc, int32_t row, int32_t column) {
     const PageGridInfo* grid = CurrentGridInfo(doc);
     if (!grid) return {};
-    return {ColumnPixels(doc, GridColumnWidth(doc, *grid, column)), RowPixels(doc, GridRowHeight(doc, *grid, row))};
+    return {ColumnPixels(doc, GridColumnWidth(doc, *grid, column)),
+            RowPixels(doc, GridRowHeight(doc, *grid, row))};
 }
 
 void ScrollInsideCell(ViewerDocument& doc, int32_t row, int32_t column, int32_t key, int32_t edge,
@@ -274,12 +281,14 @@ void ScrollInsideCell(ViewerDocument& doc, int32_t row, int32_t column, int32_t 
     const uint32_t overflow = GetCellOverflow(doc, row, column);
     const CellPixelSize cell = GetCellSizePixels(doc, row, column);
     if (vertical) {
-        const auto towardsFarSide = static_cast<ScrollKey>(key) == (edge == kToEnd ? ScrollKey::Down : ScrollKey::Up);
+        const auto towardsFarSide =
+            static_cast<ScrollKey>(key) == (edge == kToEnd ? ScrollKey::Down : ScrollKey::Up);
         if ((overflow & kRowTallerThanView) && towardsFarSide)
             doc.grid.cellOffsetY = cell.height - GetViewHeightPixels(doc);
         return;
     }
-    const auto towardsFarSide = static_cast<ScrollKey>(key) == (edge == kToEnd ? ScrollKey::Right : ScrollKey::Left);
+    const auto towardsFarSide =
+        static_cast<ScrollKey>(key) == (edge == kToEnd ? ScrollKey::Right : ScrollKey::Left);
     if ((overflow & kColumnWiderThanView) && towardsFarSide)
         doc.grid.cellOffsetX = cell.width - GetViewWidthPixels(doc);
 }
@@ -334,7 +343,8 @@ void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy) {
     }
     if (g.firstRow != oldRow) {
         g.cellOffsetY = 0;
-        ScrollInsideCell(doc, g.firstRow, g.firstColumn, static_cast<int32_t>(dy > 0 ? ScrollKey::Down : ScrollKey::Up),
+        ScrollInsideCell(doc, g.firstRow, g.firstColumn,
+                         static_cast<int32_t>(dy > 0 ? ScrollKey::Down : ScrollKey::Up),
                          dy == kJump ? kToEnd : 0, true);
     } else if ((overflow & kRowTallerThanView) && dy < 0) {
         g.cellOffsetY = std::max(0, g.cellOffsetY + dy);

@@ -47,8 +47,8 @@ uint16_t TurnAlignment(uint16_t code, int32_t rotation) {
         uint16_t code, at90, at180, at270;
     };
     static constexpr Turn kTurns[] = {
-        {17, 20, 68, 65}, {18, 36, 66, 33}, {20, 68, 65, 17}, {33, 18, 36, 66}, {34, 34, 34, 34},
-        {36, 66, 33, 18}, {65, 17, 20, 68}, {66, 33, 18, 36},
+        {17, 20, 68, 65}, {18, 36, 66, 33}, {20, 68, 65, 17}, {33, 18, 36, 66},
+        {34, 34, 34, 34}, {36, 66, 33, 18}, {65, 17, 20, 68}, {66, 33, 18, 36},
     };
     constexpr Turn kOther{0, 65, 17, 20};
     Turn turn = kOther;
@@ -93,7 +93,8 @@ void DrawOverviewViewportFrame(const ViewerDocument& doc, Dib& picture) {
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
     for (int32_t inset = 1; inset <= 3; ++inset) {
         const int32_t left = v.left + inset, top = v.top + inset;
-        const int32_t right = std::max(v.right - inset + 1, left), bottom = std::max(v.bottom - inset + 1, top);
+        const int32_t right = std::max(v.right - inset + 1, left),
+                      bottom = std::max(v.bottom - inset + 1, top);
         FrameRect(picture, {left, top, right, bottom}, pixel);
     }
 }
@@ -191,7 +192,8 @@ int BuildPageOverviewImage(ViewerDocument& doc, const Dib* source) {
     } else if (source && source->width() == size.width && source->height() == size.height) {
         image = CreateDib(size.width, size.height);
         if (image)
-            BlitDib(*image, *source, {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = size.width, .height = size.height});
+            BlitDib(*image, *source,
+                    {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = size.width, .height = size.height});
     } else if (source) {
         image = ScaleDib(*source, size.width, size.height);
     } else if ((image = CreateDib(size.width, size.height))) {
@@ -222,12 +224,16 @@ void PlaceOverview(ViewerDocument& doc, int32_t width, int32_t height, int32_t r
             top = Along(horizontal == kOverviewLeft, horizontal == kOverviewCentre, sh, h, mx);
             break;
         case 180:
-            left = horizontal == kOverviewLeft ? sw - w - mx : horizontal == kOverviewCentre ? sw / 2 - w / 2 : mx;
+            left = horizontal == kOverviewLeft     ? sw - w - mx
+                   : horizontal == kOverviewCentre ? sw / 2 - w / 2
+                                                   : mx;
             top = vertical == kOverviewTop ? sh - h - my : vertical == kOverviewMiddle ? sh / 2 - h / 2 : my;
             break;
         case 270:
             left = Along(vertical == kOverviewTop, vertical == kOverviewMiddle, sw, w, my);
-            top = horizontal == kOverviewLeft ? sh - h - mx : horizontal == kOverviewCentre ? sh / 2 - h / 2 : mx;
+            top = horizontal == kOverviewLeft     ? sh - h - mx
+                  : horizontal == kOverviewCentre ? sh / 2 - h / 2
+                                                  : mx;
             break;
         default:
             left = Along(horizontal == kOverviewLeft, horizontal == kOverviewCentre, sw, w, mx);
@@ -249,7 +255,8 @@ void ComputeOverviewViewport(ViewerDocument& doc) {
                          doc.scrollOrigin.y + screen.height - 1};
         Rect visible;
         if (RectIntersect(visible, shown, {0, 0, page.width - 1, page.height - 1}) && !RectIsEmpty(visible)) {
-            const double sx = double(ow) / std::max(page.width, 1), sy = double(oh) / std::max(page.height, 1);
+            const double sx = double(ow) / std::max(page.width, 1),
+                         sy = double(oh) / std::max(page.height, 1);
             frame = {Trunc(visible.left * sx), Trunc(visible.top * sy), Trunc((visible.right + 1) * sx),
                      Trunc((visible.bottom + 1) * sy)};
         }
@@ -269,7 +276,8 @@ void ComputeOverviewViewport(ViewerDocument& doc) {
 bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     if (doc.mode != 0 || !doc.hasContent() || !OverviewOn(doc) || !IsPageOverviewAvailable(doc)) return false;
     PageOverviewState& overview = doc.overview;
-    if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom) return false;
+    if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
+        return false;
     const Dib* source = OverviewSource(doc);
     if (!overview.image && !BuildPageOverviewImage(doc, source)) return false;
     const Dib& image = *overview.image;
@@ -278,7 +286,8 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     if (overview.settings.plain || !source)
         FillDib(picture.get(), kPlainOverview, 255);
     else
-        BlitDib(*picture, image, {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = image.width(), .height = image.height()});
+        BlitDib(*picture, image,
+                {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = image.width(), .height = image.height()});
     ComputeOverviewViewport(doc);
     DrawOverviewViewportFrame(doc, *picture);
     if (doc.rotation != 0)
@@ -286,7 +295,12 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     PlaceOverview(doc, image.width(), image.height(), doc.rotation);
     const Rect& box = overview.box;
     BlitDib(screen, *picture,
-            {.dx = box.left, .dy = box.top, .sx = 0, .sy = 0, .width = picture->width(), .height = picture->height()});
+            {.dx = box.left,
+             .dy = box.top,
+             .sx = 0,
+             .sy = 0,
+             .width = picture->width(),
+             .height = picture->height()});
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
     FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel);
     FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel);
@@ -322,7 +336,8 @@ PageThumbnail GetPageThumbnail(ViewerDocument& doc, int32_t page) {
         return result(std::move(thumbnail));
     }
     const int32_t margin =
-        std::max(1, static_cast<int32_t>(std::lround(double(tw) * GetFrameContext().fitMargin / std::max(GetScreenWidth(), 1))));
+        std::max(1, static_cast<int32_t>(std::lround(double(tw) * GetFrameContext().fitMargin /
+                                                     std::max(GetScreenWidth(), 1))));
     const double scale = std::min(double(tw - 2 * margin) / iw, double(th - 2 * margin) / ih);
     const int32_t w = std::max(Trunc(iw * scale), 1), h = std::max(Trunc(ih * scale), 1);
     if (w < tw || h < th) FillDib(thumbnail.get(), GetViewColour(ViewColour::Background), 255);

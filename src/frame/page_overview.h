@@ -31,19 +31,19 @@ struct OverviewSettings {
     int32_t percent = 25;  // of the screen, per side
     uint16_t alignment = kOverviewRight | kOverviewBottom;
     int16_t marginX = 8, marginY = 8;
-    bool sharpen = false;  // sharpen scaled thumbnails
-    bool plain = false;    // a plain box instead of the page
-    bool forced = false;   // shown at the fit zoom too
-    bool keepAspect = false;  // page thumbnails keep the page's proportions
-    bool asIs = false;        // with keepAspect: the cached image itself
+    bool sharpen = false;        // sharpen scaled thumbnails
+    bool plain = false;          // a plain box instead of the page
+    bool forced = false;         // shown at the fit zoom too
+    bool keepAspect = false;     // page thumbnails keep the page's proportions
+    bool asIs = false;           // with keepAspect: the cached image itself
     int32_t prefetchWindow = 5;  // pages prepared around the current one
     bool cachePageImages = true;
 };
 
 struct PageOverviewState {
-    DibPtr source;  // the current page's picture, from the page-image cache
-    DibPtr image;   // the overview thumbnail
-    int32_t page = 0;  // the page that source shows
+    DibPtr source;                // the current page's picture, from the page-image cache
+    DibPtr image;                 // the overview thumbnail
+    int32_t page = 0;             // the page that source shows
     Rect box{0, 0, -1, -1};       // on the screen
     Rect viewport{0, 0, -1, -1};  // inside the overview
     double scale = 1.0;           // the thumbnail's zoom, percent

@@ -25,7 +25,8 @@ constexpr int32_t kMaxFailures = 1;  // an entry that failed more often is not t
 constexpr int32_t kNeverThumbnailed = 2;
 constexpr uint16_t kFitThumbnails = 6;
 constexpr int32_t kSmallPicture = 50, kShrink = 5, kTinySide = 10;
-constexpr uint16_t kReflowBits = static_cast<uint16_t>(ViewFlag::Reflow) | static_cast<uint16_t>(ViewFlag::TextOnly);
+constexpr uint16_t kReflowBits =
+    static_cast<uint16_t>(ViewFlag::Reflow) | static_cast<uint16_t>(ViewFlag::TextOnly);
 
 PageTableEntry* Entry(ViewerDocument& doc, int32_t number) {
     if (!doc.pageTable || number < 1 || number > doc.pageTableCount) return nullptr;
@@ -113,8 +114,8 @@ void MakePageThumbnail(ViewerDocument& doc, PageObjectPage* page, int32_t number
     const bool flow = IsFlowLayoutPage(doc);
     int32_t zoom;
     if (state.thumbnailMode == kFitThumbnails) {
-        zoom = ThumbnailZoom(doc.thumbnailWidth, doc.thumbnailHeight, GetFrameContext().fitMargin, doc.basePageWidth,
-                             doc.basePageHeight);
+        zoom = ThumbnailZoom(doc.thumbnailWidth, doc.thumbnailHeight, GetFrameContext().fitMargin,
+                             doc.basePageWidth, doc.basePageHeight);
         doc.thumbnailZoom = static_cast<uint16_t>(zoom);
     } else {
         zoom = ComputeFitZoom(doc, FitMode::Page);
@@ -127,7 +128,8 @@ void MakePageThumbnail(ViewerDocument& doc, PageObjectPage* page, int32_t number
         return;
     }
     if (doc.category != DocumentCategory::Image) doc.viewFlags &= static_cast<uint16_t>(~kReflowBits);
-    const int32_t renderZoom = state.thumbnailMode == kFitThumbnails ? doc.zoom : std::max(GetFrameContext().minZoom, 1);
+    const int32_t renderZoom =
+        state.thumbnailMode == kFitThumbnails ? doc.zoom : std::max(GetFrameContext().minZoom, 1);
     DibPtr bitmap = RenderPageBitmap(doc, false, renderZoom);
     if (!bitmap) {
         ++entry->thumbnailFailures;

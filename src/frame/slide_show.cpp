@@ -23,7 +23,8 @@ namespace kx {
 
 namespace {
 
-constexpr uint16_t kSlideShowFlags = static_cast<uint16_t>(ViewFlag::SlideShow) | static_cast<uint16_t>(ViewFlag::Base);
+constexpr uint16_t kSlideShowFlags =
+    static_cast<uint16_t>(ViewFlag::SlideShow) | static_cast<uint16_t>(ViewFlag::Base);
 constexpr int16_t kTextSizeStep = 2;
 // The ticker moves kSpeedBase minus the speed adjustment pixels a tick.
 constexpr int32_t kSpeedBase = 6;
@@ -77,8 +78,8 @@ struct TextCollector {
     SlideShowState& state;
     bool keep;
     Rect band;
-    int32_t found = 0;    // non-empty texts so far
-    bool met = false;     // keep set: the band met a text
+    int32_t found = 0;  // non-empty texts so far
+    bool met = false;   // keep set: the band met a text
 
     // Adds a text (keep clear) or counts it; with keep set, `meets` says whether its object meets
     // the band, and the first that does moves the index to its own text.
@@ -88,7 +89,8 @@ struct TextCollector {
         if (keep) {
             if (meets) {
                 met = true;
-                if (found < static_cast<int32_t>(state.texts.size())) state.index = static_cast<int16_t>(found);
+                if (found < static_cast<int32_t>(state.texts.size()))
+                    state.index = static_cast<int16_t>(found);
             }
             ++found;
             return;
@@ -159,7 +161,8 @@ void DrawBanner(SlideShowBanner& banner, int16_t size) {
             TextStyleState style;
             style.SetFontBasic(size, false, false, 0xFF, 0xFF, 0, 1000);
             TextStyleState* previous = dc.SelectTextStyle(&style);
-            dc.TextOut({banner.text.Units(), banner.text.Length()}, banner.height, banner.height / 2 - size / 2);
+            dc.TextOut({banner.text.Units(), banner.text.Length()}, banner.height,
+                       banner.height / 2 - size / 2);
             dc.SelectTextStyle(previous);
         }
     }
@@ -253,7 +256,8 @@ int BuildSlideShowTexts(ViewerDocument& doc, int32_t top, int32_t bottom, bool k
     for (size_t i = 0; i < page->GetObjectCount() && !collector.met; ++i) {
         const PageObject* object = page->GetObject(i);
         if (const auto* string = ObjectAs<PageTextString>(object)) {
-            collector.Add(TextOfString(*string), object, nullptr, StringMeets(doc, *object, collector.band, width));
+            collector.Add(TextOfString(*string), object, nullptr,
+                          StringMeets(doc, *object, collector.band, width));
         } else if (const auto* box = ObjectAs<PageTextBox>(object)) {
             collector.Add(box->GetText(), object, nullptr, BoxMeets(doc, *box, collector.band, width));
         } else if (const auto* grid = ObjectAs<PageGridInfo>(object)) {
@@ -314,14 +318,16 @@ int MoveSlideShowText(ViewerDocument& doc, int32_t delta) {
 void EnlargeSlideShowText(ViewerDocument& doc) {
     doc.engineOptions.slideShowTextSize =
         static_cast<uint16_t>(std::min<int32_t>(kMaxSlideShowTextSize, TextSize(doc) + kTextSizeStep));
-    if (SlideShowState* state = doc.slideShow.get()) state->bannerHeight = static_cast<int16_t>(2 * TextSize(doc));
+    if (SlideShowState* state = doc.slideShow.get())
+        state->bannerHeight = static_cast<int16_t>(2 * TextSize(doc));
     PrepareSlideShowBanner(doc);
 }
 
 void ShrinkSlideShowText(ViewerDocument& doc) {
     doc.engineOptions.slideShowTextSize =
         static_cast<uint16_t>(std::max<int32_t>(kMinSlideShowTextSize, TextSize(doc) - kTextSizeStep));
-    if (SlideShowState* state = doc.slideShow.get()) state->bannerHeight = static_cast<int16_t>(2 * TextSize(doc));
+    if (SlideShowState* state = doc.slideShow.get())
+        state->bannerHeight = static_cast<int16_t>(2 * TextSize(doc));
     PrepareSlideShowBanner(doc);
 }
 
@@ -361,7 +367,8 @@ bool PrepareSlideShowBanner(ViewerDocument& doc) {
 bool StartSlideShowText(ViewerDocument& doc) {
     SlideShowState* state = doc.slideShow.get();
     if (!state || !PrepareSlideShowBanner(doc)) return false;
-    state->banner.charsLeft = static_cast<int16_t>(std::min<size_t>(state->banner.text.Length() + 1, INT16_MAX));
+    state->banner.charsLeft =
+        static_cast<int16_t>(std::min<size_t>(state->banner.text.Length() + 1, INT16_MAX));
     state->banner.scrollBase = 0;
     state->lastScroll = 0;
     state->scrollOffset = SlideShowState::kStepDone;

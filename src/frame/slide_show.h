@@ -56,9 +56,9 @@ class SlideShowState : public HeapObject {
     SlideShowBanner banner;
     SavedSlideShowView saved;
     bool ticked = false;
-    int16_t lastScroll = -1;              // the banner's left on the screen; -1 none
-    uint16_t bannerTop = kNoBannerTop;    // kNoBannerTop none
-    int32_t scrollOffset = kStepDone;     // the ticker's running offset
+    int16_t lastScroll = -1;            // the banner's left on the screen; -1 none
+    uint16_t bannerTop = kNoBannerTop;  // kNoBannerTop none
+    int32_t scrollOffset = kStepDone;   // the ticker's running offset
 
     static constexpr uint16_t kNoBannerTop = 0xFFFF;
     static constexpr int32_t kStepDone = -1;

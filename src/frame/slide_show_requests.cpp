@@ -1,12 +1,12 @@
 #include "frame/slide_show_requests.h"
 
+#include "base/zem_try.h"
 #include "frame/document_kind.h"
 #include "frame/engine_request.h"
 #include "frame/page_drawing.h"
 #include "frame/results.h"
 #include "frame/slide_show.h"
 #include "frame/view_requests.h"
-#include "base/zem_try.h"
 #include "frame/viewer_document.h"
 #include "kxengine/results.h"
 

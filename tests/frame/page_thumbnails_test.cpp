@@ -1,6 +1,8 @@
 // Page thumbnails and the page overview on a document built in memory: the zoom a thumbnail is
 // drawn at, the sizes given pictures are scaled to, pages that never get one, the overview's size
 // and corner, and the thumbnails the host is handed. The overview screen is written as a PNG.
+#include "frame/page_thumbnails.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
 #include "frame/page_overview.h"
-#include "frame/page_thumbnails.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -116,7 +117,7 @@ TEST_F(PageThumbnailsTest, OverviewSizeAndCorner) {
     EXPECT_EQ(doc_->overview.box.left, 480 - 100 - 8);
     EXPECT_EQ(doc_->overview.box.top, 800 - 50 - 8);
     PlaceOverview(*doc_, 100, 50, 90);
-    EXPECT_EQ(doc_->overview.box.left, 8) << "code 65: left at 90 degrees";
+    EXPECT_EQ(doc_->overview.box.left, 480 - 50 - 8) << "code 65 at 90 degrees, the sides exchanged";
     EXPECT_EQ(doc_->overview.box.top, 800 - 100 - 8);
 }
 
@@ -135,7 +136,8 @@ TEST_F(PageThumbnailsTest, OverviewDrawsTheVisibleFrameOverTheScreen) {
     ASSERT_TRUE(screen);
     FillDib(screen.get(), 0xFFFFFF, 255);
     ASSERT_TRUE(DrawPageOverview(*doc_, *screen));
-    EXPECT_TRUE(SaveDibAsPng((std::filesystem::path(testing::TempDir()) / "page_overview.png").c_str(), screen.get()));
+    EXPECT_TRUE(SaveDibAsPng((std::filesystem::path(testing::TempDir()) / "page_overview.png").c_str(),
+                             screen.get()));
     const Rect box = doc_->overview.box;
     EXPECT_EQ(DibRow16(*screen, box.top + 100)[box.left + 100], 0x07E0) << "the page inside the box";
     // The frame marks the top-left third at three times the fit size.

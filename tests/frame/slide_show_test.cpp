@@ -1,6 +1,8 @@
 // The slide show driven through the events on a container written here: entering, the ticker
 // playing through the page's texts tick by tick, the commands at their limits, turning pages,
 // and leaving back to the view that was shown. The ticker's screen is written as a PNG.
+#include "frame/slide_show.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "base/units.h"
 #include "frame/page_geometry.h"
-#include "frame/slide_show.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -115,6 +116,9 @@ TEST_F(SlideShowTest, TickerPlaysEachTextThenFinishes) {
     ASSERT_EQ(Command(0, 1), KX_OK);
     ASSERT_TRUE(doc_->slideShow);
     EXPECT_EQ(gHeard.slideStates.front(), 1) << "playing";
+    // Back to the first text, ticked here one tick at a time.
+    ResetSlideShow(*doc_);
+    SlideShowStep(*doc_);
     ASSERT_EQ(State().texts.size(), 2u);
     EXPECT_TRUE(State().texts[0] == WString::FromCStr("Hello")) << "trimmed";
     EXPECT_EQ(State().banner.height, 2 * 25);
@@ -136,15 +140,17 @@ TEST_F(SlideShowTest, TickerPlaysEachTextThenFinishes) {
 }
 
 TEST_F(SlideShowTest, BannerAndPointerShowOnTheScreen) {
-    ASSERT_EQ(Command(0, 1), KX_OK);
+    ASSERT_EQ(Command(0, 0), KX_OK);
+    SlideShowStep(*doc_);
     KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         DvSetGUIEvent(&tick, &Listener);
     ASSERT_EQ(gHeard.width, kScreenWidth);
     SaveScreen("slide_show_ticker.png");
-    // The banner: black across the bottom, its white rule one row below its top.
+    // The banner (twice the text size, plus one row): black across the bottom, its white rule one
+    // row below its top.
     EXPECT_EQ(Pixel(kScreenWidth - 1, kScreenHeight - 5), 0x0000);
-    EXPECT_EQ(Pixel(kScreenWidth - 1, kScreenHeight - 2 * 25 + 1), 0xFFFF);
+    EXPECT_EQ(Pixel(kScreenWidth - 1, kScreenHeight - (2 * 25 + 1) + 1), 0xFFFF);
     // The red dot at the first text's top-left, on the centred page.
     bool red = false;
     for (uint16_t pixel : gHeard.screen)

@@ -9,9 +9,9 @@
 #include "base/zem_try.h"
 #include "frame/frame_context.h"
 #include "frame/grid_view.h"
+#include "frame/page_cache.h"
 #include "frame/page_geometry.h"
 #include "frame/page_thumbnails.h"
-#include "frame/page_cache.h"
 #include "frame/viewer_document.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
@@ -252,7 +252,8 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
         IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
         const PageTableEntry& entry = document.pageTable[page - 1];
         if (GetEngineState().thumbnailsEnabled && !entry.thumbnail)
-            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord), page);
+            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord),
+                                        page);
         return 1;
     }
     if (!document.reader) return 0;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/grid_print_plan.h"
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
@@ -132,6 +134,41 @@ TEST_F(GridViewTest, ContentIsCellsOrDrawnObjects) {
     EXPECT_FALSE(GridPageHasContent(*doc_));
     grid_->cellLists.push_back(std::make_unique<GridCellList>());
     EXPECT_TRUE(GridPageHasContent(*doc_));
+}
+
+// Counts the pages written and the first row of each.
+struct Written {
+    std::vector<int32_t> firstRows;
+};
+int CountPage(ViewerDocument& doc, void* context) {
+    static_cast<Written*>(context)->firstRows.push_back(doc.grid.firstRow);
+    return 1;
+}
+
+TEST_F(GridViewTest, PrintedPagesStopAfterTheLastWithContent) {
+    SetScreenSize(480, 800);  // 31 rows of 25.5 pixels and 18 columns a page
+    for (int row = 0; row <= 40; ++row)
+        grid_->cellLists.push_back(row == 0 || row == 40 ? std::make_unique<GridCellList>() : nullptr);
+    for (int row : {0, 40}) {
+        auto cell = std::make_unique<GridCell>();
+        cell->text = WString::FromCStr("x");
+        grid_->cellLists[row]->cells.push_back(std::move(cell));
+    }
+    UpdateGridPageExtent(*doc_);
+    doc_->grid.firstRow = 7;
+    GridPrintPlan plan(*doc_, GridPrintOrder::DownFirst, true);
+    Written written;
+    EXPECT_EQ(PrintGridDocument(plan, &CountPage, &written), 1);
+    ASSERT_GT(plan.PageCount(), 2u) << "the whole grid is planned";
+    EXPECT_TRUE(plan.GetPage(0)->hasContent);
+    EXPECT_TRUE(plan.GetPage(1)->hasContent);
+    EXPECT_FALSE(plan.GetPage(plan.PageCount() - 1)->hasContent) << "blank pages after the last content";
+    EXPECT_EQ(plan.GetPage(plan.PageCount()), nullptr);
+    ASSERT_EQ(written.firstRows.size(), 2u);
+    EXPECT_EQ(written.firstRows[0], 0);
+    EXPECT_LE(written.firstRows[1], 40);
+    EXPECT_EQ(doc_->grid.firstRow, 7) << "the view comes back";
+    EXPECT_FALSE(doc_->printing);
 }
 
 }  // namespace

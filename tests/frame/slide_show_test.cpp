@@ -215,5 +215,42 @@ TEST_F(SlideShowTest, TurningPagesRestartsAndLeavingRestoresTheView) {
     EXPECT_EQ(doc_->viewFlags, flags);
 }
 
+TEST_F(SlideShowTest, RandomCommandsTicksAndTurnsLeaveASoundEngine) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 2000; ++i) {
+        switch (next(4)) {
+            case 0:
+            case 1: {
+                KxWordEvent event{.type = KX_EVENT_SLIDE_SHOW,
+                                  .parameter = 0,
+                                  .words = {int32_t(next(11)), int32_t(next(2)), int32_t(next(900)) - 50,
+                                            int32_t(next(900)) - 50}};
+                DvSetGUIEvent(&event, &Listener);
+                break;
+            }
+            case 2: {
+                KxWordEvent turn{
+                    .type = uint16_t(KX_EVENT_PAGE_FIRST + next(6)), .parameter = 0, .words = {0}};
+                DvSetGUIEvent(&turn, &Listener);
+                break;
+            }
+            default:
+                DvSetGUIEvent(&tick, &Listener);
+                break;
+        }
+    }
+    RunTimer();
+    if (doc_->slideShow) {
+        ASSERT_EQ(Command(2), KX_OK);
+    }
+    EXPECT_FALSE(doc_->slideShow);
+    EXPECT_EQ(doc_->viewFlags & uint16_t(ViewFlag::SlideShow), 0);
+}
+
 }  // namespace
 }  // namespace kx

@@ -8,7 +8,10 @@
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_cache.h"
+#include "frame/page_geometry.h"
+#include "frame/page_thumbnails.h"
 #include "frame/viewer_document.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
@@ -54,6 +57,12 @@ PageObjectPage* FailWith(int code) {
 PageObjectPage* Succeed(ViewerDocument& document) {
     EngineState& state = GetEngineState();
     state.loadResult = state.lastError;
+    // A grid page's width and height count its columns and rows.
+    if (document.currentPageObject && IsFlowLayoutPage(document)) {
+        document.grid.rows = document.currentPageObject->header.height;
+        document.grid.columns = document.currentPageObject->header.width;
+        UpdateGridPageExtent(document);
+    }
     return document.currentPageObject;
 }
 
@@ -240,8 +249,13 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
 int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     if (document.category == DocumentCategory::Qdx || document.category == DocumentCategory::Image) return 0;
     if (page >= 1 && page <= document.pageTableCount &&
-        IsStoredRecord(document.pageTable[page - 1].pageRecord))
+        IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
+        const PageTableEntry& entry = document.pageTable[page - 1];
+        if (GetEngineState().thumbnailsEnabled && !entry.thumbnail)
+            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord),
+                                        page);
         return 1;
+    }
     if (!document.reader) return 0;
     EngineState& state = GetEngineState();
     // Whatever way the conversion ends, the job words come back to rest.
@@ -261,7 +275,9 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     const int loaded = LoadReaderPage(*document.reader, request);
     PageObjectPagePtr converted(request.pageObject);
     if (loaded != 1 || !converted) return 0;
-    return StorePageInPageTable(document, *converted, page, request.cacheWord) ? 1 : 0;
+    const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
+    MakePageThumbnail(document, converted.get(), page);
+    return stored ? 1 : 0;
 }
 
 int OpenQdxContent(ViewerDocument& document, const char* path) {

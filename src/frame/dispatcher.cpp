@@ -10,6 +10,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/slide_show_requests.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
@@ -53,6 +54,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Scroll:
             case RequestKind::Rotate:
             case RequestKind::Screen:
+            case RequestKind::SlideShow:
                 return true;
             default:
                 return false;
@@ -157,6 +159,10 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::BackgroundLayout:
             StartBackgroundLayoutJob(request);
             return;
+        case RequestKind::SlideShow:
+            RunSlideShowRequest(request);
+            StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -176,6 +182,7 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:
         case RequestKind::Region:
+        case RequestKind::SlideShow:
             return RunViewRequest(request);
         case RequestKind::Zoom:
         case RequestKind::Scroll:

@@ -12,6 +12,7 @@
 #include "frame/frame_context.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/slide_show_requests.h"
 #include "frame/view_events.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
@@ -113,6 +114,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         }
         return {};
     }
+    if (TickSlideShow(callback)) return {};
     if (PostIdleBackgroundWork(callback)) return {KX_OK, true};
     // Nothing runs: the host may stop its timer until it asks for more.
     SetHostTimer(false, callback);

@@ -6,6 +6,7 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/slide_show.h"
 #include "kxengine/porting.h"
 
 namespace kx {

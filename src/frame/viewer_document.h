@@ -12,11 +12,14 @@
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
 #include "frame/page_decorations.h"
+#include "frame/page_overview.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
 
 namespace kx {
+
+class SlideShowState;
 
 // View flags of the document.
 enum class ViewFlag : uint16_t {
@@ -51,6 +54,8 @@ struct GridScrollState {
     int32_t contentHeight = 0;
     int32_t rows = 0;
     int32_t columns = 0;
+    int32_t maxFirstRow = 0;  // the largest first row and column that still fill the view
+    int32_t maxFirstColumn = 0;
 };
 
 // The page table grows by this many entries beyond what is asked.
@@ -139,6 +144,13 @@ class ViewerDocument : public HeapObject {
     Vector<HighlightRecord> highlights;
     int32_t nextHighlightId = 0;
     HighlightPen highlightPen;
+    // The slide show's state, from entering the mode to leaving it.
+    std::unique_ptr<SlideShowState> slideShow;
+    PageOverviewState overview;
+    // The thumbnail size the page table keeps, and the zoom that fits a page into it.
+    int32_t thumbnailWidth = 0;
+    int32_t thumbnailHeight = 0;
+    uint16_t thumbnailZoom = 0;
 };
 
 // The open document, or null.

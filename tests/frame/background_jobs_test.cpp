@@ -2,6 +2,7 @@
 // around the current one are converted into the page table, nearest first, and a page move
 // starts the window again about the new page.
 #include "frame/background_jobs.h"
+#include "frame/page_overview.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(BackgroundJobsTest, AWiderWindowPreparesTheNearestPagesFirst) {
         {PageJobStep::Complete, {1, 2, 3, 7, 8, 9, 10, 11}},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(PrefetchPageImages(doc), step.answer);
+        EXPECT_EQ(static_cast<PageJobStep>(PrefetchPageImages(doc)), step.answer);
         EXPECT_EQ(StoredPages(), step.stored);
     }
 }

@@ -3,6 +3,7 @@
 #ifndef KXENGINE_KXENGINE_H
 #define KXENGINE_KXENGINE_H
 
+#include "kxengine/bookmarks.h"
 #include "kxengine/codes.h"
 #include "kxengine/config.h"
 #include "kxengine/events.h"

@@ -9,6 +9,8 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/store/bookclip_file.h"
+#include "frame/store/info_file.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -84,6 +86,36 @@ int FinishOpen(const EngineRequest& request, int opened) {
     return 1;
 }
 
+// The info-file events: all but the restore are answered at once with their value.
+void RunBookmarkRequest(EngineRequest& request) {
+    const BookmarkRequest& bookmark = request.payload<BookmarkRequest>();
+    FrameContext& frame = GetFrameContext();
+    ViewerDocument* document = GetCurrentDocument();
+    int value = 0;
+    switch (request.origin) {
+        case KX_EVENT_BOOKMARK_SAVE_ON_CLOSE:
+            frame.saveInfoOnClose = bookmark.flag != 0;
+            value = bookmark.flag;
+            break;
+        case KX_EVENT_BOOKMARK_SAVE:
+            if (document && !(document->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)))
+                value = SaveInfoRecord(*document, true);
+            break;
+        case KX_EVENT_BOOKMARK_LABEL: {
+            char label[KX_BOOKCLIP_NAME_BYTES];
+            CopyBoundedString(label, sizeof label, bookmark.name, sizeof bookmark.name);
+            value = document && SetBookmarkLabel(*document, label, "", true) == 1 ? 1 : 0;
+            break;
+        }
+        case KX_EVENT_BOOKMARK_RESTORE:
+            StartWorkerJob(request);
+            return;
+        default:
+            return;
+    }
+    SendValueResult(request.origin, request.callback, value);
+}
+
 }  // namespace
 
 bool IsEngineIdle() {
@@ -136,6 +168,12 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::Bookmark:
+            RunBookmarkRequest(request);
+            return;
+        case RequestKind::Bookclip:
+            StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -156,6 +194,10 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             return RunViewRequest(request);
+        case RequestKind::Bookmark:
+            return RestoreInfoFileState(request.callback);
+        case RequestKind::Bookclip:
+            return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:
             return 0;
     }

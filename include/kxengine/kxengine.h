@@ -33,6 +33,10 @@ KX_EXPORT int DvSaveScreenCaptureEx(char* path, int32_t format, int32_t left, in
    readable file of at least 8 bytes for the file checks and timings. */
 KX_EXPORT void DvLibraryDiagnosis(const char* testFile);
 
+/* Plays (play not 0) or stops an animated picture, when the open document is one; playing starts
+   the host timer, whose ticks then step the frames. 1 when the document animates, else 0. */
+KX_EXPORT int DvPlayAniGif(int play, KxResultCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/animated_gif.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
 #include "frame/print_output.h"
@@ -49,6 +50,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::GifFrame:
                 return true;
             default:
                 return false;
@@ -174,6 +176,9 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Bookclip:
             StartWorkerJob(request);
             return;
+        case RequestKind::GifFrame:
+            if (RunGifFrameStep(request)) StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -196,6 +201,8 @@ int RunWorkerRequest(EngineRequest& request) {
             return RunViewRequest(request);
         case RequestKind::Bookmark:
             return RestoreInfoFileState(request.callback);
+        case RequestKind::GifFrame:
+            return 1;
         case RequestKind::Bookclip:
             return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:

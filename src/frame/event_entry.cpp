@@ -5,6 +5,7 @@
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/task.h"
+#include "frame/animated_gif.h"
 #include "frame/dispatcher.h"
 #include "frame/document_open.h"
 #include "frame/engine_lifecycle.h"
@@ -18,6 +19,8 @@
 #include "kxengine/porting.h"
 
 namespace kx {
+
+static int DispatchQueued(KxResultCallback callback);
 
 namespace {
 
@@ -110,6 +113,11 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         } else if (frame.openFailPending) {
             ReportOpenFailure(callback);
         }
+        return {};
+    }
+    // An animation playing keeps the timer going.
+    if (PostGifFrameStep(callback)) {
+        DispatchQueued(callback);
         return {};
     }
     // Nothing runs: the host may stop its timer until it asks for more.

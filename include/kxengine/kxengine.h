@@ -8,6 +8,7 @@
 #include "kxengine/config.h"
 #include "kxengine/events.h"
 #include "kxengine/export.h"
+#include "kxengine/outline.h"
 #include "kxengine/results.h"
 
 #define KX_ENGINE_VERSION "0.1"

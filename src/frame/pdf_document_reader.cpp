@@ -1,6 +1,9 @@
 #include "frame/pdf_document_reader.h"
 
+#include <memory>
+
 #include "base/engine_state.h"
+#include "pdf/pdf_outline.h"
 #include "pdf/pdf_reader.h"
 
 namespace kx {
@@ -30,8 +33,14 @@ class PdfDocumentReader final : public DocumentReader {
         return 1;
     }
 
+    PdfOutline* outline() override {
+        if (!outline_ && reader_.document()) outline_ = std::make_unique<PdfOutline>(*reader_.document());
+        return outline_.get();
+    }
+
   private:
     PdfReader reader_;
+    std::unique_ptr<PdfOutline> outline_;  // names the reader's document, so it goes first
 };
 
 }  // namespace

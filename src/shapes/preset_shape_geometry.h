@@ -60,7 +60,6 @@ class PresetShapeGeometry : public HeapObject {
     Rect GetBounds() const {
         return {builtLeft_, builtTop_, builtLeft_ + builtWidth_, builtTop_ + builtHeight_};
     }
-    Rect Bounds() const { return GetBounds(); }
     bool HasShadow() const { return shadow.type != 0; }
     FlipMode Flip() const { return FlipMode((flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0)); }
     std::span<const Point> Points() const { return points_; }

@@ -10,6 +10,7 @@
 #include "frame/animated_gif.h"
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
@@ -242,9 +243,9 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
 
 }  // namespace
 
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
-    EngineState& state = GetEngineState();
-    state.lastError = state.loadResult = kNoError;
+namespace {
+
+PageObjectPage* ConvertCategoryPage(ViewerDocument& document, int32_t& page) {
     switch (document.category) {
         case DocumentCategory::Qdx:
             return ConvertQdxPage(document, page);
@@ -253,6 +254,19 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
         default:
             return ConvertReaderPage(document, page);
     }
+}
+
+}  // namespace
+
+PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
+    EngineState& state = GetEngineState();
+    state.lastError = state.loadResult = kNoError;
+    PageObjectPage* converted = ConvertCategoryPage(document, page);
+    // The reflow view lays every page it shows out anew for the screen.
+    if (converted && (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
+        document.category != DocumentCategory::Image)
+        ReflowPage(document, *converted);
+    return converted;
 }
 
 int ConvertPageForCache(ViewerDocument& document, int32_t page) {

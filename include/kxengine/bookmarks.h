@@ -12,10 +12,7 @@
 extern "C" {
 #endif
 
-enum {
-    KX_BOOKCLIP_LABEL_BYTES = 256,
-    KX_BOOKCLIP_FILE_BYTES = 1024
-};
+enum { KX_BOOKCLIP_LABEL_BYTES = 256, KX_BOOKCLIP_FILE_BYTES = 1024 };
 
 /* A bookclip's name (or a bookmark's label) and a file path: for the bookclip operations the
    bookclip file to use (empty: the default one), for the bookmark labels the document. */

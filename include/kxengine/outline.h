@@ -23,15 +23,15 @@ enum {
 
 /* One outline item. The strings and the colour belong to the array they came in. */
 typedef struct KxPdfBookmarkRecord {
-    uint32_t handle;       /* names the item while the document is open */
-    int32_t titleLength;   /* bytes, without the NUL */
-    const char* title;     /* UTF-8; null when it could not be had */
-    uint16_t hasChildren;  /* 1 when the item has items below it */
-    uint16_t actionKind;   /* KX_OUTLINE_* */
-    int32_t uriLength;     /* for KX_OUTLINE_URI */
-    const char* uri;       /* for KX_OUTLINE_URI, else null */
-    const float* colour;   /* red, green, blue, 0 to 1 */
-    int32_t flags;         /* bit 0 italic, bit 1 bold */
+    uint32_t handle;      /* names the item while the document is open */
+    int32_t titleLength;  /* bytes, without the NUL */
+    const char* title;    /* UTF-8; null when it could not be had */
+    uint16_t hasChildren; /* 1 when the item has items below it */
+    uint16_t actionKind;  /* KX_OUTLINE_* */
+    int32_t uriLength;    /* for KX_OUTLINE_URI */
+    const char* uri;      /* for KX_OUTLINE_URI, else null */
+    const float* colour;  /* red, green, blue, 0 to 1 */
+    int32_t flags;        /* bit 0 italic, bit 1 bold */
 } KxPdfBookmarkRecord;
 
 /* Lists the items below `handle` (0: the top level) into a new array. Nothing is written when no

@@ -7,6 +7,7 @@
 #include "frame/animated_gif.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
@@ -51,6 +52,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::LayoutMode:
             case RequestKind::Region:
             case RequestKind::GifFrame:
+            case RequestKind::GestureScroll:
                 return true;
             default:
                 return false;
@@ -179,6 +181,14 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::GifFrame:
             if (RunGifFrameStep(request)) StartWorkerJob(request);
             return;
+        case RequestKind::Fling:
+            StartFling(request, request.callback);
+            return;
+        case RequestKind::GestureScroll:
+            if (ViewerDocument* document = GetCurrentDocument();
+                document && IsEngineIdle() && GestureScrollStep(*document, request))
+                StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -202,6 +212,7 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Bookmark:
             return RestoreInfoFileState(request.callback);
         case RequestKind::GifFrame:
+        case RequestKind::GestureScroll:
             return 1;
         case RequestKind::Bookclip:
             return GoToBookClip(request.payload<BookclipRequest>(), request.callback);

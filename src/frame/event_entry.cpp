@@ -10,6 +10,7 @@
 #include "frame/document_open.h"
 #include "frame/engine_lifecycle.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/view_events.h"
@@ -115,8 +116,8 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         }
         return {};
     }
-    // An animation playing keeps the timer going.
-    if (PostGifFrameStep(callback)) {
+    // A gesture going on, or an animation playing, keeps the timer going.
+    if (PostGestureStep(callback) || PostGifFrameStep(callback)) {
         DispatchQueued(callback);
         return {};
     }

@@ -6,6 +6,7 @@
 #include "base/heap.h"
 #include "base/zem_try.h"
 #include "frame/document_reader.h"
+#include "frame/pdf_document_reader.h"
 #include "frame/viewer_document.h"
 #include "kxengine/outline.h"
 #include "kxengine/porting.h"
@@ -17,9 +18,11 @@ namespace {
 constexpr int kUtf8CodePage = 65001;
 constexpr int kColourChannels = 3;
 
-PdfOutline* OpenOutline() {
+// The open PDF's reader, or null.
+PdfDocumentReader* OpenPdfReader() {
     ViewerDocument* doc = GetCurrentDocument();
-    return doc && doc->reader ? doc->reader->outline() : nullptr;
+    if (!doc || !doc->reader || doc->category != DocumentCategory::Pdf) return nullptr;
+    return static_cast<PdfDocumentReader*>(doc->reader.get());
 }
 
 char* CopyString(const std::string& text) {
@@ -68,9 +71,9 @@ std::span<const uint16_t> SlideNotes(int slide) {
 void DvGetPDFBookmarkList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {
     if (!count || !records) return;
     kx::RunNonCancellable([&] {
-        kx::PdfOutline* outline = kx::OpenOutline();
-        if (!outline) return;
-        const std::vector<kx::PdfOutlineEntry> entries = outline->list(handle);
+        kx::PdfDocumentReader* reader = kx::OpenPdfReader();
+        if (!reader) return;
+        const std::vector<kx::PdfOutlineEntry> entries = reader->outlineItems(handle);
         if (entries.empty()) return;
         KxPdfBookmarkRecord* made = kx::MakeRecords(entries);
         if (!made) return;

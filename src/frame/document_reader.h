@@ -13,7 +13,6 @@ namespace kx {
 
 class PageObjectDocument;
 class PageObjectPage;
-class PdfOutline;
 
 // The view as a reader or drawer may see it: a copy, owning nothing.
 struct ViewState {
@@ -64,8 +63,6 @@ class DocumentReader {
     virtual int32_t pageCount() = 0;
     // 1 when request.pageObject was filled, else a negative code.
     virtual int loadPage(PageLoadRequest& request) = 0;
-    // The document's outline, for the categories that have one; null otherwise.
-    virtual PdfOutline* outline() { return nullptr; }
     // The notes text of a slide (1-based), UTF-16; empty when it has none.
     virtual std::span<const uint16_t> slideNotes(int32_t /*slide*/) { return {}; }
 };

@@ -7,12 +7,15 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/animated_gif.h"
 #include "frame/frame_context.h"
 #include "frame/grid_view.h"
 #include "frame/page_cache.h"
 #include "frame/page_geometry.h"
 #include "frame/page_thumbnails.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
+#include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
 #include "pageobj/model/drawn_objects.h"
@@ -117,6 +120,15 @@ bool AttachPicture(PageObjectPage& page, DibPtr dib, int32_t decodeIndex, int32_
     return true;
 }
 
+bool IsAnimatedGif(bool inMemory) {
+    const EngineState& state = GetEngineState();
+    if (GetFrameContext().documentType != DocumentType::Gif) return false;
+    const GifImageCount count = inMemory ? CountGifImages(PictureSource::FromMemory(
+                                               state.docCopy.data, static_cast<uint64_t>(state.docCopy.size)))
+                                         : CountGifImagesInFile(GetFrameContext().documentPath);
+    return count == GifImageCount::Animated;
+}
+
 // A picture is a document of one page (or one a frame) that the driver builds itself.
 PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     EngineState& state = GetEngineState();
@@ -128,6 +140,13 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     const bool known = inMemory ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
                                 : GetImageInfoFromFile(frame.documentPath, info);
     if (!known) return FailConversion();
+    if (IsAnimatedGif(inMemory)) {
+        DropCurrentPage(document);
+        if (!document.resizePageTable(1)) return FailWith(KX_ERROR);
+        SetFramePageCount(1);
+        if (!LoadAnimatedGifPage(document, inMemory)) return FailConversion();
+        return Succeed(document);
+    }
     const int32_t pageCount = std::max<int32_t>(1, info.pageCount);
     if (page > pageCount) return FailWith(KX_NO_FILE);
     ImageFileRequest request{};
@@ -233,9 +252,9 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
 
 }  // namespace
 
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
-    EngineState& state = GetEngineState();
-    state.lastError = state.loadResult = kNoError;
+namespace {
+
+PageObjectPage* ConvertCategoryPage(ViewerDocument& document, int32_t& page) {
     switch (document.category) {
         case DocumentCategory::Qdx:
             return ConvertQdxPage(document, page);
@@ -244,6 +263,19 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
         default:
             return ConvertReaderPage(document, page);
     }
+}
+
+}  // namespace
+
+PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
+    EngineState& state = GetEngineState();
+    state.lastError = state.loadResult = kNoError;
+    PageObjectPage* converted = ConvertCategoryPage(document, page);
+    // The reflow view lays every page it shows out anew for the screen.
+    if (converted && (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
+        document.category != DocumentCategory::Image)
+        ReflowPage(document, *converted);
+    return converted;
 }
 
 int ConvertPageForCache(ViewerDocument& document, int32_t page) {

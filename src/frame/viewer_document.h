@@ -119,6 +119,11 @@ class ViewerDocument : public HeapObject {
     bool animateGif = false;
     uint32_t fileSize = 0;
     bool refusesBookclips = false;
+    // Bookclips removed as stale while the host walked them by index.
+    int8_t bookclipSkip = 0;
+    // The info file as last seen: its record count and the open document's record.
+    uint8_t infoRecordCount = 0;
+    uint8_t infoRecordIndex = 0;
 
     // The view's geometry.
     Point scrollOrigin;  // the page pixel at the screen's top-left

@@ -316,7 +316,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
     }
     if (IsFillElement(record.localName())) {
         fill = CreateFill(context_, record);
-        noFill = fill->kind() == FillKind::None;
+        noFill = fill->kind() == DmlFillKind::None;
         return 1;
     }
     switch (kPropertyElements.lookup(record.localName()).value_or(PropertyElement::Fill)) {

@@ -327,7 +327,7 @@ int RunProperties::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (IsFillElement(name)) {
         fill = CreateFill(context_, record);
-        noFill = fill->kind() == FillKind::None;
+        noFill = fill->kind() == DmlFillKind::None;
         if (noFill) fill.reset();
         return 1;
     }

@@ -27,6 +27,11 @@ KX_EXPORT int8_t DvSaveScreenCapture(char* path, int32_t* width, int32_t* height
 KX_EXPORT int DvSaveScreenCaptureEx(char* path, int32_t format, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
 
+/* A self-test of the porting services: every check and a few timings are traced through
+   BTrace, failures included; the test goes on after a failure. testFile, when not null, is a
+   readable file of at least 8 bytes for the file checks and timings. */
+KX_EXPORT void DvLibraryDiagnosis(const char* testFile);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
 namespace kx {
@@ -33,7 +34,23 @@ class WorkerJob final : public EngineTask {
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
-        RunWorkerRequest(*request_);
+        if (RunWorkerRequest(*request_) && DrawsAfterwards(request_->kind)) SendDrawBitmap(*request_);
+    }
+
+  private:
+    // The requests whose work ends with the screen drawn and sent.
+    static bool DrawsAfterwards(RequestKind kind) {
+        switch (kind) {
+            case RequestKind::Open:
+            case RequestKind::OpenEx:
+            case RequestKind::PageMove:
+            case RequestKind::Redraw:
+            case RequestKind::LayoutMode:
+            case RequestKind::Region:
+                return true;
+            default:
+                return false;
+        }
     }
 
   private:
@@ -110,6 +127,15 @@ void DispatchEngineRequest(EngineRequest& request) {
             GetFrameContext().progressSource = ProgressSource::Print;
             StartPrintJob(request);
             return;
+        case RequestKind::PageMove:
+            ResetLastError();
+            StartWorkerJob(request);
+            return;
+        case RequestKind::Redraw:
+        case RequestKind::LayoutMode:
+        case RequestKind::Region:
+            StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -125,6 +151,11 @@ int RunWorkerRequest(EngineRequest& request) {
                               OpenDocumentExWorker(request.payload<OpenExRequest>(), request.callback));
         case RequestKind::Print:
             return PrintWorker(request.payload<PrintRequest>(), request.callback);
+        case RequestKind::PageMove:
+        case RequestKind::Redraw:
+        case RequestKind::LayoutMode:
+        case RequestKind::Region:
+            return RunViewRequest(request);
         default:
             return 0;
     }

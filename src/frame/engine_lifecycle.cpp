@@ -14,6 +14,7 @@
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
+#include "graphics/text/font_engine.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
 
@@ -45,6 +46,8 @@ void SetUpEngine(const KxInitializeEvent& event) {
     scheduler.start();
     SetCurrentPageSource(&CurrentPageForErrors);
     SetPageObjectsDrawer(&DrawPageObjects);
+    // Without its faces the engine still opens documents; their text is then not drawn.
+    CreateFontEngine();
     ResetEngineState();
     GetEngineState().initOption = event.initOption;
 }
@@ -88,6 +91,7 @@ void TeardownEngine() {
     delete GetCurrentDocument();
     SetCurrentDocument(nullptr);
     SetCurrentPageSource(nullptr);
+    DestroyFontEngine();
     if (gHeapCreated) DestroyEngineHeap();
     gHeapCreated = false;
     ResetEngineState();

@@ -1,10 +1,15 @@
 #include "frame/page_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
+#include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/tile_set.h"
@@ -13,6 +18,7 @@
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/resample.h"
 
 namespace kx {
 
@@ -20,6 +26,8 @@ namespace {
 
 // The zoom of a page drawn while the document forbids raising.
 constexpr int32_t kNoThrowZoom = 50;
+constexpr uint16_t kReducedFrame = 1;
+constexpr uint8_t kGridLayoutA = 10, kGridLayoutB = 19;
 
 PixelSize PageSizeAtZoom(const ViewerDocument& doc) {
     return GetPageSizePixels(doc, doc.zoom, doc.currentPage);
@@ -30,6 +38,51 @@ Rect ScreenRect(const ViewerDocument& doc) {
     return {0, 0, screen.width - 1, screen.height - 1};
 }
 
+bool IsReflowView(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+}
+
+bool IsGridDocument() {
+    const uint8_t kind = GetFrameContext().sourceKind;
+    return kind == kGridLayoutA || kind == kGridLayoutB;
+}
+
+bool IsReducedFrame() {
+    return GetFrameContext().frameMode == kReducedFrame;
+}
+
+ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
+    const Dib* out = &picture;
+    if (swap && !(out = SwappedScreenCopy(doc, picture))) return {};
+    return {GetDibBits(*out), out->width(), out->height()};
+}
+
+// Where the page's border and shadow go: pages of their own size that do not fill the screen.
+bool WantsBorder(const ViewerDocument& doc, PixelSize page, PixelSize screen) {
+    return !doc.printing && !IsFlowLayoutPage(doc) && !IsReflowView(doc) &&
+           (page.width < screen.width || page.height < screen.height);
+}
+
+void DrawBorder(Dib& screen, const Rect& page, PixelSize view) {
+    DrawPageBorderAndShadow(screen, {.viewWidth = view.width,
+                                     .viewHeight = view.height,
+                                     .pageWidth = RectWidth(page),
+                                     .pageHeight = RectHeight(page),
+                                     .x = page.left,
+                                     .y = page.top});
+}
+
+// The page at its place on the screen and the tiles blitted there, with its border.
+void ComposePage(ViewerDocument& doc, Dib& screen, bool borderOnlyWhenCleared) {
+    const PixelSize size = PageSizeAtZoom(doc);
+    const Rect page = ComputePageScreenRect(doc, size);
+    const bool cleared = page != ScreenRect(doc);
+    if (cleared) ClearPageBitmap(doc, screen);
+    doc.tiles.BlitTo(screen, page, ScreenRect(doc), GetFrameContext().view.textBackgroundColour);
+    const PixelSize view = GetRotatedScreenSize(doc);
+    if (WantsBorder(doc, size, view) && (cleared || !borderOnlyWhenCleared)) DrawBorder(screen, page, view);
+}
+
 void FillRect(Dib& dib, const Rect& rect, uint32_t colour) {
     Rect r;
     if (!RectIntersect(r, rect, {0, 0, dib.width() - 1, dib.height() - 1}) || RectIsEmpty(r)) return;
@@ -38,44 +91,32 @@ void FillRect(Dib& dib, const Rect& rect, uint32_t colour) {
         std::fill_n(DibRow16(dib, y) + r.left, RectWidth(r), pixel);
 }
 
-// Everything of the screen outside the page takes the surround colour.
-void FillSurround(Dib& screen, const Rect& page, uint32_t colour) {
-    const Rect all{0, 0, screen.width() - 1, screen.height() - 1};
-    Rect visible;
-    if (!RectIntersect(visible, page, all) || RectIsEmpty(visible)) {
-        FillRect(screen, all, colour);
+// In the reduced frame the page picture is the screen: what lies outside the page (placed by
+// the scroll origin) takes the background colour.
+void FillPageSurround(const ViewerDocument& doc, Dib& picture) {
+    const PixelSize size = PageSizeAtZoom(doc);
+    const int32_t x = std::max(0, -doc.scrollOrigin.x), y = std::max(0, -doc.scrollOrigin.y);
+    const Rect all{0, 0, picture.width() - 1, picture.height() - 1};
+    Rect page;
+    const uint32_t colour = GetViewColour(ViewColour::Background);
+    if (!RectIntersect(page, {x, y, x + size.width - 1, y + size.height - 1}, all) || RectIsEmpty(page)) {
+        FillRect(picture, all, colour);
         return;
     }
-    FillRect(screen, {all.left, all.top, all.right, visible.top - 1}, colour);
-    FillRect(screen, {all.left, visible.bottom + 1, all.right, all.bottom}, colour);
-    FillRect(screen, {all.left, visible.top, visible.left - 1, visible.bottom}, colour);
-    FillRect(screen, {visible.right + 1, visible.top, all.right, visible.bottom}, colour);
+    FillRect(picture, {all.left, all.top, all.right, page.top - 1}, colour);
+    FillRect(picture, {all.left, page.bottom + 1, all.right, all.bottom}, colour);
+    FillRect(picture, {all.left, page.top, page.left - 1, page.bottom}, colour);
+    FillRect(picture, {page.right + 1, page.top, all.right, page.bottom}, colour);
 }
 
-ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
-    Dib* out = &picture;
-    if (swap) {
-        if (!doc.swappedScreen || doc.swappedScreen->width() != picture.width() ||
-            doc.swappedScreen->height() != picture.height())
-            doc.swappedScreen = CreateDib(picture.width(), picture.height());
-        if (!doc.swappedScreen) return {};
-        for (int32_t y = 0; y < picture.height(); ++y) {
-            const uint16_t* from = DibRow16(picture, y);
-            uint16_t* to = DibRow16(*doc.swappedScreen, y);
-            for (int32_t x = 0; x < picture.width(); ++x)
-                to[x] = static_cast<uint16_t>((from[x] >> 8) | (from[x] << 8));
-        }
-        out = doc.swappedScreen.get();
-    }
-    return {GetDibBits(*out), out->width(), out->height()};
-}
-
-// The page at its place on the screen and the tiles blitted there.
-void ComposePage(ViewerDocument& doc, Dib& screen) {
-    const FrameContext& frame = GetFrameContext();
-    const Rect page = ComputePageScreenRect(doc, PageSizeAtZoom(doc));
-    if (page != ScreenRect(doc)) FillSurround(screen, page, frame.view.colours[0]);
-    doc.tiles.BlitTo(screen, page, ScreenRect(doc), frame.view.textBackgroundColour);
+// The reduced frame shows the page picture itself; its border goes where the scroll origin
+// puts the page's top-left.
+void DrawReducedFrameBorder(ViewerDocument& doc, Dib& picture) {
+    const PixelSize size = PageSizeAtZoom(doc);
+    const PixelSize screen{GetScreenWidth(), GetScreenHeight()};
+    if (!WantsBorder(doc, size, screen)) return;
+    const int32_t x = std::max(0, -doc.scrollOrigin.x), y = std::max(0, -doc.scrollOrigin.y);
+    DrawBorder(picture, {x, y, x + size.width - 1, y + size.height - 1}, screen);
 }
 
 void DrawTile(const ViewState& view, Dib& target, void* context) {
@@ -88,50 +129,105 @@ int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
                              GetFrameContext().view.textBackgroundColour);
 }
 
+// The rectangle scaled about a point, corners rounded half away from zero.
+Rect ScaleAbout(const Rect& r, Point about, double factor) {
+    const auto scale = [&](int32_t v, int32_t a) {
+        return SaturateCast<int32_t>(std::round(a + (double(v) - a) * factor));
+    };
+    return {scale(r.left, about.x), scale(r.top, about.y), scale(r.right + 1, about.x) - 1,
+            scale(r.bottom + 1, about.y) - 1};
+}
+
 }  // namespace
 
 ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
+    if (IsReducedFrame() && doc.pageDib) {
+        FillPageSurround(doc, *doc.pageDib);
+        DrawReducedFrameBorder(doc, *doc.pageDib);
+        return {GetDibBits(*doc.pageDib), doc.pageDib->width(), doc.pageDib->height()};
+    }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
-    ComposePage(doc, *screen);
+    ComposePage(doc, *screen, false);
     return Finish(doc, *screen, GetEngineState().initOption != 0);
 }
 
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
+    if (IsReducedFrame() && doc.pageDib) {
+        DrawReducedFrameBorder(doc, *doc.pageDib);
+        return Finish(doc, *doc.pageDib, swap);
+    }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
     if (doc.mode != 0 && doc.pageDib) {
-        FillRect(*screen, ScreenRect(doc), GetFrameContext().view.colours[0]);
+        ClearPageBitmap(doc, *screen);
         const int32_t width = std::min(screen->width(), doc.pageDib->width());
         const int32_t height = std::min(screen->height(), doc.pageDib->height());
         BlitDib(*screen, *doc.pageDib,
                 {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = width, .height = height});
     } else {
-        ComposePage(doc, *screen);
+        ComposePage(doc, *screen, true);
     }
+    DrawHighlightRects(doc, *screen);
     return Finish(doc, *screen, swap);
 }
 
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
-    if (doc.pageView && doc.pageView->continuous()) return {};
+    if (doc.pageView && doc.pageView->continuous()) {
+        const ViewScreen screen = doc.pageView->ComposeScreen(swap);
+        return {screen.pixels, screen.width, screen.height};
+    }
     return ComposeScreenFrame(doc, swap);
 }
 
+ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {
+    Dib* screen = GetScreenDib(doc);
+    if (!screen || previewZoom <= 0) return {};
+    const int32_t tileZoom = doc.tiles.zoom() > 0 ? doc.tiles.zoom() : doc.zoom;
+    const PixelSize size = GetPageSizePixels(doc, tileZoom, doc.currentPage);
+    const Rect page = ComputePageScreenRect(doc, size);
+    const Rect shown = ScaleAbout(page, GetViewAnchorPoint(doc), double(previewZoom) / tileZoom);
+    const Rect all = ScreenRect(doc);
+    if (!RectContainsRect(shown, all)) ClearPageBitmap(doc, *screen);
+    doc.tiles.BlitTo(*screen, shown, all, GetFrameContext().view.textBackgroundColour);
+    const PixelSize view = GetRotatedScreenSize(doc);
+    if (WantsBorder(doc, {RectWidth(shown), RectHeight(shown)}, view)) DrawBorder(*screen, shown, view);
+    DrawHighlightRects(doc, *screen);
+    return Finish(doc, *screen, swap);
+}
+
+ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {
+    if (IsGridDocument() && !IsReflowView(doc)) return {};
+    return ComposeScaledScreen(doc, swap, doc.zoom);
+}
+
 void RedrawView(ViewerDocument& doc) {
+    const bool continuous = doc.pageView && doc.pageView->continuous();
+    if (!doc.currentPageObject && doc.mode == 0) {
+        Dib* screen = GetScreenDib(doc);
+        if (!screen || continuous) return;
+        ClearPageBitmap(doc, *screen);
+        return;
+    }
     if (!doc.currentPageObject) return;
     UpdateBasePageSize(doc);
     FrameContext& frame = GetFrameContext();
     const ZoomRange range = GetZoomRange(doc);
     frame.minZoom = range.min;
     frame.maxZoom = range.max;
-    const int32_t fit = ComputeFitZoom(doc, FitMode::Page);
+    const int32_t fit = continuous ? std::max(range.min, 1) : ComputeFitZoom(doc, FitMode::Page);
     if (doc.printing)
         doc.zoom = std::max(fit, 1);
     else if (doc.noThrow)
         doc.zoom = kNoThrowZoom;
     else
         doc.zoom = std::max(doc.zoom, fit);
-    if (doc.mode == 0) {
+    if (continuous) {
+        doc.pageView->PrepareVisibleEntries();
+        return;
+    }
+    const bool printedGrid = IsGridDocument() && doc.printing && !IsReflowView(doc);
+    if (doc.mode == 0 && !printedGrid) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;
     }

@@ -1,6 +1,6 @@
-// The page drawing drivers of the single-page layout: bring the current page's tiles up to
-// date for the zoom and scroll origin, and compose the screen picture from them, with the
-// surround of a page smaller than the screen. The composed picture stays the document's; the
+// The page drawing drivers: bring the current page's tiles up to date for the zoom and scroll
+// origin, and compose the screen picture from them, with the background, border and shadow of
+// a page smaller than the screen and the overlays on top. The composed picture stays the document's; the
 // pixels returned are valid until the next composition or screen change.
 #pragma once
 
@@ -22,7 +22,18 @@ struct ComposedScreen {
 ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc);
 // The screen that the draw-bitmap result sends; swap as the request handlers pass it.
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap);
+// The screen of the view: the single-page frame, or the continuous layout's pages.
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap);
+// The tiles there are, shown as if the zoom were previewZoom, without rendering: what a zoom
+// shows until its own tiles are drawn.
+ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom);
+// Grid pages draw their own screen; every other page the scaled screen at its zoom.
+ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap);
+
+// The thumbnail pass's screen: the current page and the next (on the last page, the previous
+// and the current) scaled into two framed boxes one above the other; each box is stored in its
+// page's page-table entry. Byte-swapped when the host asked for it at initialisation.
+ComposedScreen ComposeTwoPageThumbnails(ViewerDocument& doc);
 
 // Brings the current page's tiles up to date for the view; raises on a cancel.
 void RedrawView(ViewerDocument& doc);

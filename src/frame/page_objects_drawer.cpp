@@ -1,15 +1,24 @@
 #include "frame/page_objects_drawer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/yield.h"
 #include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "graphics/device_context.h"
+#include "graphics/no_yield_scope.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/shape_objects.h"
+#include "pageobj/model/text_objects.h"
 #include "pdf/pdf_reader.h"
+#include "shapes/preset_shape_geometry.h"
 
 namespace kx {
 
@@ -17,11 +26,193 @@ namespace {
 
 // Page twips map to pixels at this resolution when the view names none.
 constexpr int32_t kPageDpi = 96;
+// The page content layout of PDF documents, whose text strings serve search only.
+constexpr uint8_t kPdfLayout = 12;
+// Shape types the drawing treats apart.
+constexpr uint16_t kBackgroundShape = 401, kPictureFrameShape = 75;
+// A text box whose top lies this far below the area can still reach into it.
+constexpr int32_t kTextBoxReach = 300;
+// How far outside its bounds an object may still paint (half a thick pen, an arrowhead, a
+// shadow, the corners of a turned shape): the area is widened by this much, so that an object
+// next to a tile's edge is not cut at the seam.
+constexpr int32_t kDrawingReach = 1440;
+constexpr uint8_t kShowMasterObjects = 1;  // the page header's flag: master objects over the page
+constexpr uint8_t kPathAdd = 1, kPathEnd = 3;
+
+bool IsReflowView(const PageDrawView& view) {
+    return (view.viewFlags & 2) != 0;
+}
 
 // The part of the page that the target shows, in twips.
 Rect VisibleTwips(const PageDrawView& view, const Dib& target) {
     return {view.Px(view.origin.x), view.Px(view.origin.y), view.Px(view.origin.x + target.width()),
             view.Px(view.origin.y + target.height())};
+}
+
+Rect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    if (a == Rect{0, 0, 0, 0}) return false;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The box of a text box's four corners turned by its rotation about its centre.
+Rect RotatedBox(const Rect& box, int32_t degrees) {
+    const Point centre = RectCenter(box);
+    Point corners[] = {
+        {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
+    for (Point& p : corners)
+        RotatePoint(centre, p, degrees);
+    return RectBoundingPoints(corners);
+}
+
+bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
+    const ObjectBounds b = box.Placement(reflow);
+    // The stored vertical position of a text box is its bottom edge.
+    const int32_t left = b.left, bottom = b.top, top = b.top - b.height, right = b.left + b.width;
+    if (left > area.right || top > area.bottom + kTextBoxReach) return false;
+    const auto inside = [&](int32_t x, int32_t y) {
+        return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+    };
+    if (inside(left, top) || inside(right, top)) return true;
+    // A box without a size is measured by its text when it is drawn; let it through.
+    if (b.width == 0 || b.height == 0) return true;
+    Rect bounds = Normalised(left, top, right, bottom);
+    if (box.rotation % 360 != 0) bounds = RotatedBox(bounds, box.rotation % 360);
+    return Overlaps(bounds, area);
+}
+
+}  // namespace
+
+bool ObjectMeetsArea(const PageObject& object, const Rect& area, bool reflow) {
+    const ObjectKind kind = object.GetKind();
+    if (reflow && kind != ObjectKind::TextBox && kind != ObjectKind::Anchor && kind != ObjectKind::Picture &&
+        kind != ObjectKind::Primitive && kind != ObjectKind::Shape)
+        return false;
+    const ObjectBounds b = object.Placement(reflow);
+    switch (kind) {
+        case ObjectKind::TextBox:
+            return TextBoxMeetsArea(*ObjectAs<PageTextBox>(&object), area, reflow);
+        case ObjectKind::Primitive:
+            if (ObjectAs<PagePrimitive>(&object)->type == static_cast<uint8_t>(PrimitiveType::Line))
+                return Overlaps(Normalised(b.left, b.top, b.width, b.height), area);
+            break;
+        case ObjectKind::PathCommand: {
+            const uint8_t command = ObjectAs<PagePathCommand>(&object)->command;
+            if (command >= kPathAdd && command <= kPathEnd) return true;
+            break;
+        }
+        default:
+            break;
+    }
+    return Overlaps(Normalised(b.left, b.top, b.left + b.width, b.top + b.height), area);
+}
+
+namespace {
+
+// Pictures and the shapes that paint pictures are hidden while the device context defers them.
+bool IsDeferredObject(PageObject& object) {
+    if (object.GetKind() == ObjectKind::Picture) return true;
+    auto* shape = ObjectAs<PageShape>(&object);
+    if (!shape) return false;
+    const PresetShapeGeometry* geometry = shape->BuildGeometry(false, false);
+    if (!geometry || shape->type == kPictureFrameShape) return true;
+    const FillKind fill = geometry->fill.kind;
+    return fill == FillKind::Pattern || fill == FillKind::Picture || fill == FillKind::TiledPicture;
+}
+
+struct DrawPass {
+    const PageDrawRequest& request;
+    const PageDrawView& view;
+    DeviceContext& dc;
+    Rect visible;  // the part of the page the target shows, twips
+    Rect area;     // where an object may meet it
+
+    bool reflow() const { return IsReflowView(view); }
+    bool ShowsMasterObjects() const {
+        return request.currentPage && (request.currentPage->header.pageFlags & kShowMasterObjects) != 0;
+    }
+    bool IsFullPageBackground(const PagePicture& picture) const {
+        const FrameContext& frame = GetFrameContext();
+        return picture.bounds.width == frame.defaultPageWidth &&
+               picture.bounds.height == frame.defaultPageHeight;
+    }
+
+    // Whether the object is drawn at all, by its kind and the page it is on.
+    bool Wanted(PageObject& object) const {
+        switch (object.GetKind()) {
+            case ObjectKind::TextBox:
+                return !request.noThrow;
+            case ObjectKind::Picture:
+                if (dc.suppressPictures) return false;
+                if (!request.master) return true;
+                return IsFullPageBackground(*ObjectAs<PagePicture>(&object)) || ShowsMasterObjects();
+            case ObjectKind::TextString:
+                return request.document.info.sourceKind != kPdfLayout;
+            case ObjectKind::Shape: {
+                auto& shape = *ObjectAs<PageShape>(&object);
+                if (shape.type == kBackgroundShape) return false;
+                if (dc.suppressPictures && IsDeferredObject(object)) return false;
+                return !reflow() || IsShapeDrawnInReflow(shape);
+            }
+            case ObjectKind::ShapeGroup:
+                return !request.master || ShowsMasterObjects();
+            case ObjectKind::Primitive:
+            case ObjectKind::PathCommand:
+            case ObjectKind::ListPicture:
+            case ObjectKind::DocumentPicture:
+            case ObjectKind::PdfContent:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // The kinds whose drawers keep drawing state across calls run without yielding.
+    static bool YieldsInside(ObjectKind kind) {
+        return kind == ObjectKind::Picture || kind == ObjectKind::DocumentPicture ||
+               kind == ObjectKind::Shape;
+    }
+
+    void Draw(PageObject& object) const {
+        if (auto* pdf = ObjectAs<PdfContentObject>(&object)) {
+            DrawPdfContentObject(view, *pdf, visible);
+            return;
+        }
+        if (request.sameZoom)
+            if (auto* box = ObjectAs<PageTextBox>(&object))
+                for (const auto& line : box->runs)
+                    line->advances.clear();
+        if (YieldsInside(object.GetKind())) {
+            DrawPageObject(view, object, request.page);
+            return;
+        }
+        NoYieldScope noYield;
+        DrawPageObject(view, object, request.page);
+    }
+};
+
+// The page's background shape (the first of type 401), or else the master page's: drawn under
+// everything else, outside the reflow view.
+void DrawPageBackground(const DrawPass& pass) {
+    const PageDrawRequest& request = pass.request;
+    if (pass.reflow() || !IsPagedSourceKind()) return;
+    const auto drawBackgrounds = [&](const PageObjectPage& page, bool firstOnly) {
+        bool drawn = false;
+        for (size_t i = 0; i < page.GetObjectCount(); ++i) {
+            auto* shape = ObjectAs<PageShape>(page.GetObject(i));
+            if (!shape || shape->type != kBackgroundShape) continue;
+            DrawPageObject(pass.view, *shape, page);
+            drawn = true;
+            if (firstOnly) break;
+        }
+        return drawn;
+    };
+    const PageObjectPage* own = request.currentPage ? request.currentPage : &request.page;
+    if (drawBackgrounds(*own, true)) return;
+    if (request.master && GetFrameContext().view.showMasterPage) drawBackgrounds(request.page, false);
 }
 
 }  // namespace
@@ -42,15 +233,21 @@ void DrawPageObjects(const PageDrawRequest& request) {
                             .layoutKind = request.document.info.sourceKind,
                             .documentType = static_cast<uint8_t>(GetFrameContext().documentType),
                             .drawPdfPage = &DrawPdfContentPage};
+    const Rect visible = VisibleTwips(view, request.target);
+    Rect area = visible;
+    RectInflate(area, kDrawingReach, kDrawingReach);
+    const DrawPass pass{request, view, dc, visible, area};
+    // The background goes under the master page when there is one, else under the page.
+    if (request.master || !request.backgroundDrawn) DrawPageBackground(pass);
     const PageObjectPage& page = request.page;
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
-        YieldPoint();
         PageObject* object = page.GetObject(i);
-        if (!object) continue;
-        if (auto* pdf = ObjectAs<PdfContentObject>(object))
-            DrawPdfContentObject(view, *pdf, VisibleTwips(view, request.target));
-        else
-            DrawPageObject(view, *object, page);
+        if (!object || !pass.Wanted(*object)) continue;
+        if (object->GetKind() != ObjectKind::PdfContent &&
+            !ObjectMeetsArea(*object, pass.area, pass.reflow()))
+            continue;
+        YieldPoint();
+        pass.Draw(*object);
     }
 }
 

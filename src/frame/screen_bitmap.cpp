@@ -6,6 +6,7 @@
 #include "base/heap.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/page_object_document.h"
 
@@ -161,13 +162,17 @@ void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& targe
     const bool sameZoom = GetFrameContext().zoomRatio == document.zoom;
     if (!gDrawer) return;
     PageObjectDocument& content = *document.content;
-    if (page->header.masterId >= 0 && GetFrameContext().view.showMasterPage)
+    bool masterDrawn = false;
+    if (page->header.masterId >= 0 && GetFrameContext().view.showMasterPage && IsPagedSourceKind())
         for (const PageObjectPagePtr& master : content.masterPages)
             if (master && master->header.masterId == page->header.masterId) {
-                gDrawer({view, target, content, *master, true, sameZoom});
+                if (master->GetObjectCount() != 0) {
+                    gDrawer({view, target, content, *master, true, sameZoom, page, document.noThrow});
+                    masterDrawn = true;
+                }
                 break;
             }
-    gDrawer({view, target, content, *page, false, sameZoom});
+    gDrawer({view, target, content, *page, false, sameZoom, page, document.noThrow, masterDrawn});
 }
 
 DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) {

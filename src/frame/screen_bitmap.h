@@ -36,8 +36,11 @@ struct PageDrawRequest {
     Dib& target;
     PageObjectDocument& document;
     const PageObjectPage& page;
-    bool master;    // the master page under a slide
-    bool sameZoom;  // the host's zoom is the document's
+    bool master;                                  // the master page under a slide
+    bool sameZoom;                                // the host's zoom is the document's
+    const PageObjectPage* currentPage = nullptr;  // the page a master page is drawn under
+    bool noThrow = false;                         // the document draws without its text boxes
+    bool backgroundDrawn = false;                 // the master page's pass drew the background
 };
 // The page objects' drawer; the page drawing drivers install it. Without one a page draws as
 // its background alone.

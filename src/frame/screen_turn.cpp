@@ -76,7 +76,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     const int32_t oldZoom = doc->zoom;
     const bool wasAtFit = oldZoom == ComputeFitZoom(*doc, FitMode::Page);
     if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
-    if (doc->pageView) doc->pageView->SetViewToRotatedScreen();
+    if (doc->pageView) doc->pageView->ResetToScreen();
     const uint8_t* pixels = nullptr;
     if (!frame.backgroundLoading || frame.frameMode == 1) {
         if (doc->hasContent()) {

@@ -10,6 +10,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/events.h"
 
@@ -42,7 +43,6 @@ struct ViewEventRoute {
 };
 
 constexpr ViewEventRoute kRoutes[] = {
-    {5, 11, RequestKind::PageMove, Admission::Document},
     {12, 20, RequestKind::Zoom, Admission::ReadyNoShow},
     {21, 26, RequestKind::Scroll, Admission::Ready},
     {27, 27, RequestKind::Scroll, Admission::Document},
@@ -155,8 +155,10 @@ EntryResult HandleThumbnails(const KxThumbnailEvent& event, KxResultCallback cal
     if (current == ThumbnailMode::PageImage && mode == ThumbnailMode::None && event.page != 0) {
         state.thumbnailMode = 0;
         state.thumbnailPage = 0;
-        if (event.page != currentPage)
-            return PostPageRequest(RequestKind::PageMove, KX_EVENT_GO_TO_PAGE, event.page, callback);
+        if (event.page != currentPage) {
+            KxWordEvent move{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {event.page}};
+            return HandlePageEvent(move, KX_EVENT_GO_TO_PAGE, callback);
+        }
         return PostPageRequest(RequestKind::Redraw, KX_EVENT_THUMBNAILS, 0, callback);
     }
     state.thumbnailMode = event.mode;
@@ -219,6 +221,14 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
             const int code = PostPrintRequest(*static_cast<const KxPrintEvent*>(event), callback);
             return {code, code == KX_OK};
         }
+        case KX_EVENT_PAGE_FIRST:
+        case KX_EVENT_PAGE_FIRST + 1:
+        case KX_EVENT_PAGE_FIRST + 2:
+        case KX_EVENT_PAGE_FIRST + 3:
+        case KX_EVENT_PAGE_FIRST + 4:
+        case KX_EVENT_PAGE_FIRST + 5:
+        case KX_EVENT_GO_TO_PAGE:
+            return HandlePageEvent(*static_cast<const KxWordEvent*>(event), type, callback);
         case 38:
         case 41:
             return {KX_BUSY, false};

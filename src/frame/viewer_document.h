@@ -11,6 +11,7 @@
 #include "base/geometry.h"
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
+#include "frame/page_decorations.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
@@ -133,6 +134,10 @@ class ViewerDocument : public HeapObject {
     int32_t outputWidth = 0;  // a page image being made, pixels; 0 none
     int32_t outputHeight = 0;
     std::unique_ptr<PageView> pageView;
+    // The highlight lines the host added, and how they are drawn.
+    Vector<HighlightRecord> highlights;
+    int32_t nextHighlightId = 0;
+    HighlightPen highlightPen;
 };
 
 // The open document, or null.

@@ -225,7 +225,10 @@ class PathReplay {
 
     void FlushRun() {
         if (!runKind_) return;
-        if (run_.total_vertices() > 0) Add(run_, !AfterMove(), /*roundJoin=*/true);
+        // A run of Bézier pieces holds curve commands, which the rasterizer would take as corners.
+        agg::conv_curve<agg::path_storage> flat(run_);
+        flat.approximation_scale(1.0);
+        if (run_.total_vertices() > 0) Add(flat, !AfterMove(), /*roundJoin=*/true);
         run_.remove_all();
         runKind_.reset();
     }

@@ -77,15 +77,22 @@ struct Tracked {
 };
 
 TEST_F(TaskTest, ThreeTasksInterleaveOnTimerSlices) {
+    constexpr int kStretchesWanted = 3;
+    constexpr uint32_t kGiveUpMicros = 5'000'000;  // only a scheduler that never slices gets here
     std::vector<int> order;
+    std::vector<int> stretches(3);
     int finished = 0;
     for (TaskId id : {TaskId::Request, TaskId::Background, TaskId::Worker}) {
-        Start(id, [&order, &finished, id] {
+        Start(id, [&order, &stretches, &finished, id] {
+            const int self = static_cast<int>(id);
             const uint32_t start = BGetTickCount();
-            // Each job works for 60 ms of wall time, far longer than one 20 ms slice.
-            while (BGetTickCount() - start < 60'000) {
-                if (order.empty() || order.back() != static_cast<int>(id))
-                    order.push_back(static_cast<int>(id));
+            // Each job works until the timer has taken it off and brought it back a few times,
+            // however long a loaded machine makes a slice.
+            while (stretches[self] < kStretchesWanted && BGetTickCount() - start < kGiveUpMicros) {
+                if (order.empty() || order.back() != self) {
+                    order.push_back(self);
+                    ++stretches[self];
+                }
                 YieldPoint();
             }
             ++finished;
@@ -94,11 +101,8 @@ TEST_F(TaskTest, ThreeTasksInterleaveOnTimerSlices) {
     EXPECT_TRUE(order.empty()) << "a started job waits for the timer";
     RunUntilIdle();
     EXPECT_EQ(finished, 3);
-    std::vector<int> stretches(3);
-    for (int id : order)
-        ++stretches[id];
     for (int id = 0; id < 3; ++id)
-        EXPECT_GE(stretches[id], 3) << "job " << id << " ran without a break";
+        EXPECT_GE(stretches[id], kStretchesWanted) << "job " << id << " ran without a break";
 }
 
 // A job's body runs inside its task's own outermost scope, so the two scopes below are

@@ -114,9 +114,9 @@ class DocumentOpenTest : public ::testing::Test {
 TEST_F(DocumentOpenTest, ALoadedDocumentIsReportedWithItsPages) {
     Open();
     Tick();
-    const std::vector<int> expected = {KX_RESULT_TIMER_START,         KX_RESULT_PROGRESS_START,
-                                       KX_RESULT_LOAD_COMPLETE,       KX_RESULT_PAGE_MOVE,
-                                       KX_RESULT_TOTAL_LOAD_COMPLETE, KX_RESULT_TIMER_STOP};
+    const std::vector<int> expected = {
+        KX_RESULT_TIMER_START,         KX_RESULT_PROGRESS_START, KX_RESULT_LOAD_COMPLETE, KX_RESULT_PAGE_MOVE,
+        KX_RESULT_TOTAL_LOAD_COMPLETE, KX_RESULT_DRAW_BITMAP,    KX_RESULT_TIMER_STOP};
     EXPECT_EQ(gKinds, expected);
     EXPECT_EQ(gPageCount, 3);
     KxConfigInfo config{};
@@ -162,7 +162,7 @@ TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
 }
 
 // A long request goes to the request task; what is posted while it runs is queued
-// behind it and answered with -257.
+// behind it and answered with -257. The queued redraw then draws the screen.
 TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     Open();
     Tick();
@@ -175,7 +175,7 @@ TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     redraw.type = KX_EVENT_REDRAW;
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_BUSY);
     Tick();
-    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_TIMER_STOP}));
+    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_DRAW_BITMAP, KX_RESULT_TIMER_STOP}));
     // With the queue run, requests are taken inline again.
     gKinds.clear();
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);

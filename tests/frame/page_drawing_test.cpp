@@ -13,10 +13,12 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/page_objects_drawer.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
+#include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -73,7 +75,7 @@ class PageDrawingTest : public ::testing::Test {
     std::unique_ptr<ViewerDocument> doc_;
 };
 
-TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredInItsSurround) {
+TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow) {
     doc_->zoom = 1;  // below the fit zoom: the redraw raises it to 78
     RedrawView(*doc_);
     ASSERT_EQ(doc_->zoom, 78);
@@ -81,17 +83,24 @@ TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredInItsSurround) {
     ASSERT_NE(screen.pixels, nullptr);
     ASSERT_EQ(screen.width, 480);
     ASSERT_EQ(screen.height, 800);
-    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it.
+    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it. The frame
+    // lines run down its left column, along its second row and just beyond its right and bottom
+    // edges; the shadow bands lie beside and below it, starting a shadow's width down and in.
     const uint16_t surround = ColorToRgb565(GetFrameContext().view.colours[0]);
+    const uint16_t line = ColorToRgb565(GetFrameContext().view.colours[2]);
+    const uint16_t shadow = ColorToRgb565(GetFrameContext().view.colours[1]);
     const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
     const uint16_t box = ColorToRgb565(kBoxColour);
     const struct {
         int x, y;
         uint16_t pixel;
     } probes[] = {
-        {0, 0, surround},         {5, 400, surround},        {6, 88, paper},
-        {473, 711, paper},        {474, 400, surround},      {240, 712, surround},
-        {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper}, {6 + 78, 88 + 78, box},
+        {0, 0, surround},       {5, 400, surround},       {6, 400, line},
+        {7, 90, paper},         {473, 711, paper},        {474, 400, line},
+        {476, 400, shadow},     {476, 89, surround},      {478, 400, surround},
+        {240, 712, line},       {240, 713, shadow},       {240, 716, surround},
+        {8, 714, surround},     {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper},
+        {6 + 78, 88 + 78, box},
     };
     for (const auto& p : probes)
         EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;
@@ -127,6 +136,44 @@ TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     ASSERT_NE(swapped.pixels, plain.pixels);
     EXPECT_EQ(PixelAt(swapped, 0, 0), uint16_t((corner >> 8) | (corner << 8)));
     EXPECT_EQ(PixelAt(plain, 0, 0), corner);
+}
+
+// With the frame's own drawer: the page's background shape goes under everything, wherever the
+// page lists it, and nothing of the page shows outside the part being drawn.
+TEST_F(PageDrawingTest, TheBackgroundShapeIsDrawnUnderThePage) {
+    constexpr uint32_t kBackgroundFill = 0x00FF00;
+    PageObjectPage& page = *doc_->currentPageObject;
+    builder_.AddShape(page, {0, 0, 6000, 8000}, static_cast<uint16_t>(ShapeType::PageBackground),
+                      kBackgroundFill);
+    GetFrameContext().sourceKind = static_cast<uint8_t>(SourceKind::Pptx);
+    SetPageObjectsDrawer(&DrawPageObjects);
+    doc_->zoom = 100;
+    RedrawView(*doc_);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    // The 600 x 800 page is wider than the screen: it starts at the screen's left edge.
+    EXPECT_EQ(PixelAt(screen, 50, 50), ColorToRgb565(kBackgroundFill));
+    EXPECT_EQ(PixelAt(screen, 150, 150), ColorToRgb565(0xFF));
+}
+
+// The thumbnail pass shows page 1 drawn afresh and page 2 from its stored thumbnail, which this
+// document has none of: its box stays empty but framed.
+TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {
+    GetFrameContext().pageCount = 2;
+    ASSERT_TRUE(doc_->resizePageTable(2));
+    UpdateBasePageSize(*doc_);
+    const ComposedScreen screen = ComposeTwoPageThumbnails(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    // A 600 x 800 page on a 480 x 800 screen: boxes of 292 x 390 at left 94, tops 6 and 402.
+    EXPECT_EQ(doc_->pageTable[0].boxRect, (Rect{94, 6, 385, 395}));
+    EXPECT_EQ(doc_->pageTable[1].boxRect, (Rect{94, 402, 385, 791}));
+    const uint16_t black = ColorToRgb565(0), grey = ColorToRgb565(0xDCDCDC);
+    EXPECT_EQ(PixelAt(screen, 93, 100), black);
+    EXPECT_EQ(PixelAt(screen, 386, 500), black);
+    EXPECT_EQ(PixelAt(screen, 94 + 97, 6 + 97), ColorToRgb565(kBoxColour));
+    EXPECT_EQ(PixelAt(screen, 94 + 200, 6 + 300), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
+    EXPECT_EQ(PixelAt(screen, 240, 600), grey);
+    EXPECT_EQ(PixelAt(screen, 240, 398), grey);
 }
 
 }  // namespace

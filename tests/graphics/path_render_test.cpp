@@ -58,6 +58,26 @@ TEST(PathRendering, FillsThenStrokesTheSamePath) {
     EXPECT_FALSE(c.dc.FillPath()) << "nothing recorded";
 }
 
+TEST(PathRendering, BezierRunsAreCurvesNotTheirControlPolygon) {
+    // An arch from the bottom left to the bottom right; its control points are the square's top
+    // corners, which the curve stays well below.
+    const Point arch[] = {{2, 2}, {18, 2}, {18, 18}};
+    for (const bool fill : {true, false}) {
+        Canvas c(20, 20);
+        c.dc.BeginPath(true);
+        c.dc.MoveTo(2, 18);
+        c.dc.PolyBezierTo(arch, 3);
+        c.dc.CloseFigure();
+        c.dc.EndPath();
+        ASSERT_TRUE(fill ? c.dc.FillPath() : c.dc.StrokePath());
+        EXPECT_EQ(c.at(3, 3), 0xFFFF) << fill;
+        EXPECT_EQ(c.at(17, 3), 0xFFFF) << fill;
+        if (fill) {
+            EXPECT_EQ(c.at(10, 12), 0xF800);
+        }
+    }
+}
+
 TEST(PathRendering, DegenerateRectangleFill) {
     for (bool withPen : {false, true}) {
         Canvas c(20, 20);

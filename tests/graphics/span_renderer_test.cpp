@@ -72,6 +72,25 @@ TEST(SpanRenderer, ClipsMasksAndHonoursTheRasterMode) {
     EXPECT_EQ(DibRow16(*dib, 1)[3], 0xF800);
 }
 
+TEST(SpanRenderer, OpaqueRunsCoverExactlyTheirPixels) {
+    // Runs of a colour whose two bytes differ, starting on either half of a pixel pair and ending on
+    // either: nothing before or after the run may change.
+    const struct {
+        int x, length;
+    } runs[] = {{0, 16}, {1, 1}, {1, 14}, {2, 7}, {3, 4}, {0, 1}, {15, 1}, {5, 0}};
+    for (const auto& run : runs) {
+        DibPtr dib = CreateDib(16, 1);
+        PixelBuffer target;
+        target.Attach(GetDibBits(*dib), 16, 1, int32_t(GetDibRowStride(*dib)), 16, nullptr);
+        SpanRenderer out;
+        out.Attach(target);
+        out.BlendHline(run.x, 0, run.length, {255, 0, 0}, 255, 255);
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(DibRow16(*dib, 0)[x], x >= run.x && x < run.x + run.length ? 0xF800 : 0)
+                << run.x << "+" << run.length << " at " << x;
+    }
+}
+
 TEST(Rasterizer, SubpixelsClipBoxAndMasks) {
     EXPECT_EQ(ToSubpixel(-0.5), -128);
     EXPECT_EQ(ToSubpixel(0.001), 0);

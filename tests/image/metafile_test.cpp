@@ -1,7 +1,9 @@
-// The metafile player: picture sizes, what records draw, files that lie about their sizes, and the
-// cancel of a play in a background task.
+// The metafile player: picture sizes, what records draw, where text lands, files that lie about
+// their sizes, and the cancel of a play in a background task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
+#include "graphics/text/font_test_support.h"
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
 #include "support/test_paths.h"
@@ -98,7 +101,8 @@ Wmf& SolidBrush(Wmf& wmf, uint32_t colour) {
 // An EMF whose logical units are the pixels of a 100 x 100 picture.
 class Emf {
   public:
-    explicit Emf(uint32_t handles = 4) {
+    // A frame of 100 x 100 mm on a reference device of `pixelsPerMm`.
+    explicit Emf(uint32_t handles = 4, int32_t pixelsPerMm = 1) {
         Put32(bytes_, 1);
         Put32(bytes_, 88);
         for (int32_t v : {0, 0, 99, 99, 0, 0, 10000, 10000})
@@ -111,10 +115,17 @@ class Emf {
         Put16(bytes_, 0);
         for (int i = 0; i < 3; ++i)
             Put32(bytes_, 0);
-        for (int32_t v : {100, 100, 100, 100})
+        for (int32_t v : {100 * pixelsPerMm, 100 * pixelsPerMm, 100, 100})
             Put32(bytes_, uint32_t(v));
     }
     Emf& Record(uint32_t type, std::initializer_list<uint32_t> fields) {
+        Put32(bytes_, type);
+        Put32(bytes_, uint32_t(8 + 4 * fields.size()));
+        for (uint32_t v : fields)
+            Put32(bytes_, v);
+        return *this;
+    }
+    Emf& Fields(uint32_t type, const std::vector<uint32_t>& fields) {
         Put32(bytes_, type);
         Put32(bytes_, uint32_t(8 + 4 * fields.size()));
         for (uint32_t v : fields)
@@ -161,6 +172,8 @@ class MetafileTest : public ::testing::Test {
         return RenderMetafile(PictureSource::FromMemory(bytes.data(), bytes.size()), args);
     }
     static uint16_t PixelAt(const Dib& dib, int x, int y) { return DibRow16(dib, dib.height() - 1 - y)[x]; }
+    // The pixel at (x, y) with y counted from the top, as the context draws.
+    static uint16_t ScreenPixel(const Dib& dib, int x, int y) { return DibRow16(dib, y)[x]; }
 };
 
 constexpr uint16_t kBackground = ColorToRgb565(0xF7F7F7);
@@ -215,6 +228,41 @@ TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
     ASSERT_NE(unfilled, nullptr);
     EXPECT_EQ(PixelAt(*filled, 100, 100), kBlack);
     EXPECT_EQ(PixelAt(*unfilled, 100, 100), kBackground);
+}
+
+TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {
+    // Only the window has an extent: there is nothing to scale it onto, so the units stay pixels.
+    const DibPtr dib =
+        Render(Emf().Record(9, {624, 468}).Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(PixelAt(*dib, 100, 100), kBlack);
+    EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
+}
+
+TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
+    // Tenths of a millimetre, y up, taking effect with the next window record: 50 x 50 mm is half
+    // the 100 mm frame, whatever the device's resolution.
+    const DibPtr dib = Render(Emf(4, 2)
+                                  .Record(17, {2})
+                                  .Record(10, {0, 0})
+                                  .Record(37, {0x80000004})
+                                  .Record(43, {0, 0, 500, uint32_t(-500)})
+                                  .Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 50, 50), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 90, 90), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 110, 110), kBackground);
+    // A clip box given bottom up in those units still clips to where it lies.
+    const DibPtr clipped = Render(Emf(4, 2)
+                                      .Record(17, {2})
+                                      .Record(10, {0, 0})
+                                      .Record(30, {0, uint32_t(-500), 500, 0})
+                                      .Record(37, {0x80000004})
+                                      .Record(43, {0, 0, 1000, uint32_t(-1000)})
+                                      .Done());
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(ScreenPixel(*clipped, 50, 50), kBlack);
+    EXPECT_EQ(ScreenPixel(*clipped, 150, 150), kBackground);
 }
 
 TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {
@@ -395,9 +443,9 @@ TEST_F(MetafileTest, PlaysIntoATargetRectangleInsideItsClip) {
     ASSERT_TRUE(DrawMetafileInDc(PictureSource::FromMemory(bytes.data(), bytes.size()), target, nullptr,
                                  nullptr, nullptr));
     const uint16_t white = ColorToRgb565(0xFFFFFF);
-    EXPECT_EQ(PixelAt(*screen, 10, 30), kRed);
-    EXPECT_EQ(PixelAt(*screen, 45, 30), white) << "outside the clip";
-    EXPECT_EQ(PixelAt(*screen, 10, 70), white) << "below the box";
+    EXPECT_EQ(ScreenPixel(*screen, 10, 30), kRed);
+    EXPECT_EQ(ScreenPixel(*screen, 45, 30), white) << "outside the clip";
+    EXPECT_EQ(ScreenPixel(*screen, 10, 70), white) << "below the box";
 }
 
 TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {
@@ -425,6 +473,151 @@ TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {
     EXPECT_EQ(code, static_cast<int>(CancelReason::Superseded));
     EXPECT_FALSE(rendered);
     EXPECT_EQ(GetHeapUsed(), heapBefore);
+}
+
+// The box around the pixels that differ from the background; empty when there are none.
+struct Ink {
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    bool empty() const { return left > right; }
+};
+Ink InkOf(const Dib& dib, uint16_t background) {
+    Ink ink;
+    for (int y = 0; y < dib.height(); ++y)
+        for (int x = 0; x < dib.width(); ++x)
+            if (DibRow16(dib, y)[x] != background) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// The 32 face units of a LOGFONTW, two to a field.
+void PutFace(std::vector<uint32_t>& fields, std::u16string_view face) {
+    for (size_t i = 0; i < 32; i += 2) {
+        const uint32_t lo = i < face.size() ? face[i] : 0, hi = i + 1 < face.size() ? face[i + 1] : 0;
+        fields.push_back(lo | hi << 16);
+    }
+}
+
+class MetafileTextTest : public MetafileTest {
+  protected:
+    void SetUp() override {
+        MetafileTest::SetUp();
+        ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr);
+    }
+    void TearDown() override {
+        DestroyFontEngine();
+        MetafileTest::TearDown();
+    }
+};
+
+// An EMF that draws "HH" 20 pixels high at its reference point (10, 50) with the given alignment,
+// rendered at twice its size.
+Bytes EmfText(uint32_t align) {
+    std::vector<uint32_t> font{1, uint32_t(-20), 0, 0, 0, 400, 0, 0};
+    PutFace(font, u"Arial");
+    Emf emf;
+    emf.Fields(82, font).Record(37, {1}).Record(22, {align}).Record(24, {0x0000FF});
+    const std::vector<uint32_t> text{0, 0, 0, 0, 1, 0, 0, 10, 50, 2, 76, 0, 0, 0, 0, 0, 0, 'H' | 'H' << 16};
+    return emf.Fields(84, text).Done();
+}
+
+TEST_F(MetafileTextTest, EmfTextStandsWhereItsAlignmentPutsTheReferencePoint) {
+    // The reference point lands at (20, 100); the text is 40 pixels high and about 60 wide.
+    const struct {
+        const char* what;
+        uint32_t align;
+        std::function<bool(const Ink&)> placed;
+    } cases[] = {
+        {"top left", 0, [](const Ink& i) { return i.top >= 100 && i.bottom < 140 && i.left >= 20; }},
+        {"baseline", 0x18, [](const Ink& i) { return i.bottom <= 100 && i.top > 60; }},
+        {"bottom", 0x08, [](const Ink& i) { return i.bottom <= 100 && i.top > 60; }},
+        {"right", 0x02, [](const Ink& i) { return i.right <= 21 && i.left < 10 && i.top >= 100; }},
+        {"centre", 0x06, [](const Ink& i) { return i.left < 10 && i.right > 30 && i.right < 60; }},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(EmfText(c.align));
+        ASSERT_NE(dib, nullptr) << c.what;
+        const Ink ink = InkOf(*dib, kBackground);
+        ASSERT_FALSE(ink.empty()) << c.what;
+        EXPECT_TRUE(c.placed(ink)) << c.what << ": ink " << ink.left << "," << ink.top << " - " << ink.right
+                                   << "," << ink.bottom;
+    }
+}
+
+// A WMF font of 20 units, 40 pixels, over the hundred-unit window.
+Wmf& WmfFont(Wmf& wmf) {
+    wmf.Record(0x02FB, {W(-20), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                        0,      0, 0, 0, 0,   0, 0, 0, 0});
+    return wmf.Record(0x012D, {0});
+}
+
+TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
+    Wmf plain = HundredUnitWindow();
+    WmfFont(plain).Record(0x0521, {2, 'H' | 'H' << 8, W(50), W(10)});
+    const DibPtr dib = Render(plain.Done());
+    ASSERT_NE(dib, nullptr);
+    const Ink ink = InkOf(*dib, kBackground);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 20);
+    EXPECT_GE(ink.top, 100);
+    EXPECT_LT(ink.bottom, 140);
+
+    // At (0, 0) the text starts at the current point, (60, 100) on the canvas; its advances of 10
+    // units each then leave the current point at x = 100, where the next line starts.
+    Wmf following = HundredUnitWindow();
+    WmfFont(following)
+        .Record(0x0209, {Lo(0x0000FF), Hi(0x0000FF)})
+        .Record(0x0214, {W(50), W(30)})
+        .Record(0x0A32, {0, 0, 2, 0, 'H' | 'H' << 8, W(10), W(10)})
+        .Record(0x0213, {W(90), W(90)});
+    const DibPtr moved = Render(following.Done());
+    ASSERT_NE(moved, nullptr);
+    const Ink text = InkOf(*moved, kBackground);
+    EXPECT_GE(text.left, 60);
+    EXPECT_NE(ScreenPixel(*moved, 130, 130), kBackground) << "the line starts after the text";
+    EXPECT_NE(ScreenPixel(*moved, 150, 150), kBackground);
+    EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
+}
+
+TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {
+    // A font 20 units high whose characters average 10 units: a face of usual width. Drawn at
+    // twice the size, the text is twice as wide, neither stretched nor squeezed by the scale.
+    Wmf wmf = HundredUnitWindow();
+    wmf.Record(0x02FB, {W(-20), W(10), 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                        0,      0,     0, 0, 0,   0, 0, 0, 0})
+        .Record(0x012D, {0})
+        .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(10), W(0)});
+    const Bytes bytes = wmf.Done();
+    const DibPtr small = Render(bytes, 200, 200), large = Render(bytes, 400, 400);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const Ink a = InkOf(*small, kBackground), b = InkOf(*large, kBackground);
+    ASSERT_FALSE(a.empty());
+    const int smallWidth = a.right - a.left, largeWidth = b.right - b.left;
+    EXPECT_NEAR(largeWidth, 2 * smallWidth, 6);
+    // Four capitals of a 40-pixel face of usual width: about 115 pixels, as without a width.
+    EXPECT_NEAR(smallWidth, 110, 25);
+}
+
+TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {
+    // A dome: from (10, 50) a curve through control points at y = 10 back down to (90, 50). Its top
+    // is at y = 20; a control polygon taken for the curve would fill up to y = 10.
+    const DibPtr dib = Render(Emf()
+                                  .Record(37, {0x80000004})
+                                  .Record(59, {})
+                                  .Record(27, {10, 50})
+                                  .Record(5, {0, 0, 0, 0, 3, 10, 10, 90, 10, 90, 50})
+                                  .Record(61, {})
+                                  .Record(60, {})
+                                  .Record(62, {0, 0, 0, 0})
+                                  .Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 100, 90), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 100, 30), kBackground) << "above the curve's top";
+    EXPECT_EQ(ScreenPixel(*dib, 24, 24), kBackground) << "the corner of the control polygon";
 }
 
 // Every metafile of the shared corpus plays; with KX_METAFILE_PNG_DIR set, each is written there as

@@ -7,6 +7,7 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
@@ -69,15 +70,63 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
         if (GetFrameContext().pageCount <= 1) return LayoutSwitch::OnePageDocument;
         if (!CanUseContinuousLayout(doc_)) return LayoutSwitch::NotAllowed;
     }
+    if (mode == LayoutMode::SinglePage) {
+        LeaveContinuousMode();
+        return LayoutSwitch::Switched;
+    }
     mode_ = mode;
     ClearEntries();
-    if (mode == LayoutMode::Continuous) {
-        const PixelSize page = GetPageSizePixels(doc_, doc_.zoom, doc_.currentPage);
-        InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom,
-                                                     PageRectFromOrigin(doc_.scrollOrigin, page)));
-        RemoveOutside(viewRect_);
-    }
+    SetViewToRotatedScreen();
+    if (const PageObjectPage* page = doc_.currentPageObject)
+        UpdateMaxPageSize(page->header.width, page->header.height, doc_.dpiX, doc_.dpiY);
+    // The current page stays where the single-page view showed it, with the tiles it had.
+    const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, doc_.currentPage);
+    const Rect rect = ComputePageScreenRect(doc_, size);
+    PageViewEntry* entry = InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom, rect));
+    entry->tiles.TakeTiles(doc_.tiles);
+    Relayout(RectCenter(rect), doc_.zoom, doc_.zoom);
+    RemoveOutside(viewRect_);
     return LayoutSwitch::Switched;
+}
+
+bool PageView::LeaveContinuousMode() {
+    PageViewEntry* entry = FindPage(doc_.currentPage);
+    if (!entry && !entries_.empty()) entry = entries_.front().get();
+    if (entry) {
+        const PixelSize page = GetPageSizePixels(doc_, doc_.zoom, entry->page);
+        const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
+        // Where the page is larger than the view it keeps its offset, pulled back so that no
+        // gap shows at the far edge; elsewhere it is centred, which the origin 0 gives.
+        const auto originOn = [](int32_t offset, int32_t pageLength, int32_t viewLength) {
+            if (pageLength < viewLength) return 0;
+            return std::clamp(-offset, 0, pageLength - viewLength);
+        };
+        doc_.scrollOrigin = {originOn(entry->rect.left - viewRect_.left, page.width, view.width),
+                             originOn(entry->rect.top - viewRect_.top, page.height, view.height)};
+        doc_.currentPage = entry->page;
+        doc_.tiles.TakeTiles(entry->tiles);
+    }
+    ClearEntries();
+    mode_ = LayoutMode::SinglePage;
+    return AllocScreenBitmap(doc_, false, GetScreenWidth(), GetScreenHeight());
+}
+
+void PageView::ResetToScreen() {
+    SetViewToRotatedScreen();
+    doc_.viewAnchor = {-1, -1};
+    if (!CanUseContinuousLayout(doc_)) {
+        ClearEntries();
+        mode_ = LayoutMode::SinglePage;
+        return;
+    }
+    if (!continuous()) return;
+    PageViewEntry* entry = FindPage(doc_.currentPage);
+    if (!entry) entry = InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom, Rect{}));
+    const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry->page);
+    const int32_t left = viewRect_.left + std::max(RectWidth(viewRect_) - size.width, 0) / 2;
+    const int32_t top = viewRect_.top + HalfGapAt(doc_.zoom);
+    entry->rect = {left, top, left + size.width - 1, top + size.height - 1};
+    Relayout(RectCenter(entry->rect), doc_.zoom, doc_.zoom);
 }
 
 void PageView::ApplyPreferredLayout() {

@@ -11,6 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
+#include "frame/view/tile_set.h"
 
 namespace kx {
 
@@ -29,7 +30,9 @@ enum class LayoutSwitch : int {
     NotAllowed = -4,
 };
 
-// One laid-out page of the continuous layout. It owns its loaded page.
+// One laid-out page of the continuous layout: where it stands in the view and the tiles that
+// show it. It owns a page handed to it with SetEntryPage; pages the conversion driver loads
+// for drawing stay the driver's.
 struct PageViewEntry : HeapObject {
     PageViewEntry(int32_t page, int32_t zoom, const Rect& rect) : page(page), zoom(zoom), rect(rect) {}
     ~PageViewEntry();
@@ -40,6 +43,15 @@ struct PageViewEntry : HeapObject {
     int32_t zoom;  // the zoom the entry was laid out at
     Rect rect;     // view coordinates, inclusive edges
     PageObjectPage* pageObject = nullptr;
+    TileSet tiles;  // page pixels at tiles.zoom()
+};
+
+// What a composition of the continuous screen gives: the pixels (null without a screen
+// picture) and their size.
+struct ViewScreen {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 class PageView : public HeapObject {
@@ -82,12 +94,55 @@ class PageView : public HeapObject {
     // Whether only the first entry fills the view (continuous layout, one page a row).
     bool IsOnlyOnePageShown(int32_t gap) const;
 
+    // --- Continuous placement (pixels of the view; the view's top-left is (0, 0)) ----------
+    // The gap between pages at a zoom, and the margin the first and last page keep from the
+    // view's edges (half a gap at the fit zoom, else none).
+    int32_t GapAtZoom(int32_t zoom) const;
+    int32_t HalfGapAt(int32_t zoom) const;
+    // The area the layout keeps entries for: the view, wider for documents whose neighbouring
+    // pages are prepared before they scroll in.
+    Rect GetViewRect() const;
+    // Places one page against the reference page's entry (making its entry when it has none);
+    // true when it meets the view.
+    bool PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom);
+    // Fills the view below (or above) the reference page with its neighbours.
+    void LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t oldZoom, int32_t zoom,
+                    bool stopWhenHidden);
+    // Lays the view out again about the page under the anchor, the anchor staying in place
+    // while the zoom changes from oldZoom to zoom.
+    void Relayout(Point anchor, int32_t oldZoom, int32_t zoom);
+    void PositionEntry(PageViewEntry& entry);
+    // Shows a page: its top at the view's top, the last page's bottom at the view's bottom.
+    void GoToPage(int32_t page, int32_t previousPage);
+    // The page that shows most of itself becomes the current page; true when it changed.
+    bool ChooseCurrentPage();
+    // Single page again, showing the current page where it stood.
+    bool LeaveContinuousMode();
+    // The view is the screen again (after a size change); single page when continuous
+    // layout is no longer allowed.
+    void ResetToScreen();
+
+    // --- Drawing of the continuous layout --------------------------------------------------
+    // Loads and renders every entry of the view whose tiles do not cover its visible part; the
+    // current page is loaded again afterwards. False when a page could not be loaded.
+    bool PrepareVisibleEntries();
+    // The screen composed from the entries' tiles, with their frames and the overlays.
+    ViewScreen ComposeScreen(bool swapBytes);
+
     // The largest page seen, in twips and in pixels at 100 percent; true when it grew.
     bool UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY);
     int32_t maxWidthPixels() const { return maxWidthPixels_; }
     int32_t maxHeightPixels() const { return maxHeightPixels_; }
 
   private:
+    int32_t FitZoom() const;
+    size_t IndexOf(int32_t page) const;
+    PageViewEntry* AddEntry(int32_t page, int32_t zoom, const Rect& rect);
+    void OffsetAll(int32_t dx, int32_t dy);
+    void FixEnds(int32_t zoom);
+    bool RenderEntry(PageViewEntry& entry);
+    void InvalidateTiles();
+
     ViewerDocument& doc_;
     int32_t maxWidthTwips_ = 0, maxHeightTwips_ = 0;
     int32_t maxWidthPixels_ = 0, maxHeightPixels_ = 0;

@@ -2,21 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace kx {
 
 namespace {
 
-// An opaque run: the C library's block fill when both bytes of the pixel agree, else a copy from a
-// row of the colour, which the library also moves in its widest stores.
-void FillRow16(uint16_t* p, int32_t length, uint16_t value, Vector<uint16_t>& colorRow) {
+// An opaque run through the C library's fills, which store as wide as the processor allows: bytes
+// when both bytes of the pixel agree, else pixel pairs as 32-bit units. A copy from a row of the
+// colour would read as much as it writes.
+void FillRow16(uint16_t* p, int32_t length, uint16_t value) {
     if ((value & 0xFF) == (value >> 8)) {
         std::memset(p, value & 0xFF, size_t(length) * 2);
         return;
     }
-    if (colorRow.size() < size_t(length) || colorRow.front() != value)
-        colorRow.assign(std::max(colorRow.size(), size_t(length)), value);
-    std::memcpy(p, colorRow.data(), size_t(length) * 2);
+    static_assert(sizeof(wchar_t) == 4);
+    if (length > 0 && (reinterpret_cast<uintptr_t>(p) & 2)) {
+        *p++ = value;
+        --length;
+    }
+    const uint32_t pair = uint32_t{value} | uint32_t{value} << 16;
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pair), size_t(length) / 2);
+    if (length & 1) p[length - 1] = value;
 }
 
 }  // namespace
@@ -83,7 +90,7 @@ void SpanRenderer::BlendHline(int32_t x, int32_t y, int32_t length, Rgb8 color, 
             for (int32_t i = 0; i < length; ++i)
                 p[i] ^= value;
         else
-            FillRow16(p, length, value, colorRow_);
+            FillRow16(p, length, value);
         return;
     }
     for (int32_t i = 0; i < length; ++i)

@@ -57,7 +57,6 @@ class SpanRenderer {
     int32_t clipX1_ = 0, clipY1_ = 0, clipX2_ = -1, clipY2_ = -1;
     const uint8_t* mask_ = nullptr;
     Vector<uint8_t> scratch_;
-    Vector<uint16_t> colorRow_;  // the last opaque colour, at least a run long
 };
 
 // Paints everything in the rasteriser in one colour.

@@ -73,6 +73,8 @@ enum Emr : uint32_t {
     MaskBlt = 78,
     StretchDiBits = 81,
     ExtCreateFontIndirectW = 82,
+    ExtTextOutA = 83,
+    ExtTextOutW = 84,
     PolyBezier16 = 85,
     Polygon16 = 86,
     Polyline16 = 87,
@@ -83,6 +85,8 @@ enum Emr : uint32_t {
     CreateMonoBrush = 93,
     CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
+    PolyTextOutA = 96,
+    PolyTextOutW = 97,
     AlphaBlend = 114,
 };
 
@@ -158,6 +162,8 @@ void EmfPlayback::Run() {
         else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits ||
                  type == AlphaBlend)
             Bitmap(type, record, in);
+        else if (type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW)
+            Text(type, record, in);
         else if (type == Emr::CreateMonoBrush)
             CreateMonoBrush(record, in);
         else if (type == Emr::CreateDibPatternBrushPt)
@@ -186,6 +192,9 @@ void EmfPlayback::Header(ByteReader& in) {
     const double pxPerUnitX = mmX > 0 && deviceX > 0 ? double(deviceX) / (double(mmX) * 100) : 1.0;
     const double pxPerUnitY = mmY > 0 && deviceY > 0 ? double(deviceY) / (double(mmY) * 100) : 1.0;
     const double fw = frameWidth * pxPerUnitX, fh = frameHeight * pxPerUnitY;
+    // The metric map modes count in the reference device's millimetres.
+    p_.pixelsPerMmX_ = pxPerUnitX * 100;
+    p_.pixelsPerMmY_ = pxPerUnitY * 100;
     boundsExceedFrame_ =
         double(boundsRight) - boundsLeft > frameWidth || double(boundsBottom) - boundsTop > frameHeight;
     const double w = double(p_.target_.right) - p_.target_.left,
@@ -456,6 +465,35 @@ void EmfPlayback::SelectObject(uint32_t handle) {
     }
 }
 
+void EmfPlayback::Text(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    constexpr size_t kEmrTextBytes = 40;
+    in.skip(16 + 12);  // bounds, graphics mode and the two scales
+    const bool poly = type == PolyTextOutA || type == PolyTextOutW;
+    const uint32_t strings = poly ? in.u32() : 1;
+    if (in.failed() || strings > in.remaining() / kEmrTextBytes) return;
+    const bool wide = type == ExtTextOutW || type == PolyTextOutW;
+    for (uint32_t i = 0; i < strings; ++i) {
+        const int32_t x = in.i32(), y = in.i32();
+        const uint32_t chars = in.u32(), offString = in.u32();
+        in.skip(4 + 16 + 4);  // options, the clip or opaque box, and the advances, which are not used
+        if (in.failed() || chars == 0) continue;
+        const auto bytes = Field(record, offString, uint64_t(chars) * (wide ? 2 : 1));
+        if (bytes.empty()) continue;
+        // Text is placed by its reference point, as the alignment says; the record's bounds
+        // are in the reference device's pixels, not in the coordinates of the point.
+        const Point at = p_.MapPoint(x, y);
+        if (!wide) {
+            p_.DrawText8(bytes, at, {});
+            continue;
+        }
+        Vector<char16_t>& units = p_.textUnits_;
+        units.resize(chars);
+        for (uint32_t k = 0; k < chars; ++k)
+            units[k] = char16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+        p_.DrawText({units.data(), units.size()}, at, {});
+    }
+}
+
 void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
     in.skip(16);  // bounds
     int32_t xDest = in.i32(), yDest = in.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0,
@@ -601,7 +639,8 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
             return p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
         }
         case IntersectClipRect: {
-            const Rect box = ReadBox(in, false);
+            // The clip is the box on the device, whichever way the mapping turns its axes.
+            const Rect box = ReadBox(in, true);
             if (!in.failed()) p_.IntersectClip(box);
             return;
         }

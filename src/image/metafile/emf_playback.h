@@ -35,6 +35,7 @@ class EmfPlayback {
     void CreateDibPatternBrush(std::span<const uint8_t> record, ByteReader& in);
     void CreateFont(ByteReader& in);
     void SelectObject(uint32_t handle);
+    void Text(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
     void Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
 
     MetafilePlayer& p_;

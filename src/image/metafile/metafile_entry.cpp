@@ -69,13 +69,6 @@ DibSize CanvasSize(DibSize target, const MetafileInfo& info) {
     return {std::max(1, MulDivRound(target.height, info.width, info.height)), target.height};
 }
 
-// A copy between Dibs in top-down coordinates; the rows of a Dib are stored bottom row first.
-DibCopy TopDown(const Dib& dst, const Dib& src, DibCopy copy) {
-    copy.dy = dst.height() - (copy.dy + copy.height);
-    copy.sy = src.height() - (copy.sy + copy.height);
-    return copy;
-}
-
 // Copies the played picture back onto the target at `at`, only inside the target context's
 // secondary clip rectangles when it has them, else inside its clip rectangle.
 void CopyBack(DeviceContext& targetDc, const Dib& played, Point at) {
@@ -86,13 +79,12 @@ void CopyBack(DeviceContext& targetDc, const Dib& played, Point at) {
         const int32_t bottom = std::min(at.y + played.height(), clip.bottom);
         if (left >= right || top >= bottom) return;
         BlitDib(screen, played,
-                TopDown(screen, played,
-                        {.dx = left,
-                         .dy = top,
-                         .sx = left - at.x,
-                         .sy = top - at.y,
-                         .width = right - left,
-                         .height = bottom - top}));
+                {.dx = left,
+                 .dy = top,
+                 .sx = left - at.x,
+                 .sy = top - at.y,
+                 .width = right - left,
+                 .height = bottom - top});
     };
     const Rect whole{0, 0, screen.width(), screen.height()};
     const Rect a = targetDc.GetClipRectA(), b = targetDc.GetClipRectB();
@@ -175,10 +167,8 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     const int32_t w = visible.right - visible.left, h = visible.bottom - visible.top;
     DibPtr off;
     if (!CreateDibHandle(off, w, h)) return false;
-    BlitDibMirrored(
-        *off, screen,
-        TopDown(*off, screen,
-                {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h}));
+    BlitDibMirrored(*off, screen,
+                    {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h});
 
     // The play box in the off-screen picture's coordinates; a crop grows it so that the part kept
     // fills the given rectangle.

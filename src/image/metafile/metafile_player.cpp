@@ -178,13 +178,21 @@ constexpr bool IsLinearMode(int32_t mapMode) {
 constexpr std::array<double, 5> kMetricUnitMm{0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 }  // namespace
 
+namespace {
+// The window is scaled onto the viewport only once both have been given extents: a picture that
+// names only its window keeps its units.
+bool HasExtents(const MetafileDcState& s) {
+    return int64_t(s.viewportExtX) * s.viewportExtY != 1 && int64_t(s.windowExtX) * s.windowExtY != 1;
+}
+}  // namespace
+
 void MetafilePlayer::UpdateEmfMapping() {
     MetafileDcState& s = state_;
     double sx = 1, sy = 1, windowX = s.windowOrgX, windowY = s.windowOrgY;
     double viewportX = s.viewportOrgX, viewportY = s.viewportOrgY;
     if (fitWindow_) {
         windowX = windowY = viewportX = viewportY = 0;
-    } else if (s.mapMode == kIsotropic || s.mapMode == kAnisotropic) {
+    } else if ((s.mapMode == kIsotropic || s.mapMode == kAnisotropic) && HasExtents(s)) {
         sx = AxisScale(s.viewportExtX, s.windowExtX);
         sy = AxisScale(s.viewportExtY, s.windowExtY);
         if (s.mapMode == kIsotropic) {

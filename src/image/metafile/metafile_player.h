@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "base/allocator.h"
 #include "base/geometry.h"
@@ -118,6 +119,14 @@ class MetafilePlayer {
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
 
+    // Text, with the current text style and the state's alignment about the reference point `at`.
+    // `advances` (pixels, one a character, 0 = the font's own) may be empty. The 8-bit form
+    // converts by the selected font's face: Symbol byte by byte, others by the locale's code page.
+    void DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances);
+    void DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances);
+    // The face name of the selected font; empty without one.
+    std::u16string_view SelectedFace() const;
+
     // EMF mapping inputs: pixels per millimetre of the reference device, and whether the window is
     // fitted straight onto the target because the header's frame cannot be trusted.
     bool emf_ = false;
@@ -130,7 +139,11 @@ class MetafilePlayer {
     MetafileDcState state_;
     Vector<MetafileDcState> saved_;
     Vector<MetafileObjectPtr> objects_;
-    Vector<Point> points_;  // scratch for mapped point lists, reused record after record
+    Vector<Point> points_;        // scratch for mapped point lists, reused record after record
+    Vector<char16_t> textUnits_;  // scratch of the text records
+    Vector<uint8_t> textBytes_;
+    Vector<int32_t> textAdvances_;
+    Vector<int16_t> textGiven_;
     MetafilePen defaultPen_;
     MetafileBrush defaultBrush_;
     std::unique_ptr<PatternPen> pen_;

@@ -1,8 +1,11 @@
 // The WMF record loop and the effect of each record the player draws.
 #include "image/metafile/wmf_playback.h"
 
+#include <cmath>
+
 #include "base/byte_reader.h"
 #include "base/checked.h"
+#include "base/units.h"
 #include "base/yield.h"
 #include "graphics/device_context.h"
 #include "image/metafile/metafile_player.h"
@@ -135,6 +138,10 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
         case WmfFunction::Arc:
         case WmfFunction::Pie:
             return Arc(in, function == WmfFunction::Pie);
+        case WmfFunction::TextOut:
+            return TextOut(in);
+        case WmfFunction::ExtTextOut:
+            return ExtTextOut(in);
         case WmfFunction::PatBlt:
             return PatBlt(in);
         case WmfFunction::DibBitBlt:
@@ -201,7 +208,12 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(p_.MapDy(height)));
-    font.widthPercent = width != 0 ? p_.MapDx(2 * int32_t(width)) : 0;
+    // The width is an average character's, about half the height in a face of usual width; it is
+    // taken against the height in the file's own units, so that the text keeps its proportions at
+    // every size the picture is drawn.
+    if (width != 0 && height != 0)
+        font.widthPercent =
+            SaturateCast<int32_t>(RoundHalfAwayDouble(200.0 * std::abs(width) / std::abs(height)));
     font.escapement = EscapementDegrees(escapement);
     font.weight = weight;
     font.italic = italic != 0;
@@ -304,6 +316,46 @@ void WmfPlayback::Arc(ByteReader& in, bool pie) {
 
 Rect WmfPlayback::Destination(int32_t x, int32_t y, int32_t width, int32_t height) const {
     return {p_.MapX(x), p_.MapY(y), p_.MapX(x + width), p_.MapY(y + height)};
+}
+
+void WmfPlayback::TextOut(ByteReader& in) {
+    const int16_t length = in.i16();
+    if (in.failed() || length <= 0) return;
+    const auto text = in.bytes(size_t(length));
+    in.skip(size_t(length) & 1);  // strings are padded to whole words
+    const int16_t y = in.i16(), x = in.i16();
+    if (in.failed()) return;
+    p_.DrawText8(text, p_.MapPoint(x, y), {});
+}
+
+void WmfPlayback::ExtTextOut(ByteReader& in) {
+    constexpr size_t kRectangleBytes = 8;
+    const int16_t y = in.i16(), x = in.i16(), length = in.i16();
+    const uint16_t options = in.u16();
+    if (in.failed() || length <= 0) return;
+    if (options != 0) in.skip(kRectangleBytes);  // the clip or opaque box is not drawn
+    const auto text = in.bytes(size_t(length));
+    in.skip(size_t(length) & 1);
+    if (in.failed()) return;
+    // A string at the origin goes on from the current point.
+    Point at = p_.MapPoint(x, y);
+    if (x == 0 && y == 0) {
+        at.x = SaturateCast<int32_t>(double(at.x) + std::trunc(dc_.curX));
+        at.y = SaturateCast<int32_t>(double(at.y) + std::trunc(dc_.curY));
+    }
+    Vector<int32_t>& advances = advances_;
+    advances.clear();
+    if (in.remaining() >= size_t(length) * 2) {
+        for (int16_t i = 0; i < length; ++i)
+            advances.push_back(p_.MapDx(in.i16()));
+    }
+    p_.DrawText8(text, at, advances);
+    if (!advances.empty()) {
+        int64_t end = at.x;
+        for (int32_t advance : advances)
+            end += advance;
+        dc_.MoveTo(SaturateCast<int32_t>(double(end)), at.y);
+    }
 }
 
 void WmfPlayback::PatBlt(ByteReader& in) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/allocator.h"
 #include "base/geometry.h"
 
 namespace kx {
@@ -36,6 +37,8 @@ class WmfPlayback {
     void Box(WmfFunction function, ByteReader& in);
     void Arc(ByteReader& in, bool pie);
     Rect Destination(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    void TextOut(ByteReader& in);
+    void ExtTextOut(ByteReader& in);
     void PatBlt(ByteReader& in);
     void DibBitBlt(ByteReader& in);
     void StretchDib(ByteReader& in, bool withUsage);
@@ -43,6 +46,7 @@ class WmfPlayback {
     MetafilePlayer& p_;
     DeviceContext& dc_;
     MetafileDcState& s_;
+    Vector<int32_t> advances_;  // the mapped advances of a text record
 };
 
 }  // namespace kx

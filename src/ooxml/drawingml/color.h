@@ -77,6 +77,8 @@ class ColorChoice : public SaxHandler {
 
     void applyTransforms(Rgb& color);
     const Vector<ColorTransform>& transforms() const { return transforms_; }
+    // For a copy of a colour made by code rather than read.
+    void setTransforms(const Vector<ColorTransform>& transforms) { transforms_ = transforms; }
 
     // Base values, by model: sRGB and system colours keep their bytes, scRGB its linear
     // percentages in 1000ths, HSL hue in 60000ths of a degree and percentages in 1000ths.

@@ -48,6 +48,9 @@ class Fill : public SaxHandler {
 class SolidFill : public Fill {
   public:
     explicit SolidFill(DrawingContext context) : Fill(context, DmlFillKind::Solid) {}
+    // A fill of a colour that was not read from a fill element.
+    SolidFill(DrawingContext context, std::unique_ptr<ColorChoice> color)
+        : Fill(context, DmlFillKind::Solid), color_(std::move(color)) {}
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;

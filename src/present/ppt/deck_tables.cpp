@@ -126,7 +126,10 @@ void PptPresentation::readHyperlinks() {
     // Walks every record inside the list, descending into containers; positions only move forward.
     ByteReader in(stream().first(list->end()));
     in.seek(list->bodyStart());
-    std::optional<uint32_t> armed;
+    // The id of the hyperlink whose target string comes next (a plain pair: GCC's -O2 flow
+    // analysis misreads an optional moved into the entry).
+    uint32_t armedId = 0;
+    bool armed = false;
     while (in.remaining() >= kRecordHeaderSize) {
         YieldPoint();
         auto header = ReadPptRecordHeader(in);
@@ -134,15 +137,15 @@ void PptPresentation::readHyperlinks() {
         if (header->is(RecordType::ExternalHyperlink)) {
             ByteReader atom = PptRecordBody(document_, *header);
             atom.skip(kRecordHeaderSize);
-            armed = atom.u32();
-            if (atom.failed()) armed.reset();
+            armedId = atom.u32();
+            armed = !atom.failed();
             continue;  // into the container
         }
         if (header->isContainer()) continue;
         if (header->is(RecordType::CString) && header->instance == kHyperlinkTargetInstance && armed) {
             hyperlinks_.push_back(
-                {.id = *armed, .target = ReadUnits(PptRecordBody(document_, *header), SIZE_MAX, false)});
-            armed.reset();
+                {.id = armedId, .target = ReadUnits(PptRecordBody(document_, *header), SIZE_MAX, false)});
+            armed = false;
         }
         in.seek(header->end());
     }

@@ -51,6 +51,17 @@ void BuildConnector(const OutlineSource& source, Outline& outline);
 void BuildFlowchart(const OutlineSource& source, Outline& outline);
 void BuildActionButton(const OutlineSource& source, Outline& outline);
 void BuildManyPointedStar(const OutlineSource& source, Outline& outline);
+void BuildArrowCallout(const OutlineSource& source, Outline& outline);
+void BuildFixedFigure(const OutlineSource& source, Outline& outline);
+void BuildStar4OrDoubleWave(const OutlineSource& source, Outline& outline);
+void BuildCurvedArrow(const OutlineSource& source, Outline& outline);
+void BuildFoldedCornerOrBevel(const OutlineSource& source, Outline& outline);
+void BuildBracketOrBrace(const OutlineSource& source, Outline& outline);
+void BuildRibbonOrWave(const OutlineSource& source, Outline& outline);
+void BuildSymbolShape(const OutlineSource& source, Outline& outline);
+void BuildBlockArcOrNoSymbol(const OutlineSource& source, Outline& outline);
+void BuildCircularArrow(const OutlineSource& source, Outline& outline);
+void BuildGear(const OutlineSource& source, Outline& outline);
 
 // A DrawingML fraction (1/100000) of a length, truncated: int(length x fraction / 100000).
 int32_t FractionOf(int32_t length, int32_t fraction);

@@ -1,0 +1,233 @@
+#include "frame/page_decorations.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/results.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
+#include "graphics/bitmap/dib.h"
+#include "graphics/device_context.h"
+#include "graphics/pen.h"
+#include "pageobj/model/page_object_page.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kColourFlagBits = 0xF0000000;
+constexpr uint32_t kDefaultViewColours[] = {0xDCDCDC, 0x787878, 0xBEBEBE, 0x808080};
+constexpr uint32_t kFlagNibble = 0xF, kTwipsPoints = 1, kAnswerZero = 1;
+constexpr int kPointsShift = 4, kAnswerShift = 8;
+constexpr int32_t kWideHighlight = 4;
+
+bool HasViewFlag(const ViewerDocument& doc, ViewFlag flag) {
+    return (doc.viewFlags & static_cast<uint16_t>(flag)) != 0;
+}
+
+// An inclusive rectangle in one colour, clipped to the bitmap.
+void Fill(Dib& dib, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, dib.width() - 1);
+    bottom = std::min(bottom, dib.height() - 1);
+    if (left > right || top > bottom) return;
+    const uint16_t pixel = ColorToRgb565(colour);
+    for (int32_t y = top; y <= bottom; ++y)
+        std::fill_n(DibRow16(dib, y) + left, right - left + 1, pixel);
+}
+
+// The band beside the page, right or left by the shadow style.
+void DrawSideBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, uint32_t background,
+                  uint32_t shadow) {
+    const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
+    const bool roomBelow = p.viewHeight > p.pageHeight + s;
+    const int32_t T = roomBelow ? Y + s : Y;
+    const int32_t E = roomBelow ? B - s - 1 : B - 1;
+    switch (style) {
+        case 0:
+            Fill(dib, R, Y, R + s - 1, Y + s - 1, background);
+            Fill(dib, R, T, R + s - 1, B + s - 1, shadow);
+            break;
+        case 1:
+            Fill(dib, R, B - s, R + s - 1, B - 1, background);
+            Fill(dib, R, Y - s, R + s - 1, E, shadow);
+            break;
+        case 2:
+            Fill(dib, X - s - 1, B - s, X - 1, B - 1, background);
+            Fill(dib, X - s - 1, Y - s, X - 1, E, shadow);
+            break;
+        default:
+            Fill(dib, X - s - 1, Y, X - 1, Y + s - 1, background);
+            Fill(dib, X - s - 1, T, X - 1, B + s - 1, shadow);
+            break;
+    }
+}
+
+// The band above or below the page: a top band only below the view's top edge, a bottom
+// band only above its bottom edge.
+void DrawEndBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, uint32_t background,
+                 uint32_t shadow) {
+    const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
+    const bool roomBeside = p.viewWidth > p.pageWidth + s;
+    const int32_t L = roomBeside ? X + s - 1 : X;
+    const int32_t E = roomBeside ? R - s - 1 : R - 1;
+    const bool top = style == 1 || style == 2;
+    if (top ? Y <= 0 : B >= p.viewHeight - 1) return;
+    switch (style) {
+        case 0:
+            Fill(dib, X - 1, B, X + s - 2, B + s - 1, background);
+            Fill(dib, L, B, R - 1, B + s - 1, shadow);
+            break;
+        case 1:
+            Fill(dib, X - 1, Y - s, X + s - 2, Y - 1, background);
+            Fill(dib, L, Y - s, R - 1, Y - 1, shadow);
+            break;
+        case 2:
+            Fill(dib, R - s, Y - s, R - 1, Y - 1, background);
+            Fill(dib, X - 1, Y - s, E, Y - 1, shadow);
+            break;
+        default:
+            Fill(dib, R - s, B, R - 1, B + s - 1, background);
+            Fill(dib, X - 1, B, E, B + s - 1, shadow);
+            break;
+    }
+}
+
+void DrawFrameLines(Dib& dib, const PagePlacement& p, uint32_t colour) {
+    const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
+    if (p.viewWidth > p.pageWidth) {
+        Fill(dib, X, Y, X, B, colour);
+        Fill(dib, R, Y, R, B, colour);
+    }
+    if (p.viewHeight > p.pageHeight) {
+        if (Y > 0) Fill(dib, X, Y + 1, R, Y + 1, colour);
+        if (B < p.viewHeight - 1) Fill(dib, X, B, R, B, colour);
+    }
+}
+
+// Where a page's top-left lies on the screen, when the page is shown.
+std::optional<Point> PageOrigin(const ViewerDocument& doc, int32_t page) {
+    if (doc.pageView && doc.pageView->continuous()) {
+        const PageViewEntry* entry = doc.pageView->FindPage(page);
+        if (!entry) return std::nullopt;
+        return Point{entry->rect.left, entry->rect.top};
+    }
+    if (page != doc.currentPage) return std::nullopt;
+    const Rect r = ComputePageScreenRect(doc, GetPageSizePixels(doc, doc.zoom, doc.currentPage));
+    return Point{r.left, r.top};
+}
+
+// The page under a screen point: continuous layout asks the entries, single page has one.
+std::optional<int32_t> PageAtScreenPoint(const ViewerDocument& doc, int32_t x, int32_t y) {
+    if (!(doc.pageView && doc.pageView->continuous())) return doc.currentPage;
+    for (size_t i = 0; i < doc.pageView->entryCount(); ++i) {
+        const Rect& r = doc.pageView->entry(i)->rect;
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return doc.pageView->entry(i)->page;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+uint32_t GetViewColour(ViewColour which) {
+    const auto i = static_cast<int>(which);
+    const uint32_t word = GetFrameContext().view.colours[i];
+    return (word & kColourFlagBits) ? kDefaultViewColours[i] : word;
+}
+
+void ClearPageBitmap(const ViewerDocument& doc, Dib& dib) {
+    const FrameContext& frame = GetFrameContext();
+    if (HasViewFlag(doc, ViewFlag::TextOnly)) {
+        FillDib(&dib, frame.view.textBackgroundColour, 255);
+    } else if (HasViewFlag(doc, ViewFlag::Reflow) || IsGridSourceKind()) {
+        FillDib(&dib, kWhite, 255);
+    } else {
+        FillDib(&dib, frame.view.colours[static_cast<int>(ViewColour::Background)], 255);
+    }
+}
+
+void SwapDibPixelBytes(Dib& dib) {
+    if (!dib.isRgb565()) return;
+    for (int32_t y = 0; y < dib.height(); ++y) {
+        uint16_t* row = DibRow16(dib, y);
+        for (int32_t x = 0; x < dib.width(); ++x)
+            row[x] = static_cast<uint16_t>((row[x] >> 8) | (row[x] << 8));
+    }
+}
+
+Dib* SwappedScreenCopy(ViewerDocument& doc, const Dib& picture) {
+    if (!doc.swappedScreen || doc.swappedScreen->width() != picture.width() ||
+        doc.swappedScreen->height() != picture.height())
+        doc.swappedScreen = CreateDib(picture.width(), picture.height());
+    if (!doc.swappedScreen) return nullptr;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        std::copy_n(DibRow16(picture, y), picture.width(), DibRow16(*doc.swappedScreen, y));
+    SwapDibPixelBytes(*doc.swappedScreen);
+    return doc.swappedScreen.get();
+}
+
+void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement) {
+    const ViewSettings& view = GetFrameContext().view;
+    const int32_t s = view.pageShadowWidth;
+    const uint32_t background = GetViewColour(ViewColour::Background);
+    const uint32_t shadow = GetViewColour(ViewColour::Shadow);
+    if (s > 0) {
+        if (placement.viewWidth > placement.pageWidth)
+            DrawSideBand(dib, placement, s, view.pageShadowStyle, background, shadow);
+        if (placement.viewHeight > placement.pageHeight)
+            DrawEndBand(dib, placement, s, view.pageShadowStyle, background, shadow);
+    }
+    if (view.shadowOption) DrawFrameLines(dib, placement, GetViewColour(ViewColour::FrameLine));
+}
+
+int AddHighlightLine(ViewerDocument& doc, const HighlightRequest& request, KxResultCallback callback) {
+    if (!doc.hasContent() || !doc.currentPageObject) return 0;
+    const bool inTwips = ((request.flags >> kPointsShift) & kFlagNibble) == kTwipsPoints;
+    const bool answerZero = ((request.flags >> kAnswerShift) & kFlagNibble) == kAnswerZero;
+    doc.highlightPen = request.pen;
+    int32_t x1 = std::min(request.xa, request.xb), x2 = std::max(request.xa, request.xb), y = request.y;
+    int32_t page = doc.currentPage;
+    if (!inTwips) {
+        const std::optional<int32_t> hit = PageAtScreenPoint(doc, request.xa, request.y);
+        const std::optional<Point> origin = hit ? PageOrigin(doc, *hit) : std::nullopt;
+        if (!origin) return 0;
+        page = *hit;
+        x1 = PixelsToTwips(x1 - origin->x, doc.zoom, doc.dpiX);
+        x2 = PixelsToTwips(x2 - origin->x, doc.zoom, doc.dpiX);
+        y = PixelsToTwips(y - origin->y, doc.zoom, doc.dpiY);
+    }
+    for (const HighlightRecord& r : doc.highlights)
+        if (r.page == page && r.x1 == x1 && r.x2 == x2 && r.y1 == y && r.y2 == y) return 0;
+    doc.highlights.push_back(
+        {.id = doc.nextHighlightId++, .page = page, .x1 = x1, .x2 = x2, .y1 = y, .y2 = y});
+    if (!inTwips) {
+        int32_t line[4] = {x1, y, x2, y};
+        SendResult(callback, KX_EVENT_REGION, KX_RESULT_HIGHLIGHT_LINE, 0, line);
+    }
+    return answerZero ? 0 : 1;
+}
+
+void DrawHighlightRects(const ViewerDocument& doc, Dib& dib) {
+    if (!doc.hasContent() || !doc.currentPageObject || doc.highlights.empty() || doc.rotation != 0) return;
+    const HighlightPen& stored = doc.highlightPen;
+    DeviceContext dc;
+    if (!dc.SelectBitmap(&dib)) return;
+    PatternPen pen(stored.style, stored.widthMode == 1 ? kWideHighlight : 1, stored.colour & 0xFF,
+                   (stored.colour >> 8) & 0xFF, (stored.colour >> 16) & 0xFF);
+    dc.SelectPen(&pen);
+    for (const HighlightRecord& r : doc.highlights) {
+        const std::optional<Point> origin = PageOrigin(doc, r.page);
+        if (!origin) continue;
+        const int32_t left = origin->x + TwipsToPixels(r.x1, doc.zoom, doc.dpiX);
+        const int32_t right = origin->x + TwipsToPixels(r.x2, doc.zoom, doc.dpiX);
+        const int32_t y = origin->y + TwipsToPixelsEx(r.y1, doc.zoom, false, doc.dpiY);
+        dc.DrawLine(left, y, right, y);
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,279 @@
+// The continuous layout: pages stacked top to bottom with a gap, each centred on the page it
+// was placed against, the view filled from a reference page outwards, and the entries that
+// leave the view dropped after every step.
+#include <algorithm>
+#include <cmath>
+
+#include "base/checked.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/view/page_view.h"
+#include "frame/viewer_document.h"
+#include "frame/zoom.h"
+
+namespace kx {
+
+namespace {
+
+// Content layout kinds whose neighbouring pages are prepared before they scroll in.
+constexpr uint8_t kPdfLayout = 12, kGridLayoutA = 10, kGridLayoutB = 19;
+
+bool IsReflowView(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+}
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Every placed page is at least a pixel on each side, so that filling a view always ends
+// within as many pages as the view has pixels, whatever sizes a document gives.
+Rect WithSize(Point topLeft, PixelSize size) {
+    return {topLeft.x, topLeft.y, topLeft.x + std::max(size.width, 1) - 1,
+            topLeft.y + std::max(size.height, 1) - 1};
+}
+
+// v scaled about the anchor's coordinate a by zoom / oldZoom, rounded half away from zero.
+int32_t ScaleAbout(int32_t v, int32_t a, int32_t oldZoom, int32_t zoom) {
+    if (oldZoom <= 0 || oldZoom == zoom) return v;
+    const double scaled = a + (static_cast<double>(v) - a) * zoom / oldZoom;
+    return SaturateCast<int32_t>(std::round(scaled));
+}
+
+int32_t PageCount() {
+    return std::max(GetFrameContext().pageCount, 1);
+}
+
+}  // namespace
+
+int32_t PageView::FitZoom() const {
+    return std::max(GetZoomRange(doc_).min, 1);
+}
+
+int32_t PageView::GapAtZoom(int32_t zoom) const {
+    return static_cast<int32_t>(static_cast<double>(pageGap_) * zoom / FitZoom());
+}
+
+int32_t PageView::HalfGapAt(int32_t zoom) const {
+    return !IsReflowView(doc_) && zoom == FitZoom() ? pageGap_ / 2 : 0;
+}
+
+Rect PageView::GetViewRect() const {
+    const uint8_t kind = GetFrameContext().sourceKind;
+    const bool grid = (kind == kGridLayoutA || kind == kGridLayoutB) && !IsReflowView(doc_);
+    if (kind != kPdfLayout && !grid) return viewRect_;
+    Rect area = viewRect_;
+    const int32_t width = RectWidth(viewRect_), height = RectHeight(viewRect_);
+    RectInflateSides(area, width, height, width, IsReflowView(doc_) ? 2 * height : height);
+    return area;
+}
+
+size_t PageView::IndexOf(int32_t page) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]->page == page) return i;
+    return entries_.size();
+}
+
+PageViewEntry* PageView::AddEntry(int32_t page, int32_t zoom, const Rect& rect) {
+    return InsertSorted(std::make_unique<PageViewEntry>(page, zoom, rect));
+}
+
+void PageView::OffsetAll(int32_t dx, int32_t dy) {
+    for (const auto& entry : entries_)
+        RectOffset(entry->rect, dx, dy);
+}
+
+void PageView::InvalidateTiles() {
+    for (const auto& entry : entries_)
+        entry->tiles.InvalidateTiles();
+}
+
+bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom) {
+    const int32_t gap = GapAtZoom(zoom);
+    const PixelSize size = GetPageSizePixels(doc_, zoom, page);
+    PageViewEntry* entry = FindPage(page);
+    const PageViewEntry* reference = FindPage(refPage);
+    if (entry) {
+        const Point corner{ScaleAbout(entry->rect.left, anchor.x, oldZoom, zoom),
+                           ScaleAbout(entry->rect.top, anchor.y, oldZoom, zoom)};
+        entry->rect = WithSize(corner, size);
+        entry->zoom = zoom;
+        PositionEntry(*entry);
+    } else {
+        if (!reference) return false;
+        entry = AddEntry(page, zoom, WithSize({reference->rect.left, reference->rect.top}, size));
+        reference = FindPage(refPage);
+    }
+    if (!IsReflowView(doc_) && reference && reference != entry) {
+        const int32_t width = RectWidth(entry->rect), refWidth = RectWidth(reference->rect);
+        const int32_t left = width == refWidth
+                                 ? reference->rect.left
+                                 : reference->rect.left + static_cast<int32_t>((refWidth - width) * 0.5);
+        RectOffset(entry->rect, left - entry->rect.left, 0);
+    }
+    if (page < refPage) {
+        if (const PageViewEntry* after = FindPage(page + 1))
+            RectOffset(entry->rect, 0, after->rect.top - gap - 1 - entry->rect.bottom);
+    } else if (page > refPage) {
+        if (const PageViewEntry* before = FindPage(page - 1))
+            RectOffset(entry->rect, 0, before->rect.bottom + 1 + gap - entry->rect.top);
+    }
+    return Meets(entry->rect, GetViewRect());
+}
+
+void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t oldZoom, int32_t zoom,
+                          bool stopWhenHidden) {
+    if (!FindPage(refPage)) return;
+    const int32_t gap = GapAtZoom(zoom);
+    const Rect view = viewRect_;
+    const int32_t step = downwards ? 1 : -1;
+    int32_t placed = refPage;
+    // The entries already beyond the reference page follow it; a missing page is placed first.
+    for (size_t i = IndexOf(refPage);;) {
+        const size_t next = downwards ? i + 1 : i - 1;
+        if ((downwards && next >= entries_.size()) || (!downwards && i == 0)) break;
+        const int32_t successor = placed + step;
+        const bool contiguous = entries_[next]->page == successor;
+        const bool visible = PlaceEntry(anchor, contiguous ? refPage : placed, successor, oldZoom, zoom);
+        placed = successor;
+        i = IndexOf(placed);
+        if (!visible && stopWhenHidden) break;
+    }
+    if (downwards)
+        KeepRange(entries_.front()->page, placed);
+    else
+        KeepRange(placed, entries_.back()->page);
+    if (entries_.empty()) return;
+    if (downwards) {
+        while (entries_.back()->rect.bottom < view.bottom - gap && entries_.back()->page < PageCount()) {
+            const int32_t last = entries_.back()->page;
+            if (!PlaceEntry(anchor, last, last + 1, zoom, zoom) &&
+                entries_.back()->rect.bottom >= view.bottom - gap)
+                break;
+        }
+    } else {
+        while (entries_.front()->rect.top > view.top + gap && entries_.front()->page > 1) {
+            const int32_t first = entries_.front()->page;
+            if (!PlaceEntry(anchor, first, first - 1, zoom, zoom) &&
+                entries_.front()->rect.top <= view.top + gap)
+                break;
+        }
+    }
+}
+
+// At the ends of the document the first and last pages keep their margin from the view's edges.
+void PageView::FixEnds(int32_t zoom) {
+    if (entries_.empty()) return;
+    const int32_t half = HalfGapAt(zoom);
+    const Point anchor{0, 0};
+    if (!IsReflowView(doc_)) {
+        const PageViewEntry& last = *entries_.back();
+        const int32_t bottom = viewRect_.bottom - half;
+        if (last.page >= PageCount() && last.rect.bottom < bottom) OffsetAll(0, bottom - last.rect.bottom);
+    }
+    LayoutFrom(false, anchor, entries_.front()->page, zoom, zoom, true);
+    if (entries_.front()->page == 1 && entries_.front()->rect.top > viewRect_.top + half)
+        OffsetAll(0, viewRect_.top + half - entries_.front()->rect.top);
+    LayoutFrom(true, anchor, entries_.back()->page, zoom, zoom, true);
+}
+
+void PageView::Relayout(Point anchor, int32_t oldZoom, int32_t zoom) {
+    if (entries_.empty()) return;
+    const int32_t reference = FindEntryAtPoint(anchor)->page;
+    PlaceEntry(anchor, reference, reference, oldZoom, zoom);
+    if (continuous()) {
+        LayoutFrom(false, anchor, reference, oldZoom, zoom, true);
+        LayoutFrom(true, anchor, reference, oldZoom, zoom, true);
+        FixEnds(zoom);
+    } else {
+        PositionEntry(*entries_.front());
+    }
+    if (oldZoom != zoom) InvalidateTiles();
+    RemoveOutside(GetViewRect());
+}
+
+void PageView::PositionEntry(PageViewEntry& entry) {
+    Rect& r = entry.rect;
+    const Rect& view = viewRect_;
+    const int32_t width = RectWidth(r), height = RectHeight(r);
+    if (continuous()) {
+        if (width < RectWidth(view))
+            RectOffset(r, view.left + (RectWidth(view) - width) / 2 - r.left, 0);
+        else if (r.left > view.left)
+            RectOffset(r, view.left - r.left, 0);
+        else if (r.right < view.right)
+            RectOffset(r, view.right - r.right, 0);
+        return;
+    }
+    if (width >= RectWidth(view) && height >= RectHeight(view)) {
+        if (r.left > view.left) RectOffset(r, view.left - r.left, 0);
+        if (r.right < view.right) RectOffset(r, view.right - r.right, 0);
+        if (r.top > view.top) RectOffset(r, 0, view.top - r.top);
+        if (r.bottom < view.bottom) RectOffset(r, 0, view.bottom - r.bottom);
+    } else {
+        r = WithSize({view.left + std::max(RectWidth(view) - width, 0) / 2,
+                      view.top + std::max(RectHeight(view) - height, 0) / 2},
+                     {width, height});
+    }
+    if (IsReflowView(doc_)) {
+        r.left = view.left;
+        r.right = view.right;
+        if (r.bottom < view.bottom || r.top > view.top) RectOffset(r, 0, view.top - r.top);
+    }
+}
+
+void PageView::GoToPage(int32_t page, int32_t previousPage) {
+    const int32_t zoom = doc_.zoom;
+    if (continuous()) {
+        const PixelSize size = GetPageSizePixels(doc_, zoom, page);
+        const int32_t x = entries_.empty() ? viewRect_.left : entries_.front()->rect.left;
+        const int32_t half = HalfGapAt(zoom);
+        const bool last = page >= PageCount();
+        Rect rect = last && !IsReflowView(doc_)
+                        ? WithSize({x, viewRect_.bottom - half - size.height + 1}, size)
+                        : WithSize({x, viewRect_.top + half}, size);
+        PageViewEntry* entry = FindPage(page);
+        if (!entry) entry = AddEntry(page, zoom, rect);
+        entry->rect = rect;
+        entry->zoom = zoom;
+        PositionEntry(*entry);
+        // The other entries are placed again against the page.
+        KeepRange(page, page);
+        LayoutFrom(false, {0, 0}, page, zoom, zoom, true);
+        if (!last) LayoutFrom(true, {0, 0}, page, zoom, zoom, true);
+        FixEnds(zoom);
+    } else if (page != previousPage && !entries_.empty()) {
+        const Rect rect = entries_.front()->rect;
+        ClearEntries();
+        AddEntry(page, zoom, rect);
+    }
+    RemoveOutside(GetViewRect());
+}
+
+bool PageView::ChooseCurrentPage() {
+    const PageViewEntry* best = nullptr;
+    double bestScore = -1;
+    for (const auto& entry : entries_) {
+        Rect visible;
+        if (!Meets(entry->rect, viewRect_) || !RectIntersect(visible, entry->rect, viewRect_)) {
+            if (best) break;
+            continue;
+        }
+        if (IsReflowView(doc_)) {
+            best = entry.get();
+            break;
+        }
+        const double score = static_cast<double>(RectHeight(visible)) /
+                             std::max(GetPageSizePixels(doc_, doc_.zoom, entry->page).height, 1);
+        if (score > bestScore || (score == bestScore && entry->page >= PageCount())) {
+            best = entry.get();
+            bestScore = score;
+        }
+    }
+    if (!best || best->page == doc_.currentPage) return false;
+    doc_.currentPage = best->page;
+    GetFrameContext().currentPage = best->page;
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,158 @@
+// The drawing of the continuous layout: each entry of the view is rendered into its own tiles
+// while its page is the document's current page, and the screen is composed from the tiles of
+// every entry that shows, with the page frames and the overlays on top.
+#include <algorithm>
+
+#include "frame/conversion_driver.h"
+#include "frame/frame_context.h"
+#include "frame/page_decorations.h"
+#include "frame/page_geometry.h"
+#include "frame/screen_bitmap.h"
+#include "frame/view/page_view.h"
+#include "frame/viewer_document.h"
+#include "pageobj/model/page_object_page.h"
+
+namespace kx {
+
+namespace {
+
+// A page that turns out larger or smaller than the layout assumed moves its neighbours; the
+// layout settles after each page's size is known, so a few rounds always suffice.
+constexpr int kMaxRelayoutRounds = 8;
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The part of the entry that the rectangle shows, in pixels of its page.
+Rect OnPage(const PageViewEntry& entry, const Rect& viewArea) {
+    Rect part;
+    if (!RectIntersect(part, entry.rect, viewArea)) return kEmptyRect;
+    RectOffset(part, -entry.rect.left, -entry.rect.top);
+    return part;
+}
+
+void DrawTile(const ViewState& view, Dib& target, void* context) {
+    DrawPageContent(*static_cast<ViewerDocument*>(context), view, target);
+}
+
+// The page's size is remembered in the page table once it has been loaded, so that the layout
+// places it at its own size before it is loaded again.
+void RememberPageSize(ViewerDocument& doc, int32_t page) {
+    const PageObjectPage* object = doc.currentPageObject;
+    if (!object || page < 1 || page > doc.pageTableCount || !doc.pageTable) return;
+    PageTableEntry& entry = doc.pageTable[page - 1];
+    if (entry.pageWidth == 0 || entry.pageHeight == 0) {
+        entry.pageWidth = object->header.width;
+        entry.pageHeight = object->header.height;
+    }
+}
+
+// Makes the page's object the document's current page object; `objectPage` is the page that
+// object shows.
+bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
+    if (doc.currentPageObject && objectPage == page) return true;
+    int32_t loaded = page;
+    objectPage = 0;
+    if (!ConvertDocument(doc, loaded) || loaded != page) return false;
+    objectPage = page;
+    RememberPageSize(doc, page);
+    return true;
+}
+
+}  // namespace
+
+bool PageView::RenderEntry(PageViewEntry& entry) {
+    const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
+    const Rect pageRect{0, 0, size.width - 1, size.height - 1};
+    const Rect visible = OnPage(entry, viewRect_);
+    Rect area = GetViewRect();
+    RectOffset(area, -entry.rect.left, -entry.rect.top);
+    const TileSize tileSize{std::min(RectWidth(viewRect_), size.width),
+                            std::min(RectHeight(viewRect_), size.height)};
+    const RenderContext context{.previousView = visible, .currentView = visible};
+    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const bool sameGeometry = entry.tiles.tileCount() != 0 && entry.tiles.zoom() == doc_.zoom &&
+                              entry.tiles.pageWidth() == size.width &&
+                              entry.tiles.pageHeight() == size.height;
+    if (sameGeometry) {
+        entry.tiles.ReleaseTilesOutside(area);
+        return entry.tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
+    }
+    // The old tiles stay shown until the new set is complete.
+    TileSet fresh;
+    fresh.Layout(doc_.zoom, tileSize, pageRect, area);
+    if (fresh.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper)) {
+        entry.tiles.TakeTiles(fresh);
+        return true;
+    }
+    fresh.Reset();
+    entry.tiles.Layout(doc_.zoom, tileSize, pageRect, area);
+    return entry.tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
+}
+
+bool PageView::PrepareVisibleEntries() {
+    if (!continuous()) return true;
+    // Which page the current page object shows is not known here: the first page drawn is loaded.
+    int32_t objectPage = 0;
+    for (int round = 0; round < kMaxRelayoutRounds; ++round) {
+        bool moved = false;
+        for (size_t i = 0; i < entries_.size() && !moved; ++i) {
+            PageViewEntry& entry = *entries_[i];
+            const Rect visible = OnPage(entry, viewRect_);
+            if (RectIsEmpty(visible)) continue;
+            const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
+            const bool ready = entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
+                               entry.tiles.pageHeight() == size.height && entry.tiles.CoversArea(visible);
+            if (ready) continue;
+            if (!LoadPage(doc_, entry.page, objectPage)) return false;
+            const PageObjectPage& page = *doc_.currentPageObject;
+            const bool grew = UpdateMaxPageSize(page.header.width, page.header.height, doc_.dpiX, doc_.dpiY);
+            const PixelSize loaded = GetPageSizePixels(doc_, doc_.zoom, entry.page);
+            if (grew || loaded.width != RectWidth(entry.rect) || loaded.height != RectHeight(entry.rect)) {
+                // The page is not the size it was placed at: place the view again, then start over.
+                Relayout({0, 0}, doc_.zoom, doc_.zoom);
+                moved = true;
+                continue;
+            }
+            RenderEntry(entry);
+        }
+        if (!moved) break;
+    }
+    RemoveOutside(GetViewRect());
+    ChooseCurrentPage();
+    // The current page's object is the one the rest of the frame looks up.
+    return LoadPage(doc_, doc_.currentPage, objectPage);
+}
+
+ViewScreen PageView::ComposeScreen(bool swapBytes) {
+    Dib* screen = GetScreenDib(doc_);
+    if (!screen) return {};
+    const PageViewEntry* first = nullptr;
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, viewRect_)) {
+            first = entry.get();
+            break;
+        }
+    if (!first || !RectContainsRect(first->rect, viewRect_)) ClearPageBitmap(doc_, *screen);
+    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
+    for (const auto& entry : entries_) {
+        if (!Meets(entry->rect, viewRect_)) continue;
+        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
+        const Rect& r = entry->rect;
+        if (RectContainsRect(r, viewRect_) || doc_.noThrow) continue;
+        DrawPageBorderAndShadow(*screen, {.viewWidth = view.width,
+                                          .viewHeight = view.height,
+                                          .pageWidth = RectWidth(r),
+                                          .pageHeight = RectHeight(r),
+                                          .x = r.left,
+                                          .y = r.top});
+    }
+    DrawHighlightRects(doc_, *screen);
+    const Dib* out = screen;
+    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
+    return {GetDibBits(*out), out->width(), out->height()};
+}
+
+}  // namespace kx

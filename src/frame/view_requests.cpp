@@ -1,0 +1,161 @@
+#include "frame/view_requests.h"
+
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/task.h"
+#include "base/zem_try.h"
+#include "frame/engine_request.h"
+#include "frame/frame_context.h"
+#include "frame/page_decorations.h"
+#include "frame/page_drawing.h"
+#include "frame/page_geometry.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/viewer_document.h"
+#include "kxengine/codes.h"
+
+namespace kx {
+
+namespace {
+
+enum class PageEvent : uint16_t {
+    First = 5,
+    Previous = 6,
+    PreviousEnd = 7,
+    Next = 8,
+    NextStart = 9,
+    Last = 10
+};
+
+// What the host's OnDrawBitmap gets besides the pixels.
+constexpr int32_t kScreenState = 1;
+constexpr uint16_t kContentShown = 1;
+
+ViewerDocument* ReadyDocument() {
+    ViewerDocument* doc = GetCurrentDocument();
+    return doc && doc->hasContent() ? doc : nullptr;
+}
+
+bool IsContinuous(const ViewerDocument& doc) {
+    return doc.pageView && doc.pageView->continuous();
+}
+
+// The page an event asks for, or 0 when it asks for none.
+int32_t TargetPage(const KxWordEvent& event, uint16_t type, int32_t reference, int32_t pageCount) {
+    switch (static_cast<PageEvent>(type)) {
+        case PageEvent::First:
+            return reference == 1 ? 0 : 1;
+        case PageEvent::Previous:
+        case PageEvent::PreviousEnd:
+            return reference <= 1 ? 0 : reference - 1;
+        case PageEvent::Next:
+        case PageEvent::NextStart:
+            return reference >= pageCount ? 0 : reference + 1;
+        case PageEvent::Last:
+            return reference >= pageCount ? 0 : pageCount;
+        default:
+            return event.words[0];
+    }
+}
+
+int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
+    const int32_t target = request.payload<WordsRequest>().words[0];
+    FrameContext& frame = GetFrameContext();
+    if (target < 1 || target > frame.pageCount) return 0;
+    const int32_t previous = doc.currentPage;
+    if (IsContinuous(doc)) {
+        doc.pageView->GoToPage(target, previous);
+        doc.currentPage = target;
+    } else {
+        if (!GoToPage(doc, target, true)) return 0;
+        // The tiles showed the page that was left.
+        if (doc.currentPage != previous) doc.tiles.Reset();
+    }
+    frame.currentPage = doc.currentPage;
+    NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, frame.pageCount);
+    return 1;
+}
+
+// Event 56: the preference becomes the request's mode; automatic switches to the layout it
+// prefers. The host hears the switch's answer and the layout in use (kind 30).
+int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
+    if (!doc.pageView) return 0;
+    PageView& view = *doc.pageView;
+    const int32_t asked = request.payload<WordsRequest>().words[0];
+    if (asked < 0 || asked > static_cast<int32_t>(LayoutPreference::Automatic)) return 0;
+    view.setPreference(static_cast<LayoutPreference>(asked));
+    LayoutMode mode = static_cast<LayoutMode>(std::min(asked, 1));
+    if (view.preference() == LayoutPreference::Automatic) {
+        view.SwitchLayoutMode(view.GetPreferredLayoutMode());
+        mode = view.layoutMode();
+    }
+    int32_t answer[2] = {static_cast<int32_t>(view.SwitchLayoutMode(mode)),
+                         static_cast<int32_t>(view.layoutMode())};
+    SendResult(request.callback, request.origin, KX_RESULT_LAYOUT_MODE, 0, answer);
+    return 1;
+}
+
+// Event 71: a highlight line from the request's words (flags, xa, y, xb, -, pen style, pen
+// width mode, pen colour).
+int AddRegionLine(ViewerDocument& doc, const EngineRequest& request) {
+    const int32_t* w = request.payload<WordsRequest>().words;
+    const HighlightRequest line{
+        .flags = static_cast<uint32_t>(w[0]),
+        .xa = w[1],
+        .y = w[2],
+        .xb = w[3],
+        .pen = {.style = w[5], .widthMode = w[6], .colour = static_cast<uint32_t>(w[7])}};
+    return AddHighlightLine(doc, line, request.callback) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
+    const EngineState& state = GetEngineState();
+    if (state.paused) return {KX_PAUSED, false};
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return {KX_BUSY, false};
+    const int32_t pageCount = GetFrameContext().pageCount;
+    const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
+    if (target < 1 || target > pageCount) return {KX_BUSY, false};
+    if (!IsContinuous(*doc) && doc->mode != 3 && target == doc->currentPage) return {KX_BUSY, false};
+    RequestBuilder<WordsRequest> request(RequestKind::PageMove, type, callback);
+    request.body.words[0] = target;
+    if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+    return {KX_OK, true};
+}
+
+int RunViewRequest(EngineRequest& request) {
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return 0;
+    switch (request.kind) {
+        case RequestKind::PageMove:
+            return MoveToPage(*doc, request);
+        case RequestKind::LayoutMode:
+            return SwitchLayout(*doc, request);
+        case RequestKind::Region:
+            return AddRegionLine(*doc, request);
+        default:
+            return doc->currentPageObject ? 1 : 0;
+    }
+}
+
+bool SendDrawBitmap(const EngineRequest& request) {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc) return false;
+    RedrawView(*doc);
+    const ComposedScreen screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
+    if (!screen.pixels) return false;
+    _tagVELLBITMAPBUFFER bitmap{.pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
+                                .width = screen.width,
+                                .height = screen.height,
+                                .screenState = kScreenState,
+                                .refresh = 0,
+                                .content = static_cast<uint16_t>(doc->currentPageObject ? kContentShown : 0),
+                                .zero = 0};
+    SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, 0, &bitmap);
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,23 @@
+// The requests that move through the document and redraw it: the page handler that turns the
+// page events into a page move, the worker steps of a page move, a redraw, a layout switch and
+// a highlight line, and the draw step that sends the finished screen to the host.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/view_events.h"
+#include "kxengine/events.h"
+
+namespace kx {
+
+struct EngineRequest;
+
+// Events 5 (first) to 11 (go to a page): the target page, refused when there is nowhere to go.
+EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback);
+
+// The worker part of a view request; 1 when the screen is to be drawn and sent.
+int RunViewRequest(EngineRequest& request);
+// Draws the view and sends it (result kind 8); false when there was nothing to send.
+bool SendDrawBitmap(const EngineRequest& request);
+
+}  // namespace kx

@@ -1,0 +1,128 @@
+// The continuous layout's placement, on pages whose sizes the page table knows: the margins at
+// the fit zoom, pages of different widths on one centre line, the last page at the view's
+// bottom, the current page by the share of it that shows, and the documents it refuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/view/page_view.h"
+#include "frame/viewer_document.h"
+#include "frame/zoom.h"
+#include "support/qdx_builder.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kWide = 4800, kNarrow = 2400, kHigh = 6400;  // twips; ten a pixel at 100 percent
+
+class ContinuousLayoutTest : public ::testing::Test {
+  protected:
+    // Pages of the given widths, all kHigh high.
+    void Open(std::initializer_list<int32_t> widths) {
+        ResetFrameContext();
+        SetScreenSize(480, 800);
+        doc_.reset();
+        builder_ = std::make_unique<test::QdxBuilder>();
+        for (int32_t width : widths)
+            builder_->AddPage(width, kHigh);
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = 144;
+        doc_->content = &builder_->Document();
+        doc_->currentPageObject = builder_->Document().GetFirstPage();
+        doc_->currentPage = 1;
+        const auto count = static_cast<int32_t>(widths.size());
+        ASSERT_TRUE(doc_->resizePageTable(count));
+        int32_t i = 0;
+        for (int32_t width : widths) {
+            doc_->pageTable[i].pageWidth = width;
+            doc_->pageTable[i++].pageHeight = kHigh;
+        }
+        GetFrameContext().pageCount = count;
+        GetFrameContext().sourceKind = 0;
+        doc_->pageView = std::make_unique<PageView>(*doc_);
+    }
+    PageView& View() { return *doc_->pageView; }
+    const Rect& RectOf(int32_t page) {
+        const PageViewEntry* entry = View().FindPage(page);
+        EXPECT_NE(entry, nullptr) << page;
+        static const Rect none{};
+        return entry ? entry->rect : none;
+    }
+
+    std::unique_ptr<test::QdxBuilder> builder_;
+    std::unique_ptr<ViewerDocument> doc_;  // borrows the builder's document
+};
+
+TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    ASSERT_EQ(doc_->zoom, 98);  // (480 - 2 x 4) / 480
+    const int32_t gap = View().GapAtZoom(doc_->zoom), half = View().HalfGapAt(doc_->zoom);
+    EXPECT_EQ(gap, 12);
+    EXPECT_EQ(half, 6);
+    View().GoToPage(1, 1);
+    EXPECT_EQ(RectOf(1).top, half);
+    EXPECT_EQ(RectOf(2).top, RectOf(1).bottom + 1 + gap);
+    View().GoToPage(3, 1);
+    EXPECT_EQ(RectOf(3).bottom, 799 - half);
+    EXPECT_EQ(RectOf(2).bottom + 1 + gap, RectOf(3).top);
+    EXPECT_EQ(View().FindPage(1), nullptr) << "a page out of the view has no entry";
+    // Above the fit zoom nothing is kept free at the ends.
+    doc_->zoom = 150;
+    EXPECT_EQ(View().HalfGapAt(doc_->zoom), 0);
+    View().GoToPage(3, 3);
+    EXPECT_EQ(RectOf(3).bottom, 799);
+}
+
+TEST_F(ContinuousLayoutTest, PagesOfDifferentWidthsShareOneCentreLine) {
+    Open({kWide, kNarrow, kNarrow, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = 50;
+    View().GoToPage(1, 1);
+    const Rect wide = RectOf(1), narrow = RectOf(2);
+    EXPECT_EQ(RectWidth(wide), 240);
+    EXPECT_EQ(RectWidth(narrow), 120);
+    EXPECT_EQ(wide.left + RectWidth(wide) / 2, narrow.left + RectWidth(narrow) / 2);
+    EXPECT_EQ(RectOf(3).left, narrow.left);
+    EXPECT_EQ(RectOf(3).right, narrow.right);
+}
+
+TEST_F(ContinuousLayoutTest, TheCurrentPageShowsTheLargestShareATieKeepsTheEarlierUnlessLast) {
+    const struct {
+        int32_t pages;
+        int32_t current;
+    } cases[] = {{3, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        if (c.pages == 3)
+            Open({kWide, kWide, kWide});
+        else
+            Open({kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = 125;  // 800 pixels high: half of each page shows
+        View().ClearEntries();
+        View().InsertSorted(std::make_unique<PageViewEntry>(1, 125, Rect{0, -400, 599, 399}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 125, Rect{0, 400, 599, 1199}));
+        doc_->currentPage = 3;
+        EXPECT_TRUE(View().ChooseCurrentPage());
+        EXPECT_EQ(doc_->currentPage, c.current) << c.pages << " pages";
+    }
+}
+
+TEST_F(ContinuousLayoutTest, SomeDocumentsStayOnOnePage) {
+    Open({kWide});
+    EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::OnePageDocument);
+    EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::SinglePage), LayoutSwitch::AlreadyInMode);
+    Open({kWide, kWide});
+    doc_->mode = 1;
+    EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::DocumentMode);
+    doc_->mode = 0;
+    GetFrameContext().sourceKind = 10;
+    EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::NotAllowed);
+    EXPECT_FALSE(View().continuous());
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,141 @@
+// What the frame paints around pages: the shadow bands and frame lines by shadow style and
+// by where the page stands in the view, and the highlight lines the host adds.
+#include "frame/page_decorations.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
+#include "graphics/bitmap/dib.h"
+#include "support/qdx_builder.h"
+
+namespace kx {
+namespace {
+
+constexpr uint32_t kPaper = 0xFFFFFF;
+
+uint16_t At(const Dib& dib, int x, int y) {
+    return DibRow16(dib, y)[x];
+}
+
+TEST(PageBorder, BandsAndLinesFollowTheStyleAndTheRoomAroundThePage) {
+    const uint16_t background = ColorToRgb565(0xDCDCDC), shadow = ColorToRgb565(0x787878);
+    const uint16_t line = ColorToRgb565(0xBEBEBE), paper = ColorToRgb565(kPaper);
+    enum Probe { Paper, Background, Shadow, Line };
+    const uint16_t colours[] = {paper, background, shadow, line};
+    const struct {
+        const char* what;
+        uint8_t style, width;
+        PagePlacement page;
+        int x, y;
+        Probe expected;
+    } cases[] = {
+        // A 60 x 50 page at (10, 10) of a 100 x 100 view, shadow to the bottom right.
+        {"right band", 0, 4, {100, 100, 60, 50, 10, 10}, 71, 30, Shadow},
+        {"corner left clear", 0, 4, {100, 100, 60, 50, 10, 10}, 71, 11, Background},
+        {"bottom band", 0, 4, {100, 100, 60, 50, 10, 10}, 30, 62, Shadow},
+        {"bottom band starts a shadow in", 0, 4, {100, 100, 60, 50, 10, 10}, 11, 62, Background},
+        {"right frame line", 0, 4, {100, 100, 60, 50, 10, 10}, 70, 30, Line},
+        {"left frame line", 0, 4, {100, 100, 60, 50, 10, 10}, 10, 30, Line},
+        {"top frame line", 0, 4, {100, 100, 60, 50, 10, 10}, 30, 11, Line},
+        {"bottom frame line", 0, 4, {100, 100, 60, 50, 10, 10}, 30, 60, Line},
+        {"no band without a width", 0, 0, {100, 100, 60, 50, 10, 10}, 71, 30, Paper},
+        {"lines without a width", 0, 0, {100, 100, 60, 50, 10, 10}, 70, 30, Line},
+        {"as wide as the view: no side band", 0, 4, {100, 100, 100, 50, 0, 10}, 99, 30, Paper},
+        {"as wide as the view: a bottom band", 0, 4, {100, 100, 100, 50, 0, 10}, 30, 62, Shadow},
+        {"at the top: no top line", 0, 4, {100, 100, 60, 50, 10, 0}, 30, 1, Paper},
+        // Shadow to the top left.
+        {"top-left: left band", 2, 4, {100, 100, 60, 50, 10, 10}, 7, 30, Shadow},
+        {"top-left: its clear corner", 2, 4, {100, 100, 60, 50, 10, 10}, 7, 57, Background},
+        {"top-left: top band", 2, 4, {100, 100, 60, 50, 10, 10}, 30, 7, Shadow},
+        {"top-left: top band's clear corner", 2, 4, {100, 100, 60, 50, 10, 10}, 67, 7, Background},
+        {"top-left: nothing right", 2, 4, {100, 100, 60, 50, 10, 10}, 72, 30, Paper},
+    };
+    for (const auto& c : cases) {
+        ResetFrameContext();
+        GetFrameContext().view.pageShadowStyle = c.style;
+        GetFrameContext().view.pageShadowWidth = c.width;
+        DibPtr dib = CreateDib(100, 100, 16);
+        ASSERT_TRUE(dib);
+        FillDib(dib.get(), kPaper, 255);
+        DrawPageBorderAndShadow(*dib, c.page);
+        EXPECT_EQ(At(*dib, c.x, c.y), colours[c.expected]) << c.what;
+    }
+    ResetFrameContext();
+}
+
+TEST(PageBorder, AColourWordWithFlagBitsFallsBackToItsDefault) {
+    ResetFrameContext();
+    GetFrameContext().view.colours[1] = 0x10000000;
+    EXPECT_EQ(GetViewColour(ViewColour::Shadow), 0x787878u);
+    GetFrameContext().view.colours[1] = 0x123456;
+    EXPECT_EQ(GetViewColour(ViewColour::Shadow), 0x123456u);
+    ResetFrameContext();
+}
+
+class HighlightTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFrameContext();
+        SetScreenSize(480, 800);
+        PageObjectPage& page = builder_.AddPage(6000, 8000);
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = 144;  // ten twips a pixel at 100 percent
+        doc_->content = &builder_.Document();
+        doc_->currentPageObject = &page;
+        doc_->currentPage = 1;
+        GetFrameContext().pageCount = 1;
+    }
+    HighlightRequest Line(uint32_t flags) const {
+        return {.flags = flags,
+                .xa = 3000,
+                .y = 2000,
+                .xb = 1000,
+                .pen = {.style = 0, .widthMode = 1, .colour = 0xFF}};
+    }
+    test::QdxBuilder builder_;
+    std::unique_ptr<ViewerDocument> doc_;
+};
+
+TEST_F(HighlightTest, TheSameLineIsStoredOnceAndDrawnWhereItsTwipsSay) {
+    constexpr uint32_t kTwips = 0x10, kAnswerZero = 0x100;
+    EXPECT_EQ(AddHighlightLine(*doc_, Line(kTwips), nullptr), 1);
+    EXPECT_EQ(AddHighlightLine(*doc_, Line(kTwips), nullptr), 0);
+    ASSERT_EQ(doc_->highlights.size(), 1u);
+    EXPECT_EQ(doc_->highlights[0].x1, 1000);
+    EXPECT_EQ(doc_->highlights[0].x2, 3000);
+    HighlightRequest other = Line(kTwips | kAnswerZero);
+    other.y = 4000;
+    EXPECT_EQ(AddHighlightLine(*doc_, other, nullptr), 0);
+    EXPECT_EQ(doc_->highlights.size(), 2u);
+
+    // At 80 percent the 480 x 640 page is centred on the screen at (0, 80); the first line runs
+    // from x 80 to 240 at y 80 + 160.
+    doc_->zoom = 80;
+    DibPtr screen = CreateDib(480, 800, 16);
+    ASSERT_TRUE(screen);
+    FillDib(screen.get(), kPaper, 255);
+    DrawHighlightRects(*doc_, *screen);
+    EXPECT_EQ(At(*screen, 160, 240), ColorToRgb565(0xFF));
+    EXPECT_EQ(At(*screen, 60, 240), ColorToRgb565(kPaper));
+    EXPECT_EQ(At(*screen, 160, 200), ColorToRgb565(kPaper));
+
+    // Nothing while the view is turned.
+    FillDib(screen.get(), kPaper, 255);
+    doc_->rotation = 90;
+    DrawHighlightRects(*doc_, *screen);
+    EXPECT_EQ(At(*screen, 160, 240), ColorToRgb565(kPaper));
+}
+
+TEST_F(HighlightTest, ALineNeedsAPage) {
+    doc_->currentPageObject = nullptr;
+    EXPECT_EQ(AddHighlightLine(*doc_, Line(0x10), nullptr), 0);
+    EXPECT_TRUE(doc_->highlights.empty());
+}
+
+}  // namespace
+}  // namespace kx

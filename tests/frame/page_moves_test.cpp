@@ -1,0 +1,207 @@
+// Page moves scripted through the events, in single-page and in continuous layout: each page of
+// a container written here is one colour, so that the screens the host is sent name the pages
+// they show and where. The screens are also written as PNG files beside the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap/dib.h"
+#include "image/codecs/picture_writers.h"
+#include "kxengine/kxengine.h"
+#include "support/qdx_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int kDpi = 144;                                            // ten twips a pixel at 100 percent
+constexpr int32_t kPageWidth = 4800, kPageHeight = 6400;             // 480 x 640 pixels at 100 percent
+constexpr uint32_t kPageColours[] = {0x0000FF, 0x00FF00, 0xFF0000};  // red, green, blue
+constexpr uint16_t kPagePixels[] = {0xF800, 0x07E0, 0x001F};
+constexpr int kPages = 3;
+constexpr uint16_t kBackground = 0xDEFB;  // 0xDCDCDC in RGB565
+
+struct Heard {
+    std::vector<int> kinds;
+    std::vector<int> pages;  // of the page-move results
+    std::vector<uint16_t> screen;
+    int width = 0, height = 0;
+    int layoutAnswer = 0, layout = -1;
+    bool timer = false;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    if (result->nType == KX_RESULT_PROGRESS || result->nType == KX_RESULT_PROGRESS_START) return;
+    gHeard.kinds.push_back(result->nType);
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_PAGE_MOVE:
+            gHeard.pages.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
+            break;
+        case KX_RESULT_LAYOUT_MODE: {
+            const auto* answer = static_cast<const int32_t*>(result->payload);
+            gHeard.layoutAnswer = answer[0];
+            gHeard.layout = answer[1];
+            break;
+        }
+        case KX_RESULT_DRAW_BITMAP: {
+            const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            gHeard.width = bitmap->width;
+            gHeard.height = bitmap->height;
+            gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+class PageMovesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        document_ = folder_ / "colours.qdx";
+        {
+            test::QdxBuilder builder;
+            for (uint32_t colour : kPageColours) {
+                PageObjectPage& page = builder.AddPage(kPageWidth, kPageHeight);
+                builder.AddPrimitive(page, {0, 0, kPageWidth, kPageHeight}, PrimitiveType::Rectangle,
+                                     static_cast<int32_t>(colour), static_cast<int32_t>(colour));
+            }
+            ASSERT_TRUE(builder.Write(document_));
+        }
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        document_.string().copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_FALSE(gHeard.screen.empty()) << "the open draws the first page";
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+
+    static void RunTimer() {
+        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+        for (int i = 0; i < 10000 && gHeard.timer; ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+    // Sends the event and runs the timer until the engine is done; the event's code.
+    static int Send(uint16_t type, int32_t word = 0) {
+        gHeard.kinds.clear();
+        gHeard.pages.clear();
+        KxWordEvent event{.type = type, .parameter = 0, .words = {word}};
+        const int code = DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return code;
+    }
+    static uint16_t Pixel(int x, int y) {
+        return gHeard.screen[size_t(y) * size_t(gHeard.width) + size_t(x)];
+    }
+    // The page whose colour the pixel has, 0 for none.
+    static int PageAt(int x, int y) {
+        for (int page = 0; page < kPages; ++page)
+            if (Pixel(x, y) == kPagePixels[page]) return page + 1;
+        return 0;
+    }
+    void SaveScreen(const char* name) const {
+        DibPtr dib = CreateDib(gHeard.width, gHeard.height, 16);
+        ASSERT_TRUE(dib);
+        for (int y = 0; y < gHeard.height; ++y)
+            std::copy_n(&gHeard.screen[size_t(y) * size_t(gHeard.width)], gHeard.width, DibRow16(*dib, y));
+        const auto path = std::filesystem::path(testing::TempDir()) / name;
+        EXPECT_TRUE(SaveDibAsPng(path.c_str(), dib.get()));
+    }
+
+    test::ScratchFolder folder_;
+    std::filesystem::path document_;
+};
+
+TEST_F(PageMovesTest, SinglePageMovesShowOnePageCentredOnTheScreen) {
+    ASSERT_EQ(gHeard.width, kScreenWidth);
+    ASSERT_EQ(gHeard.height, kScreenHeight);
+    EXPECT_EQ(PageAt(240, 400), 1);
+    // The page is fitted to the width and centred: the background above and below it.
+    EXPECT_EQ(Pixel(240, 20), kBackground);
+    EXPECT_EQ(Pixel(240, 780), kBackground);
+    const struct {
+        uint16_t event;
+        int32_t page;  // of event 11
+        int code;
+        int shown;  // the page on the screen afterwards
+    } moves[] = {
+        {KX_EVENT_PAGE_FIRST + 3, 0, KX_OK, 2},    // next
+        {KX_EVENT_PAGE_FIRST + 5, 0, KX_OK, 3},    // last
+        {KX_EVENT_PAGE_FIRST + 3, 0, KX_BUSY, 3},  // next, on the last page
+        {KX_EVENT_PAGE_FIRST + 1, 0, KX_OK, 2},    // previous
+        {KX_EVENT_PAGE_FIRST, 0, KX_OK, 1},        // first
+        {KX_EVENT_PAGE_FIRST + 1, 0, KX_BUSY, 1},  // previous, on the first page
+        {KX_EVENT_GO_TO_PAGE, 3, KX_OK, 3},        // go to 3
+        {KX_EVENT_GO_TO_PAGE, 3, KX_BUSY, 3},      // the page already shown
+        {KX_EVENT_GO_TO_PAGE, 4, KX_BUSY, 3},      // past the end
+    };
+    for (const auto& move : moves) {
+        EXPECT_EQ(Send(move.event, move.page), move.code) << move.event << " " << move.page;
+        if (move.code == KX_OK) {
+            EXPECT_EQ(gHeard.pages, std::vector<int>{move.shown}) << move.event;
+            EXPECT_EQ(gHeard.kinds.back(), KX_RESULT_TIMER_STOP);
+        }
+        EXPECT_EQ(PageAt(240, 400), move.shown) << move.event << " " << move.page;
+    }
+    SaveScreen("single_page_moves.png");
+}
+
+TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {
+    EXPECT_EQ(Send(56, 1), KX_OK);
+    EXPECT_EQ(gHeard.layoutAnswer, 1);
+    EXPECT_EQ(gHeard.layout, 1);
+    SaveScreen("continuous_first.png");
+    // At 100 percent, above the fit zoom, the 480 x 640 pages start at the view's top, with
+    // twelve pixels of background between them.
+    EXPECT_EQ(PageAt(240, 0), 1);
+    EXPECT_EQ(PageAt(240, 300), 1);
+    EXPECT_EQ(Pixel(240, 646), kBackground);
+    EXPECT_EQ(PageAt(240, 700), 2);
+    // Next page: page 2's top goes where page 1's was, page 3 shows below it.
+    EXPECT_EQ(Send(KX_EVENT_PAGE_FIRST + 3), KX_OK);
+    EXPECT_EQ(gHeard.pages, std::vector<int>{2});
+    EXPECT_EQ(PageAt(240, 0), 2);
+    EXPECT_EQ(PageAt(240, 630), 2);
+    EXPECT_EQ(PageAt(240, 700), 3);
+    SaveScreen("continuous_next.png");
+    // The last page ends at the view's bottom, with page 2 above it.
+    EXPECT_EQ(Send(KX_EVENT_PAGE_FIRST + 5), KX_OK);
+    EXPECT_EQ(gHeard.pages, std::vector<int>{3});
+    EXPECT_EQ(PageAt(240, 799), 3);
+    EXPECT_EQ(PageAt(240, 160), 3);
+    EXPECT_EQ(Pixel(240, 154), kBackground);
+    EXPECT_EQ(PageAt(240, 100), 2);
+    SaveScreen("continuous_last.png");
+    // First page again, then back to single page on the page shown.
+    EXPECT_EQ(Send(KX_EVENT_PAGE_FIRST), KX_OK);
+    EXPECT_EQ(PageAt(240, 300), 1);
+    EXPECT_EQ(Send(56, 0), KX_OK);
+    EXPECT_EQ(gHeard.layoutAnswer, 1);
+    EXPECT_EQ(gHeard.layout, 0);
+    EXPECT_EQ(PageAt(240, 400), 1);
+    EXPECT_EQ(Pixel(240, 20), kBackground);
+}
+
+}  // namespace
+}  // namespace kx

@@ -2,6 +2,7 @@
 // category's row; a row without one refuses its documents.
 #include "frame/document_reader.h"
 #include "frame/pdf_document_reader.h"
+#include "frame/pptx_document_reader.h"
 
 namespace kx {
 
@@ -15,7 +16,7 @@ struct ReaderTableEntry {
 constexpr ReaderTableEntry kReaders[] = {
     {DocumentCategory::Qdx, nullptr},          {DocumentCategory::WordProcessing, nullptr},
     {DocumentCategory::Presentation, nullptr}, {DocumentCategory::Pdf, &MakePdfDocumentReader},
-    {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, nullptr},
+    {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, &MakePptxDocumentReader},
 };
 
 ReaderFactory gTestingFactory = nullptr;

@@ -1,22 +1,20 @@
-// PptxDocument: an open PresentationML package, converted one slide per request into a page of
-// its page-object document. A slide's master becomes a master page of that document before the
-// first slide that uses it; the package stays open, and each request parses its slide again.
+// PptxDocument: an open PresentationML package as the presentation document of its reader. It
+// converts one slide per request into a page of the document's page-object document; a slide's
+// master becomes a master page of that document before the first slide that uses it. The package
+// stays open, and each request parses its slide again.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "base/allocator.h"
-#include "pageobj/model/page_model_builder.h"
-#include "pageobj/model/page_object_page.h"
+#include "present/model/presentation_document.h"
 
 namespace kx {
 
-class PptPresentation;
 class PptxPresentationInfo;
 class PptxSlide;
 
-// The codes a package open or load gives.
+// The result codes of a package open or load.
 enum class PptxResult : int32_t {
     Ok = 1,
     NoPresentation = -2,  // the presentation part is missing or unreadable
@@ -24,46 +22,39 @@ enum class PptxResult : int32_t {
     PasswordProtected = -5,
 };
 
-struct PptxSlidePage {
-    PageObjectPagePtr page;
-    PageObjectPage* masterPage = nullptr;  // the document's, or null
-};
-
-class PptxDocument : public HeapObject {
+class PptxDocument final : public PresentationDocument {
   public:
     PptxDocument();
-    ~PptxDocument();
-    PptxDocument(const PptxDocument&) = delete;
-    PptxDocument& operator=(const PptxDocument&) = delete;
+    ~PptxDocument() override;
 
-    // Opens the package and reads the presentation part and table styles.
-    PptxResult open(const char* path);
-    // The slide's page; a page number past the end gives the last slide. A deck without slides
-    // has one blank page. Nothing when the slide cannot be converted.
-    std::optional<PptxSlidePage> loadSlide(int32_t page);
+    // 1 when the package opened; else 0 with the result code set.
+    int open(const char* path) override;
+    // Reads the presentation part and the table styles: 1, or 0 with the result code set.
+    int loadPresentation() override;
+    // Every master as a page of its own, for a viewer that shows them all.
+    int convertMasters() override;
+    // The slide's page; a page number past the end gives the last slide, and a deck without
+    // slides one blank page. 0 when the slide cannot be converted.
+    int loadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result) override;
 
-    // The slides, at least 1 once open.
-    int32_t pageCount() const { return pageCount_; }
-    PageObjectDocument& content() { return builder_.Document(); }
+    PageObjectDocument& content() { return builder().Document(); }
     PptxPresentationInfo& info() { return *info_; }
 
   private:
-    PptxResult loadPresentation();
-    void fillDocumentInfo();
-    // Converts the master the slide's layout names, once: a page with its shapes, and one with
-    // its background only for slides that hide the master's shapes.
-    void convertMasterOf(const char* masterRelationshipId);
-    bool drawSlide(PptxSlide& slide, PageObjectPage& page, bool shapes);
-    std::optional<PptxSlidePage> blankSlide();
+    void fillInfo();
+    // Converts a master once: a page with its shapes, and one with only its background for the
+    // slides that hide master shapes.
+    void convertMaster(size_t index);
+    void drawModel(PptxSlide& slide, PageObjectPage& page, bool shapes);
+    int blankSlide(PptxSlideLoadResult& result);
 
-    std::unique_ptr<PptPresentation> deck_;
     std::unique_ptr<PptxPresentationInfo> info_;
-    PageModelBuilder builder_;
-    int32_t pageCount_ = 0;
-    bool blank_ = false;
 };
 
-// The id of the page that shows only a master's background.
+// The factory that PptxLoadSlide takes.
+std::unique_ptr<PresentationDocument> MakePptxDocument();
+
+// The id of the master page that shows only a master's background.
 constexpr int32_t BackgroundPageId(int32_t masterId) {
     return int32_t(uint32_t(masterId) ^ 0x40000000u);
 }

@@ -8,7 +8,6 @@
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "ooxml/opc/opc_part_access.h"
-#include "present/ppt/presentation.h"
 #include "present/pptx/pptx_slide.h"
 
 namespace kx {
@@ -63,7 +62,7 @@ class PresentationPartHandler final : public SaxHandler {
             if (key == "rtl") {
                 info_.rightToLeft = true;
             } else if (key == "firstSlideNum") {
-                if (info_.deck) info_.deck->setFirstSlideNumber(uint16_t(StrToInt(attributes[i + 1])));
+                info_.firstSlideNumber = StrToInt(attributes[i + 1]);
                 break;
             }
         }

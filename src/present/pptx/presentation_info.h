@@ -21,7 +21,6 @@
 namespace kx {
 
 class MasterTextStylesHandler;
-class PptPresentation;
 
 enum class PartList : uint8_t { Masters = 0, Slides = 1 };
 
@@ -60,7 +59,7 @@ class PptxPartEntry : public HeapObject {
 
 class PptxPresentationInfo : public HeapObject {
   public:
-    explicit PptxPresentationInfo(PptPresentation* deck) : deck(deck) {}
+    PptxPresentationInfo() = default;
     ~PptxPresentationInfo();
     PptxPresentationInfo(const PptxPresentationInfo&) = delete;
     PptxPresentationInfo& operator=(const PptxPresentationInfo&) = delete;
@@ -98,7 +97,7 @@ class PptxPresentationInfo : public HeapObject {
     std::unique_ptr<TextListStyle> defaultTextStyle;
     ThemePartHolder themeHolder;
     SlideRunFormatTable runFormats;  // the formats every slide's text cells index
-    PptPresentation* deck;  // borrowed: the font list and first slide number
+    int32_t firstSlideNumber = 1;
 };
 
 // Opens the package at `path`: 1 when it opened; -5 for a password-protected package (a

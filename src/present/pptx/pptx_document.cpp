@@ -30,7 +30,10 @@ std::unique_ptr<PresentationDocument> MakePptxDocument() {
 
 PptxDocument::PptxDocument() : info_(std::make_unique<PptxPresentationInfo>()) {}
 
-PptxDocument::~PptxDocument() = default;
+PptxDocument::~PptxDocument() {
+    // The pages' pictures draw through the package's picture parts: they go first.
+    builder().ReleaseDocument();
+}
 
 int PptxDocument::open(const char* path) {
     const int opened = PptxOpenPackage(*info_, path);

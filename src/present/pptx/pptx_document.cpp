@@ -80,7 +80,8 @@ void PptxDocument::drawModel(PptxSlide& slide, PageObjectPage& page, bool shapes
 }
 
 int PptxDocument::convertMasters() {
-    for (size_t i = 0; i < info_->masters.size(); ++i) convertMaster(i);
+    for (size_t i = 0; i < info_->masters.size(); ++i)
+        convertMaster(i);
     return 1;
 }
 
@@ -136,8 +137,9 @@ int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult&
 }
 
 int PptxDocument::blankSlide(PptxSlideLoadResult& result) {
-    PptxSlide slide(*info_, {.mode = SlideMode::Slide, .number = 1, .width = info_->slideWidth,
-                             .height = info_->slideHeight});
+    PptxSlide slide(
+        *info_,
+        {.mode = SlideMode::Slide, .number = 1, .width = info_->slideWidth, .height = info_->slideHeight});
     auto page = std::make_unique<PageObjectPage>();
     drawModel(slide, *page, true);
     result.document = &content();

@@ -141,7 +141,7 @@ PptxPartEntry* PptxPresentationInfo::findEntryById(PartList list, int32_t id) co
 }
 
 std::optional<size_t> PptxPresentationInfo::indexOfRelationship(PartList list,
-                                                                 std::string_view relationshipId) const {
+                                                                std::string_view relationshipId) const {
     const auto& all = entries(list);
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i]->relationshipId == relationshipId) return i;

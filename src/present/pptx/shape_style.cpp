@@ -56,9 +56,8 @@ constexpr Keyword<int32_t> kCompoundStyles[] = {
     {"sng", 0}, {"dbl", 1}, {"thickThin", 2}, {"thinThick", 3}, {"tri", 4},
 };
 constexpr Keyword<int32_t> kDashes[] = {
-    {"solid", 0},       {"sysDash", 1}, {"sysDot", 2},  {"sysDashDot", 3}, {"sysDashDotDot", 4},
-    {"dot", 5},         {"dash", 6},    {"lgDash", 7},  {"dashDot", 8},    {"lgDashDot", 9},
-    {"lgDashDotDot", 10},
+    {"solid", 0}, {"sysDash", 1}, {"sysDot", 2},  {"sysDashDot", 3}, {"sysDashDotDot", 4}, {"dot", 5},
+    {"dash", 6},  {"lgDash", 7},  {"dashDot", 8}, {"lgDashDot", 9},  {"lgDashDotDot", 10},
 };
 constexpr Keyword<int32_t> kArrowKinds[] = {
     {"none", 0}, {"triangle", 1}, {"stealth", 2}, {"diamond", 3}, {"oval", 4}, {"arrow", 5},
@@ -179,15 +178,18 @@ bool ApplyLine(SlideShape& shape, const PptxSlide& slide, const Line* line, cons
         color = styleLine->fill ? ResolveFillColor(*styleLine->fill, colors, base).value_or(base) : base;
     }
     SlideShape::SetLineProperty(shape.line, kLineColor, int32_t(ColorWord(*color)));
-    SlideShape::SetLineProperty(shape.line, kLineBackColor, int32_t(ColorWord(back.value_or(Rgb{255, 255, 255}))));
+    SlideShape::SetLineProperty(shape.line, kLineBackColor,
+                                int32_t(ColorWord(back.value_or(Rgb{255, 255, 255}))));
     auto pick = [&](OpcString Line::*field) -> std::string_view {
         if (line && !(line->*field).empty()) return line->*field;
         if (styleLine && !(styleLine->*field).empty()) return styleLine->*field;
         return {};
     };
-    SlideShape::SetLineProperty(shape.line, kLineStyle, Lookup(kCompoundStyles, pick(&Line::compound)).value_or(0));
-    SlideShape::SetLineProperty(shape.line, kLineDashing, Lookup(kDashes, pick(&Line::presetDash)).value_or(0));
-    const int32_t width = line && line->width ? *line->width
+    SlideShape::SetLineProperty(shape.line, kLineStyle,
+                                Lookup(kCompoundStyles, pick(&Line::compound)).value_or(0));
+    SlideShape::SetLineProperty(shape.line, kLineDashing,
+                                Lookup(kDashes, pick(&Line::presetDash)).value_or(0));
+    const int32_t width = line && line->width             ? *line->width
                           : styleLine && styleLine->width ? *styleLine->width
                                                           : kDefaultLineWidth;
     SlideShape::SetLineProperty(shape.line, kLineWidth, width);
@@ -316,7 +318,8 @@ void ApplyShadow(SlideShape& shape, PptxSlide& slide, const ShapeNode& node) {
     const StyleMatrixRef* reference = node.style() ? node.style()->find(StyleRefKind::Effect) : nullptr;
     const ThemePartReader* theme = slide.theme();
     if (!reference || reference->index <= 0 || !theme) return;
-    if (Effect* effect = theme->effectStyleAt(reference->index - 1); effect && effect->kind == EffectKind::OuterShadow)
+    if (Effect* effect = theme->effectStyleAt(reference->index - 1);
+        effect && effect->kind == EffectKind::OuterShadow)
         apply(*effect);
 }
 

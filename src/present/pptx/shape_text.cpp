@@ -102,11 +102,11 @@ AutoNumberStyle NumberStyleOfScheme(int32_t scheme) {
         AutoNumberStyle style;
     };
     static constexpr Range kRanges[] = {
-        {3, AutoNumberStyle::AlphaLowerPeriod}, {6, AutoNumberStyle::AlphaUpperPeriod},
-        {10, AutoNumberStyle::ArabicPeriod},    {12, AutoNumberStyle::ArabicParen},
-        {14, AutoNumberStyle::ArabicPeriod},    {17, AutoNumberStyle::Circled},
-        {21, AutoNumberStyle::CjkPeriod},       {22, AutoNumberStyle::CjkPeriod3},
-        {24, AutoNumberStyle::CjkPeriod2},      {29, AutoNumberStyle::ArabicPeriod},
+        {3, AutoNumberStyle::AlphaLowerPeriod},  {6, AutoNumberStyle::AlphaUpperPeriod},
+        {10, AutoNumberStyle::ArabicPeriod},     {12, AutoNumberStyle::ArabicParen},
+        {14, AutoNumberStyle::ArabicPeriod},     {17, AutoNumberStyle::Circled},
+        {21, AutoNumberStyle::CjkPeriod},        {22, AutoNumberStyle::CjkPeriod3},
+        {24, AutoNumberStyle::CjkPeriod2},       {29, AutoNumberStyle::ArabicPeriod},
         {32, AutoNumberStyle::RomanLowerPeriod}, {35, AutoNumberStyle::RomanUpperPeriod},
     };
     for (const Range& range : kRanges)
@@ -140,7 +140,8 @@ class Numbering {
         int32_t count = 0;
     };
     void endBelow(uint8_t level) {
-        for (size_t i = size_t(level) + 1; i < levels_.size(); ++i) levels_[i].active = false;
+        for (size_t i = size_t(level) + 1; i < levels_.size(); ++i)
+            levels_[i].active = false;
     }
     std::array<Level, TextListStyle::kLevels> levels_{};
 };
@@ -209,7 +210,8 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
     const int32_t baseline = FirstGiven(all, [](const RunProperties& r) { return r.baseline; }).value_or(0);
     format.superscript = baseline > 0;
     format.subscript = baseline < 0;
-    if (own && own->effects && own->effects->size() > 0 && own->effects->at(0)->kind == EffectKind::OuterShadow)
+    if (own && own->effects && own->effects->size() > 0 &&
+        own->effects->at(0)->kind == EffectKind::OuterShadow)
         format.shadow = 1;
     Rgb color = ColorOfLevels(context, levels, own).value_or(Rgb{});
     if (own && own->hyperlink && context.colors.scheme)
@@ -219,14 +221,14 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
     RunFormatChoice choice{format, format};
     choice.latin.face = Utf8ToWString(
         ThemeFace(context, ResolveLatinTypeface(context.sources.themeFont, all), &TypefaceSet::latin));
-    choice.eastAsian.face = Utf8ToWString(
-        ThemeFace(context, ResolveEastAsianTypeface(context.sources.themeFont, all), &TypefaceSet::eastAsian));
+    choice.eastAsian.face = Utf8ToWString(ThemeFace(
+        context, ResolveEastAsianTypeface(context.sources.themeFont, all), &TypefaceSet::eastAsian));
     return choice;
 }
 
 bool IsEastAsian(char16_t ch) {
-    return (ch >= 0x1100 && ch <= 0x11FF) || (ch >= 0x2E80 && ch <= 0xD7FF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
-           (ch >= 0xFF00 && ch <= 0xFFEF);
+    return (ch >= 0x1100 && ch <= 0x11FF) || (ch >= 0x2E80 && ch <= 0xD7FF) ||
+           (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF00 && ch <= 0xFFEF);
 }
 
 bool IsRightToLeftLanguage(std::string_view lang) {
@@ -320,7 +322,8 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     } else {
         face = ThemeFace(context, face.empty() ? OpcString("Arial") : face, &TypefaceSet::latin);
         // Symbol fonts keep their characters in the private area; the face maps them back.
-        if ((face == "Wingdings" || face == "Wingdings 2" || face == "Wingdings 3") && ch >= 0xF000) ch &= 0x0FFF;
+        if ((face == "Wingdings" || face == "Wingdings 2" || face == "Wingdings 3") && ch >= 0xF000)
+            ch &= 0x0FFF;
         bullet->font = Utf8ToWString(face);
     }
     bullet->ch = ch;
@@ -337,12 +340,14 @@ void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const P
                         const ParagraphProperties* own) {
     const auto all = levels.all();
     // Date, footer and slide-number placeholders align like the master's own first paragraph.
-    std::optional<TextAlign> align = FirstGiven(all.first(2), [](const ParagraphProperties& p) { return p.align; });
+    std::optional<TextAlign> align =
+        FirstGiven(all.first(2), [](const ParagraphProperties& p) { return p.align; });
     if (!align && context.sources.masterFirstParagraph) align = context.sources.masterFirstParagraph->align;
     if (!align) align = FirstGiven(all, [](const ParagraphProperties& p) { return p.align; });
     paragraph.alignment = align ? AlignmentOf(*align) : kAlignLeft;
 
-    const int32_t margin = FirstGiven(all, [](const ParagraphProperties& p) { return p.marginLeft; }).value_or(0);
+    const int32_t margin =
+        FirstGiven(all, [](const ParagraphProperties& p) { return p.marginLeft; }).value_or(0);
     const int32_t indent = FirstGiven(all, [](const ParagraphProperties& p) { return p.indent; }).value_or(0);
     paragraph.leftMargin = std::max(margin, 0);
     paragraph.firstIndent = std::max(margin + indent, 0);
@@ -358,9 +363,11 @@ void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const P
     spacing(&ParagraphProperties::spaceBefore, 0, paragraph.spaceBefore, paragraph.spaceBeforeAbsolute);
     spacing(&ParagraphProperties::spaceAfter, 0, paragraph.spaceAfter, paragraph.spaceAfterAbsolute);
 
-    const std::optional<int32_t> tab = FirstGiven(all, [](const ParagraphProperties& p) { return p.defaultTab; });
+    const std::optional<int32_t> tab =
+        FirstGiven(all, [](const ParagraphProperties& p) { return p.defaultTab; });
     paragraph.defaultTabSize = tab ? (*tab > 0 ? *tab : 100) : kDefaultTabSize;
-    paragraph.rightToLeft = FirstGiven(all, [](const ParagraphProperties& p) { return p.rtl; }).value_or(false);
+    paragraph.rightToLeft =
+        FirstGiven(all, [](const ParagraphProperties& p) { return p.rtl; }).value_or(false);
     (void)own;
 }
 
@@ -399,7 +406,8 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         AppendCells(*paragraph, mark, format, formats, false);
         context.numbering.plain(level);
     } else {
-        SetBullet(context, *paragraph, levels, firstRun ? &*firstRun : nullptr, level, paragraph->rightToLeft != 0);
+        SetBullet(context, *paragraph, levels, firstRun ? &*firstRun : nullptr, level,
+                  paragraph->rightToLeft != 0);
     }
     shape.AddParagraph(std::move(paragraph));
 }
@@ -454,7 +462,8 @@ void FillThemeFonts(ShapeTextSources& sources, const PptxSlide& slide) {
         sources.majorFont = theme->majorFont();
         sources.minorFont = theme->minorFont();
     }
-    const bool title = sources.shapeClass == ShapeClass::Title || sources.shapeClass == ShapeClass::CentredTitle;
+    const bool title =
+        sources.shapeClass == ShapeClass::Title || sources.shapeClass == ShapeClass::CentredTitle;
     sources.themeFont = title ? sources.majorFont : sources.minorFont;
 }
 
@@ -470,16 +479,19 @@ ShapeTextSources TextSourcesOfShape(const PptxSlide& slide, const ShapeNode& nod
         const ShapeNode* layout = slide.isMaster() || node.origin != 0
                                       ? nullptr
                                       : FindPlaceholder(slide.ownEntry(), *placeholder, false);
-        const ShapeNode* master = slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), *placeholder, true);
+        const ShapeNode* master =
+            slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), *placeholder, true);
         if (layout != &node) sources.layout = ListStyleOf(layout);
         if (master != &node) sources.master = ListStyleOf(master);
         const PlaceholderType type = placeholder->type;
-        if (type == PlaceholderType::Date || type == PlaceholderType::Footer || type == PlaceholderType::SlideNumber)
+        if (type == PlaceholderType::Date || type == PlaceholderType::Footer ||
+            type == PlaceholderType::SlideNumber)
             if (const TextBody* body = TextBodyOf(master); body && !body->paragraphs.empty())
                 sources.masterFirstParagraph = body->paragraphs.front()->properties.get();
     }
     if (const StyleMatrixRefs* style = node.style())
-        if (const StyleMatrixRef* font = style->find(StyleRefKind::Font)) sources.styleColor = font->color.get();
+        if (const StyleMatrixRef* font = style->find(StyleRefKind::Font))
+            sources.styleColor = font->color.get();
     FillThemeFonts(sources, slide);
     if (const StyleMatrixRefs* style = node.style())
         if (const StyleMatrixRef* font = style->find(StyleRefKind::Font); font && font->fontIndex == "major")
@@ -492,7 +504,8 @@ void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
     if (placeholder) {
         // Placeholders of masters and layouts hold prompts: slides show their own text.
         shape.visible = !(slide.isMaster() || node.origin != 0);
-        if (placeholder->type == PlaceholderType::SlideNumber) shape.masterPlaceholder = MasterPlaceholder::SlideNumber;
+        if (placeholder->type == PlaceholderType::SlideNumber)
+            shape.masterPlaceholder = MasterPlaceholder::SlideNumber;
         if (placeholder->type == PlaceholderType::Date) shape.masterPlaceholder = MasterPlaceholder::Date;
         if (placeholder->type == PlaceholderType::Footer) shape.masterPlaceholder = MasterPlaceholder::Footer;
     }
@@ -500,9 +513,11 @@ void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
     if (!body || body->paragraphs.empty()) return;
 
     const ShapeTextSources sources = TextSourcesOfShape(slide, node);
-    TextContext context{.slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
+    TextContext context{
+        .slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
     if (placeholder) {
-        if (!slide.isMaster()) MergeBody(context.body, TextBodyOf(FindPlaceholder(slide.masterEntry(), *placeholder, true)));
+        if (!slide.isMaster())
+            MergeBody(context.body, TextBodyOf(FindPlaceholder(slide.masterEntry(), *placeholder, true)));
         if (!slide.isMaster() && node.origin == 0)
             MergeBody(context.body, TextBodyOf(FindPlaceholder(slide.ownEntry(), *placeholder, false)));
     }
@@ -517,7 +532,8 @@ void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
     }
 }
 
-void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body, const TableCellTextStyle* cellStyle) {
+void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
+                     const TableCellTextStyle* cellStyle) {
     if (body.paragraphs.empty()) return;
     ShapeTextSources sources;
     sources.shapeClass = ShapeClass::Other;
@@ -526,8 +542,10 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body, 
     sources.masterStyle = MasterStyleOf(slide.masterTextStyles(), ShapeClass::Other);
     if (cellStyle) sources.cellColor = cellStyle->color.get();
     FillThemeFonts(sources, slide);
-    if (cellStyle && cellStyle->fontRef && cellStyle->fontRef->fontIndex == "major") sources.themeFont = sources.majorFont;
-    TextContext context{.slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
+    if (cellStyle && cellStyle->fontRef && cellStyle->fontRef->fontIndex == "major")
+        sources.themeFont = sources.majorFont;
+    TextContext context{
+        .slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
     MergeBody(context.body, &body);
     for (const auto& paragraph : body.paragraphs) {
         YieldPoint();

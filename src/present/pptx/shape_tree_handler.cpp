@@ -4,9 +4,9 @@
 
 #include "base/yield.h"
 #include "ooxml/drawingml/vml_shape_match.h"
-#include "ooxml/sax/sax_attributes.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/opc/opc_picture_part.h"
+#include "ooxml/sax/sax_attributes.h"
 #include "present/model/group_transform.h"
 #include "present/pptx/pptx_slide.h"
 #include "present/pptx/shape_style.h"
@@ -90,7 +90,8 @@ ShapeTreeHandler::~ShapeTreeHandler() {
     PptxPartEntry* entry = slide_.ownEntry();
     if (!entry) return;
     for (std::unique_ptr<ShapeNode>& node : nodes_)
-        if (std::find(entry->placeholders.begin(), entry->placeholders.end(), node.get()) != entry->placeholders.end())
+        if (std::find(entry->placeholders.begin(), entry->placeholders.end(), node.get()) !=
+            entry->placeholders.end())
             entry->placeholderOwner.push_back(std::move(node));
 }
 
@@ -114,7 +115,8 @@ int ShapeTreeHandler::start(SaxElementRecord& record) {
 }
 
 void ShapeTreeHandler::finishTree() {
-    for (; converted_ < nodes_.size(); ++converted_) nodes_[converted_]->resolveCoordinates(nullptr);
+    for (; converted_ < nodes_.size(); ++converted_)
+        nodes_[converted_]->resolveCoordinates(nullptr);
 }
 
 void ShapeTreeHandler::publishPlaceholders(PptxPartEntry& entry) {
@@ -175,7 +177,8 @@ SlideShape* ShapeTreeHandler::createShape(ShapeNode& node, QbGroup* group) {
             const auto& sp = static_cast<const SpNode&>(node);
             const ShapeProperties* properties = node.properties();
             const TextBody* text = sp.textBody();
-            if (text && text->body && text->body->warpShapeType > 0) return addShape(text->body->warpShapeType, group);
+            if (text && text->body && text->body->warpShapeType > 0)
+                return addShape(text->body->warpShapeType, group);
             if (properties && properties->presetType) {
                 if (*properties->presetType < 0) {
                     addUnsupportedFrame(node, group);

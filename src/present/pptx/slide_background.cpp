@@ -64,15 +64,16 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ColorSourc
     const int32_t entry = StyleMatrixEntry(referenceIndex_);
     if (!theme || entry < 0) return nullptr;
     constexpr int32_t kBackgroundStyles = 1000;
-    Fill* style = referenceIndex_ > kBackgroundStyles ? theme->backgroundFillStyleAt(entry)
-                                                      : theme->fillStyleAt(entry);
+    Fill* style =
+        referenceIndex_ > kBackgroundStyles ? theme->backgroundFillStyleAt(entry) : theme->fillStyleAt(entry);
     if (!style) return nullptr;
     // The reference's colour is what the style's placeholder colour stands for.
     const Rgb start = ResolveFillColor(*referenceColor_, sources).value_or(Rgb{});
     return fromFill(*style, sources, start);
 }
 
-std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources, Rgb start) {
+std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources,
+                                                            Rgb start) {
     switch (fill.kind()) {
         case DmlFillKind::Solid: {
             const std::optional<Rgb> color = ResolveFillColor(fill, sources, start);

@@ -38,8 +38,10 @@ void ForEachStartingCell(const GraphicFrameNode& node, const DmlTable& table, Vi
             const int32_t width = table.grid[size_t(c)];
             if (!cell.hMerge && !cell.vMerge) {
                 int32_t right = left + width, bottom = top + row.height;
-                for (int32_t k = 1; k < cell.gridSpan && c + k < columns; ++k) right += table.grid[size_t(c + k)];
-                for (int32_t k = 1; k < cell.rowSpan && r + k < rows; ++k) bottom += table.rows[size_t(r + k)]->height;
+                for (int32_t k = 1; k < cell.gridSpan && c + k < columns; ++k)
+                    right += table.grid[size_t(c + k)];
+                for (int32_t k = 1; k < cell.rowSpan && r + k < rows; ++k)
+                    bottom += table.rows[size_t(r + k)]->height;
                 visit(cell, r, c, CellBox{left, top, right, bottom});
             }
             left += width;
@@ -116,8 +118,8 @@ void ShapeTreeHandler::addTableCells(const GraphicFrameNode& node, DmlTable& tab
 
 void ShapeTreeHandler::addTableBorders(const GraphicFrameNode& node, DmlTable& table, QbGroup* group) {
     const ColorSources colors = ColorSourcesOf(slide_);
-    auto addLine = [&](const Line* line, const StyleMatrixRef* reference, int32_t left, int32_t top, int32_t width,
-                       int32_t height, bool flipV) {
+    auto addLine = [&](const Line* line, const StyleMatrixRef* reference, int32_t left, int32_t top,
+                       int32_t width, int32_t height, bool flipV) {
         if (!line && !reference) return;
         SlideShape* shape = addShape(kShapeLine, group);
         shape->flags |= kShapeFlagMember | (flipV ? uint32_t(kShapeFlagFlipV) : 0u);
@@ -139,12 +141,15 @@ void ShapeTreeHandler::addTableBorders(const GraphicFrameNode& node, DmlTable& t
                 place(border->line.get(), border->lineRef.get());
         };
         const int32_t width = box.right - box.left, height = box.bottom - box.top;
-        side(CellLine::Left, CellSide::Left,
-             [&](const Line* l, const StyleMatrixRef* ref) { addLine(l, ref, box.left, box.top, 0, height, false); });
-        side(CellLine::Top, CellSide::Top,
-             [&](const Line* l, const StyleMatrixRef* ref) { addLine(l, ref, box.left, box.top, width, 0, false); });
-        side(CellLine::Right, CellSide::Right,
-             [&](const Line* l, const StyleMatrixRef* ref) { addLine(l, ref, box.right, box.top, 0, height, false); });
+        side(CellLine::Left, CellSide::Left, [&](const Line* l, const StyleMatrixRef* ref) {
+            addLine(l, ref, box.left, box.top, 0, height, false);
+        });
+        side(CellLine::Top, CellSide::Top, [&](const Line* l, const StyleMatrixRef* ref) {
+            addLine(l, ref, box.left, box.top, width, 0, false);
+        });
+        side(CellLine::Right, CellSide::Right, [&](const Line* l, const StyleMatrixRef* ref) {
+            addLine(l, ref, box.right, box.top, 0, height, false);
+        });
         side(CellLine::Bottom, CellSide::Bottom, [&](const Line* l, const StyleMatrixRef* ref) {
             addLine(l, ref, box.left, box.bottom, width, 0, false);
         });

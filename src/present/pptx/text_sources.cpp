@@ -78,7 +78,8 @@ ShapeNode* FindPlaceholder(const PptxPartEntry* entry, const PlaceholderInfo& in
         for (ShapeNode* node : list)
             if (InfoOf(node)->index == info.index) return node;
     for (ShapeNode* node : list)
-        if (InfoOf(node)->type == info.type || (IsTitle(info.type) && IsTitle(InfoOf(node)->type))) return node;
+        if (InfoOf(node)->type == info.type || (IsTitle(info.type) && IsTitle(InfoOf(node)->type)))
+            return node;
     return nullptr;
 }
 
@@ -108,7 +109,8 @@ ParagraphLevels LevelsOf(const ShapeTextSources& sources, const ParagraphPropert
     return out;
 }
 
-RunLevels RunLevelsOf(const ParagraphLevels& paragraph, const RunProperties* own, const RunProperties* styleRun) {
+RunLevels RunLevelsOf(const ParagraphLevels& paragraph, const RunProperties* own,
+                      const RunProperties* styleRun) {
     RunLevels out;
     size_t n = 0;
     out.levels[n++] = own;

@@ -39,7 +39,7 @@ struct ShapeTextSources {
     // The run properties that a shape style's fontRef or a table style's text style gives.
     const RunProperties* styleRun = nullptr;
     Fill* styleColor = nullptr;
-    ColorChoice* cellColor = nullptr;  // a table style's text colour
+    ColorChoice* cellColor = nullptr;        // a table style's text colour
     const TypefaceSet* themeFont = nullptr;  // major for titles, minor otherwise
     const TypefaceSet* majorFont = nullptr;
     const TypefaceSet* minorFont = nullptr;
@@ -65,7 +65,8 @@ struct RunLevels {
     std::span<const RunProperties* const> all() const { return levels; }
 };
 
-RunLevels RunLevelsOf(const ParagraphLevels& paragraph, const RunProperties* own, const RunProperties* styleRun);
+RunLevels RunLevelsOf(const ParagraphLevels& paragraph, const RunProperties* own,
+                      const RunProperties* styleRun);
 
 // The first value that `get` gives along the levels.
 template <class Level, class Get>

@@ -1,5 +1,6 @@
 #include "present/pptx/fill_colors.h"
 
+#include "ooxml/opc/opc_part_access.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/pptx_slide.h"
 
@@ -52,11 +53,21 @@ PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip) {
     return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop);
 }
 
+Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName, std::string_view relationshipId) {
+    ZipBlock block;
+    if (relationshipId.empty() || !OpcLoadPartImageEx(package, partName, relationshipId, block)) return {};
+    return Vector<uint8_t>(block.data(), block.data() + block.size());
+}
+
 void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip) {
     fill.kind = blip.tiled ? SlideFillKind::Texture : SlideFillKind::Picture;
     auto detail = std::make_unique<SlideFillDetail>();
     detail->kind = fill.kind;
     detail->fromPictureStore = 1;
+    if (!blip.relationshipId.empty()) {
+        const CropFractions crop{blip.source.left, blip.source.top, blip.source.right, blip.source.bottom};
+        detail->picture = OpcDecodePartImage(package, blip.partName, blip.relationshipId, {.crop = crop});
+    }
     fill.source = PictureSourceOf(package, blip);
     fill.SetDetail(std::move(detail));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/allocator.h"
 #include "ooxml/drawingml/fill.h"
 #include "ooxml/drawingml/theme.h"
 #include "present/model/slide_model.h"
@@ -39,7 +40,11 @@ uint32_t PatternIndex(std::string_view preset);
 // A picture fill's source: the package's picture of the blip with its crop.
 PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip);
 
-// The detail of a picture or texture fill over the blip's source.
+// The encoded bytes of a picture part that `partName`'s relationship `relationshipId` names;
+// empty when there are none.
+Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName, std::string_view relationshipId);
+
+// The detail of a picture or texture fill: the blip decoded to fit the screen, with its crop.
 void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip);
 
 }  // namespace kx

@@ -2,6 +2,7 @@
 
 #include "base/checked.h"
 #include "base/math.h"
+#include "image/image_type.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/pptx_slide.h"
 #include "present/pptx/text_sources.h"
@@ -227,6 +228,7 @@ bool ApplyFill(SlideShape& shape, PptxSlide& slide, Fill* fill, const StyleMatri
         case DmlFillKind::Picture: {
             auto& blip = static_cast<BlipFill&>(*fill);
             shape.SetFillProperty(kFillType, blip.tiled ? kFillTexture : kFillPicture);
+            shape.fill->color = ToSlideRgb(base);
             SetPictureFill(*shape.fill, *slide.package(), blip);
             return true;
         }
@@ -331,6 +333,9 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
     picture->adjust[1] = blip->contrast.value_or(0);
     picture->source = PictureSourceOf(*slide.package(), *blip);
     if (!picture->source) return;
+    picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
+    picture->byteSize = uint32_t(picture->data.size());
+    picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
     shape.picture = std::move(picture);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/yield.h"
+#include "image/image_type.h"
 #include "ooxml/drawingml/vml_shape_match.h"
+#include "present/pptx/fill_colors.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -272,6 +274,9 @@ SlideShape* ShapeTreeHandler::addLegacyOleFrame(const GraphicFrameNode& node, Qb
     CopyFrameBox(*shape, node);
     auto picture = std::make_unique<SlidePicture>();
     picture->source = &OpcPicturePart::findOrCreate(package, drawing, match.relationshipId(), {});
+    picture->data = LoadPictureBytes(package, drawing, match.relationshipId());
+    picture->byteSize = uint32_t(picture->data.size());
+    picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
     shape->picture = std::move(picture);
     SetClick(*shape, node);
     return shape;

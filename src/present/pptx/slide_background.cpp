@@ -81,6 +81,8 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
         }
         case DmlFillKind::Picture: {
             auto record = std::make_unique<SlideFillProps>();
+            // Where the picture cannot be drawn, the colour the style was asked for shows.
+            record->color = ToSlideRgb(start);
             SetPictureFill(*record, *slide_.package(), static_cast<BlipFill&>(fill));
             return record;
         }

@@ -53,7 +53,8 @@ PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip) {
     return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop);
 }
 
-Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName, std::string_view relationshipId) {
+Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
+                                 std::string_view relationshipId) {
     ZipBlock block;
     if (relationshipId.empty() || !OpcLoadPartImageEx(package, partName, relationshipId, block)) return {};
     return Vector<uint8_t>(block.data(), block.data() + block.size());
@@ -64,10 +65,6 @@ void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& b
     auto detail = std::make_unique<SlideFillDetail>();
     detail->kind = fill.kind;
     detail->fromPictureStore = 1;
-    if (!blip.relationshipId.empty()) {
-        const CropFractions crop{blip.source.left, blip.source.top, blip.source.right, blip.source.bottom};
-        detail->picture = OpcDecodePartImage(package, blip.partName, blip.relationshipId, {.crop = crop});
-    }
     fill.source = PictureSourceOf(package, blip);
     fill.SetDetail(std::move(detail));
 }

@@ -42,9 +42,10 @@ PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip);
 
 // The encoded bytes of a picture part that `partName`'s relationship `relationshipId` names;
 // empty when there are none.
-Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName, std::string_view relationshipId);
+Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
+                                 std::string_view relationshipId);
 
-// The detail of a picture or texture fill: the blip decoded to fit the screen, with its crop.
+// The detail of a picture or texture fill, whose picture the package's part decodes when drawn.
 void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip);
 
 }  // namespace kx

@@ -1,5 +1,6 @@
 #include "present/pptx/presentation_info.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/chars.h"
@@ -19,6 +20,12 @@ constexpr size_t kSniffBytes = 256;
 
 constexpr uint32_t kInSlideList = 1;
 constexpr uint32_t kInMasterList = 2;
+
+// Master ids start at 2^31; pages are told apart by ids that are not negative, so the top two
+// bits go (they also keep the background pages' ids apart).
+int32_t EntryIdOf(uint32_t value) {
+    return int32_t(value & 0x3FFFFFFFu);
+}
 
 int32_t EmuToTwips(const char* value) {
     return MulDivDouble(std::strtod(value, nullptr), 1440, 914400);
@@ -75,8 +82,9 @@ class PresentationPartHandler final : public SaxHandler {
         auto entry = std::make_unique<PptxPartEntry>();
         entry->list = slide ? PartList::Slides : PartList::Masters;
         const char* id = record.attribute("id");
-        entry->id = id ? StrToInt(id) : 0;
-        if (entry->id == 0) entry->id = int32_t(kSyntheticEntryId + uint32_t(list.size()));
+        uint32_t value = id ? uint32_t(std::strtoul(id, nullptr, 10)) : 0;
+        if (value == 0) value = kSyntheticEntryId + uint32_t(list.size());
+        entry->id = EntryIdOf(value);
         if (const char* rid = record.attribute("r:id")) entry->relationshipId = rid;
         list.push_back(std::move(entry));
         record.skipContent();

@@ -228,7 +228,7 @@ bool ApplyFill(SlideShape& shape, PptxSlide& slide, Fill* fill, const StyleMatri
         case DmlFillKind::Picture: {
             auto& blip = static_cast<BlipFill&>(*fill);
             shape.SetFillProperty(kFillType, blip.tiled ? kFillTexture : kFillPicture);
-            shape.fill->color = ToSlideRgb(base);
+            shape.fill->color = reference ? ToSlideRgb(base) : SlideRgb{255, 255, 255};
             SetPictureFill(*shape.fill, *slide.package(), blip);
             return true;
         }

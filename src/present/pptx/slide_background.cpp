@@ -56,7 +56,9 @@ void BackgroundHandler::apply() {
 }
 
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromProperties(const ColorSources& sources) {
-    return fromFill(*propertiesFill_, sources, {});
+    // A picture of its own that cannot be drawn leaves the page white.
+    constexpr Rgb kPaper{255, 255, 255};
+    return fromFill(*propertiesFill_, sources, kPaper);
 }
 
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ColorSources& sources) {

@@ -146,11 +146,14 @@ int SlidePartHandler::startInColorMapOverride(SaxElementRecord& record) {
     record.state = 0;
     PptxPartEntry* entry = slide_.ownEntry();
     const std::string_view name = record.localName();
+    // masterClrMapping keeps what the slide inherits: the master's mapping, as its layout may
+    // have overridden it.
     if (entry && name == "masterClrMapping") {
-        if (const PptxPartEntry* master = slide_.masterEntry()) {
-            CopyColorMapping(entry->colorMapping, master->colorMapping);
-            entry->hasColorMapping = master->hasColorMapping;
-        }
+        if (slide_.parsingLayout)
+            if (const PptxPartEntry* master = slide_.masterEntry()) {
+                CopyColorMapping(entry->colorMapping, master->colorMapping);
+                entry->hasColorMapping = master->hasColorMapping;
+            }
     } else if (entry && name == "overrideClrMapping") {
         entry->colorMapping = {};
         ReadColorMapping(entry->colorMapping, record.element->attributes);

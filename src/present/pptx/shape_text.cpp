@@ -231,20 +231,15 @@ bool IsEastAsian(char16_t ch) {
            (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF00 && ch <= 0xFFEF);
 }
 
-bool IsRightToLeftLanguage(std::string_view lang) {
-    if (lang.size() < 2) return false;
-    const char a = char(lang[0] | 0x20), b = char(lang[1] | 0x20);
-    return (a == 'h' && b == 'e') || (a == 'a' && b == 'r');
-}
-
 void AppendCells(SlideParagraph& paragraph, std::span<const char16_t> units, const RunFormatChoice& format,
-                 SlideRunFormatTable& formats, bool rightToLeft) {
+                 SlideRunFormatTable& formats) {
     std::optional<uint32_t> latin, eastAsian;
     for (char16_t ch : units) {
         const bool wide = IsEastAsian(ch);
         std::optional<uint32_t>& index = wide ? eastAsian : latin;
         if (!index) index = formats.Intern(wide ? format.eastAsian : format.latin);
-        const bool script = (ch >= 0x0590 && ch <= 0x06FF) || rightToLeft;
+        // Hebrew and Arabic letters run right to left; a run's language alone turns no Latin text.
+        const bool script = ch >= 0x0590 && ch <= 0x06FF;
         paragraph.cells.push_back({.format = *index, .ch = ch, .direction = uint16_t(script ? 1 : 0)});
     }
 }
@@ -393,8 +388,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         if (run.kind == TextRun::Kind::Field && run.fieldType == "slidenum")
             shape.masterPlaceholder = MasterPlaceholder::SlideNumber;
         const int32_t start = int32_t(paragraph->cells.size());
-        const bool rightToLeft = properties && IsRightToLeftLanguage(properties->lang);
-        AppendCells(*paragraph, units, format, formats, rightToLeft);
+        AppendCells(*paragraph, units, format, formats);
         if (properties && properties->hyperlink && !properties->hyperlink->target.empty())
             paragraph->AddHyperlink(Utf8ToWString(properties->hyperlink->target), start);
     }
@@ -403,7 +397,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         const RunLevels runLevels = RunLevelsOf(levels, source.endProperties.get(), context.sources.styleRun);
         const RunFormatChoice format = FormatOfRun(context, runLevels, source.endProperties.get());
         const char16_t mark[] = {kCharReturn};
-        AppendCells(*paragraph, mark, format, formats, false);
+        AppendCells(*paragraph, mark, format, formats);
         context.numbering.plain(level);
     } else {
         SetBullet(context, *paragraph, levels, firstRun ? &*firstRun : nullptr, level,

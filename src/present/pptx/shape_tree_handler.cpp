@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "base/yield.h"
 #include "image/image_type.h"
 #include "ooxml/drawingml/vml_shape_match.h"
@@ -58,10 +59,8 @@ void InheritTransform(SlideShape& shape, PptxSlide& slide, const ShapeNode& node
     }
     if (!source) source = FindPlaceholder(slide.masterEntry(), *placeholder, true);
     if (!source || source == &node || !source->properties()) return;
-    const ShapeProperties& box = *source->properties();
-    shape.left = box.x, shape.top = box.y, shape.width = box.cx, shape.height = box.cy;
-    shape.rotationCenterX = shape.left + shape.width / 2;
-    shape.rotationCenterY = shape.top + shape.height / 2;
+    // The placeholder's box, turn and flips, as the layout or master gives them.
+    CopyTransform(shape, source->properties());
 }
 
 void SetClick(SlideShape& shape, const ShapeNode& node) {
@@ -76,8 +75,8 @@ bool CopyTransform(SlideShape& shape, const ShapeProperties* properties) {
     if (!properties) return false;
     shape.left = properties->x, shape.top = properties->y;
     shape.width = properties->cx, shape.height = properties->cy;
-    shape.rotationCenterX = shape.left + shape.width / 2;
-    shape.rotationCenterY = shape.top + shape.height / 2;
+    shape.rotationCenterX = SaturateCast<int32_t>(double(shape.left) + shape.width / 2);
+    shape.rotationCenterY = SaturateCast<int32_t>(double(shape.top) + shape.height / 2);
     const bool flipH = properties->flipH > 0, flipV = properties->flipV > 0;
     int32_t rotation = properties->rotation % kFullTurn;
     if (flipH != flipV) rotation = -rotation;

@@ -1,6 +1,7 @@
 // Tables have no shape of their own in the slide model: each starting cell becomes a rectangle
 // with its fill and text, and each of its borders a line.
 #include <algorithm>
+#include <climits>
 
 #include "base/yield.h"
 #include "ooxml/drawingml/table_style.h"
@@ -23,30 +24,36 @@ struct CellBox {
 
 // Walks the starting cells of a table with their boxes; spans are cut at the table's edge and
 // cells past the grid are not laid out.
+int32_t Clamped(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
+}
+
+// Walks the starting cells of a table with their boxes; spans are cut at the table's edge and
+// cells past the grid are not laid out. Sums are held wide: a hostile grid cannot wrap them.
 template <class Visit>
 void ForEachStartingCell(const GraphicFrameNode& node, const DmlTable& table, Visit visit) {
     const ShapeProperties* frame = node.properties();
-    const int32_t originX = frame ? std::max(frame->x, 0) : 0;
-    int32_t top = frame ? std::max(frame->y, 0) : 0;
+    const int64_t originX = frame ? std::max(frame->x, 0) : 0;
+    int64_t top = frame ? std::max(frame->y, 0) : 0;
     const int32_t rows = table.rowCount(), columns = table.columnCount();
     for (int32_t r = 0; r < rows; ++r) {
         const DmlTableRow& row = *table.rows[size_t(r)];
-        int32_t left = originX;
+        int64_t left = originX;
         const int32_t cells = std::min<int32_t>(int32_t(row.cells.size()), columns);
         for (int32_t c = 0; c < cells; ++c) {
             const DmlTableCell& cell = *row.cells[size_t(c)];
-            const int32_t width = table.grid[size_t(c)];
+            const int64_t width = std::max(table.grid[size_t(c)], 0);
             if (!cell.hMerge && !cell.vMerge) {
-                int32_t right = left + width, bottom = top + row.height;
+                int64_t right = left + width, bottom = top + std::max(row.height, 0);
                 for (int32_t k = 1; k < cell.gridSpan && c + k < columns; ++k)
-                    right += table.grid[size_t(c + k)];
+                    right += std::max(table.grid[size_t(c + k)], 0);
                 for (int32_t k = 1; k < cell.rowSpan && r + k < rows; ++k)
-                    bottom += table.rows[size_t(r + k)]->height;
-                visit(cell, r, c, CellBox{left, top, right, bottom});
+                    bottom += std::max(table.rows[size_t(r + k)]->height, 0);
+                visit(cell, r, c, CellBox{Clamped(left), Clamped(top), Clamped(right), Clamped(bottom)});
             }
             left += width;
         }
-        top += row.height;
+        top += std::max(row.height, 0);
     }
 }
 
@@ -106,8 +113,8 @@ void ShapeTreeHandler::addTableCells(const GraphicFrameNode& node, DmlTable& tab
         shape->flags |= kShapeFlagMember;
         shape->left = box.left, shape->top = box.top;
         shape->width = box.right - box.left, shape->height = box.bottom - box.top;
-        shape->rotationCenterX = shape->left + shape->width / 2;
-        shape->rotationCenterY = shape->top + shape->height / 2;
+        shape->rotationCenterX = Clamped(int64_t(shape->left) + shape->width / 2);
+        shape->rotationCenterY = Clamped(int64_t(shape->top) + shape->height / 2);
         if (fill) ApplyFill(*shape, slide_, fill, nullptr, colors);
         if (cell.text) {
             ConvertCellText(*shape, slide_, *cell.text, CellTextStyle(table, r, c));
@@ -124,8 +131,8 @@ void ShapeTreeHandler::addTableBorders(const GraphicFrameNode& node, DmlTable& t
         SlideShape* shape = addShape(kShapeLine, group);
         shape->flags |= kShapeFlagMember | (flipV ? uint32_t(kShapeFlagFlipV) : 0u);
         shape->left = left, shape->top = top, shape->width = width, shape->height = height;
-        shape->rotationCenterX = left + width / 2;
-        shape->rotationCenterY = top + height / 2;
+        shape->rotationCenterX = Clamped(int64_t(left) + width / 2);
+        shape->rotationCenterY = Clamped(int64_t(top) + height / 2);
         if (!ApplyLine(*shape, slide_, line, reference, colors)) shape->visible = 0;
     };
     ForEachStartingCell(node, table, [&](const DmlTableCell& cell, int32_t r, int32_t c, const CellBox& box) {

@@ -99,7 +99,8 @@ std::string BuildDeck(const DeckSpec& spec) {
                                             {"rIdL", "slideLayout", "../slideLayouts/slideLayout1.xml"}})});
     parts.push_back({.name = "ppt/slideLayouts/slideLayout1.xml",
                      .data = "<p:sldLayout " + kNamespaces + " " + spec.layoutAttributes + "><p:cSld>" +
-                             spec.layoutBackground + Tree(spec.layoutShapes) + "</p:cSld></p:sldLayout>"});
+                             spec.layoutBackground + Tree(spec.layoutShapes) + "</p:cSld>" +
+                             spec.layoutExtra + "</p:sldLayout>"});
     parts.push_back({.name = "ppt/slideLayouts/_rels/slideLayout1.xml.rels",
                      .data = Relationships({{"rIdM", "slideMaster", "../slideMasters/slideMaster1.xml"}})});
     parts.push_back({.name = "ppt/theme/theme1.xml", .data = kTheme});

@@ -25,6 +25,7 @@ struct DeckSpec {
     std::string layoutShapes = "";
     std::string layoutAttributes = "";
     std::string layoutBackground = "";
+    std::string layoutExtra = "";  // after the layout's cSld
     std::string defaultTextStyle = "";
     std::string tableStyles = "";
 };

@@ -114,6 +114,24 @@ TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
     }
 }
 
+TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
+    DeckSpec spec;
+    spec.layoutExtra =
+        R"(<p:clrMapOvr><a:overrideClrMapping bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2")"
+        R"( accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5")"
+        R"( accent6="accent6" hlink="hlink" folHlink="folHlink"/></p:clrMapOvr>)";
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox, Para("Arabic-tagged Latin", "", R"(<a:rPr lang="ar-AE"/>)")),
+         .extra = "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>"});
+    PptxSlide& slide = FirstSlide(spec);
+    const SlideParagraph& text = *slide.shapes.at(0)->text->paragraphs.at(0);
+    const SlideRunFormat& format = FormatOf(text);
+    EXPECT_EQ((SlideRgb{format.red, format.green, format.blue}), (SlideRgb{255, 255, 255}));
+    // The run's language turns no Latin letter around.
+    for (const SlideCharCell& cell : text.cells)
+        EXPECT_EQ(cell.direction, 0);
+}
+
 TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {
     DeckSpec spec;
     const std::string wordArt =
@@ -232,9 +250,9 @@ TEST_F(PptxSlideTest, PlaceholdersTakeTheirBoxFromTheLayoutThenTheMaster) {
         R"(<a:xfrm><a:off x="457200" y="1828800"/><a:ext cx="8229600" cy="4525963"/></a:xfrm>)";
     spec.masterShapes = Shape(2, kBox, Para("Title prompt"), R"(<p:ph type="title"/>)") +
                         Shape(3, masterBody, Para("Body prompt"), R"(<p:ph type="body" idx="1"/>)");
-    spec.layoutShapes =
-        Shape(2, R"(<a:xfrm><a:off x="1828800" y="0"/><a:ext cx="1828800" cy="914400"/></a:xfrm>)",
-              Para("Layout title"), R"(<p:ph type="title"/>)");
+    spec.layoutShapes = Shape(
+        2, R"(<a:xfrm rot="2700000"><a:off x="1828800" y="0"/><a:ext cx="1828800" cy="914400"/></a:xfrm>)",
+        Para("Layout title"), R"(<p:ph type="title"/>)");
     spec.slides.push_back({.shapes = Shape(4, "", Para("Title"), R"(<p:ph type="title"/>)") +
                                      Shape(5, "", Para("Body"), R"(<p:ph idx="1"/>)")});
     PptxSlide& slide = FirstSlide(spec);
@@ -252,6 +270,7 @@ TEST_F(PptxSlideTest, PlaceholdersTakeTheirBoxFromTheLayoutThenTheMaster) {
     ASSERT_TRUE(title && body);
     EXPECT_EQ(title->left, 2880);
     EXPECT_EQ(title->width, 2880);
+    EXPECT_EQ(title->rotation, 45) << "the layout's turn comes with its box";
     EXPECT_EQ(body->left, 720);
     EXPECT_EQ(body->top, 2880);
 }

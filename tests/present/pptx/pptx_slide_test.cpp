@@ -121,7 +121,10 @@ TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
         R"( accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5")"
         R"( accent6="accent6" hlink="hlink" folHlink="folHlink"/></p:clrMapOvr>)";
     spec.slides.push_back(
-        {.shapes = Shape(2, kBox, Para("Arabic-tagged Latin", "", R"(<a:rPr lang="ar-AE"/>)")),
+        {.shapes = Shape(
+             2, kBox,
+             Para("Arabic-tagged Latin", "",
+                  R"(<a:rPr lang="ar-AE"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill></a:rPr>)")),
          .extra = "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>"});
     PptxSlide& slide = FirstSlide(spec);
     const SlideParagraph& text = *slide.shapes.at(0)->text->paragraphs.at(0);
@@ -129,7 +132,7 @@ TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
     EXPECT_EQ((SlideRgb{format.red, format.green, format.blue}), (SlideRgb{255, 255, 255}));
     // The run's language turns no Latin letter around.
     for (const SlideCharCell& cell : text.cells)
-        EXPECT_EQ(cell.direction, 0);
+        EXPECT_EQ(cell.direction, 0) << int(cell.ch);
 }
 
 TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {

@@ -135,6 +135,38 @@ TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
         EXPECT_EQ(cell.direction, 0) << int(cell.ch);
 }
 
+// Under the sanitizers a wrapped sum would end the test.
+TEST_F(PptxSlideTest, BoxesAtTheEdgeOfTheRangeStayInIt) {
+    DeckSpec spec;
+    const std::string huge = R"(<a:off x="2147483647" y="2147483647"/><a:ext cx="2147483647" cy="101"/>)";
+    const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="2" name="g"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>)"
+             R"(<a:xfrm rot="5400000">)" +
+             huge + R"(<a:chOff x="0" y="0"/><a:chExt cx="1" cy="1"/></a:xfrm></p:grpSpPr>)" +
+             Shape(
+                 3,
+                 R"(<a:xfrm rot="5400000">)" + huge +
+                     R"(</a:xfrm><a:custGeom><a:rect l="l" t="t" r="r" b="b"/>)"
+                     R"(<a:pathLst><a:path w="10" h="10"><a:moveTo><a:pt x="0" y="0"/></a:moveTo></a:path></a:pathLst>)"
+                     R"(</a:custGeom>)") +
+             "</p:grpSp>" +
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm>)" +
+             huge +
+             R"(</p:xfrm><a:graphic><a:graphicData)"
+             R"( uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblGrid><a:gridCol w="2147483647"/>)"
+             R"(<a:gridCol w="2147483647"/></a:tblGrid><a:tr h="2147483647">)" +
+             cell + cell + R"(</a:tr><a:tr h="2147483647">)" + cell + cell +
+             R"(</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+    PptxSlide& slide = FirstSlide(spec);
+    for (const auto& shape : slide.shapes) {
+        EXPECT_GE(shape->width, 0);
+        EXPECT_GE(shape->height, 0);
+    }
+}
+
 TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {
     DeckSpec spec;
     const std::string wordArt =

@@ -4,11 +4,13 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/background_jobs.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -47,6 +49,10 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::Zoom:
+            case RequestKind::Scroll:
+            case RequestKind::Rotate:
+            case RequestKind::Screen:
                 return true;
             default:
                 return false;
@@ -75,6 +81,7 @@ int FinishOpen(const EngineRequest& request, int opened) {
         return 0;
     }
     SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_COMPLETE);
+    if (ViewerDocument* document = GetCurrentDocument()) SetPageJobPending(*document);
     NotifyPageMove(request.origin, request.callback, 1, frame.currentPage, frame.pageCount);
     if (frame.pageCount == kPageCountUnknown) {
         if (ViewerDocument* document = GetCurrentDocument()) document->stateFlag = true;
@@ -94,6 +101,7 @@ bool IsEngineIdle() {
 
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
+    EndBackgroundPageJob();
     TaskScheduler& scheduler = GetTaskScheduler();
     scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
     RequestPtr copy = CopyEngineRequest(request);
@@ -136,6 +144,19 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            // The view changes here; the worker only draws it.
+            if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::BackgroundPages:
+            StartBackgroundPageJob(request);
+            return;
+        case RequestKind::BackgroundLayout:
+            StartBackgroundLayoutJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -156,6 +177,11 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             return RunViewRequest(request);
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            return 1;
         default:
             return 0;
     }

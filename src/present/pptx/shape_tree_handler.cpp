@@ -210,6 +210,16 @@ SlideShape* ShapeTreeHandler::createShape(ShapeNode& node, QbGroup* group) {
                 case GraphicFrameKind::OleObject:
                     if (SlideShape* picture = addLegacyOleFrame(frame, group)) return picture;
                     break;
+                case GraphicFrameKind::Diagram:
+                    // The diagram's laid-out shapes go onto the slide; the frame adds none.
+                    if (const DiagramContent* content =
+                            static_cast<const DiagramFrameData*>(payload)->content.get();
+                        content && !content->shapes.empty()) {
+                        for (const std::unique_ptr<ShapeNode>& shape : content->shapes)
+                            buildNode(*shape, group);
+                        return nullptr;
+                    }
+                    break;
                 default:
                     break;
             }

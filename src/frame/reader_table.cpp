@@ -3,6 +3,7 @@
 #include "frame/document_reader.h"
 #include "frame/pdf_document_reader.h"
 #include "frame/ppt_document_reader.h"
+#include "frame/pptx_document_reader.h"
 
 namespace kx {
 
@@ -19,7 +20,7 @@ constexpr ReaderTableEntry kReaders[] = {
     {DocumentCategory::Presentation, &MakePptDocumentReader},
     {DocumentCategory::Pdf, &MakePdfDocumentReader},
     {DocumentCategory::Image, nullptr},
-    {DocumentCategory::PresentationXml, nullptr},
+    {DocumentCategory::PresentationXml, &MakePptxDocumentReader},
 };
 
 ReaderFactory gTestingFactory = nullptr;

@@ -68,7 +68,7 @@ bool HoldsDrawing(const std::string& name) {
 
 // Theme colours without the theme: the default office scheme's, enough to tell shapes apart.
 uint32_t ColorOf(const Fill* fill) {
-    if (!fill || fill->kind() != FillKind::Solid) return test::kNoSheetColor;
+    if (!fill || fill->kind() != DmlFillKind::Solid) return test::kNoSheetColor;
     ColorChoice* color = static_cast<const SolidFill*>(fill)->color();
     if (!color) return test::kNoSheetColor;
     Rgb rgb;

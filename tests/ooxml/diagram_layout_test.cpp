@@ -119,7 +119,7 @@ TEST_F(DiagramLayoutTest, LinearRowSharesTheWidthAndCentresAcross) {
     EXPECT_EQ(run.size, nodes.textSettings->fontSize);
     EXPECT_EQ(nodes.textSettings->fontSize, 21);  // 419 twentieths
     EXPECT_EQ(body.body->topInset, int32_t(0.56 * 419));
-    EXPECT_EQ(body.body->anchor, TextAnchor::Center);
+    EXPECT_EQ(body.body->anchor, BodyTextAnchor::Center);
     EXPECT_EQ(body.paragraphs[0]->properties->align, TextAlign::Center);
     Rgb text;
     ASSERT_NE(run.fill, nullptr);
@@ -449,7 +449,7 @@ TEST_F(DiagramLayoutTest, ShapeOutput) {
     EXPECT_EQ(TextOf(*shapes[1]), "Seen");
     EXPECT_TRUE(shapes[1]->properties()->noFill);
     ASSERT_NE(shapes[1]->properties()->line, nullptr);
-    EXPECT_EQ(shapes[1]->properties()->line->fill->kind(), FillKind::None);
+    EXPECT_EQ(shapes[1]->properties()->line->fill->kind(), DmlFillKind::None);
     // A quarter turn of a 2000 x 1000 box at (100, 200) about its centre.
     EXPECT_EQ(BoxOf(*shapes[2]), (Box{600, -300, 1000, 2000}));
     EXPECT_EQ(shapes[2]->properties()->rotation, 90);

@@ -169,7 +169,7 @@ TEST_F(DrawingColorTest, ThemeKeepsFontsStylesAndExtraSchemes) {
     ASSERT_NE(theme->fillStyleAt(0), nullptr);
     EXPECT_TRUE(theme->fillStyleAt(0)->isPlaceholderColor());
     ASSERT_NE(theme->fillStyleAt(1), nullptr);
-    ASSERT_EQ(theme->fillStyleAt(1)->kind(), FillKind::Gradient);
+    ASSERT_EQ(theme->fillStyleAt(1)->kind(), DmlFillKind::Gradient);
     const auto& gradient = static_cast<const GradientFill&>(*theme->fillStyleAt(1));
     EXPECT_EQ(gradient.stops.size(), 2u);
     EXPECT_EQ(gradient.stops[1].position, 100000);

@@ -188,7 +188,7 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
     TextBody* text = node.textBody();
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->body.has_value());
-    EXPECT_EQ(text->body->anchor, TextAnchor::Center);
+    EXPECT_EQ(text->body->anchor, BodyTextAnchor::Center);
     EXPECT_EQ(text->body->leftInset, 144);
     EXPECT_FALSE(text->body->topInset.has_value());  // left to the default
     EXPECT_EQ(text->body->wrap, false);

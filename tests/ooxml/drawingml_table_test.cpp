@@ -117,7 +117,7 @@ TEST_F(DmlTableTest, ReadsGridRowsCellsAndProperties) {
     EXPECT_TRUE(t.flags().bandRow);
     EXPECT_FALSE(t.flags().bandCol);
     ASSERT_NE(t.properties->fill, nullptr);
-    EXPECT_EQ(t.properties->fill->kind(), FillKind::Solid);
+    EXPECT_EQ(t.properties->fill->kind(), DmlFillKind::Solid);
     ASSERT_NE(t.properties->effects, nullptr);
     EXPECT_EQ(t.properties->effects->size(), 1u);
     EXPECT_EQ(t.tableStyleId(), "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}");
@@ -141,7 +141,7 @@ TEST_F(DmlTableTest, ReadsGridRowsCellsAndProperties) {
     EXPECT_NE(first.properties->line(CellLine::TopLeftToBottomRight), nullptr);
     EXPECT_EQ(first.properties->line(CellLine::Top), nullptr);
     ASSERT_NE(first.properties->fill, nullptr);
-    EXPECT_EQ(first.properties->fill->kind(), FillKind::Gradient);
+    EXPECT_EQ(first.properties->fill->kind(), DmlFillKind::Gradient);
     const DmlTableCell& second = *t.rows[0]->cells[1];
     EXPECT_FALSE(second.hMerge);
     EXPECT_EQ(second.rowSpan, 3);

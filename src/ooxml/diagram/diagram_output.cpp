@@ -39,7 +39,7 @@ std::unique_ptr<StyleMatrixRefs> CopyStyle(DrawingContext context, const StyleMa
 
 std::unique_ptr<Line> HiddenLine(DrawingContext context) {
     auto line = std::make_unique<Line>(context);
-    line->fill = std::make_unique<Fill>(context, FillKind::None);
+    line->fill = std::make_unique<Fill>(context, DmlFillKind::None);
     return line;
 }
 
@@ -107,7 +107,7 @@ void ApplyTextSettings(DrawingContext context, const PointShape& p, TextBody& bo
     if (g.textFlags & DiagramTextFlag::Anchors) {
         BodyProperties& properties = body.body ? *body.body : body.body.emplace();
         if (!properties.anchor && g.verticalAnchor != 0)
-            properties.anchor = static_cast<TextAnchor>(g.verticalAnchor);
+            properties.anchor = static_cast<BodyTextAnchor>(g.verticalAnchor);
         if (!properties.anchorCenter && g.horizontalCentring != -1)
             properties.anchorCenter = g.horizontalCentring == 1;
     }

@@ -67,10 +67,10 @@ std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& recor
             break;
         }
         case FillElement::Group:
-            fill = std::make_unique<Fill>(context, FillKind::Group);
+            fill = std::make_unique<Fill>(context, DmlFillKind::Group);
             break;
         case FillElement::None:
-            fill = std::make_unique<Fill>(context, FillKind::None);
+            fill = std::make_unique<Fill>(context, DmlFillKind::None);
             break;
     }
     record.handler = fill.get();
@@ -229,7 +229,7 @@ uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* 
 }
 
 BlipFill::BlipFill(DrawingContext context, const char* part)
-    : Fill(context, FillKind::Picture), partName(Text(part)) {}
+    : Fill(context, DmlFillKind::Picture), partName(Text(part)) {}
 
 namespace {
 enum class BlipElement { Blip, Luminance, SourceRect, Stretch, Tile, Other };

@@ -21,12 +21,12 @@ class OpcPackage;
 // The package every DrawingML object is made for, handed on to what it creates.
 using DrawingContext = OpcPackage*;
 
-enum class FillKind : uint8_t { None = 0, Solid = 1, Picture = 2, Gradient = 3, Group = 4, Pattern = 5 };
+enum class DmlFillKind : uint8_t { None = 0, Solid = 1, Picture = 2, Gradient = 3, Group = 4, Pattern = 5 };
 
 class Fill : public SaxHandler {
   public:
-    Fill(DrawingContext context, FillKind kind) : context_(context), kind_(kind) {}
-    FillKind kind() const { return kind_; }
+    Fill(DrawingContext context, DmlFillKind kind) : context_(context), kind_(kind) {}
+    DmlFillKind kind() const { return kind_; }
 
     // The fill's (first) colour into `color`; false, leaving it, when the fill has none.
     virtual bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping);
@@ -42,15 +42,15 @@ class Fill : public SaxHandler {
     DrawingContext context_;
 
   private:
-    FillKind kind_;
+    DmlFillKind kind_;
 };
 
 class SolidFill : public Fill {
   public:
-    explicit SolidFill(DrawingContext context) : Fill(context, FillKind::Solid) {}
+    explicit SolidFill(DrawingContext context) : Fill(context, DmlFillKind::Solid) {}
     // A fill of a colour that was not read from a fill element.
     SolidFill(DrawingContext context, std::unique_ptr<ColorChoice> color)
-        : Fill(context, FillKind::Solid), color_(std::move(color)) {}
+        : Fill(context, DmlFillKind::Solid), color_(std::move(color)) {}
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
@@ -82,7 +82,7 @@ struct PercentRect {
 
 class GradientFill : public Fill {
   public:
-    explicit GradientFill(DrawingContext context) : Fill(context, FillKind::Gradient) {}
+    explicit GradientFill(DrawingContext context) : Fill(context, DmlFillKind::Gradient) {}
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
@@ -121,7 +121,7 @@ class BlipFill : public Fill {
 
 class PatternFill : public Fill {
   public:
-    explicit PatternFill(DrawingContext context) : Fill(context, FillKind::Pattern) {}
+    explicit PatternFill(DrawingContext context) : Fill(context, DmlFillKind::Pattern) {}
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/chars.h"
+#include "base/checked.h"
 #include "base/units.h"
 #include "ooxml/drawingml/shape_properties.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -318,8 +319,8 @@ void ShapeGeometry::readRect(const SaxElementRecord& record) {
     } edges[] = {
         {"l", &textLeft, x},
         {"t", &textTop, y},
-        {"r", &textRight, x + std::max(owner_.cx, 0)},
-        {"b", &textBottom, y + std::max(owner_.cy, 0)},
+        {"r", &textRight, SaturateCast<int32_t>(double(x) + std::max(owner_.cx, 0))},
+        {"b", &textBottom, SaturateCast<int32_t>(double(y) + std::max(owner_.cy, 0))},
     };
     for (const auto& edge : edges) {
         const char* value = record.attribute(edge.name);

@@ -316,7 +316,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
     }
     if (IsFillElement(record.localName())) {
         fill = CreateFill(context_, record);
-        noFill = fill->kind() == FillKind::None;
+        noFill = fill->kind() == DmlFillKind::None;
         return 1;
     }
     switch (kPropertyElements.lookup(record.localName()).value_or(PropertyElement::Fill)) {
@@ -420,9 +420,10 @@ void ShapeProperties::convertToTwips() {
 }
 
 void ShapeProperties::swapExtents() {
-    const int32_t h = (cx + 1) >> 1, v = (cy + 1) >> 1;
-    x += h - v;
-    y += v - h;
+    // Held wide: a hostile box at the edge of the range must not wrap.
+    const int64_t h = (int64_t(cx) + 1) >> 1, v = (int64_t(cy) + 1) >> 1;
+    x = SaturateCast<int32_t>(double(int64_t(x) + h - v));
+    y = SaturateCast<int32_t>(double(int64_t(y) + v - h));
     std::swap(cx, cy);
 }
 

@@ -26,11 +26,11 @@ OpcString Text(const char* value) {
 }
 
 constexpr SaxNameTable kAnchors{{
-    SaxName<TextAnchor>{"b", TextAnchor::Bottom},
-    {"ctr", TextAnchor::Center},
-    {"dist", TextAnchor::Distributed},
-    {"just", TextAnchor::Justified},
-    {"t", TextAnchor::Top},
+    SaxName<BodyTextAnchor>{"b", BodyTextAnchor::Bottom},
+    {"ctr", BodyTextAnchor::Center},
+    {"dist", BodyTextAnchor::Distributed},
+    {"just", BodyTextAnchor::Justified},
+    {"t", BodyTextAnchor::Top},
 }};
 constexpr SaxNameTable kVerticals{{
     SaxName<TextVertical>{"eaVert", TextVertical::EastAsian},
@@ -327,7 +327,7 @@ int RunProperties::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (IsFillElement(name)) {
         fill = CreateFill(context_, record);
-        noFill = fill->kind() == FillKind::None;
+        noFill = fill->kind() == DmlFillKind::None;
         if (noFill) fill.reset();
         return 1;
     }

@@ -19,7 +19,7 @@
 
 namespace kx {
 
-enum class TextAnchor : uint8_t { Bottom = 2, Center = 3, Distributed = 4, Justified = 5, Top = 6 };
+enum class BodyTextAnchor : uint8_t { Bottom = 2, Center = 3, Distributed = 4, Justified = 5, Top = 6 };
 enum class TextVertical : uint8_t {
     EastAsian = 2,
     Horizontal = 3,
@@ -32,7 +32,7 @@ enum class TextVertical : uint8_t {
 enum class TextAutofit : uint8_t { Normal = 1, ShapeToFit = 2 };
 
 struct BodyProperties {
-    std::optional<TextAnchor> anchor;
+    std::optional<BodyTextAnchor> anchor;
     std::optional<bool> anchorCenter;
     // Insets in twips; each stays empty when the file leaves it to the default (144, 72, 144, 72).
     std::optional<int32_t> leftInset, topInset, rightInset, bottomInset;

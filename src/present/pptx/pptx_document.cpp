@@ -1,0 +1,151 @@
+#include "present/pptx/pptx_document.h"
+
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
+#include "present/model/slide_drawing.h"
+#include "present/pptx/pptx_slide.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int32_t kPictureResolution = 96;
+constexpr uint16_t kShowsMaster = 7, kHidesMaster = 6;
+constexpr uint16_t kPageFlagBits = 0x0F;
+
+PageObjectPage* FindMasterPage(PageObjectDocument& document, int32_t id) {
+    for (const PageObjectPagePtr& page : document.masterPages)
+        if (page && page->header.masterId == id) return page.get();
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PresentationDocument> MakePptxDocument() {
+    return std::make_unique<PptxDocument>();
+}
+
+PptxDocument::PptxDocument() : info_(std::make_unique<PptxPresentationInfo>()) {}
+
+PptxDocument::~PptxDocument() {
+    // The pages' pictures draw through the package's picture parts: they go first.
+    builder().ReleaseDocument();
+}
+
+int PptxDocument::open(const char* path) {
+    const int opened = PptxOpenPackage(*info_, path);
+    if (opened == 1) return 1;
+    if (opened == 0) SignalEngineError();
+    resultCode = int32_t(opened == 0 ? PptxResult::NotPresentation : PptxResult::PasswordProtected);
+    return 0;
+}
+
+int PptxDocument::loadPresentation() {
+    if (!info_->checkMainPart()) {
+        SignalEngineError();
+        resultCode = int32_t(PptxResult::NotPresentation);
+        return 0;
+    }
+    if (!info_->parsePresentationPart()) {
+        SignalEngineError();
+        resultCode = int32_t(PptxResult::NoPresentation);
+        return 0;
+    }
+    pageCount = int32_t(info_->slides.size());
+    if (pageCount == 0) pageCount = 1, blankDocument = 1;
+    fillInfo();
+    info_->parseTableStyles();
+    return 1;
+}
+
+void PptxDocument::fillInfo() {
+    DocumentInfo& info = content().info;
+    info.sourceKind = uint8_t(SourceKind::Pptx);
+    info.pageCount = pageCount;
+    info.resolution = kPictureResolution;
+    info.charset = WString::FromCStr("KSC-5601");
+    info.firstSlideNumber = info_->firstSlideNumber;
+}
+
+void PptxDocument::drawModel(PptxSlide& slide, PageObjectPage& page, bool shapes) {
+    page.header.width = slide.width;
+    page.header.height = slide.height;
+    page.header.masterId = slide.masterId;
+    page.header.pageFlags = uint8_t(slide.pageKind & kPageFlagBits);
+    slide.runFormats = &info_->runFormats;
+    DrawSlide(slide, builder(), page, shapes ? uint32_t(kDrawSlideShapes) : 0u);
+}
+
+int PptxDocument::convertMasters() {
+    for (size_t i = 0; i < info_->masters.size(); ++i)
+        convertMaster(i);
+    return 1;
+}
+
+void PptxDocument::convertMaster(size_t index) {
+    const PptxPartEntry& entry = *info_->masters[index];
+    if (FindMasterPage(content(), entry.id)) return;
+    PptxSlide master(*info_, {.mode = SlideMode::Master,
+                              .number = uint32_t(index + 1),
+                              .width = info_->slideWidth,
+                              .height = info_->slideHeight});
+    if (!master.parseParts(entry.relationshipId)) return;
+    for (const bool shapes : {false, true}) {
+        auto page = std::make_unique<PageObjectPage>();
+        master.masterId = shapes ? entry.id : BackgroundPageId(entry.id);
+        // The background's picture is placed in each page afresh.
+        if (master.background && master.background->detail) master.background->detail->pageImageIndex = -1;
+        drawModel(master, *page, shapes);
+        content().AddMasterPage(page);
+    }
+}
+
+int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult& result) {
+    constexpr int32_t kOpenOnly = 3;  // the viewer converts nothing now
+    if (result.mode == kOpenOnly) return 1;
+    if (blankDocument) return blankSlide(result);
+    number = std::clamp(number, 1, std::max(pageCount, 1));
+    PptxPartEntry* entry = info_->entryAt(PartList::Slides, size_t(number - 1));
+    if (!entry || entry->relationshipId.empty()) return 0;
+    if (const char* master = info_->masterRelationshipOfSlide(entry->relationshipId))
+        if (const auto index = info_->indexOfRelationship(PartList::Masters, master)) convertMaster(*index);
+    const int32_t masterId = info_->masterIdOfSlide(entry->relationshipId);
+    entry->masterId = masterId;
+
+    auto slide = std::make_unique<PptxSlide>(*info_, PptxSlideSpec{.mode = SlideMode::Slide,
+                                                                   .number = uint32_t(number),
+                                                                   .width = info_->slideWidth,
+                                                                   .height = info_->slideHeight});
+    if (!slide->parseParts(entry->relationshipId)) return 0;
+    YieldPoint();
+    RaiseProgressTo(80);
+    const bool showsMaster = slide->showMasterShapes && slide->layoutShowsMasterShapes;
+    slide->masterId = masterId < 0 ? -1 : showsMaster ? masterId : BackgroundPageId(masterId);
+    slide->pageKind = showsMaster ? kShowsMaster : kHidesMaster;
+    auto page = std::make_unique<PageObjectPage>();
+    drawModel(*slide, *page, true);
+    YieldPoint();
+    RaiseProgressTo(90);
+    result.document = &content();
+    result.masterPage = FindMasterPage(content(), slide->masterId);
+    result.page = std::move(page);
+    result.pageCount = pageCount;
+    return 1;
+}
+
+int PptxDocument::blankSlide(PptxSlideLoadResult& result) {
+    PptxSlide slide(
+        *info_,
+        {.mode = SlideMode::Slide, .number = 1, .width = info_->slideWidth, .height = info_->slideHeight});
+    auto page = std::make_unique<PageObjectPage>();
+    drawModel(slide, *page, true);
+    result.document = &content();
+    result.page = std::move(page);
+    result.pageCount = pageCount;
+    return 1;
+}
+
+}  // namespace kx

@@ -1,0 +1,342 @@
+#include "present/pptx/shape_style.h"
+
+#include "base/checked.h"
+#include "base/math.h"
+#include "image/image_type.h"
+#include "ooxml/opc/opc_picture_part.h"
+#include "present/pptx/pptx_slide.h"
+#include "present/pptx/text_sources.h"
+#include "present/pptx/utf16_text.h"
+
+namespace kx {
+
+namespace {
+
+// OfficeArt property ids.
+enum : uint32_t {
+    kFillType = 0x180,
+    kFillColor = 0x181,
+    kFillOpacity = 0x182,
+    kShadowType = 0x200,
+    kShadowColor = 0x201,
+    kShadowOpacity = 0x204,
+    kShadowOffsetX = 0x205,
+    kShadowOffsetY = 0x206,
+    kLineColor = 0x1C0,
+    kLineBackColor = 0x1C2,
+    kLineWidth = 0x1CB,
+    kLineStyle = 0x1CD,
+    kLineDashing = 0x1CE,
+    kLineStartArrowhead = 0x1D0,
+    kLineEndArrowhead = 0x1D1,
+    kFirstAdjustValue = 327,
+};
+
+// fillType values.
+enum : int32_t { kFillSolid = 0, kFillPattern = 1, kFillTexture = 2, kFillPicture = 3, kFillShade = 4 };
+enum : int32_t { kFillBackground = 9 };
+
+constexpr int32_t kDefaultLineWidth = 9525;  // EMU
+constexpr int32_t kFixedOne = 65536;
+constexpr int32_t kAdjustValueSlots = 10;
+
+template <class T>
+struct Keyword {
+    std::string_view name;
+    T value;
+};
+
+template <class T, size_t N>
+std::optional<T> Lookup(const Keyword<T> (&table)[N], std::string_view name) {
+    for (const Keyword<T>& entry : table)
+        if (entry.name == name) return entry.value;
+    return std::nullopt;
+}
+
+constexpr Keyword<int32_t> kCompoundStyles[] = {
+    {"sng", 0}, {"dbl", 1}, {"thickThin", 2}, {"thinThick", 3}, {"tri", 4},
+};
+constexpr Keyword<int32_t> kDashes[] = {
+    {"solid", 0}, {"sysDash", 1}, {"sysDot", 2},  {"sysDashDot", 3}, {"sysDashDotDot", 4}, {"dot", 5},
+    {"dash", 6},  {"lgDash", 7},  {"dashDot", 8}, {"lgDashDot", 9},  {"lgDashDotDot", 10},
+};
+constexpr Keyword<int32_t> kArrowKinds[] = {
+    {"none", 0}, {"triangle", 1}, {"stealth", 2}, {"diamond", 3}, {"oval", 4}, {"arrow", 5},
+};
+constexpr Keyword<int32_t> kArrowSizes[] = {{"sm", 0}, {"med", 1}, {"lg", 2}};
+
+int32_t OpacityOf(uint8_t alpha) {
+    return int32_t(alpha) * kFixedOne / 255;
+}
+
+const StyleMatrixRef* ReferenceOf(const ShapeNode& node, StyleRefKind kind) {
+    const StyleMatrixRef* reference = node.style() ? node.style()->find(kind) : nullptr;
+    return reference && StyleMatrixEntry(reference->index) >= 0 ? reference : nullptr;
+}
+
+// The first run with text of a WordArt shape, whose outline and fill the shape takes.
+const RunProperties* FirstTextRun(const ShapeNode& node) {
+    const TextBody* body = TextBodyOf(&node);
+    if (!body) return nullptr;
+    for (const auto& paragraph : body->paragraphs)
+        for (const TextRun& run : paragraph->runs)
+            if (!run.text.empty()) return run.properties.get();
+    return nullptr;
+}
+
+Rgb ReferenceColor(const StyleMatrixRef* reference, const ColorSources& colors) {
+    if (!reference || !reference->color) return {};
+    return ResolveFillColor(*reference->color, colors).value_or(Rgb{});
+}
+
+void SetArrowHead(SlideShape& shape, const LineEnd& end, uint32_t id) {
+    const std::optional<int32_t> kind = Lookup(kArrowKinds, end.type);
+    if (!kind) return;
+    shape.SetArrowHead(id, *kind, Lookup(kArrowSizes, end.width).value_or(-1),
+                       Lookup(kArrowSizes, end.length).value_or(-1));
+}
+
+void SetGradient(SlideShape& shape, GradientFill& gradient, const ColorSources& colors, Rgb base) {
+    shape.SetFillProperty(kFillType, kFillShade);
+    SlideFillProps& fill = *shape.fill;
+    shape.gradientPending = 0;
+    const ShadeStyle shade = gradient.toShadeStyle();
+    auto stopColor = [&](size_t i) {
+        const auto& stop = gradient.stops[i];
+        return stop.color ? ResolveFillColor(*stop.color, colors, base).value_or(base) : base;
+    };
+    const size_t stops = gradient.stops.size();
+    const Rgb first = stops > 0 ? stopColor(0) : base;
+    const Rgb second = stops > 1 ? stopColor(1) : first;
+    int32_t variant = shade.variant;
+    // A gradient that comes back to its first colour is drawn mirrored.
+    if (stops >= 3 && stopColor(2) == first) variant = shade.variant == 1 ? 3 : 4;
+    auto detail = std::make_unique<SlideGradient>();
+    detail->style = fill.gradientStyle = shade.style;
+    detail->variant = fill.gradientVariant = variant;
+    detail->color1 = fill.color = ToSlideRgb(first);
+    detail->color2 = fill.backColor = ToSlideRgb(second);
+    auto holder = std::make_unique<SlideFillDetail>();
+    holder->kind = SlideFillKind::Gradient;
+    holder->gradient = std::move(detail);
+    fill.kind = SlideFillKind::Gradient;
+    fill.SetDetail(std::move(holder));
+    fill.opacity = gradient.alpha(colors.scheme, colors.mapping);
+}
+
+void SetPattern(SlideShape& shape, PatternFill& pattern, const ColorSources& colors, Rgb base) {
+    shape.SetFillProperty(kFillType, kFillPattern);
+    SlideFillProps& fill = *shape.fill;
+    Rgb foreground = base, background = base;
+    pattern.resolveColor(foreground, colors.scheme, colors.mapping);
+    pattern.resolveSecondColor(background, colors.scheme, colors.mapping);
+    auto detail = std::make_unique<SlidePattern>();
+    detail->index = PatternIndex(pattern.preset);
+    detail->foreground = fill.color = ToSlideRgb(foreground);
+    detail->background = fill.backColor = ToSlideRgb(background);
+    auto holder = std::make_unique<SlideFillDetail>();
+    holder->kind = SlideFillKind::Pattern;
+    holder->pattern = std::move(detail);
+    fill.SetDetail(std::move(holder));
+}
+
+void MoveGeometry(SlideShape& shape, ShapeProperties& properties) {
+    const size_t adjustCount = std::min<size_t>(properties.adjustValues.size(), kAdjustValueSlots);
+    for (size_t i = 0; i < adjustCount; ++i)
+        shape.SetAdjustValue(kFirstAdjustValue + uint32_t(i), properties.adjustValues[i].value);
+    ShapeGeometry* geometry = properties.customGeometry.get();
+    if (!geometry) return;
+    auto values = std::make_unique<ShapeKeyedValues>();
+    if (geometry->pathBox)
+        values->box = std::array<int32_t, 4>{geometry->pathBox->left, geometry->pathBox->top,
+                                             geometry->pathBox->right, geometry->pathBox->bottom};
+    values->guides = std::move(geometry->guides);
+    values->vertices = std::move(geometry->vertices);
+    values->segments = std::move(geometry->segments);
+    if (!geometry->fillModes.empty()) values->shades = std::move(geometry->fillModes);
+    shape.keyedValues = std::move(values);
+}
+
+}  // namespace
+
+bool ApplyLine(SlideShape& shape, const PptxSlide& slide, const Line* line, const StyleMatrixRef* reference,
+               const ColorSources& colors) {
+    if (line && line->fill && line->fill->kind() == DmlFillKind::None) return false;
+    const Line* styleLine = nullptr;
+    if (reference) {
+        const ThemePartReader* theme = slide.theme();
+        styleLine = theme ? theme->lineStyleAt(StyleMatrixEntry(reference->index)) : nullptr;
+    }
+    std::optional<Rgb> color, back;
+    if (line && line->fill) {
+        color = ResolveFillColor(*line->fill, colors);
+        Rgb second;
+        if (line->fill->resolveSecondColor(second, colors.scheme, colors.mapping)) back = second;
+    }
+    if (!color) {
+        if (!styleLine || (styleLine->fill && styleLine->fill->kind() == DmlFillKind::None)) return false;
+        const Rgb base = ReferenceColor(reference, colors);
+        color = styleLine->fill ? ResolveFillColor(*styleLine->fill, colors, base).value_or(base) : base;
+    }
+    SlideShape::SetLineProperty(shape.line, kLineColor, int32_t(ColorWord(*color)));
+    SlideShape::SetLineProperty(shape.line, kLineBackColor,
+                                int32_t(ColorWord(back.value_or(Rgb{255, 255, 255}))));
+    auto pick = [&](OpcString Line::*field) -> std::string_view {
+        if (line && !(line->*field).empty()) return line->*field;
+        if (styleLine && !(styleLine->*field).empty()) return styleLine->*field;
+        return {};
+    };
+    SlideShape::SetLineProperty(shape.line, kLineStyle,
+                                Lookup(kCompoundStyles, pick(&Line::compound)).value_or(0));
+    SlideShape::SetLineProperty(shape.line, kLineDashing,
+                                Lookup(kDashes, pick(&Line::presetDash)).value_or(0));
+    const int32_t width = line && line->width             ? *line->width
+                          : styleLine && styleLine->width ? *styleLine->width
+                                                          : kDefaultLineWidth;
+    SlideShape::SetLineProperty(shape.line, kLineWidth, width);
+    auto end = [&](LineEnd Line::*field) -> const LineEnd* {
+        if (line && !(line->*field).type.empty()) return &(line->*field);
+        return styleLine ? &(styleLine->*field) : nullptr;
+    };
+    if (const LineEnd* head = end(&Line::head)) SetArrowHead(shape, *head, kLineStartArrowhead);
+    if (const LineEnd* tail = end(&Line::tail)) SetArrowHead(shape, *tail, kLineEndArrowhead);
+    return true;
+}
+
+bool ApplyFill(SlideShape& shape, PptxSlide& slide, Fill* fill, const StyleMatrixRef* reference,
+               const ColorSources& colors) {
+    Rgb base;
+    if (!fill && reference) {
+        const ThemePartReader* theme = slide.theme();
+        const int32_t entry = StyleMatrixEntry(reference->index);
+        constexpr int32_t kBackgroundStyles = 1000;
+        if (theme)
+            fill = reference->index > kBackgroundStyles ? theme->backgroundFillStyleAt(entry)
+                                                        : theme->fillStyleAt(entry);
+        base = ReferenceColor(reference, colors);
+    }
+    if (!fill) return false;
+    switch (fill->kind()) {
+        case DmlFillKind::Solid: {
+            const std::optional<Rgb> color = ResolveFillColor(*fill, colors, base);
+            if (!color) return false;
+            shape.SetFillProperty(kFillType, kFillSolid);
+            shape.SetFillProperty(kFillColor, int32_t(ColorWord(*color)));
+            shape.SetFillProperty(kFillOpacity, OpacityOf(fill->alpha(colors.scheme, colors.mapping)));
+            return true;
+        }
+        case DmlFillKind::Picture: {
+            auto& blip = static_cast<BlipFill&>(*fill);
+            shape.SetFillProperty(kFillType, blip.tiled ? kFillTexture : kFillPicture);
+            shape.fill->color = reference ? ToSlideRgb(base) : SlideRgb{255, 255, 255};
+            SetPictureFill(*shape.fill, *slide.package(), blip);
+            return true;
+        }
+        case DmlFillKind::Gradient:
+            SetGradient(shape, static_cast<GradientFill&>(*fill), colors, base);
+            return true;
+        case DmlFillKind::Pattern:
+            SetPattern(shape, static_cast<PatternFill&>(*fill), colors, base);
+            return true;
+        case DmlFillKind::None:
+            return true;  // an explicit noFill is a choice, not something to inherit
+        default:
+            return false;
+    }
+}
+
+bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNode& node, bool inherit) {
+    const ColorSources colors = ColorSourcesOf(slide);
+    const StyleMatrixRef* fillRef = ReferenceOf(node, StyleRefKind::Fill);
+    const StyleMatrixRef* lineRef = ReferenceOf(node, StyleRefKind::Line);
+    ShapeProperties* properties = node.properties();
+    bool applied = false;
+    if (properties) MoveGeometry(shape, *properties);
+    if (shape.IsWordArt()) {
+        const RunProperties* run = FirstTextRun(node);
+        if (run && run->outline) {
+            ApplyLine(shape, slide, run->outline.get(), nullptr, colors);
+            applied = true;
+        }
+        if (run && run->fill) applied = ApplyFill(shape, slide, run->fill.get(), nullptr, colors) || applied;
+    } else {
+        const Line* line = properties ? properties->line.get() : nullptr;
+        if (line || lineRef) {
+            ApplyLine(shape, slide, line, line && line->fill ? nullptr : lineRef, colors);
+            applied = line != nullptr || lineRef != nullptr;
+        }
+        Fill* fill = properties ? properties->fill.get() : nullptr;
+        if (properties && properties->noFill) {
+            applied = true;
+        } else if (fill || fillRef) {
+            applied = ApplyFill(shape, slide, fill, fill ? nullptr : fillRef, colors) || applied;
+        }
+    }
+    if (node.kind() == ShapeNodeKind::Shape && static_cast<const SpNode&>(node).useBackgroundFill) {
+        shape.SetFillProperty(kFillType, kFillBackground);
+        applied = true;
+    }
+    if (!applied && inherit && node.hasPlaceholder()) {
+        const PlaceholderInfo& info = *node.nonVisual().placeholder;
+        const ShapeNode* source = nullptr;
+        if (!slide.isMaster() && node.origin == 0) source = FindPlaceholder(slide.ownEntry(), info, false);
+        if (source && source != &node && ApplyLineFillAndGeometry(shape, slide, *source, false)) return true;
+        source = slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), info, true);
+        if (source && source != &node) return ApplyLineFillAndGeometry(shape, slide, *source, false);
+    }
+    const NonVisualProps& nonVisual = node.nonVisual();
+    if (nonVisual.media != MediaKind::None) {
+        shape.mediaKind = uint8_t(nonVisual.media);
+        shape.mediaLink = Utf8ToWString(nonVisual.mediaLink);
+    }
+    return applied;
+}
+
+void ApplyShadow(SlideShape& shape, PptxSlide& slide, const ShapeNode& node) {
+    const ColorSources colors = ColorSourcesOf(slide);
+    const EffectContainer* effects = nullptr;
+    if (shape.IsWordArt()) {
+        const RunProperties* run = FirstTextRun(node);
+        effects = run ? run->effects.get() : nullptr;
+    } else if (node.properties()) {
+        effects = node.properties()->effects.get();
+    }
+    auto apply = [&](Effect& effect) {
+        if (effect.kind != EffectKind::OuterShadow && effect.kind != EffectKind::PresetShadow) return;
+        const double angle = DegreesToRadians(effect.direction);
+        shape.SetShadowProperty(kShadowType, 0);
+        shape.SetShadowProperty(kShadowOffsetX, SaturateCast<int32_t>(effect.distance * MathCos(angle)));
+        shape.SetShadowProperty(kShadowOffsetY, SaturateCast<int32_t>(effect.distance * MathSin(angle)));
+        const Rgb color = ResolveFillColor(effect.color, colors).value_or(Rgb{});
+        shape.SetShadowProperty(kShadowColor, int32_t(ColorWord(color)));
+        shape.SetShadowProperty(kShadowOpacity, OpacityOf(effect.color.alpha(colors.scheme, colors.mapping)));
+        ClassifyShadow(shape);
+    };
+    if (effects) {
+        for (size_t i = 0; i < effects->size(); ++i)
+            if (Effect* effect = effects->at(int32_t(i))) apply(*effect);
+        return;
+    }
+    const StyleMatrixRef* reference = node.style() ? node.style()->find(StyleRefKind::Effect) : nullptr;
+    const ThemePartReader* theme = slide.theme();
+    if (!reference || reference->index <= 0 || !theme) return;
+    if (Effect* effect = theme->effectStyleAt(reference->index - 1);
+        effect && effect->kind == EffectKind::OuterShadow)
+        apply(*effect);
+}
+
+void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
+    auto* blip = static_cast<BlipFill*>(node.blipFill());
+    if (!blip || blip->kind() != DmlFillKind::Picture) return;
+    auto picture = std::make_unique<SlidePicture>();
+    picture->adjust[0] = blip->brightness.value_or(0);
+    picture->adjust[1] = blip->contrast.value_or(0);
+    picture->source = PictureSourceOf(*slide.package(), *blip);
+    if (!picture->source) return;
+    picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
+    picture->byteSize = uint32_t(picture->data.size());
+    picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
+    shape.picture = std::move(picture);
+}
+
+}  // namespace kx

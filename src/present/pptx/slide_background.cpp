@@ -1,0 +1,136 @@
+#include "present/pptx/slide_background.h"
+
+#include "base/chars.h"
+#include "present/pptx/pptx_slide.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t kInBackgroundProperties = 30;
+
+std::unique_ptr<SlideFillProps> SolidBackground(Rgb color, uint8_t alpha) {
+    auto fill = std::make_unique<SlideFillProps>();
+    fill->kind = SlideFillKind::Solid;
+    fill->color = ToSlideRgb(color);
+    fill->opacity = alpha;
+    return fill;
+}
+
+}  // namespace
+
+int BackgroundHandler::start(SaxElementRecord& record) {
+    const std::string_view name = record.localName();
+    if (record.state == kInBackgroundProperties) {
+        if (auto fill = CreateFill(slide_.package(), record)) {
+            propertiesFill_ = std::move(fill);
+        } else if (name == "effectLst" || name == "effectDag") {
+            record.state = kInBackgroundProperties;
+        } else if (auto effect = CreateEffect(slide_.package(), record)) {
+            propertiesEffect_ = std::move(effect);
+        } else {
+            record.skipContent();
+        }
+        return 1;
+    }
+    if (name == "bgPr") {
+        record.state = kInBackgroundProperties;
+    } else if (name == "bgRef") {
+        referenceColor_ = std::make_unique<SolidFill>(slide_.package());
+        record.handler = referenceColor_.get();
+        if (const char* index = record.attribute("idx")) referenceIndex_ = StrToInt(index);
+    } else {
+        record.skipContent();
+    }
+    return 1;
+}
+
+void BackgroundHandler::apply() {
+    const ColorSources sources = ColorSourcesOf(slide_);
+    std::unique_ptr<SlideFillProps> fill;
+    if (propertiesFill_)
+        fill = fromProperties(sources);
+    else if (referenceColor_)
+        fill = fromStyleRef(sources);
+    if (fill) slide_.SetBackground(std::move(fill));
+}
+
+std::unique_ptr<SlideFillProps> BackgroundHandler::fromProperties(const ColorSources& sources) {
+    // A picture of its own that cannot be drawn leaves the page white.
+    constexpr Rgb kPaper{255, 255, 255};
+    return fromFill(*propertiesFill_, sources, kPaper);
+}
+
+std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ColorSources& sources) {
+    const ThemePartReader* theme = slide_.theme();
+    const int32_t entry = StyleMatrixEntry(referenceIndex_);
+    if (!theme || entry < 0) return nullptr;
+    constexpr int32_t kBackgroundStyles = 1000;
+    Fill* style =
+        referenceIndex_ > kBackgroundStyles ? theme->backgroundFillStyleAt(entry) : theme->fillStyleAt(entry);
+    if (!style) return nullptr;
+    // The reference's colour is what the style's placeholder colour stands for.
+    const Rgb start = ResolveFillColor(*referenceColor_, sources).value_or(Rgb{});
+    return fromFill(*style, sources, start);
+}
+
+std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources,
+                                                            Rgb start) {
+    switch (fill.kind()) {
+        case DmlFillKind::Solid: {
+            const std::optional<Rgb> color = ResolveFillColor(fill, sources, start);
+            return color ? SolidBackground(*color, fill.alpha(sources.scheme, sources.mapping)) : nullptr;
+        }
+        case DmlFillKind::Picture: {
+            auto record = std::make_unique<SlideFillProps>();
+            // Where the picture cannot be drawn, the colour the style was asked for shows.
+            record->color = ToSlideRgb(start);
+            SetPictureFill(*record, *slide_.package(), static_cast<BlipFill&>(fill));
+            return record;
+        }
+        case DmlFillKind::Gradient: {
+            auto& gradient = static_cast<GradientFill&>(fill);
+            auto record = std::make_unique<SlideFillProps>();
+            record->kind = SlideFillKind::Gradient;
+            const ShadeStyle shade = gradient.toShadeStyle();
+            auto detail = std::make_unique<SlideGradient>();
+            detail->style = record->gradientStyle = shade.style;
+            detail->variant = record->gradientVariant = shade.variant;
+            Rgb first = start, second = start;
+            if (!gradient.stops.empty() && gradient.stops[0].color)
+                first = ResolveFillColor(*gradient.stops[0].color, sources, start).value_or(start);
+            if (gradient.stops.size() > 1 && gradient.stops[1].color)
+                second = ResolveFillColor(*gradient.stops[1].color, sources, start).value_or(start);
+            detail->color1 = ToSlideRgb(first);
+            detail->color2 = ToSlideRgb(second);
+            record->color = detail->color1;
+            record->backColor = detail->color2;
+            auto holder = std::make_unique<SlideFillDetail>();
+            holder->kind = SlideFillKind::Gradient;
+            holder->gradient = std::move(detail);
+            record->SetDetail(std::move(holder));
+            return record;
+        }
+        case DmlFillKind::Pattern: {
+            auto& pattern = static_cast<PatternFill&>(fill);
+            auto record = std::make_unique<SlideFillProps>();
+            record->kind = SlideFillKind::Pattern;
+            Rgb foreground = start, background = start;
+            pattern.resolveColor(foreground, sources.scheme, sources.mapping);
+            pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
+            auto detail = std::make_unique<SlidePattern>();
+            detail->index = PatternIndex(pattern.preset);
+            detail->foreground = record->color = ToSlideRgb(foreground);
+            detail->background = record->backColor = ToSlideRgb(background);
+            auto holder = std::make_unique<SlideFillDetail>();
+            holder->kind = SlideFillKind::Pattern;
+            holder->pattern = std::move(detail);
+            record->SetDetail(std::move(holder));
+            return record;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,178 @@
+// The package deck as the frame's presentation entry drives it: opening, its failures, slides in
+// any order, the master page a slide shows, and a cancel in the middle of a slide.
+#include "present/pptx/pptx_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "base/engine_state.h"
+#include "base/fault_injection.h"
+#include "base/task.h"
+#include "base/zem_try.h"
+#include "graphics/text/font_test_support.h"
+#include "ooxml/engine_heap_fixture.h"
+#include "ooxml/zip_builder.h"
+#include "present/pptx/deck_builder.h"
+#include "support/compound_file_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+using test::DeckSpec;
+
+class TaskBody : public EngineTask {
+  public:
+    explicit TaskBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
+void RunAsJob(std::function<void()> body) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.start();
+    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<TaskBody>(std::move(body))));
+    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
+        scheduler.runBackgroundTasks(TickSlice(0, false, false));
+    scheduler.stop();
+    ClearFaults();
+}
+
+class PptxDocumentTest : public test::EngineHeapTest {
+  protected:
+    void SetUp() override {
+        EngineHeapTest::SetUp();
+        ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr);
+    }
+    void TearDown() override {
+        ReleasePresentationDocument();
+        DestroyFontEngine();
+        EngineHeapTest::TearDown();
+    }
+
+    // Loads a page; the first call opens the file.
+    bool Load(const std::string& path, int32_t page, PptxSlideLoadResult& result) {
+        const SlideLoadRequest request{.path = path.c_str(), .page = page};
+        return PptxLoadSlide(request, result, &MakePptxDocument);
+    }
+
+    // A deck whose slide n holds n filled boxes, so that its page tells which slide it is.
+    static DeckSpec CountedSlides(int count) {
+        DeckSpec spec;
+        for (int n = 1; n <= count; ++n) {
+            std::string shapes;
+            for (int i = 0; i < n; ++i)
+                shapes +=
+                    test::Shape(10 + i, R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/>)"
+                                        R"(</a:xfrm><a:prstGeom prst="rect"/><a:solidFill>)"
+                                        R"(<a:srgbClr val="FF0000"/></a:solidFill>)");
+            spec.slides.push_back({.shapes = shapes});
+        }
+        return spec;
+    }
+
+    test::ScratchFolder folder_;
+};
+
+TEST_F(PptxDocumentTest, OpenFailuresSayWhy) {
+    const auto encrypted = test::BuildCompoundFile({{.name = "EncryptedPackage", .data = {1, 2, 3}}});
+    const auto otherCompound = test::BuildCompoundFile({{.name = "WordDocument", .data = {1, 2, 3}}});
+    const test::ZipFixture word =
+        test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = "<w:document/>"}});
+    const test::ZipFixture missing = test::PackageFixture("ppt/presentation.xml", {});
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t code;
+    } cases[] = {
+        {"short.pptx", "PK\3\4", -4},
+        {"encrypted.pptx", std::string(encrypted.bytes.begin(), encrypted.bytes.end()), -5},
+        {"compound.pptx", std::string(otherCompound.bytes.begin(), otherCompound.bytes.end()), -4},
+        {"word.pptx", word.build(), -4},
+        {"missing.pptx", missing.build(), -2},
+    };
+    for (const auto& c : cases) {
+        ResetEngineState();
+        PptxSlideLoadResult result;
+        EXPECT_FALSE(Load(folder_.Write(c.name, c.bytes), 1, result)) << c.name;
+        EXPECT_EQ(GetEngineState().lastError, c.code) << c.name;
+        EXPECT_EQ(CurrentPresentation(), nullptr) << c.name;
+    }
+}
+
+TEST_F(PptxDocumentTest, SlidesOpenInAnyOrderAndPastTheEndGiveTheLast) {
+    const std::string path = folder_.Write("deck.pptx", test::BuildDeck(CountedSlides(3)));
+    size_t objects[4] = {};
+    for (const int32_t page : {3, 1, 2}) {
+        PptxSlideLoadResult result;
+        ASSERT_TRUE(Load(path, page, result)) << page;
+        ASSERT_TRUE(result.page) << page;
+        EXPECT_EQ(result.page->header.width, 14400);
+        EXPECT_EQ(result.pageCount, 3);
+        objects[page] = result.page->GetObjectCount();
+    }
+    EXPECT_LT(objects[1], objects[2]);
+    EXPECT_LT(objects[2], objects[3]);
+    PptxSlideLoadResult beyond;
+    ASSERT_TRUE(Load(path, 9, beyond));
+    EXPECT_EQ(beyond.page->GetObjectCount(), objects[3]);
+}
+
+TEST_F(PptxDocumentTest, ADeckWithoutSlidesShowsOneBlankPage) {
+    const std::string path = folder_.Write("empty.pptx", test::BuildDeck({}));
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(Load(path, 1, result));
+    ASSERT_TRUE(result.page);
+    EXPECT_EQ(result.pageCount, 1);
+    EXPECT_EQ(result.page->header.height, 10800);
+}
+
+TEST_F(PptxDocumentTest, TheMasterIsConvertedOnceAndHiddenWhereTheSlideSaysSo) {
+    DeckSpec spec = CountedSlides(2);
+    spec.masterShapes = test::Shape(
+        2, R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm>)", test::Para("logo"));
+    spec.slides[1].attributes = R"(showMasterSp="0")";
+    const std::string path = folder_.Write("master.pptx", test::BuildDeck(spec));
+    PptxSlideLoadResult first, second, again;
+    ASSERT_TRUE(Load(path, 1, first));
+    ASSERT_TRUE(Load(path, 2, second));
+    ASSERT_TRUE(Load(path, 1, again));
+    ASSERT_NE(first.masterPage, nullptr);
+    EXPECT_EQ(first.masterPage, again.masterPage);
+    EXPECT_EQ(first.page->header.masterId, first.masterPage->header.masterId);
+    ASSERT_NE(second.masterPage, nullptr);
+    EXPECT_NE(second.masterPage, first.masterPage)
+        << "a slide that hides master shapes shows only its background";
+    EXPECT_EQ(second.page->header.masterId, BackgroundPageId(first.page->header.masterId));
+    EXPECT_EQ(first.document->masterPages.size(), 2u);
+}
+
+TEST_F(PptxDocumentTest, ASlideAfterACancelledOneConverts) {
+    const std::string path = folder_.Write("deck.pptx", test::BuildDeck(CountedSlides(2)));
+    bool opened = false, cancelledHasPage = true, reopened = false;
+    int code = 0;
+    RunAsJob([&] {
+        PptxSlideLoadResult first;
+        opened = Load(path, 1, first);
+        PptxSlideLoadResult cancelled;
+        CancelAtYield(1);
+        code = zem_try([&] { Load(path, 2, cancelled); }, [](int) {});
+        ClearFaults();
+        cancelledHasPage = bool(cancelled.page);
+        PptxSlideLoadResult later;
+        reopened = Load(path, 2, later) && later.page;
+        ReleasePresentationDocument();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(cancelledHasPage);
+    EXPECT_TRUE(reopened);
+}
+
+}  // namespace
+}  // namespace kx

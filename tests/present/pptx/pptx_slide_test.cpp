@@ -1,0 +1,343 @@
+// Slides of small packages read into the slide model: colours through the colour mapping and the
+// theme's styles, groups, tables, text styles, numbering, fields and placeholders.
+#include "present/pptx/pptx_slide.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "graphics/text/font_test_support.h"
+#include "ooxml/engine_heap_fixture.h"
+#include "present/pptx/deck_builder.h"
+#include "present/pptx/presentation_info.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+using test::DeckSpec;
+using test::Para;
+using test::Shape;
+
+const std::string kBox = R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="3657600" cy="914400"/></a:xfrm>)"
+                         R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)";
+
+class PptxSlideTest : public test::EngineHeapTest {
+  protected:
+    void SetUp() override {
+        EngineHeapTest::SetUp();
+        ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr);
+    }
+    void TearDown() override {
+        slides_.clear();
+        info_.reset();
+        DestroyFontEngine();
+        EngineHeapTest::TearDown();
+    }
+
+    void Open(const DeckSpec& spec) {
+        const std::string path = folder_.Write("deck.pptx", test::BuildDeck(spec));
+        info_ = std::make_unique<PptxPresentationInfo>();
+        ASSERT_EQ(PptxOpenPackage(*info_, path.c_str()), 1);
+        ASSERT_TRUE(info_->checkMainPart());
+        ASSERT_TRUE(info_->parsePresentationPart());
+        info_->parseTableStyles();
+    }
+
+    PptxSlide& Convert(SlideMode mode, uint32_t number) {
+        auto slide = std::make_unique<PptxSlide>(*info_, PptxSlideSpec{.mode = mode, .number = number});
+        PptxPartEntry& entry =
+            *info_->entryAt(mode == SlideMode::Master ? PartList::Masters : PartList::Slides, number - 1);
+        if (mode == SlideMode::Slide) entry.masterId = info_->masterIdOfSlide(entry.relationshipId);
+        EXPECT_TRUE(slide->parseParts(entry.relationshipId));
+        slides_.push_back(std::move(slide));
+        return *slides_.back();
+    }
+
+    // The first slide, after its master as the reader converts them.
+    PptxSlide& FirstSlide(const DeckSpec& spec) {
+        Open(spec);
+        Convert(SlideMode::Master, 1);
+        return Convert(SlideMode::Slide, 1);
+    }
+
+    static std::u16string TextOf(const SlideParagraph& paragraph) {
+        std::u16string text;
+        for (const SlideCharCell& cell : paragraph.cells)
+            text += cell.ch;
+        return text;
+    }
+
+    const SlideRunFormat& FormatOf(const SlideParagraph& paragraph) const {
+        return *info_->runFormats.At(paragraph.cells.at(0).format);
+    }
+
+    test::ScratchFolder folder_;
+    std::unique_ptr<PptxPresentationInfo> info_;
+    std::vector<std::unique_ptr<PptxSlide>> slides_;
+};
+
+TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
+    DeckSpec spec;
+    // A master that swaps text and background: tx1 is light.
+    spec.masterClrMap = R"(bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="accent1" accent2="accent2")"
+                        R"( accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6")"
+                        R"( hlink="hlink" folHlink="folHlink")";
+    const std::string reference = R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef>)"
+                                  R"(<a:fillRef idx="%"><a:schemeClr val="accent2"/></a:fillRef>)"
+                                  R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef>)"
+                                  R"(<a:fontRef idx="minor"><a:schemeClr val="tx1"/></a:fontRef></p:style>)";
+    auto styled = [&](const char* index) {
+        return std::string(reference).replace(reference.find('%'), 1, index);
+    };
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox + R"(<a:solidFill><a:schemeClr val="tx1"/></a:solidFill>)") +
+             Shape(
+                 3,
+                 kBox +
+                     R"(<a:solidFill><a:srgbClr val="336699"><a:alpha val="50000"/></a:srgbClr></a:solidFill>)") +
+             Shape(4, kBox, "", "", styled("1")) + Shape(5, kBox, "", "", styled("2"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 4u);
+    const struct {
+        SlideRgb color;
+        int opacity;
+    } expected[] = {
+        {{255, 255, 255}, 255}, {{0x33, 0x66, 0x99}, 127}, {{0, 255, 0}, 255}, {{0, 255, 0}, 127}};
+    for (size_t i = 0; i < 4; ++i) {
+        const SlideFillProps* fill = slide.shapes[i]->fill.get();
+        ASSERT_NE(fill, nullptr) << i;
+        EXPECT_EQ(fill->color, expected[i].color) << i;
+        EXPECT_NEAR(fill->opacity, expected[i].opacity, 1) << i;
+    }
+}
+
+TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
+    DeckSpec spec;
+    spec.layoutExtra =
+        R"(<p:clrMapOvr><a:overrideClrMapping bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2")"
+        R"( accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5")"
+        R"( accent6="accent6" hlink="hlink" folHlink="folHlink"/></p:clrMapOvr>)";
+    spec.slides.push_back(
+        {.shapes = Shape(
+             2, kBox,
+             Para("Arabic-tagged Latin", "",
+                  R"(<a:rPr lang="ar-AE"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill></a:rPr>)")),
+         .extra = "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>"});
+    PptxSlide& slide = FirstSlide(spec);
+    const SlideParagraph& text = *slide.shapes.at(0)->text->paragraphs.at(0);
+    const SlideRunFormat& format = FormatOf(text);
+    EXPECT_EQ((SlideRgb{format.red, format.green, format.blue}), (SlideRgb{255, 255, 255}));
+    // The run's language turns no Latin letter around.
+    for (const SlideCharCell& cell : text.cells)
+        EXPECT_EQ(cell.direction, 0) << int(cell.ch);
+}
+
+// Under the sanitizers a wrapped sum would end the test.
+TEST_F(PptxSlideTest, BoxesAtTheEdgeOfTheRangeStayInIt) {
+    DeckSpec spec;
+    const std::string huge = R"(<a:off x="2147483647" y="2147483647"/><a:ext cx="2147483647" cy="101"/>)";
+    const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="2" name="g"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>)"
+             R"(<a:xfrm rot="5400000">)" +
+             huge + R"(<a:chOff x="0" y="0"/><a:chExt cx="1" cy="1"/></a:xfrm></p:grpSpPr>)" +
+             Shape(
+                 3,
+                 R"(<a:xfrm rot="5400000">)" + huge +
+                     R"(</a:xfrm><a:custGeom><a:rect l="l" t="t" r="r" b="b"/>)"
+                     R"(<a:pathLst><a:path w="10" h="10"><a:moveTo><a:pt x="0" y="0"/></a:moveTo></a:path></a:pathLst>)"
+                     R"(</a:custGeom>)") +
+             "</p:grpSp>" +
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm>)" +
+             huge +
+             R"(</p:xfrm><a:graphic><a:graphicData)"
+             R"( uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblGrid><a:gridCol w="2147483647"/>)"
+             R"(<a:gridCol w="2147483647"/></a:tblGrid><a:tr h="2147483647">)" +
+             cell + cell + R"(</a:tr><a:tr h="2147483647">)" + cell + cell +
+             R"(</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+    PptxSlide& slide = FirstSlide(spec);
+    for (const auto& shape : slide.shapes) {
+        EXPECT_GE(shape->width, 0);
+        EXPECT_GE(shape->height, 0);
+    }
+}
+
+TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {
+    DeckSpec spec;
+    const std::string wordArt =
+        R"(<p:sp><p:nvSpPr><p:cNvPr id="3" name="w"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr>)" + kBox +
+        R"(</p:spPr><p:txBody><a:bodyPr><a:prstTxWarp prst="textWave1"><a:avLst/></a:prstTxWarp></a:bodyPr>)" +
+        Para("Wave") + "</p:txBody></p:sp>";
+    spec.slides.push_back(
+        {.shapes = R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="2" name="g"/><p:cNvGrpSpPr/><p:nvPr/>)"
+                   R"(</p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9144000")"
+                   R"( cy="6858000"/><a:chOff x="0" y="0"/><a:chExt cx="9144000" cy="6858000"/>)"
+                   R"(</a:xfrm></p:grpSpPr>)" +
+                   wordArt + "</p:grpSp>"});
+    PptxSlide& slide = FirstSlide(spec);
+    int wordArts = 0, groups = 0;
+    for (const auto& shape : slide.shapes) {
+        wordArts += shape->IsWordArt();
+        groups += shape->AsGroup() != nullptr;
+    }
+    EXPECT_EQ(wordArts, 1);
+    EXPECT_EQ(groups, 1);
+    const SlideShape& art = *slide.shapes.back();
+    EXPECT_TRUE(art.IsMember());
+    EXPECT_EQ(art.wordArtText, WString::FromCStr("Wave"));
+}
+
+TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
+    DeckSpec spec;
+    const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="457200"/></p:xfrm>)"
+             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+             R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid><a:tr h="457200">)" +
+             cell + cell + cell + R"(</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)" +
+             Shape(3, kBox, Para("deep", R"(<a:pPr lvl="12"/>)"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);  // one cell of the one grid column, and the text box
+    const SlideShape& only = *slide.shapes[0];
+    EXPECT_EQ(only.left, 1440);
+    EXPECT_EQ(only.width, 1440);
+    ASSERT_TRUE(only.text);
+    EXPECT_EQ(TextOf(*only.text->paragraphs.at(0)), u"c");
+    ASSERT_TRUE(slide.shapes[1]->text);
+    EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"deep");
+}
+
+TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
+    DeckSpec spec;
+    spec.defaultTextStyle =
+        R"(<p:defaultTextStyle><a:lvl1pPr><a:defRPr sz="1800"/></a:lvl1pPr></p:defaultTextStyle>)";
+    spec.masterShapes = Shape(2, kBox,
+                              R"(<a:lstStyle><a:lvl1pPr algn="r"><a:defRPr sz="900"/></a:lvl1pPr>)"
+                              R"(</a:lstStyle>)" +
+                                  Para("date"),
+                              R"(<p:ph type="dt" sz="half" idx="10"/>)");
+    spec.slides.push_back(
+        {.shapes =
+             Shape(3, kBox,
+                   R"(<a:lstStyle><a:lvl1pPr><a:defRPr sz="1000"/></a:lvl1pPr></a:lstStyle>)" + Para("own")) +
+             Shape(4, kBox, Para("plain")) +
+             Shape(5, "", Para("today"), R"(<p:ph type="dt" sz="half" idx="10"/>)")});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    EXPECT_EQ(FormatOf(*slide.shapes[0]->text->paragraphs[0]).size, 10);
+    EXPECT_EQ(FormatOf(*slide.shapes[1]->text->paragraphs[0]).size, 18);
+    const SlideShape& date = *slide.shapes[2];
+    EXPECT_EQ(FormatOf(*date.text->paragraphs[0]).size, 9);
+    EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight);
+    EXPECT_EQ(date.left, 1440) << "the date takes the master's box";
+}
+
+TEST_F(PptxSlideTest, AutomaticNumbersCountPerLevel) {
+    DeckSpec spec;
+    auto numbered = [](const char* text, int level, int startAt = 1) {
+        return Para(text, "<a:pPr lvl=\"" + std::to_string(level) +
+                              "\"><a:buAutoNum type=\"arabicPeriod\" startAt=\"" + std::to_string(startAt) +
+                              "\"/></a:pPr>");
+    };
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox,
+                         numbered("a", 0, 3) + numbered("b", 0, 3) + numbered("c", 0, 3) + numbered("d", 1) +
+                             numbered("e", 0, 3) + Para("plain") + numbered("f", 0))});
+    PptxSlide& slide = FirstSlide(spec);
+    const auto& paragraphs = slide.shapes.at(0)->text->paragraphs;
+    ASSERT_EQ(paragraphs.size(), 7u);
+    const int expected[] = {3, 4, 5, 1, 6, 0, 1};
+    for (size_t i = 0; i < 7; ++i) {
+        const SlideAutoNumber* number = paragraphs[i]->autoNumber.get();
+        if (!expected[i]) {
+            EXPECT_EQ(number, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(number, nullptr) << i;
+        EXPECT_EQ(number->number, expected[i]) << i;
+    }
+}
+
+TEST_F(PptxSlideTest, AMastersSlideNumberFieldKeepsItsText) {
+    DeckSpec spec;
+    spec.masterShapes =
+        Shape(2, kBox, R"(<a:p><a:fld id="{1}" type="slidenum"><a:rPr/><a:t>7</a:t></a:fld></a:p>)");
+    spec.slides.push_back({});
+    Open(spec);
+    PptxSlide& master = Convert(SlideMode::Master, 1);
+    ASSERT_EQ(master.shapes.size(), 1u);
+    const SlideShape& field = *master.shapes[0];
+    EXPECT_EQ(TextOf(*field.text->paragraphs.at(0)), u"7");
+    EXPECT_EQ(field.masterPlaceholder, MasterPlaceholder::SlideNumber);
+    EXPECT_TRUE(field.visible);
+}
+
+TEST_F(PptxSlideTest, PlaceholdersTakeTheirBoxFromTheLayoutThenTheMaster) {
+    DeckSpec spec;
+    const std::string masterBody =
+        R"(<a:xfrm><a:off x="457200" y="1828800"/><a:ext cx="8229600" cy="4525963"/></a:xfrm>)";
+    spec.masterShapes = Shape(2, kBox, Para("Title prompt"), R"(<p:ph type="title"/>)") +
+                        Shape(3, masterBody, Para("Body prompt"), R"(<p:ph type="body" idx="1"/>)");
+    spec.layoutShapes = Shape(
+        2, R"(<a:xfrm rot="2700000"><a:off x="1828800" y="0"/><a:ext cx="1828800" cy="914400"/></a:xfrm>)",
+        Para("Layout title"), R"(<p:ph type="title"/>)");
+    spec.slides.push_back({.shapes = Shape(4, "", Para("Title"), R"(<p:ph type="title"/>)") +
+                                     Shape(5, "", Para("Body"), R"(<p:ph idx="1"/>)")});
+    PptxSlide& slide = FirstSlide(spec);
+    const SlideShape* title = nullptr;
+    const SlideShape* body = nullptr;
+    int visible = 0;
+    for (const auto& shape : slide.shapes) {
+        if (!shape->visible) continue;
+        ++visible;
+        const std::u16string text = TextOf(*shape->text->paragraphs.at(0));
+        if (text == u"Title") title = shape.get();
+        if (text == u"Body") body = shape.get();
+    }
+    EXPECT_EQ(visible, 2) << "the layout's prompt is not drawn";
+    ASSERT_TRUE(title && body);
+    EXPECT_EQ(title->left, 2880);
+    EXPECT_EQ(title->width, 2880);
+    EXPECT_EQ(title->rotation, 45) << "the layout's turn comes with its box";
+    EXPECT_EQ(body->left, 720);
+    EXPECT_EQ(body->top, 2880);
+}
+
+TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
+    const struct {
+        std::string slideBackground, layoutBackground;
+        std::optional<SlideRgb> expected;
+    } cases[] = {
+        {"", R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)",
+         SlideRgb{255, 0, 0}},
+        {R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)",
+         R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)",
+         SlideRgb{0, 0, 255}},
+        {R"(<p:bg><p:bgRef idx="0"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)", "", std::nullopt},
+        {R"(<p:bg><p:bgRef idx="2000"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.layoutBackground = c.layoutBackground;
+        spec.slides.push_back({.background = c.slideBackground});
+        PptxSlide& slide = FirstSlide(spec);
+        if (!c.expected) {
+            EXPECT_EQ(slide.background, nullptr) << c.slideBackground;
+            continue;
+        }
+        ASSERT_NE(slide.background, nullptr) << c.slideBackground;
+        EXPECT_EQ(slide.background->kind, SlideFillKind::Solid);
+        EXPECT_EQ(slide.background->color, *c.expected) << c.slideBackground;
+    }
+}
+
+}  // namespace
+}  // namespace kx

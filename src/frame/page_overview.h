@@ -31,11 +31,11 @@ struct OverviewSettings {
     int32_t percent = 25;  // of the screen, per side
     uint16_t alignment = kOverviewRight | kOverviewBottom;
     int16_t marginX = 8, marginY = 8;
-    bool sharpen = false;        // sharpen scaled thumbnails
-    bool plain = false;          // a plain box instead of the page
-    bool forced = false;         // shown at the fit zoom too
-    bool keepAspect = false;     // page thumbnails keep the page's proportions
-    bool asIs = false;           // with keepAspect: the cached image itself
+    bool sharpen = false;     // sharpen scaled thumbnails
+    bool plain = false;       // a plain box instead of the page
+    bool forced = false;      // shown at the fit zoom too
+    bool keepAspect = false;  // page thumbnails keep the page's proportions
+    bool asIs = false;        // with keepAspect: the cached image itself
     // Page pictures are cached for the overview only when a host asks for them; until then the
     // window around the current page keeps page records.
     bool cachePageImages = false;

@@ -2,7 +2,6 @@
 // around the current one are converted into the page table, nearest first, and a page move
 // starts the window again about the new page.
 #include "frame/background_jobs.h"
-#include "frame/page_overview.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 
 #include "base/engine_state.h"
 #include "frame/page_cache.h"
+#include "frame/page_overview.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"

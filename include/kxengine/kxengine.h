@@ -8,6 +8,7 @@
 #include "kxengine/events.h"
 #include "kxengine/export.h"
 #include "kxengine/results.h"
+#include "kxengine/text.h"
 
 #define KX_ENGINE_VERSION "0.1"
 

@@ -9,6 +9,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/text/text_requests.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -47,6 +48,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::TextRun:
                 return true;
             default:
                 return false;
@@ -136,6 +138,9 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::TextRun:
+            DispatchTextRunRequest(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -156,6 +161,8 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             return RunViewRequest(request);
+        case RequestKind::TextRun:
+            return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
         default:
             return 0;
     }

@@ -12,6 +12,7 @@
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
 #include "frame/page_decorations.h"
+#include "frame/text/text_state.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
@@ -138,6 +139,8 @@ class ViewerDocument : public HeapObject {
     Vector<HighlightRecord> highlights;
     int32_t nextHighlightId = 0;
     HighlightPen highlightPen;
+    // Text runs, search and touch selection.
+    TextViewState text;
 };
 
 // The open document, or null.

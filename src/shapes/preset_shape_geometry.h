@@ -53,10 +53,11 @@ class PresetShapeGeometry : public HeapObject {
     // Sets the frame on the page (twips) and its centre.
     void SetFrame(int32_t left, int32_t top, int32_t width, int32_t height);
 
-    // Builds the outline of the shape type into Points() and the built frame into Bounds().
+    // Builds the outline of the shape type into Points() and the built frame into GetBounds().
     virtual void Build();
 
-    Rect Bounds() const {
+    // The built frame on the page: {left, top, left + width, top + height}, twips.
+    Rect GetBounds() const {
         return {builtLeft_, builtTop_, builtLeft_ + builtWidth_, builtTop_ + builtHeight_};
     }
     bool HasShadow() const { return shadow.type != 0; }

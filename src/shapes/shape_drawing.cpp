@@ -43,6 +43,7 @@ void ShadowFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush&
         return;
     }
     if (source) picture = source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, true);
+    brush.SetRotateWithShape(true);
     if (!picture.bitmap() ||
         !brush.SetDibImage(picture.bitmap(), 0, picture.colorKey, 0, SilhouetteOp(g.shadow.color))) {
         brush.kind = BrushKind::None;
@@ -61,9 +62,12 @@ void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush
         if (!brush.SetDibPattern(bitmap, picture.colorKey, zoom)) brush.kind = BrushKind::None;
     } else {
         const uint8_t option = g.fill.kind == FillKind::Picture ? g.fill.picture.flags[2] : 0;
+        brush.SetRotateWithShape(g.fill.picture.brushFlag != 0);
         if (!brush.SetDibImage(bitmap, option, picture.colorKey, 0, RasterOp::SrcCopy))
             brush.kind = BrushKind::None;
     }
+    // A tiled fill always turns with its shape; a stretched one as its record says.
+    if (g.fill.kind == FillKind::TiledPicture) brush.SetRotateWithShape(true);
 }
 
 // Draws the picture of a picture frame into its pixel box.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/checked.h"
 #include "base/units.h"
@@ -21,6 +22,10 @@ constexpr uint8_t kTurnCounterClockwise = 1;
 
 int32_t Saturated(int64_t v) {
     return SaturateCast<int32_t>(double(v));
+}
+
+Point Rounded(PointF p) {
+    return {SaturateCast<int32_t>(std::round(p.x)), SaturateCast<int32_t>(std::round(p.y))};
 }
 
 // Half of the way from `from` to `to`, the half rounded down as an arithmetic shift does.
@@ -82,6 +87,8 @@ class PathWalker {
 
     void Command(const PathSegment& s, bool last) {
         const size_t count = s.count;
+        const std::optional<Point> arcEnd = arcEnd_;
+        if (MovesCurrentPoint(s.command)) arcEnd_.reset();
         switch (s.command) {
             case PathCommand::LineTo: {
                 const Vector<Point> p = Convert(cur_, count);
@@ -99,7 +106,7 @@ class PathWalker {
                 break;
             }
             case PathCommand::QuadTo:
-                Quadratic(count);
+                Quadratic(count, arcEnd);
                 break;
             case PathCommand::MoveTo: {
                 const Vector<Point> p = Convert(cur_, count);
@@ -146,11 +153,21 @@ class PathWalker {
         }
     }
 
-    // A quadratic piece needs the current point as its start. At the very first vertex there is
+    static bool MovesCurrentPoint(PathCommand c) {
+        return c != PathCommand::NoFill && c != PathCommand::NoStroke && c != PathCommand::None;
+    }
+
+    // A quadratic piece needs the current point as its start: the vertex before it, or the end of
+    // the arc just drawn (whose last vertex holds its angles). At the very first vertex there is
     // none, so the first vertex becomes the start point.
-    void Quadratic(size_t count) {
-        const size_t first = cur_ > 0 ? cur_ - 1 : 0;
-        const Vector<Point> p = Convert(first, 2 * count + 1);
+    void Quadratic(size_t count, std::optional<Point> arcEnd) {
+        Vector<Point> p;
+        if (arcEnd && figureOpen_) {
+            p = Convert(cur_, 2 * count);
+            p.insert(p.begin(), *arcEnd);
+        } else {
+            p = Convert(cur_ > 0 ? cur_ - 1 : 0, 2 * count + 1);
+        }
         if (cur_ == 0 && !p.empty() && !figureOpen_) dc_.MoveTo(p[0].x, p[0].y);
         const Vector<Point> cubic = QuadraticToCubic(p);
         if (cubic.size() > 1) {
@@ -187,6 +204,8 @@ class PathWalker {
                 figureOpen_ = true;
             }
             dc_.ArcTo(left, top, right, bottom, -float(a.x), -float(a.y));
+            arcEnd_ = Rounded(PointOnEllipse((left + right) / 2.0, (top + bottom) / 2.0, (right - left) / 2.0,
+                                             (bottom - top) / 2.0, a.y));
         }
     }
 
@@ -213,6 +232,7 @@ class PathWalker {
                 dc_.MoveTo(start.x, start.y);
             }
             dc_.ArcTo(p0.x, p0.y, p1.x, p1.y, float(a1), float(a2));
+            arcEnd_ = Rounded(PointOnEllipse(centre.x, centre.y, rx, ry, -a2));
             figureOpen_ = true;
         }
     }
@@ -330,6 +350,7 @@ class PathWalker {
     bool noFill_ = false, noStroke_ = false;
     int32_t subpath_ = 0;
     int32_t shadeIndex_;
+    std::optional<Point> arcEnd_;  // where the last command, an arc, left the pen
 };
 
 }  // namespace

@@ -7,15 +7,19 @@
 
 #include "../graphics/sheet_writer.h"
 #include "../graphics/text/font_test_support.h"
+#include "base/engine_state.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
+#include "image/decode.h"
+#include "image/page_source.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_kinds.h"
 #include "pageobj/model/shape_property_record.h"
+#include "shapes/shape_drawing.h"
 
 namespace kx {
 namespace {
@@ -236,6 +240,175 @@ TEST(PageDrawing, ShapesFillTheirFrameOrThePage) {
         c.Draw();
         EXPECT_NEAR(c.Ink(), t.ink, t.ink / 10) << t.type;
     }
+    GetEngineState().lastError = kNoError;  // the text effect without text said so
+}
+
+// What a shape asks of the shape layer: its shadow a shadow's offset away, then the shape; a text
+// effect in one call that carries its shadow.
+TEST(PageDrawing, ShapesDrawTheirShadowThenThemselves) {
+    static std::vector<ShapeDrawPass> passes;
+    const auto record = [](const PageDrawView&, const ShapeDrawPass& pass) { passes.push_back(pass); };
+    using K = ShapePropertyKind;
+    for (const uint16_t type : {uint16_t{1}, uint16_t{136}}) {
+        passes.clear();
+        PageCanvas c(40, 40);
+        c.view.drawShape = record;
+        c.view.origin = {3, 4};
+        PageShape& shape = AddShape(c, type, {150, 150, 300, 300}, 0x000000);
+        auto& shadow = shape.AddProperty(uint16_t(K::Shadow))->As<K::Shadow>();
+        shadow.type = 1;
+        shadow.offsetX = 45, shadow.offsetY = 30;
+        c.Draw();
+        const Rect box{150, 150, 450, 450};
+        if (type == 136) {
+            ASSERT_EQ(passes.size(), 1u);
+            EXPECT_TRUE(passes[0].shadowPass);
+            EXPECT_EQ(passes[0].box, box);
+            EXPECT_EQ(passes[0].offset, (Point{-3, -4}));
+            continue;
+        }
+        ASSERT_EQ(passes.size(), 2u);
+        EXPECT_TRUE(passes[0].shadowPass);
+        EXPECT_EQ(passes[0].offset, (Point{3 - 3, 2 - 4}));
+        EXPECT_FALSE(passes[1].shadowPass);
+        EXPECT_EQ(passes[1].offset, (Point{-3, -4}));
+        EXPECT_EQ(passes[1].box, box);
+    }
+}
+
+DibPtr SolidDib(int width, int height, uint16_t color) {
+    DibPtr dib = CreateDib(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            DibRow16(*dib, y)[x] = color;
+    return dib;
+}
+
+void AddStoredImage(PageObjectPage& page, const Dib& dib) {
+    auto image = std::make_unique<PageImage>();
+    ASSERT_TRUE(image->CopyData({reinterpret_cast<const uint8_t*>(&dib), GetDibTotalSize(dib)}));
+    page.images.push_back(std::move(image));
+}
+
+PictureProperty& AddPictureSlot(PageShape& shape, int16_t index, bool fillSlot) {
+    auto& slot = shape.AddProperty(uint16_t(ShapePropertyKind::Picture))->As<ShapePropertyKind::Picture>();
+    slot.index = index;
+    slot.fillSlot = fillSlot;
+    return slot;
+}
+
+// Picture fills and the picture of a picture frame come from the page's first image list; a slot
+// past the list draws the shape without a picture.
+TEST(PageDrawing, ShapePicturesComeFromThePageImages) {
+    using K = ShapePropertyKind;
+    constexpr uint16_t kRed = 0xF800;
+    const struct {
+        uint16_t type;
+        int16_t index;
+        bool fillSlot;
+        bool red;
+    } cases[] = {
+        {1, 0, true, true},
+        {1, 3, true, false},
+        {75, 0, false, true},
+        {75, -1, false, false},
+    };
+    DibPtr red = SolidDib(4, 4, kRed);
+    for (const auto& t : cases) {
+        PageCanvas c(40, 40);
+        AddStoredImage(*c.page, *red);
+        PageShape& shape = c.Add<PageShape>({150, 150, 300, 300});
+        shape.type = t.type;
+        if (t.fillSlot)
+            shape.AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = int16_t(FillKind::Picture);
+        AddPictureSlot(shape, t.index, t.fillSlot);
+        c.Draw();
+        EXPECT_EQ(c.At(20, 20) == kRed, t.red) << t.type << " slot " << t.index;
+        EXPECT_EQ(c.At(5, 5), kWhite) << "outside the shape";
+    }
+}
+
+int shapeDecodes = 0;
+DibPtr DecodeBlue(std::span<const uint8_t>, int32_t width, int32_t height, int, uint32_t* key) {
+    ++shapeDecodes;
+    *key = kNoColor;
+    return SolidDib(width, height, 0x001F);
+}
+
+// An encoded picture is decoded at the size the shape asks for, once for every tile at that size.
+TEST(PageDrawing, ShapePicturesKeepTheirDecodeAcrossTiles) {
+    PageCanvas c(40, 40);
+    c.view.decodePicture = DecodeBlue;
+    const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};
+    auto image = std::make_unique<PageImage>();
+    ASSERT_TRUE(image->CopyData(png));
+    c.page->images.push_back(std::move(image));
+    PageShape& shape = AddShape(c, 1, {150, 150, 300, 300}, 0);
+    shape.properties[0]->As<ShapePropertyKind::FillType>().value = int16_t(FillKind::Picture);
+    AddPictureSlot(shape, 0, true);
+    shapeDecodes = 0;
+    c.Draw();
+    c.view.origin = {5, 0};
+    c.Draw();
+    EXPECT_EQ(c.At(20, 20), 0x001F);
+    EXPECT_EQ(shapeDecodes, 1);
+    EXPECT_EQ(c.page->images[0]->decoded->width(), 20);
+}
+
+// A reader's source decodes its picture when it is drawn, keeps it for the next tile, and decodes
+// again at another zoom.
+TEST(PageDrawing, PicturesFromASourceFollowTheZoom) {
+    struct CountingSource final : PageSource {
+        SourcePicture draw(const PictureTarget& target, uint32_t& colour, bool keep) override {
+            ++draws;
+            EXPECT_TRUE(keep);
+            if (!kept) kept = SolidDib(target.right - target.left, target.bottom - target.top, 0x07E0);
+            colour = kNoColor;
+            return {.owned = nullptr, .kept = kept.get()};
+        }
+        Vector<uint8_t> load() override { return {}; }
+        void releaseCache() override { kept.reset(), ++releases; }
+        DibPtr kept;
+        int draws = 0, releases = 0;
+    } source;
+    PageCanvas c(80, 80);
+    auto image = std::make_unique<PageImage>();
+    image->source = &source;
+    c.page->images.push_back(std::move(image));
+    c.Add<PagePicture>({150, 150, 300, 300}).imageIndex = 0;
+    for (const int zoom : {100, 100, 200}) {
+        c.view.zoom = zoom;
+        c.Clear();
+        c.Draw();
+        EXPECT_EQ(c.At(TwipsToPixels(300, zoom, 96), TwipsToPixels(300, zoom, 96)), 0x07E0) << zoom;
+    }
+    EXPECT_EQ(source.draws, 3);
+    EXPECT_EQ(source.releases, 2) << "the first draw, then a new zoom";
+    ASSERT_TRUE(source.kept);
+    EXPECT_EQ(source.kept->width(), 40);
+}
+
+// An animated picture shows the frame that its image holds, as it stands; a frame that cannot be
+// had is reported.
+TEST(PageDrawing, AnimatedPicturesDrawTheirCurrentFrame) {
+    constexpr int32_t kFrameNotDrawn = 16;
+    DibPtr frame = SolidDib(6, 6, 0x001F);
+    for (const int16_t index : {int16_t{0}, int16_t{1}}) {
+        PageCanvas c(40, 40);
+        bool drawn = !index;
+        c.view.animationFrameDrawn = &drawn;
+        AddStoredImage(*c.page, *frame);
+        c.page->images.push_back(nullptr);
+        auto& picture = c.Add<PagePicture>({150, 150, 300, 300});
+        picture.imageIndex = index;
+        picture.firstFrame = 0, picture.lastFrame = 1;
+        GetEngineState().lastError = kNoError;
+        c.Draw();
+        EXPECT_EQ(drawn, index == 0);
+        EXPECT_EQ(c.At(20, 20) == 0x001F, index == 0);
+        EXPECT_EQ(GetEngineState().lastError, index == 0 ? kNoError : kFrameNotDrawn);
+    }
+    GetEngineState().lastError = kNoError;
 }
 
 int decodeCalls = 0;
@@ -343,6 +516,62 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
 }
 
+// The reflow view flows a text string's characters as text in its reflow rectangle, over a box
+// that shows its marks; outside that rectangle nothing is drawn.
+TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {
+    const uint16_t teal = PackRgb565(0, 150, 150);
+    for (const uint8_t mark : {uint8_t{0}, uint8_t{2}}) {
+        PageCanvas c(200, 60);
+        c.view.viewFlags = ViewFlag::Reflow;
+        auto& string = c.Add<PageTextString>({1500, 600, 300, 300});
+        string.SetReflowRect(150, 150, 2400, 300);
+        auto segment = std::make_unique<PageTextSegment>();
+        segment->color = 0x001F;
+        for (const char16_t ch : std::u16string_view(u"Flow\u00A0text"))
+            segment->chars.push_back(ch), segment->marks.push_back(mark);
+        string.segments.push_back(std::move(segment));
+        c.Draw();
+        int inside = 0, outside = 0, boxed = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool in = x >= 10 && x < 170 && y >= 10 && y < 30;
+                (in ? inside : outside) += c.At(x, y) != kWhite;
+                boxed += c.At(x, y) == teal;
+            }
+        EXPECT_GT(inside, 40) << int(mark);
+        EXPECT_EQ(outside, 0) << int(mark);
+        EXPECT_EQ(boxed > 1000, mark == 2);
+    }
+}
+
+// Turning truncates toward zero, so a quarter turn lands exactly; scaling rounds half away from zero.
+TEST(PagePointHelpers, RotateAndScale) {
+    const struct {
+        Point point;
+        double degrees;
+        Point turned;
+    } turns[] = {
+        {{10, 0}, 90, {0, 10}}, {{7, -3}, 0, {7, -3}}, {{10, 0}, 180, {-10, 0}}, {{0, 10}, 90, {-10, 0}}};
+    for (const auto& t : turns) {
+        Point p = t.point;
+        RotatePoint({0, 0}, p, t.degrees);
+        EXPECT_EQ(p, t.turned) << t.degrees;
+    }
+    const struct {
+        int32_t v;
+        double factor;
+        int32_t scaled;
+    } scales[] = {{3, 0.5, 2}, {-3, 0.5, -2}, {4, 0.5, 2}, {0, 3.0, 0}};
+    for (const auto& t : scales) {
+        Point p{t.v + 100, 100};
+        ScalePointAboutUniform({100, 100}, p, t.factor);
+        EXPECT_EQ(p.x, t.scaled + 100) << t.v;
+    }
+    Rect r{0, 0, 10, 20};
+    ScaleRectAbout({10, 0}, r, 2.0, 0.5);
+    EXPECT_EQ(r, (Rect{-10, 0, 10, 10}));
+}
+
 TEST(PageDrawing, SelectionBoxesFollowTheFrameSwitch) {
     const struct {
         bool highlighted, switchOn;
@@ -378,7 +607,7 @@ TEST_F(PageTextDrawing, PageSheet) {
         AddPath(c, PathOperation::Paint, c.LineFormat(0x000000, 0xFF8040, 15),
                 {{2700, 150}, {4200, 450}, {3000, 900}});
         PageShape& shape = c.Add<PageShape>({150, 2700, 1200, 900});
-        shape.type = 5;  // a rounded rectangle
+        shape.type = 5;  // a triangle
         using K = ShapePropertyKind;
         shape.AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
         shape.AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = 0x4080FF;
@@ -430,6 +659,100 @@ TEST_F(PageTextDrawing, PageSheet) {
         EXPECT_GT(c.Ink(), 1000 * zoom / 100);
         EXPECT_TRUE(test::WriteSheet(*c.dib, "page_objects_" + std::to_string(zoom)));
     }
+}
+
+PageShape& AddTextEffect(PageCanvas& c, ObjectBounds b, std::u16string_view text) {
+    using K = ShapePropertyKind;
+    PageShape& shape = AddShape(c, 136, b, 0x2070D0);
+    auto& effect = shape.AddProperty(uint16_t(K::TextEffect))->As<K::TextEffect>();
+    effect.text.assign(text.begin(), text.end());
+    effect.pointSize = 720;
+    return shape;
+}
+
+// WordArt draws its text in the shape's fill; one without text draws nothing and says so.
+TEST_F(PageTextDrawing, TextEffectsDrawAsWordArt) {
+    for (const std::u16string_view text : {u"WordArt", u""}) {
+        PageCanvas c(120, 60);
+        AddTextEffect(c, {150, 150, 1500, 600}, text);
+        GetEngineState().lastError = kNoError;
+        c.Draw();
+        EXPECT_EQ(c.Ink() > 100, !text.empty());
+        EXPECT_EQ(GetEngineState().lastError, text.empty() ? kShapeDrawingFailed : kNoError);
+    }
+    GetEngineState().lastError = kNoError;
+}
+
+// Shapes of many kinds, turned and not, at several zooms, written as sheets to look at: presets,
+// custom paths, line ends, gradients, patterns, shadows, picture fills and frames, and WordArt.
+TEST_F(PageTextDrawing, ShapeSheet) {
+    using K = ShapePropertyKind;
+    const uint16_t types[] = {1, 2, 3, 4, 5, 12, 13, 15, 22, 56, 61, 66, 92, 16, 23, 306};
+    constexpr uint16_t kFirstDrawingMLPreset = 300;
+    DibPtr checks = CreateDib(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            DibRow16(*checks, y)[x] = (x / 2 + y / 2) % 2 ? 0xF800 : 0xFFE0;
+    for (const int zoom : {50, 100, 200})
+        for (const uint16_t rotation : {uint16_t{0}, uint16_t{30}, uint16_t{90}}) {
+            PageCanvas c(5100 * zoom / 1500, 4800 * zoom / 1500, zoom);
+            AddStoredImage(*c.page, *checks);
+            int i = 0;
+            for (const uint16_t type : types) {
+                const int32_t x = 150 + (i % 4) * 1200, y = 150 + (i / 4) * 900;
+                PageShape& shape = AddShape(c, type, {x, y, 900, 600}, 0x30A0F0);
+                shape.drawingMLSource = type >= kFirstDrawingMLPreset;
+                shape.AddProperty(uint16_t(K::LineDash));
+                shape.AddProperty(uint16_t(K::LineCompound));
+                shape.AddProperty(uint16_t(K::LineColor))->As<K::LineColor>().value = 0x202020;
+                shape.AddProperty(uint16_t(K::LineWidth))->As<K::LineWidth>().value = 30;
+                shape.AddProperty(uint16_t(K::Rotation))->As<K::Rotation>().value = rotation;
+                auto& fill = shape.properties[0]->As<K::FillType>().value;
+                switch (i % 4) {
+                    case 1:
+                        fill = int16_t(FillKind::Gradient);
+                        shape.AddProperty(uint16_t(K::FillBackColor))->As<K::FillBackColor>().value =
+                            0xFFFFFF;
+                        shape.AddProperty(uint16_t(K::Gradient))->As<K::Gradient>() = {.first = 1,
+                                                                                       .second = 1};
+                        break;
+                    case 2:
+                        fill = int16_t(FillKind::Pattern);
+                        shape.AddProperty(uint16_t(K::Pattern))->As<K::Pattern>().value = 5;
+                        shape.AddProperty(uint16_t(K::FillBackColor))->As<K::FillBackColor>().value =
+                            0xFFFFFF;
+                        break;
+                    case 3:
+                        fill = int16_t(FillKind::Picture);
+                        AddPictureSlot(shape, 0, true);
+                        break;
+                }
+                if (i % 3 == 0) {
+                    auto& shadow = shape.AddProperty(uint16_t(K::Shadow))->As<K::Shadow>();
+                    shadow.type = 1, shadow.color = 0x808080, shadow.offsetX = 60, shadow.offsetY = 60;
+                }
+                ++i;
+            }
+            PageShape& arrow = AddShape(c, 20, {150, 3750, 1800, 300}, 0);
+            arrow.AddProperty(uint16_t(K::LineDash));
+            arrow.AddProperty(uint16_t(K::LineCompound));
+            arrow.AddProperty(uint16_t(K::LineColor))->As<K::LineColor>().value = 0x0000C0;
+            arrow.AddProperty(uint16_t(K::LineWidth))->As<K::LineWidth>().value = 45;
+            auto& end = arrow.AddProperty(uint16_t(K::EndArrow))->As<K::EndArrow>();
+            end.first = 1, end.second = 1;
+            PageShape& frame = c.Add<PageShape>({2100, 3750, 900, 900});
+            frame.type = 75;
+            AddPictureSlot(frame, 0, false);
+            frame.AddProperty(uint16_t(K::Rotation))->As<K::Rotation>().value = rotation;
+            AddTextEffect(c, {3150, 3750, 1800, 900}, u"WordArt")
+                .AddProperty(uint16_t(K::Rotation))
+                ->As<K::Rotation>()
+                .value = rotation;
+            c.Draw();
+            EXPECT_GT(c.Ink(), c.dib->width() * c.dib->height() / 5) << zoom << " " << rotation;
+            EXPECT_TRUE(test::WriteSheet(
+                *c.dib, "page_shapes_" + std::to_string(zoom) + "_" + std::to_string(rotation)));
+        }
 }
 
 }  // namespace

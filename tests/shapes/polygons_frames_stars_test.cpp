@@ -98,6 +98,11 @@ TEST(PolygonsFramesStars, AdjustLimits) {
     const Point far = Build(318, 21600, 21600, {{0, 200000}})[4];
     EXPECT_GT(far.x, 21600);
     EXPECT_LT(far.y, 0);
+    // With its default the tip is the top-right corner, reached from the top and left downward.
+    const std::vector<Point> tear = Build(318, 21600, 21600);
+    ExpectPoint(tear[3], 16200, 0, "teardrop control out of the top");
+    ExpectPoint(tear[4], 21600, 0, "teardrop tip");
+    ExpectPoint(tear[5], 21600, 5400, "teardrop control into the right side");
 
     // Half frame on a 2:1 frame, defaults: d0 = d1 = 3599; the top inner corner slides by d0 x W / H.
     const std::vector<Point> half = Build(320, 21600, 10800);

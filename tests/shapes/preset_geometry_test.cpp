@@ -57,7 +57,7 @@ TEST(PresetGeometry, PlainPolygonsFillTheFrame) {
     ExpectNear(Build(pentagon, f),
                {Expected(f, 10800, 0), Expected(f, 0, 8260), Expected(f, 4230, 21600),
                 Expected(f, 17370, 21600), Expected(f, 21600, 8260), Expected(f, 10800, 0)});
-    EXPECT_EQ(rect.Bounds(), (Rect{1000, 2000, 5320, 4160}));
+    EXPECT_EQ(rect.GetBounds(), (Rect{1000, 2000, 5320, 4160}));
 }
 
 TEST(PresetGeometry, DrawingMLStarKeepsItsProportionsAndDoesNotCrossItself) {
@@ -145,7 +145,7 @@ TEST(PresetGeometry, QuarterTurnsSwapTheFrame) {
         PresetShapeGeometry g(1);
         g.SetProperty(prop::Rotation{uint16_t(rotation)});
         Build(g, {1000, 1000, 400, 200});
-        EXPECT_EQ(g.Bounds(), swapped ? (Rect{1100, 900, 1300, 1300}) : (Rect{1000, 1000, 1400, 1200}))
+        EXPECT_EQ(g.GetBounds(), swapped ? (Rect{1100, 900, 1300, 1300}) : (Rect{1000, 1000, 1400, 1200}))
             << rotation;
     }
     PresetShapeGeometry kept(1), drawingML(1);
@@ -154,12 +154,13 @@ TEST(PresetGeometry, QuarterTurnsSwapTheFrame) {
     for (PresetShapeGeometry* g : {&kept, &drawingML}) {
         g->SetProperty(prop::Rotation{90});
         Build(*g, {1000, 1000, 400, 200});
-        EXPECT_EQ(g->Bounds(), (Rect{1000, 1000, 1400, 1200}));
+        EXPECT_EQ(g->GetBounds(), (Rect{1000, 1000, 1400, 1200}));
     }
 }
 
 TEST(PresetGeometry, SecondBuildGivesTheSamePoints) {
-    for (int32_t type : {1, 12, 19, 210, 300, 303, 306, 309, 314, 316, 317}) {
+    for (int32_t type = 1; type <= 401; ++type) {
+        if (!FindOutlineBuilder(type)) continue;
         for (bool drawingML : {false, true}) {
             PresetShapeGeometry g(type);
             g.drawingMLSource = drawingML;
@@ -270,7 +271,7 @@ TEST(TextEffectGeometry, BuildsTheBoxAndTheWarp) {
     g.SetFrame(0, 0, 400, 200);
     g.Build();
     EXPECT_EQ(g.warp, 39);
-    EXPECT_EQ(g.Bounds(), (Rect{100, -100, 300, 300}));
+    EXPECT_EQ(g.GetBounds(), (Rect{100, -100, 300, 300}));
     EXPECT_TRUE(g.Points().empty());
 }
 

@@ -38,9 +38,11 @@ struct Canvas {
     }
 };
 
-std::unique_ptr<PresetShapeGeometry> Shape(int32_t type, int32_t width, int32_t height) {
+std::unique_ptr<PresetShapeGeometry> Shape(int32_t type, int32_t width, int32_t height,
+                                           bool drawingML = false) {
     auto g = CreateShapeGeometry(type);
     if (!g) return g;
+    g->drawingMLSource = drawingML;
     g->SetFrame(0, 0, width, height);
     g->SetProperty(prop::Fill{FillKind::Solid});
     g->SetProperty(prop::FillColor{kBlue});
@@ -55,7 +57,7 @@ std::unique_ptr<PresetShapeGeometry> Shape(int32_t type, int32_t width, int32_t 
 void Draw(Canvas& c, const PresetShapeGeometry& g, int x, int y, bool shadow = false,
           ShapePictures pictures = {}) {
     DrawShapeGeometry(g, c.target(), pictures,
-                      {.box = g.Bounds(), .originX = x, .originY = y, .shadowPass = shadow});
+                      {.box = g.GetBounds(), .originX = x, .originY = y, .shadowPass = shadow});
 }
 
 std::vector<int32_t> DrawnTypes() {
@@ -65,7 +67,8 @@ std::vector<int32_t> DrawnTypes() {
     return types;
 }
 
-// Every drawn type in a square, a wide and a tall frame, for looking at.
+// Every drawn type in a square, a wide and a tall frame, with adjust values in box units and in
+// fractions, for looking at.
 TEST(ShapeDrawing, ContactSheetOfEveryType) {
     const std::vector<int32_t> types = DrawnTypes();
     constexpr int kCell = 64, kColumns = 16;
@@ -73,20 +76,23 @@ TEST(ShapeDrawing, ContactSheetOfEveryType) {
         const char* name;
         int32_t w, h;
     } frames[] = {{"square", 54, 54}, {"wide", 60, 30}, {"tall", 30, 60}};
-    for (const auto& frame : frames) {
-        const int rows = int(types.size() + kColumns - 1) / kColumns;
-        Canvas c(kCell * kColumns, kCell * rows);
-        int blank = 0;  // types with an outline of their own that drew nothing
-        for (size_t i = 0; i < types.size(); ++i) {
-            const auto g = Shape(types[i], frame.w * kTwipsPerPixel, frame.h * kTwipsPerPixel);
-            ASSERT_TRUE(g) << types[i];
-            const int x = int(i % kColumns) * kCell + 4, y = int(i / kColumns) * kCell + 4;
-            Draw(c, *g, x, y);
-            if (FindOutlineBuilder(types[i]))
-                blank += c.inked(x - 4, y - 4, x + kCell - 4, y + kCell - 4) == 0;
+    for (const bool drawingML : {false, true}) {
+        for (const auto& frame : frames) {
+            const int rows = int(types.size() + kColumns - 1) / kColumns;
+            Canvas c(kCell * kColumns, kCell * rows);
+            int blank = 0;  // types with an outline of their own that drew nothing
+            for (size_t i = 0; i < types.size(); ++i) {
+                const auto g = Shape(types[i], frame.w * kTwipsPerPixel, frame.h * kTwipsPerPixel, drawingML);
+                ASSERT_TRUE(g) << types[i];
+                const int x = int(i % kColumns) * kCell + 4, y = int(i / kColumns) * kCell + 4;
+                Draw(c, *g, x, y);
+                if (FindOutlineBuilder(types[i]))
+                    blank += c.inked(x - 4, y - 4, x + kCell - 4, y + kCell - 4) == 0;
+            }
+            const std::string name = std::string(drawingML ? "shapes-fractions-" : "shapes-") + frame.name;
+            test::WriteSheet(*c.dib, name);
+            EXPECT_EQ(blank, 0) << name;
         }
-        test::WriteSheet(*c.dib, std::string("shapes-") + frame.name);
-        EXPECT_EQ(blank, 0) << frame.name;
     }
 }
 
@@ -94,17 +100,20 @@ TEST(ShapeDrawing, DegenerateFramesAndExtremeAdjustsEndCleanly) {
     Canvas c(200, 200);
     const int32_t extremes[] = {INT32_MIN, -1, 0, 21600, INT32_MAX};
     for (const int32_t type : DrawnTypes()) {
-        for (const auto& [w, h] : {std::pair{0, 0}, {0, 900}, {900, 0}, {1, 1}, {900, 900}}) {
+        for (const auto& [w, h] : {std::pair{0, 0}, {0, 900}, {900, 0}, {1, 1}, {900, 900}, {1, 900}}) {
             for (const int32_t a : extremes) {
-                auto g = CreateShapeGeometry(type);
-                g->SetFrame(0, 0, w, h);
-                for (uint8_t slot = 0; slot < 8; ++slot)
-                    g->SetProperty(prop::Adjust{slot, a});
-                g->SetProperty(prop::Fill{FillKind::Solid});
-                g->SetProperty(prop::LineDash{1});
-                g->SetProperty(prop::LineCompound{1});
-                g->Build();
-                Draw(c, *g, 10, 10);
+                for (const bool drawingML : {false, true}) {
+                    auto g = CreateShapeGeometry(type);
+                    g->drawingMLSource = drawingML;
+                    g->SetFrame(0, 0, w, h);
+                    for (uint8_t slot = 0; slot < 8; ++slot)
+                        g->SetProperty(prop::Adjust{slot, a});
+                    g->SetProperty(prop::Fill{FillKind::Solid});
+                    g->SetProperty(prop::LineDash{1});
+                    g->SetProperty(prop::LineCompound{1});
+                    g->Build();
+                    Draw(c, *g, 10, 10);
+                }
             }
         }
     }
@@ -162,6 +171,17 @@ TEST(ShapeDrawing, QuadraticAtTheFirstVertexStaysInsideItsPoints) {
     EXPECT_GT(c.inked(0, 0, 60, 60), 0);
 }
 
+// A teardrop with its default tip fills the top-right quarter of its box: its quadratic pieces start
+// where the arc before them ends, on the top edge, and run along the edges to the corner.
+TEST(ShapeDrawing, QuadraticsAfterAnArcStartAtTheArcsEnd) {
+    Canvas c(40, 40);
+    auto g = Shape(318, 40 * kTwipsPerPixel, 40 * kTwipsPerPixel, /*drawingML=*/true);
+    g->SetProperty(prop::LineDash{0});
+    g->Build();
+    Draw(c, *g, 0, 0);
+    EXPECT_EQ(c.inked(21, 1, 39, 19), 18 * 18);
+}
+
 // A move to the top centre, then quarter curves through the other three side centres and back: the
 // horizontal-first command bends out to the box's corners (an ellipse), the vertical-first one in.
 TEST(ShapeDrawing, QuadrantCurvesChooseTheirCornersByCommand) {
@@ -217,6 +237,36 @@ TEST(ShapeDrawing, PictureFramesGetNoBackingOutsideTheShadowAndASilhouetteInside
     Canvas shadow(50, 50);
     Draw(shadow, *frame, 0, 0, true, {.frame = &source});
     EXPECT_EQ(shadow.at(20, 20), 0x001F) << "the silhouette in the shadow colour, blue";
+}
+
+// A picture fill turns with a rotated shape when its record asks; a tiled one always does.
+TEST(ShapeDrawing, PictureFillsTurnWithTheShapeAsTheirRecordSays) {
+    DibPtr picture;
+    SolidPicture(picture);
+    DibPictureSource source(picture.get(), GetDibTotalSize(*picture));
+    const struct {
+        FillKind kind;
+        uint8_t tiledFlag, brushFlag;
+        bool turns;
+    } cases[] = {
+        {FillKind::Picture, 0, 0, false},
+        {FillKind::Picture, 0, 1, true},
+        {FillKind::TiledPicture, 0, 0, true},
+        {FillKind::TiledPicture, 1, 0, true},
+    };
+    for (const auto& [kind, tiledFlag, brushFlag, turns] : cases) {
+        auto g = Shape(Code(ShapeType::Rect), 40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+        PictureSlot slot;
+        slot.flags[2] = tiledFlag;
+        slot.brushFlag = brushFlag;
+        g->SetProperty(prop::Fill{kind});
+        g->SetProperty(prop::Picture{slot, true});
+        Brush brush;
+        PreparedPicture prepared;
+        SetupFill(*g, {}, {.fill = &source}, brush, Rect{0, 0, 40, 40}, false, prepared);
+        EXPECT_TRUE(brush.fills());
+        EXPECT_EQ(brush.RotatesWithShape(), turns) << int(kind) << " " << int(tiledFlag) << int(brushFlag);
+    }
 }
 
 TEST(ShapeDrawing, BitmapsWhoseHeaderLiesAreRefused) {

@@ -174,8 +174,8 @@ TEST_F(WordArtSheet, EveryWarp) {
         g->Build();
         const auto& effect = static_cast<const TextEffectGeometry&>(*g);
         const int x = (warp % kColumns) * kCellW + 8, y = (warp / kColumns) * kCellH + 8;
-        drawn +=
-            DrawWordArt(effect, {.dc = &dc}, nullptr, {.box = g->Bounds(), .originX = x, .originY = y}, true);
+        drawn += DrawWordArt(effect, {.dc = &dc}, nullptr,
+                             {.box = g->GetBounds(), .originX = x, .originY = y}, true);
     }
     test::WriteSheet(*dib, "wordart-warps");
     EXPECT_EQ(drawn, kLastWarp + 1);

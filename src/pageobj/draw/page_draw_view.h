@@ -62,11 +62,20 @@ class ClipStack {
     bool failed_ = false;
 };
 
-// The drawing of shapes by the shape layer, when it offers one: it draws the shape's built geometry
-// (twips) offset by (dx, dy) pixels, in its own rectangle or, with pass 1, its shadow. Null leaves
-// the drawers to stroke and fill the outline themselves.
+// One pass of a shape's drawing: its built geometry within `box` (twips), every point moved by
+// `offset` pixels; with `shadowPass`, its shadow. A text effect draws its shadow (with
+// `shadowPass`) and its text in one call.
 struct PageDrawView;
-using ShapeDrawHook = bool (*)(const PageDrawView& view, PageShape& shape, int32_t dx, int32_t dy, int pass);
+struct ShapeDrawPass {
+    PageShape* shape = nullptr;
+    const PageObjectPage* page = nullptr;
+    Rect box;
+    Point offset;
+    bool shadowPass = false;
+};
+using ShapeDrawHook = void (*)(const PageDrawView& view, const ShapeDrawPass& pass);
+// The shape layer's drawing of the pass, with the pictures of the page's first image list.
+void DrawShapeThroughGeometry(const PageDrawView& view, const ShapeDrawPass& pass);
 
 // Draws a PDF page's content into the view; the PDF layer installs it.
 using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
@@ -91,10 +100,11 @@ struct PageDrawView {
     uint32_t secondBackgroundColor = 0xFFFFFF;
     bool selectionBoxes = true;  // the frame's switch for boxes of selected, not highlighted, text
     uint32_t highlightColor = 0x969600;
-    int32_t minimumZoom = 100;  // the fit zoom, for page-filling shapes
-    ShapeDrawHook drawShape = nullptr;
+    int32_t minimumZoom = 100;                            // the fit zoom, for page-filling shapes
+    ShapeDrawHook drawShape = &DrawShapeThroughGeometry;  // null draws no shape
     PdfPageDrawHook drawPdfPage = nullptr;
     PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
+    bool* animationFrameDrawn = nullptr;        // set by an animated picture: whether its frame drew
 
     static int32_t Narrow(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));

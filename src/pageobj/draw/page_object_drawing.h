@@ -56,5 +56,11 @@ void DrawPageFrame(const PageDrawView& view, const SelectionBox& box);
 void RotatePoint(Point centre, Point& point, double degrees);
 void ScalePointAbout(Point origin, Point& point, double sx, double sy);
 void ScaleRectAbout(Point origin, Rect& rect, double sx, double sy);
+inline void ScalePointAboutUniform(Point origin, Point& point, double s) {
+    ScalePointAbout(origin, point, s, s);
+}
+inline void ScaleRectAboutUniform(Point origin, Rect& rect, double s) {
+    ScaleRectAbout(origin, rect, s, s);
+}
 
 }  // namespace kx

@@ -1,137 +1,110 @@
-// Shapes and shape groups through their built geometry: the shadow pass, then the shape. The shape
-// layer draws a geometry when it offers a drawer; without one the outline is filled and stroked
-// here in the shape's line and fill colours.
+// Shapes and shape groups through their built geometry, drawn by the shape layer: the shadow pass,
+// then the shape, with the pictures of its fill and frame taken from the page's images.
+#include "shapes/shape_drawing.h"
+
 #include <algorithm>
 
-#include "base/checked.h"
-#include "base/math.h"
-#include "graphics/brush.h"
+#include "base/units.h"
 #include "graphics/device_context.h"
-#include "graphics/pen.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/picture_decoding.h"
+#include "pageobj/model/page_image.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/shape_objects.h"
 #include "shapes/preset_shape_geometry.h"
+#include "shapes/shape_type.h"
 
 namespace kx {
 namespace {
 
 constexpr uint16_t kTextBoxShape = 202;
-constexpr uint16_t kFirstTextEffect = 136, kLastTextEffect = 175;
 constexpr int32_t kMinLineAllowance = 2;
 
-bool IsTextEffect(uint16_t type) {
-    return type >= kFirstTextEffect && type <= kLastTextEffect;
+// The pictures that a shape's slots name, from the page's first image list, decoded at the size
+// the shape layer asks for and kept with their image for the next tile.
+class PagePictureSource final : public ShapePictureSource {
+  public:
+    PagePictureSource(const PageDrawView& view, const PageObjectPage& page) : view_(view), page_(page) {}
+
+    PreparedPicture Prepare(const PictureSlot& slot, int32_t width, int32_t height, bool) override {
+        if (slot.index < 0 || static_cast<size_t>(slot.index) >= page_.images.size()) return {};
+        PageImage* image = page_.images[slot.index].get();
+        if (!image) return {};
+        PictureBitmap bitmap = DecodePictureForDrawing(view_, *image, {0, 0, width, height},
+                                                       PictureUse::Shape, slot.transparentColor);
+        const uint32_t key = bitmap.key != kNoColor ? bitmap.key : slot.transparentColor;
+        PreparedPicture prepared;
+        prepared.dib = bitmap.dib;
+        prepared.owned = std::move(bitmap.owned);
+        prepared.colorKey = static_cast<int32_t>(key);
+        return prepared;
+    }
+
+  private:
+    const PageDrawView& view_;
+    const PageObjectPage& page_;
+};
+
+// A page side as the page shows at the fit zoom, in even twips.
+int32_t PageSideAtFitZoom(int32_t twips, int32_t zoom, int32_t dpi) {
+    const int32_t side = PixelsToTwips(TwipsToPixels(twips, zoom, dpi), zoom, dpi);
+    return side + (side & 1);
 }
 
-enum class ShapePass { Shape = 0, Shadow = 1 };
-
-constexpr int32_t kEllipseShape = 3;
-constexpr int kEllipseSteps = 64;
-
-// The outline in target pixels: the built points of the types that have them, else the built frame
-// (an ellipse for the ellipse type).
-Vector<Point> OutlinePoints(const PageDrawView& view, const PresetShapeGeometry& geometry, int32_t dx,
-                            int32_t dy) {
-    Vector<Point> points;
-    const auto source = geometry.Points();
-    if (source.size() >= 2) {
-        points.reserve(source.size());
-        for (const Point& p : source)
-            points.push_back({view.Tx(p.x) + dx, view.Ty(p.y) + dy});
-        return points;
-    }
-    const Rect b = geometry.Bounds();
-    const int32_t left = view.Tx(b.left) + dx, top = view.Ty(b.top) + dy;
-    const int32_t right = view.Tx(b.right) + dx, bottom = view.Ty(b.bottom) + dy;
-    if (geometry.shapeType != kEllipseShape) {
-        for (const Point p : {Point{left, top}, Point{right, top}, Point{right, bottom}, Point{left, bottom}})
-            points.push_back(p);
-        return points;
-    }
-    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-    for (int i = 0; i < kEllipseSteps; ++i) {
-        const double a = 2 * 3.141592653589793 * i / kEllipseSteps;
-        points.push_back(
-            {SaturateCast<int32_t>(cx + rx * MathCos(a)), SaturateCast<int32_t>(cy + ry * MathSin(a))});
-    }
-    return points;
-}
-
-void StrokeAndFillOutline(const PageDrawView& view, const PresetShapeGeometry& geometry, int32_t dx,
-                          int32_t dy, ShapePass pass) {
-    Vector<Point> points = OutlinePoints(view, geometry, dx, dy);
-    DeviceContext& dc = *view.dc;
-    PatternPen pen;
-    Brush brush;
-    const bool shadow = pass == ShapePass::Shadow;
-    const bool stroked = !shadow && geometry.line.dash != 0 && geometry.line.color != kNoColor;
-    const bool filled = geometry.fill.kind != FillKind::None && geometry.fill.color != kNoColor;
-    if (stroked) {
-        pen.Set(1, std::max(1, view.Tx(geometry.line.width)), geometry.line.color);
-        pen.SetLineStyle(geometry.line.dash);
-    } else {
-        pen.Set(255, 0, 0);
-    }
-    if (shadow)
-        brush.SetColorRef(geometry.shadow.color);
-    else if (filled)
-        brush.SetColorRef(geometry.fill.color);
-    else
-        brush.kind = BrushKind::None;
-    if (!stroked && brush.kind == BrushKind::None) return;
-    PatternPen* previousPen = dc.SelectPen(&pen);
-    Brush* previousBrush = dc.SelectBrush(&brush);
-    // The outline is built upright; the context turns and mirrors it about the shape's frame.
-    const uint8_t savedAlpha = dc.alpha, savedFlip = dc.flipMode;
-    const int16_t savedRotation = dc.rotation;
-    const Rect b = geometry.Bounds();
-    dc.alpha = shadow ? geometry.shadow.alpha : geometry.alpha;
-    dc.rotation = static_cast<int16_t>(((geometry.rotation % 360) + 360) % 360);
-    dc.flipMode = static_cast<uint8_t>(geometry.Flip());
-    dc.SetFillReferenceRect(view.Tx(b.left) + dx, view.Ty(b.top) + dy, view.Tx(b.right) + dx,
-                            view.Ty(b.bottom) + dy);
-    dc.Polygon(points.data(), static_cast<int>(points.size()));
-    dc.ClearFillReferenceRect();
-    dc.flipMode = savedFlip;
-    dc.rotation = savedRotation;
-    dc.alpha = savedAlpha;
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
-}
-
-void DrawGeometry(const PageDrawView& view, PageShape& shape, int32_t dx, int32_t dy, ShapePass pass) {
-    if (view.drawShape && view.drawShape(view, shape, dx, dy, static_cast<int>(pass))) return;
-    StrokeAndFillOutline(view, *shape.Geometry(), dx, dy, pass);
+void DrawPass(const PageDrawView& view, PageShape& shape, const PageObjectPage& page, const Rect& box,
+              Point offset, bool shadowPass) {
+    view.drawShape(view,
+                   {.shape = &shape, .page = &page, .box = box, .offset = offset, .shadowPass = shadowPass});
 }
 
 }  // namespace
 
+void DrawShapeThroughGeometry(const PageDrawView& view, const ShapeDrawPass& pass) {
+    const PresetShapeGeometry* geometry = pass.shape->Geometry();
+    if (!geometry || !view.dc) return;
+    PagePictureSource pictures(view, *pass.page);
+    const ShapeDrawTarget target{.dc = view.dc, .dpiX = view.dpiX, .dpiY = view.dpiY, .zoom = view.zoom};
+    ShapeDrawRequest request{.box = pass.box, .originX = pass.offset.x, .originY = pass.offset.y};
+    // The geometry of a text-effect type is always a text-effect geometry.
+    if (IsTextEffectType(geometry->shapeType)) {
+        DrawTextEffect(static_cast<const TextEffectGeometry&>(*geometry), target, &pictures, request,
+                       pass.shadowPass);
+        return;
+    }
+    request.shadowPass = pass.shadowPass;
+    // The shadow pass is the fill's alone: a frame's picture casts no shadow of its own.
+    const ShapePictures slots{.fill = &pictures, .frame = pass.shadowPass ? nullptr : &pictures};
+    DrawShapeGeometry(*geometry, target, slots, request);
+}
+
 void DrawPageShape(const PageDrawView& view, PageShape& shape, const PageObjectPage& page) {
-    if (!view.dc || !view.dc->target()) return;
+    if (!view.dc || !view.dc->target() || !view.drawShape) return;
     const ObjectBounds b = shape.Placement(view.reflow());
     const bool pageFilling = shape.type == kPageBackgroundShape ||
                              (b.width == page.header.width && b.height == page.header.height);
     PresetShapeGeometry* geometry = shape.BuildGeometry(view.reflow(), true);
     if (!geometry) return;
     if (pageFilling) {
-        geometry->SetFrame(0, 0, page.header.width + (page.header.width & 1),
-                           page.header.height + (page.header.height & 1));
+        geometry->SetFrame(0, 0, PageSideAtFitZoom(page.header.width, view.minimumZoom, view.dpiX),
+                           PageSideAtFitZoom(page.header.height, view.minimumZoom, view.dpiY));
         geometry->Build();
     }
-    const Rect bounds = geometry->Bounds();
+    const Rect bounds = geometry->GetBounds();
     const int32_t allowance = std::max(kMinLineAllowance, view.Tx(2 * int32_t{geometry->line.width}));
-    if (view.Tx(bounds.right - bounds.left) + allowance <= 0 ||
-        view.Ty(bounds.bottom - bounds.top) + allowance <= 0)
+    if (view.Tx(int64_t{bounds.right} - bounds.left) + allowance <= 0 ||
+        view.Ty(int64_t{bounds.bottom} - bounds.top) + allowance <= 0)
         return;
-    // Text effects are drawn by the WordArt renderer, which this build does not carry.
-    if (IsTextEffect(shape.type)) return;
+    const Point offset{-view.origin.x, -view.origin.y};
+    if (IsTextEffectType(geometry->shapeType)) {
+        DrawPass(view, shape, page, bounds, offset, geometry->HasShadow());
+        return;
+    }
     if (geometry->HasShadow())
-        DrawGeometry(view, shape, view.Tx(geometry->shadow.offsetX) - view.origin.x,
-                     view.Ty(geometry->shadow.offsetY) - view.origin.y, ShapePass::Shadow);
-    DrawGeometry(view, shape, -view.origin.x, -view.origin.y, ShapePass::Shape);
+        DrawPass(view, shape, page, bounds,
+                 {view.Tx(geometry->shadow.offsetX) + offset.x, view.Ty(geometry->shadow.offsetY) + offset.y},
+                 true);
+    DrawPass(view, shape, page, bounds, offset, false);
 }
 
 void DrawPageShapeGroup(const PageDrawView& view, PageShapeGroup& group, const PageObjectPage& page) {
@@ -142,7 +115,8 @@ void DrawPageShapeGroup(const PageDrawView& view, PageShapeGroup& group, const P
 bool IsShapeDrawnInReflow(PageShape& shape) {
     if (shape.type != kTextBoxShape) return true;
     const PresetShapeGeometry* geometry = shape.Geometry();
-    return geometry && (geometry->fill.kind != FillKind::None || geometry->line.dash != 0);
+    return geometry &&
+           (geometry->fill.kind != FillKind::None || (geometry->line.dash && geometry->line.compound));
 }
 
 }  // namespace kx

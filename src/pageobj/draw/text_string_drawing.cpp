@@ -1,9 +1,15 @@
 // Text strings: runs of the document's pre-rendered one-bit glyphs at fixed positions, painted in
-// the run's colour and scaled from their 100 % size to the view's zoom.
+// the run's colour and scaled from their 100 % size to the view's zoom. The reflow view flows their
+// characters as text instead, in the place and size that the reflow layout gave them.
 #include <algorithm>
+#include <string_view>
 
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
+#include "graphics/text/font_engine.h"
+#include "graphics/text/text_style.h"
+#include "graphics/text_drawing.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_object_document.h"
@@ -13,6 +19,11 @@ namespace kx {
 namespace {
 
 constexpr uint8_t kMarkGray = 190;
+constexpr uint8_t kHighlightRed = 0, kHighlightGreen = 150, kHighlightBlue = 150;
+constexpr char16_t kNoBreakSpace = 0x00A0;
+constexpr uint8_t kSelectedMark = 1, kHighlightedMark = 2;
+constexpr uint16_t kNaturalWidth = 1000;  // per mille
+constexpr uint32_t kReflowTextLayout = TextLayout::Wrap | TextLayout::BreakAtWords;
 
 // Rows of a stored glyph are padded to whole 16-bit words.
 size_t GlyphRowBytes(const PageGlyph& glyph) {
@@ -52,10 +63,72 @@ void PaintGlyph(Dib& target, const PageGlyph& glyph, int32_t x, int32_t y, int32
     }
 }
 
+// A segment's text as the reflow view flows it: no-break spaces left out, and the runs of its
+// selected and highlighted characters, counted in the text that is left.
+struct FlowedSegment {
+    Vector<char16_t> text;
+    Vector<TextRange> selected, highlighted;
+};
+
+void AddToRanges(Vector<TextRange>& ranges, int32_t index) {
+    if (!ranges.empty() && ranges.back().to + 1 == index)
+        ranges.back().to = index;
+    else
+        ranges.push_back({index, index});
+}
+
+FlowedSegment FlowSegment(const PageTextSegment& segment) {
+    FlowedSegment out;
+    for (size_t i = 0; i < segment.chars.size(); ++i) {
+        if (segment.chars[i] == kNoBreakSpace) continue;
+        const auto index = static_cast<int32_t>(out.text.size());
+        out.text.push_back(segment.chars[i]);
+        const uint8_t mark = i < segment.marks.size() ? segment.marks[i] : 0;
+        if (mark == kSelectedMark) AddToRanges(out.selected, index);
+        if (mark == kHighlightedMark) AddToRanges(out.highlighted, index);
+    }
+    return out;
+}
+
+// The segments' characters in the string's reflow rectangle, in the segment's colour at the
+// string's height, over a box that shows whether any of them are marked.
+void DrawTextStringReflow(const PageDrawView& view, const PageTextString& string) {
+    DeviceContext& dc = *view.dc;
+    const ObjectBounds b = string.Placement(true);
+    const Rect box{view.X(b.left), view.Y(b.top), view.X(int64_t{b.left} + b.width),
+                   view.Y(int64_t{b.top} + b.height)};
+    const int32_t size = view.Ty(b.height);
+    if (size <= 0 || box.right <= box.left) return;
+    TextStyleState style;
+    style.SetMapping(TextStyleState::Mapping::Pixels, static_cast<int16_t>(view.zoom),
+                     static_cast<int16_t>(view.dpiX), static_cast<int16_t>(view.dpiY));
+    TextStyleState* previous = dc.SelectTextStyle(&style);
+    for (const auto& segment : string.segments) {
+        if (!segment || segment->chars.empty()) continue;
+        const FlowedSegment flowed = FlowSegment(*segment);
+        if (!flowed.highlighted.empty())
+            dc.FillRectColor(box.left, box.top, box.right, box.bottom, kHighlightRed, kHighlightGreen,
+                             kHighlightBlue);
+        else if (!flowed.selected.empty())
+            dc.FillRectColor(box.left, box.top, box.right, box.bottom, kMarkGray, kMarkGray, kMarkGray);
+        // The segment's colour is the RGB565 value its glyphs are painted with.
+        const Bgr color = Rgb565ToBgr(static_cast<uint16_t>(segment->color));
+        style.SetFontBasicAndApply(size, false, false, color.red, color.green, color.blue, kNaturalWidth);
+        dc.DrawTextEx(box, kReflowTextLayout, {flowed.text.data(), flowed.text.size()}, size,
+                      {.selected = flowed.selected, .highlighted = flowed.highlighted}, nullptr);
+    }
+    dc.SelectTextStyle(previous);
+    InvalidateAppliedTextStyle();
+}
+
 }  // namespace
 
 void DrawPageTextString(const PageDrawView& view, const PageTextString& string) {
-    if (!view.dc || !view.document || !view.dc->target() || view.reflow()) return;
+    if (!view.dc || !view.document || !view.dc->target()) return;
+    if (view.reflow()) {
+        DrawTextStringReflow(view, string);
+        return;
+    }
     const PageObjectDocument& document = *view.document;
     for (const auto& segment : string.segments)
         if (segment && !IsSegmentSound(document, *segment)) return;

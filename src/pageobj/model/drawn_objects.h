@@ -22,10 +22,12 @@ class PagePicture : public PageObject {
     int16_t imageIndex = kNoIndex;
     int16_t hyperlink = kNoIndex;
     uint8_t flipVertical = 0, flipHorizontal = 0;
-    // Animation state of the view, never stored.
+    // Animation state of the view, never stored: the image index steps from the first frame's to
+    // the last frame's while the picture is animated.
     int16_t firstFrame = -1, lastFrame = -1;
     int32_t frameState[4] = {0, -1, 0, -1};
     uint32_t animationWord = 0;
+    bool IsAnimated() const { return firstFrame < lastFrame; }
     // The backquote variant only.
     int16_t listExtra1 = 0, listExtra2 = 0;
 };

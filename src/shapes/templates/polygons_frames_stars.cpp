@@ -35,7 +35,7 @@ constexpr GuideFormula kTeardropGuides[] = {
     Sum(10800, F(TearCos)),
     Sum(10800, 0, F(TearSin)),
     Guide(GuideOp::Mid, 10800, F(TipX)),
-    Guide(GuideOp::Mid, 21600, F(TipY)),
+    Guide(GuideOp::Mid, 10800, F(TipY)),
 };
 constexpr PathVertex kTeardrop[] = {P(10800, 10800),    P(Len(10800), Len(10800)), P(Deg(0), Deg(270)),
                                     P(G(TearCtrlX), 0), P(G(TipX), G(TipY)),       P(21600, G(TearCtrlY)),

@@ -1,0 +1,301 @@
+#include "present/model/presentation_document.h"
+
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
+#include "present/model/slide_drawing.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kProgressTotal = 100;
+constexpr int32_t kResolution = 96;
+// The page flags are the low four bits of the slide's page kind.
+constexpr uint16_t kPageFlagBits = 0x0F;
+// The error word after a converted slide, unless it already holds one of these.
+constexpr int32_t kSlideDone = 16;
+constexpr int32_t kKeptAfterSlide = 32;
+
+std::unique_ptr<PresentationDocument>& Global() {
+    static std::unique_ptr<PresentationDocument> document;
+    return document;
+}
+
+void StartProgress() {
+    EngineState& s = GetEngineState();
+    s.progressTotal = kProgressTotal;
+    s.progressDone = std::min(s.progressDone + 1, kProgressTotal);
+    YieldPoint();
+}
+
+void Milestone(int32_t percent) {
+    YieldPoint();
+    RaiseProgressTo(percent);
+}
+
+void MarkSlideDone() {
+    int32_t& error = GetEngineState().lastError;
+    if (error != kKeptAfterSlide && error != kNoError) error = kSlideDone;
+}
+
+}  // namespace
+
+void RaiseProgressTo(int32_t percent) {
+    EngineState& s = GetEngineState();
+    if (s.progressTotal <= 0 || s.progressDone <= 0) return;
+    if (int64_t{s.progressDone} * 100 / s.progressTotal >= percent) return;
+    const int64_t raised = s.progressDone + int64_t{s.progressTotal} * percent / 100;
+    s.progressDone = int32_t(std::min<int64_t>(raised, s.progressTotal));
+}
+
+PresentationDocument::PresentationDocument() : builder_(std::make_unique<PageModelBuilder>()) {}
+
+PresentationDocument::~PresentationDocument() = default;
+
+int PresentationDocument::open(const char*) {
+    return 0;
+}
+int PresentationDocument::loadPresentation() {
+    return 0;
+}
+int PresentationDocument::convertMasters() {
+    return 0;
+}
+int PresentationDocument::loadSlideContent(int32_t, int32_t, PptxSlideLoadResult&) {
+    return 0;
+}
+
+PageObjectPage* PresentationDocument::findPage(int32_t masterId) const {
+    for (const PageObjectPagePtr& page : pages_)
+        if (page->header.masterId == masterId) return page.get();
+    return nullptr;
+}
+
+bool PresentationDocument::drawSlideToPage(PageObjectPage& page, SlideModel& model) {
+    page.header.width = model.width;
+    page.header.height = model.height;
+    page.header.masterId = model.masterId;
+    page.header.pageFlags = uint8_t(model.pageKind & kPageFlagBits);
+    DrawSlide(model, *builder_, page, kDrawSlideShapes);
+    return true;
+}
+
+bool PresentationDocument::fillDocumentInfo(bool binaryDeck) {
+    if (pageCount == 0) return false;
+    DocumentInfo& info = builder_->Document().info;
+    info.sourceKind = uint8_t(binaryDeck ? SourceKind::Ppt : SourceKind::Pptx);
+    info.pageCount = pageCount;
+    info.resolution = kResolution;
+    info.charset = WString::FromCStr("KSC-5601");
+    info.firstSlideNumber = deck_ ? deck_->firstSlideNumber() : 1;
+    return true;
+}
+
+void PresentationDocument::newSlideModel() {
+    slideModel_ = std::make_unique<SlideModel>();
+    slideModel_->runFormats = &runFormats;
+}
+
+void PresentationDocument::sizeModel(SlideModel& model) const {
+    model.Reset();
+    if (deck_) {
+        model.width = deck_->slideWidth();
+        model.height = deck_->slideHeight();
+    }
+}
+
+bool PresentationDocument::openDeck(const SlideLoadRequest& request) {
+    if (!request.openDeck) {
+        resultCode = kPptNotPowerPoint;
+        return false;
+    }
+    int32_t code = kPptOk;
+    deck_ = request.openDeck(request.path, request.page, code);
+    resultCode = deck_ ? kPptOk : (code < 0 ? code : kPptDamaged);
+    return deck_ != nullptr;
+}
+
+// Masters become pages of their own, once; a master that does not convert is left out.
+bool PresentationDocument::preparePages() {
+    for (size_t i = 0;; ++i) {
+        SlideModel model;
+        model.runFormats = &runFormats;
+        sizeModel(model);
+        model.kind = 0;
+        if (!deck_->parseMaster(i, model)) break;
+        auto page = std::make_unique<PageObjectPage>();
+        if (drawSlideToPage(*page, model)) appendPage(std::move(page));
+    }
+    pageCount = std::max(deck_->slideCount(), 1);
+    fillDocumentInfo(true);
+    return true;
+}
+
+void PresentationDocument::selectSlide(int32_t slide) {
+    currentSlide = std::clamp(slide, 1, std::max(pageCount, 1));
+    if (!slideModel_) newSlideModel();
+    sizeModel(*slideModel_);
+    if (!deck_->parseSlide(currentSlide, *slideModel_)) resultCode = kPptDamaged;
+}
+
+bool PresentationDocument::renderPage(PptxSlideLoadResult& result) {
+    building_ = std::make_unique<PageObjectPage>();
+    if (!drawSlideToPage(*building_, *slideModel_)) {
+        building_.reset();
+        return false;
+    }
+    result.document = &builder_->Document();
+    result.masterPage = findPage(building_->header.masterId);
+    result.page = std::move(building_);
+    result.pageCount = pageCount;
+    return true;
+}
+
+// A cancel or a failed allocation drops the page being built and passes on.
+bool PresentationDocument::renderSelectedSlide(PptxSlideLoadResult& result) {
+    bool done = false;
+    zem_try([&] { done = renderPage(result); },
+            [&](int) {
+                building_.reset();
+                result.page.reset();
+                Rethrow();
+            });
+    return done;
+}
+
+bool PresentationDocument::renderSlide(int32_t slide, PptxSlideLoadResult& result) {
+    fillDocumentInfo(true);
+    selectSlide(slide);
+    return renderSelectedSlide(result);
+}
+
+// A file left open by a cancelled request is still good to read.
+bool PresentationDocument::reopenFile(const char* path) {
+    return deck_ && (deck_->fileIsOpen() || deck_->reopenFile(path));
+}
+
+void PresentationDocument::closeFile() {
+    if (deck_) deck_->closeFile();
+}
+
+PresentationDocument* CurrentPresentation() {
+    return Global().get();
+}
+
+void ReleasePresentationDocument() {
+    Global().reset();
+}
+
+namespace {
+
+bool FirstPptRequest(const SlideLoadRequest& request, PptxSlideLoadResult& result) {
+    Global() = std::make_unique<PresentationDocument>();
+    PresentationDocument& doc = *Global();
+    doc.newSlideModel();
+    bool ok = false;
+    zem_try(
+        [&] {
+            StartProgress();
+            if (!doc.openDeck(request)) return;
+            result.documentText = doc.deck()->documentText();
+            Milestone(20);
+            if (!doc.preparePages()) return;
+            Milestone(40);
+            doc.selectSlide(request.page);
+            Milestone(60);
+            if (!request.noRendering && !doc.renderSelectedSlide(result)) return;
+            Milestone(80);
+            ok = true;
+        },
+        [&](int) {
+            doc.dropSlideModel();
+            doc.closeFile();
+            Rethrow();
+        });
+    doc.dropSlideModel();
+    doc.closeFile();
+    if (ok) {
+        MarkSlideDone();
+        return true;
+    }
+    GetEngineState().lastError = doc.resultCode;
+    if (doc.resultCode == kPptNotPowerPoint) {
+        ReleasePresentationDocument();
+        GetEngineState().lastError = kNoError;
+        result.retryAsPackage = true;
+    }
+    return false;
+}
+
+bool LaterPptRequest(PresentationDocument& doc, const SlideLoadRequest& request,
+                     PptxSlideLoadResult& result) {
+    if (!doc.reopenFile(request.path)) {
+        if (request.noRendering) return false;
+        RaiseError(kPptDamaged);
+    }
+    bool ok = false;
+    zem_try(
+        [&] {
+            doc.newSlideModel();
+            doc.requestedSlide = uint16_t(std::clamp(request.page, 1, int32_t(UINT16_MAX)));
+            doc.resultCode = kPptOk;
+            ok = doc.renderSlide(request.page, result) && doc.resultCode == kPptOk;
+        },
+        [&](int) {
+            doc.dropSlideModel();
+            doc.closeFile();
+            Rethrow();
+        });
+    doc.closeFile();
+    doc.dropSlideModel();
+    if (ok) {
+        MarkSlideDone();
+        return true;
+    }
+    result.page.reset();
+    GetEngineState().lastError = doc.resultCode;
+    return false;
+}
+
+}  // namespace
+
+bool PptLoadSlide(const SlideLoadRequest& request, PptxSlideLoadResult& result) {
+    if (PresentationDocument* doc = CurrentPresentation()) return LaterPptRequest(*doc, request, result);
+    return FirstPptRequest(request, result);
+}
+
+bool PptxLoadSlide(const SlideLoadRequest& request, PptxSlideLoadResult& result, PresentationFactory make) {
+    if (request.noRendering) result.mode = 3;
+    int32_t page = request.page;
+    if (!CurrentPresentation()) {
+        if (!make) return false;
+        Global() = make();
+        PresentationDocument& doc = *Global();
+        StartProgress();
+        bool ok = false;
+        zem_try(
+            [&] {
+                if (!doc.open(request.path)) return;
+                Milestone(20);
+                if (!doc.loadPresentation()) return;
+                Milestone(40);
+                if (doc.pageCount == 0) doc.pageCount = 1, doc.blankDocument = 1;
+                ok = true;
+            },
+            [&](int) { Rethrow(); });
+        if (!ok) {
+            GetEngineState().lastError = doc.resultCode;
+            ReleasePresentationDocument();
+            return false;
+        }
+    }
+    PresentationDocument& doc = *Global();
+    page = std::clamp(page, 1, std::max(doc.pageCount, 1));
+    int answer = 0;
+    zem_try([&] { answer = doc.loadSlideContent(page, page, result); }, [&](int) { Rethrow(); });
+    return answer != 0;
+}
+
+}  // namespace kx

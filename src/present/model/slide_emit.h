@@ -1,0 +1,29 @@
+// What the slide converter and the slide-text converter share while one slide is drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "pageobj/model/page_model_builder.h"
+#include "present/model/slide_model.h"
+#include "present/model/text_layout.h"
+
+namespace kx {
+
+struct SlideEmitContext {
+    SlideModel& model;
+    PageModelBuilder& builder;
+    PageObjectPage& page;
+    SlideTextContext text;
+
+    PageObjectDocument& Document() { return builder.Document(); }
+};
+
+// The group and list markers: kinds of PageRegionObject.
+PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, const SlideParagraph* line,
+                                 int32_t left, int32_t top, int32_t width, int32_t height, RegionKind mode);
+// The index of a hyperlink record with the target, appended when none is equal; -1 for no target.
+int32_t HyperlinkIndex(SlideEmitContext& c, const WString& target);
+// The text of a shape as text boxes and their runs, bullets and numbers.
+void EmitSlideText(SlideEmitContext& c, SlideShape& shape, bool hasShadow);
+
+}  // namespace kx

@@ -1,0 +1,214 @@
+#include "present/model/presentation_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/engine_state.h"
+#include "base/fault_injection.h"
+#include "base/task.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
+
+namespace kx {
+namespace {
+
+// A deck of slides and masters built in code; each slide shows one shape whose left edge is its
+// number, on master 100 + n % masters.
+struct FakeDeckPlan {
+    int32_t slides = 3;
+    size_t masters = 2;
+    int32_t result = kPptOk;
+    int32_t failingSlide = -1;  // parses as damaged
+    bool fileOpen = false;
+    int reopens = 0;
+};
+FakeDeckPlan gPlan;
+
+class FakeDeck : public PptDeck {
+  public:
+    int32_t slideCount() const override { return gPlan.slides; }
+    int32_t slideWidth() const override { return 9000; }
+    int32_t slideHeight() const override { return 6000; }
+    int32_t firstSlideNumber() const override { return 1; }
+    WString documentText() const override { return WString::FromCStr("deck text"); }
+    bool parseMaster(size_t index, SlideModel& model) override {
+        if (index >= gPlan.masters) return false;
+        model.masterId = int32_t(100 + index);
+        model.AddShape(1);
+        return true;
+    }
+    bool parseSlide(int32_t slide, SlideModel& model) override {
+        if (slide == gPlan.failingSlide) return false;
+        model.masterId = int32_t(100 + size_t(slide) % gPlan.masters);
+        model.AddShape(1)->left = slide;
+        return true;
+    }
+    bool fileIsOpen() const override { return gPlan.fileOpen; }
+    bool reopenFile(const char*) override {
+        ++gPlan.reopens;
+        gPlan.fileOpen = true;
+        return true;
+    }
+    void closeFile() override { gPlan.fileOpen = false; }
+};
+
+std::unique_ptr<PptDeck> OpenFake(const char*, int32_t, int32_t& result) {
+    result = gPlan.result;
+    if (result != kPptOk) return nullptr;
+    gPlan.fileOpen = true;
+    return std::make_unique<FakeDeck>();
+}
+
+class PresentationLoading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gPlan = {};
+        GetEngineState().lastError = kNoError;
+        GetEngineState().progressTotal = GetEngineState().progressDone = 0;
+    }
+    void TearDown() override { ReleasePresentationDocument(); }
+
+    static SlideLoadRequest Request(int32_t page) {
+        return {.path = "deck.ppt", .page = page, .noRendering = false, .openDeck = OpenFake};
+    }
+    static int32_t SlideOf(const PptxSlideLoadResult& result) {
+        for (auto& object : result.page->objects)
+            if (object->GetKind() == ObjectKind::Shape) return object->bounds.left;
+        return -1;
+    }
+};
+
+TEST_F(PresentationLoading, FirstCallOpensConvertsMastersAndTheSlide) {
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(PptLoadSlide(Request(2), result));
+    ASSERT_TRUE(result.page);
+    EXPECT_EQ(SlideOf(result), 2);
+    EXPECT_EQ(result.page->header.width, 9000);
+    ASSERT_TRUE(result.masterPage);
+    EXPECT_EQ(result.masterPage->header.masterId, 100);
+    EXPECT_EQ(result.pageCount, 3);
+    EXPECT_EQ(result.documentText, WString::FromCStr("deck text"));
+    EXPECT_FALSE(gPlan.fileOpen) << "closed between requests";
+    const DocumentInfo& info = result.document->info;
+    EXPECT_EQ(info.sourceKind, uint8_t(SourceKind::Ppt));
+    EXPECT_EQ(info.pageCount, 3);
+    EXPECT_GE(GetEngineState().progressDone, 81) << "past the last milestone";
+    EXPECT_LE(GetEngineState().progressDone, GetEngineState().progressTotal);
+}
+
+TEST_F(PresentationLoading, LaterCallsConvertAnySlideAndClampToTheLast) {
+    PptxSlideLoadResult first;
+    ASSERT_TRUE(PptLoadSlide(Request(1), first));
+    for (int32_t page : {3, 1, 99}) {
+        PptxSlideLoadResult result;
+        ASSERT_TRUE(PptLoadSlide(Request(page), result)) << page;
+        EXPECT_EQ(SlideOf(result), std::min(page, 3));
+        EXPECT_EQ(result.document, first.document);
+    }
+    EXPECT_EQ(gPlan.reopens, 3);
+}
+
+TEST_F(PresentationLoading, AFailedSlideDropsOnlyItsPage) {
+    gPlan.failingSlide = 2;
+    PptxSlideLoadResult first;
+    ASSERT_TRUE(PptLoadSlide(Request(1), first));
+    PageObjectDocument* document = first.document;
+    PptxSlideLoadResult failed;
+    EXPECT_FALSE(PptLoadSlide(Request(2), failed));
+    EXPECT_FALSE(failed.page);
+    EXPECT_EQ(GetEngineState().lastError, kPptDamaged);
+    ASSERT_TRUE(CurrentPresentation());
+    EXPECT_TRUE(CurrentPresentation()->findPage(101)) << "masters stay";
+    PptxSlideLoadResult next;
+    ASSERT_TRUE(PptLoadSlide(Request(3), next));
+    EXPECT_EQ(next.document, document) << "the document the frame holds survives";
+}
+
+class TaskBody : public EngineTask {
+  public:
+    TaskBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
+void RunAsJob(std::function<void()> body) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.start();
+    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<TaskBody>(std::move(body))));
+    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
+        scheduler.runBackgroundTasks(TickSlice(0, false, false));
+    scheduler.stop();
+    ClearFaults();
+}
+
+TEST_F(PresentationLoading, ASlideAfterACancelledOneOpens) {
+    bool cancelledHasPage = true, reopened = false;
+    int cancelCode = 0;
+    int32_t slide = -1;
+    RunAsJob([&] {
+        PptxSlideLoadResult first;
+        if (!PptLoadSlide(Request(1), first)) return;
+        PptxSlideLoadResult cancelled;
+        CancelAtYield(1);
+        cancelCode = zem_try([&] { PptLoadSlide(Request(2), cancelled); }, [](int) {});
+        cancelledHasPage = bool(cancelled.page);
+        PptxSlideLoadResult again;
+        reopened = PptLoadSlide(Request(2), again);
+        if (again.page) slide = SlideOf(again);
+        ReleasePresentationDocument();
+    });
+    EXPECT_NE(cancelCode, 0);
+    EXPECT_FALSE(cancelledHasPage);
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(slide, 2);
+}
+
+TEST_F(PresentationLoading, AFileWithoutThePowerPointStreamIsHandedOn) {
+    gPlan.result = kPptNotPowerPoint;
+    PptxSlideLoadResult result;
+    EXPECT_FALSE(PptLoadSlide(Request(1), result));
+    EXPECT_TRUE(result.retryAsPackage);
+    EXPECT_EQ(CurrentPresentation(), nullptr);
+    EXPECT_EQ(GetEngineState().lastError, kNoError);
+
+    gPlan.result = kPptEncrypted;
+    PptxSlideLoadResult encrypted;
+    EXPECT_FALSE(PptLoadSlide(Request(1), encrypted));
+    EXPECT_FALSE(encrypted.retryAsPackage);
+    EXPECT_EQ(GetEngineState().lastError, kPptEncrypted);
+}
+
+TEST_F(PresentationLoading, WithoutRenderingTheFirstCallOnlyOpens) {
+    SlideLoadRequest request = Request(1);
+    request.noRendering = true;
+    PptxSlideLoadResult result;
+    EXPECT_TRUE(PptLoadSlide(request, result));
+    EXPECT_FALSE(result.page);
+    EXPECT_TRUE(CurrentPresentation());
+}
+
+class BlankPackage : public PresentationDocument {
+  public:
+    int open(const char*) override { return 1; }
+    int loadPresentation() override { return 1; }
+    int loadSlideContent(int32_t page, int32_t, PptxSlideLoadResult& result) override {
+        result.pageCount = page;
+        return 1;
+    }
+};
+
+TEST_F(PresentationLoading, APackageWithoutSlidesHasOneBlankPage) {
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(PptxLoadSlide(Request(5), result,
+                              [] { return std::unique_ptr<PresentationDocument>(new BlankPackage); }));
+    EXPECT_EQ(CurrentPresentation()->pageCount, 1);
+    EXPECT_EQ(CurrentPresentation()->blankDocument, 1u);
+    EXPECT_EQ(result.pageCount, 1) << "the page is clamped to the last";
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "graphics/text/font_test_support.h"
+#include "present/model/slide_builders.h"
+#include "present/model/text_layout.h"
+
+namespace kx {
+namespace {
+
+class SlideTextLayout : public test::FontEngineTest {
+  protected:
+    SlideTextContext Context() { return {.formats = formats, .measurer = measurer}; }
+
+    SlideRunFormatTable formats;
+    SlideTextMeasurer measurer;
+    SlideModel model;
+};
+
+TEST_F(SlideTextLayout, SpacingBecomesPointsAndTheFrameEndsHaveNone) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    const uint32_t run = test::AddRun(formats, 24);
+    for (const char16_t* text : {u"one", u"two", u"three"}) {
+        auto p = test::Paragraph(text, run);
+        p->spaceBefore = 50;
+        p->spaceAfter = 50;
+        shape.AddParagraph(std::move(p));
+    }
+    SlideTextContext context = Context();
+    LayoutHorizontalText(shape, false, context);
+    ASSERT_EQ(shape.laidOutLines.size(), 3u);
+    const SlideParagraph& first = *shape.laidOutLines[0];
+    const SlideParagraph& middle = *shape.laidOutLines[1];
+    const SlideParagraph& last = *shape.laidOutLines[2];
+    EXPECT_EQ(first.lineSpacing, 28) << "24 x 100 / 83";
+    EXPECT_EQ(first.spaceBefore, 0);
+    EXPECT_EQ(first.spaceAfter, 14);
+    EXPECT_EQ(middle.spaceBefore, 14);
+    EXPECT_EQ(last.spaceAfter, 0);
+}
+
+TEST_F(SlideTextLayout, AReturnAtTheEndAddsALineOfItsOwn) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    shape.AddParagraph(test::Paragraph(u"text\r", test::AddRun(formats, 18)));
+    SlideTextContext context = Context();
+    LayoutHorizontalText(shape, false, context);
+    ASSERT_EQ(shape.laidOutLines.size(), 2u);
+    EXPECT_EQ(shape.laidOutLines[0]->position, LinePosition::First);
+    EXPECT_EQ(shape.laidOutLines[1]->position, LinePosition::Last);
+    ASSERT_EQ(shape.laidOutLines[1]->cells.size(), 1u);
+    EXPECT_EQ(shape.laidOutLines[1]->cells[0].ch, kCharReturn);
+}
+
+TEST_F(SlideTextLayout, NoBreakSpacesAreLaidOutAsSpaces) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    shape.AddParagraph(test::Paragraph(u"a\u00A0b", test::AddRun(formats, 18)));
+    SlideTextContext context = Context();
+    LayoutHorizontalText(shape, false, context);
+    EXPECT_EQ(shape.laidOutLines[0]->cells[1].ch, kCharSpace);
+    EXPECT_GT(shape.laidOutLines[0]->cells[1].advance, 0);
+}
+
+TEST_F(SlideTextLayout, AnOverflowingTabMovesToTheNextLineOnce) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 3000, 5000);
+    shape.text->tabStops.push_back({.position = 5000, .kind = 0});
+    shape.AddParagraph(test::Paragraph(u"ab\tc", test::AddRun(formats, 18)));
+    SlideTextContext context = Context();
+    LayoutHorizontalText(shape, false, context);
+    ASSERT_EQ(shape.laidOutLines.size(), 3u) << "ab | the tab, which still overflows and stays | c";
+    EXPECT_EQ(shape.laidOutLines[1]->cells.size(), 1u);
+    EXPECT_EQ(shape.laidOutLines[1]->cells.front().ch, kCharTab);
+}
+
+TEST_F(SlideTextLayout, VerticalLinesThatStartWithATabStillMoveOn) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 5000, 300);
+    shape.text->verticalFlow = 1;
+    shape.AddParagraph(test::Paragraph(u"\tAB\tCD", test::AddRun(formats, 18)));
+    SlideTextContext context = Context();
+    LayoutVerticalText(shape, false, context);
+    size_t cells = 0;
+    for (const SlideParagraph* line : shape.laidOutLines) {
+        EXPECT_FALSE(line->cells.empty());
+        cells += line->cells.size();
+    }
+    EXPECT_EQ(cells, 6u);
+}
+
+TEST_F(SlideTextLayout, TabStopsAndDefaultTabs) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    SlideParagraph line;
+    EXPECT_EQ(NextTabStop(shape, line, 100, 150), 676) << "the next multiple of 576 from the base";
+    shape.text->tabStops.push_back({.position = 2000, .kind = 0});
+    EXPECT_EQ(NextTabStop(shape, line, 100, 150), 2100);
+    line.defaultTabSize = 0;
+    EXPECT_EQ(NextTabStop(shape, line, 100, 3000), 3000) << "no tab size leaves x";
+}
+
+TEST_F(SlideTextLayout, DistributedLinesSpreadWithoutDividingByZero) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 5000, 5000);
+    SlideTextContext context = Context();
+    auto one = test::Paragraph(u"x", test::AddRun(formats, 18), kAlignDistribute);
+    const TrailingSpan span = FindTrailingSpan(*one, true, context);
+    EXPECT_EQ(span.count, 1);
+    EXPECT_EQ(DistributedGap(shape, *one, span, true, context), 0);
+}
+
+TEST_F(SlideTextLayout, BulletWidthsFollowTheCharacter) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 5000, 5000);
+    SlideTextContext context = Context();
+    auto p = test::Paragraph(u"x", test::AddRun(formats, 20));
+    p->bullet = std::make_unique<SlideBullet>();
+    EXPECT_EQ(BulletWidth(shape, *p, context), int32_t(400 * 0.296) + 10);
+    p->bullet->ch = u'Q';
+    EXPECT_EQ(BulletWidth(shape, *p, context), 410) << "a character outside the table counts whole";
+    p->leftMargin = 500, p->firstIndent = 100;
+    EXPECT_EQ(TextStartX(shape, *p, 1000, true, context), 1500);
+    EXPECT_EQ(BulletAdvance(shape, *p, context), -400);
+}
+
+}  // namespace
+}  // namespace kx

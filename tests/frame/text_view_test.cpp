@@ -326,5 +326,99 @@ TEST_F(TextViewTest, KxviewTextPrintsALineForEachTextBox) {
     EXPECT_EQ(out, "alpha beta gamma\nHello, world\naaaa\nThe second page\nlast alpha\n");
 }
 
+// A PDF of two pages, each line of each page one text box.
+const std::vector<std::vector<std::string>> kPdfPages = {
+    {"Apples and pears", "more apples"},
+    {"no fruit here", "apples again"},
+};
+
+std::string TextPdf() {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    std::string kids;
+    for (const auto& lines : kPdfPages) {
+        std::string content = "BT /F1 18 Tf";
+        for (size_t i = 0; i < lines.size(); ++i)
+            content += " 1 0 0 1 72 " + std::to_string(700 - 100 * int(i)) + " Tm (" + lines[i] + ") Tj";
+        content += " ET";
+        const size_t page = objects.size() + 1;
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents " +
+            std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+        kids += std::to_string(page) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages.size()) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+class PdfTextTest : public TextViewTest {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        path_ = folder_.Write("fruit.pdf", TextPdf());
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        Open();
+        const PageObjectPage& page = *Doc().currentPageObject;
+        bool text = false;
+        for (size_t i = 0; i < page.GetObjectCount(); ++i)
+            text = text || ObjectAs<PageTextBox>(page.GetObject(i));
+        if (!text) GTEST_SKIP() << "PDF pages carry no text boxes in this build";
+    }
+};
+
+TEST_F(PdfTextTest, SearchVisitsTheKnownHitsInBothDirections) {
+    ViewerDocument& doc = Doc();
+    const auto find = [&](bool backward) {
+        const SearchAnswer answer = FindText(doc, "apples", {.backward = backward});
+        return std::pair{int(answer), answer == SearchAnswer::Found ? doc.currentPage : 0};
+    };
+    using Step = std::pair<int, int>;  // answer, page shown
+    for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
+        EXPECT_EQ(find(false), step);
+    ResetSearch(doc);
+    KxWordEvent first{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&first, &Listener), KX_OK);
+    RunTimer();
+    for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
+        EXPECT_EQ(find(true), step);
+}
+
+TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {
+    FILE* pipe = popen((std::string(KX_KXVIEW_PATH) + " text " + path_).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        out.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, "Apples and pears\nmore apples\nno fruit here\napples again\n");
+}
+
 }  // namespace
 }  // namespace kx

@@ -11,6 +11,7 @@
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
+#include "frame/text/touch_selection.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
@@ -169,6 +170,7 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
         ComposePage(doc, *screen, true);
     }
     DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
 }
 

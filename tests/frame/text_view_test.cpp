@@ -263,6 +263,7 @@ TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
     ASSERT_EQ(DvGetTouchStringInfo(world.x, world.y, text, &Listener), 1);
     EXPECT_STREQ(text, "world");
     EXPECT_EQ(MarkedUnits(1, 1, 2), (std::vector<int>{7, 8, 9, 10, 11}));
+    EXPECT_GT(gHeard.draws, 0);
     EXPECT_EQ(Doc().text.touch.resultText, nullptr);
     EXPECT_EQ(Doc().text.touch.touchStringPage, 0);
     // Between the words, on the comma, nothing is selected.

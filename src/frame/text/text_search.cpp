@@ -85,7 +85,7 @@ class PageFinder {
         } else {
             next = search_.forward ? position_.hit + 1 : position_.hit - position_.matchLength;
         }
-        if (next < 0 && next != kFromEnd) next = kNothing;
+        if (!markAll && next < 0) next = kNothing;  // the current hit starts the text
         const bool firstVisit = !Counted();
         bool found = false;
         for (int32_t i = position_.object; i >= 0 && i < objects; i += search_.forward ? 1 : -1) {

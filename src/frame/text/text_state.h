@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
+#include "base/geometry.h"
 #include "base/wstring.h"
 
 namespace kx {
@@ -59,6 +60,9 @@ struct TouchState {
     uint8_t linkLookup = 0;       // set by event 53: taps look links up without a result pointer
     // The selection: its box, line, first unit and length.
     int32_t object = -1, line = -1, first = 0, length = 0;
+    // Twips: the marked characters of the selection's first row, and its last character on a
+    // further row (all 0 when it has one row).
+    Rect startMark{0, 0, 0, 0}, endMark{0, 0, 0, 0};
 };
 
 struct TextViewState {

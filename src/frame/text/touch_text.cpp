@@ -67,6 +67,7 @@ class TouchSelector {
         touch.line = place.line;
         touch.first = place.unit;
         touch.length = int32_t(word.last - word.first + 1);
+        SetMarkRects(word, line);
     }
 
     Vector<char16_t> Text(const Word& word) const {
@@ -81,6 +82,25 @@ class TouchSelector {
     }
 
   private:
+    // The start mark spans the marked characters that share the first one's top; the end mark is
+    // the last one on another row.
+    void SetMarkRects(const Word& word, const PageTextLine& line) {
+        TouchState& touch = doc_.text.touch;
+        const auto rect = [&](size_t i) { return line.charRects[size_t(units_[i].place.unit)]; };
+        touch.startMark = rect(word.first);
+        touch.endMark = {0, 0, 0, 0};
+        for (size_t i = word.first + 1; i <= word.last; ++i) {
+            const Rect r = rect(i);
+            if (r.top == touch.startMark.top) {
+                touch.startMark.left = std::min(touch.startMark.left, r.left);
+                touch.startMark.right = std::max(touch.startMark.right, r.right);
+                touch.startMark.bottom = std::max(touch.startMark.bottom, r.bottom);
+            } else {
+                touch.endMark = r;
+            }
+        }
+    }
+
     std::optional<Word> FirstWordFrom(size_t i) const {
         for (; i < units_.size(); ++i)
             if (auto word = WordAround(units_, i)) return word;

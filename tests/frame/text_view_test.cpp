@@ -274,6 +274,23 @@ TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
     EXPECT_EQ(DvGetTouchStringInfo(below.x, below.y, text, &Listener), 0);
 }
 
+TEST_F(TextViewTest, ATouchedWordLongerThanTheHostBufferIsCutBetweenCharacters) {
+    // A word of two-byte characters that ends a byte past the buffer's capacity.
+    auto* box = ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(2));
+    box->runs[0]->chars.assign(KX_TEXT_BUFFER_BYTES / 2, u'\u00E9');
+    box->runs[0]->SyncArrays();
+    struct {
+        char text[KX_TEXT_BUFFER_BYTES];
+        char guard[64];
+    } buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    const Point first = ScreenAtUnit(2, 0);
+    ASSERT_EQ(DvGetTouchStringInfo(first.x, first.y, buffer.text, &Listener), 1);
+    EXPECT_EQ(std::strlen(buffer.text), size_t(KX_TEXT_BUFFER_BYTES - 2));
+    for (char c : buffer.guard)
+        ASSERT_EQ(c, 0x5A);
+}
+
 TEST_F(TextViewTest, TheFirstTapMarksALinkAndTheSecondGivesIt) {
     char text[KX_TEXT_BUFFER_BYTES] = {}, target[KX_TEXT_BUFFER_BYTES] = {};
     int result = -1;

@@ -1,5 +1,6 @@
 #include "frame/text/text_lookup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/code_page.h"
@@ -71,6 +72,18 @@ std::optional<LinkHit> LinkAt(ViewerDocument& doc, const PageObjectPage& page, P
 void WriteHostText(char* buffer, const WString& text) {
     if (!buffer) return;
     Utf8EncodeBounded(text.Units(), int(text.Length()), buffer, KX_TEXT_BUFFER_BYTES);
+}
+
+// Copies UTF-8 text into a host buffer of KX_TEXT_BUFFER_BYTES, cut before a character that
+// does not fit.
+void CopyHostText(char* buffer, const char* text, size_t length) {
+    constexpr uint8_t kContinuationMask = 0xC0, kContinuation = 0x80;
+    size_t n = std::min(length, size_t(KX_TEXT_BUFFER_BYTES - 1));
+    if (n < length)
+        while (n > 0 && (uint8_t(text[n]) & kContinuationMask) == kContinuation)
+            --n;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
 }
 
 // Sends the view with its marks to the host at once.
@@ -185,10 +198,7 @@ extern "C" int DvGetTouchStringInfo(int x, int y, char* textBuffer, KxResultCall
         !kx::RunNonCancellable([&] { selected = kx::SelectTouchStringAt(doc, x, y); }) || !selected)
         return 0;
     if (touch.resultText) {
-        if (textBuffer) {
-            std::strncpy(textBuffer, touch.resultText, KX_TEXT_BUFFER_BYTES - 1);
-            textBuffer[KX_TEXT_BUFFER_BYTES - 1] = '\0';
-        }
+        if (textBuffer) kx::CopyHostText(textBuffer, touch.resultText, size_t(touch.resultLength));
         kx::SendRedraw(doc, callback);
     } else if (touch.touchStringPage != page) {
         kx::SendRedraw(doc, callback);

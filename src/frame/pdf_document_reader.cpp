@@ -1,7 +1,6 @@
 #include "frame/pdf_document_reader.h"
 
 #include "base/engine_state.h"
-#include "pdf/pdf_reader.h"
 
 namespace kx {
 
@@ -12,29 +11,48 @@ int Fail(int code) {
     return code;
 }
 
-class PdfDocumentReader final : public DocumentReader {
-  public:
-    int open(const ReaderOpenParameters& parameters) override {
-        const int opened = reader_.open(parameters.path, parameters.password);
-        if (opened != 1) return Fail(opened);
-        SetDrawnPdfReader(&reader_);
-        return 1;
-    }
-    PageObjectDocument* content() override { return reader_.content(); }
-    int32_t pageCount() override { return reader_.pageCount(); }
-    int loadPage(PageLoadRequest& request) override {
-        int error = 1;
-        request.pageObject = reader_.loadPage(request.page, request.password, &error);
-        if (!request.pageObject) return Fail(error);
-        request.content = reader_.content();
-        return 1;
-    }
-
-  private:
-    PdfReader reader_;
-};
-
 }  // namespace
+
+int PdfDocumentReader::open(const ReaderOpenParameters& parameters) {
+    const int opened = reader_.open(parameters.path, parameters.password);
+    if (opened != 1) return Fail(opened);
+    SetDrawnPdfReader(&reader_);
+    return 1;
+}
+
+int PdfDocumentReader::loadPage(PageLoadRequest& request) {
+    int error = 1;
+    request.pageObject = reader_.loadPage(request.page, request.password, &error);
+    if (!request.pageObject) return Fail(error);
+    request.content = reader_.content();
+    return 1;
+}
+
+std::vector<PdfOutlineEntry> PdfDocumentReader::outlineItems(uint32_t handle) {
+    PdfOutline* outline = reader_.outline();
+    return outline ? outline->list(handle) : std::vector<PdfOutlineEntry>{};
+}
+
+std::optional<PdfOutlineTarget> PdfDocumentReader::outlineTarget(uint32_t handle) {
+    PdfOutline* outline = reader_.outline();
+    return outline ? outline->target(handle) : std::nullopt;
+}
+
+int PdfDocumentReader::outlineTargetPage(uint32_t handle) {
+    PdfOutline* outline = reader_.outline();
+    return outline ? outline->targetPage(handle) : -1;
+}
+
+bool PdfDocumentReader::pageQuarterTurned(int32_t index) {
+    PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
+    return document && index >= 0 && index < document->pageCount() && document->isQuarterTurned(index);
+}
+
+double PdfDocumentReader::pageHeightPoints(int32_t index) {
+    PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
+    if (!document || index < 0 || index >= document->pageCount()) return 0;
+    return document->pageSize(index).height;
+}
 
 std::unique_ptr<DocumentReader> MakePdfDocumentReader() {
     return std::make_unique<PdfDocumentReader>();

@@ -74,4 +74,23 @@ int JpegScaleNumerator(bool isJpeg, int* width, int* height) {
     return n;
 }
 
+namespace {
+
+constexpr int kFewBands = 8;
+constexpr int kBandSplit = 4;
+
+}  // namespace
+
+ImageBands PlanImageBands(size_t largestFree, size_t rowBytes, int height) {
+    if (rowBytes == 0 || height <= 0) return {};
+    const uint64_t fit = (largestFree / 2) / rowBytes;
+    if (fit == 0) return {};
+    if (fit > uint64_t(height)) return {height};
+    int bandRows = static_cast<int>(fit);
+    int bands = height / bandRows;
+    if (bands < kFewBands) bands *= kBandSplit;
+    if (bands < height) bandRows = height / bands;
+    return {std::max(bandRows, 1)};
+}
+
 }  // namespace kx

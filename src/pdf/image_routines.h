@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 namespace kx {
 
 struct ImageBounds {
@@ -30,5 +32,13 @@ cairo_filter_t ChooseImageFilter(const cairo_matrix_t& m, int width, int height,
 // The eighths (1..7) at which a JPEG image should be decoded so that no side stays much above
 // the largest useful size, or 0 for full size; `width` and `height` become the reduced size.
 int JpegScaleNumerator(bool isJpeg, int* width, int* height);
+
+// How many rows of an image are decoded and painted at a time: a band holds at most half the
+// largest free block, and an image that would need only a few bands is cut into four times as
+// many, so that the view sees it appear and a cancel is seen soon. 0 rows when not one fits.
+struct ImageBands {
+    int rows = 0;
+};
+ImageBands PlanImageBands(size_t largestFree, size_t rowBytes, int height);
 
 }  // namespace kx

@@ -181,12 +181,25 @@ class PdfOutputDevice : public OutputDev {
     void popGroupColorSpace();
     void setLuminosityMask(GfxState* state, GfxColor* backdrop);
     cairo_filter_t chooseImageFilter(cairo_surface_t* image, bool interpolate) const;
+    // The filter for an image of `width` by `height` samples under the current matrix.
+    cairo_filter_t imageFilter(int width, int height, bool interpolate) const;
     void computeScaledSize(int width, int height, int* scaledWidth, int* scaledHeight) const;
     void drawRgbImageData(unsigned char* data, int width, int height, bool alpha, bool interpolate);
     void drawMaskedImageData(unsigned char* color, int colorWidth, int colorHeight, unsigned char* mask,
                              int maskWidth, int maskHeight, int maskStride);
     // Whether the image's unit square lies wholly outside the clip, so that decoding it is wasted.
     bool imageOutsideClip() const;
+    // Paints rows [first, first + rows) of an image of `height` rows, held in `band` (`bandRows`
+    // rows from `bandTop`, which may start a row above `first` so that neighbouring bands blend
+    // without a seam). `color` pattern data is painted through the soft mask or fill opacity;
+    // a coverage band (A8) paints the fill through it.
+    enum class BandKind { Color, ColorKeyed, Coverage };
+    bool paintBand(unsigned char* band, int stride, BandKind kind, int width, int height, int bandTop,
+                   int bandRows, cairo_filter_t filter);
+    void drawImageBanded(Stream* str, int width, int height, GfxImageColorMap* colorMap, bool interpolate,
+                         const int* maskColors, bool inlineImg);
+    void drawImageMaskDownscaled(Object* ref, Stream* str, int width, int height, bool invert);
+    void drawImageMaskBanded(Stream* str, int width, int height, bool invert, bool interpolate);
     // Paints the context's source through the stencil of a pattern-filled image mask.
     void maskWithStencil(cairo_t* cr) const;
     void showGlyphs(const cairo_glyph_t* glyphs, int count, int render);
@@ -222,6 +235,16 @@ class PdfOutputDevice : public OutputDev {
     // the interpreter's two calls around that pattern fill.
     cairo_pattern_t* stencilMask_ = nullptr;
     PdfImageCache* images_ = nullptr;
+    // The last small stencil mask reduced in this render, so that a mask drawn again at the same
+    // size is not read again.
+    struct SmallMask {
+        static constexpr size_t kBytes = 400;
+        int object = -1;
+        int width = 0, height = 0;
+        size_t size = 0;
+        unsigned char bits[kBytes];
+    };
+    SmallMask smallMask_;
 
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_glyph_t> fallbackGlyphs_;  // index holds the character code until drawn

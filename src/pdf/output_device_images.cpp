@@ -7,18 +7,18 @@
 #include <memory>
 
 #include "base/checked.h"
+#include "base/heap.h"
 #include "pdf/image_cache.h"
 #include "pdf/image_routines.h"
 #include "pdf/output_device.h"
 #include "pdf/reduced_jpeg.h"
+#include "pdf/stencil_reduction.h"
 
 namespace kx {
 namespace {
 
 // Decoded images are held whole; larger ones are not drawn.
 constexpr uint64_t kMaxImagePixels = uint64_t{1} << 24;
-// Rows decoded between two ticks.
-constexpr int kRowsPerTick = 64;
 
 constexpr uint32_t kOpaque = 0xff000000u;
 
@@ -133,10 +133,78 @@ void PdfOutputDevice::drawMaskedImageData(unsigned char* color, int colorWidth, 
 
 namespace {
 
-// Decodes the colour samples of an image into native 32-bit pixels, opaque unless a colour key
-// masks them. A large JPEG image is decoded at a reduced size; width() and height() give the size
-// of what is decoded. An inline image is never reduced: its encoded bytes run on into the page's
-// content, which the reduced decoder would read past.
+// Colour rows into native 32-bit pixels. A one-component image converts through a table of its
+// sample values; a Lab image converts pixel by pixel, reusing the colour of a repeated sample.
+// A colour key makes the pixels whose components all lie inside its ranges transparent.
+class RowConverter {
+  public:
+    RowConverter(GfxImageColorMap* colorMap, const int* maskColors, int width)
+        : colorMap_(colorMap), maskColors_(maskColors), width_(width), comps_(colorMap->getNumPixelComps()) {
+        lab_ = colorMap->getColorSpace() && colorMap->getColorSpace()->getMode() == csLab;
+    }
+    ~RowConverter() { MemFree(table_); }
+    RowConverter(const RowConverter&) = delete;
+    RowConverter& operator=(const RowConverter&) = delete;
+
+    // False when the table cannot be had.
+    bool prepare() {
+        if (comps_ != 1 || colorMap_->getBits() > kTableBits) return true;
+        const int entries = 1 << colorMap_->getBits();
+        table_ = static_cast<uint32_t*>(TryMemAlloc(sizeof(uint32_t) * size_t(entries)));
+        if (!table_) return false;
+        for (int v = 0; v < entries; ++v) {
+            unsigned char sample = static_cast<unsigned char>(v);
+            GfxRGB rgb;
+            colorMap_->getRGB(&sample, &rgb);
+            table_[v] = Pixel(rgb);
+        }
+        return true;
+    }
+
+    void convert(const unsigned char* line, uint32_t* row) const {
+        if (table_) {
+            for (int x = 0; x < width_; ++x)
+                row[x] = table_[line[x]];
+        } else if (lab_) {
+            for (int x = 0; x < width_; ++x) {
+                const unsigned char* sample = line + x * comps_;
+                if (x > 0 && std::memcmp(sample, sample - comps_, size_t(comps_)) == 0) {
+                    row[x] = row[x - 1];
+                    continue;
+                }
+                GfxRGB rgb;
+                colorMap_->getRGB(sample, &rgb);
+                row[x] = Pixel(rgb);
+            }
+        } else {
+            colorMap_->getRGBLine(const_cast<unsigned char*>(line), row, width_);
+        }
+        for (int x = 0; x < width_; ++x) {
+            row[x] = (row[x] & 0x00ffffffu) | kOpaque;
+            if (maskColors_ && MatchesKey(line + x * comps_)) row[x] = 0;
+        }
+    }
+
+  private:
+    static constexpr int kTableBits = 8;
+    static uint32_t Byte(GfxColorComp c) { return uint32_t((c * 255 + 0x8000) >> 16) & 0xff; }
+    static uint32_t Pixel(const GfxRGB& rgb) { return Byte(rgb.r) << 16 | Byte(rgb.g) << 8 | Byte(rgb.b); }
+    bool MatchesKey(const unsigned char* sample) const {
+        for (int i = 0; i < comps_; ++i)
+            if (sample[i] < maskColors_[2 * i] || sample[i] > maskColors_[2 * i + 1]) return false;
+        return true;
+    }
+
+    GfxImageColorMap* colorMap_;
+    const int* maskColors_;
+    int width_, comps_;
+    bool lab_ = false;
+    uint32_t* table_ = nullptr;
+};
+
+// The raw sample rows of an image. A large JPEG image is decoded at a reduced size; width() and
+// height() give the size of what is decoded. An inline image is never reduced: its encoded bytes
+// run on into the page's content, which the reduced decoder would read past.
 class ImageDecoder {
   public:
     ImageDecoder(Stream* str, int width, int height, GfxImageColorMap* colorMap, bool inlineImage = false)
@@ -154,33 +222,35 @@ class ImageDecoder {
             stream_ = std::make_unique<ImageStream>(str, width, comps, colorMap->getBits());
         }
     }
+    ~ImageDecoder() {
+        if (stream_ && open_) stream_->close();
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Fills `pixels` (width x height words); false when the render is cancelled meanwhile. A short
-    // stream leaves the rest of the image black.
+    void reset() {
+        if (stream_) stream_->reset();
+        open_ = true;
+    }
+    // The next row's samples, or null at the end of the data.
+    unsigned char* nextLine() { return stream_ ? stream_->getLine() : jpeg_->nextRow(); }
+
+    // Fills `pixels` (width x height words); false when the render is cancelled meanwhile or the
+    // conversion table cannot be had. A short stream leaves the rest of the image black.
     template <class Tick>
     bool decodeRgb(uint32_t* pixels, const int* maskColors, Tick&& tick) {
-        const int comps = colorMap_->getNumPixelComps();
-        if (stream_) stream_->reset();
-        bool complete = true;
+        RowConverter converter(colorMap_, maskColors, width_);
+        if (!converter.prepare()) return false;
+        reset();
+        const int ticks = height_ / 4 + 1;
         for (int y = 0; y < height_; ++y) {
-            if (y % kRowsPerTick == 0 && !tick()) {
-                complete = false;
-                break;
-            }
-            unsigned char* line = stream_ ? stream_->getLine() : jpeg_->nextRow();
+            if (y % ticks == ticks - 1 && !tick()) return false;
+            unsigned char* line = nextLine();
             if (!line) break;
-            uint32_t* row = pixels + static_cast<size_t>(y) * width_;
-            colorMap_->getRGBLine(line, row, width_);
-            for (int x = 0; x < width_; ++x) {
-                row[x] |= kOpaque;
-                if (maskColors && MatchesKey(line + x * comps, comps, maskColors)) row[x] = 0;
-            }
+            converter.convert(line, pixels + static_cast<size_t>(y) * width_);
         }
-        if (stream_) stream_->close();
-        return complete;
+        return true;
     }
 
     template <class Tick>
@@ -190,17 +260,14 @@ class ImageDecoder {
         return pixels;
     }
 
-  private:
-    static bool MatchesKey(const unsigned char* sample, int comps, const int* key) {
-        for (int i = 0; i < comps; ++i)
-            if (sample[i] < key[2 * i] || sample[i] > key[2 * i + 1]) return false;
-        return true;
-    }
+    GfxImageColorMap* colorMap() const { return colorMap_; }
 
+  private:
     std::unique_ptr<ImageStream> stream_;
     std::unique_ptr<ReducedJpeg> jpeg_;
     int width_, height_;
     GfxImageColorMap* colorMap_;
+    bool open_ = false;
 };
 
 // An 8-bit coverage mask from a 1-bit stencil: a sample of 0 covers, unless inverted.
@@ -280,57 +347,276 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
                              image->height(), maskColors != nullptr, interpolate);
             return;
         }
+        int decodedWidth = width, decodedHeight = height;
+        JpegScaleNumerator(!inlineImg && str->getKind() == strDCT, &decodedWidth, &decodedHeight);
+        if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decodedWidth, decodedHeight, 0, 0))) {
+            ImageDecoder decoder(str, width, height, colorMap, inlineImg);
+            if (PdfCachedImage::Handle image = PdfCachedImage::Create(decoder.width(), decoder.height())) {
+                if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return paintingAllowed(); }))
+                    return;
+                images_->insert(key.num, key.gen, image);
+                drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
+                                 image->height(), maskColors != nullptr, interpolate);
+                return;
+            }
+        }
     }
+    drawImageBanded(str, width, height, colorMap, interpolate, maskColors, inlineImg);
+}
+
+void PdfOutputDevice::drawImageBanded(Stream* str, int width, int height, GfxImageColorMap* colorMap,
+                                      bool interpolate, const int* maskColors, bool inlineImg) {
     ImageDecoder decoder(str, width, height, colorMap, inlineImg);
     width = decoder.width();
     height = decoder.height();
-    if (!ImageSizeFits(width, height)) return;
-    const auto keepGoing = [this] { return paintingAllowed(); };
-    if (cacheable && PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, 0, 0))) {
-        if (PdfCachedImage::Handle image = PdfCachedImage::Create(width, height)) {
-            if (!decoder.decodeRgb(image->pixels(), maskColors, keepGoing)) return;
-            images_->insert(key.num, key.gen, image);
-            drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), width, height,
-                             maskColors != nullptr, interpolate);
-            return;
+    const size_t rowBytes = size_t(width) * 4;
+    const ImageBands plan = PlanImageBands(GetLargestFreeBlock(), rowBytes, height);
+    // One row more than a band: the previous band's last row, so that bands join without a seam.
+    auto* buffer =
+        plan.rows ? static_cast<unsigned char*>(TryMemAlloc(rowBytes * size_t(plan.rows + 1))) : nullptr;
+    RowConverter converter(colorMap, maskColors, width);
+    if (!buffer || !converter.prepare()) {
+        MemFree(buffer);
+        recordError(kPdfDrawError);
+        return;
+    }
+    decoder.reset();
+    const BandKind kind = maskColors ? BandKind::ColorKeyed : BandKind::Color;
+    const cairo_filter_t filter = imageFilter(width, height, interpolate);
+    const int ticks = plan.rows / 4 + 1;
+    bool more = true;
+    for (int first = 0, band = 0, carried = 0; first < height && more; first += plan.rows, ++band) {
+        const int rows = std::min(plan.rows, height - first);
+        std::memset(buffer + rowBytes * size_t(carried), 0, rowBytes * size_t(rows));
+        for (int r = 0; r < rows && more; ++r) {
+            if (r % ticks == ticks - 1 && !paintingAllowed()) more = false;
+            const unsigned char* line = more ? decoder.nextLine() : nullptr;
+            if (line)
+                converter.convert(line, reinterpret_cast<uint32_t*>(buffer + rowBytes * size_t(carried + r)));
+        }
+        if (!more) break;
+        if (!paintBand(buffer, int(rowBytes), kind, width, height, first - carried, rows + carried, filter)) {
+            recordError(kPdfDrawError);
+            break;
+        }
+        std::memmove(buffer, buffer + rowBytes * size_t(carried + rows - 1), rowBytes);
+        carried = 1;
+        if (band > 0 && band % 2 == 0) {
+            dump();
+            more = paintingAllowed();
         }
     }
-    std::vector<uint32_t> pixels = decoder.decodeRgb(maskColors, keepGoing);
-    if (pixels.empty()) return;
-    drawRgbImageData(reinterpret_cast<unsigned char*>(pixels.data()), width, height, maskColors != nullptr,
-                     interpolate);
+    MemFree(buffer);
+}
+
+cairo_filter_t PdfOutputDevice::imageFilter(int width, int height, bool interpolate) const {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    return ChooseImageFilter(matrix, width, height, interpolate);
+}
+
+bool PdfOutputDevice::paintBand(unsigned char* band, int stride, BandKind kind, int width, int height,
+                                int bandTop, int bandRows, cairo_filter_t filter) {
+    const cairo_format_t format = kind == BandKind::Coverage     ? CAIRO_FORMAT_A8
+                                  : kind == BandKind::ColorKeyed ? CAIRO_FORMAT_ARGB32
+                                                                 : CAIRO_FORMAT_RGB24;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(band, format, width, bandRows, stride);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(pattern);
+        return false;
+    }
+    // The pattern maps the unit square onto the whole image and holds only the band's rows;
+    // outside them it is transparent, so only the band is painted.
+    cairo_matrix_t matrix;
+    cairo_matrix_init_translate(&matrix, 0, height - bandTop);
+    cairo_matrix_scale(&matrix, width, -height);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, 0, 0, 1, 1);
+    cairo_clip(cr_);
+    if (kind == BandKind::Coverage) {
+        cairo_set_source(cr_, fillPattern_);
+        cairo_mask(cr_, pattern);
+    } else {
+        cairo_pattern_t* mask = mask_                 ? cairo_pattern_reference(mask_)
+                                : fillOpacity_ != 1.0 ? cairo_pattern_create_rgba(1, 1, 1, fillOpacity_)
+                                                      : nullptr;
+        cairo_set_source(cr_, pattern);
+        if (mask)
+            cairo_mask(cr_, mask);
+        else
+            cairo_paint(cr_);
+        cairo_pattern_destroy(mask);
+    }
+    cairo_restore(cr_);
+    if (shape_) {
+        cairo_save(shape_);
+        cairo_rectangle(shape_, 0, 0, 1, 1);
+        cairo_clip(shape_);
+        if (kind == BandKind::Coverage) {
+            cairo_mask(shape_, pattern);
+        } else {
+            cairo_set_source(shape_, pattern);
+            cairo_paint(shape_);
+        }
+        cairo_restore(shape_);
+    }
+    cairo_pattern_destroy(pattern);
+    return true;
 }
 
 void PdfOutputDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                     bool invert, bool interpolate, bool inlineImg) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height)) return;
+    if (!paintingAllowed() || width <= 0 || height <= 0) return;
+    if (width == 1 && height == 1) {
+        // A single sample paints its whole square, whatever the sample says.
+        for (cairo_t* cr : {cr_, shape_}) {
+            if (!cr) continue;
+            cairo_save(cr);
+            if (cr == cr_) cairo_set_source(cr, fillPattern_);
+            cairo_rectangle(cr, 0, 0, 1, 1);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+        return;
+    }
     if (imageOutsideClip()) {
         OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
         return;
     }
-    std::vector<unsigned char> bits = DecodeStencil(str, width, height, invert);
-    cairo_surface_t* image =
-        cairo_image_surface_create_for_data(bits.data(), CAIRO_FORMAT_A8, width, height, A8Stride(width));
-    cairo_pattern_t* mask = cairo_pattern_create_for_surface(image);
-    const cairo_filter_t filter = chooseImageFilter(image, interpolate);
-    cairo_surface_destroy(image);
-    if (cairo_pattern_status(mask) == CAIRO_STATUS_SUCCESS) {
-        const cairo_matrix_t matrix = UnitSquareToImage(width, height);
-        cairo_pattern_set_matrix(mask, &matrix);
-        cairo_pattern_set_filter(mask, filter);
-        // The stencil is painted with the fill, whatever that is (colour, gradient or pattern),
-        // and only inside the image's own square.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    const bool upright = matrix.xy == 0 && matrix.yx == 0;
+    if (!printing_ && upright) {
+        const StencilPlacement place = PlaceStencil(matrix, width, height);
+        // Reduced only when that makes it smaller: a magnified mask's device box may be far larger
+        // than the slice, and bands at the mask's own size cost less.
+        const uint64_t bytes = uint64_t(A8Stride(place.width)) * uint64_t(place.height);
+        if (place.width <= width && place.height <= height + place.headRows + place.tailRows &&
+            bytes < GetLargestFreeBlock() / 2) {
+            drawImageMaskDownscaled(ref, str, width, height, invert);
+            return;
+        }
+    }
+    drawImageMaskBanded(str, width, height, invert, interpolate);
+}
+
+namespace {
+
+// A stencil row as coverage: 0xFF where the sample paints (it equals the invert bit).
+void StencilRowToCoverage(const unsigned char* line, unsigned char* out, int width, bool invert) {
+    for (int x = 0; x < width; ++x)
+        out[x] = ((line[x] != 0) == invert) ? 0xff : 0;
+}
+
+}  // namespace
+
+void PdfOutputDevice::drawImageMaskBanded(Stream* str, int width, int height, bool invert, bool interpolate) {
+    const size_t stride = size_t(A8Stride(width));
+    const ImageBands plan = PlanImageBands(GetLargestFreeBlock(), size_t(width) * 4, height);
+    auto* buffer =
+        plan.rows ? static_cast<unsigned char*>(TryMemAlloc(stride * size_t(plan.rows + 1))) : nullptr;
+    if (!buffer) {
+        recordError(kPdfDrawError);
+        return;
+    }
+    ImageStream stream(str, width, 1, 1);
+    stream.reset();
+    const cairo_filter_t filter = imageFilter(width, height, interpolate);
+    bool more = true;
+    for (int first = 0, carried = 0; first < height && more; first += plan.rows) {
+        const int rows = std::min(plan.rows, height - first);
+        std::memset(buffer + stride * size_t(carried), 0, stride * size_t(rows));
+        for (int r = 0; r < rows && more; ++r) {
+            if (r % kStencilRowsPerTick == kStencilRowsPerTick - 1 && !paintingAllowed()) more = false;
+            const unsigned char* line = more ? stream.getLine() : nullptr;
+            if (line) StencilRowToCoverage(line, buffer + stride * size_t(carried + r), width, invert);
+        }
+        if (!more || !paintBand(buffer, int(stride), BandKind::Coverage, width, height, first - carried,
+                                rows + carried, filter))
+            break;
+        std::memmove(buffer, buffer + stride * size_t(carried + rows - 1), stride);
+        carried = 1;
+    }
+    stream.close();
+    MemFree(buffer);
+}
+
+void PdfOutputDevice::drawImageMaskDownscaled(Object* ref, Stream* str, int width, int height, bool invert) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    const StencilPlacement place = PlaceStencil(matrix, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, place.width, place.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* bits = cairo_image_surface_get_data(surface);
+    const size_t bytes = size_t(stride) * size_t(place.height);
+    const int object = ref && ref->isRef() ? ref->getRef().num : 0;
+    if (object != 0 && object == smallMask_.object && place.width == smallMask_.width &&
+        place.height == smallMask_.height && bytes == smallMask_.size) {
+        std::memcpy(bits, smallMask_.bits, bytes);
+    } else {
+        StencilReducer reducer(place, width, height);
+        const size_t window = size_t(reducer.workRows());
+        auto* work = static_cast<uint8_t*>(TryMemAlloc(window * size_t(width) + size_t(width)));
+        auto* slots = static_cast<const uint8_t**>(TryMemAlloc(window * sizeof(const uint8_t*)));
+        bool complete = false;
+        if (work && slots) {
+            uint8_t* scratch = work + window * size_t(width);
+            ImageStream stream(str, width, 1, 1);
+            stream.reset();
+            auto readRow = [&](int) -> const uint8_t* {
+                const unsigned char* line = stream.getLine();
+                if (!line) return nullptr;
+                StencilRowToCoverage(line, scratch, width, invert);
+                return scratch;
+            };
+            complete = reducer.reduce(std::span<uint8_t>(work, window * size_t(width)),
+                                      std::span<const uint8_t*>(slots, window), bits, stride, readRow,
+                                      [this] { return paintingAllowed(); });
+            stream.close();
+        }
+        MemFree(slots);
+        MemFree(work);
+        if (!complete) {
+            cairo_surface_destroy(surface);
+            return;
+        }
+        if (bytes < SmallMask::kBytes && object != 0) {
+            smallMask_.object = object;
+            smallMask_.width = place.width;
+            smallMask_.height = place.height;
+            smallMask_.size = bytes;
+            std::memcpy(smallMask_.bits, bits, bytes);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    if (cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        const cairo_matrix_t toDevice = place.toDevice();
         for (cairo_t* cr : {cr_, shape_}) {
             if (!cr) continue;
             cairo_save(cr);
-            cairo_rectangle(cr, 0, 0, 1, 1);
-            cairo_clip(cr);
+            // The source is fixed in image space before the matrix moves to the mask's pixels.
             if (cr == cr_) cairo_set_source(cr, fillPattern_);
-            cairo_mask(cr, mask);
+            cairo_set_matrix(cr, &toDevice);
+            cairo_rectangle(cr, 0, 0, place.width, place.height);
+            cairo_clip(cr);
+            cairo_mask(cr, pattern);
             cairo_restore(cr);
         }
     }
-    cairo_pattern_destroy(mask);
+    cairo_pattern_destroy(pattern);
 }
 
 void PdfOutputDevice::setSoftMaskFromImageMask(GfxState*, Object*, Stream* str, int width, int height,

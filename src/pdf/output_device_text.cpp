@@ -87,6 +87,12 @@ void PdfOutputDevice::showGlyphs(const cairo_glyph_t* glyphs, int count, int ren
         cairo_stroke(cr_);
     }
     if (shape_ && render != kInvisibleRender && render != kClipOnlyRender) {
+        // The coverage context takes the glyphs in the same face: left to itself it would ask for
+        // cairo's default face, a system font lookup whose result outlives every document.
+        cairo_matrix_t fontMatrix;
+        cairo_get_font_matrix(cr_, &fontMatrix);
+        cairo_set_font_face(shape_, cairo_get_font_face(cr_));
+        cairo_set_font_matrix(shape_, &fontMatrix);
         cairo_glyph_path(shape_, glyphs, count);
         cairo_fill(shape_);
     }

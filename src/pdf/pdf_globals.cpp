@@ -4,17 +4,37 @@
 #include <GlobalParams.h>
 
 #include <memory>
+#include <string>
+
+#include "base/porting_wrappers.h"
+#include "pdf/pdf_resource_file.h"
 
 namespace kx {
 namespace {
 
+constexpr const char* kUnpackedResourceFolder = "/pdfres";
+
 void DiscardMessage(ErrorCategory, Goffset, const char*) {}
+
+// The folder of the host's packed resource file once unpacked, or empty when the host names
+// none (poppler then reads the data installed with the system).
+std::string UnpackedResources() {
+    const char* packed = GetPdfResourcePathNormalized();
+    if (!packed) return {};
+    const std::string packedPath = packed;
+    const char* temp = GetTempPathNormalized();
+    if (!temp) return {};
+    std::string folder = std::string(temp) + kUnpackedResourceFolder;
+    MakeDirectory(folder.data());
+    return UnpackPdfResourceFile(packedPath.c_str(), folder) ? folder : std::string();
+}
 
 }  // namespace
 
 void EnsurePdfGlobalParams() {
     if (globalParams) return;
-    globalParams = std::make_unique<GlobalParams>();
+    const std::string resources = UnpackedResources();
+    globalParams = std::make_unique<GlobalParams>(resources.empty() ? nullptr : resources.c_str());
     globalParams->setErrQuiet(true);
     setErrorCallback(DiscardMessage);
 }

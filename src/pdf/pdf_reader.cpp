@@ -11,7 +11,9 @@
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_page.h"
+#include "pdf/pdf_page_model.h"
 #include "pdf/pdf_render.h"
+#include "pdf/pdf_text.h"
 
 namespace kx {
 
@@ -70,7 +72,14 @@ PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* err
     auto object = std::make_unique<PdfContentObject>();
     object->pdfPage = uint32_t(index + 1);
     built->Append(std::move(object));
+    AddPdfPageText(ExtractPdfPageText(*document_, index), *content_, *built);
     return built.release();
+}
+
+PdfOutline* PdfReader::outline() {
+    if (!ready()) return nullptr;
+    if (!outline_) outline_ = std::make_unique<PdfOutline>(*document_);
+    return outline_.get();
 }
 
 void SetDrawnPdfReader(PdfReader* reader) {

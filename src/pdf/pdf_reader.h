@@ -9,6 +9,7 @@
 
 #include "pageobj/model/page_object_document.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_outline.h"
 
 namespace kx {
 
@@ -35,6 +36,9 @@ class PdfReader {
     PageObjectPage* loadPage(int32_t page, const char* password, int* error);
 
     PdfDocument* document() { return document_.get(); }
+    // The document's outline, listed one level at a time; null until the document is readable.
+    // Its handles stay valid until the reader closes.
+    PdfOutline* outline();
 
   private:
     bool ready() const { return document_ && !document_->needsPassword(); }
@@ -42,6 +46,7 @@ class PdfReader {
 
     std::unique_ptr<PdfDocument> document_;
     std::unique_ptr<PageObjectDocument> content_;
+    std::unique_ptr<PdfOutline> outline_;
 };
 
 // The reader whose pages the view draws now; the frame sets it while a PDF is open.

@@ -131,6 +131,7 @@ class PageTextBuilder {
             added.width = right - left;
             added.height = bottom - top;
             added.rotation = word.getRotation() % 2 == 1 ? 90 : 0;
+            added.first[0] = left, added.first[1] = top, added.first[2] = right, added.first[3] = bottom;
         } else {
             PdfTextBox& current = text_.boxes.back();
             current.width = right - current.left;

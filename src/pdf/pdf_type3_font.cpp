@@ -6,7 +6,9 @@
 #include <PDFDoc.h>
 #include <Page.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "pdf/output_device.h"
 #include "pdf/pdf_font.h"
@@ -35,19 +37,28 @@ class GlyphDepth {
     GlyphDepth& operator=(const GlyphDepth&) = delete;
 };
 
-void SetExtents(cairo_t* cr, const PdfOutputDevice::Type3Metrics& metrics, cairo_text_extents_t* extents) {
+// The extents are given in the font space that cairo hands the glyph callback, which the glyph's
+// own space reaches through the font matrix alone; the context's full matrix also holds the
+// font's size and the device scale, and a box taken through it would clip the glyph.
+void SetExtents(const cairo_matrix_t& glyphToFont, const PdfOutputDevice::Type3Metrics& metrics,
+                cairo_text_extents_t* extents) {
     double wx = metrics.wx, wy = metrics.wy;
-    cairo_user_to_device_distance(cr, &wx, &wy);
+    cairo_matrix_transform_distance(&glyphToFont, &wx, &wy);
     extents->x_advance = wx;
     extents->y_advance = wy;
     if (!metrics.hasBox) return;
-    double x1 = metrics.box[0], y1 = metrics.box[1], x2 = metrics.box[2], y2 = metrics.box[3];
-    cairo_user_to_device(cr, &x1, &y1);
-    cairo_user_to_device(cr, &x2, &y2);
-    extents->x_bearing = std::min(x1, x2);
-    extents->y_bearing = std::min(y1, y2);
-    extents->width = std::abs(x2 - x1);
-    extents->height = std::abs(y2 - y1);
+    // All four corners: a font matrix may turn the box.
+    double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
+    for (const auto& [cx, cy] : {std::pair{0, 1}, {2, 1}, {0, 3}, {2, 3}}) {
+        double x = metrics.box[cx], y = metrics.box[cy];
+        cairo_matrix_transform_point(&glyphToFont, &x, &y);
+        xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+        yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+    }
+    extents->x_bearing = xMin;
+    extents->y_bearing = yMin;
+    extents->width = xMax - xMin;
+    extents->height = yMax - yMin;
 }
 
 cairo_status_t RenderType3Glyph(cairo_scaled_font_t* scaled, unsigned long glyph, cairo_t* cr,
@@ -81,7 +92,7 @@ cairo_status_t RenderType3Glyph(cairo_scaled_font_t* scaled, unsigned long glyph
         Object charProc = charProcs->getVal(static_cast<int>(glyph));
         gfx.display(&charProc);
     }
-    SetExtents(cr, device.type3Metrics(), extents);
+    SetExtents(matrix, device.type3Metrics(), extents);
     device.setCairoContext(nullptr);
     return CAIRO_STATUS_SUCCESS;
 }

@@ -49,5 +49,21 @@ TEST(ImageDeviceBounds, CoversARotatedSquare) {
     EXPECT_DOUBLE_EQ(b.yMax, 60);
 }
 
+TEST(PlanImageBands, CutsWhatDoesNotFitIntoManyBands) {
+    const struct {
+        size_t largestFree;
+        int width, height, rows;
+    } cases[] = {
+        {3'000'000, 1000, 1000, 125},     // 375 rows fit: 2 bands become 8
+        {100'000'000, 1000, 1000, 1000},  // fits whole: one band
+        {3'000'000, 100, 40'000, 4000},   // 3750 fit: 10 bands, shared out evenly
+        {3'000'000, 1000, 3, 3},          // fewer rows than bands
+        {7'999, 1000, 10, 0},             // not one row in half the block
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlanImageBands(c.largestFree, size_t(c.width) * 4, c.height).rows, c.rows)
+            << c.largestFree << " " << c.width << "x" << c.height;
+}
+
 }  // namespace
 }  // namespace kx

@@ -256,6 +256,28 @@ TEST(PdfOutputDevice, StencilMaskPaintsTheFill) {
     }
 }
 
+TEST(PdfOutputDevice, ReducedStencilStaysOverItsSquareEvenMirrored) {
+    // 80 x 80 samples, the left half painting, shown over 16 x 16 pixels (small enough to keep).
+    std::string rows;
+    for (int y = 0; y < 80; ++y)
+        rows += "0000000000ffffffffff";
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 80 /Height 80 /ImageMask true "
+        "/Filter /ASCIIHexDecode /Length " +
+        std::to_string(rows.size() + 1) + " >>\nstream\n" + rows + ">\nendstream";
+    for (const auto& [cm, painted, clear] :
+         {std::tuple{"16 0 0 16 0 0", 4, 12}, {"-16 0 0 16 40 0", 36, 28}}) {
+        // Drawn twice: the second drawing comes from the reduced mask kept by the first.
+        const RenderedPage page(
+            MakePdf(std::string("0 0 1 rg q ") + cm + " cm /M Do Q q " + cm + " cm /M Do Q",
+                    "<< /XObject << /M 5 0 R >> >>", {stencil}));
+        EXPECT_EQ(At(page, painted, 10), kBlue) << cm;
+        EXPECT_EQ(At(page, clear, 10), kWhite) << cm;
+        EXPECT_EQ(At(page, painted, 24), kWhite) << cm << ": nothing above the square";
+        EXPECT_EQ(At(page, 40 - painted, 10), kWhite) << cm << ": nothing on the other side";
+    }
+}
+
 TEST(PdfOutputDevice, PatternFillsAStencilOnlyWhereItPaints) {
     // The stencil's left sample paints; a red pattern must not flood its whole square.
     const std::string stencil =

@@ -3,6 +3,7 @@
 #include "pdf/pdf_document.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <functional>
@@ -185,16 +186,72 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
 }
 
 TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
-    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F1 4 0 R >> >> >>"},
-                                 {"BT /F1 30 Tf 5 10 Td (Hi) Tj ET"},
-                                 {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    // Plain, and inside a knockout group, whose coverage takes the glyphs in the same face (left
+    // to cairo's default face, they would leave a system font lookup behind).
+    const std::string text = "BT /F1 30 Tf 5 10 Td (Hi) Tj ET";
+    const std::string group =
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 40] /Group << /S /Transparency "
+        "/K true >> /Resources << /Font << /F1 4 0 R >> >> /Length " +
+        std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+    for (const auto& [content, resources] :
+         {std::pair{text, std::string("/Font << /F1 4 0 R >>")}, {"/X Do", "/XObject << /X 5 0 R >>"}}) {
+        auto doc =
+            open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << " + resources + " >> >>"}, {content},
+                              {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", group}));
+        ASSERT_NE(doc, nullptr);
+        View view(100, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        int dark = 0;
+        for (uint16_t p : view.pixels)
+            dark += p == 0;
+        EXPECT_GT(dark, 50) << content << ": the substitute face drew the glyphs";
+    }
+}
+
+TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
+    // poppler's filters look at the file stream below them by its type.
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        "/Filter [/NoSuchFilter /DCTDecode] /Length 4 >>\nstream\nabcd\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
     ASSERT_NE(doc, nullptr);
-    View view(100, 40);
+    View view(40, 40);
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
-    int dark = 0;
-    for (uint16_t p : view.pixels)
-        dark += p == 0;
-    EXPECT_GT(dark, 50) << "the substitute face drew the glyphs";
+    EXPECT_EQ(view.at(20, 20), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
+    // A 1000 x 2000 gray image, black but for 100 white rows at the bottom, while most of the heap
+    // is taken:
+    // its rows go through the heap a band at a time.
+    constexpr int kWidth = 1000, kHeight = 2000;
+    std::string samples(size_t(kWidth) * kHeight, '\0');
+    std::fill(samples.end() - 100 * kWidth, samples.end(), '\xff');
+    std::string packed(compressBound(uLong(samples.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(samples.data()), uLong(samples.size()), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 1000 /Height 2000 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode /Length " +
+        std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 77] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 77 0 0 cm /I Do Q"}, {image}));
+    ASSERT_NE(doc, nullptr);
+    void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
+    ASSERT_NE(hog, nullptr);
+    View view(40, 77);  // bands end inside device rows
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    MemFree(hog);
+    int light = 0;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 40; ++x)
+            light += view.at(x, y) != 0;
+    EXPECT_EQ(light, 0) << "every band painted, and no seam between two";
+    EXPECT_EQ(view.at(20, 76), kWhite565) << "the last band too";
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
@@ -212,6 +269,31 @@ TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(8, 32), 0) << "the glyph's square is drawn";
     EXPECT_EQ(view.at(30, 5), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
+    // A glyph with a box (d1) away from its origin, whose own white fill is not its colour: it
+    // paints that box in the text's colour, and nothing else.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] >>";
+    const std::string glyph = "1000 0 300 300 700 700 d1 1 1 1 rg 300 300 400 400 re f";
+    const std::string glyphObject =
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
+                                 {"BT /T 20 Tf 5 5 Td (a) Tj ET"}, {font, glyphObject}));
+    ASSERT_NE(doc, nullptr);
+    for (const int dpi : {72, 150}) {
+        const int size = 40 * dpi / 72;
+        View view(size, size);
+        EXPECT_EQ(RenderPdfPage(*doc, {.dpiX = double(dpi), .dpiY = double(dpi)}, view.target()), 0);
+        for (const auto& [x, y] : {std::pair{12, 27}, {15, 25}, {18, 22}})
+            EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), 0)
+                << dpi << " dpi " << x << "," << y << ": the whole box is painted black";
+        for (const auto& [x, y] : {std::pair{7, 33}, {30, 10}})
+            EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), kWhite565) << dpi << " dpi " << x << "," << y;
+    }
 }
 
 TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {

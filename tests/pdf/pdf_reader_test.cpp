@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/pdf_document_reader.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 #include "pdf/pdf_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -138,6 +143,78 @@ TEST_F(PdfEventsTest, ProtectedFilesNeedTheirPassword) {
         EXPECT_EQ(Open(path, "wrong"), KX_PASSWORD_REQUIRED) << file;
         EXPECT_EQ(Open(path, password), 1) << file;
     }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
+    test::ScratchFolder folder;
+    const std::string path = folder.Write(
+        "words.pdf",
+        test::MakePdf("BT /F1 5 Tf 2 30 Td (ab) Tj 15 0 Td (cd) Tj ET BT /F1 5 Tf 2 10 Td (ef) Tj ET",
+                      "<< /Font << /F1 5 0 R >> >>",
+                      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    PdfReader reader;
+    ASSERT_EQ(reader.open(path.c_str(), ""), 1);
+    int error = 0;
+    std::unique_ptr<PageObjectPage> page(reader.loadPage(1, "", &error));
+    ASSERT_NE(page, nullptr);
+    std::string kinds;
+    for (const auto& object : page->objects)
+        kinds += char(object->GetKind());
+    EXPECT_EQ(kinds, "i7l7l") << "the content, then boxes with a group around the words that share one";
+    const auto* first = static_cast<const PageTextBox*>(page->objects[1].get());
+    ASSERT_EQ(first->runs.size(), 2u);
+    EXPECT_EQ(std::string(first->runs[0]->GetText().ToCStr()), "ab ");
+    EXPECT_EQ(first->runs[0]->positions.size(), 4u);
+    EXPECT_EQ(first->runs[0]->positions[0], 2 * 15);
+    EXPECT_NE(first->runs[0]->lineFlag, 0) << "poppler draws the page: the words themselves stay hidden";
+    const CharFormatRecord* format = reader.content()->GetCharFormat(first->runs[0]->formatIndex);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->size, 5 * 15);
+    const auto* open = static_cast<const PageRegionObject*>(page->objects[2].get());
+    const auto* close = static_cast<const PageRegionObject*>(page->objects[4].get());
+    EXPECT_EQ(open->regionKind, uint32_t(RegionKind::OpenList));
+    EXPECT_EQ(close->regionKind, uint32_t(RegionKind::CloseList));
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
+    test::ScratchFolder folder;
+    const std::string path =
+        folder.Write("outline.pdf", test::AssemblePdf({
+                                        "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Rotate 90 >>",
+                                        "<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 1 >>",
+                                        "<< /Title (Second) /Parent 5 0 R /Dest [4 0 R /XYZ 0 250 0] >>",
+                                    }));
+    auto reader = MakePdfDocumentReader();
+    auto& pdf = static_cast<PdfDocumentReader&>(*reader);
+    EXPECT_TRUE(pdf.outlineItems(0).empty()) << "nothing before the document opens";
+    ASSERT_EQ(pdf.open({.path = path.c_str(), .password = "", .openFlags = 0, .type = DocumentType{}}), 1);
+    const std::vector<PdfOutlineEntry> items = pdf.outlineItems(0);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, "Second");
+    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle), 2);
+    const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->page, 2);
+    EXPECT_FALSE(pdf.pageQuarterTurned(0));
+    EXPECT_TRUE(pdf.pageQuarterTurned(1));
+    EXPECT_EQ(pdf.pageHeightPoints(0), 300);
+    EXPECT_EQ(pdf.pageHeightPoints(1), 200) << "turned a quarter, the page is as high as it was wide";
+    EXPECT_EQ(pdf.pageHeightPoints(2), 0);
 }
 
 }  // namespace

@@ -402,11 +402,6 @@ class PdfTextTest : public TextViewTest {
         init.screenDpi = kDpi;
         ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
         Open();
-        const PageObjectPage& page = *Doc().currentPageObject;
-        bool text = false;
-        for (size_t i = 0; i < page.GetObjectCount(); ++i)
-            text = text || ObjectAs<PageTextBox>(page.GetObject(i));
-        if (!text) GTEST_SKIP() << "PDF pages carry no text boxes in this build";
     }
 };
 

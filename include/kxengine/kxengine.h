@@ -28,6 +28,38 @@ KX_EXPORT int8_t DvSaveScreenCapture(char* path, int32_t* width, int32_t* height
 KX_EXPORT int DvSaveScreenCaptureEx(char* path, int32_t format, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
 
+/* Where the current page and the page-overview box stand on the screen, pixels of the turned
+   screen. In single-page layout x and y are the scroll origin (DvGetScreenPos) or the page's
+   top-left on the screen (DvGetScreenPosFromLCDRoot); in continuous layout the document is
+   taken as a column of equal pages without gaps, and x and y are the view's place in it. */
+typedef struct KxScreenPosRecord {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t overviewX;
+    int32_t overviewY;
+    int32_t overviewWidth;
+    int32_t overviewHeight;
+} KxScreenPosRecord;
+
+/* Bits of the touch conversions' mode: the low four bits 0 convert a page point (twips) to a
+   screen point, any other value a screen point to a page point; KX_TOUCH_OUTSIDE_PAGE accepts
+   screen points off the page. */
+#define KX_TOUCH_DIRECTION_MASK 15
+#define KX_TOUCH_OUTSIDE_PAGE 16
+
+/* Converts between a point of the turned screen and a point on a page of the view, in twips
+   from the page's top-left. 1 when converted, 0 when not (no document ready, no page, no page
+   under the point). Page to screen in single-page layout answers for the current page. */
+KX_EXPORT int DvGetTouchInfo(int* x, int* y, int* page, int mode);
+/* The same for the page rectangle (left, top, width, height) at `zoom`, at the screen's DPI. */
+KX_EXPORT int DvGetTouchInfoEX(int* x, int* y, int mode, int left, int top, int width, int height, int zoom);
+/* Both clear the record first; 0 when no document is ready, else 1 (the document mode in
+   modes 1 and 3, with the record left empty). */
+KX_EXPORT int DvGetScreenPos(KxScreenPosRecord* record);
+KX_EXPORT int DvGetScreenPosFromLCDRoot(KxScreenPosRecord* record);
+
 /* A self-test of the porting services: every check and a few timings are traced through
    BTrace, failures included; the test goes on after a failure. testFile, when not null, is a
    readable file of at least 8 bytes for the file checks and timings. */

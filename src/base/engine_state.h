@@ -77,6 +77,9 @@ struct EngineState {
     bool suppressCloseSave = false;
     bool thumbnailsEnabled = false;
     int32_t maxThumbnails = 100;
+    // Pages the background page job keeps converted around the current page: the current one
+    // and the two a reader turns to next.
+    int32_t prefetchWindow = 3;
 };
 
 EngineState& GetEngineState();

@@ -4,12 +4,14 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/background_jobs.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/text/text_requests.h"
+#include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -49,6 +51,11 @@ class WorkerJob final : public EngineTask {
             case RequestKind::LayoutMode:
             case RequestKind::Region:
             case RequestKind::TextRun:
+            case RequestKind::Search:
+            case RequestKind::Zoom:
+            case RequestKind::Scroll:
+            case RequestKind::Rotate:
+            case RequestKind::Screen:
                 return true;
             default:
                 return false;
@@ -77,6 +84,7 @@ int FinishOpen(const EngineRequest& request, int opened) {
         return 0;
     }
     SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_COMPLETE);
+    if (ViewerDocument* document = GetCurrentDocument()) SetPageJobPending(*document);
     NotifyPageMove(request.origin, request.callback, 1, frame.currentPage, frame.pageCount);
     if (frame.pageCount == kPageCountUnknown) {
         if (ViewerDocument* document = GetCurrentDocument()) document->stateFlag = true;
@@ -96,6 +104,7 @@ bool IsEngineIdle() {
 
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
+    EndBackgroundPageJob();
     TaskScheduler& scheduler = GetTaskScheduler();
     scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
     RequestPtr copy = CopyEngineRequest(request);
@@ -141,6 +150,22 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::TextRun:
             DispatchTextRunRequest(request);
             return;
+        case RequestKind::Search:
+            DispatchSearchRequest(request);
+            return;
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            // The view changes here; the worker only draws it.
+            if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::BackgroundPages:
+            StartBackgroundPageJob(request);
+            return;
+        case RequestKind::BackgroundLayout:
+            StartBackgroundLayoutJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -163,6 +188,13 @@ int RunWorkerRequest(EngineRequest& request) {
             return RunViewRequest(request);
         case RequestKind::TextRun:
             return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
+        case RequestKind::Search:
+            return RunSearchRequest(request);
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            return 1;
         default:
             return 0;
     }

@@ -14,6 +14,7 @@
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
 
@@ -235,6 +236,8 @@ int LoadViewerDocument(ViewerDocument& document, const char* path) {
     if (!OpenDocumentContent(document, path, frame.documentType)) return 0;
     document.currentPage = 1;
     if (!ShowFirstPage(document)) return 0;
+    // The first page starts at its own fit, with the zoom range that zoom requests keep to.
+    ResetZoomForPage(document);
     document.initialViewFlags = document.viewFlags;
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "graphics/text/font_engine.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
+#include "ooxml/diagram/diagram_layout.h"
 
 namespace kx {
 
@@ -46,6 +47,8 @@ void SetUpEngine(const KxInitializeEvent& event) {
     scheduler.start();
     SetCurrentPageSource(&CurrentPageForErrors);
     SetPageObjectsDrawer(&DrawPageObjects);
+    // Graphic frames that hold a diagram lay it out into shapes.
+    InstallDiagramLayout();
     // Without its faces the engine still opens documents; their text is then not drawn.
     CreateFontEngine();
     ResetEngineState();

@@ -5,6 +5,7 @@
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/task.h"
+#include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/document_open.h"
 #include "frame/engine_lifecycle.h"
@@ -112,6 +113,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         }
         return {};
     }
+    if (PostIdleBackgroundWork(callback)) return {KX_OK, true};
     // Nothing runs: the host may stop its timer until it asks for more.
     SetHostTimer(false, callback);
     return {};

@@ -13,6 +13,7 @@
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/text/touch_selection.h"
+#include "frame/turned_screen.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -175,11 +176,19 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
 }
 
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+    const bool turned = doc.rotation != 0;
+    ComposedScreen composed;
     if (doc.pageView && doc.pageView->continuous()) {
-        const ViewScreen screen = doc.pageView->ComposeScreen(swap);
-        return {screen.pixels, screen.width, screen.height};
+        const ViewScreen screen = doc.pageView->ComposeScreen(swap && !turned);
+        composed = {screen.pixels, screen.width, screen.height};
+    } else {
+        composed = ComposeScreenFrame(doc, swap && !turned);
     }
-    return ComposeScreenFrame(doc, swap);
+    if (!turned || !composed.pixels) return composed;
+    const Dib* screen = TurnViewToScreen(doc);
+    if (!screen) return {};
+    if (swap && !(screen = SwappedScreenCopy(doc, *screen))) return {};
+    return {GetDibBits(*screen), screen->width(), screen->height()};
 }
 
 ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {

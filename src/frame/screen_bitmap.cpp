@@ -121,7 +121,9 @@ bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int3
 }
 
 Dib* GetScreenDib(ViewerDocument& document) {
-    const int32_t width = GetScreenWidth(), height = GetScreenHeight();
+    // The view's picture: the screen as the document's rotation turns it.
+    const int32_t width = GetRotatedScreenWidth(document.rotation);
+    const int32_t height = GetRotatedScreenHeight(document.rotation);
     if (document.screenDib && document.screenDib->width() == width && document.screenDib->height() == height)
         return document.screenDib;
     // The block's pictures are never freed one by one: a picture of another size is replaced

@@ -20,8 +20,9 @@ class PageObjectPage;
 // Makes or reuses the block for the layout and size and fills it white; false when the block
 // cannot be had (both pictures are then null).
 bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int32_t height);
-// A picture of exactly the screen's size to compose into: the block's, when it has one of
-// that size, else one the document owns. Null when the heap has no room.
+// A picture of exactly the screen's size, turned by the document's rotation, to compose the
+// view into: the block's, when it has one of that size, else one the document owns. Null when
+// the heap has no room.
 Dib* GetScreenDib(ViewerDocument& document);
 // The host's screen changed size. On failure the previous size is kept and false answered.
 bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height);

@@ -5,6 +5,7 @@
 
 #include "base/porting_wrappers.h"
 #include "base/zem_try.h"
+#include "frame/turned_screen.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/blit.h"
 #include "image/codecs/picture_writers.h"
@@ -16,8 +17,13 @@ namespace {
 
 enum class CaptureFormat : int32_t { Jpeg = 0, Png = 1 };
 
+// The picture the host was last sent, before any byte swap.
+const Dib* LastScreen(ViewerDocument& document) {
+    return LastComposedScreen(document);
+}
+
 int SaveScreenToJpeg(ViewerDocument& document, const char* path, int32_t* width, int32_t* height) {
-    const Dib* screen = document.screenDib;
+    const Dib* screen = LastScreen(document);
     if (!screen) return 0;
     if (width) *width = screen->width();
     if (height) *height = screen->height();
@@ -25,7 +31,7 @@ int SaveScreenToJpeg(ViewerDocument& document, const char* path, int32_t* width,
 }
 
 int SaveScreenRegion(ViewerDocument& document, const char* path, CaptureFormat format, const Rect& region) {
-    const Dib* screen = document.screenDib;
+    const Dib* screen = LastScreen(document);
     if (!screen || !path) return 0;
     if (format != CaptureFormat::Jpeg && format != CaptureFormat::Png) return 0;
     const int32_t width = region.right - region.left, height = region.bottom - region.top;

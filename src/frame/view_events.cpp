@@ -10,6 +10,7 @@
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/events.h"
@@ -43,12 +44,7 @@ struct ViewEventRoute {
 };
 
 constexpr ViewEventRoute kRoutes[] = {
-    {12, 20, RequestKind::Zoom, Admission::ReadyNoShow},
-    {21, 26, RequestKind::Scroll, Admission::Ready},
-    {27, 27, RequestKind::Scroll, Admission::Document},
     {28, 28, RequestKind::PointZoom, Admission::Ready},
-    {29, 29, RequestKind::Zoom, Admission::ReadyNoShow},
-    {30, 32, RequestKind::Rotate, Admission::Ready},
     {33, 33, RequestKind::Screen, Admission::Always},
     {39, 39, RequestKind::SlideShow, Admission::Ready},
     {42, 43, RequestKind::ViewOptions, Admission::Ready},
@@ -229,6 +225,29 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
         case KX_EVENT_PAGE_FIRST + 5:
         case KX_EVENT_GO_TO_PAGE:
             return HandlePageEvent(*static_cast<const KxWordEvent*>(event), type, callback);
+        case KX_EVENT_ZOOM_FIRST:
+        case KX_EVENT_ZOOM_FIRST + 1:
+        case KX_EVENT_ZOOM_FIRST + 2:
+        case KX_EVENT_ZOOM_FIRST + 3:
+        case KX_EVENT_ZOOM_FIRST + 4:
+        case KX_EVENT_ZOOM_FIRST + 5:
+        case KX_EVENT_ZOOM_FIRST + 6:
+        case KX_EVENT_ZOOM_FIRST + 7:
+        case KX_EVENT_REFLOW:
+        case KX_EVENT_TEXT_ONLY:
+            return HandleZoomEvent(*static_cast<const KxWordEvent*>(event), type, callback);
+        case KX_EVENT_SCROLL_FIRST:
+        case KX_EVENT_SCROLL_FIRST + 1:
+        case KX_EVENT_SCROLL_FIRST + 2:
+        case KX_EVENT_SCROLL_FIRST + 3:
+        case KX_EVENT_SCROLL_FIRST + 4:
+        case KX_EVENT_SCROLL_FIRST + 5:
+        case KX_EVENT_SCROLL_FIRST + 6:
+            return HandleScrollEvent(*static_cast<const KxWordEvent*>(event), type, callback);
+        case KX_EVENT_ROTATE:
+        case KX_EVENT_ROTATE + 1:
+        case KX_EVENT_ROTATE + 2:
+            return HandleRotateEvent(*static_cast<const KxWordEvent*>(event), type, callback);
         case 38:
         case 41:
             return {KX_BUSY, false};

@@ -5,6 +5,7 @@
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/zem_try.h"
+#include "frame/background_jobs.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/page_decorations.h"
@@ -74,6 +75,8 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     }
     frame.currentPage = doc.currentPage;
     NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, frame.pageCount);
+    // The pages around the new one are prepared while the user reads it.
+    SetPageJobPending(doc);
     return 1;
 }
 

@@ -89,6 +89,7 @@ class ViewerDocument : public HeapObject {
     Dib* pageDib = nullptr;
     DibPtr ownScreenDib;         // GetScreenDib's own bitmap, when the block holds none of the size
     DibPtr swappedScreen;        // the composed screen, byte-swapped for the host
+    DibPtr turnedScreen;         // the composed view turned by the rotation, as the host is sent it
     DibPtr outputDib;            // the page drawn for printing
     TileSet tiles;               // the single-page view's tiles
     int32_t convertingPage = 0;  // the page being converted for the cache, 0 none

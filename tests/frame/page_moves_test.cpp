@@ -168,6 +168,10 @@ TEST_F(PageMovesTest, SinglePageMovesShowOnePageCentredOnTheScreen) {
 }
 
 TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {
+    // The open fits the page (98 percent); the layout below is read at 100.
+    KxWordEvent actualSize{.type = 14, .parameter = 100, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&actualSize, &Listener), KX_OK);
+    RunTimer();
     EXPECT_EQ(Send(56, 1), KX_OK);
     EXPECT_EQ(gHeard.layoutAnswer, 1);
     EXPECT_EQ(gHeard.layout, 1);

@@ -174,6 +174,12 @@ struct Options {
     int dpi = 150;
     const char* pages = "";
     bool jpeg = false;
+    // view
+    const char* output = nullptr;
+    int screenWidth = kScreenWidth;
+    int screenHeight = kScreenHeight;
+    int firstStep = 0;  // argv index of the first step, 0 none
+    int stepCount = 0;
 };
 
 // The paper-size words of the print event, by resolution.
@@ -200,19 +206,37 @@ bool ParseRenderOption(int argc, char** argv, int& i, Options& options) {
     return false;
 }
 
+// "WxH", each side from 10 to 8192 pixels.
+bool ParseScreen(const char* text, Options& options) {
+    char* end = nullptr;
+    const long width = std::strtol(text, &end, 10);
+    if (*end != 'x') return false;
+    const long height = std::strtol(end + 1, &end, 10);
+    if (*end || width < 10 || height < 10 || width > 8192 || height > 8192) return false;
+    options.screenWidth = static_cast<int>(width);
+    options.screenHeight = static_cast<int>(height);
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     if (argc < 3) return false;
     options.command = argv[1];
     options.file = argv[2];
     const bool render = std::strcmp(options.command, "render") == 0;
+    const bool view = std::strcmp(options.command, "view") == 0;
     int first = 3;
-    if (render) {
+    if (render || view) {
         if (argc < 4) return false;
-        options.folder = argv[3];
+        (render ? options.folder : options.output) = argv[3];
         first = 4;
     }
     for (int i = first; i < argc; ++i) {
-        if (render && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--heap") != 0) {
+        if (view && std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
+            if (!ParseScreen(argv[++i], options)) return false;
+        } else if (view && std::strncmp(argv[i], "--", 2) != 0) {
+            if (!options.firstStep) options.firstStep = i;
+            ++options.stepCount;
+        } else if (render && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--heap") != 0) {
             if (!ParseRenderOption(argc, argv, i, options)) return false;
         } else if (!render && std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
             options.password = argv[++i];
@@ -228,11 +252,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-bool Initialize() {
+bool Initialize(int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
     KxInitializeEvent event{};
     event.type = KX_EVENT_INITIALIZE;
-    event.screenWidth = kScreenWidth;
-    event.screenHeight = kScreenHeight;
+    event.screenWidth = screenWidth;
+    event.screenHeight = screenHeight;
     event.screenDpi = kScreenDpi;
     return DvSetGUIEvent(&event, &OnResult) == KX_OK && gSession.initStatus == KX_INIT_DONE;
 }
@@ -447,6 +471,154 @@ int Render(const Options& options) {
     return status;
 }
 
+// --- view --------------------------------------------------------------------------------
+
+// The events the steps of `view` send.
+constexpr uint16_t kGoToPageEvent = 11, kZoomToEvent = 14, kFitWidthEvent = 16, kFitPageEvent = 19,
+                   kReflowEvent = 20, kDragEvent = 27, kRotateToEvent = 30, kLayoutEvent = 56;
+constexpr int kContinuousLayout = 1;
+constexpr int kScreenCapturePng = 1;
+
+// One step as its event; false when the step is not understood. A find step fills `search`.
+bool StepEvent(const char* step, KxWordEvent& event, KxSearchEvent& search, bool& isSearch) {
+    event = KxWordEvent{};
+    isSearch = false;
+    auto number = [](const char* text, long low, long high, long& out) {
+        char* end = nullptr;
+        out = std::strtol(text, &end, 10);
+        return end != text && *end == '\0' && out >= low && out <= high;
+    };
+    long value = 0;
+    if (std::strncmp(step, "page=", 5) == 0) {
+        event.type = kGoToPageEvent;
+        if (!number(step + 5, 1, 0x7FFFFFFF, value)) return false;
+        event.words[0] = static_cast<int32_t>(value);
+        return true;
+    }
+    if (std::strncmp(step, "zoom=", 5) == 0) {
+        event.type = kZoomToEvent;
+        if (!number(step + 5, 1, 0xFFFF, value)) return false;
+        event.parameter = static_cast<uint16_t>(value);
+        return true;
+    }
+    if (std::strcmp(step, "fit=width") == 0 || std::strcmp(step, "fit=page") == 0) {
+        event.type = step[4] == 'w' ? kFitWidthEvent : kFitPageEvent;
+        return true;
+    }
+    if (std::strncmp(step, "scroll=", 7) == 0) {
+        char* end = nullptr;
+        const long dx = std::strtol(step + 7, &end, 10);
+        if (end == step + 7 || *end != ',') return false;
+        const char* second = end + 1;
+        const long dy = std::strtol(second, &end, 10);
+        if (end == second || *end || dx < -32767 || dx > 32767 || dy < -32767 || dy > 32767) return false;
+        event.type = kDragEvent;
+        event.words[1] = static_cast<int32_t>(dx);
+        event.words[2] = static_cast<int32_t>(dy);
+        return true;
+    }
+    if (std::strncmp(step, "rotate=", 7) == 0) {
+        if (!number(step + 7, 0, 360, value) || value % 90 != 0) return false;
+        event.type = kRotateToEvent;
+        event.words[0] = static_cast<int32_t>(value);
+        return true;
+    }
+    if (std::strcmp(step, "continuous") == 0) {
+        event.type = kLayoutEvent;
+        event.words[0] = kContinuousLayout;
+        return true;
+    }
+    if (std::strcmp(step, "reflow") == 0) {
+        event.type = kReflowEvent;
+        return true;
+    }
+    if (std::strncmp(step, "find=", 5) == 0 && step[5] && std::strlen(step + 5) < sizeof search.text) {
+        search = KxSearchEvent{};
+        search.type = KX_EVENT_SEARCH;
+        std::strncpy(search.text, step + 5, sizeof search.text - 1);
+        isSearch = true;
+        return true;
+    }
+    return false;
+}
+
+bool StepsAreValid(char** argv, const Options& options) {
+    if (std::strcmp(options.command, "view") != 0) return true;
+    for (int i = 0; i < options.stepCount; ++i) {
+        KxWordEvent event;
+        KxSearchEvent search;
+        bool isSearch = false;
+        if (!StepEvent(argv[options.firstStep + i], event, search, isSearch)) {
+            std::fprintf(stderr, "kxview: %s: not a step\n", argv[options.firstStep + i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ticks the timer back to back until the engine has nothing more to do.
+void RunUntilIdle() {
+    KxTimerEvent tick{};
+    tick.type = KX_EVENT_TIMER;
+    for (long i = 0; i < kTickLimit && gSession.timerRunning && !gSession.terminated; ++i)
+        DvSetGUIEvent(&tick, &OnResult);
+}
+
+const char* WhyRefused(int code) {
+    switch (code) {
+        case KX_BUSY:
+            return "there is nothing to do there (no such page, or the view is already there)";
+        case KX_NOT_QUEUED:
+            return "the engine could not take it now";
+        default:
+            return "the engine refused it";
+    }
+}
+
+int View(char** argv, const Options& options) {
+    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
+    if (!Initialize(options.screenWidth, options.screenHeight)) {
+        std::fprintf(stderr, "kxview: the engine could not start\n");
+        return kExitFailed;
+    }
+    const int posted = Open(options);
+    if (posted != KX_OK && posted != KX_BUSY) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
+        Finalize();
+        return kExitFailed;
+    }
+    RunUntilAnswered();
+    if (!gSession.loaded) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
+                     gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
+        Finalize();
+        return kExitFailed;
+    }
+    RunUntilIdle();
+    for (int i = 0; i < options.stepCount; ++i) {
+        const char* step = argv[options.firstStep + i];
+        KxWordEvent event;
+        static KxSearchEvent search;
+        bool isSearch = false;
+        StepEvent(step, event, search, isSearch);
+        const int code = isSearch ? DvSetGUIEvent(&search, &OnResult) : DvSetGUIEvent(&event, &OnResult);
+        if (code != KX_OK) std::fprintf(stderr, "kxview: %s: %s\n", step, WhyRefused(code));
+        RunUntilIdle();
+    }
+    int status = kExitDone;
+    static char output[KX_PATH_BYTES];
+    std::strncpy(output, options.output, sizeof output - 1);
+    int32_t width = 0, height = 0;
+    DvSaveScreenCapture(nullptr, &width, &height);
+    if (width <= 0 || height <= 0 ||
+        DvSaveScreenCaptureEx(output, kScreenCapturePng, 0, 0, width, height) != 1) {
+        std::fprintf(stderr, "kxview: %s: the screen could not be written\n", options.output);
+        status = kExitFailed;
+    }
+    Finalize();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -457,12 +629,13 @@ int main(int argc, char** argv) {
     Options options;
     const bool known =
         argc >= 2 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "render") == 0 ||
-                      std::strcmp(argv[1], "text") == 0);
-    if (!known || !ParseOptions(argc, argv, options)) {
+                      std::strcmp(argv[1], "view") == 0 || std::strcmp(argv[1], "text") == 0);
+    if (!known || !ParseOptions(argc, argv, options) || !StepsAreValid(argv, options)) {
         PrintUsage(stderr);
         return kExitUsage;
     }
     if (std::strcmp(options.command, "render") == 0) return Render(options);
     if (std::strcmp(options.command, "text") == 0) return Text(options);
+    if (std::strcmp(options.command, "view") == 0) return View(argv, options);
     return Info(options);
 }

@@ -54,6 +54,14 @@ struct ViewScreen {
     int32_t height = 0;
 };
 
+// A position and size on the screen, pixels.
+struct ScreenPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class PageView : public HeapObject {
   public:
     explicit PageView(ViewerDocument& doc);
@@ -121,6 +129,21 @@ class PageView : public HeapObject {
     // The view is the screen again (after a size change); single page when continuous
     // layout is no longer allowed.
     void ResetToScreen();
+
+    // --- Scrolling, zooming and turning the continuous layout ------------------------------
+    // The part of a move of the view by `delta` (view pixels; positive moves down the
+    // document) that keeps the pages in reach: no page edge is passed sideways, and the
+    // first and last pages keep their margin from the view's edges.
+    Point GetScrollFlags(Point delta) const;
+    // Moves every entry by (-dx, -dy), fills the view again and drops what left it.
+    void ScrollBy(int32_t dx, int32_t dy);
+    // The zoom becomes `zoom`, the view point under the anchor staying in place.
+    void ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom);
+    // After the view rectangle changed: placed again about the current page's top-left.
+    void RelayoutAfterViewChange(int32_t oldZoom);
+    // Where the view stands if the document were a column of equal pages without gaps: the
+    // scroll origin and the column's size, pixels at the document zoom.
+    ScreenPosition GetScreenPos() const;
 
     // --- Drawing of the continuous layout --------------------------------------------------
     // Loads and renders every entry of the view whose tiles do not cover its visible part; the

@@ -27,6 +27,18 @@ struct DiagramConnectorDef;
 struct DiagramConstraint;
 struct DiagramShapeDef;
 
+// The text settings a text node chose for its group: what the output writes into every point's text.
+struct DiagramTextSettings {
+    uint16_t fontSize = 0;                                                     // whole points
+    int32_t leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;  // twips
+};
+
+// What the text flags of a group say is set.
+namespace DiagramTextFlag {
+inline constexpr uint32_t Anchors = 0x2, Settings = 0x4, ParagraphAlign = 0x80, CounterRotation = 0x400,
+                          Bullet = 0x800;
+}
+
 using DiagramNameList = Vector<OpcString>;
 
 // Name and label ids are 16-bit: a part that names more is refused its further names.
@@ -93,6 +105,9 @@ class DiagramPoint : public SaxHandler {
 namespace DiagramPointFlag {
 inline constexpr uint16_t RotationGiven = 0x1;
 inline constexpr uint16_t FlipH = 0x8;
+inline constexpr uint16_t FlipV = 0x10;
+inline constexpr uint16_t AfterFirstShape = 0x20;  // drawn right after the diagram's first shape
+inline constexpr uint16_t NoFill = 0x40;
 inline constexpr uint16_t PresOf = 0x100;     // associated with a data point through presOf
 inline constexpr uint16_t PresParOf = 0x200;  // only ever the end of a presParOf connection
 }  // namespace DiagramPointFlag
@@ -166,7 +181,9 @@ class DiagramPresGroup : public HeapObject {
     int8_t horizontalCentring = -1;
     uint8_t paragraphAlign = 0;
     int32_t textCounterRotation = 0;
+    std::unique_ptr<DiagramTextSettings> textSettings;
     int32_t bulletLevel = 0;
+    std::unique_ptr<BulletProps> bullet;  // the bullet every paragraph of the group's text takes
 };
 
 class DiagramDataModel : public SaxHandler {

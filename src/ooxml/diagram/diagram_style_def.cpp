@@ -25,6 +25,8 @@ const char* FirstAttributeValue(const SaxElementRecord& record) {
     return attributes && attributes[0] ? attributes[1] : nullptr;
 }
 
+}  // namespace
+
 // A copy of a colour with its transforms, for a fill that must outlive nothing but itself.
 std::unique_ptr<ColorChoice> CopyColor(const ColorChoice& color) {
     auto copy = std::make_unique<ColorChoice>(color.model());
@@ -38,8 +40,6 @@ std::unique_ptr<ColorChoice> CopyColor(const ColorChoice& color) {
     copy->setTransforms(color.transforms());
     return copy;
 }
-
-}  // namespace
 
 void DiagramColorList::readAttributes(const SaxElementRecord& record) {
     if (const char* hue = record.attribute("hueDir"))

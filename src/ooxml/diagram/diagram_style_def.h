@@ -15,6 +15,9 @@
 
 namespace kx {
 
+// A copy of a colour with its transforms, for a fill that must outlive nothing but itself.
+std::unique_ptr<ColorChoice> CopyColor(const ColorChoice& color);
+
 enum class DiagramHueDirection : uint8_t { NotGiven = 0, CounterClockwise = 1, Clockwise = 2 };
 enum class DiagramColorMethod : uint8_t { Repeat = 0, Cycle = 1, Span = 2 };
 

@@ -15,7 +15,7 @@ namespace {
 using CT = DiagramConstraintType;
 
 int32_t Trunc(double value) {
-    return SaturateCast<int32_t>(value);
+    return DiagramLength(value);
 }
 
 bool IsSizeOrSpacing(CT type) {

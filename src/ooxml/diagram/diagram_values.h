@@ -2,11 +2,27 @@
 // the size requests that a layout node passes to its children.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "base/checked.h"
 #include "ooxml/diagram/diagram_codes.h"
 
 namespace kx {
+
+// Lengths the engine computes stay within this many twips (some 11,000 inches), and running
+// positions within kMaxDiagramPosition, so that no sum overflows whatever a layout's factors say.
+inline constexpr double kMaxDiagramLength = 1 << 24;
+inline constexpr int64_t kMaxDiagramPosition = 1 << 28;
+
+// A length computed in floating point, truncated toward zero (NaN gives 0).
+inline int32_t DiagramLength(double value) {
+    return SaturateCast<int32_t>(std::clamp(value, -kMaxDiagramLength, kMaxDiagramLength));
+}
+// Moves a running position by `by`, within the bounds.
+inline void DiagramAdvance(int32_t& position, int64_t by) {
+    position = static_cast<int32_t>(std::clamp(position + by, -kMaxDiagramPosition, kMaxDiagramPosition));
+}
 
 struct DiagramPosition {
     int32_t x = 0, y = 0;

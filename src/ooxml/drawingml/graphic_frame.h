@@ -59,10 +59,13 @@ class OleObjectFrameData : public GraphicFrameData {
     uint8_t showAsIcon = 0;
 };
 
-// What the diagram reader builds for a frame: its model and the shapes it laid out.
+// What the diagram reader builds for a frame: its model and the shapes it laid out. The shapes are
+// ordinary shape nodes in drawing order, their boxes already in twips in the space of the frame's
+// own box, so that a reader draws them like the members of a group.
 class DiagramContent : public HeapObject {
   public:
     virtual ~DiagramContent();
+    Vector<std::unique_ptr<ShapeNode>> shapes;
 };
 
 class DiagramFrameData : public GraphicFrameData {

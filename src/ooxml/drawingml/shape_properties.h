@@ -48,6 +48,9 @@ class ShapeProperties : public SaxHandler {
     int32_t cx = -1, cy = -1, x = -1, y = -1;
     int32_t childCx = -1, childCy = -1, childX = -1, childY = -1;
     int32_t rotation = 0;  // whole degrees, 0..359
+    // A further turn of the geometry alone, about the box's centre, that a laid-out diagram gives
+    // (its connectors and ring nodes along a path, shapes whose text stays upright); whole degrees.
+    int32_t secondRotation = 0;
     int8_t flipH = -1, flipV = -1;
     bool noFill = false;  // the fill element read was noFill
     std::optional<int32_t> presetType;

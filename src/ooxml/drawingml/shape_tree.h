@@ -95,6 +95,10 @@ class ShapeNode : public SaxHandler {
     bool hasPlaceholder() const { return nonVisual_.placeholder.has_value(); }
     bool isHidden() const { return nonVisual_.hidden; }
 
+    // For nodes made by code rather than read, such as the shapes a diagram lays out.
+    void setProperties(std::unique_ptr<ShapeProperties> properties) { properties_ = std::move(properties); }
+    void setStyle(std::unique_ptr<StyleMatrixRefs> style) { style_ = std::move(style); }
+
     // Maps this node into `parent`'s space (EMU) and converts it and what it holds to twips;
     // called with null on each top-level node, once.
     virtual void resolveCoordinates(const GroupNode* parent);
@@ -123,6 +127,7 @@ class SpNode : public ShapeNode {
     explicit SpNode(DrawingContext context) : ShapeNode(context, ShapeNodeKind::Shape) {}
     int start(SaxElementRecord& record) override;
     TextBody* textBody() const { return textBody_.get(); }
+    void setTextBody(std::unique_ptr<TextBody> body) { textBody_ = std::move(body); }
     bool useBackgroundFill = false;
 
   private:

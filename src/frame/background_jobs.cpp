@@ -1,0 +1,248 @@
+#include "frame/background_jobs.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/engine_state.h"
+#include "base/task.h"
+#include "base/zem_try.h"
+#include "frame/conversion_driver.h"
+#include "frame/dispatcher.h"
+#include "frame/engine_request.h"
+#include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/page_cache.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/viewer_document.h"
+#include "kxengine/codes.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint8_t kPageJobPending = 2;
+constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
+constexpr uint16_t kRangeThumbnailsAgain = 6;
+// lastError and loadResult of a layout that could not go on.
+constexpr int32_t kLayoutStopped = 32;
+constexpr uint16_t kRedrawOrigin = 50;
+
+ViewerDocument* ReadyDocument() {
+    return IsDocumentReady() ? GetCurrentDocument() : nullptr;
+}
+
+bool IsWordProcessing(const ViewerDocument& doc) {
+    return doc.category == DocumentCategory::WordProcessing;
+}
+
+bool PageCountUnknown() {
+    return GetFrameContext().pageCount == kPageCountUnknown;
+}
+
+bool HasStoredRecord(const ViewerDocument& doc, int32_t page) {
+    return page >= 1 && page <= doc.pageTableCount && IsStoredRecord(doc.pageTable[page - 1].pageRecord);
+}
+
+// The page the layout goes on with: the first that has no record yet.
+int32_t NextLayoutPage(const ViewerDocument& doc) {
+    int32_t page = 1;
+    while (HasStoredRecord(doc, page))
+        ++page;
+    return page;
+}
+
+bool PageJobMayRun(const ViewerDocument& doc) {
+    return !doc.noThrow && !doc.printing && !doc.stateFlag && doc.pageJobMode == kPageJobPending &&
+           doc.mode == 0;
+}
+
+// A page never converted needs work; one tried and refused does not.
+bool PageNeedsWork(const ViewerDocument& doc, int32_t page) {
+    if (!doc.pageTable || page > doc.pageTableCount) return true;
+    return doc.pageTable[page - 1].pageRecord == nullptr;
+}
+
+template <class Step>
+int32_t Guarded(Step&& step) {
+    int32_t result = 0;
+    if (zem_try([&] { result = step(); }, [](int) {}) != 0) return 0;
+    return result;
+}
+
+class BackgroundPageJob final : public EngineTask {
+  public:
+    explicit BackgroundPageJob(int32_t page) : EngineTask(TaskId::Background), page_(page) {}
+    void run() override {
+        if (yieldAllowed()) GetTaskScheduler().switchToMain();
+        const PageJobStep step = ConvertPageInBackground(page_);
+        if (ViewerDocument* doc = GetCurrentDocument()) SetPageJobMode(*doc, step);
+    }
+
+  private:
+    int32_t page_;
+};
+
+// When the layout has reached the end: the host hears the total, and the screen is drawn
+// again unless a search or a mode without the frame's own screen holds it.
+bool LayoutFinishedCheck(ViewerDocument& doc, KxResultCallback callback) {
+    if (!IsWordProcessing(doc) || PageCountUnknown()) return false;
+    doc.stateFlag = false;
+    SendTotalLoadComplete(callback);
+    return GetEngineState().searchJobState == SearchJobState::Idle && doc.mode != kOwnPagesMode &&
+           doc.mode != kPageImageMode;
+}
+
+void RedrawAfterLayout(ViewerDocument& doc, bool redraw, KxResultCallback callback) {
+    if (doc.pageView && doc.pageView->continuous()) {
+        doc.pageView->RelayoutAfterViewChange(doc.zoom);
+        redraw = true;
+    }
+    if (!redraw) return;
+    RequestBuilder<WordsRequest> request(RequestKind::Redraw, kRedrawOrigin, callback);
+    StartWorkerJob(request.header);
+}
+
+class BackgroundLayoutJob final : public EngineTask {
+  public:
+    BackgroundLayoutJob(int32_t page, KxResultCallback callback)
+        : EngineTask(TaskId::Background), page_(page), callback_(callback) {}
+    void run() override {
+        if (yieldAllowed()) GetTaskScheduler().switchToMain();
+        ResetLastError();
+        const int32_t before = GetFrameContext().pageCount;
+        BackgroundLayoutStep(page_);
+        ViewerDocument* doc = ReadyDocument();
+        if (!doc) return;
+        const FrameContext& frame = GetFrameContext();
+        if (frame.pageCount != before)
+            NotifyPageMove(static_cast<int32_t>(ResultSource::Timer), callback_, GetLastErrorOnce(false),
+                           doc->currentPage, frame.pageCount);
+        RedrawAfterLayout(*doc, LayoutFinishedCheck(*doc, callback_), callback_);
+    }
+
+  private:
+    int32_t page_;
+    KxResultCallback callback_;
+};
+
+template <class Job, class... Arguments>
+void StartJob(Arguments... arguments) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    if (scheduler.isTaskActive(TaskId::Background)) return;
+    scheduler.endTaskById(TaskId::Background, CancelReason::Superseded);
+    scheduler.startJob(TaskId::Background, std::make_unique<Job>(arguments...));
+}
+
+}  // namespace
+
+bool PostIdleBackgroundWork(KxResultCallback callback) {
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return false;
+    if (PageCountUnknown() && IsWordProcessing(*doc)) {
+        RequestBuilder<WordsRequest> request(RequestKind::BackgroundLayout, KX_EVENT_TIMER, callback);
+        request.body.words[0] = NextLayoutPage(*doc);
+        return PostEngineRequest(request);
+    }
+    if (!PageJobMayRun(*doc)) return false;
+    RequestBuilder<WordsRequest> request(RequestKind::BackgroundPages, kOriginNone, callback);
+    return PostEngineRequest(request);
+}
+
+void StartBackgroundPageJob(const EngineRequest& request) {
+    StartJob<BackgroundPageJob>(request.payload<WordsRequest>().words[0]);
+}
+
+void StartBackgroundLayoutJob(const EngineRequest& request) {
+    StartJob<BackgroundLayoutJob>(request.payload<WordsRequest>().words[0], request.callback);
+}
+
+void EndBackgroundPageJob() {
+    const ViewerDocument* doc = GetCurrentDocument();
+    TaskScheduler& scheduler = GetTaskScheduler();
+    // A job that starts the redraw itself goes on to its end.
+    if ((doc && doc->stateFlag) || &scheduler.current() == scheduler.task(TaskId::Background)) return;
+    scheduler.endTaskById(TaskId::Background, CancelReason::Superseded);
+}
+
+void SetPageJobPending(ViewerDocument& doc) {
+    doc.pageJobMode = kPageJobPending;
+}
+
+void SetPageJobMode(ViewerDocument& doc, PageJobStep step) {
+    doc.pageJobMode = static_cast<uint8_t>(step);
+}
+
+PageJobStep ConvertPageInBackground(int32_t page) {
+    const int32_t result = Guarded([page] {
+        ViewerDocument* doc = ReadyDocument();
+        if (!doc) return static_cast<int32_t>(PageJobStep::Failed);
+        if (page == 0) return static_cast<int32_t>(PrefetchPageImages(*doc));
+        if (GetEngineState().thumbnailMode == kRangeThumbnailsAgain && HasStoredRecord(*doc, page))
+            ReleasePageCacheEntry(*doc, page, false);
+        if (!HasStoredRecord(*doc, page)) ConvertPageForCache(*doc, page);
+        return static_cast<int32_t>(PageJobStep::MoreToDo);
+    });
+    return static_cast<PageJobStep>(result);
+}
+
+PageJobStep PrefetchPageImages(ViewerDocument& doc) {
+    const int32_t count = GetFrameContext().pageCount;
+    if (doc.mode == kOwnPagesMode || !doc.hasContent() || count <= 1 || count == kPageCountUnknown)
+        return PageJobStep::Failed;
+    if (doc.mode == kPageImageMode) return PageJobStep::Complete;
+    const int32_t window = std::min(count, std::max(GetEngineState().prefetchWindow, 0));
+    if (window == 0) return PageJobStep::Complete;
+    // Pages counted from 1: the window is centred on the current page and kept inside the document.
+    int32_t first = std::max(1, doc.currentPage - window / 2);
+    const int32_t last = std::min(count, first + window - 1);
+    first = last - window + 1;
+    const int32_t current = std::clamp(doc.currentPage, first, last);
+    int32_t due = 0;
+    for (int32_t page = current; page <= last && !due; ++page)
+        if (PageNeedsWork(doc, page)) due = page;
+    for (int32_t page = current - 1; page >= first && !due; --page)
+        if (PageNeedsWork(doc, page)) due = page;
+    if (due && !ConvertPageForCache(doc, due) && PageNeedsWork(doc, due)) return PageJobStep::Failed;
+    for (int32_t page = first; page <= last; ++page)
+        if (PageNeedsWork(doc, page)) return PageJobStep::MoreToDo;
+    return PageJobStep::Complete;
+}
+
+int32_t BackgroundLayoutStep(int32_t page) {
+    EngineState& state = GetEngineState();
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) {
+        state.loadResult = state.lastError = kLayoutStopped;
+        return 0;
+    }
+    if (!IsWordProcessing(*doc)) {
+        state.loadResult = state.lastError = KX_UNSUPPORTED_KIND;
+        return 0;
+    }
+    state.convertJobState = ConvertJobState::Idle;
+    state.loadResult = state.lastError = kNoError;
+    state.jobState = JobState::Running;
+    const int32_t laidOut = Guarded([&] { return ConvertPageForCache(*doc, page); });
+    state.jobState = JobState::Done;
+    if (!laidOut || !doc->reader) {
+        state.loadResult = state.lastError = 0;
+        // A layout that cannot go on ends with the pages it made, so that the idle ticks do
+        // not ask for the same page for ever.
+        if (doc->reader && doc->reader->pageCount() == kPageCountUnknown) {
+            const int32_t made = std::max(page - 1, 1);
+            doc->resizePageTable(made);
+            SetFramePageCount(made);
+        }
+        return 0;
+    }
+    const int32_t total = doc->reader->pageCount();
+    if (total != kPageCountUnknown) {
+        doc->resizePageTable(total);
+        SetFramePageCount(total);
+        return total;
+    }
+    return page;
+}
+
+}  // namespace kx

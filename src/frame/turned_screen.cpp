@@ -1,0 +1,21 @@
+#include "frame/turned_screen.h"
+
+#include "frame/screen_bitmap.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/rotate.h"
+
+namespace kx {
+
+const Dib* TurnViewToScreen(ViewerDocument& doc) {
+    const Dib* view = GetScreenDib(doc);
+    if (!view) return nullptr;
+    doc.turnedScreen = RotateDib(*view, doc.rotation);
+    return doc.turnedScreen.get();
+}
+
+const Dib* LastComposedScreen(ViewerDocument& doc) {
+    if (doc.rotation != 0) return doc.turnedScreen.get();
+    return GetScreenDib(doc);
+}
+
+}  // namespace kx

@@ -1,0 +1,16 @@
+// The screen the host is sent is the view's picture turned by the document's rotation: the view
+// is laid out and drawn upright in the turned screen's shape, and turned once when it is sent.
+#pragma once
+
+namespace kx {
+
+struct Dib;
+class ViewerDocument;
+
+// The view's composed picture turned into the screen's shape; the document keeps it. Null when
+// memory is short. Only for a rotation other than 0.
+const Dib* TurnViewToScreen(ViewerDocument& doc);
+// The picture of the screen as the host was last sent it (before any byte swap), or null.
+const Dib* LastComposedScreen(ViewerDocument& doc);
+
+}  // namespace kx

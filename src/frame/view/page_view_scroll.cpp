@@ -1,0 +1,128 @@
+// Moving the continuous layout: the clamp that keeps a scroll inside the document, the scroll
+// itself, zooming about a point, the re-layout after the view changes shape, and the position
+// report of the screen-position queries.
+#include <algorithm>
+#include <cstdlib>
+
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/view/page_view.h"
+#include "frame/viewer_document.h"
+
+namespace kx {
+
+namespace {
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+int32_t PageCount() {
+    return std::max(GetFrameContext().pageCount, 1);
+}
+
+int64_t PageHeightAt(const ViewerDocument& doc, int32_t zoom, int32_t page) {
+    return std::max(GetPageSizePixels(doc, zoom, page).height, 1);
+}
+
+}  // namespace
+
+Point PageView::GetScrollFlags(Point delta) const {
+    Point clamped{0, 0};
+    if (entries_.empty()) return clamped;
+    const Rect& view = viewRect_;
+    // Sideways: no visible page may show past its left or right edge; the page that limits
+    // the move least decides.
+    for (const auto& entry : entries_) {
+        const Rect& r = entry->rect;
+        if (!Meets(r, view)) continue;
+        const int64_t hidden = std::max(0, view.left - r.left);
+        const int64_t visible = std::min(r.right, view.right) - std::max(r.left, view.left) + 1;
+        const int64_t width = RectWidth(r);
+        int64_t candidate = delta.x;
+        if (hidden + delta.x < 0)
+            candidate = -hidden;
+        else if (hidden + delta.x + visible > width)
+            candidate = width - hidden - visible;
+        if (std::llabs(candidate) >= std::abs(clamped.x)) clamped.x = static_cast<int32_t>(candidate);
+    }
+    const int32_t zoom = doc_.zoom;
+    const int64_t gap = GapAtZoom(zoom), half = HalfGapAt(zoom);
+    const PageViewEntry* first = nullptr;
+    const PageViewEntry* last = nullptr;
+    for (const auto& entry : entries_) {
+        if (!Meets(entry->rect, view)) continue;
+        if (!first) first = entry.get();
+        last = entry.get();
+    }
+    if (!first) first = last = entries_.front().get();
+    if (delta.y < 1) {
+        // The room above, negative: how far the view may still move up.
+        int64_t room =
+            first->page == 1 ? first->rect.top - view.top - half : -std::max(0, view.top - first->rect.top);
+        for (int32_t page = first->page - 1; page >= 1 && room > delta.y; --page) {
+            room -= PageHeightAt(doc_, zoom, page) + gap;
+            if (page == 1) room -= half;
+        }
+        clamped.y = static_cast<int32_t>(std::max<int64_t>(delta.y, std::min<int64_t>(room, 0)));
+    } else {
+        const int32_t count = PageCount();
+        int64_t room = last->rect.bottom - view.bottom + (last->page >= count ? half : 0);
+        for (int32_t page = last->page + 1; page <= count && room < delta.y; ++page) {
+            room += PageHeightAt(doc_, zoom, page) + gap;
+            if (page == count) room += half;
+        }
+        clamped.y = static_cast<int32_t>(std::min<int64_t>(delta.y, std::max<int64_t>(room, 0)));
+    }
+    return clamped;
+}
+
+void PageView::ScrollBy(int32_t dx, int32_t dy) {
+    if (entries_.empty() || (dx == 0 && dy == 0)) return;
+    OffsetAll(-dx, -dy);
+    if (continuous()) {
+        const int32_t zoom = doc_.zoom;
+        LayoutFrom(false, {0, 0}, entries_.front()->page, zoom, zoom, true);
+        if (!entries_.empty()) LayoutFrom(true, {0, 0}, entries_.back()->page, zoom, zoom, true);
+    }
+    RemoveOutside(GetViewRect());
+    // A move that carried every page out of the area cannot happen after GetScrollFlags; a
+    // caller that skipped it still gets a view.
+    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+}
+
+void PageView::ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom) {
+    if (entries_.empty()) return;
+    Relayout(anchor, oldZoom, zoom);
+    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+}
+
+void PageView::RelayoutAfterViewChange(int32_t oldZoom) {
+    if (entries_.empty()) return;
+    const PageViewEntry* current = FindPage(doc_.currentPage);
+    if (!current) current = entries_.front().get();
+    const Point anchor{current->rect.left, current->rect.top};
+    Relayout(anchor, oldZoom, doc_.zoom);
+    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+}
+
+ScreenPosition PageView::GetScreenPos() const {
+    const PageViewEntry* first = nullptr;
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, viewRect_)) {
+            first = entry.get();
+            break;
+        }
+    if (!first) return {};
+    const int64_t height = PageHeightAt(doc_, doc_.zoom, first->page);
+    int32_t width = 0;
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, viewRect_)) width = std::max(width, RectWidth(entry->rect));
+    const int64_t above = std::max(0, viewRect_.top - first->rect.top) + height * (first->page - 1);
+    return {.x = std::max(0, viewRect_.left - first->rect.left),
+            .y = static_cast<int32_t>(std::min<int64_t>(above, INT32_MAX)),
+            .width = width,
+            .height = static_cast<int32_t>(std::min<int64_t>(height * PageCount(), INT32_MAX))};
+}
+
+}  // namespace kx

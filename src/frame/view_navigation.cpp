@@ -1,0 +1,578 @@
+#include "frame/view_navigation.h"
+
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/task.h"
+#include "base/units.h"
+#include "base/zem_try.h"
+#include "frame/engine_request.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/screen_bitmap.h"
+#include "frame/viewer_document.h"
+#include "frame/zoom.h"
+
+namespace kx {
+
+namespace {
+
+enum class ZoomEvent : uint16_t {
+    In = 12,
+    Out = 13,
+    ToValue = 14,
+    ToRect = 15,
+    FitWidth = 16,
+    FitHeight = 17,
+    Actual = 18,
+    FitPage = 19,
+    Reflow = 20,
+    TextOnly = 29,
+};
+
+enum class ScrollEvent : uint16_t {
+    Left = 21,
+    Right = 22,
+    Up = 23,
+    Down = 24,
+    ToStart = 25,
+    ToEnd = 26,
+    ByDelta = 27,
+};
+
+enum class RotateEvent : uint16_t { To = 30, Clockwise = 31, CounterClockwise = 32 };
+
+constexpr uint16_t kOverviewThumbnails = 2;
+constexpr int32_t kDefaultScrollStep = 40;
+constexpr int32_t kScrollToEdge = 32767;
+constexpr int32_t kActualSize = 100;
+constexpr int32_t kQuarterTurn = 90, kHalfTurn = 180, kFullTurn = 360;
+constexpr int32_t kMinScreenSide = 10;
+// The step word of a scroll event: a step in pixels, 0 for the default, or a page-wise step.
+constexpr int32_t kPageWiseStep = -1, kHalfPageWiseStep = -2;
+
+bool IsSlideShow(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
+}
+
+bool IsReflow(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+}
+
+bool IsTextOnly(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly)) != 0;
+}
+
+bool IsContinuous(const ViewerDocument& doc) {
+    return doc.pageView && doc.pageView->continuous();
+}
+
+ViewerDocument* ReadyDocument() {
+    return IsDocumentReady() ? GetCurrentDocument() : nullptr;
+}
+
+EntryResult Refused() {
+    return {KX_BUSY, false};
+}
+
+template <class Payload>
+EntryResult Post(const RequestBuilder<Payload>& request) {
+    if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+    return {KX_OK, true};
+}
+
+// The running task may not switch while the view is half changed.
+class NoYieldScope {
+  public:
+    NoYieldScope() : task_(GetTaskScheduler().current()), allowed_(task_.yieldAllowed()) {
+        task_.setYieldAllowed(false);
+    }
+    ~NoYieldScope() { task_.setYieldAllowed(allowed_); }
+    NoYieldScope(const NoYieldScope&) = delete;
+    NoYieldScope& operator=(const NoYieldScope&) = delete;
+
+  private:
+    EngineTask& task_;
+    bool allowed_;
+};
+
+// Runs a view operation that must not be cancelled; a raise inside gives `failed`.
+template <class Operation>
+int NonCancellable(Operation&& operation, int failed) {
+    const NoYieldScope scope;
+    int result = failed;
+    if (zem_try([&] { result = operation(); }, [](int) {}) != 0) return failed;
+    return result;
+}
+
+void RefreshZoomRange(ViewerDocument& doc) {
+    FrameContext& frame = GetFrameContext();
+    const ZoomRange range = GetZoomRange(doc);
+    frame.minZoom = range.min;
+    frame.maxZoom = range.max;
+}
+
+// What the host reads back through DvGetConfig follows the view at once.
+void PublishView(const ViewerDocument& doc) {
+    FrameContext& frame = GetFrameContext();
+    frame.zoomRatio = static_cast<uint16_t>(std::clamp(doc.zoom, 0, 0xFFFF));
+    frame.rotateAngle = static_cast<uint16_t>(doc.rotation);
+    frame.currentPage = doc.currentPage;
+}
+
+// --- Zoom -----------------------------------------------------------------------------
+
+int32_t ZoomStep(const ViewerDocument& doc, int32_t zoom) {
+    if (GetFrameContext().zoomStepCount != 0) return std::max(doc.zoomStep, 1);
+    return std::max(1, zoom * doc.zoomStep / 100);
+}
+
+ZoomRequest ZoomRequestFor(ViewerDocument& doc, const KxWordEvent& event, ZoomEvent type) {
+    ZoomRequest zoom{.value = 0, .fit = ZoomFit::None, .how = ZoomHow::Value, .rect = {}};
+    const FrameContext& frame = GetFrameContext();
+    const int32_t current = doc.holdZoom && frame.zoomRatio != 0 ? frame.zoomRatio : doc.zoom;
+    const int32_t step = ZoomStep(doc, current);
+    const int32_t maxZoom = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
+    auto value = [](int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF)); };
+    switch (type) {
+        case ZoomEvent::In:
+            zoom.value = value(int64_t{current} + step);
+            if (doc.scrollUnit != 0) {
+                zoom.value = value(current < kActualSize ? kActualSize : maxZoom);
+                doc.scrollUnit = 0;
+            }
+            break;
+        case ZoomEvent::Out:
+            zoom.value = value(std::max(0, current - step));
+            if (doc.scrollUnit != 0) {
+                if (current <= kActualSize) {
+                    zoom.how = ZoomHow::Fit;
+                    zoom.fit = ZoomFit::Page;
+                } else {
+                    zoom.value = kActualSize;
+                }
+                doc.scrollUnit = 0;
+            }
+            break;
+        case ZoomEvent::ToValue:
+            zoom.value = event.parameter;
+            break;
+        case ZoomEvent::ToRect:
+            std::copy_n(event.words, 4, zoom.rect);
+            break;
+        case ZoomEvent::FitWidth:
+            zoom.how = ZoomHow::Fit;
+            zoom.fit = ZoomFit::Width;
+            break;
+        case ZoomEvent::FitHeight:
+            zoom.how = ZoomHow::Fit;
+            zoom.fit = ZoomFit::Height;
+            break;
+        case ZoomEvent::Actual:
+            zoom.value = kActualSize;
+            break;
+        case ZoomEvent::FitPage:
+            zoom.how = ZoomHow::Fit;
+            zoom.fit = ZoomFit::Page;
+            break;
+        case ZoomEvent::Reflow:
+        case ZoomEvent::TextOnly:
+            zoom.how = ZoomHow::Keep;
+            break;
+    }
+    return zoom;
+}
+
+// The zoom a request asks for, inside the view's range.
+int32_t TargetZoom(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
+    if (how == ZoomHow::Fit) return ComputeFitZoom(doc, static_cast<FitMode>(fit));
+    return value;
+}
+
+int ZoomContinuous(ViewerDocument& doc, int32_t requested) {
+    const ZoomRange range = GetZoomRange(doc);
+    const int32_t zoom = std::clamp(requested, std::max(range.min, 1), std::max(range.max, 1));
+    const int32_t old = doc.zoom;
+    if (zoom == old) return 1;
+    doc.previousZoom = old;
+    doc.zoom = zoom;
+    doc.pageView->ZoomAbout(GetViewAnchorPoint(doc), old, zoom);
+    doc.pageView->ChooseCurrentPage();
+    return 1;
+}
+
+int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
+    const auto& zoom = request.payload<ZoomRequest>();
+    switch (static_cast<ZoomEvent>(request.origin)) {
+        case ZoomEvent::Reflow:
+            ToggleReflowView(doc);
+            return 1;
+        case ZoomEvent::TextOnly:
+            ToggleTextOnlyView(doc);
+            return 1;
+        case ZoomEvent::ToRect:
+            return ZoomToRect(doc, Rect{zoom.rect[0], zoom.rect[1], zoom.rect[2], zoom.rect[3]});
+        case ZoomEvent::FitWidth:
+        case ZoomEvent::FitHeight:
+        case ZoomEvent::Actual:
+        case ZoomEvent::FitPage:
+            if (IsReflow(doc)) {
+                ToggleReflowView(doc);
+                return 1;
+            }
+            if (doc.category != DocumentCategory::Image && IsTextOnly(doc)) {
+                ToggleTextOnlyView(doc);
+                return 1;
+            }
+            break;
+        default:
+            break;
+    }
+    return ZoomTo(doc, zoom.how, zoom.fit, zoom.value);
+}
+
+// --- Scroll ---------------------------------------------------------------------------
+
+// A key as the host's screen means it, in the view's own turned frame: the content the
+// host sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
+ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
+    constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
+    int index = 0;
+    while (kOrder[index] != key)
+        ++index;
+    const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
+    return kOrder[(index + 4 - turns) % 4];
+}
+
+// A drag on the host's screen in the view's frame (the view is the screen turned back).
+Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
+    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
+        case kQuarterTurn:
+            return {dy, -dx};
+        case kHalfTurn:
+            return {-dx, -dy};
+        case kHalfTurn + kQuarterTurn:
+            return {-dy, dx};
+        default:
+            return {dx, dy};
+    }
+}
+
+// The view's own move for a key step of the continuous layout: positive moves down the
+// document.
+Point KeyDelta(const ViewerDocument& doc, ScrollKey key, bool wholeView) {
+    const Rect& view = doc.pageView->viewRect();
+    const bool horizontal = key == ScrollKey::Left || key == ScrollKey::Right;
+    const int32_t amount =
+        wholeView ? (horizontal ? RectWidth(view) : RectHeight(view)) : GetFrameContext().scrollStep;
+    switch (key) {
+        case ScrollKey::Up:
+            return {0, -amount};
+        case ScrollKey::Down:
+            return {0, amount};
+        case ScrollKey::Left:
+            return {-amount, 0};
+        case ScrollKey::Right:
+            return {amount, 0};
+    }
+    return {0, 0};
+}
+
+int ScrollContinuous(ViewerDocument& doc, const ScrollRequest& scroll) {
+    PageView& view = *doc.pageView;
+    Point delta;
+    if (scroll.mode == ScrollMode::Key)
+        delta = KeyDelta(doc, TurnKey(static_cast<ScrollKey>(scroll.keyCode), doc.rotation),
+                         scroll.pageWise != 0);
+    else {
+        const Point drag = TurnDelta(scroll.dx, scroll.dy, doc.rotation);
+        delta = {-drag.x, -drag.y};
+    }
+    const Point clamped = view.GetScrollFlags(delta);
+    if (clamped.x == 0 && clamped.y == 0) return 0;
+    view.ScrollBy(clamped.x, clamped.y);
+    view.ChooseCurrentPage();
+    return 1;
+}
+
+int ScrollSinglePage(ViewerDocument& doc, const ScrollRequest& scroll) {
+    if (scroll.mode == ScrollMode::Key) {
+        const uint8_t unit = doc.scrollUnit;
+        if (scroll.pageWise != 0) doc.scrollUnit = static_cast<uint8_t>(ScrollUnit::Screen);
+        const Point moved =
+            ScrollByKeyDelta(doc, TurnKey(static_cast<ScrollKey>(scroll.keyCode), doc.rotation));
+        doc.scrollUnit = unit;
+        return moved.x != 0 || moved.y != 0;
+    }
+    const Point drag = TurnDelta(scroll.dx, scroll.dy, doc.rotation);
+    const Point moved = ScrollByDelta(doc, drag.x, drag.y);
+    return moved.x != 0 || moved.y != 0;
+}
+
+bool IsKnownKey(uint16_t code) {
+    switch (static_cast<ScrollKey>(code)) {
+        case ScrollKey::Up:
+        case ScrollKey::Down:
+        case ScrollKey::Left:
+        case ScrollKey::Right:
+            return true;
+    }
+    return false;
+}
+
+// --- Rotation -------------------------------------------------------------------------
+
+int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
+    if (!doc.hasContent()) return -1;
+    const int32_t oldZoom = doc.zoom;
+    const bool continuous = IsContinuous(doc);
+    // A continuous view at its fit (the widest page across the view) stays at the new fit.
+    const bool fitted = continuous && oldZoom == GetZoomRange(doc).min;
+    SetViewRotation(doc, angle, relative);
+    if (continuous) {
+        const int32_t fit = GetZoomRange(doc).min;
+        doc.zoom = fitted ? fit : std::max(oldZoom, fit);
+        doc.pageView->RelayoutAfterViewChange(oldZoom);
+    }
+    doc.tiles.InvalidateTiles();
+    return doc.rotation;
+}
+
+int ApplyRotateRequest(ViewerDocument& doc, const EngineRequest& request) {
+    int32_t rotation = -1;
+    switch (static_cast<RotateEvent>(request.origin)) {
+        case RotateEvent::To:
+            rotation = RotateViewTo(doc, request.payload<WordsRequest>().words[0]);
+            break;
+        case RotateEvent::Clockwise:
+            rotation = RotateViewClockwise(doc);
+            break;
+        case RotateEvent::CounterClockwise:
+            rotation = RotateViewCounterClockwise(doc);
+            break;
+    }
+    return rotation < 0 ? 0 : 1;
+}
+
+// --- Screen changes -------------------------------------------------------------------
+
+constexpr uint16_t kScreenSizeEvent = 44;
+constexpr uint32_t kLowHalf = 0xFFFF;
+
+// Events 33 and 44: the host's screen changed size, turned, or both. The view keeps its zoom
+// unless it was fitted, and its place on the page as far as the new screen allows.
+int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
+    const int32_t* words = request.payload<WordsRequest>().words;
+    const bool full = request.origin == kScreenSizeEvent;
+    const int32_t width = words[0], height = words[1];
+    const int32_t step = full ? static_cast<int32_t>(static_cast<uint32_t>(words[2]) & kLowHalf) : 0;
+    FrameContext& frame = GetFrameContext();
+    frame.frameMode = full ? static_cast<uint16_t>(static_cast<uint32_t>(words[3]) & kLowHalf) : 0;
+    const uint8_t orientation = full ? static_cast<uint8_t>(words[5]) : 0;
+    const bool orientationChanged = orientation != frame.orientation;
+    frame.orientation = orientation;
+    if (width < kMinScreenSide || height < kMinScreenSide) return 0;
+    const int32_t oldZoom = doc.zoom;
+    const bool wasAtFit = oldZoom == frame.minZoom;
+    int changed = 0;
+    if (step != 0 || width != GetScreenWidth() || height != GetScreenHeight())
+        changed = NonCancellable(
+            [&] { return IsSlideShow(doc)                       ? 0
+                         : RotateView(doc, width, height, step) ? 1
+                                                                : 0; }, 0);
+    int32_t answer = changed;
+    SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
+    if (!changed) return 0;
+    NonCancellable(
+        [&] {
+            doc.zoom = ComputeZoomAfterScreenChange(doc, oldZoom, wasAtFit, orientationChanged);
+            RefreshZoomRange(doc);
+            doc.zoom = std::max(doc.zoom, frame.minZoom);
+            ScrollBy(doc, 0, 0);
+            doc.tiles.InvalidateTiles();
+            if (doc.pageView) {
+                doc.pageView->ResetToScreen();
+                if (IsContinuous(doc)) doc.pageView->RelayoutAfterViewChange(oldZoom);
+            }
+            return 1;
+        },
+        0);
+    return 1;
+}
+
+}  // namespace
+
+// --- Event handlers -------------------------------------------------------------------
+
+EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc || IsSlideShow(*doc) || GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    RequestBuilder<ZoomRequest> request(RequestKind::Zoom, type, callback);
+    request.body = ZoomRequestFor(*doc, event, static_cast<ZoomEvent>(type));
+    return Post(request);
+}
+
+EntryResult HandleScrollEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return Refused();
+    if (GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    FrameContext& frame = GetFrameContext();
+    uint16_t pageWise = 0;
+    const int32_t stepWord = event.words[0];
+    if (stepWord == 0)
+        frame.scrollStep = kDefaultScrollStep;
+    else if (stepWord == kPageWiseStep)
+        pageWise = 2;
+    else if (stepWord == kHalfPageWiseStep)
+        pageWise = 1;
+    else if (stepWord > 0)
+        frame.scrollStep = std::max(stepWord, 1);
+    RequestBuilder<ScrollRequest> request(RequestKind::Scroll, type, callback);
+    ScrollRequest& scroll = request.body;
+    scroll = {.mode = ScrollMode::Key, .keyCode = 0, .pageWise = pageWise, .dx = 0, .dy = 0};
+    switch (static_cast<ScrollEvent>(type)) {
+        case ScrollEvent::Left:
+            scroll.keyCode = static_cast<uint16_t>(ScrollKey::Left);
+            break;
+        case ScrollEvent::Right:
+            scroll.keyCode = static_cast<uint16_t>(ScrollKey::Right);
+            break;
+        case ScrollEvent::Up:
+            scroll.keyCode = static_cast<uint16_t>(ScrollKey::Up);
+            break;
+        case ScrollEvent::Down:
+            scroll.keyCode = static_cast<uint16_t>(ScrollKey::Down);
+            break;
+        case ScrollEvent::ToStart:
+            scroll = {.mode = ScrollMode::Delta, .keyCode = 0, .pageWise = 0, .dx = 0, .dy = kScrollToEdge};
+            break;
+        case ScrollEvent::ToEnd:
+            scroll = {.mode = ScrollMode::Delta, .keyCode = 0, .pageWise = 0, .dx = 0, .dy = -kScrollToEdge};
+            break;
+        case ScrollEvent::ByDelta:
+            scroll = {.mode = ScrollMode::Delta,
+                      .keyCode = 0,
+                      .pageWise = 0,
+                      .dx = event.words[1],
+                      .dy = event.words[2]};
+            break;
+    }
+    return Post(request);
+}
+
+EntryResult HandleRotateEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
+    if (!ReadyDocument() || GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    RequestBuilder<WordsRequest> request(RequestKind::Rotate, type, callback);
+    request.body.words[0] = event.words[0];
+    return Post(request);
+}
+
+// --- View operations ------------------------------------------------------------------
+
+int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
+    if (!doc.hasContent() || IsSlideShow(doc)) return 0;
+    if (how == ZoomHow::Keep) return 1;
+    RefreshZoomRange(doc);
+    const FrameContext& frame = GetFrameContext();
+    EngineState& state = GetEngineState();
+    state.jobState = JobState::Accepted;
+    const int result = NonCancellable(
+        [&] {
+            state.jobState = JobState::Running;
+            const int32_t target = TargetZoom(doc, how, fit, value);
+            if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
+            const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
+            if (IsContinuous(doc)) return ZoomContinuous(doc, limited);
+            const int done = SetZoom(doc, limited);
+            doc.tiles.InvalidateTiles();
+            return done;
+        },
+        0);
+    state.jobState = JobState::Done;
+    return result;
+}
+
+int ZoomToRect(ViewerDocument& doc, const Rect& screenRect) {
+    if (!doc.hasContent() || IsSlideShow(doc)) return 0;
+    return NonCancellable(
+        [&] {
+            const PixelSize screen = GetRotatedScreenSize(doc);
+            const int64_t width = std::max(RectWidth(screenRect), 1),
+                          height = std::max(RectHeight(screenRect), 1);
+            const int32_t limit = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
+            const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
+                                           int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
+            // The rectangle's centre goes to the screen's centre.
+            const Point centre = RectCenter(screenRect);
+            doc.viewAnchor = {screen.width / 2, screen.height / 2};
+            if (IsContinuous(doc)) {
+                doc.pageView->ScrollBy(centre.x - screen.width / 2, centre.y - screen.height / 2);
+                return ZoomContinuous(doc, static_cast<int32_t>(zoom));
+            }
+            ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
+            const int done = SetZoom(doc, static_cast<int32_t>(zoom));
+            doc.viewAnchor = {-1, -1};
+            doc.tiles.InvalidateTiles();
+            return done;
+        },
+        0);
+}
+
+int32_t RotateViewTo(ViewerDocument& doc, int32_t angle) {
+    if (angle < 0 || angle > kFullTurn) return -1;
+    return NonCancellable([&] { return Rotate(doc, angle % kFullTurn, false); }, -1);
+}
+
+int32_t RotateViewClockwise(ViewerDocument& doc) {
+    return NonCancellable([&] { return Rotate(doc, kQuarterTurn, true); }, -1);
+}
+
+int32_t RotateViewCounterClockwise(ViewerDocument& doc) {
+    return NonCancellable([&] { return Rotate(doc, kHalfTurn + kQuarterTurn, true); }, -1);
+}
+
+int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
+    if (!doc.hasContent()) return 0;
+    if (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode)) return 0;
+    return NonCancellable(
+        [&] { return IsContinuous(doc) ? ScrollContinuous(doc, scroll) : ScrollSinglePage(doc, scroll); }, 0);
+}
+
+bool ApplyNavigationRequest(EngineRequest& request) {
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) {
+        // Without a document a new screen size is only remembered.
+        const int32_t* words = request.payload<WordsRequest>().words;
+        if (request.kind == RequestKind::Screen && words[0] >= kMinScreenSide && words[1] >= kMinScreenSide)
+            SetScreenSize(words[0], words[1]);
+        return false;
+    }
+    const int32_t page = doc->currentPage;
+    int changed = 0;
+    switch (request.kind) {
+        case RequestKind::Zoom:
+            changed = ApplyZoomRequest(*doc, request);
+            break;
+        case RequestKind::Scroll:
+            changed = ScrollViewBy(*doc, request.payload<ScrollRequest>());
+            break;
+        case RequestKind::Rotate:
+            changed = ApplyRotateRequest(*doc, request);
+            break;
+        case RequestKind::Screen:
+            changed = ApplyScreenRequest(*doc, request);
+            break;
+        default:
+            return false;
+    }
+    RefreshZoomRange(*doc);
+    PublishView(*doc);
+    // The continuous layout's current page is the one that shows most of itself.
+    if (doc->currentPage != page)
+        NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, GetFrameContext().pageCount);
+    return changed != 0;
+}
+
+}  // namespace kx

@@ -1,0 +1,116 @@
+// The background page job: while the host's timer ticks with nothing else to do, the pages
+// around the current one are converted into the page table, nearest first, and a page move
+// starts the window again about the new page.
+#include "frame/background_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "base/engine_state.h"
+#include "frame/page_cache.h"
+#include "frame/viewer_document.h"
+#include "kxengine/kxengine.h"
+#include "support/pdf_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+bool gTimer = false;
+
+void Listener(const KxResultEvent* result) {
+    if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
+    if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
+}
+
+// Ticks until the engine stops the timer; the ticks it took.
+int RunTimer() {
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    int ticks = 0;
+    for (; ticks < 100000 && gTimer; ++ticks)
+        DvSetGUIEvent(&tick, &Listener);
+    return ticks;
+}
+
+class BackgroundJobsTest : public ::testing::Test {
+  protected:
+    void Open(int pages) {
+        ASSERT_TRUE(test::WriteRectanglesPdf(path_, pages));
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = 480;
+        init.screenHeight = 800;
+        init.screenDpi = 144;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        path_.string().copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_NE(GetCurrentDocument(), nullptr);
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+    // The pages whose record is in the page table.
+    static std::vector<int> StoredPages() {
+        const ViewerDocument& doc = *GetCurrentDocument();
+        std::vector<int> pages;
+        for (int32_t i = 0; i < doc.pageTableCount; ++i)
+            if (IsStoredRecord(doc.pageTable[i].pageRecord)) pages.push_back(i + 1);
+        return pages;
+    }
+    static void GoTo(int page) {
+        KxWordEvent event{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {page}};
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    }
+
+    test::ScratchFolder folder_;
+    std::filesystem::path path_ = folder_ / "pages.pdf";
+};
+
+TEST_F(BackgroundJobsTest, IdleTicksPrepareTheWindowAroundTheCurrentPage) {
+    Open(20);
+    // The open's idle ticks converted the window about page 1, and then let the timer stop.
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(gTimer);
+    GoTo(12);
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 11, 12, 13}));
+    GoTo(20);  // the window stays inside the document
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 11, 12, 13, 18, 19, 20}));
+}
+
+TEST_F(BackgroundJobsTest, AWiderWindowPreparesTheNearestPagesFirst) {
+    Open(20);
+    ViewerDocument& doc = *GetCurrentDocument();
+    GetEngineState().prefetchWindow = 5;
+    doc.currentPage = 9;
+    const struct {
+        PageJobStep answer;
+        std::vector<int> stored;
+    } steps[] = {
+        {PageJobStep::MoreToDo, {1, 2, 3, 9}},
+        {PageJobStep::MoreToDo, {1, 2, 3, 9, 10}},
+        {PageJobStep::MoreToDo, {1, 2, 3, 9, 10, 11}},
+        {PageJobStep::MoreToDo, {1, 2, 3, 8, 9, 10, 11}},
+        {PageJobStep::Complete, {1, 2, 3, 7, 8, 9, 10, 11}},
+        {PageJobStep::Complete, {1, 2, 3, 7, 8, 9, 10, 11}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(PrefetchPageImages(doc), step.answer);
+        EXPECT_EQ(StoredPages(), step.stored);
+    }
+}
+
+TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {
+    Open(2);
+    EXPECT_EQ(BackgroundLayoutStep(1), 0);
+    EXPECT_EQ(GetEngineState().lastError, KX_UNSUPPORTED_KIND);
+}
+
+}  // namespace
+}  // namespace kx

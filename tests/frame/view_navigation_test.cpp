@@ -1,0 +1,405 @@
+// Scripted runs of page moves, zooms, scrolls and turns through the public events, on a picture
+// and on a PDF written here, in single-page and continuous layout. After each script the screen
+// the host was last sent must equal a fresh draw of the same view: the document opened again and
+// taken straight to the script's page, rotation and zoom, then moved to the same place. What
+// DvGetConfig reports must agree as well.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap/dib.h"
+#include "image/codecs/picture_writers.h"
+#include "kxengine/kxengine.h"
+#include "support/pdf_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int kDpi = 144;
+
+enum : uint16_t {
+    kNext = 8,
+    kPrevious = 6,
+    kGoTo = 11,
+    kZoomIn = 12,
+    kZoomOut = 13,
+    kZoomTo = 14,
+    kZoomRect = 15,
+    kFitWidth = 16,
+    kFitPage = 19,
+    kLeft = 21,
+    kRight = 22,
+    kUp = 23,
+    kDown = 24,
+    kToEnd = 26,
+    kDrag = 27,
+    kRotateTo = 30,
+    kClockwise = 31,
+    kCounterClockwise = 32,
+    kLayout = 56,
+};
+
+struct Step {
+    uint16_t type;
+    uint16_t parameter = 0;
+    int32_t words[4] = {};
+};
+
+struct Heard {
+    std::vector<uint16_t> screen;
+    int width = 0, height = 0;
+    bool timer = false;
+    bool loaded = false;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_LOAD_COMPLETE:
+            gHeard.loaded = true;
+            break;
+        case KX_RESULT_DRAW_BITMAP: {
+            const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            gHeard.width = bitmap->width;
+            gHeard.height = bitmap->height;
+            gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void RunTimer() {
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 100000 && gHeard.timer; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+}
+
+void Send(const Step& step) {
+    KxWordEvent event{.type = step.type, .parameter = step.parameter, .words = {}};
+    std::copy_n(step.words, 4, event.words);
+    DvSetGUIEvent(&event, &Listener);
+    RunTimer();
+}
+
+bool Open(const std::filesystem::path& path) {
+    gHeard = Heard{};
+    KxInitializeEvent init{};
+    init.type = KX_EVENT_INITIALIZE;
+    init.screenWidth = kScreenWidth;
+    init.screenHeight = kScreenHeight;
+    init.screenDpi = kDpi;
+    if (DvSetGUIEvent(&init, &Listener) != KX_OK) return false;
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    path.string().copy(open.path, sizeof open.path - 1);
+    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return false;
+    RunTimer();
+    return gHeard.loaded && !gHeard.screen.empty();
+}
+
+void Close() {
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&finalize, &Listener);
+}
+
+// What the host can read of the view.
+struct ViewState {
+    KxConfigInfo config{};
+    int pageLeft = 0, pageTop = 0;  // the current page's top-left on the screen
+};
+
+ViewState ReadView() {
+    ViewState view;
+    EXPECT_EQ(DvGetConfig(&view.config), 1);
+    int x = 0, y = 0, page = view.config.currentPage;
+    EXPECT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+    view.pageLeft = x;
+    view.pageTop = y;
+    return view;
+}
+
+// A move of the page on the turned view by (vx, vy), as a drag on the host's screen.
+Step DragFor(int vx, int vy, int rotation) {
+    switch (rotation) {
+        case 90:
+            return {kDrag, 0, {0, -vy, vx}};
+        case 180:
+            return {kDrag, 0, {0, -vx, -vy}};
+        case 270:
+            return {kDrag, 0, {0, vy, -vx}};
+        default:
+            return {kDrag, 0, {0, vx, vy}};
+    }
+}
+
+// Straight to the view: layout, page, rotation, zoom, then the page dragged into place.
+void ReachView(const ViewState& target) {
+    if (target.config.continuousMode) Send({kLayout, 0, {1}});
+    if (target.config.currentPage != 1) Send({kGoTo, 0, {target.config.currentPage}});
+    if (target.config.rotateAngle != 0) Send({kRotateTo, 0, {target.config.rotateAngle}});
+    Send({kZoomTo, static_cast<uint16_t>(target.config.zoomRatio)});
+    const ViewState now = ReadView();
+    if (now.pageLeft != target.pageLeft || now.pageTop != target.pageTop)
+        Send(
+            DragFor(target.pageLeft - now.pageLeft, target.pageTop - now.pageTop, target.config.rotateAngle));
+}
+
+std::string Describe(const KxConfigInfo& c) {
+    char text[200];
+    std::snprintf(text, sizeof text, "page %d/%d zoom %d [%d, %d] rotation %d scroll %d continuous %d",
+                  c.currentPage, c.totalPages, c.zoomRatio, c.minZoom, c.maxZoom, c.rotateAngle,
+                  c.scrollFlags, c.continuousMode);
+    return text;
+}
+
+void SaveScreen(const std::vector<uint16_t>& pixels, int width, int height, const std::string& name) {
+    DibPtr dib = CreateDib(width, height, 16);
+    ASSERT_TRUE(dib);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[size_t(y) * size_t(width)], width, DibRow16(*dib, y));
+    SaveDibAsPng((std::filesystem::path(testing::TempDir()) / name).c_str(), dib.get());
+}
+
+// Runs the script, then the fresh draw of where it ended, and compares them.
+void ExpectScriptMatchesFreshDraw(const std::filesystem::path& document, const std::vector<Step>& script,
+                                  const std::string& name) {
+    ASSERT_TRUE(Open(document)) << name;
+    for (const Step& step : script)
+        Send(step);
+    const ViewState scripted = ReadView();
+    const std::vector<uint16_t> screen = gHeard.screen;
+    const int width = gHeard.width, height = gHeard.height;
+    Close();
+
+    ASSERT_TRUE(Open(document)) << name;
+    ReachView(scripted);
+    const ViewState fresh = ReadView();
+    EXPECT_EQ(Describe(scripted.config), Describe(fresh.config)) << name;
+    EXPECT_EQ(scripted.pageLeft, fresh.pageLeft) << name;
+    EXPECT_EQ(scripted.pageTop, fresh.pageTop) << name;
+    EXPECT_EQ(width, gHeard.width) << name;
+    EXPECT_EQ(height, gHeard.height) << name;
+    size_t differing = 0;
+    for (size_t i = 0; i < std::min(screen.size(), gHeard.screen.size()); ++i)
+        differing += screen[i] != gHeard.screen[i];
+    EXPECT_EQ(differing, 0u) << name << ": " << Describe(scripted.config) << " at (" << scripted.pageLeft
+                             << ", " << scripted.pageTop << ")";
+    if (differing != 0) {
+        SaveScreen(screen, width, height, name + "_scripted.png");
+        SaveScreen(gHeard.screen, gHeard.width, gHeard.height, name + "_fresh.png");
+    }
+    Close();
+}
+
+// A picture whose blocks of colour differ by place, so that any shift of the view shows.
+void WritePicture(const std::filesystem::path& path) {
+    constexpr int kWidth = 600, kHeight = 900, kBlock = 30;
+    DibPtr dib = CreateDib(kWidth, kHeight, 16);
+    ASSERT_TRUE(dib);
+    for (int y = 0; y < kHeight; ++y) {
+        uint16_t* row = DibRow16(*dib, y);
+        for (int x = 0; x < kWidth; ++x) {
+            const int bx = x / kBlock, by = y / kBlock;
+            row[x] = static_cast<uint16_t>(((bx * 7 + by * 3) & 31) << 11 | ((bx * 5 + by * 11) & 63) << 5 |
+                                           ((bx + by * 13) & 31));
+        }
+    }
+    ASSERT_TRUE(SaveDibAsPng(path.c_str(), dib.get()));
+}
+
+void WritePdf(const std::filesystem::path& path) {
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, 3));
+}
+
+const struct Script {
+    const char* name;
+    bool continuous;
+    std::vector<Step> steps;
+} kScripts[] = {
+    {"zoom_scroll_turn",
+     false,
+     {{kZoomIn},
+      {kZoomIn},
+      {kDrag, 0, {0, -60, -150}},
+      {kNext},
+      {kZoomOut},
+      {kClockwise},
+      {kDown},
+      {kRight}}},
+    {"turned_then_back",
+     false,
+     {{kRotateTo, 0, {90}},
+      {kZoomTo, 200},
+      {kRight},
+      {kRight},
+      {kDown},
+      {kCounterClockwise},
+      {kDrag, 0, {0, 35, -80}}}},
+    {"fit_and_edges",
+     false,
+     {{kZoomTo, 250},
+      {kToEnd},
+      {kFitWidth},
+      {kDrag, 0, {0, -500, -500}},
+      {kPrevious},
+      {kZoomRect, 0, {40, 100, 280, 400}}}},
+    {"half_turn_keys",
+     false,
+     {{kRotateTo, 0, {180}},
+      {kZoomIn},
+      {kZoomIn},
+      {kZoomIn},
+      {kLeft},
+      {kUp},
+      {kUp},
+      {kNext},
+      {kFitPage},
+      {kZoomIn}}},
+    {"continuous_scroll",
+     true,
+     {{kLayout, 0, {1}},
+      {kDrag, 0, {0, 0, -700}},
+      {kZoomIn},
+      {kDrag, 0, {0, -50, -300}},
+      {kDown},
+      {kZoomTo, 150}}},
+    {"continuous_turn",
+     true,
+     {{kLayout, 0, {1}},
+      {kNext},
+      {kClockwise},
+      {kDrag, 0, {0, 120, 40}},
+      {kZoomIn},
+      {kCounterClockwise},
+      {kDown}}},
+};
+
+class ViewNavigationTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        const std::string kind = GetParam();
+        document_ = folder_ / (kind == "picture" ? "blocks.png" : "rectangles.pdf");
+        if (kind == "picture")
+            WritePicture(document_);
+        else
+            WritePdf(document_);
+    }
+    test::ScratchFolder folder_;
+    std::filesystem::path document_;
+};
+
+TEST_P(ViewNavigationTest, AScriptedRunEndsOnTheScreenOfAFreshDraw) {
+    for (const Script& script : kScripts)
+        ExpectScriptMatchesFreshDraw(document_, script.steps, std::string(GetParam()) + "_" + script.name);
+}
+
+// The touch conversions on the PDF's first page, fitted and centred on the screen.
+class TouchQueryTest : public ::testing::Test {
+  protected:
+    void SetUp() override { WritePdf(document_); }
+    test::ScratchFolder folder_;
+    std::filesystem::path document_ = folder_ / "rectangles.pdf";
+};
+
+TEST_F(TouchQueryTest, TouchesMapToThePageAndBack) {
+    ASSERT_TRUE(Open(document_));
+    KxScreenPosRecord onScreen{};
+    ASSERT_EQ(DvGetScreenPosFromLCDRoot(&onScreen), 1);
+    const int left = onScreen.x, top = onScreen.y, right = left + onScreen.width,
+              bottom = top + onScreen.height;
+    EXPECT_GT(onScreen.width, 0);
+    EXPECT_EQ(onScreen.overviewWidth, 0) << "no overview box is shown";
+    constexpr int kOutside = KX_TOUCH_OUTSIDE_PAGE | 1;
+    const struct {
+        int x, y, mode;
+        int converted;
+    } touches[] = {
+        {left, top, 1, 1},              // the page's first pixel
+        {right - 1, bottom - 1, 1, 1},  // its last
+        {right, top + 5, 1, 0},         // the right edge is outside the page
+        {left + 5, bottom, 1, 0},       // so is the bottom edge
+        {right, top + 5, kOutside, 1},  // unless the caller accepts points off the page
+        {left - 1, top - 1, 1, 0},
+    };
+    for (const auto& touch : touches) {
+        int x = touch.x, y = touch.y, page = 0;
+        EXPECT_EQ(DvGetTouchInfo(&x, &y, &page, touch.mode), touch.converted) << touch.x << ", " << touch.y;
+        if (!touch.converted) continue;
+        EXPECT_EQ(page, 1);
+        // Back to the screen: the same pixel, whichever page the caller names.
+        int page2 = 3;
+        EXPECT_EQ(DvGetTouchInfo(&x, &y, &page2, 0), 1);
+        EXPECT_NEAR(x, touch.x, 1);
+        EXPECT_NEAR(y, touch.y, 1);
+        EXPECT_EQ(page2, 1);
+    }
+    // A page rectangle of the caller's: without width nothing is on it.
+    int x = 10, y = 10;
+    EXPECT_EQ(DvGetTouchInfoEX(&x, &y, 1, 10, 10, 0, 100, 100), 0);
+    EXPECT_EQ(DvGetTouchInfoEX(&x, &y, kOutside, 10, 10, 0, 100, 100), 1);
+    EXPECT_EQ(x, 0);
+    // Continuous layout: a touch in the gap below page 1 goes to page 1 only when accepted.
+    Send({kLayout, 0, {1}});
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    ASSERT_EQ(config.continuousMode, 1);
+    int gx = 0, gy = 0, page = 2;
+    ASSERT_EQ(DvGetTouchInfo(&gx, &gy, &page, 0), 1);  // page 2's top-left
+    int tx = gx + 10, ty = gy - 2;
+    EXPECT_EQ(DvGetTouchInfo(&tx, &ty, &page, 1), 0);
+    tx = gx + 10;
+    ty = gy - 2;
+    EXPECT_EQ(DvGetTouchInfo(&tx, &ty, &page, kOutside), 1);
+    EXPECT_EQ(page, 1);
+    Close();
+}
+
+// The device turns to landscape: the screen takes the new shape and a portrait page is read
+// at its width; turned back, the view returns to the zoom it had.
+TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {
+    ASSERT_TRUE(Open(document_));
+    KxConfigInfo portrait{};
+    DvGetConfig(&portrait);
+    constexpr int kLandscape = 1, kPortrait = 0;
+    // Event 44: width, height, rotation step, frame mode, -, orientation.
+    KxWordEvent event{.type = KX_EVENT_SCREEN_SIZE,
+                      .parameter = 0,
+                      .words = {kScreenHeight, kScreenWidth, 0, 0, 0, kLandscape}};
+    DvSetGUIEvent(&event, &Listener);
+    RunTimer();
+    EXPECT_EQ(gHeard.width, kScreenHeight);
+    EXPECT_EQ(gHeard.height, kScreenWidth);
+    KxConfigInfo turned{};
+    DvGetConfig(&turned);
+    EXPECT_EQ(turned.zoomRatio, turned.fitToWidthZoom);
+    EXPECT_GT(turned.zoomRatio, portrait.zoomRatio);
+    event.words[0] = kScreenWidth;
+    event.words[1] = kScreenHeight;
+    event.words[5] = kPortrait;
+    DvSetGUIEvent(&event, &Listener);
+    RunTimer();
+    KxConfigInfo back{};
+    DvGetConfig(&back);
+    EXPECT_EQ(back.zoomRatio, portrait.zoomRatio);
+    EXPECT_EQ(gHeard.width, kScreenWidth);
+    Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf"));
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,59 @@
+#include "support/pdf_builder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kx::test {
+
+namespace {
+
+std::string PageContent(int page) {
+    char content[400];
+    std::snprintf(content, sizeof content,
+                  "%d 0 0 rg 0 0 300 400 re f 0 0.5 %d rg %d %d 120 90 re f 0.2 0.2 0.8 rg %d 40 60 300 re f "
+                  "0 0 0 RG 4 w 10 10 m 290 390 l S",
+                  page % 3 == 1, page % 3 == 2, 20 + (page % 4) * 40, 260 - (page % 5) * 40,
+                  200 - (page % 3) * 30);
+    return content;
+}
+
+}  // namespace
+
+bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
+    std::vector<std::string> objects;
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(3 + page * 2) + " 0 R ";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int page = 0; page < pages; ++page) {
+        const std::string content = PageContent(page);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
+                          std::to_string(4 + page * 2) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(pdf.data(), 1, pdf.size(), file) == pdf.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace kx::test

@@ -25,7 +25,7 @@ enum KxResultKind {
     KX_RESULT_TIMER_STOP = 10,       /* KxTimerResult */
     KX_RESULT_SCREEN_SIZE = 11,
     KX_RESULT_SCREEN = 12,
-    KX_RESULT_INFO = 13, /* KxValueResult: a search's answer, 1 found, 0 none, 16 searched through */
+    KX_RESULT_INFO = 13,
     KX_RESULT_IMAGE = 14,
     KX_RESULT_PRINT = 16,     /* _tagVELLPRINTRESULT */
     KX_RESULT_VALUE = 17,     /* KxValueResult */

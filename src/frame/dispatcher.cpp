@@ -51,7 +51,6 @@ class WorkerJob final : public EngineTask {
             case RequestKind::LayoutMode:
             case RequestKind::Region:
             case RequestKind::TextRun:
-            case RequestKind::Search:
             case RequestKind::Zoom:
             case RequestKind::Scroll:
             case RequestKind::Rotate:
@@ -150,9 +149,6 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::TextRun:
             DispatchTextRunRequest(request);
             return;
-        case RequestKind::Search:
-            DispatchSearchRequest(request);
-            return;
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:
@@ -188,8 +184,6 @@ int RunWorkerRequest(EngineRequest& request) {
             return RunViewRequest(request);
         case RequestKind::TextRun:
             return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
-        case RequestKind::Search:
-            return RunSearchRequest(request);
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:

@@ -40,7 +40,6 @@ struct Heard {
     bool hasText = false;
     int more = -1;
     int draws = 0;
-    std::vector<int> searchAnswers;
 };
 Heard gHeard;
 
@@ -54,9 +53,6 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP:
             ++gHeard.draws;
-            break;
-        case KX_RESULT_INFO:
-            gHeard.searchAnswers.push_back(static_cast<const KxValueResult*>(result->payload)->value);
             break;
         case KX_RESULT_TEXT_RUN: {
             const auto* run = static_cast<const KxTextRunResult*>(result->payload);
@@ -236,18 +232,6 @@ TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ResetSearch(doc);
     EXPECT_EQ(find("nowhere", false), (Step{0, 0}));
     EXPECT_EQ(find("", false), (Step{0, 0}));
-}
-
-TEST_F(TextViewTest, TheSearchEventAnswersAndShowsTheHitsPage) {
-    KxSearchEvent search{};
-    search.type = KX_EVENT_SEARCH;
-    std::strcpy(search.text, "alpha");
-    for (int page : {1, 3, 3}) {  // a search that runs through shows the page it began on
-        ASSERT_EQ(DvSetGUIEvent(&search, &Listener), KX_OK);
-        RunTimer();
-        EXPECT_EQ(Doc().currentPage, page);
-    }
-    EXPECT_EQ(gHeard.searchAnswers, (std::vector<int>{1, 1, 16}));
 }
 
 TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {

@@ -3,10 +3,12 @@
 #ifndef KXENGINE_KXENGINE_H
 #define KXENGINE_KXENGINE_H
 
+#include "kxengine/bookmarks.h"
 #include "kxengine/codes.h"
 #include "kxengine/config.h"
 #include "kxengine/events.h"
 #include "kxengine/export.h"
+#include "kxengine/outline.h"
 #include "kxengine/results.h"
 #include "kxengine/text.h"
 
@@ -64,6 +66,10 @@ KX_EXPORT int DvGetScreenPosFromLCDRoot(KxScreenPosRecord* record);
    BTrace, failures included; the test goes on after a failure. testFile, when not null, is a
    readable file of at least 8 bytes for the file checks and timings. */
 KX_EXPORT void DvLibraryDiagnosis(const char* testFile);
+
+/* Plays (play not 0) or stops an animated picture, when the open document is one; playing starts
+   the host timer, whose ticks then step the frames. 1 when the document animates, else 0. */
+KX_EXPORT int DvPlayAniGif(int play, KxResultCallback callback);
 
 #ifdef __cplusplus
 }

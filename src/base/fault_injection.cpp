@@ -9,6 +9,7 @@ struct Faults {
     uint32_t allocationsUntilFailure = 0;  // 0: none armed
     uint32_t yieldsUntilCancel = 0;
     int cancelReason = 0;
+    uint32_t fileWritesUntilFailure = 0;
 };
 
 Faults gFaults;
@@ -31,6 +32,10 @@ void CancelAtYield(uint32_t n, int reason) {
     detail::ForceYieldCheck();
 }
 
+void FailFileWriteAt(uint32_t n) {
+    gFaults.fileWritesUntilFailure = n;
+}
+
 void ClearFaults() {
     gFaults = {};
 }
@@ -49,6 +54,10 @@ bool TakeYieldFault(int& reason) {
 
 bool YieldFaultArmed() {
     return gFaults.yieldsUntilCancel != 0;
+}
+
+bool TakeFileWriteFault() {
+    return Countdown(gFaults.fileWritesUntilFailure);
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@
 #include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
+#include "frame/page_overview.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
@@ -55,12 +56,6 @@ int32_t NextLayoutPage(const ViewerDocument& doc) {
 bool PageJobMayRun(const ViewerDocument& doc) {
     return !doc.noThrow && !doc.printing && !doc.stateFlag && doc.pageJobMode == kPageJobPending &&
            doc.mode == 0;
-}
-
-// A page never converted needs work; one tried and refused does not.
-bool PageNeedsWork(const ViewerDocument& doc, int32_t page) {
-    if (!doc.pageTable || page > doc.pageTableCount) return true;
-    return doc.pageTable[page - 1].pageRecord == nullptr;
 }
 
 template <class Step>
@@ -177,36 +172,13 @@ PageJobStep ConvertPageInBackground(int32_t page) {
     const int32_t result = Guarded([page] {
         ViewerDocument* doc = ReadyDocument();
         if (!doc) return static_cast<int32_t>(PageJobStep::Failed);
-        if (page == 0) return static_cast<int32_t>(PrefetchPageImages(*doc));
+        if (page == 0) return PrefetchPageImages(*doc);
         if (GetEngineState().thumbnailMode == kRangeThumbnailsAgain && HasStoredRecord(*doc, page))
             ReleasePageCacheEntry(*doc, page, false);
         if (!HasStoredRecord(*doc, page)) ConvertPageForCache(*doc, page);
         return static_cast<int32_t>(PageJobStep::MoreToDo);
     });
     return static_cast<PageJobStep>(result);
-}
-
-PageJobStep PrefetchPageImages(ViewerDocument& doc) {
-    const int32_t count = GetFrameContext().pageCount;
-    if (doc.mode == kOwnPagesMode || !doc.hasContent() || count <= 1 || count == kPageCountUnknown)
-        return PageJobStep::Failed;
-    if (doc.mode == kPageImageMode) return PageJobStep::Complete;
-    const int32_t window = std::min(count, std::max(GetEngineState().prefetchWindow, 0));
-    if (window == 0) return PageJobStep::Complete;
-    // Pages counted from 1: the window is centred on the current page and kept inside the document.
-    int32_t first = std::max(1, doc.currentPage - window / 2);
-    const int32_t last = std::min(count, first + window - 1);
-    first = last - window + 1;
-    const int32_t current = std::clamp(doc.currentPage, first, last);
-    int32_t due = 0;
-    for (int32_t page = current; page <= last && !due; ++page)
-        if (PageNeedsWork(doc, page)) due = page;
-    for (int32_t page = current - 1; page >= first && !due; --page)
-        if (PageNeedsWork(doc, page)) due = page;
-    if (due && !ConvertPageForCache(doc, due) && PageNeedsWork(doc, due)) return PageJobStep::Failed;
-    for (int32_t page = first; page <= last; ++page)
-        if (PageNeedsWork(doc, page)) return PageJobStep::MoreToDo;
-    return PageJobStep::Complete;
 }
 
 int32_t BackgroundLayoutStep(int32_t page) {

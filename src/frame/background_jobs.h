@@ -18,7 +18,7 @@ namespace kx {
 struct EngineRequest;
 class ViewerDocument;
 
-// What ConvertPageInBackground and PrefetchPageImages answer.
+// What ConvertPageInBackground answers (the same words as PrefetchPageImages).
 enum class PageJobStep : int {
     Failed = 0,
     Complete = 1,  // the window needs nothing more
@@ -41,8 +41,6 @@ void SetPageJobMode(ViewerDocument& doc, PageJobStep step);
 // One background page step: page 0 prepares the window around the current page, any other
 // page is converted into the page table.
 PageJobStep ConvertPageInBackground(int32_t page);
-// Converts the first page of the window around the current page that needs it.
-PageJobStep PrefetchPageImages(ViewerDocument& doc);
 // One layout step towards `page`: the new page count, the page while the count is not known,
 // or 0.
 int32_t BackgroundLayoutStep(int32_t page);

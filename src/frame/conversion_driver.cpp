@@ -7,9 +7,15 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/animated_gif.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_cache.h"
+#include "frame/page_geometry.h"
+#include "frame/page_thumbnails.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
+#include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
 #include "pageobj/model/drawn_objects.h"
@@ -54,6 +60,12 @@ PageObjectPage* FailWith(int code) {
 PageObjectPage* Succeed(ViewerDocument& document) {
     EngineState& state = GetEngineState();
     state.loadResult = state.lastError;
+    // A grid page's width and height count its columns and rows.
+    if (document.currentPageObject && IsFlowLayoutPage(document)) {
+        document.grid.rows = document.currentPageObject->header.height;
+        document.grid.columns = document.currentPageObject->header.width;
+        UpdateGridPageExtent(document);
+    }
     return document.currentPageObject;
 }
 
@@ -108,6 +120,15 @@ bool AttachPicture(PageObjectPage& page, DibPtr dib, int32_t decodeIndex, int32_
     return true;
 }
 
+bool IsAnimatedGif(bool inMemory) {
+    const EngineState& state = GetEngineState();
+    if (GetFrameContext().documentType != DocumentType::Gif) return false;
+    const GifImageCount count = inMemory ? CountGifImages(PictureSource::FromMemory(
+                                               state.docCopy.data, static_cast<uint64_t>(state.docCopy.size)))
+                                         : CountGifImagesInFile(GetFrameContext().documentPath);
+    return count == GifImageCount::Animated;
+}
+
 // A picture is a document of one page (or one a frame) that the driver builds itself.
 PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     EngineState& state = GetEngineState();
@@ -119,6 +140,13 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     const bool known = inMemory ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
                                 : GetImageInfoFromFile(frame.documentPath, info);
     if (!known) return FailConversion();
+    if (IsAnimatedGif(inMemory)) {
+        DropCurrentPage(document);
+        if (!document.resizePageTable(1)) return FailWith(KX_ERROR);
+        SetFramePageCount(1);
+        if (!LoadAnimatedGifPage(document, inMemory)) return FailConversion();
+        return Succeed(document);
+    }
     const int32_t pageCount = std::max<int32_t>(1, info.pageCount);
     if (page > pageCount) return FailWith(KX_NO_FILE);
     ImageFileRequest request{};
@@ -224,9 +252,9 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
 
 }  // namespace
 
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
-    EngineState& state = GetEngineState();
-    state.lastError = state.loadResult = kNoError;
+namespace {
+
+PageObjectPage* ConvertCategoryPage(ViewerDocument& document, int32_t& page) {
     switch (document.category) {
         case DocumentCategory::Qdx:
             return ConvertQdxPage(document, page);
@@ -237,11 +265,29 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     }
 }
 
+}  // namespace
+
+PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
+    EngineState& state = GetEngineState();
+    state.lastError = state.loadResult = kNoError;
+    PageObjectPage* converted = ConvertCategoryPage(document, page);
+    // The reflow view lays every page it shows out anew for the screen.
+    if (converted && (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
+        document.category != DocumentCategory::Image)
+        ReflowPage(document, *converted);
+    return converted;
+}
+
 int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     if (document.category == DocumentCategory::Qdx || document.category == DocumentCategory::Image) return 0;
     if (page >= 1 && page <= document.pageTableCount &&
-        IsStoredRecord(document.pageTable[page - 1].pageRecord))
+        IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
+        const PageTableEntry& entry = document.pageTable[page - 1];
+        if (GetEngineState().thumbnailsEnabled && !entry.thumbnail)
+            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord),
+                                        page);
         return 1;
+    }
     if (!document.reader) return 0;
     EngineState& state = GetEngineState();
     // Whatever way the conversion ends, the job words come back to rest.
@@ -261,7 +307,9 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     const int loaded = LoadReaderPage(*document.reader, request);
     PageObjectPagePtr converted(request.pageObject);
     if (loaded != 1 || !converted) return 0;
-    return StorePageInPageTable(document, *converted, page, request.cacheWord) ? 1 : 0;
+    const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
+    MakePageThumbnail(document, converted.get(), page);
+    return stored ? 1 : 0;
 }
 
 int OpenQdxContent(ViewerDocument& document, const char* path) {

@@ -4,12 +4,17 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/animated_gif.h"
 #include "frame/background_jobs.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/slide_show_requests.h"
+#include "frame/store/bookclip_file.h"
+#include "frame/store/info_file.h"
 #include "frame/text/text_requests.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
@@ -55,6 +60,9 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Scroll:
             case RequestKind::Rotate:
             case RequestKind::Screen:
+            case RequestKind::SlideShow:
+            case RequestKind::GifFrame:
+            case RequestKind::GestureScroll:
                 return true;
             default:
                 return false;
@@ -91,6 +99,36 @@ int FinishOpen(const EngineRequest& request, int opened) {
         SendTotalLoadComplete(request.callback);
     }
     return 1;
+}
+
+// The info-file events: all but the restore are answered at once with their value.
+void RunBookmarkRequest(EngineRequest& request) {
+    const BookmarkRequest& bookmark = request.payload<BookmarkRequest>();
+    FrameContext& frame = GetFrameContext();
+    ViewerDocument* document = GetCurrentDocument();
+    int value = 0;
+    switch (request.origin) {
+        case KX_EVENT_BOOKMARK_SAVE_ON_CLOSE:
+            frame.saveInfoOnClose = bookmark.flag != 0;
+            value = bookmark.flag;
+            break;
+        case KX_EVENT_BOOKMARK_SAVE:
+            if (document && !(document->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)))
+                value = SaveInfoRecord(*document, true);
+            break;
+        case KX_EVENT_BOOKMARK_LABEL: {
+            char label[KX_BOOKCLIP_NAME_BYTES];
+            CopyBoundedString(label, sizeof label, bookmark.name, sizeof bookmark.name);
+            value = document && SetBookmarkLabel(*document, label, "", true) == 1 ? 1 : 0;
+            break;
+        }
+        case KX_EVENT_BOOKMARK_RESTORE:
+            StartWorkerJob(request);
+            return;
+        default:
+            return;
+    }
+    SendValueResult(request.origin, request.callback, value);
 }
 
 }  // namespace
@@ -162,6 +200,27 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::BackgroundLayout:
             StartBackgroundLayoutJob(request);
             return;
+        case RequestKind::SlideShow:
+            RunSlideShowRequest(request);
+            StartWorkerJob(request);
+            return;
+        case RequestKind::Bookmark:
+            RunBookmarkRequest(request);
+            return;
+        case RequestKind::Bookclip:
+            StartWorkerJob(request);
+            return;
+        case RequestKind::GifFrame:
+            if (RunGifFrameStep(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::Fling:
+            StartFling(request, request.callback);
+            return;
+        case RequestKind::GestureScroll:
+            if (ViewerDocument* document = GetCurrentDocument();
+                document && IsEngineIdle() && GestureScrollStep(*document, request))
+                StartWorkerJob(request);
+            return;
         default:
             // A kind without a handler in this engine is taken and dropped.
             return;
@@ -181,6 +240,7 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:
         case RequestKind::Region:
+        case RequestKind::SlideShow:
             return RunViewRequest(request);
         case RequestKind::TextRun:
             return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
@@ -189,6 +249,13 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Rotate:
         case RequestKind::Screen:
             return 1;
+        case RequestKind::Bookmark:
+            return RestoreInfoFileState(request.callback);
+        case RequestKind::GifFrame:
+        case RequestKind::GestureScroll:
+            return 1;
+        case RequestKind::Bookclip:
+            return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:
             return 0;
     }

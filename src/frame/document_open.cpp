@@ -13,6 +13,8 @@
 #include "frame/frame_context.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/store/bookclip_file.h"
+#include "frame/store/info_file.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 #include "kxengine/codes.h"
@@ -205,6 +207,11 @@ int OpenDocumentExRequest(const KxOpenExEvent& event, KxResultCallback callback)
 
 int OpenDocumentWorker(const OpenRequest& request, KxResultCallback callback) {
     OpenFailureGuard guard;
+    SetOpenView({.page = request.viewWords[0],
+                 .zoom = request.viewWords[1],
+                 .rotation = request.viewWords[2],
+                 .x = request.viewWords[3],
+                 .y = request.viewWords[4]});
     ResetStateForOpen(request.openFlags);
     const bool kindKnown = DetectViewerDocumentKind(request.path[0] ? request.path : nullptr) == 1;
     const char* hostPassword = BGetDocPassword();
@@ -235,11 +242,34 @@ int LoadViewerDocument(ViewerDocument& document, const char* path) {
     if (document.hasContent() && std::strcmp(frame.documentPath, path) == 0) return 1;
     if (!OpenDocumentContent(document, path, frame.documentType)) return 0;
     document.currentPage = 1;
-    if (!ShowFirstPage(document)) return 0;
-    // The first page starts at its own fit, with the zoom range that zoom requests keep to.
+    SavedView saved;
+    const OpenView open = TakeOpenView();
+    LoadInfoState(document, saved, InfoPhase::BeforeFirstPage, open);
+    if (!ShowFirstPage(document)) {
+        // A stored page the document no longer has: start at the first.
+        if (document.currentPage == 1) return 0;
+        document.currentPage = 1;
+        saved.valid = false;
+        if (!ShowFirstPage(document)) return 0;
+    }
+    // The first page starts at its own fit, with the zoom range that zoom requests keep to;
+    // a stored view then puts back its own zoom.
     ResetZoomForPage(document);
+    LoadInfoState(document, saved, InfoPhase::AfterFirstPage, open);
     document.initialViewFlags = document.viewFlags;
     return 1;
+}
+
+// What a closing document leaves in the bookclip and info files.
+static void SaveDocumentRecords(const EngineState& state) {
+    ViewerDocument* document = GetCurrentDocument();
+    if (!document) return;
+    FrameContext& frame = GetFrameContext();
+    RunNonCancellable([&] {
+        CloseBookClipMaintenance(*document);
+        if (document->hasContent() && frame.saveInfoOnClose && !state.suppressCloseSave)
+            SaveInfoRecord(*document, true);
+    });
 }
 
 void EndAllTasks() {
@@ -251,6 +281,7 @@ void EndAllTasks() {
 
 int CloseDocument() {
     EngineState& state = GetEngineState();
+    SaveDocumentRecords(state);
     const char* tempPath = BGetTempPath();
     if (tempPath && TempFolderExists() && state.jobState == JobState::Done &&
         state.printJobState != PrintJobState::Busy && !state.suppressCloseSave) {

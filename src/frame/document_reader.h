@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "frame/document_kind.h"
 
@@ -62,6 +63,8 @@ class DocumentReader {
     virtual int32_t pageCount() = 0;
     // 1 when request.pageObject was filled, else a negative code.
     virtual int loadPage(PageLoadRequest& request) = 0;
+    // The notes text of a slide (1-based), UTF-16; empty when it has none.
+    virtual std::span<const uint16_t> slideNotes(int32_t /*slide*/) { return {}; }
 };
 
 // The reader of a category, or null when the engine has none for it.

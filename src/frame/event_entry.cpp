@@ -5,13 +5,16 @@
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/task.h"
+#include "frame/animated_gif.h"
 #include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/document_open.h"
 #include "frame/engine_lifecycle.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/slide_show_requests.h"
 #include "frame/view_events.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
@@ -19,6 +22,8 @@
 #include "kxengine/porting.h"
 
 namespace kx {
+
+static int DispatchQueued(KxResultCallback callback);
 
 namespace {
 
@@ -111,6 +116,12 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         } else if (frame.openFailPending) {
             ReportOpenFailure(callback);
         }
+        return {};
+    }
+    if (TickSlideShow(callback)) return {};
+    // A gesture going on, or an animation playing, keeps the timer going.
+    if (PostGestureStep(callback) || PostGifFrameStep(callback)) {
+        DispatchQueued(callback);
         return {};
     }
     if (PostIdleBackgroundWork(callback)) return {KX_OK, true};

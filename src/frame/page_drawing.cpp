@@ -11,7 +11,9 @@
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/screen_bitmap.h"
+#include "frame/slide_show.h"
 #include "frame/text/touch_selection.h"
 #include "frame/turned_screen.h"
 #include "frame/view/tile_set.h"
@@ -170,6 +172,9 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     } else {
         ComposePage(doc, *screen, true);
     }
+    DrawPageOverview(doc, *screen);
+    DrawSlideShowLayer(doc, *screen);
+    DrawSlideShowFrame(doc, *screen);
     DrawHighlightRects(doc, *screen);
     DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);

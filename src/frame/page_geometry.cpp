@@ -8,6 +8,7 @@
 #include "base/zem_try.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
+#include "frame/slide_show.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
@@ -569,6 +570,7 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
         const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
         const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
         doc.zoom = std::max(Saturate(std::min(byWidth, byHeight)), 1);
+        ResetSlideShow(doc);
     }
     doc.currentPage = target;
     return 1;

@@ -2,6 +2,7 @@
 // category's row; a row without one refuses its documents.
 #include "frame/document_reader.h"
 #include "frame/pdf_document_reader.h"
+#include "frame/ppt_document_reader.h"
 
 namespace kx {
 
@@ -13,9 +14,12 @@ struct ReaderTableEntry {
 };
 
 constexpr ReaderTableEntry kReaders[] = {
-    {DocumentCategory::Qdx, nullptr},          {DocumentCategory::WordProcessing, nullptr},
-    {DocumentCategory::Presentation, nullptr}, {DocumentCategory::Pdf, &MakePdfDocumentReader},
-    {DocumentCategory::Image, nullptr},        {DocumentCategory::PresentationXml, nullptr},
+    {DocumentCategory::Qdx, nullptr},
+    {DocumentCategory::WordProcessing, nullptr},
+    {DocumentCategory::Presentation, &MakePptDocumentReader},
+    {DocumentCategory::Pdf, &MakePdfDocumentReader},
+    {DocumentCategory::Image, nullptr},
+    {DocumentCategory::PresentationXml, nullptr},
 };
 
 ReaderFactory gTestingFactory = nullptr;

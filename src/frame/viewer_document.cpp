@@ -6,6 +6,8 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
+#include "frame/slide_show.h"
 #include "kxengine/porting.h"
 
 namespace kx {
@@ -29,9 +31,11 @@ ViewerDocument::ViewerDocument() {
     category = frame.documentCategory;
     fileSize = FileSizeOf(frame.documentPath);
     pageView = std::make_unique<PageView>(*this);
+    ClearGesture();
 }
 
 ViewerDocument::~ViewerDocument() {
+    ClearGesture();
     GetEngineState().engineOptions = engineOptions;
     resizePageTable(0);
     tiles.Reset();

@@ -12,12 +12,15 @@
 #include "frame/document_reader.h"
 #include "frame/engine_request.h"
 #include "frame/page_decorations.h"
+#include "frame/page_overview.h"
 #include "frame/text/text_state.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
 
 namespace kx {
+
+class SlideShowState;
 
 // View flags of the document.
 enum class ViewFlag : uint16_t {
@@ -52,6 +55,8 @@ struct GridScrollState {
     int32_t contentHeight = 0;
     int32_t rows = 0;
     int32_t columns = 0;
+    int32_t maxFirstRow = 0;  // the largest first row and column that still fill the view
+    int32_t maxFirstColumn = 0;
 };
 
 // The page table grows by this many entries beyond what is asked.
@@ -115,6 +120,11 @@ class ViewerDocument : public HeapObject {
     bool animateGif = false;
     uint32_t fileSize = 0;
     bool refusesBookclips = false;
+    // Bookclips removed as stale while the host walked them by index.
+    int8_t bookclipSkip = 0;
+    // The info file as last seen: its record count and the open document's record.
+    uint8_t infoRecordCount = 0;
+    uint8_t infoRecordIndex = 0;
 
     // The view's geometry.
     Point scrollOrigin;  // the page pixel at the screen's top-left
@@ -142,6 +152,13 @@ class ViewerDocument : public HeapObject {
     HighlightPen highlightPen;
     // Text runs, search and touch selection.
     TextViewState text;
+    // The slide show's state, from entering the mode to leaving it.
+    std::unique_ptr<SlideShowState> slideShow;
+    PageOverviewState overview;
+    // The thumbnail size the page table keeps, and the zoom that fits a page into it.
+    int32_t thumbnailWidth = 0;
+    int32_t thumbnailHeight = 0;
+    uint16_t thumbnailZoom = 0;
 };
 
 // The open document, or null.

@@ -220,9 +220,9 @@ class TextBoxLayout {
         TextStyleState& style = *dc_.textStyle();
         style.SetColorRef(textColor_);
         const int32_t i = static_cast<int32_t>(index);
-        const Mark mark = InRanges(i, highlights_.highlighted) ? Mark::Highlighted
-                          : InRanges(i, highlights_.selected)  ? Mark::Selected
-                                                               : Mark::None;
+        const Mark mark = InRanges(i, highlights_.selected)      ? Mark::Selected
+                          : InRanges(i, highlights_.highlighted) ? Mark::Highlighted
+                                                                 : Mark::None;
         const int32_t advance = advances_[index];
         const Rect cell{x, y, x + advance, y + lineHeight_};
         const bool filled = mark == Mark::Highlighted || (mark == Mark::Selected && highlights_.fillSelected);

@@ -40,7 +40,7 @@ struct TextSelectionMarkers {
 
 // The marked characters of one DrawTextEx call. Characters in `highlighted` are filled in the
 // highlight colour; those in `selected` only when `fillSelected` (the view's second-highlight
-// setting) holds.
+// setting) holds. A character in both lists is selected.
 struct TextHighlights {
     std::span<const TextRange> selected;
     std::span<const TextRange> highlighted;

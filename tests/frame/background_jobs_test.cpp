@@ -10,6 +10,7 @@
 
 #include "base/engine_state.h"
 #include "frame/page_cache.h"
+#include "frame/page_overview.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"
@@ -101,7 +102,7 @@ TEST_F(BackgroundJobsTest, AWiderWindowPreparesTheNearestPagesFirst) {
         {PageJobStep::Complete, {1, 2, 3, 7, 8, 9, 10, 11}},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(PrefetchPageImages(doc), step.answer);
+        EXPECT_EQ(static_cast<PageJobStep>(PrefetchPageImages(doc)), step.answer);
         EXPECT_EQ(StoredPages(), step.stored);
     }
 }

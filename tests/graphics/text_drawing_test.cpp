@@ -197,6 +197,27 @@ TEST_F(TextDrawingTest, HighlightedCharactersFillTheirCellsAndMarkTheSelection) 
     EXPECT_EQ(style.GetColor(), 0u);
 }
 
+// A character in both lists is selected: filled only when the view fills selections, and never a
+// selection marker.
+TEST_F(TextDrawingTest, ACharacterInBothListsCountsAsSelected) {
+    const TextRange both[] = {{0, 0}};
+    for (const bool fillSelected : {false, true}) {
+        Canvas canvas(200, 60);
+        TextCellsResult cells;
+        cells.cells.assign(1, Rect{-1, -1, -1, -1});
+        TextSelectionMarkers markers;
+        canvas.dc.SelectTextStyle(&style);
+        canvas.dc.DrawTextEx(
+            {10, 5, 190, 50}, 0x401, u"W", 24,
+            {.selected = both, .highlighted = both, .fillSelected = fillSelected, .markers = &markers},
+            &cells);
+        EXPECT_FALSE(markers.set);
+        const Rect cell = cells.cells[0];
+        EXPECT_EQ(canvas.At(cell.left, cell.bottom - 1) != kWhite565, fillSelected);
+        canvas.dc.SelectTextStyle(nullptr);
+    }
+}
+
 // What a layout hands TextOut: Arabic in its contextual forms, right-to-left runs in display order.
 std::u16string ForDisplay(std::u16string_view logical) {
     std::u16string shaped(logical);

@@ -110,6 +110,7 @@ struct GifImageSpec {
     bool interlaced = false;
     int transparentIndex = -1;  // writes a graphic-control extension when set
     uint16_t delay = 0;
+    uint8_t disposal = 0;            // 2 restores the background afterwards
     std::vector<uint8_t> indices{};  // in stored order
     int minimumCodeSize = 0;         // 0: from the table
     Bytes data{};                    // replaces the LZW data when set
@@ -149,8 +150,9 @@ inline Bytes BuildGif(const GifSpec& s) {
     out.push_back(0);
     PutTable(out, s.globalTable);
     for (const auto& image : s.images) {
-        if (image.transparentIndex >= 0 || image.delay) {
-            out.insert(out.end(), {0x21, 0xF9, 4, uint8_t(image.transparentIndex >= 0 ? 1 : 0)});
+        if (image.transparentIndex >= 0 || image.delay || image.disposal) {
+            out.insert(out.end(),
+                       {0x21, 0xF9, 4, uint8_t(image.disposal << 2 | (image.transparentIndex >= 0 ? 1 : 0))});
             Put16(out, image.delay);
             out.insert(out.end(), {uint8_t(image.transparentIndex >= 0 ? image.transparentIndex : 0), 0});
         }

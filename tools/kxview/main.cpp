@@ -298,6 +298,47 @@ void Finalize() {
     DvSetGUIEvent(&event, &OnResult);
 }
 
+// The outline below an item as a JSON array: each item's title and the items below it.
+constexpr int kMaxOutlineDepth = 32;
+
+void AppendJsonString(std::string& out, const char* text) {
+    out += '"';
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void AppendOutline(std::string& out, uint32_t handle, int depth) {
+    int32_t count = 0;
+    KxPdfBookmarkRecord* records = nullptr;
+    if (depth < kMaxOutlineDepth) DvGetPDFBookmarkList(handle, &count, &records);
+    out += '[';
+    for (int32_t i = 0; i < count; ++i) {
+        if (i) out += ", ";
+        out += "{\"title\": ";
+        AppendJsonString(out, records[i].title);
+        out += ", \"children\": ";
+        if (records[i].hasChildren)
+            AppendOutline(out, records[i].handle, depth + 1);
+        else
+            out += "[]";
+        out += '}';
+    }
+    out += ']';
+    DvReleasePDFBookmarkList(count, records);
+}
+
 int Info(const Options& options) {
     if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
     if (!Initialize()) {
@@ -315,8 +356,10 @@ int Info(const Options& options) {
     if (gSession.loaded) {
         KxConfigInfo config{};
         DvGetConfig(&config);
-        std::printf("{\"kind\": \"%s\", \"pages\": %d, \"outline\": []}\n", KindName(config.documentType),
-                    config.totalPages);
+        std::string outline;
+        AppendOutline(outline, 0, 0);
+        std::printf("{\"kind\": \"%s\", \"pages\": %d, \"outline\": %s}\n", KindName(config.documentType),
+                    config.totalPages, outline.c_str());
     } else {
         const char* why = gSession.failed       ? WhyNotOpened(gSession.failure)
                           : gSession.terminated ? "the engine failed while reading the document"

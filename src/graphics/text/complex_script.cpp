@@ -1,5 +1,6 @@
 #include "graphics/text/complex_script.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "graphics/text/arabic_shaping.h"
@@ -209,6 +210,34 @@ size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> at
         i = from;
     }
     return out;
+}
+
+bool ComposeCombiningMarks(std::span<const ShapingRun> runs) {
+    bool changed = false;
+    for (const ShapingRun& run : runs) {
+        if (!run.text) continue;
+        Vector<char16_t>& text = *run.text;
+        if (std::none_of(text.begin(), text.end(), [](char16_t ch) { return IsCombiningMark(ch); })) continue;
+        const size_t before = text.size();
+        std::span<uint8_t> attributes;
+        if (run.attributes && run.attributes->size() >= before)
+            attributes = std::span<uint8_t>(*run.attributes).first(before);
+        const size_t length = ComposeVietnameseInString(text, attributes);
+        if (length == before) continue;
+        text.resize(length);
+        if (!attributes.empty())
+            run.attributes->erase(run.attributes->begin() + static_cast<ptrdiff_t>(length),
+                                  run.attributes->begin() + static_cast<ptrdiff_t>(before));
+        changed = true;
+    }
+    return changed;
+}
+
+bool ThaiPuaSubstitute(std::span<const ShapingRun> runs) {
+    bool changed = false;
+    for (const ShapingRun& run : runs)
+        if (run.text && ThaiPuaSubstitute(std::span<char16_t>(*run.text))) changed = true;
+    return changed;
 }
 
 int16_t MeasureThaiText(TextStyleState& style, std::u16string_view text, size_t n) {

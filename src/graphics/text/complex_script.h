@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/allocator.h"
+
 namespace kx {
 
 class TextStyleState;
@@ -59,6 +61,18 @@ char32_t ComposeVietnameseLetter(char32_t base, char32_t mark);
 // Composes in place; returns the new length. `attributes`, when given, is compacted along, a
 // composed letter taking its mark's attribute.
 size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> attributes = {});
+
+// One text run of a paragraph as the paragraph passes below change it in place: its characters
+// and, when it keeps one per character, their attribute bytes.
+struct ShapingRun {
+    Vector<char16_t>* text = nullptr;
+    Vector<uint8_t>* attributes = nullptr;  // null when the run has none per character
+};
+// Composes base letters and combining marks in every run that holds a mark, shortening the run
+// and its attributes along. Returns whether any run changed.
+bool ComposeCombiningMarks(std::span<const ShapingRun> runs);
+// The descender-less consonant forms in every run, when the fonts have them.
+bool ThaiPuaSubstitute(std::span<const ShapingRun> runs);
 
 int16_t MeasureThaiText(TextStyleState& style, std::u16string_view text, size_t n);
 int32_t MeasureShapedText(TextStyleState* style, std::u16string_view text, size_t n);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/checked.h"
+#include "base/code_page.h"
 #include "base/heap.h"
 #include "base/units.h"
 #include "graphics/text/face_codes.h"
@@ -53,6 +54,20 @@ const char* SlotFamilyFile(int slot) {
     return kFiles[slot];
 }
 
+constexpr int kKoreanCodePage = 949;
+constexpr char32_t kFirstNonAscii = 129;
+
+// A face whose charmap is Korean-encoded looks characters up by their two-byte code in that
+// code page, first byte high.
+char32_t KoreanCharmapCode(const FontFace& face, char32_t ch) {
+    const FT_CharMap charmap = face.face->num_charmaps > 0 ? face.face->charmaps[face.charmapIndex] : nullptr;
+    if (!charmap || charmap->encoding != FT_ENCODING_WANSUNG || ch < kFirstNonAscii || ch > 0xFFFF) return ch;
+    const char16_t unit = static_cast<char16_t>(ch);
+    char bytes[4] = {};
+    if (WideToMultiByte(kKoreanCodePage, &unit, 1, bytes, sizeof bytes) != 2) return ch;
+    return char32_t{static_cast<uint8_t>(bytes[0])} << 8 | static_cast<uint8_t>(bytes[1]);
+}
+
 }  // namespace
 
 const FontSources& DefaultFontSources() {
@@ -78,6 +93,10 @@ const FontSources& DefaultFontSources() {
         for (int i = 0; i < count && i < BSYSTEM_FONT_MAX && s.systemCount < FontSources::kMaxSystemFaces;
              ++i)
             if (!inMemory[i] && found[i]) s.system[s.systemCount++] = resolve(found[i]);
+        // Without a font folder the host names its font files itself.
+        if (count <= 0)
+            for (const char* hostFile : {BGetFontFilePath(), BGetFontFilePath2(), BGetFontFilePath3()})
+                if (hostFile && *hostFile) s.system[s.systemCount++] = resolve(hostFile);
         return s;
     }();
     return sources;
@@ -375,7 +394,9 @@ bool FontEngine::NameMatches(std::u16string_view requested, int faceIndex) const
         EqualsAscii(u"Droid Sans Japanese", face->style_name))
         return true;
     if (EqualsAscii(requested, face->family_name) || EqualsAscii(requested, face->style_name)) return true;
-    return requested == u"MS Mincho" &&
+    // Japanese documents' two usual faces, the second under its Japanese name, take the rounded face.
+    static constexpr std::u16string_view kJapaneseGothic = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+    return (requested == u"MS Mincho" || requested == kJapaneseGothic) &&
            (EqualsAscii(u"MotoyaLMaru", face->family_name) || EqualsAscii(u"MotoyaLMaru", face->style_name));
 }
 
@@ -418,7 +439,7 @@ uint32_t FontEngine::GlyphIndexFor(int faceIndex, char32_t ch) {
         if (encoding == FT_ENCODING_UNICODE || encoding == FT_ENCODING_MS_SYMBOL)
             if (uint32_t index = RawGlyphIndex(*face, 0xF000 | ch)) return index;
     }
-    return RawGlyphIndex(*face, ch);
+    return RawGlyphIndex(*face, KoreanCharmapCode(*face, ch));
 }
 
 bool FontEngine::MapsChar(int faceIndex, char32_t ch) {

@@ -12,7 +12,7 @@ namespace kx {
 class SlideModel;
 
 // The reader's result codes.
-enum PptResult : int32_t {
+enum PptResultCode : int32_t {
     kPptOk = 1,
     kPptDamaged = -2,
     kPptNotPowerPoint = -4,  // the file has no PowerPoint stream: a package candidate
@@ -44,7 +44,7 @@ class PptDeck {
     virtual void closeFile() = 0;
 };
 
-// Opens a deck: null with a PptResult code on failure.
+// Opens a deck: null with a PptResultCode on failure.
 using PptDeckOpener = std::unique_ptr<PptDeck> (*)(const char* path, int32_t page, int32_t& result);
 
 }  // namespace kx

@@ -68,8 +68,8 @@ int PresentationDocument::loadSlideContent(int32_t, int32_t, PptxSlideLoadResult
 }
 
 PageObjectPage* PresentationDocument::findPage(int32_t masterId) const {
-    for (const PageObjectPagePtr& page : pages_)
-        if (page->header.masterId == masterId) return page.get();
+    for (const PageObjectPagePtr& page : builder_->Document().masterPages)
+        if (page && page->header.masterId == masterId) return page.get();
     return nullptr;
 }
 

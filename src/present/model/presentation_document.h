@@ -54,7 +54,8 @@ class PresentationDocument : public HeapObject {
     virtual int loadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result);
 
     PageObjectPage* findPage(int32_t masterId) const;
-    void appendPage(PageObjectPagePtr page) { pages_.push_back(std::move(page)); }
+    // Master pages go to the page-object document, whose pages the view draws beneath slides.
+    void appendPage(PageObjectPagePtr page) { builder_->Document().masterPages.push_back(std::move(page)); }
     // Sizes the page after the model and draws the model into it.
     bool drawSlideToPage(PageObjectPage& page, SlideModel& model);
     // The document-info record of the page-object document; nothing while there are no pages.
@@ -89,7 +90,6 @@ class PresentationDocument : public HeapObject {
     std::unique_ptr<SlideModel> slideModel_;
     std::unique_ptr<PptDeck> deck_;
     std::unique_ptr<PageModelBuilder> builder_;
-    Vector<PageObjectPagePtr> pages_;  // master pages
     PageObjectPagePtr building_;
 
   private:

@@ -329,8 +329,8 @@ class SlideModel : public HeapObject {
     int32_t masterId = -1;
     uint16_t pageKind = 7;  // the low four bits become the page's flags
     uint8_t hideMasterShapes = 0;
-    // The deck's run formats, which the text cells index; borrowed.
-    const SlideRunFormatTable* runFormats = nullptr;
+    // The deck's run formats, which the text cells index and the deck's reader adds to; borrowed.
+    SlideRunFormatTable* runFormats = nullptr;
 
   protected:
     virtual std::unique_ptr<SlideShape> MakeShape();

@@ -45,6 +45,21 @@ std::array<RgbColor, 8> ReadColorScheme(std::span<const uint8_t> stream, const P
     return scheme;
 }
 
+// A master lists its other schemes (instance 6) before its own (instance 1), which is the one
+// it shows.
+std::optional<PptRecordHeader> FindSlideScheme(std::span<const uint8_t> stream,
+                                               const PptRecordHeader& container) {
+    constexpr uint16_t kSlideSchemeInstance = 1;
+    std::optional<PptRecordHeader> first, own;
+    ForEachPptChild(stream, container, [&](const PptRecordHeader& child) {
+        if (!child.is(RecordType::ColorSchemeAtom)) return true;
+        if (!first) first = child;
+        if (child.instance == kSlideSchemeInstance) own = child;
+        return !own;
+    });
+    return own ? own : first;
+}
+
 Vector<ConnectorRule> ReadConnectorRules(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
     Vector<ConnectorRule> rules;
     ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
@@ -130,7 +145,7 @@ bool PptPresentation::readEntry(SlideEntry& entry) {
         }
     }
     if (entry.list == SlideListKind::Masters && entry.slide.masterId == 0) takeMasterStyles(entry);
-    if (auto scheme = FindPptChild(document_, *container, RecordType::ColorSchemeAtom))
+    if (auto scheme = FindSlideScheme(document_, *container))
         entry.colorScheme = ReadColorScheme(document_, *scheme);
     entry.read = true;
     return true;

@@ -47,6 +47,22 @@ TEST(VietnameseShaping, ComposesInPlaceWithItsAttributes) {
     EXPECT_EQ(attributes[2], 4);
 }
 
+// A paragraph's runs shrink with their attributes; runs without a mark, or without attributes per
+// character, are handled alone.
+TEST(VietnameseShaping, ComposesEveryRunOfAParagraph) {
+    auto units = [](std::u16string_view s) { return Vector<char16_t>(s.begin(), s.end()); };
+    Vector<char16_t> marked = units(u"To\u031Bi a\u0300"), plain = units(u"plain"), bare = units(u"e\u0302");
+    Vector<uint8_t> markedAttributes = {1, 2, 3, 4, 5, 6, 7}, plainAttributes = {9, 9, 9, 9, 9};
+    const ShapingRun runs[] = {{&marked, &markedAttributes}, {&plain, &plainAttributes}, {&bare, nullptr}};
+    EXPECT_TRUE(ComposeCombiningMarks(runs));
+    EXPECT_EQ(std::u16string_view(marked.data(), marked.size()), u"T\u01A1i \u00E0");
+    EXPECT_EQ(markedAttributes, (Vector<uint8_t>{1, 3, 4, 5, 7}));
+    EXPECT_EQ(plain.size(), 5u);
+    EXPECT_EQ(plainAttributes.size(), 5u);
+    EXPECT_EQ(std::u16string_view(bare.data(), bare.size()), u"\u00EA");
+    EXPECT_FALSE(ComposeCombiningMarks(runs));
+}
+
 TEST(ArabicShaping, ContextualForms) {
     constexpr char32_t beh = 0x628, alef = 0x627, lam = 0x644;
     EXPECT_EQ(ArabicContextualForm(beh, 0, 0), 0xFE8Fu);

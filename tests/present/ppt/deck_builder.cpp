@@ -94,12 +94,14 @@ Bytes ShapeContainer(uint32_t shapeId, uint16_t type, const Bytes& fopt, const B
     return Container(0xF004, children);
 }
 
-Bytes DrawingRecord(uint32_t drawingId, const std::vector<Bytes>& members) {
+Bytes DrawingRecord(uint32_t drawingId, const std::vector<Bytes>& members, const Bytes& background) {
     std::vector<Bytes> group{
         Container(0xF004, {Atom(0xF009, Words({0, 0, 0, 0})), Atom(0xF00A, Words({drawingId << 10, 5}))})};
     group.insert(group.end(), members.begin(), members.end());
-    return Container(1036, {Container(0xF002, {Atom(0xF008, Words({2, drawingId << 10 | 3}), drawingId),
-                                               Container(0xF003, group)})});
+    std::vector<Bytes> drawing{Atom(0xF008, Words({2, drawingId << 10 | 3}), drawingId),
+                               Container(0xF003, group)};
+    if (!background.empty()) drawing.push_back(background);
+    return Container(1036, {Container(0xF002, drawing)});
 }
 
 Bytes FoptRecord(const std::vector<std::pair<uint16_t, uint32_t>>& properties, const Bytes& complex) {
@@ -176,12 +178,16 @@ DeckFile BuildPlainDeck(const PlainDeck& layout) {
     documentChildren.insert(documentChildren.end(), layout.documentExtras.begin(),
                             layout.documentExtras.end());
     stream.placePersist(1, Container(1000, documentChildren));
-    stream.placePersist(
-        2, Container(1016, {SlideAtomRecord(0, 0), DrawingRecord(1, layout.masterDrawingMembers)}));
-    for (int i = 0; i < layout.slides; ++i)
-        stream.placePersist(firstSlidePersist + i,
-                            Container(1006, {SlideAtomRecord(kMasterSlideId),
-                                             DrawingRecord(2 + i, layout.slideDrawingMembers)}));
+    std::vector<Bytes> master{SlideAtomRecord(0, 0),
+                              DrawingRecord(1, layout.masterDrawingMembers, layout.masterBackground)};
+    master.insert(master.end(), layout.masterExtras.begin(), layout.masterExtras.end());
+    stream.placePersist(2, Container(1016, master));
+    for (int i = 0; i < layout.slides; ++i) {
+        std::vector<Bytes> slide{SlideAtomRecord(kMasterSlideId, layout.slideFlags),
+                                 DrawingRecord(2 + i, layout.slideDrawingMembers)};
+        slide.insert(slide.end(), layout.slideExtras.begin(), layout.slideExtras.end());
+        stream.placePersist(firstSlidePersist + i, Container(1006, slide));
+    }
     for (int i = 0; i < layout.slides; ++i) {
         Bytes notesAtom = Words({256u + i});
         PutU16(notesAtom, 0);

@@ -29,8 +29,9 @@ Bytes FontCollectionEnvironment(std::initializer_list<std::u16string_view> faces
 Bytes SlidePersist(uint32_t persistId, uint32_t slideId);
 Bytes SlideList(uint16_t instance, const std::vector<Bytes>& persistAtoms);
 Bytes SlideAtomRecord(uint32_t masterId, uint16_t flags = 7);
-// A drawing whose top group holds `members` (shape or group containers).
-Bytes DrawingRecord(uint32_t drawingId, const std::vector<Bytes>& members);
+// A drawing whose top group holds `members` (shape or group containers), and after it the
+// drawing's background shape when one is given.
+Bytes DrawingRecord(uint32_t drawingId, const std::vector<Bytes>& members, const Bytes& background = {});
 Bytes ShapeContainer(uint32_t shapeId, uint16_t type, const Bytes& fopt = {}, const Bytes& anchor = {});
 Bytes FoptRecord(const std::vector<std::pair<uint16_t, uint32_t>>& properties, const Bytes& complex = {});
 
@@ -67,6 +68,10 @@ struct PlainDeck {
     std::vector<Bytes> documentExtras = {};       // more children of the Document container
     std::vector<Bytes> slideDrawingMembers = {};  // the members of every slide's drawing
     std::vector<Bytes> masterDrawingMembers = {};
+    std::vector<Bytes> masterExtras = {};  // more children of the master's container
+    Bytes masterBackground = {};           // the master's background shape container
+    std::vector<Bytes> slideExtras = {};   // more children of every slide's container
+    uint16_t slideFlags = 7;
 };
 DeckFile BuildPlainDeck(const PlainDeck& layout);
 

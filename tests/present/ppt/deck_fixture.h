@@ -1,6 +1,8 @@
 // Opens a deck built in memory, keeping its bytes alive with it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "base/ole_file.h"

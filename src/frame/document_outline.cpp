@@ -1,0 +1,106 @@
+// The host's view of a document's outline and slide notes, through the open reader.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "base/heap.h"
+#include "base/zem_try.h"
+#include "frame/document_reader.h"
+#include "frame/pdf_document_reader.h"
+#include "frame/viewer_document.h"
+#include "kxengine/outline.h"
+#include "kxengine/porting.h"
+#include "pdf/pdf_outline.h"
+
+namespace kx {
+namespace {
+
+constexpr int kUtf8CodePage = 65001;
+constexpr int kColourChannels = 3;
+
+// The open PDF's reader, or null.
+PdfDocumentReader* OpenPdfReader() {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || !doc->reader || doc->category != DocumentCategory::Pdf) return nullptr;
+    return static_cast<PdfDocumentReader*>(doc->reader.get());
+}
+
+char* CopyString(const std::string& text) {
+    auto* copy = static_cast<char*>(TryMemAlloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// The array and the items' colours in one block; each string in a block of its own.
+KxPdfBookmarkRecord* MakeRecords(const std::vector<PdfOutlineEntry>& entries) {
+    const size_t count = entries.size();
+    const size_t bytes = count * (sizeof(KxPdfBookmarkRecord) + kColourChannels * sizeof(float));
+    auto* records = static_cast<KxPdfBookmarkRecord*>(TryMemAlloc(bytes));
+    if (!records) return nullptr;
+    auto* colours = reinterpret_cast<float*>(records + count);
+    for (size_t i = 0; i < count; ++i) {
+        const PdfOutlineEntry& entry = entries[i];
+        float* colour = colours + i * kColourChannels;
+        std::memcpy(colour, entry.color, sizeof entry.color);
+        const bool uri = entry.actionKind == KX_OUTLINE_URI;
+        KxPdfBookmarkRecord& record = records[i];
+        record = {.handle = entry.handle,
+                  .titleLength = 0,
+                  .title = CopyString(entry.title),
+                  .hasChildren = static_cast<uint16_t>(entry.hasChildren ? 1 : 0),
+                  .actionKind = static_cast<uint16_t>(entry.actionKind),
+                  .uriLength = uri ? static_cast<int32_t>(entry.uri.size()) : 0,
+                  .uri = uri ? CopyString(entry.uri) : nullptr,
+                  .colour = colour,
+                  .flags = entry.flags};
+        if (record.title) record.titleLength = static_cast<int32_t>(entry.title.size());
+        if (uri && !record.uri) record.uriLength = 0;
+    }
+    return records;
+}
+
+std::span<const uint16_t> SlideNotes(int slide) {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!IsDocumentReady() || !doc || !doc->reader) return {};
+    return doc->reader->slideNotes(slide);
+}
+
+}  // namespace
+}  // namespace kx
+
+void DvGetPDFBookmarkList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {
+    if (!count || !records) return;
+    kx::RunNonCancellable([&] {
+        kx::PdfDocumentReader* reader = kx::OpenPdfReader();
+        if (!reader) return;
+        const std::vector<kx::PdfOutlineEntry> entries = reader->outlineItems(handle);
+        if (entries.empty()) return;
+        KxPdfBookmarkRecord* made = kx::MakeRecords(entries);
+        if (!made) return;
+        *count = static_cast<int32_t>(entries.size());
+        *records = made;
+    });
+}
+
+void DvReleasePDFBookmarkList(int32_t count, KxPdfBookmarkRecord* records) {
+    if (!records) return;
+    for (int32_t i = 0; i < count; ++i) {
+        kx::MemFree(const_cast<char*>(records[i].title));
+        kx::MemFree(const_cast<char*>(records[i].uri));
+    }
+    kx::MemFree(records);
+}
+
+int DvGetSlideNoteStringLength(int slide) {
+    return static_cast<int>(kx::SlideNotes(slide).size());
+}
+
+int DvGetSlideNoteString(char* buffer, int size, int slide) {
+    const std::span<const uint16_t> notes = kx::SlideNotes(slide);
+    if (!buffer || size <= 0 || notes.empty()) return 0;
+    const int written = BWideCharToMultiByte(kx::kUtf8CodePage, notes.data(), static_cast<int>(notes.size()),
+                                             buffer, size - 1);
+    if (written <= 0 || written >= size) return 0;
+    buffer[written] = 0;
+    return 1;
+}

@@ -1,0 +1,50 @@
+// View changes that go on over several host ticks: a smooth zoom approaching its target, and a
+// fling that keeps scrolling with friction. The gesture in progress is continued on every idle
+// tick until it ends.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "kxengine/results.h"
+
+namespace kx {
+
+class ViewerDocument;
+struct EngineRequest;
+
+enum class GestureType : int32_t { None = 0, Fling = 61 };
+
+struct GestureState {
+    int32_t type = 0;             // the event type of the gesture in progress, 0 none
+    int32_t targetZoom = 0;       // 0 for none
+    Point accumulated;            // moved so far by a drag
+    uint32_t startTick = 0;       // of the last step
+    double velocity[2] = {0, 0};  // pixels per 100 ms
+    int32_t startZoom = 0;
+    int32_t duration = 0;  // of the smooth zoom, ms
+};
+
+GestureState& GetGestureState();
+// Made and destroyed documents start with no gesture.
+void ClearGesture();
+
+void StartSmoothZoom(GestureState& gesture, int32_t startZoom);
+// The next zoom on the way to the target; it never passes the target.
+int32_t SmoothZoomStep(const GestureState& gesture, int32_t currentZoom, uint32_t elapsedMs);
+
+struct Displacement {
+    double x = 0, y = 0;
+};
+// One step of a fling: how far it moves in the time, the velocity slowing by a fifth every
+// 100 ms and stopping below 10 pixels per 100 ms.
+Displacement KineticStep(GestureState& gesture, uint32_t elapsedMs);
+
+// The idle tick's part: posts the next step of the gesture in progress; true when posted.
+bool PostGestureStep(KxResultCallback callback);
+// Dispatch of a fling (request kind 30) and of a gesture scroll step (kind 24): true when the
+// view changed and must be drawn.
+bool StartFling(const EngineRequest& request, KxResultCallback callback);
+bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request);
+
+}  // namespace kx

@@ -1,0 +1,59 @@
+// The window of a grid page: a page whose width and height count columns and rows, shown from
+// a first visible row and column and scrolled cell by cell. This keeps the page's extent, the
+// first and last visible row and column, the pixel offset inside a cell larger than the view,
+// scrolling by a pixel delta, and the conversions between pixels and cells.
+//
+// Cell sizes are twips; a hidden run, or one whose size is 0, takes no space. Every walk stops
+// at the grid's last row or column, and every divisor is at least one pixel or twip, so a grid
+// from a document can neither overrun nor divide by zero.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+class ViewerDocument;
+class PageGridInfo;
+
+// The page's grid information when the current page is a grid page; else null.
+const PageGridInfo* CurrentGridInfo(const ViewerDocument& doc);
+
+// Sizes of one row or column in twips (0 for hidden ones); default sizes in the reflow view
+// and on uniform grids.
+int32_t GridRowHeight(const ViewerDocument& doc, const PageGridInfo& grid, int32_t row);
+int32_t GridColumnWidth(const ViewerDocument& doc, const PageGridInfo& grid, int32_t column);
+
+// Recomputes the largest first row and column that still fill the view and the content size
+// (flowWidth, flowHeight) of the current grid page.
+void UpdateGridPageExtent(ViewerDocument& doc);
+// Sets the last row and column that the view reaches from the first visible ones.
+void ComputeGridVisibleEnd(ViewerDocument& doc);
+
+struct GridPixelPosition {
+    int32_t x = 0, y = 0;
+};
+// The pixel position of the first visible cell at the zoom.
+GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc);
+// Sets the first visible row and column from a pixel position; while printing also the scroll
+// origin and the cell offsets. May yield between rows.
+void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y);
+// The grid's answer to a drag or fling by a pixel delta; +-32767 jumps to an end.
+void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy);
+
+// Bits of GetCellOverflow.
+enum CellOverflow : uint32_t { kColumnWiderThanView = 1, kRowTallerThanView = 2 };
+uint32_t GetCellOverflow(const ViewerDocument& doc, int32_t row, int32_t column);
+struct CellPixelSize {
+    int32_t width = 0, height = 0;
+};
+// The column's width and the first visible row's height in pixels at the zoom.
+CellPixelSize GetCellSizePixels(const ViewerDocument& doc, int32_t row, int32_t column);
+// After a key scroll towards a cell's far side, keeps the view on that side of an oversized cell.
+// key is a ScrollKey; edge 2 means the scroll went to the end.
+void ScrollInsideCell(ViewerDocument& doc, int32_t row, int32_t column, int32_t key, int32_t edge,
+                      bool vertical);
+
+// Whether the current page of a grid document holds anything printable.
+bool GridPageHasContent(const ViewerDocument& doc);
+
+}  // namespace kx

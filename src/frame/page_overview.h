@@ -1,0 +1,86 @@
+// The page overview: a small picture of the whole current page in a corner of the screen, with a
+// frame that marks the part of the page the screen shows. Beside it, the other users of the
+// cached page images: the thumbnail of any page for the host, and the preparation of the pages
+// around the current one.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "graphics/bitmap/dib.h"
+
+namespace kx {
+
+class Dib;
+class ViewerDocument;
+
+// Where the overview box goes. Horizontal part: 16 left, 32 centre, else right; vertical part: 1
+// top, 2 middle, else bottom. kFollowRotation keeps the box at the same physical corner when the
+// screen turns.
+enum OverviewAlignment : uint16_t {
+    kOverviewTop = 1,
+    kOverviewMiddle = 2,
+    kOverviewBottom = 4,
+    kOverviewLeft = 16,
+    kOverviewCentre = 32,
+    kOverviewRight = 64,
+    kFollowRotation = 256,
+};
+
+struct OverviewSettings {
+    int32_t percent = 25;  // of the screen, per side
+    uint16_t alignment = kOverviewRight | kOverviewBottom;
+    int16_t marginX = 8, marginY = 8;
+    bool sharpen = false;     // sharpen scaled thumbnails
+    bool plain = false;       // a plain box instead of the page
+    bool forced = false;      // shown at the fit zoom too
+    bool keepAspect = false;  // page thumbnails keep the page's proportions
+    bool asIs = false;        // with keepAspect: the cached image itself
+    // Page pictures are cached for the overview only when a host asks for them; until then the
+    // window around the current page keeps page records.
+    bool cachePageImages = false;
+};
+
+struct PageOverviewState {
+    DibPtr source;                // the current page's picture, from the page-image cache
+    DibPtr image;                 // the overview thumbnail
+    int32_t page = 0;             // the page that source shows
+    Rect box{0, 0, -1, -1};       // on the screen
+    Rect viewport{0, 0, -1, -1};  // inside the overview
+    double scale = 1.0;           // the thumbnail's zoom, percent
+    bool fullExtent = false;
+    bool atFitZoom = false;
+    OverviewSettings settings;
+};
+
+bool IsPageOverviewAvailable(const ViewerDocument& doc);
+// -1 toggles the overview, 0 clears it, any other value sets it; 2 shows it at the fit zoom too.
+void SetOverviewFlag(ViewerDocument& doc, int32_t mode);
+// Inflates the current page's cached image and builds the overview from it.
+void LoadPageOverview(ViewerDocument& doc);
+// 1, or 0 when nothing could be built.
+int BuildPageOverviewImage(ViewerDocument& doc, const Dib* source);
+struct OverviewSize {
+    int32_t width = 0, height = 0;
+    double scale = 1.0;
+};
+OverviewSize ComputeOverviewSize(ViewerDocument& doc);
+void PlaceOverview(ViewerDocument& doc, int32_t width, int32_t height, int32_t rotation);
+void ComputeOverviewViewport(ViewerDocument& doc);
+void FreeOverviewSource(ViewerDocument& doc);
+// Draws the overview box over the screen; false when nothing was drawn.
+bool DrawPageOverview(ViewerDocument& doc, Dib& screen);
+
+// A thumbnail of a page (1-based) from the page-image cache; null with width and height 0.
+struct PageThumbnail {
+    DibPtr dib;
+    int32_t width = 0, height = 0;
+};
+PageThumbnail GetPageThumbnail(ViewerDocument& doc, int32_t page);
+
+// 0 on failure, 1 when the window is complete, 2 when pages remain.
+int PrefetchPageImages(ViewerDocument& doc);
+// The index (0-based) when the page still has to be converted or cached, else -1.
+int32_t PageImageNeedsWork(const ViewerDocument& doc, int32_t index);
+
+}  // namespace kx

@@ -1,0 +1,295 @@
+#include "present/ppt/binary_deck.h"
+
+#include <array>
+#include <optional>
+
+#include "base/units.h"
+#include "base/yield.h"
+#include "present/model/group_transform.h"
+#include "present/model/slide_model.h"
+#include "present/ppt/presentation.h"
+#include "present/ppt/shape_properties.h"
+#include "present/ppt/shape_records.h"
+#include "present/ppt/shape_text.h"
+#include "present/ppt/slide_drawing.h"
+
+namespace kx {
+
+namespace {
+
+// The Document's HeadersFooters instance that holds the slides' header and footer defaults.
+constexpr uint16_t kSlideHeadersFootersInstance = 3;
+constexpr int32_t kTitleSlideLayout = 0;
+
+// Master slide ids have their top bit set; pages name their master with the rest, since a
+// negative id means a page without one.
+int32_t MasterPageId(uint32_t slideId) {
+    return slideId == 0 ? -1 : int32_t(slideId & 0x7FFFFFFF);
+}
+
+// What a master leaves to the slides on it: the placeholder shapes of its header and footer
+// fields, and the other shapes that show a slide number.
+struct MasterRepeats {
+    uint32_t slideId = 0;
+    std::array<std::optional<PptRecordHeader>, kHeaderFooterFields> placeholders{};
+    Vector<PptRecordHeader> numberShapes = {};
+};
+
+// A shape of no type that holds text shows its text alone, as a text box.
+constexpr uint16_t kTextBoxShapeType = 202;
+
+bool IsShown(const ShapeRecord& record) {
+    if (record.has(ShapeFlag::Deleted) || record.has(ShapeFlag::Background)) return false;
+    if (record.isDrawable()) return true;
+    return record.hasFsp && record.type == kNoShapeType && !record.has(ShapeFlag::Group) &&
+           record.clientTextbox;
+}
+
+// Builds the slide model's shapes from the shape records of one drawing.
+class SlideShapeBuilder final : public ShapeVisitor {
+  public:
+    SlideShapeBuilder(SlideModel& model, ShapeTextContext& text, ShapePropertyContext& properties,
+                      QbGroup& top)
+        : model_(model), text_(text), properties_(properties) {
+        groups_.push_back(&top);
+    }
+
+    SlideShape* lastShape() const { return last_; }
+
+    bool enterGroup(const ShapeRecord& own, const ShapePropertyTable&) override {
+        QbGroup* group = model_.AddGroup(false);
+        ResetShapeRecordFlags(*group, own.flags | kShapeFlagGroup);
+        Place(own, *group);
+        groups_.back()->AddMember(group);
+        groups_.push_back(group);
+        return true;
+    }
+    void leaveGroup() override {
+        if (groups_.size() > 1) groups_.pop_back();
+    }
+    void visitShape(const ShapeRecord& record, const ShapePropertyTable& properties) override {
+        if (!IsShown(record)) return;
+        SlideShape* shape = model_.AddShape(record.type == kNoShapeType ? kTextBoxShapeType : record.type);
+        ResetShapeRecordFlags(*shape, record.flags);
+        Place(record, *shape);
+        ApplyGeometry(record, properties, *shape);
+        ReadShapeText(text_, record, properties, *shape);
+        ApplyShapeProperties(properties_, properties, record, *shape);
+        ReadClientDataLink(text_.deck, record, *shape);
+        groups_.back()->AddMember(shape);
+        last_ = shape;
+    }
+
+  private:
+    // Custom geometry where the shape has vertices, and the adjust values (16.16 ones whose
+    // handles say so, in whole units).
+    void ApplyGeometry(const ShapeRecord& record, const ShapePropertyTable& properties, SlideShape& shape) {
+        uint16_t fixedPoint = 0;
+        if (properties.isSet(PropertyId::Vertices)) {
+            PptCustomGeometry geometry = ReadCustomGeometry(text_.deck.stream(), properties, record.type);
+            auto values = std::make_unique<ShapeKeyedValues>();
+            if (geometry.box)
+                values->box = std::array{geometry.box->left, geometry.box->top, geometry.box->right,
+                                         geometry.box->bottom};
+            if (!geometry.guides.empty()) values->guides = std::move(geometry.guides);
+            if (!geometry.vertices.empty()) values->vertices = std::move(geometry.vertices);
+            if (!geometry.segments.empty()) values->segments = std::move(geometry.segments);
+            values->stretchX = geometry.stretchX;
+            values->stretchY = geometry.stretchY;
+            shape.keyedValues = std::move(values);
+            fixedPoint = geometry.fixedPointAdjusts;
+        }
+        constexpr auto kFirst = uint16_t(PropertyId::Adjust1), kLast = uint16_t(PropertyId::Adjust10);
+        for (uint16_t id = kFirst; id <= kLast; ++id) {
+            if (!properties.isSet(id)) continue;
+            const auto value = int32_t(properties.value(id));
+            shape.SetAdjustValue(id, (fixedPoint >> (id - kFirst)) & 1 ? value / 65536 : value);
+        }
+    }
+
+    static void Place(const ShapeRecord& record, SlideShape& shape) {
+        const std::optional<AnchorBox>& box = record.clientAnchor ? record.clientAnchor : record.childAnchor;
+        if (box) {
+            shape.left = box->left, shape.top = box->top;
+            shape.width = box->width, shape.height = box->height;
+        }
+        shape.rotation = FixedToDegrees(record.rotation);
+        shape.rotationCenterX = shape.left + shape.width / 2;
+        shape.rotationCenterY = shape.top + shape.height / 2;
+    }
+
+    SlideModel& model_;
+    ShapeTextContext& text_;
+    ShapePropertyContext& properties_;
+    Vector<QbGroup*> groups_ = {};
+    SlideShape* last_ = nullptr;
+};
+
+class BinaryDeck final : public PptDeck {
+  public:
+    explicit BinaryDeck(std::unique_ptr<PptPresentation> deck) : deck_(std::move(deck)), pictures_(*deck_) {}
+
+    int32_t slideCount() const override { return int32_t(deck_->slideCount()); }
+    int32_t slideWidth() const override { return MulDivRound(deck_->documentAtom().slideWidth, 1440, 575); }
+    int32_t slideHeight() const override { return MulDivRound(deck_->documentAtom().slideHeight, 1440, 575); }
+    int32_t firstSlideNumber() const override { return deck_->firstSlideNumber(); }
+    WString documentText() const override {
+        const auto text = deck_->documentText();
+        return WString::FromUnits(text.data(), text.size());
+    }
+
+    bool parseMaster(size_t index, SlideModel& model) override {
+        if (index >= deck_->masters().size()) return false;
+        const SlideEntry& master = deck_->masters()[index];
+        if (master.read) parseEntry(master, model, index + 1, true);
+        return true;
+    }
+
+    bool parseSlide(int32_t slide, SlideModel& model) override {
+        uint16_t requested = uint16_t(std::clamp(slide, 1, int32_t(UINT16_MAX)));
+        if (!deck_->readSlideLists(requested) || !deck_->readSlides(requested)) return false;
+        const SlideEntry* entry = deck_->requestedSlide();
+        if (!entry || !entry->read) return false;
+        parseEntry(*entry, model, requested, false);
+        return true;
+    }
+
+    // The compound file is read into memory when the deck opens, so nothing needs reopening.
+    bool fileIsOpen() const override { return true; }
+    bool reopenFile(const char*) override { return true; }
+    void closeFile() override {}
+
+  private:
+    const MasterTextStyles& stylesFor(const SlideEntry& entry);
+    HeaderFooterState headersFootersFor(const SlideEntry& entry) const;
+    MasterRepeats* repeatsOf(uint32_t masterId);
+    void parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master);
+    void parseRepeats(const SlideEntry& entry, const HeaderFooterState& state, ShapeTextContext& text,
+                      ShapePropertyContext& properties, SlideModel& model);
+    SlideShape* parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
+                              ShapePropertyContext& properties, SlideModel& model);
+
+    std::unique_ptr<PptPresentation> deck_;
+    PptSlidePictures pictures_;
+    struct CachedStyles {
+        const MasterStyleRecords* records;
+        std::unique_ptr<MasterTextStyles> styles;
+    };
+    Vector<CachedStyles> styles_ = {};
+    std::unique_ptr<MasterTextStyles> defaultStyles_;
+    Vector<MasterRepeats> repeats_ = {};
+    // For a model that brings no run-format table.
+    SlideRunFormatTable ownFormats_;
+};
+
+const MasterTextStyles& BinaryDeck::stylesFor(const SlideEntry& entry) {
+    const MasterStyleRecords* records = MasterStylesFor(*deck_, entry);
+    if (!records) {
+        if (!defaultStyles_) defaultStyles_ = std::make_unique<MasterTextStyles>();
+        return *defaultStyles_;
+    }
+    for (const CachedStyles& cached : styles_)
+        if (cached.records == records) return *cached.styles;
+    auto styles = std::make_unique<MasterTextStyles>();
+    ReadMasterTextStyles(deck_->stream(), *records, *styles);
+    styles_.push_back({records, std::move(styles)});
+    return *styles_.back().styles;
+}
+
+HeaderFooterState BinaryDeck::headersFootersFor(const SlideEntry& entry) const {
+    const auto stream = deck_->stream();
+    if (entry.container)
+        if (auto own = FindPptChild(stream, *entry.container, RecordType::HeadersFooters))
+            return {ReadHeadersFooters(stream, *own)};
+    for (const PptRecordHeader& child : deck_->documentChildren().entries())
+        if (child.is(RecordType::HeadersFooters) && child.instance == kSlideHeadersFootersInstance)
+            return {ReadHeadersFooters(stream, child)};
+    return {};
+}
+
+MasterRepeats* BinaryDeck::repeatsOf(uint32_t masterId) {
+    for (MasterRepeats& repeats : repeats_)
+        if (repeats.slideId == masterId) return &repeats;
+    return nullptr;
+}
+
+SlideShape* BinaryDeck::parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
+                                      ShapePropertyContext& properties, SlideModel& model) {
+    QbGroup top(true);
+    SlideShapeBuilder builder(model, text, properties, top);
+    ReadShapeContainer(*deck_, container, 1, builder);
+    FinishGroup(top);
+    return builder.lastShape();
+}
+
+void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& state, ShapeTextContext& text,
+                              ShapePropertyContext& properties, SlideModel& model) {
+    MasterRepeats* repeats = repeatsOf(entry.slide.masterId);
+    if (!repeats) return;
+    for (const PptRecordHeader& shape : repeats->numberShapes)
+        parseTopLevel(shape, text, properties, model);
+    const bool titleSlide = entry.slide.layoutGeometry == kTitleSlideLayout;
+    if (titleSlide && deck_->documentAtom().omitTitlePlace) return;
+    constexpr HeaderFooterFlag kWanted[] = {HeaderFooterFlag::HasDate, HeaderFooterFlag::Header,
+                                            HeaderFooterFlag::Footer, HeaderFooterFlag::SlideNumber};
+    for (size_t field = 0; field < kHeaderFooterFields; ++field)
+        if (repeats->placeholders[field] && state.has(kWanted[field]))
+            parseTopLevel(*repeats->placeholders[field], text, properties, model);
+}
+
+void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
+    if (!model.runFormats) model.runFormats = &ownFormats_;
+    model.masterId = MasterPageId(master ? entry.persist.slideId : entry.slide.masterId);
+    model.pageKind = master ? 7 : entry.slide.flags;
+    model.hideMasterShapes = !master && !entry.followsEverything();
+    const HeaderFooterState state = headersFootersFor(entry);
+    ShapeTextContext text{.deck = *deck_,
+                          .entry = entry,
+                          .styles = stylesFor(entry),
+                          .scheme = ColorSchemeFor(*deck_, entry),
+                          .runFormats = *model.runFormats,
+                          .slideNumber = number,
+                          .masterMode = master,
+                          .headersFooters = &state};
+    ShapePropertyContext properties{.deck = *deck_, .scheme = text.scheme, .pictures = &pictures_};
+
+    const SlideDrawing drawing = ReadSlideDrawing(*deck_, entry);
+    if (drawing.background) {
+        ShapePropertyTable table;
+        ReadShapeRecord(*deck_, *drawing.background, table);
+        model.SetBackground(ReadBackgroundFill(properties, table));
+    }
+    if (!master && entry.followsEverything()) parseRepeats(entry, state, text, properties, model);
+    MasterRepeats repeats{.slideId = entry.persist.slideId};
+    for (const PptRecordHeader& container : drawing.shapes) {
+        YieldPoint();
+        SlideShape* shape = parseTopLevel(container, text, properties, model);
+        if (!master || !container.is(RecordType::SpContainer)) continue;
+        ShapePropertyTable table;
+        const ShapeRecord record = ReadShapeRecord(*deck_, container, table);
+        if (auto field = PlaceholderField(deck_->stream(), record)) {
+            auto& slot = repeats.placeholders[static_cast<size_t>(*field)];
+            if (!slot) slot = container;
+        } else if (shape && shape->masterPlaceholder == MasterPlaceholder::SlideNumber) {
+            repeats.numberShapes.push_back(container);
+        }
+    }
+    if (master && !repeatsOf(repeats.slideId)) repeats_.push_back(std::move(repeats));
+}
+
+}  // namespace
+
+std::unique_ptr<PptDeck> MakeBinaryDeck(std::unique_ptr<PptPresentation> presentation) {
+    return std::make_unique<BinaryDeck>(std::move(presentation));
+}
+
+std::unique_ptr<PptDeck> OpenBinaryDeck(const char* path, int32_t page, int32_t& result) {
+    std::unique_ptr<PptPresentation> presentation;
+    uint16_t requested = uint16_t(std::clamp(page, 1, int32_t(UINT16_MAX)));
+    const PptResult code = PptOpenPresentation(presentation, path, requested);
+    result = static_cast<int32_t>(code);
+    if (code != PptResult::Ok || !presentation) return nullptr;
+    return MakeBinaryDeck(std::move(presentation));
+}
+
+}  // namespace kx

@@ -1,0 +1,155 @@
+// An animated GIF opens as one page whose picture steps through its frames, each composed at
+// load: a frame's transparent pixels leave the earlier frames showing, and a frame that restores
+// the background leaves the background where it stood.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/picture_fixtures.h"
+#include "kxengine/kxengine.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int kSide = 40;
+constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kWhite = 0xFFFF;
+
+struct Heard {
+    std::vector<uint16_t> screen;
+    int width = 0, height = 0;
+    int screens = 0;
+    bool timer = false;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_DRAW_BITMAP: {
+            const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            gHeard.width = bitmap->width;
+            gHeard.height = bitmap->height;
+            gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            ++gHeard.screens;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Three frames of 40 x 40: red; green on the left half, transparent on the right, restoring the
+// background afterwards; then one that is transparent everywhere.
+test::Bytes ThreeFrames() {
+    constexpr uint8_t kRedIndex = 0, kGreenIndex = 1, kClear = 3;
+    std::vector<uint8_t> red(kSide * kSide, kRedIndex), halfGreen(kSide * kSide),
+        clear(kSide * kSide, kClear);
+    for (int i = 0; i < kSide * kSide; ++i)
+        halfGreen[size_t(i)] = i % kSide < kSide / 2 ? kGreenIndex : kClear;
+    test::GifSpec gif{
+        .width = kSide, .height = kSide, .globalTable = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}};
+    gif.images = {
+        {.width = kSide, .height = kSide, .delay = 10, .indices = red},
+        {.width = kSide,
+         .height = kSide,
+         .transparentIndex = kClear,
+         .delay = 10,
+         .disposal = 2,
+         .indices = halfGreen},
+        {.width = kSide, .height = kSide, .transparentIndex = kClear, .delay = 10, .indices = clear},
+    };
+    // Loop once.
+    test::Bytes bytes = test::BuildGif(gif);
+    const uint8_t loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                            'E',  '2',  '.', '0', 3,   1,   1,   0,   0};
+    bytes.insert(bytes.begin() + 13 + 12, std::begin(loop), std::end(loop));
+    return bytes;
+}
+
+class AnimatedGifTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        const test::Bytes gif = ThreeFrames();
+        path_ = folder_.Write("frames.gif", std::string(gif.begin(), gif.end()));
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = 144;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        path_.copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        Tick(10000);
+        ASSERT_FALSE(gHeard.screen.empty());
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+    static void Tick(int times) {
+        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+        for (int i = 0; i < times && gHeard.timer; ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+    // The colours left and right of the picture's centre.
+    static std::pair<uint16_t, uint16_t> Halves() {
+        const size_t row = size_t(kScreenHeight / 2) * size_t(gHeard.width);
+        return {gHeard.screen[row + kScreenWidth / 2 - 8], gHeard.screen[row + kScreenWidth / 2 + 8]};
+    }
+    // Ticks for a frame's time and until the screen that follows is drawn.
+    static void NextFrame() {
+        const int before = gHeard.screens;
+        for (int i = 0; i < 50 && gHeard.screens == before && gHeard.timer; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Tick(200);
+        }
+    }
+
+    test::ScratchFolder folder_;
+    std::string path_;
+};
+
+TEST_F(AnimatedGifTest, PlaysItsComposedFramesOnceAndStops) {
+    EXPECT_EQ(Halves(), std::make_pair(kRed, kRed));
+    ASSERT_EQ(DvPlayAniGif(1, &Listener), 1);
+    EXPECT_TRUE(gHeard.timer) << "playing starts the timer";
+    NextFrame();
+    EXPECT_EQ(Halves(), std::make_pair(kGreen, kRed)) << "the transparent half shows the first frame";
+    NextFrame();
+    EXPECT_EQ(Halves(), std::make_pair(kWhite, kRed)) << "the green frame was restored to the background";
+    // The animation repeats once, from its first frame, and then ends.
+    NextFrame();
+    EXPECT_EQ(Halves(), std::make_pair(kRed, kRed));
+    NextFrame();
+    NextFrame();
+    NextFrame();
+    const int screens = gHeard.screens;
+    NextFrame();
+    EXPECT_EQ(gHeard.screens, screens) << "no frame after the last loop";
+    EXPECT_FALSE(gHeard.timer);
+}
+
+TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {
+    ASSERT_EQ(DvPlayAniGif(0, &Listener), 1);
+    const int screens = gHeard.screens;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Tick(100);
+    EXPECT_EQ(gHeard.screens, screens);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,175 @@
+// The grid window on a grid page built in memory: its extent, the last visible row and column,
+// drags that move a cell at a time, and grids whose cell sizes could divide by zero.
+#include "frame/grid_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/grid_print_plan.h"
+#include "frame/page_geometry.h"
+#include "frame/viewer_document.h"
+#include "pageobj/model/grid_info.h"
+#include "pageobj/model/page_model_builder.h"
+#include "pageobj/model/page_object_page.h"
+
+namespace kx {
+namespace {
+
+constexpr int kDpi = 144;  // ten twips a pixel at 100 percent
+constexpr uint8_t kGridSource = 10;
+
+class GridViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFrameContext();
+        GetFrameContext().sourceKind = kGridSource;
+        SetScreenSize(480, 255);
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = kDpi;
+        doc_->content = &builder_.Document();
+        doc_->currentPage = 1;
+        auto grid = std::make_unique<PageGridInfo>();
+        grid_ = grid.get();
+        page_.Append(std::move(grid));
+        SetGrid(100, 20);
+        doc_->currentPageObject = &page_;
+    }
+    void TearDown() override { GetFrameContext().sourceKind = 0; }
+
+    void SetGrid(int rows, int columns) {
+        page_.header.height = rows;
+        page_.header.width = columns;
+        doc_->grid.rows = rows;
+        doc_->grid.columns = columns;
+    }
+    void AddRowRun(uint32_t first, uint32_t last, int32_t size, bool hidden = false) {
+        auto run = std::make_unique<GridRun>();
+        run->axis = static_cast<uint8_t>(GridAxis::Rows);
+        run->first = first;
+        run->last = last;
+        run->size = size;
+        run->hidden = hidden;
+        grid_->runs.push_back(std::move(run));
+    }
+
+    PageModelBuilder builder_;
+    PageObjectPage page_;
+    PageGridInfo* grid_ = nullptr;
+    std::unique_ptr<ViewerDocument> doc_;
+};
+
+TEST_F(GridViewTest, ExtentAndContentSize) {
+    ASSERT_TRUE(IsFlowLayoutPage(*doc_));
+    UpdateGridPageExtent(*doc_);
+    EXPECT_EQ(doc_->grid.maxFirstRow, 90) << "100 rows of 255 twips on a view of 2550 twips";
+    EXPECT_EQ(doc_->flowWidth, 5953) << "a small grid gets half an A4 page";
+    EXPECT_EQ(doc_->flowHeight, 100 * 255);
+    grid_->headerFlag2 = 1;  // fit to page
+    UpdateGridPageExtent(*doc_);
+    EXPECT_EQ(doc_->flowWidth, 11906);
+    EXPECT_EQ(doc_->flowHeight, 16838);
+}
+
+TEST_F(GridViewTest, VisibleEndStopsAtTheLastRowShown) {
+    const struct {
+        int screenHeight;  // pixels; ten twips each
+        int lastRow;
+    } cases[] = {{60, 2}, {76, 2}, {77, 3}};  // 600, 760 and 770 twips; 765 is three rows exactly
+    for (const auto& c : cases) {
+        SetScreenSize(480, c.screenHeight);
+        ComputeGridVisibleEnd(*doc_);
+        EXPECT_EQ(doc_->grid.lastRow, c.lastRow) << c.screenHeight;
+    }
+}
+
+TEST_F(GridViewTest, DragsMoveByWholeCellsAlongTheMainAxis) {
+    ScrollGrid(*doc_, 3, 40);  // 3 < 40 / 5: only down
+    EXPECT_EQ(doc_->grid.firstColumn, 0);
+    EXPECT_EQ(doc_->grid.firstRow, 1) << "a short drag moves one whole row";
+    ScrollGrid(*doc_, 0, 26 * 3);  // three rows of 25.5 pixels
+    EXPECT_EQ(doc_->grid.firstRow, 4);
+    ScrollGrid(*doc_, 0, -40);
+    EXPECT_EQ(doc_->grid.firstRow, 2);
+    ScrollGrid(*doc_, 40, 0);
+    EXPECT_EQ(doc_->grid.firstColumn, 1);
+    ScrollGridTo(*doc_, 1 << 30, 1 << 30);
+    EXPECT_EQ(doc_->grid.firstRow, 98) << "never past the grid's last rows";
+    EXPECT_EQ(doc_->grid.firstColumn, 19);
+}
+
+TEST_F(GridViewTest, HiddenRowsTakeNoSpaceAndTallRowsScrollInside) {
+    AddRowRun(0, 49, 255, true);  // rows 0-49 hidden
+    AddRowRun(50, 50, 10000);     // a row taller than the view
+    doc_->grid.firstRow = 50;
+    EXPECT_EQ(GetGridScrollPixels(*doc_).y, 0) << "the rows above take no space";
+    EXPECT_EQ(GetCellOverflow(*doc_, 50, 0), uint32_t{kRowTallerThanView});
+    ScrollGrid(*doc_, 0, 100);
+    EXPECT_EQ(doc_->grid.firstRow, 50);
+    EXPECT_EQ(doc_->grid.cellOffsetY, 100) << "the view moves inside the tall row";
+    ScrollGrid(*doc_, 0, 32767);
+    EXPECT_EQ(doc_->grid.firstRow, 99);
+    EXPECT_EQ(doc_->grid.cellOffsetY, 0);
+}
+
+TEST_F(GridViewTest, ZeroSizesNeverDivide) {
+    grid_->defaultRowHeight = 0;
+    grid_->defaultColumnWidth = 0;
+    SetGrid(0, 0);
+    UpdateGridPageExtent(*doc_);
+    ComputeGridVisibleEnd(*doc_);
+    ScrollGrid(*doc_, 50, 50);
+    ScrollGridTo(*doc_, 100, 100);
+    EXPECT_EQ(doc_->grid.firstRow, 0);
+    EXPECT_EQ(doc_->grid.firstColumn, 0);
+    doc_->zoom = 0;
+    UpdateGridPageExtent(*doc_);
+    EXPECT_GE(doc_->flowHeight, 8419);
+}
+
+TEST_F(GridViewTest, ContentIsCellsOrDrawnObjects) {
+    EXPECT_FALSE(GridPageHasContent(*doc_));
+    grid_->cellLists.push_back(std::make_unique<GridCellList>());
+    EXPECT_TRUE(GridPageHasContent(*doc_));
+}
+
+// Counts the pages written and the first row of each.
+struct Written {
+    std::vector<int32_t> firstRows;
+};
+int CountPage(ViewerDocument& doc, void* context) {
+    static_cast<Written*>(context)->firstRows.push_back(doc.grid.firstRow);
+    return 1;
+}
+
+TEST_F(GridViewTest, PrintedPagesStopAfterTheLastWithContent) {
+    SetScreenSize(480, 800);  // 31 rows of 25.5 pixels and 18 columns a page
+    for (int row = 0; row <= 40; ++row)
+        grid_->cellLists.push_back(row == 0 || row == 40 ? std::make_unique<GridCellList>() : nullptr);
+    for (int row : {0, 40}) {
+        auto cell = std::make_unique<GridCell>();
+        cell->text = WString::FromCStr("x");
+        grid_->cellLists[row]->cells.push_back(std::move(cell));
+    }
+    UpdateGridPageExtent(*doc_);
+    doc_->grid.firstRow = 7;
+    GridPrintPlan plan(*doc_, GridPrintOrder::DownFirst, true);
+    Written written;
+    EXPECT_EQ(PrintGridDocument(plan, &CountPage, &written), 1);
+    ASSERT_GT(plan.PageCount(), 2u) << "the whole grid is planned";
+    EXPECT_TRUE(plan.GetPage(0)->hasContent);
+    EXPECT_TRUE(plan.GetPage(1)->hasContent);
+    EXPECT_FALSE(plan.GetPage(plan.PageCount() - 1)->hasContent) << "blank pages after the last content";
+    EXPECT_EQ(plan.GetPage(plan.PageCount()), nullptr);
+    ASSERT_EQ(written.firstRows.size(), 2u);
+    EXPECT_EQ(written.firstRows[0], 0);
+    EXPECT_LE(written.firstRows[1], 40);
+    EXPECT_EQ(doc_->grid.firstRow, 7) << "the view comes back";
+    EXPECT_FALSE(doc_->printing);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,151 @@
+// Page thumbnails and the page overview on a document built in memory: the zoom a thumbnail is
+// drawn at, the sizes given pictures are scaled to, pages that never get one, the overview's size
+// and corner, and the thumbnails the host is handed. The overview screen is written as a PNG.
+#include "frame/page_thumbnails.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "base/engine_state.h"
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/page_cache.h"
+#include "frame/page_overview.h"
+#include "frame/viewer_document.h"
+#include "graphics/bitmap/dib.h"
+#include "image/codecs/picture_writers.h"
+#include "pageobj/model/page_model_builder.h"
+#include "pageobj/model/page_object_page.h"
+
+namespace kx {
+namespace {
+
+constexpr int kDpi = 144;
+
+class PageThumbnailsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFrameContext();
+        SetScreenSize(480, 800);
+        EngineState& state = GetEngineState();
+        state.thumbnailsEnabled = true;
+        state.thumbnailOption1 = state.thumbnailOption2 = 0;
+        state.thumbnailMode = 0;
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = kDpi;
+        doc_->content = &builder_.Document();
+        ASSERT_TRUE(doc_->resizePageTable(3));
+        doc_->pageTableCount = 3;
+        GetFrameContext().pageCount = 3;
+        page_.header.width = 4800;
+        page_.header.height = 6400;
+        doc_->currentPage = 1;
+        doc_->currentPageObject = &page_;
+    }
+    void TearDown() override {
+        GetEngineState().thumbnailsEnabled = false;
+        for (int page = 1; page <= 3; ++page)
+            ReleasePageCacheEntry(*doc_, page, false);
+        GetFrameContext().sourceKind = 0;
+    }
+
+    PageModelBuilder builder_;
+    PageObjectPage page_;
+    std::unique_ptr<ViewerDocument> doc_;
+};
+
+TEST_F(PageThumbnailsTest, ThumbnailZoomFitsTheBoxInsideTheMargin) {
+    EXPECT_EQ(ThumbnailZoom(160, 120, 4, 800, 600), 18);
+    EXPECT_EQ(ThumbnailZoom(0, 0, 4, 800, 600), 1) << "never 0";
+    EXPECT_EQ(ThumbnailZoom(160, 120, 4, 0, 0), 1000);
+}
+
+TEST_F(PageThumbnailsTest, GivenPicturesAreScaledAndStored) {
+    DibPtr picture = CreateDib(40, 300);
+    ASSERT_TRUE(picture);
+    FillDib(picture.get(), 0x0000FF, 255);
+    StoreGivenPageThumbnail(*doc_, 2, picture.get());
+    DibPtr stored = LoadCachedPageImage(*doc_, 2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->width(), 10);
+    EXPECT_EQ(stored->height(), 60);
+    // The host's thumbnail keeps the picture's proportions when asked to.
+    GetEngineState().thumbnailOption1 = 30;
+    GetEngineState().thumbnailOption2 = 30;
+    doc_->overview.settings.keepAspect = true;
+    const PageThumbnail thumbnail = GetPageThumbnail(*doc_, 2);
+    EXPECT_EQ(thumbnail.width, 5);
+    EXPECT_EQ(thumbnail.height, 30);
+    EXPECT_FALSE(GetPageThumbnail(*doc_, 0).dib);
+    EXPECT_EQ(GetPageThumbnail(*doc_, 4).width, 0);
+}
+
+TEST_F(PageThumbnailsTest, RenderedPagesGetOneThumbnailAndGridPagesNone) {
+    MakePageThumbnail(*doc_, &page_, 1);
+    ASSERT_TRUE(doc_->pageTable[0].thumbnail);
+    EXPECT_EQ(doc_->currentPageObject, &page_) << "the shown view is left alone";
+    GetEngineState().thumbnailsEnabled = false;
+    MakePageThumbnail(*doc_, &page_, 3);
+    EXPECT_FALSE(doc_->pageTable[2].thumbnail);
+    EXPECT_EQ(doc_->pageTable[2].thumbnailFailures, 0) << "disabled: nothing counted";
+    GetEngineState().thumbnailsEnabled = true;
+    GetFrameContext().sourceKind = 10;  // grid pages are laid out by their content
+    MakePageThumbnail(*doc_, &page_, 3);
+    EXPECT_FALSE(doc_->pageTable[2].thumbnail);
+    EXPECT_EQ(doc_->pageTable[2].thumbnailFailures, 2);
+}
+
+TEST_F(PageThumbnailsTest, OverviewSizeAndCorner) {
+    doc_->basePageWidth = 480;
+    doc_->basePageHeight = 640;
+    doc_->overview.settings.percent = 25;
+    const OverviewSize size = ComputeOverviewSize(*doc_);
+    EXPECT_EQ(size.width, 120);
+    EXPECT_EQ(size.height, 160);
+    doc_->overview.settings.percent = 1;
+    EXPECT_EQ(ComputeOverviewSize(*doc_).width, 4);
+    doc_->basePageWidth = 100000;
+    EXPECT_EQ(ComputeOverviewSize(*doc_).height, 3) << "never below 3 pixels";
+
+    // Right and bottom, following the rotation: after a quarter turn the box stays in the same
+    // physical corner.
+    doc_->overview.settings.alignment = kOverviewRight | kOverviewBottom | kFollowRotation;
+    doc_->overview.settings.marginX = doc_->overview.settings.marginY = 8;
+    PlaceOverview(*doc_, 100, 50, 0);
+    EXPECT_EQ(doc_->overview.box.left, 480 - 100 - 8);
+    EXPECT_EQ(doc_->overview.box.top, 800 - 50 - 8);
+    PlaceOverview(*doc_, 100, 50, 90);
+    EXPECT_EQ(doc_->overview.box.left, 480 - 50 - 8) << "code 65 at 90 degrees, the sides exchanged";
+    EXPECT_EQ(doc_->overview.box.top, 800 - 100 - 8);
+}
+
+TEST_F(PageThumbnailsTest, OverviewDrawsTheVisibleFrameOverTheScreen) {
+    DibPtr source = CreateDib(480, 640);
+    ASSERT_TRUE(source);
+    FillDib(source.get(), 0x00FF00, 255);
+    doc_->overview.page = 1;
+    doc_->overview.source = std::move(source);
+    doc_->basePageWidth = 480;
+    doc_->basePageHeight = 640;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    doc_->scrollOrigin = {0, 0};
+    DibPtr screen = CreateDib(480, 800);
+    ASSERT_TRUE(screen);
+    FillDib(screen.get(), 0xFFFFFF, 255);
+    ASSERT_TRUE(DrawPageOverview(*doc_, *screen));
+    EXPECT_TRUE(SaveDibAsPng((std::filesystem::path(testing::TempDir()) / "page_overview.png").c_str(),
+                             screen.get()));
+    const Rect box = doc_->overview.box;
+    EXPECT_EQ(DibRow16(*screen, box.top + 100)[box.left + 100], 0x07E0) << "the page inside the box";
+    // The frame marks the top-left third at three times the fit size.
+    const Rect view = doc_->overview.viewport;
+    EXPECT_EQ(view.left, 0);
+    EXPECT_EQ(view.top, 0);
+    EXPECT_LT(view.right, RectWidth(box) / 2);
+}
+
+}  // namespace
+}  // namespace kx

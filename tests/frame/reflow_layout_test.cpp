@@ -1,0 +1,144 @@
+// The reflow view on a page built in memory: text broken into rows that fit the screen's width
+// without losing or splitting a word, pictures scaled down to fit, the rest hidden, and frames
+// read top to bottom.
+#include "frame/view/reflow_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/engine_state.h"
+#include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/view/text_frame_order.h"
+#include "frame/viewer_document.h"
+#include "graphics/text/font_test_support.h"
+#include "pageobj/model/shape_objects.h"
+#include "support/qdx_builder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kDpi = 144;  // ten twips a pixel at 100 percent
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int32_t kMargin = 30, kTextWidth = (kScreenWidth - 6) * 10;
+
+class ReflowLayoutTest : public test::FontEngineTest {
+  protected:
+    void SetUp() override {
+        test::FontEngineTest::SetUp();
+        ResetFrameContext();
+        GetEngineState().openFlags = 0;
+        SetScreenSize(kScreenWidth, kScreenHeight);
+        page_ = &builder_.AddPage(9600, 12800);
+        doc_ = std::make_unique<ViewerDocument>();
+        doc_->dpiX = doc_->dpiY = kDpi;
+        doc_->zoom = 100;
+        doc_->content = &builder_.Document();
+        doc_->currentPageObject = page_;
+    }
+    void TearDown() override {
+        doc_.reset();
+        test::FontEngineTest::TearDown();
+    }
+    // The text of each row of a laid-out box.
+    static std::vector<std::u16string> Rows(const PageTextBox& box) {
+        std::vector<std::u16string> rows;
+        const auto& chars = box.runs[0]->chars;
+        size_t start = 0;
+        for (const ReflowRow& row : box.reflowRows) {
+            EXPECT_EQ(row.endRun, 0);
+            const size_t end = static_cast<size_t>(row.endChar);
+            rows.emplace_back(chars.begin() + long(start), chars.begin() + long(end));
+            start = end;
+        }
+        return rows;
+    }
+
+    test::QdxBuilder builder_;
+    PageObjectPage* page_ = nullptr;
+    std::unique_ptr<ViewerDocument> doc_;
+};
+
+TEST_F(ReflowLayoutTest, TextFitsTheScreenWidthAndKeepsEveryWordWhole) {
+    std::u16string text;
+    for (int i = 0; i < 60; ++i)
+        text += u"word" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
+    text += u"end";
+    PageTextBox& wide = builder_.AddText(*page_, {200, 900, 9000, 300}, text);
+    PageTextBox& narrow = builder_.AddText(*page_, {200, 1500, 2000, 300}, u"Short line");
+    ReflowPage(*doc_, *page_);
+
+    ASSERT_GT(wide.reflowRows.size(), 2u);
+    const std::vector<std::u16string> rows = Rows(wide);
+    std::u16string joined;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        joined += rows[i];
+        // Every row but the last ends after a space: no word is split.
+        if (i + 1 < rows.size()) {
+            EXPECT_EQ(rows[i].back(), u' ') << i;
+        }
+    }
+    EXPECT_EQ(joined, text) << "the rows hold every character once, in order";
+    for (const ReflowRow& row : wide.reflowRows) {
+        EXPECT_EQ(row.startX, kMargin);
+        EXPECT_LE(row.endX - row.startX, kTextWidth);
+        EXPECT_GT(row.endX, row.startX);
+    }
+    ASSERT_NE(wide.ReflowRect(), nullptr);
+    EXPECT_EQ(wide.ReflowRect()->width, kTextWidth);
+
+    // A box that fits gets one row a third taller than its font, below the first box.
+    ASSERT_EQ(narrow.reflowRows.size(), 1u);
+    EXPECT_EQ(narrow.reflowRows[0].height, 240 + 240 / 3);
+    EXPECT_GT(narrow.ReflowRect()->top - narrow.ReflowRect()->height, wide.ReflowRect()->top);
+    EXPECT_LE(page_->reflowRect->width, kScreenWidth * 10) << "nothing reaches past the screen";
+}
+
+TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {
+    const uint8_t bytes[] = {1, 2, 3};
+    PagePicture& picture = builder_.AddPicture(*page_, {500, 500, kScreenWidth * 20, 4000}, bytes);
+    PagePrimitive& line = builder_.AddPrimitive(*page_, {0, 0, 100, 100}, PrimitiveType::Rectangle, 0, 0);
+    PageShape& shape = builder_.AddShape(*page_, {0, 0, 100, 100}, 1, 0);
+    ReflowPage(*doc_, *page_);
+    ASSERT_NE(picture.ReflowRect(), nullptr);
+    const ObjectBounds placed = *picture.ReflowRect();
+    EXPECT_EQ(placed.left, kMargin);
+    EXPECT_EQ(placed.width, kScreenWidth * 10 - 2 * kMargin);
+    EXPECT_EQ(placed.height, 4000 * placed.width / (kScreenWidth * 20)) << "scaled with its width";
+    for (const PageObject* hidden : {static_cast<PageObject*>(&line), static_cast<PageObject*>(&shape)}) {
+        ASSERT_NE(hidden->ReflowRect(), nullptr);
+        EXPECT_EQ(hidden->ReflowRect()->width, 0);
+        EXPECT_EQ(hidden->ReflowRect()->height, 0);
+    }
+    // Laying the page out again gives the same placement.
+    ReflowPage(*doc_, *page_);
+    EXPECT_EQ(picture.ReflowRect()->width, placed.width);
+    EXPECT_EQ(page_->objects.size(), 3u);
+}
+
+TEST(TextFrameOrder, FramesTakeTheirReadingOrderInTheirOwnPlaces) {
+    test::QdxBuilder builder(SourceKind::GridDocument);
+    PageObjectPage& page = builder.AddPage(9600, 12800);
+    const int32_t tops[] = {300, 100, 200};
+    for (int32_t top : tops) {
+        builder.AddShape(page, {0, top, 100, 100}, 211, 0);
+        builder.AddPrimitive(page, {0, top, 1, 1}, PrimitiveType::Line, 0, 0);
+    }
+    const auto order = [&] {
+        std::vector<int32_t> seen;
+        for (const PageObjectPtr& object : page.objects)
+            seen.push_back(object->bounds.top);
+        return seen;
+    };
+    SortTextFramesByPosition(page, static_cast<uint8_t>(SourceKind::Pptx));
+    EXPECT_EQ(order(), (std::vector<int32_t>{300, 300, 100, 100, 200, 200}))
+        << "other layouts keep their order";
+    SortTextFramesByPosition(page, static_cast<uint8_t>(SourceKind::GridDocument));
+    EXPECT_EQ(order(), (std::vector<int32_t>{100, 300, 200, 100, 300, 200}));
+}
+
+}  // namespace
+}  // namespace kx

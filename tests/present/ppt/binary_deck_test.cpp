@@ -1,0 +1,169 @@
+// Binary decks through the presentation document: slides in any order, after a cancel, on their
+// master pages; masters that repeat their header and footer placeholders; encrypted decks refused.
+#include "present/ppt/binary_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/engine_state.h"
+#include "base/fault_injection.h"
+#include "base/task.h"
+#include "base/zem_try.h"
+#include "deck_text.h"
+#include "present/model/presentation_document.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+using namespace kx::test;
+
+constexpr uint32_t kOtherText = 4;
+constexpr uint8_t kMasterSlideNumberPlacement = 8;
+constexpr uint32_t kShowSlideNumber = 1u << 19;
+
+Bytes NumberShape(uint32_t shapeId) {
+    return TextShape(shapeId, {TextHeader(kOtherText), TextChars(u"#*"), Atom(4056, Words({1}))});
+}
+
+std::string WriteDeck(const ScratchFolder& folder, const DeckFile& deck) {
+    const CompoundFile file = BuildDeckFile(deck);
+    return folder.Write("deck.ppt", std::string(file.bytes.begin(), file.bytes.end()));
+}
+
+TEST(BinaryDeck, SlidesParseInAnyOrder) {
+    auto parsed = ParseSlide({.slides = 3, .slideDrawingMembers = {NumberShape(3074)}}, 3);
+    ASSERT_TRUE(parsed->parsed);
+    for (int32_t slide : {3, 1, 2, 3}) {
+        SlideModel model;
+        model.runFormats = &parsed->formats;
+        ASSERT_TRUE(parsed->deck->parseSlide(slide, model)) << slide;
+        ASSERT_FALSE(model.shapes.empty());
+        const SlideParagraph& paragraph = *model.shapes.back()->text->paragraphs.at(0);
+        EXPECT_EQ(paragraph.cells.at(1).ch, u'0' + slide);
+    }
+}
+
+TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
+    // The master's slide-number placeholder is hidden on the master page and drawn on the slide
+    // with the slide's number, when the slide's headers and footers show numbers.
+    Bytes placeholder;
+    PutU32(placeholder, 0);
+    placeholder.push_back(kMasterSlideNumberPlacement);
+    placeholder.push_back(0);
+    placeholder.resize(8, 0);
+    const Bytes masterShape = TextShape(
+        1026, {TextHeader(kOtherText), TextChars(u"*"), Atom(4056, Words({0}))}, {Atom(3011, placeholder)});
+    const struct {
+        uint32_t fieldWord;
+        std::vector<std::u16string> texts;
+    } cases[] = {{kShowSlideNumber, {u"2"}}, {0, {}}};
+    for (const auto& [fieldWord, texts] : cases) {
+        PlainDeck layout{.slides = 3,
+                         .masterDrawingMembers = {masterShape},
+                         .slideExtras = {Container(4057, {Atom(4058, Words({fieldWord}))})}};
+        auto master = ParseSlide(layout, 0);
+        ASSERT_TRUE(master->parsed);
+        ASSERT_EQ(master->model.shapes.size(), 1u);
+        EXPECT_EQ(master->model.shapes[0]->visible, 0);
+        auto slide = ParseSlide(layout, 2);
+        ASSERT_TRUE(slide->deck->parseMaster(0, master->model));
+        SlideModel model;
+        model.runFormats = &slide->formats;
+        ASSERT_TRUE(slide->deck->parseSlide(2, model));
+        std::vector<std::u16string> shown;
+        for (const auto& shape : model.shapes)
+            if (shape->text && shape->visible)
+                shown.push_back(u"" + std::u16string(1, shape->text->paragraphs.at(0)->cells.at(0).ch));
+        EXPECT_EQ(shown, texts) << fieldWord;
+    }
+}
+
+TEST(BinaryDeck, AMissingBackgroundPictureLeavesTheRestOfTheMaster) {
+    constexpr uint16_t kFillType = 0x180, kFillColor = 0x181, kFillBlip = 0x4186, kFillSet = 0x1BF;
+    constexpr uint32_t kPictureFill = 3, kFilled = 0x00100010, kBackgroundShape = 0xA00 | 1u << 10;
+    const Bytes background = Container(
+        0xF004,
+        {Atom(0xF00A, Words({1025, kBackgroundShape}), 1),
+         FoptRecord(
+             {{kFillType, kPictureFill}, {kFillColor, 0x0000FF}, {kFillBlip, 9}, {kFillSet, kFilled}})});
+    auto master = ParseSlide(
+        {.slides = 1, .masterDrawingMembers = {NumberShape(1026)}, .masterBackground = background}, 0);
+    ASSERT_TRUE(master->parsed);
+    EXPECT_EQ(master->model.shapes.size(), 1u);
+    ASSERT_NE(master->model.background, nullptr);
+    EXPECT_EQ(master->model.background->kind, SlideFillKind::Solid);
+    EXPECT_EQ(master->model.background->color, SlideRgb({255, 0, 0}));
+}
+
+class JobBody : public EngineTask {
+  public:
+    explicit JobBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
+    void run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
+void RunAsJob(std::function<void()> body) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    scheduler.start();
+    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<JobBody>(std::move(body))));
+    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
+        scheduler.runBackgroundTasks(TickSlice(0, false, false));
+    scheduler.stop();
+    ClearFaults();
+}
+
+class BinaryDeckLoading : public ::testing::Test {
+  protected:
+    void SetUp() override { GetEngineState().lastError = kNoError; }
+    void TearDown() override {
+        ReleasePresentationDocument();
+        ClearFaults();
+    }
+    SlideLoadRequest request(int32_t page) const {
+        return {.path = path.c_str(), .page = page, .noRendering = false, .openDeck = &OpenBinaryDeck};
+    }
+    ScratchFolder folder;
+    std::string path;
+};
+
+TEST_F(BinaryDeckLoading, SlidesOpenInAnyOrderAndAfterACancel) {
+    path = WriteDeck(folder, BuildPlainDeck({.slides = 3, .slideDrawingMembers = {NumberShape(3074)}}));
+    for (int32_t page : {3, 1}) {
+        PptxSlideLoadResult result;
+        ASSERT_TRUE(PptLoadSlide(request(page), result)) << page;
+        ASSERT_TRUE(result.page);
+        EXPECT_EQ(result.pageCount, 3);
+        EXPECT_NE(result.masterPage, nullptr) << "every slide finds its master's page";
+    }
+    int cancelCode = 0;
+    bool reopened = false, cancelledHasPage = true;
+    RunAsJob([&] {
+        PptxSlideLoadResult cancelled;
+        CancelAtYield(1);
+        cancelCode = zem_try([&] { PptLoadSlide(request(2), cancelled); }, [](int) {});
+        cancelledHasPage = bool(cancelled.page);
+        PptxSlideLoadResult again;
+        reopened = PptLoadSlide(request(2), again) && again.page;
+    });
+    EXPECT_NE(cancelCode, 0);
+    EXPECT_FALSE(cancelledHasPage);
+    EXPECT_TRUE(reopened);
+}
+
+TEST_F(BinaryDeckLoading, AnEncryptedDeckIsRefused) {
+    DeckFile deck = BuildPlainDeck({.slides = 1});
+    deck.currentUser = CurrentUser(0, 0xF3D1C4DF);
+    path = WriteDeck(folder, deck);
+    PptxSlideLoadResult result;
+    EXPECT_FALSE(PptLoadSlide(request(1), result));
+    EXPECT_EQ(GetEngineState().lastError, kPptEncrypted);
+    EXPECT_FALSE(result.page);
+}
+
+}  // namespace
+}  // namespace kx

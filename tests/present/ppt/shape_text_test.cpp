@@ -1,0 +1,220 @@
+// The text of slide shapes, read from decks built in code: paragraphs and runs, fields,
+// hyperlinks, colours, bullets and the master's text styles.
+#include <gtest/gtest.h>
+
+#include "deck_text.h"
+#include "present/ppt/text_style.h"
+
+namespace kx {
+namespace {
+
+using namespace kx::test;
+
+constexpr uint32_t kBodyText = 1;
+constexpr uint32_t kOtherText = 4;
+
+Bytes U16s(std::initializer_list<uint16_t> values) {
+    Bytes out;
+    for (uint16_t v : values)
+        PutU16(out, v);
+    return out;
+}
+
+Bytes SlideNumberField(uint32_t position) {
+    return Atom(4056, Words({position}));
+}
+
+PlainDeck DeckWithSlideText(const std::vector<Bytes>& textRecords, int slides = 3) {
+    return {.slides = slides,
+            .slideDrawingMembers = {TextShape(3074, textRecords)},
+            .masterExtras = {ColorScheme()}};
+}
+
+TEST(ShapeText, EveryFieldTakesItsPlace) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> records;
+        std::u16string text;
+    } cases[] = {
+        {"slide number", {TextHeader(kOtherText), TextChars(u"Page *"), SlideNumberField(5)}, u"Page 2"},
+        {"two fields in one run",
+         {TextHeader(kOtherText), TextChars(u"* of *"), SlideNumberField(0), SlideNumberField(5)},
+         u"2 of 2"},
+        {"text after the field",
+         {TextHeader(kOtherText), TextChars(u"*: slide"), SlideNumberField(0)},
+         u"2: slide"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseSlide(DeckWithSlideText(c.records), 2);
+        ASSERT_TRUE(parsed->parsed) << c.name;
+        EXPECT_EQ(parsed->texts(), std::vector<std::u16string>{c.text}) << c.name;
+    }
+}
+
+TEST(ShapeText, AnEmptyFooterShowsASpace) {
+    PlainDeck layout = DeckWithSlideText({TextHeader(kOtherText), TextChars(u"*"), Atom(4090, Words({0}))});
+    constexpr uint32_t kShowFooter = 1u << 21;
+    layout.slideExtras = {Container(4057, {Atom(4058, Words({kShowFooter}))})};
+    auto parsed = ParseSlide(layout);
+    ASSERT_TRUE(parsed->parsed);
+    EXPECT_EQ(parsed->texts(), std::vector<std::u16string>{u" "});
+    EXPECT_EQ(parsed->model.shapes.back()->masterPlaceholder, MasterPlaceholder::Footer);
+}
+
+TEST(ShapeText, ParagraphsAndRunsFollowTheStyleRuns) {
+    constexpr uint32_t kBold = 1u << 0, kSize = 1u << 17;
+    const struct {
+        const char* name;
+        std::u16string chars;
+        Bytes style;
+        std::u16string text;
+    } cases[] = {
+        {"one paragraph run over two paragraphs", u"Hello\rWorld",
+         StyleTextProps({{.count = 12}}, {{.count = 12}}), u"Hello|World"},
+        {"two breaks in a row", u"a\r\rb", StyleTextProps({{.count = 5}}, {{.count = 5}}), u"a|\n|b"},
+        {"a leading break", u"\rb", StyleTextProps({{.count = 3}}, {{.count = 3}}), u"\n|b"},
+        {"a paragraph run of no characters", u"ab\rc", StyleTextProps({{.count = 0}}, {{.count = 5}}),
+         u"ab|c"},
+        {"breaks past the styled paragraphs", u"a\rb\rc", StyleTextProps({{.count = 2}, {.count = 99}}, {}),
+         u"a|b|c"},
+        {"a level past the five a style has", u"x",
+         StyleTextProps({{.count = 2, .level = 9}}, {{.count = 2}}), u"x"},
+        {"character runs that run past the text", u"ab",
+         StyleTextProps({{.count = 3}}, {{.count = 99, .mask = kBold | kSize, .fields = U16s({1, 20})}}),
+         u"ab"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseSlide(DeckWithSlideText({TextHeader(kOtherText), TextChars(c.chars), c.style}));
+        ASSERT_TRUE(parsed->parsed) << c.name;
+        EXPECT_EQ(parsed->texts(), std::vector<std::u16string>{c.text}) << c.name;
+    }
+}
+
+TEST(ShapeText, RunFormatsComeFromTheirExceptions) {
+    constexpr uint32_t kBold = 1u << 0, kSize = 1u << 17, kColor = 1u << 18;
+    // "ab" bold at 20 points in RGB (1, 2, 3); "cd" plain.
+    Bytes fields = U16s({1, 20});
+    PutU32(fields, 0xFE030201);
+    auto parsed = ParseSlide(DeckWithSlideText(
+        {TextHeader(kOtherText), TextChars(u"abcd"),
+         StyleTextProps({{.count = 5}},
+                        {{.count = 2, .mask = kBold | kSize | kColor, .fields = fields}, {.count = 3}})}));
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_EQ(paragraph.cells.size(), 4u);
+    const SlideRunFormat& bold = parsed->formatOf(paragraph.cells[0]);
+    EXPECT_EQ(bold.bold, 1);
+    EXPECT_EQ(bold.size, 20);
+    EXPECT_EQ(bold.ColorWord(), 0x030201u);
+    const SlideRunFormat& plain = parsed->formatOf(paragraph.cells[3]);
+    EXPECT_EQ(plain.bold, 0);
+    EXPECT_EQ(plain.size, 24);  // the "other" text type's default
+    EXPECT_EQ(paragraph.cells[0].format, paragraph.cells[1].format);
+    EXPECT_NE(paragraph.cells[1].format, paragraph.cells[2].format);
+}
+
+TEST(ShapeText, DefaultColoursAndBulletsTakeTheSchemeColours) {
+    // Body text: the master's default text colour is scheme entry 1, and its bullet follows the text.
+    auto parsed = ParseSlide(DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")}));
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    EXPECT_EQ(parsed->formatOf(paragraph.cells.at(0)).ColorWord(), SlideRgb({10, 11, 12}).Word());
+    ASSERT_NE(paragraph.bullet, nullptr);
+    EXPECT_TRUE(
+        paragraph.bullet->useTextColor ||
+        (paragraph.bullet->red == 10 && paragraph.bullet->green == 11 && paragraph.bullet->blue == 12));
+}
+
+TEST(ShapeText, TextTakesTheMastersOwnSchemeNotOneOfItsOthers) {
+    PlainDeck layout = DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")});
+    layout.masterExtras = {ColorScheme(100, 6), ColorScheme(0, 1)};
+    auto parsed = ParseSlide(layout);
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    EXPECT_EQ(parsed->formatOf(paragraph.cells.at(0)).ColorWord(), SlideRgb({10, 11, 12}).Word());
+}
+
+TEST(ShapeText, AHyperlinkBecomesARunOfItsOwn) {
+    Bytes target = Units(u"https://example.com/");
+    PlainDeck layout = DeckWithSlideText({TextHeader(kOtherText), TextChars(u"see the site now"),
+                                          Container(4082, {Atom(4083, Words({0, 7, 0x08000004, 0}))}),
+                                          Atom(4063, Words({4, 12}))});
+    layout.documentExtras = {
+        Container(1033, {Container(4055, {Atom(4051, Words({7})), Atom(4026, target, 1)})})};
+    auto parsed = ParseSlide(layout);
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_EQ(paragraph.cells.size(), 16u);
+    ASSERT_EQ(paragraph.links.size(), 1u);
+    EXPECT_EQ(paragraph.links[0].start, 4);
+    EXPECT_TRUE(paragraph.links[0].target.EqualsCStr("https://example.com/"));
+    const SlideRunFormat& linked = parsed->formatOf(paragraph.cells[4]);
+    EXPECT_EQ(linked.underline, 1);
+    EXPECT_EQ(linked.ColorWord(), 0xFF0000u);
+    EXPECT_EQ(parsed->formatOf(paragraph.cells[12]).underline, 0);
+}
+
+TEST(ShapeText, AutomaticNumbersCountOnThroughTheList) {
+    constexpr uint32_t kHasBullet = 1u << 0, kScheme = 1u << 24, kHasAutoNumber = 1u << 25;
+    constexpr uint32_t kArabicPeriodFromOne = 3 | 1u << 16;
+    Bytes entry;
+    PutU32(entry, kScheme | kHasAutoNumber);
+    PutU16(entry, 1);  // has an automatic number
+    PutU32(entry, kArabicPeriodFromOne);
+    PutU32(entry, 0);  // CF9 mask
+    PutU32(entry, 0);  // SI mask
+    const Bytes tag = Container(
+        5000, {Container(5002, {Atom(4026, Units(u"___PPT9")), Container(5003, {Atom(4012, entry)})})});
+    const Bytes shape =
+        TextShape(3074,
+                  {TextHeader(kOtherText), TextChars(u"a\rb\rc"),
+                   StyleTextProps({{.count = 6, .mask = kHasBullet, .fields = U16s({1})}}, {{.count = 6}})},
+                  {tag});
+    auto parsed = ParseSlide({.slides = 1, .slideDrawingMembers = {shape}, .masterExtras = {ColorScheme()}});
+    ASSERT_TRUE(parsed->parsed);
+    std::vector<int32_t> numbers;
+    for (const auto& paragraph : parsed->model.shapes.back()->text->paragraphs)
+        numbers.push_back(paragraph->autoNumber ? paragraph->autoNumber->number : -1);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {
+    constexpr uint32_t kTabStops = 1u << 20, kIndent = 1u << 10, kSize = 1u << 17;
+    Bytes body = U16s({1});  // one level
+    PutU32(body, kTabStops | kIndent);
+    PutU16(body, 288);  // indent
+    Bytes tabs = U16s({2, 100, 0, 200, 1});
+    body.insert(body.end(), tabs.begin(), tabs.end());
+    PutU32(body, kSize);
+    PutU16(body, 40);
+    const Bytes atom = Atom(4003, body, kBodyText);
+    const std::span<const uint8_t> stream(atom);
+    ByteReader in(stream);
+    MasterStyleRecords records;
+    records.atoms[kBodyText] = ReadPptRecordHeader(in);
+    MasterTextStyles styles;
+    ReadMasterTextStyles(stream, records, styles);
+    EXPECT_EQ(styles.paraLevel(kBodyText, 0).indent, 288);
+    EXPECT_EQ(styles.charLevel(kBodyText, 0).size, 40);
+    // Centred and partial bodies start as copies of the body.
+    EXPECT_EQ(styles.charLevel(uint32_t(PptTextType::HalfBody), 0).size, 40);
+}
+
+TEST(TextColor, SchemeWordsAndRgbWordsResolve) {
+    std::array<RgbColor, 8> scheme{};
+    for (uint8_t n = 0; n < 8; ++n)
+        scheme[n] = {uint8_t(n * 10), uint8_t(n * 10 + 1), uint8_t(n * 10 + 2)};
+    const struct {
+        uint32_t word;
+        SlideRgb rgb;
+    } cases[] = {
+        {SchemeColor(0), {0, 1, 2}}, {SchemeColor(3), {30, 31, 32}}, {0x05000000, {50, 51, 52}},
+        {0xFE0000FF, {255, 0, 0}},   {0x00FF0000, {0, 0, 255}},      {SchemeColor(1) | 0x10000, {1, 0, 1}},
+    };
+    for (const auto& [word, rgb] : cases)
+        EXPECT_EQ(ResolveTextColor(word, &scheme), rgb) << std::hex << word;
+    EXPECT_FALSE(ResolveTextColor(kFollowTextColor, &scheme).has_value());
+}
+
+}  // namespace
+}  // namespace kx

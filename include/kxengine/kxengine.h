@@ -10,6 +10,7 @@
 #include "kxengine/export.h"
 #include "kxengine/outline.h"
 #include "kxengine/results.h"
+#include "kxengine/text.h"
 
 #define KX_ENGINE_VERSION "0.1"
 

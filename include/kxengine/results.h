@@ -110,6 +110,13 @@ typedef struct KxNoteObjectsResult {
     int32_t count;
 } KxNoteObjectsResult;
 
+/* Kind 26: a run of the page's text (event 57). text is null for the empty answer. */
+typedef struct KxTextRunResult {
+    const char* text; /* UTF-8, NUL-terminated */
+    int32_t length;   /* bytes */
+    int32_t more;     /* 1 when the run was cut by its limit */
+} KxTextRunResult;
+
 typedef struct _tagVELLPRINTRESULT {
     int32_t status;
     const char* name;

@@ -15,6 +15,7 @@
 #include "frame/slide_show_requests.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
+#include "frame/text/text_requests.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
@@ -54,6 +55,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
             case RequestKind::Region:
+            case RequestKind::TextRun:
             case RequestKind::Zoom:
             case RequestKind::Scroll:
             case RequestKind::Rotate:
@@ -182,6 +184,9 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Region:
             StartWorkerJob(request);
             return;
+        case RequestKind::TextRun:
+            DispatchTextRunRequest(request);
+            return;
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:
@@ -237,6 +242,8 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::Region:
         case RequestKind::SlideShow:
             return RunViewRequest(request);
+        case RequestKind::TextRun:
+            return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:

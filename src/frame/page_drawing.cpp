@@ -14,6 +14,7 @@
 #include "frame/page_overview.h"
 #include "frame/screen_bitmap.h"
 #include "frame/slide_show.h"
+#include "frame/text/touch_selection.h"
 #include "frame/turned_screen.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
@@ -175,6 +176,7 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     DrawSlideShowLayer(doc, *screen);
     DrawSlideShowFrame(doc, *screen);
     DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
 }
 

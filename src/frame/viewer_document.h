@@ -13,6 +13,7 @@
 #include "frame/engine_request.h"
 #include "frame/page_decorations.h"
 #include "frame/page_overview.h"
+#include "frame/text/text_state.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
 #include "pageobj/model/page_object_document.h"
@@ -149,6 +150,8 @@ class ViewerDocument : public HeapObject {
     Vector<HighlightRecord> highlights;
     int32_t nextHighlightId = 0;
     HighlightPen highlightPen;
+    // Text runs, search and touch selection.
+    TextViewState text;
     // The slide show's state, from entering the mode to leaving it.
     std::unique_ptr<SlideShowState> slideShow;
     PageOverviewState overview;

@@ -49,6 +49,9 @@ struct Session {
     bool printAnswered = false;
     int printedFiles = 0;
     int failedPage = 0;  // the first page that could not be written
+    // A text run's answer.
+    bool runAnswered = false;
+    std::string run;
 };
 Session gSession;
 
@@ -100,6 +103,12 @@ void OnResult(const KxResultEvent* result) {
         case KX_RESULT_PRINT:
             NotePrintResult(static_cast<const _tagVELLPRINTRESULT*>(result->payload));
             break;
+        case KX_RESULT_TEXT_RUN: {
+            const auto* run = static_cast<const KxTextRunResult*>(result->payload);
+            gSession.runAnswered = true;
+            gSession.run.assign(run && run->text ? run->text : "", run && run->text ? run->length : 0);
+            break;
+        }
         default:
             break;
     }
@@ -363,6 +372,63 @@ int Info(const Options& options) {
     return status;
 }
 
+// Ticks the timer back to back while the engine runs it.
+void RunWhileTimed() {
+    KxTimerEvent tick{};
+    tick.type = KX_EVENT_TIMER;
+    for (long i = 0; i < kTickLimit && gSession.timerRunning && !gSession.terminated; ++i)
+        DvSetGUIEvent(&tick, &OnResult);
+}
+
+// One text box of the document, from its first page on; false once the text has run out.
+bool NextTextBox(bool first) {
+    KxWordEvent event{};
+    event.type = KX_EVENT_TOUCH_TEXT;
+    event.parameter = KX_TEXT_RUN_PARAGRAPHS;
+    event.words[0] = -1;
+    event.words[1] = first ? KX_TEXT_RUN_FROM_START : KX_TEXT_RUN_NEXT;
+    gSession.runAnswered = false;
+    const int posted = DvSetGUIEvent(&event, &OnResult);
+    if (posted != KX_OK && posted != KX_BUSY) return false;
+    RunWhileTimed();
+    return gSession.runAnswered && !gSession.run.empty();
+}
+
+// A text box's text on one line: its line breaks become spaces, its trailing spaces go.
+void PrintTextLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    std::printf("%s\n", text.c_str());
+}
+
+int Text(const Options& options) {
+    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
+    if (!Initialize()) {
+        std::fprintf(stderr, "kxview: the engine could not start\n");
+        return kExitFailed;
+    }
+    const int posted = Open(options);
+    if (posted != KX_OK && posted != KX_BUSY) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
+        Finalize();
+        return kExitFailed;
+    }
+    RunUntilAnswered();
+    if (!gSession.loaded) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
+                     gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
+        Finalize();
+        return kExitFailed;
+    }
+    RunWhileTimed();
+    for (bool first = true; NextTextBox(first); first = false)
+        PrintTextLine(gSession.run);
+    Finalize();
+    return kExitDone;
+}
+
 // Ticks the timer back to back until the print has said how many files it wrote.
 void RunUntilPrinted() {
     KxTimerEvent tick{};
@@ -606,12 +672,13 @@ int main(int argc, char** argv) {
     Options options;
     const bool known =
         argc >= 2 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "render") == 0 ||
-                      std::strcmp(argv[1], "view") == 0);
+                      std::strcmp(argv[1], "view") == 0 || std::strcmp(argv[1], "text") == 0);
     if (!known || !ParseOptions(argc, argv, options) || !StepsAreValid(argv, options)) {
         PrintUsage(stderr);
         return kExitUsage;
     }
     if (std::strcmp(options.command, "render") == 0) return Render(options);
+    if (std::strcmp(options.command, "text") == 0) return Text(options);
     if (std::strcmp(options.command, "view") == 0) return View(argv, options);
     return Info(options);
 }

@@ -1,0 +1,107 @@
+#include "frame/text/page_text.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "base/code_page.h"
+#include "base/heap.h"
+#include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/text/text_measure.h"
+#include "frame/viewer_document.h"
+#include "pageobj/model/text_objects.h"
+
+namespace kx {
+
+namespace {
+
+constexpr size_t kUtf8Slack = 32;
+constexpr size_t kUtf8BytesPerUnit = 3;
+
+bool Before(const TextPlace& a, const TextPlace& b) {
+    return std::tie(a.object, a.line, a.unit) < std::tie(b.object, b.line, b.unit);
+}
+
+}  // namespace
+
+PageTextBox* ReadableTextBox(const ViewerDocument& /*doc*/, const PageObjectPage& page, size_t i) {
+    auto* box = ObjectAs<PageTextBox>(page.GetObject(i));
+    return box && box->GetFlag() == 0 ? box : nullptr;
+}
+
+PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page) {
+    for (size_t i = 0; i < page.GetObjectCount(); ++i) {
+        PageTextBox* box = ReadableTextBox(doc, page, i);
+        if (!box) continue;
+        for (size_t j = 0; j < box->runs.size(); ++j) {
+            PageTextLine* line = box->runs[j].get();
+            if (!line) continue;
+            line->SyncArrays();
+            for (size_t k = 0; k < line->chars.size(); ++k)
+                units_.push_back({{int32_t(i), int32_t(j), int32_t(k)}, line->chars[k]});
+        }
+    }
+}
+
+size_t PageUnits::IndexAtOrAfter(const TextPlace& place) const {
+    const auto it =
+        std::lower_bound(units_.begin(), units_.end(), place,
+                         [](const PageUnit& u, const TextPlace& p) { return Before(u.place, p); });
+    return size_t(it - units_.begin());
+}
+
+size_t PageUnits::FirstOfBoxAfter(int32_t object) const {
+    return IndexAtOrAfter({object + 1, 0, 0});
+}
+
+bool PageUnits::SameLine(size_t i, size_t j) const {
+    return units_[i].place.object == units_[j].place.object && units_[i].place.line == units_[j].place.line;
+}
+
+bool LoadTextPage(ViewerDocument& doc, int32_t page) {
+    if (page == doc.currentPage && doc.currentPageObject) return true;
+    if (page < 1 || page > GetFrameContext().pageCount) return false;
+    if (!GoToPage(doc, page, true)) return false;
+    doc.tiles.Reset();
+    GetFrameContext().currentPage = doc.currentPage;
+    return doc.currentPageObject != nullptr;
+}
+
+void SetUnitMark(const ViewerDocument& doc, const TextPlace& place, uint8_t mark) {
+    if (!doc.currentPageObject) return;
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(size_t(place.object)));
+    if (!box || place.line < 0 || size_t(place.line) >= box->runs.size()) return;
+    PageTextLine* line = box->runs[size_t(place.line)].get();
+    if (!line || place.unit < 0 || size_t(place.unit) >= line->marks.size()) return;
+    line->marks[size_t(place.unit)] = mark;
+    if (mark) doc.currentPageObject->hasSelectionMarks = 1;
+}
+
+void ClearPageMarks(ViewerDocument& doc) {
+    if (doc.currentPageObject && doc.content)
+        doc.currentPageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
+}
+
+char* NewUtf8Text(const char16_t* units, size_t length, int32_t* bytes) {
+    *bytes = 0;
+    const size_t capacity = kUtf8BytesPerUnit * length + kUtf8Slack;
+    auto* text = static_cast<char*>(MemCalloc(capacity, 1));
+    if (!text) return nullptr;
+    if (length) *bytes = WideToMultiByte(kUtf8CodePage, units, int(length), text, int(capacity - 1));
+    return text;
+}
+
+void MeasureTextBox(ViewerDocument& doc, PageTextBox& box) {
+    const FrameContext& frame = GetFrameContext();
+    MeasureTextBoxAt({.content = doc.content,
+                      .zoom = doc.zoom,
+                      .dpiX = doc.dpiX,
+                      .dpiY = doc.dpiY,
+                      .viewFlags = doc.viewFlags,
+                      .documentCategory = static_cast<uint16_t>(frame.documentCategory),
+                      .documentType = static_cast<uint8_t>(frame.documentType)},
+                     box);
+}
+
+}  // namespace kx

@@ -1,0 +1,210 @@
+#include "frame/text/text_lookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/code_page.h"
+#include "base/engine_state.h"
+#include "base/zem_try.h"
+#include "frame/engine_request.h"
+#include "frame/frame_accessors.h"
+#include "frame/page_geometry.h"
+#include "frame/text/page_text.h"
+#include "frame/text/text_search.h"
+#include "frame/text/touch_text.h"
+#include "frame/view_requests.h"
+#include "frame/viewer_document.h"
+#include "kxengine/text.h"
+#include "pageobj/model/drawn_objects.h"
+#include "pageobj/model/marker_objects.h"
+#include "pageobj/model/shape_objects.h"
+#include "pageobj/model/text_objects.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint16_t kRedrawOrigin = 50;
+
+struct LinkHit {
+    int32_t index = -1;
+    WString text;  // the line's text, for links on text
+};
+
+bool Holds(const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+Rect BoundsRect(const ObjectBounds& b) {
+    return {b.left, b.top, b.left + b.width, b.top + b.height};
+}
+
+// The link index of an object that carries one for its whole rectangle.
+int16_t ObjectLink(const PageObject& object) {
+    if (auto* text = ObjectAs<PageTextString>(&object)) return text->hyperlink;
+    if (auto* picture = ObjectAs<PagePicture>(&object)) return picture->hyperlink;
+    if (auto* primitive = ObjectAs<PagePrimitive>(&object)) return primitive->hyperlink;
+    if (auto* area = ObjectAs<PageLinkArea>(&object)) return area->hyperlink;
+    if (auto* shape = ObjectAs<PageShape>(&object)) return shape->hyperlink;
+    return kNoIndex;
+}
+
+std::optional<LinkHit> LinkAt(ViewerDocument& doc, const PageObjectPage& page, Point p) {
+    const bool reflow = IsReflowMode(doc);
+    for (size_t i = 0; i < page.GetObjectCount(); ++i) {
+        PageObject* object = page.GetObject(i);
+        if (!object) continue;
+        if (auto* box = ObjectAs<PageTextBox>(object)) {
+            bool measured = false;
+            for (const auto& line : box->runs) {
+                if (!line || line->hyperlink < 0) continue;
+                if (!measured) MeasureTextBox(doc, *box), measured = true;
+                if (Holds(line->runRect, p)) return LinkHit{line->hyperlink, line->GetText()};
+            }
+        } else if (const int16_t link = ObjectLink(*object); link >= 0) {
+            if (Holds(BoundsRect(object->Placement(reflow)), p)) return LinkHit{link, {}};
+        }
+    }
+    return std::nullopt;
+}
+
+// Writes the text as UTF-8 into a host buffer of KX_TEXT_BUFFER_BYTES, cut to fit.
+void WriteHostText(char* buffer, const WString& text) {
+    if (!buffer) return;
+    Utf8EncodeBounded(text.Units(), int(text.Length()), buffer, KX_TEXT_BUFFER_BYTES);
+}
+
+// Copies UTF-8 text into a host buffer of KX_TEXT_BUFFER_BYTES, cut before a character that
+// does not fit.
+void CopyHostText(char* buffer, const char* text, size_t length) {
+    constexpr uint8_t kContinuationMask = 0xC0, kContinuation = 0x80;
+    size_t n = std::min(length, size_t(KX_TEXT_BUFFER_BYTES - 1));
+    if (n < length)
+        while (n > 0 && (uint8_t(text[n]) & kContinuationMask) == kContinuation)
+            --n;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+// Sends the view with its marks to the host at once.
+void SendRedraw(ViewerDocument& doc, KxResultCallback callback) {
+    doc.tiles.InvalidateTiles();
+    const EngineRequest request{.kind = RequestKind::Redraw,
+                                .size = sizeof(EngineRequest),
+                                .origin = kRedrawOrigin,
+                                .callback = callback};
+    SendDrawBitmap(request);
+}
+
+bool InSlideShow(const ViewerDocument& doc) {
+    return (doc.viewFlags & uint16_t(ViewFlag::SlideShow)) != 0;
+}
+
+}  // namespace
+
+int FindHyperlinkAt(ViewerDocument& doc, int32_t x, int32_t y, const HyperlinkQuery& query) {
+    TouchState& touch = doc.text.touch;
+    if ((!query.result && !touch.linkLookup) || !doc.content || !doc.currentPageObject ||
+        doc.content->hyperlinks.empty()) {
+        touch.markedLink = -1;
+        return 0;
+    }
+    const PagePoint at = ScreenPointToPage(doc, x, y, false);
+    const PageObjectPage* page = at.pageObject ? at.pageObject : doc.currentPageObject;
+    if (query.result) *query.result = 0;
+    if (query.resultByte) *query.resultByte = 0;
+    const std::optional<LinkHit> hit = LinkAt(doc, *page, at.point);
+    if (!hit) {
+        doc.text.ClearResultText();
+        touch.markedLink = -1;
+        return 0;
+    }
+    if (query.text && hit->index != touch.markedLink) {
+        touch.markedLink = hit->index;  // a first tap: the link is marked
+        return 0;
+    }
+    touch.markedLink = -1;
+    const HyperlinkRecord* record = doc.content->GetHyperlink(size_t(hit->index));
+    if (query.text && !hit->text.IsEmpty()) WriteHostText(query.text, hit->text);
+    if (record && !record->target.IsEmpty()) {
+        if (query.target) {
+            WriteHostText(query.target, record->target);
+        } else {
+            int32_t bytes = 0;
+            char* text = NewUtf8Text(record->target.Units(), record->target.Length(), &bytes);
+            doc.text.ClearResultText();
+            touch.resultText = text;
+            touch.resultLength = text ? bytes : 0;
+            touch.markedLink = hit->index;
+        }
+    }
+    return 1;
+}
+
+int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y) {
+    const PagePoint at = ScreenPointToPage(doc, x, y, false);
+    if (!doc.currentPageObject) return 0;
+    ClearPageMarks(doc);
+    doc.text.ClearResultText();
+    doc.text.touch.object = -1;
+    doc.text.touch.length = 0;
+    if (TouchTextSelect(doc, TouchMode::NextFromPosition, at.point))
+        doc.text.touch.touchStringPage = doc.currentPage;
+    return 1;
+}
+
+int ClearTextMarks(ViewerDocument& doc) {
+    EngineState& state = GetEngineState();
+    state.searchJobState = SearchJobState::Idle;
+    if (!doc.content || !doc.currentPageObject) return 0;
+    ResetSearch(doc);
+    doc.text.touch.object = -1;
+    doc.text.touch.length = 0;
+    if (doc.pageView && doc.pageView->continuous()) {
+        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
+            if (PageViewEntry* entry = doc.pageView->entry(i); entry && entry->pageObject)
+                entry->pageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
+    }
+    return 1;
+}
+
+}  // namespace kx
+
+using kx::GetCurrentDocument;
+using kx::IsDocumentReady;
+using kx::ViewerDocument;
+
+extern "C" int DvGetHyperLinkInfo(int x, int y, int* result, char* textBuffer, char* targetBuffer,
+                                  uint8_t* resultByte, KxResultCallback callback) {
+    if (!IsDocumentReady()) return 0;
+    ViewerDocument& doc = *GetCurrentDocument();
+    const int32_t marked = doc.text.touch.markedLink;
+    int found = 0;
+    if (!kx::InSlideShow(doc))
+        kx::RunNonCancellable([&] {
+            found = kx::FindHyperlinkAt(doc, x, y, {result, textBuffer, targetBuffer, resultByte});
+        });
+    if (doc.text.touch.markedLink != marked) kx::SendRedraw(doc, callback);
+    return found;
+}
+
+extern "C" int DvGetTouchStringInfo(int x, int y, char* textBuffer, KxResultCallback callback) {
+    if (!IsDocumentReady()) return 0;
+    ViewerDocument& doc = *GetCurrentDocument();
+    kx::TouchState& touch = doc.text.touch;
+    const int32_t page = touch.touchStringPage;
+    int selected = 0;
+    if (kx::InSlideShow(doc) ||
+        !kx::RunNonCancellable([&] { selected = kx::SelectTouchStringAt(doc, x, y); }) || !selected)
+        return 0;
+    if (touch.resultText) {
+        if (textBuffer) kx::CopyHostText(textBuffer, touch.resultText, size_t(touch.resultLength));
+        kx::SendRedraw(doc, callback);
+    } else if (touch.touchStringPage != page) {
+        kx::SendRedraw(doc, callback);
+    }
+    const int answer = touch.resultLength != 0 ? 1 : 0;
+    doc.text.ClearResultText();
+    touch.touchStringPage = 0;
+    return answer;
+}

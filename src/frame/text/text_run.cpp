@@ -1,0 +1,276 @@
+#include "frame/text/text_run.h"
+
+#include <algorithm>
+
+#include "base/allocator.h"
+#include "base/heap.h"
+#include "base/units.h"
+#include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/results.h"
+#include "frame/text/page_text.h"
+#include "frame/text/text_separators.h"
+#include "frame/viewer_document.h"
+#include "pageobj/model/text_objects.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int32_t kTextRunSource = 57;
+constexpr int32_t kParagraphLimit = 65535;
+constexpr int32_t kScrollMarginPixels = 20;  // at 100 percent
+constexpr uint8_t kCurrentMark = uint8_t(SelectionMark::Kept);
+
+bool Has(uint16_t flags, uint16_t flag) {
+    return (flags & flag) != 0;
+}
+
+// A run being gathered on one page.
+struct Run {
+    Vector<char16_t> text;
+    size_t first = 0;  // index of its first unit in the page's units
+    size_t end = 0;    // the first unit not taken
+    bool more = false;
+    Point corner{INT32_MAX, INT32_MAX};  // smallest left and top of the boxes it took from, pixels
+};
+
+class RunCollector {
+  public:
+    RunCollector(ViewerDocument& doc, const TextRunRequest& request)
+        : doc_(doc), request_(request), clear_(request.flags == TextRunFlag::Clear || request.limit == 0) {
+        if (!clear_ && Has(request_.flags, TextRunFlag::Paragraphs)) {
+            request_.flags &= uint16_t(~(TextRunFlag::WordAtPoint | TextRunFlag::WordBounds));
+            request_.limit = kParagraphLimit;
+        }
+    }
+
+    void Collect(KxResultCallback callback) {
+        if (clear_) {
+            ClearMarks();
+            state().run = TextRunRange{};
+            return SendEmpty(callback);
+        }
+        bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0;
+        for (;;) {
+            ClearMarks();
+            if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
+            const PageUnits units(doc_, *doc_.currentPageObject);
+            std::optional<size_t> start = StartIndex(units, backward);
+            if (!start) return SendEmpty(callback);
+            Run run;
+            if (*start != kTurnPage && Gather(units, *start, run)) return Send(units, run, callback);
+            // Nothing left here: on to the next page, or back to the previous one.
+            const int32_t page = doc_.currentPage + (backward ? -1 : 1);
+            if (!LoadTextPage(doc_, page)) {
+                ClearMarks();
+                state().run = TextRunRange{};
+                return SendEmpty(callback);
+            }
+            state().run = TextRunRange{};
+            pageTurned_ = true;
+            if (backward) backwardFromEnd_ = true;
+        }
+    }
+
+  private:
+    static constexpr size_t kTurnPage = SIZE_MAX;
+
+    TextViewState& state() { return doc_.text; }
+
+    void ClearMarks() {
+        if (doc_.currentPageObject->hasSelectionMarks) marksChanged_ = true;
+        ClearPageMarks(doc_);
+    }
+    // The tiles show the page as it is unless the run changed its marks or moved the view.
+    void InvalidateIfChanged() {
+        if (marksChanged_) doc_.tiles.InvalidateTiles();
+    }
+    const PageTextBox* Box(const PageUnit& unit) const {
+        return ObjectAs<PageTextBox>(doc_.currentPageObject->GetObject(size_t(unit.place.object)));
+    }
+
+    // Where the forward walk begins; kTurnPage when this page has nothing for it; nothing for
+    // the empty answer.
+    std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
+        const TextRunRange& range = state().run;
+        if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
+        if (backward) return WalkBack(units);
+        const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
+        if (Has(request_.flags, TextRunFlag::Paragraphs) && resume)
+            return units.FirstOfBoxAfter(range.end.object);
+        return resume ? units.IndexAtOrAfter(range.end) : 0;
+    }
+
+    // Counts limit + 1 units back from the last run's start, so that the run taken forwards from
+    // there ends where that run began.
+    std::optional<size_t> WalkBack(const PageUnits& units) {
+        const TextRunRange& range = state().run;
+        const size_t from =
+            backwardFromEnd_ || !range.start.valid() ? units.size() : units.IndexAtOrAfter(range.start);
+        if (from == 0) {
+            if (doc_.currentPage <= 1) return std::nullopt;
+            return kTurnPage;
+        }
+        const size_t count = request_.limit < 0 ? from : std::min(from, size_t(request_.limit) + 1);
+        size_t stop = from - count;
+        if (count < from || stop == 0) {
+            // A separator on the stop's line, the nearest one, keeps a word whole.
+            if (Has(request_.flags, TextRunFlag::WordBounds))
+                for (size_t i = stop; i < from && units.SameLine(i, stop); ++i)
+                    if (IsBasicSeparator(units[i].unit)) {
+                        stop = i;
+                        break;
+                    }
+        }
+        limitEnd_ = from;
+        return stop;
+    }
+
+    // The start of the word under point 1 (page twips), or kTurnPage when no unit lies there.
+    std::optional<size_t> WordAtPoint(const PageUnits& units) {
+        if (pageTurned_) return size_t{0};
+        const PagePoint at = ScreenPointToPage(doc_, request_.first.x, request_.first.y, false);
+        const Point p = at.point;
+        int32_t measured = -1;
+        for (size_t i = 0; i < units.size(); ++i) {
+            const TextPlace& place = units[i].place;
+            auto* box = const_cast<PageTextBox*>(Box(units[i]));
+            const ObjectBounds b = box->Placement(IsReflowMode(doc_));
+            if (p.x < b.left || p.x >= b.left + b.width || p.y < b.top - b.height || p.y >= b.top) continue;
+            if (measured != place.object) {
+                MeasureTextBox(doc_, *box);
+                measured = place.object;
+            }
+            const Rect& r = box->runs[size_t(place.line)]->charRects[size_t(place.unit)];
+            if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) continue;
+            size_t start = i;
+            while (start > 0 && units.SameLine(start - 1, i) && units[start - 1].unit != u' ')
+                --start;
+            return start;
+        }
+        return std::nullopt;
+    }
+
+    // Takes units from `start`; false when the page gave none.
+    bool Gather(const PageUnits& units, size_t start, Run& run) {
+        const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
+        const bool bounded = request_.limit >= 0 && !Has(request_.flags, TextRunFlag::WordAtPoint);
+        run.first = start;
+        size_t i = start;
+        for (; i < units.size(); ++i) {
+            if (i >= limitEnd_) break;
+            if (bounded && run.text.size() > size_t(request_.limit)) {
+                run.more = true;
+                if (Has(request_.flags, TextRunFlag::WordBounds)) GiveBackLastWord(units, i, run);
+                break;
+            }
+            if (paragraphs && i > start && units[i].place.object != units[i - 1].place.object) {
+                if (HoldsWord(run)) break;
+                run.text.clear();
+                run.first = i;
+                run.corner = {INT32_MAX, INT32_MAX};
+            }
+            run.text.push_back(units[i].unit);
+            NoteCorner(units[i], run);
+        }
+        if (i == units.size() || i == limitEnd_)
+            run.end = i;
+        else if (!run.more || !Has(request_.flags, TextRunFlag::WordBounds))
+            run.end = i;
+        if (paragraphs && !HoldsWord(run)) run.text.clear();
+        return !run.text.empty();
+    }
+
+    static bool HoldsWord(const Run& run) {
+        return std::any_of(run.text.begin(), run.text.end(), [](char16_t u) { return !IsBasicSeparator(u); });
+    }
+
+    // The limit fell inside a word: the run ends at the line's last separator before it, which
+    // begins the next run.
+    static void GiveBackLastWord(const PageUnits& units, size_t at, Run& run) {
+        run.end = at;
+        if (IsBasicSeparator(units[at].unit)) return;
+        for (size_t i = at; i > run.first && units.SameLine(i - 1, at); --i) {
+            if (!IsBasicSeparator(units[i - 1].unit)) continue;
+            run.text.resize(i - 1 - run.first);
+            run.end = i - 1;
+            return;
+        }
+    }
+
+    void NoteCorner(const PageUnit& unit, Run& run) const {
+        const ObjectBounds b = Box(unit)->Placement(IsReflowMode(doc_));
+        const int32_t dpiX = doc_.dpiX ? doc_.dpiX : 96, dpiY = doc_.dpiY ? doc_.dpiY : 96;
+        run.corner.x = std::min(run.corner.x, TwipsToPixels(b.left, doc_.zoom, dpiX));
+        run.corner.y = std::min(run.corner.y, TwipsToPixels(b.top - b.height, doc_.zoom, dpiY));
+    }
+
+    void Send(const PageUnits& units, const Run& run, KxResultCallback callback) {
+        const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
+        const size_t taken = std::min(run.first + run.text.size(), units.size());
+        if (Has(request_.flags, TextRunFlag::Marking)) {
+            for (size_t i = run.first; i < taken; ++i)
+                SetUnitMark(doc_, units[i].place, kCurrentMark);
+            marksChanged_ = true;
+        }
+        if (Has(request_.flags, TextRunFlag::Scrolling)) ScrollToRun(run);
+        TextRunRange& range = state().run;
+        range.page = doc_.currentPage;
+        range.start = units[run.first].place;
+        if (paragraphs)
+            range.end = {units[run.first].place.object, 0, 0};
+        else if (run.end < units.size())
+            range.end = units[run.end].place;
+        else
+            range.end = PastLast(units);
+        int32_t bytes = 0;
+        char* text = NewUtf8Text(run.text.data(), run.text.size(), &bytes);
+        KxTextRunResult result{.text = text, .length = text ? bytes : 0, .more = run.more ? 1 : 0};
+        SendResult(callback, &result);
+        MemFree(text);
+        InvalidateIfChanged();
+    }
+
+    static TextPlace PastLast(const PageUnits& units) {
+        TextPlace last = units[units.size() - 1].place;
+        ++last.unit;
+        return last;
+    }
+
+    void ScrollToRun(const Run& run) {
+        const int32_t dpiX = doc_.dpiX ? doc_.dpiX : 96;
+        const int32_t margin = TwipsToPixels(PixelsToTwips(kScrollMarginPixels, 100, dpiX), doc_.zoom, dpiX);
+        doc_.scrollOrigin = {run.corner.x - margin, run.corner.y - margin};
+        ScrollBy(doc_, 0, 0);
+    }
+
+    void SendEmpty(KxResultCallback callback) {
+        KxTextRunResult result{.text = nullptr, .length = 0, .more = 0};
+        SendResult(callback, &result);
+        InvalidateIfChanged();
+    }
+
+    static void SendResult(KxResultCallback callback, KxTextRunResult* result) {
+        kx::SendResult(callback, kTextRunSource, KX_RESULT_TEXT_RUN, 0, result);
+    }
+
+    ViewerDocument& doc_;
+    TextRunRequest request_;
+    const bool clear_;
+    bool pageTurned_ = false;
+    bool marksChanged_ = false;
+    bool backwardFromEnd_ = false;
+    size_t limitEnd_ = SIZE_MAX;  // a backward run stops where the last run began
+};
+
+}  // namespace
+
+int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultCallback callback) {
+    if (!doc.content || !doc.currentPageObject) return 0;
+    RunCollector(doc, request).Collect(callback);
+    return 1;
+}
+
+}  // namespace kx

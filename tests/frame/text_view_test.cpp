@@ -1,0 +1,437 @@
+// The text of the view through the engine's events and queries: text runs (event 57), search,
+// touch selection and hyperlinks, on a container of text boxes written here, and `kxview text`.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/page_geometry.h"
+#include "frame/text/page_text.h"
+#include "frame/text/text_search.h"
+#include "frame/viewer_document.h"
+#include "kxengine/kxengine.h"
+#include "pageobj/model/text_objects.h"
+#include "support/qdx_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int kDpi = 144;  // ten twips a pixel at 100 percent
+constexpr int32_t kPageWidth = 4800, kPageHeight = 6400;
+constexpr int32_t kBoxLeft = 400, kBoxWidth = 4000, kBoxHeight = 300;
+
+// Each page's text boxes, top to bottom.
+const std::vector<std::vector<std::u16string>> kPages = {
+    {u"alpha beta gamma", u"Hello, world", u"   "},
+    {u"aaaa", u"The second page"},
+    {u"last alpha"},
+};
+constexpr int16_t kLinkedBox = 1;  // page 1's "Hello, world" is a link
+const std::string kLinkTarget = "https://example.com/target";
+
+struct Heard {
+    bool timer = false;
+    bool runAnswered = false;
+    std::string run;
+    bool hasText = false;
+    int more = -1;
+    int draws = 0;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    switch (result->nType) {
+        case KX_RESULT_TIMER_START:
+            gHeard.timer = true;
+            break;
+        case KX_RESULT_TIMER_STOP:
+            gHeard.timer = false;
+            break;
+        case KX_RESULT_DRAW_BITMAP:
+            ++gHeard.draws;
+            break;
+        case KX_RESULT_TEXT_RUN: {
+            const auto* run = static_cast<const KxTextRunResult*>(result->payload);
+            gHeard.runAnswered = true;
+            gHeard.hasText = run->text != nullptr;
+            gHeard.run.assign(run->text ? run->text : "", size_t(run->length));
+            gHeard.more = run->more;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int32_t BoxBottom(size_t index) {
+    return 1000 + int32_t(index) * 800;
+}
+
+class TextViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        path_ = folder_ / "text.qdx";
+        WriteDocument(target_);
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        Open();
+    }
+    void TearDown() override {
+        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+        DvSetGUIEvent(&finalize, &Listener);
+    }
+
+    void WriteDocument(const std::string& target) {
+        test::QdxBuilder builder;
+        const auto link =
+            builder.Document().FindOrAddHyperlink({.target = WString::FromCStr(target.c_str())});
+        for (const auto& texts : kPages) {
+            PageObjectPage& page = builder.AddPage(kPageWidth, kPageHeight);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                PageTextBox& box =
+                    builder.AddText(page, {kBoxLeft, BoxBottom(i), kBoxWidth, kBoxHeight}, texts[i]);
+                box.touchable = 0;
+                if (&texts == &kPages[0] && i == size_t(kLinkedBox)) box.runs[0]->hyperlink = int16_t(*link);
+            }
+        }
+        ASSERT_TRUE(builder.Write(path_));
+    }
+    void Open() {
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        path_.copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_NE(GetCurrentDocument(), nullptr);
+        ASSERT_EQ(GetCurrentDocument()->currentPage, 1);
+    }
+
+    static void RunTimer() {
+        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+        for (int i = 0; i < 10000 && gHeard.timer; ++i)
+            DvSetGUIEvent(&tick, &Listener);
+    }
+    // Event 57; the run's text, or "<none>" for the empty answer.
+    static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}) {
+        gHeard.runAnswered = false;
+        KxWordEvent event{
+            .type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode, at.x, at.y}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_TRUE(gHeard.runAnswered);
+        return gHeard.hasText ? gHeard.run : "<none>";
+    }
+    static ViewerDocument& Doc() { return *GetCurrentDocument(); }
+    // The screen pixel over a page point (twips).
+    static Point ScreenAt(int32_t x, int32_t y) {
+        constexpr int32_t kSpan = 100;
+        const Point a = ScreenPointToPage(Doc(), 0, 0, false).point;
+        const Point b = ScreenPointToPage(Doc(), kSpan, kSpan, false).point;
+        return {int32_t(int64_t{x - a.x} * kSpan / (b.x - a.x)),
+                int32_t(int64_t{y - a.y} * kSpan / (b.y - a.y))};
+    }
+    // The screen pixel over the middle of unit `unit` of box `box` on the current page.
+    static Point ScreenAtUnit(size_t box, size_t unit) {
+        auto* text = ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(box));
+        MeasureTextBox(Doc(), *text);
+        const Rect& r = text->runs[0]->charRects[unit];
+        return ScreenAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static std::vector<int> MarkedUnits(int32_t page, size_t box, uint8_t mark) {
+        std::vector<int> marked;
+        if (Doc().currentPage != page) return marked;
+        auto* text = ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(box));
+        for (size_t i = 0; i < text->runs[0]->marks.size(); ++i)
+            if (text->runs[0]->marks[i] == mark) marked.push_back(int(i));
+        return marked;
+    }
+
+    test::ScratchFolder folder_;
+    std::string path_;
+    std::string target_ = kLinkTarget;
+};
+
+TEST_F(TextViewTest, ParagraphRunsGiveEveryTextBoxPageByPageAndSkipBoxesOfSeparators) {
+    std::vector<std::string> boxes;
+    for (int mode = KX_TEXT_RUN_FROM_START;; mode = KX_TEXT_RUN_NEXT) {
+        const std::string text = Run(KX_TEXT_RUN_PARAGRAPHS, -1, mode);
+        if (text == "<none>") break;
+        boxes.push_back(text);
+        ASSERT_LT(boxes.size(), 10u);
+    }
+    EXPECT_EQ(boxes, (std::vector<std::string>{"alpha beta gamma", "Hello, world", "aaaa", "The second page",
+                                               "last alpha"}));
+    // Past the last page the answer stays empty and the document stays on its last page.
+    EXPECT_EQ(Doc().currentPage, 3);
+}
+
+TEST_F(TextViewTest, BoundedRunsContinueBackUpAndKeepWordsWhole) {
+    const struct {
+        uint16_t flags;
+        int32_t limit;
+        int32_t mode;
+        const char* text;
+        int more;
+    } steps[] = {
+        // Eleven units of a limit of 10, then on from the twelfth; the end of the page carries no
+        // more flag, and the next run is the next page's.
+        {0, 10, KX_TEXT_RUN_FROM_START, "alpha beta ", 1},
+        {0, 10, KX_TEXT_RUN_NEXT, "gammaHello,", 1},
+        {0, 100, KX_TEXT_RUN_NEXT, " world   ", 0},
+        {0, 100, KX_TEXT_RUN_NEXT, "aaaaThe second page", 0},
+        // A limit of 0 forgets the run.
+        {0, 0, KX_TEXT_RUN_NEXT, "<none>", 0},
+        // Word bounds give back a cut word, and the next run begins with the separator before it.
+        {KX_TEXT_RUN_WORD_BOUNDS, 10, KX_TEXT_RUN_FROM_START, "aaaaThe", 1},
+        {KX_TEXT_RUN_WORD_BOUNDS, 100, KX_TEXT_RUN_NEXT, " second page", 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Run(step.flags, step.limit, step.mode), step.text) << step.text;
+        EXPECT_EQ(gHeard.more, step.more) << step.text;
+    }
+}
+
+TEST_F(TextViewTest, WordBoundsOnOneLineAndMarkedRuns) {
+    EXPECT_EQ(Run(KX_TEXT_RUN_WORD_BOUNDS | KX_TEXT_RUN_MARK, 10, KX_TEXT_RUN_FROM_START), "alpha beta");
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(Run(KX_TEXT_RUN_WORD_BOUNDS | KX_TEXT_RUN_MARK, 10, KX_TEXT_RUN_NEXT), " gammaHello");
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{10, 11, 12, 13, 14, 15}));
+    // Back before the run: the eleven units that end where it began.
+    EXPECT_EQ(Run(0, 10, KX_TEXT_RUN_PREVIOUS), "alpha beta");
+    EXPECT_GT(gHeard.draws, 0);
+}
+
+TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
+    ViewerDocument& doc = Doc();
+    const auto find = [&](const char* text, bool backward) {
+        const SearchAnswer answer = FindText(doc, text, {.backward = backward});
+        return std::pair{int(answer), answer == SearchAnswer::Found ? doc.currentPage : 0};
+    };
+    using Step = std::pair<int, int>;  // answer, page shown
+    const Step forward[] = {{1, 1}, {1, 3}, {16, 0}};
+    for (const Step& step : forward)
+        EXPECT_EQ(find("ALPHA", false), step);
+    EXPECT_EQ(doc.currentPage, 3) << "a search that ran through returns to the page it started on";
+    ResetSearch(doc);
+    KxWordEvent first{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&first, &Listener), KX_OK);
+    RunTimer();
+    // Backward from page 1: its hit, then on from the last page.
+    const Step backward[] = {{1, 1}, {1, 3}, {16, 0}};
+    for (const Step& step : backward)
+        EXPECT_EQ(find("alpha", true), step);
+    ResetSearch(doc);
+    EXPECT_EQ(find("nowhere", false), (Step{0, 0}));
+    EXPECT_EQ(find("", false), (Step{0, 0}));
+}
+
+TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
+    ViewerDocument& doc = Doc();
+    ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+    ASSERT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(MarkedUnits(2, 0, 1), (std::vector<int>{2, 3}));
+    ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+    EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{1, 2}));
+    // Turning round steps back over the current hit instead of finding it again.
+    ASSERT_EQ(FindText(doc, "aa", {.backward = true}), SearchAnswer::Found);
+    EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
+}
+
+TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {
+    ViewerDocument& doc = Doc();
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(2));
+    box->runs[0]->chars = {u'\uFF21', u'\uFF22', u' '};  // full-width A and B
+    EXPECT_EQ(FindText(doc, "ab", {}), SearchAnswer::Found);
+    EXPECT_EQ(MarkedUnits(1, 2, 2), (std::vector<int>{0, 1}));
+}
+
+TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
+    char text[KX_TEXT_BUFFER_BYTES];
+    // Draw the page so that the characters have their screen rectangles.
+    EXPECT_EQ(Run(0, 0, 0), "<none>");
+    const Point world = ScreenAtUnit(1, 9);  // the r of world
+    ASSERT_EQ(DvGetTouchStringInfo(world.x, world.y, text, &Listener), 1);
+    EXPECT_STREQ(text, "world");
+    EXPECT_EQ(MarkedUnits(1, 1, 2), (std::vector<int>{7, 8, 9, 10, 11}));
+    EXPECT_GT(gHeard.draws, 0);
+    EXPECT_EQ(Doc().text.touch.resultText, nullptr);
+    EXPECT_EQ(Doc().text.touch.touchStringPage, 0);
+    // Between the words, on the comma, nothing is selected.
+    const Point comma = ScreenAtUnit(1, 5);
+    EXPECT_EQ(DvGetTouchStringInfo(comma.x, comma.y, text, &Listener), 0);
+    // Off the text.
+    const Point below = ScreenAt(kBoxLeft + 10, BoxBottom(2) + 400);
+    EXPECT_EQ(DvGetTouchStringInfo(below.x, below.y, text, &Listener), 0);
+}
+
+TEST_F(TextViewTest, ATouchedWordLongerThanTheHostBufferIsCutBetweenCharacters) {
+    // A word of two-byte characters that ends a byte past the buffer's capacity.
+    auto* box = ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(2));
+    box->runs[0]->chars.assign(KX_TEXT_BUFFER_BYTES / 2, u'\u00E9');
+    box->runs[0]->SyncArrays();
+    struct {
+        char text[KX_TEXT_BUFFER_BYTES];
+        char guard[64];
+    } buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    const Point first = ScreenAtUnit(2, 0);
+    ASSERT_EQ(DvGetTouchStringInfo(first.x, first.y, buffer.text, &Listener), 1);
+    EXPECT_EQ(std::strlen(buffer.text), size_t(KX_TEXT_BUFFER_BYTES - 2));
+    for (char c : buffer.guard)
+        ASSERT_EQ(c, 0x5A);
+}
+
+TEST_F(TextViewTest, TheFirstTapMarksALinkAndTheSecondGivesIt) {
+    char text[KX_TEXT_BUFFER_BYTES] = {}, target[KX_TEXT_BUFFER_BYTES] = {};
+    int result = -1;
+    uint8_t byte = 9;
+    EXPECT_EQ(Run(0, 0, 0), "<none>");
+    const Point link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    const Point plain = ScreenAtUnit(0, 2);
+    EXPECT_EQ(DvGetHyperLinkInfo(link.x, link.y, &result, text, target, &byte, &Listener), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(byte, 0);
+    EXPECT_EQ(Doc().text.touch.markedLink, 0);
+    EXPECT_EQ(DvGetHyperLinkInfo(link.x, link.y, &result, text, target, &byte, &Listener), 1);
+    EXPECT_STREQ(text, "Hello, world");
+    EXPECT_EQ(target, kLinkTarget);
+    EXPECT_EQ(Doc().text.touch.markedLink, -1);
+    // A tap beside the link clears the mark.
+    EXPECT_EQ(DvGetHyperLinkInfo(link.x, link.y, &result, text, target, &byte, &Listener), 0);
+    EXPECT_EQ(DvGetHyperLinkInfo(plain.x, plain.y, &result, text, target, &byte, &Listener), 0);
+    EXPECT_EQ(Doc().text.touch.markedLink, -1);
+}
+
+TEST_F(TextViewTest, ALinkTargetLongerThanTheHostBufferIsCut) {
+    TearDown();
+    target_ = std::string(3 * KX_TEXT_BUFFER_BYTES, 'x');
+    SetUp();
+    struct {
+        char target[KX_TEXT_BUFFER_BYTES];
+        char guard[64];
+    } buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    char text[KX_TEXT_BUFFER_BYTES];
+    int result = 0;
+    EXPECT_EQ(Run(0, 0, 0), "<none>");
+    const Point link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    DvGetHyperLinkInfo(link.x, link.y, &result, text, buffer.target, nullptr, &Listener);
+    EXPECT_EQ(DvGetHyperLinkInfo(link.x, link.y, &result, text, buffer.target, nullptr, &Listener), 1);
+    EXPECT_EQ(std::strlen(buffer.target), size_t(KX_TEXT_BUFFER_BYTES - 1));
+    for (char c : buffer.guard)
+        ASSERT_EQ(c, 0x5A);
+}
+
+TEST_F(TextViewTest, KxviewTextPrintsALineForEachTextBox) {
+    const std::string command = std::string(KX_KXVIEW_PATH) + " text " + path_;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        out.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, "alpha beta gamma\nHello, world\naaaa\nThe second page\nlast alpha\n");
+}
+
+// A PDF of two pages, each line of each page one text box.
+const std::vector<std::vector<std::string>> kPdfPages = {
+    {"Apples and pears", "more apples"},
+    {"no fruit here", "apples again"},
+};
+
+std::string TextPdf() {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    std::string kids;
+    for (const auto& lines : kPdfPages) {
+        std::string content = "BT /F1 18 Tf";
+        for (size_t i = 0; i < lines.size(); ++i)
+            content += " 1 0 0 1 72 " + std::to_string(700 - 100 * int(i)) + " Tm (" + lines[i] + ") Tj";
+        content += " ET";
+        const size_t page = objects.size() + 1;
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents " +
+            std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+        kids += std::to_string(page) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages.size()) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+class PdfTextTest : public TextViewTest {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        path_ = folder_.Write("fruit.pdf", TextPdf());
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        Open();
+    }
+};
+
+TEST_F(PdfTextTest, SearchVisitsTheKnownHitsInBothDirections) {
+    ViewerDocument& doc = Doc();
+    const auto find = [&](bool backward) {
+        const SearchAnswer answer = FindText(doc, "apples", {.backward = backward});
+        return std::pair{int(answer), answer == SearchAnswer::Found ? doc.currentPage : 0};
+    };
+    using Step = std::pair<int, int>;  // answer, page shown
+    for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
+        EXPECT_EQ(find(false), step);
+    ResetSearch(doc);
+    KxWordEvent first{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&first, &Listener), KX_OK);
+    RunTimer();
+    for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
+        EXPECT_EQ(find(true), step);
+}
+
+TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {
+    FILE* pipe = popen((std::string(KX_KXVIEW_PATH) + " text " + path_).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        out.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, "Apples and pears\nmore apples\nno fruit here\napples again\n");
+}
+
+}  // namespace
+}  // namespace kx

@@ -298,6 +298,34 @@ void Finalize() {
     DvSetGUIEvent(&event, &OnResult);
 }
 
+// Starts the engine on a screen of the given size and posts the open; false, with the reason
+// printed and the engine finalised, when either fails.
+bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
+                      int screenHeight = kScreenHeight) {
+    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
+    if (!Initialize(screenWidth, screenHeight)) {
+        std::fprintf(stderr, "kxview: the engine could not start\n");
+        return false;
+    }
+    const int posted = Open(options);
+    if (posted == KX_OK || posted == KX_BUSY) return true;
+    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
+    Finalize();
+    return false;
+}
+
+// StartAndPostOpen, then ticks until the document has loaded; false as there, or when it did not
+// load.
+bool OpenAndWait(const Options& options, int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
+    if (!StartAndPostOpen(options, screenWidth, screenHeight)) return false;
+    RunUntilAnswered();
+    if (gSession.loaded) return true;
+    std::fprintf(stderr, "kxview: %s: %s\n", options.file,
+                 gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
+    Finalize();
+    return false;
+}
+
 // The outline below an item as a JSON array: each item's title and the items below it.
 constexpr int kMaxOutlineDepth = 32;
 
@@ -340,17 +368,7 @@ void AppendOutline(std::string& out, uint32_t handle, int depth) {
 }
 
 int Info(const Options& options) {
-    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
-    if (!Initialize()) {
-        std::fprintf(stderr, "kxview: the engine could not start\n");
-        return kExitFailed;
-    }
-    const int posted = Open(options);
-    if (posted != KX_OK && posted != KX_BUSY) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
-        Finalize();
-        return kExitFailed;
-    }
+    if (!StartAndPostOpen(options)) return kExitFailed;
     RunUntilAnswered();
     int status = kExitDone;
     if (gSession.loaded) {
@@ -404,24 +422,7 @@ void PrintTextLine(std::string text) {
 }
 
 int Text(const Options& options) {
-    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
-    if (!Initialize()) {
-        std::fprintf(stderr, "kxview: the engine could not start\n");
-        return kExitFailed;
-    }
-    const int posted = Open(options);
-    if (posted != KX_OK && posted != KX_BUSY) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
-        Finalize();
-        return kExitFailed;
-    }
-    RunUntilAnswered();
-    if (!gSession.loaded) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                     gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
-        Finalize();
-        return kExitFailed;
-    }
+    if (!OpenAndWait(options)) return kExitFailed;
     RunWhileTimed();
     for (bool first = true; NextTextBox(first); first = false)
         PrintTextLine(gSession.run);
@@ -619,24 +620,7 @@ const char* WhyRefused(int code) {
 }
 
 int View(char** argv, const Options& options) {
-    if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
-    if (!Initialize(options.screenWidth, options.screenHeight)) {
-        std::fprintf(stderr, "kxview: the engine could not start\n");
-        return kExitFailed;
-    }
-    const int posted = Open(options);
-    if (posted != KX_OK && posted != KX_BUSY) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
-        Finalize();
-        return kExitFailed;
-    }
-    RunUntilAnswered();
-    if (!gSession.loaded) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                     gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
-        Finalize();
-        return kExitFailed;
-    }
+    if (!OpenAndWait(options, options.screenWidth, options.screenHeight)) return kExitFailed;
     RunUntilIdle();
     for (int i = 0; i < options.stepCount; ++i) {
         const char* step = argv[options.firstStep + i];

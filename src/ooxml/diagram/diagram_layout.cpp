@@ -50,7 +50,7 @@ void SetFrameRectangle(DiagramDataModel& model, const GraphicFrameNode& frame) {
 }
 
 // The data model names the layout's category on its presentation sets; where it leaves that empty,
-// as files of later layouts do, the layout definition's own first category stands for it.
+// as many files do, the layout definition's own first category stands for it.
 uint16_t LayoutCategory(const DiagramLayoutDef& layout) {
     if (layout.model.category != 0 || layout.categories.empty()) return layout.model.category;
     return static_cast<uint16_t>(std::max<int16_t>(layout.categories.front().code, 0));

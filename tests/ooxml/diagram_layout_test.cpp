@@ -310,6 +310,16 @@ TEST_F(DiagramLayoutTest, LayoutsThatAreNotDrawn) {
     }
 }
 
+// A data model that leaves its category empty takes the layout definition's: drawn when that one is.
+TEST_F(DiagramLayoutTest, EmptyModelCategoryFollowsTheLayout) {
+    EXPECT_EQ(Build(NodesModel({"a", "b"}, ""), kProcessRow, 4000, 1000).size(), 2u);
+    const std::string hierarchy = R"(<dgm:catLst><dgm:cat type="hierarchy" pri="1000"/></dgm:catLst>
+        <dgm:layoutNode name="diagram"><dgm:alg type="lin"/>
+        <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
+        </dgm:layoutNode>)";
+    EXPECT_TRUE(Build(NodesModel({"a"}, ""), hierarchy, 1000, 1000, false).empty());
+}
+
 // Constraint values as the evaluation leaves them in the groups, and the lookups built on them.
 TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
     std::string points = PresPoint("root", "presName=\"diagram\"");

@@ -49,6 +49,13 @@ void SetFrameRectangle(DiagramDataModel& model, const GraphicFrameNode& frame) {
     model.setFrameFromEmu(given(box->x), given(box->y), std::max(box->cx, 0), std::max(box->cy, 0));
 }
 
+// The data model names the layout's category on its presentation sets; where it leaves that empty,
+// as many files do, the layout definition's own first category stands for it.
+uint16_t LayoutCategory(const DiagramLayoutDef& layout) {
+    if (layout.model.category != 0 || layout.categories.empty()) return layout.model.category;
+    return static_cast<uint16_t>(std::max<int16_t>(layout.categories.front().code, 0));
+}
+
 bool LoadDiagram(DiagramFrameData& frame, const char* partName) {
     OpcPackage* package = frame.context();
     if (!package || !partName) return false;
@@ -161,7 +168,7 @@ void InstallDiagramLayout() {
 bool RunDiagramLayout(DiagramLayoutDef& layout) {
     if (!layout.root) return false;
     DiagramDataModel& model = layout.model;
-    if (!IsSupportedDiagramLayout(layout, model.category)) return false;
+    if (!IsSupportedDiagramLayout(layout, LayoutCategory(layout))) return false;
     DiagramLayoutNode& root = *layout.root;
     if (!root.group) return false;
     root.group->placeNext(model.frame);

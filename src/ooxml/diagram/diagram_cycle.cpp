@@ -189,32 +189,35 @@ struct Spoke {
     DiagramPosition middle;
 };
 
-}  // namespace
+struct Spacings {
+    double sibling = 0.0;  // between ring places
+    double centre = 0.0;   // between the centre shape and the ring
+};
 
-void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
-    DiagramSizeRequest* request = passed ? passed : node.sizeRequest.get();
-    if (!request || !node.group || !node.algorithm) return;
-    const DiagramAlgorithm& algorithm = *node.algorithm;
-    CycleFigure f;
+// Reads the figure's angles and flags, and its spacing in box units.
+Spacings SetUpFigure(const DiagramLayoutNode& node, const DiagramAlgorithm& algorithm, CycleFigure& f) {
     // A span beyond a full turn draws nothing more; the start is an angle like any other.
     f.params = {.spanAngle = std::clamp(algorithm.value(DiagramParam::SpanAng, 360), -360, 360),
                 .startAngle = algorithm.value(DiagramParam::StAng, 0) % 360,
                 .centreShape = algorithm.value(DiagramParam::CtrShpMap, 0) == 1,
                 .alongPath = algorithm.value(DiagramParam::RotPath, 0) == 1};
-    const Vector<int16_t>& order = CurrentChildOrder(node);
-    const int32_t n = static_cast<int32_t>(order.size());
-
-    const double sib = FactorOf(node, CurrentValue(node, CT::SibSp), CT::SibSp, 0.0);
-    double centreSpacing = 0.0;
+    Spacings spacings;
+    spacings.sibling = FactorOf(node, CurrentValue(node, CT::SibSp), CT::SibSp, 0.0);
     if (f.params.centreShape) {
         const DiagramConstraintValue* sp = CurrentValue(node, CT::Sp);
         if (sp && sp->kind == VK::Explicit)
-            centreSpacing = sp->value / 100;
+            spacings.centre = sp->value / 100;
         else
-            centreSpacing = FactorOf(node, sp, CT::Sp, 0.0);
+            spacings.centre = FactorOf(node, sp, CT::Sp, 0.0);
     }
-    f.spacing = Trunc((f.params.centreShape ? centreSpacing : sib) * kFactorUnits);
+    f.spacing = Trunc((f.params.centreShape ? spacings.centre : spacings.sibling) * kFactorUnits);
+    return spacings;
+}
 
+// The radius of the ring as a factor of the children's widths, set into the figure; answers the
+// width that two neighbouring places need between their centres.
+double SetRadiusFactor(const DiagramLayoutNode& node, CycleFigure& f, double sib, double centreSpacing,
+                       int32_t n) {
     double centrePart = centreSpacing, widest = 0.0, w = 0.0;
     bool first = true;
     for (const std::unique_ptr<DiagramLayoutNode>& child : node.children) {
@@ -235,6 +238,76 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
         f.radiusFactor = std::abs(diameter);
     else
         f.radiusFactor = n < 3 ? std::abs(diameter) / 2 : n <= 6 ? std::abs(diameter) : 1 + (n - 6) * 0.125;
+    return diameter;
+}
+
+// The angle of a connector placed after ring place j, by the kind of point it stands for: a
+// sibling transition halfway to the next place, a parent transition a quarter turn back.
+int32_t ConnectorAngle(const CycleFigure& f, int32_t j, DiagramPointType type) {
+    const CycleParams& p = f.params;
+    const int32_t jj = p.centreShape ? j : j - 1;
+    int32_t angle = MulDivRound(p.spanAngle, jj, f.divisions) + p.startAngle;
+    if (type == DiagramPointType::SibTrans)
+        angle = (angle + p.startAngle + MulDivRound(p.spanAngle, jj + 1, f.divisions)) / 2;
+    else if (type == DiagramPointType::ParTrans)
+        angle += 270;
+    return angle;
+}
+
+// The spoke from the centre shape to the ring, measured once from the first connector.
+Spoke MeasureSpoke(const CycleFigure& f, const DiagramConnectorDef& definition) {
+    const int32_t a = definition.begPts == DiagramAnchor::Auto ? -f.centreBox.width / 2 : 0;
+    int32_t e = f.radius.y;
+    if (definition.endPts == DiagramAnchor::Auto && !f.boxes.empty()) e += f.boxes[0].width / 2;
+    return {.known = true, .length = a - e, .middle = {0, (e + a) / 2}};
+}
+
+struct FigureCentre {
+    DiagramPosition centre;
+    int32_t square = 0;   // the side of the figure's square
+    bool radial = false;  // connectors from here on run round the figure
+};
+
+// The box of the kth connector: round the whole figure for a block arc, between two ring places,
+// or on a spoke from the centre shape.
+DiagramRect ConnectorBox(const CycleFigure& f, const DiagramConnectorInstance& instance,
+                         const FigureCentre& figure, const Spoke& spoke, int32_t k) {
+    const DiagramConnectorDef& definition = *instance.definition;
+    const DiagramPosition centre = figure.centre;
+    const int32_t width = figure.radial ? figure.square : spoke.length;
+    const int32_t height = figure.radial ? figure.square : f.spacing;
+    if (instance.shapeType == ShapeType::BlockArc && !f.ring.empty()) {
+        const int32_t r = centre.y - f.ring[0].y;
+        return CentredOn(centre, Trunc(2.0 * r), Trunc(2.0 * r));
+    }
+    if (!f.params.centreShape) {
+        if (figure.radial) return CentredOn(centre, width, height);
+        const DiagramPosition a = f.ring[k % f.ringCount], b = f.ring[(k + 1) % f.ringCount];
+        return CentredOn({(a.x + b.x) / 2, (a.y + b.y) / 2}, width, height);
+    }
+    DiagramPosition middle = spoke.middle;
+    RotateOffset(middle, k, f.divisions, f.params.startAngle, f.params.spanAngle);
+    const DiagramPosition at{centre.x + middle.x + f.radius.x, centre.y + middle.y};
+    DiagramRect box = CentredOn(at, width, height);
+    if (definition.connRout == DiagramConnectorRouting::Straight && definition.dim == 1) {
+        box.height = 0;
+        box.y = (f.ring[k % f.ringCount].y + centre.y) / 2;
+    }
+    return box;
+}
+
+}  // namespace
+
+void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
+    DiagramSizeRequest* request = passed ? passed : node.sizeRequest.get();
+    if (!request || !node.group || !node.algorithm) return;
+    CycleFigure f;
+    const Spacings spacings = SetUpFigure(node, *node.algorithm, f);
+    const double sib = spacings.sibling, centreSpacing = spacings.centre;
+    const Vector<int16_t>& order = CurrentChildOrder(node);
+    const int32_t n = static_cast<int32_t>(order.size());
+
+    const double diameter = SetRadiusFactor(node, f, sib, centreSpacing, n);
 
     for (ptrdiff_t i = 0; i < n; ++i)
         if (const DiagramLayoutNode* child = ChildAt(node, order, i); child && IsRingChild(*child))
@@ -281,47 +354,14 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
                     if (instance->shapeType != 0) shape->shapeType = instance->shapeType;
                     GiveArcAdjusts(*shape, f, j);
                 }
-            const int32_t jj = p.centreShape ? j : j - 1;
-            int32_t angle = MulDivRound(p.spanAngle, jj, f.divisions) + p.startAngle;
-            const DiagramPointType type = child->group->assocPointType();
-            if (type == DiagramPointType::SibTrans)
-                angle = (angle + p.startAngle + MulDivRound(p.spanAngle, jj + 1, f.divisions)) / 2;
-            else if (type == DiagramPointType::ParTrans)
-                angle += 270;
+            int32_t angle = ConnectorAngle(f, j, child->group->assocPointType());
             if ((definition.begPts == DiagramAnchor::Radial &&
                  definition.connRout == DiagramConnectorRouting::Curve) ||
                 definition.connRout == DiagramConnectorRouting::LongCurve)
                 radialFromHere = true;
             if (radialFromHere) angle += 90;
-            if (!spoke.known) {
-                const int32_t a = definition.begPts == DiagramAnchor::Auto ? -f.centreBox.width / 2 : 0;
-                int32_t e = f.radius.y;
-                if (definition.endPts == DiagramAnchor::Auto && !f.boxes.empty()) e += f.boxes[0].width / 2;
-                spoke = {.known = true, .length = a - e, .middle = {0, (e + a) / 2}};
-            }
-            DiagramRect box;
-            const int32_t width = radialFromHere ? square : spoke.length;
-            const int32_t height = radialFromHere ? square : f.spacing;
-            if (instance->shapeType == ShapeType::BlockArc && !f.ring.empty()) {
-                const int32_t r = centre.y - f.ring[0].y;
-                box = CentredOn(centre, Trunc(2.0 * r), Trunc(2.0 * r));
-            } else if (!p.centreShape) {
-                if (radialFromHere) {
-                    box = CentredOn(centre, width, height);
-                } else {
-                    const DiagramPosition a = f.ring[k % f.ringCount], b = f.ring[(k + 1) % f.ringCount];
-                    box = CentredOn({(a.x + b.x) / 2, (a.y + b.y) / 2}, width, height);
-                }
-            } else {
-                DiagramPosition middle = spoke.middle;
-                RotateOffset(middle, k, f.divisions, p.startAngle, p.spanAngle);
-                const DiagramPosition at{centre.x + middle.x + f.radius.x, centre.y + middle.y};
-                box = CentredOn(at, width, height);
-                if (definition.connRout == DiagramConnectorRouting::Straight && definition.dim == 1) {
-                    box.height = 0;
-                    box.y = (f.ring[k % f.ringCount].y + centre.y) / 2;
-                }
-            }
+            if (!spoke.known) spoke = MeasureSpoke(f, definition);
+            const DiagramRect box = ConnectorBox(f, *instance, {centre, square, radialFromHere}, spoke, k);
             const bool named = definition.source || definition.destination;
             ResolveDiagramConnector(*child, *instance, 0,
                                     named ? nullptr : NeighbourGroup(node, order, i, -1),

@@ -141,15 +141,6 @@ class PptPresentation : public HeapObject {
     // the bullet extensions of outline text.
     std::span<const PptRecordHeader> outlineTextProps9() const { return outlineTextProps9_; }
 
-    // Master shapes that show the slide number, recorded while masters are converted, so that each
-    // slide on that master draws them again with its own number.
-    struct RepeatedMasterShape {
-        uint32_t offset = 0;  // of the shape container
-        uint32_t masterId = 0;
-    };
-    std::span<const RepeatedMasterShape> repeatedMasterShapes() const { return repeatedShapes_; }
-    void repeatMasterShape(const RepeatedMasterShape& shape) { repeatedShapes_.push_back(shape); }
-
     // The drawing group.
     const ShapePropertyTable* defaultShapeProperties() const { return defaultProperties_.get(); }
     std::span<const ShapeIdCluster> clusters() const { return clusters_; }
@@ -202,7 +193,6 @@ class PptPresentation : public HeapObject {
     Vector<HyperlinkEntry> hyperlinks_ = {};
     Vector<char16_t> documentText_ = {};
     Vector<PptRecordHeader> outlineTextProps9_ = {};
-    Vector<RepeatedMasterShape> repeatedShapes_ = {};
 
     std::unique_ptr<ShapePropertyTable> defaultProperties_;
     Vector<ShapeIdCluster> clusters_ = {};
@@ -216,18 +206,6 @@ class PptPresentation : public HeapObject {
 
     std::unique_ptr<PageSource> pictureSources_;
 };
-
-// Converts the masters of a deck into pages of their own; the document that holds the pages
-// implements it.
-class MasterPageSink {
-  public:
-    virtual ~MasterPageSink() = default;
-    virtual void convertMaster(PptPresentation& deck, const SlideEntry& master) = 0;
-};
-
-// Hands every master that was read to `sink`, in list order, and answers the number of pages the
-// document shows: the slide count, or 1 for a deck without slides.
-uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink);
 
 // Opens and reads a deck for the first request of a document. On success `slot` holds the new
 // deck (any previous one destroyed); on failure `slot` keeps what it held and the code says why:

@@ -155,6 +155,14 @@ TEST_F(BinaryDeckLoading, SlidesOpenInAnyOrderAndAfterACancel) {
     EXPECT_TRUE(reopened);
 }
 
+TEST_F(BinaryDeckLoading, ADeckWithoutSlidesShowsOnePageOnItsMaster) {
+    path = WriteDeck(folder, BuildPlainDeck({.slides = 0}));
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(PptLoadSlide(request(1), result));
+    EXPECT_EQ(CurrentPresentation()->pageCount, 1);
+    EXPECT_EQ(CurrentPresentation()->builder().Document().masterPages.size(), 1u);
+}
+
 TEST_F(BinaryDeckLoading, AnEncryptedDeckIsRefused) {
     DeckFile deck = BuildPlainDeck({.slides = 1});
     deck.currentUser = CurrentUser(0, 0xF3D1C4DF);

@@ -114,6 +114,13 @@ class PptPresentation : public HeapObject {
     // Null for a deck without a file.
     OleFile* compoundFile() const { return file_.get(); }
 
+    // The compound file stays loaded while the deck is open, but the file behind it is closed
+    // between requests and opened again, from the deck's path, when the next one starts or a
+    // picture is drawn. A deck over a file it did not open itself needs no reopening.
+    bool fileIsOpen() const;
+    bool reopenFile();
+    void closeFile();
+
     std::optional<uint32_t> persistOffset(uint32_t persistId) const { return persist_.lookup(persistId); }
     const PersistDirectory& persistDirectory() const { return persist_; }
     const UserEditAtom& newestEdit() const { return newestEdit_; }
@@ -173,6 +180,7 @@ class PptPresentation : public HeapObject {
     void takeMasterStyles(SlideEntry& entry);
 
     std::unique_ptr<OleFile> file_;
+    Vector<char> path_ = {};  // with its terminating 0; empty when the deck did not open a path
     Vector<uint8_t> document_ = {};
     PptResult status_ = PptResult::Ok;
 

@@ -161,6 +161,25 @@ bool OleFile::OpenPath(const char* path) {
     return Load();
 }
 
+void OleFile::ReleaseFile() {
+    if (file_) file_->Close();
+}
+
+bool OleFile::ReopenFile(const char* path) {
+    if (!file_ || file_->isOpen()) return isFileOpen();
+    if (!file_->Open(path, "rb")) return false;
+    if (file_->GetSize() != static_cast<int64_t>(size_)) {
+        file_->Close();
+        return false;
+    }
+    filePosition_ = static_cast<uint64_t>(std::max<int64_t>(file_->Tell(), 0));
+    return true;
+}
+
+bool OleFile::isFileOpen() const {
+    return !file_ || file_->isOpen();
+}
+
 bool OleFile::OpenMemory(std::span<const uint8_t> image) {
     Close();
     error_ = OleError::None;

@@ -117,6 +117,14 @@ class OleFile : public HeapObject {
     bool OpenMemory(std::span<const uint8_t> image);
     void Close();
 
+    // A file opened from a path may let its file handle go between reads and take it up again:
+    // the tables and streams stay, and reads while it is let go deliver nothing. ReopenFile fails
+    // when the path will not open or no longer has the size it had.
+    void ReleaseFile();
+    bool ReopenFile(const char* path);
+    // False only while the file handle is let go.
+    bool isFileOpen() const;
+
     // The stream of that name, at offset 0; of several with the name, a later and larger one wins.
     // Null, with NoSuchStream, when there is none.
     OleStream* OpenStream(std::string_view name);

@@ -74,6 +74,40 @@ TEST(OleFile, EveryStreamReadsBackFromMemoryAndFromAPath) {
     std::filesystem::remove(path);
 }
 
+TEST(OleFile, AReleasedFileReadsNothingUntilItIsReopened) {
+    const CompoundFile file = BuildCompoundFile(kStreams);
+    const auto path = WriteTemp(file.bytes, "kx_ole_release.bin");
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenPath(path.c_str()));
+    OleStream* stream = ole.OpenStream("Multi");
+    ASSERT_NE(stream, nullptr);
+    stream->Seek(5000);
+    ole.ReleaseFile();
+    EXPECT_FALSE(ole.isFileOpen());
+    uint8_t byte = 0;
+    EXPECT_EQ(stream->Read(&byte, 1), 0u) << "no handle, no bytes";
+    ole.TakeError();
+
+    ASSERT_TRUE(ole.ReopenFile(path.c_str()));
+    EXPECT_TRUE(ole.isFileOpen());
+    stream->Seek(60000);
+    EXPECT_EQ(ReadWhole(*stream, 100),
+              std::vector<uint8_t>(kStreams[3].data.begin() + 60000, kStreams[3].data.begin() + 60100));
+
+    // A file that changed its size while let go is another file now.
+    ole.ReleaseFile();
+    std::filesystem::resize_file(path, file.bytes.size() + 512);
+    EXPECT_FALSE(ole.ReopenFile(path.c_str()));
+    EXPECT_FALSE(ole.isFileOpen());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ole.ReopenFile(path.c_str())) << "nor does a file that is gone reopen";
+
+    OleFile memory;
+    ASSERT_TRUE(memory.OpenMemory(file.bytes));
+    memory.ReleaseFile();
+    EXPECT_TRUE(memory.isFileOpen()) << "bytes in memory have no handle to let go";
+}
+
 TEST(OleFile, StreamsKeepTheirOwnPositions) {
     const CompoundFile file = BuildCompoundFile(kStreams);
     OleFile ole;

@@ -154,10 +154,9 @@ class BinaryDeck final : public PptDeck {
         return true;
     }
 
-    // The compound file is read into memory when the deck opens, so nothing needs reopening.
-    bool fileIsOpen() const override { return true; }
-    bool reopenFile(const char*) override { return true; }
-    void closeFile() override {}
+    bool fileIsOpen() const override { return deck_->fileIsOpen(); }
+    bool reopenFile(const char*) override { return deck_->reopenFile(); }
+    void closeFile() override { deck_->closeFile(); }
 
   private:
     const MasterTextStyles& stylesFor(const SlideEntry& entry);

@@ -38,6 +38,24 @@ uint32_t BlipPrefixBytes(uint16_t instance) {
     }
 }
 
+// Pictures decode when they are drawn, after the request that read the slide has closed the deck's
+// file: a draw or load opens it for its own reads and closes it again, also when it unwinds.
+class FileOpenForRead {
+  public:
+    explicit FileOpenForRead(PptPresentation& deck) : deck_(deck), reopened_(!deck.fileIsOpen()) {
+        if (reopened_) deck_.reopenFile();
+    }
+    ~FileOpenForRead() {
+        if (reopened_) deck_.closeFile();
+    }
+    FileOpenForRead(const FileOpenForRead&) = delete;
+    FileOpenForRead& operator=(const FileOpenForRead&) = delete;
+
+  private:
+    PptPresentation& deck_;
+    bool reopened_;
+};
+
 bool IsBlipRecord(RecordType type) {
     const auto value = static_cast<uint16_t>(type);
     return value >= static_cast<uint16_t>(RecordType::BlipFirst) &&
@@ -159,6 +177,7 @@ void PptPictureSource::releaseCache() {
 }
 
 Vector<uint8_t> PptPictureSource::load() {
+    FileOpenForRead open(deck_);
     return ReadPptBlipData(deck_, blipIndex_);
 }
 
@@ -175,6 +194,7 @@ SourcePicture PptPictureSource::draw(const PictureTarget& request, uint32_t& col
         return handed;
     }
     PictureTarget target = request;
+    FileOpenForRead open(deck_);
     DibPtr picture = DecodePptBlip(deck_, blipIndex_, look_, target, wanted);
     colour = wanted;
     if (!picture || !keep) return {.owned = std::move(picture)};

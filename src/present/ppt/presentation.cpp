@@ -1,6 +1,7 @@
 #include "present/ppt/presentation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/ole_file.h"
 #include "base/zem_try.h"
@@ -36,7 +37,9 @@ Vector<uint8_t> ReadWholeStream(OleFile& file, std::string_view name) {
 
 }  // namespace
 
-PptPresentation::PptPresentation(const char* path) : PptPresentation(OpenDocumentCompoundFile(path)) {}
+PptPresentation::PptPresentation(const char* path) : PptPresentation(OpenDocumentCompoundFile(path)) {
+    if (path) path_.assign(path, path + std::strlen(path) + 1);
+}
 
 PptPresentation::PptPresentation(std::unique_ptr<OleFile> file) : file_(std::move(file)) {
     if (!file_) return;
@@ -53,6 +56,19 @@ PptPresentation::PptPresentation(std::unique_ptr<OleFile> file) : file_(std::mov
 PptPresentation::PptPresentation() = default;
 
 PptPresentation::~PptPresentation() = default;
+
+bool PptPresentation::fileIsOpen() const {
+    return !file_ || file_->isFileOpen();
+}
+
+bool PptPresentation::reopenFile() {
+    if (fileIsOpen()) return true;
+    return !path_.empty() && file_->ReopenFile(path_.data());
+}
+
+void PptPresentation::closeFile() {
+    if (file_ && !path_.empty()) file_->ReleaseFile();
+}
 
 void PptPresentation::adoptPictureSource(std::unique_ptr<PageSource> source) {
     if (!pictureSources_)

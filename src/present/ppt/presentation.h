@@ -114,6 +114,13 @@ class PptPresentation : public HeapObject {
     // Null for a deck without a file.
     OleFile* compoundFile() const { return file_.get(); }
 
+    // The compound file stays loaded while the deck is open, but the file behind it is closed
+    // between requests and opened again, from the deck's path, when the next one starts or a
+    // picture is drawn. A deck over a file it did not open itself needs no reopening.
+    bool fileIsOpen() const;
+    bool reopenFile();
+    void closeFile();
+
     std::optional<uint32_t> persistOffset(uint32_t persistId) const { return persist_.lookup(persistId); }
     const PersistDirectory& persistDirectory() const { return persist_; }
     const UserEditAtom& newestEdit() const { return newestEdit_; }
@@ -140,15 +147,6 @@ class PptPresentation : public HeapObject {
     // The deck's OutlineTextProps9 containers (the "___PPT9" tag of the document's list), in order:
     // the bullet extensions of outline text.
     std::span<const PptRecordHeader> outlineTextProps9() const { return outlineTextProps9_; }
-
-    // Master shapes that show the slide number, recorded while masters are converted, so that each
-    // slide on that master draws them again with its own number.
-    struct RepeatedMasterShape {
-        uint32_t offset = 0;  // of the shape container
-        uint32_t masterId = 0;
-    };
-    std::span<const RepeatedMasterShape> repeatedMasterShapes() const { return repeatedShapes_; }
-    void repeatMasterShape(const RepeatedMasterShape& shape) { repeatedShapes_.push_back(shape); }
 
     // The drawing group.
     const ShapePropertyTable* defaultShapeProperties() const { return defaultProperties_.get(); }
@@ -182,6 +180,7 @@ class PptPresentation : public HeapObject {
     void takeMasterStyles(SlideEntry& entry);
 
     std::unique_ptr<OleFile> file_;
+    Vector<char> path_ = {};  // with its terminating 0; empty when the deck did not open a path
     Vector<uint8_t> document_ = {};
     PptResult status_ = PptResult::Ok;
 
@@ -202,7 +201,6 @@ class PptPresentation : public HeapObject {
     Vector<HyperlinkEntry> hyperlinks_ = {};
     Vector<char16_t> documentText_ = {};
     Vector<PptRecordHeader> outlineTextProps9_ = {};
-    Vector<RepeatedMasterShape> repeatedShapes_ = {};
 
     std::unique_ptr<ShapePropertyTable> defaultProperties_;
     Vector<ShapeIdCluster> clusters_ = {};
@@ -216,18 +214,6 @@ class PptPresentation : public HeapObject {
 
     std::unique_ptr<PageSource> pictureSources_;
 };
-
-// Converts the masters of a deck into pages of their own; the document that holds the pages
-// implements it.
-class MasterPageSink {
-  public:
-    virtual ~MasterPageSink() = default;
-    virtual void convertMaster(PptPresentation& deck, const SlideEntry& master) = 0;
-};
-
-// Hands every master that was read to `sink`, in list order, and answers the number of pages the
-// document shows: the slide count, or 1 for a deck without slides.
-uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink);
 
 // Opens and reads a deck for the first request of a document. On success `slot` holds the new
 // deck (any previous one destroyed); on failure `slot` keeps what it held and the code says why:

@@ -1,6 +1,6 @@
 #include "present/ppt/record.h"
 
-#include "base/yield.h"
+#include "present/ppt/read_step.h"
 
 namespace kx {
 
@@ -56,7 +56,7 @@ void RecordIndex::build(std::span<const uint8_t> stream, uint32_t begin, uint32_
     ByteReader in(stream.first(end));
     in.seek(begin);
     while (in.remaining() >= kRecordHeaderSize) {
-        YieldPoint();
+        PptReadStep();
         auto header = ReadPptRecordHeader(in);
         if (!header) return;
         entries_.push_back(*header);

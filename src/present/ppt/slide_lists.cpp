@@ -194,12 +194,4 @@ uint16_t MasterStyleLevelCount(std::span<const uint8_t> stream, const PptRecordH
     return stated < kMasterLevelSlots ? stated : kMasterLevelSlots;
 }
 
-uint32_t PptPreparePages(PptPresentation& deck, MasterPageSink& sink) {
-    for (const SlideEntry& master : deck.masters()) {
-        YieldPoint();
-        if (master.read) sink.convertMaster(deck, master);
-    }
-    return deck.slideCount() == 0 ? 1 : deck.slideCount();
-}
-
 }  // namespace kx

@@ -7,6 +7,8 @@ namespace kx {
 namespace {
 
 constexpr uint16_t kMaxTabStops = 0x7FFF;
+// A bullet's colour and size count only where the bullet flags themselves enable them (MS-PPT's
+// fBulletHasColor and fBulletHasSize): a colour the flags leave off follows the text.
 constexpr uint32_t kBulletFlagHasColor = 1u << 2;
 constexpr uint32_t kBulletFlagHasSize = 1u << 3;
 constexpr uint32_t kStyleBitsMask = 0xFFFF;

@@ -139,20 +139,31 @@ TEST_F(BinaryDeckLoading, SlidesOpenInAnyOrderAndAfterACancel) {
         ASSERT_TRUE(result.page);
         EXPECT_EQ(result.pageCount, 3);
         EXPECT_NE(result.masterPage, nullptr) << "every slide finds its master's page";
+        EXPECT_FALSE(CurrentPresentation()->deck()->fileIsOpen()) << "no file is held between requests";
     }
     int cancelCode = 0;
-    bool reopened = false, cancelledHasPage = true;
+    bool reopened = false, cancelledHasPage = true, closedAfterCancel = false;
     RunAsJob([&] {
         PptxSlideLoadResult cancelled;
         CancelAtYield(1);
         cancelCode = zem_try([&] { PptLoadSlide(request(2), cancelled); }, [](int) {});
         cancelledHasPage = bool(cancelled.page);
+        closedAfterCancel = !CurrentPresentation()->deck()->fileIsOpen();
         PptxSlideLoadResult again;
         reopened = PptLoadSlide(request(2), again) && again.page;
     });
     EXPECT_NE(cancelCode, 0);
     EXPECT_FALSE(cancelledHasPage);
+    EXPECT_TRUE(closedAfterCancel);
     EXPECT_TRUE(reopened);
+}
+
+TEST_F(BinaryDeckLoading, ADeckWithoutSlidesShowsOnePageOnItsMaster) {
+    path = WriteDeck(folder, BuildPlainDeck({.slides = 0}));
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(PptLoadSlide(request(1), result));
+    EXPECT_EQ(CurrentPresentation()->pageCount, 1);
+    EXPECT_EQ(CurrentPresentation()->builder().Document().masterPages.size(), 1u);
 }
 
 TEST_F(BinaryDeckLoading, AnEncryptedDeckIsRefused) {

@@ -4,6 +4,7 @@
 
 #include "deck_fixture.h"
 #include "present/ppt/picture_store.h"
+#include "support/scratch_folder.h"
 
 namespace kx {
 namespace {
@@ -41,13 +42,10 @@ Bytes Fbse(uint16_t instance, uint32_t size, uint32_t offset, const Bytes& embed
     return Atom(0xF007, body, instance);
 }
 
-struct PictureDeck {
-    OpenedDeck opened;
-    Bytes firstData;
-};
+const Bytes kPngText = {'P', 'N', 'G', 'D', 'A', 'T', 'A'};
 
-PictureDeck BuildPictureDeck() {
-    const Bytes text = {'P', 'N', 'G', 'D', 'A', 'T', 'A'};
+DeckFile PictureDeckFile() {
+    const Bytes& text = kPngText;
     Bytes pictures = BlipRecord(0xF01F, 0x7A8, SmallDib(), 17);
     const auto second = static_cast<uint32_t>(pictures.size());
     const Bytes png = BlipRecord(0xF01E, 0x6E0, text, 17);
@@ -65,7 +63,16 @@ PictureDeck BuildPictureDeck() {
         BuildPlainDeck({.slides = 1, .documentExtras = {Container(1035, {Container(0xF000, {store})})}});
     file.pictures = pictures;
     file.withPictures = true;
-    return {OpenDeck(BuildDeckFile(file)), text};
+    return file;
+}
+
+struct PictureDeck {
+    OpenedDeck opened;
+    Bytes firstData;
+};
+
+PictureDeck BuildPictureDeck() {
+    return {OpenDeck(BuildDeckFile(PictureDeckFile())), kPngText};
 }
 
 TEST(PptPictures, StoreSlotsKeepTheirNumbers) {
@@ -115,6 +122,30 @@ TEST(PptPictures, SourceDecodesOnceWhileKept) {
     EXPECT_TRUE(third.owned);
     EXPECT_FALSE(GetPptPictureSource(deck, 2, {}).draw(box, colour, false));
     EXPECT_EQ(source.load().size(), SmallDib().size());
+}
+
+TEST(PptPictures, ADrawBetweenRequestsOpensTheClosedFileForItsOwnReads) {
+    ScratchFolder folder;
+    const CompoundFile built = BuildDeckFile(PictureDeckFile());
+    const std::string path =
+        folder.Write("pictures.ppt", std::string(built.bytes.begin(), built.bytes.end()));
+    PptPresentation deck(path.c_str());
+    uint16_t slide = 1;
+    ASSERT_TRUE(deck.read(slide));
+    deck.closeFile();
+    ASSERT_FALSE(deck.fileIsOpen());
+
+    const PictureTarget box{.left = 0, .top = 0, .right = 2, .bottom = 2};
+    uint32_t colour = 0xFFFFFFFF;
+    PptPictureSource& source = GetPptPictureSource(deck, 1, {});
+    EXPECT_TRUE(source.draw(box, colour, false));
+    EXPECT_FALSE(deck.fileIsOpen()) << "the draw closes what it opened";
+    EXPECT_EQ(source.load().size(), SmallDib().size());
+    EXPECT_FALSE(deck.fileIsOpen());
+
+    ASSERT_TRUE(deck.reopenFile());
+    EXPECT_TRUE(source.draw(box, colour, false));
+    EXPECT_TRUE(deck.fileIsOpen()) << "a file the reader opened stays open";
 }
 
 TEST(PptPictures, StoreDescribesAndLendsSources) {

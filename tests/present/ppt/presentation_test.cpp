@@ -41,19 +41,6 @@ TEST(PptPresentation, ReadsTheMastersAndOnlyTheRequestedSlide) {
     EXPECT_TRUE(deck.drawingContainer(1).has_value());
 }
 
-TEST(PptPresentation, PreparesAPageForEveryMaster) {
-    struct Sink : MasterPageSink {
-        void convertMaster(PptPresentation&, const SlideEntry& master) override {
-            ids.push_back(master.persist.slideId);
-        }
-        std::vector<uint32_t> ids;
-    } sink;
-    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 0})));
-    ASSERT_TRUE(opened.readOk);
-    EXPECT_EQ(PptPreparePages(*opened.deck, sink), 1u);
-    EXPECT_EQ(sink.ids, std::vector<uint32_t>{kMasterSlideId});
-}
-
 TEST(PptPresentation, RequestedSlideIsClampedToTheDeck) {
     const struct {
         uint16_t asked, taken;

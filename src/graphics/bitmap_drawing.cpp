@@ -38,7 +38,7 @@ PixelBuffer SourceOf(const Dib& dib, bool mirrorY) {
     auto* pixels = const_cast<uint8_t*>(GetDibBits(dib));
     const std::span<const RgbQuad> table = DibColorTable(dib);
     source.Attach(pixels, dib.width(), dib.height(), mirrorY ? -stride : stride, dib.bitCount(),
-                  table.empty() ? nullptr : table.data());
+                  table.empty() ? nullptr : table.data(), int32_t(table.size()));
     source.source = &dib;
     return source;
 }

@@ -61,8 +61,17 @@ TEST(GradientFill, RunsFromFirstToSecondColour) {
         uint8_t style, variant;
         int fromX, fromY, toX, toY;  // where the first and the second colour show
     } cases[] = {
-        {2, 1, 1, 10, 98, 10}, {2, 2, 98, 10, 1, 10}, {1, 1, 50, 1, 50, 48},
-        {3, 1, 1, 1, 98, 48},  {4, 1, 98, 1, 1, 48},  {5, 2, 98, 1, 48, 48},
+        {2, 1, 1, 10, 98, 10},
+        {2, 2, 98, 10, 1, 10},
+        {1, 1, 50, 1, 50, 48},
+        {3, 1, 1, 1, 98, 48},
+        {4, 1, 98, 1, 1, 48},
+        {5, 2, 98, 1, 48, 48},
+        // Radial from the centre: variant 1 starts there, variants 2 to 4 end there.
+        {6, 1, 50, 25, 1, 25},
+        {6, 2, 1, 25, 50, 25},
+        {6, 3, 1, 25, 50, 25},
+        {6, 4, 1, 25, 50, 25},
     };
     for (const auto& k : cases) {
         Canvas c(100, 50);

@@ -326,7 +326,7 @@ namespace kx {
 namespace {
 
 TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
-    Canvas swept(30, 30), direct(30, 30);
+    Canvas swept(30, 30), direct(30, 30), drawn(30, 30);
     ClipRegion region;
     region.Reset(30, 30);
     Point triangle[] = {{0, 0}, {30, 0}, {0, 30}};
@@ -334,7 +334,7 @@ TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
     region.AddPolygons(triangle, counts, 1, 0);
     const Rect clip{3, 2, 25, 27};
     Brush brush(200, 100, 50);
-    for (Canvas* c : {&swept, &direct}) {
+    for (Canvas* c : {&swept, &direct, &drawn}) {
         c->dc.SelectClipRect(&clip);
         c->dc.SelectClipRegion(&region);
         c->dc.SelectBrush(&brush);
@@ -342,10 +342,14 @@ TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
     }
     FillBox(swept.dc, -4, 5, 40, 20);
     direct.dc.raster().FillAlignedRect(-4, 5, 40, 20, {200, 100, 50}, 255);
+    // The rectangle operations take the row fills for such a rectangle.
+    drawn.dc.FillRect(-4, 5, 40, 20);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x)
+        for (int x = 0; x < 30; ++x) {
             ASSERT_EQ(swept.at(x, y), direct.at(x, y)) << x << "," << y;
-    for (Canvas* c : {&swept, &direct}) {
+            ASSERT_EQ(swept.at(x, y), drawn.at(x, y)) << x << "," << y;
+        }
+    for (Canvas* c : {&swept, &direct, &drawn}) {
         c->dc.SelectClipRegion(nullptr);
         c->dc.SelectBrush(nullptr);
     }

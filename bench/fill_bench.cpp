@@ -76,8 +76,25 @@ void FillAlignedRectScreen(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GetDibImageSize(*screen)));
 }
 
+// The same rectangle through the drawing operation with a solid brush.
+void FillRectScreen(benchmark::State& state) {
+    CreateEngineHeap(kBenchHeap);
+    DibPtr screen = CreateDib(kScreenWidth, kScreenHeight);
+    DeviceContext dc;
+    dc.SelectBitmap(screen);
+    Brush brush(30, 60, 90);
+    dc.SelectBrush(&brush);
+    for (auto _ : state) {
+        dc.FillRect(0, 0, kScreenWidth, kScreenHeight);
+        benchmark::ClobberMemory();
+    }
+    dc.SelectBrush(nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GetDibImageSize(*screen)));
+}
+
 BENCHMARK(MemsetScreen);
 BENCHMARK(FillAlignedRectScreen);
+BENCHMARK(FillRectScreen);
 BENCHMARK(FillRectRgbScreen);
 BENCHMARK(FillScreen);
 

@@ -38,7 +38,7 @@ PixelBuffer SourceOf(const Dib& dib, bool mirrorY) {
     auto* pixels = const_cast<uint8_t*>(GetDibBits(dib));
     const std::span<const RgbQuad> table = DibColorTable(dib);
     source.Attach(pixels, dib.width(), dib.height(), mirrorY ? -stride : stride, dib.bitCount(),
-                  table.empty() ? nullptr : table.data());
+                  table.empty() ? nullptr : table.data(), int32_t(table.size()));
     source.source = &dib;
     return source;
 }
@@ -282,7 +282,10 @@ bool DeviceContext::DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int
     if (mask->width() != w || mask->height() != h || !mask->isRgb565()) return false;
     const double sx = double(width) / w, sy = double(height) / h;
     agg::trans_affine clip, image;
-    const double cx = x + width / 2, cy = y + height / 2;
+    // Halves are whole pixels, as the destination's; sums in 64 bits, since the box may be anywhere.
+    const double cx = double(int64_t{x} + width / 2), cy = double(int64_t{y} + height / 2);
+    const double left = double(int64_t{x} + (int64_t{width} - w) / 2),
+                 top = double(int64_t{y} + (int64_t{height} - h) / 2);
     if (sx != 1.0 || sy != 1.0) {
         image *= agg::trans_affine_translation(-(w / 2), -(h / 2));
         image *= agg::trans_affine_scaling(sx, sy);
@@ -291,7 +294,7 @@ bool DeviceContext::DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int
             image *= agg::trans_affine_rotation(DegreesToRadians(rotation));
         }
         image *= agg::trans_affine_translation(w / 2, h / 2);
-        image *= agg::trans_affine_translation(x + (width - w) / 2, y + (height - h) / 2);
+        image *= agg::trans_affine_translation(left, top);
     } else {
         if (rotation != 0) {
             clip = RotationAbout(cx, cy, rotation);

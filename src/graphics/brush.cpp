@@ -94,7 +94,7 @@ bool Brush::AttachDib(const Dib* dib, BrushKind newKind, int32_t transparentColo
     kind = newKind;
     const auto table = DibColorTable(*dib);
     pattern.Attach(pixels, dib->width(), dib->height(), static_cast<int32_t>(GetDibRowStride(*dib)), bpp,
-                   table.empty() ? nullptr : table.data());
+                   table.empty() ? nullptr : table.data(), int32_t(table.size()));
     pattern.source = dib;
     pattern.transparentColor = transparentColor;
     const uint32_t key = static_cast<uint32_t>(transparentColor);

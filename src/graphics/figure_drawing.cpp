@@ -2,12 +2,14 @@
 #include <agg_conv_transform.h>
 #include <agg_ellipse.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/math.h"
 #include "base/units.h"
 #include "graphics/brush.h"
 #include "graphics/path_builders.h"
+#include "graphics/raster/raster_state.h"
 #include "graphics/rounded_rect_path.h"
 #include "graphics/shape_outline.h"
 
@@ -64,6 +66,19 @@ void AddFill(DeviceContext& dc, VertexSource& source, const agg::trans_affine& m
     dc.raster().rasterizer.AddPath(turned);
 }
 
+// A solid rectangle that neither turns nor lays its fill out on a reference rectangle covers whole
+// pixels: it is painted row by row, without sweeping the rasteriser. False when it needs the sweep.
+bool FillRectDirect(DeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const Brush* brush = dc.fillingBrush();
+    if (!brush || ShapeTransformActive(dc) || dc.fillReferenceRect()) return false;
+    // Pattern and picture brushes without pixels paint their colour, as the brush fill does.
+    if (brush->kind == BrushKind::Gradient || brush->patternPixels) return false;
+    const int32_t w = dc.width(), h = dc.height();
+    dc.raster().FillAlignedRect(std::clamp(left, 0, w), std::clamp(top, 0, h), std::clamp(right, 0, w),
+                                std::clamp(bottom, 0, h), {brush->red, brush->green, brush->blue}, dc.alpha);
+    return true;
+}
+
 void FillShape(DeviceContext& dc, const ShapeBounds& b, bool roundShape) {
     dc.FillWithBrush(b.left, b.top, b.right, b.bottom, roundShape);
 }
@@ -81,7 +96,7 @@ void DrawRectShape(DeviceContext& dc, int32_t left, int32_t top, int32_t right, 
         agg::path_storage path;
         int32_t l = left, t = top, r = right, b = bottom;
         // A rectangle with a zero side has nothing inside to fill.
-        if (RectToPath(path, l, t, r, b) == RectPathShape::Rectangle) {
+        if (RectToPath(path, l, t, r, b) == RectPathShape::Rectangle && !FillRectDirect(dc, l, t, r, b)) {
             AddFill(dc, path, m);
             FillShape(dc, ShapeBoundsOf(dc, left, top, right, bottom), /*roundShape=*/false);
         }
@@ -289,6 +304,7 @@ void DeviceContext::FillRect(int32_t left, int32_t top, int32_t right, int32_t b
                 FillThinRect(*this, path, left, top, right, bottom);
             return;
         case RectPathShape::Rectangle: {
+            if (FillRectDirect(*this, left, top, right, bottom)) return;
             // The shape turns about the reference rectangle; the brush is laid out on the rectangle.
             AddFill(*this, path, ShapeTransformOf(*this, left, top, right, bottom));
             FillWithBrush(left, top, right, bottom, /*roundShape=*/false);

@@ -152,8 +152,8 @@ GradientLut BuildGradientLut(Brush& brush, uint8_t alpha, int32_t x1, int32_t y1
             break;
         case 6:
         case 7:
-            if (variant == 1 || variant >= 3) AppendRampOver(lut, shorter, a, b, alpha);
-            if (variant == 2) AppendRampOver(lut, shorter, b, a, alpha);
+            if (variant == 1) AppendRampOver(lut, shorter, a, b, alpha);
+            if (variant >= 2 && variant <= 4) AppendRampOver(lut, shorter, b, a, alpha);
             break;
         default:
             break;

@@ -23,12 +23,13 @@ struct PixelBuffer {
     KeyMode keyMode = KeyMode::None;
     uint16_t key = 0xFFFF;
     const RgbQuad* palette = nullptr;
+    int32_t paletteCount = 0;  // entries of the palette; an index at or past it reads as black
     const Dib* source = nullptr;
     int32_t transparentColor = -1;  // as given by the caller; -1 none
 
     void Clear() { *this = PixelBuffer{}; }
     void Attach(uint8_t* pixels, int32_t w, int32_t h, int32_t rowStride, int32_t bitsPerPixel,
-                const RgbQuad* colorTable);
+                const RgbQuad* colorTable, int32_t colorCount = 0);
     void AttachGray8(uint8_t* pixels, int32_t w, int32_t h, int32_t rowStride) {
         Attach(pixels, w, h, rowStride, 8, nullptr);
     }
@@ -37,7 +38,7 @@ struct PixelBuffer {
 };
 
 inline void PixelBuffer::Attach(uint8_t* pixels, int32_t w, int32_t h, int32_t rowStride,
-                                int32_t bitsPerPixel, const RgbQuad* colorTable) {
+                                int32_t bitsPerPixel, const RgbQuad* colorTable, int32_t colorCount) {
     Clear();
     buf = pixels;
     row0 = rowStride < 0 && h > 0 ? pixels - static_cast<intptr_t>(h - 1) * rowStride : pixels;
@@ -46,6 +47,7 @@ inline void PixelBuffer::Attach(uint8_t* pixels, int32_t w, int32_t h, int32_t r
     stride = rowStride;
     bpp = bitsPerPixel;
     palette = colorTable;
+    paletteCount = colorTable ? colorCount : 0;
 }
 
 }  // namespace kx

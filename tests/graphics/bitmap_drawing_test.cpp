@@ -169,6 +169,7 @@ TEST(HostileBitmaps, ExtremePlacementsStayInsideTheTarget) {
             t.dc.BlitDibDefault(a, 0, b, 5, src.get(), 0, 0, 0, 0, kNoColor);
             const Rect area{a, b, b, a};
             t.dc.DrawDib(src.get(), &area, 7);
+            t.dc.DrawDibTransformed(src.get(), a, b, b, a, src.get());
         }
     SUCCEED();
 }

@@ -61,8 +61,17 @@ TEST(GradientFill, RunsFromFirstToSecondColour) {
         uint8_t style, variant;
         int fromX, fromY, toX, toY;  // where the first and the second colour show
     } cases[] = {
-        {2, 1, 1, 10, 98, 10}, {2, 2, 98, 10, 1, 10}, {1, 1, 50, 1, 50, 48},
-        {3, 1, 1, 1, 98, 48},  {4, 1, 98, 1, 1, 48},  {5, 2, 98, 1, 48, 48},
+        {2, 1, 1, 10, 98, 10},
+        {2, 2, 98, 10, 1, 10},
+        {1, 1, 50, 1, 50, 48},
+        {3, 1, 1, 1, 98, 48},
+        {4, 1, 98, 1, 1, 48},
+        {5, 2, 98, 1, 48, 48},
+        // Radial from the centre: variant 1 starts there, variants 2 to 4 end there.
+        {6, 1, 50, 25, 1, 25},
+        {6, 2, 1, 25, 50, 25},
+        {6, 3, 1, 25, 50, 25},
+        {6, 4, 1, 25, 50, 25},
     };
     for (const auto& k : cases) {
         Canvas c(100, 50);
@@ -317,7 +326,7 @@ namespace kx {
 namespace {
 
 TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
-    Canvas swept(30, 30), direct(30, 30);
+    Canvas swept(30, 30), direct(30, 30), drawn(30, 30);
     ClipRegion region;
     region.Reset(30, 30);
     Point triangle[] = {{0, 0}, {30, 0}, {0, 30}};
@@ -325,7 +334,7 @@ TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
     region.AddPolygons(triangle, counts, 1, 0);
     const Rect clip{3, 2, 25, 27};
     Brush brush(200, 100, 50);
-    for (Canvas* c : {&swept, &direct}) {
+    for (Canvas* c : {&swept, &direct, &drawn}) {
         c->dc.SelectClipRect(&clip);
         c->dc.SelectClipRegion(&region);
         c->dc.SelectBrush(&brush);
@@ -333,10 +342,14 @@ TEST(BrushFill, AlignedRectanglesPaintWhatTheRasteriserPaints) {
     }
     FillBox(swept.dc, -4, 5, 40, 20);
     direct.dc.raster().FillAlignedRect(-4, 5, 40, 20, {200, 100, 50}, 255);
+    // The rectangle operations take the row fills for such a rectangle.
+    drawn.dc.FillRect(-4, 5, 40, 20);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x)
+        for (int x = 0; x < 30; ++x) {
             ASSERT_EQ(swept.at(x, y), direct.at(x, y)) << x << "," << y;
-    for (Canvas* c : {&swept, &direct}) {
+            ASSERT_EQ(swept.at(x, y), drawn.at(x, y)) << x << "," << y;
+        }
+    for (Canvas* c : {&swept, &direct, &drawn}) {
         c->dc.SelectClipRegion(nullptr);
         c->dc.SelectBrush(nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/engine_state.h"
 #include "graphics/bitmap/dib.h"
 
 namespace kx {
@@ -24,7 +25,7 @@ PixelBuffer BufferOf(Dib& dib) {
     PixelBuffer b;
     const auto table = DibColorTable(dib);
     b.Attach(GetDibBits(dib), dib.width(), dib.height(), int32_t(GetDibRowStride(dib)), dib.bitCount(),
-             table.empty() ? nullptr : table.data());
+             table.empty() ? nullptr : table.data(), int32_t(table.size()));
     return b;
 }
 
@@ -85,6 +86,75 @@ TEST(ImageSpans, OutsideAClippedSourceIsTransparent) {
     EXPECT_EQ(out[5].a, 0);
     ASSERT_TRUE(spans(out, 0, 5, 8));
     EXPECT_EQ(out[3].a, 0) << "a row below the source";
+}
+
+TEST(ImageSpans, IndexesPastAShortPaletteReadAsBlack) {
+    // A stored 8-bit picture may carry only the colours it uses.
+    uint8_t pixels[4] = {0, 1, 200, 255};
+    const RgbQuad palette[2] = {{0, 0, 255, 0}, {0, 255, 0, 0}};
+    PixelBuffer source;
+    source.Attach(pixels, 4, 1, 4, 8, palette, 2);
+    const struct {
+        bool shrink;
+        int length;
+    } cases[] = {{false, 4}, {true, 2}};
+    for (const auto& k : cases) {
+        ImageSpanGenerator spans(source, ImageWrap::Clip);
+        if (k.shrink) {
+            spans.inverse = agg::trans_affine_scaling(2.0, 1.0);
+            spans.SetDestination(0, 0, 2, 1);
+        }
+        SpanColor out[4];
+        ASSERT_TRUE(spans(out, 0, 0, k.length)) << k.shrink;
+        const SpanColor& last = out[k.length - 1];
+        EXPECT_EQ(last.r, 0) << k.shrink;
+        EXPECT_EQ(last.g, 0) << k.shrink;
+        EXPECT_EQ(last.a, 255) << k.shrink;
+        if (!k.shrink) {
+            EXPECT_EQ(out[0].r, 255);
+        }
+    }
+}
+
+TEST(ImageSpans, RowsOutsideAReducedBoxAreTransparent) {
+    // A fill may cover more than the picture's box (a reference rectangle lays it out): rows beyond
+    // the box have no source area and must not come out black.
+    DibPtr dib = CreateDib(4, 4);
+    FillDib(dib.get(), 0xFFFFFF);
+    ImageSpanGenerator spans(BufferOf(*dib), ImageWrap::Clip);
+    spans.inverse = agg::trans_affine_scaling(2.0);
+    spans.SetDestination(0, 0, 2, 2);
+    SpanColor out[2];
+    ASSERT_TRUE(spans(out, 0, 1, 2));
+    EXPECT_EQ(out[0].r, 255);
+    EXPECT_EQ(out[0].a, 255);
+    for (int row : {-1, 2, 3}) {
+        ASSERT_TRUE(spans(out, 0, row, 2)) << row;
+        EXPECT_EQ(out[0].a, 0) << row;
+    }
+    ASSERT_TRUE(spans(out, 0, 1, 2));
+    EXPECT_EQ(out[1].a, 255) << "the box's rows still draw after one outside it";
+}
+
+TEST(ImageSpans, EverySpanIsAProgressStep) {
+    DibPtr dib = CreateDib(2, 2);
+    FillDib(dib.get(), 0x0000FF);
+    ImageSpanGenerator spans(BufferOf(*dib), ImageWrap::Clip);
+    EngineState& state = GetEngineState();
+    const int32_t savedTotal = state.progressTotal, savedDone = state.progressDone;
+    const struct {
+        int32_t total, done, wantTotal, wantDone;
+    } cases[] = {{0, 0, 1, 1}, {10, 4, 11, 5}, {10, 20, 11, 11}};
+    for (const auto& k : cases) {
+        state.progressTotal = k.total;
+        state.progressDone = k.done;
+        SpanColor out[2];
+        ASSERT_TRUE(spans(out, 0, 0, 2));
+        EXPECT_EQ(state.progressTotal, k.wantTotal) << k.total << "/" << k.done;
+        EXPECT_EQ(state.progressDone, k.wantDone) << k.total << "/" << k.done;
+    }
+    state.progressTotal = savedTotal;
+    state.progressDone = savedDone;
 }
 
 }  // namespace

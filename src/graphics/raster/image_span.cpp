@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/yield.h"
+#include "base/progress_step.h"
 #include "graphics/bitmap/color.h"
 
 namespace kx {
@@ -76,7 +76,7 @@ bool ImageSpanGenerator::readable() const {
         case 1:
         case 4:
         case 8:
-            return source_.palette != nullptr;
+            return source_.palette != nullptr && source_.paletteCount > 0;
         case 16:
             return true;
         default:
@@ -97,8 +97,13 @@ SpanColor ImageSpanGenerator::Read(int32_t column, int32_t row) const {
         index = source_.bpp == 8   ? line[column]
                 : source_.bpp == 4 ? ((column & 1) ? line[column >> 1] & 0x0F : line[column >> 1] >> 4)
                                    : (line[column >> 3] >> (7 - (column & 7))) & 1;
-        const RgbQuad& q = source_.palette[index];
-        c = {q.red, q.green, q.blue, alpha};
+        // A stored picture may carry fewer colours than its depth can index.
+        if (index < unsigned(source_.paletteCount)) {
+            const RgbQuad& q = source_.palette[index];
+            c = {q.red, q.green, q.blue, alpha};
+        } else {
+            c = {0, 0, 0, alpha};
+        }
     }
     if (maskPixels) {
         const uint16_t m = maskPixels[size_t(row) * size_t(source_.width) + size_t(column)];
@@ -123,7 +128,8 @@ int32_t ImageSpanGenerator::ScaledWidth() const {
 }
 
 bool ImageSpanGenerator::operator()(SpanColor* out, int x, int y, int length) {
-    YieldPoint();
+    // Each span is one step of the drawing's progress, and where a cancel can reach it.
+    OpenEndedProgressStep();
     if (!readable()) return false;
     if (rotated) return SampleTransformed(out, x, y, length);
     if (!xTable_.empty() || !yTable_.empty()) return SampleAveraged(out, x, y, length);
@@ -210,6 +216,10 @@ bool ImageSpanGenerator::SampleScaled(SpanColor* out, int x, int y, int length) 
 }
 
 bool ImageSpanGenerator::AccumulateRow(int32_t targetRow) {
+    // A row outside the source, or outside the destination box of a vertical reduction, has no
+    // source area: it stays transparent.
+    const int32_t rows = yTable_.empty() ? source_.height : destHeight_;
+    if (targetRow < 0 || targetRow >= rows) return false;
     const int32_t w = source_.width;
     const size_t columns = xTable_.empty() ? size_t(w) : size_t(destWidth_);
     current_.assign(columns * 4 + 4, 0);
@@ -242,7 +252,6 @@ bool ImageSpanGenerator::AccumulateRow(int32_t targetRow) {
         }
     };
     if (yTable_.empty()) {
-        if (targetRow < 0 || targetRow >= source_.height) return false;
         addRow(targetRow, kShareOne);
     } else {
         // The source rows that begin in this target row, and the one before whose spill reaches it.

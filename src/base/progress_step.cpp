@@ -1,0 +1,18 @@
+#include "base/progress_step.h"
+
+#include <cstdint>
+
+#include "base/engine_state.h"
+#include "base/yield.h"
+
+namespace kx {
+
+void OpenEndedProgressStep() {
+    EngineState& state = GetEngineState();
+    if (state.progressTotal < INT32_MAX) ++state.progressTotal;
+    state.progressDone =
+        state.progressTotal < state.progressDone ? state.progressTotal : state.progressDone + 1;
+    YieldPoint();
+}
+
+}  // namespace kx

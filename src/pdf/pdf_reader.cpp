@@ -34,15 +34,6 @@ constexpr int32_t kProgressTotal = 100;
 constexpr int32_t kOpenedPercent = 20;
 constexpr int32_t kPageReadyPercent = 30;
 
-// Raises the done count by `percent` of the total, while it is below that share.
-void RaiseProgressTo(int32_t percent) {
-    EngineState& s = GetEngineState();
-    if (s.progressTotal <= 0 || s.progressDone <= 0) return;
-    if (int64_t{s.progressDone} * 100 / s.progressTotal >= percent) return;
-    const int64_t raised = s.progressDone + int64_t{s.progressTotal} * percent / 100;
-    s.progressDone = int32_t(std::min<int64_t>(raised, s.progressTotal));
-}
-
 void Milestone(int32_t percent) {
     YieldPoint();
     RaiseProgressTo(percent);

@@ -86,4 +86,8 @@ EngineState& GetEngineState();
 // Back to the values above, as at initialisation and at every open.
 void ResetEngineState();
 
+// A reader's progress milestone: while the done count is below `percent` of the total, it grows
+// by that share of the total, never past the total.
+void RaiseProgressTo(int32_t percent);
+
 }  // namespace kx

@@ -32,6 +32,7 @@ CharFormatRecord RecordOf(const PdfTextFormat& format) {
     record.bold = format.bold;
     record.italic = format.italic;
     record.color = static_cast<int32_t>(format.color);
+    record.widthPercent = static_cast<uint16_t>(std::clamp(format.widthPercent, 0, 0xFFFF));
     record.backgroundColor = -1;
     record.shadowColor = -1;
     return record;

@@ -6,6 +6,7 @@
 #include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/wstring.h"
+#include "base/yield.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
 #include "pageobj/draw/page_draw_view.h"
@@ -28,6 +29,17 @@ constexpr double kPercent = 100;
 
 PdfReader* gDrawnReader = nullptr;
 
+// The share of the progress counter that opening the file and converting a page reach.
+constexpr int32_t kProgressTotal = 100;
+constexpr int32_t kOpenedPercent = 20;
+constexpr int32_t kPageReadyPercent = 30;
+
+void Milestone(int32_t percent) {
+    YieldPoint();
+    RaiseProgressTo(percent);
+    YieldPoint();
+}
+
 }  // namespace
 
 PdfReader::PdfReader() = default;
@@ -38,9 +50,13 @@ PdfReader::~PdfReader() {
 
 int PdfReader::open(const char* path, const char* password) {
     if (!document_) {
+        EngineState& state = GetEngineState();
+        state.progressTotal = kProgressTotal;
+        state.progressDone = 1;
         int error = kPdfUnreadable;
         document_ = PdfDocument::Open(path, password, &error);
         if (!document_) return error == kPdfNoError ? kPdfUnreadable : error;
+        Milestone(kOpenedPercent);
     }
     return unlock(password);
 }
@@ -64,6 +80,7 @@ int PdfReader::unlock(const char* password) {
 PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* error) {
     *error = document_ ? unlock(password) : kPdfUnreadable;
     if (*error != 1) return nullptr;
+    Milestone(kPageReadyPercent);
     const int index = document_->pageIndexFor(page);
     const PdfPageSize size = document_->pageSize(index);
     auto built = std::make_unique<PageObjectPage>();

@@ -4,6 +4,7 @@
 #include <PDFDoc.h>
 #include <TextOutputDev.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "base/yield.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_word_font.h"
 
 namespace kx {
 namespace {
@@ -46,18 +48,27 @@ std::u16string FaceName(std::string name) {
     return face;
 }
 
+// A colour component (0..1) as a byte, through the 16.16 fixed point the format table was
+// first filled with.
+uint32_t ColourByte(double component) {
+    const int64_t fixed = SaturateCast<int32_t>(std::clamp(component, 0.0, 1.0) * 65536);
+    return static_cast<uint32_t>((fixed * 255 + 0x8000) >> 16) & 0xFF;
+}
+
 // The face, style and colour of a word, as the format table records them.
-PdfTextFormat FormatOf(const TextWord& word, bool forceBold) {
+PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
     PdfTextFormat format;
-    const TextFontInfo* info = word.getFontInfo(0);
     std::string name;
-    if (info && info->getFontName()) name = info->getFontName()->toStr();
+    if (font && font->getFamily() && !font->getFamily()->toStr().empty())
+        name = font->getFamily()->toStr();
+    else if (font && font->getName())
+        name = *font->getName();
     if (auto plus = name.find('+'); plus != std::string::npos) name.erase(0, plus + 1);
     if (name.empty()) {
         name = "VellFont";
     } else {
-        format.bold = info->isBold();
-        format.italic = info->isItalic();
+        format.bold = font->getFlags() & fontBold;
+        format.italic = font->getFlags() & fontItalic;
         for (const char* cut : {"Bold", "Italic", "Oblique", "-", ","}) {
             const auto at = name.find(cut);
             if (at == std::string::npos) continue;
@@ -65,16 +76,14 @@ PdfTextFormat FormatOf(const TextWord& word, bool forceBold) {
             if (std::strcmp(cut, "Italic") == 0 || std::strcmp(cut, "Oblique") == 0) format.italic = true;
             name.resize(at);
         }
+        format.bold = format.bold || forceBold;
     }
-    format.bold = format.bold || forceBold;
     format.face = FaceName(name);
     format.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5));
+    format.widthPercent = scale;
     double r = 0, g = 0, b = 0;
     word.getColor(&r, &g, &b);
-    auto byte = [](double c) {
-        return static_cast<uint32_t>(SaturateCast<int>(std::lround(c * 255)) & 0xFF);
-    };
-    format.color = byte(r) | byte(g) << 8 | byte(b) << 16;
+    format.color = ColourByte(r) | ColourByte(g) << 8 | ColourByte(b) << 16;
     return format;
 }
 
@@ -95,36 +104,63 @@ WordBox BoxOf(const TextWord& word) {
     return box;
 }
 
-bool SameText(const TextWord& a, const TextWord& b) {
-    if (a.getLength() != b.getLength()) return false;
-    for (int i = 0; i < a.getLength(); ++i)
-        if (*a.getChar(i) != *b.getChar(i)) return false;
+// Whether `word`'s characters are the last ones of `previous` (all of them when as long).
+bool EndsWith(const TextWord& previous, const TextWord& word) {
+    const int skip = previous.getLength() - word.getLength();
+    if (skip < 0) return false;
+    for (int i = 0; i < word.getLength(); ++i)
+        if (*word.getChar(i) != *previous.getChar(skip + i)) return false;
     return true;
 }
 
-// A word drawn again over the one before it, as producers fake bold.
-bool Overprints(const TextWord& word, const TextWord* previous) {
-    if (!previous || word.getRotation() != 0 || !SameText(word, *previous)) return false;
-    const WordBox a = BoxOf(word), b = BoxOf(*previous);
-    return std::abs(a.xMin - b.xMin) < 1 && std::abs(a.yMin - b.yMin) < 1;
+// A word drawn again over the one before it, as producers fake bold: the same start, or the
+// same end of a longer word before it. Only the same characters count, so that a different word
+// set at the same place is kept.
+bool Overprints(const TextWord& word, const TextWord& previous) {
+    const WordBox a = BoxOf(word), b = BoxOf(previous);
+    auto near = [](double u, double v) { return std::abs(u - v) < 1; };
+    if (near(a.xMin, b.xMin) && near(a.yMin, b.yMin))
+        return word.getLength() == previous.getLength() && EndsWith(previous, word);
+    return previous.getLength() > word.getLength() && near(a.yMin, b.yMin) && near(a.xMax, b.xMax) &&
+           near(a.yMax, b.yMax) && EndsWith(previous, word);
 }
 
 class PageTextBuilder {
   public:
-    explicit PageTextBuilder(PdfPageText& text) : text_(text) {}
+    PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref)
+        : text_(text), device_(device), xref_(xref) {}
 
     void add(const TextWord& word) {
-        if (Overprints(word, previous_)) {
+        const GfxFont* font = device_.fontOf(word);
+        switch (WordRuleFor(xref_, font)) {
+            case WordRule::Skip:
+                return;
+            case WordRule::Emit:
+                return emit(word, font);
+            case WordRule::Overprint:
+                return checkOverprint(word, font);
+        }
+    }
+
+  private:
+    void checkOverprint(const TextWord& word, const GfxFont* font) {
+        if (word.getRotation() != 0) return;
+        if (previous_ && Overprints(word, *previous_)) {
             if (!text_.boxes.empty() && !text_.boxes.back().lines.empty())
-                text_.boxes.back().lines.front().format = FormatIndex(text_, FormatOf(word, true));
+                text_.boxes.back().lines.front().format =
+                    FormatIndex(text_, FormatOf(word, font, device_.scaleOf(word), true));
             return;
         }
+        emit(word, font);
         previous_ = &word;
+    }
+
+    void emit(const TextWord& word, const GfxFont* font) {
         const WordBox box = BoxOf(word);
         const int32_t left = Twips(box.xMin), top = Twips(box.yMin), right = Twips(box.xMax),
                       bottom = Twips(box.yMax);
         if (text_.boxes.empty() || bottom != lastBottom_) {
-            const double descent = word.getFontInfo(0) ? word.getFontInfo(0)->getDescent() : kDefaultDescent;
+            const double descent = font ? font->getDescent() : kDefaultDescent;
             PdfTextBox& added = text_.boxes.emplace_back();
             added.left = left;
             added.top = SaturateCast<int32_t>(bottom + descent * word.getFontSize());
@@ -138,11 +174,10 @@ class PageTextBuilder {
             current.height = std::max(current.height, bottom - top);
         }
         lastBottom_ = bottom;
-        text_.boxes.back().lines.push_back(lineOf(word));
+        text_.boxes.back().lines.push_back(lineOf(word, font));
     }
 
-  private:
-    PdfTextLine lineOf(const TextWord& word) {
+    PdfTextLine lineOf(const TextWord& word, const GfxFont* font) {
         PdfTextLine line;
         for (int i = 0; i < word.getLength(); ++i)
             AppendUtf16(line.text, line.positions, *word.getChar(i), std::max(0, Twips(word.getEdge(i))));
@@ -150,11 +185,13 @@ class PageTextBuilder {
         line.positions.push_back(end);
         line.text += kSpace;
         line.positions.push_back(end);
-        line.format = FormatIndex(text_, FormatOf(word, false));
+        line.format = FormatIndex(text_, FormatOf(word, font, device_.scaleOf(word), false));
         return line;
     }
 
     PdfPageText& text_;
+    const WordFontDevice& device_;
+    XRef& xref_;
     const TextWord* previous_ = nullptr;
     int32_t lastBottom_ = 0;
 };
@@ -173,12 +210,12 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex) {
     // The text pass decodes no images; what the cache holds is given back to the heap.
     document.images().clear();
     {
-        TextOutputDev device(nullptr, false, 0, /*rawOrderA=*/true, false);
+        WordFontDevice device;
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
                                         -1, StopOnCancel, &cancelled);
         if (!cancelled) {
             std::unique_ptr<TextWordList> words = device.makeWordList();
-            PageTextBuilder builder(text);
+            PageTextBuilder builder(text, device, *document.doc().getXRef());
             for (int i = 0; i < words->getLength(); ++i)
                 builder.add(*words->get(i));
         }

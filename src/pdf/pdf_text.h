@@ -15,7 +15,8 @@ struct PdfTextFormat {
     std::u16string face;  // at most kFaceUnits units
     int sizeKey = 0;      // the font size in twips
     bool bold = false, italic = false;
-    uint32_t color = 0;  // 0x00BBGGRR
+    uint32_t color = 0;      // 0x00BBGGRR
+    int widthPercent = 100;  // the horizontal scaling the word was drawn with
     static constexpr size_t kFaceUnits = 32;
     bool operator==(const PdfTextFormat&) const = default;
 };
@@ -38,8 +39,10 @@ struct PdfPageText {
     std::vector<PdfTextBox> boxes;
 };
 
-// The page's words in the order the content stream shows them. A word printed twice over itself
-// (a fake bold) is kept once, and marks its box bold. Cancels are raised after poppler returns.
+// The page's words in the order the content stream shows them. Words whose font cannot be told
+// are left out. In a font that maps its codes through a known encoding, a word printed twice over
+// itself (a fake bold) is kept once and marks its box bold, and a turned word is left out.
+// Cancels are raised after poppler returns.
 PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex);
 
 }  // namespace kx

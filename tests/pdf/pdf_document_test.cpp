@@ -308,7 +308,7 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
                       "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
                       "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
                       "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
-                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
                       "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}));
     ASSERT_NE(doc, nullptr);
@@ -329,6 +329,95 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
     EXPECT_TRUE(text.formats[text.boxes[1].lines[0].format].bold) << "the overprinted word is marked bold";
     const PdfTextLine& wide = text.boxes.back().lines.back();
     EXPECT_EQ(wide.positions[0], 300 * 15) << "positions past 65535 twips... are kept whole";
+}
+
+TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEncoding) {
+    // "bold" twice at one place, "Hello" then its tail "llo" ending where it ends (in Helvetica),
+    // and a word turned a quarter.
+    const std::string content =
+        "BT /F 10 Tf 20 150 Td (bold) Tj ET BT /F 10 Tf 20.3 150.2 Td (bold) Tj ET "
+        "BT /F 10 Tf 20 100 Td (Hello) Tj ET BT /F 10 Tf 32.78 100 Td (llo) Tj ET "
+        "BT /F 10 Tf 0 1 -1 0 300 20 Tm (up) Tj ET";
+    const struct {
+        const char* name;
+        std::string font;
+        std::vector<std::u16string> words;
+    } cases[] = {
+        {"no encoding",
+         "<< /Type /Font /Subtype /TrueType /BaseFont /Verdana /FirstChar 0 /LastChar 0 /Widths [0] "
+         "/FontDescriptor << /Type /FontDescriptor /FontName /Verdana /Flags 32 /MissingWidth 500 >> >>",
+         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+        {"a named encoding",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         {u"bold ", u"Hello "}},
+        {"an encoding of differences",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [] >> >>",
+         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+        {"Arial in WinAnsi",
+         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding /FirstChar 0 "
+         "/LastChar 0 /Widths [0] /FontDescriptor << /Type /FontDescriptor /FontName /Arial "
+         "/FontFamily (Arial) /Flags 32 /MissingWidth 500 >> >>",
+         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+    };
+    for (const auto& [name, font, expected] : cases) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"},
+                                     {content}, {font}));
+        ASSERT_NE(doc, nullptr) << name;
+        const PdfPageText text = ExtractPdfPageText(*doc, 0);
+        std::vector<std::u16string> words;
+        for (const PdfTextBox& box : text.boxes)
+            for (const PdfTextLine& line : box.lines)
+                words.push_back(line.text);
+        EXPECT_EQ(words, expected) << name;
+        if (expected.size() == 2) {
+            EXPECT_TRUE(text.formats[text.boxes[0].lines[0].format].bold) << name;
+            EXPECT_TRUE(text.formats[text.boxes[1].lines[0].format].bold)
+                << name << ": the tail marks bold too";
+        } else {
+            EXPECT_FALSE(text.formats[text.boxes[0].lines[0].format].bold) << name;
+        }
+    }
+}
+
+TEST_F(PdfDocumentTest, TheCorporateLogoFontLeavesNoText) {
+    // A symbolic CID font of that name draws a logo, not words; any other keeps its text.
+    for (const auto& [baseFont, words] : {std::pair{"ABCDEF+AdobeCorpID-Adobe", 0u}, {"ABCDEF+Mincho", 1u}}) {
+        const std::string font = std::string("<< /Type /Font /Subtype /Type0 /BaseFont /") + baseFont +
+                                 " /Encoding /Identity-H /DescendantFonts [<< /Type /Font /Subtype "
+                                 "/CIDFontType2 /BaseFont /" +
+                                 baseFont +
+                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                                 "/FontDescriptor << /Type /FontDescriptor /FontName /" +
+                                 baseFont + " /Flags 4 >> >>] >>";
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"},
+                                     {"BT /F 10 Tf 20 100 Td <00410042> Tj ET"}, {font}));
+        ASSERT_NE(doc, nullptr) << baseFont;
+        const PdfPageText text = ExtractPdfPageText(*doc, 0);
+        EXPECT_EQ(text.boxes.size(), words) << baseFont;
+    }
+}
+
+TEST_F(PdfDocumentTest, WordFormatsTakeTheFontsFamilyStyleScaleAndColour) {
+    auto doc = open(MakeDocument(
+        {"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R /G 5 0 R >> >> >>"},
+        {"BT /F 12 Tf 0.5 0 1 rg 50 Tz 20 150 Td (narrow) Tj ET BT /G 10 Tf 100 Tz 20 100 Td (plain) Tj ET"},
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Helvetica-Oblique >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /FontDescriptor << /Type /FontDescriptor "
+         "/FontName /Times-Roman /FontFamily (Garamond) /Flags 262178 >> >>"}));
+    ASSERT_NE(doc, nullptr);
+    const PdfPageText text = ExtractPdfPageText(*doc, 0);
+    ASSERT_EQ(text.boxes.size(), 2u);
+    const PdfTextFormat& oblique = text.formats[text.boxes[0].lines[0].format];
+    EXPECT_EQ(oblique.face, u"Helvetica");
+    EXPECT_TRUE(oblique.italic);
+    EXPECT_FALSE(oblique.bold);
+    EXPECT_EQ(oblique.sizeKey, 180);
+    EXPECT_EQ(oblique.widthPercent, 50);
+    EXPECT_EQ(oblique.color, 0xFF0080u) << "red 0.5 rounds up to 128";
+    const PdfTextFormat& family = text.formats[text.boxes[1].lines[0].format];
+    EXPECT_EQ(family.face, u"Garamond") << "the family names the face";
+    EXPECT_TRUE(family.bold) << "the descriptor's bold flag";
+    EXPECT_EQ(family.widthPercent, 100);
 }
 
 TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {

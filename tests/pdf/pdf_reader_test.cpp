@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "frame/pdf_document_reader.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/marker_objects.h"
@@ -159,10 +160,16 @@ TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
                       "<< /Font << /F1 5 0 R >> >>",
                       {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
     PdfReader reader;
+    GetEngineState().progressDone = 0;
     ASSERT_EQ(reader.open(path.c_str(), ""), 1);
+    EXPECT_EQ(GetEngineState().progressTotal, 100);
+    EXPECT_EQ(GetEngineState().progressDone, 21) << "opened: a fifth of the way";
     int error = 0;
     std::unique_ptr<PageObjectPage> page(reader.loadPage(1, "", &error));
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetEngineState().progressDone, 51) << "below 30 percent, the page adds 30 more";
+    std::unique_ptr<PageObjectPage>(reader.loadPage(1, "", &error));
+    EXPECT_EQ(GetEngineState().progressDone, 51) << "and no more once past it";
     std::string kinds;
     for (const auto& object : page->objects)
         kinds += char(object->GetKind());

@@ -42,14 +42,6 @@ void MarkSlideDone() {
 
 }  // namespace
 
-void RaiseProgressTo(int32_t percent) {
-    EngineState& s = GetEngineState();
-    if (s.progressTotal <= 0 || s.progressDone <= 0) return;
-    if (int64_t{s.progressDone} * 100 / s.progressTotal >= percent) return;
-    const int64_t raised = s.progressDone + int64_t{s.progressTotal} * percent / 100;
-    s.progressDone = int32_t(std::min<int64_t>(raised, s.progressTotal));
-}
-
 PresentationDocument::PresentationDocument() : builder_(std::make_unique<PageModelBuilder>()) {}
 
 PresentationDocument::~PresentationDocument() = default;

@@ -37,9 +37,6 @@ struct PptxSlideLoadResult {
     int32_t mode = 0;
 };
 
-// Progress milestones, in percent of the total.
-void RaiseProgressTo(int32_t percent);
-
 class PresentationDocument : public HeapObject {
   public:
     PresentationDocument();

@@ -1,0 +1,116 @@
+#include "pdf/pdf_word_font.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <XRef.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "base/checked.h"
+
+namespace kx {
+namespace {
+
+constexpr std::string_view kCorporateLogoFont = "AdobeCorpID-Adobe";
+constexpr int kSymbolicOnly = fontSymbolic;
+
+std::string_view WithoutSubsetTag(std::string_view name) {
+    if (auto plus = name.find('+'); plus != std::string_view::npos) name.remove_prefix(plus + 1);
+    return name;
+}
+
+// The font's own dictionary, when it is an object of the file. A font written inline has none:
+// poppler numbers it with a generation above the legal ones, which a compressed object (whose
+// generation the cross-reference table ignores) could otherwise answer.
+constexpr int kMaxGeneration = 65535;
+
+Object FontDictionary(XRef& xref, const GfxFont& font) {
+    const Ref id = *font.getID();
+    return id.gen <= kMaxGeneration ? xref.fetch(id) : Object(objNull);
+}
+
+// Whether the font's Unicode map came from a named character collection's file: the font has no
+// ToUnicode stream of its own, and its collection is neither the identity nor Unicode itself.
+bool MapsThroughNamedCollection(XRef& xref, const GfxCIDFont& font) {
+    const GooString* collection = font.getCollection();
+    if (!font.getToUnicode() || !collection || collection->toStr() == "Adobe-Identity" ||
+        collection->toStr() == "Adobe-UCS")
+        return false;
+    const Object dict = FontDictionary(xref, font);
+    return !dict.isDict() || !dict.dictLookup("ToUnicode").isStream();
+}
+
+WordRule CidFontRule(XRef& xref, const GfxCIDFont& font) {
+    if (font.getFlags() == kSymbolicOnly && font.getName() &&
+        WithoutSubsetTag(*font.getName()) == kCorporateLogoFont)
+        return WordRule::Skip;
+    Ref embedded;
+    if (font.getEmbeddedFontID(&embedded) && embedded.num >= 0) return WordRule::Emit;
+    return MapsThroughNamedCollection(xref, font) ? WordRule::Overprint : WordRule::Emit;
+}
+
+// Whether the font dictionary's /Encoding is itself a dictionary (of differences).
+bool HasEncodingDictionary(XRef& xref, const GfxFont& font) {
+    const Object dict = FontDictionary(xref, font);
+    return dict.isDict() && dict.dictLookup("Encoding").isDict();
+}
+
+WordRule SimpleFontRule(XRef& xref, const Gfx8BitFont& font) {
+    if (!font.getHasEncoding() || HasEncodingDictionary(xref, font)) return WordRule::Emit;
+    // Two families whose WinAnsi text is taken as it stands.
+    const GooString* family = font.getFamily();
+    if (family && font.getEncodingName() == "WinAnsi" &&
+        (family->toStr() == "FZ DING 33" || family->toStr() == "Arial"))
+        return WordRule::Emit;
+    return WordRule::Overprint;
+}
+
+constexpr int kFullWidthPercent = 100;
+
+int ScaleOf(double scaling) {
+    const int percent = SaturateCast<int>(scaling * 100);
+    return percent == 0 ? kFullWidthPercent : percent;
+}
+
+}  // namespace
+
+WordRule WordRuleFor(XRef& xref, const GfxFont* font) {
+    if (!font) return WordRule::Skip;
+    if (font->isCIDFont()) return CidFontRule(xref, static_cast<const GfxCIDFont&>(*font));
+    return SimpleFontRule(xref, static_cast<const Gfx8BitFont&>(*font));
+}
+
+WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/true, false) {}
+
+void WordFontDevice::updateFont(GfxState* state) {
+    if (const std::shared_ptr<GfxFont>& font = state->getFont();
+        font && std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end())
+        fonts_.push_back(font);
+    TextOutputDev::updateFont(state);
+}
+
+void WordFontDevice::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                              double originY, CharCode c, int nBytes, const Unicode* u, int uLen) {
+    // The text page numbers characters by their bytes, as counted here.
+    const int scale = ScaleOf(state->getHorizScaling());
+    if (scales_.empty() || scales_.back().second != scale) scales_.emplace_back(charPos_, scale);
+    charPos_ += nBytes;
+    TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
+}
+
+const GfxFont* WordFontDevice::fontOf(const TextWord& word) const {
+    const TextFontInfo* info = word.getFontInfo(0);
+    if (!info) return nullptr;
+    for (const std::shared_ptr<GfxFont>& font : fonts_)
+        if (info->matches(font->getID())) return font.get();
+    return nullptr;
+}
+
+int WordFontDevice::scaleOf(const TextWord& word) const {
+    auto after = std::upper_bound(scales_.begin(), scales_.end(), word.getCharPos(),
+                                  [](int pos, const auto& change) { return pos < change.first; });
+    return after == scales_.begin() ? kFullWidthPercent : std::prev(after)->second;
+}
+
+}  // namespace kx

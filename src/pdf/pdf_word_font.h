@@ -1,0 +1,47 @@
+// What the text pass knows of the font a finished word was set in: the text device that records
+// the fonts and horizontal scaling a page uses, and the rule that the font's kind gives the word.
+#pragma once
+
+#include <TextOutputDev.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class XRef;
+
+namespace kx {
+
+// What the extraction does with a word of a given font.
+enum class WordRule {
+    Skip,       // the font cannot be told, or draws no readable text: no text box
+    Emit,       // always kept
+    Overprint,  // kept unless it repeats the word before it (a fake bold); a turned word is left out
+};
+
+// A font without an embedded program is overprint-checked when it maps its codes through a known
+// encoding: a named one for 8-bit fonts, a named character collection's map for CID fonts.
+WordRule WordRuleFor(XRef& xref, const GfxFont* font);
+
+// poppler's text device in content order, watching which fonts the page sets and the horizontal
+// scaling each character is drawn with, so that each finished word can be told by its font.
+class WordFontDevice : public TextOutputDev {
+  public:
+    WordFontDevice();
+
+    void updateFont(GfxState* state) override;
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
+                  CharCode c, int nBytes, const Unicode* u, int uLen) override;
+
+    // The font the word was set in; null when it is not one the page set.
+    const GfxFont* fontOf(const TextWord& word) const;
+    // The horizontal scaling, in percent, that the word's first character was drawn with.
+    int scaleOf(const TextWord& word) const;
+
+  private:
+    std::vector<std::shared_ptr<GfxFont>> fonts_;
+    std::vector<std::pair<int, int>> scales_;  // (first character position, percent), in order
+    int charPos_ = 0;
+};
+
+}  // namespace kx

@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "base/engine_state.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "graphics/bitmap/dib.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -122,6 +125,106 @@ TEST_F(ContinuousLayoutTest, SomeDocumentsStayOnOnePage) {
     GetFrameContext().sourceKind = 10;
     EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::NotAllowed);
     EXPECT_FALSE(View().continuous());
+}
+
+TEST_F(ContinuousLayoutTest, AResizedPageMovesTheNeighboursOnTheSideThatIsNotRead) {
+    const struct {
+        int32_t direction;
+        int32_t top;  // of page 2
+        Rect one, two, three;
+    } cases[] = {
+        // Page 2 starts in the view: it grows downwards and pushes page 3.
+        {1, 100, {0, -510, 479, 89}, {0, 100, 479, 749}, {0, 760, 479, 1359}},
+        // Page 2 starts above the view: it grows upwards and pulls page 1 up.
+        {1, -100, {0, -760, 479, -161}, {0, -150, 479, 499}, {0, 510, 479, 1109}},
+        // Any other direction only moves page 2's bottom.
+        {0, 100, {0, -510, 479, 89}, {0, 100, 479, 749}, {0, 710, 479, 1309}},
+    };
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        View().ClearEntries();
+        // Pages 600 high with 10 pixels between them; page 2 grows by 50.
+        const int32_t top = c.top;
+        View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, top - 610, 479, top - 11}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, top, 479, top + 599}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(3, 100, Rect{0, top + 610, 479, top + 1209}));
+        View().ResizeEntry(c.direction, View().viewRect(), {480, 650}, 2);
+        EXPECT_EQ(RectOf(1), c.one) << c.direction << " " << c.top;
+        EXPECT_EQ(RectOf(2), c.two) << c.direction << " " << c.top;
+        EXPECT_EQ(RectOf(3), c.three) << c.direction << " " << c.top;
+    }
+    // Nothing left in the view: the first page comes to the view's top.
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    View().ClearEntries();
+    View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, 900, 479, 1499}));
+    View().ResizeEntry(0, View().viewRect(), {480, 500}, 1);
+    EXPECT_EQ(RectOf(1), (Rect{0, 0, 479, 499}));
+}
+
+TEST_F(ContinuousLayoutTest, ASearchHitRebuildsTheLayoutAroundThePageWithItsTiles) {
+    Open({kWide, kWide, kWide});
+    doc_->zoom = 100;
+    doc_->currentPage = 2;
+    doc_->scrollOrigin = {0, 300};
+    doc_->tiles.Layout(100, {480, 640}, {0, 0, 479, 639}, {0, 0, 479, 639});
+    ASSERT_EQ(doc_->tiles.tileCount(), 1u);
+    View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
+    EXPECT_TRUE(View().continuous());
+    EXPECT_EQ(RectOf(2).top, -300);
+    EXPECT_EQ(View().FindPage(2)->tiles.tileCount(), 1u) << "the single-page tiles go with the page";
+    EXPECT_EQ(doc_->tiles.tileCount(), 0u);
+    EXPECT_EQ(RectOf(3).top, RectOf(2).bottom + 1 + View().GapAtZoom(100));
+}
+
+TEST_F(ContinuousLayoutTest, TheReflowViewTakesUpTheKeptReadingPosition) {
+    const struct {
+        bool reflow;
+        float fraction;
+        int32_t top;  // of the current page afterwards
+    } cases[] = {{true, 0.25f, -160}, {true, -1.0f, 40}, {false, 0.25f, 40}};
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = 100;
+        View().ClearEntries();
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 40, 479, 679}));
+        doc_->currentPage = 2;
+        if (c.reflow) doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
+        doc_->scrollFraction = c.fraction;
+        View().RestoreReflowPosition();
+        EXPECT_EQ(RectOf(2).top, c.top) << c.reflow << " " << c.fraction;
+    }
+}
+
+TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize) {
+    GetEngineState().thumbnailsEnabled = true;
+    const struct {
+        int32_t widthDelta;  // the cached picture against the page's size at the fit zoom
+        bool taken;
+    } cases[] = {{0, true}, {-20, false}};
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = GetZoomRange(*doc_).min;
+        View().GoToPage(1, 1);
+        const Rect& two = RectOf(2);
+        DibPtr picture = CreateDib(RectWidth(two) + c.widthDelta, RectHeight(two), 16);
+        ASSERT_TRUE(picture);
+        FillDib(picture.get(), 0x0000FF, 255);
+        ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+        View().CheckCachedBitmaps(3);
+        const TileSet& tiles = View().FindPage(2)->tiles;
+        ASSERT_EQ(tiles.tileCount(), c.taken ? 1u : 0u) << c.widthDelta;
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.taken)
+            << "a picture of another size than the fit zoom's is dropped";
+        if (!c.taken) continue;
+        EXPECT_TRUE(tiles.tile(0)->ready());
+        EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
+    }
+    GetEngineState().thumbnailsEnabled = false;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // every entry that shows, with the page frames and the overlays on top.
 #include <algorithm>
 
+#include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
@@ -19,6 +22,8 @@ namespace {
 // A page that turns out larger or smaller than the layout assumed moves its neighbours; the
 // layout settles after each page's size is known, so a few rounds always suffice.
 constexpr int kMaxRelayoutRounds = 8;
+// Before a page is drawn, only a cached picture of its exact size is taken for its tiles.
+constexpr uint32_t kCachedPictureChecks = 3;
 
 bool Meets(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -62,7 +67,41 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
 
 }  // namespace
 
+void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
+    constexpr uint32_t kOnlyExactSize = 2;
+    int32_t imageWidth = 0, imageHeight = 0;
+    if (!IsPageOverviewAvailable(doc_) || !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
+        return;
+    // A set not laid out yet is measured by the place its page was given.
+    const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
+    const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
+    const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
+    const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
+    bool anyBitmap = false;
+    for (size_t i = 0; i < entry.tiles.tileCount() && !anyBitmap; ++i)
+        anyBitmap = entry.tiles.tile(i)->bitmap() != nullptr;
+    if (anyBitmap && sameSize) return;
+    if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
+        if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
+            const int32_t zoom = MulDivRound(imageWidth, doc_.zoom, setWidth);
+            TileSet cached(std::move(image), zoom, sameSize);
+            entry.tiles.TakeTiles(cached);
+        }
+        if (sameSize) return;
+    }
+    const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
+    if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
+}
+
+void PageView::CheckCachedBitmaps(uint32_t flags) {
+    if (!IsPageOverviewAvailable(doc_)) return;
+    const Rect area = GetViewRect();
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
+}
+
 bool PageView::RenderEntry(PageViewEntry& entry) {
+    CheckCachedBitmap(entry, kCachedPictureChecks);
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
     const Rect pageRect{0, 0, size.width - 1, size.height - 1};
     const Rect visible = OnPage(entry, viewRect_);
@@ -93,6 +132,8 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
 
 bool PageView::PrepareVisibleEntries() {
     if (!continuous()) return true;
+    // A page not drawn yet whose cached picture is of its size at this zoom needs no drawing.
+    CheckCachedBitmaps(kCachedPictureChecks);
     // Which page the current page object shows is not known here: the first page drawn is loaded.
     int32_t objectPage = 0;
     for (int round = 0; round < kMaxRelayoutRounds; ++round) {

@@ -11,6 +11,7 @@
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
@@ -28,6 +29,9 @@ enum class PageEvent : uint16_t {
     NextStart = 9,
     Last = 10
 };
+
+// The event word that names a PDF outline item to go to, 0 for none.
+constexpr int kDestinationWord = 1;
 
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
@@ -119,6 +123,9 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     if (state.paused) return {KX_PAUSED, false};
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return {KX_BUSY, false};
+    if (const int32_t destination = event.words[kDestinationWord];
+        destination != 0 && GetFrameContext().documentType == DocumentType::Pdf)
+        return PostPdfDestination(doc->currentPage, destination, type, callback);
     const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};

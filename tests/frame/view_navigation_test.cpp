@@ -368,6 +368,61 @@ TEST_F(TouchQueryTest, TouchesMapToThePageAndBack) {
     Close();
 }
 
+// An outline item of a PDF names a line of its page: in continuous layout, going to it brings
+// that line to the top of the view, whatever page the view showed.
+TEST(PdfDestinationTest, BringsTheItemsLineToTheTopOfTheView) {
+    test::ScratchFolder folder;
+    const std::filesystem::path document = folder / "outlined.pdf";
+    // 400 points is the top of a page, 200 its middle.
+    const test::OutlineLink links[] = {{.page = 2, .top = 400}, {.page = 3, .top = 200}};
+    ASSERT_TRUE(test::WriteRectanglesPdf(document, 3, links));
+    ASSERT_TRUE(Open(document));
+    Send({kLayout, 0, {1}});
+    int32_t count = 0;
+    KxPdfBookmarkRecord* items = nullptr;
+    DvGetPDFBookmarkList(0, &count, &items);
+    ASSERT_EQ(count, 2);
+    const struct {
+        uint32_t handle;
+        int page;
+        double shown;  // how much of the page lies above the view's top
+    } cases[] = {{items[0].handle, 2, 0.0}, {items[1].handle, 3, 0.5}};
+    for (const auto& c : cases) {
+        Send({kGoTo, 0, {0, static_cast<int32_t>(c.handle)}});
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.currentPage, c.page);
+        // The view as a column of the three pages, without gaps: how far down it stands.
+        KxScreenPosRecord column{};
+        ASSERT_EQ(DvGetScreenPos(&column), 1);
+        const double pageHeight = column.height / 3.0;
+        EXPECT_NEAR(column.y - (c.page - 1) * pageHeight, c.shown * pageHeight, 2) << "page " << c.page;
+    }
+    DvReleasePDFBookmarkList(count, items);
+    Close();
+}
+
+// A pivot answers at once with a picture of the new screen, and the relayout it posts draws the
+// view again for the host.
+TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
+    ASSERT_TRUE(Open(document_));
+    for (const int continuous : {0, 1}) {
+        Send({kLayout, 0, {continuous}});
+        int width = kScreenHeight, height = kScreenWidth;
+        gHeard.screen.clear();
+        ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr) << continuous;
+        RunTimer();
+        ASSERT_FALSE(gHeard.screen.empty()) << continuous;
+        EXPECT_EQ(gHeard.width, kScreenHeight);
+        EXPECT_EQ(gHeard.height, kScreenWidth);
+        width = kScreenWidth;
+        height = kScreenHeight;
+        DvPivotScreen(0, &width, &height, &Listener);
+        RunTimer();
+    }
+    Close();
+}
+
 // The device turns to landscape: the screen takes the new shape and a portrait page is read
 // at its width; turned back, the view returns to the zoom it had.
 TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {

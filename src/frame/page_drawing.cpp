@@ -238,7 +238,9 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     doc.tiles.BlitTo(*screen, shown, all, GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
     if (WantsBorder(doc, {RectWidth(shown), RectHeight(shown)}, view)) DrawBorder(*screen, shown, view);
+    DrawPageOverview(doc, *screen);
     DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
 }
 

@@ -9,9 +9,11 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
+#include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "support/qdx_builder.h"
 
@@ -225,6 +227,26 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
         EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
     }
     GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, InTheReflowViewALineBelowEachPageMarksTheNext) {
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 480, 800));
+    doc_->zoom = 100;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
+    View().ClearEntries();
+    View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, 0, 479, 299}));
+    View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 320, 479, 919}));
+    const ViewScreen screen = View().ComposeScreen(false);
+    ASSERT_NE(screen.pixels, nullptr);
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint16_t*>(screen.pixels)[y * 480 + x];
+    };
+    const int32_t line = 299 + View().GapAtZoom(100);
+    EXPECT_EQ(at(240, line), ColorToRgb565(0xBEBEBE));
+    EXPECT_NE(at(240, line - 1), ColorToRgb565(0xBEBEBE));
+    EXPECT_NE(at(479, 150), ColorToRgb565(0x787878)) << "no shadow in the reflow view";
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ class PageView : public HeapObject {
     void FixEnds(int32_t zoom, bool keepLastAtBottom = true);
     void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
+    void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view) const;
     void InvalidateTiles();
 
     ViewerDocument& doc_;

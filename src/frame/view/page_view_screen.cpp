@@ -11,8 +11,10 @@
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
 #include "frame/screen_bitmap.h"
+#include "frame/text/touch_selection.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
 
 namespace kx {
@@ -166,6 +168,28 @@ bool PageView::PrepareVisibleEntries() {
     return LoadPage(doc_, doc_.currentPage, objectPage);
 }
 
+// A page that does not fill the view gets its border and shadow; in the reflow view, where
+// pages run on as one column, a line below each page marks where the next begins.
+void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view) const {
+    if (RectContainsRect(r, viewRect_)) return;
+    if (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) {
+        const int32_t y = r.bottom + GapAtZoom(doc_.zoom);
+        if (y < 0 || y >= screen.height()) return;
+        const int32_t left = std::max(r.left, 0), right = std::min(r.right, screen.width() - 1);
+        if (left <= right)
+            std::fill(DibRow16(screen, y) + left, DibRow16(screen, y) + right + 1,
+                      ColorToRgb565(GetViewColour(ViewColour::FrameLine)));
+        return;
+    }
+    if (doc_.noThrow) return;
+    DrawPageBorderAndShadow(screen, {.viewWidth = view.width,
+                                     .viewHeight = view.height,
+                                     .pageWidth = RectWidth(r),
+                                     .pageHeight = RectHeight(r),
+                                     .x = r.left,
+                                     .y = r.top});
+}
+
 ViewScreen PageView::ComposeScreen(bool swapBytes) {
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
@@ -181,16 +205,11 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
     for (const auto& entry : entries_) {
         if (!Meets(entry->rect, viewRect_)) continue;
         entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
-        const Rect& r = entry->rect;
-        if (RectContainsRect(r, viewRect_) || doc_.noThrow) continue;
-        DrawPageBorderAndShadow(*screen, {.viewWidth = view.width,
-                                          .viewHeight = view.height,
-                                          .pageWidth = RectWidth(r),
-                                          .pageHeight = RectHeight(r),
-                                          .x = r.left,
-                                          .y = r.top});
+        DrawEntryFrame(*screen, entry->rect, view);
     }
+    DrawPageOverview(doc_, *screen);
     DrawHighlightRects(doc_, *screen);
+    DrawTouchSelection(doc_, *screen);
     const Dib* out = screen;
     if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
     return {GetDibBits(*out), out->width(), out->height()};

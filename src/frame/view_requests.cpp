@@ -8,9 +8,11 @@
 #include "frame/background_jobs.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_turn.h"
 #include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
@@ -73,6 +75,10 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
         doc.pageView->GoToPage(target, previous);
         doc.currentPage = target;
     } else {
+        if (IsPageTurnGesture()) {
+            SendPageTurnBitmap(request, previous, target);
+            ClearGesture();
+        }
         if (!GoToPage(doc, target, true)) return 0;
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();

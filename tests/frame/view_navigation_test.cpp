@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/gestures.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"
+#include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -56,6 +58,7 @@ struct Heard {
     int width = 0, height = 0;
     bool timer = false;
     bool loaded = false;
+    std::vector<uint16_t> refreshes;  // of every screen sent
 };
 Heard gHeard;
 
@@ -72,6 +75,7 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            gHeard.refreshes.push_back(bitmap->refresh);
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
@@ -399,6 +403,30 @@ TEST(PdfDestinationTest, BringsTheItemsLineToTheTopOfTheView) {
         EXPECT_NEAR(column.y - (c.page - 1) * pageHeight, c.shown * pageHeight, 2) << "page " << c.page;
     }
     DvReleasePDFBookmarkList(count, items);
+    Close();
+}
+
+// During a page-turn gesture the move to the next page is first shown as both pages side by
+// side, then the new page is drawn.
+TEST(PageTurnTest, AGestureShowsTheTurnBeforeTheNewPage) {
+    test::ScratchFolder folder;
+    const std::filesystem::path document = folder / "pages.qdx";
+    {
+        test::QdxBuilder builder;
+        for (int page = 0; page < 3; ++page)
+            builder.AddPage(2880, 4320);
+        ASSERT_TRUE(builder.Write(document));
+    }
+    ASSERT_TRUE(Open(document));
+    constexpr uint16_t kTurnRefresh = 1;
+    for (const bool turning : {false, true}) {
+        gHeard.refreshes.clear();
+        if (turning) GetGestureState().type = kNext;
+        Send({kNext});
+        ASSERT_FALSE(gHeard.refreshes.empty());
+        EXPECT_EQ(gHeard.refreshes.front() == kTurnRefresh, turning);
+        EXPECT_EQ(GetGestureState().type, 0) << "the turn ends the gesture";
+    }
     Close();
 }
 

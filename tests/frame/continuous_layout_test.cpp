@@ -204,8 +204,9 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
     GetEngineState().thumbnailsEnabled = true;
     const struct {
         int32_t widthDelta;  // the cached picture against the page's size at the fit zoom
-        bool taken;
-    } cases[] = {{0, true}, {-20, false}};
+        bool thumbnail;      // the host asked for thumbnails of the picture's size
+        bool taken, kept;
+    } cases[] = {{0, false, true, true}, {-20, false, false, false}, {-20, true, false, true}};
     for (const auto& c : cases) {
         Open({kWide, kWide, kWide});
         ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
@@ -216,12 +217,16 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
         ASSERT_TRUE(picture);
         FillDib(picture.get(), 0x0000FF, 255);
         ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+        if (c.thumbnail) {
+            doc_->thumbnailWidth = picture->width();
+            doc_->thumbnailHeight = picture->height();
+        }
         View().CheckCachedBitmaps(3);
         const TileSet& tiles = View().FindPage(2)->tiles;
         ASSERT_EQ(tiles.tileCount(), c.taken ? 1u : 0u) << c.widthDelta;
         int32_t width = 0, height = 0;
-        EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.taken)
-            << "a picture of another size than the fit zoom's is dropped";
+        EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.kept)
+            << "a picture of another size than the fit zoom's is dropped, unless it is a thumbnail";
         if (!c.taken) continue;
         EXPECT_TRUE(tiles.tile(0)->ready());
         EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));

@@ -91,6 +91,8 @@ void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
         }
         if (sameSize) return;
     }
+    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
+    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
     const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
     if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
 }

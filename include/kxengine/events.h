@@ -22,7 +22,9 @@ enum KxEventType {
     KX_EVENT_OPEN = 2,
     KX_EVENT_OPEN_EX = 3,
     KX_EVENT_CLOSE = 4,
-    KX_EVENT_PAGE_FIRST = 5, /* 5 to 11: page moves; 11 goes to a page */
+    /* 5 to 11: page moves; 11 goes to a page. For a PDF, a words[1] other than 0 is an outline
+       item's handle (DvGetPDFBookmarkList), and the move goes to where the item leads. */
+    KX_EVENT_PAGE_FIRST = 5,
     KX_EVENT_GO_TO_PAGE = 11,
     KX_EVENT_ZOOM_FIRST = 12, /* 12 to 20 and 29: zoom, reflow and text-only view */
     KX_EVENT_REFLOW = 20,

@@ -129,17 +129,20 @@ bool IsAnimatedGif(bool inMemory) {
     return count == GifImageCount::Animated;
 }
 
+bool IsOpenedInMemory() {
+    const EngineState& state = GetEngineState();
+    return (state.openFlags & kInMemoryMask) == kInMemory && state.docCopy.data;
+}
+
 // A picture is a document of one page (or one a frame) that the driver builds itself.
 PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     EngineState& state = GetEngineState();
     FrameContext& frame = GetFrameContext();
     state.progressTotal = kImageProgressTotal;
     state.progressDone = 0;
-    const bool inMemory = (state.openFlags & kInMemoryMask) == kInMemory && state.docCopy.data;
+    const bool inMemory = IsOpenedInMemory();
     ImageInfo info{};
-    const bool known = inMemory ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
-                                : GetImageInfoFromFile(frame.documentPath, info);
-    if (!known) return FailConversion();
+    if (!GetOpenPictureInfo(info)) return FailConversion();
     if (IsAnimatedGif(inMemory)) {
         DropCurrentPage(document);
         if (!document.resizePageTable(1)) return FailWith(KX_ERROR);
@@ -276,6 +279,12 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
         document.category != DocumentCategory::Image)
         ReflowPage(document, *converted);
     return converted;
+}
+
+bool GetOpenPictureInfo(ImageInfo& info) {
+    const EngineState& state = GetEngineState();
+    return IsOpenedInMemory() ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
+                              : GetImageInfoFromFile(GetFrameContext().documentPath, info);
 }
 
 int ConvertPageForCache(ViewerDocument& document, int32_t page) {

@@ -10,6 +10,7 @@ namespace kx {
 
 class ViewerDocument;
 class PageObjectPage;
+struct ImageInfo;
 
 // Makes page `page` (1-based) current. The page number is lowered when the document turns out
 // to have fewer pages. Returns the page, or null with lastError set; when a document is already
@@ -20,6 +21,10 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int ref
 // in the table afterwards, else 0. jobState and convertingPage are at rest again on every way
 // out, a raise included.
 int ConvertPageForCache(ViewerDocument& document, int32_t page);
+
+// What the open picture's file says of itself: size in pixels and resolution. False when it
+// cannot be read.
+bool GetOpenPictureInfo(ImageInfo& info);
 
 // For a QDX document: reads the container's document record, page count and master pages
 // into the content the frame owns. 1, or 0 with lastError set.

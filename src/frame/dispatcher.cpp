@@ -9,9 +9,11 @@
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/pdf_destination.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/screen_turn.h"
 #include "frame/slide_show_requests.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
@@ -63,6 +65,8 @@ class WorkerJob final : public EngineTask {
             case RequestKind::SlideShow:
             case RequestKind::GifFrame:
             case RequestKind::GestureScroll:
+            case RequestKind::Pivot:
+            case RequestKind::PdfDestination:
                 return true;
             default:
                 return false;
@@ -179,6 +183,13 @@ void DispatchEngineRequest(EngineRequest& request) {
             ResetLastError();
             StartWorkerJob(request);
             return;
+        case RequestKind::Pivot:
+            DispatchPivotRelayout(request);
+            return;
+        case RequestKind::PdfDestination:
+            ResetLastError();
+            StartWorkerJob(request);
+            return;
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:
         case RequestKind::Region:
@@ -254,6 +265,10 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::GifFrame:
         case RequestKind::GestureScroll:
             return 1;
+        case RequestKind::Pivot:
+            return RunPivotRelayout(request);
+        case RequestKind::PdfDestination:
+            return MoveToPdfDestination(request);
         case RequestKind::Bookclip:
             return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:

@@ -146,4 +146,14 @@ DibPtr LoadCachedPageImage(ViewerDocument& document, int32_t number) {
     return DibPtr(reinterpret_cast<Dib*>(raw));
 }
 
+bool GetCachedPageImageSize(ViewerDocument& document, int32_t number, int32_t& width, int32_t& height) {
+    const PageTableEntry* entry = Entry(document, number);
+    if (!entry || !entry->thumbnail || !GetEngineState().thumbnailsEnabled) return false;
+    CachedImageHeader header;
+    std::memcpy(&header, entry->thumbnail, sizeof header);
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
 }  // namespace kx

@@ -43,5 +43,7 @@ void ReleaseDistantPages(ViewerDocument& document, int32_t number);
 bool StorePageImage(ViewerDocument& document, int32_t number, const Dib* bitmap);
 // The inflated picture of entry `number`, or null.
 DibPtr LoadCachedPageImage(ViewerDocument& document, int32_t number);
+// The size of entry `number`'s picture without inflating it; false when it has none.
+bool GetCachedPageImageSize(ViewerDocument& document, int32_t number, int32_t& width, int32_t& height);
 
 }  // namespace kx

@@ -7,6 +7,7 @@
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
+#include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
@@ -183,6 +184,33 @@ void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement) {
             DrawEndBand(dib, placement, s, view.pageShadowStyle, background, shadow);
     }
     if (view.shadowOption) DrawFrameLines(dib, placement, GetViewColour(ViewColour::FrameLine));
+}
+
+const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileSet& otherTiles,
+                                     const Rect& otherRect, const Rect& currentRect) {
+    Dib* screen = GetScreenDib(doc);
+    if (!screen) return nullptr;
+    ClearPageBitmap(doc, *screen);
+    const PixelSize rotated = GetRotatedScreenSize(doc);
+    const Rect shown{0, 0, rotated.width - 1, rotated.height - 1};
+    const int32_t screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();
+    const bool framed = !HasViewFlag(doc, ViewFlag::Reflow) && !IsFlowLayoutPage(doc);
+    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const auto place = [&](const TileSet& tiles, const Rect& rect) {
+        tiles.BlitTo(*screen, rect, shown, paper);
+        if (framed && (RectWidth(rect) < screenWidth || RectHeight(rect) < screenHeight))
+            DrawPageBorderAndShadow(*screen, {.viewWidth = screenWidth,
+                                              .viewHeight = screenHeight,
+                                              .pageWidth = RectWidth(rect),
+                                              .pageHeight = RectHeight(rect),
+                                              .x = rect.left,
+                                              .y = rect.top});
+    };
+    place(otherTiles, otherRect);
+    place(doc.tiles, currentRect);
+    const Dib* out = screen;
+    if (swap && !(out = SwappedScreenCopy(doc, *screen))) return nullptr;
+    return GetDibBits(*out);
 }
 
 int AddHighlightLine(ViewerDocument& doc, const HighlightRequest& request, KxResultCallback callback) {

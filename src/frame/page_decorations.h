@@ -12,6 +12,7 @@
 namespace kx {
 
 class Dib;
+class TileSet;
 class ViewerDocument;
 
 // The frame's view colours, by their place among the colour words.
@@ -37,6 +38,13 @@ struct PagePlacement {
     int32_t x = 0, y = 0;
 };
 void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement);
+
+// The screen of a page turn: the other page's tiles at otherRect and the current page's
+// (the single-page tiles) at currentRect, screen pixels, each with its border where it does
+// not fill the screen. The pixels of the document's screen picture (of its byte-swapped copy
+// with swap), null without a screen picture.
+const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileSet& otherTiles,
+                                     const Rect& otherRect, const Rect& currentRect);
 
 // A highlight line the host asked for, in twips of its page.
 struct HighlightRecord {

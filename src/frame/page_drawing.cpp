@@ -7,11 +7,13 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
+#include "frame/print_output.h"
 #include "frame/screen_bitmap.h"
 #include "frame/slide_show.h"
 #include "frame/text/touch_selection.h"
@@ -23,6 +25,7 @@
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/bitmap/resample.h"
+#include "image/image_type.h"
 
 namespace kx {
 
@@ -30,6 +33,11 @@ namespace {
 
 // The zoom of a page drawn while the document forbids raising.
 constexpr int32_t kNoThrowZoom = 50;
+// The print option that prints pictures at their own size.
+constexpr uint32_t kPrintPhysicalSize = 0x100;
+constexpr double kCentimetresPerInch = 2.54;
+// A landscape picture about a sheet long (centimetres) prints in proportion to its height.
+constexpr double kSheetScanMinCm = 26.0, kSheetScanMaxCm = 28.0;
 constexpr uint16_t kReducedFrame = 1;
 constexpr uint8_t kGridLayoutA = 10, kGridLayoutB = 19;
 
@@ -142,7 +150,29 @@ Rect ScaleAbout(const Rect& r, Point about, double factor) {
             scale(r.bottom + 1, about.y) - 1};
 }
 
+// The physical-size rule: the picture's width in centimetres against the page's.
+int32_t PhysicalPictureZoom(const ViewerDocument& doc, int32_t zoom) {
+    ImageInfo info{};
+    if (!GetOpenPictureInfo(info) || info.width <= 0 || info.height <= 0 || info.dpiX <= 0) return zoom;
+    const int32_t screenDpi = GetScreenDpi();
+    if (screenDpi <= 0 || doc.basePageWidth <= 0) return zoom;
+    const double pictureCm = double(info.width) / info.dpiX * kCentimetresPerInch;
+    const double pageCm = double(doc.basePageWidth) / screenDpi * kCentimetresPerInch;
+    const double ratio = pictureCm / pageCm;
+    if (ratio < 1.0) return SaturateCast<int32_t>(std::trunc(zoom * ratio));
+    if (info.width > info.height && pictureCm > kSheetScanMinCm && pictureCm < kSheetScanMaxCm)
+        return SaturateCast<int32_t>(std::trunc(double(zoom) * info.width / info.height));
+    return zoom;
+}
+
 }  // namespace
+
+int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom) {
+    int32_t zoom = fitZoom;
+    if ((GetPrintJobStatus().options & kPrintPhysicalSize) && doc.category == DocumentCategory::Image)
+        zoom = PhysicalPictureZoom(doc, zoom);
+    return std::max(zoom, 1);
+}
 
 ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
     if (IsReducedFrame() && doc.pageDib) {
@@ -208,7 +238,9 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     doc.tiles.BlitTo(*screen, shown, all, GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
     if (WantsBorder(doc, {RectWidth(shown), RectHeight(shown)}, view)) DrawBorder(*screen, shown, view);
+    DrawPageOverview(doc, *screen);
     DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
 }
 
@@ -233,7 +265,7 @@ void RedrawView(ViewerDocument& doc) {
     frame.maxZoom = range.max;
     const int32_t fit = continuous ? std::max(range.min, 1) : ComputeFitZoom(doc, FitMode::Page);
     if (doc.printing)
-        doc.zoom = std::max(fit, 1);
+        doc.zoom = GetPrintZoom(doc, fit);
     else if (doc.noThrow)
         doc.zoom = kNoThrowZoom;
     else

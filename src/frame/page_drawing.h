@@ -35,6 +35,10 @@ ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap);
 // page's page-table entry. Byte-swapped when the host asked for it at initialisation.
 ComposedScreen ComposeTwoPageThumbnails(ViewerDocument& doc);
 
+// The zoom a page prints at, from the zoom that fits it to the sheet: with print option 0x100
+// a picture prints at the size its resolution gives it, when that is smaller than the sheet.
+int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom);
+
 // Brings the current page's tiles up to date for the view; raises on a cancel.
 void RedrawView(ViewerDocument& doc);
 // Renders the tiles that the page rectangle (screen coordinates at the current zoom) shows

@@ -13,6 +13,8 @@
 #include "frame/document_kind.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
+#include "frame/page_drawing.h"
+#include "frame/page_geometry.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -204,6 +206,8 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         document.currentPage = page;
         ++asked;
         if (!ConvertDocument(document, page) || !document.currentPageObject) break;
+        UpdateBasePageSize(document);
+        document.zoom = GetPrintZoom(document, document.zoom);
         if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;
         document.tiles.InvalidateTiles();
         WritePrintPageImage(pass, page);

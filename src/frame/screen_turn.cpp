@@ -1,7 +1,10 @@
 // The host's screen turned or changed size: the screen picture is made for the new size, the
 // zoom follows the rules of a turn, and the view is redrawn at once so the host has a picture
 // to show; the relayout that the new size needs follows as a request.
+#include "frame/screen_turn.h"
+
 #include <algorithm>
+#include <cmath>
 
 #include "base/engine_state.h"
 #include "base/task.h"
@@ -11,6 +14,7 @@
 #include "frame/frame_context.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -45,6 +49,37 @@ const uint8_t* RedrawTurnedView(ViewerDocument& doc) {
     return done ? screen.pixels : nullptr;
 }
 
+bool IsReflowView(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+}
+
+bool IsContinuous(const ViewerDocument& doc) {
+    return doc.pageView && doc.pageView->continuous();
+}
+
+// How much of the current page lies above the view's top, as a part of its height.
+float ScrolledFraction(const ViewerDocument& doc) {
+    if (IsContinuous(doc)) {
+        const PageViewEntry* entry = doc.pageView->FindPage(doc.currentPage);
+        if (!entry) return -1.0f;
+        const int32_t above = std::max(0, doc.pageView->viewRect().top - entry->rect.top);
+        return static_cast<float>(double(above) / std::max(RectHeight(entry->rect), 1));
+    }
+    const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
+    return static_cast<float>(double(std::max(doc.scrollOrigin.y, 0)) / std::max(height, 1));
+}
+
+// A reflowed page takes up its reading position again: the kept part of its height above the
+// screen's top, but never so far that less than a screen of the page would show.
+void RestoreSinglePagePosition(ViewerDocument& doc) {
+    if (!IsReflowView(doc) || !(doc.scrollFraction >= 0)) return;
+    const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
+    const int32_t screen = GetRotatedScreenSize(doc).height;
+    int32_t y = static_cast<int32_t>(std::trunc(double(doc.scrollFraction) * height));
+    if (height > screen && height - y < screen) y = height - screen;
+    doc.scrollOrigin.y = y;
+}
+
 void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
     RequestBuilder<PivotRequest> request(RequestKind::Pivot, kPivotOrigin, callback);
     request.body = {width, height};
@@ -56,6 +91,27 @@ void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
 }
 
 }  // namespace
+
+void DispatchPivotRelayout(EngineRequest& request) {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (doc && !IsContinuous(*doc) && IsReflowView(*doc)) {
+        doc->overview.image.reset();
+        FreeOverviewSource(*doc);
+    }
+    StartWorkerJob(request);
+}
+
+int RunPivotRelayout(EngineRequest&) {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || !doc->hasContent()) return 0;
+    const bool ready = IsContinuous(*doc) || doc->currentPageObject;
+    if (ready && IsContinuous(*doc))
+        doc->pageView->RestoreReflowPosition();
+    else if (ready)
+        RestoreSinglePagePosition(*doc);
+    doc->scrollFraction = -1.0f;
+    return ready ? 1 : 0;
+}
 
 }  // namespace kx
 
@@ -73,6 +129,8 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     }
     if (doc->pageView && turned && !frame.backgroundLoading) doc->pageView->ApplyPreferredLayout();
     if (IsSlideShow(*doc)) return nullptr;
+    // The reading position before the screen changed, restored by the relayout.
+    const float fraction = ScrolledFraction(*doc);
     const int32_t oldZoom = doc->zoom;
     const bool wasAtFit = oldZoom == ComputeFitZoom(*doc, FitMode::Page);
     if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
@@ -86,7 +144,10 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
         pixels = RedrawTurnedView(*doc);
         if (!pixels) return nullptr;
     }
-    if (!frame.backgroundLoading) PostRelayout(*width, *height, callback);
+    if (!frame.backgroundLoading) {
+        doc->scrollFraction = fraction;
+        PostRelayout(*width, *height, callback);
+    }
     return pixels;
 }
 

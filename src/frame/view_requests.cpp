@@ -8,9 +8,12 @@
 #include "frame/background_jobs.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_turn.h"
+#include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
@@ -28,6 +31,9 @@ enum class PageEvent : uint16_t {
     NextStart = 9,
     Last = 10
 };
+
+// The event word that names a PDF outline item to go to, 0 for none.
+constexpr int kDestinationWord = 1;
 
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
@@ -69,6 +75,10 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
         doc.pageView->GoToPage(target, previous);
         doc.currentPage = target;
     } else {
+        if (IsPageTurnGesture()) {
+            SendPageTurnBitmap(request, previous, target);
+            ClearGesture();
+        }
         if (!GoToPage(doc, target, true)) return 0;
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();
@@ -119,6 +129,9 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     if (state.paused) return {KX_PAUSED, false};
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return {KX_BUSY, false};
+    if (const int32_t destination = event.words[kDestinationWord];
+        destination != 0 && GetFrameContext().documentType == DocumentType::Pdf)
+        return PostPdfDestination(doc->currentPage, destination, type, callback);
     const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};

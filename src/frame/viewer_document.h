@@ -129,6 +129,9 @@ class ViewerDocument : public HeapObject {
     // The view's geometry.
     Point scrollOrigin;  // the page pixel at the screen's top-left
     Point viewAnchor{-1, -1};
+    // The part of the current page's height above the view's top, kept across a pivot or a
+    // resize for the reflow view; below 0 when none is kept.
+    float scrollFraction = -1.0f;
     int32_t basePageWidth = 1;  // pixels at 100 percent
     int32_t basePageHeight = 1;
     int32_t flowWidth = 0;  // twips

@@ -5,11 +5,16 @@
 
 #include <memory>
 
+#include "base/engine_state.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
+#include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "graphics/bitmap/color.h"
+#include "graphics/bitmap/dib.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -122,6 +127,131 @@ TEST_F(ContinuousLayoutTest, SomeDocumentsStayOnOnePage) {
     GetFrameContext().sourceKind = 10;
     EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::NotAllowed);
     EXPECT_FALSE(View().continuous());
+}
+
+TEST_F(ContinuousLayoutTest, AResizedPageMovesTheNeighboursOnTheSideThatIsNotRead) {
+    const struct {
+        int32_t direction;
+        int32_t top;  // of page 2
+        Rect one, two, three;
+    } cases[] = {
+        // Page 2 starts in the view: it grows downwards and pushes page 3.
+        {1, 100, {0, -510, 479, 89}, {0, 100, 479, 749}, {0, 760, 479, 1359}},
+        // Page 2 starts above the view: it grows upwards and pulls page 1 up.
+        {1, -100, {0, -760, 479, -161}, {0, -150, 479, 499}, {0, 510, 479, 1109}},
+        // Any other direction only moves page 2's bottom.
+        {0, 100, {0, -510, 479, 89}, {0, 100, 479, 749}, {0, 710, 479, 1309}},
+    };
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        View().ClearEntries();
+        // Pages 600 high with 10 pixels between them; page 2 grows by 50.
+        const int32_t top = c.top;
+        View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, top - 610, 479, top - 11}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, top, 479, top + 599}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(3, 100, Rect{0, top + 610, 479, top + 1209}));
+        View().ResizeEntry(c.direction, View().viewRect(), {480, 650}, 2);
+        EXPECT_EQ(RectOf(1), c.one) << c.direction << " " << c.top;
+        EXPECT_EQ(RectOf(2), c.two) << c.direction << " " << c.top;
+        EXPECT_EQ(RectOf(3), c.three) << c.direction << " " << c.top;
+    }
+    // Nothing left in the view: the first page comes to the view's top.
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    View().ClearEntries();
+    View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, 900, 479, 1499}));
+    View().ResizeEntry(0, View().viewRect(), {480, 500}, 1);
+    EXPECT_EQ(RectOf(1), (Rect{0, 0, 479, 499}));
+}
+
+TEST_F(ContinuousLayoutTest, ASearchHitRebuildsTheLayoutAroundThePageWithItsTiles) {
+    Open({kWide, kWide, kWide});
+    doc_->zoom = 100;
+    doc_->currentPage = 2;
+    doc_->scrollOrigin = {0, 300};
+    doc_->tiles.Layout(100, {480, 640}, {0, 0, 479, 639}, {0, 0, 479, 639});
+    ASSERT_EQ(doc_->tiles.tileCount(), 1u);
+    View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
+    EXPECT_TRUE(View().continuous());
+    EXPECT_EQ(RectOf(2).top, -300);
+    EXPECT_EQ(View().FindPage(2)->tiles.tileCount(), 1u) << "the single-page tiles go with the page";
+    EXPECT_EQ(doc_->tiles.tileCount(), 0u);
+    EXPECT_EQ(RectOf(3).top, RectOf(2).bottom + 1 + View().GapAtZoom(100));
+}
+
+TEST_F(ContinuousLayoutTest, TheReflowViewTakesUpTheKeptReadingPosition) {
+    const struct {
+        bool reflow;
+        float fraction;
+        int32_t top;  // of the current page afterwards
+    } cases[] = {{true, 0.25f, -160}, {true, -1.0f, 40}, {false, 0.25f, 40}};
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = 100;
+        View().ClearEntries();
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 40, 479, 679}));
+        doc_->currentPage = 2;
+        if (c.reflow) doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
+        doc_->scrollFraction = c.fraction;
+        View().RestoreReflowPosition();
+        EXPECT_EQ(RectOf(2).top, c.top) << c.reflow << " " << c.fraction;
+    }
+}
+
+TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize) {
+    GetEngineState().thumbnailsEnabled = true;
+    const struct {
+        int32_t widthDelta;  // the cached picture against the page's size at the fit zoom
+        bool thumbnail;      // the host asked for thumbnails of the picture's size
+        bool taken, kept;
+    } cases[] = {{0, false, true, true}, {-20, false, false, false}, {-20, true, false, true}};
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = GetZoomRange(*doc_).min;
+        View().GoToPage(1, 1);
+        const Rect& two = RectOf(2);
+        DibPtr picture = CreateDib(RectWidth(two) + c.widthDelta, RectHeight(two), 16);
+        ASSERT_TRUE(picture);
+        FillDib(picture.get(), 0x0000FF, 255);
+        ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+        if (c.thumbnail) {
+            doc_->thumbnailWidth = picture->width();
+            doc_->thumbnailHeight = picture->height();
+        }
+        View().CheckCachedBitmaps(3);
+        const TileSet& tiles = View().FindPage(2)->tiles;
+        ASSERT_EQ(tiles.tileCount(), c.taken ? 1u : 0u) << c.widthDelta;
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.kept)
+            << "a picture of another size than the fit zoom's is dropped, unless it is a thumbnail";
+        if (!c.taken) continue;
+        EXPECT_TRUE(tiles.tile(0)->ready());
+        EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
+    }
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, InTheReflowViewALineBelowEachPageMarksTheNext) {
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 480, 800));
+    doc_->zoom = 100;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
+    View().ClearEntries();
+    View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, 0, 479, 299}));
+    View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 320, 479, 919}));
+    const ViewScreen screen = View().ComposeScreen(false);
+    ASSERT_NE(screen.pixels, nullptr);
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint16_t*>(screen.pixels)[y * 480 + x];
+    };
+    const int32_t line = 299 + View().GapAtZoom(100);
+    EXPECT_EQ(at(240, line), ColorToRgb565(0xBEBEBE));
+    EXPECT_NE(at(240, line - 1), ColorToRgb565(0xBEBEBE));
+    EXPECT_NE(at(479, 150), ColorToRgb565(0x787878)) << "no shadow in the reflow view";
 }
 
 }  // namespace

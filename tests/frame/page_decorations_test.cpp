@@ -8,6 +8,8 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/screen_bitmap.h"
+#include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
@@ -129,6 +131,32 @@ TEST_F(HighlightTest, TheSameLineIsStoredOnceAndDrawnWhereItsTwipsSay) {
     doc_->rotation = 90;
     DrawHighlightRects(*doc_, *screen);
     EXPECT_EQ(At(*screen, 160, 240), ColorToRgb565(kPaper));
+}
+
+TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
+    ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 480, 800));
+    const auto pageOf = [](uint32_t colour) {
+        DibPtr picture = CreateDib(200, 300, 16);
+        FillDib(picture.get(), colour, 255);
+        return picture;
+    };
+    constexpr uint32_t kLeaving = 0xFF0000, kComing = 0x00FF00;
+    TileSet leaving(pageOf(kLeaving), 100, true);
+    doc_->tiles.TakeTiles(*std::make_unique<TileSet>(pageOf(kComing), 100, true));
+    // The page being left on the left, the one coming in on the right, a gap between them.
+    const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
+    for (const bool swap : {false, true}) {
+        const auto* pixels =
+            reinterpret_cast<const uint16_t*>(ComposePageTurnBitmap(*doc_, swap, leaving, left, right));
+        ASSERT_NE(pixels, nullptr);
+        const auto at = [&](int x, int y) {
+            const uint16_t pixel = pixels[y * 480 + x];
+            return swap ? static_cast<uint16_t>(pixel << 8 | pixel >> 8) : pixel;
+        };
+        EXPECT_EQ(at(100, 200), ColorToRgb565(kLeaving)) << swap;
+        EXPECT_EQ(at(300, 200), ColorToRgb565(kComing)) << swap;
+        EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC)) << "the view's background between them";
+    }
 }
 
 TEST_F(HighlightTest, ALineNeedsAPage) {

@@ -106,6 +106,7 @@ class PrintTest : public ::testing::Test {
         int first = 0, last = 0;
         std::string folder = {};
         std::string path = {};
+        int options = kPngFiles;
     };
     // The pages the files show, in the order written.
     std::vector<int> Print(const Job& job) {
@@ -115,7 +116,7 @@ class PrintTest : public ::testing::Test {
         KxPrintEvent print{};
         print.type = KX_EVENT_PRINT;
         print.paperSize = kPaper72Dpi;
-        print.printOptions = kPngFiles;
+        print.printOptions = job.options;
         print.firstPage = job.first;
         print.lastPage = job.last;
         const std::string path = job.path.empty() ? document_ : job.path;
@@ -217,6 +218,20 @@ TEST_F(PrintTest, APictureIsOnePageFittedToTheSheet) {
     const std::string junk = folder_.Write("junk.png", "not a picture");
     EXPECT_EQ(Print({.path = junk}), std::vector<int>{});
     EXPECT_EQ(gHeard.count, 0);
+}
+
+TEST_F(PrintTest, APictureAskedAtItsOwnSizePrintsAtItsResolution) {
+    const std::string picture = folder_ / "small.png";
+    {
+        DibPtr dib = CreateDib(40, 20, 16);
+        ASSERT_TRUE(dib && SaveDibAsPng(picture.c_str(), dib.get()));
+    }
+    constexpr int kPhysicalSize = 0x100;
+    ASSERT_EQ(Print({.path = picture, .options = kPngFiles | kPhysicalSize}).size(), 1u);
+    // 40 pixels at 96 dpi are 30 at the sheet's 72; a page is never printed larger than it fits.
+    EXPECT_NEAR(PngWidth(gHeard.files[0]), 30, 1);
+    ASSERT_EQ(Print({.first = 1, .last = 1, .path = document_, .options = kPngFiles | kPhysicalSize}),
+              std::vector<int>{1});
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {

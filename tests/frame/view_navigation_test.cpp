@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/gestures.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"
+#include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -56,6 +58,7 @@ struct Heard {
     int width = 0, height = 0;
     bool timer = false;
     bool loaded = false;
+    std::vector<uint16_t> refreshes;  // of every screen sent
 };
 Heard gHeard;
 
@@ -72,6 +75,7 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            gHeard.refreshes.push_back(bitmap->refresh);
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
@@ -365,6 +369,85 @@ TEST_F(TouchQueryTest, TouchesMapToThePageAndBack) {
     ty = gy - 2;
     EXPECT_EQ(DvGetTouchInfo(&tx, &ty, &page, kOutside), 1);
     EXPECT_EQ(page, 1);
+    Close();
+}
+
+// An outline item of a PDF names a line of its page: in continuous layout, going to it brings
+// that line to the top of the view, whatever page the view showed.
+TEST(PdfDestinationTest, BringsTheItemsLineToTheTopOfTheView) {
+    test::ScratchFolder folder;
+    const std::filesystem::path document = folder / "outlined.pdf";
+    // 400 points is the top of a page, 200 its middle.
+    const test::OutlineLink links[] = {{.page = 2, .top = 400}, {.page = 3, .top = 200}};
+    ASSERT_TRUE(test::WriteRectanglesPdf(document, 3, links));
+    ASSERT_TRUE(Open(document));
+    Send({kLayout, 0, {1}});
+    int32_t count = 0;
+    KxPdfBookmarkRecord* items = nullptr;
+    DvGetPDFBookmarkList(0, &count, &items);
+    ASSERT_EQ(count, 2);
+    const struct {
+        uint32_t handle;
+        int page;
+        double shown;  // how much of the page lies above the view's top
+    } cases[] = {{items[0].handle, 2, 0.0}, {items[1].handle, 3, 0.5}};
+    for (const auto& c : cases) {
+        Send({kGoTo, 0, {0, static_cast<int32_t>(c.handle)}});
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.currentPage, c.page);
+        // The view as a column of the three pages, without gaps: how far down it stands.
+        KxScreenPosRecord column{};
+        ASSERT_EQ(DvGetScreenPos(&column), 1);
+        const double pageHeight = column.height / 3.0;
+        EXPECT_NEAR(column.y - (c.page - 1) * pageHeight, c.shown * pageHeight, 2) << "page " << c.page;
+    }
+    DvReleasePDFBookmarkList(count, items);
+    Close();
+}
+
+// During a page-turn gesture the move to the next page is first shown as both pages side by
+// side, then the new page is drawn.
+TEST(PageTurnTest, AGestureShowsTheTurnBeforeTheNewPage) {
+    test::ScratchFolder folder;
+    const std::filesystem::path document = folder / "pages.qdx";
+    {
+        test::QdxBuilder builder;
+        for (int page = 0; page < 3; ++page)
+            builder.AddPage(2880, 4320);
+        ASSERT_TRUE(builder.Write(document));
+    }
+    ASSERT_TRUE(Open(document));
+    constexpr uint16_t kTurnRefresh = 1;
+    for (const bool turning : {false, true}) {
+        gHeard.refreshes.clear();
+        if (turning) GetGestureState().type = kNext;
+        Send({kNext});
+        ASSERT_FALSE(gHeard.refreshes.empty());
+        EXPECT_EQ(gHeard.refreshes.front() == kTurnRefresh, turning);
+        EXPECT_EQ(GetGestureState().type, 0) << "the turn ends the gesture";
+    }
+    Close();
+}
+
+// A pivot answers at once with a picture of the new screen, and the relayout it posts draws the
+// view again for the host.
+TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
+    ASSERT_TRUE(Open(document_));
+    for (const int continuous : {0, 1}) {
+        Send({kLayout, 0, {continuous}});
+        int width = kScreenHeight, height = kScreenWidth;
+        gHeard.screen.clear();
+        ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr) << continuous;
+        RunTimer();
+        ASSERT_FALSE(gHeard.screen.empty()) << continuous;
+        EXPECT_EQ(gHeard.width, kScreenHeight);
+        EXPECT_EQ(gHeard.height, kScreenWidth);
+        width = kScreenWidth;
+        height = kScreenHeight;
+        DvPivotScreen(0, &width, &height, &Listener);
+        RunTimer();
+    }
     Close();
 }
 

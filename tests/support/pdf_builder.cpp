@@ -19,14 +19,33 @@ std::string PageContent(int page) {
     return content;
 }
 
+// The outline's root and its items, numbered from `first`.
+void AddOutline(std::vector<std::string>& objects, std::span<const OutlineLink> outline) {
+    const auto first = static_cast<int>(objects.size()) + 1;
+    const auto count = static_cast<int>(outline.size());
+    const auto ref = [](int object) { return std::to_string(object) + " 0 R"; };
+    objects.push_back("<< /Type /Outlines /First " + ref(first + 1) + " /Last " + ref(first + count) +
+                      " /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i) {
+        const OutlineLink& link = outline[size_t(i)];
+        std::string item = "<< /Title (Item " + std::to_string(i + 1) + ") /Parent " + ref(first) +
+                           " /Dest [" + ref(3 + (link.page - 1) * 2) + " /XYZ 0 " + std::to_string(link.top) +
+                           " 0]";
+        if (i > 0) item += " /Prev " + ref(first + i);
+        if (i + 1 < count) item += " /Next " + ref(first + i + 2);
+        objects.push_back(item + " >>");
+    }
+}
 }  // namespace
 
-bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
+bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<const OutlineLink> outline) {
     std::vector<std::string> objects;
     std::string kids;
     for (int page = 0; page < pages; ++page)
         kids += std::to_string(3 + page * 2) + " 0 R ";
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    const std::string outlines =
+        outline.empty() ? "" : " /Outlines " + std::to_string(3 + pages * 2) + " 0 R";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R" + outlines + " >>");
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
     for (int page = 0; page < pages; ++page) {
         const std::string content = PageContent(page);
@@ -35,6 +54,7 @@ bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                           "\nendstream");
     }
+    if (!outline.empty()) AddOutline(objects, outline);
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -3,9 +3,18 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 
 namespace kx::test {
 
-bool WriteRectanglesPdf(const std::filesystem::path& path, int pages);
+// An outline item that leads to a page (1-based) with the line `top` points above the page's
+// bottom at the top of the view.
+struct OutlineLink {
+    int page = 1;
+    int top = 400;
+};
+
+bool WriteRectanglesPdf(const std::filesystem::path& path, int pages,
+                        std::span<const OutlineLink> outline = {});
 
 }  // namespace kx::test

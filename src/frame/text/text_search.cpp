@@ -266,6 +266,9 @@ class DocumentSearch {
         session_.state = SearchState::Shown;
         ScrollToHit(doc_);
         doc_.tiles.InvalidateTiles();
+        // The hit was brought into the single-page view; the pages are laid out around it.
+        if (PageView* view = doc_.pageView.get(); view && view->continuous())
+            view->StartContinuousAt(view->CurrentPageAtOrigin(), doc_.zoom);
         if (options_.mode == 1 && session_.currentHit == session_.hitCount) return SearchAnswer::CountReached;
         return SearchAnswer::Found;
     }

@@ -3,10 +3,12 @@
 // leave the view dropped after every step.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/checked.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/pdf_document_reader.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -162,11 +164,11 @@ void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t
 }
 
 // At the ends of the document the first and last pages keep their margin from the view's edges.
-void PageView::FixEnds(int32_t zoom) {
+void PageView::FixEnds(int32_t zoom, bool keepLastAtBottom) {
     if (entries_.empty()) return;
     const int32_t half = HalfGapAt(zoom);
     const Point anchor{0, 0};
-    if (!IsReflowView(doc_)) {
+    if (!IsReflowView(doc_) && keepLastAtBottom) {
         const PageViewEntry& last = *entries_.back();
         const int32_t bottom = viewRect_.bottom - half;
         if (last.page >= PageCount() && last.rect.bottom < bottom) OffsetAll(0, bottom - last.rect.bottom);
@@ -222,7 +224,26 @@ void PageView::PositionEntry(PageViewEntry& entry) {
     }
 }
 
-void PageView::GoToPage(int32_t page, int32_t previousPage) {
+namespace {
+
+// Where a PDF destination puts its page's top: the line destY points above the page's bottom
+// comes to the view's top. None when the reader does not know the page.
+std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t destPage, int32_t destY,
+                                         int32_t pageHeight) {
+    if (GetFrameContext().documentType != DocumentType::Pdf || !doc.reader ||
+        doc.category != DocumentCategory::Pdf)
+        return std::nullopt;
+    auto& reader = static_cast<PdfDocumentReader&>(*doc.reader);
+    const int32_t index = (destPage > 0 ? destPage : doc.currentPage) - 1;
+    const double h = reader.pageHeightPoints(index);
+    if (!(h > 0)) return std::nullopt;
+    const double above = reader.pageQuarterTurned(index) ? -destY / h : (destY - h) / h;
+    return SaturateCast<int32_t>(std::trunc(above * pageHeight));
+}
+
+}  // namespace
+
+void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, int32_t destY) {
     const int32_t zoom = doc_.zoom;
     if (continuous()) {
         const PixelSize size = GetPageSizePixels(doc_, zoom, page);
@@ -232,6 +253,9 @@ void PageView::GoToPage(int32_t page, int32_t previousPage) {
         Rect rect = last && !IsReflowView(doc_)
                         ? WithSize({x, viewRect_.bottom - half - size.height + 1}, size)
                         : WithSize({x, viewRect_.top + half}, size);
+        if (destPage != 0 || destY != 0)
+            if (const auto top = PdfDestinationTop(doc_, destPage, destY, size.height))
+                rect = WithSize({x, viewRect_.top + *top}, size);
         PageViewEntry* entry = FindPage(page);
         if (!entry) entry = AddEntry(page, zoom, rect);
         entry->rect = rect;
@@ -241,13 +265,72 @@ void PageView::GoToPage(int32_t page, int32_t previousPage) {
         KeepRange(page, page);
         LayoutFrom(false, {0, 0}, page, zoom, zoom, true);
         if (!last) LayoutFrom(true, {0, 0}, page, zoom, zoom, true);
-        FixEnds(zoom);
+        FixEnds(zoom, !last);
     } else if (page != previousPage && !entries_.empty()) {
         const Rect rect = entries_.front()->rect;
         ClearEntries();
         AddEntry(page, zoom, rect);
     }
     RemoveOutside(GetViewRect());
+    if (doc_.stateFlag) ReleaseEntryPages();
+}
+
+void PageView::ReleaseEntryPages() {
+    for (const auto& entry : entries_) {
+        if (!entry->pageObject) continue;
+        if (entry->pageObject == doc_.currentPageObject) doc_.currentPageObject = nullptr;
+        delete entry->pageObject;
+        entry->pageObject = nullptr;
+    }
+}
+
+void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {
+    ClearEntries();
+    mode_ = LayoutMode::Continuous;
+    PageViewEntry* entry = AddEntry(doc_.currentPage, doc_.zoom, rect);
+    entry->tiles.TakeTiles(doc_.tiles);
+    Relayout(RectCenter(rect), oldZoom, doc_.zoom);
+}
+
+Rect PageView::CurrentPageAtOrigin() const {
+    return WithSize({-doc_.scrollOrigin.x, -doc_.scrollOrigin.y},
+                    GetPageSizePixels(doc_, doc_.zoom, doc_.currentPage));
+}
+
+void PageView::ResizeEntry(int32_t direction, const Rect& viewRect, PixelSize newSize, int32_t page) {
+    const size_t index = IndexOf(page);
+    if (index == entries_.size()) return;
+    Rect& r = entries_[index]->rect;
+    const int32_t height = std::max(newSize.height, 1);
+    const int32_t dh = height - RectHeight(r);
+    if (IsReflowView(doc_)) {
+        r.left = 0;
+        r.right = std::max(newSize.width, 1) - 1;
+    }
+    if (direction == 1 && r.top >= 0) {
+        r.bottom = r.top + height - 1;
+        for (size_t i = index + 1; i < entries_.size(); ++i)
+            RectOffset(entries_[i]->rect, 0, dh);
+    } else if (direction == 1) {
+        r.top -= dh;
+        for (size_t i = 0; i < index; ++i)
+            RectOffset(entries_[i]->rect, 0, -dh);
+    } else {
+        r.bottom = r.top + height - 1;
+    }
+    const bool anyShows = std::any_of(entries_.begin(), entries_.end(),
+                                      [&](const auto& e) { return Meets(e->rect, viewRect); });
+    if (!anyShows) OffsetAll(0, -entries_.front()->rect.top);
+}
+
+void PageView::RestoreReflowPosition() {
+    const float fraction = doc_.scrollFraction;
+    if (!(fraction >= 0) || !IsReflowView(doc_)) return;
+    const PageViewEntry* current = FindPage(doc_.currentPage);
+    if (!current) return;
+    const auto hidden = static_cast<int32_t>(std::trunc(double(RectHeight(current->rect)) * fraction));
+    OffsetAll(0, -hidden - current->rect.top);
+    Relayout(GetViewAnchorPoint(doc_), doc_.zoom, doc_.zoom);
 }
 
 bool PageView::ChooseCurrentPage() {

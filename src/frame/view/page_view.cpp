@@ -86,6 +86,8 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
     entry->tiles.TakeTiles(doc_.tiles);
     Relayout(RectCenter(rect), doc_.zoom, doc_.zoom);
     RemoveOutside(viewRect_);
+    constexpr uint32_t kCachedPictureChecks = 3;
+    CheckCachedBitmaps(kCachedPictureChecks);
     return LayoutSwitch::Switched;
 }
 

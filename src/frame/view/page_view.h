@@ -11,6 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
+#include "frame/page_geometry.h"
 #include "frame/view/tile_set.h"
 
 namespace kx {
@@ -121,7 +122,21 @@ class PageView : public HeapObject {
     void Relayout(Point anchor, int32_t oldZoom, int32_t zoom);
     void PositionEntry(PageViewEntry& entry);
     // Shows a page: its top at the view's top, the last page's bottom at the view's bottom.
-    void GoToPage(int32_t page, int32_t previousPage);
+    // For a PDF, a destination (its page and its height in points above the page's bottom)
+    // brings that line of the page to the view's top instead.
+    void GoToPage(int32_t page, int32_t previousPage, int32_t destPage = 0, int32_t destY = 0);
+    // Continuous layout again after the single-page view moved the current page (a search
+    // hit): the page's entry at `rect` with the single-page tiles, laid out about its centre.
+    void StartContinuousAt(const Rect& rect, int32_t oldZoom);
+    // The current page where the single-page view's drawing origin puts it, view pixels.
+    Rect CurrentPageAtOrigin() const;
+    // A page whose height changed after it was laid out again (reflow): the pages after it
+    // (direction 1 with its top in the view) or before it (direction 1 with its top above
+    // the view) move with it, so that what the reader looks at stays where it is.
+    void ResizeEntry(int32_t direction, const Rect& viewRect, PixelSize newSize, int32_t page);
+    // In the reflow view, the part of the current page that the stored scroll fraction names
+    // goes above the view's top again (after a pivot or a resize).
+    void RestoreReflowPosition();
     // The page that shows most of itself becomes the current page; true when it changed.
     bool ChooseCurrentPage();
     // Single page again, showing the current page where it stood.
@@ -151,6 +166,12 @@ class PageView : public HeapObject {
     bool PrepareVisibleEntries();
     // The screen composed from the entries' tiles, with their frames and the overlays.
     ViewScreen ComposeScreen(bool swapBytes);
+    // An entry that has no tiles yet shows its page's cached picture (valid when it is the
+    // page's size at the zoom, a stretched preview otherwise); a picture that is not of the
+    // page's size at the fit zoom is dropped. Flag 2: only a picture of the right size is taken.
+    void CheckCachedBitmap(PageViewEntry& entry, uint32_t flags);
+    // The same for every entry in the layout's area, when the page overview is available.
+    void CheckCachedBitmaps(uint32_t flags);
 
     // The largest page seen, in twips and in pixels at 100 percent; true when it grew.
     bool UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY);
@@ -162,8 +183,10 @@ class PageView : public HeapObject {
     size_t IndexOf(int32_t page) const;
     PageViewEntry* AddEntry(int32_t page, int32_t zoom, const Rect& rect);
     void OffsetAll(int32_t dx, int32_t dy);
-    void FixEnds(int32_t zoom);
+    void FixEnds(int32_t zoom, bool keepLastAtBottom = true);
+    void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
+    void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view) const;
     void InvalidateTiles();
 
     ViewerDocument& doc_;

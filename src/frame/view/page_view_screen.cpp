@@ -3,13 +3,18 @@
 // every entry that shows, with the page frames and the overlays on top.
 #include <algorithm>
 
+#include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/screen_bitmap.h"
+#include "frame/text/touch_selection.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
 
 namespace kx {
@@ -19,6 +24,8 @@ namespace {
 // A page that turns out larger or smaller than the layout assumed moves its neighbours; the
 // layout settles after each page's size is known, so a few rounds always suffice.
 constexpr int kMaxRelayoutRounds = 8;
+// Before a page is drawn, only a cached picture of its exact size is taken for its tiles.
+constexpr uint32_t kCachedPictureChecks = 3;
 
 bool Meets(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -62,7 +69,43 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
 
 }  // namespace
 
+void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
+    constexpr uint32_t kOnlyExactSize = 2;
+    int32_t imageWidth = 0, imageHeight = 0;
+    if (!IsPageOverviewAvailable(doc_) || !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
+        return;
+    // A set not laid out yet is measured by the place its page was given.
+    const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
+    const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
+    const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
+    const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
+    bool anyBitmap = false;
+    for (size_t i = 0; i < entry.tiles.tileCount() && !anyBitmap; ++i)
+        anyBitmap = entry.tiles.tile(i)->bitmap() != nullptr;
+    if (anyBitmap && sameSize) return;
+    if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
+        if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
+            const int32_t zoom = MulDivRound(imageWidth, doc_.zoom, setWidth);
+            TileSet cached(std::move(image), zoom, sameSize);
+            entry.tiles.TakeTiles(cached);
+        }
+        if (sameSize) return;
+    }
+    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
+    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
+    const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
+    if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
+}
+
+void PageView::CheckCachedBitmaps(uint32_t flags) {
+    if (!IsPageOverviewAvailable(doc_)) return;
+    const Rect area = GetViewRect();
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
+}
+
 bool PageView::RenderEntry(PageViewEntry& entry) {
+    CheckCachedBitmap(entry, kCachedPictureChecks);
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
     const Rect pageRect{0, 0, size.width - 1, size.height - 1};
     const Rect visible = OnPage(entry, viewRect_);
@@ -93,6 +136,8 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
 
 bool PageView::PrepareVisibleEntries() {
     if (!continuous()) return true;
+    // A page not drawn yet whose cached picture is of its size at this zoom needs no drawing.
+    CheckCachedBitmaps(kCachedPictureChecks);
     // Which page the current page object shows is not known here: the first page drawn is loaded.
     int32_t objectPage = 0;
     for (int round = 0; round < kMaxRelayoutRounds; ++round) {
@@ -125,6 +170,28 @@ bool PageView::PrepareVisibleEntries() {
     return LoadPage(doc_, doc_.currentPage, objectPage);
 }
 
+// A page that does not fill the view gets its border and shadow; in the reflow view, where
+// pages run on as one column, a line below each page marks where the next begins.
+void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view) const {
+    if (RectContainsRect(r, viewRect_)) return;
+    if (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) {
+        const int32_t y = r.bottom + GapAtZoom(doc_.zoom);
+        if (y < 0 || y >= screen.height()) return;
+        const int32_t left = std::max(r.left, 0), right = std::min(r.right, screen.width() - 1);
+        if (left <= right)
+            std::fill(DibRow16(screen, y) + left, DibRow16(screen, y) + right + 1,
+                      ColorToRgb565(GetViewColour(ViewColour::FrameLine)));
+        return;
+    }
+    if (doc_.noThrow) return;
+    DrawPageBorderAndShadow(screen, {.viewWidth = view.width,
+                                     .viewHeight = view.height,
+                                     .pageWidth = RectWidth(r),
+                                     .pageHeight = RectHeight(r),
+                                     .x = r.left,
+                                     .y = r.top});
+}
+
 ViewScreen PageView::ComposeScreen(bool swapBytes) {
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
@@ -140,16 +207,11 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
     for (const auto& entry : entries_) {
         if (!Meets(entry->rect, viewRect_)) continue;
         entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
-        const Rect& r = entry->rect;
-        if (RectContainsRect(r, viewRect_) || doc_.noThrow) continue;
-        DrawPageBorderAndShadow(*screen, {.viewWidth = view.width,
-                                          .viewHeight = view.height,
-                                          .pageWidth = RectWidth(r),
-                                          .pageHeight = RectHeight(r),
-                                          .x = r.left,
-                                          .y = r.top});
+        DrawEntryFrame(*screen, entry->rect, view);
     }
+    DrawPageOverview(doc_, *screen);
     DrawHighlightRects(doc_, *screen);
+    DrawTouchSelection(doc_, *screen);
     const Dib* out = screen;
     if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
     return {GetDibBits(*out), out->width(), out->height()};

@@ -1,0 +1,53 @@
+#include "frame/pdf_destination.h"
+
+#include "frame/background_jobs.h"
+#include "frame/engine_request.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
+#include "frame/pdf_document_reader.h"
+#include "frame/request_queue.h"
+#include "frame/results.h"
+#include "frame/viewer_document.h"
+#include "kxengine/codes.h"
+
+namespace kx {
+
+namespace {
+
+// Where the destination sits in the request's words.
+constexpr int kReferenceWord = 0, kDestinationWord = 4;
+
+}  // namespace
+
+EntryResult PostPdfDestination(int32_t referencePage, int32_t destination, uint16_t type,
+                               KxResultCallback callback) {
+    RequestBuilder<WordsRequest> request(RequestKind::PdfDestination, type, callback);
+    request.body.words[kReferenceWord] = referencePage;
+    request.body.words[kDestinationWord] = destination;
+    if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+    return {KX_OK, true};
+}
+
+int MoveToPdfDestination(EngineRequest& request) {
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || !doc->hasContent() || !doc->reader || doc->category != DocumentCategory::Pdf) return 0;
+    auto& reader = static_cast<PdfDocumentReader&>(*doc->reader);
+    const auto handle = static_cast<uint32_t>(request.payload<WordsRequest>().words[kDestinationWord]);
+    const std::optional<PdfOutlineTarget> target = reader.outlineTarget(handle);
+    FrameContext& frame = GetFrameContext();
+    if (!target || target->page < 1 || target->page > frame.pageCount) return 0;
+    const int32_t previous = doc->currentPage;
+    if (doc->pageView && doc->pageView->continuous()) {
+        doc->pageView->GoToPage(target->page, previous, target->page, target->position);
+        doc->currentPage = target->page;
+    } else {
+        if (!GoToPage(*doc, target->page, true)) return 0;
+        if (doc->currentPage != previous) doc->tiles.Reset();
+    }
+    frame.currentPage = doc->currentPage;
+    NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
+    SetPageJobPending(*doc);
+    return 1;
+}
+
+}  // namespace kx

@@ -21,20 +21,10 @@ std::string PageContent(int page) {
 
 }  // namespace
 
-bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
-    std::vector<std::string> objects;
-    std::string kids;
-    for (int page = 0; page < pages; ++page)
-        kids += std::to_string(3 + page * 2) + " 0 R ";
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    for (int page = 0; page < pages; ++page) {
-        const std::string content = PageContent(page);
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
-                          std::to_string(4 + page * 2) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
-    }
+namespace {
+
+// Writes the objects as a PDF file; object i + 1 is objects[i], the first is the catalog.
+bool WritePdfObjects(const std::filesystem::path& path, const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -54,6 +44,39 @@ bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
     if (!file) return false;
     const bool written = std::fwrite(pdf.data(), 1, pdf.size(), file) == pdf.size();
     return std::fclose(file) == 0 && written;
+}
+
+std::string Stream(const std::string& content) {
+    return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+}  // namespace
+
+bool WriteRectanglesPdf(const std::filesystem::path& path, int pages) {
+    std::vector<std::string> objects;
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(3 + page * 2) + " 0 R ";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
+                          std::to_string(4 + page * 2) + " 0 R >>");
+        objects.push_back(Stream(PageContent(page)));
+    }
+    return WritePdfObjects(path, objects);
+}
+
+bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::string content = "BT /F1 12 Tf 14 TL 40 760 Td";
+    for (const std::string& line : lines)
+        content += " (" + line + ") Tj T*";
+    content += " ET";
+    return WritePdfObjects(path,
+                           {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                            "/Resources << /Font << /F1 5 0 R >> >> >>",
+                            Stream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
 }  // namespace kx::test

@@ -274,9 +274,11 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     EngineState& state = GetEngineState();
     state.lastError = state.loadResult = kNoError;
     PageObjectPage* converted = ConvertCategoryPage(document, page);
-    // The reflow view lays every page it shows out anew for the screen.
-    if (converted && (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
-        document.category != DocumentCategory::Image)
+    // The reflow view lays every page it shows out anew for the screen; the slide show shows
+    // pages as they are.
+    const uint16_t flags = document.viewFlags;
+    if (converted && (flags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
+        !(flags & static_cast<uint16_t>(ViewFlag::SlideShow)) && document.category != DocumentCategory::Image)
         ReflowPage(document, *converted);
     return converted;
 }

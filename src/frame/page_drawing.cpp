@@ -18,6 +18,7 @@
 #include "frame/slide_show.h"
 #include "frame/text/touch_selection.h"
 #include "frame/turned_screen.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -258,6 +259,9 @@ void RedrawView(ViewerDocument& doc) {
         return;
     }
     if (!doc.currentPageObject) return;
+    // A page re-flowed for another zoom or screen is laid out again for this one.
+    if (IsReflowView(doc) && !continuous && !IsPageReflowedForView(doc, *doc.currentPageObject))
+        ReflowPage(doc, *doc.currentPageObject);
     UpdateBasePageSize(doc);
     FrameContext& frame = GetFrameContext();
     const ZoomRange range = GetZoomRange(doc);

@@ -116,7 +116,7 @@ int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowWidth;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->header.width;
+        twips = doc.currentPageObject->Width(IsReflow(doc));
     return RoundUpToEven(TwipsToPixels(twips, zoom, doc.dpiX));
 }
 
@@ -125,7 +125,7 @@ int32_t GetPageHeightPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowHeight;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->header.height;
+        twips = doc.currentPageObject->Height(IsReflow(doc));
     return RoundUpToEven(TwipsToPixelsEx(twips, zoom, false, doc.dpiY));
 }
 
@@ -139,8 +139,9 @@ PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t pag
     }
     if (doc.pageView && doc.pageView->continuous()) {
         if (const PageViewEntry* entry = doc.pageView->FindPage(page); entry && entry->pageObject)
-            return {RoundUpToEven(TwipsToPixels(entry->pageObject->header.width, zoom, doc.dpiX)),
-                    RoundUpToEven(TwipsToPixelsEx(entry->pageObject->header.height, zoom, false, doc.dpiY))};
+            return {RoundUpToEven(TwipsToPixels(entry->pageObject->Width(IsReflow(doc)), zoom, doc.dpiX)),
+                    RoundUpToEven(
+                        TwipsToPixelsEx(entry->pageObject->Height(IsReflow(doc)), zoom, false, doc.dpiY))};
     }
     return {GetPageWidthPixels(doc, zoom), GetPageHeightPixels(doc, zoom)};
 }

@@ -163,8 +163,10 @@ struct DrawPass {
             case ObjectKind::PathCommand:
             case ObjectKind::ListPicture:
             case ObjectKind::DocumentPicture:
-            case ObjectKind::PdfContent:
                 return true;
+            case ObjectKind::PdfContent:
+                // The page's own drawing has no place in the reflowed column.
+                return !reflow();
             default:
                 return false;
         }
@@ -215,6 +217,28 @@ void DrawPageBackground(const DrawPass& pass) {
     if (request.master && GetFrameContext().view.showMasterPage) drawBackgrounds(request.page, false);
 }
 
+void DrawIfVisible(const DrawPass& pass, PageObject& object) {
+    if (object.GetKind() != ObjectKind::PdfContent && !ObjectMeetsArea(object, pass.area, pass.reflow()))
+        return;
+    YieldPoint();
+    pass.Draw(object);
+}
+
+// In the reflow view a paragraph's text is drawn where its first box stands: the row boxes of
+// the paragraph box that took the text, or that box itself when it has none. What the reflow
+// added is not drawn outside the reflow view.
+void DrawReflowChain(const DrawPass& pass, const PageObjectPage& page, const PageTextBox& box, size_t index) {
+    if (box.linkKind != ReflowLink::Merged) return;
+    if (!pass.reflow()) return DrawIfVisible(pass, *page.GetObject(index));
+    auto* paragraph =
+        box.linkIndex >= 0 ? ObjectAs<PageTextBox>(page.GetObject(size_t(box.linkIndex))) : nullptr;
+    if (!paragraph || paragraph->linkKind != ReflowLink::Paragraph || paragraph->linkIndex != int32_t(index))
+        return;
+    if (paragraph->rowBoxFirst < 0) return DrawIfVisible(pass, *paragraph);
+    for (int32_t row = paragraph->rowBoxFirst; row <= paragraph->rowBoxLast; ++row)
+        if (PageObject* rowBox = page.GetObject(size_t(row))) DrawIfVisible(pass, *rowBox);
+}
+
 }  // namespace
 
 void DrawPageObjects(const PageDrawRequest& request) {
@@ -243,11 +267,11 @@ void DrawPageObjects(const PageDrawRequest& request) {
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageObject* object = page.GetObject(i);
         if (!object || !pass.Wanted(*object)) continue;
-        if (object->GetKind() != ObjectKind::PdfContent &&
-            !ObjectMeetsArea(*object, pass.area, pass.reflow()))
+        if (auto* box = ObjectAs<PageTextBox>(object); box && box->linkKind != ReflowLink::Ordinary) {
+            DrawReflowChain(pass, page, *box, i);
             continue;
-        YieldPoint();
-        pass.Draw(*object);
+        }
+        DrawIfVisible(pass, *object);
     }
 }
 

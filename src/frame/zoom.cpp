@@ -6,8 +6,10 @@
 #include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/units.h"
+#include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
@@ -238,6 +240,19 @@ uint16_t ReturningFlags(const ViewerDocument& doc) {
     return static_cast<uint16_t>((doc.savedViewFlags & ~kOverviewBit) | (doc.viewFlags & kOverviewBit));
 }
 
+// The pages go back to their own layout; a grid page, whose objects the reflow rebuilt, is
+// converted again.
+void LeaveReflowLayout(ViewerDocument& doc) {
+    if (doc.pageView)
+        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
+            if (PageObjectPage* page = doc.pageView->entry(i)->pageObject) UndoPageReflow(*page);
+    PageObjectPage* page = doc.currentPageObject;
+    if (!page) return;
+    UndoPageReflow(*page);
+    int32_t number = doc.currentPage;
+    if (page->reflowState.gridConverted) ConvertDocument(doc, number);
+}
+
 }  // namespace
 
 void ToggleReflowView(ViewerDocument& doc) {
@@ -259,6 +274,7 @@ void ToggleReflowView(ViewerDocument& doc) {
     } else {
         doc.viewFlags = ReturningFlags(doc);
         doc.scrollOrigin = doc.savedOrigin;
+        LeaveReflowLayout(doc);
     }
 }
 

@@ -1,12 +1,14 @@
 // A grid document written by the fixture builder and opened through the events: its window
 // follows the page's rows and columns, its page is drawn and sent, and the slide show reads its
-// cells row by row.
+// cells row by row, and search walks them.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "frame/slide_show.h"
+#include "frame/text/text_search.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/grid_info.h"
@@ -94,6 +96,27 @@ TEST(GridDocument, OpensDrawsAndReadsItsCells) {
     EXPECT_EQ(state.objects[1]->bounds.left, 2 * 255);
     EXPECT_EQ(state.objects[2]->bounds.top, 2 * 255);
     RunTimer();
+    KxWordEvent leave{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {2}};
+    DvSetGUIEvent(&leave, &Listener);
+    RunTimer();
+
+    // Search walks the cells row by row, each hit becoming the grid's position in turn.
+    const auto find = [&](bool backward) {
+        const SearchAnswer answer = FindText(*doc, "a", {.backward = backward});
+        return std::tuple{int(answer), doc->grid.firstRow, doc->grid.firstColumn};
+    };
+    EXPECT_EQ(find(false), (std::tuple{int(SearchAnswer::Found), 0, 0})) << "Name";
+    EXPECT_EQ(doc->text.search.hitCount, 3) << "Name, Total, Apples";
+    const GridCell* apples =
+        doc->currentPageObject->GetGridInfo(uint8_t(SourceKind::GridDocument))->CellAt(2, 0);
+    ASSERT_NE(apples, nullptr);
+    ASSERT_EQ(apples->searchHits.size(), 1u);
+    EXPECT_EQ(apples->searchHits[0].first, 2);
+    EXPECT_EQ(find(false), (std::tuple{int(SearchAnswer::Found), 0, 2})) << "Total";
+    EXPECT_EQ(find(true), (std::tuple{int(SearchAnswer::Found), 0, 0})) << "back to Name";
+    ResetSearch(*doc);
+    EXPECT_NE(FindText(*doc, "pears", {}), SearchAnswer::Found);
+    ResetSearch(*doc);
 
     KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
     DvSetGUIEvent(&finalize, &Listener);

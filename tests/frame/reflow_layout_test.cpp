@@ -12,9 +12,12 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/view/grid_reflow_list.h"
 #include "frame/view/text_frame_order.h"
 #include "frame/viewer_document.h"
 #include "graphics/text/font_test_support.h"
+#include "pageobj/model/grid_info.h"
+#include "pageobj/model/marker_objects.h"
 #include "pageobj/model/shape_objects.h"
 #include "support/qdx_builder.h"
 
@@ -55,6 +58,48 @@ class ReflowLayoutTest : public test::FontEngineTest {
             start = end;
         }
         return rows;
+    }
+
+    // A paragraph's opening mark as a deck's list group writes it; without a format when
+    // `alignment` is negative.
+    void OpenParagraph(int alignment) {
+        auto mark = std::make_unique<PageRegionObject>();
+        mark->regionKind = uint32_t(RegionKind::OpenList);
+        if (alignment >= 0) {
+            mark->detail = std::make_unique<RegionListDetail>();
+            mark->detail->words[0] = 300;                  // left indent
+            mark->detail->words[2] = 0;                    // right indent
+            mark->detail->bulletKind = int8_t(alignment);  // alignment
+            mark->detail->indent[0] = 100;                 // line spacing, percent
+            mark->detail->flag = 1;
+            mark->hasDetail = 1;
+        }
+        page_->Append(std::move(mark));
+    }
+    void CloseParagraph() {
+        auto mark = std::make_unique<PageRegionObject>();
+        mark->regionKind = uint32_t(RegionKind::CloseList);
+        page_->Append(std::move(mark));
+    }
+    // The row boxes of the page, in order, and the text each holds.
+    std::vector<const PageTextBox*> RowBoxes() const {
+        std::vector<const PageTextBox*> rows;
+        for (const PageObjectPtr& object : page_->objects)
+            if (auto* box = ObjectAs<PageTextBox>(object.get()); box && box->linkKind == ReflowLink::Row)
+                rows.push_back(box);
+        return rows;
+    }
+    static std::u16string TextOf(const PageTextBox& box) {
+        std::u16string text;
+        for (const auto& run : box.runs)
+            text.append(run->chars.begin(), run->chars.end());
+        return text;
+    }
+    static std::u16string Words(int count) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i)
+            text += u"para" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
+        return text;
     }
 
     test::QdxBuilder builder_;
@@ -117,6 +162,86 @@ TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {
     ReflowPage(*doc_, *page_);
     EXPECT_EQ(picture.ReflowRect()->width, placed.width);
     EXPECT_EQ(page_->objects.size(), 3u);
+}
+
+TEST_F(ReflowLayoutTest, AParagraphIsLaidOutAsOneInTheScreenWidth) {
+    struct Case {
+        int alignment;
+        int32_t left;  // the indent of every line, twips
+    } cases[] = {{-1, 144}, {0, 300}, {1, 300}, {2, 300}, {3, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        page_->DestroyContents();
+        // Three boxes of one paragraph, each shorter than the screen.
+        OpenParagraph(c.alignment);
+        const std::u16string parts[] = {Words(12), Words(9), Words(14)};
+        int32_t top = 600;
+        for (const std::u16string& part : parts)
+            builder_.AddText(*page_, {200, top += 300, 8000, 300}, part);
+        CloseParagraph();
+        ReflowPage(*doc_, *page_);
+        const size_t objects = page_->objects.size();
+
+        const std::vector<const PageTextBox*> rows = RowBoxes();
+        ASSERT_GT(rows.size(), 3u) << "the paragraph wraps at the screen, not at its boxes";
+        std::u16string joined;
+        const int32_t width = kTextWidth - c.left;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            joined += TextOf(*rows[i]);
+            const ReflowRow& row = rows[i]->reflowRows.at(0);
+            EXPECT_GE(row.startX, kMargin + c.left) << i;
+            EXPECT_LE(row.endX, kMargin + c.left + width) << i;
+            if (c.alignment == 3 && i + 1 < rows.size()) {
+                EXPECT_EQ(row.endX, kMargin + c.left + width) << "justified rows end at the width: " << i;
+            }
+            if (c.alignment <= 0) {
+                EXPECT_EQ(row.startX, kMargin + c.left) << i;
+            }
+            if (i > 0) {
+                EXPECT_GT(rows[i]->ReflowRect()->top, rows[i - 1]->ReflowRect()->top) << "rows go down";
+            }
+        }
+        EXPECT_EQ(joined, parts[0] + parts[1] + parts[2]) << "every character once, in order";
+        if (c.alignment == 1) {
+            EXPECT_GT(rows[0]->reflowRows[0].startX, kMargin + c.left)
+                << "right-aligned rows start further in";
+        }
+        // Laying the page out again replaces the reflow's own boxes.
+        ReflowPage(*doc_, *page_);
+        EXPECT_EQ(page_->objects.size(), objects);
+        UndoPageReflow(*page_);
+        EXPECT_EQ(page_->objects.size(), 5u);
+    }
+}
+
+TEST_F(ReflowLayoutTest, AGridPageBecomesRowsOfText) {
+    auto grid = std::make_unique<PageGridInfo>();
+    const char16_t* cells[][2] = {{u"alpha", u"beta"}, {nullptr, nullptr}, {u"gamma", nullptr}};
+    for (const auto& row : cells) {
+        auto list = std::make_unique<GridCellList>();
+        for (const char16_t* text : row) {
+            auto cell = std::make_unique<GridCell>();
+            if (text) cell->text = WString::FromUnits(text, std::char_traits<char16_t>::length(text));
+            list->cells.push_back(std::move(cell));
+        }
+        grid->cellLists.push_back(std::move(list));
+    }
+    grid->cellListCount = 3;
+    page_->Append(std::move(grid));
+    builder_.AddText(*page_, {0, 2000, 3000, 300}, u"Title");
+    builder_.AddText(*page_, {0, 2400, 3000, 300}, u"joins the short box before");
+    builder_.AddText(*page_, {0, 2800, 3000, 300}, u"and this one stands alone");
+    builder_.AddPrimitive(*page_, {0, 0, 100, 100}, PrimitiveType::Rectangle, 0, 0);
+    BuildGridReflowList(*doc_, *page_);
+
+    std::vector<std::u16string> texts;
+    for (const PageObjectPtr& object : page_->objects)
+        if (auto* box = ObjectAs<PageTextBox>(object.get())) texts.push_back(TextOf(*box));
+    EXPECT_EQ(texts,
+              (std::vector<std::u16string>{u"alpha beta ", u"gamma ", u"Title joins the short box before",
+                                           u"and this one stands alone"}))
+        << "a row a box; a box after a short one joins it";
+    EXPECT_EQ(page_->objects.size(), 5u) << "the grid stays, the drawing goes";
 }
 
 TEST(TextFrameOrder, FramesTakeTheirReadingOrderInTheirOwnPlaces) {

@@ -36,25 +36,13 @@ void AddOutline(std::vector<std::string>& objects, std::span<const OutlineLink> 
         objects.push_back(item + " >>");
     }
 }
+
 }  // namespace
 
-bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<const OutlineLink> outline) {
-    std::vector<std::string> objects;
-    std::string kids;
-    for (int page = 0; page < pages; ++page)
-        kids += std::to_string(3 + page * 2) + " 0 R ";
-    const std::string outlines =
-        outline.empty() ? "" : " /Outlines " + std::to_string(3 + pages * 2) + " 0 R";
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R" + outlines + " >>");
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    for (int page = 0; page < pages; ++page) {
-        const std::string content = PageContent(page);
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
-                          std::to_string(4 + page * 2) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
-    }
-    if (!outline.empty()) AddOutline(objects, outline);
+namespace {
+
+// Writes the objects as a PDF file; object i + 1 is objects[i], the first is the catalog.
+bool WritePdfObjects(const std::filesystem::path& path, const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -74,6 +62,42 @@ bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<
     if (!file) return false;
     const bool written = std::fwrite(pdf.data(), 1, pdf.size(), file) == pdf.size();
     return std::fclose(file) == 0 && written;
+}
+
+std::string Stream(const std::string& content) {
+    return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+}  // namespace
+
+bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<const OutlineLink> outline) {
+    std::vector<std::string> objects;
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(3 + page * 2) + " 0 R ";
+    const std::string outlines =
+        outline.empty() ? "" : " /Outlines " + std::to_string(3 + pages * 2) + " 0 R";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R" + outlines + " >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
+                          std::to_string(4 + page * 2) + " 0 R >>");
+        objects.push_back(Stream(PageContent(page)));
+    }
+    if (!outline.empty()) AddOutline(objects, outline);
+    return WritePdfObjects(path, objects);
+}
+
+bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::string content = "BT /F1 12 Tf 14 TL 40 760 Td";
+    for (const std::string& line : lines)
+        content += " (" + line + ") Tj T*";
+    content += " ET";
+    return WritePdfObjects(path,
+                           {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                            "/Resources << /Font << /F1 5 0 R >> >> >>",
+                            Stream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
 }  // namespace kx::test

@@ -25,9 +25,14 @@ bool Before(const TextPlace& a, const TextPlace& b) {
 
 }  // namespace
 
-PageTextBox* ReadableTextBox(const ViewerDocument& /*doc*/, const PageObjectPage& page, size_t i) {
+PageTextBox* ReadableTextBox(const ViewerDocument& doc, const PageObjectPage& page, size_t i) {
     auto* box = ObjectAs<PageTextBox>(page.GetObject(i));
-    return box && box->GetFlag() == 0 ? box : nullptr;
+    if (!box || box->GetFlag() != 0) return nullptr;
+    // The reflow view shows a paragraph's text in its row boxes; outside it, in its own boxes.
+    const bool shown = IsReflowMode(doc)
+                           ? box->linkKind == ReflowLink::Ordinary || box->linkKind == ReflowLink::Row
+                           : box->linkKind == ReflowLink::Ordinary || box->linkKind == ReflowLink::Merged;
+    return shown ? box : nullptr;
 }
 
 PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page) {

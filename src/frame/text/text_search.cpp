@@ -15,6 +15,8 @@
 #include "frame/results.h"
 #include "frame/text/page_text.h"
 #include "frame/viewer_document.h"
+#include "pageobj/model/grid_info.h"
+#include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -72,6 +74,8 @@ class PageFinder {
     // Whether a current hit was found on the current page; updates the position and the marks.
     bool Find() {
         const PageObjectPage& page = *doc_.currentPageObject;
+        if (GetFrameContext().sourceKind == uint8_t(SourceKind::GridDocument) && !IsReflowMode(doc_))
+            if (PageGridInfo* grid = page.GetGridInfo(GetFrameContext().sourceKind)) return FindInGrid(*grid);
         const int32_t objects = int32_t(page.GetObjectCount());
         const int32_t forward = search_.forward ? 1 : 0;
         const bool markAll = position_.direction == -1;
@@ -104,6 +108,73 @@ class PageFinder {
 
   private:
     static constexpr ptrdiff_t kFromStart = 0, kFromEnd = -1, kNothing = -2;
+
+    // A grid page is searched cell by cell, row by row; the position's object is the hit's row,
+    // its line the hit's column. Every hit of a searched cell is kept as one of the cell's hit
+    // ranges (hits may overlap); the current hit is the first after the position.
+    bool FindInGrid(PageGridInfo& grid) {
+        const bool markAll = position_.direction == -1;
+        const bool firstVisit = !Counted();
+        const int32_t rows = int32_t(grid.cellLists.size());
+        const int32_t step = search_.forward ? 1 : -1;
+        int32_t row = markAll ? (search_.forward ? 0 : rows - 1) : position_.object;
+        int32_t column = markAll ? -1 : position_.line;
+        const GridHit after{markAll ? -1 : position_.object, position_.line, position_.hit};
+        bool found = false;
+        for (; row >= 0 && row < rows; row += step, column = -1) {
+            GridCellList* cells = grid.cellLists[size_t(row)].get();
+            if (!cells) continue;
+            const int32_t count = int32_t(cells->cells.size());
+            if (column < 0) column = search_.forward ? 0 : count - 1;
+            for (; column >= 0 && column < count; column += step) {
+                GridCell* cell = cells->cells[size_t(column)].get();
+                if (!cell || cell->text.IsEmpty()) continue;
+                found = SearchCell(*cell, {row, column, 0}, after, firstVisit) || found;
+                if (found && !markAll) break;
+            }
+            if (found && !markAll) break;
+        }
+        position_.direction = search_.forward ? 1 : 0;
+        position_.matchLength = int32_t(search_.pattern.Length());
+        if (firstVisit) doc_.text.search.countedPages.push_back(doc_.currentPage);
+        if (found) {
+            doc_.grid.firstRow = position_.object;
+            doc_.grid.firstColumn = position_.line;
+        }
+        return found;
+    }
+
+    struct GridHit {
+        int32_t row, column, hit;
+    };
+
+    // Records the cell's hits; true when one of them became the current hit.
+    bool SearchCell(GridCell& cell, const GridHit& at, const GridHit& after, bool count) {
+        const ptrdiff_t length = ptrdiff_t(search_.pattern.Length());
+        const bool exact = search_.matchCase;
+        const bool startCell = at.row == after.row && at.column == after.column;
+        cell.searchHits.clear();
+        bool current = false;
+        const auto next = [&](ptrdiff_t from) -> ptrdiff_t {
+            if (search_.forward)
+                return size_t(from) >= cell.text.Length() ? -1 : cell.text.Find(search_.pattern, from, exact);
+            return from < kFromEnd ? -1 : cell.text.ReverseFind(search_.pattern, from, exact);
+        };
+        for (ptrdiff_t hit = next(search_.forward ? 0 : kFromEnd); hit >= 0;
+             hit = next(search_.forward ? hit + 1 : (hit == 0 ? kNothing : hit - 1))) {
+            cell.AddSearchHit(int32_t(hit), int32_t(hit + length - 1));
+            if (count) ++doc_.text.search.hitCount;
+            const bool beyond = !startCell || (search_.forward ? hit > after.hit : hit < after.hit);
+            if (currentTaken_ || !beyond) continue;
+            current = currentTaken_ = true;
+            cell.selectionFirst = int32_t(hit);
+            cell.selectionLast = int32_t(hit + length - 1);
+            position_.object = at.row;
+            position_.line = at.column;
+            position_.hit = int32_t(hit);
+        }
+        return current;
+    }
 
     bool Counted() const {
         const auto& pages = doc_.text.search.countedPages;
@@ -160,21 +231,41 @@ int32_t Wrap(int32_t page, int32_t pageCount, bool forward) {
     return forward ? 1 : pageCount;
 }
 
+bool IsGridSearch(const ViewerDocument& doc) {
+    return GetFrameContext().sourceKind == uint8_t(SourceKind::GridDocument) && !IsReflowMode(doc) &&
+           doc.currentPageObject->GetGridInfo(GetFrameContext().sourceKind);
+}
+
+// The text the current hit is in: its box's lines, or its grid cell's text.
+WString HitText(ViewerDocument& doc) {
+    const SearchPosition& position = doc.text.search.position;
+    if (IsGridSearch(doc)) {
+        const PageGridInfo* grid = doc.currentPageObject->GetGridInfo(GetFrameContext().sourceKind);
+        const GridCell* cell = position.object < 0 || position.line < 0
+                                   ? nullptr
+                                   : grid->CellAt(uint32_t(position.object), uint32_t(position.line));
+        return cell ? cell->text : WString();
+    }
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(size_t(position.object)));
+    return box ? ReadBox(*box, position.object).text : WString();
+}
+
 // The current hit's line from a few units before it to some after it, in UTF-8.
 char* HitSnippet(ViewerDocument& doc) {
     const SearchPosition& position = doc.text.search.position;
-    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(size_t(position.object)));
-    if (!box) return nullptr;
-    const BoxText read = ReadBox(*box, position.object);
+    const WString text = HitText(doc);
+    if (text.IsEmpty()) return nullptr;
     const size_t hit = size_t(std::max(position.hit, 0));
     const size_t first = hit > kSnippetBefore ? hit - kSnippetBefore : 0;
-    const size_t last = std::min(read.text.Length(), hit + size_t(position.matchLength) + kSnippetAfter);
+    const size_t last = std::min(text.Length(), hit + size_t(position.matchLength) + kSnippetAfter);
     int32_t bytes = 0;
-    return NewUtf8Text(read.text.Units() + first, last > first ? last - first : 0, &bytes);
+    return NewUtf8Text(text.Units() + first, last > first ? last - first : 0, &bytes);
 }
 
 // Centres the current hit's box on the screen where the page is larger than the screen.
 void ScrollToHit(ViewerDocument& doc) {
+    // A grid shows the hit by its grid position, which the search has set.
+    if (IsGridSearch(doc)) return;
     const SearchPosition& position = doc.text.search.position;
     const PageObject* object = doc.currentPageObject->GetObject(size_t(position.object));
     if (!object) return;

@@ -13,6 +13,7 @@
 #include "frame/screen_bitmap.h"
 #include "frame/text/touch_selection.h"
 #include "frame/view/page_view.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
@@ -58,7 +59,12 @@ void RememberPageSize(ViewerDocument& doc, int32_t page) {
 // Makes the page's object the document's current page object; `objectPage` is the page that
 // object shows.
 bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
-    if (doc.currentPageObject && objectPage == page) return true;
+    if (doc.currentPageObject && objectPage == page) {
+        if ((doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
+            !IsPageReflowedForView(doc, *doc.currentPageObject))
+            ReflowPage(doc, *doc.currentPageObject);
+        return true;
+    }
     int32_t loaded = page;
     objectPage = 0;
     if (!ConvertDocument(doc, loaded) || loaded != page) return false;

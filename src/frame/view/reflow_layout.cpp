@@ -1,14 +1,15 @@
 #include "frame/view/reflow_layout.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstdlib>
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/view/grid_reflow_list.h"
+#include "frame/view/paragraph_reflow.h"
+#include "frame/view/reflow_measure.h"
 #include "frame/view/text_frame_order.h"
 #include "frame/viewer_document.h"
-#include "graphics/text/complex_script.h"
-#include "graphics/text/text_style.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/marker_objects.h"
@@ -21,55 +22,60 @@
 namespace kx {
 namespace {
 
-constexpr int32_t kMarginPixels = 3;
-constexpr int32_t kSpacingPixels = 5;
-constexpr int32_t kTextInsetPixels = 6;
 constexpr uint16_t kPictureFrameShape = 75;
 constexpr uint16_t kConditionalShape = 401;
-// Region marks that open and close a kept region.
-constexpr uint32_t kOpenKept = static_cast<uint32_t>(RegionKind::OpenGroup), kOpenKeptOther = 2;
-constexpr uint32_t kCloseKept = static_cast<uint32_t>(RegionKind::CloseGroup), kCloseKeptOther = 3;
+constexpr uint8_t kShapesHiddenDocumentType = 33;
+// A box with both of these flag bits is not shown in the reflow view.
+constexpr uint8_t kNotReflowedFlags = 0x5;
+constexpr char32_t kRightToLeftFirst = 0x0590, kRightToLeftLast = 0x06FF;
 
-bool IsBreakSpace(char16_t c) {
-    return c == u' ' || (c >= 0x09 && c <= 0x0D);
+// The region marks: kept regions hold their objects' places; paragraph groups are laid out anew.
+enum class Mark { None, OpenKept, CloseKept, OpenParagraph, CloseParagraph };
+
+Mark MarkOf(const PageRegionObject& region) {
+    switch (region.regionKind) {
+        case uint32_t(RegionKind::OpenGroup):
+        case 2:
+            return Mark::OpenKept;
+        case uint32_t(RegionKind::CloseGroup):
+        case 3:
+            return Mark::CloseKept;
+        case uint32_t(RegionKind::OpenList):
+            return Mark::OpenParagraph;
+        case uint32_t(RegionKind::CloseList):
+            return Mark::CloseParagraph;
+        default:
+            return Mark::None;
+    }
 }
 
-// Where a row may end: the position after the last space, and the width up to it.
-struct BreakPoint {
-    size_t run = 0, character = 0;
-    int32_t width = 0;
-    bool set = false;
-};
+bool IsReflowBox(const PageObject& object) {
+    const auto* box = ObjectAs<PageTextBox>(&object);
+    return box && (box->linkKind == ReflowLink::Paragraph || box->linkKind == ReflowLink::Row);
+}
 
 class PageReflow {
   public:
     PageReflow(ViewerDocument& doc, PageObjectPage& page)
-        : doc_(doc),
-          page_(page),
-          content_(*doc.content),
-          screenWidth_(GetRotatedScreenWidth(doc.rotation)),
-          screenHeight_(GetRotatedScreenHeight(doc.rotation)) {
-        margin_ = Twips(kMarginPixels);
-        spacing_ = Twips(kSpacingPixels);
-        textWidth_ = std::max<int32_t>(Twips(screenWidth_ - kTextInsetPixels), 1);
-    }
+        : doc_(doc), page_(page), content_(*doc.content), measure_(doc) {}
 
     void Run() {
-        y_ = margin_;
-        for (const PageObjectPtr& object : page_.objects)
-            if (object) Place(*object);
-        const int32_t width = std::max(Twips(screenWidth_), widestRight_);
-        const int32_t height = std::max(Twips(screenHeight_), y_ + margin_);
+        y_ = measure_.margin();
+        currentRight_ = measure_.margin();
+        // The reflow appends its paragraph and row boxes; the walk ends where they begin.
+        const size_t count = page_.objects.size();
+        for (size_t i = 0; i < count; ++i)
+            if (PageObject* object = page_.objects[i].get()) Place(*object, i);
+        const int32_t width = std::max(measure_.Twips(measure_.screenWidth()), widestRight_);
+        const int32_t height = std::max(measure_.Twips(measure_.screenHeight()), y_ + measure_.margin());
         page_.reflowRect = ObjectBounds{.left = 0, .top = 0, .width = width, .height = height};
     }
 
   private:
-    int32_t Twips(int32_t pixels) const { return PixelsToTwips(pixels, doc_.zoom, doc_.dpiX); }
-
-    void Place(PageObject& object) {
+    void Place(PageObject& object, size_t index) {
+        if (auto* region = ObjectAs<PageRegionObject>(&object)) return PlaceMark(*region, index);
+        if (grouping_) return Collect(object, index);
         switch (object.GetKind()) {
-            case ObjectKind::Region:
-                return PlaceRegionMark(*ObjectAs<PageRegionObject>(&object));
             case ObjectKind::TextBox:
                 kept_ ? PlaceKeptTextBox(*ObjectAs<PageTextBox>(&object))
                       : PlaceTextBox(*ObjectAs<PageTextBox>(&object));
@@ -81,8 +87,8 @@ class PageReflow {
                 kept_ ? PlaceKept(object) : Hide(object);
                 return;
             case ObjectKind::Anchor:
-                object.SetReflowRect(margin_, y_, 0, 0);
-                y_ += spacing_;
+                object.SetReflowRect(measure_.margin(), y_, 0, 0);
+                y_ += measure_.spacing();
                 return;
             case ObjectKind::Shape:
                 return PlaceShape(*ObjectAs<PageShape>(&object));
@@ -91,60 +97,104 @@ class PageReflow {
         }
     }
 
-    // Kept regions hold their objects' places relative to the region's mark.
-    void PlaceRegionMark(const PageRegionObject& mark) {
-        switch (mark.regionKind) {
-            case kOpenKept:
-            case kOpenKeptOther:
-                offsetX_ = margin_ - mark.bounds.left;
+    void PlaceMark(const PageRegionObject& mark, size_t index) {
+        switch (MarkOf(mark)) {
+            case Mark::OpenKept:
+                // A region opened inside another keeps the outer one's places: decks open
+                // nested groups and close them all with one mark.
+                if (kept_) return;
+                offsetX_ = measure_.margin() - mark.bounds.left;
                 offsetY_ = y_ - mark.bounds.top;
                 kept_ = true;
                 return;
-            case kCloseKept:
-            case kCloseKeptOther:
-                widestRight_ = std::max(widestRight_, currentRight_ + 2 * margin_);
+            case Mark::CloseKept:
+                widestRight_ = std::max(widestRight_, currentRight_ + 2 * measure_.margin());
                 kept_ = false;
-                currentRight_ = margin_;
+                currentRight_ = measure_.margin();
                 return;
-            default:
+            case Mark::OpenParagraph:
+                if (kept_) return;
+                group_ = ParagraphGroup{
+                    .format = ParagraphFormat::From(mark.hasDetail ? mark.detail.get() : nullptr),
+                    .first = index + 1,
+                    .last = index};
+                groupStartY_ = y_;
+                allRunsRaised_ = true;
+                grouping_ = true;
                 return;
+            case Mark::CloseParagraph:
+                if (!grouping_) return;
+                grouping_ = false;
+                group_.last = index == 0 ? 0 : index - 1;
+                if (allRunsRaised_ && group_.largestSize > 0) group_.largestSize *= 2;
+                y_ = std::max(ReflowParagraphGroup(doc_, page_, measure_, group_, y_), groupStartY_);
+                return;
+            case Mark::None:
+                return;
+        }
+    }
+
+    // Inside a paragraph group the objects are only looked at; the group is laid out at its end.
+    void Collect(const PageObject& object, size_t) {
+        const auto* box = ObjectAs<PageTextBox>(&object);
+        if (!box) return;
+        for (const auto& run : box->runs) {
+            if (!run) continue;
+            if (const CharFormatRecord* format = content_.GetCharFormat(run->formatIndex)) {
+                group_.largestSize = std::max<int32_t>(group_.largestSize, format->size);
+                if (!format->verticalPosition) allRunsRaised_ = false;
+            }
+            for (char16_t ch : run->chars)
+                if (ch >= kRightToLeftFirst && ch <= kRightToLeftLast) group_.rightToLeft = true;
         }
     }
 
     static void Hide(PageObject& object) { object.SetReflowRect(0, 0, 0, 0); }
 
-    void PlaceKept(PageObject& object) {
-        const ObjectBounds& b = object.bounds;
-        object.SetReflowRect(b.left + offsetX_, b.top + offsetY_, b.width, b.height);
-        const ObjectBounds& placed = *object.ReflowRect();
+    void Grow(const ObjectBounds& placed) {
         currentRight_ = std::max(currentRight_, placed.left + placed.width);
         widestRight_ = std::max(widestRight_, placed.left + placed.width);
         y_ = std::max(y_, placed.top + placed.height);
     }
 
+    void PlaceKept(PageObject& object) {
+        const ObjectBounds& b = object.bounds;
+        if (auto* primitive = ObjectAs<PagePrimitive>(&object);
+            primitive && primitive->type == uint8_t(PrimitiveType::Line)) {
+            // A line's four values are its two end points.
+            object.SetReflowRect(b.left + offsetX_, b.top + offsetY_, b.width + offsetX_,
+                                 b.height + offsetY_);
+            const ObjectBounds& p = *object.ReflowRect();
+            Grow({std::min(p.left, p.width), std::min(p.top, p.height), std::abs(p.width - p.left),
+                  std::abs(p.height - p.top)});
+            return;
+        }
+        object.SetReflowRect(b.left + offsetX_, b.top + offsetY_, b.width, b.height);
+        Grow(*object.ReflowRect());
+    }
+
     void PlaceShape(PageShape& shape) {
         if (shape.type == kConditionalShape && !IsShapeDrawnInReflow(shape)) return;
         if (kept_) return PlaceKept(shape);
-        if (shape.type == kPictureFrameShape) return PlaceFigure(shape);
-        Hide(shape);
+        if (uint8_t(GetFrameContext().documentType) == kShapesHiddenDocumentType ||
+            shape.type != kPictureFrameShape)
+            return Hide(shape);
+        PlaceFigure(shape);
     }
 
     // A picture at the left margin below what came before, scaled down to fit the screen.
     void PlaceFigure(PageObject& object) {
         if (kept_) return PlaceKept(object);
         int32_t width = std::max(object.bounds.width, 0), height = std::max(object.bounds.height, 0);
-        const auto fit = [&](int32_t limit) {
-            if (width <= limit || width == 0) return;
-            const double ratio = double(limit) / width;
-            width = limit;
-            height = static_cast<int32_t>(height * ratio);
+        const auto fit = [](int32_t& along, int32_t& across, int32_t limit) {
+            if (along <= limit || along == 0) return;
+            across = static_cast<int32_t>(across * (double(limit) / along));
+            along = limit;
         };
-        fit(Twips(screenWidth_) - 2 * margin_);
-        std::swap(width, height);
-        fit(Twips(screenHeight_) - 2 * margin_);
-        std::swap(width, height);
-        object.SetReflowRect(margin_, y_, width, height);
-        y_ += height + spacing_;
+        fit(width, height, measure_.Twips(measure_.screenWidth()) - 2 * measure_.margin());
+        fit(height, width, measure_.Twips(measure_.screenHeight()) - 2 * measure_.margin());
+        object.SetReflowRect(measure_.margin(), y_, width, height);
+        y_ += height + measure_.spacing();
     }
 
     void PlaceKeptTextBox(PageTextBox& box) {
@@ -158,56 +208,45 @@ class PageReflow {
         const ObjectBounds& placed = *box.ReflowRect();
         box.reflowRows.push_back(
             {.startX = placed.left, .endX = placed.left + placed.width, .height = height});
+        currentRight_ = std::max(currentRight_, placed.left + placed.width);
         widestRight_ = std::max(widestRight_, placed.left + placed.width);
         y_ = std::max(y_, placed.top);
-    }
-
-    // Sets the style for the run's format: the row height of the run, in twips.
-    int32_t SelectFormat(const CharFormatRecord& format, int32_t& size) {
-        style_.SetMapping(TextStyleState::Mapping::TwipsBothWays, static_cast<int16_t>(doc_.zoom),
-                          static_cast<int16_t>(doc_.dpiX), static_cast<int16_t>(doc_.dpiY));
-        style_.SetFaceName(std::u16string_view(format.faceName.data(), format.FaceLength()));
-        style_.SetWidthPercent(format.widthPercent);
-        style_.SetFont(format.size, format.bold, format.underline, format.strikeout, format.italic,
-                       format.shadowColor, 0, static_cast<int8_t>(format.grayMode));
-        style_.Apply();
-        size = style_.GetSize();
-        if (format.verticalPosition) size = size * 3 / 2;
-        return size / 3 + size;
     }
 
     // Breaks the box's text into rows of the text width, preferring to break after a space.
     void PlaceTextBox(PageTextBox& box) {
         if (box.runs.empty()) return;
         box.reflowRows.clear();
-        const int32_t startX = margin_;
-        int32_t lineWidth = 0, rowHeight = 0, size = 0, total = 0;
-        int32_t previousFormat = -1;
+        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags) return;
+        const int32_t startX = measure_.margin(), textWidth = measure_.textWidth();
+        int32_t lineWidth = 0, rowHeight = 0, total = 0, previousFormat = -1;
         char32_t previous = 0;
-        BreakPoint lastBreak;
+        struct {
+            size_t run = 0, character = 0;
+            int32_t width = 0;
+            bool set = false;
+        } lastBreak;
         for (size_t r = 0; r < box.runs.size(); ++r) {
             const PageTextLine* run = box.runs[r].get();
-            if (!run) continue;
-            const CharFormatRecord* format = content_.GetCharFormat(run->formatIndex);
+            const CharFormatRecord* format = run ? content_.GetCharFormat(run->formatIndex) : nullptr;
             if (!format) continue;
             if (previousFormat != run->formatIndex) {
-                rowHeight = std::max(rowHeight, SelectFormat(*format, size));
+                int32_t size = measure_.Select(*format);
+                if (format->verticalPosition) size = size * 3 / 2;
+                rowHeight = std::max(rowHeight, size / 3 + size);
                 previousFormat = run->formatIndex;
             }
             for (size_t c = 0; c < run->chars.size(); ++c) {
                 const char16_t ch = run->chars[c];
-                const int32_t width = ShapedCharWidth(&style_, previous, ch);
+                const int32_t width = measure_.Advance(previous, ch);
                 previous = ch;
                 lineWidth += width;
-                if (lineWidth > textWidth_ && lineWidth > width) {
+                if (lineWidth > textWidth && lineWidth > width) {
                     // The row ends at the last space when there is one, else before this character.
                     size_t endRun = r, endChar = c;
                     int32_t used = lineWidth - width;
-                    if (lastBreak.set) {
-                        endRun = lastBreak.run;
-                        endChar = lastBreak.character;
-                        used = lastBreak.width;
-                    }
+                    if (lastBreak.set)
+                        endRun = lastBreak.run, endChar = lastBreak.character, used = lastBreak.width;
                     box.reflowRows.push_back({.startX = startX,
                                               .endX = startX + used,
                                               .height = rowHeight,
@@ -232,28 +271,60 @@ class PageReflow {
         total += rowHeight;
         y_ += total;
         // A text box's vertical position is its bottom edge.
-        box.SetReflowRect(margin_, y_, textWidth_, total);
-        y_ += spacing_;
+        box.SetReflowRect(startX, y_, textWidth, total);
+        y_ += measure_.spacing();
     }
 
     ViewerDocument& doc_;
     PageObjectPage& page_;
     PageObjectDocument& content_;
-    TextStyleState style_;
-    int32_t screenWidth_, screenHeight_;
-    int32_t margin_ = 0, spacing_ = 0, textWidth_ = 1;
+    ReflowMeasure measure_;
     int32_t y_ = 0, widestRight_ = 0, currentRight_ = 0;
     int32_t offsetX_ = 0, offsetY_ = 0;
     bool kept_ = false;
+    ParagraphGroup group_;
+    int32_t groupStartY_ = 0;
+    bool grouping_ = false, allRunsRaised_ = true;
 };
 
 }  // namespace
 
+void UndoPageReflow(PageObjectPage& page) {
+    auto& objects = page.objects;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const PageObjectPtr& object) { return object && IsReflowBox(*object); }),
+                  objects.end());
+    for (const PageObjectPtr& object : objects)
+        if (auto* box = ObjectAs<PageTextBox>(object.get()); box && box->linkKind == ReflowLink::Merged) {
+            box->linkKind = ReflowLink::Ordinary;
+            box->linkIndex = -1;
+        }
+    page.reflowState.reflowed = false;
+}
+
+bool IsPageReflowedForView(const ViewerDocument& doc, const PageObjectPage& page) {
+    const PageObjectPage::ReflowState& state = page.reflowState;
+    return state.reflowed && state.zoom == doc.zoom &&
+           state.screenWidth == GetRotatedScreenWidth(doc.rotation) &&
+           state.screenHeight == GetRotatedScreenHeight(doc.rotation);
+}
+
 void ReflowPage(ViewerDocument& doc, PageObjectPage& page) {
     if (!doc.content) return;
     doc.zoom = std::max(doc.zoom, doc.reflowZoom);
-    SortTextFramesByPosition(page, GetFrameContext().sourceKind);
+    const uint8_t layoutKind = GetFrameContext().sourceKind;
+    if (layoutKind == uint8_t(SourceKind::GridDocument) && !page.reflowState.gridConverted) {
+        BuildGridReflowList(doc, page);
+        SortTextFramesByPosition(page, layoutKind);
+        page.reflowState.gridConverted = true;
+    }
+    UndoPageReflow(page);
     PageReflow(doc, page).Run();
+    page.reflowState = {.gridConverted = page.reflowState.gridConverted,
+                        .reflowed = true,
+                        .zoom = doc.zoom,
+                        .screenWidth = GetRotatedScreenWidth(doc.rotation),
+                        .screenHeight = GetRotatedScreenHeight(doc.rotation)};
 }
 
 }  // namespace kx

@@ -25,9 +25,11 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kDefaultHighlight = 0x969600;
 constexpr char16_t kNoBreakSpace = 0xA0;
 
-// One character of the box in drawing order: its x (page pixels at the zoom) and width.
+// One character of the box in drawing order: its x (page pixels at the zoom), width, and the
+// reflow row it stands in (0 outside the reflow view).
 struct CharPlacement {
     int32_t x = 0, width = 0;
+    size_t row = 0;
 };
 
 bool IsThai(char32_t ch) {
@@ -92,6 +94,7 @@ class TextBoxDrawer {
         centre_ = (box_.rotationCenterX == 0 && box_.rotationCenterY == 0)
                       ? Point{view_.X(int64_t{b.left} + b.width / 2), view_.Y(int64_t{b.top} - b.height / 2)}
                       : Point{view_.X(box_.rotationCenterX), view_.Y(box_.rotationCenterY)};
+        RowOffsets();
         if (!Layout(b)) return;
         TextStyleState style;
         TextStyleState* previous = dc_.SelectTextStyle(&style);
@@ -144,11 +147,37 @@ class TextBoxDrawer {
         return nullptr;
     }
 
+    // Where the next reflow row starts: the run and character that end the current one.
+    bool StartsNextRow(size_t row, size_t run, size_t character) const {
+        if (!reflow_ || row + 1 >= box_.reflowRows.size()) return false;
+        const ReflowRow& current = box_.reflowRows[row];
+        return run > size_t(current.endRun) ||
+               (run == size_t(current.endRun) && character >= size_t(current.endChar));
+    }
+
+    // How far each reflow row's bottom lies above the box's bottom, pixels.
+    void RowOffsets() {
+        rowOffsets_.clear();
+        if (!reflow_) return;
+        int64_t total = 0, before = 0;
+        for (const ReflowRow& row : box_.reflowRows)
+            total += row.height;
+        for (const ReflowRow& row : box_.reflowRows) {
+            before += row.height;
+            rowOffsets_.push_back(view_.Ty(total - before));
+        }
+    }
+
+    int32_t RowOffset(size_t row) const { return row < rowOffsets_.size() ? rowOffsets_[row] : 0; }
+
     bool Layout(const ObjectBounds& b) {
         const bool pdf = view_.layoutKind == uint8_t(SourceKind::Pdf) && !reflow_;
+        const bool breakWidths = reflow_ && box_.alignment == uint8_t(TextAlignment::Justified);
         TextStyleState measure;
-        int64_t x = b.left;
-        for (const auto& run : box_.runs) {
+        size_t row = 0;
+        int64_t x = reflow_ && !box_.reflowRows.empty() ? box_.reflowRows[0].startX : b.left;
+        for (size_t r = 0; r < box_.runs.size(); ++r) {
+            const auto& run = box_.runs[r];
             if (!run || run->chars.empty()) continue;
             const CharFormatRecord& format = *view_.document->GetCharFormat(run->formatIndex);
             measure.SetMapping(TextStyleState::Mapping::TwipsBothWays, 100, static_cast<int16_t>(view_.dpiX),
@@ -158,6 +187,8 @@ class TextBoxDrawer {
             const size_t runStart = chars_.size();
             for (size_t i = 0; i < n; ++i) {
                 const char16_t ch = run->chars[i];
+                while (StartsNextRow(row, r, i))
+                    x = box_.reflowRows[++row].startX;
                 int32_t width;
                 int64_t at = x;
                 if (pdf && !run->positions.empty()) {
@@ -167,10 +198,12 @@ class TextBoxDrawer {
                     if (i + 1 == n) width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
                 } else {
                     width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                    if (breakWidths && ch == u' ' && run->breakWidths.size() == run->chars.size())
+                        width = run->breakWidths[i];
                 }
                 const int32_t px =
                     view_.Tx(static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN / 2, INT32_MAX / 2)));
-                chars_.push_back({px, view_.Tx(width)});
+                chars_.push_back({px, view_.Tx(width), row});
                 x = at + width;
             }
             if (box_.alignment == uint8_t(TextAlignment::Justified) && !reflow_ && box_.runs.size() == 1)
@@ -221,7 +254,11 @@ class TextBoxDrawer {
         Brush* previous = dc_.SelectBrush(&brush);
         for (size_t i = start; i < chars_.size(); ++i) {
             const CharPlacement& c = chars_[i];
-            dc_.FillRect(c.x - view_.origin.x, top_, c.x + c.width + 1 - view_.origin.x, bottom_);
+            const int32_t lift = RowOffset(c.row);
+            const int32_t top = c.row < box_.reflowRows.size() && reflow_
+                                    ? bottom_ - lift - view_.Ty(box_.reflowRows[c.row].height)
+                                    : top_;
+            dc_.FillRect(c.x - view_.origin.x, top, c.x + c.width + 1 - view_.origin.x, bottom_ - lift);
         }
         dc_.SelectBrush(previous);
     }
@@ -254,14 +291,16 @@ class TextBoxDrawer {
                     continue;
                 }
                 size_t j = i;
-                while (j + 1 < count && j + 1 < run.marks.size() && run.marks[j + 1] == wanted)
+                while (j + 1 < count && j + 1 < run.marks.size() && run.marks[j + 1] == wanted &&
+                       chars_[first + j + 1].row == chars_[first + i].row)
                     ++j;
                 const CharPlacement& a = chars_[first + i];
                 const CharPlacement& z = chars_[first + j];
+                const int32_t lift = RowOffset(a.row);
                 DrawPageFrame(view_, {.x1 = a.x - view_.origin.x,
-                                      .y1 = top,
+                                      .y1 = top - lift,
                                       .x2 = z.x + z.width - view_.origin.x,
-                                      .y2 = lower,
+                                      .y2 = lower - lift,
                                       .highlighted = highlighted,
                                       .cx = centre_.x,
                                       .cy = centre_.y,
@@ -288,15 +327,23 @@ class TextBoxDrawer {
         if (!(format.underline || format.strikeout) || count == 0) return;
         PatternPen pen(1, 1, format.color & 0xFF, (format.color >> 8) & 0xFF, (format.color >> 16) & 0xFF);
         PatternPen* previous = dc_.SelectPen(&pen);
-        const CharPlacement& a = chars_[first];
-        const CharPlacement& z = chars_[first + count - 1];
-        auto line = [&](int32_t ly) {
-            Point p{a.x - view_.origin.x, ly}, q{z.x + z.width + 1 - view_.origin.x, ly};
-            if (angle_) RotatePoint(centre_, p, angle_), RotatePoint(centre_, q, angle_);
-            dc_.DrawLine(p.x, p.y, q.x, q.y);
-        };
-        if (format.underline) line(y + m.size);
-        if (format.strikeout) line(y + m.size / 2);
+        // One stretch a reflow row.
+        for (size_t i = 0; i < count;) {
+            size_t j = i;
+            while (j + 1 < count && chars_[first + j + 1].row == chars_[first + i].row)
+                ++j;
+            const CharPlacement& a = chars_[first + i];
+            const CharPlacement& z = chars_[first + j];
+            const int32_t lift = RowOffset(a.row);
+            auto line = [&](int32_t ly) {
+                Point p{a.x - view_.origin.x, ly - lift}, q{z.x + z.width + 1 - view_.origin.x, ly - lift};
+                if (angle_) RotatePoint(centre_, p, angle_), RotatePoint(centre_, q, angle_);
+                dc_.DrawLine(p.x, p.y, q.x, q.y);
+            };
+            if (format.underline) line(y + m.size);
+            if (format.strikeout) line(y + m.size / 2);
+            i = j + 1;
+        }
         dc_.SelectPen(previous);
     }
 
@@ -318,7 +365,7 @@ class TextBoxDrawer {
                 IsThai(text[i]) && ((i > 0 && IsThai(text[i - 1])) || (i + 1 < count && IsThai(text[i + 1])));
             SetFontLookupFlag(thai);
             if (thai) offset = ThaiMarkOffset(style, text, i);
-            const int32_t y = CharTop(format, m, offset.dy);
+            const int32_t y = CharTop(format, m, offset.dy) - RowOffset(c.row);
             if (!hidden) {
                 const std::u16string_view ch = text.substr(i, 1);
                 if (angle_ == 0)
@@ -327,9 +374,10 @@ class TextBoxDrawer {
                     DrawRotatedChar(ch, c.x + offset.dx, m);
             }
             if (keepRects)
-                run.charRects[i] = {c.x - view_.origin.x, bottom_ - m.ascent - m.descent - 2,
+                run.charRects[i] = {c.x - view_.origin.x,
+                                    bottom_ - m.ascent - m.descent - 2 - RowOffset(c.row),
                                     c.x + c.width - view_.origin.x,
-                                    bottom_ + m.size - m.descent - m.ascent - 2};
+                                    bottom_ + m.size - m.descent - m.ascent - 2 - RowOffset(c.row)};
         }
         SetFontLookupFlag(false);
         if (!hidden) DrawDecoration(format, first, count, normalTop, m);
@@ -343,6 +391,7 @@ class TextBoxDrawer {
     Point centre_{};
     bool drawBackgrounds_ = true;
     Vector<CharPlacement> chars_;
+    Vector<int32_t> rowOffsets_;
 };
 
 // Collects the display-order runs of a right-to-left paragraph into a box of their own.
@@ -350,6 +399,9 @@ class DisplayOrderBox final : public BidiRunSink {
   public:
     explicit DisplayOrderBox(const PageTextBox& source) : source_(source) {
         box.bounds = source.bounds;
+        if (const ObjectBounds* placed = source.ReflowRect())
+            box.SetReflowRect(placed->left, placed->top, placed->width, placed->height);
+        box.reflowRows = source.reflowRows;
         box.alignment = source.alignment;
         box.lineScale = source.lineScale;
         box.rotation = source.rotation;
@@ -401,6 +453,9 @@ void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
 
 void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
+    // A reflow row names the run and character it ends at in reading order; a paragraph wrapped
+    // into several rows is drawn in that order.
+    if (view.reflow() && box.reflowRows.size() > 1) return TextBoxDrawer(view, box).Draw();
     DisplayOrderBox display(box);
     TextBoxDrawer(view, ReorderForDisplay(box, display) ? display.box : box).Draw();
 }

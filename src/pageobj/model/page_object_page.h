@@ -38,6 +38,10 @@ class PageObjectPage : public HeapObject {
     PageObjectPage(const PageObjectPage&) = delete;
     PageObjectPage& operator=(const PageObjectPage&) = delete;
 
+    // The page's size in twips: in the reflow view the size of its last reflow, when it has one.
+    int32_t Width(bool reflow) const { return reflow && reflowRect ? reflowRect->width : header.width; }
+    int32_t Height(bool reflow) const { return reflow && reflowRect ? reflowRect->height : header.height; }
+
     // Deletes every object and every image of the three image lists.
     void DestroyContents();
 
@@ -65,7 +69,12 @@ class PageObjectPage : public HeapObject {
     Vector<PageImagePtr> images;      // indexed by '8' pictures and shape picture fills
     Vector<PageImagePtr> listImages;  // indexed by backquote pictures
     Vector<PageImagePtr> extraImages;
-    std::optional<ObjectBounds> reflowRect;
+    std::optional<ObjectBounds> reflowRect;  // the page's size in the reflow view
+    // What the last reflow of the page was made for; a grid page's objects are rebuilt only once.
+    struct ReflowState {
+        bool gridConverted = false, reflowed = false;
+        int32_t zoom = 0, screenWidth = 0, screenHeight = 0;
+    } reflowState;
     int32_t gridInfoIndex = -1;
     uint8_t hasSelectionMarks = 0;
     PageImagePtr background;

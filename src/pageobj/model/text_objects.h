@@ -36,7 +36,8 @@ class PageTextLine : public HeapObject {
     Vector<Rect> charRects;      // pixels when drawn, twips when measured for touch
     Rect runRect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
     uint8_t attribute = 0;
-    Vector<uint8_t> marks;  // SelectionMark per character
+    Vector<uint8_t> marks;        // SelectionMark per character
+    Vector<int32_t> breakWidths;  // reflow of a justified paragraph: each character's width, twips
 };
 
 // A right-to-left or language run over the box's characters, counted over the whole box.
@@ -46,10 +47,20 @@ struct DirectionRun : HeapObject {
     int16_t first = 0, last = 0;
 };
 
-// The rows of a text box laid out by the reflow view.
+// The rows of a text box laid out by the reflow view: where each starts and ends (twips), its
+// height, and the run and character that start the next row.
 struct ReflowRow {
     int32_t startX = 0, endX = 0, height = 0;
     int32_t endRun = 0, endChar = 0;
+};
+
+// What a text box is to the reflow view. A paragraph's boxes hand their text to one paragraph box
+// that the reflow appends to the page; that box is split into one row box a line.
+enum class ReflowLink : uint8_t {
+    Ordinary = 0,
+    Merged = 1,     // its text went into the paragraph box at linkIndex
+    Paragraph = 2,  // made by the reflow; its row boxes are rowBoxFirst..rowBoxLast
+    Row = 3,        // made by the reflow: one line of a paragraph box
 };
 
 enum class TextAlignment : uint8_t { Left = 0, Center = 1, Right = 2, Justified = 3 };
@@ -72,9 +83,10 @@ class PageTextBox : public PageObject {
     bool NeedsBidi();
     PageTextLine* AddRun();
 
-    uint8_t continues = 0;  // chained boxes whose text flows from one to the next
-    int32_t previousInChain = -1, nextInChain = -1;
-    uint8_t alignment = 0;  // a TextAlignment
+    ReflowLink linkKind = ReflowLink::Ordinary;
+    int32_t linkIndex = -1;                     // Merged: the paragraph box's place in the page
+    int32_t rowBoxFirst = -1, rowBoxLast = -1;  // Paragraph: the places of its row boxes
+    uint8_t alignment = 0;                      // a TextAlignment
     Vector<std::unique_ptr<PageTextLine>> runs;
     uint8_t layoutFlag = 0;
     uint8_t rightToLeft = 0;  // the paragraph reads right to left

@@ -1,0 +1,161 @@
+// The reflow view switched on by its event on a PDF written here: the page's text is laid out
+// anew in rows that fit the screen's width, every word of the page is in them once and in
+// order, the screen shows the rows one below the other, and switching back restores the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/units.h"
+#include "frame/viewer_document.h"
+#include "kxengine/kxengine.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
+#include "support/pdf_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 320, kScreenHeight = 480;
+constexpr int kDpi = 144;
+
+struct Heard {
+    std::vector<uint16_t> screen;
+    int width = 0;
+    bool timer = false, loaded = false;
+} gHeard;
+
+void Listener(const KxResultEvent* result) {
+    if (result->nType == KX_RESULT_TIMER_START) gHeard.timer = true;
+    if (result->nType == KX_RESULT_TIMER_STOP) gHeard.timer = false;
+    if (result->nType == KX_RESULT_LOAD_COMPLETE) gHeard.loaded = true;
+    if (result->nType == KX_RESULT_DRAW_BITMAP) {
+        const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+        gHeard.width = bitmap->width;
+        gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+    }
+}
+
+void RunTimer() {
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 100000 && gHeard.timer; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+}
+
+bool Open(const std::string& path) {
+    gHeard = Heard{};
+    KxInitializeEvent init{};
+    init.type = KX_EVENT_INITIALIZE;
+    init.screenWidth = kScreenWidth;
+    init.screenHeight = kScreenHeight;
+    init.screenDpi = kDpi;
+    if (DvSetGUIEvent(&init, &Listener) != KX_OK) return false;
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    path.copy(open.path, sizeof open.path - 1);
+    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return false;
+    RunTimer();
+    return gHeard.loaded;
+}
+
+void ToggleReflow() {
+    KxWordEvent event{.type = KX_EVENT_REFLOW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::string Narrow(const Vector<char16_t>& chars) {
+    std::string text;
+    for (char16_t c : chars)
+        text += c < 0x80 ? char(c) : '?';
+    return text;
+}
+
+// The text the reflow view shows, in its order: ordinary boxes with their rows, and the row
+// boxes of each paragraph. `rowsFit` says whether every row stays inside `width` twips.
+std::string ShownText(const PageObjectPage& page, int32_t width, bool& rowsFit) {
+    std::string text;
+    rowsFit = true;
+    for (size_t i = 0; i < page.GetObjectCount(); ++i) {
+        const auto* box = ObjectAs<PageTextBox>(page.GetObject(i));
+        if (!box || box->linkKind == ReflowLink::Merged || box->linkKind == ReflowLink::Paragraph) continue;
+        for (const ReflowRow& row : box->reflowRows)
+            rowsFit = rowsFit && row.startX >= 0 && row.endX <= width;
+        for (const auto& run : box->runs)
+            text += Narrow(run->chars) + " ";
+    }
+    return text;
+}
+
+// The bands of the screen's pixel rows that hold something darker than the paper: one a line of
+// text drawn.
+int InkedBands(const std::vector<uint16_t>& screen, int width) {
+    int bands = 0;
+    bool inked = false;
+    for (size_t y = 0; (y + 1) * width <= screen.size(); ++y) {
+        const bool row = std::any_of(screen.begin() + long(y * width), screen.begin() + long((y + 1) * width),
+                                     [](uint16_t p) { return p != 0xFFFF; });
+        bands += row && !inked;
+        inked = row;
+    }
+    return bands;
+}
+
+size_t ReflowRows(const PageObjectPage& page) {
+    size_t rows = 0;
+    for (size_t i = 0; i < page.GetObjectCount(); ++i)
+        if (const auto* box = ObjectAs<PageTextBox>(page.GetObject(i));
+            box && (box->linkKind == ReflowLink::Row || box->linkKind == ReflowLink::Ordinary))
+            rows += box->reflowRows.size();
+    return rows;
+}
+
+TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {
+    test::ScratchFolder folder;
+    const std::vector<std::string> lines = {
+        "The quick brown fox jumps over the lazy dog while the farmer counts his sheep twice",
+        "Reflowed text must fit the narrow screen of a phone and keep every single word", "Short line",
+        "A last line that is long enough to be wrapped onto a second row of the column too"};
+    const std::string path = folder / "text.pdf";
+    ASSERT_TRUE(test::WriteTextPdf(path, lines));
+    ASSERT_TRUE(Open(path));
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    const size_t objectsBefore = doc->currentPageObject->GetObjectCount();
+
+    ToggleReflow();
+    ASSERT_TRUE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
+    const PageObjectPage& page = *doc->currentPageObject;
+    const int32_t screenTwips = PixelsToTwips(kScreenWidth, doc->zoom, doc->dpiX);
+    bool rowsFit = false;
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + " ";
+    EXPECT_EQ(Words(ShownText(page, screenTwips, rowsFit)), Words(all));
+    EXPECT_TRUE(rowsFit) << "every row fits the screen's width";
+    ASSERT_TRUE(page.reflowRect.has_value());
+    EXPECT_LE(page.reflowRect->width, screenTwips) << "the column needs no sideways scroll";
+    EXPECT_GT(ReflowRows(page), lines.size()) << "long lines wrap";
+    EXPECT_EQ(size_t(InkedBands(gHeard.screen, gHeard.width)), ReflowRows(page))
+        << "each row drawn on its own";
+
+    ToggleReflow();
+    EXPECT_FALSE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
+    EXPECT_EQ(doc->currentPageObject->GetObjectCount(), objectsBefore) << "the reflow's own boxes are gone";
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&finalize, &Listener);
+}
+
+}  // namespace
+}  // namespace kx

@@ -22,7 +22,7 @@ enum KxEventType {
     KX_EVENT_OPEN = 2,
     KX_EVENT_OPEN_EX = 3,
     KX_EVENT_CLOSE = 4,
-    KX_EVENT_PAGE_FIRST = 5, /* 5 to 11: page moves; 11 goes to a page */
+    KX_EVENT_PAGE_FIRST = 5, /* 5 to 11: page moves; 11 goes to page words[0] */
     KX_EVENT_GO_TO_PAGE = 11,
     KX_EVENT_ZOOM_FIRST = 12, /* 12 to 20 and 29: zoom, reflow and text-only view */
     KX_EVENT_REFLOW = 20,

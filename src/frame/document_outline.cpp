@@ -1,12 +1,24 @@
 // The host's view of a document's outline and slide notes, through the open reader.
+#include "frame/document_outline.h"
+
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "base/checked.h"
 #include "base/heap.h"
+#include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/background_jobs.h"
 #include "frame/document_reader.h"
+#include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/pdf_document_reader.h"
+#include "frame/results.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/outline.h"
 #include "kxengine/porting.h"
@@ -66,6 +78,41 @@ std::span<const uint16_t> SlideNotes(int slide) {
 }
 
 }  // namespace
+
+int GoToPdfDestination(ViewerDocument& doc, uint32_t handle, uint16_t origin, KxResultCallback callback) {
+    PdfDocumentReader* reader = OpenPdfReader();
+    if (!reader || reader->outlineTargetPage(handle) < 1) return 0;
+    const std::optional<PdfOutlineTarget> target = reader->outlineTarget(handle);
+    FrameContext& frame = GetFrameContext();
+    if (!target || target->page < 1 || target->page > frame.pageCount) return 0;
+    const int32_t previous = doc.currentPage;
+    if (doc.pageView && doc.pageView->continuous()) {
+        doc.pageView->GoToPage(target->page, previous);
+        doc.currentPage = target->page;
+    } else {
+        if (!GoToPage(doc, target->page, true)) return 0;
+        if (doc.currentPage != previous) doc.tiles.Reset();
+        // The destination's top counts up from the page's foot, in points.
+        const int32_t index = target->page - 1;
+        if (!reader->pageQuarterTurned(index)) {
+            constexpr double kTwipsPerPoint = 20.0;
+            const double fromTop = reader->pageHeightPoints(index) - target->position;
+            const int32_t twips = SaturateCast<int32_t>(std::max(fromTop, 0.0) * kTwipsPerPoint);
+            doc.scrollOrigin.y = TwipsToPixels(twips, doc.zoom, doc.dpiY);
+            ScrollBy(doc, 0, 0);
+        }
+    }
+    frame.currentPage = doc.currentPage;
+    NotifyPageMove(origin, callback, 1, doc.currentPage, frame.pageCount);
+    SetPageJobPending(doc);
+    return 1;
+}
+
+void ReportCurrentNoteObjects(KxResultCallback callback) {
+    if (const ViewerDocument* doc = GetCurrentDocument())
+        RunNonCancellable([&] { ReportNoteObjects(*doc, callback); });
+}
+
 }  // namespace kx
 
 void DvGetPDFBookmarkList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {

@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/background_jobs.h"
+#include "frame/document_kind.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/page_decorations.h"
@@ -28,6 +29,10 @@ enum class PageEvent : uint16_t {
     NextStart = 9,
     Last = 10
 };
+
+// A page event's word that names a PDF outline item to go to (0 none), and where the request
+// carries it on.
+constexpr size_t kDestinationWord = 1, kDestinationPayloadWord = 4;
 
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
@@ -119,6 +124,14 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     if (state.paused) return {KX_PAUSED, false};
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return {KX_BUSY, false};
+    if (const int32_t destination = event.words[kDestinationWord];
+        destination != 0 && GetDocumentType() == DocumentType::Pdf) {
+        RequestBuilder<WordsRequest> request(RequestKind::PdfDestination, type, callback);
+        request.body.words[0] = doc->currentPage;
+        request.body.words[kDestinationPayloadWord] = destination;
+        if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+        return {KX_OK, true};
+    }
     const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};

@@ -40,6 +40,10 @@ struct Heard {
     bool hasText = false;
     int more = -1;
     int draws = 0;
+    std::vector<int> infoCodes;  // kind 13
+    std::vector<KxTouchStringResult> touches;
+    std::vector<KxHyperlinkResult> links;
+    int noteReports = 0;
 };
 Heard gHeard;
 
@@ -53,6 +57,18 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP:
             ++gHeard.draws;
+            break;
+        case KX_RESULT_INFO:
+            gHeard.infoCodes.push_back(static_cast<const KxInfoResult*>(result->payload)->code);
+            break;
+        case KX_RESULT_TOUCH_STRING:
+            gHeard.touches.push_back(*static_cast<const KxTouchStringResult*>(result->payload));
+            break;
+        case KX_RESULT_HYPERLINK:
+            gHeard.links.push_back(*static_cast<const KxHyperlinkResult*>(result->payload));
+            break;
+        case KX_RESULT_NOTE_OBJECTS:
+            ++gHeard.noteReports;
             break;
         case KX_RESULT_TEXT_RUN: {
             const auto* run = static_cast<const KxTextRunResult*>(result->payload);
@@ -232,6 +248,79 @@ TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ResetSearch(doc);
     EXPECT_EQ(find("nowhere", false), (Step{0, 0}));
     EXPECT_EQ(find("", false), (Step{0, 0}));
+}
+
+// The host's search event: the worker answers that it started (3), then with the search's answer,
+// and draws the page of the hit.
+TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
+    const auto search = [](const char* text, int32_t backward) {
+        gHeard.infoCodes.clear();
+        const int draws = gHeard.draws;
+        KxSearchEvent event{};
+        event.type = KX_EVENT_SEARCH;
+        std::snprintf(event.text, sizeof event.text, "%s", text);
+        event.options[2] = backward;
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_GT(gHeard.draws, draws) << text;
+        EXPECT_EQ(gHeard.infoCodes.size(), 2u) << text;
+        EXPECT_EQ(gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.front(), 3) << text;
+        return std::pair{gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back(), Doc().currentPage};
+    };
+    using Step = std::pair<int, int>;  // answer, current page
+    const struct {
+        const char* text;
+        int32_t backward;
+        Step step;
+    } steps[] = {
+        {"nowhere", 0, {0, 1}}, {"alpha", 0, {1, 1}}, {"alpha", 0, {1, 3}},
+        {"alpha", 0, {16, 3}},  {"alpha", 1, {1, 1}}, {"alpha", 1, {1, 3}},
+    };
+    for (const auto& [text, backward, step] : steps)
+        EXPECT_EQ(search(text, backward), step) << text << (backward ? " backward" : " forward");
+    // The engine takes further requests at once.
+    KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+// Events 52, 53 and 59 answer through the callback: the touched word, the tapped link, the notes.
+TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
+    EXPECT_EQ(Run(0, 0, 0), "<none>");
+    const Point word = ScreenAtUnit(0, 7);  // in "beta"
+    KxWordEvent touch{.type = KX_EVENT_TOUCH_STRING, .parameter = 0, .words = {0, word.x, word.y}};
+    ASSERT_EQ(DvSetGUIEvent(&touch, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_EQ(gHeard.touches.size(), 1u);
+    EXPECT_EQ(gHeard.touches[0].found, 1);
+    EXPECT_EQ(gHeard.touches[0].first, 6);
+    EXPECT_EQ(gHeard.touches[0].length, 4);
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{6, 7, 8, 9}));
+
+    // Taps find links once event 53 has switched the lookup on; origin 2 looks one up.
+    const Point link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    const Point plain = ScreenAtUnit(0, 2);
+    constexpr int32_t kSwitchOn = 1, kLookUp = 2;
+    const auto hyperlink = [](int32_t origin, Point at) {
+        KxWordEvent event{.type = KX_EVENT_HYPERLINK, .parameter = 0, .words = {origin, 0, at.x, at.y}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    };
+    hyperlink(kLookUp, link);
+    ASSERT_EQ(gHeard.links.size(), 1u);
+    EXPECT_EQ(gHeard.links[0].found, 0) << "the lookup is off";
+    hyperlink(kSwitchOn, link);
+    EXPECT_EQ(gHeard.links.size(), 1u) << "switching sends nothing";
+    hyperlink(kLookUp, plain);
+    hyperlink(kLookUp, link);
+    ASSERT_EQ(gHeard.links.size(), 3u);
+    EXPECT_EQ(gHeard.links[1].found, 0);
+    EXPECT_EQ(gHeard.links[2].found, 1);
+    EXPECT_EQ(gHeard.links[2].value, 1) << "the target is kept as the result text";
+
+    KxWordEvent notes{.type = KX_EVENT_NOTE_OBJECTS, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&notes, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(gHeard.noteReports, 1);
 }
 
 TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {

@@ -13,6 +13,7 @@
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/text_objects.h"
+#include "present/pptx/deck_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -509,6 +510,45 @@ TEST_F(PdfTextTest, SearchVisitsTheKnownHitsInBothDirections) {
     RunTimer();
     for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
         EXPECT_EQ(find(true), step);
+}
+
+// A deck of three slides; the search event finds its hits slide by slide, both ways round.
+class DeckTextTest : public TextViewTest {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        const std::string box =
+            R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+        test::DeckSpec deck;
+        for (const char* text : {"Pears for all", "Apples and more apples", "no fruit", "apples at last"})
+            deck.slides.push_back({.shapes = test::Shape(2, box, test::Para(text))});
+        path_ = folder_.Write("fruit.pptx", test::BuildDeck(deck));
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        Open();
+    }
+    static std::pair<int, int> Search(const char* text, int32_t backward) {
+        gHeard.infoCodes.clear();
+        KxSearchEvent event{};
+        event.type = KX_EVENT_SEARCH;
+        std::snprintf(event.text, sizeof event.text, "%s", text);
+        event.options[2] = backward;
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        return {gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back(), Doc().currentPage};
+    }
+};
+
+TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
+    using Step = std::pair<int, int>;  // answer, slide shown
+    for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
+        EXPECT_EQ(Search("apples", 0), step);
+    for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
+        EXPECT_EQ(Search("APPLES", 1), step);
 }
 
 TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {

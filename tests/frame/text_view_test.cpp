@@ -279,6 +279,13 @@ TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
     };
     for (const auto& [text, backward, step] : steps)
         EXPECT_EQ(search(text, backward), step) << text << (backward ? " backward" : " forward");
+    // A hit is not shown smaller than 100 percent.
+    KxWordEvent zoom{.type = KX_EVENT_ZOOM_FIRST + 2, .parameter = 50, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_LT(Doc().zoom, 100);
+    EXPECT_EQ(search("second", 0), (Step{1, 2}));
+    EXPECT_EQ(Doc().zoom, 100);
     // The engine takes further requests at once.
     KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);

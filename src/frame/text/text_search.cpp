@@ -15,6 +15,7 @@
 #include "frame/results.h"
 #include "frame/text/page_text.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -27,6 +28,7 @@ constexpr int32_t kNoHitNumber = 0xFFFF;
 constexpr int32_t kHostSearch = 45;
 constexpr int32_t kCountingProgress = 32;
 constexpr int32_t kSearchFailed = 17;
+constexpr int32_t kHitZoom = 100;  // the host's search shows a hit at least this large
 constexpr size_t kSnippetBefore = 5, kSnippetAfter = 10;
 constexpr char16_t kFullWidthFirst = 0xFF01, kFullWidthLast = 0xFF5E, kFullWidthOffset = 0xFEE0;
 
@@ -264,6 +266,8 @@ class DocumentSearch {
         }
         GetFrameContext().currentPage = doc_.currentPage;
         session_.state = SearchState::Shown;
+        if (options_.origin == kHostSearch && doc_.zoom < kHitZoom && !(options_.mode & SearchMode::KeepZoom))
+            SetZoom(doc_, kHitZoom);
         ScrollToHit(doc_);
         doc_.tiles.InvalidateTiles();
         if (options_.mode == 1 && session_.currentHit == session_.hitCount) return SearchAnswer::CountReached;

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
@@ -45,6 +47,7 @@ struct Heard {
     std::vector<KxTouchStringResult> touches;
     std::vector<KxHyperlinkResult> links;
     int noteReports = 0;
+    std::vector<std::string> thumbnailFiles;  // kind 23
 };
 Heard gHeard;
 
@@ -71,6 +74,11 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_NOTE_OBJECTS:
             ++gHeard.noteReports;
             break;
+        case KX_RESULT_THUMBNAIL: {
+            const auto* thumbnail = static_cast<const KxThumbnailResult*>(result->payload);
+            gHeard.thumbnailFiles.push_back(thumbnail->code ? static_cast<const char*>(thumbnail->name) : "");
+            break;
+        }
         case KX_RESULT_TEXT_RUN: {
             const auto* run = static_cast<const KxTextRunResult*>(result->payload);
             gHeard.runAnswered = true;
@@ -556,6 +564,35 @@ TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
         EXPECT_EQ(Search("apples", 0), step);
     for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
         EXPECT_EQ(Search("APPLES", 1), step);
+}
+
+// A range pass of thumbnails writes a PNG for each page and tells the host its name.
+TEST_F(PdfTextTest, AThumbnailPassWritesAFileForEachPage) {
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    DvSetViewerProperties(&properties);
+    constexpr uint16_t kRangePass = 5, kPng = 1;
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangePass;
+    event.count = 2;
+    event.width = 60;
+    event.height = 80;
+    event.page = 1;
+    event.format = kPng;
+    const std::string folder = folder_ / "thumbs";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    folder.copy(event.folder, sizeof event.folder - 1);
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+    std::vector<std::string> expected;
+    for (const char* name : {"thumb_img001.png", "thumb_img002.png"}) {
+        expected.push_back(folder + "/" + name);
+        EXPECT_TRUE(std::filesystem::exists(expected.back())) << name;
+    }
+    EXPECT_EQ(gHeard.thumbnailFiles, expected);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the pass is over";
 }
 
 TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {

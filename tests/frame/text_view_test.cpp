@@ -455,9 +455,11 @@ const std::vector<std::vector<std::string>> kPdfPages = {
     {"no fruit here", "apples again"},
 };
 
-std::string TextPdf() {
+// With an outline, its one item leads to the second page.
+std::string TextPdf(bool withOutline = false) {
     std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        withOutline ? "<< /Type /Catalog /Pages 2 0 R /Outlines 8 0 R >>"
+                    : "<< /Type /Catalog /Pages 2 0 R >>",
         "",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     };
@@ -477,6 +479,10 @@ std::string TextPdf() {
         kids += std::to_string(page) + " 0 R ";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages.size()) + " >>";
+    if (withOutline) {
+        objects.push_back("<< /Type /Outlines /First 9 0 R /Last 9 0 R /Count 1 >>");
+        objects.push_back("<< /Title (Second page) /Parent 8 0 R /Dest [6 0 R /XYZ 0 792 0] >>");
+    }
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -593,6 +599,25 @@ TEST_F(PdfTextTest, AThumbnailPassWritesAFileForEachPage) {
     }
     EXPECT_EQ(gHeard.thumbnailFiles, expected);
     EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the pass is over";
+}
+
+// A page event whose destination word names an outline item goes to the item's page.
+TEST_F(PdfTextTest, APageEventWithAnOutlineItemGoesToItsPage) {
+    path_ = folder_.Write("outlined.pdf", TextPdf(true));
+    Open();
+    int32_t count = 0;
+    KxPdfBookmarkRecord* items = nullptr;
+    DvGetPDFBookmarkList(0, &count, &items);
+    ASSERT_EQ(count, 1);
+    const uint32_t handle = items[0].handle;
+    DvReleasePDFBookmarkList(count, items);
+    KxWordEvent go{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {0, int32_t(handle)}};
+    ASSERT_EQ(DvSetGUIEvent(&go, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(Doc().currentPage, 2);
+    KxConfigInfo config{};
+    ASSERT_EQ(DvGetConfig(&config), 1);
+    EXPECT_EQ(config.currentPage, 2);
 }
 
 TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {

@@ -294,6 +294,14 @@ TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
     ASSERT_LT(Doc().zoom, 100);
     EXPECT_EQ(search("second", 0), (Step{1, 2}));
     EXPECT_EQ(Doc().zoom, 100);
+    // Stopping the search takes its marks off the page and draws it again.
+    ASSERT_FALSE(MarkedUnits(2, 1, 2).empty());
+    const int draws = gHeard.draws;
+    const uint16_t stop = KX_EVENT_STOP_SEARCH;
+    EXPECT_EQ(DvSetGUIEvent(&stop, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_TRUE(MarkedUnits(2, 1, 2).empty());
+    EXPECT_GT(gHeard.draws, draws);
     // The engine takes further requests at once.
     KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);

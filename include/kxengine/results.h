@@ -116,7 +116,7 @@ typedef struct KxNoteObjectsResult {
    failed. */
 typedef struct KxInfoResult {
     int32_t code;
-    int32_t words[6]; /* 0 for a search */
+    int32_t words[6]; /* for 0, 1 and 16: the page shown and the page count; else 0 */
 } KxInfoResult;
 
 /* Kind 20: the answer to event 52. found is 1 when a word was selected; the selection is its

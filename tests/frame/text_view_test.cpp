@@ -44,6 +44,7 @@ struct Heard {
     int more = -1;
     int draws = 0;
     std::vector<int> infoCodes;  // kind 13
+    int infoPage = 0;            // the page the last kind 13 named
     std::vector<KxTouchStringResult> touches;
     std::vector<KxHyperlinkResult> links;
     int noteReports = 0;
@@ -62,9 +63,12 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_DRAW_BITMAP:
             ++gHeard.draws;
             break;
-        case KX_RESULT_INFO:
-            gHeard.infoCodes.push_back(static_cast<const KxInfoResult*>(result->payload)->code);
+        case KX_RESULT_INFO: {
+            const auto* info = static_cast<const KxInfoResult*>(result->payload);
+            gHeard.infoCodes.push_back(info->code);
+            gHeard.infoPage = info->words[0];
             break;
+        }
         case KX_RESULT_TOUCH_STRING:
             gHeard.touches.push_back(*static_cast<const KxTouchStringResult*>(result->payload));
             break;
@@ -274,6 +278,7 @@ TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
         EXPECT_GT(gHeard.draws, draws) << text;
         EXPECT_EQ(gHeard.infoCodes.size(), 2u) << text;
         EXPECT_EQ(gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.front(), 3) << text;
+        EXPECT_EQ(gHeard.infoPage, Doc().currentPage) << text;
         return std::pair{gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back(), Doc().currentPage};
     };
     using Step = std::pair<int, int>;  // answer, current page

@@ -6,6 +6,7 @@
 #include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/engine_request.h"
+#include "frame/frame_context.h"
 #include "frame/results.h"
 #include "frame/text/text_lookup.h"
 #include "frame/text/text_run.h"
@@ -35,8 +36,17 @@ constexpr int32_t kSearchStarted = 3;
 constexpr uint16_t kLookLinkUp = 2;
 constexpr uint16_t kTouchStringSource = 52, kHyperlinkSource = 53;
 
+// A found hit, a search that found nothing and one that ran through tell the host the page shown
+// and the page count.
 void SendSearchInfo(const EngineRequest& request, int32_t code) {
     KxInfoResult info{.code = code, .words = {}};
+    const auto answer = static_cast<SearchAnswer>(code);
+    if (answer == SearchAnswer::Found || answer == SearchAnswer::NotFound ||
+        answer == SearchAnswer::SearchedThrough) {
+        const FrameContext& frame = GetFrameContext();
+        info.words[0] = frame.currentPage;
+        info.words[1] = frame.pageCount;
+    }
     SendResult(request.callback, request.origin, KX_RESULT_INFO, 0, &info);
 }
 

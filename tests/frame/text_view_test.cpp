@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "frame/dispatcher.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
@@ -310,6 +311,27 @@ TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
     // The engine takes further requests at once.
     KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+// A search cancelled before its worker ran leaves the engine taking requests.
+TEST_F(TextViewTest, ACancelledSearchLeavesTheEngineIdle) {
+    KxSearchEvent event{};
+    event.type = KX_EVENT_SEARCH;
+    std::snprintf(event.text, sizeof event.text, "alpha");
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 100 && GetEngineState().searchJobState != SearchJobState::Searching; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_EQ(GetEngineState().searchJobState, SearchJobState::Searching);
+    const uint16_t cancel = KX_EVENT_CANCEL;
+    ASSERT_EQ(DvSetGUIEvent(&cancel, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_TRUE(IsEngineIdle());
+    const int draws = gHeard.draws;
+    KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_GT(gHeard.draws, draws);
 }
 
 // Events 52, 53 and 59 answer through the callback: the touched word, the tapped link, the notes.

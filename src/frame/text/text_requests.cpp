@@ -1,5 +1,7 @@
 #include "frame/text/text_requests.h"
 
+#include <memory>
+
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/zem_try.h"
@@ -50,8 +52,17 @@ void SendSearchInfo(const EngineRequest& request, int32_t code) {
     SendResult(request.callback, request.origin, KX_RESULT_INFO, 0, &info);
 }
 
-// Whatever ends the worker, a cancel included, leaves the search ended, so that the engine
-// takes requests again.
+// However the search's worker ends, cancelled before it ran included, the search has ended, so
+// that the engine takes requests again.
+class SearchWorkerEnded final : public TaskCleanup {
+  public:
+    void taskEnded(int) override {
+        EngineState& state = GetEngineState();
+        if (state.searchJobState != SearchJobState::Idle) state.searchJobState = SearchJobState::Ended;
+    }
+};
+
+// While the search runs on the worker.
 struct SearchRunning {
     SearchRunning() { GetEngineState().searchJobState = SearchJobState::SearchingPage; }
     ~SearchRunning() { GetEngineState().searchJobState = SearchJobState::Ended; }
@@ -75,6 +86,8 @@ void DispatchSearchRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
     if (doc && !doc->stateFlag) EndBackgroundPageJob();
     if (!StartWorkerJob(request) || !IsDocumentReady()) return;
+    if (EngineTask* worker = GetTaskScheduler().task(TaskId::Worker))
+        worker->setCleanup(std::make_unique<SearchWorkerEnded>());
     EngineState& state = GetEngineState();
     state.searchJobState = SearchJobState::Searching;
     state.searchPage = GetCurrentDocument()->currentPage;

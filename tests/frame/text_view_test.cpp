@@ -13,6 +13,7 @@
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/text_objects.h"
@@ -367,6 +368,13 @@ TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
     EXPECT_EQ(gHeard.links[1].found, 0);
     EXPECT_EQ(gHeard.links[2].found, 1);
     EXPECT_EQ(gHeard.links[2].value, 1) << "the target is kept as the result text";
+    // The continuous layout answers no lookup request.
+    KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(Doc().pageView && Doc().pageView->continuous());
+    hyperlink(kLookUp, link);
+    EXPECT_EQ(gHeard.links.size(), 3u);
 
     KxWordEvent notes{.type = KX_EVENT_NOTE_OBJECTS, .parameter = 0, .words = {}};
     ASSERT_EQ(DvSetGUIEvent(&notes, &Listener), KX_OK);

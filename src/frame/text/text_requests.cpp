@@ -13,6 +13,7 @@
 #include "frame/text/text_lookup.h"
 #include "frame/text/text_run.h"
 #include "frame/text/text_search.h"
+#include "frame/view/page_view.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -143,7 +144,8 @@ void DispatchTouchStringRequest(const EngineRequest& request) {
 
 void DispatchHyperlinkRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc) return;
+    // The continuous layout answers taps on its pages itself.
+    if (!doc || (doc->pageView && doc->pageView->continuous())) return;
     const WordsRequest& words = request.payload<WordsRequest>();
     const uint16_t origin = static_cast<uint16_t>(words.words[0] & 0xFFFF);
     if (origin != kLookLinkUp) {

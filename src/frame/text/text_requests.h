@@ -17,7 +17,7 @@ int RunSearchRequest(const EngineRequest& request);
 // The word at the request's point is selected and reported as kind 20; the worker draws it.
 void DispatchTouchStringRequest(const EngineRequest& request);
 // Origin 2 looks the link at the request's point up and reports kind 21; any other origin sets
-// how later taps look links up.
+// how later taps look links up. Ignored in the continuous layout.
 void DispatchHyperlinkRequest(const EngineRequest& request);
 
 }  // namespace kx

@@ -25,15 +25,16 @@ enum KxResultKind {
     KX_RESULT_TIMER_STOP = 10,       /* KxTimerResult */
     KX_RESULT_SCREEN_SIZE = 11,
     KX_RESULT_SCREEN = 12,
-    KX_RESULT_INFO = 13,
+    KX_RESULT_INFO = 13, /* KxInfoResult: a search's progress (3 started) and its answer */
     KX_RESULT_IMAGE = 14,
-    KX_RESULT_PRINT = 16,     /* _tagVELLPRINTRESULT */
-    KX_RESULT_VALUE = 17,     /* KxValueResult */
-    KX_RESULT_CANCEL = 18,    /* KxValueResult: 1 */
-    KX_RESULT_TERMINATE = 19, /* no payload: the engine finalised itself */
-    KX_RESULT_TOUCH_STRING = 20,
-    KX_RESULT_HYPERLINK = 21,
+    KX_RESULT_PRINT = 16,        /* _tagVELLPRINTRESULT */
+    KX_RESULT_VALUE = 17,        /* KxValueResult */
+    KX_RESULT_CANCEL = 18,       /* KxValueResult: 1 */
+    KX_RESULT_TERMINATE = 19,    /* no payload: the engine finalised itself */
+    KX_RESULT_TOUCH_STRING = 20, /* KxTouchStringResult */
+    KX_RESULT_HYPERLINK = 21,    /* KxHyperlinkResult */
     KX_RESULT_SLIDE_SHOW = 22,
+    KX_RESULT_THUMBNAIL = 23, /* KxThumbnailResult; detail: the thumbnail mode */
     KX_RESULT_TEXT_RUN = 26,
     KX_RESULT_NOTE_OBJECTS = 29,
     KX_RESULT_LAYOUT_MODE = 30,
@@ -109,6 +110,40 @@ typedef struct KxNoteObjectsResult {
     KxNoteObject** objects; /* null when count is 0 */
     int32_t count;
 } KxNoteObjectsResult;
+
+/* Kind 13. For a search (event 45) code is 3 when it starts, then its answer: 1 found, 0 not
+   found, 16 searched through, 48 the last counted hit reached, 64 the hit list complete, 17
+   failed. */
+typedef struct KxInfoResult {
+    int32_t code;
+    int32_t words[6]; /* for 0, 1 and 16: the page shown and the page count; else 0 */
+} KxInfoResult;
+
+/* Kind 20: the answer to event 52. found is 1 when a word was selected; the selection is its
+   text box (in drawing order), line, first unit and length. */
+typedef struct KxTouchStringResult {
+    int32_t reserved; /* 0 */
+    int32_t found;
+    int32_t object, line, first, length;
+} KxTouchStringResult;
+
+/* Kind 21: the answer to event 53 with origin 2; found is 1 when a link was activated. */
+typedef struct KxHyperlinkResult {
+    int32_t value;
+    int32_t found;
+} KxHyperlinkResult;
+
+/* Kind 23: one page of a thumbnail pass (event 54). name is the file written, or the pixels
+   (RGB565) when no file was asked for, or null; code 2 JPEG written, 1 PNG written, else 0 (in
+   mode 6 the zoom of the thumbnails). */
+typedef struct KxThumbnailResult {
+    const void* name;
+    int32_t width, height;
+    int32_t page;
+    uint16_t zero;
+    uint16_t code;
+    int32_t unused;
+} KxThumbnailResult;
 
 /* Kind 26: a run of the page's text (event 57). text is null for the empty answer. */
 typedef struct KxTextRunResult {

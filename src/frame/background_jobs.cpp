@@ -139,8 +139,17 @@ bool PostIdleBackgroundWork(KxResultCallback callback) {
         request.body.words[0] = NextLayoutPage(*doc);
         return PostEngineRequest(request);
     }
-    if (!PageJobMayRun(*doc)) return false;
-    RequestBuilder<WordsRequest> request(RequestKind::BackgroundPages, kOriginNone, callback);
+    if (PageJobMayRun(*doc)) {
+        RequestBuilder<WordsRequest> request(RequestKind::BackgroundPages, kOriginNone, callback);
+        return PostEngineRequest(request);
+    }
+    // A thumbnail pass that has begun writes its pages when nothing else is left to do.
+    const EngineState& state = GetEngineState();
+    constexpr uint16_t kNoThumbnails = 0, kFirstThumbnails = 2;
+    if (!state.thumbnailsEnabled || state.thumbnailMode == kNoThumbnails ||
+        state.thumbnailMode == kFirstThumbnails || !state.thumbnailsStarted)
+        return false;
+    RequestBuilder<NoPayload> request(RequestKind::Thumbnail, KX_EVENT_THUMBNAILS, callback);
     return PostEngineRequest(request);
 }
 

@@ -37,6 +37,8 @@ constexpr uint16_t kOpenClassMask = 0xF0, kQuietOpen = 0x10;
 
 // The failure end: lastError is negative afterwards. Once a document shows, a page that
 // fails to load is an exception for the request that asked for it.
+bool gPassOverRefusedPages = false;
+
 PageObjectPage* FailConversion() {
     EngineState& state = GetEngineState();
     if (state.lastError == kNoError) {
@@ -44,7 +46,7 @@ PageObjectPage* FailConversion() {
         state.lastError = KX_ERROR;
     }
     state.loadResult = state.lastError;
-    if (GetFrameContext().pageCount != 0) {
+    if (GetFrameContext().pageCount != 0 && !gPassOverRefusedPages) {
         SignalEngineError();
         ThrowException();
     }
@@ -269,6 +271,14 @@ PageObjectPage* ConvertCategoryPage(ViewerDocument& document, int32_t& page) {
 }
 
 }  // namespace
+
+PassOverRefusedPages::PassOverRefusedPages() : outer_(gPassOverRefusedPages) {
+    gPassOverRefusedPages = true;
+}
+
+PassOverRefusedPages::~PassOverRefusedPages() {
+    gPassOverRefusedPages = outer_;
+}
 
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
     EngineState& state = GetEngineState();

@@ -17,6 +17,20 @@ struct ImageInfo;
 // showing, a failure raises instead.
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
 
+// While one lives, a page that its reader refuses is a null page with lastError set, not a
+// raise: the walks over the document's pages (search, text runs) pass over such a page, and a
+// raise on a task would end the engine.
+class PassOverRefusedPages {
+  public:
+    PassOverRefusedPages();
+    ~PassOverRefusedPages();
+    PassOverRefusedPages(const PassOverRefusedPages&) = delete;
+    PassOverRefusedPages& operator=(const PassOverRefusedPages&) = delete;
+
+  private:
+    bool outer_;
+};
+
 // Converts page `page` into the page table without showing it; 1 when the page's record is
 // in the table afterwards, else 0. jobState and convertingPage are at rest again on every way
 // out, a raise included.

@@ -4,9 +4,11 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/zem_try.h"
 #include "frame/animated_gif.h"
 #include "frame/background_jobs.h"
 #include "frame/document_open.h"
+#include "frame/document_outline.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
 #include "frame/pdf_destination.h"
@@ -18,6 +20,7 @@
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
 #include "frame/text/text_requests.h"
+#include "frame/thumbnail_output.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
@@ -25,6 +28,9 @@
 namespace kx {
 
 namespace {
+
+// Where a PDF destination request carries the outline item it leads to.
+constexpr size_t kDestinationWord = 4;
 
 class RequestTask final : public EngineTask {
   public:
@@ -58,6 +64,9 @@ class WorkerJob final : public EngineTask {
             case RequestKind::LayoutMode:
             case RequestKind::Region:
             case RequestKind::TextRun:
+            case RequestKind::Search:
+            case RequestKind::TouchString:
+            case RequestKind::Hyperlink:
             case RequestKind::Zoom:
             case RequestKind::Scroll:
             case RequestKind::Rotate:
@@ -198,6 +207,21 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::TextRun:
             DispatchTextRunRequest(request);
             return;
+        case RequestKind::Search:
+            DispatchSearchRequest(request);
+            return;
+        case RequestKind::TouchString:
+            DispatchTouchStringRequest(request);
+            return;
+        case RequestKind::Hyperlink:
+            DispatchHyperlinkRequest(request);
+            return;
+        case RequestKind::Thumbnail:
+            WriteThumbnailImages(0, request.callback);
+            return;
+        case RequestKind::NoteObjects:
+            ReportCurrentNoteObjects(request.callback);
+            return;
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:
@@ -254,7 +278,11 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::SlideShow:
             return RunViewRequest(request);
         case RequestKind::TextRun:
+        case RequestKind::TouchString:
+        case RequestKind::Hyperlink:
             return GetCurrentDocument() && GetCurrentDocument()->currentPageObject ? 1 : 0;
+        case RequestKind::Search:
+            return RunSearchRequest(request);
         case RequestKind::Zoom:
         case RequestKind::Scroll:
         case RequestKind::Rotate:

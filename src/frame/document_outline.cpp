@@ -1,12 +1,24 @@
 // The host's view of a document's outline and slide notes, through the open reader.
+#include "frame/document_outline.h"
+
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "base/checked.h"
 #include "base/heap.h"
+#include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/background_jobs.h"
 #include "frame/document_reader.h"
+#include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/pdf_document_reader.h"
+#include "frame/results.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/outline.h"
 #include "kxengine/porting.h"
@@ -66,6 +78,12 @@ std::span<const uint16_t> SlideNotes(int slide) {
 }
 
 }  // namespace
+
+void ReportCurrentNoteObjects(KxResultCallback callback) {
+    if (const ViewerDocument* doc = GetCurrentDocument())
+        RunNonCancellable([&] { ReportNoteObjects(*doc, callback); });
+}
+
 }  // namespace kx
 
 void DvGetPDFBookmarkList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {

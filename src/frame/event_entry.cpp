@@ -5,16 +5,19 @@
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/task.h"
+#include "base/zem_try.h"
 #include "frame/animated_gif.h"
 #include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/document_open.h"
 #include "frame/engine_lifecycle.h"
+#include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/slide_show_requests.h"
+#include "frame/text/text_lookup.h"
 #include "frame/view_events.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
@@ -65,14 +68,22 @@ EntryResult HandleCancel(KxResultCallback callback) {
     return {};
 }
 
-EntryResult HandleStopSearch() {
+// Ends a running search; with the marks of the view cleared, the page is drawn without them.
+EntryResult HandleStopSearch(KxResultCallback callback) {
     EngineState& state = GetEngineState();
     if (state.searchJobState != SearchJobState::Idle && state.searchJobState != SearchJobState::Ended) {
         state.searchJobState = SearchJobState::Stopping;
         GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
         state.searchJobState = SearchJobState::Ended;
     }
-    return {};
+    ViewerDocument* document = GetCurrentDocument();
+    if (!IsDocumentReady() || !document) return {};
+    int cleared = 0;
+    if (!RunNonCancellable([&] { cleared = ClearTextMarks(*document); }) || !cleared) return {};
+    document->tiles.InvalidateTiles();
+    RequestBuilder<NoPayload> redraw(RequestKind::Redraw, KX_EVENT_STOP_SEARCH, callback);
+    if (!PostEngineRequest(redraw)) return {KX_NOT_QUEUED, false};
+    return {KX_OK, true};
 }
 
 // The finalise a raise asked for, honoured on the host's stack.
@@ -160,7 +171,7 @@ EntryResult HandleEvent(const void* event, uint16_t type, KxResultCallback callb
         case KX_EVENT_CANCEL:
             return HandleCancel(callback);
         case KX_EVENT_STOP_SEARCH:
-            return HandleStopSearch();
+            return HandleStopSearch(callback);
         default:
             return HandleViewEvent(event, type, callback);
     }

@@ -1,5 +1,8 @@
 #include "frame/pdf_destination.h"
 
+#include <algorithm>
+
+#include "base/checked.h"
 #include "frame/background_jobs.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
@@ -16,6 +19,17 @@ namespace {
 
 // Where the destination sits in the request's words.
 constexpr int kReferenceWord = 0, kDestinationWord = 4;
+
+// In the single-page view the destination's line goes to the top of the view; `top` counts up
+// from the page's foot, in points.
+void ScrollToDestinationLine(ViewerDocument& doc, PdfDocumentReader& reader, int32_t page, int32_t top) {
+    const int32_t index = page - 1;
+    const double height = reader.pageHeightPoints(index);
+    if (reader.pageQuarterTurned(index) || !(height > 0)) return;
+    const double fromTop = std::clamp((height - top) / height, 0.0, 1.0);
+    doc.scrollOrigin.y = SaturateCast<int32_t>(fromTop * GetPageSizePixels(doc, doc.zoom, page).height);
+    ScrollBy(doc, 0, 0);
+}
 
 }  // namespace
 
@@ -43,6 +57,7 @@ int MoveToPdfDestination(EngineRequest& request) {
     } else {
         if (!GoToPage(*doc, target->page, true)) return 0;
         if (doc->currentPage != previous) doc->tiles.Reset();
+        ScrollToDestinationLine(*doc, reader, target->page, target->position);
     }
     frame.currentPage = doc->currentPage;
     NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);

@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/background_jobs.h"
+#include "frame/document_kind.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"

@@ -18,6 +18,7 @@ namespace kx {
 namespace {
 
 std::vector<int> gKinds;
+std::vector<int> gInfoCodes;
 int gFailure = 0;
 int gPageCount = 0;
 
@@ -26,6 +27,8 @@ void Listener(const KxResultEvent* result) {
     gKinds.push_back(result->nType);
     if (result->nType == KX_RESULT_LOAD_FAIL)
         gFailure = static_cast<const _tagVELLOPENRESULT*>(result->payload)->status;
+    if (result->nType == KX_RESULT_INFO)
+        gInfoCodes.push_back(static_cast<const KxInfoResult*>(result->payload)->code);
     if (result->nType == KX_RESULT_PAGE_MOVE)
         gPageCount = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
 }
@@ -70,6 +73,7 @@ class DocumentOpenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gKinds.clear();
+        gInfoCodes.clear();
         gScript = Script{};
         gFailure = gPageCount = 0;
         SetReaderFactoryForTesting(&MakeScriptedReader);
@@ -162,7 +166,9 @@ TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
 }
 
 // A long request goes to the request task; what is posted while it runs is queued
-// behind it and answered with -257. The queued redraw then draws the screen.
+// behind it and answered with -257. The search walks past the pages its reader refuses, answers
+// that it started and that nothing was found, and its worker draws the screen, which the queued
+// redraw then leaves to it.
 TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     Open();
     Tick();
@@ -175,7 +181,9 @@ TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     redraw.type = KX_EVENT_REDRAW;
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_BUSY);
     Tick();
-    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_DRAW_BITMAP, KX_RESULT_TIMER_STOP}));
+    EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_INFO, KX_RESULT_INFO,
+                                        KX_RESULT_DRAW_BITMAP, KX_RESULT_TIMER_STOP}));
+    EXPECT_EQ(gInfoCodes, (std::vector<int>{3, 0}));
     // With the queue run, requests are taken inline again.
     gKinds.clear();
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);

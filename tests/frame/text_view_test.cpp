@@ -4,15 +4,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
+#include "frame/dispatcher.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/text_objects.h"
+#include "present/pptx/deck_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -40,6 +45,12 @@ struct Heard {
     bool hasText = false;
     int more = -1;
     int draws = 0;
+    std::vector<int> infoCodes;  // kind 13
+    int infoPage = 0;            // the page the last kind 13 named
+    std::vector<KxTouchStringResult> touches;
+    std::vector<KxHyperlinkResult> links;
+    int noteReports = 0;
+    std::vector<std::string> thumbnailFiles;  // kind 23
 };
 Heard gHeard;
 
@@ -54,6 +65,26 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_DRAW_BITMAP:
             ++gHeard.draws;
             break;
+        case KX_RESULT_INFO: {
+            const auto* info = static_cast<const KxInfoResult*>(result->payload);
+            gHeard.infoCodes.push_back(info->code);
+            gHeard.infoPage = info->words[0];
+            break;
+        }
+        case KX_RESULT_TOUCH_STRING:
+            gHeard.touches.push_back(*static_cast<const KxTouchStringResult*>(result->payload));
+            break;
+        case KX_RESULT_HYPERLINK:
+            gHeard.links.push_back(*static_cast<const KxHyperlinkResult*>(result->payload));
+            break;
+        case KX_RESULT_NOTE_OBJECTS:
+            ++gHeard.noteReports;
+            break;
+        case KX_RESULT_THUMBNAIL: {
+            const auto* thumbnail = static_cast<const KxThumbnailResult*>(result->payload);
+            gHeard.thumbnailFiles.push_back(thumbnail->code ? static_cast<const char*>(thumbnail->name) : "");
+            break;
+        }
         case KX_RESULT_TEXT_RUN: {
             const auto* run = static_cast<const KxTextRunResult*>(result->payload);
             gHeard.runAnswered = true;
@@ -234,6 +265,123 @@ TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     EXPECT_EQ(find("", false), (Step{0, 0}));
 }
 
+// The host's search event: the worker answers that it started (3), then with the search's answer,
+// and draws the page of the hit.
+TEST_F(TextViewTest, TheSearchEventAnswersEachStepAndShowsTheHitsPage) {
+    const auto search = [](const char* text, int32_t backward) {
+        gHeard.infoCodes.clear();
+        const int draws = gHeard.draws;
+        KxSearchEvent event{};
+        event.type = KX_EVENT_SEARCH;
+        std::snprintf(event.text, sizeof event.text, "%s", text);
+        event.options[2] = backward;
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_GT(gHeard.draws, draws) << text;
+        EXPECT_EQ(gHeard.infoCodes.size(), 2u) << text;
+        EXPECT_EQ(gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.front(), 3) << text;
+        EXPECT_EQ(gHeard.infoPage, Doc().currentPage) << text;
+        return std::pair{gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back(), Doc().currentPage};
+    };
+    using Step = std::pair<int, int>;  // answer, current page
+    const struct {
+        const char* text;
+        int32_t backward;
+        Step step;
+    } steps[] = {
+        {"nowhere", 0, {0, 1}}, {"alpha", 0, {1, 1}}, {"alpha", 0, {1, 3}},
+        {"alpha", 0, {16, 3}},  {"alpha", 1, {1, 1}}, {"alpha", 1, {1, 3}},
+    };
+    for (const auto& [text, backward, step] : steps)
+        EXPECT_EQ(search(text, backward), step) << text << (backward ? " backward" : " forward");
+    // A hit is not shown smaller than 100 percent.
+    KxWordEvent zoom{.type = KX_EVENT_ZOOM_FIRST + 2, .parameter = 50, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_LT(Doc().zoom, 100);
+    EXPECT_EQ(search("second", 0), (Step{1, 2}));
+    EXPECT_EQ(Doc().zoom, 100);
+    // Stopping the search takes its marks off the page and draws it again.
+    ASSERT_FALSE(MarkedUnits(2, 1, 2).empty());
+    const int draws = gHeard.draws;
+    const uint16_t stop = KX_EVENT_STOP_SEARCH;
+    EXPECT_EQ(DvSetGUIEvent(&stop, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_TRUE(MarkedUnits(2, 1, 2).empty());
+    EXPECT_GT(gHeard.draws, draws);
+    // The engine takes further requests at once.
+    KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
+    EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+// A search cancelled before its worker ran leaves the engine taking requests.
+TEST_F(TextViewTest, ACancelledSearchLeavesTheEngineIdle) {
+    KxSearchEvent event{};
+    event.type = KX_EVENT_SEARCH;
+    std::snprintf(event.text, sizeof event.text, "alpha");
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 100 && GetEngineState().searchJobState != SearchJobState::Searching; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_EQ(GetEngineState().searchJobState, SearchJobState::Searching);
+    const uint16_t cancel = KX_EVENT_CANCEL;
+    ASSERT_EQ(DvSetGUIEvent(&cancel, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_TRUE(IsEngineIdle());
+    const int draws = gHeard.draws;
+    KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_GT(gHeard.draws, draws);
+}
+
+// Events 52, 53 and 59 answer through the callback: the touched word, the tapped link, the notes.
+TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
+    EXPECT_EQ(Run(0, 0, 0), "<none>");
+    const Point word = ScreenAtUnit(0, 7);  // in "beta"
+    KxWordEvent touch{.type = KX_EVENT_TOUCH_STRING, .parameter = 0, .words = {0, word.x, word.y}};
+    ASSERT_EQ(DvSetGUIEvent(&touch, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_EQ(gHeard.touches.size(), 1u);
+    EXPECT_EQ(gHeard.touches[0].found, 1);
+    EXPECT_EQ(gHeard.touches[0].first, 6);
+    EXPECT_EQ(gHeard.touches[0].length, 4);
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{6, 7, 8, 9}));
+
+    // Taps find links once event 53 has switched the lookup on; origin 2 looks one up.
+    const Point link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    const Point plain = ScreenAtUnit(0, 2);
+    constexpr int32_t kSwitchOn = 1, kLookUp = 2;
+    const auto hyperlink = [](int32_t origin, Point at) {
+        KxWordEvent event{.type = KX_EVENT_HYPERLINK, .parameter = 0, .words = {origin, 0, at.x, at.y}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    };
+    hyperlink(kLookUp, link);
+    ASSERT_EQ(gHeard.links.size(), 1u);
+    EXPECT_EQ(gHeard.links[0].found, 0) << "the lookup is off";
+    hyperlink(kSwitchOn, link);
+    EXPECT_EQ(gHeard.links.size(), 1u) << "switching sends nothing";
+    hyperlink(kLookUp, plain);
+    hyperlink(kLookUp, link);
+    ASSERT_EQ(gHeard.links.size(), 3u);
+    EXPECT_EQ(gHeard.links[1].found, 0);
+    EXPECT_EQ(gHeard.links[2].found, 1);
+    EXPECT_EQ(gHeard.links[2].value, 1) << "the target is kept as the result text";
+    // The continuous layout answers no lookup request.
+    KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(Doc().pageView && Doc().pageView->continuous());
+    hyperlink(kLookUp, link);
+    EXPECT_EQ(gHeard.links.size(), 3u);
+
+    KxWordEvent notes{.type = KX_EVENT_NOTE_OBJECTS, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&notes, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(gHeard.noteReports, 1);
+}
+
 TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
     ViewerDocument& doc = Doc();
     ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
@@ -350,9 +498,11 @@ const std::vector<std::vector<std::string>> kPdfPages = {
     {"no fruit here", "apples again"},
 };
 
-std::string TextPdf() {
+// With an outline, its one item leads to the second page.
+std::string TextPdf(bool withOutline = false) {
     std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        withOutline ? "<< /Type /Catalog /Pages 2 0 R /Outlines 8 0 R >>"
+                    : "<< /Type /Catalog /Pages 2 0 R >>",
         "",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     };
@@ -372,6 +522,10 @@ std::string TextPdf() {
         kids += std::to_string(page) + " 0 R ";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages.size()) + " >>";
+    if (withOutline) {
+        objects.push_back("<< /Type /Outlines /First 9 0 R /Last 9 0 R /Count 1 >>");
+        objects.push_back("<< /Title (Second page) /Parent 8 0 R /Dest [6 0 R /XYZ 0 792 0] >>");
+    }
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -420,6 +574,93 @@ TEST_F(PdfTextTest, SearchVisitsTheKnownHitsInBothDirections) {
     RunTimer();
     for (const Step& step : {Step{1, 1}, Step{1, 1}, Step{1, 2}, Step{16, 0}})
         EXPECT_EQ(find(true), step);
+}
+
+// A deck of three slides; the search event finds its hits slide by slide, both ways round.
+class DeckTextTest : public TextViewTest {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        const std::string box =
+            R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+        test::DeckSpec deck;
+        for (const char* text : {"Pears for all", "Apples and more apples", "no fruit", "apples at last"})
+            deck.slides.push_back({.shapes = test::Shape(2, box, test::Para(text))});
+        path_ = folder_.Write("fruit.pptx", test::BuildDeck(deck));
+        KxInitializeEvent init{};
+        init.type = KX_EVENT_INITIALIZE;
+        init.screenWidth = kScreenWidth;
+        init.screenHeight = kScreenHeight;
+        init.screenDpi = kDpi;
+        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        Open();
+    }
+    static std::pair<int, int> Search(const char* text, int32_t backward) {
+        gHeard.infoCodes.clear();
+        KxSearchEvent event{};
+        event.type = KX_EVENT_SEARCH;
+        std::snprintf(event.text, sizeof event.text, "%s", text);
+        event.options[2] = backward;
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        return {gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back(), Doc().currentPage};
+    }
+};
+
+TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
+    using Step = std::pair<int, int>;  // answer, slide shown
+    for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
+        EXPECT_EQ(Search("apples", 0), step);
+    for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
+        EXPECT_EQ(Search("APPLES", 1), step);
+}
+
+// A range pass of thumbnails writes a PNG for each page and tells the host its name.
+TEST_F(PdfTextTest, AThumbnailPassWritesAFileForEachPage) {
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    DvSetViewerProperties(&properties);
+    constexpr uint16_t kRangePass = 5, kPng = 1;
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangePass;
+    event.count = 2;
+    event.width = 60;
+    event.height = 80;
+    event.page = 1;
+    event.format = kPng;
+    const std::string folder = folder_ / "thumbs";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    folder.copy(event.folder, sizeof event.folder - 1);
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+    std::vector<std::string> expected;
+    for (const char* name : {"thumb_img001.png", "thumb_img002.png"}) {
+        expected.push_back(folder + "/" + name);
+        EXPECT_TRUE(std::filesystem::exists(expected.back())) << name;
+    }
+    EXPECT_EQ(gHeard.thumbnailFiles, expected);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the pass is over";
+}
+
+// A page event whose destination word names an outline item goes to the item's page.
+TEST_F(PdfTextTest, APageEventWithAnOutlineItemGoesToItsPage) {
+    path_ = folder_.Write("outlined.pdf", TextPdf(true));
+    Open();
+    int32_t count = 0;
+    KxPdfBookmarkRecord* items = nullptr;
+    DvGetPDFBookmarkList(0, &count, &items);
+    ASSERT_EQ(count, 1);
+    const uint32_t handle = items[0].handle;
+    DvReleasePDFBookmarkList(count, items);
+    KxWordEvent go{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {0, int32_t(handle)}};
+    ASSERT_EQ(DvSetGUIEvent(&go, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(Doc().currentPage, 2);
+    KxConfigInfo config{};
+    ASSERT_EQ(DvGetConfig(&config), 1);
+    EXPECT_EQ(config.currentPage, 2);
 }
 
 TEST_F(PdfTextTest, KxviewTextPrintsTheTextBoxesOfAPdf) {

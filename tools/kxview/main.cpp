@@ -52,6 +52,8 @@ struct Session {
     // A text run's answer.
     bool runAnswered = false;
     std::string run;
+    // A search's last answer: 1 found; 0 and 16 nothing (further) found.
+    int searchAnswer = -1;
 };
 Session gSession;
 
@@ -102,6 +104,9 @@ void OnResult(const KxResultEvent* result) {
             break;
         case KX_RESULT_PRINT:
             NotePrintResult(static_cast<const _tagVELLPRINTRESULT*>(result->payload));
+            break;
+        case KX_RESULT_INFO:
+            if (value) gSession.searchAnswer = static_cast<const KxInfoResult*>(result->payload)->code;
             break;
         case KX_RESULT_TEXT_RUN: {
             const auto* run = static_cast<const KxTextRunResult*>(result->payload);
@@ -628,9 +633,14 @@ int View(char** argv, const Options& options) {
         static KxSearchEvent search;
         bool isSearch = false;
         StepEvent(step, event, search, isSearch);
+        gSession.searchAnswer = -1;
         const int code = isSearch ? DvSetGUIEvent(&search, &OnResult) : DvSetGUIEvent(&event, &OnResult);
         if (code != KX_OK) std::fprintf(stderr, "kxview: %s: %s\n", step, WhyRefused(code));
         RunUntilIdle();
+        constexpr int kSearchNotFound = 0, kSearchedThrough = 16;
+        if (isSearch &&
+            (gSession.searchAnswer == kSearchNotFound || gSession.searchAnswer == kSearchedThrough))
+            std::fprintf(stderr, "kxview: %s: not found\n", step);
     }
     int status = kExitDone;
     static char output[KX_PATH_BYTES];

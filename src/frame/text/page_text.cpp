@@ -5,6 +5,7 @@
 
 #include "base/code_page.h"
 #include "base/heap.h"
+#include "frame/conversion_driver.h"
 #include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
@@ -67,6 +68,7 @@ bool PageUnits::SameLine(size_t i, size_t j) const {
 bool LoadTextPage(ViewerDocument& doc, int32_t page) {
     if (page == doc.currentPage && doc.currentPageObject) return true;
     if (page < 1 || page > GetFrameContext().pageCount) return false;
+    const PassOverRefusedPages passOver;
     if (!GoToPage(doc, page, true)) return false;
     doc.tiles.Reset();
     GetFrameContext().currentPage = doc.currentPage;

@@ -15,6 +15,7 @@
 #include "frame/results.h"
 #include "frame/text/page_text.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
@@ -29,6 +30,7 @@ constexpr int32_t kNoHitNumber = 0xFFFF;
 constexpr int32_t kHostSearch = 45;
 constexpr int32_t kCountingProgress = 32;
 constexpr int32_t kSearchFailed = 17;
+constexpr int32_t kHitZoom = 100;  // the host's search shows a hit at least this large
 constexpr size_t kSnippetBefore = 5, kSnippetAfter = 10;
 constexpr char16_t kFullWidthFirst = 0xFF01, kFullWidthLast = 0xFF5E, kFullWidthOffset = 0xFEE0;
 
@@ -355,6 +357,8 @@ class DocumentSearch {
         }
         GetFrameContext().currentPage = doc_.currentPage;
         session_.state = SearchState::Shown;
+        if (options_.origin == kHostSearch && doc_.zoom < kHitZoom && !(options_.mode & SearchMode::KeepZoom))
+            SetZoom(doc_, kHitZoom);
         ScrollToHit(doc_);
         doc_.tiles.InvalidateTiles();
         // The hit was brought into the single-page view; the pages are laid out around it.

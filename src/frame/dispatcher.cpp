@@ -17,6 +17,7 @@
 #include "frame/store/info_file.h"
 #include "frame/text/text_requests.h"
 #include "frame/view_navigation.h"
+#include "frame/view_options.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -63,6 +64,9 @@ class WorkerJob final : public EngineTask {
             case RequestKind::SlideShow:
             case RequestKind::GifFrame:
             case RequestKind::GestureScroll:
+            case RequestKind::GestureZoom:
+            case RequestKind::PointZoom:
+            case RequestKind::ViewOptions:
                 return true;
             default:
                 return false;
@@ -191,8 +195,20 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Scroll:
         case RequestKind::Rotate:
         case RequestKind::Screen:
+        case RequestKind::PointZoom:
             // The view changes here; the worker only draws it.
             if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::GestureZoom:
+            if (ViewerDocument* document = GetCurrentDocument();
+                document && IsEngineIdle() && GestureZoomStep(*document, request))
+                StartWorkerJob(request);
+            return;
+        case RequestKind::ViewOptions:
+            if (ApplyViewOptions(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::ImageQuery:
+            if (AnswerImageQuery(request)) StartWorkerJob(request);
             return;
         case RequestKind::BackgroundPages:
             StartBackgroundPageJob(request);
@@ -253,7 +269,12 @@ int RunWorkerRequest(EngineRequest& request) {
             return RestoreInfoFileState(request.callback);
         case RequestKind::GifFrame:
         case RequestKind::GestureScroll:
+        case RequestKind::GestureZoom:
+        case RequestKind::PointZoom:
+        case RequestKind::ViewOptions:
             return 1;
+        case RequestKind::ImageQuery:
+            return RunImageQueryWorker(request);
         case RequestKind::Bookclip:
             return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:

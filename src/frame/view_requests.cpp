@@ -32,6 +32,8 @@ enum class PageEvent : uint16_t {
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
 constexpr uint16_t kContentShown = 1;
+// A move up the page that any page's height stops short of.
+constexpr int32_t kToPageEnd = -0x7FFFFFF;
 
 ViewerDocument* ReadyDocument() {
     ViewerDocument* doc = GetCurrentDocument();
@@ -70,6 +72,8 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
         doc.currentPage = target;
     } else {
         if (!GoToPage(doc, target, true)) return 0;
+        // Going back to the previous page's end reads on from where the user came.
+        if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();
     }

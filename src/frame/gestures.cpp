@@ -11,6 +11,7 @@
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/view_navigation.h"
+#include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/events.h"
@@ -171,6 +172,22 @@ bool NothingToZoom(const ViewerDocument& doc, const GestureZoomRequest& step, ui
     }
 }
 
+constexpr double kPageTurnDegrees = 60.0;
+constexpr uint16_t kPreviousPage = 6, kNextPage = 8;
+
+// A fling along the page at its edge turns the page: one that would show what lies above the
+// page's top goes to the previous page, one that would show what lies below its bottom to the
+// next. (x, y) is the fling in the view's frame, as a drag.
+uint16_t PageTurnForFling(ViewerDocument& doc, double x, double y) {
+    if (!doc.pageView || doc.pageView->continuous() || !doc.currentPageObject || y == 0) return 0;
+    const double offVertical = std::atan2(std::abs(x), std::abs(y)) * 180.0 / std::numbers::pi;
+    if (offVertical > kPageTurnDegrees) return 0;
+    const uint32_t possible = GetScrollPossibilities(doc);
+    if (y > 0 && (possible & kHasPreviousPage)) return kPreviousPage;
+    if (y < 0 && (possible & kHasNextPage)) return kNextPage;
+    return 0;
+}
+
 }  // namespace
 
 GestureState& GetGestureState() {
@@ -297,6 +314,14 @@ bool StartFling(const EngineRequest& request, KxResultCallback callback) {
     gesture.velocity[0] = x;
     gesture.velocity[1] = y;
     KineticStep(gesture, kPrimingMs);
+    if (const uint16_t turn = PageTurnForFling(*doc, x, y)) {
+        const KxWordEvent move{.type = turn, .parameter = 0, .words = {}};
+        if (HandlePageEvent(move, turn, callback).code == KX_OK) {
+            gesture = GestureState{};
+            gesture.type = turn;
+            return false;
+        }
+    }
     SetHostTimer(true, callback);
     return false;
 }

@@ -8,6 +8,7 @@
 #include "frame/background_jobs.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
@@ -62,11 +63,18 @@ int32_t TargetPage(const KxWordEvent& event, uint16_t type, int32_t reference, i
     }
 }
 
+bool IsPageTurnGesture(int32_t type) {
+    return type >= static_cast<int32_t>(PageEvent::Previous) &&
+           type <= static_cast<int32_t>(PageEvent::NextStart);
+}
+
 int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     const int32_t target = request.payload<WordsRequest>().words[0];
     FrameContext& frame = GetFrameContext();
     if (target < 1 || target > frame.pageCount) return 0;
     const int32_t previous = doc.currentPage;
+    // A page turned by a fling ends the fling's gesture.
+    if (IsPageTurnGesture(GetGestureState().type)) ClearGesture();
     if (IsContinuous(doc)) {
         doc.pageView->GoToPage(target, previous);
         doc.currentPage = target;

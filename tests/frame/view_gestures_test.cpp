@@ -175,7 +175,7 @@ TEST_F(ViewGesturesTest, AHeldScrollKeyScrollsAViewAtATime) {
 }
 
 // A fling moves the page with the finger and slows to a stop; at the page's top a fling upward
-// scrolls down the page, and one downward has nowhere to go.
+// scrolls down the page, and one downward has nowhere to go but the previous page.
 TEST_F(ViewGesturesTest, AFlingScrollsWithTheFingerAndStops) {
     Send(kZoomTo, 300, {});
     Send(kScrollToStart, 0, {});
@@ -189,6 +189,19 @@ TEST_F(ViewGesturesTest, AFlingScrollsWithTheFingerAndStops) {
     const int32_t flung = ScreenPos().y;
     EXPECT_GT(flung, 0);
     EXPECT_LE(flung, ScreenPos().height - kScreenHeight);
+    // A page that fits has nowhere to fling to: a fling along it turns the page, one across it
+    // does not.
+    Send(kFitPage, 0, {});
+    Ticks(100);
+    Send(kFling, 0, {20, -300});
+    EXPECT_TRUE(TimedTicksStop());
+    EXPECT_EQ(Config().currentPage, 2);
+    Send(kFling, 0, {300, -100});
+    EXPECT_TRUE(TimedTicksStop());
+    EXPECT_EQ(Config().currentPage, 2);
+    Send(kFling, 0, {0, 300});
+    EXPECT_TRUE(TimedTicksStop());
+    EXPECT_EQ(Config().currentPage, 1);
 }
 
 TEST_F(ViewGesturesTest, ScrollingPastAPagesEdgeTurnsThePage) {

@@ -30,6 +30,9 @@ enum class PageEvent : uint16_t {
     Last = 10
 };
 
+// The thumbnail mode in which page events step through page images.
+constexpr uint16_t kPageImageMode = 3;
+
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
 constexpr uint16_t kContentShown = 1;
@@ -132,9 +135,20 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return {KX_BUSY, false};
     const int32_t pageCount = GetFrameContext().pageCount;
-    const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
+    // Page images step from the page image shown, not from the page under it.
+    const bool pageImages = state.thumbnailMode == kPageImageMode;
+    const int32_t reference = pageImages && state.thumbnailPage != 0 ? state.thumbnailPage : doc->currentPage;
+    const int32_t target = TargetPage(event, type, reference, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};
-    if (!IsContinuous(*doc) && doc->mode != 3 && target == doc->currentPage) return {KX_BUSY, false};
+    if (!IsContinuous(*doc) && doc->mode != 3 && !pageImages && target == doc->currentPage)
+        return {KX_BUSY, false};
+    if (pageImages) {
+        RequestBuilder<WordsRequest> request(RequestKind::BackgroundPages, KX_EVENT_GO_TO_PAGE, callback);
+        request.body.words[0] = target;
+        if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+        GetEngineState().thumbnailPage = static_cast<uint16_t>(target);
+        return {KX_OK, true};
+    }
     RequestBuilder<WordsRequest> request(RequestKind::PageMove, type, callback);
     request.body.words[0] = target;
     if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};

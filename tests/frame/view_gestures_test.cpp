@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kScreenWidth = 480, kScreenHeight = 800, kDpi = 144;
 constexpr int32_t kStep = 1, kEnd = 2;  // the phase word of a gesture's events
+constexpr uint16_t kPageImages = 3;     // the thumbnail mode that shows page images
 constexpr int32_t kScrollStep = 40;     // pixels, the default
 
 enum : uint16_t {
@@ -265,6 +267,35 @@ TEST_F(ViewGesturesTest, ATapInTheOverviewBoxCentresThePagePointItShows) {
     Send(kViewOptions, 0, {0, 65, 0, 0, 1});
     Ticks(100);
     EXPECT_EQ(ScreenPos().overviewWidth, 0);
+}
+
+// While page images are shown, page events step through the images: the next page is prepared
+// in the background, and the page under them stays.
+TEST_F(ViewGesturesTest, PageEventsStepThroughPageImages) {
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    DvSetViewerProperties(&properties);
+    KxThumbnailEvent images{};
+    images.type = KX_EVENT_THUMBNAILS;
+    images.mode = kPageImages;
+    ASSERT_EQ(DvSetGUIEvent(&images, &Listener), KX_OK);
+    Ticks(1000);
+    ASSERT_EQ(GetEngineState().thumbnailPage, 1);
+    ASSERT_EQ(Send(kNextPage, 0, {}), KX_OK);
+    Ticks(1000);
+    EXPECT_EQ(GetEngineState().thumbnailPage, 2);
+    ASSERT_EQ(Send(kNextPage, 0, {}), KX_OK) << "from the image shown, not from the page";
+    Ticks(1000);
+    EXPECT_EQ(GetEngineState().thumbnailPage, 3);
+    EXPECT_EQ(Config().currentPage, 1);
+    EXPECT_EQ(Send(kNextPage, 0, {}), KX_BUSY) << "the last image has none after it";
+    // Back to the pages, at the image chosen.
+    images.mode = 0;
+    images.page = 3;
+    ASSERT_EQ(DvSetGUIEvent(&images, &Listener), KX_OK);
+    Ticks(1000);
+    EXPECT_EQ(Config().currentPage, 3);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class WorkerJob final : public EngineTask {
             case RequestKind::GestureZoom:
             case RequestKind::PointZoom:
             case RequestKind::ViewOptions:
+            case RequestKind::ImageQuery:
                 return true;
             default:
                 return false;
@@ -201,7 +202,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::GestureZoom:
             if (ViewerDocument* document = GetCurrentDocument();
-                document && IsEngineIdle() && GestureZoomStep(*document, request))
+                document && GestureZoomStep(*document, request))
                 StartWorkerJob(request);
             return;
         case RequestKind::ViewOptions:
@@ -234,7 +235,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::GestureScroll:
             if (ViewerDocument* document = GetCurrentDocument();
-                document && IsEngineIdle() && GestureScrollStep(*document, request))
+                document && GestureScrollStep(*document, request))
                 StartWorkerJob(request);
             return;
         default:

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/units.h"
+#include "frame/dispatcher.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
@@ -287,6 +288,11 @@ bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
     const auto& step = request.payload<GestureZoomRequest>();
     const uint16_t origin = request.origin;
     const bool ends = step.phase != GesturePhase::Step;
+    // While the engine is busy the steps are dropped, but the gesture still ends.
+    if (!IsEngineIdle()) {
+        if (ends) ClearGesture();
+        return false;
+    }
     bool changed = false;
     if (!NothingToZoom(doc, step, origin)) {
         if (!ends) {
@@ -333,6 +339,7 @@ bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
         ClearGesture();
         return false;
     }
+    if (!IsEngineIdle()) return false;
     const Point before = GetScrollPosition(doc);
     const int moved = step.mode == GestureScrollMode::Key
                           ? ScrollViewBy(doc, ScrollRequest{.mode = ScrollMode::Key,

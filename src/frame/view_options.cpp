@@ -1,6 +1,7 @@
 #include "frame/view_options.h"
 
 #include "base/engine_state.h"
+#include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_accessors.h"
@@ -25,6 +26,7 @@ enum OptionWord : int {
 // Document modes that show no page overview.
 constexpr uint8_t kNoOverviewModeA = 1, kNoOverviewModeB = 3;
 constexpr int32_t kOverviewAtFitZoom = 2;
+constexpr uint16_t kFirstByte = 0xFF;
 
 bool IsSlideShow(const ViewerDocument& doc) {
     return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
@@ -43,9 +45,9 @@ void Guarded(Setter&& setter) {
 // The image queries: query numbers as the native callers send them.
 enum class ImageQuery : int32_t { Loaded = 0, Reload = 3, Background = 6 };
 
-// Every query this engine knows answers 0, and so does an unknown one.
-void SendImageAnswer(const EngineRequest& request) {
-    int32_t answer = 0;
+// Every query this engine knows answers 0, and so does an unknown one; a reload answers 1 once
+// it is done.
+void SendImageAnswer(const EngineRequest& request, int32_t answer) {
     SendResult(request.callback, request.origin, KX_RESULT_IMAGE, 0, &answer);
 }
 
@@ -64,12 +66,14 @@ int SetPageOverviewMode(ViewerDocument& doc, int32_t mode) {
 bool ApplyViewOptions(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc || !IsDocumentReady() || IsSlideShow(*doc)) return false;
-    const int32_t* words = request.payload<WordsRequest>().words;
+    const WordsRequest& options = request.payload<WordsRequest>();
+    const int32_t* words = options.words;
     GetFrameContext().overviewEnabled = words[kOverviewEnabled] != 0;
     Guarded([&] { doc->engineOptions.optionWord = static_cast<uint32_t>(words[kEngineOptionWord]); });
     Guarded([&] { doc->engineOptions.screenSentOnce = words[kSendScreenOnce] == 0 ? 1 : 0; });
     SetPageOverviewMode(*doc, words[kOverviewMode]);
-    return true;
+    // The host asks for the view to be drawn again with the event's first byte.
+    return (options.parameter & kFirstByte) != 0 && !GetTaskScheduler().isTaskActive(TaskId::Worker);
 }
 
 bool AnswerImageQuery(const EngineRequest& request) {
@@ -79,7 +83,7 @@ bool AnswerImageQuery(const EngineRequest& request) {
     const bool needsPage =
         query != ImageQuery::Loaded && query != ImageQuery::Background && doc && !doc->currentPageObject;
     if (query == ImageQuery::Reload || query == ImageQuery::Background || needsPage) return true;
-    SendImageAnswer(request);
+    SendImageAnswer(request, 0);
     return false;
 }
 
@@ -91,9 +95,12 @@ int RunImageQueryWorker(const EngineRequest& request) {
         frame.progressSource = ProgressSource::Open;
         frame.backgroundLoading = false;
         ClearLastError();
-        return 1;
+        SendImageAnswer(request, 0);
+        return 0;
     }
-    if (query != ImageQuery::Reload) SendImageAnswer(request);
+    // A reload is answered with 1 and drawn; the other queries are answered once their page
+    // is loaded, and drawn.
+    SendImageAnswer(request, query == ImageQuery::Reload ? 1 : 0);
     return 1;
 }
 

@@ -1,6 +1,6 @@
-// Gestures and taps through the public events, on a PDF written here (pages of 300 x 400
-// points, which fit a 480 x 800 screen at 80 %): a held zoom key and a pinch to a value, a held
-// scroll key, scrolling past a page's edge, and a tap in the page overview's box.
+// Gestures and taps through the public events, and the image queries of native callers, on a PDF written here
+// (pages of 300 x 400 points, which fit a 480 x 800 screen at 80 %): a held zoom key and a pinch to a value,
+// a held scroll key, scrolling past a page's edge, and a tap in the page overview's box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "frame/dispatcher.h"
+#include "frame/engine_request.h"
+#include "frame/results.h"
 #include "kxengine/kxengine.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
@@ -38,11 +41,14 @@ enum : uint16_t {
 
 bool gTimer = false;
 int gScreens = 0;
+std::vector<int32_t> gImageAnswers;
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
     if (result->nType == KX_RESULT_DRAW_BITMAP) ++gScreens;
+    if (result->nType == KX_RESULT_IMAGE)
+        gImageAnswers.push_back(*static_cast<const int32_t*>(result->payload));
 }
 
 // Up to `limit` ticks, fewer when the timer stops; the number run.
@@ -296,6 +302,26 @@ TEST_F(ViewGesturesTest, PageEventsStepThroughPageImages) {
     ASSERT_EQ(DvSetGUIEvent(&images, &Listener), KX_OK);
     Ticks(1000);
     EXPECT_EQ(Config().currentPage, 3);
+}
+
+// The image queries that other native callers queue: each is answered with a kind-14 result, and
+// only a reload draws the view.
+TEST_F(ViewGesturesTest, ImageQueriesAnswerAndOnlyAReloadDraws) {
+    const struct {
+        int32_t query, answer;
+        bool draws;
+    } cases[] = {{3, 1, true}, {6, 0, false}, {0, 0, false}, {1, 0, false}, {99, 0, false}};
+    for (const auto& c : cases) {
+        gImageAnswers.clear();
+        gScreens = 0;
+        RequestBuilder<WordsRequest> request(RequestKind::ImageQuery, kOriginNone, &Listener);
+        request.body.words[0] = c.query;
+        DispatchEngineRequest(request.header);
+        SetHostTimer(true, &Listener);
+        Ticks(1000);
+        EXPECT_EQ(gImageAnswers, std::vector<int32_t>{c.answer}) << c.query;
+        EXPECT_EQ(gScreens > 0, c.draws) << c.query;
+    }
 }
 
 }  // namespace

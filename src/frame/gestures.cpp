@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "frame/dispatcher.h"
 #include "frame/engine_request.h"
@@ -79,8 +80,8 @@ bool PostFlingStep(GestureState& gesture, KxResultCallback callback) {
     request.body = {.mode = GestureScrollMode::Delta,
                     .keyCode = 0,
                     .pageWise = 0,
-                    .dx = static_cast<int32_t>(d.x),
-                    .dy = static_cast<int32_t>(d.y),
+                    .dx = SaturateCast<int32_t>(std::trunc(d.x)),
+                    .dy = SaturateCast<int32_t>(std::trunc(d.y)),
                     .phase = GesturePhase::Step};
     KeepScrollable(*doc, request.body.dx, request.body.dy);
     if ((request.body.dx == 0 && request.body.dy == 0) || Speed(gesture) == 0)

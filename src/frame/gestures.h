@@ -1,6 +1,6 @@
-// View changes that go on over several host ticks: a smooth zoom approaching its target, and a
-// fling that keeps scrolling with friction. The gesture in progress is continued on every idle
-// tick until it ends.
+// View changes that go on over several host ticks: a held zoom key, a pinch approaching its
+// target, a held scroll key, and a fling that keeps scrolling with friction. The gesture in
+// progress is continued on every idle tick until the host ends it or there is nothing more to do.
 #pragma once
 
 #include <cstdint>

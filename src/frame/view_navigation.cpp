@@ -607,11 +607,16 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
     return result;
 }
 
-int ZoomToRect(ViewerDocument& doc, const Rect& screenRect) {
+int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
     if (!doc.hasContent() || IsSlideShow(doc)) return 0;
     return NonCancellable(
         [&] {
             const PixelSize screen = GetRotatedScreenSize(doc);
+            // Only the part of the rectangle on the screen can be shown; the host's words may
+            // lie anywhere.
+            const Rect screenRect{
+                std::clamp(asked.left, 0, screen.width), std::clamp(asked.top, 0, screen.height),
+                std::clamp(asked.right, 0, screen.width), std::clamp(asked.bottom, 0, screen.height)};
             const int64_t width = std::max(RectWidth(screenRect), 1),
                           height = std::max(RectHeight(screenRect), 1);
             const int32_t limit = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;

@@ -1,6 +1,7 @@
-// Gestures and taps through the public events, and the image queries of native callers, on a PDF written here
-// (pages of 300 x 400 points, which fit a 480 x 800 screen at 80 %): a held zoom key and a pinch to a value,
-// a held scroll key, scrolling past a page's edge, and a tap in the page overview's box.
+// Gestures and taps through the public events, and the image queries of native callers, on a
+// PDF written here (pages of 300 x 400 points, which fit a 480 x 800 screen at 80 %): a held zoom
+// key and a pinch to a value, a held scroll key, a fling, scrolling past a page's edge, page
+// images, and a tap in the page overview's box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@ enum : uint16_t {
     kNextPage = 8,
     kZoomIn = 12,
     kZoomTo = 14,
+    kZoomRect = 15,
     kFitPage = 19,
     kScrollUp = 23,
     kScrollDown = 24,
@@ -302,6 +304,29 @@ TEST_F(ViewGesturesTest, PageEventsStepThroughPageImages) {
     ASSERT_EQ(DvSetGUIEvent(&images, &Listener), KX_OK);
     Ticks(1000);
     EXPECT_EQ(Config().currentPage, 3);
+}
+
+// The host's words may hold any value: the extremes neither overflow nor leave the zoom's range.
+TEST_F(ViewGesturesTest, ExtremeWordsStayInsideTheView) {
+    constexpr int32_t kLow = INT32_MIN, kHigh = INT32_MAX;
+    const struct {
+        uint16_t type;
+        int32_t words[4];
+    } events[] = {
+        {kZoomRect, {kLow, kLow, kHigh, kHigh}},
+        {kZoomRect, {kHigh, kHigh, kLow, kLow}},
+        {kDrag, {0, kLow, kLow}},
+        {kDrag, {0, kHigh, kHigh}},
+        {kTapOverview, {0, kLow, kHigh}},
+        {kFling, {kLow, kHigh}},
+    };
+    for (const auto& event : events) {
+        Send(event.type, 0, {event.words[0], event.words[1], event.words[2], event.words[3]});
+        TimedTicksStop();
+        const KxConfigInfo config = Config();
+        EXPECT_GE(config.zoomRatio, config.minZoom) << event.type;
+        EXPECT_LE(config.zoomRatio, config.maxZoom) << event.type;
+    }
 }
 
 // The image queries that other native callers queue: each is answered with a kind-14 result, and

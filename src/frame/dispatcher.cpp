@@ -22,6 +22,7 @@
 #include "frame/text/text_requests.h"
 #include "frame/thumbnail_output.h"
 #include "frame/view_navigation.h"
+#include "frame/view_options.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 
@@ -76,6 +77,10 @@ class WorkerJob final : public EngineTask {
             case RequestKind::GestureScroll:
             case RequestKind::Pivot:
             case RequestKind::PdfDestination:
+            case RequestKind::GestureZoom:
+            case RequestKind::PointZoom:
+            case RequestKind::ViewOptions:
+            case RequestKind::ImageQuery:
                 return true;
             default:
                 return false;
@@ -226,8 +231,20 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Scroll:
         case RequestKind::Rotate:
         case RequestKind::Screen:
+        case RequestKind::PointZoom:
             // The view changes here; the worker only draws it.
             if (ApplyNavigationRequest(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::GestureZoom:
+            if (ViewerDocument* document = GetCurrentDocument();
+                document && GestureZoomStep(*document, request))
+                StartWorkerJob(request);
+            return;
+        case RequestKind::ViewOptions:
+            if (ApplyViewOptions(request)) StartWorkerJob(request);
+            return;
+        case RequestKind::ImageQuery:
+            if (AnswerImageQuery(request)) StartWorkerJob(request);
             return;
         case RequestKind::BackgroundPages:
             StartBackgroundPageJob(request);
@@ -253,7 +270,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::GestureScroll:
             if (ViewerDocument* document = GetCurrentDocument();
-                document && IsEngineIdle() && GestureScrollStep(*document, request))
+                document && GestureScrollStep(*document, request))
                 StartWorkerJob(request);
             return;
         default:
@@ -292,11 +309,16 @@ int RunWorkerRequest(EngineRequest& request) {
             return RestoreInfoFileState(request.callback);
         case RequestKind::GifFrame:
         case RequestKind::GestureScroll:
+        case RequestKind::GestureZoom:
+        case RequestKind::PointZoom:
+        case RequestKind::ViewOptions:
             return 1;
         case RequestKind::Pivot:
             return RunPivotRelayout(request);
         case RequestKind::PdfDestination:
             return MoveToPdfDestination(request);
+        case RequestKind::ImageQuery:
+            return RunImageQueryWorker(request);
         case RequestKind::Bookclip:
             return GoToBookClip(request.payload<BookclipRequest>(), request.callback);
         default:

@@ -108,6 +108,17 @@ int TouchSinglePage(const ViewerDocument& doc, int& x, int& y, int& page, int mo
 
 enum class PositionOrigin { ScrollOrigin, PageOnScreen };
 
+// The page overview's box, while the overview is on; its right and bottom lie outside it.
+void FillOverviewBox(const ViewerDocument& doc, KxScreenPosRecord& record) {
+    if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview))) return;
+    const Rect& box = doc.overview.box;
+    if (box.right < box.left || box.bottom < box.top) return;
+    record.overviewX = box.left;
+    record.overviewY = box.top;
+    record.overviewWidth = Clamp32(int64_t{box.right} - box.left);
+    record.overviewHeight = Clamp32(int64_t{box.bottom} - box.top);
+}
+
 int FillScreenPos(KxScreenPosRecord* record, PositionOrigin origin) {
     if (!record) return 0;
     *record = KxScreenPosRecord{};
@@ -121,6 +132,7 @@ int FillScreenPos(KxScreenPosRecord* record, PositionOrigin origin) {
         record->y = at.y;
         record->width = at.width;
         record->height = at.height;
+        FillOverviewBox(*doc, *record);
         return 1;
     }
     if (!doc->currentPageObject) return 0;
@@ -134,6 +146,7 @@ int FillScreenPos(KxScreenPosRecord* record, PositionOrigin origin) {
         record->x = r.left;
         record->y = r.top;
     }
+    FillOverviewBox(*doc, *record);
     return 1;
 }
 

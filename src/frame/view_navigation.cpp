@@ -1,17 +1,22 @@
 #include "frame/view_navigation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/page_geometry.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
+#include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 
@@ -52,6 +57,18 @@ constexpr int32_t kQuarterTurn = 90, kHalfTurn = 180, kFullTurn = 360;
 constexpr int32_t kMinScreenSide = 10;
 // The step word of a scroll event: a step in pixels, 0 for the default, or a page-wise step.
 constexpr int32_t kPageWiseStep = -1, kHalfPageWiseStep = -2;
+// The word of a zoom or scroll event (at +16) that tells a gesture's step from its end.
+constexpr int kPhaseWord = 3;
+
+bool IsGestureZoomEvent(uint16_t type) {
+    return type == static_cast<uint16_t>(ZoomEvent::In) || type == static_cast<uint16_t>(ZoomEvent::Out) ||
+           type == static_cast<uint16_t>(ZoomEvent::ToValue);
+}
+
+bool IsKeyScrollEvent(uint16_t type) {
+    return type >= static_cast<uint16_t>(ScrollEvent::Left) &&
+           type <= static_cast<uint16_t>(ScrollEvent::Down);
+}
 
 bool IsSlideShow(const ViewerDocument& doc) {
     return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
@@ -125,8 +142,7 @@ void PublishView(const ViewerDocument& doc) {
 // --- Zoom -----------------------------------------------------------------------------
 
 int32_t ZoomStep(const ViewerDocument& doc, int32_t zoom) {
-    if (GetFrameContext().zoomStepCount != 0) return std::max(doc.zoomStep, 1);
-    return std::max(1, zoom * doc.zoomStep / 100);
+    return ZoomStepAt(doc, zoom);
 }
 
 ZoomRequest ZoomRequestFor(ViewerDocument& doc, const KxWordEvent& event, ZoomEvent type) {
@@ -246,8 +262,11 @@ ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
     return kOrder[(index + 4 - turns) % 4];
 }
 
-// A drag on the host's screen in the view's frame (the view is the screen turned back).
+// A drag on the host's screen in the view's frame (the view is the screen turned back). The
+// host's words may be any value: the most negative one is taken as its opposite's negation.
 Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
+    dx = std::max(dx, -INT32_MAX);
+    dy = std::max(dy, -INT32_MAX);
     switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
         case kQuarterTurn:
             return {dy, -dx};
@@ -402,6 +421,84 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     return 1;
 }
 
+// --- The overview's box ---------------------------------------------------------------
+
+// A point of the overview's box, (x, y) of (width, height) on the host's screen, as a share
+// of the page it shows; the box shows the page turned as the screen shows it.
+struct PageShare {
+    double x, y;
+};
+PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
+    // The box's right and bottom lie just outside it.
+    const double sx = double(x) / std::max(box.right - box.left, 1),
+                 sy = double(y) / std::max(box.bottom - box.top, 1);
+    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
+        case kQuarterTurn:
+            return {sy, 1.0 - sx};
+        case kHalfTurn:
+            return {1.0 - sx, 1.0 - sy};
+        case kHalfTurn + kQuarterTurn:
+            return {1.0 - sy, sx};
+        default:
+            return {sx, sy};
+    }
+}
+
+// Moves the view so that the page point under (x, y) of the overview's box lies at the view's
+// centre, as far as the page's edges allow.
+int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
+    const PageShare share = ShareOfPage(x, y, doc.overview.box, doc.rotation);
+    const PixelSize view = GetRotatedScreenSize(doc);
+    if (IsContinuous(doc)) {
+        PageView& pages = *doc.pageView;
+        const PageViewEntry* entry = pages.FindPage(doc.currentPage);
+        if (!entry) return 0;
+        const Point point{entry->rect.left + SaturateCast<int32_t>(share.x * RectWidth(entry->rect)),
+                          entry->rect.top + SaturateCast<int32_t>(share.y * RectHeight(entry->rect))};
+        const Point clamped = pages.GetScrollFlags({point.x - view.width / 2, point.y - view.height / 2});
+        if (clamped.x == 0 && clamped.y == 0) return 0;
+        pages.ScrollBy(clamped.x, clamped.y);
+        pages.ChooseCurrentPage();
+        return 1;
+    }
+    const Point point{SaturateCast<int32_t>(share.x * GetPageWidthPixels(doc, doc.zoom)),
+                      SaturateCast<int32_t>(share.y * GetPageHeightPixels(doc, doc.zoom))};
+    const Point origin = doc.scrollOrigin;
+    const Point moved =
+        ScrollByDelta(doc, origin.x - (point.x - view.width / 2), origin.y - (point.y - view.height / 2));
+    return moved.x != 0 || moved.y != 0 ? 1 : 0;
+}
+
+// --- Page turns at the edges ----------------------------------------------------------
+
+constexpr uint16_t kPreviousPageToItsEnd = 7, kNextPageFromItsStart = 9;
+
+// Which way along the page a scroll event moves the view: -1 back, 1 on, 0 sideways.
+int VerticalDirection(const ViewerDocument& doc, uint16_t type, const ScrollRequest& scroll) {
+    if (IsKeyScrollEvent(type)) {
+        const ScrollKey key = TurnKey(static_cast<ScrollKey>(scroll.keyCode), doc.rotation);
+        return key == ScrollKey::Up ? -1 : key == ScrollKey::Down ? 1 : 0;
+    }
+    if (type != static_cast<uint16_t>(ScrollEvent::ByDelta)) return 0;
+    // A drag moves the page with the finger: dragging it up shows what comes after.
+    const Point drag = TurnDelta(scroll.dx, scroll.dy, doc.rotation);
+    if (drag.y == 0 || std::abs(int64_t{drag.y}) <= std::abs(int64_t{drag.x})) return 0;
+    return drag.y < 0 ? 1 : -1;
+}
+
+// Scrolling back past a page's start shows the previous page's end, scrolling on past its
+// end the next page's start: the page event to run instead of the scroll, or 0.
+uint16_t PageTurnPastEdge(ViewerDocument& doc, uint16_t type, const ScrollRequest& scroll) {
+    if (IsContinuous(doc) || GetGestureState().type != 0 || !doc.currentPageObject) return 0;
+    const int direction = VerticalDirection(doc, type, scroll);
+    if (direction == 0) return 0;
+    const uint32_t possible =
+        NonCancellable([&] { return static_cast<int>(GetScrollPossibilities(doc)); }, 0);
+    if (direction < 0 && (possible & kHasPreviousPage)) return kPreviousPageToItsEnd;
+    if (direction > 0 && (possible & kHasNextPage)) return kNextPageFromItsStart;
+    return 0;
+}
+
 }  // namespace
 
 // --- Event handlers -------------------------------------------------------------------
@@ -409,6 +506,12 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
 EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
     ViewerDocument* doc = ReadyDocument();
     if (!doc || IsSlideShow(*doc) || GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    const auto phase = static_cast<GesturePhase>(event.words[kPhaseWord]);
+    if (IsGestureZoomEvent(type) && (phase == GesturePhase::Step || phase == GesturePhase::End)) {
+        const int code = PostZoomGesture(*doc, type, phase, event.parameter, callback);
+        return {code, code == KX_OK};
+    }
+    ClearGesture();
     RequestBuilder<ZoomRequest> request(RequestKind::Zoom, type, callback);
     request.body = ZoomRequestFor(*doc, event, static_cast<ZoomEvent>(type));
     return Post(request);
@@ -417,6 +520,8 @@ EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 EntryResult HandleScrollEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return Refused();
+    const auto phase = static_cast<GesturePhase>(event.words[kPhaseWord]);
+    if (phase == GesturePhase::End && GetGestureState().type == 0) return Refused();
     if (GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
     FrameContext& frame = GetFrameContext();
     uint16_t pageWise = 0;
@@ -459,6 +564,14 @@ EntryResult HandleScrollEvent(const KxWordEvent& event, uint16_t type, KxResultC
                       .dy = event.words[2]};
             break;
     }
+    if (IsKeyScrollEvent(type) && (phase == GesturePhase::Step || phase == GesturePhase::End)) {
+        const int code = PostScrollGesture(type, scroll.keyCode, scroll.pageWise, phase, callback);
+        return {code, code == KX_OK};
+    }
+    if (const uint16_t turn = PageTurnPastEdge(*doc, type, scroll)) {
+        const KxWordEvent move{.type = turn, .parameter = 0, .words = {}};
+        return HandlePageEvent(move, turn, callback);
+    }
     return Post(request);
 }
 
@@ -494,11 +607,16 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
     return result;
 }
 
-int ZoomToRect(ViewerDocument& doc, const Rect& screenRect) {
+int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
     if (!doc.hasContent() || IsSlideShow(doc)) return 0;
     return NonCancellable(
         [&] {
             const PixelSize screen = GetRotatedScreenSize(doc);
+            // Only the part of the rectangle on the screen can be shown; the host's words may
+            // lie anywhere.
+            const Rect screenRect{
+                std::clamp(asked.left, 0, screen.width), std::clamp(asked.top, 0, screen.height),
+                std::clamp(asked.right, 0, screen.width), std::clamp(asked.bottom, 0, screen.height)};
             const int64_t width = std::max(RectWidth(screenRect), 1),
                           height = std::max(RectHeight(screenRect), 1);
             const int32_t limit = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
@@ -540,6 +658,55 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
         [&] { return IsContinuous(doc) ? ScrollContinuous(doc, scroll) : ScrollSinglePage(doc, scroll); }, 0);
 }
 
+int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {
+    if (!doc.hasContent()) return 0;
+    return NonCancellable(
+        [&] {
+            if (!IsContinuous(doc)) {
+                const Point moved = ScrollByDelta(doc, dx, dy);
+                return moved.x != 0 || moved.y != 0 ? 1 : 0;
+            }
+            PageView& view = *doc.pageView;
+            const Point clamped = view.GetScrollFlags({-dx, -dy});
+            if (clamped.x == 0 && clamped.y == 0) return 0;
+            view.ScrollBy(clamped.x, clamped.y);
+            view.ChooseCurrentPage();
+            return 1;
+        },
+        0);
+}
+
+int ZoomAtPoint(ViewerDocument& doc, int32_t x, int32_t y) {
+    if (!doc.hasContent() || !(doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview))) return 0;
+    const Rect& box = doc.overview.box;
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return 0;
+    return NonCancellable([&] { return CentreOnOverviewPoint(doc, x - box.left, y - box.top); }, 0);
+}
+
+int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom) {
+    if (GetFrameContext().zoomStepCount != 0) return std::max<int32_t>(doc.zoomStep, 1);
+    return std::max<int32_t>(1, static_cast<int32_t>(int64_t{zoom} * doc.zoomStep / 100));
+}
+
+Point GetScrollPosition(const ViewerDocument& doc) {
+    if (!IsContinuous(doc)) return doc.scrollOrigin;
+    const ScreenPosition position = doc.pageView->GetScreenPos();
+    return {position.x, position.y};
+}
+
+uint16_t KeyForScrollEvent(uint16_t type) {
+    switch (static_cast<ScrollEvent>(type)) {
+        case ScrollEvent::Left:
+            return static_cast<uint16_t>(ScrollKey::Left);
+        case ScrollEvent::Right:
+            return static_cast<uint16_t>(ScrollKey::Right);
+        case ScrollEvent::Up:
+            return static_cast<uint16_t>(ScrollKey::Up);
+        default:
+            return static_cast<uint16_t>(ScrollKey::Down);
+    }
+}
+
 bool ApplyNavigationRequest(EngineRequest& request) {
     ViewerDocument* doc = ReadyDocument();
     if (!doc) {
@@ -564,6 +731,12 @@ bool ApplyNavigationRequest(EngineRequest& request) {
         case RequestKind::Screen:
             changed = ApplyScreenRequest(*doc, request);
             break;
+        case RequestKind::PointZoom: {
+            // The event's first word names the tap's source; the point follows it.
+            const int32_t* words = request.payload<WordsRequest>().words;
+            changed = ZoomAtPoint(*doc, words[1], words[2]);
+            break;
+        }
         default:
             return false;
     }

@@ -60,5 +60,17 @@ int32_t RotateViewClockwise(ViewerDocument& doc);
 int32_t RotateViewCounterClockwise(ViewerDocument& doc);
 // 1 when the view moved.
 int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll);
+// A drag already in the view's own turned frame (a fling's step); 1 when the view moved.
+int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy);
+// A tap in the page overview's box centres the view on the page point it shows; 1 when the
+// view moved. Screen coordinates of the host.
+int ZoomAtPoint(ViewerDocument& doc, int32_t x, int32_t y);
+
+// One zoom step in or out from `zoom`: the document's fixed step, or its percentage of it.
+int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom);
+// Where the view stands on the document, in view pixels, so that moves can be measured.
+Point GetScrollPosition(const ViewerDocument& doc);
+// The key that a scroll event (21 to 24) stands for, as the host's screen means it.
+uint16_t KeyForScrollEvent(uint16_t type);
 
 }  // namespace kx

@@ -36,9 +36,14 @@ enum class PageEvent : uint16_t {
 // The event word that names a PDF outline item to go to, 0 for none.
 constexpr int kDestinationWord = 1;
 
+// The thumbnail mode in which page events step through page images.
+constexpr uint16_t kPageImageMode = 3;
+
 // What the host's OnDrawBitmap gets besides the pixels.
 constexpr int32_t kScreenState = 1;
 constexpr uint16_t kContentShown = 1;
+// A move up the page that any page's height stops short of.
+constexpr int32_t kToPageEnd = -0x7FFFFFF;
 
 ViewerDocument* ReadyDocument() {
     ViewerDocument* doc = GetCurrentDocument();
@@ -72,15 +77,20 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     FrameContext& frame = GetFrameContext();
     if (target < 1 || target > frame.pageCount) return 0;
     const int32_t previous = doc.currentPage;
+    // A page turned by a gesture ends the gesture; in the single-page view the turn is shown first.
+    const bool turnedByGesture = IsPageTurnGesture();
     if (IsContinuous(doc)) {
+        if (turnedByGesture) ClearGesture();
         doc.pageView->GoToPage(target, previous);
         doc.currentPage = target;
     } else {
-        if (IsPageTurnGesture()) {
+        if (turnedByGesture) {
             SendPageTurnBitmap(request, previous, target);
             ClearGesture();
         }
         if (!GoToPage(doc, target, true)) return 0;
+        // Going back to the previous page's end reads on from where the user came.
+        if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();
     }
@@ -134,9 +144,20 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
         destination != 0 && GetFrameContext().documentType == DocumentType::Pdf)
         return PostPdfDestination(doc->currentPage, destination, type, callback);
     const int32_t pageCount = GetFrameContext().pageCount;
-    const int32_t target = TargetPage(event, type, doc->currentPage, pageCount);
+    // Page images step from the page image shown, not from the page under it.
+    const bool pageImages = state.thumbnailMode == kPageImageMode;
+    const int32_t reference = pageImages && state.thumbnailPage != 0 ? state.thumbnailPage : doc->currentPage;
+    const int32_t target = TargetPage(event, type, reference, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};
-    if (!IsContinuous(*doc) && doc->mode != 3 && target == doc->currentPage) return {KX_BUSY, false};
+    if (!IsContinuous(*doc) && doc->mode != 3 && !pageImages && target == doc->currentPage)
+        return {KX_BUSY, false};
+    if (pageImages) {
+        RequestBuilder<WordsRequest> request(RequestKind::BackgroundPages, KX_EVENT_GO_TO_PAGE, callback);
+        request.body.words[0] = target;
+        if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
+        GetEngineState().thumbnailPage = static_cast<uint16_t>(target);
+        return {KX_OK, true};
+    }
     RequestBuilder<WordsRequest> request(RequestKind::PageMove, type, callback);
     request.body.words[0] = target;
     if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};

@@ -46,6 +46,7 @@ enum : uint16_t {
     kCounterClockwise = 32,
     kLayout = 56,
 };
+constexpr int32_t kGestureStep = 1;  // the phase word of a pinch
 
 struct Step {
     uint16_t type;
@@ -273,6 +274,15 @@ const struct Script {
       {kNext},
       {kFitPage},
       {kZoomIn}}},
+    {"pinch_and_edges",
+     false,
+     {{kZoomTo, 180, {0, 0, 0, kGestureStep}},
+      {kDrag, 0, {0, -40, -90}},
+      {kFitPage},
+      {kDown},
+      {kUp},
+      {kZoomTo, 120, {0, 0, 0, kGestureStep}},
+      {kDrag, 0, {0, 30, -400}}}},
     {"continuous_scroll",
      true,
      {{kLayout, 0, {1}},

@@ -19,6 +19,12 @@ enum PptResultCode : int32_t {
     kPptEncrypted = -5,
 };
 
+// The id of the master page that shows only a master's background. The view draws a slide's
+// master page beneath it, so a slide that leaves out its master's shapes names this page instead.
+constexpr int32_t BackgroundPageId(int32_t masterId) {
+    return int32_t(uint32_t(masterId) ^ 0x40000000u);
+}
+
 class PptDeck {
   public:
     virtual ~PptDeck() = default;

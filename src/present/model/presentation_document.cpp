@@ -65,13 +65,28 @@ PageObjectPage* PresentationDocument::findPage(int32_t masterId) const {
     return nullptr;
 }
 
-bool PresentationDocument::drawSlideToPage(PageObjectPage& page, SlideModel& model) {
+bool PresentationDocument::drawSlideToPage(PageObjectPage& page, SlideModel& model, uint32_t drawFlags) {
     page.header.width = model.width;
     page.header.height = model.height;
     page.header.masterId = model.masterId;
     page.header.pageFlags = uint8_t(model.pageKind & kPageFlagBits);
-    DrawSlide(model, *builder_, page, kDrawSlideShapes);
+    DrawSlide(model, *builder_, page, drawFlags);
     return true;
+}
+
+// A master gives two pages: its background alone, for the slides that leave out its shapes, and
+// its background with its shapes.
+void PresentationDocument::appendMasterPages(SlideModel& master) {
+    const int32_t id = master.masterId;
+    for (const bool shapes : {false, true}) {
+        master.masterId = shapes ? id : BackgroundPageId(id);
+        // Each page holds the background's picture in its own image list.
+        if (master.background && master.background->detail) master.background->detail->pageImageIndex = -1;
+        auto page = std::make_unique<PageObjectPage>();
+        if (drawSlideToPage(*page, master, shapes ? uint32_t(kDrawSlideShapes) : 0u))
+            appendPage(std::move(page));
+    }
+    master.masterId = id;
 }
 
 bool PresentationDocument::fillDocumentInfo(bool binaryDeck) {
@@ -117,8 +132,7 @@ bool PresentationDocument::preparePages() {
         sizeModel(model);
         model.kind = 0;
         if (!deck_->parseMaster(i, model)) break;
-        auto page = std::make_unique<PageObjectPage>();
-        if (drawSlideToPage(*page, model)) appendPage(std::move(page));
+        appendMasterPages(model);
     }
     pageCount = std::max(deck_->slideCount(), 1);
     fillDocumentInfo(true);

@@ -14,6 +14,7 @@
 #include "base/wstring.h"
 #include "pageobj/model/page_model_builder.h"
 #include "present/model/ppt_deck.h"
+#include "present/model/slide_drawing.h"
 #include "present/model/slide_model.h"
 
 namespace kx {
@@ -53,8 +54,8 @@ class PresentationDocument : public HeapObject {
     PageObjectPage* findPage(int32_t masterId) const;
     // Master pages go to the page-object document, whose pages the view draws beneath slides.
     void appendPage(PageObjectPagePtr page) { builder_->Document().masterPages.push_back(std::move(page)); }
-    // Sizes the page after the model and draws the model into it.
-    bool drawSlideToPage(PageObjectPage& page, SlideModel& model);
+    // Sizes the page after the model and draws the model into it (SlideDrawFlag bits).
+    bool drawSlideToPage(PageObjectPage& page, SlideModel& model, uint32_t drawFlags = kDrawSlideShapes);
     // The document-info record of the page-object document; nothing while there are no pages.
     bool fillDocumentInfo(bool binaryDeck);
 
@@ -91,6 +92,7 @@ class PresentationDocument : public HeapObject {
 
   private:
     bool renderPage(PptxSlideLoadResult& result);
+    void appendMasterPages(SlideModel& master);
     void sizeModel(SlideModel& model) const;
 };
 

@@ -456,9 +456,11 @@ int32_t NextTabStop(const SlideShape& shape, const SlideParagraph& line, int32_t
             break;
         }
     }
+    // A hanging first line tabs to where the later lines start, so that a label and its text
+    // line up with the lines that follow.
     if (!line.HasBulletOrNumber() && line.leftMargin > 0) {
-        const uint16_t moved = uint16_t(int64_t{x} + line.leftMargin);
-        if (moved != 0) return moved;
+        const int64_t hanging = int64_t{base} + line.leftMargin;
+        if (hanging > x) return Narrow(hanging);
     }
     const int64_t d = line.defaultTabSize;
     if (d <= 0) return x;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "base/units.h"
 #include "base/yield.h"
@@ -49,8 +50,8 @@ bool IsShown(const ShapeRecord& record) {
 class SlideShapeBuilder final : public ShapeVisitor {
   public:
     SlideShapeBuilder(SlideModel& model, ShapeTextContext& text, ShapePropertyContext& properties,
-                      QbGroup& top)
-        : model_(model), text_(text), properties_(properties) {
+                      QbGroup& top, std::span<ConnectorBinding> connectors)
+        : model_(model), text_(text), properties_(properties), connectors_(connectors) {
         groups_.push_back(&top);
     }
 
@@ -60,6 +61,7 @@ class SlideShapeBuilder final : public ShapeVisitor {
         QbGroup* group = model_.AddGroup(false);
         ResetShapeRecordFlags(*group, own.flags | kShapeFlagGroup);
         Place(own, *group);
+        BindConnectorShape(connectors_, own.shapeId, group);
         groups_.back()->AddMember(group);
         groups_.push_back(group);
         return true;
@@ -68,13 +70,17 @@ class SlideShapeBuilder final : public ShapeVisitor {
         if (groups_.size() > 1) groups_.pop_back();
     }
     void visitShape(const ShapeRecord& record, const ShapePropertyTable& properties) override {
-        if (!IsShown(record)) return;
+        if (!IsShown(record)) {
+            BindConnectorShape(connectors_, record.shapeId, nullptr);
+            return;
+        }
         SlideShape* shape = model_.AddShape(record.type == kNoShapeType ? kTextBoxShapeType : record.type);
         ResetShapeRecordFlags(*shape, record.flags);
         Place(record, *shape);
         ApplyGeometry(record, properties, *shape);
         ReadShapeText(text_, record, properties, *shape);
         ApplyShapeProperties(properties_, properties, record, *shape);
+        BindConnectorShape(connectors_, record.shapeId, shape);
         ReadClientDataLink(text_.deck, record, *shape);
         groups_.back()->AddMember(shape);
         last_ = shape;
@@ -121,6 +127,7 @@ class SlideShapeBuilder final : public ShapeVisitor {
     SlideModel& model_;
     ShapeTextContext& text_;
     ShapePropertyContext& properties_;
+    std::span<ConnectorBinding> connectors_;
     Vector<QbGroup*> groups_ = {};
     SlideShape* last_ = nullptr;
 };
@@ -166,7 +173,8 @@ class BinaryDeck final : public PptDeck {
     void parseRepeats(const SlideEntry& entry, const HeaderFooterState& state, ShapeTextContext& text,
                       ShapePropertyContext& properties, SlideModel& model);
     SlideShape* parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
-                              ShapePropertyContext& properties, SlideModel& model);
+                              ShapePropertyContext& properties, SlideModel& model,
+                              std::span<ConnectorBinding> connectors = {});
 
     std::unique_ptr<PptPresentation> deck_;
     PptSlidePictures pictures_;
@@ -213,9 +221,10 @@ MasterRepeats* BinaryDeck::repeatsOf(uint32_t masterId) {
 }
 
 SlideShape* BinaryDeck::parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
-                                      ShapePropertyContext& properties, SlideModel& model) {
+                                      ShapePropertyContext& properties, SlideModel& model,
+                                      std::span<ConnectorBinding> connectors) {
     QbGroup top(true);
-    SlideShapeBuilder builder(model, text, properties, top);
+    SlideShapeBuilder builder(model, text, properties, top, connectors);
     ReadShapeContainer(*deck_, container, 1, builder);
     FinishGroup(top);
     return builder.lastShape();
@@ -239,6 +248,8 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
 void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
     if (!model.runFormats) model.runFormats = &ownFormats_;
     model.masterId = MasterPageId(master ? entry.persist.slideId : entry.slide.masterId);
+    if (!master && model.masterId >= 0 && !entry.follows(SlideFollows::MasterObjects))
+        model.masterId = BackgroundPageId(model.masterId);
     model.pageKind = master ? 7 : entry.slide.flags;
     model.hideMasterShapes = !master && !entry.followsEverything();
     const HeaderFooterState state = headersFootersFor(entry);
@@ -260,9 +271,10 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     }
     if (!master && entry.followsEverything()) parseRepeats(entry, state, text, properties, model);
     MasterRepeats repeats{.slideId = entry.persist.slideId};
+    Vector<ConnectorBinding> connectors = UnboundConnectorRules(entry.connectorRules);
     for (const PptRecordHeader& container : drawing.shapes) {
         YieldPoint();
-        SlideShape* shape = parseTopLevel(container, text, properties, model);
+        SlideShape* shape = parseTopLevel(container, text, properties, model, connectors);
         if (!master || !container.is(RecordType::SpContainer)) continue;
         ShapePropertyTable table;
         const ShapeRecord record = ReadShapeRecord(*deck_, container, table);

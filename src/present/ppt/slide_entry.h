@@ -58,6 +58,23 @@ struct ConnectorRule {
     uint32_t secondSite = 0;
 };
 
+class SlideShape;
+
+// A connector rule of the drawing being read, with the shapes it names once their containers are
+// read (null for a shape the slide does not show). It lasts one reading of the drawing, like the
+// shapes it points at.
+struct ConnectorBinding {
+    ConnectorRule rule = {};
+    SlideShape* firstShape = nullptr;
+    SlideShape* secondShape = nullptr;
+    SlideShape* connector = nullptr;
+};
+
+// The rules of `rules`, none bound yet.
+Vector<ConnectorBinding> UnboundConnectorRules(const Vector<ConnectorRule>& rules);
+// Puts `shape` into every slot whose rule names `shapeId`.
+void BindConnectorShape(std::span<ConnectorBinding> bindings, uint32_t shapeId, SlideShape* shape);
+
 inline constexpr int kTextTypeCount = 9;     // title, body, notes, (none), other, centred body, ...
 inline constexpr int kMasterLevelSlots = 5;  // indentation levels a master style holds
 

@@ -78,6 +78,22 @@ Vector<ConnectorRule> ReadConnectorRules(std::span<const uint8_t> stream, const 
 
 }  // namespace
 
+Vector<ConnectorBinding> UnboundConnectorRules(const Vector<ConnectorRule>& rules) {
+    Vector<ConnectorBinding> bindings;
+    bindings.reserve(rules.size());
+    for (const ConnectorRule& rule : rules)
+        bindings.push_back({.rule = rule});
+    return bindings;
+}
+
+void BindConnectorShape(std::span<ConnectorBinding> bindings, uint32_t shapeId, SlideShape* shape) {
+    for (ConnectorBinding& binding : bindings) {
+        if (binding.rule.firstShapeId == shapeId) binding.firstShape = shape;
+        if (binding.rule.secondShapeId == shapeId) binding.secondShape = shape;
+        if (binding.rule.connectorShapeId == shapeId) binding.connector = shape;
+    }
+}
+
 bool PptPresentation::readSlideLists(uint16_t& requestedSlide) {
     if (document_.empty()) return false;
     if (requestedSlide == 0) requestedSlide = 1;

@@ -228,8 +228,9 @@ AutoNumberStyle AutoNumberStyleOf(uint32_t scheme) {
     switch (scheme & 0xFFFF) {
         case 0:
         case 8:
-        case 9:
             return AutoNumberStyle::AlphaLowerPeriod;
+        case 9:  // "a)", the one letter scheme the styles have a closing parenthesis for
+            return AutoNumberStyle::AlphaLowerParen;
         case 1:
         case 10:
         case 11:

@@ -54,9 +54,4 @@ class PptxDocument final : public PresentationDocument {
 // The factory that PptxLoadSlide takes.
 std::unique_ptr<PresentationDocument> MakePptxDocument();
 
-// The id of the master page that shows only a master's background.
-constexpr int32_t BackgroundPageId(int32_t masterId) {
-    return int32_t(uint32_t(masterId) ^ 0x40000000u);
-}
-
 }  // namespace kx

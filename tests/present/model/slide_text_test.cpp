@@ -94,6 +94,25 @@ TEST_F(SlideTextLayout, TabStopsAndDefaultTabs) {
     EXPECT_EQ(NextTabStop(shape, line, 100, 3000), 3000) << "no tab size leaves x";
 }
 
+TEST_F(SlideTextLayout, AHangingFirstLineTabsToWhereTheLaterLinesStart) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    SlideParagraph line;
+    line.leftMargin = 3000;
+    const struct {
+        int32_t x, next;
+        const char* why;
+    } cases[] = {
+        {100, 3100, "a short label reaches the hanging indent"},
+        {2500, 3100, "so does a long one that ends before it"},
+        {3100, 3556, "past the indent, the default tabs go on"},
+        {4000, 4132, "from the base"},
+    };
+    for (const auto& [x, next, why] : cases)
+        EXPECT_EQ(NextTabStop(shape, line, 100, x), next) << why;
+    line.bullet = std::make_unique<SlideBullet>();
+    EXPECT_EQ(NextTabStop(shape, line, 100, 100), 676) << "after a bullet the text starts there already";
+}
+
 TEST_F(SlideTextLayout, DistributedLinesSpreadWithoutDividingByZero) {
     SlideShape& shape = test::TextShape(model, 0, 0, 5000, 5000);
     SlideTextContext context = Context();

@@ -163,7 +163,38 @@ TEST_F(BinaryDeckLoading, ADeckWithoutSlidesShowsOnePageOnItsMaster) {
     PptxSlideLoadResult result;
     ASSERT_TRUE(PptLoadSlide(request(1), result));
     EXPECT_EQ(CurrentPresentation()->pageCount, 1);
-    EXPECT_EQ(CurrentPresentation()->builder().Document().masterPages.size(), 1u);
+    EXPECT_EQ(CurrentPresentation()->builder().Document().masterPages.size(), 2u)
+        << "the master's page and its background's";
+}
+
+TEST_F(BinaryDeckLoading, ASlideThatLeavesOutItsMastersShapesShowsOnlyItsBackground) {
+    constexpr uint16_t kFillColor = 0x181, kFillSet = 0x1BF;
+    constexpr uint32_t kFilled = 0x00100010, kBackgroundShape = 0xA00 | 1u << 10;
+    const Bytes background = Container(0xF004, {Atom(0xF00A, Words({1025, kBackgroundShape}), 1),
+                                                FoptRecord({{kFillColor, 0x0000FF}, {kFillSet, kFilled}})});
+    const auto countOf = [](const PageObjectPage& page, uint16_t type) {
+        int n = 0;
+        for (size_t i = 0; i < page.GetObjectCount(); ++i)
+            if (auto* shape = ObjectAs<PageShape>(page.GetObject(i)); shape && shape->type == type) ++n;
+        return n;
+    };
+    constexpr uint16_t kSlideBackground = 401, kRectangle = 1;
+    const struct {
+        uint16_t slideFlags;
+        int masterShapes;
+    } cases[] = {{7, 1}, {6, 0}};
+    for (const auto& [slideFlags, masterShapes] : cases) {
+        ReleasePresentationDocument();
+        path = WriteDeck(folder, BuildPlainDeck({.slides = 1,
+                                                 .masterDrawingMembers = {ShapeContainer(1026, kRectangle)},
+                                                 .masterBackground = background,
+                                                 .slideFlags = slideFlags}));
+        PptxSlideLoadResult result;
+        ASSERT_TRUE(PptLoadSlide(request(1), result)) << slideFlags;
+        ASSERT_NE(result.masterPage, nullptr) << slideFlags;
+        EXPECT_EQ(countOf(*result.masterPage, kRectangle), masterShapes) << slideFlags;
+        EXPECT_EQ(countOf(*result.masterPage, kSlideBackground), 1) << slideFlags;
+    }
 }
 
 TEST_F(BinaryDeckLoading, AnEncryptedDeckIsRefused) {

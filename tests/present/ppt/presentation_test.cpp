@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deck_fixture.h"
+#include "present/model/slide_model.h"
 #include "present/ppt/slide_drawing.h"
 #include "support/scratch_folder.h"
 
@@ -218,6 +219,30 @@ TEST(PptPresentation, HyperlinksAndTheirTargets) {
     EXPECT_EQ(links[0].id, 4u);
     EXPECT_EQ(std::u16string(links[0].target.begin(), links[0].target.end()), u"https://a.test/");
     EXPECT_EQ(links[1].id, 7u);
+}
+
+TEST(ConnectorRules, BindTheShapesTheyNameAsTheyAreRead) {
+    const Vector<ConnectorRule> rules = {
+        {.ruleId = 1, .firstShapeId = 10, .secondShapeId = 11, .connectorShapeId = 12},
+        {.ruleId = 2, .firstShapeId = 11, .secondShapeId = 13, .connectorShapeId = 14},
+    };
+    Vector<ConnectorBinding> bindings = UnboundConnectorRules(rules);
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_EQ(bindings[1].rule.connectorShapeId, 14u);
+
+    SlideShape box, arrow, hidden;
+    BindConnectorShape(bindings, 11, &box);
+    BindConnectorShape(bindings, 12, &arrow);
+    BindConnectorShape(bindings, 13, &hidden);
+    BindConnectorShape(bindings, 13, nullptr);  // a shape the slide does not show
+    BindConnectorShape(bindings, 99, &hidden);  // named by no rule
+
+    EXPECT_EQ(bindings[0].firstShape, nullptr);
+    EXPECT_EQ(bindings[0].secondShape, &box);
+    EXPECT_EQ(bindings[0].connector, &arrow);
+    EXPECT_EQ(bindings[1].firstShape, &box);
+    EXPECT_EQ(bindings[1].secondShape, nullptr);
+    EXPECT_EQ(bindings[1].connector, nullptr);
 }
 
 }  // namespace

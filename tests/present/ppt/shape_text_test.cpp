@@ -216,5 +216,23 @@ TEST(TextColor, SchemeWordsAndRgbWordsResolve) {
     EXPECT_FALSE(ResolveTextColor(kFollowTextColor, &scheme).has_value());
 }
 
+TEST(AutoNumberScheme, LettersKeepTheirClosingParenthesis) {
+    using S = AutoNumberStyle;
+    const struct {
+        uint32_t scheme;
+        S style;
+        const char16_t* third;
+    } cases[] = {
+        {0, S::AlphaLowerPeriod, u"c. "}, {9 | 4u << 16, S::AlphaLowerParen, u"c) "},
+        {1, S::AlphaUpperPeriod, u"C. "}, {2, S::ArabicParen, u"3) "},
+        {3, S::ArabicPeriod, u"3. "},     {7, S::RomanUpperPeriod, u"III. "},
+    };
+    for (const auto& [scheme, style, third] : cases) {
+        EXPECT_EQ(AutoNumberStyleOf(scheme), style) << scheme;
+        const WString text = FormatAutoNumber(AutoNumberStyleOf(scheme), 3, false);
+        EXPECT_EQ(std::u16string(text.Units(), text.Length()), third) << scheme;
+    }
+}
+
 }  // namespace
 }  // namespace kx

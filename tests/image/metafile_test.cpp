@@ -60,6 +60,13 @@ class Wmf {
     Wmf& Record(uint16_t function, std::initializer_list<uint16_t> params) {
         return Raw(uint32_t(3 + params.size()), function, params);
     }
+    Wmf& Record(uint16_t function, const std::vector<uint16_t>& params) {
+        Put32(bytes_, uint32_t(3 + params.size()));
+        Put16(bytes_, function);
+        for (uint16_t v : params)
+            Put16(bytes_, v);
+        return *this;
+    }
     // A record whose size word says whatever the test wants.
     Wmf& Raw(uint32_t sizeWords, uint16_t function, std::initializer_list<uint16_t> params) {
         Put32(bytes_, sizeWords);
@@ -600,6 +607,32 @@ TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {
     EXPECT_NEAR(largeWidth, 2 * smallWidth, 6);
     // Four capitals of a 40-pixel face of usual width: about 115 pixels, as without a width.
     EXPECT_NEAR(smallWidth, 110, 25);
+}
+
+TEST_F(MetafileTextTest, AWmfFaceNameIsReadInTheSystemCodePage) {
+    // "Hl" in a font 20 units high whose face name is given in the file's bytes. The Korean serif
+    // family, two bytes a letter, draws with the serif face, as Times New Roman does.
+    const auto draw = [&](std::string_view face) {
+        std::vector<uint16_t> words{W(-20), 0, 0, 0, 400, 0, 0, 0, 0};
+        std::string name(face);
+        name.resize(32);
+        for (size_t i = 0; i < name.size(); i += 2)
+            words.push_back(uint16_t(uint8_t(name[i]) | uint8_t(name[i + 1]) << 8));
+        Wmf wmf = HundredUnitWindow();
+        wmf.Record(0x02FB, words).Record(0x012D, {0}).Record(0x0521, {2, 'H' | 'l' << 8, W(30), W(10)});
+        return Render(wmf.Done());
+    };
+    const DibPtr korean = draw("\xB9\xD9\xC5\xC1"), serif = draw("Times New Roman"), sans = draw("Arial");
+    ASSERT_TRUE(korean && serif && sans);
+    ASSERT_FALSE(InkOf(*korean, kBackground).empty());
+    const auto same = [](const Dib& a, const Dib& b) {
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x)
+                if (ScreenPixel(a, x, y) != ScreenPixel(b, x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(*korean, *serif));
+    EXPECT_FALSE(same(*serif, *sans)) << "the faces must tell apart";
 }
 
 TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {

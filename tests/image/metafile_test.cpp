@@ -288,6 +288,17 @@ TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {
     }
 }
 
+TEST_F(MetafileTest, AScaledViewportRoundsToTheNearestPixel) {
+    // A sixteenth of the 200-pixel picture is 12.5 pixels: the two-unit window fills 13 of them.
+    Wmf wmf;
+    wmf.Record(0x020B, {0, 0}).Record(0x020C, {2, 2}).Record(0x0412, {16, 1, 16, 1});
+    SolidBrush(wmf, 0x0000FF).Record(0x061D, {Lo(0xF00021), Hi(0xF00021), W(2), W(2), 0, 0});
+    const DibPtr dib = Render(wmf.Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 12, 12), kRed);
+    EXPECT_EQ(ScreenPixel(*dib, 13, 13), kBackground);
+}
+
 TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
     const auto brushAndBox = [](Wmf& wmf) -> Wmf& {
         return SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});

@@ -170,8 +170,8 @@ void WmfPlayback::ScaleViewportExt(ByteReader& in) {
     if (in.failed() || xDenom == 0 || yDenom == 0) return;
     const int64_t w = int64_t(p_.target_.right) - p_.target_.left,
                   h = int64_t(p_.target_.bottom) - p_.target_.top;
-    s_.viewportExtX = SaturateCast<int32_t>(double(w) * xNum / xDenom);
-    s_.viewportExtY = SaturateCast<int32_t>(double(h) * yNum / yDenom);
+    s_.viewportExtX = SaturateCast<int32_t>(RoundHalfAwayDouble(double(w) * xNum / xDenom));
+    s_.viewportExtY = SaturateCast<int32_t>(RoundHalfAwayDouble(double(h) * yNum / yDenom));
     p_.UpdateMapping();
 }
 

@@ -565,6 +565,26 @@ TEST_F(MetafileTextTest, EmfTextStandsWhereItsAlignmentPutsTheReferencePoint) {
     }
 }
 
+TEST_F(MetafileTextTest, AnEmfFontsWidthKeepsItsProportionsAtEverySize) {
+    // "HHHH" in Arial 20 units high, with the width of its average character: 9 units is about the
+    // face's own, 0 leaves the face alone. Drawn at twice and four times the picture's size, the
+    // given width neither stretches nor squeezes the text.
+    const auto text = [](int32_t width) {
+        std::vector<uint32_t> font{1, uint32_t(-20), uint32_t(width), 0, 0, 400, 0, 0};
+        PutFace(font, u"Arial");
+        const std::vector<uint32_t> record{
+            0, 0, 0, 0, 1, 0, 0, 10, 50, 4, 76, 0, 0, 0, 0, 0, 0, 'H' | 'H' << 16, 'H' | 'H' << 16};
+        return Emf().Fields(82, font).Record(37, {1}).Fields(84, record).Done();
+    };
+    for (int size : {200, 400}) {
+        const DibPtr given = Render(text(9), size, size), natural = Render(text(0), size, size);
+        ASSERT_TRUE(given && natural) << size;
+        const Ink a = InkOf(*given, kBackground), b = InkOf(*natural, kBackground);
+        ASSERT_FALSE(a.empty() || b.empty()) << size;
+        EXPECT_NEAR(double(a.right - a.left) / (b.right - b.left), 0.9, 0.15) << size;
+    }
+}
+
 // A WMF font of 20 units, 40 pixels, over the hundred-unit window.
 Wmf& WmfFont(Wmf& wmf) {
     wmf.Record(0x02FB, {W(-20), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,

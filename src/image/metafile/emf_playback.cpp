@@ -95,7 +95,6 @@ constexpr uint32_t kStockObject = 0x80000000;
 constexpr uint32_t kPatCopy = 0xF00021;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kDibPalColors = 1;
-constexpr uint8_t kHangulCharset = 0x81;
 // Handles the header may ask room for; a table is one pointer a slot.
 constexpr uint32_t kMaxHandles = 1u << 16;
 
@@ -398,17 +397,19 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     const int32_t height = in.i32(), width = in.i32(), escapement = in.i32();
     in.skip(4);  // orientation
     const int32_t weight = in.i32();
-    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8(), charset = in.u8();
-    in.skip(4);  // precisions, quality, pitch and family
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8();
+    in.skip(5);  // character set, precisions, quality, pitch and family
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
-    if (width != 0) {
-        font.widthPercent = SaturateCast<int32_t>(RoundHalfAwayDouble(100.0 * width / font.height));
-        if (charset == kHangulCharset) font.widthPercent = SaturateCast<int32_t>(2.0 * font.widthPercent);
-    }
+    // The width is an average character's, about half the height in a face of usual width (a
+    // Hangul font's half-width one). Both are taken in the file's own units, so that the text
+    // keeps its proportions whatever the mapping.
+    if (width != 0 && height != 0)
+        font.widthPercent = SaturateCast<int32_t>(
+            RoundHalfAwayDouble(2.0 * 100.0 * std::abs(double(width)) / std::abs(double(height))));
     font.escapement = EscapementDegrees(escapement);
     font.weight = weight;
     font.italic = italic != 0;

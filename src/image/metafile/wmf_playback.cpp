@@ -183,7 +183,11 @@ void WmfPlayback::CreatePen(ByteReader& in) {
     if (in.failed()) return p_.AddObject(std::make_unique<MetafileObject>()), void();
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Pen;
-    object->pen = {.color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & 0x0F)};
+    // The low four bits name the line; end-cap and join bits above them leave it as it is, so a
+    // null pen with a cap stays null.
+    constexpr uint16_t kLineStyleBits = 0x0F;
+    object->pen = {
+        .color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & kLineStyleBits)};
     p_.AddObject(std::move(object));
 }
 

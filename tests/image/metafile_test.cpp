@@ -60,6 +60,13 @@ class Wmf {
     Wmf& Record(uint16_t function, std::initializer_list<uint16_t> params) {
         return Raw(uint32_t(3 + params.size()), function, params);
     }
+    Wmf& Record(uint16_t function, const std::vector<uint16_t>& params) {
+        Put32(bytes_, uint32_t(3 + params.size()));
+        Put16(bytes_, function);
+        for (uint16_t v : params)
+            Put16(bytes_, v);
+        return *this;
+    }
     // A record whose size word says whatever the test wants.
     Wmf& Raw(uint32_t sizeWords, uint16_t function, std::initializer_list<uint16_t> params) {
         Put32(bytes_, sizeWords);
@@ -279,6 +286,17 @@ TEST_F(MetafileTest, ExtremeScalesStillCoverThePicture) {
         ASSERT_NE(dib, nullptr);
         EXPECT_EQ(PixelAt(*dib, 100, 100), kRed);
     }
+}
+
+TEST_F(MetafileTest, AScaledViewportRoundsToTheNearestPixel) {
+    // A sixteenth of the 200-pixel picture is 12.5 pixels: the two-unit window fills 13 of them.
+    Wmf wmf;
+    wmf.Record(0x020B, {0, 0}).Record(0x020C, {2, 2}).Record(0x0412, {16, 1, 16, 1});
+    SolidBrush(wmf, 0x0000FF).Record(0x061D, {Lo(0xF00021), Hi(0xF00021), W(2), W(2), 0, 0});
+    const DibPtr dib = Render(wmf.Done());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 12, 12), kRed);
+    EXPECT_EQ(ScreenPixel(*dib, 13, 13), kBackground);
 }
 
 TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
@@ -547,6 +565,26 @@ TEST_F(MetafileTextTest, EmfTextStandsWhereItsAlignmentPutsTheReferencePoint) {
     }
 }
 
+TEST_F(MetafileTextTest, AnEmfFontsWidthKeepsItsProportionsAtEverySize) {
+    // "HHHH" in Arial 20 units high, with the width of its average character: 9 units is about the
+    // face's own, 0 leaves the face alone. Drawn at twice and four times the picture's size, the
+    // given width neither stretches nor squeezes the text.
+    const auto text = [](int32_t width) {
+        std::vector<uint32_t> font{1, uint32_t(-20), uint32_t(width), 0, 0, 400, 0, 0};
+        PutFace(font, u"Arial");
+        const std::vector<uint32_t> record{
+            0, 0, 0, 0, 1, 0, 0, 10, 50, 4, 76, 0, 0, 0, 0, 0, 0, 'H' | 'H' << 16, 'H' | 'H' << 16};
+        return Emf().Fields(82, font).Record(37, {1}).Fields(84, record).Done();
+    };
+    for (int size : {200, 400}) {
+        const DibPtr given = Render(text(9), size, size), natural = Render(text(0), size, size);
+        ASSERT_TRUE(given && natural) << size;
+        const Ink a = InkOf(*given, kBackground), b = InkOf(*natural, kBackground);
+        ASSERT_FALSE(a.empty() || b.empty()) << size;
+        EXPECT_NEAR(double(a.right - a.left) / (b.right - b.left), 0.9, 0.15) << size;
+    }
+}
+
 // A WMF font of 20 units, 40 pixels, over the hundred-unit window.
 Wmf& WmfFont(Wmf& wmf) {
     wmf.Record(0x02FB, {W(-20), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
@@ -600,6 +638,32 @@ TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {
     EXPECT_NEAR(largeWidth, 2 * smallWidth, 6);
     // Four capitals of a 40-pixel face of usual width: about 115 pixels, as without a width.
     EXPECT_NEAR(smallWidth, 110, 25);
+}
+
+TEST_F(MetafileTextTest, AWmfFaceNameIsReadInTheSystemCodePage) {
+    // "Hl" in a font 20 units high whose face name is given in the file's bytes. The Korean serif
+    // family, two bytes a letter, draws with the serif face, as Times New Roman does.
+    const auto draw = [&](std::string_view face) {
+        std::vector<uint16_t> words{W(-20), 0, 0, 0, 400, 0, 0, 0, 0};
+        std::string name(face);
+        name.resize(32);
+        for (size_t i = 0; i < name.size(); i += 2)
+            words.push_back(uint16_t(uint8_t(name[i]) | uint8_t(name[i + 1]) << 8));
+        Wmf wmf = HundredUnitWindow();
+        wmf.Record(0x02FB, words).Record(0x012D, {0}).Record(0x0521, {2, 'H' | 'l' << 8, W(30), W(10)});
+        return Render(wmf.Done());
+    };
+    const DibPtr korean = draw("\xB9\xD9\xC5\xC1"), serif = draw("Times New Roman"), sans = draw("Arial");
+    ASSERT_TRUE(korean && serif && sans);
+    ASSERT_FALSE(InkOf(*korean, kBackground).empty());
+    const auto same = [](const Dib& a, const Dib& b) {
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x)
+                if (ScreenPixel(a, x, y) != ScreenPixel(b, x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(*korean, *serif));
+    EXPECT_FALSE(same(*serif, *sans)) << "the faces must tell apart";
 }
 
 TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {

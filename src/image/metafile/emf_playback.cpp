@@ -95,7 +95,6 @@ constexpr uint32_t kStockObject = 0x80000000;
 constexpr uint32_t kPatCopy = 0xF00021;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kDibPalColors = 1;
-constexpr uint8_t kHangulCharset = 0x81;
 // Handles the header may ask room for; a table is one pointer a slot.
 constexpr uint32_t kMaxHandles = 1u << 16;
 
@@ -157,19 +156,7 @@ void EmfPlayback::Run() {
         if (size < kRecordHeaderSize || size > bytes.size() - at || type == Eof) break;
         const auto record = bytes.subspan(at, size);
         ByteReader in(record.subspan(kRecordHeaderSize));
-        if (type == Emr::Header)
-            Header(in);
-        else if (type == BitBlt || type == StretchBlt || type == MaskBlt || type == StretchDiBits ||
-                 type == AlphaBlend)
-            Bitmap(type, record, in);
-        else if (type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW)
-            Text(type, record, in);
-        else if (type == Emr::CreateMonoBrush)
-            CreateMonoBrush(record, in);
-        else if (type == Emr::CreateDibPatternBrushPt)
-            CreateDibPatternBrush(record, in);
-        else
-            Dispatch(type, in);
+        Dispatch(type, record, in);
         at += size;
         if (++played % step == 0) ProgressStep();
         YieldPoint();
@@ -410,17 +397,19 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     const int32_t height = in.i32(), width = in.i32(), escapement = in.i32();
     in.skip(4);  // orientation
     const int32_t weight = in.i32();
-    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8(), charset = in.u8();
-    in.skip(4);  // precisions, quality, pitch and family
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8();
+    in.skip(5);  // character set, precisions, quality, pitch and family
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
-    if (width != 0) {
-        font.widthPercent = SaturateCast<int32_t>(RoundHalfAwayDouble(100.0 * width / font.height));
-        if (charset == kHangulCharset) font.widthPercent = SaturateCast<int32_t>(2.0 * font.widthPercent);
-    }
+    // The width is an average character's, about half the height in a face of usual width (a
+    // Hangul font's half-width one). Both are taken in the file's own units, so that the text
+    // keeps its proportions whatever the mapping.
+    if (width != 0 && height != 0)
+        font.widthPercent = SaturateCast<int32_t>(
+            RoundHalfAwayDouble(2.0 * 100.0 * std::abs(double(width)) / std::abs(double(height))));
     font.escapement = EscapementDegrees(escapement);
     font.weight = weight;
     font.italic = italic != 0;
@@ -551,7 +540,152 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
     p_.DrawDibBytes(dib, dest, rop, xSrc, ySrc, cxSrc, cySrc);
 }
 
-void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
+void EmfPlayback::Dispatch(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    if (type == Emr::Header) return Header(in);
+    if (PlayMappingRecord(type, in) || PlayStateRecord(type, in) || PlayObjectRecord(type, record, in) ||
+        PlayPathRecord(type))
+        return;
+    PlayDrawingRecord(type, record, in);
+}
+
+bool EmfPlayback::PlayMappingRecord(uint32_t type, ByteReader& in) {
+    switch (type) {
+        case SetWindowExtEx:
+            SetWindowExt(in);
+            return true;
+        case SetWindowOrgEx: {
+            const int32_t x = in.i32(), y = in.i32();
+            if (in.failed()) return true;
+            s_.windowOrgX = x;
+            s_.windowOrgY = y;
+            if (!p_.fitWindow_) p_.UpdateMapping();
+            return true;
+        }
+        case SetViewportExtEx:
+        case SetViewportOrgEx: {
+            const int32_t x = in.i32(), y = in.i32();
+            if (in.failed()) return true;
+            (type == SetViewportExtEx ? s_.viewportExtX : s_.viewportOrgX) = x;
+            (type == SetViewportExtEx ? s_.viewportExtY : s_.viewportOrgY) = y;
+            p_.UpdateMapping();
+            return true;
+        }
+        case ScaleViewportExtEx:
+        case ScaleWindowExtEx:
+            p_.UpdateMapping();
+            return true;
+        case SetMapMode:
+            s_.mapMode = in.i32();
+            return true;
+        case Emr::SetWorldTransform:
+        case Emr::ModifyWorldTransform:
+            SetWorldTransform(in, type == Emr::ModifyWorldTransform);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EmfPlayback::PlayStateRecord(uint32_t type, ByteReader& in) {
+    switch (type) {
+        case SetBkMode:
+            s_.bkMode = in.u32();
+            return true;
+        case SetPolyFillMode:
+            s_.windingFill = in.u32() != 1;
+            dc_.windingFill = s_.windingFill;
+            return true;
+        case SetRop2:
+            s_.rop2 = in.i32();
+            dc_.SetRop2(s_.rop2);
+            return true;
+        case SetTextAlign:
+            s_.textAlign = in.u32();
+            return true;
+        case SetTextColor:
+            p_.SetTextColor(in.u32());
+            return true;
+        case SetBkColor:
+            s_.bkColor = in.u32() & 0xFFFFFF;
+            return true;
+        case SaveDc:
+            p_.SaveState();
+            return true;
+        case RestoreDc:
+            p_.RestoreState();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EmfPlayback::PlayObjectRecord(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    switch (type) {
+        case Emr::SelectObject:
+            EmfPlayback::SelectObject(in.u32());
+            return true;
+        case DeleteObject:
+            p_.DeleteObject(in.u32());
+            return true;
+        case Emr::CreatePen:
+        case Emr::ExtCreatePen:
+            EmfPlayback::CreatePen(in, type == Emr::ExtCreatePen);
+            return true;
+        case CreateBrushIndirect:
+            CreateBrush(in);
+            return true;
+        case Emr::CreateMonoBrush:
+            EmfPlayback::CreateMonoBrush(record, in);
+            return true;
+        case Emr::CreateDibPatternBrushPt:
+            CreateDibPatternBrush(record, in);
+            return true;
+        case CreatePalette: {
+            const uint32_t handle = in.u32();
+            if (!in.failed()) p_.PutObject(handle, std::make_unique<MetafileObject>());
+            return true;
+        }
+        case ExtCreateFontIndirectW:
+            CreateFont(in);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EmfPlayback::PlayPathRecord(uint32_t type) {
+    switch (type) {
+        case BeginPath:
+            dc_.BeginPath(true);
+            return true;
+        case EndPath:
+            dc_.EndPath();
+            return true;
+        case CloseFigure:
+            dc_.CloseFigure();
+            return true;
+        case FillPath:
+            dc_.FillPath();
+            return true;
+        case StrokeAndFillPath:
+            dc_.FillPath();
+            dc_.StrokePath();
+            return true;
+        case StrokePath:
+            dc_.StrokePath();
+            return true;
+        case SelectClipPath:
+            dc_.SelectClipPath(0);
+            return true;
+        case AbortPath:
+            dc_.AbortPath();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EmfPlayback::PlayDrawingRecord(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
     switch (type) {
         case PolyBezier:
         case Polygon:
@@ -569,144 +703,78 @@ void EmfPlayback::Dispatch(uint32_t type, ByteReader& in) {
         case PolyPolyline16:
         case PolyPolygon16:
             return PolyPoly(type, in);
-        case SetWindowExtEx:
-            return SetWindowExt(in);
-        case SetWindowOrgEx: {
-            const int32_t x = in.i32(), y = in.i32();
-            if (in.failed()) return;
-            s_.windowOrgX = x;
-            s_.windowOrgY = y;
-            if (!p_.fitWindow_) p_.UpdateMapping();
-            return;
-        }
-        case SetViewportExtEx:
-        case SetViewportOrgEx: {
-            const int32_t x = in.i32(), y = in.i32();
-            if (in.failed()) return;
-            (type == SetViewportExtEx ? s_.viewportExtX : s_.viewportOrgX) = x;
-            (type == SetViewportExtEx ? s_.viewportExtY : s_.viewportOrgY) = y;
-            return p_.UpdateMapping();
-        }
-        case ScaleViewportExtEx:
-        case ScaleWindowExtEx:
-            return p_.UpdateMapping();
-        case SetMapMode:
-            s_.mapMode = in.i32();
-            return;
-        case Emr::SetWorldTransform:
-            return SetWorldTransform(in, false);
-        case Emr::ModifyWorldTransform:
-            return SetWorldTransform(in, true);
-        case SetPixelV: {
-            const int32_t x = in.i32(), y = in.i32();
-            const uint32_t color = in.u32();
-            if (in.failed()) return;
-            const Point at = p_.MapPoint(x, y);
-            return dc_.SetPixel(at.x, at.y, color & 0xFFFFFF);
-        }
+        case SetPixelV:
+            return SetPixel(in);
         case MoveToEx:
-        case LineTo: {
-            const int32_t x = in.i32(), y = in.i32();
-            if (in.failed()) return;
-            const Point to = p_.MapPoint(x, y);
-            if (type == MoveToEx)
-                dc_.MoveTo(to.x, to.y);
-            else
-                dc_.LineTo(to.x, to.y);
-            return;
-        }
+        case LineTo:
+            return MoveOrLine(type, in);
         case Ellipse:
-        case Rectangle: {
-            const Rect box = ReadBox(in, true);
-            if (in.failed()) return;
-            if (type == Ellipse)
-                dc_.Ellipse(box.left, box.top, box.right, box.bottom);
-            else
-                dc_.Rectangle(box.left, box.top, box.right, box.bottom);
-            return;
-        }
-        case RoundRect: {
-            const Rect box = ReadBox(in, false);
-            const int32_t cx = in.i32(), cy = in.i32();
-            if (in.failed()) return;
-            return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cx), p_.MapDy(cy));
-        }
+        case Rectangle:
+        case RoundRect:
         case Arc:
-        case Pie: {
-            const Rect box = ReadBox(in, true);
-            const int32_t x1 = in.i32(), y1 = in.i32(), x2 = in.i32(), y2 = in.i32();
-            if (in.failed()) return;
-            return p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
-        }
+        case Pie:
+            return Figure(type, in);
         case IntersectClipRect: {
             // The clip is the box on the device, whichever way the mapping turns its axes.
             const Rect box = ReadBox(in, true);
             if (!in.failed()) p_.IntersectClip(box);
             return;
         }
-        case BeginPath:
-            return dc_.BeginPath(true);
-        case EndPath:
-            return dc_.EndPath();
-        case CloseFigure:
-            return dc_.CloseFigure();
-        case FillPath:
-            dc_.FillPath();
-            return;
-        case StrokeAndFillPath:
-            dc_.FillPath();
-            dc_.StrokePath();
-            return;
-        case StrokePath:
-            dc_.StrokePath();
-            return;
-        case SelectClipPath:
-            dc_.SelectClipPath(0);
-            return;
-        case AbortPath:
-            return dc_.AbortPath();
-        case SetBkMode:
-            s_.bkMode = in.u32();
-            return;
-        case SetPolyFillMode:
-            s_.windingFill = in.u32() != 1;
-            dc_.windingFill = s_.windingFill;
-            return;
-        case SetRop2:
-            s_.rop2 = in.i32();
-            dc_.SetRop2(s_.rop2);
-            return;
-        case SetTextAlign:
-            s_.textAlign = in.u32();
-            return;
-        case SetTextColor:
-            return p_.SetTextColor(in.u32());
-        case SetBkColor:
-            s_.bkColor = in.u32() & 0xFFFFFF;
-            return;
-        case SaveDc:
-            return p_.SaveState();
-        case RestoreDc:
-            return p_.RestoreState();
-        case Emr::SelectObject:
-            return EmfPlayback::SelectObject(in.u32());
-        case DeleteObject:
-            return p_.DeleteObject(in.u32());
-        case Emr::CreatePen:
-            return EmfPlayback::CreatePen(in, false);
-        case Emr::ExtCreatePen:
-            return EmfPlayback::CreatePen(in, true);
-        case CreateBrushIndirect:
-            return CreateBrush(in);
-        case CreatePalette: {
-            const uint32_t handle = in.u32();
-            if (!in.failed()) p_.PutObject(handle, std::make_unique<MetafileObject>());
-            return;
-        }
-        case ExtCreateFontIndirectW:
-            return CreateFont(in);
+        case BitBlt:
+        case StretchBlt:
+        case MaskBlt:
+        case StretchDiBits:
+        case AlphaBlend:
+            return Bitmap(type, record, in);
+        case ExtTextOutA:
+        case ExtTextOutW:
+        case PolyTextOutA:
+        case PolyTextOutW:
+            return Text(type, record, in);
         default:
             return;  // the records the player leaves alone
+    }
+}
+
+void EmfPlayback::SetPixel(ByteReader& in) {
+    const int32_t x = in.i32(), y = in.i32();
+    const uint32_t color = in.u32();
+    if (in.failed()) return;
+    const Point at = p_.MapPoint(x, y);
+    dc_.SetPixel(at.x, at.y, color & 0xFFFFFF);
+}
+
+void EmfPlayback::MoveOrLine(uint32_t type, ByteReader& in) {
+    const int32_t x = in.i32(), y = in.i32();
+    if (in.failed()) return;
+    const Point to = p_.MapPoint(x, y);
+    if (type == MoveToEx)
+        dc_.MoveTo(to.x, to.y);
+    else
+        dc_.LineTo(to.x, to.y);
+}
+
+void EmfPlayback::Figure(uint32_t type, ByteReader& in) {
+    // A rounded rectangle keeps its corners as mapped; the others are normalised.
+    const Rect box = ReadBox(in, type != RoundRect);
+    switch (type) {
+        case Ellipse:
+            if (!in.failed()) dc_.Ellipse(box.left, box.top, box.right, box.bottom);
+            return;
+        case Rectangle:
+            if (!in.failed()) dc_.Rectangle(box.left, box.top, box.right, box.bottom);
+            return;
+        case RoundRect: {
+            const int32_t cx = in.i32(), cy = in.i32();
+            if (!in.failed())
+                dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cx), p_.MapDy(cy));
+            return;
+        }
+        default: {
+            const int32_t x1 = in.i32(), y1 = in.i32(), x2 = in.i32(), y2 = in.i32();
+            if (!in.failed()) p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
+            return;
+        }
     }
 }
 

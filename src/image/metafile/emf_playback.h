@@ -20,7 +20,14 @@ class EmfPlayback {
     void Run();
 
   private:
-    void Dispatch(uint32_t type, ByteReader& in);
+    // Plays one record; `record` is the whole of it, `in` reads what follows its type and size.
+    void Dispatch(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
+    // Each plays the records of its group and says whether `type` was one of them.
+    bool PlayMappingRecord(uint32_t type, ByteReader& in);
+    bool PlayStateRecord(uint32_t type, ByteReader& in);
+    bool PlayObjectRecord(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
+    bool PlayPathRecord(uint32_t type);
+    void PlayDrawingRecord(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
     void Header(ByteReader& in);
     void SetWindowExt(ByteReader& in);
     void SetWorldTransform(ByteReader& in, bool modify);
@@ -29,6 +36,10 @@ class EmfPlayback {
     void Poly(uint32_t type, ByteReader& in);
     void PolyPoly(uint32_t type, ByteReader& in);
     Rect ReadBox(ByteReader& in, bool normalise);
+    void SetPixel(ByteReader& in);
+    void MoveOrLine(uint32_t type, ByteReader& in);
+    // Ellipse, rectangle, rounded rectangle, arc and pie: a box and what the figure adds to it.
+    void Figure(uint32_t type, ByteReader& in);
     void CreatePen(ByteReader& in, bool extended);
     void CreateBrush(ByteReader& in);
     void CreateMonoBrush(std::span<const uint8_t> record, ByteReader& in);

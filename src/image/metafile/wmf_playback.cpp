@@ -1,10 +1,13 @@
 // The WMF record loop and the effect of each record the player draws.
 #include "image/metafile/wmf_playback.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
+#include "base/code_page.h"
 #include "base/units.h"
 #include "base/yield.h"
 #include "graphics/device_context.h"
@@ -167,8 +170,8 @@ void WmfPlayback::ScaleViewportExt(ByteReader& in) {
     if (in.failed() || xDenom == 0 || yDenom == 0) return;
     const int64_t w = int64_t(p_.target_.right) - p_.target_.left,
                   h = int64_t(p_.target_.bottom) - p_.target_.top;
-    s_.viewportExtX = SaturateCast<int32_t>(double(w) * xNum / xDenom);
-    s_.viewportExtY = SaturateCast<int32_t>(double(h) * yNum / yDenom);
+    s_.viewportExtX = SaturateCast<int32_t>(RoundHalfAwayDouble(double(w) * xNum / xDenom));
+    s_.viewportExtY = SaturateCast<int32_t>(RoundHalfAwayDouble(double(h) * yNum / yDenom));
     p_.UpdateMapping();
 }
 
@@ -180,7 +183,11 @@ void WmfPlayback::CreatePen(ByteReader& in) {
     if (in.failed()) return p_.AddObject(std::make_unique<MetafileObject>()), void();
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Pen;
-    object->pen = {.color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & 0x0F)};
+    // The low four bits name the line; end-cap and join bits above them leave it as it is, so a
+    // null pen with a cap stays null.
+    constexpr uint16_t kLineStyleBits = 0x0F;
+    object->pen = {
+        .color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & kLineStyleBits)};
     p_.AddObject(std::move(object));
 }
 
@@ -219,12 +226,12 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     font.italic = italic != 0;
     font.underline = underline != 0;
     font.strikeOut = strikeOut != 0;
-    // Face names are ASCII in practice; each byte becomes one unit, up to the first 0.
-    for (size_t i = 0; i < font.face.size() && in.remaining() > 0; ++i) {
-        const uint8_t c = in.u8();
-        if (c == 0) break;
-        font.face[i] = char16_t(c);
-    }
+    // The face is in the system's code page (a Korean family's name is two bytes a letter), up to
+    // the first 0 of its 32 bytes.
+    const auto name = in.bytes(std::min(font.face.size(), in.remaining()));
+    const auto end = std::find(name.begin(), name.end(), uint8_t{0});
+    const std::string_view face(reinterpret_cast<const char*>(name.data()), size_t(end - name.begin()));
+    if (!face.empty()) MbcsToWideAcpFirst(face, font.face.data(), int(font.face.size()));
     p_.AddObject(std::move(object));
 }
 

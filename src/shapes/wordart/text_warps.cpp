@@ -1,5 +1,6 @@
 #include "shapes/wordart/text_warps.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -101,127 +102,120 @@ void CurveUpDown(Point& p, const WarpBox& b, bool up) {
     p.y = MD(int64_t(p.y) - v, up ? int64_t(b.W2) + p.x : int64_t(b.W) - p.x + b.W2, b.W);
 }
 
-void WarpPoint(Point& p, WarpKind warp, const WarpBox& b) {
-    switch (warp) {
-        case WarpKind::Stop:
-            Stop(p, b);
-            break;
-        case WarpKind::Triangle: {
-            const int32_t s = TriangleRise(p.x, b, false);
-            p.y = b.T + s + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
-            break;
-        }
-        case WarpKind::TriangleInverted: {
-            const int32_t s = TriangleRise(p.x, b, true);
-            p.y = b.T + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
-            break;
-        }
-        case WarpKind::Chevron:
-            p.y += MD(b.H2, std::abs(int64_t(b.W2) + b.L - p.x), b.W);
-            break;
-        case WarpKind::ChevronInverted:
-            p.y -= MD(b.H2, std::abs(int64_t(b.W2) + b.L - p.x), b.W);
-            break;
-        case WarpKind::ArchUpCurve:
-            ArchUp(p, b);
-            break;
-        case WarpKind::ArchDownCurve:
-        case WarpKind::ArchDownPour:
-            ArchDown(p, b);
-            break;
-        case WarpKind::ArchUpPour: {
-            const int32_t k = MD(b.W2, int64_t(b.H) - p.y, b.H), xc = b.W2 + b.L;
-            const double dx = double(p.x) - b.L - b.W2;
-            const int32_t x = p.x;
-            p.x = xc + x + MD(int64_t(x) - xc, int64_t(k) + b.W2, b.W);
-            p.y += MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
-            break;
-        }
-        case WarpKind::CurveUp:
-            CurveUpDown(p, b, true);
-            break;
-        case WarpKind::CurveDown:
-            CurveUpDown(p, b, false);
-            break;
-        case WarpKind::CascadeUp:
-            p.y += Cascade(p.x, b);
-            break;
-        case WarpKind::CascadeDown:
-            p.y -= Cascade(p.x, b);
-            break;
-        case WarpKind::Wave1:
-            p.y += Wave(p.x, b);
-            break;
-        case WarpKind::Wave2:
-            p.y -= Wave(p.x, b);
-            break;
-        case WarpKind::Wave3:
-            p.y += SmallWave(p.x, b, false);
-            break;
-        case WarpKind::Wave4:
-            p.y += SmallWave(p.x, b, true);
-            break;
-        case WarpKind::Inflate: {
-            const int32_t v = Trunc(b.H * MathSin(Radians((double(p.x) - b.L) * 90 / b.W + 45)));
-            p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H);
-            break;
-        }
-        case WarpKind::Deflate: {
-            const double a = Radians((double(p.x) - b.L) * 90 / b.W + 45);
-            const int32_t v = Trunc(b.H - b.H2 * MathSin(a) - b.H2 * MathSin(0.39269908169872414));
-            p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H2);
-            break;
-        }
-        case WarpKind::InflateBottom:
-            p.y = MD(int64_t(p.y) - b.T, int64_t(BulgeOffset(p.x, b, true)) + b.H, b.H);
-            break;
-        case WarpKind::DeflateBottom:
-        case WarpKind::DeflateInflate:
-        case WarpKind::DeflateInflateDeflate:
-            p.y = MD(int64_t(p.y) - b.T, int64_t(BulgeOffset(p.x, b, false)) + b.H, b.H);
-            break;
-        case WarpKind::InflateTop:
-            p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, true)) + b.H, b.H) + b.H;
-            break;
-        case WarpKind::DeflateTop:
-            p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, false)) + b.H2, b.H) + b.H;
-            break;
-        case WarpKind::FadeRight:
-        case WarpKind::FadeLeft: {
-            const int32_t yc = b.H2 + b.T;
-            const int32_t k =
-                warp == WarpKind::FadeRight ? MD(b.H2, int64_t(b.W) - p.x, b.W) : MD(b.H2, p.x, b.W);
-            p.y = yc + MD(int64_t(p.y) - yc, int64_t(k) + b.H2, b.H);
-            break;
-        }
-        case WarpKind::FadeUp:
-        case WarpKind::FadeDown: {
-            const int32_t xc = b.W2 + b.L;
-            const int32_t k =
-                warp == WarpKind::FadeUp ? MD(b.W2, p.y, b.H) : MD(b.W2, int64_t(b.H) - p.y, b.H);
-            p.x = xc + MD(int64_t(p.x) - xc, int64_t(k) + b.W2, b.W);
-            break;
-        }
-        case WarpKind::SlantUp:
-            p.y += MD(b.H2, int64_t(b.W2) + b.L - p.x, b.W);
-            break;
-        case WarpKind::SlantDown:
-            p.y -= MD(b.H2, int64_t(b.W2) + b.L - p.x, b.W);
-            break;
-        case WarpKind::CanUp: {
-            const int32_t k = MD(int64_t(b.R) - p.x, b.H2, b.W);
-            p.y = MD(p.y, int64_t(b.H) - (int64_t(b.H2) - k), b.H);
-            break;
-        }
-        case WarpKind::CanDown: {
-            const int32_t k = MD(int64_t(b.R) - p.x, b.H2, b.W);
-            p.y = MD(p.y, int64_t(b.H) - k, b.H);
-            break;
-        }
-        default:
-            break;
-    }
+void TriangleUp(Point& p, const WarpBox& b) {
+    const int32_t s = TriangleRise(p.x, b, false);
+    p.y = b.T + s + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
 }
+
+void TriangleDown(Point& p, const WarpBox& b) {
+    const int32_t s = TriangleRise(p.x, b, true);
+    p.y = b.T + MD(int64_t(p.y) - b.T, int64_t(b.H) - s, b.H);
+}
+
+// How far a chevron or slant moves a point: half the height at an edge, none at the centre.
+int32_t ChevronRise(int32_t x, const WarpBox& b) {
+    return MD(b.H2, std::abs(int64_t(b.W2) + b.L - x), b.W);
+}
+int32_t SlantRise(int32_t x, const WarpBox& b) {
+    return MD(b.H2, int64_t(b.W2) + b.L - x, b.W);
+}
+
+void ArchUpPour(Point& p, const WarpBox& b) {
+    const int32_t k = MD(b.W2, int64_t(b.H) - p.y, b.H), xc = b.W2 + b.L;
+    const double dx = double(p.x) - b.L - b.W2;
+    const int32_t x = p.x;
+    p.x = xc + x + MD(int64_t(x) - xc, int64_t(k) + b.W2, b.W);
+    p.y += MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
+}
+
+void Inflate(Point& p, const WarpBox& b) {
+    const int32_t v = Trunc(b.H * MathSin(Radians((double(p.x) - b.L) * 90 / b.W + 45)));
+    p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H);
+}
+
+void Deflate(Point& p, const WarpBox& b) {
+    const double a = Radians((double(p.x) - b.L) * 90 / b.W + 45);
+    const int32_t v = Trunc(b.H - b.H2 * MathSin(a) - b.H2 * MathSin(0.39269908169872414));
+    p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H2);
+}
+
+void BulgeBottom(Point& p, const WarpBox& b, bool inflate) {
+    p.y = MD(int64_t(p.y) - b.T, int64_t(BulgeOffset(p.x, b, inflate)) + b.H, b.H);
+}
+
+void InflateTop(Point& p, const WarpBox& b) {
+    p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, true)) + b.H, b.H) + b.H;
+}
+
+void DeflateTop(Point& p, const WarpBox& b) {
+    p.y = MD(int64_t(p.y) - b.T - b.H, int64_t(BulgeOffset(p.x, b, false)) + b.H2, b.H) + b.H;
+}
+
+// Fades squeeze one axis towards the box's centre line, by a share that changes along the other axis.
+void FadeVertically(Point& p, const WarpBox& b, bool right) {
+    const int32_t yc = b.H2 + b.T;
+    const int32_t k = right ? MD(b.H2, int64_t(b.W) - p.x, b.W) : MD(b.H2, p.x, b.W);
+    p.y = yc + MD(int64_t(p.y) - yc, int64_t(k) + b.H2, b.H);
+}
+
+void FadeHorizontally(Point& p, const WarpBox& b, bool up) {
+    const int32_t xc = b.W2 + b.L;
+    const int32_t k = up ? MD(b.W2, p.y, b.H) : MD(b.W2, int64_t(b.H) - p.y, b.H);
+    p.x = xc + MD(int64_t(p.x) - xc, int64_t(k) + b.W2, b.W);
+}
+
+void Can(Point& p, const WarpBox& b, bool up) {
+    const int32_t k = MD(int64_t(b.R) - p.x, b.H2, b.W);
+    p.y = MD(p.y, int64_t(b.H) - (up ? int64_t(b.H2) - k : k), b.H);
+}
+
+using PointWarp = void (*)(Point&, const WarpBox&);
+
+// The warp of each kind that moves its points one by one, in the order of WarpKind; null for the
+// kinds without a formula and for the circles, which work on the whole point list.
+constexpr std::array<PointWarp, kLastWarp + 1> kPointWarps{
+    nullptr,  // Plain
+    Stop,
+    TriangleUp,
+    TriangleDown,
+    [](Point& p, const WarpBox& b) { p.y += ChevronRise(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y -= ChevronRise(p.x, b); },
+    nullptr,  // RingInside
+    nullptr,  // RingOutside
+    ArchUp,
+    ArchDown,
+    nullptr,  // CircleCurve
+    nullptr,  // ButtonCurve
+    ArchUpPour,
+    ArchDown,
+    nullptr,  // CirclePour
+    nullptr,  // ButtonPour
+    [](Point& p, const WarpBox& b) { CurveUpDown(p, b, true); },
+    [](Point& p, const WarpBox& b) { CurveUpDown(p, b, false); },
+    [](Point& p, const WarpBox& b) { p.y += Cascade(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y -= Cascade(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y += Wave(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y -= Wave(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y += SmallWave(p.x, b, false); },
+    [](Point& p, const WarpBox& b) { p.y += SmallWave(p.x, b, true); },
+    Inflate,
+    Deflate,
+    [](Point& p, const WarpBox& b) { BulgeBottom(p, b, true); },
+    [](Point& p, const WarpBox& b) { BulgeBottom(p, b, false); },
+    InflateTop,
+    DeflateTop,
+    [](Point& p, const WarpBox& b) { BulgeBottom(p, b, false); },  // DeflateInflate
+    [](Point& p, const WarpBox& b) { BulgeBottom(p, b, false); },  // DeflateInflateDeflate
+    [](Point& p, const WarpBox& b) { FadeVertically(p, b, true); },
+    [](Point& p, const WarpBox& b) { FadeVertically(p, b, false); },
+    [](Point& p, const WarpBox& b) { FadeHorizontally(p, b, true); },
+    [](Point& p, const WarpBox& b) { FadeHorizontally(p, b, false); },
+    [](Point& p, const WarpBox& b) { p.y += SlantRise(p.x, b); },
+    [](Point& p, const WarpBox& b) { p.y -= SlantRise(p.x, b); },
+    [](Point& p, const WarpBox& b) { Can(p, b, true); },
+    [](Point& p, const WarpBox& b) { Can(p, b, false); },
+};
+static_assert(size_t(WarpKind::CanDown) == kPointWarps.size() - 1);
 
 bool IsCircle(WarpKind warp) {
     return warp == WarpKind::CircleCurve || warp == WarpKind::ButtonCurve || warp == WarpKind::CirclePour ||
@@ -255,8 +249,9 @@ bool ApplyTextWarp(std::span<Point> points, int32_t warp) {
         Circle(points, b);
         return true;
     }
-    for (Point& p : points)
-        WarpPoint(p, kind, b);
+    if (const PointWarp warpPoint = kPointWarps[size_t(warp)])
+        for (Point& p : points)
+            warpPoint(p, b);
     return true;
 }
 

@@ -16,8 +16,10 @@ endif()
 
 if(KX_FUZZ)
   add_compile_definitions(KX_FUZZ=1)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # clang warns where GCC does not; the fuzz build looks for faults at run time, so its warnings
+  # are shown without stopping it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -Wno-error)
+  add_link_options(-fsanitize=fuzzer-no-link,address,undefined)
 endif()
 
 # Release builds at -O2: GCC 12's -O3 reports false overlaps and overflows inside libstdc++

@@ -16,6 +16,8 @@ constexpr uint32_t kLargestExtract = 1u << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kx;
     static uint8_t block[kLargestExtract];
+    // The entry point takes a block of no length as a path: no package comes that way.
+    if (size == 0) return 0;
     fuzz::RunOnFreshHeap([&] {
         ZipArchivePtr zip = ZipOpenArchive(data, size, nullptr);
         if (!zip) return;

@@ -1,6 +1,7 @@
 #include "frame/page_objects_drawer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/yield.h"
@@ -49,6 +50,12 @@ Rect VisibleTwips(const PageDrawView& view, const Dib& target) {
             view.Px(view.origin.y + target.height())};
 }
 
+// The coordinate `extent` twips from `edge`, held to the integers' range: a stored box may be as
+// large as its fields allow.
+int32_t EdgeAt(int32_t edge, int64_t extent) {
+    return static_cast<int32_t>(std::clamp<int64_t>(edge + extent, INT32_MIN, INT32_MAX));
+}
+
 Rect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
@@ -71,7 +78,8 @@ Rect RotatedBox(const Rect& box, int32_t degrees) {
 bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
     const ObjectBounds b = box.Placement(reflow);
     // The stored vertical position of a text box is its bottom edge.
-    const int32_t left = b.left, bottom = b.top, top = b.top - b.height, right = b.left + b.width;
+    const int32_t left = b.left, bottom = b.top, top = EdgeAt(b.top, -int64_t{b.height}),
+                  right = EdgeAt(b.left, b.width);
     if (left > area.right || top > area.bottom + kTextBoxReach) return false;
     const auto inside = [&](int32_t x, int32_t y) {
         return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
@@ -107,7 +115,7 @@ bool ObjectMeetsArea(const PageObject& object, const Rect& area, bool reflow) {
         default:
             break;
     }
-    return Overlaps(Normalised(b.left, b.top, b.left + b.width, b.top + b.height), area);
+    return Overlaps(Normalised(b.left, b.top, EdgeAt(b.left, b.width), EdgeAt(b.top, b.height)), area);
 }
 
 namespace {

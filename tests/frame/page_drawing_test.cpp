@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 
@@ -74,6 +75,21 @@ class PageDrawingTest : public ::testing::Test {
     test::QdxBuilder builder_;
     std::unique_ptr<ViewerDocument> doc_;
 };
+
+// A stored box may reach to the limits of its fields; whether it meets the view is still answered.
+TEST_F(PageDrawingTest, BoxesToTheIntegerLimitsMeetTheView) {
+    constexpr int32_t kLargest = INT32_MAX;
+    PageObjectPage& page = builder_.AddPage(6000, 8000);
+    const Rect area{0, 0, 6000, 8000};
+    const PagePrimitive& wide =
+        builder_.AddPrimitive(page, {100, 100, kLargest, kLargest}, PrimitiveType::Rectangle, 0, 0xFF);
+    EXPECT_TRUE(ObjectMeetsArea(wide, area, false));
+    // A text box's stored top is its bottom edge: this one rises from y = 6000 past the page.
+    const PageTextBox& tall = builder_.AddText(page, {100, 6000, kLargest, kLargest}, u"x");
+    EXPECT_TRUE(ObjectMeetsArea(tall, area, false));
+    const PageTextBox& above = builder_.AddText(page, {100, -100, kLargest, kLargest}, u"x");
+    EXPECT_FALSE(ObjectMeetsArea(above, area, false));
+}
 
 TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow) {
     doc_->zoom = 1;  // below the fit zoom: the redraw raises it to 78

@@ -534,5 +534,31 @@ TEST_F(PdfRenderTaskTest, ALongPageDrawsOverManySlices) {
     EXPECT_EQ(view.at(0, 99), 0) << "the squares are drawn";
 }
 
+// The partial picture reaches the view a few times a second (and when the interpreter says a long
+// run of operators is done), not at every slice: each copy is a pass over the whole view. The test
+// marks the view after every slice and counts the slices whose mark a copy overwrote while the page
+// was still drawing.
+TEST_F(PdfRenderTaskTest, ALongPageReachesTheViewAFewTimesASecond) {
+    auto doc = open(LongPage());
+    ASSERT_NE(doc, nullptr);
+    constexpr uint16_t kMark = 0x1234;
+    constexpr uint32_t kSliceMs = 5;
+    View view(100, 100);
+    int result = -1;
+    ASSERT_TRUE(GetTaskScheduler().startJob(
+        TaskId::Worker, std::make_unique<FunctionTask>(
+                            TaskId::Worker, [&] { result = RenderPdfPage(*doc, {}, view.target()); })));
+    int slices = 0, copies = 0;
+    for (; slices < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++slices) {
+        GetTaskScheduler().runBackgroundTasks(kSliceMs);
+        if (!GetTaskScheduler().isTaskActive(TaskId::Worker)) break;
+        copies += view.at(0, 0) != kMark;
+        view.pixels[0] = kMark;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(slices, 2) << "the page yielded between slices";
+    EXPECT_LT(copies * 4, slices) << copies << " copies in " << slices << " slices";
+}
+
 }  // namespace
 }  // namespace kx

@@ -1,0 +1,29 @@
+// The host half of the document fuzzers: the engine is started once, on a small heap, and each
+// input is opened from a scratch file, drawn, turned to its second page and closed, as a phone
+// application would, through the public events alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kx::fuzz {
+
+// The heap each document gets: small, so that the engine's memory limits are met often.
+inline constexpr int kFuzzHeapMegabytes = 16;
+
+// Starts the engine on the fuzzing heap, writing each document's info-file record at close when
+// asked (a restart keeps the choice); false when it cannot start.
+bool StartEngine(bool saveInfoOnClose = false);
+// Writes the bytes to a scratch file whose name ends in `extension` (".pdf") and returns its path.
+const char* WriteScratchFile(const uint8_t* data, size_t size, const char* extension);
+// Opens the file and ticks until the engine has drawn the first screen; true when it loaded.
+bool OpenDocument(const char* path);
+// Posts an event and ticks until the engine is idle again.
+void PostAndRun(const void* event);
+// Closes the document; an engine that asked to be taken down is started again.
+void CloseDocument();
+// Opens the file, ticks until the engine has drawn the first screen, moves to the second page,
+// then closes the document. Whatever the file holds, the engine must be ready for the next one.
+void OpenDrawAndClose(const char* path);
+
+}  // namespace kx::fuzz

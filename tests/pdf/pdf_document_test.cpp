@@ -91,11 +91,25 @@ TEST(PdfFontName, Normalizes) {
         EXPECT_EQ(n.bold, c.bold) << c.name;
         EXPECT_EQ(n.italic, c.italic) << c.name;
     }
-    EXPECT_STREQ(FindPdfFontEntry("Courier-Bold").file, "LiberationMono-Bold.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Times-Roman").file, "LiberationSerif-Regular.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Arial").name, "BaseFont");
-    EXPECT_STREQ(FindPdfFontEntry("Times,Italic").file, "LiberationSerif-Italic.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Helvetica-Bold").file, "LiberationSans-Bold.ttf");
+    const struct {
+        const char* name;
+        const char* file;
+    } faces[] = {
+        {"Courier-Bold", "LiberationMono-Bold.ttf"},
+        {"Times-Roman", "LiberationSerif-Regular.ttf"},
+        {"Arial", "LiberationSans-Regular.ttf"},
+        {"Times,Italic", "LiberationSerif-Italic.ttf"},
+        {"Helvetica-Bold", "LiberationSans-Bold.ttf"},
+        {"MS-Gothic", "DroidSansFallback.ttf"},
+        // Windows family names take the standard family whose widths they share.
+        {"TimesNewRomanPSMT", "LiberationSerif-Regular.ttf"},
+        {"TimesNewRoman,BoldItalic", "LiberationSerif-BoldItalic.ttf"},
+        {"CourierNewPSMT", "LiberationMono-Regular.ttf"},
+        {"CourierNewPS-BoldMT", "LiberationMono-Bold.ttf"},
+        {"TimesNewRomanCE", "LiberationSans-Regular.ttf"},
+    };
+    for (const auto& [name, file] : faces)
+        EXPECT_STREQ(FindPdfFontEntry(name).file, file) << name;
 }
 
 TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {

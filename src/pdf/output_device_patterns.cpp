@@ -112,6 +112,10 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
     }
     --patternDepth_;
     stencilMask_ = pageStencil;
+    // The cell's text chose fonts of its own, and may have pushed the page's font out of the font
+    // engine: the page's next string asks for its font again.
+    currentFont_ = nullptr;
+    needFontUpdate_ = true;
     cairo_pattern_t* tile = cairo_pattern_create_for_surface(cairo_get_target(cr_));
     cairo_destroy(cr_);
     cr_ = pageCr;

@@ -176,7 +176,13 @@ PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog
                                                                  : makeFreeTypeFont(font, xref);
     (void)catalog;
     if (!made) return nullptr;
-    if (cache_.size() == kCacheSize) cache_.pop_back();
+    if (cache_.size() == kCacheSize) {
+        // The page's device still holds the font of the string whose Type 3 glyph is being
+        // drawn, and goes on with it once the glyph is done: what a glyph evicts is kept until
+        // the page has been drawn.
+        if (InsideType3Glyph()) retired_.push_back(std::move(cache_.back()));
+        cache_.pop_back();
+    }
     cache_.insert(cache_.begin(), std::move(made));
     return cache_.front().get();
 }
@@ -251,6 +257,7 @@ PdfCairoFont* PdfFontEngine::getStyleSubstitute(GfxFont* font, PdfCairoFont* cur
 
 void PdfFontEngine::dropPageFonts() {
     std::erase_if(cache_, [](const auto& font) { return font->isType3(); });
+    retired_.clear();
 }
 
 }  // namespace kx

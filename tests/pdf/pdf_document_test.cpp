@@ -17,6 +17,7 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_font_config.h"
+#include "pdf/pdf_font_engine.h"
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
@@ -283,6 +284,49 @@ TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(8, 32), 0) << "the glyph's square is drawn";
     EXPECT_EQ(view.at(30, 5), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, FontsChosenInsideAGlyphOrACellLeaveThePagesFontUsable) {
+    // A Type 3 glyph or a tiling cell that shows text in more fonts than the font engine keeps
+    // pushes the page's own font out of it while the page's text object goes on in that font.
+    const int fonts = static_cast<int>(PdfFontEngine::kCacheSize);
+    std::string fontNames, manyFonts;
+    for (int i = 0; i < fonts; ++i) {
+        fontNames += "/G" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
+        manyFonts += "/G" + std::to_string(i) + " 1 Tf (a) Tj ";
+    }
+    const auto stream = [](const std::string& dict, const std::string& content) {
+        return "<< " + dict + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+               "\nendstream";
+    };
+    std::vector<std::string> extras = {
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Resources << /Font << " +
+            fontNames + ">> >> >>",
+        stream("", "1000 0 d0 0 0 500 500 re f BT " + manyFonts + "ET"),
+        stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+               "/Resources << /Font << " +
+                   fontNames + ">> >>",
+               "BT " + manyFonts + "ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    for (int i = 0; i < fonts; ++i)
+        extras.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string page =
+        "<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R /F 7 0 R >> /Pattern << /P 6 0 R >> >> >>";
+    for (const char* content : {"BT /T 20 Tf 5 5 Td (a) Tj (a) Tj ET",
+                                "BT /F 20 Tf 2 5 Td (a) Tj /Pattern cs /P scn (a) Tj 0 g (a) Tj ET"}) {
+        auto doc = open(MakeDocument({page}, {content}, extras));
+        ASSERT_NE(doc, nullptr);
+        View view(40, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << content;
+        int dark = 0;
+        for (int y = 20; y < 40; ++y)
+            for (int x = 25; x < 40; ++x)
+                dark += view.at(x, y) == 0;
+        EXPECT_GT(dark, 10) << content << ": the last string is drawn in the page's font";
+    }
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {

@@ -451,7 +451,8 @@ constexpr const char* kTestFace = "/system/fonts/LiberationSans-Bold.ttf";
 
 class ToyFont final : public PdfCairoFont {
   public:
-    ToyFont() {
+    // `missing` is a character the font has no glyph for.
+    explicit ToyFont(CharCode missing = 0) : missing_(missing) {
         if (FT_Init_FreeType(&library_) == 0 &&
             FT_New_Face(library_, port::SystemPath(kTestFace).c_str(), 0, &face_) == 0)
             cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
@@ -464,7 +465,7 @@ class ToyFont final : public PdfCairoFont {
     bool ok() const { return cairoFace_ != nullptr; }
     cairo_font_face_t* face() const override { return cairoFace_; }
     unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
-        return FT_Get_Char_Index(face_, code);
+        return code == missing_ ? 0 : FT_Get_Char_Index(face_, code);
     }
     bool isType3() const override { return false; }
     bool isBaseFontSubstitute() const override { return false; }
@@ -472,6 +473,7 @@ class ToyFont final : public PdfCairoFont {
     double substitutionCorrection(GfxFont*) const override { return 1; }
 
   private:
+    CharCode missing_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     cairo_font_face_t* cairoFace_ = nullptr;
@@ -479,12 +481,13 @@ class ToyFont final : public PdfCairoFont {
 
 class ToyFontEngine final : public PdfCairoFontEngine {
   public:
-    bool ok() const { return font_.ok(); }
+    explicit ToyFontEngine(CharCode missing = 0) : font_(missing) {}
+    bool ok() const { return font_.ok() && fallback_.ok(); }
     PdfCairoFont* getFont(GfxFont*, XRef*, Catalog*, bool) override { return &font_; }
-    PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &font_; }
+    PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &fallback_; }
 
   private:
-    ToyFont font_;
+    ToyFont font_, fallback_;
 };
 
 int InkedPixels(const RenderedPage& page) {
@@ -538,6 +541,20 @@ TEST(PdfOutputDevice, TextRenderModes) {
                                  options);
     EXPECT_NEAR(InkedPixels(patterned), InkedPixels(filled), InkedPixels(filled) / 8);
     EXPECT_EQ(At(patterned, 1, 1), kWhite);
+}
+
+TEST(PdfOutputDevice, CharactersTheFontLacksAreDrawnWithTheFallbackInEveryVisibleMode) {
+    ToyFontEngine whole, lacking('I');
+    if (!whole.ok()) GTEST_SKIP() << "no " << kTestFace;
+    const std::string resources =
+        "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    for (const char* mode : {"0", "1", "2", "4", "5", "6"}) {
+        const std::string content = std::string("BT /F 30 Tf ") + mode + " Tr 2 8 Td (HI) Tj ET";
+        const RenderedPage expected(MakePdf(content, resources), {.fonts = &whole});
+        const RenderedPage drawn(MakePdf(content, resources), {.fonts = &lacking});
+        EXPECT_GT(InkedPixels(expected), 100) << mode;
+        EXPECT_LT(Differing(drawn, expected), 5) << "mode " << mode << ": the I is drawn too";
+    }
 }
 
 TEST(PdfOutputDevice, TextWithoutAFontIsReported) {

@@ -670,7 +670,7 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, bool maskInvert, bool) {
     if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
-        !colorMap || !colorMap->isOk())
+        !colorMap || !colorMap->isOk() || imageOutsideClip())
         return;
     // An explicit mask shows its image where a sample equals the invert bit, as a stencil paints.
     std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, maskInvert);

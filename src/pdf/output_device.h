@@ -169,6 +169,9 @@ class PdfOutputDevice : public OutputDev {
     };
 
     bool paintingAllowed();
+    // A step of decoding an image: moves the progress counters, and is false once the render is
+    // cancelled.
+    bool imageProgressStep();
     void recordError(int code) {
         if (error_ == 0) error_ = code;
     }

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "base/engine_state.h"
 #include "pdf/cairo_font.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
@@ -226,6 +227,35 @@ TEST(PdfOutputDevice, ImagesFillTheirSquareTopRowFirst) {
         MakePdf("q -40 0 0 40 40 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}));
     EXPECT_EQ(At(mirrored, 35, 35), kRed);
     EXPECT_EQ(At(mirrored, 5, 5), kWhite);
+}
+
+TEST(PdfOutputDevice, DecodingAnImageMovesTheProgress) {
+    const std::string gray(4 * 40 * 2, '8');
+    const std::string mask =
+        "<< /Type /XObject /Subtype /Image /Width 4 /Height 40 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /ASCIIHexDecode /Length " +
+        std::to_string(gray.size() + 1) + " >>\nstream\n" + gray + ">\nendstream";
+    std::string rgb;
+    for (int i = 0; i < 4 * 40; ++i)
+        rgb += "ff0000 ";
+    const struct {
+        const char* what;
+        std::vector<std::string> objects;
+    } images[] = {
+        {"gray", {GrayImage(4, 40, gray)}},
+        {"soft-masked", {RgbImage(4, 40, rgb, "/SMask 6 0 R"), mask}},
+    };
+    EngineState& state = GetEngineState();
+    for (const auto& [what, objects] : images) {
+        state.progressTotal = 100;
+        state.progressDone = 50;
+        const RenderedPage page(
+            MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", objects));
+        EXPECT_NE(At(page, 20, 20), kWhite) << what;
+        EXPECT_GT(state.progressTotal, 100) << what;
+        EXPECT_GT(state.progressDone, 50) << what;
+        EXPECT_LE(state.progressDone, state.progressTotal) << what;
+    }
 }
 
 TEST(PdfOutputDevice, SoftMaskSmallerThanItsImageCoversItAll) {

@@ -156,6 +156,9 @@ class PdfOutputDevice : public OutputDev {
                      GfxColor* backdropColor) override;
     void clearSoftMask(GfxState* state) override;
 
+    bool getVectorAntialias() override;
+    void setVectorAntialias(bool antialias) override;
+
     void beginMarkedContent(const char*, Dict*) override {}
     void endMarkedContent(GfxState*) override {}
 

@@ -63,6 +63,18 @@ void PdfOutputDevice::updateFillColorStop(GfxState* state, double offset) {
                                       colToDbl(fillColor_.b), fillOpacity_);
 }
 
+// The interpreter fills the shadings that the device does not take (function-based ones and
+// meshes) as many small abutting polygons, and turns smoothing off meanwhile: smoothed, every
+// shared edge would blend with what lies beneath and leave a grid of seams over the shading.
+bool PdfOutputDevice::getVectorAntialias() {
+    return cr_ && cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE;
+}
+
+void PdfOutputDevice::setVectorAntialias(bool antialias) {
+    for (cairo_t* cr : {cr_, shape_})
+        if (cr) cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
 bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
                                         const double* mat, int, int, int, int, double xStep, double yStep) {
     // An uncoloured pattern takes its colour from the fill, which the cell's content does not set;

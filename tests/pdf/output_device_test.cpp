@@ -157,6 +157,23 @@ std::string TilingPattern(int paintType, double step, const char* cell) {
            std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
 }
 
+TEST(PdfOutputDevice, ShadingsDrawnInPiecesLeaveNoSeams) {
+    // A function-based shading from black to red along x, which the interpreter fills as many
+    // small rectangles: where two meet, nothing of the white page may show through.
+    const std::string function = "{pop 40 div 0 0}";
+    const RenderedPage page(
+        MakePdf("/Sh sh", "<< /Shading << /Sh 5 0 R >> >>",
+                {"<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 40 0 40] /Function 6 0 R >>",
+                 "<< /FunctionType 4 /Domain [0 40 0 40] /Range [0 1 0 1 0 1] /Length " +
+                     std::to_string(function.size()) + " >>\nstream\n" + function + "\nendstream"}));
+    int seams = 0;
+    for (int y = 1; y < 39; ++y)
+        for (int x = 1; x < 39; ++x)
+            seams += Green(At(page, x, y)) != 0 || Blue(At(page, x, y)) != 0;
+    EXPECT_EQ(seams, 0);
+    EXPECT_GT(Red(At(page, 35, 20)), Red(At(page, 5, 20)) + 100);
+}
+
 TEST(PdfOutputDevice, TilingPatternsRepeatTheirCell) {
     const struct {
         const char* name;

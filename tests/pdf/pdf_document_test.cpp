@@ -2,6 +2,8 @@
 // RGB565 view, through the entry points the frame calls.
 #include "pdf/pdf_document.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -21,6 +23,7 @@
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
+#include "port/system_root.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -220,6 +223,85 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
         for (uint16_t p : view.pixels)
             dark += p == 0;
         EXPECT_GT(dark, 50) << content << ": the substitute face drew the glyphs";
+    }
+}
+
+std::string SystemFontBytes(const char* file) {
+    std::ifstream in(port::SystemPath((std::string("/system/fonts/") + file).c_str()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The codes that show two visible glyphs of the face, as four hex digits each: Identity-H text
+// in a CID font whose CIDs are its glyph indices.
+std::string TwoGlyphCodes(const std::string& program) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string codes;
+    if (FT_Init_FreeType(&library) != 0) return codes;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                           static_cast<FT_Long>(program.size()), 0, &face) == 0) {
+        for (FT_Long gid = 1; gid < face->num_glyphs && codes.size() < 8; ++gid) {
+            if (FT_Load_Glyph(face, static_cast<FT_UInt>(gid), FT_LOAD_NO_SCALE) != 0 ||
+                face->glyph->outline.n_points < 8)
+                continue;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(gid & 0xffff));
+            codes += hex;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return codes;
+}
+
+TEST_F(PdfDocumentTest, EmbeddedFontProgramsAreDrawnBareOrInTheirOpenTypeWrapping) {
+    const std::string trueType = SystemFontBytes("LiberationSans-Regular.ttf");
+    const std::string compact = SystemFontBytes("StandardSymbolsPS.otf");
+    if (trueType.empty() || compact.empty()) GTEST_SKIP() << "no system fonts";
+    const std::string descriptor =
+        "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+        "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 ";
+    const auto program = [](const std::string& dict, const std::string& bytes) {
+        return "<< " + dict + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
+               "\nendstream";
+    };
+    const auto cidFont = [](const char* subtype) {
+        return std::string(
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-H "
+                   "/DescendantFonts [<< /Type /Font /Subtype ") +
+               subtype +
+               " /BaseFont /Embedded /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+               ">> "
+               "/FontDescriptor 5 0 R /CIDToGIDMap /Identity >>] >>";
+    };
+    const std::string simple =
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FontDescriptor 5 0 R "
+        "/Encoding /WinAnsiEncoding >>";
+    const struct {
+        const char* kind;
+        std::string font, file, program, text;
+    } cases[] = {
+        {"TrueType", simple, "/FontFile2", program("/Length1 " + std::to_string(trueType.size()), trueType),
+         "(Hi)"},
+        {"TrueType in OpenType", simple, "/FontFile3", program("/Subtype /OpenType", trueType), "(Hi)"},
+        {"CID TrueType in OpenType", cidFont("/CIDFontType2"), "/FontFile3",
+         program("/Subtype /OpenType", trueType), "<" + TwoGlyphCodes(trueType) + ">"},
+        {"CID CFF in OpenType", cidFont("/CIDFontType0"), "/FontFile3",
+         program("/Subtype /OpenType", compact), "<" + TwoGlyphCodes(compact) + ">"},
+    };
+    for (const auto& c : cases) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F 4 0 R >> >> >>"},
+                                     {"BT /F 30 Tf 5 10 Td " + c.text + " Tj ET"},
+                                     {c.font, descriptor + c.file + " 6 0 R >>", c.program}));
+        ASSERT_NE(doc, nullptr) << c.kind;
+        View view(100, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << c.kind;
+        int dark = 0;
+        for (uint16_t p : view.pixels)
+            dark += p == 0;
+        EXPECT_GT(dark, 20) << c.kind << ": the embedded program drew the glyphs";
     }
 }
 

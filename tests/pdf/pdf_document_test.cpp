@@ -436,6 +436,28 @@ TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
     }
 }
 
+TEST_F(PdfDocumentTest, AType3CodeWithoutAGlyphDrawsNothingAndThePageGoesOn) {
+    // /b has no char proc, and code 99 no name: both are empty glyphs, not errors that would stop
+    // the page's drawing.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 "
+        "/LastChar 99 /Widths [500 500 500] >>";
+    const std::string glyph = "500 0 d0 0 0 400 400 re f";
+    const std::string glyphObject =
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    auto doc =
+        open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
+                          {"BT /T 20 Tf 5 5 Td (bca) Tj ET 1 0 0 rg 30 30 5 5 re f"}, {font, glyphObject}));
+    ASSERT_NE(doc, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(view.at(8, 30), kWhite565) << "b";
+    EXPECT_EQ(view.at(18, 30), kWhite565) << "c";
+    EXPECT_EQ(view.at(28, 30), 0) << "a, after them";
+    EXPECT_EQ(view.at(32, 7), kRed565) << "what follows the text";
+}
+
 TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
     // An embedded-less font with a ToUnicode map that gives one character above U+FFFF.
     const std::string cmap =

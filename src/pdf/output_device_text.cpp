@@ -28,7 +28,7 @@ bool StrokesText(int render) {
 
 void PdfOutputDevice::updateFont(GfxState* state) {
     needFontUpdate_ = false;
-    GfxFont* font = state->getFont().get();
+    const std::shared_ptr<GfxFont>& font = state->getFont();
     currentFont_ = nullptr;
     if (!font || !doc_) return;
     if (fonts_) currentFont_ = fonts_->getFont(font, doc_->getXRef(), doc_->getCatalog(), printing_);

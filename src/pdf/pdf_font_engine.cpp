@@ -162,7 +162,8 @@ std::string FontName(GfxFont* font) {
 PdfFontEngine::PdfFontEngine(PDFDoc* doc) : doc_(doc) {}
 PdfFontEngine::~PdfFontEngine() = default;
 
-PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) {
+PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
+                                     bool printing) {
     // A Type 3 glyph that shows Type 3 text would reenter cairo's lock on its own font.
     if (!font || (font->getType() == fontType3 && InsideType3Glyph())) return nullptr;
     const Ref ref = *font->getID();
@@ -173,7 +174,7 @@ PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog
         return cache_.front().get();
     }
     std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
-                                                                 : makeFreeTypeFont(font, xref);
+                                                                 : makeFreeTypeFont(font.get(), xref);
     (void)catalog;
     if (!made) return nullptr;
     if (cache_.size() == kCacheSize) {

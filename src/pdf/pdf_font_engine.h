@@ -27,7 +27,8 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     PdfFontEngine(const PdfFontEngine&) = delete;
     PdfFontEngine& operator=(const PdfFontEngine&) = delete;
 
-    PdfCairoFont* getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) override;
+    PdfCairoFont* getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
+                          bool printing) override;
     PdfCairoFont* getStyleSubstitute(GfxFont* font, PdfCairoFont* current) override;
 
     // Forgets the fonts that point into a page's objects (Type 3 fonts) and those evicted while the

@@ -530,7 +530,7 @@ class ToyFontEngine final : public PdfCairoFontEngine {
   public:
     explicit ToyFontEngine(CharCode missing = 0) : font_(missing) {}
     bool ok() const { return font_.ok() && fallback_.ok(); }
-    PdfCairoFont* getFont(GfxFont*, XRef*, Catalog*, bool) override { return &font_; }
+    PdfCairoFont* getFont(const std::shared_ptr<GfxFont>&, XRef*, Catalog*, bool) override { return &font_; }
     PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &fallback_; }
 
   private:

@@ -436,6 +436,29 @@ TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
     }
 }
 
+TEST_F(PdfDocumentTest, AType3FontOfAFormIsDrawnEachTimeTheFormIs) {
+    // The interpreter makes the form's fonts anew for every use of the form and lets them go after
+    // it; the second use, twice as large, has its glyph drawn again from the first use's font.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] >>";
+    const std::string glyph = "1000 0 d0 0 0 500 500 re f";
+    const std::string text = "BT /T 10 Tf (a) Tj ET";
+    auto doc = open(MakeDocument(
+        {"<< /MediaBox [0 0 40 40] /Resources << /XObject << /X 4 0 R >> >> >>"},
+        {"q 1 0 0 1 2 2 cm /X Do Q q 2 0 0 2 20 20 cm /X Do Q"},
+        {"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /T 5 0 R >> >> /Length " +
+             std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
+         font, "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream"}));
+    ASSERT_NE(doc, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(view.at(4, 35), 0) << "the first use";
+    EXPECT_EQ(view.at(28, 12), 0) << "the second, twice as large";
+    EXPECT_EQ(view.at(12, 35), kWhite565);
+}
+
 TEST_F(PdfDocumentTest, AType3CodeWithoutAGlyphDrawsNothingAndThePageGoesOn) {
     // /b has no char proc, and code 99 no name: both are empty glyphs, not errors that would stop
     // the page's drawing.

@@ -358,7 +358,11 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
         JpegScaleNumerator(!inlineImg && str->getKind() == strDCT, &decodedWidth, &decodedHeight);
         if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decodedWidth, decodedHeight, 0, 0))) {
             ImageDecoder decoder(str, width, height, colorMap, inlineImg);
-            if (PdfCachedImage::Handle image = PdfCachedImage::Create(decoder.width(), decoder.height())) {
+            // A JPEG that the reduced decoder cannot take comes out at its full size.
+            PdfCachedImage::Handle image;
+            if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decoder.width(), decoder.height(), 0, 0)))
+                image = PdfCachedImage::Create(decoder.width(), decoder.height());
+            if (image) {
                 if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return imageProgressStep(); }))
                     return;
                 images_->insert(key.num, key.gen, image);

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 #include "base/fault_injection.h"
 #include "base/heap.h"
@@ -17,6 +22,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
+#include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_font_config.h"
 #include "pdf/pdf_font_engine.h"
@@ -349,6 +355,55 @@ TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
             light += view.at(x, y) != 0;
     EXPECT_EQ(light, 0) << "every band painted, and no seam between two";
     EXPECT_EQ(view.at(20, 76), kWhite565) << "the last band too";
+}
+
+// A four-component JPEG whose left half is all ink and whose right half has none.
+std::string CmykHalvesJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
+    for (int x = 0; x < width; ++x)
+        std::fill_n(row.begin() + x * 4, 4, x < width / 2 ? 255 : 0);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    free(out);
+    return bytes;
+}
+
+TEST_F(PdfDocumentTest, AJpegDecodedAtFullSizeIsCachedOnlyWhenThatSizeFits) {
+    // Reduced, this large CMYK picture would fit in the cache; but only one and three components
+    // are decoded reduced, and at its full size it takes more than half the free heap.
+    const std::string jpeg = CmykHalvesJpeg(3200, 600);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 3200 /Height 600 /ColorSpace /DeviceCMYK "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
+    ASSERT_NE(doc, nullptr);
+    void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
+    ASSERT_NE(hog, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    MemFree(hog);
+    EXPECT_EQ(doc->images().count(), 0) << "drawn in bands instead";
+    EXPECT_NE(view.at(5, 20), view.at(35, 20)) << "and drawn";
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {

@@ -273,6 +273,21 @@ TEST(PdfOutputDevice, DecodingAnImageMovesTheProgress) {
         EXPECT_GT(state.progressDone, 50) << what;
         EXPECT_LE(state.progressDone, state.progressTotal) << what;
     }
+
+    // Masked images that the clip leaves out are not decoded at all.
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true "
+        "/Filter /ASCIIHexDecode /Length 3 >>\nstream\n00>\nendstream";
+    for (const auto& [what, objects] :
+         {std::pair{"masked", std::vector{RgbImage(4, 40, rgb, "/Mask 6 0 R"), stencil}},
+          {"soft-masked", images[1].objects}}) {
+        state.progressTotal = 100;
+        state.progressDone = 50;
+        const RenderedPage page(MakePdf("q 0 0 5 5 re W n q 20 0 0 20 20 20 cm /I Do Q Q",
+                                        "<< /XObject << /I 5 0 R >> >>", objects));
+        EXPECT_EQ(At(page, 30, 30), kWhite) << what;
+        EXPECT_EQ(state.progressTotal, 100) << what;
+    }
 }
 
 TEST(PdfOutputDevice, SoftMaskSmallerThanItsImageCoversItAll) {

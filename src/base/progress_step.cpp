@@ -7,11 +7,15 @@
 
 namespace kx {
 
-void OpenEndedProgressStep() {
+void GrowOpenEndedProgress() {
     EngineState& state = GetEngineState();
     if (state.progressTotal < INT32_MAX) ++state.progressTotal;
     state.progressDone =
         state.progressTotal < state.progressDone ? state.progressTotal : state.progressDone + 1;
+}
+
+void OpenEndedProgressStep() {
+    GrowOpenEndedProgress();
     YieldPoint();
 }
 

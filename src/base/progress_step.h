@@ -6,5 +6,8 @@
 namespace kx {
 
 void OpenEndedProgressStep();
+// The same step's counters alone, for work inside another library's callbacks, which a cancel
+// must not unwind: the caller yields through its own means.
+void GrowOpenEndedProgress();
 
 }  // namespace kx

@@ -6,6 +6,8 @@
 #include <CharTypes.h>
 #include <cairo.h>
 
+#include <memory>
+
 class GfxFont;
 class XRef;
 class Catalog;
@@ -30,8 +32,10 @@ class PdfCairoFont {
 class PdfCairoFontEngine {
   public:
     virtual ~PdfCairoFontEngine() = default;
-    // The font of a text state, owned by the engine; null when none could be made.
-    virtual PdfCairoFont* getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) = 0;
+    // The font of a text state, owned by the engine; null when none could be made. A font made
+    // from `font` may keep a reference to it.
+    virtual PdfCairoFont* getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
+                                  bool printing) = 0;
     // A font for characters that `current` lacks; null when there is none.
     virtual PdfCairoFont* getStyleSubstitute(GfxFont* font, PdfCairoFont* current) = 0;
 };

@@ -156,6 +156,9 @@ class PdfOutputDevice : public OutputDev {
                      GfxColor* backdropColor) override;
     void clearSoftMask(GfxState* state) override;
 
+    bool getVectorAntialias() override;
+    void setVectorAntialias(bool antialias) override;
+
     void beginMarkedContent(const char*, Dict*) override {}
     void endMarkedContent(GfxState*) override {}
 
@@ -169,6 +172,9 @@ class PdfOutputDevice : public OutputDev {
     };
 
     bool paintingAllowed();
+    // A step of decoding an image: moves the progress counters, and is false once the render is
+    // cancelled.
+    bool imageProgressStep();
     void recordError(int code) {
         if (error_ == 0) error_ = code;
     }

@@ -8,6 +8,7 @@
 
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/progress_step.h"
 #include "pdf/image_cache.h"
 #include "pdf/image_routines.h"
 #include "pdf/output_device.h"
@@ -41,6 +42,12 @@ cairo_matrix_t UnitSquareToImage(int width, int height) {
 }
 
 }  // namespace
+
+bool PdfOutputDevice::imageProgressStep() {
+    // The amount of decoding is not known beforehand, so each step grows the total with the count.
+    GrowOpenEndedProgress();
+    return paintingAllowed();
+}
 
 cairo_filter_t PdfOutputDevice::chooseImageFilter(cairo_surface_t* image, bool interpolate) const {
     cairo_matrix_t matrix;
@@ -351,8 +358,12 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
         JpegScaleNumerator(!inlineImg && str->getKind() == strDCT, &decodedWidth, &decodedHeight);
         if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decodedWidth, decodedHeight, 0, 0))) {
             ImageDecoder decoder(str, width, height, colorMap, inlineImg);
-            if (PdfCachedImage::Handle image = PdfCachedImage::Create(decoder.width(), decoder.height())) {
-                if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return paintingAllowed(); }))
+            // A JPEG that the reduced decoder cannot take comes out at its full size.
+            PdfCachedImage::Handle image;
+            if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decoder.width(), decoder.height(), 0, 0)))
+                image = PdfCachedImage::Create(decoder.width(), decoder.height());
+            if (image) {
+                if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return imageProgressStep(); }))
                     return;
                 images_->insert(key.num, key.gen, image);
                 drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
@@ -389,7 +400,7 @@ void PdfOutputDevice::drawImageBanded(Stream* str, int width, int height, GfxIma
         const int rows = std::min(plan.rows, height - first);
         std::memset(buffer + rowBytes * size_t(carried), 0, rowBytes * size_t(rows));
         for (int r = 0; r < rows && more; ++r) {
-            if (r % ticks == ticks - 1 && !paintingAllowed()) more = false;
+            if (r % ticks == ticks - 1 && !imageProgressStep()) more = false;
             const unsigned char* line = more ? decoder.nextLine() : nullptr;
             if (line)
                 converter.convert(line, reinterpret_cast<uint32_t*>(buffer + rowBytes * size_t(carried + r)));
@@ -403,7 +414,7 @@ void PdfOutputDevice::drawImageBanded(Stream* str, int width, int height, GfxIma
         carried = 1;
         if (band > 0 && band % 2 == 0) {
             dump();
-            more = paintingAllowed();
+            more = imageProgressStep();
         }
     }
     MemFree(buffer);
@@ -532,7 +543,7 @@ void PdfOutputDevice::drawImageMaskBanded(Stream* str, int width, int height, bo
         const int rows = std::min(plan.rows, height - first);
         std::memset(buffer + stride * size_t(carried), 0, stride * size_t(rows));
         for (int r = 0; r < rows && more; ++r) {
-            if (r % kStencilRowsPerTick == kStencilRowsPerTick - 1 && !paintingAllowed()) more = false;
+            if (r % kStencilRowsPerTick == kStencilRowsPerTick - 1 && !imageProgressStep()) more = false;
             const unsigned char* line = more ? stream.getLine() : nullptr;
             if (line) StencilRowToCoverage(line, buffer + stride * size_t(carried + r), width, invert);
         }
@@ -580,7 +591,7 @@ void PdfOutputDevice::drawImageMaskDownscaled(Object* ref, Stream* str, int widt
             };
             complete = reducer.reduce(std::span<uint8_t>(work, window * size_t(width)),
                                       std::span<const uint8_t*>(slots, window), bits, stride, readRow,
-                                      [this] { return paintingAllowed(); });
+                                      [this] { return imageProgressStep(); });
             stream.close();
         }
         MemFree(slots);
@@ -670,12 +681,12 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, bool maskInvert, bool) {
     if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
-        !colorMap || !colorMap->isOk())
+        !colorMap || !colorMap->isOk() || imageOutsideClip())
         return;
     // An explicit mask shows its image where a sample equals the invert bit, as a stencil paints.
     std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, maskInvert);
     ImageDecoder decoder(str, width, height, colorMap);
-    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return paintingAllowed(); });
+    std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, [this] { return imageProgressStep(); });
     if (!pixels.empty())
         drawMaskedImageData(reinterpret_cast<unsigned char*>(pixels.data()), decoder.width(),
                             decoder.height(), mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
@@ -699,7 +710,7 @@ void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, i
         if (cacheable &&
             PdfImageCache::Admits(PdfCachedImage::BytesFor(width, height, maskWidth, maskHeight)))
             image = PdfCachedImage::Create(width, height, maskWidth, maskHeight);
-        const auto keepGoing = [this] { return paintingAllowed(); };
+        const auto keepGoing = [this] { return imageProgressStep(); };
         if (!image) {
             std::vector<unsigned char> mask = DecodeSoftMask(maskStr, maskWidth, maskHeight, maskColorMap);
             std::vector<uint32_t> pixels = decoder.decodeRgb(nullptr, keepGoing);

@@ -63,6 +63,18 @@ void PdfOutputDevice::updateFillColorStop(GfxState* state, double offset) {
                                       colToDbl(fillColor_.b), fillOpacity_);
 }
 
+// The interpreter fills the shadings that the device does not take (function-based ones and
+// meshes) as many small abutting polygons, and turns smoothing off meanwhile: smoothed, every
+// shared edge would blend with what lies beneath and leave a grid of seams over the shading.
+bool PdfOutputDevice::getVectorAntialias() {
+    return cr_ && cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE;
+}
+
+void PdfOutputDevice::setVectorAntialias(bool antialias) {
+    for (cairo_t* cr : {cr_, shape_})
+        if (cr) cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
 bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
                                         const double* mat, int, int, int, int, double xStep, double yStep) {
     // An uncoloured pattern takes its colour from the fill, which the cell's content does not set;
@@ -112,6 +124,10 @@ bool PdfOutputDevice::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, Gfx
     }
     --patternDepth_;
     stencilMask_ = pageStencil;
+    // The cell's text chose fonts of its own, and may have pushed the page's font out of the font
+    // engine: the page's next string asks for its font again.
+    currentFont_ = nullptr;
+    needFontUpdate_ = true;
     cairo_pattern_t* tile = cairo_pattern_create_for_surface(cairo_get_target(cr_));
     cairo_destroy(cr_);
     cr_ = pageCr;

@@ -19,6 +19,7 @@ constexpr Unicode kMiddleDot = 0x00B7;
 bool FillsText(int render) {
     return render == 0 || render == 2 || render == 4 || render == 6;
 }
+// Every mode that strokes draws the outline, filled first where the mode also fills.
 bool StrokesText(int render) {
     return render == 1 || render == 2 || render == 5 || render == 6;
 }
@@ -27,7 +28,7 @@ bool StrokesText(int render) {
 
 void PdfOutputDevice::updateFont(GfxState* state) {
     needFontUpdate_ = false;
-    GfxFont* font = state->getFont().get();
+    const std::shared_ptr<GfxFont>& font = state->getFont();
     currentFont_ = nullptr;
     if (!font || !doc_) return;
     if (fonts_) currentFont_ = fonts_->getFont(font, doc_->getXRef(), doc_->getCatalog(), printing_);
@@ -108,7 +109,9 @@ void PdfOutputDevice::endString(GfxState* state) {
         return;
     }
     if (!glyphs_.empty()) showGlyphs(glyphs_.data(), static_cast<int>(glyphs_.size()), render);
-    if (!fallbackGlyphs_.empty() && render < ClipBit && fonts_) {
+    // The characters that the current font lacks are drawn as the others are, but take no part
+    // in the clip.
+    if (!fallbackGlyphs_.empty() && render != kClipOnlyRender && fonts_) {
         if (PdfCairoFont* fallback = fonts_->getStyleSubstitute(state->getFont().get(), currentFont_)) {
             for (cairo_glyph_t& glyph : fallbackGlyphs_)
                 glyph.index = fallback->getGlyph(static_cast<CharCode>(glyph.index), nullptr, 0);

@@ -26,6 +26,22 @@ constexpr std::array kEntries = {
     PdfFontEntry{"Courier", nullptr, kPdfBoldItalic, "LiberationMono-BoldItalic.ttf", false, false},
 };
 
+// Families that documents name under their Windows names. Each is drawn like the standard family
+// whose widths it shares, so that text set in Times New Roman or Courier New keeps its serifs or
+// its fixed pitch instead of falling to the sans base face.
+constexpr struct {
+    std::string_view name, family;
+} kFamilyAliases[] = {
+    {"TimesNewRoman", "TimesRoman"},
+    {"CourierNew", "Courier"},
+};
+
+std::string_view FamilyOf(std::string_view name) {
+    for (const auto& alias : kFamilyAliases)
+        if (name == alias.name) return alias.family;
+    return name;
+}
+
 bool StripSuffix(std::string& name, std::string_view suffix) {
     if (name.size() < suffix.size() || std::string_view(name).substr(name.size() - suffix.size()) != suffix)
         return false;
@@ -55,10 +71,10 @@ const PdfFontEntry& BasePdfFontEntry(unsigned style) {
 
 const PdfFontEntry& FindPdfFontEntry(std::string_view name) {
     const NormalizedFontName wanted = NormalizePdfFontName(name);
+    const std::string_view family = FamilyOf(wanted.name);
     for (const PdfFontEntry& entry : kEntries) {
         if (entry.baseFont || entry.style != wanted.style()) continue;
-        if (wanted.name == entry.name || (entry.alternativeName && wanted.name == entry.alternativeName))
-            return entry;
+        if (family == entry.name || (entry.alternativeName && family == entry.alternativeName)) return entry;
     }
     return BasePdfFontEntry(wanted.style());
 }

@@ -162,7 +162,8 @@ std::string FontName(GfxFont* font) {
 PdfFontEngine::PdfFontEngine(PDFDoc* doc) : doc_(doc) {}
 PdfFontEngine::~PdfFontEngine() = default;
 
-PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) {
+PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
+                                     bool printing) {
     // A Type 3 glyph that shows Type 3 text would reenter cairo's lock on its own font.
     if (!font || (font->getType() == fontType3 && InsideType3Glyph())) return nullptr;
     const Ref ref = *font->getID();
@@ -173,10 +174,16 @@ PdfCairoFont* PdfFontEngine::getFont(GfxFont* font, XRef* xref, Catalog* catalog
         return cache_.front().get();
     }
     std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
-                                                                 : makeFreeTypeFont(font, xref);
+                                                                 : makeFreeTypeFont(font.get(), xref);
     (void)catalog;
     if (!made) return nullptr;
-    if (cache_.size() == kCacheSize) cache_.pop_back();
+    if (cache_.size() == kCacheSize) {
+        // The page's device still holds the font of the string whose Type 3 glyph is being
+        // drawn, and goes on with it once the glyph is done: what a glyph evicts is kept until
+        // the page has been drawn.
+        if (InsideType3Glyph()) retired_.push_back(std::move(cache_.back()));
+        cache_.pop_back();
+    }
     cache_.insert(cache_.begin(), std::move(made));
     return cache_.front().get();
 }
@@ -251,6 +258,7 @@ PdfCairoFont* PdfFontEngine::getStyleSubstitute(GfxFont* font, PdfCairoFont* cur
 
 void PdfFontEngine::dropPageFonts() {
     std::erase_if(cache_, [](const auto& font) { return font->isType3(); });
+    retired_.clear();
 }
 
 }  // namespace kx

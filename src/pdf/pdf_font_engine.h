@@ -27,10 +27,12 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     PdfFontEngine(const PdfFontEngine&) = delete;
     PdfFontEngine& operator=(const PdfFontEngine&) = delete;
 
-    PdfCairoFont* getFont(GfxFont* font, XRef* xref, Catalog* catalog, bool printing) override;
+    PdfCairoFont* getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
+                          bool printing) override;
     PdfCairoFont* getStyleSubstitute(GfxFont* font, PdfCairoFont* current) override;
 
-    // Forgets the fonts that point into a page's objects (Type 3 fonts); call after each page.
+    // Forgets the fonts that point into a page's objects (Type 3 fonts) and those evicted while the
+    // page was drawn; call after each page.
     void dropPageFonts();
 
     // At most this many fonts are kept; the least recently used goes first.
@@ -42,7 +44,8 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
 
     PDFDoc* doc_;
-    std::vector<std::unique_ptr<PdfFont>> cache_;  // most recently used first
+    std::vector<std::unique_ptr<PdfFont>> cache_;    // most recently used first
+    std::vector<std::unique_ptr<PdfFont>> retired_;  // evicted while a Type 3 glyph was drawn
     std::unique_ptr<PdfFont> substitutes_[4];
 };
 

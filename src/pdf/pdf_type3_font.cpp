@@ -17,7 +17,7 @@ namespace kx {
 namespace {
 
 struct Type3FontInfo {
-    GfxFont* font;
+    std::shared_ptr<GfxFont> font;
     PDFDoc* doc;
     PdfCairoFontEngine* engine;
     bool printing;
@@ -66,7 +66,7 @@ cairo_status_t RenderType3Glyph(cairo_scaled_font_t* scaled, unsigned long glyph
     auto* info = static_cast<Type3FontInfo*>(
         cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &kType3InfoKey));
     if (!info || gGlyphDepth > 0) return CAIRO_STATUS_SUCCESS;
-    auto* font = static_cast<Gfx8BitFont*>(info->font);
+    auto* font = static_cast<Gfx8BitFont*>(info->font.get());
     Dict* charProcs = font->getCharProcs();
     if (!charProcs || glyph >= static_cast<unsigned long>(charProcs->getLength()))
         return CAIRO_STATUS_SUCCESS;
@@ -116,8 +116,8 @@ bool InsideType3Glyph() {
     return gGlyphDepth > 0;
 }
 
-std::unique_ptr<PdfFont> MakeType3Font(GfxFont* font, PDFDoc* doc, PdfCairoFontEngine* engine,
-                                       bool printing) {
+std::unique_ptr<PdfFont> MakeType3Font(const std::shared_ptr<GfxFont>& font, PDFDoc* doc,
+                                       PdfCairoFontEngine* engine, bool printing) {
     if (InsideType3Glyph()) return nullptr;
     cairo_font_face_t* face = cairo_user_font_face_create();
     cairo_user_font_face_set_render_glyph_func(face, RenderType3Glyph);
@@ -131,7 +131,7 @@ std::unique_ptr<PdfFont> MakeType3Font(GfxFont* font, PDFDoc* doc, PdfCairoFontE
         .ref = *font->getID(),
         .face = face,
         .ftFace = nullptr,
-        .codeToGid = CharProcTable(static_cast<Gfx8BitFont*>(font)),
+        .codeToGid = CharProcTable(static_cast<Gfx8BitFont*>(font.get())),
         .type3 = true,
         .printing = printing,
         .substitute = false,

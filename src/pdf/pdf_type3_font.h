@@ -16,8 +16,12 @@ namespace kx {
 class PdfFont;
 class PdfCairoFontEngine;
 
-// Null when cairo cannot make the face. The font borrows `font`: it must not outlive the page.
-std::unique_ptr<PdfFont> MakeType3Font(GfxFont* font, PDFDoc* doc, PdfCairoFontEngine* engine, bool printing);
+// Null when cairo cannot make the face. The face keeps `font` as long as cairo keeps the face: the
+// interpreter makes a form's fonts anew for each use of the form and lets them go after it, while
+// the face may still be asked for glyphs at another size. The font must not outlive the page,
+// whose objects the glyphs are drawn from.
+std::unique_ptr<PdfFont> MakeType3Font(const std::shared_ptr<GfxFont>& font, PDFDoc* doc,
+                                       PdfCairoFontEngine* engine, bool printing);
 
 // True while a glyph is being drawn.
 bool InsideType3Glyph();

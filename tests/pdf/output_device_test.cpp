@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "base/engine_state.h"
 #include "pdf/cairo_font.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
@@ -156,6 +157,23 @@ std::string TilingPattern(int paintType, double step, const char* cell) {
            std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
 }
 
+TEST(PdfOutputDevice, ShadingsDrawnInPiecesLeaveNoSeams) {
+    // A function-based shading from black to red along x, which the interpreter fills as many
+    // small rectangles: where two meet, nothing of the white page may show through.
+    const std::string function = "{pop 40 div 0 0}";
+    const RenderedPage page(
+        MakePdf("/Sh sh", "<< /Shading << /Sh 5 0 R >> >>",
+                {"<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 40 0 40] /Function 6 0 R >>",
+                 "<< /FunctionType 4 /Domain [0 40 0 40] /Range [0 1 0 1 0 1] /Length " +
+                     std::to_string(function.size()) + " >>\nstream\n" + function + "\nendstream"}));
+    int seams = 0;
+    for (int y = 1; y < 39; ++y)
+        for (int x = 1; x < 39; ++x)
+            seams += Green(At(page, x, y)) != 0 || Blue(At(page, x, y)) != 0;
+    EXPECT_EQ(seams, 0);
+    EXPECT_GT(Red(At(page, 35, 20)), Red(At(page, 5, 20)) + 100);
+}
+
 TEST(PdfOutputDevice, TilingPatternsRepeatTheirCell) {
     const struct {
         const char* name;
@@ -226,6 +244,50 @@ TEST(PdfOutputDevice, ImagesFillTheirSquareTopRowFirst) {
         MakePdf("q -40 0 0 40 40 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}));
     EXPECT_EQ(At(mirrored, 35, 35), kRed);
     EXPECT_EQ(At(mirrored, 5, 5), kWhite);
+}
+
+TEST(PdfOutputDevice, DecodingAnImageMovesTheProgress) {
+    const std::string gray(4 * 40 * 2, '8');
+    const std::string mask =
+        "<< /Type /XObject /Subtype /Image /Width 4 /Height 40 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /ASCIIHexDecode /Length " +
+        std::to_string(gray.size() + 1) + " >>\nstream\n" + gray + ">\nendstream";
+    std::string rgb;
+    for (int i = 0; i < 4 * 40; ++i)
+        rgb += "ff0000 ";
+    const struct {
+        const char* what;
+        std::vector<std::string> objects;
+    } images[] = {
+        {"gray", {GrayImage(4, 40, gray)}},
+        {"soft-masked", {RgbImage(4, 40, rgb, "/SMask 6 0 R"), mask}},
+    };
+    EngineState& state = GetEngineState();
+    for (const auto& [what, objects] : images) {
+        state.progressTotal = 100;
+        state.progressDone = 50;
+        const RenderedPage page(
+            MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", objects));
+        EXPECT_NE(At(page, 20, 20), kWhite) << what;
+        EXPECT_GT(state.progressTotal, 100) << what;
+        EXPECT_GT(state.progressDone, 50) << what;
+        EXPECT_LE(state.progressDone, state.progressTotal) << what;
+    }
+
+    // Masked images that the clip leaves out are not decoded at all.
+    const std::string stencil =
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true "
+        "/Filter /ASCIIHexDecode /Length 3 >>\nstream\n00>\nendstream";
+    for (const auto& [what, objects] :
+         {std::pair{"masked", std::vector{RgbImage(4, 40, rgb, "/Mask 6 0 R"), stencil}},
+          {"soft-masked", images[1].objects}}) {
+        state.progressTotal = 100;
+        state.progressDone = 50;
+        const RenderedPage page(MakePdf("q 0 0 5 5 re W n q 20 0 0 20 20 20 cm /I Do Q Q",
+                                        "<< /XObject << /I 5 0 R >> >>", objects));
+        EXPECT_EQ(At(page, 30, 30), kWhite) << what;
+        EXPECT_EQ(state.progressTotal, 100) << what;
+    }
 }
 
 TEST(PdfOutputDevice, SoftMaskSmallerThanItsImageCoversItAll) {
@@ -451,7 +513,8 @@ constexpr const char* kTestFace = "/system/fonts/LiberationSans-Bold.ttf";
 
 class ToyFont final : public PdfCairoFont {
   public:
-    ToyFont() {
+    // `missing` is a character the font has no glyph for.
+    explicit ToyFont(CharCode missing = 0) : missing_(missing) {
         if (FT_Init_FreeType(&library_) == 0 &&
             FT_New_Face(library_, port::SystemPath(kTestFace).c_str(), 0, &face_) == 0)
             cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
@@ -464,7 +527,7 @@ class ToyFont final : public PdfCairoFont {
     bool ok() const { return cairoFace_ != nullptr; }
     cairo_font_face_t* face() const override { return cairoFace_; }
     unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
-        return FT_Get_Char_Index(face_, code);
+        return code == missing_ ? 0 : FT_Get_Char_Index(face_, code);
     }
     bool isType3() const override { return false; }
     bool isBaseFontSubstitute() const override { return false; }
@@ -472,6 +535,7 @@ class ToyFont final : public PdfCairoFont {
     double substitutionCorrection(GfxFont*) const override { return 1; }
 
   private:
+    CharCode missing_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     cairo_font_face_t* cairoFace_ = nullptr;
@@ -479,12 +543,13 @@ class ToyFont final : public PdfCairoFont {
 
 class ToyFontEngine final : public PdfCairoFontEngine {
   public:
-    bool ok() const { return font_.ok(); }
-    PdfCairoFont* getFont(GfxFont*, XRef*, Catalog*, bool) override { return &font_; }
-    PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &font_; }
+    explicit ToyFontEngine(CharCode missing = 0) : font_(missing) {}
+    bool ok() const { return font_.ok() && fallback_.ok(); }
+    PdfCairoFont* getFont(const std::shared_ptr<GfxFont>&, XRef*, Catalog*, bool) override { return &font_; }
+    PdfCairoFont* getStyleSubstitute(GfxFont*, PdfCairoFont*) override { return &fallback_; }
 
   private:
-    ToyFont font_;
+    ToyFont font_, fallback_;
 };
 
 int InkedPixels(const RenderedPage& page) {
@@ -538,6 +603,20 @@ TEST(PdfOutputDevice, TextRenderModes) {
                                  options);
     EXPECT_NEAR(InkedPixels(patterned), InkedPixels(filled), InkedPixels(filled) / 8);
     EXPECT_EQ(At(patterned, 1, 1), kWhite);
+}
+
+TEST(PdfOutputDevice, CharactersTheFontLacksAreDrawnWithTheFallbackInEveryVisibleMode) {
+    ToyFontEngine whole, lacking('I');
+    if (!whole.ok()) GTEST_SKIP() << "no " << kTestFace;
+    const std::string resources =
+        "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    for (const char* mode : {"0", "1", "2", "4", "5", "6"}) {
+        const std::string content = std::string("BT /F 30 Tf ") + mode + " Tr 2 8 Td (HI) Tj ET";
+        const RenderedPage expected(MakePdf(content, resources), {.fonts = &whole});
+        const RenderedPage drawn(MakePdf(content, resources), {.fonts = &lacking});
+        EXPECT_GT(InkedPixels(expected), 100) << mode;
+        EXPECT_LT(Differing(drawn, expected), 5) << "mode " << mode << ": the I is drawn too";
+    }
 }
 
 TEST(PdfOutputDevice, TextWithoutAFontIsReported) {

@@ -2,12 +2,19 @@
 // RGB565 view, through the entry points the frame calls.
 #include "pdf/pdf_document.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 #include "base/fault_injection.h"
 #include "base/heap.h"
@@ -15,11 +22,14 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
+#include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_font_config.h"
+#include "pdf/pdf_font_engine.h"
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
+#include "port/system_root.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -91,11 +101,25 @@ TEST(PdfFontName, Normalizes) {
         EXPECT_EQ(n.bold, c.bold) << c.name;
         EXPECT_EQ(n.italic, c.italic) << c.name;
     }
-    EXPECT_STREQ(FindPdfFontEntry("Courier-Bold").file, "LiberationMono-Bold.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Times-Roman").file, "LiberationSerif-Regular.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Arial").name, "BaseFont");
-    EXPECT_STREQ(FindPdfFontEntry("Times,Italic").file, "LiberationSerif-Italic.ttf");
-    EXPECT_STREQ(FindPdfFontEntry("Helvetica-Bold").file, "LiberationSans-Bold.ttf");
+    const struct {
+        const char* name;
+        const char* file;
+    } faces[] = {
+        {"Courier-Bold", "LiberationMono-Bold.ttf"},
+        {"Times-Roman", "LiberationSerif-Regular.ttf"},
+        {"Arial", "LiberationSans-Regular.ttf"},
+        {"Times,Italic", "LiberationSerif-Italic.ttf"},
+        {"Helvetica-Bold", "LiberationSans-Bold.ttf"},
+        {"MS-Gothic", "DroidSansFallback.ttf"},
+        // Windows family names take the standard family whose widths they share.
+        {"TimesNewRomanPSMT", "LiberationSerif-Regular.ttf"},
+        {"TimesNewRoman,BoldItalic", "LiberationSerif-BoldItalic.ttf"},
+        {"CourierNewPSMT", "LiberationMono-Regular.ttf"},
+        {"CourierNewPS-BoldMT", "LiberationMono-Bold.ttf"},
+        {"TimesNewRomanCE", "LiberationSans-Regular.ttf"},
+    };
+    for (const auto& [name, file] : faces)
+        EXPECT_STREQ(FindPdfFontEntry(name).file, file) << name;
 }
 
 TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {
@@ -208,6 +232,85 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
     }
 }
 
+std::string SystemFontBytes(const char* file) {
+    std::ifstream in(port::SystemPath((std::string("/system/fonts/") + file).c_str()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The codes that show two visible glyphs of the face, as four hex digits each: Identity-H text
+// in a CID font whose CIDs are its glyph indices.
+std::string TwoGlyphCodes(const std::string& program) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string codes;
+    if (FT_Init_FreeType(&library) != 0) return codes;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                           static_cast<FT_Long>(program.size()), 0, &face) == 0) {
+        for (FT_Long gid = 1; gid < face->num_glyphs && codes.size() < 8; ++gid) {
+            if (FT_Load_Glyph(face, static_cast<FT_UInt>(gid), FT_LOAD_NO_SCALE) != 0 ||
+                face->glyph->outline.n_points < 8)
+                continue;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(gid & 0xffff));
+            codes += hex;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return codes;
+}
+
+TEST_F(PdfDocumentTest, EmbeddedFontProgramsAreDrawnBareOrInTheirOpenTypeWrapping) {
+    const std::string trueType = SystemFontBytes("LiberationSans-Regular.ttf");
+    const std::string compact = SystemFontBytes("StandardSymbolsPS.otf");
+    if (trueType.empty() || compact.empty()) GTEST_SKIP() << "no system fonts";
+    const std::string descriptor =
+        "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+        "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 ";
+    const auto program = [](const std::string& dict, const std::string& bytes) {
+        return "<< " + dict + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
+               "\nendstream";
+    };
+    const auto cidFont = [](const char* subtype) {
+        return std::string(
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-H "
+                   "/DescendantFonts [<< /Type /Font /Subtype ") +
+               subtype +
+               " /BaseFont /Embedded /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+               ">> "
+               "/FontDescriptor 5 0 R /CIDToGIDMap /Identity >>] >>";
+    };
+    const std::string simple =
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FontDescriptor 5 0 R "
+        "/Encoding /WinAnsiEncoding >>";
+    const struct {
+        const char* kind;
+        std::string font, file, program, text;
+    } cases[] = {
+        {"TrueType", simple, "/FontFile2", program("/Length1 " + std::to_string(trueType.size()), trueType),
+         "(Hi)"},
+        {"TrueType in OpenType", simple, "/FontFile3", program("/Subtype /OpenType", trueType), "(Hi)"},
+        {"CID TrueType in OpenType", cidFont("/CIDFontType2"), "/FontFile3",
+         program("/Subtype /OpenType", trueType), "<" + TwoGlyphCodes(trueType) + ">"},
+        {"CID CFF in OpenType", cidFont("/CIDFontType0"), "/FontFile3",
+         program("/Subtype /OpenType", compact), "<" + TwoGlyphCodes(compact) + ">"},
+    };
+    for (const auto& c : cases) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F 4 0 R >> >> >>"},
+                                     {"BT /F 30 Tf 5 10 Td " + c.text + " Tj ET"},
+                                     {c.font, descriptor + c.file + " 6 0 R >>", c.program}));
+        ASSERT_NE(doc, nullptr) << c.kind;
+        View view(100, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << c.kind;
+        int dark = 0;
+        for (uint16_t p : view.pixels)
+            dark += p == 0;
+        EXPECT_GT(dark, 20) << c.kind << ": the embedded program drew the glyphs";
+    }
+}
+
 TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
     // poppler's filters look at the file stream below them by its type.
     const std::string image =
@@ -254,6 +357,55 @@ TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
     EXPECT_EQ(view.at(20, 76), kWhite565) << "the last band too";
 }
 
+// A four-component JPEG whose left half is all ink and whose right half has none.
+std::string CmykHalvesJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
+    for (int x = 0; x < width; ++x)
+        std::fill_n(row.begin() + x * 4, 4, x < width / 2 ? 255 : 0);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    free(out);
+    return bytes;
+}
+
+TEST_F(PdfDocumentTest, AJpegDecodedAtFullSizeIsCachedOnlyWhenThatSizeFits) {
+    // Reduced, this large CMYK picture would fit in the cache; but only one and three components
+    // are decoded reduced, and at its full size it takes more than half the free heap.
+    const std::string jpeg = CmykHalvesJpeg(3200, 600);
+    const std::string image =
+        "<< /Type /XObject /Subtype /Image /Width 3200 /Height 600 /ColorSpace /DeviceCMYK "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /XObject << /I 4 0 R >> >> >>"},
+                                 {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
+    ASSERT_NE(doc, nullptr);
+    void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
+    ASSERT_NE(hog, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    MemFree(hog);
+    EXPECT_EQ(doc->images().count(), 0) << "drawn in bands instead";
+    EXPECT_NE(view.at(5, 20), view.at(35, 20)) << "and drawn";
+}
+
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
     const std::string font =
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
@@ -269,6 +421,49 @@ TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(8, 32), 0) << "the glyph's square is drawn";
     EXPECT_EQ(view.at(30, 5), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, FontsChosenInsideAGlyphOrACellLeaveThePagesFontUsable) {
+    // A Type 3 glyph or a tiling cell that shows text in more fonts than the font engine keeps
+    // pushes the page's own font out of it while the page's text object goes on in that font.
+    const int fonts = static_cast<int>(PdfFontEngine::kCacheSize);
+    std::string fontNames, manyFonts;
+    for (int i = 0; i < fonts; ++i) {
+        fontNames += "/G" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
+        manyFonts += "/G" + std::to_string(i) + " 1 Tf (a) Tj ";
+    }
+    const auto stream = [](const std::string& dict, const std::string& content) {
+        return "<< " + dict + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+               "\nendstream";
+    };
+    std::vector<std::string> extras = {
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Resources << /Font << " +
+            fontNames + ">> >> >>",
+        stream("", "1000 0 d0 0 0 500 500 re f BT " + manyFonts + "ET"),
+        stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+               "/Resources << /Font << " +
+                   fontNames + ">> >>",
+               "BT " + manyFonts + "ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    for (int i = 0; i < fonts; ++i)
+        extras.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string page =
+        "<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R /F 7 0 R >> /Pattern << /P 6 0 R >> >> >>";
+    for (const char* content : {"BT /T 20 Tf 5 5 Td (a) Tj (a) Tj ET",
+                                "BT /F 20 Tf 2 5 Td (a) Tj /Pattern cs /P scn (a) Tj 0 g (a) Tj ET"}) {
+        auto doc = open(MakeDocument({page}, {content}, extras));
+        ASSERT_NE(doc, nullptr);
+        View view(40, 40);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << content;
+        int dark = 0;
+        for (int y = 20; y < 40; ++y)
+            for (int x = 25; x < 40; ++x)
+                dark += view.at(x, y) == 0;
+        EXPECT_GT(dark, 10) << content << ": the last string is drawn in the page's font";
+    }
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
@@ -294,6 +489,51 @@ TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
         for (const auto& [x, y] : {std::pair{7, 33}, {30, 10}})
             EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), kWhite565) << dpi << " dpi " << x << "," << y;
     }
+}
+
+TEST_F(PdfDocumentTest, AType3FontOfAFormIsDrawnEachTimeTheFormIs) {
+    // The interpreter makes the form's fonts anew for every use of the form and lets them go after
+    // it; the second use, twice as large, has its glyph drawn again from the first use's font.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] >>";
+    const std::string glyph = "1000 0 d0 0 0 500 500 re f";
+    const std::string text = "BT /T 10 Tf (a) Tj ET";
+    auto doc = open(MakeDocument(
+        {"<< /MediaBox [0 0 40 40] /Resources << /XObject << /X 4 0 R >> >> >>"},
+        {"q 1 0 0 1 2 2 cm /X Do Q q 2 0 0 2 20 20 cm /X Do Q"},
+        {"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /T 5 0 R >> >> /Length " +
+             std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
+         font, "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream"}));
+    ASSERT_NE(doc, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(view.at(4, 35), 0) << "the first use";
+    EXPECT_EQ(view.at(28, 12), 0) << "the second, twice as large";
+    EXPECT_EQ(view.at(12, 35), kWhite565);
+}
+
+TEST_F(PdfDocumentTest, AType3CodeWithoutAGlyphDrawsNothingAndThePageGoesOn) {
+    // /b has no char proc, and code 99 no name: both are empty glyphs, not errors that would stop
+    // the page's drawing.
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 "
+        "/LastChar 99 /Widths [500 500 500] >>";
+    const std::string glyph = "500 0 d0 0 0 400 400 re f";
+    const std::string glyphObject =
+        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    auto doc =
+        open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
+                          {"BT /T 20 Tf 5 5 Td (bca) Tj ET 1 0 0 rg 30 30 5 5 re f"}, {font, glyphObject}));
+    ASSERT_NE(doc, nullptr);
+    View view(40, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(view.at(8, 30), kWhite565) << "b";
+    EXPECT_EQ(view.at(18, 30), kWhite565) << "c";
+    EXPECT_EQ(view.at(28, 30), 0) << "a, after them";
+    EXPECT_EQ(view.at(32, 7), kRed565) << "what follows the text";
 }
 
 TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {

@@ -37,7 +37,7 @@ constexpr const char* kTheme = R"(<a:theme xmlns:a="a"><a:themeElements>
     <a:gs pos="100000"><a:schemeClr val="phClr"/></a:gs></a:gsLst><a:lin ang="16200000" scaled="1"/></a:gradFill>
   </a:fillStyleLst>
   <a:lnStyleLst><a:ln w="9525" cap="flat"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="solid"/></a:ln></a:lnStyleLst>
-  <a:effectStyleLst><a:effectStyle><a:effectLst><a:outerShdw dist="38100" dir="5400000"><a:srgbClr val="000000"/></a:outerShdw><a:glow/></a:effectLst></a:effectStyle></a:effectStyleLst>
+  <a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst><a:outerShdw dist="38100" dir="5400000"><a:srgbClr val="000000"/></a:outerShdw><a:glow/></a:effectLst></a:effectStyle></a:effectStyleLst>
   <a:bgFillStyleLst><a:solidFill><a:srgbClr val="112233"/></a:solidFill></a:bgFillStyleLst>
 </a:fmtScheme></a:themeElements>
 <a:extraClrSchemeLst><a:extraClrScheme><a:clrScheme><a:accent1><a:srgbClr val="010101"/></a:accent1></a:clrScheme><a:clrMap bg1="dk1"/></a:extraClrScheme>
@@ -180,10 +180,12 @@ TEST_F(DrawingColorTest, ThemeKeepsFontsStylesAndExtraSchemes) {
     EXPECT_EQ(theme->lineStyleAt(0)->width, 9525);
     EXPECT_EQ(theme->lineStyleAt(0)->presetDash, "solid");
     EXPECT_EQ(theme->lineStyleAt(1), nullptr);
-    ASSERT_NE(theme->effectStyleAt(0), nullptr);
-    EXPECT_EQ(theme->effectStyleAt(0)->kind, EffectKind::OuterShadow);
-    EXPECT_EQ(theme->effectStyleAt(0)->direction, 90);
-    EXPECT_EQ(theme->effectStyleAt(1), nullptr);  // only an effect style's first effect counts
+    // An effect style without effects keeps its place: the shadow stays the second style.
+    EXPECT_EQ(theme->effectStyleAt(0), nullptr);
+    ASSERT_NE(theme->effectStyleAt(1), nullptr);
+    EXPECT_EQ(theme->effectStyleAt(1)->kind, EffectKind::OuterShadow);
+    EXPECT_EQ(theme->effectStyleAt(1)->direction, 90);
+    EXPECT_EQ(theme->effectStyleAt(2), nullptr);
     Rgb background;
     ASSERT_NE(theme->backgroundFillStyleAt(0), nullptr);
     EXPECT_TRUE(theme->backgroundFillStyleAt(0)->resolveColor(background, nullptr, nullptr));

@@ -11,6 +11,7 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/opc/opc_package.h"
 #include "ooxml/opc/opc_part_access.h"
+#include "ooxml/sax/sax_parser.h"
 #include "ooxml/zip_builder.h"
 #include "support/test_paths.h"
 
@@ -148,6 +149,27 @@ TEST_F(DrawingSlideTest, NestedRotatedGroupsGiveBoxesInTwipsAndThemeColours) {
     EXPECT_EQ(b.nonVisual().placeholder->index, 2);
     EXPECT_EQ(b.nonVisual().id, 5);
     EXPECT_FALSE(ReadMasterTheme(holder, "rId9"));
+}
+
+TEST_F(DrawingSlideTest, GroupMembersLeftOfAndAboveTheOriginKeepTheirPlace) {
+    // Members from -1 to 1 inch each way, drawn into a one-inch group at (1, 1) inch: a half scale.
+    constexpr std::string_view kTree = R"(<p:spTree xmlns:p="p" xmlns:a="a"><p:grpSp>
+      <p:grpSpPr><a:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="914400"/>
+        <a:chOff x="-914400" y="-914400"/><a:chExt cx="1828800" cy="1828800"/></a:xfrm></p:grpSpPr>
+      <p:sp><p:spPr><a:xfrm><a:off x="-914400" y="-914400"/><a:ext cx="914400" cy="914400"/></a:xfrm></p:spPr></p:sp>
+      <p:sp><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm></p:spPr></p:sp>
+    </p:grpSp></p:spTree>)";
+    SlideTree slide;
+    ASSERT_TRUE(SaxParseBytes({reinterpret_cast<const uint8_t*>(kTree.data()), kTree.size()}, "slide.xml",
+                              {.handler = &slide}));
+    ASSERT_EQ(slide.tree.children().size(), 1u);
+    ShapeNode& group = *slide.tree.children()[0];
+    group.resolveCoordinates(nullptr);
+    const auto& members = static_cast<GroupNode&>(group).children();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(BoxOf(group), (Box{1440, 1440, 1440, 1440}));
+    EXPECT_EQ(BoxOf(*members[0]), (Box{1440, 1440, 720, 720}));
+    EXPECT_EQ(BoxOf(*members[1]), (Box{2160, 2160, 720, 720}));
 }
 
 TEST_F(DrawingSlideTest, CorpusThemesParseCleanly) {

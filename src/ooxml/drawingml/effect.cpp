@@ -37,14 +37,20 @@ std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& r
 int EffectContainer::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "effectStyle") {
+        // Each style keeps its place, so that a style reference's index names it even when an
+        // earlier style holds no effect.
         inStyle_ = true;
         styleTaken_ = false;
+        effects_.push_back(nullptr);
         return 1;
     }
     if (name == "effectLst") return 1;
     if (!styleTaken_) {
         if (std::unique_ptr<Effect> effect = CreateEffect(context_, record)) {
-            effects_.push_back(std::move(effect));
+            if (inStyle_)
+                effects_.back() = std::move(effect);
+            else
+                effects_.push_back(std::move(effect));
             styleTaken_ = inStyle_;
             return 1;
         }

@@ -27,8 +27,8 @@ class Effect : public SaxHandler {
 // The effect object of an effect element, installed for its content; null for another element.
 std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& record);
 
-// An effectLst or effectDag, or the theme's effect style list (whose effectStyle elements each
-// contribute their first effect).
+// An effectLst or effectDag, or the theme's effect style list, whose effectStyle elements each
+// contribute their first effect (null for a style with none), in their own places.
 class EffectContainer : public SaxHandler {
   public:
     explicit EffectContainer(DrawingContext context) : context_(context) {}

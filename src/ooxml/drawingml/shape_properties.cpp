@@ -410,8 +410,9 @@ void ShapeProperties::mapInto(const ShapeProperties& group) {
             position = SaturateCast<int32_t>(groupPosition + (double(position) - childPosition) * scale);
         if (groupExtent != -1 && extent != -1) extent = SaturateCast<int32_t>(extent * scale);
     };
-    map(x, cx, group.x, group.cx, std::max(group.childX, 0), group.childCx);
-    map(y, cy, group.y, group.cy, std::max(group.childY, 0), group.childCy);
+    // The child box may lie left of or above the origin: members placed there keep their place.
+    map(x, cx, group.x, group.cx, group.childX, group.childCx);
+    map(y, cy, group.y, group.cy, group.childY, group.childCy);
 }
 
 void ShapeProperties::convertToTwips() {

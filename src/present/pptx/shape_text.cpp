@@ -210,8 +210,8 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
     const int32_t baseline = FirstGiven(all, [](const RunProperties& r) { return r.baseline; }).value_or(0);
     format.superscript = baseline > 0;
     format.subscript = baseline < 0;
-    if (own && own->effects && own->effects->size() > 0 &&
-        own->effects->at(0)->kind == EffectKind::OuterShadow)
+    if (const Effect* first = own && own->effects ? own->effects->at(0) : nullptr;
+        first && first->kind == EffectKind::OuterShadow)
         format.shadow = 1;
     Rgb color = ColorOfLevels(context, levels, own).value_or(Rgb{});
     if (own && own->hyperlink && context.colors.scheme)

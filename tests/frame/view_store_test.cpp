@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/fault_injection.h"
+#include "base/task.h"
 #include "kxengine/kxengine.h"
 #include "port/host_settings.h"
 #include "support/qdx_builder.h"
@@ -165,6 +166,35 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(gHeard.pages.back(), 1);
 }
 
+TEST_F(ViewStoreTest, ASaveAskedAtOnceIsWrittenAndAnsweredBeforeTheEventReturns) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);
+    gHeard.values.clear();
+    KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {1}};
+    EXPECT_EQ(DvSetGUIEvent(&save, &Listener), KX_NOT_QUEUED);
+    EXPECT_EQ(gHeard.values, std::vector<int>{1});
+    const std::string info = ReadFile(infoPath_);
+    ASSERT_EQ(info.size(), kInfoHeader + kInfoRecord);
+    EXPECT_EQ(info.substr(kInfoHeader, document_.size()), document_);
+
+    // Queued, the save is answered the same way once the request runs.
+    gHeard.values.clear();
+    save.words[0] = 0;
+    EXPECT_EQ(DvSetGUIEvent(&save, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(gHeard.values, std::vector<int>{1});
+}
+
+TEST_F(ViewStoreTest, AFinaliseThatARaiseAskedForSavesNoView) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 3), 3);
+    GetTaskScheduler().finalisePending = true;
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    DvSetGUIEvent(&tick, &Listener);
+    EXPECT_FALSE(GetTaskScheduler().finalisePending) << "the entry honoured it";
+    EXPECT_TRUE(ReadFile(infoPath_).empty()) << "the document closed without its record";
+}
+
 TEST_F(ViewStoreTest, ABookclipMadeInOneEngineIsFoundByTheNext) {
     Start();
     EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);
@@ -296,7 +326,12 @@ TEST_F(ViewStoreTest, AWriteThatFailsAtAnyPointLeavesTheOldFileWhole) {
             EXPECT_EQ(now, before) << n;
         }
     }
-    // The info file's save at close, likewise.
+    // The info file's save at close, likewise. The raises above asked for a finalise, after
+    // which a close saves no view: a fresh engine writes the first record.
+    Finalize();
+    EXPECT_TRUE(ReadFile(infoPath_).empty());
+    Start();
+    Send(KX_EVENT_GO_TO_PAGE, 3);
     Finalize();
     const std::string info = ReadFile(infoPath_);
     ASSERT_EQ(info.size(), kInfoHeader + kInfoRecord);

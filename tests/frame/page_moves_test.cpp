@@ -29,6 +29,7 @@ struct Heard {
     std::vector<int> pages;  // of the page-move results
     std::vector<uint16_t> screen;
     int width = 0, height = 0;
+    int drawReason = -1, screenState = 0, refresh = -1;
     int layoutAnswer = 0, layout = -1;
     bool timer = false;
 };
@@ -57,6 +58,9 @@ void Listener(const KxResultEvent* result) {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
+            gHeard.drawReason = result->detail;
+            gHeard.screenState = bitmap->screenState;
+            gHeard.refresh = bitmap->refresh;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
             break;
         }
@@ -205,6 +209,29 @@ TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {
     EXPECT_EQ(gHeard.layout, 0);
     EXPECT_EQ(PageAt(240, 400), 1);
     EXPECT_EQ(Pixel(240, 20), kBackground);
+}
+
+// The screen's result says why it was drawn: a zoom names the kind of zoom; a page move names
+// none. Without an error to hand out, the screen state is 1.
+TEST_F(PageMovesTest, ScreensTellTheHostWhyTheyWereDrawn) {
+    const struct {
+        uint16_t type;
+        int32_t word;
+        int reason;
+    } zooms[] = {
+        {16, 0, 1}, {17, 0, 2}, {18, 0, 3}, {19, 0, 4}, {KX_EVENT_ZOOM_FIRST + 2, 150, 7}, {12, 0, 7},
+    };
+    for (const auto& [type, word, reason] : zooms) {
+        gHeard.drawReason = -1;
+        EXPECT_EQ(Send(type, word), KX_OK) << type;
+        EXPECT_EQ(gHeard.drawReason, reason) << type;
+        EXPECT_EQ(gHeard.screenState, 1) << type;
+        EXPECT_EQ(gHeard.refresh, 0) << type << ": no overview is shown";
+    }
+    gHeard.drawReason = -1;
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), KX_OK);
+    EXPECT_EQ(gHeard.drawReason, 0);
+    EXPECT_EQ(gHeard.screenState, 1);
 }
 
 }  // namespace

@@ -77,6 +77,15 @@ class WorkerJob final : public EngineTask {
     RequestPtr request_;
 };
 
+// Switches the periodic progress of a print off when the print ends or unwinds.
+class PrintProgressScope {
+  public:
+    PrintProgressScope() = default;
+    ~PrintProgressScope() { SetBackgroundLoading(false, ProgressSource::Open); }
+    PrintProgressScope(const PrintProgressScope&) = delete;
+    PrintProgressScope& operator=(const PrintProgressScope&) = delete;
+};
+
 bool Busy(const EngineState& state) {
     return state.searchJobState == SearchJobState::Searching ||
            state.searchJobState == SearchJobState::SearchingPage ||
@@ -176,8 +185,10 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::Print:
             ResetLastError();
-            GetFrameContext().progressSource = ProgressSource::Print;
-            StartPrintJob(request);
+            SendProgress(request.origin, request.callback, static_cast<int32_t>(ProgressSource::Print),
+                         KX_RESULT_PROGRESS_START, 0);
+            SetBackgroundLoading(true, ProgressSource::Print);
+            if (!StartPrintJob(request)) SetBackgroundLoading(false, ProgressSource::Open);
             return;
         case RequestKind::PageMove:
             ResetLastError();
@@ -245,8 +256,11 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::OpenEx:
             return FinishOpen(request,
                               OpenDocumentExWorker(request.payload<OpenExRequest>(), request.callback));
-        case RequestKind::Print:
+        case RequestKind::Print: {
+            // The periodic progress ends with the print, however it ends.
+            const PrintProgressScope progress;
             return PrintWorker(request.payload<PrintRequest>(), request.callback);
+        }
         case RequestKind::PageMove:
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:

@@ -266,6 +266,10 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
         case 38:
         case 41:
             return {KX_BUSY, false};
+        case KX_EVENT_FLING:
+            // Pages of this layout do not scroll by flinging: the fling is taken and dropped.
+            if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::FlowingOther)) return {};
+            break;
         default:
             break;
     }

@@ -11,6 +11,7 @@
 
 #include "base/fault_injection.h"
 #include "kxengine/kxengine.h"
+#include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -225,6 +226,31 @@ TEST_F(EventEntryTest, PauseAdmitsOnlyCloseFinaliseAndResume) {
                                          {KX_RESULT_TIMER_STOP, 0},
                                          {KX_RESULT_CLOSE_DOC, 0}};
     EXPECT_EQ(gHeard, expected) << Describe(gHeard);
+}
+
+// A fling is posted for pages that scroll, and taken without a request for a layout whose pages
+// do not.
+TEST_F(EventEntryTest, AFlingIsDroppedWhereThePagesDoNotScroll) {
+    for (const SourceKind kind : {SourceKind::Pptx, SourceKind::FlowingOther}) {
+        const std::string path = folder_ / "pages.qdx";
+        {
+            // The builder's pages live in the heap that the open releases.
+            test::QdxBuilder builder(kind);
+            builder.AddPage(48000, 64000);
+            ASSERT_TRUE(builder.Write(path));
+        }
+        const std::vector<Heard> opened = OpenAndRun(path);
+        ASSERT_TRUE(std::find(opened.begin(), opened.end(), Heard{KX_RESULT_LOAD_COMPLETE, 0}) !=
+                    opened.end())
+            << Describe(opened);
+        gHeard.clear();
+        KxWordEvent fling{.type = KX_EVENT_FLING, .parameter = 0, .words = {0, 3000}};
+        EXPECT_EQ(Send(&fling), KX_OK);
+        const bool posted = !gHeard.empty() && gHeard.front().kind == KX_RESULT_TIMER_START;
+        EXPECT_EQ(posted, kind != SourceKind::FlowingOther) << static_cast<int>(kind) << Describe(gHeard);
+        TickWhileAsked();
+        EXPECT_EQ(SendType(KX_EVENT_CLOSE), KX_OK);
+    }
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ class PrintProgressScope {
     PrintProgressScope& operator=(const PrintProgressScope&) = delete;
 };
 
+// The continuous layout answers image queries, link taps and the slide show itself.
+bool IgnoredInContinuousLayout(RequestKind kind) {
+    const ViewerDocument* document = GetCurrentDocument();
+    if (!document || !document->pageView || !document->pageView->continuous()) return false;
+    return kind == RequestKind::ImageQuery || kind == RequestKind::Hyperlink ||
+           kind == RequestKind::SlideShow;
+}
+
 bool Busy(const EngineState& state) {
     return state.searchJobState == SearchJobState::Searching ||
            state.searchJobState == SearchJobState::SearchingPage ||
@@ -177,6 +185,7 @@ bool StartRequestTask() {
 
 void DispatchEngineRequest(EngineRequest& request) {
     if (static_cast<uint16_t>(request.kind) > kLastRequestKind) return;
+    if (IgnoredInContinuousLayout(request.kind)) return;
     switch (request.kind) {
         case RequestKind::Open:
         case RequestKind::OpenEx:

@@ -234,5 +234,28 @@ TEST_F(PageMovesTest, ScreensTellTheHostWhyTheyWereDrawn) {
     EXPECT_EQ(gHeard.screenState, 1);
 }
 
+// The slide show is a view of single pages: asked for in the continuous layout, it does not
+// start, and in the single-page layout it does.
+TEST_F(PageMovesTest, TheSlideShowStartsOnlyOutsideTheContinuousLayout) {
+    const auto inSlideShow = [] {
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        return config.slideShowBits != -1;
+    };
+    const auto enter = [] {
+        KxWordEvent show{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {0, 0}};
+        DvSetGUIEvent(&show, &Listener);
+        RunTimer();
+    };
+    ASSERT_EQ(Send(56, 1), KX_OK);
+    ASSERT_EQ(gHeard.layout, 1);
+    enter();
+    EXPECT_FALSE(inSlideShow());
+    ASSERT_EQ(Send(56, 0), KX_OK);
+    ASSERT_EQ(gHeard.layout, 0);
+    enter();
+    EXPECT_TRUE(inSlideShow());
+}
+
 }  // namespace
 }  // namespace kx

@@ -5,6 +5,7 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
@@ -213,6 +214,11 @@ EntryResult HandleThumbnails(const KxThumbnailEvent& event, KxResultCallback cal
     }
 }
 
+// Event 44 for the screen as it is, unturned: the view is only drawn again.
+bool IsSameScreen(const KxWordEvent& event) {
+    return event.words[0] == GetScreenWidth() && event.words[1] == GetScreenHeight() && event.words[2] == 0;
+}
+
 }  // namespace
 
 EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback callback) {
@@ -266,6 +272,12 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
         case 38:
         case 41:
             return {KX_BUSY, false};
+        case KX_EVENT_SCREEN_SIZE:
+            if (IsSameScreen(*static_cast<const KxWordEvent*>(event))) {
+                if (!Admitted(Admission::Ready)) return {KX_BUSY, false};
+                return PostPageRequest(RequestKind::Redraw, type, 0, callback);
+            }
+            break;
         case KX_EVENT_FLING:
             // Pages of this layout do not scroll by flinging: the fling is taken and dropped.
             if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::FlowingOther)) return {};

@@ -3,6 +3,7 @@
 // they show and where. The screens are also written as PNG files beside the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,6 +256,27 @@ TEST_F(PageMovesTest, TheSlideShowStartsOnlyOutsideTheContinuousLayout) {
     ASSERT_EQ(gHeard.layout, 0);
     enter();
     EXPECT_TRUE(inSlideShow());
+}
+
+// A new screen size resizes the view; the size it already has only draws it again.
+TEST_F(PageMovesTest, AScreenOfTheSameSizeIsOnlyDrawnAgain) {
+    const auto resize = [](int32_t width, int32_t height) {
+        gHeard.kinds.clear();
+        gHeard.screen.clear();
+        KxWordEvent event{.type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {width, height}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    };
+    const auto heard = [](int kind) {
+        return std::find(gHeard.kinds.begin(), gHeard.kinds.end(), kind) != gHeard.kinds.end();
+    };
+    resize(kScreenWidth, kScreenHeight);
+    EXPECT_FALSE(heard(KX_RESULT_SCREEN_SIZE));
+    EXPECT_EQ(gHeard.width, kScreenWidth);
+    EXPECT_FALSE(gHeard.screen.empty()) << "the view is drawn again";
+    resize(kScreenHeight, kScreenWidth);
+    EXPECT_TRUE(heard(KX_RESULT_SCREEN_SIZE));
+    EXPECT_EQ(gHeard.width, kScreenHeight);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ class WorkerJob final : public EngineTask {
         switch (kind) {
             case RequestKind::Open:
             case RequestKind::OpenEx:
+            case RequestKind::Bookmark:  // the saved view restored
+            case RequestKind::Bookclip:
             case RequestKind::PageMove:
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:

@@ -27,6 +27,7 @@ constexpr size_t kBookclipRecord = 1319, kInfoHeader = 25, kInfoRecord = 1314;
 struct Heard {
     std::vector<int> pages;   // of the page-move results
     std::vector<int> values;  // of the value results
+    int screens = 0;
     bool timer = false;
 };
 Heard gHeard;
@@ -44,6 +45,9 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_VALUE:
             gHeard.values.push_back(static_cast<const KxValueResult*>(result->payload)->value);
+            break;
+        case KX_RESULT_DRAW_BITMAP:
+            ++gHeard.screens;
             break;
         default:
             break;
@@ -153,6 +157,14 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(std::string(ref.name), "pages.qdx");
     EXPECT_EQ(DvGetBookmarkLabel(1, &ref), KX_BAD_EVENT);
     EXPECT_EQ(DvIsSavedBookmarkInfo(document_.data()), 1);
+    // The saved view, restored on the host's asking, is drawn.
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 1), 1);
+    gHeard.screens = 0;
+    Send(KX_EVENT_BOOKMARK_RESTORE);
+    EXPECT_EQ(gHeard.screens, 1);
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    EXPECT_EQ(config.currentPage, 3);
     Finalize();
 
     // The open's own page wins over the saved one.
@@ -212,9 +224,13 @@ TEST_F(ViewStoreTest, ABookclipMadeInOneEngineIsFoundByTheNext) {
     KxBookClipRef ref{};
     EXPECT_EQ(DvGetBookClipName(1, &ref), 0);
     EXPECT_STREQ(ref.name, "third");
+    gHeard.screens = 0;
     EXPECT_EQ(GoToBookclip("second"), 2);
+    EXPECT_EQ(gHeard.screens, 1) << "the host is shown where the bookclip leads";
     EXPECT_EQ(GoToBookclip("third"), 3);
+    gHeard.screens = 0;
     EXPECT_EQ(GoToBookclip("none"), 0) << "no such bookclip: the view stays";
+    EXPECT_EQ(gHeard.screens, 0);
     // A name that is a prefix of another's matches nothing.
     EXPECT_EQ(DvDeleteBookClip("thir"), 0);
     EXPECT_EQ(DvGetBookClipCount(&count), 2);

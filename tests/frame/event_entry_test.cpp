@@ -253,5 +253,32 @@ TEST_F(EventEntryTest, AFlingIsDroppedWhereThePagesDoNotScroll) {
     }
 }
 
+// A quiet open (0x10 in the flags' class nibble) loads without a word of progress; any other
+// open reports its start and its end.
+TEST_F(EventEntryTest, AQuietOpenReportsNoProgress) {
+    const std::string path = folder_ / "page.qdx";
+    {
+        test::QdxBuilder builder;
+        builder.AddPage(4800, 6400);
+        ASSERT_TRUE(builder.Write(path));
+    }
+    for (const uint16_t flags : {uint16_t{0}, uint16_t{0x10}, uint16_t{0x30}}) {
+        gHeard.clear();
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        open.openFlags = flags;
+        path.copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(Send(&open), KX_OK);
+        TickWhileAsked();
+        const auto progress = std::count_if(gHeard.begin(), gHeard.end(), [](const Heard& h) {
+            return h.kind == KX_RESULT_PROGRESS_START || h.kind == KX_RESULT_PROGRESS;
+        });
+        EXPECT_TRUE(std::find(gHeard.begin(), gHeard.end(), Heard{KX_RESULT_LOAD_COMPLETE, 0}) !=
+                    gHeard.end())
+            << flags << Describe(gHeard);
+        EXPECT_EQ(progress == 0, (flags & 0xF0) == 0x10) << flags << Describe(gHeard);
+    }
+}
+
 }  // namespace
 }  // namespace kx

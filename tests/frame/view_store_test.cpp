@@ -29,6 +29,7 @@ struct Heard {
     std::vector<int> values;  // of the value results
     int screens = 0;
     bool timer = false;
+    bool terminated = false;
 };
 Heard gHeard;
 
@@ -48,6 +49,9 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP:
             ++gHeard.screens;
+            break;
+        case KX_RESULT_TERMINATE:
+            gHeard.terminated = true;
             break;
         default:
             break;
@@ -195,6 +199,29 @@ TEST_F(ViewStoreTest, ASaveAskedAtOnceIsWrittenAndAnsweredBeforeTheEventReturns)
     EXPECT_EQ(DvSetGUIEvent(&save, &Listener), KX_OK);
     RunTimer();
     EXPECT_EQ(gHeard.values, std::vector<int>{1});
+}
+
+// A save that runs out of memory on the host's own stack ends the document, not the host: the
+// engine finalises the document itself, and the next open works.
+TEST_F(ViewStoreTest, ASaveThatRunsOutOfMemoryOnTheHostsStackEndsOnlyTheDocument) {
+    Start();
+    for (uint32_t n = 1; n < 40 && !gHeard.terminated; ++n) {
+        gHeard.values.clear();
+        KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {0}};
+        FailAllocationAt(n);
+        DvSetGUIEvent(&save, &Listener);
+        RunTimer();
+        ClearFaults();
+        EXPECT_LE(gHeard.values.size(), 1u) << n;
+    }
+    ASSERT_TRUE(gHeard.terminated);
+    gHeard.pages.clear();
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    document_.copy(open.path, sizeof open.path - 1);
+    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_FALSE(gHeard.pages.empty()) << "the document opens again";
 }
 
 TEST_F(ViewStoreTest, AFinaliseThatARaiseAskedForSavesNoView) {

@@ -96,6 +96,17 @@ bool IgnoredInContinuousLayout(RequestKind kind) {
            kind == RequestKind::SlideShow;
 }
 
+// A redraw ends the first thumbnails; after a search stopped or a thumbnail pass changed, no
+// tile drawn before may be shown again.
+void PrepareRedraw(const EngineRequest& request) {
+    constexpr uint16_t kFirstThumbnails = 2;
+    EngineState& state = GetEngineState();
+    if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
+    ViewerDocument* document = GetCurrentDocument();
+    if (document && (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS))
+        document->tiles.InvalidateTiles();
+}
+
 bool Busy(const EngineState& state) {
     return state.searchJobState == SearchJobState::Searching ||
            state.searchJobState == SearchJobState::SearchingPage ||
@@ -213,6 +224,9 @@ void DispatchEngineRequest(EngineRequest& request) {
             StartWorkerJob(request);
             return;
         case RequestKind::Redraw:
+            PrepareRedraw(request);
+            StartWorkerJob(request);
+            return;
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             StartWorkerJob(request);

@@ -279,5 +279,24 @@ TEST_F(PageMovesTest, AScreenOfTheSameSizeIsOnlyDrawnAgain) {
     EXPECT_EQ(gHeard.width, kScreenHeight);
 }
 
+// The first thumbnails hold most view events back; a redraw of the page ends them.
+TEST_F(PageMovesTest, ARedrawEndsTheFirstThumbnails) {
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    properties.maxThumbnails = 4;
+    DvSetViewerProperties(&properties);
+    KxThumbnailEvent thumbnails{};
+    thumbnails.type = KX_EVENT_THUMBNAILS;
+    thumbnails.mode = 2;
+    thumbnails.count = 2;
+    DvSetGUIEvent(&thumbnails, &Listener);
+    RunTimer();
+    EXPECT_EQ(Send(KX_EVENT_REDRAW), KX_BUSY) << "held back by the first thumbnails";
+    ASSERT_EQ(DvShowMasterPage(1, &Listener), 1);
+    RunTimer();
+    EXPECT_EQ(Send(KX_EVENT_REDRAW), KX_OK);
+}
+
 }  // namespace
 }  // namespace kx

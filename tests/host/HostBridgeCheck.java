@@ -103,11 +103,9 @@ public final class HostBridgeCheck extends KxNative {
         IOpen(picture.getPath(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
         List<String> opened = runUntilIdle();
         // The frame's own load result carries no path.
-        expect(opened.contains("loaded null") && opened.contains("page 1 1 1")
-                   && opened.contains("total") && opened.stream().anyMatch(h -> h.startsWith("draw 2 ")),
-               "a picture opens and its screen is drawn", opened);
-        expect(opened.indexOf("loaded null") < opened.indexOf("page 1 1 1"),
-               "the load is heard before its first page", opened);
+        expect(opened.equals(List.of("timer start", "progress start 0", "loaded null", "page 1 1 1", "total",
+                                     "draw 2 0 0", "timer stop")),
+               "a picture opens and its screen is drawn, in this order", opened);
         final int red565 = 0xF800;
         expect(lastBitmap.getPixel565(240, 400) == red565, "the screen shows the picture's colour",
                Integer.toHexString(lastBitmap.getPixel565(240, 400)));
@@ -116,9 +114,10 @@ public final class HostBridgeCheck extends KxNative {
         printed.delete();
         ISetPrintEx(0, 1, 1, picture.getPath(), 2, 0, "", temp);
         List<String> print = runUntilIdle();
-        expect(print.stream().anyMatch(h -> h.startsWith("print ") && h.endsWith("/printimg_0001.png"))
-                   && print.contains("printed 1") && printed.length() > 0,
-               "the printed page is written and named", print);
+        expect(print.size() == 5 && print.get(0).equals("timer start") && print.get(1).equals("progress start 2")
+                   && print.get(2).startsWith("print ") && print.get(2).endsWith("/printimg_0001.png")
+                   && print.get(3).equals("printed 1") && print.get(4).equals("timer stop") && printed.length() > 0,
+               "the printed page is written and named, in this order", print);
         expect(!new File(folder, "printimg_0002.png").exists(), "no page past the last is written", print);
         IClose();
         take();

@@ -60,6 +60,8 @@ class WorkerJob final : public EngineTask {
         switch (kind) {
             case RequestKind::Open:
             case RequestKind::OpenEx:
+            case RequestKind::Bookmark:  // the saved view restored
+            case RequestKind::Bookclip:
             case RequestKind::PageMove:
             case RequestKind::Redraw:
             case RequestKind::LayoutMode:
@@ -90,6 +92,34 @@ class WorkerJob final : public EngineTask {
   private:
     RequestPtr request_;
 };
+
+// Switches the periodic progress of a print off when the print ends or unwinds.
+class PrintProgressScope {
+  public:
+    PrintProgressScope() = default;
+    ~PrintProgressScope() { SetBackgroundLoading(false, ProgressSource::Open); }
+    PrintProgressScope(const PrintProgressScope&) = delete;
+    PrintProgressScope& operator=(const PrintProgressScope&) = delete;
+};
+
+// The continuous layout answers image queries, link taps and the slide show itself.
+bool IgnoredInContinuousLayout(RequestKind kind) {
+    const ViewerDocument* document = GetCurrentDocument();
+    if (!document || !document->pageView || !document->pageView->continuous()) return false;
+    return kind == RequestKind::ImageQuery || kind == RequestKind::Hyperlink ||
+           kind == RequestKind::SlideShow;
+}
+
+// A redraw ends the first thumbnails; after a search stopped or a thumbnail pass changed, no
+// tile drawn before may be shown again.
+void PrepareRedraw(const EngineRequest& request) {
+    constexpr uint16_t kFirstThumbnails = 2;
+    EngineState& state = GetEngineState();
+    if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
+    ViewerDocument* document = GetCurrentDocument();
+    if (document && (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS))
+        document->tiles.InvalidateTiles();
+}
 
 bool Busy(const EngineState& state) {
     return state.searchJobState == SearchJobState::Searching ||
@@ -182,6 +212,7 @@ bool StartRequestTask() {
 
 void DispatchEngineRequest(EngineRequest& request) {
     if (static_cast<uint16_t>(request.kind) > kLastRequestKind) return;
+    if (IgnoredInContinuousLayout(request.kind)) return;
     switch (request.kind) {
         case RequestKind::Open:
         case RequestKind::OpenEx:
@@ -190,8 +221,10 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::Print:
             ResetLastError();
-            GetFrameContext().progressSource = ProgressSource::Print;
-            StartPrintJob(request);
+            SendProgress(request.origin, request.callback, static_cast<int32_t>(ProgressSource::Print),
+                         KX_RESULT_PROGRESS_START, 0);
+            SetBackgroundLoading(true, ProgressSource::Print);
+            if (!StartPrintJob(request)) SetBackgroundLoading(false, ProgressSource::Open);
             return;
         case RequestKind::PageMove:
             ResetLastError();
@@ -205,6 +238,9 @@ void DispatchEngineRequest(EngineRequest& request) {
             StartWorkerJob(request);
             return;
         case RequestKind::Redraw:
+            PrepareRedraw(request);
+            StartWorkerJob(request);
+            return;
         case RequestKind::LayoutMode:
         case RequestKind::Region:
             StartWorkerJob(request);
@@ -286,8 +322,11 @@ int RunWorkerRequest(EngineRequest& request) {
         case RequestKind::OpenEx:
             return FinishOpen(request,
                               OpenDocumentExWorker(request.payload<OpenExRequest>(), request.callback));
-        case RequestKind::Print:
+        case RequestKind::Print: {
+            // The periodic progress ends with the print, however it ends.
+            const PrintProgressScope progress;
             return PrintWorker(request.payload<PrintRequest>(), request.callback);
+        }
         case RequestKind::PageMove:
         case RequestKind::Redraw:
         case RequestKind::LayoutMode:

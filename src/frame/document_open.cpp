@@ -260,16 +260,20 @@ int LoadViewerDocument(ViewerDocument& document, const char* path) {
     return 1;
 }
 
-// What a closing document leaves in the bookclip and info files.
-static void SaveDocumentRecords(const EngineState& state) {
+// The bookclip file's temporary records are settled before the jobs end.
+static void MaintainBookclips() {
+    if (ViewerDocument* document = GetCurrentDocument())
+        RunNonCancellable([&] { CloseBookClipMaintenance(*document); });
+}
+
+// The info-file record of the closing document, once no job changes its view any more. A
+// finalise that a raise asked for saves nothing: the view may be what the raise left.
+static void SaveInfoOnClose(const EngineState& state) {
     ViewerDocument* document = GetCurrentDocument();
-    if (!document) return;
-    FrameContext& frame = GetFrameContext();
-    RunNonCancellable([&] {
-        CloseBookClipMaintenance(*document);
-        if (document->hasContent() && frame.saveInfoOnClose && !state.suppressCloseSave)
-            SaveInfoRecord(*document, true);
-    });
+    if (!document || !document->hasContent() || !GetFrameContext().saveInfoOnClose ||
+        GetTaskScheduler().finalisePending || state.suppressCloseSave)
+        return;
+    RunNonCancellable([&] { SaveInfoRecord(*document, true); });
 }
 
 void EndAllTasks() {
@@ -281,7 +285,7 @@ void EndAllTasks() {
 
 int CloseDocument() {
     EngineState& state = GetEngineState();
-    SaveDocumentRecords(state);
+    MaintainBookclips();
     const char* tempPath = BGetTempPath();
     if (tempPath && TempFolderExists() && state.jobState == JobState::Done &&
         state.printJobState != PrintJobState::Busy && !state.suppressCloseSave) {
@@ -290,6 +294,7 @@ int CloseDocument() {
         DeleteDirectory(temp);
     }
     EndAllTasks();
+    SaveInfoOnClose(state);
     SetHeapEnabled(false);
     delete GetCurrentDocument();
     SetCurrentDocument(nullptr);

@@ -213,7 +213,8 @@ static int DispatchQueued(KxResultCallback callback) {
         return KX_OK;
     }
     while (RequestPtr request = TakeEngineRequest()) {
-        DispatchEngineRequest(*request);
+        // A raise lands here, on the host's stack; the finalise it asks for follows.
+        CatchApiCall([&] { DispatchEngineRequest(*request); });
         request.reset();
         if (scheduler.finalisePending) {
             HonourFinaliseRequest(callback);
@@ -233,7 +234,9 @@ extern "C" int DvSetGUIEvent(const void* event, KxResultCallback callback) {
     std::memcpy(&type, event, sizeof type);
     const int admitted = EventGate(type);
     if (admitted != KX_OK) return admitted;
-    EntryResult result = HandleEvent(event, type, callback);
+    EntryResult result;
+    // No raise unwinds the host's stack past this call: it answers as an engine exception.
+    if (CatchApiCall([&] { result = HandleEvent(event, type, callback); }) != 0) result = {KX_ERROR, false};
     TaskScheduler& scheduler = GetTaskScheduler();
     if (scheduler.finalisePending && scheduler.onMainTask() && IsEngineInitialized()) {
         HonourFinaliseRequest(callback);

@@ -1,5 +1,7 @@
 #include "frame/frame_context.h"
 
+#include "base/engine_state.h"
+
 namespace kx {
 
 namespace {
@@ -27,6 +29,14 @@ void ResetDocumentFields(FrameContext& frame) {
     frame.documentPath[0] = '\0';
     frame.backgroundLoading = false;
     frame.progressSource = ProgressSource::Open;
+}
+
+void SetBackgroundLoading(bool on, ProgressSource source) {
+    gFrame.backgroundLoading = on;
+    gFrame.progressSource = source;
+    EngineState& state = GetEngineState();
+    state.progressTotal = state.progressDone = 0;
+    state.progressMark = -1;
 }
 
 }  // namespace kx

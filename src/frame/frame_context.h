@@ -101,5 +101,7 @@ FrameContext& GetFrameContext();
 void ResetFrameContext();
 // What a close resets: the identity of the document and its view state.
 void ResetDocumentFields(FrameContext& frame);
+// Switches the periodic progress of a long job on or off; the progress counters start afresh.
+void SetBackgroundLoading(bool on, ProgressSource source);
 
 }  // namespace kx

@@ -10,6 +10,7 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/frame_context.h"
 #include "frame/page_drawing.h"
@@ -101,6 +102,17 @@ void DispatchPivotRelayout(EngineRequest& request) {
     StartWorkerJob(request);
 }
 
+// A search does not go on over a view laid out afresh: it ends as the host's stop would end it.
+void EndRunningSearch() {
+    EngineState& state = GetEngineState();
+    if (state.searchJobState != SearchJobState::Searching &&
+        state.searchJobState != SearchJobState::SearchingPage)
+        return;
+    state.searchJobState = SearchJobState::Stopping;
+    GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
+    state.searchJobState = SearchJobState::Ended;
+}
+
 int RunPivotRelayout(EngineRequest&) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc || !doc->hasContent()) return 0;
@@ -127,8 +139,12 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
         SetScreenSize(*width, *height);
         return nullptr;
     }
-    if (doc->pageView && turned && !frame.backgroundLoading) doc->pageView->ApplyPreferredLayout();
+    if (doc->pageView && turned && !frame.backgroundLoading) {
+        EndRunningSearch();
+        doc->pageView->ApplyPreferredLayout();
+    }
     if (IsSlideShow(*doc)) return nullptr;
+    EndBackgroundPageJob();
     // The reading position before the screen changed, restored by the relayout.
     const float fraction = ScrolledFraction(*doc);
     const int32_t oldZoom = doc->zoom;

@@ -5,11 +5,14 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/units.h"
+#include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/store/info_file.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
@@ -99,6 +102,18 @@ EntryResult PostWords(RequestKind kind, const void* event, KxResultCallback call
     return Post(request);
 }
 
+// Event 35 with this word saves the view at once instead of queueing the save.
+constexpr int32_t kSaveAtOnce = 1;
+
+// The save is answered with its value; the code tells the host that nothing was queued.
+EntryResult SaveInfoAtOnce(KxResultCallback callback) {
+    int saved = 0;
+    ViewerDocument& document = *GetCurrentDocument();
+    RunNonCancellable([&] { saved = SaveInfoRecord(document, true); });
+    SendValueResult(KX_EVENT_BOOKMARK_SAVE, callback, saved == 1 ? 1 : 0);
+    return {KX_NOT_QUEUED, false};
+}
+
 EntryResult HandleBookmark(const void* event, uint16_t type, KxResultCallback callback) {
     const auto& words = *static_cast<const KxWordEvent*>(event);
     if (!IsDocumentReady()) {
@@ -107,6 +122,7 @@ EntryResult HandleBookmark(const void* event, uint16_t type, KxResultCallback ca
         return {};
     }
     if (FirstThumbnails()) return {KX_BUSY, false};
+    if (type == KX_EVENT_BOOKMARK_SAVE && words.words[0] == kSaveAtOnce) return SaveInfoAtOnce(callback);
     RequestBuilder<BookmarkRequest> request(RequestKind::Bookmark, type, callback);
     if (type == KX_EVENT_BOOKMARK_LABEL) {
         const auto& label = *static_cast<const KxBookmarkLabelEvent*>(event);
@@ -198,6 +214,11 @@ EntryResult HandleThumbnails(const KxThumbnailEvent& event, KxResultCallback cal
     }
 }
 
+// Event 44 for the screen as it is, unturned: the view is only drawn again.
+bool IsSameScreen(const KxWordEvent& event) {
+    return event.words[0] == GetScreenWidth() && event.words[1] == GetScreenHeight() && event.words[2] == 0;
+}
+
 }  // namespace
 
 EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback callback) {
@@ -251,6 +272,16 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
         case 38:
         case 41:
             return {KX_BUSY, false};
+        case KX_EVENT_SCREEN_SIZE:
+            if (IsSameScreen(*static_cast<const KxWordEvent*>(event))) {
+                if (!Admitted(Admission::Ready)) return {KX_BUSY, false};
+                return PostPageRequest(RequestKind::Redraw, type, 0, callback);
+            }
+            break;
+        case KX_EVENT_FLING:
+            // Pages of this layout do not scroll by flinging: the fling is taken and dropped.
+            if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::FlowingOther)) return {};
+            break;
         default:
             break;
     }

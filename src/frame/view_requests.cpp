@@ -39,8 +39,7 @@ constexpr int kDestinationWord = 1;
 // The thumbnail mode in which page events step through page images.
 constexpr uint16_t kPageImageMode = 3;
 
-// What the host's OnDrawBitmap gets besides the pixels.
-constexpr int32_t kScreenState = 1;
+// The content flag of a screen that shows a page.
 constexpr uint16_t kContentShown = 1;
 // A move up the page that any page's height stops short of.
 constexpr int32_t kToPageEnd = -0x7FFFFFF;
@@ -179,20 +178,81 @@ int RunViewRequest(EngineRequest& request) {
     }
 }
 
+namespace {
+
+// How the host is told what a screen is: the draw reason, the screen state and the flag
+// handed to its OnDrawBitmap.
+struct ScreenReport {
+    int32_t detail = 0;
+    int32_t screenState = 0;
+    int32_t refresh = -1;  // -1: the overview's answer
+};
+
+// The draw reason of a zoom, by the event that asked for it.
+int32_t ZoomDrawReason(uint16_t origin) {
+    constexpr struct {
+        uint16_t origin;
+        int32_t reason;
+    } kReasons[] = {{16, 1}, {17, 2}, {18, 3}, {19, 4}, {KX_EVENT_REFLOW, 5}, {KX_EVENT_TEXT_ONLY, 6}};
+    constexpr int32_t kOtherZoom = 7;
+    for (const auto& [zoomOrigin, reason] : kReasons)
+        if (zoomOrigin == origin) return reason;
+    return kOtherZoom;
+}
+
+// 1 while the page overview is on: the host keeps its overview in step with the screen.
+int32_t OverviewRefresh(const ViewerDocument& doc) {
+    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview)) ? 1 : 0;
+}
+
+ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) {
+    constexpr int32_t kSettledScreen = 1;
+    switch (request.kind) {
+        case RequestKind::Open:
+        case RequestKind::OpenEx:
+            return {.screenState = GetLastErrorOnce(false)};
+        case RequestKind::Zoom:
+            return {.detail = ZoomDrawReason(request.origin), .screenState = GetLastErrorOnce(true)};
+        case RequestKind::GifFrame:
+            return {.screenState = GetLastErrorOnce(true), .refresh = 0};
+        case RequestKind::ViewOptions:
+            return {.screenState = kSettledScreen,
+                    .refresh = OverviewRefresh(doc) && GetFrameContext().overviewEnabled ? 1 : 0};
+        case RequestKind::Bookmark:
+        case RequestKind::Search:
+        case RequestKind::ImageQuery:
+        case RequestKind::Redraw:
+        case RequestKind::TouchString:
+        case RequestKind::SlideShow:
+            return {.screenState = kSettledScreen};
+        default:
+            return {.screenState = GetLastErrorOnce(true)};
+    }
+}
+
+}  // namespace
+
 bool SendDrawBitmap(const EngineRequest& request) {
+    constexpr uint16_t kPageImageMode = 3;
+    // Page images stand in for the screen; their writer sends them.
+    if (GetEngineState().thumbnailMode == kPageImageMode) return false;
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc) return false;
     RedrawView(*doc);
     const ComposedScreen screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
     if (!screen.pixels) return false;
-    _tagVELLBITMAPBUFFER bitmap{.pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
-                                .width = screen.width,
-                                .height = screen.height,
-                                .screenState = kScreenState,
-                                .refresh = 0,
-                                .content = static_cast<uint16_t>(doc->currentPageObject ? kContentShown : 0),
-                                .zero = 0};
-    SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, 0, &bitmap);
+    const ScreenReport report = ReportFor(request, *doc);
+    const bool ownPages = doc->mode == 1 || doc->mode == 3;
+    _tagVELLBITMAPBUFFER bitmap{
+        .pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
+        .width = screen.width,
+        .height = screen.height,
+        .screenState = report.screenState,
+        .refresh = static_cast<uint16_t>(report.refresh >= 0 ? report.refresh : OverviewRefresh(*doc)),
+        .content = static_cast<uint16_t>(ownPages || doc->currentPageObject ? kContentShown : 0),
+        .zero = 0};
+    UpdateDefaultPageSize(*doc);
+    SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, report.detail, &bitmap);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "frame/engine_lifecycle.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/slide_show.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 #include "kxengine/config.h"
@@ -103,6 +104,20 @@ void RefreshViewState(ViewerDocument& doc) {
     frame.fitHeightZoom = ComputeFitZoom(doc, FitMode::Height);
 }
 
+// What the host shows of a slide show: whether it plays, how fast and how large its text is.
+int32_t SlideShowBits(const ViewerDocument& doc) {
+    constexpr int32_t kPlaying = 1, kMiddleSpeed = 16, kSlowestSpeed = 32, kLargerText = 256,
+                      kLargestText = 512;
+    int32_t bits = doc.slideShow && doc.slideShow->mode == SlideShowMode::Playing ? kPlaying : 0;
+    const int32_t speed = doc.engineOptions.slideShowSpeed;
+    if (speed == kMinSlideShowSpeed) bits |= kSlowestSpeed;
+    if (speed > kMinSlideShowSpeed && speed < kMaxSlideShowSpeed) bits |= kMiddleSpeed;
+    const int32_t size = doc.engineOptions.slideShowTextSize;
+    if (size == kMaxSlideShowTextSize) bits |= kLargestText;
+    if (size > kMinSlideShowTextSize && size < kMaxSlideShowTextSize) bits |= kLargerText;
+    return bits;
+}
+
 int32_t ZoomLevel(const ViewerDocument* doc) {
     const FrameContext& frame = GetFrameContext();
     const int32_t count = frame.zoomStepCount;
@@ -140,7 +155,7 @@ extern "C" int DvGetConfig(KxConfigInfo* config) {
                             static_cast<uint16_t>(doc->category) != kUnflowedCategory && doc->rotation == 0;
     config->minZoom = frame.minZoom;
     config->maxZoom = frame.maxZoom;
-    config->slideShowBits = doc && IsSlideShow(*doc) ? 0 : kNoSlideShow;
+    config->slideShowBits = doc && IsSlideShow(*doc) ? SlideShowBits(*doc) : kNoSlideShow;
     config->reflowState = frame.reflowState;
     config->zoomLevel = ZoomLevel(doc);
     const bool continuous = doc && doc->pageView && doc->pageView->continuous();

@@ -75,8 +75,11 @@ jclass FindClass(JNIEnv* env, const char* name) {
     return type;
 }
 
-// Looks the methods up in order; false at the first one missing.
+// Looks the methods up in order; false at the first one missing. The ones after it keep no id
+// of an earlier binding, which would name another class's method.
 bool LookUpMethods(JNIEnv* env, jclass type, JavaMethod* methods, int count) {
+    for (int i = 0; i < count; ++i)
+        methods[i].id = nullptr;
     for (int i = 0; i < count; ++i) {
         methods[i].id = env->GetMethodID(type, methods[i].name, methods[i].signature);
         if (!methods[i].id) {

@@ -1,6 +1,7 @@
 /* Drives the engine from C through its exported interface alone, twice in one process:
-   start, failed opens (a missing file, an unknown extension, junk), a cancelled open,
-   a close and the finalise. Exits 0 when the listener heard what a host expects. */
+   start, failed opens (a missing file, an unknown extension, junk), a picture shown and
+   printed, a cancelled open, a close and the finalise. Exits 0 when the listener heard what a host expects.
+ */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,8 +14,21 @@ static struct { int kind, value; } heard[kMaxHeard];
 static int heardCount;
 static int failures;
 
+/* The last screen's middle pixel, and the last page file the print named. */
+static int screenPixel = -1;
+static char printedName[1024];
+
 static void Listener(const KxResultEvent* result) {
     const int32_t* words = (const int32_t*)result->payload;
+    if (result->nType == KX_RESULT_DRAW_BITMAP) {
+        const _tagVELLBITMAPBUFFER* screen = (const _tagVELLBITMAPBUFFER*)result->payload;
+        screenPixel = screen->pixels[(screen->height / 2) * screen->width + screen->width / 2];
+    }
+    if (result->nType == KX_RESULT_PRINT) {
+        const _tagVELLPRINTRESULT* print = (const _tagVELLPRINTRESULT*)result->payload;
+        if (((uint32_t)print->status >> 16) & KX_PRINT_REPORTS_FILE && print->name)
+            snprintf(printedName, sizeof printedName, "%s", print->name);
+    }
     int valued = result->nType == KX_RESULT_INIT_COMPLETE || result->nType == KX_RESULT_LOAD_FAIL ||
                  result->nType == KX_RESULT_CANCEL;
     if (heardCount < kMaxHeard) {
@@ -79,6 +93,66 @@ static void WriteFile(const char* path, const char* bytes) {
     fclose(file);
 }
 
+/* A 16 x 16 picture of pure red, as a 24-bit BMP. */
+static void WriteRedBmp(const char* path) {
+    enum { kSide = 16, kPixelBytes = kSide * kSide * 3, kOffset = 54 };
+    unsigned char bmp[kOffset + kPixelBytes];
+    memset(bmp, 0, sizeof bmp);
+    const uint32_t fields[][2] = {{2, sizeof bmp}, {10, kOffset}, {14, 40},
+                                  {18, kSide},     {22, kSide},   {34, kPixelBytes}};
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i)
+        for (int b = 0; b < 4; ++b)
+            bmp[fields[i][0] + b] = (unsigned char)(fields[i][1] >> (8 * b));
+    bmp[26] = 1;  /* planes */
+    bmp[28] = 24; /* bits per pixel */
+    for (int i = 0; i < kSide * kSide; ++i)
+        bmp[kOffset + i * 3 + 2] = 0xFF;
+    FILE* file = fopen(path, "wb");
+    if (!file) {
+        Expect(0, "the picture can be written");
+        return;
+    }
+    fwrite(bmp, 1, sizeof bmp, file);
+    fclose(file);
+}
+
+/* Opens a picture, looks at the screen it sends, prints its page and closes it. */
+static void ShowAndPrint(const char* folder) {
+    char picture[512], page[600];
+    snprintf(picture, sizeof picture, "%s/red.bmp", folder);
+    WriteRedBmp(picture);
+    heardCount = 0;
+    screenPixel = -1;
+    Expect(Open(picture) == KX_OK, "a picture's open is accepted");
+    Tick();
+    Expect(Heard(KX_RESULT_LOAD_COMPLETE, 0) && Heard(KX_RESULT_TOTAL_LOAD_COMPLETE, 0), "a picture opens");
+    Expect(screenPixel == 0xF800, "the screen shows the picture's red");
+
+    static KxPrintEvent print;
+    memset(&print, 0, sizeof print);
+    print.type = KX_EVENT_PRINT;
+    print.firstPage = print.lastPage = 1;
+    print.printOptions = 2; /* PNG */
+    snprintf(print.filePath, sizeof print.filePath, "%s", picture);
+    snprintf(print.outputFolder, sizeof print.outputFolder, "%s/", folder);
+    snprintf(page, sizeof page, "%s/printimg_0001.png", folder);
+    remove(page);
+    printedName[0] = '\0';
+    heardCount = 0;
+    Expect(DvSetGUIEvent(&print, Listener) == KX_OK, "a print is accepted");
+    Tick();
+    FILE* printed = fopen(page, "rb");
+    Expect(printed != NULL, "the printed page is written");
+    if (printed) fclose(printed);
+    Expect(strstr(printedName, "printimg_0001.png") != NULL, "the printed page is named");
+    uint16_t close = KX_EVENT_CLOSE;
+    Expect(DvSetGUIEvent(&close, Listener) == KX_OK, "a close is accepted");
+    remove(page);
+    remove(picture);
+}
+
 static void RunSession(const char* folder) {
     char missing[512], text[512], junk[512];
     snprintf(missing, sizeof missing, "%s/missing.pdf", folder);
@@ -100,6 +174,8 @@ static void RunSession(const char* folder) {
     ExpectOpenFails(missing, KX_NO_FILE);
     ExpectOpenFails(text, KX_UNSUPPORTED_KIND);
     ExpectOpenFails(junk, KX_NO_FILE); /* a picture that does not decode is no document */
+
+    ShowAndPrint(folder);
 
     heardCount = 0;
     uint16_t cancel = KX_EVENT_CANCEL;

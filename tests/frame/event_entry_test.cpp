@@ -11,6 +11,7 @@
 
 #include "base/fault_injection.h"
 #include "kxengine/kxengine.h"
+#include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -225,6 +226,58 @@ TEST_F(EventEntryTest, PauseAdmitsOnlyCloseFinaliseAndResume) {
                                          {KX_RESULT_TIMER_STOP, 0},
                                          {KX_RESULT_CLOSE_DOC, 0}};
     EXPECT_EQ(gHeard, expected) << Describe(gHeard);
+}
+
+// A fling is posted for pages that scroll, and taken without a request for a layout whose pages
+// do not.
+TEST_F(EventEntryTest, AFlingIsDroppedWhereThePagesDoNotScroll) {
+    for (const SourceKind kind : {SourceKind::Pptx, SourceKind::FlowingOther}) {
+        const std::string path = folder_ / "pages.qdx";
+        {
+            // The builder's pages live in the heap that the open releases.
+            test::QdxBuilder builder(kind);
+            builder.AddPage(48000, 64000);
+            ASSERT_TRUE(builder.Write(path));
+        }
+        const std::vector<Heard> opened = OpenAndRun(path);
+        ASSERT_TRUE(std::find(opened.begin(), opened.end(), Heard{KX_RESULT_LOAD_COMPLETE, 0}) !=
+                    opened.end())
+            << Describe(opened);
+        gHeard.clear();
+        KxWordEvent fling{.type = KX_EVENT_FLING, .parameter = 0, .words = {0, 3000}};
+        EXPECT_EQ(Send(&fling), KX_OK);
+        const bool posted = !gHeard.empty() && gHeard.front().kind == KX_RESULT_TIMER_START;
+        EXPECT_EQ(posted, kind != SourceKind::FlowingOther) << static_cast<int>(kind) << Describe(gHeard);
+        TickWhileAsked();
+        EXPECT_EQ(SendType(KX_EVENT_CLOSE), KX_OK);
+    }
+}
+
+// A quiet open (0x10 in the flags' class nibble) loads without a word of progress; any other
+// open reports its start and its end.
+TEST_F(EventEntryTest, AQuietOpenReportsNoProgress) {
+    const std::string path = folder_ / "page.qdx";
+    {
+        test::QdxBuilder builder;
+        builder.AddPage(4800, 6400);
+        ASSERT_TRUE(builder.Write(path));
+    }
+    for (const uint16_t flags : {uint16_t{0}, uint16_t{0x10}, uint16_t{0x30}}) {
+        gHeard.clear();
+        KxOpenEvent open{};
+        open.type = KX_EVENT_OPEN;
+        open.openFlags = flags;
+        path.copy(open.path, sizeof open.path - 1);
+        ASSERT_EQ(Send(&open), KX_OK);
+        TickWhileAsked();
+        const auto progress = std::count_if(gHeard.begin(), gHeard.end(), [](const Heard& h) {
+            return h.kind == KX_RESULT_PROGRESS_START || h.kind == KX_RESULT_PROGRESS;
+        });
+        EXPECT_TRUE(std::find(gHeard.begin(), gHeard.end(), Heard{KX_RESULT_LOAD_COMPLETE, 0}) !=
+                    gHeard.end())
+            << flags << Describe(gHeard);
+        EXPECT_EQ(progress == 0, (flags & 0xF0) == 0x10) << flags << Describe(gHeard);
+    }
 }
 
 }  // namespace

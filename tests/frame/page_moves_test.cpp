@@ -3,6 +3,7 @@
 // they show and where. The screens are also written as PNG files beside the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct Heard {
     std::vector<int> pages;  // of the page-move results
     std::vector<uint16_t> screen;
     int width = 0, height = 0;
+    int drawReason = -1, screenState = 0, refresh = -1;
     int layoutAnswer = 0, layout = -1;
     bool timer = false;
 };
@@ -57,6 +59,9 @@ void Listener(const KxResultEvent* result) {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
+            gHeard.drawReason = result->detail;
+            gHeard.screenState = bitmap->screenState;
+            gHeard.refresh = bitmap->refresh;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
             break;
         }
@@ -205,6 +210,92 @@ TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {
     EXPECT_EQ(gHeard.layout, 0);
     EXPECT_EQ(PageAt(240, 400), 1);
     EXPECT_EQ(Pixel(240, 20), kBackground);
+}
+
+// The screen's result says why it was drawn: a zoom names the kind of zoom; a page move names
+// none. Without an error to hand out, the screen state is 1.
+TEST_F(PageMovesTest, ScreensTellTheHostWhyTheyWereDrawn) {
+    const struct {
+        uint16_t type;
+        int32_t word;
+        int reason;
+    } zooms[] = {
+        {16, 0, 1}, {17, 0, 2}, {18, 0, 3}, {19, 0, 4}, {KX_EVENT_ZOOM_FIRST + 2, 150, 7}, {12, 0, 7},
+    };
+    for (const auto& [type, word, reason] : zooms) {
+        gHeard.drawReason = -1;
+        EXPECT_EQ(Send(type, word), KX_OK) << type;
+        EXPECT_EQ(gHeard.drawReason, reason) << type;
+        EXPECT_EQ(gHeard.screenState, 1) << type;
+        EXPECT_EQ(gHeard.refresh, 0) << type << ": no overview is shown";
+    }
+    gHeard.drawReason = -1;
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), KX_OK);
+    EXPECT_EQ(gHeard.drawReason, 0);
+    EXPECT_EQ(gHeard.screenState, 1);
+}
+
+// The slide show is a view of single pages: asked for in the continuous layout, it does not
+// start, and in the single-page layout it does.
+TEST_F(PageMovesTest, TheSlideShowStartsOnlyOutsideTheContinuousLayout) {
+    const auto inSlideShow = [] {
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        return config.slideShowBits != -1;
+    };
+    const auto enter = [] {
+        KxWordEvent show{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {0, 0}};
+        DvSetGUIEvent(&show, &Listener);
+        RunTimer();
+    };
+    ASSERT_EQ(Send(56, 1), KX_OK);
+    ASSERT_EQ(gHeard.layout, 1);
+    enter();
+    EXPECT_FALSE(inSlideShow());
+    ASSERT_EQ(Send(56, 0), KX_OK);
+    ASSERT_EQ(gHeard.layout, 0);
+    enter();
+    EXPECT_TRUE(inSlideShow());
+}
+
+// A new screen size resizes the view; the size it already has only draws it again.
+TEST_F(PageMovesTest, AScreenOfTheSameSizeIsOnlyDrawnAgain) {
+    const auto resize = [](int32_t width, int32_t height) {
+        gHeard.kinds.clear();
+        gHeard.screen.clear();
+        KxWordEvent event{.type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {width, height}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    };
+    const auto heard = [](int kind) {
+        return std::find(gHeard.kinds.begin(), gHeard.kinds.end(), kind) != gHeard.kinds.end();
+    };
+    resize(kScreenWidth, kScreenHeight);
+    EXPECT_FALSE(heard(KX_RESULT_SCREEN_SIZE));
+    EXPECT_EQ(gHeard.width, kScreenWidth);
+    EXPECT_FALSE(gHeard.screen.empty()) << "the view is drawn again";
+    resize(kScreenHeight, kScreenWidth);
+    EXPECT_TRUE(heard(KX_RESULT_SCREEN_SIZE));
+    EXPECT_EQ(gHeard.width, kScreenHeight);
+}
+
+// The first thumbnails hold most view events back; a redraw of the page ends them.
+TEST_F(PageMovesTest, ARedrawEndsTheFirstThumbnails) {
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    properties.maxThumbnails = 4;
+    DvSetViewerProperties(&properties);
+    KxThumbnailEvent thumbnails{};
+    thumbnails.type = KX_EVENT_THUMBNAILS;
+    thumbnails.mode = 2;
+    thumbnails.count = 2;
+    DvSetGUIEvent(&thumbnails, &Listener);
+    RunTimer();
+    EXPECT_EQ(Send(KX_EVENT_REDRAW), KX_BUSY) << "held back by the first thumbnails";
+    ASSERT_EQ(DvShowMasterPage(1, &Listener), 1);
+    RunTimer();
+    EXPECT_EQ(Send(KX_EVENT_REDRAW), KX_OK);
 }
 
 }  // namespace

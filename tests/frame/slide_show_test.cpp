@@ -183,6 +183,32 @@ TEST_F(SlideShowTest, CommandsStopAtTheirLimits) {
     EXPECT_EQ(doc_->engineOptions.slideShowTextSize, 20);
 }
 
+// The configuration tells the host whether the show plays, how fast and how large its text is.
+TEST_F(SlideShowTest, TheConfigurationReportsTheShow) {
+    const auto bits = [] {
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        return config.slideShowBits;
+    };
+    EXPECT_EQ(bits(), -1) << "outside the show";
+    ASSERT_EQ(Command(0, 0), KX_OK);
+    doc_->engineOptions.slideShowSpeed = 3;
+    doc_->engineOptions.slideShowTextSize = 20;
+    EXPECT_EQ(bits(), 16);
+    SlideShowStep(*doc_);
+    ASSERT_EQ(State().mode, SlideShowMode::Playing);
+    EXPECT_EQ(bits(), 1 | 16);
+    const struct {
+        uint16_t speed, size;
+        int32_t bits;
+    } cases[] = {{1, 25, 1 | 32 | 256}, {5, 30, 1 | 512}, {4, 29, 1 | 16 | 256}};
+    for (const auto& [speed, size, expected] : cases) {
+        doc_->engineOptions.slideShowSpeed = speed;
+        doc_->engineOptions.slideShowTextSize = size;
+        EXPECT_EQ(bits(), expected) << speed << " " << size;
+    }
+}
+
 TEST_F(SlideShowTest, SelectingByBandStartsAtTheTextMet) {
     ASSERT_EQ(Command(0, 1), KX_OK);
     // A band of two rows inside the second text's line, in screen rows of the centred page.

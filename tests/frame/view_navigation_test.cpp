@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "frame/gestures.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -458,6 +459,22 @@ TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
         DvPivotScreen(0, &width, &height, &Listener);
         RunTimer();
     }
+    Close();
+}
+
+// A turn of the device ends a search under way; a pivot to the screen as it is leaves it going.
+TEST_F(TouchQueryTest, ATurnEndsASearchUnderWay) {
+    ASSERT_TRUE(Open(document_));
+    EngineState& state = GetEngineState();
+    int width = kScreenWidth, height = kScreenHeight;
+    state.searchJobState = SearchJobState::Searching;
+    DvPivotScreen(0, &width, &height, &Listener);
+    EXPECT_EQ(state.searchJobState, SearchJobState::Searching);
+    width = kScreenHeight;
+    height = kScreenWidth;
+    DvPivotScreen(1, &width, &height, &Listener);
+    EXPECT_EQ(state.searchJobState, SearchJobState::Ended);
+    RunTimer();
     Close();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/fault_injection.h"
+#include "base/task.h"
 #include "kxengine/kxengine.h"
 #include "port/host_settings.h"
 #include "support/qdx_builder.h"
@@ -26,7 +27,9 @@ constexpr size_t kBookclipRecord = 1319, kInfoHeader = 25, kInfoRecord = 1314;
 struct Heard {
     std::vector<int> pages;   // of the page-move results
     std::vector<int> values;  // of the value results
+    int screens = 0;
     bool timer = false;
+    bool terminated = false;
 };
 Heard gHeard;
 
@@ -43,6 +46,12 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_VALUE:
             gHeard.values.push_back(static_cast<const KxValueResult*>(result->payload)->value);
+            break;
+        case KX_RESULT_DRAW_BITMAP:
+            ++gHeard.screens;
+            break;
+        case KX_RESULT_TERMINATE:
+            gHeard.terminated = true;
             break;
         default:
             break;
@@ -152,6 +161,14 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(std::string(ref.name), "pages.qdx");
     EXPECT_EQ(DvGetBookmarkLabel(1, &ref), KX_BAD_EVENT);
     EXPECT_EQ(DvIsSavedBookmarkInfo(document_.data()), 1);
+    // The saved view, restored on the host's asking, is drawn.
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 1), 1);
+    gHeard.screens = 0;
+    Send(KX_EVENT_BOOKMARK_RESTORE);
+    EXPECT_EQ(gHeard.screens, 1);
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    EXPECT_EQ(config.currentPage, 3);
     Finalize();
 
     // The open's own page wins over the saved one.
@@ -163,6 +180,58 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(DvIsSavedBookmarkInfo(document_.data()), 0);
     Start();
     EXPECT_EQ(gHeard.pages.back(), 1);
+}
+
+TEST_F(ViewStoreTest, ASaveAskedAtOnceIsWrittenAndAnsweredBeforeTheEventReturns) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);
+    gHeard.values.clear();
+    KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {1}};
+    EXPECT_EQ(DvSetGUIEvent(&save, &Listener), KX_NOT_QUEUED);
+    EXPECT_EQ(gHeard.values, std::vector<int>{1});
+    const std::string info = ReadFile(infoPath_);
+    ASSERT_EQ(info.size(), kInfoHeader + kInfoRecord);
+    EXPECT_EQ(info.substr(kInfoHeader, document_.size()), document_);
+
+    // Queued, the save is answered the same way once the request runs.
+    gHeard.values.clear();
+    save.words[0] = 0;
+    EXPECT_EQ(DvSetGUIEvent(&save, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_EQ(gHeard.values, std::vector<int>{1});
+}
+
+// A save that runs out of memory on the host's own stack ends the document, not the host: the
+// engine finalises the document itself, and the next open works.
+TEST_F(ViewStoreTest, ASaveThatRunsOutOfMemoryOnTheHostsStackEndsOnlyTheDocument) {
+    Start();
+    for (uint32_t n = 1; n < 40 && !gHeard.terminated; ++n) {
+        gHeard.values.clear();
+        KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {0}};
+        FailAllocationAt(n);
+        DvSetGUIEvent(&save, &Listener);
+        RunTimer();
+        ClearFaults();
+        EXPECT_LE(gHeard.values.size(), 1u) << n;
+    }
+    ASSERT_TRUE(gHeard.terminated);
+    gHeard.pages.clear();
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    document_.copy(open.path, sizeof open.path - 1);
+    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    RunTimer();
+    EXPECT_FALSE(gHeard.pages.empty()) << "the document opens again";
+}
+
+TEST_F(ViewStoreTest, AFinaliseThatARaiseAskedForSavesNoView) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 3), 3);
+    GetTaskScheduler().finalisePending = true;
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    DvSetGUIEvent(&tick, &Listener);
+    EXPECT_FALSE(GetTaskScheduler().finalisePending) << "the entry honoured it";
+    EXPECT_TRUE(ReadFile(infoPath_).empty()) << "the document closed without its record";
 }
 
 TEST_F(ViewStoreTest, ABookclipMadeInOneEngineIsFoundByTheNext) {
@@ -182,9 +251,13 @@ TEST_F(ViewStoreTest, ABookclipMadeInOneEngineIsFoundByTheNext) {
     KxBookClipRef ref{};
     EXPECT_EQ(DvGetBookClipName(1, &ref), 0);
     EXPECT_STREQ(ref.name, "third");
+    gHeard.screens = 0;
     EXPECT_EQ(GoToBookclip("second"), 2);
+    EXPECT_EQ(gHeard.screens, 1) << "the host is shown where the bookclip leads";
     EXPECT_EQ(GoToBookclip("third"), 3);
+    gHeard.screens = 0;
     EXPECT_EQ(GoToBookclip("none"), 0) << "no such bookclip: the view stays";
+    EXPECT_EQ(gHeard.screens, 0);
     // A name that is a prefix of another's matches nothing.
     EXPECT_EQ(DvDeleteBookClip("thir"), 0);
     EXPECT_EQ(DvGetBookClipCount(&count), 2);
@@ -296,7 +369,12 @@ TEST_F(ViewStoreTest, AWriteThatFailsAtAnyPointLeavesTheOldFileWhole) {
             EXPECT_EQ(now, before) << n;
         }
     }
-    // The info file's save at close, likewise.
+    // The info file's save at close, likewise. The raises above asked for a finalise, after
+    // which a close saves no view: a fresh engine writes the first record.
+    Finalize();
+    EXPECT_TRUE(ReadFile(infoPath_).empty());
+    Start();
+    Send(KX_EVENT_GO_TO_PAGE, 3);
     Finalize();
     const std::string info = ReadFile(infoPath_);
     ASSERT_EQ(info.size(), kInfoHeader + kInfoRecord);

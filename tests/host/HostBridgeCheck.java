@@ -82,6 +82,49 @@ public final class HostBridgeCheck extends KxNative {
                "an open of " + (path.length() > 60 ? "an over-long path" : path) + " fails with " + code, got);
     }
 
+    /** A 16 x 16 picture of one colour, as a 24-bit BMP. */
+    private static void writeBmp(File file, int red, int green, int blue) throws IOException {
+        final int side = 16, rowBytes = side * 3, pixelBytes = rowBytes * side, offset = 54;
+        java.nio.ByteBuffer bmp = java.nio.ByteBuffer.allocate(offset + pixelBytes)
+                                      .order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        bmp.put((byte) 'B').put((byte) 'M').putInt(offset + pixelBytes).putInt(0).putInt(offset);
+        bmp.putInt(40).putInt(side).putInt(side).putShort((short) 1).putShort((short) 24);
+        bmp.putInt(0).putInt(pixelBytes).putInt(2835).putInt(2835).putInt(0).putInt(0);
+        for (int i = 0; i < side * side; ++i) bmp.put((byte) blue).put((byte) green).put((byte) red);
+        try (FileOutputStream out = new FileOutputStream(file)) {
+            out.write(bmp.array());
+        }
+    }
+
+    /** Opens a picture, checks the screen's pixels, prints it and closes it. */
+    private void showAndPrint(File folder, String temp) throws IOException {
+        File picture = new File(folder, "red.bmp");
+        writeBmp(picture, 0xFF, 0, 0);
+        IOpen(picture.getPath(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
+        List<String> opened = runUntilIdle();
+        // The frame's own load result carries no path.
+        expect(opened.equals(List.of("timer start", "progress start 0", "loaded null", "page 1 1 1", "total",
+                                     "draw 2 0 0", "timer stop")),
+               "a picture opens and its screen is drawn, in this order", opened);
+        final int red565 = 0xF800;
+        expect(lastBitmap.getPixel565(240, 400) == red565, "the screen shows the picture's colour",
+               Integer.toHexString(lastBitmap.getPixel565(240, 400)));
+
+        File printed = new File(folder, "printimg_0001.png");
+        printed.delete();
+        ISetPrintEx(0, 1, 1, picture.getPath(), 2, 0, "", temp);
+        List<String> print = runUntilIdle();
+        expect(print.size() == 5 && print.get(0).equals("timer start") && print.get(1).equals("progress start 2")
+                   && print.get(2).startsWith("print ") && print.get(2).endsWith("/printimg_0001.png")
+                   && print.get(3).equals("printed 1") && print.get(4).equals("timer stop") && printed.length() > 0,
+               "the printed page is written and named, in this order", print);
+        expect(!new File(folder, "printimg_0002.png").exists(), "no page past the last is written", print);
+        IClose();
+        take();
+        printed.delete();
+        picture.delete();
+    }
+
     private void session(File folder) throws IOException {
         String temp = folder.getPath() + "/";
         File junk = new File(folder, "junk.png");
@@ -94,6 +137,8 @@ public final class HostBridgeCheck extends KxNative {
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
         expectOpenFails(junk.getPath(), "secret", -4, temp);  // a picture that does not decode
         expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
+
+        showAndPrint(folder, temp);
 
         IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
         ICancel();

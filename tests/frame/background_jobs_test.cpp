@@ -20,10 +20,19 @@ namespace kx {
 namespace {
 
 bool gTimer = false;
+struct ThumbnailReport {
+    int32_t mode, page;
+    bool named;
+};
+std::vector<ThumbnailReport> gThumbnails;
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
+    if (result->nType == KX_RESULT_THUMBNAIL) {
+        const auto& thumbnail = *static_cast<const KxThumbnailResult*>(result->payload);
+        gThumbnails.push_back({result->detail, thumbnail.page, thumbnail.name != nullptr});
+    }
 }
 
 // Ticks until the engine stops the timer; the ticks it took.
@@ -111,6 +120,29 @@ TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {
     Open(2);
     EXPECT_EQ(BackgroundLayoutStep(1), 0);
     EXPECT_EQ(GetEngineState().lastError, KX_UNSUPPORTED_KIND);
+}
+
+// A thumbnail pass over a range has each page converted by the background job, which writes
+// the page's thumbnail and tells the host; a pass that writes no files names none.
+TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
+    Open(4);
+    GetEngineState().thumbnailsEnabled = true;
+    gThumbnails.clear();
+    constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangeFirst;
+    event.count = 1;
+    event.page = 3;
+    event.format = kNoFile;
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_EQ(gThumbnails.size(), 1u);
+    EXPECT_EQ(gThumbnails[0].mode, kRangeFirst);
+    EXPECT_EQ(gThumbnails[0].page, 3);
+    EXPECT_FALSE(gThumbnails[0].named);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "a range pass ends with its pages";
+    EXPECT_NE(GetCurrentDocument()->pageTable[2].thumbnail, nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
+#include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 
@@ -574,6 +575,8 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
         ResetSlideShow(doc);
     }
     doc.currentPage = target;
+    // A selection or hit kept for the page that was shown means nothing on this one.
+    if (doc.content) doc.content->textPosition = TextPosition{};
     return 1;
 }
 

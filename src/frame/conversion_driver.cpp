@@ -131,6 +131,10 @@ bool IsAnimatedGif(bool inMemory) {
     return count == GifImageCount::Animated;
 }
 
+bool IsPresentation(DocumentCategory category) {
+    return category == DocumentCategory::Presentation || category == DocumentCategory::PresentationXml;
+}
+
 bool IsOpenedInMemory() {
     const EngineState& state = GetEngineState();
     return (state.openFlags & kInMemoryMask) == kInMemory && state.docCopy.data;
@@ -228,8 +232,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
     if (!document.reader) return FailWith(KX_UNSUPPORTED_KIND);
     const bool cached = document.content && LoadCachedPage(document, page);
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
-    request.wantMasterPage = document.category == DocumentCategory::Presentation ||
-                             document.category == DocumentCategory::PresentationXml;
+    request.wantMasterPage = IsPresentation(document.category);
     request.password = document.category == DocumentCategory::Pdf ? document.password : nullptr;
     if (!cached) {
         const int loaded = LoadReaderPage(*document.reader, request);
@@ -241,6 +244,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         document.ownedPage.reset(request.pageObject);
         document.currentPageObject = request.pageObject;
         if (request.content) document.content = request.content;
+        if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     }
     const int32_t pageCount = document.reader->pageCount();
     if (pageCount != kPageCountUnknown && pageCount > 0) {
@@ -325,10 +329,12 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     state.loadResult = state.lastError = kNoError;
     document.convertingPage = page;
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
+    request.wantMasterPage = IsPresentation(document.category);
     const int loaded = LoadReaderPage(*document.reader, request);
     PageObjectPagePtr converted(request.pageObject);
     if (loaded != 1 || !converted) return 0;
     const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
+    if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     MakePageThumbnail(document, converted.get(), page);
     return stored ? 1 : 0;
 }
@@ -356,6 +362,8 @@ int OpenQdxContent(ViewerDocument& document, const char* path) {
         return 0;
     }
     LoadMasterPages(*content);
+    for (const PageObjectPagePtr& master : content->masterPages)
+        AddMasterPage(document, master.get());
     SetFramePageCount(content->info.pageCount);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();

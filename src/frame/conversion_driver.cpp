@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/animated_gif.h"
@@ -133,6 +134,15 @@ bool IsAnimatedGif(bool inMemory) {
 
 bool IsPresentation(DocumentCategory category) {
     return category == DocumentCategory::Presentation || category == DocumentCategory::PresentationXml;
+}
+
+// What the shown view holds, against which a page converted out of sight must leave room.
+MemoryDemand ConversionDemand(const ViewerDocument& document) {
+    constexpr size_t kScreenBytesPerPixel = 2;
+    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
+                           kScreenBytesPerPixel,
+            .tileBytes = static_cast<size_t>(document.tiles.GetMemoryUse(false)),
+            .pdfDocument = document.category == DocumentCategory::Pdf};
 }
 
 bool IsOpenedInMemory() {
@@ -313,7 +323,7 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
                                         page);
         return 1;
     }
-    if (!document.reader) return 0;
+    if (!document.reader || IsMemoryLowForConversion(ConversionDemand(document))) return 0;
     EngineState& state = GetEngineState();
     // Whatever way the conversion ends, the job words come back to rest.
     struct RestState {

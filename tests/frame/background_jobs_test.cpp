@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/units.h"
+#include "frame/conversion_driver.h"
 #include "frame/page_cache.h"
 #include "frame/page_overview.h"
 #include "frame/viewer_document.h"
@@ -114,6 +116,19 @@ TEST_F(BackgroundJobsTest, AWiderWindowPreparesTheNearestPagesFirst) {
         EXPECT_EQ(static_cast<PageJobStep>(PrefetchPageImages(doc)), step.answer);
         EXPECT_EQ(StoredPages(), step.stored);
     }
+}
+
+// A page is converted out of sight only while the heap keeps room for the screen.
+TEST_F(BackgroundJobsTest, LowMemoryHoldsTheConversionOfPagesOutOfSight) {
+    Open(20);
+    ViewerDocument& doc = *GetCurrentDocument();
+    constexpr int kHugeSide = 40000;  // a screen larger than the whole heap
+    SetScreenSize(kHugeSide, kHugeSide);
+    EXPECT_EQ(ConvertPageForCache(doc, 10), 0);
+    SetScreenSize(480, 800);
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ConvertPageForCache(doc, 10), 1);
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 10}));
 }
 
 TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {

@@ -82,6 +82,16 @@ TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
     EXPECT_EQ(RectOf(3).bottom, 799);
 }
 
+// The picture the single-page view drew into is let go when the view turns continuous.
+TEST_F(ContinuousLayoutTest, SwitchingToContinuousFreesTheSinglePagePicture) {
+    Open({kWide, kWide});
+    doc_->rotation = 90;  // the block holds no picture of the turned size: the view makes its own
+    ASSERT_NE(GetScreenDib(*doc_), nullptr);
+    ASSERT_NE(doc_->ownScreenDib, nullptr);
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    EXPECT_EQ(doc_->ownScreenDib, nullptr);
+}
+
 TEST_F(ContinuousLayoutTest, PagesOfDifferentWidthsShareOneCentreLine) {
     Open({kWide, kNarrow, kNarrow, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);

@@ -71,6 +71,12 @@ KX_EXPORT void DvLibraryDiagnosis(const char* testFile);
    the host timer, whose ticks then step the frames. 1 when the document animates, else 0. */
 KX_EXPORT int DvPlayAniGif(int play, KxResultCallback callback);
 
+/* The kind (the image library's picture type: 1 JPEG, 2 GIF, 3 PNG, 4 BMP, 9 TIFF, 10 WMF,
+   11 EMF) and the size in pixels of the open picture, read from the picture itself; a null
+   pointer is skipped. 1 when answered; 0, with nothing written, when no picture document is
+   ready or its information cannot be read. */
+KX_EXPORT int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height);
+
 #ifdef __cplusplus
 }
 #endif

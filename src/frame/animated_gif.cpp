@@ -115,20 +115,25 @@ class GifComposer {
         if (!canvas) return 0;
         FillDib(canvas.get(), background_);
         DibPtr stencil;  // of a previous frame that restores the background
+        bool restoreBackground = false;
         int32_t composed = 0;
         for (size_t i = 0; i < frames_.size(); ++i) {
             EngineState& state = GetEngineState();
             state.progressDone =
                 std::min(state.progressDone + 1, std::max(state.progressTotal, state.progressDone + 1));
             YieldPoint();
-            if (stencil) {
-                DrawFrame(*canvas, *stencil, *page_.images[i - 1], frames_[i - 1].key);
+            if (restoreBackground) {
+                // Without the frame's stencil the whole canvas goes back to the background.
+                if (stencil)
+                    DrawFrame(*canvas, *stencil, *page_.images[i - 1], frames_[i - 1].key);
+                else
+                    FillDib(canvas.get(), background_);
                 stencil.reset();
             }
             PageImage& image = *page_.images[i];
             const Dib& frame = *frames_[i].dib;
-            if (image.disposal == kDisposeToBackground)
-                stencil = MakeStencil(frame, frames_[i].key, background_);
+            restoreBackground = image.disposal == kDisposeToBackground;
+            if (restoreBackground) stencil = MakeStencil(frame, frames_[i].key, background_);
             DrawFrame(*canvas, frame, image, frames_[i].key);
             if (!Keep(image, *canvas)) break;
             frames_[i].dib.reset();

@@ -13,8 +13,10 @@
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
 #include "frame/page_overview.h"
+#include "frame/page_thumbnails.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/thumbnail_output.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 
@@ -58,6 +60,14 @@ bool PageJobMayRun(const ViewerDocument& doc) {
            doc.mode == 0;
 }
 
+// A page whose record is stored gets its thumbnail from the record, which the first page
+// has from its own conversion.
+void MakeMissingThumbnail(ViewerDocument& doc, int32_t page) {
+    if (page == 1 || !HasStoredRecord(doc, page) || doc.pageTable[page - 1].thumbnail) return;
+    MakePageThumbnailFromRecord(doc, *static_cast<const PageRecordBlock*>(doc.pageTable[page - 1].pageRecord),
+                                page);
+}
+
 template <class Step>
 int32_t Guarded(Step&& step) {
     int32_t result = 0;
@@ -67,15 +77,17 @@ int32_t Guarded(Step&& step) {
 
 class BackgroundPageJob final : public EngineTask {
   public:
-    explicit BackgroundPageJob(int32_t page) : EngineTask(TaskId::Background), page_(page) {}
+    BackgroundPageJob(int32_t page, KxResultCallback callback)
+        : EngineTask(TaskId::Background), page_(page), callback_(callback) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
-        const PageJobStep step = ConvertPageInBackground(page_);
+        const PageJobStep step = ConvertPageInBackground(page_, callback_);
         if (ViewerDocument* doc = GetCurrentDocument()) SetPageJobMode(*doc, step);
     }
 
   private:
     int32_t page_;
+    KxResultCallback callback_;
 };
 
 // When the layout has reached the end: the host hears the total, and the screen is drawn
@@ -154,7 +166,7 @@ bool PostIdleBackgroundWork(KxResultCallback callback) {
 }
 
 void StartBackgroundPageJob(const EngineRequest& request) {
-    StartJob<BackgroundPageJob>(request.payload<WordsRequest>().words[0]);
+    StartJob<BackgroundPageJob>(request.payload<WordsRequest>().words[0], request.callback);
 }
 
 void StartBackgroundLayoutJob(const EngineRequest& request) {
@@ -177,14 +189,16 @@ void SetPageJobMode(ViewerDocument& doc, PageJobStep step) {
     doc.pageJobMode = static_cast<uint8_t>(step);
 }
 
-PageJobStep ConvertPageInBackground(int32_t page) {
-    const int32_t result = Guarded([page] {
+PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback) {
+    const int32_t result = Guarded([page, callback] {
         ViewerDocument* doc = ReadyDocument();
         if (!doc) return static_cast<int32_t>(PageJobStep::Failed);
         if (page == 0) return PrefetchPageImages(*doc);
         if (GetEngineState().thumbnailMode == kRangeThumbnailsAgain && HasStoredRecord(*doc, page))
             ReleasePageCacheEntry(*doc, page, false);
         if (!HasStoredRecord(*doc, page)) ConvertPageForCache(*doc, page);
+        MakeMissingThumbnail(*doc, page);
+        WriteThumbnailImages(page, callback);
         return static_cast<int32_t>(PageJobStep::MoreToDo);
     });
     return static_cast<PageJobStep>(result);

@@ -39,8 +39,9 @@ void SetPageJobPending(ViewerDocument& doc);
 void SetPageJobMode(ViewerDocument& doc, PageJobStep step);
 
 // One background page step: page 0 prepares the window around the current page, any other
-// page is converted into the page table.
-PageJobStep ConvertPageInBackground(int32_t page);
+// page is converted into the page table and its thumbnail written and reported for the
+// thumbnail pass under way.
+PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback);
 // One layout step towards `page`: the new page count, the page while the count is not known,
 // or 0.
 int32_t BackgroundLayoutStep(int32_t page);

@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/animated_gif.h"
@@ -131,6 +132,19 @@ bool IsAnimatedGif(bool inMemory) {
     return count == GifImageCount::Animated;
 }
 
+bool IsPresentation(DocumentCategory category) {
+    return category == DocumentCategory::Presentation || category == DocumentCategory::PresentationXml;
+}
+
+// What the shown view holds, against which a page converted out of sight must leave room.
+MemoryDemand ConversionDemand(const ViewerDocument& document) {
+    constexpr size_t kScreenBytesPerPixel = 2;
+    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
+                           kScreenBytesPerPixel,
+            .tileBytes = static_cast<size_t>(document.tiles.GetMemoryUse(false)),
+            .pdfDocument = document.category == DocumentCategory::Pdf};
+}
+
 bool IsOpenedInMemory() {
     const EngineState& state = GetEngineState();
     return (state.openFlags & kInMemoryMask) == kInMemory && state.docCopy.data;
@@ -228,8 +242,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
     if (!document.reader) return FailWith(KX_UNSUPPORTED_KIND);
     const bool cached = document.content && LoadCachedPage(document, page);
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
-    request.wantMasterPage = document.category == DocumentCategory::Presentation ||
-                             document.category == DocumentCategory::PresentationXml;
+    request.wantMasterPage = IsPresentation(document.category);
     request.password = document.category == DocumentCategory::Pdf ? document.password : nullptr;
     if (!cached) {
         const int loaded = LoadReaderPage(*document.reader, request);
@@ -241,6 +254,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         document.ownedPage.reset(request.pageObject);
         document.currentPageObject = request.pageObject;
         if (request.content) document.content = request.content;
+        if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     }
     const int32_t pageCount = document.reader->pageCount();
     if (pageCount != kPageCountUnknown && pageCount > 0) {
@@ -309,7 +323,7 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
                                         page);
         return 1;
     }
-    if (!document.reader) return 0;
+    if (!document.reader || IsMemoryLowForConversion(ConversionDemand(document))) return 0;
     EngineState& state = GetEngineState();
     // Whatever way the conversion ends, the job words come back to rest.
     struct RestState {
@@ -325,10 +339,12 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     state.loadResult = state.lastError = kNoError;
     document.convertingPage = page;
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
+    request.wantMasterPage = IsPresentation(document.category);
     const int loaded = LoadReaderPage(*document.reader, request);
     PageObjectPagePtr converted(request.pageObject);
     if (loaded != 1 || !converted) return 0;
     const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
+    if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     MakePageThumbnail(document, converted.get(), page);
     return stored ? 1 : 0;
 }
@@ -356,6 +372,8 @@ int OpenQdxContent(ViewerDocument& document, const char* path) {
         return 0;
     }
     LoadMasterPages(*content);
+    for (const PageObjectPagePtr& master : content->masterPages)
+        AddMasterPage(document, master.get());
     SetFramePageCount(content->info.pageCount);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();

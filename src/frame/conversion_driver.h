@@ -32,8 +32,8 @@ class PassOverRefusedPages {
 };
 
 // Converts page `page` into the page table without showing it; 1 when the page's record is
-// in the table afterwards, else 0. jobState and convertingPage are at rest again on every way
-// out, a raise included.
+// in the table afterwards, else 0, also when memory is too low to convert a page out of sight.
+// jobState and convertingPage are at rest again on every way out, a raise included.
 int ConvertPageForCache(ViewerDocument& document, int32_t page);
 
 // What the open picture's file says of itself: size in pixels and resolution. False when it

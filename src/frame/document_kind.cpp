@@ -5,6 +5,7 @@
 #include "base/engine_state.h"
 #include "base/zem_try.h"
 #include "frame/frame_context.h"
+#include "image/decode.h"
 #include "kxengine/codes.h"
 
 namespace kx {
@@ -35,6 +36,8 @@ constexpr ExtensionEntry kExtensions[] = {
 };
 
 constexpr int32_t kReflowUnavailable = 2;
+// Pictures of each document are first decoded at this share of their wanted size.
+constexpr int32_t kStartingDecodePercent = 80;
 
 int Refuse(int code, bool knownExtension) {
     EngineState& state = GetEngineState();
@@ -72,6 +75,7 @@ int DetectViewerDocumentKind(const char* path) {
     if (!path) return Refuse(KX_NO_FILE, false);
     char extension[kExtensionBytes];
     if (!GetLowerExtension(path, extension)) return Refuse(KX_UNSUPPORTED_KIND, false);
+    SetImageDecodeScalePercent(kStartingDecodePercent);
     DocumentKind kind;
     if (!LookUpDocumentKind(extension, kind)) return Refuse(KX_UNSUPPORTED_KIND, true);
     FrameContext& frame = GetFrameContext();

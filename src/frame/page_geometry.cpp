@@ -12,6 +12,7 @@
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
+#include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 
@@ -358,20 +359,15 @@ uint32_t GridScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits) 
     return bits;
 }
 
+// The continuous layout can move wherever its own clamp of a one-pixel move lets it.
 uint32_t ContinuousScrollPossibilities(const PageView& view) {
-    if (view.entryCount() == 0) return 0;
-    const Rect& screen = view.viewRect();
-    const Rect& first = view.entry(0)->rect;
-    const Rect& last = view.entry(view.entryCount() - 1)->rect;
+    const Point back = view.GetScrollFlags({-1, -1});
+    const Point forward = view.GetScrollFlags({1, 1});
     uint32_t bits = 0;
-    for (size_t i = 0; i < view.entryCount(); ++i) {
-        const Rect& r = view.entry(i)->rect;
-        if (r.left < screen.left) bits |= kCanScrollLeft;
-        if (r.right > screen.right) bits |= kCanScrollRight;
-    }
-    if (first.top < screen.top || view.entry(0)->page > 1) bits |= kCanScrollUp;
-    if (last.bottom > screen.bottom || view.entry(view.entryCount() - 1)->page < GetFrameContext().pageCount)
-        bits |= kCanScrollDown;
+    if (back.x < 0) bits |= kCanScrollLeft;
+    if (back.y < 0) bits |= kCanScrollUp;
+    if (forward.x > 0) bits |= kCanScrollRight;
+    if (forward.y > 0) bits |= kCanScrollDown;
     return bits;
 }
 
@@ -574,6 +570,8 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
         ResetSlideShow(doc);
     }
     doc.currentPage = target;
+    // A selection or hit kept for the page that was shown means nothing on this one.
+    if (doc.content) doc.content->textPosition = TextPosition{};
     return 1;
 }
 

@@ -151,16 +151,28 @@ int WritePrintPageImage(const PrintPass& pass, int32_t page) {
     return 1;
 }
 
-// The pages of the pass in order: the range text's, else first to last. Pages past the
-// document's end are never asked for.
+// The pages of the pass in order: first to last, or, with a range text, the pages of its list
+// from the first to the last position (the last not given: to the document's page count).
+// Pages past the document's end are never asked for.
 class PageSequence {
   public:
     explicit PageSequence(const char* rangeText) : spans_(ParsePageRange(rangeText)) {
-        if (spans_.empty() && !(rangeText && rangeText[0]))
-            spans_.push_back({gStatus.firstPage, gStatus.lastPage ? gStatus.lastPage : INT32_MAX});
+        listed_ = rangeText && rangeText[0];
+        if (!listed_) spans_.push_back({gStatus.firstPage, gStatus.lastPage ? gStatus.lastPage : INT32_MAX});
     }
     // The next page, 0 at the end. `pageCount` 0 means not known yet.
     int32_t next(int32_t pageCount) {
+        for (int32_t page; (page = nextInSpans(pageCount)) != 0;) {
+            if (!listed_) return page;
+            ++position_;
+            if (gStatus.lastPage != 0 && position_ > gStatus.lastPage) return 0;
+            if (position_ >= gStatus.firstPage) return page;
+        }
+        return 0;
+    }
+
+  private:
+    int32_t nextInSpans(int32_t pageCount) {
         for (; index_ < spans_.size(); ++index_, started_ = false) {
             const PageSpan& span = spans_[index_];
             const int32_t page = started_ ? page_ + 1 : span.first;
@@ -172,8 +184,9 @@ class PageSequence {
         return 0;
     }
 
-  private:
     Vector<PageSpan> spans_;
+    bool listed_ = false;
+    int32_t position_ = 0;  // of the last page taken from the list
     size_t index_ = 0;
     bool started_ = false;
     int32_t page_ = 0;

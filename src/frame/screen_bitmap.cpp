@@ -158,6 +158,23 @@ void SetPageObjectsDrawer(PageObjectsDrawer drawer) {
     gDrawer = drawer;
 }
 
+namespace {
+
+// The page header's flag that puts the master page beneath the page.
+constexpr uint8_t kFollowsMasterPage = 1;
+
+// The master page goes beneath a page of a paged document that follows it; the reflow view shows
+// it only while the page is drawn for printing or without throwing.
+bool DrawsMasterPage(const ViewerDocument& document, const PageObjectPage& page) {
+    if (page.header.masterId < 0 || !GetFrameContext().view.showMasterPage || !IsPagedSourceKind())
+        return false;
+    if ((page.header.pageFlags & kFollowsMasterPage) == 0) return false;
+    const bool reflow = (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    return !reflow || document.noThrow || document.printing;
+}
+
+}  // namespace
+
 void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target) {
     const PageObjectPage* page = document.currentPageObject;
     if (!page || !document.content) return;
@@ -165,7 +182,7 @@ void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& targe
     if (!gDrawer) return;
     PageObjectDocument& content = *document.content;
     bool masterDrawn = false;
-    if (page->header.masterId >= 0 && GetFrameContext().view.showMasterPage && IsPagedSourceKind())
+    if (DrawsMasterPage(document, *page))
         for (const PageObjectPagePtr& master : content.masterPages)
             if (master && master->header.masterId == page->header.masterId) {
                 if (master->GetObjectCount() != 0) {

@@ -123,6 +123,25 @@ class AnimatedGifTest : public ::testing::Test {
     std::string path_;
 };
 
+// The host learns the picture's kind and size from the picture, not from the page showing it.
+TEST_F(AnimatedGifTest, TheOpenPictureTellsItsKindAndSize) {
+    constexpr int32_t kGifType = 2;
+    int32_t type = 0, width = 0, height = 0;
+    ASSERT_EQ(DvGetImageInfo(&type, &width, &height), 1);
+    EXPECT_EQ(type, kGifType);
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+    EXPECT_EQ(DvGetImageInfo(nullptr, nullptr, &height), 1);
+    KxWordEvent close{};
+    close.type = KX_EVENT_CLOSE;
+    ASSERT_EQ(DvSetGUIEvent(&close, &Listener), KX_OK);
+    Tick(10000);
+    type = width = -1;
+    EXPECT_EQ(DvGetImageInfo(&type, &width, &height), 0) << "no picture is open";
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(width, -1);
+}
+
 TEST_F(AnimatedGifTest, PlaysItsComposedFramesOnceAndStops) {
     EXPECT_EQ(Halves(), std::make_pair(kRed, kRed));
     ASSERT_EQ(DvPlayAniGif(1, &Listener), 1);

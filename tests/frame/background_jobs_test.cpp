@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/units.h"
+#include "frame/conversion_driver.h"
 #include "frame/page_cache.h"
 #include "frame/page_overview.h"
 #include "frame/viewer_document.h"
@@ -20,10 +22,19 @@ namespace kx {
 namespace {
 
 bool gTimer = false;
+struct ThumbnailReport {
+    int32_t mode, page;
+    bool named;
+};
+std::vector<ThumbnailReport> gThumbnails;
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
+    if (result->nType == KX_RESULT_THUMBNAIL) {
+        const auto& thumbnail = *static_cast<const KxThumbnailResult*>(result->payload);
+        gThumbnails.push_back({result->detail, thumbnail.page, thumbnail.name != nullptr});
+    }
 }
 
 // Ticks until the engine stops the timer; the ticks it took.
@@ -107,10 +118,46 @@ TEST_F(BackgroundJobsTest, AWiderWindowPreparesTheNearestPagesFirst) {
     }
 }
 
+// A page is converted out of sight only while the heap keeps room for the screen.
+TEST_F(BackgroundJobsTest, LowMemoryHoldsTheConversionOfPagesOutOfSight) {
+    Open(20);
+    ViewerDocument& doc = *GetCurrentDocument();
+    constexpr int kHugeSide = 40000;  // a screen larger than the whole heap
+    SetScreenSize(kHugeSide, kHugeSide);
+    EXPECT_EQ(ConvertPageForCache(doc, 10), 0);
+    SetScreenSize(480, 800);
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ConvertPageForCache(doc, 10), 1);
+    EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 10}));
+}
+
 TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {
     Open(2);
     EXPECT_EQ(BackgroundLayoutStep(1), 0);
     EXPECT_EQ(GetEngineState().lastError, KX_UNSUPPORTED_KIND);
+}
+
+// A thumbnail pass over a range has each page converted by the background job, which writes
+// the page's thumbnail and tells the host; a pass that writes no files names none.
+TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
+    Open(4);
+    GetEngineState().thumbnailsEnabled = true;
+    gThumbnails.clear();
+    constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangeFirst;
+    event.count = 1;
+    event.page = 3;
+    event.format = kNoFile;
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_EQ(gThumbnails.size(), 1u);
+    EXPECT_EQ(gThumbnails[0].mode, kRangeFirst);
+    EXPECT_EQ(gThumbnails[0].page, 3);
+    EXPECT_FALSE(gThumbnails[0].named);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "a range pass ends with its pages";
+    EXPECT_NE(GetCurrentDocument()->pageTable[2].thumbnail, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
+#include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
@@ -80,6 +81,32 @@ TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
     EXPECT_EQ(View().HalfGapAt(doc_->zoom), 0);
     View().GoToPage(3, 3);
     EXPECT_EQ(RectOf(3).bottom, 799);
+}
+
+// The continuous layout reports the moves its own clamp allows: down from the top of the first
+// page, up from the foot of the last, and never sideways for pages narrower than the view.
+TEST_F(ContinuousLayoutTest, ScrollPossibilitiesFollowTheLayoutsClamp) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    View().GoToPage(1, 1);
+    EXPECT_EQ(GetScrollPossibilities(*doc_), uint32_t(kCanScrollDown));
+    const Point toEnd = View().GetScrollFlags({0, 1000000});
+    ASSERT_GT(toEnd.y, 0);
+    View().ScrollBy(toEnd.x, toEnd.y);
+    EXPECT_EQ(GetScrollPossibilities(*doc_), uint32_t(kCanScrollUp));
+    doc_->rotation = 90;  // the same moves, turned with the screen
+    EXPECT_EQ(GetScrollPossibilities(*doc_), RotateScrollBits(kCanScrollUp, 90));
+}
+
+// The picture the single-page view drew into is let go when the view turns continuous.
+TEST_F(ContinuousLayoutTest, SwitchingToContinuousFreesTheSinglePagePicture) {
+    Open({kWide, kWide});
+    doc_->rotation = 90;  // the block holds no picture of the turned size: the view makes its own
+    ASSERT_NE(GetScreenDib(*doc_), nullptr);
+    ASSERT_NE(doc_->ownScreenDib, nullptr);
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    EXPECT_EQ(doc_->ownScreenDib, nullptr);
 }
 
 TEST_F(ContinuousLayoutTest, PagesOfDifferentWidthsShareOneCentreLine) {

@@ -10,8 +10,10 @@
 #include "base/zem_try.h"
 #include "frame/document_kind.h"
 #include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/page_object_document.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -19,6 +21,7 @@ namespace kx {
 namespace {
 
 constexpr int32_t kInch = 1440;
+constexpr int32_t kMasterId = 7;
 
 void Ignore(const KxResultEvent*) {}
 
@@ -29,6 +32,9 @@ TEST(ConversionDriver, AQdxDocumentKnowsItsPagesAndAMissingPageFails) {
         test::QdxBuilder builder;
         for (int page = 1; page <= 3; ++page)
             builder.AddPage(page * kInch, kInch);
+        auto master = std::make_unique<PageObjectPage>();
+        master->header.masterId = kMasterId;
+        builder.Document().AddMasterPage(master);
         ASSERT_TRUE(builder.Write(path));
     }
     KxInitializeEvent init{};
@@ -42,6 +48,10 @@ TEST(ConversionDriver, AQdxDocumentKnowsItsPagesAndAMissingPageFails) {
         ASSERT_EQ(OpenQdxContent(*document, path.c_str()), 1);
         EXPECT_EQ(GetFrameContext().pageCount, 3);
         EXPECT_EQ(document->pageTableCount, 3);
+        // Its master pages are the view's, where the content lookups find them.
+        const PageObjectPage* master = FindMasterPage(*document, kMasterId);
+        ASSERT_NE(master, nullptr);
+        EXPECT_EQ(master->header.masterId, kMasterId);
         for (int32_t page : {2, 3, 1}) {
             int32_t asked = page;
             const PageObjectPage* shown = ConvertDocument(*document, asked);

@@ -4,6 +4,7 @@
 
 #include "base/engine_state.h"
 #include "frame/frame_context.h"
+#include "image/decode.h"
 
 namespace kx {
 namespace {
@@ -62,6 +63,13 @@ TEST(DocumentKind, PicturesHaveNoReflow) {
     GetFrameContext().reflowState = 0;
     ASSERT_EQ(DetectViewerDocumentKind("a.png"), 1);
     EXPECT_EQ(GetFrameContext().reflowState, 2);
+}
+
+// Every document starts decoding its pictures at the first scale again.
+TEST(DocumentKind, ADetectedDocumentStartsPictureDecodingAtTheFirstScale) {
+    SetImageDecodeScalePercent(30);
+    ASSERT_EQ(DetectViewerDocumentKind("/a/b.pdf"), 1);
+    EXPECT_EQ(ImageDecodeScalePercent(), 80);
 }
 
 }  // namespace

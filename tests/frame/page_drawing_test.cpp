@@ -172,6 +172,34 @@ TEST_F(PageDrawingTest, TheBackgroundShapeIsDrawnUnderThePage) {
     EXPECT_EQ(PixelAt(screen, 150, 150), ColorToRgb565(0xFF));
 }
 
+// The master page lies beneath a page whose header flag says it follows its master, and only then.
+TEST_F(PageDrawingTest, TheMasterPageIsDrawnOnlyUnderAPageThatFollowsIt) {
+    constexpr int32_t kMasterId = 9;
+    auto master = std::make_unique<PageObjectPage>();
+    master->header = {.width = 6000, .height = 8000, .masterId = kMasterId};
+    builder_.AddPrimitive(*master, {3000, 4000, 1000, 1000}, PrimitiveType::Rectangle, 0, 0xFF);
+    builder_.Document().masterPages.push_back(std::move(master));
+    PageObjectPage& page = *doc_->currentPageObject;
+    page.header.masterId = kMasterId;
+    GetFrameContext().sourceKind = static_cast<uint8_t>(SourceKind::Pptx);
+    const struct {
+        uint8_t pageFlags;
+        bool masterShown;
+    } cases[] = {{7, true}, {1, true}, {6, false}, {0, false}};
+    for (const auto& [pageFlags, masterShown] : cases) {
+        page.header.pageFlags = pageFlags;
+        DibPtr dib = CreateDib(600, 800, 16);
+        ASSERT_TRUE(dib);
+        FillDib(dib.get(), 0xFFFFFF, 255);
+        ViewState view = doc_->viewState();
+        view.zoom = 100;
+        view.originX = view.originY = 0;
+        DrawPageContent(*doc_, view, *dib);
+        EXPECT_EQ(DibRow16(*dib, 450)[350] == ColorToRgb565(0xFF), masterShown) << int(pageFlags);
+        EXPECT_EQ(DibRow16(*dib, 150)[150], ColorToRgb565(0xFF)) << int(pageFlags);
+    }
+}
+
 // The thumbnail pass shows page 1 drawn afresh and page 2 from its stored thumbnail, which this
 // document has none of: its box stays empty but framed.
 TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {

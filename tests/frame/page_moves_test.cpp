@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/page_object_document.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -170,6 +172,16 @@ TEST_F(PageMovesTest, SinglePageMovesShowOnePageCentredOnTheScreen) {
         EXPECT_EQ(PageAt(240, 400), move.shown) << move.event << " " << move.page;
     }
     SaveScreen("single_page_moves.png");
+}
+
+TEST_F(PageMovesTest, APageMoveForgetsTheSelectionKeptForThePageShownBefore) {
+    TextPosition& kept = GetCurrentDocument()->content->textPosition;
+    kept = {.selectionFirst = 2, .selectionLast = 4, .firstHighlight = {1, 2, 3, 4}};
+    ASSERT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), KX_OK);
+    const TextPosition& now = GetCurrentDocument()->content->textPosition;
+    EXPECT_EQ(now.selectionFirst, -1);
+    EXPECT_EQ(now.selectionLast, -1);
+    EXPECT_EQ(now.firstHighlight, (Rect{0, 0, 0, 0}));
 }
 
 TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {

@@ -167,8 +167,15 @@ TEST_F(PrintTest, WritesTheAskedPagesAndStopsAtTheLast) {
         Job job;
         std::vector<int> pages;
     } cases[] = {
-        {{}, {1, 2, 3, 4, 5}}, {{.range = "2-3,5"}, {2, 3, 5}},          {{.range = "4-999999999"}, {4, 5}},
-        {{.range = "7"}, {}},  {{.first = 2, .last = 99}, {2, 3, 4, 5}}, {{.first = 3, .last = 4}, {3, 4}},
+        {{}, {1, 2, 3, 4, 5}},
+        {{.range = "2-3,5"}, {2, 3, 5}},
+        {{.range = "4-999999999"}, {4, 5}},
+        {{.range = "7"}, {}},
+        {{.first = 2, .last = 99}, {2, 3, 4, 5}},
+        {{.first = 3, .last = 4}, {3, 4}},
+        // With a range text, the first and last page are positions in its list.
+        {{.range = "5,2-4", .first = 2, .last = 3}, {2, 3}},
+        {{.range = "4,1,3", .first = 2}, {1, 3}},
     };
     for (const auto& [job, pages] : cases) {
         EXPECT_EQ(Print(job), pages) << job.range << " " << job.first << "-" << job.last;

@@ -607,6 +607,16 @@ class DeckTextTest : public TextViewTest {
     }
 };
 
+// The master page of every slide shown is kept with the view, where the content lookups find it.
+TEST_F(DeckTextTest, TheViewKeepsTheMasterPageOfTheSlidesItShows) {
+    ASSERT_NE(Doc().currentPageObject, nullptr);
+    const int32_t masterId = Doc().currentPageObject->header.masterId;
+    ASSERT_GE(masterId, 0);
+    const PageObjectPage* master = FindMasterPage(Doc(), masterId);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->header.masterId, masterId);
+}
+
 TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
     using Step = std::pair<int, int>;  // answer, slide shown
     for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
@@ -615,7 +625,8 @@ TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
         EXPECT_EQ(Search("APPLES", 1), step);
 }
 
-// A range pass of thumbnails writes a PNG for each page and tells the host its name.
+// A range pass of thumbnails writes a PNG of the page it names and tells the host its name; the
+// host asks for each page of its range in turn.
 TEST_F(PdfTextTest, AThumbnailPassWritesAFileForEachPage) {
     KxViewerProperties properties{};
     DvGetViewerProperties(&properties);
@@ -628,20 +639,22 @@ TEST_F(PdfTextTest, AThumbnailPassWritesAFileForEachPage) {
     event.count = 2;
     event.width = 60;
     event.height = 80;
-    event.page = 1;
     event.format = kPng;
     const std::string folder = folder_ / "thumbs";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     folder.copy(event.folder, sizeof event.folder - 1);
-    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
-    RunTimer();
+    for (const int32_t page : {1, 2}) {
+        event.page = page;
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the pass is over with its page";
+    }
     std::vector<std::string> expected;
     for (const char* name : {"thumb_img001.png", "thumb_img002.png"}) {
         expected.push_back(folder + "/" + name);
         EXPECT_TRUE(std::filesystem::exists(expected.back())) << name;
     }
     EXPECT_EQ(gHeard.thumbnailFiles, expected);
-    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the pass is over";
 }
 
 // A page event whose destination word names an outline item goes to the item's page.

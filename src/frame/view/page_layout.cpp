@@ -287,6 +287,7 @@ void PageView::ReleaseEntryPages() {
 void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {
     ClearEntries();
     mode_ = LayoutMode::Continuous;
+    doc_.ownScreenDib.reset();
     PageViewEntry* entry = AddEntry(doc_.currentPage, doc_.zoom, rect);
     entry->tiles.TakeTiles(doc_.tiles);
     Relayout(RectCenter(rect), oldZoom, doc_.zoom);

@@ -77,6 +77,8 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
     mode_ = mode;
     ClearEntries();
     SetViewToRotatedScreen();
+    // The single-page view's own screen picture has no use in the continuous layout.
+    doc_.ownScreenDib.reset();
     if (const PageObjectPage* page = doc_.currentPageObject)
         UpdateMaxPageSize(page->header.width, page->header.height, doc_.dpiX, doc_.dpiY);
     // The current page stays where the single-page view showed it, with the tiles it had.

@@ -24,6 +24,9 @@ enum PptResultCode : int32_t {
 constexpr int32_t BackgroundPageId(int32_t masterId) {
     return int32_t(uint32_t(masterId) ^ 0x40000000u);
 }
+// The page flag that puts the named master page beneath a slide. A slide that names the page of
+// its master's background keeps it, so that the background is drawn.
+constexpr uint16_t kFollowsMasterPageFlag = 1;
 
 class PptDeck {
   public:

@@ -248,9 +248,11 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
 void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
     if (!model.runFormats) model.runFormats = &ownFormats_;
     model.masterId = MasterPageId(master ? entry.persist.slideId : entry.slide.masterId);
-    if (!master && model.masterId >= 0 && !entry.follows(SlideFollows::MasterObjects))
-        model.masterId = BackgroundPageId(model.masterId);
     model.pageKind = master ? 7 : entry.slide.flags;
+    if (!master && model.masterId >= 0 && !entry.follows(SlideFollows::MasterObjects)) {
+        model.masterId = BackgroundPageId(model.masterId);
+        model.pageKind |= kFollowsMasterPageFlag;
+    }
     model.hideMasterShapes = !master && !entry.followsEverything();
     const HeaderFooterState state = headersFootersFor(entry);
     ShapeTextContext text{.deck = *deck_,

@@ -13,7 +13,7 @@ namespace kx {
 namespace {
 
 constexpr int32_t kPictureResolution = 96;
-constexpr uint16_t kShowsMaster = 7, kHidesMaster = 6;
+constexpr uint16_t kFollowsMaster = 7;
 constexpr uint16_t kPageFlagBits = 0x0F;
 
 PageObjectPage* FindMasterPage(PageObjectDocument& document, int32_t id) {
@@ -124,7 +124,8 @@ int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult&
     RaiseProgressTo(80);
     const bool showsMaster = slide->showMasterShapes && slide->layoutShowsMasterShapes;
     slide->masterId = masterId < 0 ? -1 : showsMaster ? masterId : BackgroundPageId(masterId);
-    slide->pageKind = showsMaster ? kShowsMaster : kHidesMaster;
+    // The slide follows one of its master's pages: the whole master, or its background alone.
+    slide->pageKind = kFollowsMaster;
     auto page = std::make_unique<PageObjectPage>();
     drawModel(*slide, *page, true);
     YieldPoint();

@@ -1,0 +1,19 @@
+// What the host may ask of an open picture: its kind and its size, read from the picture
+// itself (the document's memory copy, or its file), never from the page that shows it.
+#include "base/zem_try.h"
+#include "frame/conversion_driver.h"
+#include "frame/viewer_document.h"
+#include "image/image_type.h"
+#include "kxengine/kxengine.h"
+
+extern "C" int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height) {
+    using namespace kx;
+    if (!IsDocumentReady() || GetCurrentDocument()->category != DocumentCategory::Image) return 0;
+    ImageInfo info{};
+    bool read = false;
+    if (!RunNonCancellable([&] { read = GetOpenPictureInfo(info); }) || !read) return 0;
+    if (type) *type = static_cast<int32_t>(info.type);
+    if (width) *width = info.width;
+    if (height) *height = info.height;
+    return 1;
+}

@@ -207,6 +207,12 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
             format.underline = level->underline != "none";
             break;
         }
+    // The slide model keeps strike-through in the character format's eighth flag.
+    for (const RunProperties* level : all)
+        if (level && !level->strike.empty()) {
+            format.cfBit8 = level->strike != "noStrike";
+            break;
+        }
     const int32_t baseline = FirstGiven(all, [](const RunProperties& r) { return r.baseline; }).value_or(0);
     format.superscript = baseline > 0;
     format.subscript = baseline < 0;
@@ -429,6 +435,7 @@ void ConvertWordArt(TextContext& context, SlideShape& shape, const TextBody& bod
     shape.wordArtStyle[0] = format.latin.bold;
     shape.wordArtStyle[1] = format.latin.italic;
     shape.wordArtStyle[2] = format.latin.underline;
+    shape.wordArtStyle[3] = format.latin.cfBit8;
     shape.wordArtColor = {format.latin.red, format.latin.green, format.latin.blue};
     shape.wordArtFlag = context.body.vertical ? 1 : 0;
 }
@@ -534,7 +541,14 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
     sources.own = body.listStyle.get();
     sources.defaults = slide.info().defaultTextStyle.get();
     sources.masterStyle = MasterStyleOf(slide.masterTextStyles(), ShapeClass::Other);
-    if (cellStyle) sources.cellColor = cellStyle->color.get();
+    // The table style's bold and italic stand behind every level of the cell's own text.
+    RunProperties styleRun(slide.package());
+    if (cellStyle) {
+        sources.cellColor = cellStyle->color.get();
+        styleRun.bold = cellStyle->bold;
+        styleRun.italic = cellStyle->italic;
+        sources.styleRun = &styleRun;
+    }
     FillThemeFonts(sources, slide);
     if (cellStyle && cellStyle->fontRef && cellStyle->fontRef->fontIndex == "major")
         sources.themeFont = sources.majorFont;

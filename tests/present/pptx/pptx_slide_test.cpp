@@ -214,6 +214,65 @@ TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"deep");
 }
 
+TEST_F(PptxSlideTest, StrikeThroughIsTheFirstLevelThatGivesIt) {
+    const struct {
+        const char* listStyle;
+        const char* run;
+        uint8_t struck;
+    } cases[] = {
+        {"", R"(<a:rPr strike="sngStrike"/>)", 1},
+        {"", R"(<a:rPr strike="dblStrike"/>)", 1},
+        {"", R"(<a:rPr strike="noStrike"/>)", 0},
+        {"", "", 0},
+        {R"(strike="sngStrike")", "", 1},
+        {R"(strike="sngStrike")", R"(<a:rPr strike="noStrike"/>)", 0},
+    };
+    DeckSpec spec;
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases) {
+        const std::string list = *c.listStyle ? std::string(R"(<a:lstStyle><a:lvl1pPr><a:defRPr )") +
+                                                    c.listStyle + "/></a:lvl1pPr></a:lstStyle>"
+                                              : "";
+        shapes += Shape(id++, kBox, list + Para("struck", "", c.run));
+    }
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatOf(*slide.shapes[i]->text->paragraphs.at(0)).cfBit8, cases[i].struck)
+            << cases[i].listStyle << " / " << cases[i].run;
+}
+
+TEST_F(PptxSlideTest, TableStyleTextSetsBoldAndItalicBehindTheCellsOwn) {
+    DeckSpec spec;
+    spec.tableStyles = R"(<a:tblStyle styleId="{S}" styleName="s">)"
+                       R"(<a:wholeTbl><a:tcTxStyle i="on"/></a:wholeTbl>)"
+                       R"(<a:firstRow><a:tcTxStyle b="on" i="off"/></a:firstRow></a:tblStyle>)";
+    auto cell = [](const std::string& rPr) {
+        return R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c", "", rPr) + R"(</a:txBody><a:tcPr/></a:tc>)";
+    };
+    auto row = [](const std::string& cells) { return R"(<a:tr h="457200">)" + cells + "</a:tr>"; };
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/></p:xfrm>)"
+             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+             R"(<a:tblPr firstRow="1"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
+             R"(<a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
+             row(cell("") + cell(R"(<a:rPr b="0"/>)")) + row(cell("") + cell(R"(<a:rPr i="0"/>)")) +
+             R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+    PptxSlide& slide = FirstSlide(spec);
+    std::vector<std::pair<int, int>> styles;
+    for (const auto& shape : slide.shapes)
+        if (shape->text) {
+            const SlideRunFormat& format = FormatOf(*shape->text->paragraphs.at(0));
+            styles.push_back({format.bold, format.italic});
+        }
+    // The first row is bold and upright by its part, the others italic by the whole table's.
+    EXPECT_EQ(styles, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}, {0, 1}, {0, 0}}));
+}
+
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     DeckSpec spec;
     spec.defaultTextStyle =

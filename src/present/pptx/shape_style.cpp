@@ -336,6 +336,9 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
     picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
     picture->byteSize = uint32_t(picture->data.size());
     picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
+    // The bytes hold the whole picture: a cropped one is drawn through its source, which cuts it.
+    const CropFractions crop = picture->source->crop();
+    if (crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0) picture->data = {};
     shape.picture = std::move(picture);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/bitmap/color.h"
 #include "graphics/text/font_test_support.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "present/pptx/deck_builder.h"
@@ -271,6 +272,50 @@ TEST_F(PptxSlideTest, TableStyleTextSetsBoldAndItalicBehindTheCellsOwn) {
         }
     // The first row is bold and upright by its part, the others italic by the whole table's.
     EXPECT_EQ(styles, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}, {0, 1}, {0, 0}}));
+}
+
+TEST_F(PptxSlideTest, ALeadingColourChangeToClearMakesThePicturesTransparentColour) {
+    const std::string white = R"(<a:clrFrom><a:srgbClr val="FFFFFF"/></a:clrFrom>)";
+    const struct {
+        const char* name;
+        std::string effects;
+        uint32_t transparent;
+    } cases[] = {
+        {"to clear",
+         R"(<a:clrChange>)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF"><a:alpha val="0"/>)"
+             R"(</a:srgbClr></a:clrTo></a:clrChange>)",
+         0xFFFFFF},
+        {"matched with alpha",
+         R"(<a:clrChange useA="1">)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF">)"
+             R"(<a:alpha val="0"/></a:srgbClr></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"to a colour",
+         R"(<a:clrChange>)" + white + R"(<a:clrTo><a:srgbClr val="00FF00"/></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"after another effect",
+         R"(<a:grayscl/><a:clrChange>)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF">)"
+             R"(<a:alpha val="0"/></a:srgbClr></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"none", "", kNoColor},
+    };
+    DeckSpec spec;
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases)
+        shapes += R"(<p:pic><p:nvPicPr><p:cNvPr id=")" + std::to_string(id++) +
+                  R"(" name="p"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId9">)" +
+                  c.effects + R"(</a:blip><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>)" + kBox +
+                  "</p:spPr></p:pic>";
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(slide.shapes[i]->picture) << cases[i].name;
+        EXPECT_EQ(slide.shapes[i]->picture->transparentColor, cases[i].transparent) << cases[i].name;
+    }
 }
 
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {

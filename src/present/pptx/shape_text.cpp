@@ -340,9 +340,11 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
 void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels,
                         const ParagraphProperties* own) {
     const auto all = levels.all();
-    // Date, footer and slide-number placeholders align like the master's own first paragraph.
+    // Date, footer and slide-number placeholders align like the master's own first paragraph
+    // where neither their own levels nor the placeholders' list styles say.
+    const size_t ownAndPlaceholderLevels = context.sources.shapeClass == ShapeClass::None ? 2 : 4;
     std::optional<TextAlign> align =
-        FirstGiven(all.first(2), [](const ParagraphProperties& p) { return p.align; });
+        FirstGiven(all.first(ownAndPlaceholderLevels), [](const ParagraphProperties& p) { return p.align; });
     if (!align && context.sources.masterFirstParagraph) align = context.sources.masterFirstParagraph->align;
     if (!align) align = FirstGiven(all, [](const ParagraphProperties& p) { return p.align; });
     paragraph.alignment = align ? AlignmentOf(*align) : kAlignLeft;

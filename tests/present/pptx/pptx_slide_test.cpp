@@ -325,7 +325,7 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     spec.masterShapes = Shape(2, kBox,
                               R"(<a:lstStyle><a:lvl1pPr algn="r"><a:defRPr sz="900"/></a:lvl1pPr>)"
                               R"(</a:lstStyle>)" +
-                                  Para("date"),
+                                  Para("date", R"(<a:pPr algn="ctr"/>)"),
                               R"(<p:ph type="dt" sz="half" idx="10"/>)");
     spec.slides.push_back(
         {.shapes =
@@ -339,7 +339,7 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     EXPECT_EQ(FormatOf(*slide.shapes[1]->text->paragraphs[0]).size, 18);
     const SlideShape& date = *slide.shapes[2];
     EXPECT_EQ(FormatOf(*date.text->paragraphs[0]).size, 9);
-    EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight);
+    EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight) << "the list style outranks the paragraph";
     EXPECT_EQ(date.left, 1440) << "the date takes the master's box";
 }
 

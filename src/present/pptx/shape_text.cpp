@@ -400,6 +400,10 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         if (properties && properties->hyperlink && !properties->hyperlink->target.empty())
             paragraph->AddHyperlink(Utf8ToWString(properties->hyperlink->target), start);
     }
+    // Only right-to-left letters turn a paragraph: in one of Latin words they keep their order.
+    if (paragraph->rightToLeft)
+        paragraph->rightToLeft = std::any_of(paragraph->cells.begin(), paragraph->cells.end(),
+                                             [](const SlideCharCell& cell) { return cell.direction != 0; });
     if (paragraph->cells.empty()) {
         // An empty paragraph keeps the size of its end mark, so that blank lines keep their height.
         const RunLevels runLevels = RunLevelsOf(levels, source.endProperties.get(), context.sources.styleRun);

@@ -318,6 +318,19 @@ TEST_F(PptxSlideTest, ALeadingColourChangeToClearMakesThePicturesTransparentColo
     }
 }
 
+TEST_F(PptxSlideTest, OnlyRightToLeftLettersTurnARightToLeftParagraph) {
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox, Para("First Proof", R"(<a:pPr rtl="1"/>)")) +
+                   Shape(3, kBox, Para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", R"(<a:pPr rtl="1"/>)")) +
+                   Shape(4, kBox, Para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    EXPECT_EQ(slide.shapes[0]->text->paragraphs.at(0)->rightToLeft, 0) << "Latin words keep their order";
+    EXPECT_EQ(slide.shapes[1]->text->paragraphs.at(0)->rightToLeft, 1);
+    EXPECT_EQ(slide.shapes[2]->text->paragraphs.at(0)->rightToLeft, 0) << "no rtl asked";
+}
+
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     DeckSpec spec;
     spec.defaultTextStyle =

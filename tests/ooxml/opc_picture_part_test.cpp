@@ -105,6 +105,11 @@ TEST_F(OpcPicturePartTest, DrawsDecodedAndCroppedAndKeepsACopyWhenAsked) {
     SourcePicture again = right.draw(Box(4, 2), colour, false);
     ASSERT_TRUE(again);
     EXPECT_NE(again.owned, nullptr);
+    // A box smaller than the picture: the kept half is decoded to fill it, not cut from a picture
+    // shrunk whole to the box.
+    SourcePicture small = right.draw(Box(2, 1), colour, false);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small.get()->width(), 2);
 
     EXPECT_EQ(whole.load().size(), FourByTwoBmp().size());
 

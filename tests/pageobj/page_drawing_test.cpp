@@ -355,6 +355,44 @@ TEST(PageDrawing, ShapePicturesKeepTheirDecodeAcrossTiles) {
     EXPECT_EQ(c.page->images[0]->decoded->width(), 20);
 }
 
+// A shape fills with its source's bitmap: the encoded bytes of a cropped picture hold more than
+// it shows, so only the source, which cuts the crop, can give it; an uncropped one is loaded.
+TEST(PageDrawing, ShapesTakeACroppedPictureFromItsSource) {
+    struct CroppingSource final : PageSource {
+        SourcePicture draw(const PictureTarget& target, uint32_t& colour, bool) override {
+            ++draws;
+            EXPECT_EQ(target.dc, nullptr) << "a shape's picture is never played into the context";
+            colour = kNoColor;
+            return {.owned = SolidDib(target.right - target.left, target.bottom - target.top, 0x07E0)};
+        }
+        Vector<uint8_t> load() override {
+            ++loads;
+            return {};
+        }
+        void releaseCache() override {}
+        CropFractions crop() const override { return cut; }
+        CropFractions cut;
+        int draws = 0, loads = 0;
+    };
+    for (const bool cropped : {true, false}) {
+        CroppingSource source;
+        if (cropped) source.cut.left = 0.25;
+        PageCanvas c(40, 40);
+        auto image = std::make_unique<PageImage>();
+        image->source = &source;
+        c.page->images.push_back(std::move(image));
+        PageShape& shape = AddShape(c, 1, {150, 150, 300, 300}, 0);
+        shape.properties[0]->As<ShapePropertyKind::FillType>().value = int16_t(FillKind::Picture);
+        AddPictureSlot(shape, 0, true);
+        c.Draw();
+        EXPECT_EQ(source.draws, cropped ? 1 : 0) << cropped;
+        EXPECT_EQ(source.loads, cropped ? 0 : 1) << cropped;
+        if (cropped) {
+            EXPECT_EQ(c.At(20, 20), 0x07E0);
+        }
+    }
+}
+
 // A reader's source decodes its picture when it is drawn, keeps it for the next tile, and decodes
 // again at another zoom.
 TEST(PageDrawing, PicturesFromASourceFollowTheZoom) {

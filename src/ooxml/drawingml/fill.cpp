@@ -232,9 +232,12 @@ BlipFill::BlipFill(DrawingContext context, const char* part)
     : Fill(context, DmlFillKind::Picture), partName(Text(part)) {}
 
 namespace {
-enum class BlipElement { Blip, Luminance, SourceRect, Stretch, Tile, Other };
+enum class BlipElement { Blip, ColorChange, ColorFrom, ColorTo, Luminance, SourceRect, Stretch, Tile, Other };
 constexpr SaxNameTable kBlipElements{{
     SaxName<BlipElement>{"blip", BlipElement::Blip},
+    {"clrChange", BlipElement::ColorChange},
+    {"clrFrom", BlipElement::ColorFrom},
+    {"clrTo", BlipElement::ColorTo},
     {"lum", BlipElement::Luminance},
     {"srcRect", BlipElement::SourceRect},
     {"stretch", BlipElement::Stretch},
@@ -256,8 +259,29 @@ int BlipFill::start(SaxElementRecord& record) {
                 relationshipId = OpcString(link);
                 linked = true;
             }
-            break;  // its effects (lum) are children
+            break;  // its effects (lum, clrChange) are children
+        case BlipElement::ColorChange:
+            if (effectRead_) {
+                record.skipContent();
+            } else {
+                leadingColorChange = std::make_unique<ColorChange>();
+                const char* useAlpha = record.attribute("useA");
+                leadingColorChange->useAlpha = useAlpha && ParseXsdBoolean(useAlpha);
+            }
+            effectRead_ = true;
+            break;  // clrFrom and clrTo are children
+        case BlipElement::ColorFrom:
+        case BlipElement::ColorTo:
+            if (leadingColorChange) {
+                const bool from = record.localName() == "clrFrom";
+                InstallColorHolder(context_, from ? leadingColorChange->from : leadingColorChange->to,
+                                   record);
+            } else {
+                record.skipContent();
+            }
+            break;
         case BlipElement::Luminance:
+            effectRead_ = true;
             if (const char* bright = record.attribute("bright")) brightness = StrToInt(bright) / 1000;
             if (const char* contr = record.attribute("contrast")) contrast = StrToInt(contr) / 1000;
             record.skipContent();
@@ -276,6 +300,7 @@ int BlipFill::start(SaxElementRecord& record) {
             record.skipContent();
             break;
         case BlipElement::Other:
+            effectRead_ = true;
             record.skipContent();
             break;
     }

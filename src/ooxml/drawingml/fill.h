@@ -117,6 +117,15 @@ class BlipFill : public Fill {
     FractionRect source;
     bool tiled = false, stretched = false;
     std::optional<int32_t> brightness, contrast;  // percent, from a lum effect
+    // A clrChange that is the blip's first effect: pixels of one colour become another.
+    struct ColorChange {
+        std::unique_ptr<SolidFill> from, to;
+        bool useAlpha = false;  // useA: the alpha of `from` takes part in the match
+    };
+    std::unique_ptr<ColorChange> leadingColorChange;
+
+  private:
+    bool effectRead_ = false;
 };
 
 class PatternFill : public Fill {

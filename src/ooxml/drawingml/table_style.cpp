@@ -11,6 +11,15 @@ constexpr uint32_t kInBackgroundFill = 33;
 constexpr uint32_t kInCellFill = 34;
 constexpr uint32_t kInCellBorders = 35;
 
+// The on/off type of a table style's text: "def" and an absent value leave the property to others.
+std::optional<bool> OnOffValue(const char* value) {
+    if (!value) return std::nullopt;
+    const std::string_view text = value;
+    if (text == "on") return true;
+    if (text == "off") return false;
+    return std::nullopt;
+}
+
 constexpr SaxNameTable kPartElements{{
     SaxName<TableStylePartCode>{"band1H", TableStylePartCode::Band1H},
     {"band1V", TableStylePartCode::Band1V},
@@ -286,6 +295,8 @@ int TableStylePart::start(SaxElementRecord& record) {
         record.state = 0;
     } else if (name == "tcTxStyle") {
         textStyle = std::make_unique<TableCellTextStyle>(context_);
+        textStyle->bold = OnOffValue(record.attribute("b"));
+        textStyle->italic = OnOffValue(record.attribute("i"));
         record.handler = textStyle.get();
         record.state = 0;
     } else {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/allocator.h"
 #include "ooxml/drawingml/shape_tree.h"
@@ -84,6 +85,7 @@ class TableCellTextStyle : public SaxHandler {
     std::unique_ptr<TypefaceSet> font;
     std::unique_ptr<StyleMatrixRef> fontRef;
     std::unique_ptr<ColorChoice> color;
+    std::optional<bool> bold, italic;  // b and i: "on" or "off"; "def" or nothing leaves them
 
   private:
     DrawingContext context_;

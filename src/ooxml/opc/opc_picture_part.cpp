@@ -1,5 +1,8 @@
 #include "ooxml/opc/opc_picture_part.h"
 
+#include <algorithm>
+
+#include "base/checked.h"
 #include "image/decode.h"
 #include "ooxml/opc/opc_part_access.h"
 
@@ -12,6 +15,19 @@ bool HasCrop(const CropFractions& crop) {
 
 bool SameCrop(const CropFractions& a, const CropFractions& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A cropped picture is decoded larger, so that the part it keeps fills the box; a crop that keeps
+// a sliver is held to this many boxes a side.
+constexpr double kMostCropEnlargement = 4.0;
+
+DibSize CroppedDecodeSize(DibSize box, const CropFractions& crop) {
+    const auto enlargement = [](double from, double to) {
+        const double kept = 1.0 - std::max(from, 0.0) - std::max(to, 0.0);
+        return kept > 1.0 / kMostCropEnlargement ? 1.0 / kept : kMostCropEnlargement;
+    };
+    return {SaturateCast<int>(box.width * enlargement(crop.left, crop.right)),
+            SaturateCast<int>(box.height * enlargement(crop.top, crop.bottom))};
 }
 
 }  // namespace
@@ -29,6 +45,7 @@ DibPtr OpcDecodePartImage(OpcPackage& package, std::string_view sourcePartName, 
             target->imageHeight = info.height;
         }
         size = {target->right - target->left, target->bottom - target->top};
+        if (HasCrop(request.crop)) size = CroppedDecodeSize(size, request.crop);
     }
     bool drawn = false;
     DibPtr dib = DecodeImageFile({.pathOrData = bytes.data(),

@@ -72,20 +72,22 @@ PictureBitmap DecodeAndKeep(const PageDrawView& view, PageImage& image, std::spa
     return {};
 }
 
-// A source keeps one copy, made at the zoom it records: another zoom decodes again.
+bool HasCrop(const CropFractions& crop) {
+    return crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0;
+}
+
+// A source keeps one copy, made at the zoom it records: another zoom decodes again. Without a
+// context the source hands back a bitmap and plays nothing.
 PictureBitmap DrawFromSource(const PageDrawView& view, PageSource& source, const Rect& target,
-                             uint32_t wantedKey) {
+                             uint32_t wantedKey, DeviceContext* dc) {
     const auto zoom = static_cast<uint32_t>(view.zoom);
     if (source.keptZoom() != zoom) {
         source.releaseCache();
         source.setKeptZoom(zoom);
     }
     uint32_t key = wantedKey;
-    const PictureTarget request{.dc = view.dc,
-                                .left = target.left,
-                                .top = target.top,
-                                .right = target.right,
-                                .bottom = target.bottom};
+    const PictureTarget request{
+        .dc = dc, .left = target.left, .top = target.top, .right = target.right, .bottom = target.bottom};
     SourcePicture picture = source.draw(request, key, true);
     if (picture.owned) return Owned(std::move(picture.owned), key);
     if (picture.kept) return Borrowed(picture.kept, key);
@@ -109,8 +111,12 @@ PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image
     if (width <= 0 || height <= 0) return {};
     std::span<const uint8_t> data = image.Data();
     if (data.empty() && image.source) {
-        if (use == PictureUse::Picture) return DrawFromSource(view, *image.source, target, wantedKey);
-        // A shape needs the bitmap, never a picture played into the context.
+        if (use == PictureUse::Picture)
+            return DrawFromSource(view, *image.source, target, wantedKey, view.dc);
+        // A shape needs the bitmap, never a picture played into the context. Only the source can
+        // cut its crop: the encoded bytes hold the whole picture.
+        if (HasCrop(image.source->crop()))
+            return DrawFromSource(view, *image.source, target, wantedKey, nullptr);
         if (image.decoded && image.decoded->width() == width && image.decoded->height() == height)
             return Borrowed(image.decoded.get(), image.decodedKey);
         const Vector<uint8_t> bytes = image.source->load();

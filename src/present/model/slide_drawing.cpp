@@ -208,7 +208,7 @@ void EmitShapeFill(SlideEmitContext& c, SlideShape& shape, PageShape& out) {
     if (hasData && image.CopyData({picture.data.data(), picture.data.size()})) picture.data = {};
     image.source = picture.source;
     p->imageType = ImageTypeOfBlip(picture.kind);
-    p->transparentColor = -1;
+    p->transparentColor = int32_t(picture.transparentColor);
     p->index = int16_t(hasData || picture.source ? uint32_t(index) : kNoImageIndex);
     p->word = picture.byteSize;
     p->value = uint32_t(picture.value1);

@@ -180,6 +180,7 @@ struct SlidePicture : HeapObject {
     int32_t value2 = 0;
     Vector<uint8_t> data;  // the encoded picture, moved into a page image when emitted
     PageSource* source = nullptr;
+    uint32_t transparentColor = 0xFFFFFFFF;  // 0x00BBGGRR drawn as clear; -1: the picture's own
 };
 
 class SlideShape : public HeapObject {

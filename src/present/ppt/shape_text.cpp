@@ -619,7 +619,8 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                       {.textAtom = *atom,
                        .styleAtom = FindIn(stream, body, RecordType::StyleTextPropAtom),
                        .pp9Atom = group.pp9,
-                       .textType = textType},
+                       .textType = textType,
+                       .styles = &context.styles},
                       ruler);
     if (paragraphs.empty()) return;
     const uint32_t effective = EffectiveTextType(textType);

@@ -189,6 +189,8 @@ struct RunCutter {
     Vector<TextParagraph>& paragraphs;
     NumberingState& numbering;
     bool numbered;  // the text has PowerPoint 2000 entries
+    const MasterTextStyles* styles;
+    uint32_t textType;
     size_t paragraph = 0;
     uint32_t pos = 0;
     bool afterBreak = true;
@@ -216,6 +218,11 @@ struct RunCutter {
         cut.exception.mask |= Bit(CharBit::Font);
         current().runs.push_back(std::move(cut));
     }
+    // A paragraph whose exception leaves the bullet out shows the master's at its level.
+    bool hasBullet(const ParaException& exception) const {
+        if ((exception.mask & Bit(ParaBit::HasBullet)) || !styles) return exception.values.hasBullet != 0;
+        return styles->paraLevel(textType, exception.level).hasBullet != 0;
+    }
     void number(const Pp9Level& values) {
         if (!numbered) return;
         current();
@@ -225,7 +232,7 @@ struct RunCutter {
         numberingDone[paragraph] = true;
         const bool empty = pos < text.Length() && text.Units()[pos] == kParagraphBreak;
         TextParagraph& target = paragraphs[paragraph];
-        numbering.number(paragraph, values, empty, target.exception.values.hasBullet != 0, target);
+        numbering.number(paragraph, values, empty, hasBullet(target.exception), target);
     }
     void cut(const TextCharRun& run, uint32_t count, const Pp9Level& values) {
         const char16_t* units = text.Units();
@@ -341,7 +348,9 @@ Vector<TextParagraph> SplitTextRuns(std::span<const uint8_t> stream, const TextS
     RunCutter cutter{.text = text,
                      .paragraphs = paragraphs,
                      .numbering = numbering,
-                     .numbered = input.pp9Atom.has_value()};
+                     .numbered = input.pp9Atom.has_value(),
+                     .styles = input.styles,
+                     .textType = input.textType};
     uint32_t pp9Offset = 0;
     uint16_t bidi = 0;
     const PptCharFormat defaults = DefaultRunFormat(input.textType);

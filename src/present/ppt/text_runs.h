@@ -62,6 +62,8 @@ struct TextSplitInput {
     std::optional<PptRecordHeader> styleAtom = {};  // StyleTextPropAtom
     std::optional<PptRecordHeader> pp9Atom = {};    // StyleTextProp9Atom
     uint32_t textType = uint32_t(PptTextType::Other);
+    // The master's styles, which give a paragraph the bullet its exception does not set.
+    const MasterTextStyles* styles = nullptr;
 };
 
 // The character format a run has before its exception: the text type's colour and size.

@@ -2,6 +2,7 @@
 
 #include "base/checked.h"
 #include "base/math.h"
+#include "graphics/bitmap/color.h"
 #include "image/image_type.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/pptx_slide.h"
@@ -155,6 +156,16 @@ void MoveGeometry(SlideShape& shape, ShapeProperties& properties) {
     values->segments = std::move(geometry->segments);
     if (!geometry->fillModes.empty()) values->shades = std::move(geometry->fillModes);
     shape.keyedValues = std::move(values);
+}
+
+// A leading colour change to full transparency, matched without alpha, names the picture's
+// transparent colour; -1 otherwise.
+uint32_t TransparentColorOf(const BlipFill& blip, const ColorSources& colors) {
+    const BlipFill::ColorChange* change = blip.leadingColorChange.get();
+    if (!change || change->useAlpha || !change->from || !change->to) return kNoColor;
+    if (change->to->alpha(colors.scheme, colors.mapping) != 0) return kNoColor;
+    const std::optional<Rgb> from = ResolveFillColor(*change->from, colors);
+    return from ? ColorWord(*from) : kNoColor;
 }
 
 }  // namespace
@@ -333,9 +344,13 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
     picture->adjust[1] = blip->contrast.value_or(0);
     picture->source = PictureSourceOf(*slide.package(), *blip);
     if (!picture->source) return;
+    picture->transparentColor = TransparentColorOf(*blip, ColorSourcesOf(slide));
     picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
     picture->byteSize = uint32_t(picture->data.size());
     picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
+    // The bytes hold the whole picture: a cropped one is drawn through its source, which cuts it.
+    const CropFractions crop = picture->source->crop();
+    if (crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0) picture->data = {};
     shape.picture = std::move(picture);
 }
 

@@ -207,6 +207,12 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
             format.underline = level->underline != "none";
             break;
         }
+    // The slide model keeps strike-through in the character format's eighth flag.
+    for (const RunProperties* level : all)
+        if (level && !level->strike.empty()) {
+            format.cfBit8 = level->strike != "noStrike";
+            break;
+        }
     const int32_t baseline = FirstGiven(all, [](const RunProperties& r) { return r.baseline; }).value_or(0);
     format.superscript = baseline > 0;
     format.subscript = baseline < 0;
@@ -334,9 +340,11 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
 void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels,
                         const ParagraphProperties* own) {
     const auto all = levels.all();
-    // Date, footer and slide-number placeholders align like the master's own first paragraph.
+    // Date, footer and slide-number placeholders align like the master's own first paragraph
+    // where neither their own levels nor the placeholders' list styles say.
+    const size_t ownAndPlaceholderLevels = context.sources.shapeClass == ShapeClass::None ? 2 : 4;
     std::optional<TextAlign> align =
-        FirstGiven(all.first(2), [](const ParagraphProperties& p) { return p.align; });
+        FirstGiven(all.first(ownAndPlaceholderLevels), [](const ParagraphProperties& p) { return p.align; });
     if (!align && context.sources.masterFirstParagraph) align = context.sources.masterFirstParagraph->align;
     if (!align) align = FirstGiven(all, [](const ParagraphProperties& p) { return p.align; });
     paragraph.alignment = align ? AlignmentOf(*align) : kAlignLeft;
@@ -392,6 +400,10 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         if (properties && properties->hyperlink && !properties->hyperlink->target.empty())
             paragraph->AddHyperlink(Utf8ToWString(properties->hyperlink->target), start);
     }
+    // Only right-to-left letters turn a paragraph: in one of Latin words they keep their order.
+    if (paragraph->rightToLeft)
+        paragraph->rightToLeft = std::any_of(paragraph->cells.begin(), paragraph->cells.end(),
+                                             [](const SlideCharCell& cell) { return cell.direction != 0; });
     if (paragraph->cells.empty()) {
         // An empty paragraph keeps the size of its end mark, so that blank lines keep their height.
         const RunLevels runLevels = RunLevelsOf(levels, source.endProperties.get(), context.sources.styleRun);
@@ -429,6 +441,7 @@ void ConvertWordArt(TextContext& context, SlideShape& shape, const TextBody& bod
     shape.wordArtStyle[0] = format.latin.bold;
     shape.wordArtStyle[1] = format.latin.italic;
     shape.wordArtStyle[2] = format.latin.underline;
+    shape.wordArtStyle[3] = format.latin.cfBit8;
     shape.wordArtColor = {format.latin.red, format.latin.green, format.latin.blue};
     shape.wordArtFlag = context.body.vertical ? 1 : 0;
 }
@@ -534,7 +547,14 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
     sources.own = body.listStyle.get();
     sources.defaults = slide.info().defaultTextStyle.get();
     sources.masterStyle = MasterStyleOf(slide.masterTextStyles(), ShapeClass::Other);
-    if (cellStyle) sources.cellColor = cellStyle->color.get();
+    // The table style's bold and italic stand behind every level of the cell's own text.
+    RunProperties styleRun(slide.package());
+    if (cellStyle) {
+        sources.cellColor = cellStyle->color.get();
+        styleRun.bold = cellStyle->bold;
+        styleRun.italic = cellStyle->italic;
+        sources.styleRun = &styleRun;
+    }
     FillThemeFonts(sources, slide);
     if (cellStyle && cellStyle->fontRef && cellStyle->fontRef->fontIndex == "major")
         sources.themeFont = sources.majorFont;

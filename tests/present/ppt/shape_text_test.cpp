@@ -165,17 +165,34 @@ TEST(ShapeText, AutomaticNumbersCountOnThroughTheList) {
     PutU32(entry, 0);  // SI mask
     const Bytes tag = Container(
         5000, {Container(5002, {Atom(4026, Units(u"___PPT9")), Container(5003, {Atom(4012, entry)})})});
-    const Bytes shape =
-        TextShape(3074,
-                  {TextHeader(kOtherText), TextChars(u"a\rb\rc"),
-                   StyleTextProps({{.count = 6, .mask = kHasBullet, .fields = U16s({1})}}, {{.count = 6}})},
-                  {tag});
-    auto parsed = ParseSlide({.slides = 1, .slideDrawingMembers = {shape}, .masterExtras = {ColorScheme()}});
-    ASSERT_TRUE(parsed->parsed);
-    std::vector<int32_t> numbers;
-    for (const auto& paragraph : parsed->model.shapes.back()->text->paragraphs)
-        numbers.push_back(paragraph->autoNumber ? paragraph->autoNumber->number : -1);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+    // The master's body style shows a bullet at level 0.
+    Bytes masterBody = U16s({1});
+    PutU32(masterBody, kHasBullet);
+    PutU16(masterBody, 1);  // bullet flags
+    PutU32(masterBody, 0);  // no character exception
+    const struct {
+        const char* name;
+        uint32_t textType, mask;
+        Bytes fields;
+    } cases[] = {
+        {"own bullet", kOtherText, kHasBullet, U16s({1})},
+        {"the master's bullet", kBodyText, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const Bytes shape =
+            TextShape(3074,
+                      {TextHeader(c.textType), TextChars(u"a\rb\rc"),
+                       StyleTextProps({{.count = 6, .mask = c.mask, .fields = c.fields}}, {{.count = 6}})},
+                      {tag});
+        auto parsed = ParseSlide({.slides = 1,
+                                  .slideDrawingMembers = {shape},
+                                  .masterExtras = {ColorScheme(), Atom(4003, masterBody, kBodyText)}});
+        ASSERT_TRUE(parsed->parsed) << c.name;
+        std::vector<int32_t> numbers;
+        for (const auto& paragraph : parsed->model.shapes.back()->text->paragraphs)
+            numbers.push_back(paragraph->autoNumber ? paragraph->autoNumber->number : -1);
+        EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3})) << c.name;
+    }
 }
 
 TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {

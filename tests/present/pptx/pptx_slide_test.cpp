@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/bitmap/color.h"
 #include "graphics/text/font_test_support.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "present/pptx/deck_builder.h"
@@ -214,6 +215,122 @@ TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"deep");
 }
 
+TEST_F(PptxSlideTest, StrikeThroughIsTheFirstLevelThatGivesIt) {
+    const struct {
+        const char* listStyle;
+        const char* run;
+        uint8_t struck;
+    } cases[] = {
+        {"", R"(<a:rPr strike="sngStrike"/>)", 1},
+        {"", R"(<a:rPr strike="dblStrike"/>)", 1},
+        {"", R"(<a:rPr strike="noStrike"/>)", 0},
+        {"", "", 0},
+        {R"(strike="sngStrike")", "", 1},
+        {R"(strike="sngStrike")", R"(<a:rPr strike="noStrike"/>)", 0},
+    };
+    DeckSpec spec;
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases) {
+        const std::string list = *c.listStyle ? std::string(R"(<a:lstStyle><a:lvl1pPr><a:defRPr )") +
+                                                    c.listStyle + "/></a:lvl1pPr></a:lstStyle>"
+                                              : "";
+        shapes += Shape(id++, kBox, list + Para("struck", "", c.run));
+    }
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatOf(*slide.shapes[i]->text->paragraphs.at(0)).cfBit8, cases[i].struck)
+            << cases[i].listStyle << " / " << cases[i].run;
+}
+
+TEST_F(PptxSlideTest, TableStyleTextSetsBoldAndItalicBehindTheCellsOwn) {
+    DeckSpec spec;
+    spec.tableStyles = R"(<a:tblStyle styleId="{S}" styleName="s">)"
+                       R"(<a:wholeTbl><a:tcTxStyle i="on"/></a:wholeTbl>)"
+                       R"(<a:firstRow><a:tcTxStyle b="on" i="off"/></a:firstRow></a:tblStyle>)";
+    auto cell = [](const std::string& rPr) {
+        return R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c", "", rPr) + R"(</a:txBody><a:tcPr/></a:tc>)";
+    };
+    auto row = [](const std::string& cells) { return R"(<a:tr h="457200">)" + cells + "</a:tr>"; };
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/></p:xfrm>)"
+             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+             R"(<a:tblPr firstRow="1"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
+             R"(<a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
+             row(cell("") + cell(R"(<a:rPr b="0"/>)")) + row(cell("") + cell(R"(<a:rPr i="0"/>)")) +
+             R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+    PptxSlide& slide = FirstSlide(spec);
+    std::vector<std::pair<int, int>> styles;
+    for (const auto& shape : slide.shapes)
+        if (shape->text) {
+            const SlideRunFormat& format = FormatOf(*shape->text->paragraphs.at(0));
+            styles.push_back({format.bold, format.italic});
+        }
+    // The first row is bold and upright by its part, the others italic by the whole table's.
+    EXPECT_EQ(styles, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}, {0, 1}, {0, 0}}));
+}
+
+TEST_F(PptxSlideTest, ALeadingColourChangeToClearMakesThePicturesTransparentColour) {
+    const std::string white = R"(<a:clrFrom><a:srgbClr val="FFFFFF"/></a:clrFrom>)";
+    const struct {
+        const char* name;
+        std::string effects;
+        uint32_t transparent;
+    } cases[] = {
+        {"to clear",
+         R"(<a:clrChange>)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF"><a:alpha val="0"/>)"
+             R"(</a:srgbClr></a:clrTo></a:clrChange>)",
+         0xFFFFFF},
+        {"matched with alpha",
+         R"(<a:clrChange useA="1">)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF">)"
+             R"(<a:alpha val="0"/></a:srgbClr></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"to a colour",
+         R"(<a:clrChange>)" + white + R"(<a:clrTo><a:srgbClr val="00FF00"/></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"after another effect",
+         R"(<a:grayscl/><a:clrChange>)" + white +
+             R"(<a:clrTo><a:srgbClr val="FFFFFF">)"
+             R"(<a:alpha val="0"/></a:srgbClr></a:clrTo></a:clrChange>)",
+         kNoColor},
+        {"none", "", kNoColor},
+    };
+    DeckSpec spec;
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases)
+        shapes += R"(<p:pic><p:nvPicPr><p:cNvPr id=")" + std::to_string(id++) +
+                  R"(" name="p"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId9">)" +
+                  c.effects + R"(</a:blip><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>)" + kBox +
+                  "</p:spPr></p:pic>";
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(slide.shapes[i]->picture) << cases[i].name;
+        EXPECT_EQ(slide.shapes[i]->picture->transparentColor, cases[i].transparent) << cases[i].name;
+    }
+}
+
+TEST_F(PptxSlideTest, OnlyRightToLeftLettersTurnARightToLeftParagraph) {
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox, Para("First Proof", R"(<a:pPr rtl="1"/>)")) +
+                   Shape(3, kBox, Para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", R"(<a:pPr rtl="1"/>)")) +
+                   Shape(4, kBox, Para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    EXPECT_EQ(slide.shapes[0]->text->paragraphs.at(0)->rightToLeft, 0) << "Latin words keep their order";
+    EXPECT_EQ(slide.shapes[1]->text->paragraphs.at(0)->rightToLeft, 1);
+    EXPECT_EQ(slide.shapes[2]->text->paragraphs.at(0)->rightToLeft, 0) << "no rtl asked";
+}
+
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     DeckSpec spec;
     spec.defaultTextStyle =
@@ -221,7 +338,7 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     spec.masterShapes = Shape(2, kBox,
                               R"(<a:lstStyle><a:lvl1pPr algn="r"><a:defRPr sz="900"/></a:lvl1pPr>)"
                               R"(</a:lstStyle>)" +
-                                  Para("date"),
+                                  Para("date", R"(<a:pPr algn="ctr"/>)"),
                               R"(<p:ph type="dt" sz="half" idx="10"/>)");
     spec.slides.push_back(
         {.shapes =
@@ -235,7 +352,7 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     EXPECT_EQ(FormatOf(*slide.shapes[1]->text->paragraphs[0]).size, 18);
     const SlideShape& date = *slide.shapes[2];
     EXPECT_EQ(FormatOf(*date.text->paragraphs[0]).size, 9);
-    EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight);
+    EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight) << "the list style outranks the paragraph";
     EXPECT_EQ(date.left, 1440) << "the date takes the master's box";
 }
 

@@ -113,8 +113,12 @@ std::vector<int> TrueTypeTable(GfxFont* font, const std::vector<unsigned char>& 
     if (!font->isCIDFont())
         return TakeGidMap(static_cast<Gfx8BitFont*>(font)->getCodeToGIDMap(trueType.get()),
                           kCodesPerSimpleFont);
+    auto* cid = static_cast<GfxCIDFont*>(font);
     int length = 0;
-    int* map = static_cast<GfxCIDFont*>(font)->getCodeToGIDMap(trueType.get(), &length);
+    int* map = cid->getCodeToGIDMap(trueType.get(), &length);
+    // For an embedded program poppler hands back the font's own CID map, which it frees itself.
+    if (map == cid->getCIDToGID())
+        return map && length > 0 ? std::vector<int>(map, map + length) : std::vector<int>();
     return TakeGidMap(map, length);
 }
 

@@ -311,6 +311,29 @@ TEST_F(PdfDocumentTest, EmbeddedFontProgramsAreDrawnBareOrInTheirOpenTypeWrappin
     }
 }
 
+TEST_F(PdfDocumentTest, AnEmbeddedCidTrueTypeFontWithAnEmptyGlyphMapDrawsAndIsFreedOnce) {
+    // poppler keeps the empty map it read and hands the same block back when asked for the font's
+    // code-to-glyph map; the engine must copy it, not take it.
+    const std::string trueType = SystemFontBytes("LiberationSans-Regular.ttf");
+    if (trueType.empty()) GTEST_SKIP() << "no system fonts";
+    const std::string font =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-H /DescendantFonts [<< /Type "
+        "/Font /Subtype /CIDFontType2 /BaseFont /Embedded /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Japan1) /Supplement 0 >> /FontDescriptor 5 0 R /CIDToGIDMap 7 0 R >>] >>";
+    const std::string descriptor =
+        "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+        "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 6 0 R >>";
+    const std::string program = "<< /Length1 " + std::to_string(trueType.size()) + " /Length " +
+                                std::to_string(trueType.size()) + " >>\nstream\n" + trueType + "\nendstream";
+    const std::string emptyMap = "<< /Length 0 >>\nstream\n\nendstream";
+    auto doc =
+        open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F 4 0 R >> >> >>"},
+                          {"BT /F 30 Tf 5 10 Td <0024002B> Tj ET"}, {font, descriptor, program, emptyMap}));
+    ASSERT_NE(doc, nullptr);
+    View view(100, 40);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+}
+
 TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
     // poppler's filters look at the file stream below them by its type.
     const std::string image =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ooxml/drawingml/color.h"
+#include "ooxml/drawingml/effect.h"
 #include "ooxml/drawingml/fill.h"
 #include "ooxml/drawingml/theme.h"
 #include "ooxml/engine_heap_fixture.h"
@@ -234,8 +235,62 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     EXPECT_DOUBLE_EQ(pictureFill.source.left, 0.1);
     EXPECT_DOUBLE_EQ(pictureFill.source.right, 0.25);
     EXPECT_TRUE(pictureFill.stretched);
-    EXPECT_EQ(pictureFill.brightness, 20);
-    EXPECT_EQ(pictureFill.contrast, -10);
+    const Effect* lum = pictureFill.effect(EffectKind::Luminance);
+    ASSERT_NE(lum, nullptr);
+    EXPECT_EQ(lum->brightness, 20);
+    EXPECT_EQ(lum->contrast, -10);
+}
+
+TEST_F(DrawingColorTest, PictureFillsKeepEveryEffectOfTheirBlip) {
+    struct Holder : SaxHandler {
+        std::unique_ptr<Fill> fill;
+        int start(SaxElementRecord& record) override {
+            fill = CreateFill(nullptr, record);
+            return 1;
+        }
+    };
+    const struct {
+        const char* blip;
+        uint8_t alpha;
+        bool lum;
+    } cases[] = {
+        // The opacity written before a luminance change still shows.
+        {R"(<a:alphaModFix amt="46000"/><a:lum bright="70000" contrast="-70000"/>)", 117, true},
+        {R"(<a:lum/><a:alphaModFix amt="50000"/>)", 127, true},
+        // Without an amount the picture stays opaque.
+        {R"(<a:alphaModFix/>)", 255, false},
+        {R"(<a:extLst><a:ext uri="x"><a:alphaModFix amt="1000"/></a:ext></a:extLst>)", 255, false},
+        {"", 255, false},
+    };
+    for (const auto& [effects, alpha, lum] : cases) {
+        const std::string xml =
+            std::string(R"(<a:blipFill xmlns:a="a" xmlns:r="r" rotWithShape="1"><a:blip r:embed="rId2">)") +
+            effects + "</a:blip><a:stretch/></a:blipFill>";
+        Holder holder;
+        ASSERT_TRUE(SaxParseBytes(Bytes(xml), "p.xml", {.handler = &holder})) << effects;
+        auto& blip = static_cast<BlipFill&>(*holder.fill);
+        EXPECT_EQ(blip.alpha(nullptr, nullptr), alpha) << effects;
+        EXPECT_EQ(blip.effect(EffectKind::Luminance) != nullptr, lum) << effects;
+        EXPECT_TRUE(blip.rotateWithShape);
+        EXPECT_EQ(blip.relationshipId, "rId2");
+    }
+
+    const std::string change = R"(<a:blipFill xmlns:a="a" xmlns:r="r"><a:blip r:embed="rId3"><a:clrChange>
+      <a:clrFrom><a:srgbClr val="FFFFFF"/></a:clrFrom><a:clrTo><a:srgbClr val="FFFFFF"><a:alpha val="0"/></a:srgbClr></a:clrTo>
+      </a:clrChange></a:blip></a:blipFill>)";
+    Holder holder;
+    ASSERT_TRUE(SaxParseBytes(Bytes(change), "p.xml", {.handler = &holder}));
+    auto& blip = static_cast<BlipFill&>(*holder.fill);
+    EXPECT_FALSE(blip.rotateWithShape);
+    Effect* effect = blip.effect(EffectKind::ColorChange);
+    ASSERT_NE(effect, nullptr);
+    Rgb from, to{1, 2, 3};
+    EXPECT_TRUE(effect->color.resolveColor(from, nullptr, nullptr));
+    EXPECT_EQ(from, (Rgb{255, 255, 255}));
+    ASSERT_NE(effect->toColor, nullptr);
+    EXPECT_TRUE(effect->toColor->resolveColor(to, nullptr, nullptr));
+    EXPECT_EQ(effect->toColor->alpha(nullptr, nullptr), 0);
+    EXPECT_FALSE(effect->useAlpha);
 }
 
 TEST_F(DrawingColorTest, GradientChoosesItsBrushByDirectionAndFocus) {

@@ -83,6 +83,44 @@ TEST_F(DrawingShapeTest, TransformAndPresetGeometry) {
     EXPECT_FALSE(Parse("<p:spPr/>").properties()->noFill);  // no fill element is not noFill
 }
 
+TEST_F(DrawingShapeTest, LinesKeepTheirDashAndTakeTheNearestPreset) {
+    const struct {
+        const char* dash;
+        size_t stops;
+        const char* preset;
+    } cases[] = {
+        {R"(<a:prstDash val="sysDot"/>)", 0, "sysDot"},
+        {R"(<a:custDash><a:ds d="400000" sp="300000"/></a:custDash>)", 1, "dash"},
+        {R"(<a:custDash><a:ds d="100000" sp="100000"/><a:extLst/></a:custDash>)", 1, "sysDot"},
+        {R"(<a:custDash><a:ds d="800000" sp="300000"/><a:ds d="100000" sp="300000"/></a:custDash>)", 2,
+         "lgDashDot"},
+        {R"(<a:custDash><a:ds d="300000" sp="100000"/><a:ds d="100000" sp="100000"/><a:ds d="100000" sp="100000"/><a:ds/></a:custDash>)",
+         4, "sysDashDotDot"},
+        {R"(<a:custDash/>)", 0, ""},
+        {"", 0, ""},
+    };
+    for (const auto& [dash, stops, preset] : cases) {
+        SpNode& node = Parse(std::string("<p:spPr><a:ln w=\"12700\">") + dash + "</a:ln></p:spPr>");
+        const Line& line = *node.properties()->line;
+        EXPECT_EQ(line.customDash.size(), stops) << dash;
+        EXPECT_EQ(DashNameOf(line), preset) << dash;
+    }
+    SpNode& two =
+        Parse(R"(<p:spPr><a:ln><a:custDash><a:ds d="1" sp="2"/><a:ds sp="5"/></a:custDash></a:ln></p:spPr>)");
+    const auto& stops = two.properties()->line->customDash;
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].dash, 1);
+    EXPECT_EQ(stops[0].space, 2);
+    EXPECT_EQ(stops[1].dash, 0);
+    EXPECT_EQ(stops[1].space, 5);
+
+    // A picture fill on a line is no colour of it: the solid fill before it stands.
+    SpNode& filled = Parse(
+        R"(<p:spPr><a:ln><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:blipFill/><a:grpFill/></a:ln></p:spPr>)");
+    ASSERT_NE(filled.properties()->line->fill, nullptr);
+    EXPECT_EQ(filled.properties()->line->fill->kind(), DmlFillKind::Solid);
+}
+
 TEST_F(DrawingShapeTest, GuidesKeepWideLiteralsAndReferences) {
     ShapeGeometry& g = Geometry(
         R"(<a:gdLst><a:gd name="a" fmla="*/ w adj1 100000"/><a:gd name="b" fmla="+- a 0 undefined"/></a:gdLst>)");

@@ -7,7 +7,9 @@ namespace kx {
 namespace {
 
 constexpr SaxNameTable kEffectElements{{
-    SaxName<EffectKind>{"lum", EffectKind::Luminance},
+    SaxName<EffectKind>{"alphaModFix", EffectKind::AlphaModFix},
+    {"clrChange", EffectKind::ColorChange},
+    {"lum", EffectKind::Luminance},
     {"outerShdw", EffectKind::OuterShadow},
     {"prstShdw", EffectKind::PresetShadow},
 }};
@@ -28,10 +30,29 @@ std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& r
     effect->blurRadius = IntAttribute(record, "blurRad");
     effect->brightness = IntAttribute(record, "bright") / 1000;
     effect->contrast = IntAttribute(record, "contrast") / 1000;
+    // An opacity effect without an amount leaves the picture opaque, as the schema's default says.
+    if (const char* amt = record.attribute("amt")) effect->amount = StrToInt(amt);
+    if (const char* useA = record.attribute("useA")) effect->useAlpha = ParseXsdBoolean(useA);
     if (const char* prst = record.attribute("prst")) effect->preset = OpcString(prst);
     record.handler = effect.get();
     record.state = 0;
     return effect;
+}
+
+int Effect::start(SaxElementRecord& record) {
+    if (kind != EffectKind::ColorChange) return color.start(record);
+    const std::string_view name = record.localName();
+    if (name == "clrFrom") {
+        record.handler = &color;
+    } else if (name == "clrTo") {
+        toColor = std::make_unique<SolidFill>(color.context());
+        record.handler = toColor.get();
+    } else {
+        record.skipContent();
+        return 1;
+    }
+    record.state = 0;
+    return 1;
 }
 
 int EffectContainer::start(SaxElementRecord& record) {

@@ -1,4 +1,5 @@
-// DrawingML effects: the shadows and the luminance effect that the drawers use.
+// DrawingML effects: the shadows, and the luminance, opacity and colour-change effects of pictures,
+// which are what the drawers use.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +9,31 @@
 
 namespace kx {
 
-enum class EffectKind : uint8_t { Luminance = 22, OuterShadow = 25, PresetShadow = 26, Other = 0 };
+enum class EffectKind : uint8_t {
+    Other = 0,
+    AlphaModFix = 6,
+    ColorChange = 12,
+    Luminance = 22,
+    OuterShadow = 25,
+    PresetShadow = 26,
+};
 
 class Effect : public SaxHandler {
   public:
     Effect(DrawingContext context, EffectKind kind) : kind(kind), color(context) {}
-    int start(SaxElementRecord& record) override { return color.start(record); }
+    // The colour child; a colour change's clrFrom and clrTo.
+    int start(SaxElementRecord& record) override;
 
     EffectKind kind;
     int32_t direction = 0;                 // whole degrees
     int32_t distance = 0;                  // EMU
     int32_t blurRadius = 0;                // EMU
     int32_t brightness = 0, contrast = 0;  // percent, of a luminance effect
+    int32_t amount = 100000;               // an opacity effect's, 1000ths of a percent
+    bool useAlpha = false;                 // a colour change that compares alpha too
     OpcString preset;                      // a preset shadow's prst
-    SolidFill color;                       // the shadow's colour
+    SolidFill color;                       // the shadow's colour; the colour a colour change replaces
+    std::unique_ptr<SolidFill> toColor;    // the colour a colour change puts in its place
 };
 
 // The effect object of an effect element, installed for its content; null for another element.

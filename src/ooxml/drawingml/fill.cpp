@@ -1,6 +1,9 @@
 #include "ooxml/drawingml/fill.h"
 
+#include <algorithm>
+
 #include "base/chars.h"
+#include "ooxml/drawingml/effect.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
@@ -57,9 +60,13 @@ std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& recor
             fill = std::move(gradient);
             break;
         }
-        case FillElement::Blip:
-            fill = std::make_unique<BlipFill>(context, record.partName);
+        case FillElement::Blip: {
+            auto blip = std::make_unique<BlipFill>(context, record.partName);
+            if (const char* rot = record.attribute("rotWithShape"))
+                blip->rotateWithShape = ParseXsdBoolean(rot);
+            fill = std::move(blip);
             break;
+        }
         case FillElement::Pattern: {
             auto pattern = std::make_unique<PatternFill>(context);
             pattern->preset = OpcString(Text(record.attribute("prst")));
@@ -231,18 +238,17 @@ uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* 
 BlipFill::BlipFill(DrawingContext context, const char* part)
     : Fill(context, DmlFillKind::Picture), partName(Text(part)) {}
 
+BlipFill::~BlipFill() = default;
+
 namespace {
-enum class BlipElement { Blip, ColorChange, ColorFrom, ColorTo, Luminance, SourceRect, Stretch, Tile, Other };
+enum class BlipElement { Blip, SourceRect, Stretch, Tile, Other };
 constexpr SaxNameTable kBlipElements{{
     SaxName<BlipElement>{"blip", BlipElement::Blip},
-    {"clrChange", BlipElement::ColorChange},
-    {"clrFrom", BlipElement::ColorFrom},
-    {"clrTo", BlipElement::ColorTo},
-    {"lum", BlipElement::Luminance},
     {"srcRect", BlipElement::SourceRect},
     {"stretch", BlipElement::Stretch},
     {"tile", BlipElement::Tile},
 }};
+constexpr uint32_t kInBlip = 6;
 
 double Fraction(const SaxElementRecord& record, std::string_view name) {
     const char* value = record.attribute(name);
@@ -251,6 +257,17 @@ double Fraction(const SaxElementRecord& record, std::string_view name) {
 }  // namespace
 
 int BlipFill::start(SaxElementRecord& record) {
+    if (record.state == kInBlip) {
+        const bool first = !effectSeen_;
+        effectSeen_ = true;
+        if (std::unique_ptr<Effect> made = CreateEffect(context_, record)) {
+            if (first && made->kind == EffectKind::ColorChange) leadsWithColorChange = true;
+            effects.push_back(std::move(made));
+        } else {
+            record.skipContent();
+        }
+        return 1;
+    }
     switch (kBlipElements.lookup(record.localName()).value_or(BlipElement::Other)) {
         case BlipElement::Blip:
             if (const char* embed = record.attribute("r:embed")) {
@@ -259,32 +276,7 @@ int BlipFill::start(SaxElementRecord& record) {
                 relationshipId = OpcString(link);
                 linked = true;
             }
-            break;  // its effects (lum, clrChange) are children
-        case BlipElement::ColorChange:
-            if (effectRead_) {
-                record.skipContent();
-            } else {
-                leadingColorChange = std::make_unique<ColorChange>();
-                const char* useAlpha = record.attribute("useA");
-                leadingColorChange->useAlpha = useAlpha && ParseXsdBoolean(useAlpha);
-            }
-            effectRead_ = true;
-            break;  // clrFrom and clrTo are children
-        case BlipElement::ColorFrom:
-        case BlipElement::ColorTo:
-            if (leadingColorChange) {
-                const bool from = record.localName() == "clrFrom";
-                InstallColorHolder(context_, from ? leadingColorChange->from : leadingColorChange->to,
-                                   record);
-            } else {
-                record.skipContent();
-            }
-            break;
-        case BlipElement::Luminance:
-            effectRead_ = true;
-            if (const char* bright = record.attribute("bright")) brightness = StrToInt(bright) / 1000;
-            if (const char* contr = record.attribute("contrast")) contrast = StrToInt(contr) / 1000;
-            record.skipContent();
+            record.state = kInBlip;  // its children are the picture's effects
             break;
         case BlipElement::SourceRect:
             source = {Fraction(record, "l"), Fraction(record, "t"), Fraction(record, "r"),
@@ -300,11 +292,22 @@ int BlipFill::start(SaxElementRecord& record) {
             record.skipContent();
             break;
         case BlipElement::Other:
-            effectRead_ = true;
             record.skipContent();
             break;
     }
     return 1;
+}
+
+Effect* BlipFill::effect(EffectKind wanted) const {
+    for (const auto& held : effects)
+        if (held->kind == wanted) return held.get();
+    return nullptr;
+}
+
+uint8_t BlipFill::alpha(const ThemeColorScheme*, const ColorMapping*) {
+    const Effect* opacity = effect(EffectKind::AlphaModFix);
+    if (!opacity) return 255;
+    return uint8_t(std::clamp(opacity->amount * 255.0 / kFullPercent, 0.0, 255.0));
 }
 
 int PatternFill::start(SaxElementRecord& record) {

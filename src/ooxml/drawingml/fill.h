@@ -35,6 +35,7 @@ class Fill : public SaxHandler {
     // 0..255, after the colour's alpha transform; a fill without colour is opaque.
     virtual uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping);
     virtual bool isPlaceholderColor() const { return false; }
+    DrawingContext context() const { return context_; }
 
     int start(SaxElementRecord& record) override;
 
@@ -106,26 +107,33 @@ struct FractionRect {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class Effect;
+enum class EffectKind : uint8_t;
+
 class BlipFill : public Fill {
   public:
     BlipFill(DrawingContext context, const char* partName);
+    ~BlipFill() override;
     int start(SaxElementRecord& record) override;
+    // The picture's opacity, from its alphaModFix effect; opaque without one.
+    uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    // The first effect of that kind that the blip holds, null when none.
+    Effect* effect(EffectKind kind) const;
 
     OpcString partName;        // the part whose relationships `relationshipId` names
     OpcString relationshipId;  // r:embed, else r:link
     bool linked = false;
     FractionRect source;
     bool tiled = false, stretched = false;
-    std::optional<int32_t> brightness, contrast;  // percent, from a lum effect
-    // A clrChange that is the blip's first effect: pixels of one colour become another.
-    struct ColorChange {
-        std::unique_ptr<SolidFill> from, to;
-        bool useAlpha = false;  // useA: the alpha of `from` takes part in the match
-    };
-    std::unique_ptr<ColorChange> leadingColorChange;
+    bool rotateWithShape = false;  // the picture turns with a rotated shape
+    // The blip's effects in document order. Each is kept, not only the last: PowerPoint writes an
+    // opacity before a luminance change, and both show.
+    Vector<std::unique_ptr<Effect>> effects;
+    // The blip's first effect, whether read or not, is a colour change (effects holds it first).
+    bool leadsWithColorChange = false;
 
   private:
-    bool effectRead_ = false;
+    bool effectSeen_ = false;
 };
 
 class PatternFill : public Fill {

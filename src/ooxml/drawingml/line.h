@@ -14,6 +14,11 @@ struct LineEnd {
     OpcString width, length;  // "sm", "med", "lg"
 };
 
+// One dash and the space after it, in 1000ths of a percent of the line's width.
+struct DashStop {
+    int32_t dash = 0, space = 0;
+};
+
 class Line : public SaxHandler {
   public:
     explicit Line(DrawingContext context) : context_(context) {}
@@ -23,14 +28,19 @@ class Line : public SaxHandler {
 
     std::optional<int32_t> width;  // EMU
     OpcString cap, compound, alignment;
-    std::unique_ptr<Fill> fill;  // null when the line names no fill
-    OpcString presetDash;        // "dash", "sysDot" ...
-    OpcString join;              // "round", "bevel", "miter"
+    std::unique_ptr<Fill> fill;   // null when the line names no fill
+    OpcString presetDash;         // "dash", "sysDot" ...
+    Vector<DashStop> customDash;  // custDash, in document order
+    OpcString join;               // "round", "bevel", "miter"
     LineEnd head, tail;
 
   private:
     DrawingContext context_;
 };
+
+// The preset dash that draws most like the line's own dash: its preset, else the preset nearest
+// its custom dash; empty when the line gives neither. The drawers know only the presets.
+std::string_view DashNameOf(const Line& line);
 
 // The theme's line styles, in document order.
 class LineStyleList : public SaxHandler {

@@ -69,22 +69,29 @@ DibPtr OpcDecodePartImage(OpcPackage& package, std::string_view sourcePartName, 
 }
 
 OpcPicturePart::OpcPicturePart(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                               const CropFractions& crop)
-    : package_(&package), sourcePartName_(sourcePartName), relationshipId_(rId), crop_(crop) {}
+                               const CropFractions& crop, uint32_t transparentColor)
+    : package_(&package),
+      sourcePartName_(sourcePartName),
+      relationshipId_(rId),
+      crop_(crop),
+      transparentColor_(transparentColor) {}
 
-bool OpcPicturePart::matches(std::string_view sourcePartName, std::string_view rId,
-                             const CropFractions& crop) const {
-    return sourcePartName_ == sourcePartName && relationshipId_ == rId && SameCrop(crop_, crop);
+bool OpcPicturePart::matches(std::string_view sourcePartName, std::string_view rId, const CropFractions& crop,
+                             uint32_t transparentColor) const {
+    return sourcePartName_ == sourcePartName && relationshipId_ == rId && SameCrop(crop_, crop) &&
+           transparentColor_ == transparentColor;
 }
 
 OpcPicturePart& OpcPicturePart::findOrCreate(OpcPackage& package, std::string_view sourcePartName,
-                                             std::string_view rId, const CropFractions& crop) {
+                                             std::string_view rId, const CropFractions& crop,
+                                             uint32_t transparentColor) {
     // The package's list holds picture parts only.
     for (PageSource* source = package.pictureParts(); source; source = source->next()) {
         auto* part = static_cast<OpcPicturePart*>(source);
-        if (part->matches(sourcePartName, rId, crop)) return *part;
+        if (part->matches(sourcePartName, rId, crop, transparentColor)) return *part;
     }
-    std::unique_ptr<OpcPicturePart> part(new OpcPicturePart(package, sourcePartName, rId, crop));
+    std::unique_ptr<OpcPicturePart> part(
+        new OpcPicturePart(package, sourcePartName, rId, crop, transparentColor));
     OpcPicturePart& made = *part;
     package.addPicturePart(std::move(part));
     return made;
@@ -92,6 +99,7 @@ OpcPicturePart& OpcPicturePart::findOrCreate(OpcPackage& package, std::string_vi
 
 SourcePicture OpcPicturePart::draw(const PictureTarget& request, uint32_t& colour, bool keep) {
     if (!keep) kept_.reset();
+    if (colour == kNoColor) colour = transparentColor_;
     if (kept_) {
         colour = keptColour_;
         return {.owned = nullptr, .kept = kept_.get()};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/crop.h"
 #include "image/page_source.h"
 #include "ooxml/opc/opc_package.h"
@@ -18,10 +19,12 @@ struct PictureTarget;
 
 class OpcPicturePart final : public PageSource {
   public:
-    // The package's picture part of that source part, Id and crop (all four values equal), made and
-    // kept by the package when it has none yet.
+    // The package's picture part of that source part, Id, crop (all four values equal) and
+    // transparent colour (0x00BBGGRR, kNoColor for the picture's own), made and kept by the package
+    // when it has none yet.
     static OpcPicturePart& findOrCreate(OpcPackage& package, std::string_view sourcePartName,
-                                        std::string_view rId, const CropFractions& crop);
+                                        std::string_view rId, const CropFractions& crop,
+                                        uint32_t transparentColor = kNoColor);
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
@@ -31,15 +34,18 @@ class OpcPicturePart final : public PageSource {
 
     const OpcString& sourcePartName() const { return sourcePartName_; }
     const OpcString& relationshipId() const { return relationshipId_; }
+    uint32_t transparentColor() const { return transparentColor_; }
 
   private:
     OpcPicturePart(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                   const CropFractions& crop);
-    bool matches(std::string_view sourcePartName, std::string_view rId, const CropFractions& crop) const;
+                   const CropFractions& crop, uint32_t transparentColor);
+    bool matches(std::string_view sourcePartName, std::string_view rId, const CropFractions& crop,
+                 uint32_t transparentColor) const;
 
     OpcPackage* package_;
     OpcString sourcePartName_, relationshipId_;
     CropFractions crop_;
+    uint32_t transparentColor_;
     DibPtr kept_;
     uint32_t keptColour_ = 0;
 };

@@ -47,10 +47,10 @@ std::optional<Rgb> ResolveFillColor(Fill& fill, const ColorSources& sources, Rgb
     return color;
 }
 
-PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip) {
+PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor) {
     if (blip.relationshipId.empty()) return nullptr;
     const CropFractions crop{blip.source.left, blip.source.top, blip.source.right, blip.source.bottom};
-    return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop);
+    return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop, transparentColor);
 }
 
 Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
@@ -65,6 +65,7 @@ void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& b
     auto detail = std::make_unique<SlideFillDetail>();
     detail->kind = fill.kind;
     detail->fromPictureStore = 1;
+    detail->brushFlag = blip.rotateWithShape ? 1 : 0;
     fill.source = PictureSourceOf(package, blip);
     fill.SetDetail(std::move(detail));
 }

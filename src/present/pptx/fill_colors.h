@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/allocator.h"
+#include "graphics/bitmap/color.h"
 #include "ooxml/drawingml/fill.h"
 #include "ooxml/drawingml/theme.h"
 #include "present/model/slide_model.h"
@@ -37,8 +38,9 @@ std::optional<Rgb> ResolveFillColor(Fill& fill, const ColorSources& sources, Rgb
 // The engine's 1-based monochrome pattern of a DrawingML preset pattern name; 4095 for none.
 uint32_t PatternIndex(std::string_view preset);
 
-// A picture fill's source: the package's picture of the blip with its crop.
-PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip);
+// A picture fill's source: the package's picture of the blip with its crop, and with the colour
+// that it shows as transparent (kNoColor: the picture's own).
+PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor = kNoColor);
 
 // The encoded bytes of a picture part that `partName`'s relationship `relationshipId` names;
 // empty when there are none.

@@ -158,13 +158,14 @@ void MoveGeometry(SlideShape& shape, ShapeProperties& properties) {
     shape.keyedValues = std::move(values);
 }
 
-// A leading colour change to full transparency, matched without alpha, names the picture's
-// transparent colour; -1 otherwise.
-uint32_t TransparentColorOf(const BlipFill& blip, const ColorSources& colors) {
-    const BlipFill::ColorChange* change = blip.leadingColorChange.get();
-    if (!change || change->useAlpha || !change->from || !change->to) return kNoColor;
-    if (change->to->alpha(colors.scheme, colors.mapping) != 0) return kNoColor;
-    const std::optional<Rgb> from = ResolveFillColor(*change->from, colors);
+// The colour a picture shows as transparent: the source of a leading colour change whose target
+// is fully transparent and that compares no alpha; kNoColor for the picture's own.
+uint32_t TransparentColorOf(const BlipFill& blip, const PptxSlide& slide) {
+    Effect* change = blip.leadsWithColorChange ? blip.effects.front().get() : nullptr;
+    if (!change || change->useAlpha || !change->toColor) return kNoColor;
+    const ColorSources colors = ColorSourcesOf(slide);
+    if (change->toColor->alpha(colors.scheme, colors.mapping) != 0) return kNoColor;
+    const std::optional<Rgb> from = ResolveFillColor(change->color, colors);
     return from ? ColorWord(*from) : kNoColor;
 }
 
@@ -199,8 +200,9 @@ bool ApplyLine(SlideShape& shape, const PptxSlide& slide, const Line* line, cons
     };
     SlideShape::SetLineProperty(shape.line, kLineStyle,
                                 Lookup(kCompoundStyles, pick(&Line::compound)).value_or(0));
-    SlideShape::SetLineProperty(shape.line, kLineDashing,
-                                Lookup(kDashes, pick(&Line::presetDash)).value_or(0));
+    std::string_view dash = line ? DashNameOf(*line) : std::string_view();
+    if (dash.empty() && styleLine) dash = DashNameOf(*styleLine);
+    SlideShape::SetLineProperty(shape.line, kLineDashing, Lookup(kDashes, dash).value_or(0));
     const int32_t width = line && line->width             ? *line->width
                           : styleLine && styleLine->width ? *styleLine->width
                                                           : kDefaultLineWidth;
@@ -241,6 +243,7 @@ bool ApplyFill(SlideShape& shape, PptxSlide& slide, Fill* fill, const StyleMatri
             shape.SetFillProperty(kFillType, blip.tiled ? kFillTexture : kFillPicture);
             shape.fill->color = reference ? ToSlideRgb(base) : SlideRgb{255, 255, 255};
             SetPictureFill(*shape.fill, *slide.package(), blip);
+            shape.SetFillProperty(kFillOpacity, OpacityOf(blip.alpha(colors.scheme, colors.mapping)));
             return true;
         }
         case DmlFillKind::Gradient:
@@ -340,11 +343,13 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
     auto* blip = static_cast<BlipFill*>(node.blipFill());
     if (!blip || blip->kind() != DmlFillKind::Picture) return;
     auto picture = std::make_unique<SlidePicture>();
-    picture->adjust[0] = blip->brightness.value_or(0);
-    picture->adjust[1] = blip->contrast.value_or(0);
-    picture->source = PictureSourceOf(*slide.package(), *blip);
+    if (const Effect* lum = blip->effect(EffectKind::Luminance)) {
+        picture->adjust[0] = lum->brightness;
+        picture->adjust[1] = lum->contrast;
+    }
+    picture->source = PictureSourceOf(*slide.package(), *blip, TransparentColorOf(*blip, slide));
     if (!picture->source) return;
-    picture->transparentColor = TransparentColorOf(*blip, ColorSourcesOf(slide));
+    picture->transparentColor = TransparentColorOf(*blip, slide);
     picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
     picture->byteSize = uint32_t(picture->data.size());
     picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));

@@ -10,6 +10,7 @@
 #include "graphics/bitmap/color.h"
 #include "graphics/text/font_test_support.h"
 #include "ooxml/engine_heap_fixture.h"
+#include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/deck_builder.h"
 #include "present/pptx/presentation_info.h"
 #include "support/scratch_folder.h"
@@ -113,6 +114,45 @@ TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
         EXPECT_EQ(fill->color, expected[i].color) << i;
         EXPECT_NEAR(fill->opacity, expected[i].opacity, 1) << i;
     }
+}
+
+TEST_F(PptxSlideTest, PictureEffectsAndCustomDashesReachTheShapes) {
+    DeckSpec spec;
+    const std::string picture =
+        R"(<p:pic><p:nvPicPr><p:cNvPr id="4" name="p"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
+        R"(<p:blipFill><a:blip r:embed="rId9"><a:clrChange><a:clrFrom><a:srgbClr val="00FF00"/></a:clrFrom>)"
+        R"(<a:clrTo><a:srgbClr val="00FF00"><a:alpha val="0"/></a:srgbClr></a:clrTo></a:clrChange>)"
+        R"(<a:lum bright="20000"/></a:blip><a:stretch/></p:blipFill><p:spPr>)" +
+        kBox + "</p:spPr></p:pic>";
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox + R"(<a:blipFill rotWithShape="1"><a:blip r:embed="rId9">)"
+                             R"(<a:alphaModFix amt="50000"/><a:lum/></a:blip><a:stretch/></a:blipFill>)") +
+             Shape(3, kBox + R"(<a:ln><a:solidFill><a:srgbClr val="000000"/></a:solidFill>)"
+                             R"(<a:custDash><a:ds d="800000" sp="300000"/></a:custDash></a:ln>)") +
+             picture});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+
+    const SlideFillProps* fill = slide.shapes[0]->fill.get();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->kind, SlideFillKind::Picture);
+    EXPECT_NEAR(fill->opacity, 127, 1);
+    ASSERT_NE(fill->detail, nullptr);
+    EXPECT_EQ(fill->detail->brushFlag, 1);  // the picture turns with its shape
+
+    // A long dash and a space: the long-dash pen, not a solid line.
+    SlideLineProps solid, longDash;
+    SlideShape::SetLineProperty(solid, 0x1CE, 0);
+    SlideShape::SetLineProperty(longDash, 0x1CE, 7);
+    EXPECT_EQ(slide.shapes[1]->line.dash, longDash.dash);
+    EXPECT_NE(slide.shapes[1]->line.dash, solid.dash);
+
+    const SlidePicture* shown = slide.shapes[2]->picture.get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->adjust[0], 20);
+    ASSERT_NE(shown->source, nullptr);
+    EXPECT_EQ(static_cast<const OpcPicturePart*>(shown->source)->transparentColor(), 0x00FF00u);
 }
 
 TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {

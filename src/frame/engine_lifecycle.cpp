@@ -50,7 +50,7 @@ void SetUpEngine(const KxInitializeEvent& event) {
     // Graphic frames that hold a diagram lay it out into shapes.
     InstallDiagramLayout();
     // Without its faces the engine still opens documents; their text is then not drawn.
-    CreateFontEngine();
+    DeferFontEngine();
     ResetEngineState();
     GetEngineState().initOption = event.initOption;
 }

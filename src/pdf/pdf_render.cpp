@@ -177,20 +177,33 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     return {.error = error};
 }
 
+uint32_t Rgb565Of(uint32_t argb) {
+    return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
+}
+
+// Whole blocks of a fixed count through unaliased pointers, so that the compiler converts each
+// block as a vector; this copy runs over every pixel of every page.
+void ConvertRowToRgb565(const uint32_t* __restrict in, uint16_t* __restrict out, int count) {
+    constexpr int kBlock = 8;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (int j = 0; j < kBlock; ++j)
+            out[i + j] = static_cast<uint16_t>(Rgb565Of(in[i + j]));
+    for (; i < count; ++i)
+        out[i] = static_cast<uint16_t>(Rgb565Of(in[i]));
+}
+
 }  // namespace
 
 void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride,
                         int width, int height) {
     const int left = std::max(0, -x), top = std::max(0, -y);
     const int right = std::min(width, target.width - x), bottom = std::min(height, target.height - y);
+    if (right <= left) return;
     for (int row = top; row < bottom; ++row) {
         const auto* in = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * stride);
         uint16_t* out = target.pixels + static_cast<ptrdiff_t>(row + y) * target.stride + x;
-        for (int column = left; column < right; ++column) {
-            const uint32_t p = in[column];
-            out[column] =
-                static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-        }
+        ConvertRowToRgb565(in + left, out + left, right - left);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/bitmap/dib.h"
+#include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "support/qdx_builder.h"
@@ -225,6 +226,16 @@ TEST_F(PrintTest, APictureIsOnePageFittedToTheSheet) {
     const std::string junk = folder_.Write("junk.png", "not a picture");
     EXPECT_EQ(Print({.path = junk}), std::vector<int>{});
     EXPECT_EQ(gHeard.count, 0);
+}
+
+TEST_F(PrintTest, APictureOpensNoFont) {
+    const std::string picture = folder_ / "plain.png";
+    {
+        DibPtr dib = CreateDib(40, 20, 16);
+        ASSERT_TRUE(dib && SaveDibAsPng(picture.c_str(), dib.get()));
+    }
+    EXPECT_EQ(Print({.path = picture}).size(), 1u);
+    EXPECT_FALSE(FontEngineOpened()) << "a document without text of ours loaded the faces";
 }
 
 TEST_F(PrintTest, APictureAskedAtItsOwnSizePrintsAtItsResolution) {

@@ -194,11 +194,19 @@ bool ImageSpanGenerator::SampleScaled(SpanColor* out, int x, int y, int length) 
     const int generated = length > scaledWidth ? scaledWidth : length;
     const double step = double(source_.width) / scaledWidth;
     double pos = column + step / 2;
+    // An enlarged picture repeats each source pixel over several targets: it is read once.
+    int32_t readColumn = -1;
+    SpanColor read{};
     for (int i = 0; i < generated; ++i) {
-        if (column < 0 || column >= source_.width)
+        if (column < 0 || column >= source_.width) {
             out[i] = kTransparent;
-        else
-            out[i] = Read(mirrorX ? source_.width - 1 - column : column, row);
+        } else {
+            if (column != readColumn) {
+                read = Read(mirrorX ? source_.width - 1 - column : column, row);
+                readColumn = column;
+            }
+            out[i] = read;
+        }
         pos += step;
         const int32_t n = int32_t(pos);
         if (n != column) {

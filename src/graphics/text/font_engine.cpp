@@ -19,6 +19,16 @@ namespace kx {
 namespace {
 
 FontEngine* gEngine = nullptr;
+// Set by DeferFontEngine: the default faces open when text first needs them.
+bool gDeferred = false;
+
+FontEngine* Engine() {
+    if (!gEngine && gDeferred) {
+        gDeferred = false;
+        CreateFontEngine();
+    }
+    return gEngine;
+}
 
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
 constexpr FT_Fixed kOne = 0x10000;
@@ -117,7 +127,16 @@ FontEngine* CreateFontEngine(const FontSources& sources) {
     return engine;
 }
 
+void DeferFontEngine() {
+    if (!gEngine) gDeferred = true;
+}
+
+bool FontEngineOpened() {
+    return gEngine != nullptr;
+}
+
 void DestroyFontEngine() {
+    gDeferred = false;
     if (gEngine) {
         gEngine->~FontEngine();
         AuxMemFree(gEngine);
@@ -127,7 +146,7 @@ void DestroyFontEngine() {
 }
 
 FontEngine* GetFontEngine() {
-    return gEngine;
+    return Engine();
 }
 
 void InvalidateAppliedTextStyle() {
@@ -135,15 +154,17 @@ void InvalidateAppliedTextStyle() {
 }
 
 void SetFontLookupFlag(bool flag) {
-    if (gEngine) gEngine->SetLookupFlag(flag);
+    if (FontEngine* engine = Engine()) engine->SetLookupFlag(flag);
 }
 
 bool FontHasGlyph(char32_t ch) {
-    return gEngine && gEngine->HasGlyph(ch);
+    FontEngine* engine = Engine();
+    return engine && engine->HasGlyph(ch);
 }
 
 bool FontFaceHasGlyph(std::u16string_view family, char32_t ch) {
-    return gEngine && gEngine->FaceHasGlyph(family, ch);
+    FontEngine* engine = Engine();
+    return engine && engine->FaceHasGlyph(family, ch);
 }
 
 const char16_t* GetDefaultFaceName(int index, bool koreanLocale) {
@@ -156,7 +177,8 @@ const char16_t* GetDefaultFaceName(int index, bool koreanLocale) {
 }
 
 const char* GetFontDataSource(FontDataKind kind, int index) {
-    return gEngine ? gEngine->DataSource(kind, index) : nullptr;
+    FontEngine* engine = Engine();
+    return engine ? engine->DataSource(kind, index) : nullptr;
 }
 
 const char* FontEngine::DataSource(FontDataKind kind, int index) const {
@@ -188,9 +210,10 @@ bool GetTextColorBytes(uint8_t& r, uint8_t& g, uint8_t& b) {
 void ListFaceNames(bool koreanLocale, void (*add)(void* context, std::u16string_view name), void* context) {
     for (int i = 0; i < 8; ++i)
         add(context, GetDefaultFaceName(i, koreanLocale));
-    if (!gEngine) return;
-    for (uint32_t i = gEngine->builtinCount(); i < gEngine->faceCount(); ++i) {
-        const char* family = gEngine->FamilyOf(static_cast<int>(i));
+    FontEngine* engine = Engine();
+    if (!engine) return;
+    for (uint32_t i = engine->builtinCount(); i < engine->faceCount(); ++i) {
+        const char* family = engine->FamilyOf(static_cast<int>(i));
         char16_t name[FontEngine::kMaxNameUnits];
         size_t length = 0;
         for (; family && family[length] && length < FontEngine::kMaxNameUnits; ++length)
@@ -201,11 +224,13 @@ void ListFaceNames(bool koreanLocale, void (*add)(void* context, std::u16string_
 }
 
 int32_t GetGlyphAdvanceForOutline(char32_t ch) {
-    return gEngine ? gEngine->GlyphOutlineAdvance(ch) : 0;
+    FontEngine* engine = Engine();
+    return engine ? engine->GlyphOutlineAdvance(ch) : 0;
 }
 
 int32_t GetGlyphOutlineForWordArt(GlyphPathRecord& out, char32_t ch) {
-    return gEngine ? gEngine->GlyphOutline(out, ch) : 0;
+    FontEngine* engine = Engine();
+    return engine ? engine->GlyphOutline(out, ch) : 0;
 }
 
 // --- life cycle ---

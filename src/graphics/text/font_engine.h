@@ -29,7 +29,14 @@ const FontSources& DefaultFontSources();
 
 // Null when no face could be loaded: initialisation then fails.
 FontEngine* CreateFontEngine(const FontSources& sources = DefaultFontSources());
+// Has the default faces opened when text first needs them, through GetFontEngine or a query
+// below, so that a document that draws none of its text with them (a picture, a PDF with its
+// own fonts) opens no font file.
+void DeferFontEngine();
+// Whether the faces are open; opens nothing.
+bool FontEngineOpened();
 void DestroyFontEngine();
+// The engine, its deferred faces opened first; null when none could be loaded.
 FontEngine* GetFontEngine();
 
 // Forgets the record applied last, so that the next Apply pushes every field. Call it before a

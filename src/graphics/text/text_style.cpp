@@ -12,7 +12,9 @@ bool IsWideEstimated(char32_t ch) {
            (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF);
 }
 
+// Faces that are not open yet have no style applied: nothing to forget, and nothing to open.
 void ForgetIfCurrent(const TextStyleState* style) {
+    if (!FontEngineOpened()) return;
     if (FontEngine* engine = GetFontEngine(); engine && engine->appliedStyle == style)
         engine->appliedStyle = nullptr;
 }

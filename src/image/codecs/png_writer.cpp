@@ -41,6 +41,22 @@ int TransparentEntry(const Dib& dib, uint32_t transparent) {
     return -1;
 }
 
+// 16-bit rows become the file's red, green, blue (and alpha) bytes in one pass, in the file's own
+// order, so that libpng has no channels to swap.
+void WidenRow(const uint16_t* pixels, uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x, out += 3) {
+        const Bgr c = Rgb565ToBgr(pixels[x]);
+        out[0] = c.red, out[1] = c.green, out[2] = c.blue;
+    }
+}
+
+void WidenRowWithAlpha(const uint16_t* pixels, const uint8_t* alphas, uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x, out += 4) {
+        const Bgr c = Rgb565ToBgr(pixels[x]);
+        out[0] = c.red, out[1] = c.green, out[2] = c.blue, out[3] = alphas[x];
+    }
+}
+
 class PngEncoder {
   public:
     PngEncoder(ByteSink& sink, const Dib& dib, uint32_t transparent, const Dib* alpha)
@@ -103,7 +119,6 @@ void PngEncoder::WriteHeader() {
     } else {
         png_set_compression_level(png, kTrueColourZlibLevel);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, kTrueColourFilters);
-        png_set_bgr(png);
     }
     if (dib_.biXPelsPerMeter > 0 && dib_.biYPelsPerMeter > 0)
         png_set_pHYs(png, info, png_uint_32(dib_.biXPelsPerMeter), png_uint_32(dib_.biYPelsPerMeter),
@@ -117,13 +132,10 @@ void PngEncoder::WriteRow(int y) {
         return;
     }
     const uint16_t* pixels = DibRow16(dib_, y);
-    const uint8_t* alphas = alpha_ ? DibRow(*alpha_, y) : nullptr;
-    uint8_t* out = row_;
-    for (int x = 0; x < dib_.width(); ++x) {
-        const Bgr c = Rgb565ToBgr(pixels[x]);
-        *out++ = c.blue, *out++ = c.green, *out++ = c.red;
-        if (alphas) *out++ = alphas[x];
-    }
+    if (alpha_)
+        WidenRowWithAlpha(pixels, DibRow(*alpha_, y), row_, dib_.width());
+    else
+        WidenRow(pixels, row_, dib_.width());
     png_write_row(lib_.png(), row_);
 }
 

@@ -257,6 +257,17 @@ TEST(FontEngineLifecycle, NoLoadableFaceFailsCreation) {
 namespace kx::test {
 namespace {
 
+TEST(FontEngineLifecycle, DeferredFacesOpenWhenTextFirstNeedsThem) {
+    DeferFontEngine();
+    { TextStyleState unused; }  // a style that comes and goes needs no face
+    InvalidateAppliedTextStyle();
+    EXPECT_FALSE(FontEngineOpened());
+    EXPECT_TRUE(FontHasGlyph(U'A'));
+    EXPECT_TRUE(FontEngineOpened());
+    DestroyFontEngine();
+    EXPECT_EQ(GetFontEngine(), nullptr) << "closed faces stay closed until they are deferred again";
+}
+
 TEST(FontEngineLifecycle, ThePlatformsFontFolderServesEveryRole) {
     ASSERT_NE(CreateFontEngine(), nullptr);
     EXPECT_TRUE(FontFaceHasGlyph(u"Wingdings", 0x6C));

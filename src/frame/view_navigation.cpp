@@ -471,7 +471,7 @@ int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
 
 // --- Page turns at the edges ----------------------------------------------------------
 
-constexpr uint16_t kPreviousPageToItsEnd = 7, kNextPageFromItsStart = 9;
+constexpr uint16_t kPreviousPageToItsEnd = 7, kNextPage = 8, kNextPageFromItsStart = 9;
 
 // Which way along the page a scroll event moves the view: -1 back, 1 on, 0 sideways.
 int VerticalDirection(const ViewerDocument& doc, uint16_t type, const ScrollRequest& scroll) {
@@ -499,6 +499,34 @@ uint16_t PageTurnPastEdge(ViewerDocument& doc, uint16_t type, const ScrollReques
     return 0;
 }
 
+// The page of the two-page thumbnail screen whose box holds the point, or 0.
+int32_t ThumbnailPageAt(const ViewerDocument& doc, Point at) {
+    if (!doc.pageTable) return 0;
+    for (int32_t page = std::max(doc.currentPage - 1, 1); page <= doc.currentPage + 1; ++page) {
+        if (page > doc.pageTableCount) break;
+        const Rect& box = doc.pageTable[page - 1].boxRect;
+        if (RectWidth(box) > 0 && at.x >= box.left && at.x <= box.right && at.y >= box.top &&
+            at.y <= box.bottom)
+            return page;
+    }
+    return 0;
+}
+
+// A tap on the two-page thumbnail screen (event 27's words are the point): the other page's
+// picture turns to it, a tap beside the pictures redraws the view (which ends the thumbnail
+// screen), one on the current page does nothing.
+EntryResult HandleThumbnailTap(ViewerDocument& doc, const KxWordEvent& event, KxResultCallback callback) {
+    const int32_t page = ThumbnailPageAt(doc, {event.words[1], event.words[2]});
+    if (page == 0) {
+        RequestBuilder<NoPayload> redraw(RequestKind::Redraw, uint16_t(ScrollEvent::ByDelta), callback);
+        return Post(redraw);
+    }
+    if (page == doc.currentPage) return Refused();
+    const uint16_t turn = page > doc.currentPage ? kNextPage : kPreviousPageToItsEnd;
+    const KxWordEvent move{.type = turn, .parameter = 0, .words = {}};
+    return HandlePageEvent(move, turn, callback);
+}
+
 }  // namespace
 
 // --- Event handlers -------------------------------------------------------------------
@@ -522,7 +550,8 @@ EntryResult HandleScrollEvent(const KxWordEvent& event, uint16_t type, KxResultC
     if (!doc) return Refused();
     const auto phase = static_cast<GesturePhase>(event.words[kPhaseWord]);
     if (phase == GesturePhase::End && GetGestureState().type == 0) return Refused();
-    if (GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    if (GetEngineState().thumbnailMode == kOverviewThumbnails)
+        return type == uint16_t(ScrollEvent::ByDelta) ? HandleThumbnailTap(*doc, event, callback) : Refused();
     FrameContext& frame = GetFrameContext();
     uint16_t pageWise = 0;
     const int32_t stepWord = event.words[0];

@@ -13,6 +13,7 @@
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
+#include "frame/text/touch_text.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
@@ -420,6 +421,49 @@ TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
     // Off the text.
     const Point below = ScreenAt(kBoxLeft + 10, BoxBottom(2) + 400);
     EXPECT_EQ(DvGetTouchStringInfo(below.x, below.y, text, &Listener), 0);
+}
+
+// The next and the previous word are the nearest ones on another row, not the next in reading
+// order: "Hello, world" is drawn shifted left, so that "world" lies under "alpha".
+TEST_F(TextViewTest, NextAndPreviousWordsAreTheNearestOnAnotherRow) {
+    const auto lay = [](size_t box, int32_t left, int32_t top) {
+        PageTextLine& line = *ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(box))->runs[0];
+        line.SyncArrays();
+        for (size_t i = 0; i < line.charRects.size(); ++i) {
+            const int32_t x = left + int32_t(i) * 10;
+            line.charRects[i] = {x, top, x + 10, top + 100};
+        }
+    };
+    lay(0, 0, 0);
+    lay(1, -70, 200);
+    TouchState& touch = Doc().text.touch;
+    const auto select = [&](size_t box, int32_t first, int32_t length) {
+        touch.object = int32_t(box);
+        touch.line = 0;
+        touch.first = first;
+        touch.length = length;
+        touch.startMark = {first * 10, 0, (first + length) * 10, 100};
+        touch.endMark = {};
+    };
+    select(0, 0, 5);  // alpha
+    ASSERT_TRUE(TouchTextSelect(Doc(), TouchMode::NextWord, std::nullopt));
+    EXPECT_STREQ(touch.resultText, "world");
+    EXPECT_EQ(MarkedUnits(1, 1, 2), (std::vector<int>{7, 8, 9, 10, 11}));
+    ASSERT_TRUE(TouchTextSelect(Doc(), TouchMode::PreviousWord, std::nullopt));
+    EXPECT_STREQ(touch.resultText, "alpha");
+    EXPECT_EQ(MarkedUnits(1, 1, 2), std::vector<int>{}) << "the previous selection's marks are cleared";
+    // Nothing lies below the last row.
+    select(0, 0, 5);
+    touch.startMark = {0, 200, 50, 300};
+    touch.object = 1;
+    touch.first = 7;
+    EXPECT_FALSE(TouchTextSelect(Doc(), TouchMode::NextWord, std::nullopt));
+    // A line never drawn has nothing to measure: its first word is taken.
+    select(0, 0, 5);
+    auto& hello = *ObjectAs<PageTextBox>(Doc().currentPageObject->GetObject(1))->runs[0];
+    std::fill(hello.charRects.begin(), hello.charRects.end(), Rect{0, 0, 0, 0});
+    ASSERT_TRUE(TouchTextSelect(Doc(), TouchMode::NextWord, std::nullopt));
+    EXPECT_STREQ(touch.resultText, "Hello");
 }
 
 TEST_F(TextViewTest, ATouchedWordLongerThanTheHostBufferIsCutBetweenCharacters) {

@@ -13,6 +13,8 @@
 
 #include "base/engine_state.h"
 #include "frame/gestures.h"
+#include "frame/page_drawing.h"
+#include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
@@ -512,4 +514,40 @@ TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {
 INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf"));
 
 }  // namespace
+
+// On the two-page thumbnail screen a tap on the other page's picture turns to it, a tap beside
+// both redraws the view without them, and a tap on the current page does nothing; other scrolls
+// are refused.
+TEST_F(TouchQueryTest, TapsOnTheTwoPageThumbnailScreenTurnToTheTappedPage) {
+    ASSERT_TRUE(Open(document_));
+    ViewerDocument& doc = *GetCurrentDocument();
+    constexpr uint16_t kTwoPageThumbnails = 2;
+    GetEngineState().thumbnailMode = kTwoPageThumbnails;
+    const auto tap = [&](int32_t page) {
+        EXPECT_TRUE(ComposeTwoPageThumbnails(doc).pixels);
+        const Rect box = page ? doc.pageTable[page - 1].boxRect : Rect{0, 0, 0, 0};
+        KxWordEvent event{
+            .type = 27, .parameter = 0, .words = {0, (box.left + box.right) / 2, (box.top + box.bottom) / 2}};
+        if (!page) event.words[1] = event.words[2] = 0;
+        return DvSetGUIEvent(&event, &Listener);
+    };
+    EXPECT_EQ(tap(1), KX_BUSY);
+    EXPECT_EQ(tap(2), KX_OK);
+    RunTimer();
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(tap(3), KX_OK);
+    RunTimer();
+    EXPECT_EQ(doc.currentPage, 3);
+    EXPECT_EQ(tap(2), KX_OK) << "the last page shows the previous one above it";
+    RunTimer();
+    EXPECT_EQ(doc.currentPage, 2);
+    KxWordEvent down{.type = 24, .parameter = 0, .words = {}};
+    EXPECT_EQ(DvSetGUIEvent(&down, &Listener), KX_BUSY);
+    EXPECT_EQ(tap(0), KX_OK) << "beside the pictures";
+    RunTimer();
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the redraw leaves the thumbnail screen";
+    Close();
+}
+
 }  // namespace kx

@@ -1,6 +1,8 @@
 #include "frame/text/touch_text.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstdlib>
 
 #include "base/heap.h"
 #include "frame/frame_accessors.h"
@@ -50,6 +52,8 @@ class TouchSelector {
         const bool forward = mode == TouchMode::NextWord || mode == TouchMode::NextFromPosition;
         if (!selected) return forward ? FirstWordFrom(0) : LastWordBefore(units_.size());
         const size_t first = units_.IndexAtOrAfter({touch.object, touch.line, touch.first});
+        if (mode == TouchMode::NextWord) return NearestWord(first, /*forward=*/true);
+        if (mode == TouchMode::PreviousWord) return NearestWord(first, /*forward=*/false);
         return forward ? FirstWordFrom(first + size_t(touch.length)) : LastWordBefore(first);
     }
 
@@ -110,6 +114,86 @@ class TouchSelector {
         while (i-- > 0)
             if (auto word = WordAround(units_, i)) return word;
         return std::nullopt;
+    }
+
+    PageTextLine& LineOf(size_t i) const {
+        const TextPlace& place = units_[i].place;
+        auto* box = ObjectAs<PageTextBox>(doc_.currentPageObject->GetObject(size_t(place.object)));
+        return *box->runs[size_t(place.line)];
+    }
+    static bool HasRects(const PageTextLine& line) {
+        return std::any_of(line.charRects.begin(), line.charRects.end(),
+                           [](const Rect& r) { return r.left || r.top || r.right || r.bottom; });
+    }
+    Rect WordRect(const Word& word) const {
+        const PageTextLine& line = LineOf(word.first);
+        const auto rect = [&](size_t i) { return line.charRects[size_t(units_[i].place.unit)]; };
+        Rect r = rect(word.first);
+        for (size_t i = word.first + 1; i <= word.last; ++i)
+            r = Union(r, rect(i));
+        return r;
+    }
+    static Rect Union(const Rect& a, const Rect& b) {
+        return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+    }
+    Rect SelectionRect() const {
+        const TouchState& touch = doc_.text.touch;
+        const Rect& end = touch.endMark;
+        const bool hasEnd = end.left || end.top || end.right || end.bottom;
+        return hasEnd ? Union(touch.startMark, end) : touch.startMark;
+    }
+
+    // How far a word lies from the selection: rows first, then across the row from the
+    // selection's centre to the word's near edge.
+    struct Distance {
+        int64_t vertical, horizontal;
+        auto operator<=>(const Distance&) const = default;
+    };
+    static Distance DistanceFrom(const Rect& selection, const Rect& word) {
+        const int64_t centre = (int64_t{selection.left} + selection.right) / 2;
+        const int64_t middle = (int64_t{word.left} + word.right) / 2;
+        const int64_t across = centre <= middle ? word.left - centre : centre - word.right;
+        return {std::abs(int64_t{selection.bottom} - word.bottom), std::abs(across)};
+    }
+
+    // The next (or previous) word is the nearest one on a row below (or above) the selection,
+    // from the selection's box on (or back from its box's end). A line that has never been drawn
+    // has no rectangles to measure: its first word met is taken at once.
+    std::optional<Word> NearestWord(size_t selectionFirst, bool forward) const {
+        const TouchState& touch = doc_.text.touch;
+        const size_t selectionLast = selectionFirst + size_t(touch.length) - 1;
+        const Rect selection = SelectionRect();
+        std::optional<Word> best;
+        Distance bestDistance{};
+        const auto consider = [&](const Word& word) -> bool {  // true: take it now
+            if (word.last >= selectionFirst && word.first <= selectionLast) return false;
+            if (!HasRects(LineOf(word.first))) return true;
+            const Rect r = WordRect(word);
+            if (forward ? r.top <= selection.top : r.bottom >= selection.bottom) return false;
+            const Distance distance = DistanceFrom(selection, r);
+            if (!best || distance < bestDistance) {
+                best = word;
+                bestDistance = distance;
+            }
+            return false;
+        };
+        if (forward) {
+            for (size_t i = units_.IndexAtOrAfter({touch.object, 0, 0}); i < units_.size(); ++i) {
+                const std::optional<Word> word = WordAround(units_, i);
+                if (!word) continue;
+                if (consider(*word)) return word;
+                i = word->last;
+            }
+        } else {
+            for (size_t i = units_.FirstOfBoxAfter(touch.object); i-- > 0;) {
+                const std::optional<Word> word = WordAround(units_, i);
+                if (!word) continue;
+                if (consider(*word)) return word;
+                i = word->first;
+            }
+        }
+        return best;
     }
 
     std::optional<Word> WordAtPoint(Point p) {

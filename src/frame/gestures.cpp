@@ -302,6 +302,8 @@ bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
             const int32_t zoom = NextGestureZoom(doc, gesture, step, origin);
             changed = ZoomTo(doc, ZoomHow::Value, ZoomFit::None, zoom) != 0;
             gesture.startTick = BGetTickCount();
+            // The old tiles, stretched, show the step at once; the worker draws it afresh.
+            if (changed && doc.mode == 0) SendViewBitmap(request, doc.zoom);
         } else {
             changed =
                 ZoomTo(doc, ZoomHow::Value, ZoomFit::None, step.value != 0 ? step.value : doc.zoom) != 0;

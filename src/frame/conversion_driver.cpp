@@ -303,7 +303,7 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     const uint16_t flags = document.viewFlags;
     if (converted && (flags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
         !(flags & static_cast<uint16_t>(ViewFlag::SlideShow)) && document.category != DocumentCategory::Image)
-        ReflowPage(document, *converted);
+        ReflowPage(document, *converted, page);
     return converted;
 }
 

@@ -12,12 +12,14 @@
 #include "frame/page_geometry.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/view/page_view.h"
 #include "frame/view_navigation.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/events.h"
 #include "kxengine/porting.h"
+#include "pageobj/model/page_records.h"
 
 namespace kx {
 namespace {
@@ -300,6 +302,8 @@ bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
             const int32_t zoom = NextGestureZoom(doc, gesture, step, origin);
             changed = ZoomTo(doc, ZoomHow::Value, ZoomFit::None, zoom) != 0;
             gesture.startTick = BGetTickCount();
+            // The old tiles, stretched, show the step at once; the worker draws it afresh.
+            if (changed && doc.mode == 0) SendViewBitmap(request, doc.zoom);
         } else {
             changed =
                 ZoomTo(doc, ZoomHow::Value, ZoomFit::None, step.value != 0 ? step.value : doc.zoom) != 0;
@@ -333,6 +337,18 @@ bool StartFling(const EngineRequest& request, KxResultCallback callback) {
     return false;
 }
 
+// PDF pages and grid pages outside the reflow view take long to draw: while the finger moves,
+// the continuous layout shows their cached pictures, stretched when of another size, instead.
+static void ShowCachedPicturesWhileScrolling(ViewerDocument& doc) {
+    constexpr uint32_t kAnySizeOfPicture = 1;
+    PageView* view = doc.pageView.get();
+    if (!view || !view->continuous()) return;
+    const bool reflow = (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    const bool slowPages =
+        GetFrameContext().sourceKind == uint8_t(SourceKind::Pdf) || (IsGridSourceKind() && !reflow);
+    if (slowPages) view->CheckCachedBitmaps(kAnySizeOfPicture);
+}
+
 bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
     GestureState& gesture = GetGestureState();
     const auto& step = request.payload<GestureScrollRequest>();
@@ -354,6 +370,7 @@ bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
     gesture.accumulated.y += after.y - before.y;
     // A fling that meets the edge is over; a held key waits for the host to let go.
     if (!moved && gesture.type == static_cast<int32_t>(GestureType::Fling)) ClearGesture();
+    if (moved) ShowCachedPicturesWhileScrolling(doc);
     return moved != 0;
 }
 

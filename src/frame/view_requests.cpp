@@ -256,4 +256,31 @@ bool SendDrawBitmap(const EngineRequest& request) {
     return true;
 }
 
+bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
+    constexpr uint16_t kPageImageMode = 3;
+    constexpr int32_t kIntermediateView = 1, kSettledScreen = 1;
+    constexpr uint16_t kPreviewContent = 2;
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || doc->refusesBookclips || GetEngineState().thumbnailMode == kPageImageMode ||
+        !GetFrameContext().view.sendViewBitmaps)
+        return false;
+    const bool swap = GetEngineState().initOption != 0;
+    ComposedScreen screen;
+    // A preview that fails is not sent; the finished screen follows in any case.
+    RunNonCancellable([&] {
+        const bool continuous = doc->pageView && doc->pageView->continuous();
+        screen = continuous ? ComposeViewScreen(*doc, swap) : ComposeScaledScreen(*doc, swap, previewZoom);
+    });
+    if (!screen.pixels) return false;
+    _tagVELLBITMAPBUFFER bitmap{.pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
+                                .width = screen.width,
+                                .height = screen.height,
+                                .screenState = kSettledScreen,
+                                .refresh = static_cast<uint16_t>(OverviewRefresh(*doc)),
+                                .content = kPreviewContent,
+                                .zero = 0};
+    SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, kIntermediateView, &bitmap);
+    return true;
+}
+
 }  // namespace kx

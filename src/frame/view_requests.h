@@ -19,5 +19,9 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 int RunViewRequest(EngineRequest& request);
 // Draws the view and sends it (result kind 8); false when there was nothing to send.
 bool SendDrawBitmap(const EngineRequest& request);
+// Sends an intermediate view while a zoom goes on: the tiles there are, shown as if the zoom
+// were `previewZoom`, without drawing anything new. Nothing is sent in page-image mode, for a
+// document that refuses bookclips, or when the host turned intermediate views off.
+bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom);
 
 }  // namespace kx

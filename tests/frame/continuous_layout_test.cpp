@@ -7,7 +7,9 @@
 
 #include "base/engine_state.h"
 #include "base/units.h"
+#include "frame/engine_request.h"
 #include "frame/frame_context.h"
+#include "frame/gestures.h"
 #include "frame/page_cache.h"
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
@@ -16,6 +18,8 @@
 #include "frame/zoom.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "kxengine/events.h"
+#include "pageobj/model/page_records.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -258,6 +262,45 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
         EXPECT_TRUE(tiles.tile(0)->ready());
         EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
     }
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPictureStretched) {
+    GetEngineState().thumbnailsEnabled = true;
+    const struct {
+        uint8_t sourceKind;
+        bool previewed;
+    } cases[] = {{uint8_t(SourceKind::Pdf), true}, {uint8_t(SourceKind::Unknown), false}};
+    for (const auto& c : cases) {
+        Open({kWide, kWide, kWide});
+        GetFrameContext().sourceKind = c.sourceKind;
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        doc_->zoom = GetZoomRange(*doc_).min;
+        View().GoToPage(1, 1);
+        // A picture of page 2 made at another zoom than the view's.
+        const Rect& two = RectOf(2);
+        DibPtr picture = CreateDib(RectWidth(two) / 2, RectHeight(two) / 2, 16);
+        ASSERT_TRUE(picture);
+        FillDib(picture.get(), 0x0000FF, 255);
+        ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+        GetGestureState() = GestureState{};
+        GetGestureState().type = int32_t(GestureType::Drag);
+        RequestBuilder<GestureScrollRequest> step(RequestKind::GestureScroll, KX_EVENT_FLING, nullptr);
+        step.body = {.mode = GestureScrollMode::Delta,
+                     .keyCode = 0,
+                     .pageWise = 0,
+                     .dx = 0,
+                     .dy = -40,
+                     .phase = GesturePhase::Step};
+        ASSERT_TRUE(GestureScrollStep(*doc_, step.header)) << int(c.sourceKind);
+
+        const TileSet& tiles = View().FindPage(2)->tiles;
+        ASSERT_EQ(tiles.tileCount(), c.previewed ? 1u : 0u) << int(c.sourceKind);
+        if (!c.previewed) continue;
+        EXPECT_FALSE(tiles.tile(0)->ready()) << "a stretched picture is a preview, drawn over later";
+        EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
+    }
+    GetGestureState() = GestureState{};
     GetEngineState().thumbnailsEnabled = false;
 }
 

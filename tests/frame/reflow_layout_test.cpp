@@ -13,6 +13,7 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/view/grid_reflow_list.h"
+#include "frame/view/page_view.h"
 #include "frame/view/text_frame_order.h"
 #include "frame/viewer_document.h"
 #include "graphics/text/font_test_support.h"
@@ -140,6 +141,27 @@ TEST_F(ReflowLayoutTest, TextFitsTheScreenWidthAndKeepsEveryWordWhole) {
     EXPECT_EQ(narrow.reflowRows[0].height, 240 + 240 / 3);
     EXPECT_GT(narrow.ReflowRect()->top - narrow.ReflowRect()->height, wide.ReflowRect()->top);
     EXPECT_LE(page_->reflowRect->width, kScreenWidth * 10) << "nothing reaches past the screen";
+}
+
+TEST_F(ReflowLayoutTest, InContinuousLayoutThePageEntryTakesTheReflowedSize) {
+    // A column of text far taller than the screen.
+    builder_.AddText(*page_, {200, 900, 9000, 300}, Words(600));
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
+    doc_->currentPage = 1;
+    doc_->pageView = std::make_unique<PageView>(*doc_);
+    PageView& view = *doc_->pageView;
+    view.SetViewToRotatedScreen();
+    view.SetLayoutMode(1, LayoutMode::Continuous);
+    view.FindPage(1)->rect = {0, 0, 599, 99};
+    view.InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 110, 599, 209}));
+    ReflowPage(*doc_, *page_, 1);
+
+    ASSERT_TRUE(page_->reflowRect);
+    const int32_t height = (TwipsToPixels(page_->reflowRect->height, 100, kDpi) + 1) & ~1;
+    ASSERT_GT(height, kScreenHeight);
+    EXPECT_EQ(view.FindPage(1)->rect, (Rect{0, 0, kScreenWidth - 1, height - 1}));
+    // The next page moves down with the grown page's bottom and keeps its gap.
+    EXPECT_EQ(view.FindPage(2)->rect.top, height + 10);
 }
 
 TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {

@@ -5,6 +5,7 @@
 // DvGetConfig reports must agree as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +51,9 @@ enum : uint16_t {
     kLayout = 56,
 };
 constexpr int32_t kGestureStep = 1;  // the phase word of a pinch
+// An intermediate view comes with this content flag and draw reason.
+constexpr uint16_t kPreviewContent = 2;
+constexpr int kIntermediateView = 1, kPreview = -1;
 
 struct Step {
     uint16_t type;
@@ -63,6 +67,7 @@ struct Heard {
     bool timer = false;
     bool loaded = false;
     std::vector<uint16_t> refreshes;  // of every screen sent
+    std::vector<int> reasons;         // of every screen sent: its draw reason, or kPreview
 };
 Heard gHeard;
 
@@ -80,6 +85,9 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             gHeard.refreshes.push_back(bitmap->refresh);
+            gHeard.reasons.push_back(bitmap->content == kPreviewContent && result->detail == kIntermediateView
+                                         ? kPreview
+                                         : result->detail);
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
@@ -461,6 +469,29 @@ TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
         DvPivotScreen(0, &width, &height, &Listener);
         RunTimer();
     }
+    Close();
+}
+
+TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
+    ASSERT_TRUE(Open(document_));
+    for (const int continuous : {0, 1}) {
+        Send({kLayout, 0, {continuous}});
+        gHeard.reasons.clear();
+        Send({kZoomTo, 180, {0, 0, 0, kGestureStep}});
+        ASSERT_GE(gHeard.reasons.size(), 2u) << continuous;
+        EXPECT_EQ(gHeard.reasons.front(), kPreview) << continuous;
+        EXPECT_NE(gHeard.reasons.back(), kPreview) << "the drawn view comes last";
+        Send({kFitPage});
+    }
+    // With intermediate views turned off only the drawn view is sent.
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.sendViewBitmaps = 0;
+    DvSetViewerProperties(&properties);
+    gHeard.reasons.clear();
+    Send({kZoomTo, 150, {0, 0, 0, kGestureStep}});
+    ASSERT_FALSE(gHeard.reasons.empty());
+    EXPECT_EQ(std::count(gHeard.reasons.begin(), gHeard.reasons.end(), kPreview), 0);
     Close();
 }
 

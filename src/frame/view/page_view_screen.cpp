@@ -62,7 +62,7 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
     if (doc.currentPageObject && objectPage == page) {
         if ((doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
             !IsPageReflowedForView(doc, *doc.currentPageObject))
-            ReflowPage(doc, *doc.currentPageObject);
+            ReflowPage(doc, *doc.currentPageObject, page);
         return true;
     }
     int32_t loaded = page;

@@ -6,6 +6,7 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/view/grid_reflow_list.h"
+#include "frame/view/page_view.h"
 #include "frame/view/paragraph_reflow.h"
 #include "frame/view/reflow_measure.h"
 #include "frame/view/text_frame_order.h"
@@ -309,7 +310,29 @@ bool IsPageReflowedForView(const ViewerDocument& doc, const PageObjectPage& page
            state.screenHeight == GetRotatedScreenHeight(doc.rotation);
 }
 
-void ReflowPage(ViewerDocument& doc, PageObjectPage& page) {
+namespace {
+
+// A page that grows in the view pushes the pages below it; one whose top has left the view
+// grows upwards.
+constexpr int32_t kResizeKeepingView = 1;
+
+// The continuous layout's entry for the page takes the page's new size, the pages below it (or
+// above it, when its top has left the view) moving with it.
+void ResizeReflowedEntry(ViewerDocument& doc, const PageObjectPage& page, int32_t pageNumber) {
+    PageView* view = doc.pageView.get();
+    if (!view || !view->continuous() || !page.reflowRect) return;
+    const auto evenPixels = [&](int32_t twips, int32_t dpi) {
+        return (TwipsToPixels(twips, doc.zoom, dpi) + 1) & ~int32_t{1};
+    };
+    const PixelSize size{evenPixels(page.reflowRect->width, doc.dpiX),
+                         evenPixels(page.reflowRect->height, doc.dpiY)};
+    view->ResizeEntry(kResizeKeepingView, view->viewRect(), size,
+                      pageNumber > 0 ? pageNumber : doc.currentPage);
+}
+
+}  // namespace
+
+void ReflowPage(ViewerDocument& doc, PageObjectPage& page, int32_t pageNumber) {
     if (!doc.content) return;
     doc.zoom = std::max(doc.zoom, doc.reflowZoom);
     const uint8_t layoutKind = GetFrameContext().sourceKind;
@@ -325,6 +348,7 @@ void ReflowPage(ViewerDocument& doc, PageObjectPage& page) {
                         .zoom = doc.zoom,
                         .screenWidth = GetRotatedScreenWidth(doc.rotation),
                         .screenHeight = GetRotatedScreenHeight(doc.rotation)};
+    ResizeReflowedEntry(doc, page, pageNumber);
 }
 
 }  // namespace kx

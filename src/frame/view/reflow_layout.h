@@ -16,8 +16,9 @@ class PageObjectPage;
 
 // Re-flows the page at the document's zoom (raised to the reflow zoom) for the rotated screen.
 // The boxes an earlier reflow added are removed first, so the page can be re-flowed any number of
-// times. Grid documents have their page's objects rebuilt into text once.
-void ReflowPage(ViewerDocument& doc, PageObjectPage& page);
+// times. Grid documents have their page's objects rebuilt into text once. In continuous layout
+// the entry of `pageNumber` (0: the current page) takes the page's new size.
+void ReflowPage(ViewerDocument& doc, PageObjectPage& page, int32_t pageNumber = 0);
 
 // Removes what the reflow added to the page: the paragraph and row boxes, and the links of the
 // boxes that gave them their text.

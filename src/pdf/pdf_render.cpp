@@ -61,7 +61,7 @@ bool ShouldStop(RenderProgress& progress) {
         return true;
     }
     if (progress.inAnnotations) return false;
-    if (BGetTickCount() - progress.lastCopy >= kPartialCopyMs) CopyPartialPage(progress);
+    if (BGetElapsedTime(progress.lastCopy) >= kPartialCopyMs) CopyPartialPage(progress);
     if (TryYield() == YieldStatus::Cancelled) progress.cancelled = true;
     return progress.cancelled;
 }

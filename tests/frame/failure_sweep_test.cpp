@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,10 @@ struct Sample {
     const char* file;
     std::function<bool(const fs::path&)> write;
 };
+
+void PrintTo(const Sample& sample, std::ostream* out) {
+    *out << sample.file;
+}
 
 const Sample kSamples[] = {
     {"checks.png", WritePng}, {"checks.jpg", WriteJpeg},    {"checks.bmp", WriteBmp},

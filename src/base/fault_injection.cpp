@@ -40,6 +40,14 @@ void ClearFaults() {
     gFaults = {};
 }
 
+uint32_t AllocationsBeforeFault() {
+    return gFaults.allocationsUntilFailure;
+}
+
+uint32_t YieldsBeforeCancel() {
+    return gFaults.yieldsUntilCancel;
+}
+
 namespace detail {
 
 bool TakeAllocationFault() {

@@ -17,6 +17,12 @@ void CancelAtYield(uint32_t n, int reason = 2);
 void FailFileWriteAt(uint32_t n);
 void ClearFaults();
 
+// What is left of an armed countdown: the allocations or yield points still to come before
+// its fault fires, 0 when none is armed or it has fired. Arming a far-off fault and reading
+// this afterwards counts what a run took.
+uint32_t AllocationsBeforeFault();
+uint32_t YieldsBeforeCancel();
+
 namespace detail {
 
 // Counts one allocation; true when it is the one that must fail.

@@ -206,6 +206,14 @@ static bool StartPrintJob(const EngineRequest& request) {
     return scheduler.startJob(TaskId::Worker, std::make_unique<WorkerJob>(std::move(copy)));
 }
 
+// An open whose job cannot start (the pool had no room for its copy) is answered as a failed
+// open: nothing else would ever answer it.
+static void StartOpenJob(const EngineRequest& request) {
+    if (!IsEngineIdle() || StartWorkerJob(request)) return;
+    GetEngineState().lastError = KX_ERROR;
+    SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_FAIL);
+}
+
 bool StartRequestTask() {
     return GetTaskScheduler().startJob(TaskId::Request, std::make_unique<RequestTask>());
 }
@@ -217,7 +225,7 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Open:
         case RequestKind::OpenEx:
             ResetLastError();
-            StartWorkerJob(request);
+            StartOpenJob(request);
             return;
         case RequestKind::Print:
             ResetLastError();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "base/yield.h"
 #include "frame/frame_context.h"
@@ -65,6 +66,11 @@ bool Overlaps(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The box of a text box's four corners turned by its rotation about its centre.
 Rect RotatedBox(const Rect& box, int32_t degrees) {
     const Point centre = RectCenter(box);
@@ -78,16 +84,16 @@ Rect RotatedBox(const Rect& box, int32_t degrees) {
 bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
     const ObjectBounds b = box.Placement(reflow);
     // The stored vertical position of a text box is its bottom edge.
-    const int32_t left = b.left, bottom = b.top, top = EdgeAt(b.top, -int64_t{b.height}),
-                  right = EdgeAt(b.left, b.width);
-    if (left > area.right || top > area.bottom + kTextBoxReach) return false;
-    const auto inside = [&](int32_t x, int32_t y) {
+    // In 64 bits: a damaged document's box or a far area may sit at the ends of the range.
+    const int64_t left = b.left, bottom = b.top, top = bottom - b.height, right = left + b.width;
+    if (left > area.right || top > int64_t{area.bottom} + kTextBoxReach) return false;
+    const auto inside = [&](int64_t x, int64_t y) {
         return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
     };
     if (inside(left, top) || inside(right, top)) return true;
     // A box without a size is measured by its text when it is drawn; let it through.
     if (b.width == 0 || b.height == 0) return true;
-    Rect bounds = Normalised(left, top, right, bottom);
+    Rect bounds = Normalised(Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom));
     if (box.rotation % 360 != 0) bounds = RotatedBox(bounds, box.rotation % 360);
     return Overlaps(bounds, area);
 }

@@ -18,11 +18,11 @@ int Fail(int code) {
 constexpr int kSlideFailed = -2;
 
 // The package deck lives as the engine's one open presentation, from open until the reader goes.
+// The reader lets go of it however its open ended: an open that a cancel or a failed allocation
+// cut short leaves it made, and the main heap that holds it goes with the document.
 class PptxDocumentReader final : public DocumentReader {
   public:
-    ~PptxDocumentReader() override {
-        if (opened_) ReleasePresentationDocument();
-    }
+    ~PptxDocumentReader() override { ReleasePresentationDocument(); }
 
     int open(const ReaderOpenParameters& parameters) override {
         ReleasePresentationDocument();
@@ -34,7 +34,6 @@ class PptxDocumentReader final : public DocumentReader {
             const int code = GetEngineState().lastError;
             return Fail(code < 0 ? code : -4);
         }
-        opened_ = true;
         return 1;
     }
     PageObjectDocument* content() override {
@@ -58,7 +57,6 @@ class PptxDocumentReader final : public DocumentReader {
 
   private:
     std::string path_;
-    bool opened_ = false;
 };
 
 }  // namespace

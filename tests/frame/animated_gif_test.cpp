@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -51,7 +53,8 @@ void Listener(const KxResultEvent* result) {
 
 // Three frames of 40 x 40: red; green on the left half, transparent on the right, restoring the
 // background afterwards; then one that is transparent everywhere.
-test::Bytes ThreeFrames() {
+// `loops` repeats after the first play; 0 repeats for ever.
+test::Bytes ThreeFrames(uint8_t loops = 1) {
     constexpr uint8_t kRedIndex = 0, kGreenIndex = 1, kClear = 3;
     std::vector<uint8_t> red(kSide * kSide, kRedIndex), halfGreen(kSide * kSide),
         clear(kSide * kSide, kClear);
@@ -69,10 +72,9 @@ test::Bytes ThreeFrames() {
          .indices = halfGreen},
         {.width = kSide, .height = kSide, .transparentIndex = kClear, .delay = 10, .indices = clear},
     };
-    // Loop once.
     test::Bytes bytes = test::BuildGif(gif);
-    const uint8_t loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
-                            'E',  '2',  '.', '0', 3,   1,   1,   0,   0};
+    const uint8_t loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S',   'C', 'A', 'P',
+                            'E',  '2',  '.', '0', 3,   1,   loops, 0,   0};
     bytes.insert(bytes.begin() + 13 + 12, std::begin(loop), std::end(loop));
     return bytes;
 }
@@ -168,6 +170,18 @@ TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Tick(100);
     EXPECT_EQ(gHeard.screens, screens);
+}
+
+// The command-line host's view is a still, even of an animation that never ends.
+TEST(AnimatedGifView, KxviewCapturesALoopingAnimation) {
+    test::ScratchFolder folder;
+    const test::Bytes gif = ThreeFrames(0);
+    const std::string path = folder.Write("forever.gif", std::string(gif.begin(), gif.end()));
+    const std::filesystem::path capture = folder.path() / "screen.png";
+    const std::string command =
+        "timeout 60 " + std::string(KX_KXVIEW_PATH) + " view " + path + " " + capture.string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(capture));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "base/engine_state.h"
@@ -19,6 +20,7 @@
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
+#include "pageobj/model/text_objects.h"
 #include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
 
@@ -218,6 +220,27 @@ TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {
     EXPECT_EQ(PixelAt(screen, 94 + 200, 6 + 300), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
     EXPECT_EQ(PixelAt(screen, 240, 600), grey);
     EXPECT_EQ(PixelAt(screen, 240, 398), grey);
+}
+
+// Text boxes at the ends of the twips range are held against an area without overflowing.
+TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const Rect whole{kMin, kMin, kMax, kMax};
+    const struct {
+        ObjectBounds bounds;
+        Rect area;
+        bool meets;
+    } cases[] = {
+        {{kMax - 10, kMax, kMax, kMax}, whole, true},
+        {{kMin, kMin, kMax, kMax}, whole, true},
+        {{0, 500, 1000, 500}, {0, kMax - 10, 1000, kMax}, false},
+        {{0, 500, 1000, 500}, {0, 0, 1000, 1000}, true},
+    };
+    for (const auto& [bounds, area, meets] : cases) {
+        PageTextBox box;
+        box.bounds = bounds;
+        EXPECT_EQ(ObjectMeetsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "../graphics/sheet_writer.h"
 #include "../graphics/text/font_test_support.h"
@@ -241,6 +242,15 @@ TEST(PageDrawing, ShapesFillTheirFrameOrThePage) {
         EXPECT_NEAR(c.Ink(), t.ink, t.ink / 10) << t.type;
     }
     GetEngineState().lastError = kNoError;  // the text effect without text said so
+}
+
+// The page-background shape of a page as large as a twips count can say still fills the page.
+TEST(PageDrawing, TheLargestPageTakesItsBackgroundShape) {
+    PageCanvas c(40, 40);
+    c.page->header.width = c.page->header.height = std::numeric_limits<int32_t>::max();
+    AddShape(c, kPageBackgroundShape, {0, 0, 600, 600}, 0x000000);
+    c.Draw();
+    EXPECT_GT(c.Ink(), 0);
 }
 
 // What a shape asks of the shape layer: its shadow a shadow's offset away, then the shape; a text

@@ -626,6 +626,9 @@ const char* WhyRefused(int code) {
 
 int View(char** argv, const Options& options) {
     if (!OpenAndWait(options, options.screenWidth, options.screenHeight)) return kExitFailed;
+    // The capture is a still: an animated picture stays on its first frame, or the engine would
+    // keep the timer running for the next one for as long as kxview ticks.
+    DvPlayAniGif(0, &OnResult);
     RunUntilIdle();
     for (int i = 0; i < options.stepCount; ++i) {
         const char* step = argv[options.firstStep + i];

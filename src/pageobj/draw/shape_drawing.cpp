@@ -3,6 +3,7 @@
 #include "shapes/shape_drawing.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/units.h"
 #include "graphics/device_context.h"
@@ -49,7 +50,8 @@ class PagePictureSource final : public ShapePictureSource {
 // A page side as the page shows at the fit zoom, in even twips.
 int32_t PageSideAtFitZoom(int32_t twips, int32_t zoom, int32_t dpi) {
     const int32_t side = PixelsToTwips(TwipsToPixels(twips, zoom, dpi), zoom, dpi);
-    return side + (side & 1);
+    // An odd side rounds up, save the largest, which has no even side above it.
+    return side == std::numeric_limits<int32_t>::max() ? side - 1 : side + (side & 1);
 }
 
 void DrawPass(const PageDrawView& view, PageShape& shape, const PageObjectPage& page, const Rect& box,

@@ -152,8 +152,8 @@ class TextEmitter {
                 OpenList(line);
             y += (int64_t{line.lineSpacing} + line.spaceBefore + PreviousAfter(previous)) * 20;
             if (!line.cells.empty()) {
-                const int32_t offset =
-                    (i == 0 || n == 1) ? line.lineSpacing * 20 / 12 : line.lineSpacing * 20 / 6;
+                const int64_t spacing = int64_t{line.lineSpacing} * 20;
+                const int32_t offset = Narrow((i == 0 || n == 1) ? spacing / 12 : spacing / 6);
                 EmitHorizontalLine(baseX, Narrow(y), line, offset);
             }
             if (listMarker_ >= 0 &&

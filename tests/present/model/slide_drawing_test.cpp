@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graphics/text/font_test_support.h"
 #include "pageobj/model/page_model_builder.h"
 #include "present/model/slide_builders.h"
@@ -166,6 +168,18 @@ TEST_F(SlideDrawing, TextBecomesABoxPerLineWithItsFormat) {
     EXPECT_EQ(format->color, 0x0000FF);
     EXPECT_EQ(boxes[0]->runs[0]->formatIndex, boxes[1]->runs[0]->formatIndex);
     EXPECT_TRUE(shape.ownedLines.empty()) << "laid-out lines are freed once emitted";
+}
+
+// A damaged deck's line spacing as large as it can be still places the line, far down.
+TEST_F(SlideDrawing, TheLargestLineSpacingStillPlacesTheLine) {
+    SlideShape& shape = test::TextShape(model, 0, 0, 20000, 5000);
+    auto paragraph = test::Paragraph(u"Far", test::AddRun(formats, 24));
+    paragraph->lineSpacing = std::numeric_limits<int32_t>::max();
+    shape.AddParagraph(std::move(paragraph));
+    Draw();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GT(boxes[0]->bounds.top, 5000);
 }
 
 TEST_F(SlideDrawing, BreaksAndParagraphEndsAreNotDrawn) {

@@ -8,11 +8,13 @@
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/units.h"
+#include "frame/conversion_driver.h"
 #include "frame/engine_lifecycle.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "image/image_type.h"
 #include "kxengine/config.h"
 
 static_assert(sizeof(KxConfigInfo) == 76);
@@ -255,4 +257,19 @@ extern "C" void DvSetViewerProperties(const KxViewerProperties* properties) {
     options.byte121 = properties->optionBytes120[1];
     frame.view.deviceModelOption = OneOnlyWhenOne(static_cast<uint32_t>(properties->deviceModelOption));
     options.option132 = properties->option132;
+}
+
+extern "C" void DvPenCommintForChangeScreen(void) {}
+
+extern "C" int DvGetImageInfo(int* type, int* width, int* height) {
+    using namespace kx;
+    const ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
+    ImageInfo info;
+    if (!type || !width || !height || !doc || doc->category != DocumentCategory::Image ||
+        !GetOpenPictureInfo(info))
+        return 0;
+    *type = static_cast<int>(info.type);
+    *width = info.width;
+    *height = info.height;
+    return 1;
 }

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "image/image_type.h"
 #include "image/picture_fixtures.h"
 #include "kxengine/kxengine.h"
 #include "support/scratch_folder.h"
@@ -141,6 +143,21 @@ TEST_F(AnimatedGifTest, PlaysItsComposedFramesOnceAndStops) {
     NextFrame();
     EXPECT_EQ(gHeard.screens, screens) << "no frame after the last loop";
     EXPECT_FALSE(gHeard.timer);
+}
+
+TEST_F(AnimatedGifTest, ImageInfoTellsTheOpenPicturesTypeAndSizeUntilItCloses) {
+    int type = -1, width = -1, height = -1;
+    ASSERT_EQ(DvGetImageInfo(&type, &width, &height), 1);
+    EXPECT_EQ(type, static_cast<int>(ImageType::Gif));
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+    EXPECT_EQ(DvGetImageInfo(nullptr, &width, &height), 0);
+
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&finalize, &Listener);
+    type = width = height = -1;
+    EXPECT_EQ(DvGetImageInfo(&type, &width, &height), 0);
+    EXPECT_EQ(std::make_tuple(type, width, height), std::make_tuple(-1, -1, -1)) << "outputs left alone";
 }
 
 TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {

@@ -16,6 +16,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 constexpr int kFullTurn = 360;
 constexpr double kTwipsPerScaleUnit = 720.0 / 1270.0;

@@ -89,7 +89,8 @@ void ReferenceForm(DiagramLayoutNode& node, int32_t k, DiagramConstraintValue& v
 
 void ApplyToGroup(DiagramPresGroup& target, int32_t k, const DiagramConstraintValue& v, double fact) {
     DiagramConstraintValue* e = FindConstraintValue(&target, k, v.type);
-    if (!e)
+    // The cases are tried in this order; two of them end alike.
+    if (!e)  // NOLINT(bugprone-branch-clone)
         target.appendConstraintValue(k, v);
     else if (e->kind == VK::FactOnly)
         *e = v;

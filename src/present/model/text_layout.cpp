@@ -424,7 +424,8 @@ int32_t TextStartX(const SlideShape& shape, const SlideParagraph& line, int32_t 
     const int64_t f = line.firstIndent, m = line.leftMargin;
     int64_t x;
     const bool firstLine = line.position == LinePosition::Only || line.position == LinePosition::First;
-    if (!firstLine)
+    // The cases are tried in this order; two of them end alike.
+    if (!firstLine)  // NOLINT(bugprone-branch-clone)
         x = base + m;
     else if (!line.HasBulletOrNumber())
         x = base + f;

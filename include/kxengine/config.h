@@ -100,6 +100,8 @@ KX_EXPORT void DvSetViewerProperties(const KxViewerProperties* properties);
 KX_EXPORT const void* DvPivotScreen(int orientation, int* width, int* height, KxResultCallback callback);
 /* Shows (1) or hides master pages under slides; 1 when a redraw was queued. */
 KX_EXPORT int DvShowMasterPage(int show, KxResultCallback callback);
+/* Kept for hosts that call it after a screen change; it does nothing. */
+KX_EXPORT void DvPenCommintForChangeScreen(void);
 
 #ifdef __cplusplus
 }

@@ -134,6 +134,14 @@ KX_EXPORT int32_t ucnv_fromUChars_4_2(void* converter, char* destination, int32_
                                       const uint16_t* source, int32_t sourceLength, int* error);
 KX_EXPORT void ucnv_close_4_2(void* converter);
 
+/* Small helpers that the engine shares with the host's own native code. */
+/* 'A'..'Z' to 'a'..'z'; every other value unchanged. */
+KX_EXPORT int toLower(int c);
+/* Lower-cases the ASCII letters of text in place; returns text. */
+KX_EXPORT char* _Strlwr(char* text); /* NOLINT(bugprone-reserved-identifier): the host's name */
+/* Screen pixels at zoom (percent) and dpi to twips, rounded to the nearest. */
+KX_EXPORT int32_t device2Twips(int32_t pixels, int32_t zoom, int32_t dpi);
+
 #ifdef __cplusplus
 }
 #endif

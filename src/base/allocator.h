@@ -32,6 +32,7 @@ struct HeapAllocator {
     HeapAllocator(const HeapAllocator<U>&) {}
 
     T* allocate(size_t n) {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer type
         void* p = MemAlloc(detail::ArrayBytes(n, sizeof(T)));
         if (!p) ThrowException();
         return static_cast<T*>(p);

@@ -40,6 +40,7 @@ uint64_t ParseMagnitude(const char*& text, bool hex, uint64_t limit, bool& negat
 double ScaleByPowerOfTen(double value, int exponent) {
     double power = 10;
     bool divide = exponent < 0;
+    // NOLINTNEXTLINE(cert-flp30-c): the exponent's bits bound the loop
     for (unsigned e = static_cast<unsigned>(divide ? -exponent : exponent); e; e >>= 1, power *= power)
         if (e & 1) value = divide ? value / power : value * power;
     return value;

@@ -19,8 +19,10 @@ class SharedBuffer {
     explicit SharedBuffer(ptrdiff_t size);
     // Shares other's representation.
     SharedBuffer(const SharedBuffer& other);
-    // Deep copy, as Assign.
-    SharedBuffer& operator=(const SharedBuffer& other) { return Assign(other); }
+    // Deep copy, as Assign (which copies before it releases, so self-assignment is safe).
+    SharedBuffer& operator=(const SharedBuffer& other) {  // NOLINT(bugprone-unhandled-self-assignment)
+        return Assign(other);
+    }
     ~SharedBuffer();
 
     // Drops this buffer's representation and shares other's; sharing with itself changes nothing.

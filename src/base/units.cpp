@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/checked.h"
+#include "kxengine/porting.h"
 
 namespace kx {
 namespace {
@@ -132,3 +133,7 @@ void NormalizeRectCoordsDouble(double& x1, double& y1, double& x2, double& y2) {
 }
 
 }  // namespace kx
+
+extern "C" int32_t device2Twips(int32_t pixels, int32_t zoom, int32_t dpi) {
+    return kx::device2Twips(pixels, zoom, dpi);
+}

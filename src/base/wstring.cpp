@@ -106,7 +106,8 @@ WString::WString(const WString& other) : rep_(other.rep_) {
     if (rep_ != &sharedEmpty_) ++rep_->refs;
 }
 
-WString& WString::operator=(const WString& other) {
+// Self-assignment is safe: other's count goes up before this one's goes down.
+WString& WString::operator=(const WString& other) {  // NOLINT(bugprone-unhandled-self-assignment)
     if (other.rep_ != &sharedEmpty_) ++other.rep_->refs;
     Adopt(other.rep_);
     return *this;

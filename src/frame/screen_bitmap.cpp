@@ -198,7 +198,8 @@ DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) 
     const PageObjectPage* page = document.currentPageObject;
     if (!page) return nullptr;
     DibPtr dib;
-    for (double factor = 1.0;; factor *= kRenderRetryScale) {
+    // The reductions compound; the loop ends at the latest when the page has no pixels left.
+    for (double factor = 1.0;; factor *= kRenderRetryScale) {  // NOLINT(cert-flp30-c)
         zoom = SaturateCast<int16_t>(zoom * factor);
         const int32_t width = PagePixels(page->header.width, zoom, document.dpiX);
         const int32_t height = PagePixels(page->header.height, zoom, document.dpiY);

@@ -8,12 +8,14 @@
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/units.h"
+#include "frame/conversion_driver.h"
 #include "frame/engine_lifecycle.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/slide_show.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "image/image_type.h"
 #include "kxengine/config.h"
 
 static_assert(sizeof(KxConfigInfo) == 76);
@@ -271,3 +273,5 @@ extern "C" void DvSetViewerProperties(const KxViewerProperties* properties) {
     frame.view.deviceModelOption = OneOnlyWhenOne(static_cast<uint32_t>(properties->deviceModelOption));
     options.option132 = properties->option132;
 }
+
+extern "C" void DvPenCommintForChangeScreen(void) {}

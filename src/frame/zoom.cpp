@@ -134,17 +134,9 @@ void ReanchorAfterZoom(ViewerDocument& doc, int32_t oldZoom, int32_t newZoom) {
     const double oldH = std::max(GetPageHeightPixels(doc, oldZoom), 1);
     const double newW = GetPageWidthPixels(doc, newZoom), newH = GetPageHeightPixels(doc, newZoom);
     const double x = doc.scrollOrigin.x, y = doc.scrollOrigin.y;
-    double left = -x, top = -y, right = oldW - x, bottom = oldH - y;
-    if (left == 0 && oldW < sw) {
-        const double by = static_cast<int32_t>((sw - oldW) / 2);
-        left += by;
-        right += by;
-    }
-    if (top == 0 && oldH < sh) {
-        const double by = static_cast<int32_t>((sh - oldH) / 2);
-        top += by;
-        bottom += by;
-    }
+    double left = -x, top = -y;
+    if (left == 0 && oldW < sw) left += static_cast<int32_t>((sw - oldW) / 2);
+    if (top == 0 && oldH < sh) top += static_cast<int32_t>((sh - oldH) / 2);
     const Point anchor = GetViewAnchorPoint(doc);
     left = anchor.x + (left - anchor.x) * (newW / oldW);
     top = anchor.y + (top - anchor.y) * (newH / oldH);

@@ -187,6 +187,7 @@ void ArcPath::GetBounds(int32_t* left, int32_t* top, int32_t* right, int32_t* bo
 bool ArcPath::WalkForward(Walk& walk, double& length, double fromX, double fromY) const {
     double previous = 0;
     double angle = start_ + da_;
+    // NOLINTNEXTLINE(cert-flp30-c): the integer step count bounds the loop
     for (int steps = StepLimit(); steps > 0 && !Reached(angle); --steps, angle += da_) {
         double px, py;
         PointAt(angle, &px, &py);
@@ -205,6 +206,7 @@ bool ArcPath::WalkForward(Walk& walk, double& length, double fromX, double fromY
 bool ArcPath::WalkBackward(Walk& walk, double& length, double fromX, double fromY) const {
     double previous = 0;
     double angle = end_ - da_;
+    // NOLINTNEXTLINE(cert-flp30-c): the integer step count bounds the loop
     for (int steps = StepLimit(); steps > 0 && !ReachedStart(angle); --steps, angle -= da_) {
         double px, py;
         PointAt(angle, &px, &py);

@@ -257,7 +257,7 @@ void DeviceContext::FillRectRgb(Dib* dib, int32_t left, int32_t top, int32_t rig
     top = std::clamp(top, 0, h - 1);
     bottom = std::clamp(bottom, 0, h - 1);
     const uint16_t value = PackRgb565(r, g, b);
-    const size_t count = size_t(right - left + 1);
+    const size_t count = size_t(right - left) + 1;
     if (rop2_ == kRop2Xor) {
         for (int32_t y = top; y <= bottom; ++y) {
             uint16_t* row = DibRow16(*dib, y) + left;

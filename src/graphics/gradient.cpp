@@ -43,7 +43,7 @@ void AppendRamp(GradientLut& lut, int n, Channels from, Channels to, uint8_t alp
     const float dr = float(to.r - from.r) / float(n), dg = float(to.g - from.g) / float(n),
                 db = float(to.b - from.b) / float(n);
     float r = float(from.r), g = float(from.g), b = float(from.b);
-    for (int i = 0; i < n; ++i, r += dr, g += dg, b += db)
+    for (int i = 0; i < n; ++i, r += dr, g += dg, b += db)  // NOLINT(cert-flp30-c): i bounds the loop
         lut.push_back({uint8_t(std::clamp(int(r), 0, 255)), uint8_t(std::clamp(int(g), 0, 255)),
                        uint8_t(std::clamp(int(b), 0, 255)), alpha});
 }

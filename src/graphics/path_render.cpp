@@ -541,9 +541,8 @@ void AppendArcItem(agg::path_storage& path, const PathArc& a, PathPoint& current
     arc.Rewind();
     double x = 0, y = 0;
     for (unsigned cmd; (cmd = arc.Vertex(&x, &y)) != kArcStop;) {
-        if (cmd == kArcMoveTo && join && path.total_vertices() > 0)
-            path.line_to(x, y);
-        else if (cmd == kArcMoveTo)
+        // A joined arc goes on from the path's last point instead of starting anew.
+        if (cmd == kArcMoveTo && !(join && path.total_vertices() > 0))
             path.move_to(x, y);
         else
             path.line_to(x, y);

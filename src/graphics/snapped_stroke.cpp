@@ -119,7 +119,7 @@ void SnappedStrokeGenerator::SnappedRoundCap(const agg::vertex_dist& v0, const a
     double a = MathAtan2(first.y - centre.y, first.x - centre.x) + step;
     out_.add(first);
     double offset = 0;
-    for (int k = 0; k < n; ++k, a += step) {
+    for (int k = 0; k < n; ++k, a += step) {  // NOLINT(cert-flp30-c): k bounds the loop
         agg::point_d p(centre.x + r * MathCos(a), centre.y + r * MathSin(a));
         (horizontal ? p.y : p.x) += offset;
         if (k == n / 2) {

@@ -82,7 +82,7 @@ std::optional<CairoFace> MakeCairoFace(std::vector<unsigned char> bytes, int loa
         FT_Done_Face(data->face);
         return std::nullopt;
     }
-    data.release();
+    (void)data.release();  // the font face's user data owns it now
     unsigned flags = 0;
     if (synthesize & kPdfBold) flags |= CAIRO_FT_SYNTHESIZE_BOLD;
     if (synthesize & kPdfItalic) flags |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
@@ -190,7 +190,7 @@ PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef*
     }
     cache_.insert(cache_.begin(), std::move(made));
     return cache_.front().get();
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): a face's data belongs to its cairo face
 
 std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xref) {
     Ref embedded;

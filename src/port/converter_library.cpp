@@ -10,12 +10,13 @@
 #include "port/system_root.h"
 
 namespace kx::port {
-namespace {
 
 using OpenFn = void* (*)(const char*, int*);
 using ToUCharsFn = int32_t (*)(void*, uint16_t*, int32_t, const char*, int32_t, int*);
 using FromUCharsFn = int32_t (*)(void*, char*, int32_t, const uint16_t*, int32_t, int*);
 using CloseFn = void (*)(void*);
+
+namespace {
 
 constexpr char kPhoneLibrary[] = "/system/lib/libicuuc.so";
 // The suffixes of the phone's library versions, in the order they are tried.
@@ -28,13 +29,24 @@ constexpr int kBufferOverflow = 15;
 
 struct ConverterLibrary {
     void* handle = nullptr;
-    OpenFn open = nullptr;
-    ToUCharsFn toUChars = nullptr;
-    FromUCharsFn fromUChars = nullptr;
-    CloseFn close = nullptr;
 };
 
 ConverterLibrary library;
+
+}  // namespace
+}  // namespace kx::port
+
+// The four functions found in the library. They are exported under the names by which the
+// host's own native code reads them; null while the library or the function is missing.
+extern "C" {
+KX_EXPORT kx::port::OpenFn gConverterOpen __asm__("_ucnv_open") = nullptr;
+KX_EXPORT kx::port::ToUCharsFn gConverterToUChars __asm__("_ucnv_toUChars") = nullptr;
+KX_EXPORT kx::port::FromUCharsFn gConverterFromUChars __asm__("_ucnv_fromUChars") = nullptr;
+KX_EXPORT kx::port::CloseFn gConverterClose __asm__("_ucnv_close") = nullptr;
+}
+
+namespace kx::port {
+namespace {
 
 template <class Fn>
 Fn Symbol(void* handle, const char* name, const char* suffix) {
@@ -44,12 +56,12 @@ Fn Symbol(void* handle, const char* name, const char* suffix) {
 template <size_t N>
 bool BindFunctions(const char* const (&suffixes)[N]) {
     for (const char* suffix : suffixes) {
-        library.open = Symbol<OpenFn>(library.handle, "ucnv_open", suffix);
-        if (!library.open) continue;
-        library.toUChars = Symbol<ToUCharsFn>(library.handle, "ucnv_toUChars", suffix);
-        library.fromUChars = Symbol<FromUCharsFn>(library.handle, "ucnv_fromUChars", suffix);
-        library.close = Symbol<CloseFn>(library.handle, "ucnv_close", suffix);
-        return library.toUChars && library.fromUChars && library.close;
+        gConverterOpen = Symbol<OpenFn>(library.handle, "ucnv_open", suffix);
+        if (!gConverterOpen) continue;
+        gConverterToUChars = Symbol<ToUCharsFn>(library.handle, "ucnv_toUChars", suffix);
+        gConverterFromUChars = Symbol<FromUCharsFn>(library.handle, "ucnv_fromUChars", suffix);
+        gConverterClose = Symbol<CloseFn>(library.handle, "ucnv_close", suffix);
+        return gConverterToUChars && gConverterFromUChars && gConverterClose;
     }
     return false;
 }
@@ -99,26 +111,30 @@ int loadUCNVlib(void) {
 void unloadUCNVlib(void) {
     if (library.handle) dlclose(library.handle);
     library = {};
+    gConverterOpen = nullptr;
+    gConverterToUChars = nullptr;
+    gConverterFromUChars = nullptr;
+    gConverterClose = nullptr;
 }
 
 void* ucnv_open_4_2(const char* name, int* error) {
-    return library.open ? library.open(name, error) : nullptr;
+    return gConverterOpen ? gConverterOpen(name, error) : nullptr;
 }
 
 int32_t ucnv_toUChars_4_2(void* converter, uint16_t* destination, int32_t capacity, const char* source,
                           int32_t sourceLength, int* error) {
-    if (!library.toUChars) return 0;
-    return library.toUChars(converter, destination, capacity, source, sourceLength, error);
+    if (!gConverterToUChars) return 0;
+    return gConverterToUChars(converter, destination, capacity, source, sourceLength, error);
 }
 
 int32_t ucnv_fromUChars_4_2(void* converter, char* destination, int32_t capacity, const uint16_t* source,
                             int32_t sourceLength, int* error) {
-    if (!library.fromUChars) return 0;
-    return library.fromUChars(converter, destination, capacity, source, sourceLength, error);
+    if (!gConverterFromUChars) return 0;
+    return gConverterFromUChars(converter, destination, capacity, source, sourceLength, error);
 }
 
 void ucnv_close_4_2(void* converter) {
-    if (library.close) library.close(converter);
+    if (gConverterClose) gConverterClose(converter);
 }
 
 int BMultiByteToWideChar(int codePage, const char* source, int sourceLength, uint16_t* destination,

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "kxengine/porting.h"
+
 namespace kx::port {
 
 char* LowerAscii(char* text) {
@@ -28,3 +30,11 @@ int u16len(const uint16_t* text) {
 }
 
 }  // namespace kx::port
+
+extern "C" int toLower(int c) {
+    return kx::port::toLower(c);
+}
+
+extern "C" char* _Strlwr(char* text) {  // NOLINT(bugprone-reserved-identifier): the host's name
+    return kx::port::LowerAscii(text);
+}

@@ -10,21 +10,27 @@ namespace kx::port {
 namespace {
 
 constexpr char kSystemPrefix[] = "/system";
+// Where an installed library finds it: in its own folder under the library folder.
+constexpr char kInstalledRoot[] = "/kxengine/system";
 
 bool IsDirectory(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The "system" folder beside the file that holds this code, when there is one.
+// The "system" folder beside the file that holds this code (the build tree), or the one of an
+// installed tree, when there is one.
 std::string RootBesideImage() {
     Dl_info image{};
     if (!dladdr(reinterpret_cast<void*>(&SystemRoot), &image) || !image.dli_fname) return {};
     std::string folder = image.dli_fname;
     const size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    std::string root = folder + kSystemPrefix;
-    return IsDirectory(root) ? root : std::string();
+    for (const char* place : {kSystemPrefix, kInstalledRoot}) {
+        std::string root = folder + place;
+        if (IsDirectory(root)) return root;
+    }
+    return {};
 }
 
 std::string BuiltRoot() {

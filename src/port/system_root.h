@@ -1,6 +1,7 @@
-// Where the phone's /system lives on this machine: the folder named by KX_SYSTEM_ROOT,
-// else the "system" folder that the build assembles beside the engine library, else the
-// build's own one (for programs that link the engine statically).
+// Where the phone's /system lives on this machine: the folder named by KX_SYSTEM_ROOT, else
+// the "system" folder that the build assembles beside the engine library (kxengine/system
+// there in an installed tree), else the build's own one (for programs that link the engine
+// statically).
 #pragma once
 
 #include <string>

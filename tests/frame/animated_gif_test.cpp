@@ -9,8 +9,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "image/image_type.h"
 #include "image/picture_fixtures.h"
 #include "kxengine/kxengine.h"
 #include "support/scratch_folder.h"

@@ -47,7 +47,8 @@ bool PutFieldString(uint8_t* field, size_t capacity, const char* text) {
     std::memset(field, 0, capacity);
     const size_t length = text ? std::strlen(text) : 0;
     if (length >= capacity) return false;
-    std::memcpy(field, text, length);
+    // The field was cleared above, so the copy stays terminated; a null text copies nothing.
+    if (length) std::memcpy(field, text, length);  // NOLINT(bugprone-not-null-terminated-result)
     return true;
 }
 

@@ -175,9 +175,7 @@ class RunCollector {
             run.text.push_back(units[i].unit);
             NoteCorner(units[i], run);
         }
-        if (i == units.size() || i == limitEnd_)
-            run.end = i;
-        else if (!run.more || !Has(request_.flags, TextRunFlag::WordBounds))
+        if (i == units.size() || i == limitEnd_ || !run.more || !Has(request_.flags, TextRunFlag::WordBounds))
             run.end = i;
         if (paragraphs && !HoldsWord(run)) run.text.clear();
         return !run.text.empty();

@@ -225,7 +225,7 @@ bool ComposeCombiningMarks(std::span<const ShapingRun> runs) {
         const size_t length = ComposeVietnameseInString(text, attributes);
         if (length == before) continue;
         text.resize(length);
-        if (!attributes.empty())
+        if (run.attributes && !attributes.empty())
             run.attributes->erase(run.attributes->begin() + static_cast<ptrdiff_t>(length),
                                   run.attributes->begin() + static_cast<ptrdiff_t>(before));
         changed = true;

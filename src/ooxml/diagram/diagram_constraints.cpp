@@ -89,10 +89,11 @@ void ReferenceForm(DiagramLayoutNode& node, int32_t k, DiagramConstraintValue& v
 
 void ApplyToGroup(DiagramPresGroup& target, int32_t k, const DiagramConstraintValue& v, double fact) {
     DiagramConstraintValue* e = FindConstraintValue(&target, k, v.type);
+    // The cases are tried in this order; two of them end alike.
     if (!e)
         target.appendConstraintValue(k, v);
     else if (e->kind == VK::FactOnly)
-        *e = v;
+        *e = v;  // NOLINT(bugprone-branch-clone)
     else if (e->value != 1.0)
         e->value *= fact;
     else if (v.kind != VK::FactOnly)

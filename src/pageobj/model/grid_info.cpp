@@ -50,6 +50,7 @@ void GridCellMap::Build() {
         if (covered > *cells) return;
     }
     // A table that cannot be had leaves the map searching.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of pointers
     table_.reset(static_cast<const MergedCell**>(MemCalloc(*cells, sizeof(const MergedCell*))));
     if (!table_) return;
     tableCells_ = *cells;

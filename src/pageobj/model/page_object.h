@@ -35,7 +35,7 @@ namespace kx {
     X(Label, 'm')
 
 enum class ObjectKind : uint8_t {
-#define KX_KIND_ENUM(name, code) name = code,
+#define KX_KIND_ENUM(name, code) name = code,  // NOLINT(bugprone-macro-parentheses): name is a declarator
     KX_PAGE_OBJECT_KINDS(KX_KIND_ENUM)
 #undef KX_KIND_ENUM
 };

@@ -67,7 +67,6 @@ bool GetList(ByteReader& in, size_t entryBytes, std::optional<Vector<Entry>>& li
 bool LoadCustomGeometry(ShapeKeyedValues& g, ByteReader in) {
     while (in.remaining() >= 4) {
         const uint32_t word = in.u32();
-        const uint32_t length = word & 0xFFFFFF;
         bool ok = true;
         switch (GeometrySlot(word >> 24)) {
             case GeometrySlot::Box:
@@ -101,8 +100,8 @@ bool LoadCustomGeometry(ShapeKeyedValues& g, ByteReader in) {
             case GeometrySlot::Shades:
                 ok = GetList(in, 4, g.shades, [&](SubpathShade& s) { s = SubpathShade(in.u32()); });
                 break;
-            default:
-                in.skip(length);
+            default:  // an unknown slot: its length is the word's low 24 bits
+                in.skip(word & 0xFFFFFF);
                 break;
         }
         if (!ok || in.failed()) return false;

@@ -424,10 +424,11 @@ int32_t TextStartX(const SlideShape& shape, const SlideParagraph& line, int32_t 
     const int64_t f = line.firstIndent, m = line.leftMargin;
     int64_t x;
     const bool firstLine = line.position == LinePosition::Only || line.position == LinePosition::First;
+    // The cases are tried in this order; two of them end alike.
     if (!firstLine)
         x = base + m;
     else if (!line.HasBulletOrNumber())
-        x = base + f;
+        x = base + f;  // NOLINT(bugprone-branch-clone)
     else if (f < m)
         x = base + m - (f < 0 ? f : 0);
     else if (f > m)

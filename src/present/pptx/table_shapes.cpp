@@ -46,9 +46,9 @@ void ForEachStartingCell(const GraphicFrameNode& node, const DmlTable& table, Vi
             if (!cell.hMerge && !cell.vMerge) {
                 int64_t right = left + width, bottom = top + std::max(row.height, 0);
                 for (int32_t k = 1; k < cell.gridSpan && c + k < columns; ++k)
-                    right += std::max(table.grid[size_t(c + k)], 0);
+                    right += std::max(table.grid[size_t(c) + size_t(k)], 0);
                 for (int32_t k = 1; k < cell.rowSpan && r + k < rows; ++k)
-                    bottom += std::max(table.rows[size_t(r + k)]->height, 0);
+                    bottom += std::max(table.rows[size_t(r) + size_t(k)]->height, 0);
                 visit(cell, r, c, CellBox{Clamped(left), Clamped(top), Clamped(right), Clamped(bottom)});
             }
             left += width;

@@ -33,6 +33,8 @@ uint32_t Lighter(uint32_t colorRef) {
 }
 
 uint32_t Darkened(uint8_t r, uint8_t g, uint8_t b) {
+    // v is never negative, so adding a half rounds.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     const auto scale = [](uint8_t v) { return uint32_t(v * 0.4 + 0.5); };
     return scale(r) | scale(g) << 8 | scale(b) << 16;
 }

@@ -1,53 +1,40 @@
-/* The least host of the engine: opens the document named on the command line on a phone-sized
-   screen, ticks the engine's timer while it asks for ticks, and saves the first screen
-   as a PNG file. */
-#include <kxengine/kxengine.h>
+/* Opens the document named on the command line and saves its first screen as a PNG file. */
 #include <stdio.h>
 #include <string.h>
 
-static int timerRunning, loaded, failed;
+#include "kxengine/kxengine.h"
 
+enum { kCapturePng = 1 }; /* DvSaveScreenCaptureEx's format for PNG */
+
+static int ticking, loaded;
+
+/* Every result of an event reaches this callback, on the caller's own thread. */
 static void OnResult(const KxResultEvent* result) {
-    switch (result->nType) {
-        case KX_RESULT_TIMER_START:
-            timerRunning = 1;
-            break;
-        case KX_RESULT_TIMER_STOP:
-            timerRunning = 0;
-            break;
-        case KX_RESULT_LOAD_COMPLETE:
-            loaded = 1;
-            break;
-        case KX_RESULT_LOAD_FAIL:
-            failed = 1;
-            break;
-        default:
-            break;
-    }
+    if (result->nType == KX_RESULT_TIMER_START || result->nType == KX_RESULT_TIMER_STOP)
+        ticking = result->nType == KX_RESULT_TIMER_START;
+    if (result->nType == KX_RESULT_LOAD_COMPLETE) loaded = 1;
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: embed DOCUMENT OUT.png\n");
+    if (argc != 3 || strlen(argv[1]) >= KX_PATH_BYTES) {
+        fprintf(stderr, "usage: embed FILE OUT.png\n");
         return 2;
     }
-    KxInitializeEvent init = {.type = KX_EVENT_INITIALIZE, .screenWidth = 480, .screenHeight = 800};
-    if (DvSetGUIEvent(&init, OnResult) != KX_OK) return 1;
-
-    static KxOpenEvent open; /* the engine reads the path while it loads */
-    open.type = KX_EVENT_OPEN;
-    strncpy(open.path, argv[1], sizeof open.path - 1);
-    int code = DvSetGUIEvent(&open, OnResult);
-    KxTimerEvent tick = {.type = KX_EVENT_TIMER};
-    /* The open, and then the first screen, go on over ticks until the engine stops the timer. */
-    while ((code == KX_OK || code == KX_BUSY) && timerRunning && !failed)
-        DvSetGUIEvent(&tick, OnResult);
-
-    int saved = loaded && DvSaveScreenCaptureEx(argv[2], 1, 0, 0, 480, 800);
-    KxConfigInfo config = {0};
-    DvGetConfig(&config);
-    printf("%s: %s, %d pages\n", argv[1], saved ? "drawn" : "not opened", config.totalPages);
-    KxFinalizeEvent finalize = {.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, OnResult);
+    KxGuiEvent event = {0};
+    event.initialize =
+        (KxInitializeEvent){.type = KX_EVENT_INITIALIZE, .screenWidth = 720, .screenHeight = 960};
+    if (DvSetGUIEvent(&event, OnResult) != KX_OK) return 1;
+    event.open = (KxOpenEvent){.type = KX_EVENT_OPEN};
+    strcpy(event.open.path, argv[1]);
+    DvSetGUIEvent(&event, OnResult);
+    /* The engine works in slices, one for each tick of the timer that it asked the host to run. */
+    event.timer = (KxTimerEvent){.type = KX_EVENT_TIMER};
+    while (ticking)
+        DvSetGUIEvent(&event, OnResult);
+    int32_t width = 0, height = 0;
+    DvSaveScreenCapture(NULL, &width, &height); /* a null path asks for the size alone */
+    const int saved = loaded && DvSaveScreenCaptureEx(argv[2], kCapturePng, 0, 0, width, height) == 1;
+    event.finalize = (KxFinalizeEvent){.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&event, OnResult);
     return saved ? 0 : 1;
 }

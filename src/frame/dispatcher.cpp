@@ -218,6 +218,48 @@ bool StartRequestTask() {
     return GetTaskScheduler().startJob(TaskId::Request, std::make_unique<RequestTask>());
 }
 
+// A print tells the host that it starts, and loads in the background until it ends.
+static void DispatchPrintRequest(EngineRequest& request) {
+    ResetLastError();
+    SendProgress(request.origin, request.callback, static_cast<int32_t>(ProgressSource::Print),
+                 KX_RESULT_PROGRESS_START, 0);
+    SetBackgroundLoading(true, ProgressSource::Print);
+    if (!StartPrintJob(request)) SetBackgroundLoading(false, ProgressSource::Open);
+}
+
+// The requests that change the view here, on the request task; the worker only draws the result.
+static void DispatchViewChange(EngineRequest& request) {
+    ViewerDocument* document = GetCurrentDocument();
+    bool draw = false;
+    switch (request.kind) {
+        case RequestKind::Zoom:
+        case RequestKind::Scroll:
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+        case RequestKind::PointZoom:
+            draw = ApplyNavigationRequest(request);
+            break;
+        case RequestKind::GestureZoom:
+            draw = document && GestureZoomStep(*document, request);
+            break;
+        case RequestKind::GestureScroll:
+            draw = document && IsEngineIdle() && GestureScrollStep(*document, request);
+            break;
+        case RequestKind::ViewOptions:
+            draw = ApplyViewOptions(request);
+            break;
+        case RequestKind::ImageQuery:
+            draw = AnswerImageQuery(request);
+            break;
+        case RequestKind::GifFrame:
+            draw = RunGifFrameStep(request);
+            break;
+        default:
+            break;
+    }
+    if (draw) StartWorkerJob(request);
+}
+
 void DispatchEngineRequest(EngineRequest& request) {
     if (static_cast<uint16_t>(request.kind) > kLastRequestKind) return;
     if (IgnoredInContinuousLayout(request.kind)) return;
@@ -228,22 +270,15 @@ void DispatchEngineRequest(EngineRequest& request) {
             StartOpenJob(request);
             return;
         case RequestKind::Print:
-            ResetLastError();
-            SendProgress(request.origin, request.callback, static_cast<int32_t>(ProgressSource::Print),
-                         KX_RESULT_PROGRESS_START, 0);
-            SetBackgroundLoading(true, ProgressSource::Print);
-            if (!StartPrintJob(request)) SetBackgroundLoading(false, ProgressSource::Open);
+            DispatchPrintRequest(request);
             return;
         case RequestKind::PageMove:
+        case RequestKind::PdfDestination:
             ResetLastError();
             StartWorkerJob(request);
             return;
         case RequestKind::Pivot:
             DispatchPivotRelayout(request);
-            return;
-        case RequestKind::PdfDestination:
-            ResetLastError();
-            StartWorkerJob(request);
             return;
         case RequestKind::Redraw:
             PrepareRedraw(request);
@@ -251,6 +286,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::LayoutMode:
         case RequestKind::Region:
+        case RequestKind::Bookclip:
             StartWorkerJob(request);
             return;
         case RequestKind::TextRun:
@@ -276,19 +312,12 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Rotate:
         case RequestKind::Screen:
         case RequestKind::PointZoom:
-            // The view changes here; the worker only draws it.
-            if (ApplyNavigationRequest(request)) StartWorkerJob(request);
-            return;
         case RequestKind::GestureZoom:
-            if (ViewerDocument* document = GetCurrentDocument();
-                document && GestureZoomStep(*document, request))
-                StartWorkerJob(request);
-            return;
+        case RequestKind::GestureScroll:
         case RequestKind::ViewOptions:
-            if (ApplyViewOptions(request)) StartWorkerJob(request);
-            return;
         case RequestKind::ImageQuery:
-            if (AnswerImageQuery(request)) StartWorkerJob(request);
+        case RequestKind::GifFrame:
+            DispatchViewChange(request);
             return;
         case RequestKind::BackgroundPages:
             StartBackgroundPageJob(request);
@@ -303,19 +332,8 @@ void DispatchEngineRequest(EngineRequest& request) {
         case RequestKind::Bookmark:
             RunBookmarkRequest(request);
             return;
-        case RequestKind::Bookclip:
-            StartWorkerJob(request);
-            return;
-        case RequestKind::GifFrame:
-            if (RunGifFrameStep(request)) StartWorkerJob(request);
-            return;
         case RequestKind::Fling:
             StartFling(request, request.callback);
-            return;
-        case RequestKind::GestureScroll:
-            if (ViewerDocument* document = GetCurrentDocument();
-                document && GestureScrollStep(*document, request))
-                StartWorkerJob(request);
             return;
         default:
             // A kind without a handler in this engine is taken and dropped.

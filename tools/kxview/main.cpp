@@ -648,6 +648,11 @@ int View(char** argv, const Options& options) {
             (gSession.searchAnswer == kSearchNotFound || gSession.searchAnswer == kSearchedThrough))
             std::fprintf(stderr, "kxview: %s: not found\n", step);
     }
+    if (gSession.terminated) {
+        std::fprintf(stderr, "kxview: %s: the engine failed while drawing the document\n", options.file);
+        Finalize();
+        return kExitFailed;
+    }
     int status = kExitDone;
     static char output[KX_PATH_BYTES];
     std::strncpy(output, options.output, sizeof output - 1);

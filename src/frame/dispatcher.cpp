@@ -51,7 +51,14 @@ class WorkerJob final : public EngineTask {
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
-        if (RunWorkerRequest(*request_) && DrawsAfterwards(request_->kind)) SendDrawBitmap(*request_);
+        if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
+        // A screen that cannot be made fails the request as a page picture that cannot be made
+        // does: the host hears the engine's failure instead of waiting for a screen that never
+        // comes.
+        if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
+            SignalEngineError();
+            ThrowException();
+        }
     }
 
   private:

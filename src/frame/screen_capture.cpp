@@ -30,19 +30,25 @@ int SaveScreenToJpeg(ViewerDocument& document, const char* path, int32_t* width,
     return path && SaveDibAsJpeg(path, screen) ? 1 : 0;
 }
 
+int SaveDib(const char* path, CaptureFormat format, const Dib* dib) {
+    return (format == CaptureFormat::Png ? SaveDibAsPng(path, dib) : SaveDibAsJpeg(path, dib)) ? 1 : 0;
+}
+
 int SaveScreenRegion(ViewerDocument& document, const char* path, CaptureFormat format, const Rect& region) {
     const Dib* screen = LastScreen(document);
     if (!screen || !path) return 0;
     if (format != CaptureFormat::Jpeg && format != CaptureFormat::Png) return 0;
+    // The whole screen is written as it stands: a copy would need as much memory again as the
+    // screen, which a tight heap may not have once the document is drawn.
+    if (screen->isRgb565() && region == Rect{0, 0, screen->width(), screen->height()})
+        return SaveDib(path, format, screen);
     const int32_t width = region.right - region.left, height = region.bottom - region.top;
     DibPtr part = CreateDib(width, height, 16);
     if (!part) return 0;
     FillDib(part.get(), 0xFFFFFF, 255);
     BlitDib(*part, *screen,
             {.dx = 0, .dy = 0, .sx = region.left, .sy = region.top, .width = width, .height = height});
-    return (format == CaptureFormat::Png ? SaveDibAsPng(path, part.get()) : SaveDibAsJpeg(path, part.get()))
-               ? 1
-               : 0;
+    return SaveDib(path, format, part.get());
 }
 
 }  // namespace

@@ -232,15 +232,15 @@ ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) 
 
 }  // namespace
 
-bool SendDrawBitmap(const EngineRequest& request) {
+ScreenSent SendDrawBitmap(const EngineRequest& request) {
     constexpr uint16_t kPageImageMode = 3;
     // Page images stand in for the screen; their writer sends them.
-    if (GetEngineState().thumbnailMode == kPageImageMode) return false;
+    if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc) return false;
+    if (!doc) return ScreenSent::NotWanted;
     RedrawView(*doc);
     const ComposedScreen screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
-    if (!screen.pixels) return false;
+    if (!screen.pixels) return ScreenSent::NoScreen;
     const ScreenReport report = ReportFor(request, *doc);
     const bool ownPages = doc->mode == 1 || doc->mode == 3;
     _tagVELLBITMAPBUFFER bitmap{
@@ -253,7 +253,7 @@ bool SendDrawBitmap(const EngineRequest& request) {
         .zero = 0};
     UpdateDefaultPageSize(*doc);
     SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, report.detail, &bitmap);
-    return true;
+    return ScreenSent::Sent;
 }
 
 bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {

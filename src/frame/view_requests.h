@@ -17,8 +17,11 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 
 // The worker part of a view request; 1 when the screen is to be drawn and sent.
 int RunViewRequest(EngineRequest& request);
-// Draws the view and sends it (result kind 8); false when there was nothing to send.
-bool SendDrawBitmap(const EngineRequest& request);
+// What the draw step did: sent the screen; had none to send (page-image mode, no document); or
+// could not make the screen, for want of memory.
+enum class ScreenSent : uint8_t { Sent, NotWanted, NoScreen };
+// Draws the view and sends it (result kind 8).
+ScreenSent SendDrawBitmap(const EngineRequest& request);
 // Sends an intermediate view while a zoom goes on: the tiles there are, shown as if the zoom
 // were `previewZoom`, without drawing anything new. Nothing is sent in page-image mode, for a
 // document that refuses bookclips, or when the host turned intermediate views off.

@@ -115,6 +115,24 @@ class DocumentOpenTest : public ::testing::Test {
     std::string document_;
 };
 
+TEST_F(DocumentOpenTest, AScreenTheHeapCannotHoldIsReportedAsTheEnginesFailure) {
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&finalize, &Listener);
+    constexpr int32_t kLargestScreenSide = 8192;  // 128 MB of pixels against the 60 MB heap
+    KxInitializeEvent init{};
+    init.type = KX_EVENT_INITIALIZE;
+    init.screenWidth = init.screenHeight = kLargestScreenSide;
+    ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+    gKinds.clear();
+    Open();
+    Tick();
+    // The document loads; the screen that should follow cannot be made, and the host must hear
+    // that rather than wait for it.
+    EXPECT_EQ(std::count(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE), 1);
+    EXPECT_EQ(std::count(gKinds.begin(), gKinds.end(), KX_RESULT_DRAW_BITMAP), 0);
+    EXPECT_EQ(std::count(gKinds.begin(), gKinds.end(), KX_RESULT_TERMINATE), 1);
+}
+
 TEST_F(DocumentOpenTest, ALoadedDocumentIsReportedWithItsPages) {
     Open();
     Tick();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
@@ -264,6 +265,32 @@ TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {
     std::string other = out_ / "other.bmp";
     EXPECT_EQ(DvSaveScreenCaptureEx(other.data(), 2, 10, 20, 110, 70), 0);
     EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST_F(PrintTest, CapturesTheWholeScreenWhenTheHeapCannotHoldACopy) {
+    Open(document_);
+    ASSERT_TRUE(gHeard.loaded);
+    int32_t width = 0, height = 0;
+    DvSaveScreenCapture(nullptr, &width, &height);
+    ASSERT_GT(width, 0);
+    // Take the heap down to less than a second screen, but enough for the encoder.
+    const size_t screenBytes = size_t(width) * size_t(height) * 2;
+    const size_t left = screenBytes / 2;
+    std::vector<void*> ballast;
+    constexpr size_t kBallastBlock = 64 * 1024;
+    while (GetTotalFree() > left + kBallastBlock)
+        if (void* block = TryMemAlloc(kBallastBlock))
+            ballast.push_back(block);
+        else
+            break;
+    ASSERT_LT(GetTotalFree(), screenBytes);
+    std::string whole = out_ / "whole.png";
+    EXPECT_EQ(DvSaveScreenCaptureEx(whole.data(), 1, 0, 0, width, height), 1);
+    EXPECT_EQ(PngWidth(whole), width);
+    std::string part = out_ / "part.png";
+    EXPECT_EQ(DvSaveScreenCaptureEx(part.data(), 1, 0, 0, width, height + 1), 0) << "a copy had no room";
+    for (void* block : ballast)
+        MemFree(block);
 }
 
 }  // namespace

@@ -319,14 +319,21 @@ bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
     return false;
 }
 
+// Why an open that was posted did not load, from what the engine answered.
+const char* WhyNotLoaded() {
+    return gSession.failed       ? WhyNotOpened(gSession.failure)
+           : gSession.terminated ? "the engine failed while reading the document"
+           : gSession.cancelled  ? "the open was cancelled"
+                                 : "the engine gave no answer";
+}
+
 // StartAndPostOpen, then ticks until the document has loaded; false as there, or when it did not
 // load.
 bool OpenAndWait(const Options& options, int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
     if (!StartAndPostOpen(options, screenWidth, screenHeight)) return false;
     RunUntilAnswered();
     if (gSession.loaded) return true;
-    std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                 gSession.failed ? WhyNotOpened(gSession.failure) : "the engine gave no answer");
+    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded());
     Finalize();
     return false;
 }
@@ -384,11 +391,7 @@ int Info(const Options& options) {
         std::printf("{\"kind\": \"%s\", \"pages\": %d, \"outline\": %s}\n", KindName(config.documentType),
                     config.totalPages, outline.c_str());
     } else {
-        const char* why = gSession.failed       ? WhyNotOpened(gSession.failure)
-                          : gSession.terminated ? "the engine failed while reading the document"
-                          : gSession.cancelled  ? "the open was cancelled"
-                                                : "the engine gave no answer";
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why);
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded());
         status = kExitFailed;
     }
     Finalize();
@@ -644,6 +647,11 @@ int View(char** argv, const Options& options) {
         if (isSearch &&
             (gSession.searchAnswer == kSearchNotFound || gSession.searchAnswer == kSearchedThrough))
             std::fprintf(stderr, "kxview: %s: not found\n", step);
+    }
+    if (gSession.terminated) {
+        std::fprintf(stderr, "kxview: %s: the engine failed while drawing the document\n", options.file);
+        Finalize();
+        return kExitFailed;
     }
     int status = kExitDone;
     static char output[KX_PATH_BYTES];

@@ -9,6 +9,7 @@
 #include "base/code_page.h"
 #include "base/heap.h"
 #include "base/units.h"
+#include "base/zem_try.h"
 #include "graphics/text/face_codes.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"
@@ -22,10 +23,33 @@ FontEngine* gEngine = nullptr;
 // Set by DeferFontEngine: the default faces open when text first needs them.
 bool gDeferred = false;
 
+FontEngine::OpenResult OpenEngine(const FontSources& sources) {
+    using Result = FontEngine::OpenResult;
+    if (gEngine) return Result::Opened;
+    void* block = AuxMemAlloc(sizeof(FontEngine));
+    if (!block) return Result::OutOfMemory;
+    auto* engine = new (block) FontEngine();
+    const Result result = engine->OpenFonts(sources);
+    if (result != Result::Opened) {
+        engine->~FontEngine();
+        AuxMemFree(block);
+        ReleaseFontLibrary();
+        return result;
+    }
+    gEngine = engine;
+    return result;
+}
+
+// Deferred faces that cannot open for lack of memory fail the text that wanted them, as any
+// allocation of the engine's would, and are tried again at the next text; faces that are not
+// there at all leave the engine without text.
 FontEngine* Engine() {
     if (!gEngine && gDeferred) {
         gDeferred = false;
-        CreateFontEngine();
+        if (OpenEngine(DefaultFontSources()) == FontEngine::OpenResult::OutOfMemory) {
+            gDeferred = true;
+            ThrowException();
+        }
     }
     return gEngine;
 }
@@ -113,18 +137,8 @@ const FontSources& DefaultFontSources() {
 }
 
 FontEngine* CreateFontEngine(const FontSources& sources) {
-    if (gEngine) return gEngine;
-    void* block = AuxMemAlloc(sizeof(FontEngine));
-    if (!block) return nullptr;
-    auto* engine = new (block) FontEngine();
-    if (!engine->OpenFonts(sources)) {
-        engine->~FontEngine();
-        AuxMemFree(block);
-        ReleaseFontLibrary();
-        return nullptr;
-    }
-    gEngine = engine;
-    return engine;
+    OpenEngine(sources);
+    return gEngine;
 }
 
 void DeferFontEngine() {
@@ -244,35 +258,43 @@ FontEngine::~FontEngine() {
         if (slot.face) FT_Done_Face(slot.face);
 }
 
-bool FontEngine::LoadFace(const char* path, FontFace& into) {
-    if (OpenFontFile(path, into.stream, &into.face) != 0) {
+FT_Error FontEngine::LoadFace(const char* path, FontFace& into) {
+    if (const FT_Error error = OpenFontFile(path, into.stream, &into.face)) {
         into.face = nullptr;
-        return false;
+        return error;
     }
     for (int i = 0; i < into.face->num_charmaps; ++i)
         if (into.face->charmaps[i]->platform_id == kMicrosoftPlatform)
             into.charmapIndex = static_cast<uint8_t>(i);
-    return true;
+    return 0;
 }
 
-bool FontEngine::OpenFonts(const FontSources& sources) {
-    if (!AcquireFontLibrary()) return false;
+FontEngine::OpenResult FontEngine::OpenFonts(const FontSources& sources) {
+    if (!AcquireFontLibrary()) return OpenResult::OutOfMemory;
     SetEvictableGlyphCache(&glyphCache_);
+    bool outOfMemory = false;
+    // True when the face opened; a face that ran out of memory stops the rest.
+    auto load = [&](const char* path, FontFace& into) {
+        const FT_Error error = outOfMemory ? FT_Err_Out_Of_Memory : LoadFace(path, into);
+        outOfMemory = error == FT_Err_Out_Of_Memory;
+        return error == 0;
+    };
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (LoadFace(sources.slots[slot], slotFaces_[slot])) slotPaths_[slot] = sources.slots[slot];
+        if (load(sources.slots[slot], slotFaces_[slot])) slotPaths_[slot] = sources.slots[slot];
     const char* builtins[3] = {sources.gothic, sources.symbol, sources.dingbat};
     for (int i = 0; i < 3; ++i) {
-        if (!LoadFace(builtins[i], faces_[faceCount_])) continue;
+        if (!load(builtins[i], faces_[faceCount_])) continue;
         facePaths_[faceCount_] = builtins[i];
         builtinIndex_[i] = static_cast<uint16_t>(faceCount_++);
     }
     builtinCount_ = static_cast<uint16_t>(faceCount_);
     for (int i = 0; i < sources.systemCount && faceCount_ < kMaxFaces; ++i)
-        if (LoadFace(sources.system[i], faces_[faceCount_])) facePaths_[faceCount_++] = sources.system[i];
-    if (faceCount_ == 0) return false;
+        if (load(sources.system[i], faces_[faceCount_])) facePaths_[faceCount_++] = sources.system[i];
+    if (outOfMemory) return OpenResult::OutOfMemory;
+    if (faceCount_ == 0) return OpenResult::NoFace;
     if (defaultFaceCode_ == -1) MeasureDefaultFace();
     SetSize(20);
-    return true;
+    return OpenResult::Opened;
 }
 
 // --- setters ---
@@ -500,12 +522,14 @@ int FontEngine::SelectFaceForChar(char32_t ch) {
 }
 
 void FontEngine::UpdateBaselineShift(int faceIndex) {
-    const char* family = faces_[faceIndex].face->family_name;
+    // A face may have no family name: its file lacks one, or FreeType had no memory to read it.
+    auto familyOf = [](const FontFace& face) { return face.face->family_name ? face.face->family_name : ""; };
+    const char* family = familyOf(faces_[faceIndex]);
     const std::u16string_view name(faceName_.data(), faceNameLength_);
     FontFace* slot = SlotFace();
     bool shift = false;
     if (slot && scriptSlot_ <= 4)
-        shift = !EqualsAscii(name, family) && std::strcmp(family, slot->face->family_name) != 0;
+        shift = !EqualsAscii(name, family) && std::strcmp(family, familyOf(*slot)) != 0;
     for (const char* korean : {"TovGothic", "TovMyungjo", "TovPT"})
         shift = shift || std::strstr(family, korean);
     if (!shift) return;

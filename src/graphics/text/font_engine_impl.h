@@ -64,7 +64,10 @@ class FontEngine {
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
 
-    bool OpenFonts(const FontSources& sources);
+    enum class OpenResult : uint8_t { Opened, NoFace, OutOfMemory };
+    // A face whose file is missing or unreadable is skipped; running out of memory fails the
+    // whole set, so that one tight moment does not leave the engine short of a face for good.
+    OpenResult OpenFonts(const FontSources& sources);
 
     // Setters, pushed by TextStyleState::Apply.
     void SetMapping(UnitMode mode, int16_t zoom, int16_t dpiX, int16_t dpiY);
@@ -127,7 +130,8 @@ class FontEngine {
     FontFace* FaceAt(int index);
     FontFace* SlotFace();
     FontFace* MetricsFace();
-    bool LoadFace(const char* path, FontFace& into);
+    // FreeType's answer: 0 when the face opened.
+    FT_Error LoadFace(const char* path, FontFace& into);
     void PrepareFace(FontFace& face, const FT_Matrix& matrix);
     FT_Matrix BaseMatrix() const;
     FT_Matrix RotationMatrix() const;

@@ -19,6 +19,13 @@ void ForgetIfCurrent(const TextStyleState* style) {
         engine->appliedStyle = nullptr;
 }
 
+// The engine with the style applied; null when it has no faces, and text then measures and
+// draws as nothing.
+FontEngine* AppliedEngine(TextStyleState& style) {
+    style.Apply();
+    return GetFontEngine();
+}
+
 }  // namespace
 
 TextStyleState::TextStyleState(const TextStyleState& other) = default;
@@ -182,7 +189,9 @@ void TextStyleState::PushAll() {
 // The engine's setters in the order they must run: the size resets the engine's angle, so the
 // angle always follows it.
 void TextStyleState::PushChanged() {
-    FontEngine& e = *GetFontEngine();
+    FontEngine* engine = GetFontEngine();
+    if (!engine) return;
+    FontEngine& e = *engine;
     if (dirty_ & kMapping) e.SetMapping(static_cast<UnitMode>(mapping_), zoom_, dpiX_, dpiY_);
     if (dirty_ & kWidthPercent) e.SetWidthPercent(widthPercent_);
     if (dirty_ & kColor2) e.SetSecondColor(r2_, g2_, b2_);
@@ -217,18 +226,18 @@ int32_t TextStyleState::GetSize() {
 }
 
 int32_t TextStyleState::GetAscent() {
-    Apply();
-    return GetFontEngine()->GetAscent();
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->GetAscent() : 0;
 }
 
 int32_t TextStyleState::GetDescent() {
-    Apply();
-    return GetFontEngine()->GetDescent();
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->GetDescent() : 0;
 }
 
 int32_t TextStyleState::GetLineHeight() {
-    Apply();
-    return GetFontEngine()->GetLineHeight();
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->GetLineHeight() : 0;
 }
 
 int32_t TextStyleState::EstimatedWideAdvance(char32_t ch) const {
@@ -237,31 +246,33 @@ int32_t TextStyleState::EstimatedWideAdvance(char32_t ch) const {
 }
 
 int32_t TextStyleState::CharAdvanceRaw(char32_t code) {
-    Apply();
-    return GetFontEngine()->CharAdvance(code);
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->CharAdvance(code) : 0;
 }
 
 int16_t TextStyleState::GlyphAdvance(char32_t ch) {
-    Apply();
+    FontEngine* engine = AppliedEngine(*this);
+    if (!engine) return 0;
     const uint16_t angle = angle_;
     SetAngle(0);
-    const int32_t advance = GetFontEngine()->CharAdvance(ch);
+    const int32_t advance = engine->CharAdvance(ch);
     SetAngle(angle);
     return static_cast<int16_t>(advance);
 }
 
 int32_t TextStyleState::CharAdvance(char32_t ch) {
     if (int32_t wide = EstimatedWideAdvance(ch); wide >= 0) return wide;
-    Apply();
-    return GetFontEngine()->CharAdvance(ch);
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->CharAdvance(ch) : 0;
 }
 
 int16_t TextStyleState::CharWidth(char32_t ch) {
     if (int32_t wide = EstimatedWideAdvance(ch); wide >= 0) return static_cast<int16_t>(wide);
-    Apply();
+    FontEngine* engine = AppliedEngine(*this);
+    if (!engine) return 0;
     const uint16_t angle = angle_;
     SetAngle(0);
-    const int16_t width = GetFontEngine()->CharWidth(ch);
+    const int16_t width = engine->CharWidth(ch);
     SetAngle(angle);
     return width;
 }
@@ -299,8 +310,8 @@ int32_t TextStyleState::MeasureChars(std::u16string_view text, int32_t n) {
 
 int32_t TextStyleState::DrawText(GlyphSink& sink, int32_t x, int32_t y, std::u16string_view text,
                                  const int16_t* advances) {
-    Apply();
-    return GetFontEngine()->DrawString(sink, x, y, text, advances);
+    FontEngine* engine = AppliedEngine(*this);
+    return engine ? engine->DrawString(sink, x, y, text, advances) : 0;
 }
 
 }  // namespace kx

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
 #include "font_test_support.h"
 #include "graphics/text/font_engine_impl.h"
 #include "graphics/text/freetype_glue.h"
@@ -249,6 +251,10 @@ TEST(FontEngineLifecycle, NoLoadableFaceFailsCreation) {
     EXPECT_EQ(CreateFontEngine(none), nullptr);
     EXPECT_EQ(GetFontEngine(), nullptr);
     EXPECT_EQ(GetGlyphAdvanceForOutline('a'), 0);
+    // Text without faces measures as nothing rather than reaching for an engine that is not there.
+    TextStyleState style;
+    EXPECT_EQ(style.GetAscent() + style.GetDescent() + style.GetLineHeight(), 0);
+    EXPECT_EQ(style.TextAdvance(u"text") + style.TextWidth(u"text") + style.TextGlyphAdvance(u"text"), 0);
 }
 
 }  // namespace
@@ -266,6 +272,43 @@ TEST(FontEngineLifecycle, DeferredFacesOpenWhenTextFirstNeedsThem) {
     EXPECT_TRUE(FontEngineOpened());
     DestroyFontEngine();
     EXPECT_EQ(GetFontEngine(), nullptr) << "closed faces stay closed until they are deferred again";
+}
+
+// Every face and script slot that the engine has open.
+int OpenFaces() {
+    const FontEngine* engine = GetFontEngine();
+    if (!engine) return 0;
+    int open = static_cast<int>(engine->faceCount());
+    for (int slot = 0; slot < FontSources::kSlotCount; ++slot)
+        open += engine->DataSource(FontDataKind::SlotFace, slot) != nullptr;
+    return open;
+}
+
+TEST(FontEngineLifecycle, DeferredFacesShortOfMemoryFailTheirTextAndOpenLater) {
+    constexpr uint32_t kFarOff = 0xFFFFFFFF, kRuns = 24;
+    DeferFontEngine();
+    FailAllocationAt(kFarOff);
+    ASSERT_TRUE(FontHasGlyph(U'A'));
+    const uint32_t allocations = kFarOff - AllocationsBeforeFault();
+    ClearFaults();
+    const int faces = OpenFaces();
+    ASSERT_GT(faces, 1);
+    for (uint32_t n = 1; n <= allocations; n += std::max(1u, allocations / kRuns)) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+        DestroyFontEngine();
+        DeferFontEngine();
+        FailAllocationAt(n);
+        const int landed = CatchInitialisation([] { FontHasGlyph(U'A'); });
+        ClearFaults();
+        if (!landed) {
+            EXPECT_EQ(OpenFaces(), faces) << "the text went on with a face short";
+            continue;
+        }
+        EXPECT_FALSE(FontEngineOpened());
+        EXPECT_TRUE(FontHasGlyph(U'A')) << "the faces were not tried again";
+        EXPECT_EQ(OpenFaces(), faces);
+    }
+    DestroyFontEngine();
 }
 
 TEST(FontEngineLifecycle, ThePlatformsFontFolderServesEveryRole) {

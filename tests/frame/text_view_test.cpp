@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/units.h"
 #include "frame/dispatcher.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
@@ -394,6 +395,37 @@ TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
     // Turning round steps back over the current hit instead of finding it again.
     ASSERT_EQ(FindText(doc, "aa", {.backward = true}), SearchAnswer::Found);
     EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
+}
+
+// On a page larger than the screen the hit's first character comes to the middle of the screen,
+// unless that would show past the page's start.
+TEST_F(TextViewTest, AHitIsCentredOnTheScreenWhereThePageAllows) {
+    constexpr uint16_t kZoomTo = 14, kZoom = 300;
+    KxWordEvent zoom{.type = kZoomTo, .parameter = kZoom, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    ViewerDocument& doc = Doc();
+    ASSERT_EQ(doc.zoom, kZoom);
+    ASSERT_EQ(FindText(doc, "second", {}), SearchAnswer::Found);
+    ASSERT_EQ(doc.currentPage, 2);
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(1));
+    MeasureTextBox(doc, *box);
+    const Rect& s = box->runs[0]->charRects[4];  // the s of "second"
+    int x = s.left, y = 0, page = 2;
+    ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+    const int width = TwipsToPixels(s.right, kZoom, kDpi) - TwipsToPixels(s.left, kZoom, kDpi);
+    EXPECT_NEAR(x, (kScreenWidth - width) / 2, 1) << "across";
+    // Down the page: the line's top stands as far below the screen's middle as half its height.
+    constexpr int32_t kLineHeight = 240;
+    const int lineTop = TwipsToPixelsEx(BoxBottom(1) - kLineHeight, kZoom, false, kDpi);
+    const int lineHeight = TwipsToPixelsEx(BoxBottom(1), kZoom, false, kDpi) - lineTop;
+    EXPECT_EQ(doc.scrollOrigin.y, lineTop - (kScreenHeight - lineHeight) / 2);
+    // A hit near the page's top-left corner leaves the page at its start.
+    ResetSearch(doc);
+    ASSERT_EQ(FindText(doc, "last", {}), SearchAnswer::Found);
+    ASSERT_EQ(doc.currentPage, 3);
+    EXPECT_EQ(doc.scrollOrigin.x, 0);
+    EXPECT_EQ(doc.scrollOrigin.y, 0);
 }
 
 TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {

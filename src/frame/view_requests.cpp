@@ -17,6 +17,7 @@
 #include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/text/text_lookup.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 
@@ -90,6 +91,7 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
         if (!GoToPage(doc, target, true)) return 0;
         // Going back to the previous page's end reads on from where the user came.
         if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+        ScrollToAnchor(doc);
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();
     }

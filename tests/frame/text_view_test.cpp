@@ -13,11 +13,13 @@
 #include "frame/dispatcher.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
+#include "frame/text/text_lookup.h"
 #include "frame/text/text_search.h"
 #include "frame/text/touch_text.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "present/pptx/deck_builder.h"
 #include "support/qdx_builder.h"
@@ -39,6 +41,9 @@ const std::vector<std::vector<std::u16string>> kPages = {
 };
 constexpr int16_t kLinkedBox = 1;  // page 1's "Hello, world" is a link
 const std::string kLinkTarget = "https://example.com/target";
+// A named place low on page 2.
+constexpr const char* kAnchorName = "details";
+constexpr int32_t kAnchorTop = 2000;
 
 struct Heard {
     bool timer = false;
@@ -134,6 +139,12 @@ class TextViewTest : public ::testing::Test {
                     builder.AddText(page, {kBoxLeft, BoxBottom(i), kBoxWidth, kBoxHeight}, texts[i]);
                 box.touchable = 0;
                 if (&texts == &kPages[0] && i == size_t(kLinkedBox)) box.runs[0]->hyperlink = int16_t(*link);
+            }
+            if (&texts == &kPages[1]) {
+                auto anchor = std::make_unique<PageAnchor>();
+                anchor->name = WString::FromCStr(kAnchorName);
+                anchor->bounds = {kBoxLeft, kAnchorTop, 0, 0};
+                page.Append(std::move(anchor));
             }
         }
         ASSERT_TRUE(builder.Write(path_));
@@ -426,6 +437,31 @@ TEST_F(TextViewTest, AHitIsCentredOnTheScreenWhereThePageAllows) {
     ASSERT_EQ(doc.currentPage, 3);
     EXPECT_EQ(doc.scrollOrigin.x, 0);
     EXPECT_EQ(doc.scrollOrigin.y, 0);
+}
+
+// A link to a named place: the page that the move shows is scrolled to the place, within the page.
+TEST_F(TextViewTest, APageMoveScrollsToThePendingAnchor) {
+    constexpr uint16_t kZoomTo = 14, kNext = 8, kPrevious = 6, kZoom = 300;
+    KxWordEvent zoom{.type = kZoomTo, .parameter = kZoom, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    const auto move = [](uint16_t type, const char* anchor) {
+        Doc().text.touch.pendingAnchor = WString::FromCStr(anchor);
+        KxWordEvent event{.type = type, .parameter = 0, .words = {}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_TRUE(Doc().text.touch.pendingAnchor.IsEmpty()) << "the name is used once";
+        return Doc().scrollOrigin;
+    };
+    // A name that the page does not hold leaves the view where the move put it.
+    const Point plain = move(kNext, "nowhere");
+    ASSERT_EQ(Doc().currentPage, 2);
+    move(kPrevious, "");
+    const Point at = move(kNext, kAnchorName);
+    ASSERT_EQ(Doc().currentPage, 2);
+    EXPECT_EQ(at.x, TwipsToPixels(kBoxLeft, kZoom, kDpi));
+    EXPECT_EQ(at.y, TwipsToPixelsEx(kAnchorTop, kZoom, false, kDpi));
+    EXPECT_NE(plain.y, at.y);
 }
 
 TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {

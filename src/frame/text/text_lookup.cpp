@@ -206,6 +206,28 @@ int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y) {
     return 1;
 }
 
+void ScrollToAnchor(ViewerDocument& doc) {
+    WString& name = doc.text.touch.pendingAnchor;
+    if (name.IsEmpty()) return;
+    const PageAnchor* anchor = nullptr;
+    if (const PageObjectPage* page = doc.currentPageObject)
+        for (size_t i = 0; i < page->GetObjectCount() && !anchor; ++i)
+            if (auto* candidate = ObjectAs<PageAnchor>(page->GetObject(i));
+                candidate && candidate->name == name)
+                anchor = candidate;
+    name = WString();
+    if (!anchor) return;
+    const ObjectBounds at = anchor->Placement(IsReflowMode(doc));
+    const PixelSize page = GetPageSizePixels(doc, doc.zoom, doc.currentPage);
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    const auto limited = [](int32_t origin, int32_t page, int32_t screen) {
+        return std::clamp(origin, 0, std::max(page - screen, 0));
+    };
+    doc.scrollOrigin = {
+        limited(TwipsToPixels(at.left, doc.zoom, doc.dpiX), page.width, screen.width),
+        limited(TwipsToPixelsEx(at.top, doc.zoom, false, doc.dpiY), page.height, screen.height)};
+}
+
 int ClearTextMarks(ViewerDocument& doc) {
     EngineState& state = GetEngineState();
     state.searchJobState = SearchJobState::Idle;

@@ -508,6 +508,19 @@ TEST_F(TouchQueryTest, ATurnEndsASearchUnderWay) {
     DvPivotScreen(1, &width, &height, &Listener);
     EXPECT_EQ(state.searchJobState, SearchJobState::Ended);
     RunTimer();
+    // The same for a turn that the screen event tells; a new size alone leaves the search going.
+    const auto screen = [&](int w, int h, int orientation) {
+        state.searchJobState = SearchJobState::Searching;
+        KxWordEvent event{
+            .type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {w, h, 0, 0, 0, orientation}};
+        DvSetGUIEvent(&event, &Listener);
+        const SearchJobState after = state.searchJobState;
+        state.searchJobState = SearchJobState::Idle;
+        RunTimer();
+        return after;
+    };
+    EXPECT_EQ(screen(kScreenWidth, kScreenHeight, 0), SearchJobState::Ended);
+    EXPECT_EQ(screen(kScreenWidth - 20, kScreenHeight, 0), SearchJobState::Searching);
     Close();
 }
 

@@ -181,6 +181,39 @@ AxisTarget PlaceOnAxis(const ViewerDocument& doc, const Axis& axis, int32_t pixe
     return target;
 }
 
+// Walking an axis from index 0 to a pixel position: the index whose far edge passes it, with its
+// start and size in twips, and the index shown first at the scroll origin with the origin's
+// offset into it.
+struct AxisPick {
+    int32_t index = -1;
+    int64_t start = 0;
+    int32_t size = 0;
+    int32_t firstShown = 0, offset = 0;
+};
+AxisPick PickOnAxis(const ViewerDocument& doc, const Axis& axis, int32_t at, int32_t origin, bool vertical) {
+    const auto toPixels = [&](int64_t twips) {
+        return vertical ? RowPixels(doc, twips) : ColumnPixels(doc, twips);
+    };
+    AxisPick pick;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < axis.count;) {
+        const AxisStep step = axis.At(i);
+        if (const int32_t start = toPixels(sum); start < origin) {
+            pick.firstShown = i;
+            pick.offset = origin - start;
+        }
+        if (step.size > 0 && toPixels(sum + step.size) > at) {
+            pick.index = i;
+            pick.start = sum;
+            pick.size = step.size;
+            return pick;
+        }
+        sum += step.size;
+        i = step.next;
+    }
+    return pick;
+}
+
 }  // namespace
 
 const PageGridInfo* CurrentGridInfo(const ViewerDocument& doc) {
@@ -258,6 +291,24 @@ void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y) {
         g.cellOffsetX = column.offset;
         g.cellOffsetY = row.offset;
     }
+}
+
+std::optional<GridCellPlace> LocateGridCell(ViewerDocument& doc, Point pagePixels) {
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    if (!grid) return std::nullopt;
+    GridScrollState& g = doc.grid;
+    const AxisPick column = PickOnAxis(doc, Columns(doc, *grid), pagePixels.x, doc.scrollOrigin.x, false);
+    const AxisPick row = PickOnAxis(doc, Rows(doc, *grid), pagePixels.y, doc.scrollOrigin.y, true);
+    g.firstColumn = column.firstShown;
+    g.cellOffsetX = column.offset;
+    g.firstRow = row.firstShown;
+    g.cellOffsetY = row.offset;
+    if (column.index < 0 || row.index < 0) return std::nullopt;
+    const auto twips = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+    return GridCellPlace{.row = row.index,
+                         .column = column.index,
+                         .twips = {twips(column.start), twips(row.start), twips(column.start + column.size),
+                                   twips(row.start + row.size)}};
 }
 
 uint32_t GetCellOverflow(const ViewerDocument& doc, int32_t row, int32_t column) {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "base/geometry.h"
 
 namespace kx {
 
@@ -39,6 +42,16 @@ GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc);
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y);
 // The grid's answer to a drag or fling by a pixel delta; +-32767 jumps to an end.
 void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy);
+
+// The cell of the current grid page under a point in page pixels (the scroll origin counted in):
+// its row, column and rectangle in twips. The walk also sets the grid window from the scroll
+// origin: the first row and column shown there and the origin's offsets into them. Nothing when
+// the point lies past the grid's last row or column.
+struct GridCellPlace {
+    int32_t row = 0, column = 0;
+    Rect twips;
+};
+std::optional<GridCellPlace> LocateGridCell(ViewerDocument& doc, Point pagePixels);
 
 // Bits of GetCellOverflow.
 enum CellOverflow : uint32_t { kColumnWiderThanView = 1, kRowTallerThanView = 2 };

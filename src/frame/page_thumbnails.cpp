@@ -39,8 +39,8 @@ void TakeThumbnailSize(ViewerDocument& doc) {
     doc.thumbnailHeight = state.thumbnailOption2;
 }
 
-// The shown view, swapped for the page being thumbnailed while it renders and put back however
-// the render ends.
+// The shown view, swapped for the page being thumbnailed while the thumbnail's view is worked out,
+// and put back however that ends.
 class ThumbnailView {
   public:
     ThumbnailView(ViewerDocument& doc, PageObjectPage* page, int32_t number)
@@ -108,29 +108,34 @@ void MakePageThumbnail(ViewerDocument& doc, PageObjectPage* page, int32_t number
         number > GetFrameContext().pageCount || entry->thumbnail || entry->thumbnailFailures > kMaxFailures)
         return;
     TakeThumbnailSize(doc);
-    ThumbnailView view(doc, page, number);
-    UpdateGridPageExtent(doc);
-    UpdateBasePageSize(doc);
-    const bool flow = IsFlowLayoutPage(doc);
-    int32_t zoom;
-    if (state.thumbnailMode == kFitThumbnails) {
-        zoom = ThumbnailZoom(doc.thumbnailWidth, doc.thumbnailHeight, GetFrameContext().fitMargin,
-                             doc.basePageWidth, doc.basePageHeight);
-        doc.thumbnailZoom = static_cast<uint16_t>(zoom);
-    } else {
-        zoom = ComputeFitZoom(doc, FitMode::Page);
+    // The thumbnail's view is worked out with the page in the shown view's place; the shown view
+    // is back before the page is drawn, for the drawing yields and the host may look meanwhile.
+    ViewState view;
+    {
+        ThumbnailView swapped(doc, page, number);
+        UpdateGridPageExtent(doc);
+        UpdateBasePageSize(doc);
+        const bool flow = IsFlowLayoutPage(doc);
+        int32_t zoom;
+        if (state.thumbnailMode == kFitThumbnails) {
+            zoom = ThumbnailZoom(doc.thumbnailWidth, doc.thumbnailHeight, GetFrameContext().fitMargin,
+                                 doc.basePageWidth, doc.basePageHeight);
+            doc.thumbnailZoom = static_cast<uint16_t>(zoom);
+        } else {
+            zoom = ComputeFitZoom(doc, FitMode::Page);
+        }
+        if (flow) zoom = std::max(zoom, kMinFlowZoom);
+        doc.scrollOrigin = {0, 0};
+        doc.zoom = zoom;
+        if (!IsPageOverviewAvailable(doc)) {
+            entry->thumbnailFailures = kNeverThumbnailed;
+            return;
+        }
+        if (doc.category != DocumentCategory::Image) doc.viewFlags &= static_cast<uint16_t>(~kReflowBits);
+        view = doc.viewState();
+        view.zoom = state.thumbnailMode == kFitThumbnails ? doc.zoom : std::max(GetFrameContext().minZoom, 1);
     }
-    if (flow) zoom = std::max(zoom, kMinFlowZoom);
-    doc.scrollOrigin = {0, 0};
-    doc.zoom = zoom;
-    if (!IsPageOverviewAvailable(doc)) {
-        entry->thumbnailFailures = kNeverThumbnailed;
-        return;
-    }
-    if (doc.category != DocumentCategory::Image) doc.viewFlags &= static_cast<uint16_t>(~kReflowBits);
-    const int32_t renderZoom =
-        state.thumbnailMode == kFitThumbnails ? doc.zoom : std::max(GetFrameContext().minZoom, 1);
-    DibPtr bitmap = RenderPageBitmap(doc, false, renderZoom);
+    DibPtr bitmap = RenderPageInView(doc, *page, view);
     if (!bitmap) {
         ++entry->thumbnailFailures;
         return;

@@ -165,59 +165,91 @@ constexpr uint8_t kFollowsMasterPage = 1;
 
 // The master page goes beneath a page of a paged document that follows it; the reflow view shows
 // it only while the page is drawn for printing or without throwing.
-bool DrawsMasterPage(const ViewerDocument& document, const PageObjectPage& page) {
+bool DrawsMasterPage(const ViewerDocument& document, const PageObjectPage& page, uint16_t viewFlags) {
     if (page.header.masterId < 0 || !GetFrameContext().view.showMasterPage || !IsPagedSourceKind())
         return false;
     if ((page.header.pageFlags & kFollowsMasterPage) == 0) return false;
-    const bool reflow = (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    const bool reflow = (viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
     return !reflow || document.noThrow || document.printing;
+}
+
+// How a page is drawn besides its view: whether the host's zoom is the view's (the text is then
+// measured afresh), and the view flags of the view the page belongs to.
+struct DrawTerms {
+    bool sameZoom = false;
+    uint16_t viewFlags = 0;
+};
+
+void DrawPageObjects(ViewerDocument& document, const PageObjectPage& page, const ViewState& view, Dib& target,
+                     DrawTerms terms) {
+    if (!document.content || !gDrawer) return;
+    const bool sameZoom = terms.sameZoom;
+    PageObjectDocument& content = *document.content;
+    bool masterDrawn = false;
+    if (DrawsMasterPage(document, page, terms.viewFlags))
+        for (const PageObjectPagePtr& master : content.masterPages)
+            if (master && master->header.masterId == page.header.masterId) {
+                if (master->GetObjectCount() != 0) {
+                    gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
+                    masterDrawn = true;
+                }
+                break;
+            }
+    gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn});
+}
+
+// A picture of the page at the zoom, or, when it cannot be had, at 90 % of it, compounding.
+DibPtr PagePicture(const PageObjectPage& page, int32_t& zoom, int32_t dpiX, int32_t dpiY) {
+    // The reductions compound; the loop ends at the latest when the page has no pixels left.
+    for (double factor = 1.0;; factor *= kRenderRetryScale) {  // NOLINT(cert-flp30-c)
+        zoom = SaturateCast<int16_t>(zoom * factor);
+        const int32_t width = PagePixels(page.header.width, zoom, dpiX);
+        const int32_t height = PagePixels(page.header.height, zoom, dpiY);
+        if (width <= 0 || height <= 0) return nullptr;
+        if (DibPtr dib = CreateDib(width, height, kScreenBits)) return dib;
+    }
+}
+
+DibPtr RenderInView(ViewerDocument& document, const PageObjectPage& page, ViewState view, DrawTerms terms) {
+    DibPtr dib = PagePicture(page, view.zoom, view.dpiX, view.dpiY);
+    if (!dib) return nullptr;
+    view.rotation = 0;
+    view.originX = view.originY = 0;
+    FillDib(dib.get(), GetFrameContext().view.textBackgroundColour, 255);
+    DrawPageObjects(document, page, view, *dib, terms);
+    return dib;
+}
+
+// The terms of the document's own view.
+DrawTerms DocumentTerms(const ViewerDocument& document) {
+    return {.sameZoom = GetFrameContext().zoomRatio == document.zoom, .viewFlags = document.viewFlags};
 }
 
 }  // namespace
 
 void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target) {
-    const PageObjectPage* page = document.currentPageObject;
-    if (!page || !document.content) return;
-    const bool sameZoom = GetFrameContext().zoomRatio == document.zoom;
-    if (!gDrawer) return;
-    PageObjectDocument& content = *document.content;
-    bool masterDrawn = false;
-    if (DrawsMasterPage(document, *page))
-        for (const PageObjectPagePtr& master : content.masterPages)
-            if (master && master->header.masterId == page->header.masterId) {
-                if (master->GetObjectCount() != 0) {
-                    gDrawer({view, target, content, *master, true, sameZoom, page, document.noThrow});
-                    masterDrawn = true;
-                }
-                break;
-            }
-    gDrawer({view, target, content, *page, false, sameZoom, page, document.noThrow, masterDrawn});
+    if (const PageObjectPage* page = document.currentPageObject)
+        DrawPageObjects(document, *page, view, target, DocumentTerms(document));
+}
+
+DibPtr RenderPageInView(ViewerDocument& document, const PageObjectPage& page, ViewState view) {
+    return RenderInView(document, page, view,
+                        {.sameZoom = GetFrameContext().zoomRatio == view.zoom, .viewFlags = view.viewFlags});
 }
 
 DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) {
     const PageObjectPage* page = document.currentPageObject;
     if (!page) return nullptr;
-    DibPtr dib;
-    // The reductions compound; the loop ends at the latest when the page has no pixels left.
-    for (double factor = 1.0;; factor *= kRenderRetryScale) {  // NOLINT(cert-flp30-c)
-        zoom = SaturateCast<int16_t>(zoom * factor);
-        const int32_t width = PagePixels(page->header.width, zoom, document.dpiX);
-        const int32_t height = PagePixels(page->header.height, zoom, document.dpiY);
-        if (width <= 0 || height <= 0) return nullptr;
-        if ((dib = CreateDib(width, height, kScreenBits))) break;
+    if (!fromTiles) {
+        ViewState view = document.viewState();
+        view.zoom = zoom;
+        return RenderInView(document, *page, view, DocumentTerms(document));
     }
+    DibPtr dib = PagePicture(*page, zoom, document.dpiX, document.dpiY);
+    if (!dib) return nullptr;
     const Rect pageRect{0, 0, dib->width() - 1, dib->height() - 1};
-    if (fromTiles) {
-        if (!document.tiles.CoversArea(pageRect)) return nullptr;
-        document.tiles.BlitTo(*dib, pageRect, pageRect, GetFrameContext().view.textBackgroundColour);
-        return dib;
-    }
-    ViewState view = document.viewState();
-    view.zoom = zoom;
-    view.rotation = 0;
-    view.originX = view.originY = 0;
-    FillDib(dib.get(), GetFrameContext().view.textBackgroundColour, 255);
-    DrawPageContent(document, view, *dib);
+    if (!document.tiles.CoversArea(pageRect)) return nullptr;
+    document.tiles.BlitTo(*dib, pageRect, pageRect, GetFrameContext().view.textBackgroundColour);
     return dib;
 }
 

@@ -56,6 +56,9 @@ void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& targe
 // every tile is ready). A picture that cannot be had is tried again at 90 % of the zoom,
 // compounding, until a side reaches 0.
 DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom);
+// The same for any page of the document, drawn in the given view with its zoom reduced the same
+// way; the document's own view is only read. Drawing may yield.
+DibPtr RenderPageInView(ViewerDocument& document, const PageObjectPage& page, ViewState view);
 
 // For printing: the current page drawn at the document's zoom into the document's output
 // picture, which it keeps; null when it cannot be had.

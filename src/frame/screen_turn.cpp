@@ -102,7 +102,6 @@ void DispatchPivotRelayout(EngineRequest& request) {
     StartWorkerJob(request);
 }
 
-// A search does not go on over a view laid out afresh: it ends as the host's stop would end it.
 void EndRunningSearch() {
     EngineState& state = GetEngineState();
     if (state.searchJobState != SearchJobState::Searching &&

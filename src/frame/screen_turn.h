@@ -13,5 +13,8 @@ void DispatchPivotRelayout(EngineRequest& request);
 // On the worker: 1 when the view is ready to be drawn. In the reflow view the reading
 // position kept at the turn is restored.
 int RunPivotRelayout(EngineRequest& request);
+// A search under way ends as the host's stop would end it: the view it searched is laid out
+// afresh.
+void EndRunningSearch();
 
 }  // namespace kx

@@ -16,6 +16,7 @@
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
+#include "frame/screen_turn.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -392,6 +393,11 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     const uint8_t orientation = full ? static_cast<uint8_t>(words[5]) : 0;
     const bool orientationChanged = orientation != frame.orientation;
     frame.orientation = orientation;
+    // A turned device may want the deck in the other layout.
+    if (orientationChanged) {
+        EndRunningSearch();
+        if (doc.pageView) doc.pageView->ApplyPreferredLayout();
+    }
     if (width < kMinScreenSide || height < kMinScreenSide) return 0;
     const int32_t oldZoom = doc.zoom;
     const bool wasAtFit = oldZoom == frame.minZoom;

@@ -17,6 +17,7 @@
 #include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
+#include "frame/text/text_lookup.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 
@@ -90,6 +91,7 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
         if (!GoToPage(doc, target, true)) return 0;
         // Going back to the previous page's end reads on from where the user came.
         if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+        ScrollToAnchor(doc);
         // The tiles showed the page that was left.
         if (doc.currentPage != previous) doc.tiles.Reset();
     }
@@ -139,13 +141,13 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     if (state.paused) return {KX_PAUSED, false};
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return {KX_BUSY, false};
-    if (const int32_t destination = event.words[kDestinationWord];
-        destination != 0 && GetFrameContext().documentType == DocumentType::Pdf)
-        return PostPdfDestination(doc->currentPage, destination, type, callback);
-    const int32_t pageCount = GetFrameContext().pageCount;
     // Page images step from the page image shown, not from the page under it.
     const bool pageImages = state.thumbnailMode == kPageImageMode;
     const int32_t reference = pageImages && state.thumbnailPage != 0 ? state.thumbnailPage : doc->currentPage;
+    if (const int32_t destination = event.words[kDestinationWord];
+        destination != 0 && GetFrameContext().documentType == DocumentType::Pdf)
+        return PostPdfDestination(reference, destination, type, callback);
+    const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, reference, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};
     if (!IsContinuous(*doc) && doc->mode != 3 && !pageImages && target == doc->currentPage)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/task.h"
 #include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/page_cache.h"
@@ -158,6 +159,44 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     EXPECT_FALSE(gThumbnails[0].named);
     EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "a range pass ends with its pages";
     EXPECT_NE(GetCurrentDocument()->pageTable[2].thumbnail, nullptr);
+}
+
+// A page out of sight gets its thumbnail drawn in slices, between which the host looks at the
+// view: it sees the page it is shown, at the zoom it is shown, all the while.
+TEST_F(BackgroundJobsTest, TheHostSeesItsOwnViewWhileAThumbnailIsDrawn) {
+    ASSERT_TRUE(test::WriteRectanglesPdf(path_, 6));
+    KxInitializeEvent init{};
+    init.type = KX_EVENT_INITIALIZE;
+    init.screenWidth = 1080;
+    init.screenHeight = 1920;
+    init.screenDpi = 320;
+    ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+    GetEngineState().thumbnailsEnabled = true;
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    path_.string().copy(open.path, sizeof open.path - 1);
+    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    int shownZoom = 0, looks = 0;
+    for (int ticks = 0; ticks < 100000 && gTimer; ++ticks) {
+        DvSetGUIEvent(&tick, &Listener);
+        // Short slices, so that the drawing is caught half done.
+        for (int slice = 0; slice < 50; ++slice) {
+            GetTaskScheduler().runBackgroundTasks(0);
+            const ViewerDocument* doc = GetCurrentDocument();
+            if (!doc || !doc->currentPageObject) continue;
+            KxConfigInfo config{};
+            DvGetConfig(&config);
+            if (shownZoom == 0) shownZoom = config.zoomRatio;
+            ASSERT_EQ(config.currentPage, 1) << "look " << looks;
+            ASSERT_EQ(config.zoomRatio, shownZoom) << "look " << looks;
+            ++looks;
+        }
+    }
+    int thumbnails = 0;
+    for (int32_t i = 0; i < GetCurrentDocument()->pageTableCount; ++i)
+        thumbnails += GetCurrentDocument()->pageTable[i].thumbnail != nullptr;
+    EXPECT_GE(thumbnails, 2) << "pages out of sight got theirs";
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/page_geometry.h"
 #include "frame/slide_show.h"
 #include "frame/text/text_search.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/grid_info.h"
+#include "pageobj/model/marker_objects.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -117,6 +119,87 @@ TEST(GridDocument, OpensDrawsAndReadsItsCells) {
     ResetSearch(*doc);
     EXPECT_NE(FindText(*doc, "pears", {}), SearchAnswer::Found);
     ResetSearch(*doc);
+
+    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
+    DvSetGUIEvent(&finalize, &Listener);
+}
+
+// The screen pixel over a page point (twips) of the current page.
+Point ScreenAt(const ViewerDocument& doc, int32_t x, int32_t y) {
+    constexpr int32_t kSpan = 100;
+    const Point a = ScreenPointToPage(doc, 0, 0, false).point;
+    const Point b = ScreenPointToPage(doc, kSpan, kSpan, false).point;
+    return {int32_t(int64_t{x - a.x} * kSpan / (b.x - a.x)), int32_t(int64_t{y - a.y} * kSpan / (b.y - a.y))};
+}
+
+// A tap finds the link of an object where the grid's window shows it, and a touch takes the word
+// of the cell under the finger.
+TEST(GridDocument, TapsFindLinksThroughTheWindowAndTouchesTakeACellsWord) {
+    constexpr int32_t kCell = 255, kLinkRow = 10;
+    const char* kTarget = "https://example.com/sheet";
+    test::ScratchFolder folder;
+    const auto path = folder.path() / "linked.qdx";
+    {
+        test::QdxBuilder builder(SourceKind::GridDocument);
+        const auto link = builder.Document().FindOrAddHyperlink({.target = WString::FromCStr(kTarget)});
+        ASSERT_TRUE(link);
+        PageObjectPage& page = builder.AddPage(kColumns, kRows);
+        auto area = std::make_unique<PageLinkArea>();
+        area->bounds = {0, kLinkRow * kCell, 3 * kCell, kCell};
+        area->hyperlink = int16_t(*link);
+        page.Append(std::move(area));
+        auto grid = std::make_unique<PageGridInfo>();
+        grid->cellLists.push_back(Row({"Name", "", "Total"}));
+        grid->cellLists.push_back(nullptr);
+        grid->cellLists.push_back(Row({"  Apples, pears", "12"}));
+        grid->cellListCount = static_cast<uint32_t>(grid->cellLists.size());
+        page.Append(std::move(grid));
+        ASSERT_TRUE(builder.Write(path));
+    }
+    KxInitializeEvent init{};
+    init.type = KX_EVENT_INITIALIZE;
+    init.screenWidth = 480;
+    init.screenHeight = 800;
+    init.screenDpi = 144;
+    ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+    KxOpenEvent open{};
+    open.type = KX_EVENT_OPEN;
+    path.string().copy(open.path, sizeof open.path - 1);
+    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    RunTimer();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_TRUE(doc && doc->currentPageObject);
+
+    // With the window at row 10 the link's row is the first one shown.
+    const auto tap = [&](int32_t x, int32_t y) {
+        char target[KX_TEXT_BUFFER_BYTES] = {};
+        int result = -1;
+        const Point at = ScreenAt(*doc, x, y);
+        const int found = DvGetHyperLinkInfo(at.x, at.y, &result, nullptr, target, nullptr, &Listener);
+        return found ? std::string(target) : std::string("<none>");
+    };
+    const int32_t inside = kCell / 2;
+    EXPECT_EQ(tap(inside, kLinkRow * kCell + inside), kTarget) << "the window at its start";
+    EXPECT_EQ(tap(inside, inside), "<none>");
+    doc->grid.firstRow = kLinkRow;
+    EXPECT_EQ(tap(inside, inside), kTarget) << "the window scrolled to the link's row";
+    EXPECT_EQ(tap(inside, kLinkRow * kCell + inside), "<none>");
+
+    // A touch on a cell takes its first word; an empty cell or one past the grid gives nothing.
+    const auto touch = [&](int32_t x, int32_t y) {
+        char text[KX_TEXT_BUFFER_BYTES] = {};
+        const Point at = ScreenAt(*doc, x, y);
+        return DvGetTouchStringInfo(at.x, at.y, text, &Listener) ? std::string(text) : std::string("<none>");
+    };
+    const struct {
+        int32_t row, column;
+        const char* word;
+    } cases[] = {{2, 0, "Apples"}, {2, 1, "12"}, {0, 2, "Total"}, {0, 1, "<none>"}, {1, 0, "<none>"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(touch(c.column * kCell + inside, c.row * kCell + inside), c.word)
+            << c.row << "," << c.column;
+    EXPECT_EQ(doc->grid.firstRow, 0) << "the window follows the scroll origin";
+    EXPECT_EQ(doc->text.touch.touchStringPage, 0);
 
     KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
     DvSetGUIEvent(&finalize, &Listener);

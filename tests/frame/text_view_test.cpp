@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/units.h"
 #include "frame/dispatcher.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
+#include "frame/text/text_lookup.h"
 #include "frame/text/text_search.h"
 #include "frame/text/touch_text.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "present/pptx/deck_builder.h"
 #include "support/qdx_builder.h"
@@ -38,6 +41,9 @@ const std::vector<std::vector<std::u16string>> kPages = {
 };
 constexpr int16_t kLinkedBox = 1;  // page 1's "Hello, world" is a link
 const std::string kLinkTarget = "https://example.com/target";
+// A named place low on page 2.
+constexpr const char* kAnchorName = "details";
+constexpr int32_t kAnchorTop = 2000;
 
 struct Heard {
     bool timer = false;
@@ -133,6 +139,12 @@ class TextViewTest : public ::testing::Test {
                     builder.AddText(page, {kBoxLeft, BoxBottom(i), kBoxWidth, kBoxHeight}, texts[i]);
                 box.touchable = 0;
                 if (&texts == &kPages[0] && i == size_t(kLinkedBox)) box.runs[0]->hyperlink = int16_t(*link);
+            }
+            if (&texts == &kPages[1]) {
+                auto anchor = std::make_unique<PageAnchor>();
+                anchor->name = WString::FromCStr(kAnchorName);
+                anchor->bounds = {kBoxLeft, kAnchorTop, 0, 0};
+                page.Append(std::move(anchor));
             }
         }
         ASSERT_TRUE(builder.Write(path_));
@@ -394,6 +406,62 @@ TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
     // Turning round steps back over the current hit instead of finding it again.
     ASSERT_EQ(FindText(doc, "aa", {.backward = true}), SearchAnswer::Found);
     EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
+}
+
+// On a page larger than the screen the hit's first character comes to the middle of the screen,
+// unless that would show past the page's start.
+TEST_F(TextViewTest, AHitIsCentredOnTheScreenWhereThePageAllows) {
+    constexpr uint16_t kZoomTo = 14, kZoom = 300;
+    KxWordEvent zoom{.type = kZoomTo, .parameter = kZoom, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    ViewerDocument& doc = Doc();
+    ASSERT_EQ(doc.zoom, kZoom);
+    ASSERT_EQ(FindText(doc, "second", {}), SearchAnswer::Found);
+    ASSERT_EQ(doc.currentPage, 2);
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(1));
+    MeasureTextBox(doc, *box);
+    const Rect& s = box->runs[0]->charRects[4];  // the s of "second"
+    int x = s.left, y = 0, page = 2;
+    ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+    const int width = TwipsToPixels(s.right, kZoom, kDpi) - TwipsToPixels(s.left, kZoom, kDpi);
+    EXPECT_NEAR(x, (kScreenWidth - width) / 2, 1) << "across";
+    // Down the page: the line's top stands as far below the screen's middle as half its height.
+    constexpr int32_t kLineHeight = 240;
+    const int lineTop = TwipsToPixelsEx(BoxBottom(1) - kLineHeight, kZoom, false, kDpi);
+    const int lineHeight = TwipsToPixelsEx(BoxBottom(1), kZoom, false, kDpi) - lineTop;
+    EXPECT_EQ(doc.scrollOrigin.y, lineTop - (kScreenHeight - lineHeight) / 2);
+    // A hit near the page's top-left corner leaves the page at its start.
+    ResetSearch(doc);
+    ASSERT_EQ(FindText(doc, "last", {}), SearchAnswer::Found);
+    ASSERT_EQ(doc.currentPage, 3);
+    EXPECT_EQ(doc.scrollOrigin.x, 0);
+    EXPECT_EQ(doc.scrollOrigin.y, 0);
+}
+
+// A link to a named place: the page that the move shows is scrolled to the place, within the page.
+TEST_F(TextViewTest, APageMoveScrollsToThePendingAnchor) {
+    constexpr uint16_t kZoomTo = 14, kNext = 8, kPrevious = 6, kZoom = 300;
+    KxWordEvent zoom{.type = kZoomTo, .parameter = kZoom, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    const auto move = [](uint16_t type, const char* anchor) {
+        Doc().text.touch.pendingAnchor = WString::FromCStr(anchor);
+        KxWordEvent event{.type = type, .parameter = 0, .words = {}};
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        EXPECT_TRUE(Doc().text.touch.pendingAnchor.IsEmpty()) << "the name is used once";
+        return Doc().scrollOrigin;
+    };
+    // A name that the page does not hold leaves the view where the move put it.
+    const Point plain = move(kNext, "nowhere");
+    ASSERT_EQ(Doc().currentPage, 2);
+    move(kPrevious, "");
+    const Point at = move(kNext, kAnchorName);
+    ASSERT_EQ(Doc().currentPage, 2);
+    EXPECT_EQ(at.x, TwipsToPixels(kBoxLeft, kZoom, kDpi));
+    EXPECT_EQ(at.y, TwipsToPixelsEx(kAnchorTop, kZoom, false, kDpi));
+    EXPECT_NE(plain.y, at.y);
 }
 
 TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {

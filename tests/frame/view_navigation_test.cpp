@@ -1,8 +1,8 @@
-// Scripted runs of page moves, zooms, scrolls and turns through the public events, on a picture
-// and on a PDF written here, in single-page and continuous layout. After each script the screen
-// the host was last sent must equal a fresh draw of the same view: the document opened again and
-// taken straight to the script's page, rotation and zoom, then moved to the same place. What
-// DvGetConfig reports must agree as well.
+// Scripted runs of page moves, zooms, scrolls and turns through the public events, on a picture,
+// a PDF, a deck and a grid document written here, in single-page and continuous layout. After each script the
+// screen the host was last sent must equal a fresh draw of the same view: the document opened again and taken
+// straight to the script's page, rotation and zoom, then moved to the same place. What DvGetConfig reports
+// must agree as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,13 +138,19 @@ struct ViewState {
     int pageLeft = 0, pageTop = 0;  // the current page's top-left on the screen
 };
 
+// A page's top-left on the screen.
+Point PageTopLeft(int page) {
+    int x = 0, y = 0;
+    EXPECT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+    return {x, y};
+}
+
 ViewState ReadView() {
     ViewState view;
     EXPECT_EQ(DvGetConfig(&view.config), 1);
-    int x = 0, y = 0, page = view.config.currentPage;
-    EXPECT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
-    view.pageLeft = x;
-    view.pageTop = y;
+    const Point at = PageTopLeft(view.config.currentPage);
+    view.pageLeft = at.x;
+    view.pageTop = at.y;
     return view;
 }
 
@@ -168,10 +174,10 @@ void ReachView(const ViewState& target) {
     if (target.config.currentPage != 1) Send({kGoTo, 0, {target.config.currentPage}});
     if (target.config.rotateAngle != 0) Send({kRotateTo, 0, {target.config.rotateAngle}});
     Send({kZoomTo, static_cast<uint16_t>(target.config.zoomRatio)});
-    const ViewState now = ReadView();
-    if (now.pageLeft != target.pageLeft || now.pageTop != target.pageTop)
-        Send(
-            DragFor(target.pageLeft - now.pageLeft, target.pageTop - now.pageTop, target.config.rotateAngle));
+    // In the continuous layout the page gone to need not be the one that shows most of itself.
+    const Point now = PageTopLeft(target.config.currentPage);
+    if (now.x != target.pageLeft || now.y != target.pageTop)
+        Send(DragFor(target.pageLeft - now.x, target.pageTop - now.y, target.config.rotateAngle));
 }
 
 std::string Describe(const KxConfigInfo& c) {
@@ -235,6 +241,24 @@ void WritePicture(const std::filesystem::path& path) {
         }
     }
     ASSERT_TRUE(SaveDibAsPng(path.c_str(), dib.get()));
+}
+
+// Three pages of coloured blocks and a line of text each, as a converted deck or a grid document
+// keeps them. A grid page counts its size in cells of 255 twips.
+void WriteDeck(const std::filesystem::path& path, SourceKind source) {
+    constexpr int32_t kWidth = 9144, kHeight = 6858, kBlock = 1143, kCell = 255;
+    const bool grid = source == SourceKind::GridDocument;
+    test::QdxBuilder builder(source);
+    for (int slide = 0; slide < 3; ++slide) {
+        PageObjectPage& page =
+            grid ? builder.AddPage(kWidth / kCell, kHeight / kCell) : builder.AddPage(kWidth, kHeight);
+        for (int32_t y = 0; y < kHeight; y += kBlock)
+            for (int32_t x = 0; x < kWidth; x += kBlock)
+                builder.AddPrimitive(page, {x, y, kBlock, kBlock}, PrimitiveType::Rectangle, -1,
+                                     int32_t((x / kBlock * 40 + y / kBlock * 70 + slide * 90) & 0xFFFFFF));
+        builder.AddText(page, {600, 1200, 6000, 400}, u"A line of slide text");
+    }
+    ASSERT_TRUE(builder.Write(path));
 }
 
 void WritePdf(const std::filesystem::path& path) {
@@ -317,11 +341,15 @@ class ViewNavigationTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         const std::string kind = GetParam();
-        document_ = folder_ / (kind == "picture" ? "blocks.png" : "rectangles.pdf");
+        document_ = folder_ / (kind == "picture" ? "blocks.png"
+                               : kind == "pdf"   ? "rectangles.pdf"
+                                                 : kind + ".qdx");
         if (kind == "picture")
             WritePicture(document_);
-        else
+        else if (kind == "pdf")
             WritePdf(document_);
+        else
+            WriteDeck(document_, kind == "grid" ? SourceKind::GridDocument : SourceKind::Pptx);
     }
     test::ScratchFolder folder_;
     std::filesystem::path document_;
@@ -508,6 +536,19 @@ TEST_F(TouchQueryTest, ATurnEndsASearchUnderWay) {
     DvPivotScreen(1, &width, &height, &Listener);
     EXPECT_EQ(state.searchJobState, SearchJobState::Ended);
     RunTimer();
+    // The same for a turn that the screen event tells; a new size alone leaves the search going.
+    const auto screen = [&](int w, int h, int orientation) {
+        state.searchJobState = SearchJobState::Searching;
+        KxWordEvent event{
+            .type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {w, h, 0, 0, 0, orientation}};
+        DvSetGUIEvent(&event, &Listener);
+        const SearchJobState after = state.searchJobState;
+        state.searchJobState = SearchJobState::Idle;
+        RunTimer();
+        return after;
+    };
+    EXPECT_EQ(screen(kScreenWidth, kScreenHeight, 0), SearchJobState::Ended);
+    EXPECT_EQ(screen(kScreenWidth - 20, kScreenHeight, 0), SearchJobState::Searching);
     Close();
 }
 
@@ -542,7 +583,7 @@ TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {
     Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf"));
+INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf", "deck", "grid"));
 
 }  // namespace
 

@@ -5,17 +5,22 @@
 
 #include "base/code_page.h"
 #include "base/engine_state.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/engine_request.h"
 #include "frame/frame_accessors.h"
+#include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_geometry.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
+#include "frame/text/text_separators.h"
 #include "frame/text/touch_text.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/text.h"
 #include "pageobj/model/drawn_objects.h"
+#include "pageobj/model/grid_info.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/shape_objects.h"
 #include "pageobj/model/text_objects.h"
@@ -31,8 +36,17 @@ struct LinkHit {
     WString text;  // the line's text, for links on text
 };
 
-bool Holds(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+// Whether the rectangle, moved back by `offset`, holds the point.
+bool HoldsShifted(const Rect& r, Point offset, Point p) {
+    const int64_t x = int64_t{p.x} + offset.x, y = int64_t{p.y} + offset.y;
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// How far a grid page's window is scrolled, in twips: the position of its first shown cell.
+// (0, 0) on every other page.
+Point GridScrollOffset(const ViewerDocument& doc) {
+    const GridPixelPosition at = GetGridScrollPixels(doc);
+    return {PixelsToTwips(at.x, doc.zoom, doc.dpiX), PixelsToTwips(at.y, doc.zoom, doc.dpiY)};
 }
 
 Rect BoundsRect(const ObjectBounds& b) {
@@ -51,6 +65,7 @@ int16_t ObjectLink(const PageObject& object) {
 
 std::optional<LinkHit> LinkAt(ViewerDocument& doc, const PageObjectPage& page, Point p) {
     const bool reflow = IsReflowMode(doc);
+    const Point offset = GridScrollOffset(doc);
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageObject* object = page.GetObject(i);
         if (!object) continue;
@@ -59,10 +74,10 @@ std::optional<LinkHit> LinkAt(ViewerDocument& doc, const PageObjectPage& page, P
             for (const auto& line : box->runs) {
                 if (!line || line->hyperlink < 0) continue;
                 if (!measured) MeasureTextBox(doc, *box), measured = true;
-                if (Holds(line->runRect, p)) return LinkHit{line->hyperlink, line->GetText()};
+                if (HoldsShifted(line->runRect, offset, p)) return LinkHit{line->hyperlink, line->GetText()};
             }
         } else if (const int16_t link = ObjectLink(*object); link >= 0) {
-            if (Holds(BoundsRect(object->Placement(reflow)), p)) return LinkHit{link, {}};
+            if (HoldsShifted(BoundsRect(object->Placement(reflow)), offset, p)) return LinkHit{link, {}};
         }
     }
     return std::nullopt;
@@ -94,6 +109,41 @@ void SendRedraw(ViewerDocument& doc, KxResultCallback callback) {
                                 .origin = kRedrawOrigin,
                                 .callback = callback};
     SendDrawBitmap(request);
+}
+
+// A touch on a grid cell selects the cell's first word: a cell's characters are not laid out on
+// their own, so there is no rectangle to hold the finger. The selection is the cell's range and
+// its start mark the cell's rectangle.
+bool SelectGridCellWord(ViewerDocument& doc, const GridCellPlace& place) {
+    PageGridInfo* grid = doc.currentPageObject->GetGridInfo(GetFrameContext().sourceKind);
+    GridCellList* row = grid && size_t(place.row) < grid->cellLists.size()
+                            ? grid->cellLists[size_t(place.row)].get()
+                            : nullptr;
+    GridCell* cell =
+        row && size_t(place.column) < row->cells.size() ? row->cells[size_t(place.column)].get() : nullptr;
+    if (!cell) return false;
+    const char16_t* units = cell->text.Units();
+    const int32_t length = int32_t(cell->text.Length());
+    int32_t first = 0;
+    while (first < length && IsWordSeparator(units[first]))
+        ++first;
+    int32_t last = first;
+    while (last < length && !IsWordSeparator(units[last]))
+        ++last;
+    if (last == first) return false;
+    int32_t bytes = 0;
+    char* text = NewUtf8Text(units + first, size_t(last - first), &bytes);
+    if (!text) return false;
+    cell->selectionFirst = first;
+    cell->selectionLast = last - 1;
+    doc.text.ClearResultText();
+    TouchState& touch = doc.text.touch;
+    touch.resultText = text;
+    touch.resultLength = bytes;
+    touch.length = last - first;
+    touch.startMark = place.twips;
+    touch.endMark = {0, 0, 0, 0};
+    return true;
 }
 
 bool InSlideShow(const ViewerDocument& doc) {
@@ -148,9 +198,34 @@ int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y) {
     doc.text.ClearResultText();
     doc.text.touch.object = -1;
     doc.text.touch.length = 0;
-    if (TouchTextSelect(doc, TouchMode::NextFromPosition, at.point))
-        doc.text.touch.touchStringPage = doc.currentPage;
+    bool selected = TouchTextSelect(doc, TouchMode::NextFromPosition, at.point);
+    if (!selected && CurrentGridInfo(doc))
+        if (const auto cell = LocateGridCell(doc, ScreenPointToPage(doc, x, y, true).point))
+            selected = SelectGridCellWord(doc, *cell);
+    if (selected) doc.text.touch.touchStringPage = doc.currentPage;
     return 1;
+}
+
+void ScrollToAnchor(ViewerDocument& doc) {
+    WString& name = doc.text.touch.pendingAnchor;
+    if (name.IsEmpty()) return;
+    const PageAnchor* anchor = nullptr;
+    if (const PageObjectPage* page = doc.currentPageObject)
+        for (size_t i = 0; i < page->GetObjectCount() && !anchor; ++i)
+            if (auto* candidate = ObjectAs<PageAnchor>(page->GetObject(i));
+                candidate && candidate->name == name)
+                anchor = candidate;
+    name = WString();
+    if (!anchor) return;
+    const ObjectBounds at = anchor->Placement(IsReflowMode(doc));
+    const PixelSize page = GetPageSizePixels(doc, doc.zoom, doc.currentPage);
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    const auto limited = [](int32_t origin, int32_t page, int32_t screen) {
+        return std::clamp(origin, 0, std::max(page - screen, 0));
+    };
+    doc.scrollOrigin = {
+        limited(TwipsToPixels(at.left, doc.zoom, doc.dpiX), page.width, screen.width),
+        limited(TwipsToPixelsEx(at.top, doc.zoom, false, doc.dpiY), page.height, screen.height)};
 }
 
 int ClearTextMarks(ViewerDocument& doc) {

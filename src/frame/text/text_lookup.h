@@ -21,6 +21,9 @@ struct HyperlinkQuery {
 int FindHyperlinkAt(ViewerDocument& doc, int32_t x, int32_t y, const HyperlinkQuery& query);
 // Selects the word at the screen point; 0 only when there is no page to look at.
 int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y);
+// After a page move: scrolls to the anchor that the pending anchor name names on the current page,
+// and forgets the name.
+void ScrollToAnchor(ViewerDocument& doc);
 // Removes the search's and the touch selection's marks from the page; 0 without a page.
 int ClearTextMarks(ViewerDocument& doc);
 

@@ -13,6 +13,7 @@
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
+#include "frame/text/hit_scroll.h"
 #include "frame/text/page_text.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -264,21 +265,14 @@ char* HitSnippet(ViewerDocument& doc) {
     return NewUtf8Text(text.Units() + first, last > first ? last - first : 0, &bytes);
 }
 
-// Centres the current hit's box on the screen where the page is larger than the screen.
+// Brings the current hit into view.
 void ScrollToHit(ViewerDocument& doc) {
     // A grid shows the hit by its grid position, which the search has set.
     if (IsGridSearch(doc)) return;
-    const SearchPosition& position = doc.text.search.position;
-    const PageObject* object = doc.currentPageObject->GetObject(size_t(position.object));
-    if (!object) return;
-    const ObjectBounds b = object->Placement(IsReflowMode(doc));
-    const int32_t dpiX = doc.dpiX ? doc.dpiX : 96, dpiY = doc.dpiY ? doc.dpiY : 96;
-    const PixelSize screen = GetRotatedScreenSize(doc);
-    const int32_t x = TwipsToPixels(b.left, doc.zoom, dpiX);
-    const int32_t y = TwipsToPixels(b.top - b.height, doc.zoom, dpiY);
-    const int32_t height = TwipsToPixels(b.height, doc.zoom, dpiY);
-    doc.scrollOrigin = {x - screen.width / 4, y - (screen.height - height) / 2};
-    ScrollBy(doc, 0, 0);
+    if (IsReflowMode(doc))
+        ScrollToSearchHit(doc);
+    else
+        ScrollToMarkedText(doc);
 }
 
 class DocumentSearch {

@@ -58,6 +58,7 @@ struct TouchState {
     int32_t touchStringPage = 0;  // the page of the last touch selection, 0 none
     int32_t markedLink = -1;      // the hyperlink marked by a first tap
     uint8_t linkLookup = 0;       // set by event 53: taps look links up without a result pointer
+    WString pendingAnchor;        // the named place on the next page shown, empty for none
     // The selection: its box, line, first unit and length.
     int32_t object = -1, line = -1, first = 0, length = 0;
     // Twips: the marked characters of the selection's first row, and its last character on a

@@ -13,13 +13,11 @@
 #include "pageobj/model/page_image.h"
 #include "pageobj/model/text_objects.h"
 #include "present/model/slide_emit.h"
+#include "present/model/undrawn_text.h"
 
 namespace kx {
 namespace {
 
-// The line flag of text that the page shows by other means: the view lays it out and marks it but
-// does not draw its characters.
-constexpr int16_t kUndrawnLine = 1;
 constexpr int16_t kWmfImage = 10, kEmfImage = 11;
 constexpr int32_t kLargestSize = INT16_MAX;
 // Strings whose bottoms lie within a quarter of their height stand on one line; one that starts

@@ -354,6 +354,7 @@ void DrawShapes(SlideEmitContext& c) {
             AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
                            RegionKind::OpenGroup);
         EmitSlideShape(c, shape, link);
+        if (shape.IsWordArt() && !shape.text) EmitWordArtWords(c, shape);
         if (shape.text) {
             EmitSlideText(c, shape, shape.shadow != nullptr);
             if (framed)

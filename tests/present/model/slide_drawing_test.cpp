@@ -469,10 +469,32 @@ TEST_F(SlidePictureWords, AMetafilesWordsFollowItsPictureAsUndrawnText) {
     EXPECT_EQ(builder.Document().GetCharFormat(boxes[0]->runs[0]->formatIndex)->size, 400);
 }
 
+TEST_F(SlidePictureWords, AWordArtShapesTextIsUndrawnTextOverTheShape) {
+    SlideShape& art = *model.AddShape(136);
+    art.left = 600, art.top = 300, art.width = 3000, art.height = 900;
+    art.wordArtText = WString::FromCStr("The\nEnd");
+    SlideShape& framed = *model.AddShape(137);
+    framed.wordArtText = WString::FromCStr("Told by its frame");
+    framed.CreateTextFrame(true);
+    Draw();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "a shape with a text frame shows that text instead";
+    const PageTextBox& box = *boxes[0];
+    EXPECT_EQ(TextOf(box), u"The End");
+    EXPECT_EQ(box.bounds.left, 600);
+    EXPECT_EQ(box.bounds.top, 1200) << "on the shape's bottom edge";
+    EXPECT_EQ(box.bounds.width, 3000);
+    EXPECT_EQ(box.alignment, uint8_t(TextAlignment::Justified)) << "squeezed to the shape's width";
+    EXPECT_NE(box.runs[0]->lineFlag, 0);
+}
+
 TEST_F(SlidePictureWords, TheWordsLeaveThePageAsThePictureDrawsIt) {
     AddPicture(WordsPicture().Text(10, 10, "Chart").Text(10, 50, "Legend").Done());
+    SlideShape& art = *model.AddShape(136);
+    art.left = 300, art.top = 2400, art.width = 2400, art.height = 600;
+    art.wordArtText = WString::FromCStr("Fin");
     Draw();
-    ASSERT_EQ(Boxes().size(), 2u);
+    ASSERT_EQ(Boxes().size(), 3u);
     const DibPtr with = Render(true), without = Render(false);
     ASSERT_TRUE(with && without);
     int inked = 0, differing = 0;

@@ -1,6 +1,7 @@
-// The words of a slide's metafile pictures. A chart or a table pasted as a picture draws its labels
-// itself; the page carries them as text boxes whose lines are never drawn (the picture draws them),
-// so that the page's text, its search and its selection find them where the picture shows them.
+// The words that a slide's shapes draw themselves: the strings of a metafile picture (a chart or a
+// table pasted as a picture draws its labels) and the text of a WordArt shape, which its geometry
+// warps. The page carries them as text boxes whose lines are never drawn, so that the page's text,
+// its search and its selection find them where the shape shows them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,29 @@ class PictureWordBoxes final : public MetafileWordsSink {
 };
 
 }  // namespace
+
+void EmitWordArtWords(SlideEmitContext& c, const SlideShape& shape) {
+    const WString& text = shape.wordArtText;
+    if (IsBlank({text.Units(), text.Length()})) return;
+    // The warp fills the shape's box: the words are laid out as one line squeezed to its width.
+    const int32_t height = std::clamp(shape.height, 1, kLargestSize);
+    const std::optional<uint16_t> format = c.builder.FindOrAddCharFormat(
+        {.size = int16_t(height), .faceName = {shape.wordArtFont.Units(), shape.wordArtFont.Length()}});
+    if (!format) return;
+    auto* box = ObjectAs<PageTextBox>(c.builder.AddObject(&c.page, uint32_t(ObjectKind::TextBox)));
+    if (!box) return;
+    box->bounds = {shape.left, SaturateCast<int32_t>(int64_t{shape.top} + height), std::max(0, shape.width),
+                   height};
+    box->alignment = uint8_t(TextAlignment::Justified);
+    if (shape.rotation != 0) box->rotation = uint16_t(shape.rotation);
+    PageTextLine* line = c.builder.AddTextLine(*box);
+    if (!line) return;
+    line->formatIndex = *format;
+    line->lineFlag = kUndrawnLine;
+    for (size_t i = 0; i < text.Length(); ++i)
+        line->chars.push_back(text.Units()[i] == u'\n' || text.Units()[i] == u'\r' ? u' ' : text.Units()[i]);
+    line->SyncArrays();
+}
 
 bool IsMetafileImageType(int16_t imageType) {
     return imageType == kWmfImage || imageType == kEmfImage;

@@ -55,7 +55,7 @@ class PictureWordBoxes final : public MetafileWordsSink {
         PageTextLine* line = c_.builder.AddTextLine(*box);
         if (!line) return;
         line->formatIndex = *format;
-        line->lineFlag = kUndrawnLine;
+        line->lineFlag = kShapeWordsLine;
         if (gap == Gap::Space) line->chars.push_back(u' ');
         line->chars.insert(line->chars.end(), words.text.begin(), words.text.end());
         line->SyncArrays();
@@ -133,7 +133,7 @@ void EmitWordArtWords(SlideEmitContext& c, const SlideShape& shape) {
     PageTextLine* line = c.builder.AddTextLine(*box);
     if (!line) return;
     line->formatIndex = *format;
-    line->lineFlag = kUndrawnLine;
+    line->lineFlag = kShapeWordsLine;
     for (size_t i = 0; i < text.Length(); ++i)
         line->chars.push_back(text.Units()[i] == u'\n' || text.Units()[i] == u'\r' ? u' ' : text.Units()[i]);
     line->SyncArrays();

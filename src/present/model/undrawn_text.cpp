@@ -30,7 +30,7 @@ void AddUndrawnCopy(PageModelBuilder& builder, PageObjectPage& page, const PageT
         line->hyperlink = run->hyperlink;
         line->attribute = run->attribute;
         line->chars = run->chars;
-        line->lineFlag = kUndrawnLine;
+        line->lineFlag = kMasterWordsLine;
         line->SyncArrays();
     }
 }

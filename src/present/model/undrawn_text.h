@@ -6,17 +6,20 @@
 
 #include <cstdint>
 
+#include "pageobj/model/text_objects.h"
+
 namespace kx {
 
 class PageModelBuilder;
 class PageObjectPage;
-class PageTextBox;
 
-// The line flag of such text.
-inline constexpr int16_t kUndrawnLine = 1;
+// The line flags of such text: the master's words are drawn beneath the slide outside the reflow
+// view only; a shape draws its own in every view.
+inline constexpr int16_t kMasterWordsLine = int16_t(LineDrawing::OutsideReflow);
+inline constexpr int16_t kShapeWordsLine = int16_t(LineDrawing::ByShape);
 
-// Appends to `page` an undrawn copy of `box` when the view reads its text (a box that answers
-// touches itself, or that the reflow made, is left alone), its formats shared.
+// Appends to `page` an undrawn copy of the master page's `box` when the view reads its text (a box
+// that answers touches itself, or that the reflow made, is left alone), its formats shared.
 void AddUndrawnCopy(PageModelBuilder& builder, PageObjectPage& page, const PageTextBox& box);
 
 }  // namespace kx

@@ -465,7 +465,8 @@ TEST_F(SlidePictureWords, AMetafilesWordsFollowItsPictureAsUndrawnText) {
     EXPECT_EQ(boxes[0]->GetFlag(), 0) << "read by the page's text";
     for (const PageTextBox* box : boxes)
         for (const auto& line : box->runs)
-            EXPECT_NE(line->lineFlag, 0) << "the picture draws the words, the box does not";
+            EXPECT_EQ(line->lineFlag, int16_t(LineDrawing::ByShape))
+                << "the picture draws the words in every view";
     EXPECT_EQ(builder.Document().GetCharFormat(boxes[0]->runs[0]->formatIndex)->size, 400);
 }
 
@@ -485,7 +486,7 @@ TEST_F(SlidePictureWords, AWordArtShapesTextIsUndrawnTextOverTheShape) {
     EXPECT_EQ(box.bounds.top, 1200) << "on the shape's bottom edge";
     EXPECT_EQ(box.bounds.width, 3000);
     EXPECT_EQ(box.alignment, uint8_t(TextAlignment::Justified)) << "squeezed to the shape's width";
-    EXPECT_NE(box.runs[0]->lineFlag, 0);
+    EXPECT_EQ(box.runs[0]->lineFlag, int16_t(LineDrawing::ByShape));
 }
 
 TEST_F(SlidePictureWords, TheWordsLeaveThePageAsThePictureDrawsIt) {

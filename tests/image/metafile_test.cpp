@@ -1,5 +1,5 @@
-// The metafile player: picture sizes, what records draw, where text lands, files that lie about
-// their sizes, and the cancel of a play in a background task.
+// The metafile player: picture sizes, what records draw, where text lands, the words a picture
+// shows, files that lie about their sizes, and the cancel of a play in a background task.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +17,13 @@
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "graphics/bitmap/color.h"
+#include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_test_support.h"
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
+#include "image/metafile/metafile_words.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -664,6 +666,85 @@ TEST_F(MetafileTextTest, AWmfFaceNameIsReadInTheSystemCodePage) {
     };
     EXPECT_TRUE(same(*korean, *serif));
     EXPECT_FALSE(same(*serif, *sans)) << "the faces must tell apart";
+}
+
+// The strings a gathering reports, in record order.
+class GatheredWords final : public MetafileWordsSink {
+  public:
+    struct Words {
+        std::u16string text, face;
+        Rect box;
+        bool bold;
+    };
+    void OnWords(const MetafileWords& words) override {
+        all.push_back({std::u16string(words.text), std::u16string(words.face), words.box, words.bold});
+    }
+    std::vector<Words> all;
+};
+
+GatheredWords Gather(const Bytes& bytes, const Rect& target, const CropFractions* crop = nullptr) {
+    GatheredWords words;
+    EXPECT_TRUE(
+        GatherMetafileWords(PictureSource::FromMemory(bytes.data(), bytes.size()), target, crop, words));
+    return words;
+}
+
+TEST_F(MetafileTextTest, GatheredWordsStandWhereThePlayDrawsThem) {
+    // "HH" at its reference point with each alignment: the box a gathering reports holds the ink
+    // that a play into the same 200-pixel box leaves.
+    constexpr int kSlack = 2;
+    for (uint32_t align : {0u, 0x18u, 0x08u, 0x02u, 0x06u}) {
+        const Bytes bytes = EmfText(align);
+        const GatheredWords words = Gather(bytes, {0, 0, 200, 200});
+        ASSERT_EQ(words.all.size(), 1u) << align;
+        const auto& [text, face, box, bold] = words.all[0];
+        EXPECT_EQ(text, u"HH");
+        EXPECT_EQ(face, u"Arial");
+        EXPECT_EQ(box.bottom - box.top, 40) << "the font's height at twice the picture's size";
+        const DibPtr dib = Render(bytes);
+        ASSERT_NE(dib, nullptr);
+        const Ink ink = InkOf(*dib, kBackground);
+        EXPECT_TRUE(ink.left >= box.left - kSlack && ink.right <= box.right + kSlack &&
+                    ink.top >= box.top - kSlack && ink.bottom <= box.bottom + kSlack)
+            << align << ": ink " << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom
+            << ", words " << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+    }
+}
+
+TEST_F(MetafileTextTest, AGatheringKeepsEveryStringAndTheCropOfThePicture) {
+    // Two WMF strings among painted records, the second bold and at the current point that the
+    // first one's advances leave; a crop of the picture's left half moves both left by the half.
+    Wmf wmf = HundredUnitWindow();
+    WmfFont(wmf);
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(0), W(0)});
+    wmf.Record(0x0A32, {W(10), W(60), 2, 0, 'H' | 'H' << 8, W(10), W(10)});
+    wmf.Record(0x02FB, {W(-20), 0, 0, 0, 700, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                        0,      0, 0, 0, 0,   0, 0, 0, 0})
+        .Record(0x012D, {2})
+        .Record(0x0A32, {0, 0, 2, 0, 'l' | 'l' << 8});
+    const Bytes bytes = wmf.Done();
+
+    const GatheredWords whole = Gather(bytes, {0, 0, 200, 200});
+    ASSERT_EQ(whole.all.size(), 2u);
+    EXPECT_EQ(whole.all[0].text, u"HH");
+    EXPECT_EQ(whole.all[0].box.left, 120);
+    EXPECT_EQ(whole.all[0].box.top, 20);
+    EXPECT_FALSE(whole.all[0].bold);
+    EXPECT_EQ(whole.all[1].text, u"ll");
+    EXPECT_EQ(whole.all[1].box.left, 160) << "on from the first string's advances";
+    EXPECT_TRUE(whole.all[1].bold);
+
+    const CropFractions leftHalf{.left = 0.5};
+    const GatheredWords cropped = Gather(bytes, {0, 0, 200, 200}, &leftHalf);
+    ASSERT_EQ(cropped.all.size(), 2u);
+    EXPECT_EQ(cropped.all[0].box.left, 40) << "the kept half fills the box's width";
+    EXPECT_EQ(cropped.all[0].box.top, 20) << "and leaves its height alone";
+
+    GatheredWords none;
+    const Bytes notAPicture(64, 0x41);
+    EXPECT_FALSE(GatherMetafileWords(PictureSource::FromMemory(notAPicture.data(), notAPicture.size()),
+                                     {0, 0, 200, 200}, nullptr, none));
+    EXPECT_TRUE(none.all.empty());
 }
 
 TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {

@@ -548,6 +548,32 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
     EXPECT_GT(marked.Ink(), plain.Ink() + 40);
 }
 
+TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
+    // The reflow view draws the words that only the page's own drawing shows; a shape's own words
+    // stay undrawn in every view. Marked, each still gets its selection box.
+    const struct {
+        LineDrawing drawing;
+        bool reflow, drawn;
+    } cases[] = {
+        {LineDrawing::Drawn, false, true},          {LineDrawing::Drawn, true, true},
+        {LineDrawing::OutsideReflow, false, false}, {LineDrawing::OutsideReflow, true, true},
+        {LineDrawing::ByShape, false, false},       {LineDrawing::ByShape, true, false},
+    };
+    for (const auto& [drawing, reflow, drawn] : cases) {
+        for (const bool marked : {false, true}) {
+            PageCanvas c(200, 60);
+            if (reflow) c.view.viewFlags = ViewFlag::Reflow;
+            PageTextBox& box = AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240), u"Hello");
+            box.runs[0]->lineFlag = int16_t(drawing);
+            if (marked) box.runs[0]->marks[0] = 1;
+            EXPECT_EQ(box.DrawnByShape(), drawing == LineDrawing::ByShape);
+            c.Draw();
+            EXPECT_EQ(c.Ink() > 0, drawn || marked)
+                << int(drawing) << " reflow " << reflow << " marked " << marked;
+        }
+    }
+}
+
 // The touch-text pass measures in twips and draws nothing.
 TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     PageCanvas c(200, 60, 200);

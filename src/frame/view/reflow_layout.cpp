@@ -218,7 +218,8 @@ class PageReflow {
     void PlaceTextBox(PageTextBox& box) {
         if (box.runs.empty()) return;
         box.reflowRows.clear();
-        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags) return;
+        // Words that a shape draws stay over that shape; the column has no room for them.
+        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape()) return;
         const int32_t startX = measure_.margin(), textWidth = measure_.textWidth();
         int32_t lineWidth = 0, rowHeight = 0, total = 0, previousFormat = -1;
         char32_t previous = 0;

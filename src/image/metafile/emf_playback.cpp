@@ -129,6 +129,10 @@ std::span<const uint8_t> PackedDib(std::span<const uint8_t> record, uint32_t off
     return scratch;
 }
 
+bool IsTextRecord(uint32_t type) {
+    return type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW;
+}
+
 }  // namespace
 
 EmfPlayback::EmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
@@ -158,7 +162,7 @@ void EmfPlayback::Run() {
         ByteReader in(record.subspan(kRecordHeaderSize));
         Dispatch(type, record, in);
         at += size;
-        if (++played % step == 0) ProgressStep();
+        if (++played % step == 0 && !p_.GathersWords()) ProgressStep();
         YieldPoint();
     }
 }
@@ -542,9 +546,14 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
 
 void EmfPlayback::Dispatch(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
     if (type == Emr::Header) return Header(in);
-    if (PlayMappingRecord(type, in) || PlayStateRecord(type, in) || PlayObjectRecord(type, record, in) ||
-        PlayPathRecord(type))
+    if (PlayMappingRecord(type, in) || PlayStateRecord(type, in) || PlayObjectRecord(type, record, in))
         return;
+    // A gathering of the words passes over everything that only paints.
+    if (p_.GathersWords()) {
+        if (IsTextRecord(type)) Text(type, record, in);
+        return;
+    }
+    if (PlayPathRecord(type)) return;
     PlayDrawingRecord(type, record, in);
 }
 

@@ -1,5 +1,5 @@
-// The decoding entry points' metafile branches: information, a rendering into a new Dib, and a play
-// straight into a target's context.
+// The decoding entry points' metafile branches: information, a rendering into a new Dib, a play
+// straight into a target's context, and the gathering of a picture's words.
 #include <algorithm>
 
 #include "base/allocator.h"
@@ -12,6 +12,7 @@
 #include "graphics/device_context.h"
 #include "image/decode.h"
 #include "image/metafile/metafile_player.h"
+#include "image/metafile/metafile_words.h"
 #include "image/picture_effects.h"
 
 namespace kx {
@@ -97,6 +98,22 @@ void CopyBack(DeviceContext& targetDc, const Dib& played, Point at) {
     copyWithin(IsNoClip(clip) ? whole : clip);
 }
 
+// The box a picture given the box {left, top, width, height} plays into: a crop grows it so that
+// the part kept fills the given box.
+Rect CroppedPlayBox(double left, double top, double width, double height, const CropFractions* crop) {
+    if (crop) {
+        const double keptX = 1 - (crop->left + crop->right), keptY = 1 - (crop->top + crop->bottom);
+        if (keptX > 0 && keptY > 0) {
+            width /= keptX;
+            height /= keptY;
+            left -= width * crop->left;
+            top -= height * crop->top;
+        }
+    }
+    return {SaturateCast<int32_t>(left), SaturateCast<int32_t>(top), SaturateCast<int32_t>(left + width),
+            SaturateCast<int32_t>(top + height)};
+}
+
 }  // namespace
 
 bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
@@ -170,21 +187,10 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     BlitDibMirrored(*off, screen,
                     {.dx = 0, .dy = 0, .sx = visible.left, .sy = visible.top, .width = w, .height = h});
 
-    // The play box in the off-screen picture's coordinates; a crop grows it so that the part kept
-    // fills the given rectangle.
-    double left = std::min(0, target.left), top = std::min(0, target.top);
-    double width = double(target.right) - target.left, height = double(target.bottom) - target.top;
-    if (crop) {
-        const double keptX = 1 - (crop->left + crop->right), keptY = 1 - (crop->top + crop->bottom);
-        if (keptX > 0 && keptY > 0) {
-            width /= keptX;
-            height /= keptY;
-            left -= width * crop->left;
-            top -= height * crop->top;
-        }
-    }
-    const Rect box{SaturateCast<int32_t>(left), SaturateCast<int32_t>(top),
-                   SaturateCast<int32_t>(left + width), SaturateCast<int32_t>(top + height)};
+    // The play box in the off-screen picture's coordinates.
+    const double left = std::min(0, target.left), top = std::min(0, target.top);
+    const double width = double(target.right) - target.left, height = double(target.bottom) - target.top;
+    const Rect box = CroppedPlayBox(left, top, width, height, crop);
     {
         DeviceContext dc;
         dc.SelectBitmap(off.get());
@@ -197,6 +203,18 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
                               target.bottom <= screen.height();
     if (rendered && whollyInside) *rendered = std::move(off);
     return true;
+}
+
+bool GatherMetafileWords(const PictureSource& source, const Rect& target, const CropFractions* crop,
+                         MetafileWordsSink& sink) {
+    const MetafileBytes bytes(source);
+    if (!bytes) return false;
+    const Rect box = CroppedPlayBox(target.left, target.top, double(target.right) - target.left,
+                                    double(target.bottom) - target.top, crop);
+    // No bitmap: nothing is drawn, and the context only lends its text style for the advances.
+    DeviceContext dc;
+    MetafilePlayer player(bytes.span());
+    return player.GatherWords(dc, box, sink);
 }
 
 }  // namespace kx

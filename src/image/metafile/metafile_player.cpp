@@ -101,6 +101,18 @@ MetafilePlayer::~MetafilePlayer() {
 }
 
 bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {
+    wordsSink_ = nullptr;
+    return PlayRecords(dc, target);
+}
+
+bool MetafilePlayer::GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink) {
+    wordsSink_ = &sink;
+    const bool played = PlayRecords(dc, target);
+    wordsSink_ = nullptr;
+    return played;
+}
+
+bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
     const MetafileKind kind = DetectMetafileKind(bytes_);
     if (kind == MetafileKind::None) return false;
     BeginPlay(dc, target);

@@ -17,6 +17,7 @@
 #include "base/geometry.h"
 #include "image/image_type.h"
 #include "image/metafile/metafile_objects.h"
+#include "image/metafile/metafile_words.h"
 
 namespace kx {
 
@@ -77,11 +78,17 @@ class MetafilePlayer {
     // format. The context's pen, brush and text style are given back afterwards. Yields between
     // records and may raise the running task's cancel.
     bool Play(DeviceContext& dc, const Rect& target);
+    // Walks the records as Play would but paints nothing: every string goes to `sink`, placed in
+    // `target`'s units. `dc` lends its text style for the strings' advances.
+    bool GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink);
+    // Whether the walk under way only gathers words.
+    bool GathersWords() const { return wordsSink_ != nullptr; }
 
   private:
     friend class WmfPlayback;
     friend class EmfPlayback;
 
+    bool PlayRecords(DeviceContext& dc, const Rect& target);
     void BeginPlay(DeviceContext& dc, const Rect& target);
     void EndPlay();
 
@@ -124,7 +131,10 @@ class MetafilePlayer {
     // converts by the selected font's face: Symbol byte by byte, others by the locale's code page.
     void DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances);
     void DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances);
-    // The face name of the selected font; empty without one.
+    // A gathering's form of drawing: the string with its em box's top left at `corner`.
+    void ReportWords(std::u16string_view text, Point corner, int64_t advance);
+    // The selected font, null without one; and its face name, empty without one.
+    const MetafileFont* SelectedFont() const;
     std::u16string_view SelectedFace() const;
 
     // EMF mapping inputs: pixels per millimetre of the reference device, and whether the window is
@@ -135,6 +145,7 @@ class MetafilePlayer {
 
     std::span<const uint8_t> bytes_;
     DeviceContext* dc_ = nullptr;
+    MetafileWordsSink* wordsSink_ = nullptr;
     Rect target_{};
     MetafileDcState state_;
     Vector<MetafileDcState> saved_;

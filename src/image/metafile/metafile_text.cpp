@@ -19,6 +19,8 @@ constexpr uint32_t kVerticalAlignMask = 0x18, kAlignBottom = 0x08, kAlignBaselin
 constexpr uint32_t kHorizontalAlignMask = 0x06, kAlignRight = 0x02, kAlignCentre = 0x06;
 
 constexpr double kRadiansPerDegree = 0.017453292;
+// The weight above which the font is drawn bold.
+constexpr int32_t kBoldWeight = 500;
 
 // Western punctuation that faces of the locale's double-byte code page hold at other codes: the
 // curly double quotes, the ellipsis, and two letters that double-byte text uses as lead bytes.
@@ -45,10 +47,16 @@ bool FaceIs(std::u16string_view face, std::u16string_view name) {
 
 }  // namespace
 
-std::u16string_view MetafilePlayer::SelectedFace() const {
+const MetafileFont* MetafilePlayer::SelectedFont() const {
     if (state_.font < 0 || size_t(state_.font) >= objects_.size() || !objects_[size_t(state_.font)])
-        return {};
-    const auto& face = objects_[size_t(state_.font)]->font.face;
+        return nullptr;
+    return &objects_[size_t(state_.font)]->font;
+}
+
+std::u16string_view MetafilePlayer::SelectedFace() const {
+    const MetafileFont* font = SelectedFont();
+    if (!font) return {};
+    const auto& face = font->face;
     const std::u16string_view all(face.data(), face.size());
     return all.substr(0, std::min(all.find(u'\0'), all.size()));
 }
@@ -88,6 +96,17 @@ void MetafilePlayer::DrawText8(std::span<const uint8_t> bytes, Point at, std::sp
         if (i + 1 < advances.size() && advances[i + 1] == 0) ++i;
     }
     DrawText({units.data(), units.size()}, at, perChar);
+}
+
+void MetafilePlayer::ReportWords(std::u16string_view text, Point corner, int64_t advance) {
+    const MetafileFont* font = SelectedFont();
+    const int32_t size = dc_->textStyle()->GetSize();
+    wordsSink_->OnWords({.text = text,
+                         .box = {corner.x, corner.y, SaturateCast<int32_t>(corner.x + advance),
+                                 SaturateCast<int32_t>(int64_t{corner.y} + size)},
+                         .face = SelectedFace(),
+                         .bold = font && font->weight > kBoldWeight,
+                         .italic = font && font->italic});
 }
 
 void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances) {
@@ -142,6 +161,7 @@ void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<cons
     }
     const int32_t x = SaturateCast<int32_t>(std::lround(at.x + dx));
     const int32_t y = SaturateCast<int32_t>(std::lround(at.y + dy));
+    if (wordsSink_) return ReportWords(text, {x, y}, advance);
     dc_->TextOut(text, x, y, given.empty() ? nullptr : given.data());
 }
 

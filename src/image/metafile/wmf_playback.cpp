@@ -20,6 +20,29 @@ namespace {
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kPatCopy = 0xF00021;
 
+// The records that only paint, which a gathering of the words passes over.
+bool PaintsOnly(WmfFunction function) {
+    switch (function) {
+        case WmfFunction::LineTo:
+        case WmfFunction::SetPixel:
+        case WmfFunction::Polygon:
+        case WmfFunction::Polyline:
+        case WmfFunction::PolyPolygon:
+        case WmfFunction::Rectangle:
+        case WmfFunction::Ellipse:
+        case WmfFunction::RoundRect:
+        case WmfFunction::Arc:
+        case WmfFunction::Pie:
+        case WmfFunction::PatBlt:
+        case WmfFunction::DibBitBlt:
+        case WmfFunction::DibStretchBlt:
+        case WmfFunction::StretchDib:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
@@ -67,13 +90,14 @@ void WmfPlayback::Run(size_t firstRecord) {
         at += size_t(length);
         if (at / step != lastStep) {
             lastStep = at / step;
-            ProgressStep();
+            if (!p_.GathersWords()) ProgressStep();
         }
         YieldPoint();
     }
 }
 
 void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
+    if (p_.GathersWords() && PaintsOnly(function)) return;
     switch (function) {
         case WmfFunction::SaveDc:
             return p_.SaveState();

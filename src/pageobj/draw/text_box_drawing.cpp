@@ -353,7 +353,8 @@ class TextBoxDrawer {
         DrawSelectionBoxes(run, first, count, m);
         const uint32_t runColor = view_.textOnly() ? view_.secondBackgroundColor : uint32_t(format.color);
         const std::u16string_view text(run.chars.data(), count);
-        const bool hidden = run.lineFlag != 0 && !reflow_;
+        const bool hidden = run.lineFlag == int16_t(LineDrawing::ByShape) ||
+                            (run.lineFlag != int16_t(LineDrawing::Drawn) && !reflow_);
         const bool keepRects = run.charRects.size() == run.chars.size();
         int32_t normalTop = CharTop(format, m, 0);
         for (size_t i = 0; i < count; ++i) {

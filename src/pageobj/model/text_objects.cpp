@@ -53,6 +53,13 @@ bool PageTextBox::NeedsBidi() {
     return false;
 }
 
+bool PageTextBox::DrawnByShape() const {
+    if (runs.empty()) return false;
+    for (const auto& run : runs)
+        if (!run || run->lineFlag != int16_t(LineDrawing::ByShape)) return false;
+    return true;
+}
+
 PageTextLine* PageTextBox::AddRun() {
     runs.push_back(std::make_unique<PageTextLine>());
     return runs.back().get();

@@ -17,6 +17,17 @@ namespace kx {
 
 enum class SelectionMark : uint8_t { None = 0, Marked = 1, Kept = 2 };  // Kept: search leaves it alone
 
+// What a run's line flag says of its drawing. Words that the page shows by other means are laid
+// out and marked like any others, but their characters are not drawn.
+enum class LineDrawing : int16_t {
+    Drawn = 0,
+    // Shown by the page's own drawing, which the reflow view leaves out: a PDF page's words, the
+    // words of a slide's master page.
+    OutsideReflow = 1,
+    // Shown in every view by a shape of the page: the strings of a picture, a WordArt's text.
+    ByShape = 2,
+};
+
 inline constexpr int32_t kUnplaced = -1;
 
 // One run of a text box: consecutive characters of one format.
@@ -30,8 +41,8 @@ class PageTextLine : public HeapObject {
     uint16_t formatIndex = 0;  // into the document's character formats
     int16_t hyperlink = kNoIndex;
     Vector<char16_t> chars;
-    Vector<int32_t> advances;  // per character, filled by the drawing
-    int16_t lineFlag = 0;
+    Vector<int32_t> advances;    // per character, filled by the drawing
+    int16_t lineFlag = 0;        // a LineDrawing
     Vector<uint16_t> positions;  // per character, twips
     Vector<Rect> charRects;      // pixels when drawn, twips when measured for touch
     Rect runRect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
@@ -82,6 +93,8 @@ class PageTextBox : public PageObject {
     // direction runs gets one over its whole text.
     bool NeedsBidi();
     PageTextLine* AddRun();
+    // Whether a shape of the page draws all of the box's words (LineDrawing::ByShape).
+    bool DrawnByShape() const;
 
     ReflowLink linkKind = ReflowLink::Ordinary;
     int32_t linkIndex = -1;                     // Merged: the paragraph box's place in the page

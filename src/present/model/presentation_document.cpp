@@ -5,7 +5,9 @@
 #include "base/engine_state.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
+#include "pageobj/model/text_objects.h"
 #include "present/model/slide_drawing.h"
+#include "present/model/undrawn_text.h"
 
 namespace kx {
 namespace {
@@ -265,11 +267,27 @@ bool LaterPptRequest(PresentationDocument& doc, const SlideLoadRequest& request,
     return false;
 }
 
+// The master page that the view draws beneath a slide shows its words there; the slide's own page
+// carries them too, after its own, as boxes whose lines are not drawn, so that the page's text has
+// every word the slide shows.
+void AddMasterWords(PptxSlideLoadResult& result) {
+    PresentationDocument* doc = CurrentPresentation();
+    PageObjectPage* page = result.page.get();
+    const PageObjectPage* master = result.masterPage;
+    if (!doc || !page || !master || master->header.masterId != page->header.masterId) return;
+    if ((page->header.pageFlags & kFollowsMasterPageFlag) == 0) return;
+    for (size_t i = 0; i < master->GetObjectCount(); ++i)
+        if (const auto* box = ObjectAs<PageTextBox>(master->GetObject(i)))
+            AddUndrawnCopy(doc->builder(), *page, *box);
+}
+
 }  // namespace
 
 bool PptLoadSlide(const SlideLoadRequest& request, PptxSlideLoadResult& result) {
-    if (PresentationDocument* doc = CurrentPresentation()) return LaterPptRequest(*doc, request, result);
-    return FirstPptRequest(request, result);
+    PresentationDocument* doc = CurrentPresentation();
+    if (!(doc ? LaterPptRequest(*doc, request, result) : FirstPptRequest(request, result))) return false;
+    AddMasterWords(result);
+    return true;
 }
 
 bool PptxLoadSlide(const SlideLoadRequest& request, PptxSlideLoadResult& result, PresentationFactory make) {
@@ -301,7 +319,9 @@ bool PptxLoadSlide(const SlideLoadRequest& request, PptxSlideLoadResult& result,
     page = std::clamp(page, 1, std::max(doc.pageCount, 1));
     int answer = 0;
     zem_try([&] { answer = doc.loadSlideContent(page, page, result); }, [&](int) { Rethrow(); });
-    return answer != 0;
+    if (answer == 0) return false;
+    AddMasterWords(result);
+    return true;
 }
 
 }  // namespace kx

@@ -220,6 +220,7 @@ void EmitShapeFill(SlideEmitContext& c, SlideShape& shape, PageShape& out) {
     p->adjustSigned[1] = SaturateCast<int16_t>(picture.adjust[1]);
     p->flags[3] = picture.mode == 4 ? 1 : 0;
     p->fillSlot = 0;
+    if (IsMetafileImageType(p->imageType)) EmitPictureWords(c, shape, image);
 }
 
 void EmitShapeShadow(const SlideShape& shape, PageShape& out) {
@@ -353,6 +354,7 @@ void DrawShapes(SlideEmitContext& c) {
             AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
                            RegionKind::OpenGroup);
         EmitSlideShape(c, shape, link);
+        if (shape.IsWordArt() && !shape.text) EmitWordArtWords(c, shape);
         if (shape.text) {
             EmitSlideText(c, shape, shape.shadow != nullptr);
             if (framed)

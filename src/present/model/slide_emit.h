@@ -25,5 +25,13 @@ PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, c
 int32_t HyperlinkIndex(SlideEmitContext& c, const WString& target);
 // The text of a shape as text boxes and their runs, bullets and numbers.
 void EmitSlideText(SlideEmitContext& c, SlideShape& shape, bool hasShadow);
+// The text that a WordArt shape draws through its geometry, as a box over the shape whose line the
+// view does not draw.
+void EmitWordArtWords(SlideEmitContext& c, const SlideShape& shape);
+// Whether a picture of that page image type is a WMF or an EMF.
+bool IsMetafileImageType(int16_t imageType);
+// The words that the shape's metafile picture `image` draws, as text boxes over it whose lines the
+// view does not draw; nothing when its bytes cannot be had.
+void EmitPictureWords(SlideEmitContext& c, const SlideShape& shape, const PageImage& image);
 
 }  // namespace kx

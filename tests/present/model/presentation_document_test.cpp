@@ -9,6 +9,9 @@
 #include "base/task.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
+#include "graphics/text/font_test_support.h"
+#include "pageobj/model/text_objects.h"
+#include "present/model/slide_builders.h"
 
 namespace kx {
 namespace {
@@ -22,6 +25,9 @@ struct FakeDeckPlan {
     int32_t failingSlide = -1;  // parses as damaged
     bool fileOpen = false;
     int reopens = 0;
+    // Words on every master, and the slides that show their master's shapes.
+    std::u16string_view masterWords;
+    bool slidesFollowMasters = false;
 };
 FakeDeckPlan gPlan;
 
@@ -36,12 +42,16 @@ class FakeDeck : public PptDeck {
         if (index >= gPlan.masters) return false;
         model.masterId = int32_t(100 + index);
         model.AddShape(1);
+        if (!gPlan.masterWords.empty())
+            test::TextShape(model, 600, 5000, 6000, 600)
+                .AddParagraph(test::Paragraph(gPlan.masterWords, test::AddRun(*model.runFormats, 12)));
         return true;
     }
     bool parseSlide(int32_t slide, SlideModel& model) override {
         if (slide == gPlan.failingSlide) return false;
         model.masterId = int32_t(100 + size_t(slide) % gPlan.masters);
         model.AddShape(1)->left = slide;
+        model.pageKind = gPlan.slidesFollowMasters ? kFollowsMasterPageFlag : 0;
         return true;
     }
     bool fileIsOpen() const override { return gPlan.fileOpen; }
@@ -60,6 +70,10 @@ std::unique_ptr<PptDeck> OpenFake(const char*, int32_t, int32_t& result) {
     return std::make_unique<FakeDeck>();
 }
 
+SlideLoadRequest PresentationLoadingRequest(int32_t page) {
+    return {.path = "deck.ppt", .page = page, .noRendering = false, .openDeck = OpenFake};
+}
+
 class PresentationLoading : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,9 +83,7 @@ class PresentationLoading : public ::testing::Test {
     }
     void TearDown() override { ReleasePresentationDocument(); }
 
-    static SlideLoadRequest Request(int32_t page) {
-        return {.path = "deck.ppt", .page = page, .noRendering = false, .openDeck = OpenFake};
-    }
+    static SlideLoadRequest Request(int32_t page) { return PresentationLoadingRequest(page); }
     static int32_t SlideOf(const PptxSlideLoadResult& result) {
         for (auto& object : result.page->objects)
             if (object->GetKind() == ObjectKind::Shape) return object->bounds.left;
@@ -95,6 +107,53 @@ TEST_F(PresentationLoading, FirstCallOpensConvertsMastersAndTheSlide) {
     EXPECT_EQ(info.pageCount, 3);
     EXPECT_GE(GetEngineState().progressDone, 81) << "past the last milestone";
     EXPECT_LE(GetEngineState().progressDone, GetEngineState().progressTotal);
+}
+
+class MasterWords : public test::FontEngineTest {
+  protected:
+    void SetUp() override {
+        test::FontEngineTest::SetUp();
+        gPlan = {};
+        GetEngineState().lastError = kNoError;
+    }
+    void TearDown() override {
+        ReleasePresentationDocument();
+        test::FontEngineTest::TearDown();
+    }
+    static std::vector<const PageTextBox*> Boxes(const PageObjectPage& page) {
+        std::vector<const PageTextBox*> boxes;
+        for (auto& object : page.objects)
+            if (const auto* box = ObjectAs<PageTextBox>(object.get())) boxes.push_back(box);
+        return boxes;
+    }
+};
+
+TEST_F(MasterWords, ASlideOverItsMastersShapesCarriesTheirWordsUndrawn) {
+    gPlan.masterWords = u"Company confidential";
+    for (const bool follows : {true, false}) {
+        gPlan.slidesFollowMasters = follows;
+        PptxSlideLoadResult result;
+        ASSERT_TRUE(PptLoadSlide(PresentationLoadingRequest(2), result)) << follows;
+        ASSERT_TRUE(result.page && result.masterPage);
+        const auto masterBoxes = Boxes(*result.masterPage), boxes = Boxes(*result.page);
+        ASSERT_EQ(masterBoxes.size(), 1u);
+        if (!follows) {
+            EXPECT_TRUE(boxes.empty()) << "the view draws no master beneath the slide";
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        const PageTextBox& copy = *boxes[0];
+        EXPECT_EQ(copy.GetText(), masterBoxes[0]->GetText());
+        EXPECT_EQ(copy.bounds.left, masterBoxes[0]->bounds.left) << "where the master page shows it";
+        EXPECT_EQ(copy.bounds.top, masterBoxes[0]->bounds.top);
+        ASSERT_FALSE(copy.runs.empty());
+        EXPECT_EQ(copy.runs[0]->formatIndex, masterBoxes[0]->runs[0]->formatIndex);
+        EXPECT_EQ(copy.runs[0]->lineFlag, int16_t(LineDrawing::OutsideReflow))
+            << "the master page draws it beneath the slide, but not in the reflow view";
+        EXPECT_EQ(masterBoxes[0]->runs[0]->lineFlag, 0);
+        EXPECT_EQ(result.page->objects.back().get(), &copy) << "after the slide's own objects";
+        ReleasePresentationDocument();
+    }
 }
 
 TEST_F(PresentationLoading, LaterCallsConvertAnySlideAndClampToTheLast) {

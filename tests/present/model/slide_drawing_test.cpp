@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "graphics/bitmap/dib.h"
+#include "graphics/device_context.h"
 #include "graphics/text/font_test_support.h"
+#include "pageobj/draw/page_draw_view.h"
+#include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_model_builder.h"
 #include "present/model/slide_builders.h"
 
@@ -334,6 +340,185 @@ TEST_F(SlideDrawing, PictureFramesMoveTheirPictureIntoAPageImage) {
     EXPECT_EQ(picture.imageType, 3);
     EXPECT_EQ(uint16_t(Find(*shapes[1], K::Picture)->As<K::Picture>().index), 0xFFFF)
         << "no data and no source";
+}
+
+// A WMF over a window of 100 x 100 units with an Arial font 20 units high: each string is an
+// ExtTextOut at (x, y) with an advance of 5 units a character.
+class WordsPicture {
+  public:
+    WordsPicture() {
+        for (uint16_t word : {1, 9, 0x0300, 0, 0, 0, 0, 0, 0})
+            words_.push_back(word);
+        Record(0x0103, {8});
+        Record(0x020B, {0, 0});
+        Record(0x020C, {100, 100});
+        Record(0x02FB, {uint16_t(-20),
+                        0,
+                        0,
+                        0,
+                        400,
+                        0,
+                        0,
+                        0,
+                        0,
+                        'A' | 'r' << 8,
+                        'i' | 'a' << 8,
+                        'l',
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0});
+        Record(0x012D, {0});
+    }
+    WordsPicture& Text(int16_t x, int16_t y, std::string_view text) {
+        std::vector<uint16_t> params{uint16_t(y), uint16_t(x), uint16_t(text.size()), 0};
+        for (size_t i = 0; i < text.size(); i += 2)
+            params.push_back(
+                uint16_t(uint8_t(text[i]) | (i + 1 < text.size() ? uint8_t(text[i + 1]) << 8 : 0)));
+        params.insert(params.end(), text.size(), 5);
+        Record(0x0A32, params);
+        return *this;
+    }
+    Vector<uint8_t> Done() {
+        Record(0, {});
+        words_[3] = uint16_t(words_.size()), words_[4] = uint16_t(words_.size() >> 16);  // its size in words
+        Vector<uint8_t> bytes;
+        for (uint16_t word : words_)
+            bytes.push_back(uint8_t(word)), bytes.push_back(uint8_t(word >> 8));
+        return bytes;
+    }
+
+  private:
+    void Record(uint16_t function, const std::vector<uint16_t>& params) {
+        const uint32_t size = uint32_t(3 + params.size());
+        words_.insert(words_.end(), {uint16_t(size), uint16_t(size >> 16), function});
+        words_.insert(words_.end(), params.begin(), params.end());
+    }
+    std::vector<uint16_t> words_;
+};
+
+class SlidePictureWords : public SlideDrawing {
+  protected:
+    // A picture frame of 2000 twips at (1440, 1440): 20 twips a unit of the picture.
+    void AddPicture(Vector<uint8_t> bytes) {
+        SlideShape& frame = *model.AddShape(75);
+        frame.left = frame.top = 1440, frame.width = frame.height = 2000;
+        frame.picture = std::make_unique<SlidePicture>();
+        frame.picture->byteSize = uint32_t(bytes.size());
+        frame.picture->data = std::move(bytes);
+        frame.picture->kind = 0x216;
+    }
+    static std::u16string TextOf(const PageTextBox& box) {
+        std::u16string text;
+        for (const auto& line : box.runs)
+            text.append(line->chars.begin(), line->chars.end());
+        return text;
+    }
+    // The page drawn at 100 %, with or without its text boxes.
+    DibPtr Render(bool withTextBoxes) {
+        DibPtr dib = CreateDib(240, 240);
+        FillDib(dib.get(), 0xFFFFFF, 255);
+        DeviceContext dc;
+        dc.SelectBitmap(dib);
+        ClipStack clips;
+        builder.Document().info.sourceKind = uint8_t(SourceKind::Ppt);
+        PageDrawView view{.dc = &dc, .document = &builder.Document(), .zoom = 100, .clipStack = &clips};
+        for (size_t i = 0; i < page.GetObjectCount(); ++i)
+            if (PageObject* object = page.GetObject(i);
+                object && (withTextBoxes || object->GetKind() != ObjectKind::TextBox))
+                DrawPageObject(view, *object, page);
+        clips.Release();
+        return dib;
+    }
+};
+
+TEST_F(SlidePictureWords, AMetafilesWordsFollowItsPictureAsUndrawnText) {
+    // "Q1" drawn twice over itself, "Sales" a word space after it, a string outside the picture's
+    // window, and "Next" on a line below.
+    AddPicture(WordsPicture()
+                   .Text(10, 10, "Q1")
+                   .Text(10, 10, "Q1")
+                   .Text(30, 10, "Sales")
+                   .Text(150, 10, "Far")
+                   .Text(10, 50, "Next")
+                   .Done());
+    Draw();
+    ASSERT_TRUE(page.GetObject(0) && page.GetObject(0)->GetKind() == ObjectKind::Shape)
+        << "the picture first";
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"Q1 Sales") << "kept once, joined on its line, the far string dropped";
+    EXPECT_EQ(TextOf(*boxes[1]), u"Next");
+    // Unit (10, 10) is twips (1640, 1640); the box stands on its bottom edge, a 400-twip font below.
+    EXPECT_EQ(boxes[0]->bounds.left, 1640);
+    EXPECT_EQ(boxes[0]->bounds.top, 2040);
+    EXPECT_EQ(boxes[0]->bounds.height, 400);
+    EXPECT_EQ(boxes[0]->GetFlag(), 0) << "read by the page's text";
+    for (const PageTextBox* box : boxes)
+        for (const auto& line : box->runs)
+            EXPECT_EQ(line->lineFlag, int16_t(LineDrawing::ByShape))
+                << "the picture draws the words in every view";
+    EXPECT_EQ(builder.Document().GetCharFormat(boxes[0]->runs[0]->formatIndex)->size, 400);
+}
+
+TEST_F(SlidePictureWords, AWordArtShapesTextIsUndrawnTextOverTheShape) {
+    SlideShape& art = *model.AddShape(136);
+    art.left = 600, art.top = 300, art.width = 3000, art.height = 900;
+    art.wordArtText = WString::FromCStr("The\nEnd");
+    SlideShape& framed = *model.AddShape(137);
+    framed.wordArtText = WString::FromCStr("Told by its frame");
+    framed.CreateTextFrame(true);
+    Draw();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "a shape with a text frame shows that text instead";
+    const PageTextBox& box = *boxes[0];
+    EXPECT_EQ(TextOf(box), u"The End");
+    EXPECT_EQ(box.bounds.left, 600);
+    EXPECT_EQ(box.bounds.top, 1200) << "on the shape's bottom edge";
+    EXPECT_EQ(box.bounds.width, 3000);
+    EXPECT_EQ(box.alignment, uint8_t(TextAlignment::Justified)) << "squeezed to the shape's width";
+    EXPECT_EQ(box.runs[0]->lineFlag, int16_t(LineDrawing::ByShape));
+}
+
+TEST_F(SlidePictureWords, TheWordsLeaveThePageAsThePictureDrawsIt) {
+    AddPicture(WordsPicture().Text(10, 10, "Chart").Text(10, 50, "Legend").Done());
+    SlideShape& art = *model.AddShape(136);
+    art.left = 300, art.top = 2400, art.width = 2400, art.height = 600;
+    art.wordArtText = WString::FromCStr("Fin");
+    Draw();
+    ASSERT_EQ(Boxes().size(), 3u);
+    const DibPtr with = Render(true), without = Render(false);
+    ASSERT_TRUE(with && without);
+    int inked = 0, differing = 0;
+    for (int32_t y = 0; y < with->height(); ++y)
+        for (int32_t x = 0; x < with->width(); ++x) {
+            inked += DibRow16(*with, y)[x] != 0xFFFF;
+            differing += DibRow16(*with, y)[x] != DibRow16(*without, y)[x];
+        }
+    EXPECT_GT(inked, 0) << "the picture draws its words";
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(SlidePictureWords, OtherPicturesAndUnreadableMetafilesGiveNoWords) {
+    SlideShape& png = *model.AddShape(75);
+    png.picture = std::make_unique<SlidePicture>();
+    png.picture->data = {0x89, 'P', 'N', 'G'};
+    png.picture->kind = 0x6E0;
+    Vector<uint8_t> torn = WordsPicture().Text(10, 10, "Lost").Done();
+    torn.resize(20);
+    AddPicture(std::move(torn));
+    Draw();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(page.images.size(), 2u);
 }
 
 }  // namespace

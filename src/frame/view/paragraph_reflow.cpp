@@ -6,6 +6,7 @@
 #include "frame/frame_context.h"
 #include "frame/view/reflow_measure.h"
 #include "frame/viewer_document.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
@@ -127,7 +128,8 @@ class ParagraphLayout {
         return static_cast<PageTextBox*>(page_.Append(std::move(paragraph)));
     }
 
-    // The box's runs are copied to the paragraph box, which the box now stands for.
+    // The box's runs are copied to the paragraph box, which the box now stands for. A
+    // right-to-left box hands over its runs in display order, as the text drawing would draw it.
     void MergeInto(PageTextBox& paragraph, PageTextBox& box) {
         ObjectBounds& u = paragraph.bounds;
         const int32_t right = std::max(u.left + u.width, box.bounds.left + box.bounds.width);
@@ -136,7 +138,9 @@ class ParagraphLayout {
         u.top = std::max(u.top, box.bounds.top);
         u.width = right - u.left;
         u.height = u.top - top;
-        for (const auto& run : box.runs) {
+        DisplayOrderBox display(box);
+        const bool reordered = ReorderForDisplay(box, display);
+        for (const auto& run : (reordered ? display.box : box).runs) {
             if (!run) continue;
             PageTextLine& copy = *paragraph.AddRun();
             copy.formatIndex = run->formatIndex;

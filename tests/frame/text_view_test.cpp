@@ -16,6 +16,7 @@
 #include "frame/text/touch_text.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/text_objects.h"
 #include "present/pptx/deck_builder.h"
@@ -394,6 +395,20 @@ TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
     // Turning round steps back over the current hit instead of finding it again.
     ASSERT_EQ(FindText(doc, "aa", {.backward = true}), SearchAnswer::Found);
     EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
+}
+
+TEST_F(TextViewTest, SwitchingTheReflowViewForgetsTheSearchAndItsMarks) {
+    ViewerDocument& doc = Doc();
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+        ASSERT_FALSE(MarkedUnits(2, 0, 2).empty());
+        ToggleReflowView(doc);
+        EXPECT_TRUE(doc.text.search.text.IsEmpty());
+        EXPECT_EQ(doc.text.search.state, SearchState::Idle);
+        EXPECT_TRUE(MarkedUnits(2, 0, 1).empty());
+        EXPECT_TRUE(MarkedUnits(2, 0, 2).empty());
+    }
 }
 
 TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {

@@ -397,6 +397,29 @@ TEST_F(TextViewTest, SearchMarksEveryHitOfAPageAndMovesTheCurrentOne) {
     EXPECT_EQ(MarkedUnits(2, 0, 2), (std::vector<int>{0, 1}));
 }
 
+// "aa" is found at each of the first three places of "aaaa": the search steps by whole hits, and
+// the hits that overlap one are marked and counted with it, so that counting and stepping agree.
+TEST_F(TextViewTest, AnOverlappingHitIsMarkedCountedAndVisited) {
+    ViewerDocument& doc = Doc();
+    std::vector<SearchAnswer> answers;
+    for (int i = 0; i < 3; ++i) {
+        answers.push_back(FindText(doc, "aa", {.mode = 1}));
+        EXPECT_EQ(doc.text.search.hitCount, 3);
+    }
+    EXPECT_EQ(answers, (std::vector{SearchAnswer::Found, SearchAnswer::Found, SearchAnswer::CountReached}))
+        << "the third hit is the last counted";
+
+    ResetSearch(doc);
+    KxWordEvent first{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&first, &Listener), KX_OK);
+    RunTimer();
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(2));
+    box->runs[0]->chars = {u'a', u'a', u'a'};
+    ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+    EXPECT_EQ(MarkedUnits(1, 2, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(MarkedUnits(1, 2, 1), (std::vector<int>{2})) << "the hit at 1 overlaps the current one";
+}
+
 TEST_F(TextViewTest, SwitchingTheReflowViewForgetsTheSearchAndItsMarks) {
     ViewerDocument& doc = Doc();
     for (int turn = 0; turn < 2; ++turn) {

@@ -85,6 +85,15 @@ void SetUnitMark(const ViewerDocument& doc, const TextPlace& place, uint8_t mark
     if (mark) doc.currentPageObject->hasSelectionMarks = 1;
 }
 
+uint8_t UnitMark(const ViewerDocument& doc, const TextPlace& place) {
+    if (!doc.currentPageObject) return 0;
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(size_t(place.object)));
+    if (!box || place.line < 0 || size_t(place.line) >= box->runs.size()) return 0;
+    const PageTextLine* line = box->runs[size_t(place.line)].get();
+    if (!line || place.unit < 0 || size_t(place.unit) >= line->marks.size()) return 0;
+    return line->marks[size_t(place.unit)];
+}
+
 void ClearPageMarks(ViewerDocument& doc) {
     if (doc.currentPageObject && doc.content)
         doc.currentPageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});

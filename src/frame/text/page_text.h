@@ -48,6 +48,8 @@ bool LoadTextPage(ViewerDocument& doc, int32_t page);
 
 // Sets a unit's selection mark.
 void SetUnitMark(const ViewerDocument& doc, const TextPlace& place, uint8_t mark);
+// The unit's selection mark; 0 for a place the page does not have.
+uint8_t UnitMark(const ViewerDocument& doc, const TextPlace& place);
 // Clears every selection mark of the current page.
 void ClearPageMarks(ViewerDocument& doc);
 

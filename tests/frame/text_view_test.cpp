@@ -154,10 +154,10 @@ class TextViewTest : public ::testing::Test {
             DvSetGUIEvent(&tick, &Listener);
     }
     // Event 57; the run's text, or "<none>" for the empty answer.
-    static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}) {
+    static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}, Point to = {}) {
         gHeard.runAnswered = false;
         KxWordEvent event{
-            .type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode, at.x, at.y}};
+            .type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode, at.x, at.y, to.x, to.y}};
         EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
         RunTimer();
         EXPECT_TRUE(gHeard.runAnswered);
@@ -241,6 +241,29 @@ TEST_F(TextViewTest, WordBoundsOnOneLineAndMarkedRuns) {
     // Back before the run: the eleven units that end where it began.
     EXPECT_EQ(Run(0, 10, KX_TEXT_RUN_PREVIOUS), "alpha beta");
     EXPECT_GT(gHeard.draws, 0);
+}
+
+// A run between two points goes from the start of the word at the first to the first separator
+// at or after the second on its row, whatever the limit, in whichever order the points come.
+TEST_F(TextViewTest, ARunBetweenTwoPointsTakesTheWordsFromOneToTheOther) {
+    EXPECT_EQ(Run(0, 0, 0), "<none>");  // draws the page: its characters get their places
+    const struct {
+        size_t fromBox, fromUnit, toBox, toUnit;
+        const char* text;
+    } cases[] = {
+        {0, 7, 1, 3, "beta gammaHello,"},
+        {1, 3, 0, 7, "beta gammaHello,"},
+        {0, 1, 0, 7, "alpha beta "},
+        {0, 12, 0, 13, "gamma"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(KX_TEXT_RUN_BETWEEN_POINTS | KX_TEXT_RUN_MARK, 2, KX_TEXT_RUN_FROM_START,
+                      ScreenAtUnit(c.fromBox, c.fromUnit), ScreenAtUnit(c.toBox, c.toUnit)),
+                  c.text)
+            << c.text;
+        EXPECT_EQ(gHeard.more, 0) << c.text;
+    }
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{11, 12, 13, 14, 15}));
 }
 
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {

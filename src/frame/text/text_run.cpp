@@ -1,6 +1,8 @@
 #include "frame/text/text_run.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/allocator.h"
 #include "base/heap.h"
@@ -41,7 +43,8 @@ class RunCollector {
     RunCollector(ViewerDocument& doc, const TextRunRequest& request)
         : doc_(doc), request_(request), clear_(request.flags == TextRunFlag::Clear || request.limit == 0) {
         if (!clear_ && Has(request_.flags, TextRunFlag::Paragraphs)) {
-            request_.flags &= uint16_t(~(TextRunFlag::WordAtPoint | TextRunFlag::WordBounds));
+            request_.flags &=
+                uint16_t(~(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints | TextRunFlag::WordBounds));
             request_.limit = kParagraphLimit;
         }
     }
@@ -52,7 +55,7 @@ class RunCollector {
             state().run = TextRunRange{};
             return SendEmpty(callback);
         }
-        bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0;
+        bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0 && !AtPoints();
         for (;;) {
             ClearMarks();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
@@ -78,6 +81,9 @@ class RunCollector {
     static constexpr size_t kTurnPage = SIZE_MAX;
 
     TextViewState& state() { return doc_.text; }
+    bool AtPoints() const {
+        return Has(request_.flags, uint16_t(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints));
+    }
 
     void ClearMarks() {
         if (doc_.currentPageObject->hasSelectionMarks) marksChanged_ = true;
@@ -96,6 +102,7 @@ class RunCollector {
     std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
         const TextRunRange& range = state().run;
         if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
+        if (Has(request_.flags, TextRunFlag::BetweenPoints)) return BetweenPoints(units);
         if (backward) return WalkBack(units);
         const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
         if (Has(request_.flags, TextRunFlag::Paragraphs) && resume)
@@ -153,10 +160,49 @@ class RunCollector {
         return std::nullopt;
     }
 
+    // The text between two points (page twips): from the start of the word at the first to the
+    // first separator at or right of the second on its row, which the run keeps. Boxes wholly
+    // above the first point are passed over; nothing below the second is taken.
+    std::optional<size_t> BetweenPoints(const PageUnits& units) {
+        Point from = ScreenPointToPage(doc_, request_.first.x, request_.first.y, false).point;
+        Point to = ScreenPointToPage(doc_, request_.second.x, request_.second.y, false).point;
+        if (to.y < from.y) std::swap(from, to);
+        std::optional<size_t> start;
+        int32_t measured = -1;
+        const auto endAt = [&](size_t end) -> std::optional<size_t> {
+            if (end <= *start) return std::nullopt;
+            limitEnd_ = end;
+            return start;
+        };
+        for (size_t i = 0; i < units.size(); ++i) {
+            const TextPlace& place = units[i].place;
+            auto* box = const_cast<PageTextBox*>(Box(units[i]));
+            const ObjectBounds b = box->Placement(IsReflowMode(doc_));
+            const bool belowEnd = b.top - b.height > to.y;
+            if (start && belowEnd) return endAt(i);
+            if (!start && (b.top < from.y || belowEnd)) continue;
+            if (measured != place.object) {
+                MeasureTextBox(doc_, *box);
+                measured = place.object;
+            }
+            const Rect& r = box->runs[size_t(place.line)]->charRects[size_t(place.unit)];
+            if (!start) {
+                if (r.top <= from.y && (r.bottom <= from.y || r.right < from.x)) continue;
+                size_t first = i;
+                while (first > 0 && units.SameLine(first - 1, i) && !IsBasicSeparator(units[first - 1].unit))
+                    --first;
+                start = first;
+            }
+            if (r.top > to.y) return endAt(i);
+            if (r.bottom >= to.y && r.left >= to.x && IsBasicSeparator(units[i].unit)) return endAt(i + 1);
+        }
+        return start;
+    }
+
     // Takes units from `start`; false when the page gave none.
     bool Gather(const PageUnits& units, size_t start, Run& run) {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
-        const bool bounded = request_.limit >= 0 && !Has(request_.flags, TextRunFlag::WordAtPoint);
+        const bool bounded = request_.limit >= 0 && !AtPoints();
         run.first = start;
         size_t i = start;
         for (; i < units.size(); ++i) {
@@ -266,7 +312,8 @@ class RunCollector {
 }  // namespace
 
 int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultCallback callback) {
-    if (!doc.content || !doc.currentPageObject) return 0;
+    // A picture has no text to give.
+    if (!doc.content || !doc.currentPageObject || doc.category == DocumentCategory::Image) return 0;
     RunCollector(doc, request).Collect(callback);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "frame/text/page_text.h"
 #include "frame/text/text_separators.h"
 #include "frame/viewer_document.h"
+#include "pageobj/model/grid_info.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -59,7 +60,7 @@ class RunCollector {
         for (;;) {
             ClearMarks();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
-            const PageUnits units(doc_, *doc_.currentPageObject);
+            const PageUnits units(doc_, *doc_.currentPageObject, GridCells::Read);
             std::optional<size_t> start = StartIndex(units, backward);
             if (!start) return SendEmpty(callback);
             Run run;
@@ -101,12 +102,13 @@ class RunCollector {
     // the empty answer.
     std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
         const TextRunRange& range = state().run;
+        // The points find words by the characters' places, which cells do not keep.
+        if (AtPoints() && units.grid()) return std::nullopt;
         if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
         if (Has(request_.flags, TextRunFlag::BetweenPoints)) return BetweenPoints(units);
         if (backward) return WalkBack(units);
         const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
-        if (Has(request_.flags, TextRunFlag::Paragraphs) && resume)
-            return units.FirstOfBoxAfter(range.end.object);
+        if (Has(request_.flags, TextRunFlag::Paragraphs) && resume) return units.FirstOfBoxAfter(range.end);
         return resume ? units.IndexAtOrAfter(range.end) : 0;
     }
 
@@ -212,14 +214,14 @@ class RunCollector {
                 if (Has(request_.flags, TextRunFlag::WordBounds)) GiveBackLastWord(units, i, run);
                 break;
             }
-            if (paragraphs && i > start && units[i].place.object != units[i - 1].place.object) {
+            if (paragraphs && i > start && !units.SameBox(i, i - 1)) {
                 if (HoldsWord(run)) break;
                 run.text.clear();
                 run.first = i;
                 run.corner = {INT32_MAX, INT32_MAX};
             }
             run.text.push_back(units[i].unit);
-            NoteCorner(units[i], run);
+            if (!units.grid()) NoteCorner(units[i], run);
         }
         if (i == units.size() || i == limitEnd_ || !run.more || !Has(request_.flags, TextRunFlag::WordBounds))
             run.end = i;
@@ -255,16 +257,20 @@ class RunCollector {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
         const size_t taken = std::min(run.first + run.text.size(), units.size());
         if (Has(request_.flags, TextRunFlag::Marking)) {
-            for (size_t i = run.first; i < taken; ++i)
-                SetUnitMark(doc_, units[i].place, kCurrentMark);
+            if (units.grid())
+                MarkCells(units, run.first, taken);
+            else
+                for (size_t i = run.first; i < taken; ++i)
+                    SetUnitMark(doc_, units[i].place, kCurrentMark);
             marksChanged_ = true;
         }
-        if (Has(request_.flags, TextRunFlag::Scrolling)) ScrollToRun(run);
+        if (Has(request_.flags, TextRunFlag::Scrolling))
+            units.grid() ? ScrollToCell(units[run.first].place) : ScrollToRun(run);
         TextRunRange& range = state().run;
         range.page = doc_.currentPage;
         range.start = units[run.first].place;
         if (paragraphs)
-            range.end = {units[run.first].place.object, 0, 0};
+            range.end = {units[run.first].place.object, units.grid() ? units[run.first].place.line : 0, 0};
         else if (run.end < units.size())
             range.end = units[run.end].place;
         else
@@ -281,6 +287,30 @@ class RunCollector {
         TextPlace last = units[units.size() - 1].place;
         ++last.unit;
         return last;
+    }
+
+    // The part of each cell that the run took becomes one of the cell's hit ranges.
+    void MarkCells(const PageUnits& units, size_t first, size_t end) {
+        PageGridInfo* grid = TextGrid(doc_);
+        if (!grid) return;
+        for (size_t i = first; i < end;) {
+            size_t last = i;
+            while (last + 1 < end && units.SameLine(last + 1, i))
+                ++last;
+            const TextPlace& at = units[i].place;
+            GridCell* cell = grid->cellLists[size_t(at.object)]->cells[size_t(at.line)].get();
+            // The space that follows a cell is not one of its characters.
+            const int32_t length = int32_t(cell->text.Length());
+            const int32_t lastUnit = std::min(units[last].place.unit, length - 1);
+            if (lastUnit >= at.unit) cell->AddSearchHit(at.unit, lastUnit);
+            i = last + 1;
+        }
+    }
+
+    void ScrollToCell(const TextPlace& at) {
+        doc_.grid.firstRow = at.object;
+        doc_.grid.firstColumn = at.line;
+        doc_.tiles.InvalidateTiles();
     }
 
     void ScrollToRun(const Run& run) {

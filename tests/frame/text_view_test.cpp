@@ -266,6 +266,27 @@ TEST_F(TextViewTest, ARunBetweenTwoPointsTakesTheWordsFromOneToTheOther) {
     EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{11, 12, 13, 14, 15}));
 }
 
+// In continuous layout a run that goes on to the next page, or scrolls to its text, leaves the
+// pages laid out around the page of the run, where the run put it.
+TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    PageView& view = *Doc().pageView;
+    ASSERT_TRUE(view.continuous());
+    const auto shown = [&] {
+        const PageViewEntry* entry = view.FindPage(Doc().currentPage);
+        return entry && entry->rect.top <= view.viewRect().top && entry->rect.bottom >= view.viewRect().top;
+    };
+    const uint16_t paragraphs = KX_TEXT_RUN_PARAGRAPHS | KX_TEXT_RUN_SCROLL;
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_FROM_START), "alpha beta gamma");
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_NEXT), "Hello, world");
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_NEXT), "aaaa");
+    EXPECT_EQ(Doc().currentPage, 2);
+    EXPECT_TRUE(view.continuous());
+    EXPECT_TRUE(shown()) << "the view shows page 2, which the run went on to";
+}
+
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ViewerDocument& doc = Doc();
     const auto find = [&](const char* text, bool backward) {

@@ -6,13 +6,16 @@
 
 #include "base/allocator.h"
 #include "base/heap.h"
+#include "base/task.h"
 #include "base/units.h"
+#include "base/zem_try.h"
 #include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_separators.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/text_objects.h"
@@ -344,7 +347,29 @@ class RunCollector {
 int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultCallback callback) {
     // A picture has no text to give.
     if (!doc.content || !doc.currentPageObject || doc.category == DocumentCategory::Image) return 0;
-    RunCollector(doc, request).Collect(callback);
+    // The run reads, turns and scrolls the single current page; the pages are laid out again
+    // around it where the run left it.
+    PageView* view = doc.pageView.get();
+    const bool continuous = view && view->continuous();
+    const Rect entry = continuous ? view->CurrentPageAtOrigin() : Rect{};
+    const int32_t zoom = doc.zoom, page = doc.currentPage;
+    if (continuous && (!view->LeaveContinuousMode() || !LoadTextPage(doc, doc.currentPage))) {
+        view->StartContinuousAt(entry, zoom);
+        return 0;
+    }
+    zem_try([&] { RunCollector(doc, request).Collect(callback); },
+            [&](int) {
+                // The page the run began on, shown as it was; no answer goes to the host.
+                EngineTask& task = GetTaskScheduler().current();
+                const bool allowed = task.yieldAllowed();
+                task.setYieldAllowed(false);
+                if (LoadTextPage(doc, page)) ClearPageMarks(doc);
+                ScrollToContent(doc);
+                if (continuous) view->StartContinuousAt(entry, zoom);
+                task.setYieldAllowed(allowed);
+                Rethrow();
+            });
+    if (continuous) view->StartContinuousAt(view->CurrentPageAtOrigin(), doc.zoom);
     return 1;
 }
 

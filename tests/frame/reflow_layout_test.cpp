@@ -182,8 +182,8 @@ TEST_F(ReflowLayoutTest, RightToLeftPdfTextEndsAtTheRightOfTheColumn) {
 }
 
 // A box that reads right to left is broken into rows over its display order, the order the text
-// drawing draws it in: its rows end at the display copy's characters, and a paragraph's rows hold
-// the display text.
+// drawing draws it in: its rows end at the display copy's characters. A paragraph's rows follow
+// each other in reading order, each drawn right to left.
 TEST_F(ReflowLayoutTest, RightToLeftTextIsMeasuredInDisplayOrder) {
     // A right-to-left mark that the display order drops, and a lam-alef that it joins.
     const std::u16string text = u"\u200F\u0643\u0644\u0627\u0645 \u0639\u0631\u0628\u064A";
@@ -204,13 +204,19 @@ TEST_F(ReflowLayoutTest, RightToLeftTextIsMeasuredInDisplayOrder) {
 
     page_->DestroyContents();
     OpenParagraph(0);
-    rightToLeftBox(900);
+    std::u16string paragraph;
+    for (int i = 0; i < 12; ++i)
+        paragraph += text + u" ";
+    builder_.AddText(*page_, {200, 900, 9000, 300}, paragraph).rightToLeft = 1;
     CloseParagraph();
     ReflowPage(*doc_, *page_);
     std::u16string rows;
-    for (const PageTextBox* row : RowBoxes())
+    ASSERT_GT(RowBoxes().size(), 1u);
+    for (const PageTextBox* row : RowBoxes()) {
         rows += TextOf(*row);
-    EXPECT_EQ(rows, shown);
+        EXPECT_TRUE(row->rightToLeft);
+    }
+    EXPECT_EQ(rows, paragraph);
 }
 
 TEST_F(ReflowLayoutTest, InContinuousLayoutThePageEntryTakesTheReflowedSize) {

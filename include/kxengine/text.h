@@ -23,11 +23,12 @@ enum { KX_TEXT_BUFFER_BYTES = 4096 };
    screen pixels. The answer is result kind 26, a KxTextRunResult. When a page has no text left,
    the run goes on with the next page (the previous one in mode 2). */
 enum {
-    KX_TEXT_RUN_WORD_AT_POINT = 1 << 1, /* from the word under point 1 to the page's end */
-    KX_TEXT_RUN_MARK = 1 << 4,          /* the run is marked on the page */
-    KX_TEXT_RUN_SCROLL = 1 << 8,        /* the view moves to the run */
-    KX_TEXT_RUN_WORD_BOUNDS = 1 << 12,  /* a run cut inside a word gives the word back */
-    KX_TEXT_RUN_PARAGRAPHS = 1 << 13    /* the run is the next text box that holds a word */
+    KX_TEXT_RUN_WORD_AT_POINT = 1 << 1,  /* from the word under point 1 to the page's end */
+    KX_TEXT_RUN_BETWEEN_POINTS = 1 << 2, /* from the word at point 1 to the word at point 2 */
+    KX_TEXT_RUN_MARK = 1 << 4,           /* the run is marked on the page */
+    KX_TEXT_RUN_SCROLL = 1 << 8,         /* the view moves to the run */
+    KX_TEXT_RUN_WORD_BOUNDS = 1 << 12,   /* a run cut inside a word gives the word back */
+    KX_TEXT_RUN_PARAGRAPHS = 1 << 13     /* the run is the next text box that holds a word */
 };
 enum { KX_TEXT_RUN_FROM_START = 0, KX_TEXT_RUN_NEXT = 1, KX_TEXT_RUN_PREVIOUS = 2 };
 

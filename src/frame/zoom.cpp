@@ -9,6 +9,7 @@
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/text/text_search.h"
 #include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
@@ -268,6 +269,8 @@ void ToggleReflowView(ViewerDocument& doc) {
         doc.scrollOrigin = doc.savedOrigin;
         LeaveReflowLayout(doc);
     }
+    // The search's place and the marks name objects and characters of the layout just left.
+    ResetSearch(doc);
 }
 
 void ToggleTextOnlyView(ViewerDocument& doc) {

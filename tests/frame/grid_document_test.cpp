@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -26,7 +27,13 @@ bool gTimer = false;
 int gScreens = 0;
 uint16_t gCorner = 0;
 
+std::string gRun;
+
 void Listener(const KxResultEvent* result) {
+    if (result->nType == KX_RESULT_TEXT_RUN) {
+        const auto* run = static_cast<const KxTextRunResult*>(result->payload);
+        gRun.assign(run->text ? run->text : "", size_t(run->length));
+    }
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
     if (result->nType == KX_RESULT_DRAW_BITMAP) {
@@ -119,6 +126,34 @@ TEST(GridDocument, OpensDrawsAndReadsItsCells) {
     ResetSearch(*doc);
     EXPECT_NE(FindText(*doc, "pears", {}), SearchAnswer::Found);
     ResetSearch(*doc);
+
+    // Text runs read the cells row by row, each cell that holds text followed by one space.
+    const auto run = [&](uint16_t flags, int32_t limit, int32_t mode) {
+        gRun.clear();
+        KxWordEvent event{.type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode}};
+        DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return gRun;
+    };
+    EXPECT_EQ(run(0, -1, KX_TEXT_RUN_FROM_START), "Name Total   Apples  12 ");
+    EXPECT_EQ(run(0, 6, KX_TEXT_RUN_FROM_START), "Name To");
+    EXPECT_EQ(run(KX_TEXT_RUN_MARK, 6, KX_TEXT_RUN_NEXT), "tal   A");
+    const GridCell* total =
+        doc->currentPageObject->GetGridInfo(uint8_t(SourceKind::GridDocument))->CellAt(0, 2);
+    ASSERT_EQ(total->searchHits.size(), 1u);
+    EXPECT_EQ(total->searchHits[0].first, 2);
+    EXPECT_EQ(total->searchHits[0].last, 4) << "the space after the cell is not the cell's";
+    ASSERT_EQ(apples->searchHits.size(), 1u);
+    EXPECT_EQ(apples->searchHits[0].first, 0);
+    EXPECT_EQ(apples->searchHits[0].last, 2) << "the search's hit is gone, the run's is there";
+    // One cell a request in paragraph mode.
+    std::vector<std::string> cells;
+    for (int mode = KX_TEXT_RUN_FROM_START;; mode = KX_TEXT_RUN_NEXT) {
+        const std::string text = run(KX_TEXT_RUN_PARAGRAPHS, 100, mode);
+        if (text.empty() || cells.size() > 4) break;
+        cells.push_back(text);
+    }
+    EXPECT_EQ(cells, (std::vector<std::string>{"Name ", "Total ", "  Apples  ", "12 "}));
 
     KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
     DvSetGUIEvent(&finalize, &Listener);

@@ -17,6 +17,7 @@
 #include "frame/view/text_frame_order.h"
 #include "frame/viewer_document.h"
 #include "graphics/text/font_test_support.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/shape_objects.h"
@@ -141,6 +142,81 @@ TEST_F(ReflowLayoutTest, TextFitsTheScreenWidthAndKeepsEveryWordWhole) {
     EXPECT_EQ(narrow.reflowRows[0].height, 240 + 240 / 3);
     EXPECT_GT(narrow.ReflowRect()->top - narrow.ReflowRect()->height, wide.ReflowRect()->top);
     EXPECT_LE(page_->reflowRect->width, kScreenWidth * 10) << "nothing reaches past the screen";
+}
+
+// A PDF holds right-to-left text in display order: its paragraphs keep to the right, their
+// last row too. Elsewhere every row starts at the margin.
+TEST_F(ReflowLayoutTest, RightToLeftPdfTextEndsAtTheRightOfTheColumn) {
+    std::u16string hebrew;
+    for (int i = 0; i < 40; ++i)
+        hebrew += u"\u05E9\u05DC\u05D5\u05DD ";
+    const struct {
+        SourceKind kind;
+        std::u16string text;
+        bool keepsRight;
+    } cases[] = {
+        {SourceKind::Pdf, u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", true},
+        {SourceKind::Pdf, hebrew, true},
+        {SourceKind::Pdf, u"left to right", false},
+        {SourceKind::Pptx, u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        page_->DestroyContents();
+        builder_.Document().info.sourceKind = uint8_t(c.kind);
+        PageTextBox& box = builder_.AddText(*page_, {200, 900, 9000, 300}, c.text);
+        ReflowPage(*doc_, *page_);
+        ASSERT_FALSE(box.reflowRows.empty());
+        for (size_t i = 0; i + 1 < box.reflowRows.size(); ++i)
+            EXPECT_EQ(box.reflowRows[i].startX, kMargin) << i;
+        const ReflowRow& last = box.reflowRows.back();
+        EXPECT_GT(last.endX, last.startX);
+        if (c.keepsRight) {
+            EXPECT_EQ(last.endX, kTextWidth);
+            EXPECT_GT(last.startX, kMargin);
+        } else {
+            EXPECT_EQ(last.startX, kMargin);
+        }
+        EXPECT_EQ(box.ReflowRect()->left, kMargin);
+    }
+}
+
+// A box that reads right to left is broken into rows over its display order, the order the text
+// drawing draws it in: its rows end at the display copy's characters. A paragraph's rows follow
+// each other in reading order, each drawn right to left.
+TEST_F(ReflowLayoutTest, RightToLeftTextIsMeasuredInDisplayOrder) {
+    // A right-to-left mark that the display order drops, and a lam-alef that it joins.
+    const std::u16string text = u"\u200F\u0643\u0644\u0627\u0645 \u0639\u0631\u0628\u064A";
+    const auto rightToLeftBox = [&](int32_t top) -> PageTextBox& {
+        PageTextBox& box = builder_.AddText(*page_, {200, top, 9000, 300}, text);
+        box.rightToLeft = 1;
+        return box;
+    };
+    PageTextBox& box = rightToLeftBox(900);
+    DisplayOrderBox display(box);
+    ASSERT_TRUE(ReorderForDisplay(box, display));
+    std::u16string shown = TextOf(display.box);
+    ASSERT_NE(shown.size(), text.size()) << "the fixture must change length in display order";
+    ReflowPage(*doc_, *page_);
+    ASSERT_EQ(box.reflowRows.size(), 1u);
+    EXPECT_EQ(size_t(box.reflowRows[0].endRun), display.box.runs.size() - 1);
+    EXPECT_EQ(size_t(box.reflowRows[0].endChar), display.box.runs.back()->chars.size());
+
+    page_->DestroyContents();
+    OpenParagraph(0);
+    std::u16string paragraph;
+    for (int i = 0; i < 12; ++i)
+        paragraph += text + u" ";
+    builder_.AddText(*page_, {200, 900, 9000, 300}, paragraph).rightToLeft = 1;
+    CloseParagraph();
+    ReflowPage(*doc_, *page_);
+    std::u16string rows;
+    ASSERT_GT(RowBoxes().size(), 1u);
+    for (const PageTextBox* row : RowBoxes()) {
+        rows += TextOf(*row);
+        EXPECT_TRUE(row->rightToLeft);
+    }
+    EXPECT_EQ(rows, paragraph);
 }
 
 TEST_F(ReflowLayoutTest, InContinuousLayoutThePageEntryTakesTheReflowedSize) {

@@ -1,6 +1,7 @@
-// The reflow view switched on by its event on a PDF written here: the page's text is laid out
-// anew in rows that fit the screen's width, every word of the page is in them once and in
-// order, the screen shows the rows one below the other, and switching back restores the page.
+// The reflow view switched on by its event on a PDF and on a deck's slides written here: the
+// page's text is laid out anew in rows that fit the screen's width, every word of the page is in
+// them once and in order, the screen shows the rows one below the other, and switching back
+// restores the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
 #include "support/pdf_builder.h"
+#include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -121,14 +123,22 @@ size_t ReflowRows(const PageObjectPage& page) {
     return rows;
 }
 
-TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {
-    test::ScratchFolder folder;
-    const std::vector<std::string> lines = {
-        "The quick brown fox jumps over the lazy dog while the farmer counts his sheep twice",
-        "Reflowed text must fit the narrow screen of a phone and keep every single word", "Short line",
-        "A last line that is long enough to be wrapped onto a second row of the column too"};
-    const std::string path = folder / "text.pdf";
-    ASSERT_TRUE(test::WriteTextPdf(path, lines));
+const std::vector<std::string> kLines = {
+    "The quick brown fox jumps over the lazy dog while the farmer counts his sheep twice",
+    "Reflowed text must fit the narrow screen of a phone and keep every single word", "Short line",
+    "A last line that is long enough to be wrapped onto a second row of the column too"};
+
+// A deck's converted slide, each line a text box of its own across the slide.
+bool WriteDeckPages(const std::string& path) {
+    test::QdxBuilder deck(SourceKind::Pptx);
+    PageObjectPage& slide = deck.AddPage(14400, 10800);
+    int32_t top = 1200;
+    for (const std::string& line : kLines)
+        deck.AddText(slide, {700, top += 600, 13000, 400}, std::u16string(line.begin(), line.end()));
+    return deck.Write(path);
+}
+
+void ExpectReflowKeepsEveryWord(const std::string& path) {
     ASSERT_TRUE(Open(path));
     ViewerDocument* doc = GetCurrentDocument();
     ASSERT_NE(doc, nullptr);
@@ -140,13 +150,13 @@ TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {
     const int32_t screenTwips = PixelsToTwips(kScreenWidth, doc->zoom, doc->dpiX);
     bool rowsFit = false;
     std::string all;
-    for (const std::string& line : lines)
+    for (const std::string& line : kLines)
         all += line + " ";
     EXPECT_EQ(Words(ShownText(page, screenTwips, rowsFit)), Words(all));
     EXPECT_TRUE(rowsFit) << "every row fits the screen's width";
     ASSERT_TRUE(page.reflowRect.has_value());
     EXPECT_LE(page.reflowRect->width, screenTwips) << "the column needs no sideways scroll";
-    EXPECT_GT(ReflowRows(page), lines.size()) << "long lines wrap";
+    EXPECT_GT(ReflowRows(page), kLines.size()) << "long lines wrap";
     EXPECT_EQ(size_t(InkedBands(gHeard.screen, gHeard.width)), ReflowRows(page))
         << "each row drawn on its own";
 
@@ -155,6 +165,20 @@ TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {
     EXPECT_EQ(doc->currentPageObject->GetObjectCount(), objectsBefore) << "the reflow's own boxes are gone";
     KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
     DvSetGUIEvent(&finalize, &Listener);
+}
+
+TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "text.pdf";
+    ASSERT_TRUE(test::WriteTextPdf(path, kLines));
+    ExpectReflowKeepsEveryWord(path);
+}
+
+TEST(ReflowView, ASlideReadsInTheScreenWidthWithEveryWord) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "slides.qdx";
+    ASSERT_TRUE(WriteDeckPages(path));
+    ExpectReflowKeepsEveryWord(path);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frame/text/touch_text.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
@@ -165,10 +166,10 @@ class TextViewTest : public ::testing::Test {
             DvSetGUIEvent(&tick, &Listener);
     }
     // Event 57; the run's text, or "<none>" for the empty answer.
-    static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}) {
+    static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}, Point to = {}) {
         gHeard.runAnswered = false;
         KxWordEvent event{
-            .type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode, at.x, at.y}};
+            .type = KX_EVENT_TOUCH_TEXT, .parameter = flags, .words = {limit, mode, at.x, at.y, to.x, to.y}};
         EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
         RunTimer();
         EXPECT_TRUE(gHeard.runAnswered);
@@ -252,6 +253,50 @@ TEST_F(TextViewTest, WordBoundsOnOneLineAndMarkedRuns) {
     // Back before the run: the eleven units that end where it began.
     EXPECT_EQ(Run(0, 10, KX_TEXT_RUN_PREVIOUS), "alpha beta");
     EXPECT_GT(gHeard.draws, 0);
+}
+
+// A run between two points goes from the start of the word at the first to the first separator
+// at or after the second on its row, whatever the limit, in whichever order the points come.
+TEST_F(TextViewTest, ARunBetweenTwoPointsTakesTheWordsFromOneToTheOther) {
+    EXPECT_EQ(Run(0, 0, 0), "<none>");  // draws the page: its characters get their places
+    const struct {
+        size_t fromBox, fromUnit, toBox, toUnit;
+        const char* text;
+    } cases[] = {
+        {0, 7, 1, 3, "beta gammaHello,"},
+        {1, 3, 0, 7, "beta gammaHello,"},
+        {0, 1, 0, 7, "alpha beta "},
+        {0, 12, 0, 13, "gamma"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(KX_TEXT_RUN_BETWEEN_POINTS | KX_TEXT_RUN_MARK, 2, KX_TEXT_RUN_FROM_START,
+                      ScreenAtUnit(c.fromBox, c.fromUnit), ScreenAtUnit(c.toBox, c.toUnit)),
+                  c.text)
+            << c.text;
+        EXPECT_EQ(gHeard.more, 0) << c.text;
+    }
+    EXPECT_EQ(MarkedUnits(1, 0, 2), (std::vector<int>{11, 12, 13, 14, 15}));
+}
+
+// In continuous layout a run that goes on to the next page, or scrolls to its text, leaves the
+// pages laid out around the page of the run, where the run put it.
+TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    PageView& view = *Doc().pageView;
+    ASSERT_TRUE(view.continuous());
+    const auto shown = [&] {
+        const PageViewEntry* entry = view.FindPage(Doc().currentPage);
+        return entry && entry->rect.top <= view.viewRect().top && entry->rect.bottom >= view.viewRect().top;
+    };
+    const uint16_t paragraphs = KX_TEXT_RUN_PARAGRAPHS | KX_TEXT_RUN_SCROLL;
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_FROM_START), "alpha beta gamma");
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_NEXT), "Hello, world");
+    EXPECT_EQ(Run(paragraphs, 100, KX_TEXT_RUN_NEXT), "aaaa");
+    EXPECT_EQ(Doc().currentPage, 2);
+    EXPECT_TRUE(view.continuous());
+    EXPECT_TRUE(shown()) << "the view shows page 2, which the run went on to";
 }
 
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
@@ -462,6 +507,43 @@ TEST_F(TextViewTest, APageMoveScrollsToThePendingAnchor) {
     EXPECT_EQ(at.x, TwipsToPixels(kBoxLeft, kZoom, kDpi));
     EXPECT_EQ(at.y, TwipsToPixelsEx(kAnchorTop, kZoom, false, kDpi));
     EXPECT_NE(plain.y, at.y);
+}
+
+// "aa" is found at each of the first three places of "aaaa": the search steps by whole hits, and
+// the hits that overlap one are marked and counted with it, so that counting and stepping agree.
+TEST_F(TextViewTest, AnOverlappingHitIsMarkedCountedAndVisited) {
+    ViewerDocument& doc = Doc();
+    std::vector<SearchAnswer> answers;
+    for (int i = 0; i < 3; ++i) {
+        answers.push_back(FindText(doc, "aa", {.mode = 1}));
+        EXPECT_EQ(doc.text.search.hitCount, 3);
+    }
+    EXPECT_EQ(answers, (std::vector{SearchAnswer::Found, SearchAnswer::Found, SearchAnswer::CountReached}))
+        << "the third hit is the last counted";
+
+    ResetSearch(doc);
+    KxWordEvent first{.type = KX_EVENT_GO_TO_PAGE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&first, &Listener), KX_OK);
+    RunTimer();
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(2));
+    box->runs[0]->chars = {u'a', u'a', u'a'};
+    ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+    EXPECT_EQ(MarkedUnits(1, 2, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(MarkedUnits(1, 2, 1), (std::vector<int>{2})) << "the hit at 1 overlaps the current one";
+}
+
+TEST_F(TextViewTest, SwitchingTheReflowViewForgetsTheSearchAndItsMarks) {
+    ViewerDocument& doc = Doc();
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+        ASSERT_FALSE(MarkedUnits(2, 0, 2).empty());
+        ToggleReflowView(doc);
+        EXPECT_TRUE(doc.text.search.text.IsEmpty());
+        EXPECT_EQ(doc.text.search.state, SearchState::Idle);
+        EXPECT_TRUE(MarkedUnits(2, 0, 1).empty());
+        EXPECT_TRUE(MarkedUnits(2, 0, 2).empty());
+    }
 }
 
 TEST_F(TextViewTest, FullWidthLettersAreFoundByTheirAsciiForms) {

@@ -176,7 +176,7 @@ TEST(SelectionMarks, RepeatedPatternsMarkOverlappingHits) {
     } cases[] = {
         {"aaaa", "aa", 1, {0, 0, 1, 0}},       // the hit at 0 was marked; the next overlaps it
         {"abab", "ab", 0, {0, 0, 0, 0}},       // neither uniform nor of period two
-        {"ababa", "aba", 2, {0, 0, 1, 1, 1}},  // found from 1 and from 2
+        {"ababa", "aba", 1, {0, 0, 1, 1, 1}},  // found from 1 and from 2: one hit
     };
     for (const auto& c : cases) {
         const WString line = WString::FromCStr(c.line), pattern = WString::FromCStr(c.pattern);

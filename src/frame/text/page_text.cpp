@@ -11,6 +11,8 @@
 #include "frame/page_geometry.h"
 #include "frame/text/text_measure.h"
 #include "frame/viewer_document.h"
+#include "pageobj/model/grid_info.h"
+#include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -36,7 +38,19 @@ PageTextBox* ReadableTextBox(const ViewerDocument& doc, const PageObjectPage& pa
     return shown ? box : nullptr;
 }
 
-PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page) {
+PageGridInfo* TextGrid(const ViewerDocument& doc) {
+    const uint8_t kind = GetFrameContext().sourceKind;
+    if (kind != uint8_t(SourceKind::GridDocument) || IsReflowMode(doc) || !doc.currentPageObject)
+        return nullptr;
+    return doc.currentPageObject->GetGridInfo(kind);
+}
+
+PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page, GridCells cells) {
+    if (cells == GridCells::Read && &page == doc.currentPageObject)
+        if (const PageGridInfo* grid = TextGrid(doc)) {
+            AddGridCells(*grid);
+            return;
+        }
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageTextBox* box = ReadableTextBox(doc, page, i);
         if (!box) continue;
@@ -57,12 +71,33 @@ size_t PageUnits::IndexAtOrAfter(const TextPlace& place) const {
     return size_t(it - units_.begin());
 }
 
-size_t PageUnits::FirstOfBoxAfter(int32_t object) const {
-    return IndexAtOrAfter({object + 1, 0, 0});
+void PageUnits::AddGridCells(const PageGridInfo& grid) {
+    grid_ = true;
+    constexpr char16_t kCellEnd = u' ';
+    for (size_t r = 0; r < grid.cellLists.size(); ++r) {
+        if (!grid.cellLists[r]) continue;
+        const auto& cells = grid.cellLists[r]->cells;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (!cells[c] || cells[c]->text.IsEmpty()) continue;
+            const WString& text = cells[c]->text;
+            for (size_t k = 0; k <= text.Length(); ++k)
+                units_.push_back(
+                    {{int32_t(r), int32_t(c), int32_t(k)}, k < text.Length() ? text.Units()[k] : kCellEnd});
+        }
+    }
+}
+
+size_t PageUnits::FirstOfBoxAfter(const TextPlace& place) const {
+    return grid_ ? IndexAtOrAfter({place.object, place.line + 1, 0})
+                 : IndexAtOrAfter({place.object + 1, 0, 0});
 }
 
 bool PageUnits::SameLine(size_t i, size_t j) const {
     return units_[i].place.object == units_[j].place.object && units_[i].place.line == units_[j].place.line;
+}
+
+bool PageUnits::SameBox(size_t i, size_t j) const {
+    return grid_ ? SameLine(i, j) : units_[i].place.object == units_[j].place.object;
 }
 
 bool LoadTextPage(ViewerDocument& doc, int32_t page) {
@@ -83,6 +118,15 @@ void SetUnitMark(const ViewerDocument& doc, const TextPlace& place, uint8_t mark
     if (!line || place.unit < 0 || size_t(place.unit) >= line->marks.size()) return;
     line->marks[size_t(place.unit)] = mark;
     if (mark) doc.currentPageObject->hasSelectionMarks = 1;
+}
+
+uint8_t UnitMark(const ViewerDocument& doc, const TextPlace& place) {
+    if (!doc.currentPageObject) return 0;
+    auto* box = ObjectAs<PageTextBox>(doc.currentPageObject->GetObject(size_t(place.object)));
+    if (!box || place.line < 0 || size_t(place.line) >= box->runs.size()) return 0;
+    const PageTextLine* line = box->runs[size_t(place.line)].get();
+    if (!line || place.unit < 0 || size_t(place.unit) >= line->marks.size()) return 0;
+    return line->marks[size_t(place.unit)];
 }
 
 void ClearPageMarks(ViewerDocument& doc) {

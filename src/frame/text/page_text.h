@@ -12,6 +12,7 @@
 
 namespace kx {
 
+class PageGridInfo;
 class PageObjectPage;
 class PageTextBox;
 class ViewerDocument;
@@ -25,29 +26,46 @@ struct PageUnit {
     char16_t unit;
 };
 
-// Every unit of the readable boxes of a page, in reading order.
+// Whether the units of a grid page are its cells' text.
+enum class GridCells { Skip, Read };
+
+// Every unit of the readable boxes of a page, in reading order. On a grid page (outside the
+// reflow view) whose cells are read, the units are those of its cells, row by row, each cell
+// that holds text followed by a space; a unit's place is then (row, column, character).
 class PageUnits {
   public:
-    PageUnits(const ViewerDocument& doc, const PageObjectPage& page);
+    PageUnits(const ViewerDocument& doc, const PageObjectPage& page, GridCells cells = GridCells::Skip);
     size_t size() const { return units_.size(); }
     bool empty() const { return units_.empty(); }
+    bool grid() const { return grid_; }
     const PageUnit& operator[](size_t i) const { return units_[i]; }
     // The index of the first unit at or after `place` (size() when none).
     size_t IndexAtOrAfter(const TextPlace& place) const;
-    // The index of the first unit of the first box after `object` (size() when none).
-    size_t FirstOfBoxAfter(int32_t object) const;
-    // Whether units i and j lie on one line.
+    // The index of the first unit of the first box (grid: cell) after the one `place` is in
+    // (size() when none).
+    size_t FirstOfBoxAfter(const TextPlace& place) const;
+    // Whether units i and j lie on one line (grid: in one cell).
     bool SameLine(size_t i, size_t j) const;
+    // Whether units i and j come from one text box (grid: one cell).
+    bool SameBox(size_t i, size_t j) const;
 
   private:
+    void AddGridCells(const PageGridInfo& grid);
+
     Vector<PageUnit> units_;
+    bool grid_ = false;
 };
 
 // Makes `page` the current page unless it is already; false when it cannot be loaded.
 bool LoadTextPage(ViewerDocument& doc, int32_t page);
 
+// The grid of the current page when its text is read from its cells; null otherwise.
+PageGridInfo* TextGrid(const ViewerDocument& doc);
+
 // Sets a unit's selection mark.
 void SetUnitMark(const ViewerDocument& doc, const TextPlace& place, uint8_t mark);
+// The unit's selection mark; 0 for a place the page does not have.
+uint8_t UnitMark(const ViewerDocument& doc, const TextPlace& place);
 // Clears every selection mark of the current page.
 void ClearPageMarks(ViewerDocument& doc);
 

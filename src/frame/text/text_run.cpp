@@ -1,17 +1,23 @@
 #include "frame/text/text_run.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/allocator.h"
 #include "base/heap.h"
+#include "base/task.h"
 #include "base/units.h"
+#include "base/zem_try.h"
 #include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_separators.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "pageobj/model/grid_info.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -41,7 +47,8 @@ class RunCollector {
     RunCollector(ViewerDocument& doc, const TextRunRequest& request)
         : doc_(doc), request_(request), clear_(request.flags == TextRunFlag::Clear || request.limit == 0) {
         if (!clear_ && Has(request_.flags, TextRunFlag::Paragraphs)) {
-            request_.flags &= uint16_t(~(TextRunFlag::WordAtPoint | TextRunFlag::WordBounds));
+            request_.flags &=
+                uint16_t(~(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints | TextRunFlag::WordBounds));
             request_.limit = kParagraphLimit;
         }
     }
@@ -52,11 +59,11 @@ class RunCollector {
             state().run = TextRunRange{};
             return SendEmpty(callback);
         }
-        bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0;
+        bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0 && !AtPoints();
         for (;;) {
             ClearMarks();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
-            const PageUnits units(doc_, *doc_.currentPageObject);
+            const PageUnits units(doc_, *doc_.currentPageObject, GridCells::Read);
             std::optional<size_t> start = StartIndex(units, backward);
             if (!start) return SendEmpty(callback);
             Run run;
@@ -78,6 +85,9 @@ class RunCollector {
     static constexpr size_t kTurnPage = SIZE_MAX;
 
     TextViewState& state() { return doc_.text; }
+    bool AtPoints() const {
+        return Has(request_.flags, uint16_t(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints));
+    }
 
     void ClearMarks() {
         if (doc_.currentPageObject->hasSelectionMarks) marksChanged_ = true;
@@ -95,11 +105,13 @@ class RunCollector {
     // the empty answer.
     std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
         const TextRunRange& range = state().run;
+        // The points find words by the characters' places, which cells do not keep.
+        if (AtPoints() && units.grid()) return std::nullopt;
         if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
+        if (Has(request_.flags, TextRunFlag::BetweenPoints)) return BetweenPoints(units);
         if (backward) return WalkBack(units);
         const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
-        if (Has(request_.flags, TextRunFlag::Paragraphs) && resume)
-            return units.FirstOfBoxAfter(range.end.object);
+        if (Has(request_.flags, TextRunFlag::Paragraphs) && resume) return units.FirstOfBoxAfter(range.end);
         return resume ? units.IndexAtOrAfter(range.end) : 0;
     }
 
@@ -153,10 +165,49 @@ class RunCollector {
         return std::nullopt;
     }
 
+    // The text between two points (page twips): from the start of the word at the first to the
+    // first separator at or right of the second on its row, which the run keeps. Boxes wholly
+    // above the first point are passed over; nothing below the second is taken.
+    std::optional<size_t> BetweenPoints(const PageUnits& units) {
+        Point from = ScreenPointToPage(doc_, request_.first.x, request_.first.y, false).point;
+        Point to = ScreenPointToPage(doc_, request_.second.x, request_.second.y, false).point;
+        if (to.y < from.y) std::swap(from, to);
+        std::optional<size_t> start;
+        int32_t measured = -1;
+        const auto endAt = [&](size_t end) -> std::optional<size_t> {
+            if (end <= *start) return std::nullopt;
+            limitEnd_ = end;
+            return start;
+        };
+        for (size_t i = 0; i < units.size(); ++i) {
+            const TextPlace& place = units[i].place;
+            auto* box = const_cast<PageTextBox*>(Box(units[i]));
+            const ObjectBounds b = box->Placement(IsReflowMode(doc_));
+            const bool belowEnd = b.top - b.height > to.y;
+            if (start && belowEnd) return endAt(i);
+            if (!start && (b.top < from.y || belowEnd)) continue;
+            if (measured != place.object) {
+                MeasureTextBox(doc_, *box);
+                measured = place.object;
+            }
+            const Rect& r = box->runs[size_t(place.line)]->charRects[size_t(place.unit)];
+            if (!start) {
+                if (r.top <= from.y && (r.bottom <= from.y || r.right < from.x)) continue;
+                size_t first = i;
+                while (first > 0 && units.SameLine(first - 1, i) && !IsBasicSeparator(units[first - 1].unit))
+                    --first;
+                start = first;
+            }
+            if (r.top > to.y) return endAt(i);
+            if (r.bottom >= to.y && r.left >= to.x && IsBasicSeparator(units[i].unit)) return endAt(i + 1);
+        }
+        return start;
+    }
+
     // Takes units from `start`; false when the page gave none.
     bool Gather(const PageUnits& units, size_t start, Run& run) {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
-        const bool bounded = request_.limit >= 0 && !Has(request_.flags, TextRunFlag::WordAtPoint);
+        const bool bounded = request_.limit >= 0 && !AtPoints();
         run.first = start;
         size_t i = start;
         for (; i < units.size(); ++i) {
@@ -166,14 +217,14 @@ class RunCollector {
                 if (Has(request_.flags, TextRunFlag::WordBounds)) GiveBackLastWord(units, i, run);
                 break;
             }
-            if (paragraphs && i > start && units[i].place.object != units[i - 1].place.object) {
+            if (paragraphs && i > start && !units.SameBox(i, i - 1)) {
                 if (HoldsWord(run)) break;
                 run.text.clear();
                 run.first = i;
                 run.corner = {INT32_MAX, INT32_MAX};
             }
             run.text.push_back(units[i].unit);
-            NoteCorner(units[i], run);
+            if (!units.grid()) NoteCorner(units[i], run);
         }
         if (i == units.size() || i == limitEnd_ || !run.more || !Has(request_.flags, TextRunFlag::WordBounds))
             run.end = i;
@@ -209,16 +260,20 @@ class RunCollector {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
         const size_t taken = std::min(run.first + run.text.size(), units.size());
         if (Has(request_.flags, TextRunFlag::Marking)) {
-            for (size_t i = run.first; i < taken; ++i)
-                SetUnitMark(doc_, units[i].place, kCurrentMark);
+            if (units.grid())
+                MarkCells(units, run.first, taken);
+            else
+                for (size_t i = run.first; i < taken; ++i)
+                    SetUnitMark(doc_, units[i].place, kCurrentMark);
             marksChanged_ = true;
         }
-        if (Has(request_.flags, TextRunFlag::Scrolling)) ScrollToRun(run);
+        if (Has(request_.flags, TextRunFlag::Scrolling))
+            units.grid() ? ScrollToCell(units[run.first].place) : ScrollToRun(run);
         TextRunRange& range = state().run;
         range.page = doc_.currentPage;
         range.start = units[run.first].place;
         if (paragraphs)
-            range.end = {units[run.first].place.object, 0, 0};
+            range.end = {units[run.first].place.object, units.grid() ? units[run.first].place.line : 0, 0};
         else if (run.end < units.size())
             range.end = units[run.end].place;
         else
@@ -235,6 +290,30 @@ class RunCollector {
         TextPlace last = units[units.size() - 1].place;
         ++last.unit;
         return last;
+    }
+
+    // The part of each cell that the run took becomes one of the cell's hit ranges.
+    void MarkCells(const PageUnits& units, size_t first, size_t end) {
+        PageGridInfo* grid = TextGrid(doc_);
+        if (!grid) return;
+        for (size_t i = first; i < end;) {
+            size_t last = i;
+            while (last + 1 < end && units.SameLine(last + 1, i))
+                ++last;
+            const TextPlace& at = units[i].place;
+            GridCell* cell = grid->cellLists[size_t(at.object)]->cells[size_t(at.line)].get();
+            // The space that follows a cell is not one of its characters.
+            const int32_t length = int32_t(cell->text.Length());
+            const int32_t lastUnit = std::min(units[last].place.unit, length - 1);
+            if (lastUnit >= at.unit) cell->AddSearchHit(at.unit, lastUnit);
+            i = last + 1;
+        }
+    }
+
+    void ScrollToCell(const TextPlace& at) {
+        doc_.grid.firstRow = at.object;
+        doc_.grid.firstColumn = at.line;
+        doc_.tiles.InvalidateTiles();
     }
 
     void ScrollToRun(const Run& run) {
@@ -266,8 +345,31 @@ class RunCollector {
 }  // namespace
 
 int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultCallback callback) {
-    if (!doc.content || !doc.currentPageObject) return 0;
-    RunCollector(doc, request).Collect(callback);
+    // A picture has no text to give.
+    if (!doc.content || !doc.currentPageObject || doc.category == DocumentCategory::Image) return 0;
+    // The run reads, turns and scrolls the single current page; the pages are laid out again
+    // around it where the run left it.
+    PageView* view = doc.pageView.get();
+    const bool continuous = view && view->continuous();
+    const Rect entry = continuous ? view->CurrentPageAtOrigin() : Rect{};
+    const int32_t zoom = doc.zoom, page = doc.currentPage;
+    if (continuous && (!view->LeaveContinuousMode() || !LoadTextPage(doc, doc.currentPage))) {
+        view->StartContinuousAt(entry, zoom);
+        return 0;
+    }
+    zem_try([&] { RunCollector(doc, request).Collect(callback); },
+            [&](int) {
+                // The page the run began on, shown as it was; no answer goes to the host.
+                EngineTask& task = GetTaskScheduler().current();
+                const bool allowed = task.yieldAllowed();
+                task.setYieldAllowed(false);
+                if (LoadTextPage(doc, page)) ClearPageMarks(doc);
+                ScrollToContent(doc);
+                if (continuous) view->StartContinuousAt(entry, zoom);
+                task.setYieldAllowed(allowed);
+                Rethrow();
+            });
+    if (continuous) view->StartContinuousAt(view->CurrentPageAtOrigin(), doc.zoom);
     return 1;
 }
 

@@ -16,6 +16,7 @@ class ViewerDocument;
 
 namespace TextRunFlag {
 inline constexpr uint16_t WordAtPoint = KX_TEXT_RUN_WORD_AT_POINT;
+inline constexpr uint16_t BetweenPoints = KX_TEXT_RUN_BETWEEN_POINTS;
 inline constexpr uint16_t Marking = KX_TEXT_RUN_MARK;
 inline constexpr uint16_t Scrolling = KX_TEXT_RUN_SCROLL;
 inline constexpr uint16_t WordBounds = KX_TEXT_RUN_WORD_BOUNDS;

@@ -19,6 +19,7 @@
 #include "frame/zoom.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/selection_marks.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -204,6 +205,7 @@ class PageFinder {
             const bool isCurrent = !current && !(markAll && currentTaken_);
             if (count) ++doc_.text.search.hitCount;
             Mark(read, hit, length, isCurrent ? kCurrentHitMark : kHitMark);
+            if (!search_.wholeWord) MarkRepeats(read, hit, count);
             if (isCurrent) {
                 current = currentTaken_ = true;
                 position_.object = object;
@@ -216,6 +218,24 @@ class PageFinder {
             hit = Next(read.text, step);
         }
         return current;
+    }
+
+    // The search steps by whole hits; a pattern that repeats itself ("aa" in "aaa") also has
+    // the hits that overlap this one, which are marked and counted too.
+    void MarkRepeats(const BoxText& read, ptrdiff_t hit, bool count) {
+        Vector<uint8_t> marks(read.places.size(), 0);
+        const RepeatedMatchSearch repeats{
+            .line = read.text,
+            .pattern = search_.pattern,
+            .ignoreCase = !search_.matchCase,
+            .direction = search_.forward ? SearchDirection::Forward : SearchDirection::Backward,
+            .forwardStart = hit,
+            .forwardOffset = 0,
+            .backwardStart = hit};
+        const int found = MarkRepeatedMatches(repeats, marks);
+        if (count) doc_.text.search.hitCount += found;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] && UnitMark(doc_, read.places[i]) == 0) SetUnitMark(doc_, read.places[i], kHitMark);
     }
 
     void Mark(const BoxText& read, ptrdiff_t hit, ptrdiff_t length, uint8_t mark) {

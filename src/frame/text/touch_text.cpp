@@ -186,7 +186,7 @@ class TouchSelector {
                 i = word->last;
             }
         } else {
-            for (size_t i = units_.FirstOfBoxAfter(touch.object); i-- > 0;) {
+            for (size_t i = units_.FirstOfBoxAfter({touch.object, 0, 0}); i-- > 0;) {
                 const std::optional<Word> word = WordAround(units_, i);
                 if (!word) continue;
                 if (consider(*word)) return word;

@@ -127,7 +127,9 @@ class ParagraphLayout {
         return static_cast<PageTextBox*>(page_.Append(std::move(paragraph)));
     }
 
-    // The box's runs are copied to the paragraph box, which the box now stands for.
+    // The box's runs are copied to the paragraph box, which the box now stands for. Text that
+    // reads right to left makes the paragraph's rows do so: each row is put in display order
+    // on its own when it is drawn, so that the rows follow one another in reading order.
     void MergeInto(PageTextBox& paragraph, PageTextBox& box) {
         ObjectBounds& u = paragraph.bounds;
         const int32_t right = std::max(u.left + u.width, box.bounds.left + box.bounds.width);
@@ -136,6 +138,7 @@ class ParagraphLayout {
         u.top = std::max(u.top, box.bounds.top);
         u.width = right - u.left;
         u.height = u.top - top;
+        if (box.NeedsBidi()) paragraph.rightToLeft = 1;
         for (const auto& run : box.runs) {
             if (!run) continue;
             PageTextLine& copy = *paragraph.AddRun();
@@ -353,6 +356,7 @@ class ParagraphLayout {
             box->linkIndex = paragraph.linkIndex;
             box->alignment = paragraph.alignment;
             box->lineScale = paragraph.lineScale;
+            box->rightToLeft = paragraph.rightToLeft;
             box->bounds = paragraph.bounds;
             for (; run < paragraph.runs.size() &&
                    (run < size_t(row.endRun) || character < size_t(row.endChar));) {

@@ -11,6 +11,7 @@
 #include "frame/view/reflow_measure.h"
 #include "frame/view/text_frame_order.h"
 #include "frame/viewer_document.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/marker_objects.h"
@@ -214,22 +215,32 @@ class PageReflow {
         y_ = std::max(y_, placed.top);
     }
 
-    // Breaks the box's text into rows of the text width, preferring to break after a space.
+    // Breaks the box's text into rows of the text width, preferring to break after a space. A
+    // right-to-left box is measured in the display order that the text drawing draws it in.
     void PlaceTextBox(PageTextBox& box) {
         if (box.runs.empty()) return;
         box.reflowRows.clear();
+        box.SetReflowRect(0, 0, 0, 0);
         // Words that a shape draws stay over that shape; the column has no room for them.
         if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape()) return;
-        const int32_t startX = measure_.margin(), textWidth = measure_.textWidth();
+        DisplayOrderBox display(box);
+        const PageTextBox& measured = ReorderForDisplay(box, display) ? display.box : box;
+        BreakIntoRows(box, measured);
+    }
+
+    void BreakIntoRows(PageTextBox& box, const PageTextBox& measured) {
+        const int32_t textWidth = measure_.textWidth();
+        int32_t startX = measure_.margin();
         int32_t lineWidth = 0, rowHeight = 0, total = 0, previousFormat = -1;
+        bool rightToLeft = false;
         char32_t previous = 0;
         struct {
             size_t run = 0, character = 0;
             int32_t width = 0;
             bool set = false;
         } lastBreak;
-        for (size_t r = 0; r < box.runs.size(); ++r) {
-            const PageTextLine* run = box.runs[r].get();
+        for (size_t r = 0; r < measured.runs.size(); ++r) {
+            const PageTextLine* run = measured.runs[r].get();
             const CharFormatRecord* format = run ? content_.GetCharFormat(run->formatIndex) : nullptr;
             if (!format) continue;
             if (previousFormat != run->formatIndex) {
@@ -240,6 +251,7 @@ class PageReflow {
             }
             for (size_t c = 0; c < run->chars.size(); ++c) {
                 const char16_t ch = run->chars[c];
+                if (ch >= kRightToLeftFirst && ch <= kRightToLeftLast) rightToLeft = true;
                 const int32_t width = measure_.Advance(previous, ch);
                 previous = ch;
                 lineWidth += width;
@@ -263,8 +275,13 @@ class PageReflow {
             }
         }
         if (rowHeight == 0) return;
-        const int32_t lastRun = static_cast<int32_t>(box.runs.size()) - 1;
-        const int32_t lastChar = box.runs.back() ? static_cast<int32_t>(box.runs.back()->chars.size()) : 0;
+        const int32_t lastRun = static_cast<int32_t>(measured.runs.size()) - 1;
+        const int32_t lastChar =
+            measured.runs.back() ? static_cast<int32_t>(measured.runs.back()->chars.size()) : 0;
+        // A PDF holds its text in display order: a right-to-left paragraph's last row keeps to
+        // the right like the rows above it, which fill the width.
+        if (rightToLeft && content_.info.sourceKind == uint8_t(SourceKind::Pdf))
+            startX = textWidth - lineWidth;
         box.reflowRows.push_back({.startX = startX,
                                   .endX = startX + lineWidth,
                                   .height = rowHeight,
@@ -273,7 +290,7 @@ class PageReflow {
         total += rowHeight;
         y_ += total;
         // A text box's vertical position is its bottom edge.
-        box.SetReflowRect(startX, y_, textWidth, total);
+        box.SetReflowRect(measure_.margin(), y_, textWidth, total);
         y_ += measure_.spacing();
     }
 

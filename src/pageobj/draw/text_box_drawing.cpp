@@ -8,10 +8,10 @@
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
-#include "graphics/text/bidi_layout.h"
 #include "graphics/text/complex_script.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_object_document.h"
@@ -395,56 +395,6 @@ class TextBoxDrawer {
     Vector<int32_t> rowOffsets_;
 };
 
-// Collects the display-order runs of a right-to-left paragraph into a box of their own.
-class DisplayOrderBox final : public BidiRunSink {
-  public:
-    explicit DisplayOrderBox(const PageTextBox& source) : source_(source) {
-        box.bounds = source.bounds;
-        if (const ObjectBounds* placed = source.ReflowRect())
-            box.SetReflowRect(placed->left, placed->top, placed->width, placed->height);
-        box.reflowRows = source.reflowRows;
-        box.alignment = source.alignment;
-        box.lineScale = source.lineScale;
-        box.rotation = source.rotation;
-        box.SetRotationCenter(source.rotationCenterX, source.rotationCenterY);
-    }
-    void AddRun(size_t sourceRun, std::u16string_view text, std::span<const uint8_t> attributes) override {
-        if (sourceRun >= source_.runs.size() || !source_.runs[sourceRun]) return;
-        const PageTextLine& from = *source_.runs[sourceRun];
-        PageTextLine* run = box.AddRun();
-        run->formatIndex = from.formatIndex;
-        run->lineFlag = from.lineFlag;
-        run->chars.assign(text.begin(), text.end());
-        run->marks.assign(attributes.begin(), attributes.end());
-        run->SyncArrays();
-    }
-
-    PageTextBox box;
-
-  private:
-    const PageTextBox& source_;
-};
-
-// The box in display order, or false when it reads left to right throughout.
-bool ReorderForDisplay(PageTextBox& box, DisplayOrderBox& out) {
-    if (!box.NeedsBidi()) return false;
-    Vector<BidiSourceRun> runs;
-    for (const auto& run : box.runs) {
-        const bool marked = run && run->marks.size() == run->chars.size();
-        runs.push_back(
-            run ? BidiSourceRun{{run->chars.data(), run->chars.size()},
-                                marked ? std::span<const uint8_t>(run->marks) : std::span<const uint8_t>()}
-                : BidiSourceRun{});
-    }
-    Vector<LanguageRange> languages;
-    for (const auto& range : box.directionRuns)
-        if (range)
-            languages.push_back({static_cast<uint16_t>(range->language),
-                                 static_cast<uint16_t>(range->rightToLeft), range->first, range->last});
-    const BidiParagraph paragraph{.runs = runs, .languages = languages, .rightToLeft = box.rightToLeft != 0};
-    return BidiLayoutParagraph(paragraph, out) && !out.box.runs.empty();
-}
-
 }  // namespace
 
 void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
@@ -454,9 +404,8 @@ void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
 
 void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
-    // A reflow row names the run and character it ends at in reading order; a paragraph wrapped
-    // into several rows is drawn in that order.
-    if (view.reflow() && box.reflowRows.size() > 1) return TextBoxDrawer(view, box).Draw();
+    // The reflow view breaks a right-to-left box into rows over this same display order, so its
+    // rows name the copy's characters.
     DisplayOrderBox display(box);
     TextBoxDrawer(view, ReorderForDisplay(box, display) ? display.box : box).Draw();
 }

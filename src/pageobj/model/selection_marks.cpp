@@ -38,11 +38,16 @@ int MarkRepeatedMatches(const RepeatedMatchSearch& s, Vector<uint8_t>& marks) {
     const ptrdiff_t n = static_cast<ptrdiff_t>(s.pattern.Length());
     const bool exact = !s.ignoreCase;
     int found = 0;
+    // Only the hits that overlap the one marked are its repetitions: the search itself goes on
+    // beyond it. Two steps may come on one hit (period two), which counts once.
+    ptrdiff_t last = -1;
     if (s.direction == SearchDirection::Forward) {
-        ptrdiff_t p = s.forwardStart + s.forwardOffset;
+        const ptrdiff_t start = s.forwardStart + s.forwardOffset;
+        ptrdiff_t p = start;
         for (ptrdiff_t step = 0; step < n - 1; ++step) {
             const ptrdiff_t h = s.line.Find(s.pattern, ++p, exact);
-            if (h < 0) continue;
+            if (h < 0 || h >= start + n || h == last) continue;
+            last = h;
             ++found;
             if (repetition == Repetition::Uniform)
                 Mark(marks, h + n - 1, 1, false);
@@ -55,7 +60,8 @@ int MarkRepeatedMatches(const RepeatedMatchSearch& s, Vector<uint8_t>& marks) {
     for (ptrdiff_t step = 0; step < n - 1; ++step) {
         if (--p < 0) continue;
         const ptrdiff_t h = s.line.ReverseFind(s.pattern, p, exact);
-        if (h < 0) continue;
+        if (h < 0 || h <= s.backwardStart - n || h == last) continue;
+        last = h;
         ++found;
         if (repetition == Repetition::Uniform)
             Mark(marks, h, 1, false);

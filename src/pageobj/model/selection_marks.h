@@ -20,8 +20,8 @@ struct RepeatedMatchSearch {
     ptrdiff_t backwardStart = 0;
 };
 
-// Sets the marks of the overlapping hits and answers how many it found (the view counts them as
-// search marks).
+// Sets the marks of the hits that overlap the one at the start and answers how many it found
+// (the view counts them as search hits).
 int MarkRepeatedMatches(const RepeatedMatchSearch& search, Vector<uint8_t>& marks);
 
 }  // namespace kx

@@ -1,0 +1,48 @@
+#include "pageobj/draw/display_order_box.h"
+
+namespace kx {
+
+DisplayOrderBox::DisplayOrderBox(const PageTextBox& source) : source_(source) {
+    box.bounds = source.bounds;
+    if (const ObjectBounds* placed = source.ReflowRect())
+        box.SetReflowRect(placed->left, placed->top, placed->width, placed->height);
+    box.reflowRows = source.reflowRows;
+    box.alignment = source.alignment;
+    box.lineScale = source.lineScale;
+    box.rotation = source.rotation;
+    box.SetRotationCenter(source.rotationCenterX, source.rotationCenterY);
+}
+
+void DisplayOrderBox::AddRun(size_t sourceRun, std::u16string_view text,
+                             std::span<const uint8_t> attributes) {
+    if (sourceRun >= source_.runs.size() || !source_.runs[sourceRun]) return;
+    const PageTextLine& from = *source_.runs[sourceRun];
+    PageTextLine* run = box.AddRun();
+    run->formatIndex = from.formatIndex;
+    run->lineFlag = from.lineFlag;
+    run->hyperlink = from.hyperlink;
+    run->chars.assign(text.begin(), text.end());
+    run->marks.assign(attributes.begin(), attributes.end());
+    run->SyncArrays();
+}
+
+bool ReorderForDisplay(PageTextBox& box, DisplayOrderBox& out) {
+    if (!box.NeedsBidi()) return false;
+    Vector<BidiSourceRun> runs;
+    for (const auto& run : box.runs) {
+        const bool marked = run && run->marks.size() == run->chars.size();
+        runs.push_back(
+            run ? BidiSourceRun{{run->chars.data(), run->chars.size()},
+                                marked ? std::span<const uint8_t>(run->marks) : std::span<const uint8_t>()}
+                : BidiSourceRun{});
+    }
+    Vector<LanguageRange> languages;
+    for (const auto& range : box.directionRuns)
+        if (range)
+            languages.push_back({static_cast<uint16_t>(range->language),
+                                 static_cast<uint16_t>(range->rightToLeft), range->first, range->last});
+    const BidiParagraph paragraph{.runs = runs, .languages = languages, .rightToLeft = box.rightToLeft != 0};
+    return BidiLayoutParagraph(paragraph, out) && !out.box.runs.empty();
+}
+
+}  // namespace kx

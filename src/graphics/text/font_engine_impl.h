@@ -249,6 +249,4 @@ class FontEngine {
     GlyphCache glyphCache_;
 };
 
-FT_Library FontLibrary();
-
 }  // namespace kx

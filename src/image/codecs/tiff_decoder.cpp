@@ -9,9 +9,9 @@
 #include "base/allocator.h"
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/progress_step.h"
 #include "base/units.h"
 #include "image/codecs/codec_support.h"
-#include "image/codecs/decode_progress.h"
 #include "image/codecs/tiff_directory.h"
 #include "image/codecs/tiff_fax.h"
 #include "image/codecs/tiff_lzw.h"
@@ -316,7 +316,7 @@ bool TiffDecoder::ReadStrips() {
         rows[0].resize(std::max(rows[0].size(), chunky_.size())), rowPointers[0] = rows[0].data();
     const uint32_t strips = page_.stripsPerPlane();
     for (uint32_t y = 0; y < page_.height && !finished(); ++y) {
-        if (y % uint32_t(interval_) == 0) DecodeProgressStep();
+        if (y % uint32_t(interval_) == 0) OpenEndedProgressStep();
         for (uint32_t p = 0; p < planes; ++p) {
             if (y % page_.rowsPerStrip == 0)
                 readers[p]->Begin(page_.segmentOffsets[p * strips + y / page_.rowsPerStrip]);
@@ -351,7 +351,7 @@ bool TiffDecoder::ReadTiles() {
             }
         const uint32_t top = ty * page_.tileLength;
         for (uint32_t r = 0; r < page_.tileLength && top + r < page_.height && !finished(); ++r) {
-            if ((top + r) % uint32_t(interval_) == 0) DecodeProgressStep();
+            if ((top + r) % uint32_t(interval_) == 0) OpenEndedProgressStep();
             for (uint32_t p = 0; p < planes; ++p)
                 rowPointers[p] = band.data() + (size_t(p) * page_.tileLength + r) * *bandStride;
             TakeRow(top + r, rowPointers.data());

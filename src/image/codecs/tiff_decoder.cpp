@@ -28,10 +28,7 @@ constexpr int kBgrBytes = 3;
 class PlaneRows : public HeapObject {
   public:
     PlaneRows(ImageStream& stream, const TiffPage& page, uint32_t pixels)
-        : page_(page),
-          pixels_(pixels),
-          rowBytes_(size_t(page.PlaneRowBytes(pixels))),
-          input_(stream, page.reverseBits) {
+        : page_(page), rowBytes_(size_t(page.PlaneRowBytes(pixels))), input_(stream, page.reverseBits) {
         if (page.compression == TiffCompression::Lzw) lzw_.emplace(input_);
         if (page.ccitt()) fax_.emplace(input_, pixels, page.compression);
     }
@@ -116,7 +113,6 @@ class PlaneRows : public HeapObject {
     }
 
     const TiffPage& page_;
-    uint32_t pixels_;
     size_t rowBytes_;
     SegmentInput input_;
     std::optional<LzwDecoder> lzw_;

@@ -10,8 +10,6 @@
 namespace kx {
 namespace {
 
-constexpr uint32_t kInConnectorNonVisual = 29;
-
 constexpr SaxNameTable kPlaceholderTypes{{
     SaxName<PlaceholderType>{"body", PlaceholderType::Body},
     {"chart", PlaceholderType::Chart},

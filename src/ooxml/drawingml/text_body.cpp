@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t kEmuPerInch = 914400;
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr uint32_t kInBodyProperties = 40;
-constexpr uint32_t kInTextWarp = 41;
 constexpr uint32_t kInLineSpacing = 12, kInSpaceBefore = 13, kInSpaceAfter = 14, kInTabs = 15;
 constexpr uint32_t kInRunText = 16;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/chars.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/effect.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -19,7 +20,6 @@ constexpr SaxNameTable kFillElements{{
     {"noFill", FillElement::None},
 }};
 
-constexpr int32_t kAngleUnitsPerDegree = 60000;
 constexpr double kFullPercent = 100000.0;
 
 int32_t WholeDegrees(int32_t angle60000) {

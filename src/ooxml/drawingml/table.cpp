@@ -2,6 +2,7 @@
 
 #include "base/chars.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/table_style.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -9,12 +10,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kInGrid = 36;
-constexpr double kEmuPerInch = 914400.0;
-constexpr double kTwipsPerInch = 1440.0;
-
-int32_t EmuToTwips(int32_t emu) {
-    return MulDivDouble(emu, kTwipsPerInch, kEmuPerInch);
-}
 
 // Table flags and merges also take "on".
 bool TableFlag(const char* value) {

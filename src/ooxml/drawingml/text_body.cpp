@@ -4,20 +4,19 @@
 
 #include "base/chars.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
 namespace {
 
-constexpr int32_t kEmuPerInch = 914400;
-constexpr int32_t kTwipsPerInch = 1440;
 constexpr uint32_t kInBodyProperties = 40;
 constexpr uint32_t kInLineSpacing = 12, kInSpaceBefore = 13, kInSpaceAfter = 14, kInTabs = 15;
 constexpr uint32_t kInRunText = 16;
 
 int32_t Twips(const char* emu) {
-    return MulDivDouble(StrToInt(emu), kTwipsPerInch, kEmuPerInch);
+    return EmuToTwips(StrToInt(emu));
 }
 
 OpcString Text(const char* value) {

@@ -85,6 +85,9 @@ using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, con
 using PictureDecodeHook = DibPtr (*)(std::span<const uint8_t> data, int32_t width, int32_t height,
                                      int quality, uint32_t* key);
 
+// The host's default colour of highlighted text; the drawers treat it as a translucent mark.
+inline constexpr uint32_t kDefaultHighlightColor = 0x969600;
+
 struct PageDrawView {
     DeviceContext* dc = nullptr;
     PageObjectDocument* document = nullptr;
@@ -99,7 +102,7 @@ struct PageDrawView {
     uint32_t firstBackgroundColor = 0xFFFFFF;
     uint32_t secondBackgroundColor = 0xFFFFFF;
     bool selectionBoxes = true;  // the frame's switch for boxes of selected, not highlighted, text
-    uint32_t highlightColor = 0x969600;
+    uint32_t highlightColor = kDefaultHighlightColor;
     int32_t minimumZoom = 100;                            // the fit zoom, for page-filling shapes
     ShapeDrawHook drawShape = &DrawShapeThroughGeometry;  // null draws no shape
     PdfPageDrawHook drawPdfPage = nullptr;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kTextGapTwips = 30;
 constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kDefaultHighlight = 0x969600;
 constexpr char16_t kNoBreakSpace = 0xA0;
 
 // One character of the box in drawing order: its x (page pixels at the zoom), width, and the
@@ -265,7 +264,7 @@ class TextBoxDrawer {
 
     uint32_t MarkedTextColor() const {
         if (view_.lightOnDarkSlide()) return 0xFFFFFF;
-        return view_.highlightColor == kDefaultHighlight ? kBlack : (~view_.highlightColor & 0xFFFFFF);
+        return view_.highlightColor == kDefaultHighlightColor ? kBlack : (~view_.highlightColor & 0xFFFFFF);
     }
 
     int32_t CharTop(const CharFormatRecord& format, const RunStyle& m, int32_t dy) const {

@@ -336,8 +336,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
             break;
         case PropertyElement::CustomGeometry:
             customGeometry = std::make_unique<ShapeGeometry>(*this);
-            record.handler = customGeometry.get();
-            record.state = 0;
+            record.install(customGeometry.get());
             record.wantEnd();
             break;
         case PropertyElement::Transform:

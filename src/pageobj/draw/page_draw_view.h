@@ -13,6 +13,7 @@
 #include <span>
 
 #include "base/allocator.h"
+#include "base/checked.h"
 #include "base/geometry.h"
 #include "base/units.h"
 #include "graphics/bitmap/dib.h"
@@ -109,9 +110,6 @@ struct PageDrawView {
     PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
     bool* animationFrameDrawn = nullptr;        // set by an animated picture: whether its frame drew
 
-    static int32_t Narrow(int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    }
     static int32_t Far(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));
     }
@@ -127,8 +125,8 @@ struct PageDrawView {
     // result is held within kFarPixels, far outside any target, so that a few of them add up
     // without overflow.
     static constexpr int32_t kFarPixels = 1 << 28;
-    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiX)); }
-    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiY)); }
+    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(ClampToInt32(twips), zoom, dpiX)); }
+    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(ClampToInt32(twips), zoom, dpiY)); }
     // A page coordinate as a target pixel.
     int32_t X(int64_t twips) const { return Far(int64_t{Tx(twips)} - origin.x); }
     int32_t Y(int64_t twips) const { return Far(int64_t{Ty(twips)} - origin.y); }

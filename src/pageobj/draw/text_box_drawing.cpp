@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/checked.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -113,7 +114,7 @@ class TextBoxDrawer {
         const ObjectBounds b = box_.Placement(reflow_);
         drawBackgrounds_ = false;
         Layout(b);
-        const int32_t top = view_.Narrow(int64_t{b.top} - b.height);
+        const int32_t top = ClampToInt32(int64_t{b.top} - b.height);
         size_t first = 0;
         for (const auto& run : box_.runs) {
             if (!run || run->chars.empty()) continue;

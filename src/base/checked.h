@@ -1,4 +1,4 @@
-// Checked integer arithmetic and the saturating conversion from double.
+// Checked integer arithmetic and the saturating conversions from double and from wide integers.
 //
 // Every size or offset that comes from a document is computed with these: a result that does not fit
 // is std::nullopt, never a wrapped value. The operands may be any integer types; the arithmetic is
@@ -7,6 +7,7 @@
 // size and CheckedAdd(position, delta) with a negative delta is refused only when it goes below zero.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -64,6 +65,11 @@ constexpr Int SaturateCast(double value) {
     if (value >= pastHighest) return Limits::max();
     if (value <= lowest) return Limits::min();
     return static_cast<Int>(value);
+}
+
+// A wide integer narrowed to 32 bits, clamped to the range.
+constexpr int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace kx

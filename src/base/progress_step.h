@@ -10,4 +10,11 @@ void OpenEndedProgressStep();
 // must not unwind: the caller yields through its own means.
 void GrowOpenEndedProgress();
 
+// Rows between progress steps for work of `rows` rows, such as decoding a picture: a tenth of
+// them, at least one.
+inline int ProgressInterval(int rows) {
+    constexpr int kStepsPerPicture = 10;
+    return rows > kStepsPerPicture - 1 ? rows / kStepsPerPicture : 1;
+}
+
 }  // namespace kx

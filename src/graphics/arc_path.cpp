@@ -12,8 +12,6 @@ namespace {
 constexpr double kTwoPi = 2 * kPi;
 // The end is reached a little before the exact angle, so that rounding never adds a sliver of a step.
 constexpr double kEndTolerance = 1.0 / 8;
-// The tolerance of the step rule: the chord may stray an eighth of a pixel from the ellipse.
-constexpr double kChordTolerance = 0.125;
 constexpr double kHugeAngle = 1e6;
 
 double Distance(double ax, double ay, double bx, double by) {
@@ -44,6 +42,12 @@ bool AllFinite(std::initializer_list<double> values) {
 
 }  // namespace
 
+double ChordStepAngle(double radius, double scale) {
+    // How far a chord may stray from the curve, in pixels.
+    constexpr double kChordTolerance = 0.125;
+    return 2 * MathAcos(radius / (radius + kChordTolerance / scale));
+}
+
 struct ArcPath::Walk {
     double newAngle = 0;
 };
@@ -70,7 +74,7 @@ void ArcPath::Normalize(double start, double end) {
         return;
     }
     const double ra = std::fmin((std::fabs(rx_) + std::fabs(ry_)) / 2, kMaxArcRadius);
-    da_ = 2 * MathAcos(ra / (ra + kChordTolerance / scale_));
+    da_ = ChordStepAngle(ra, scale_);
     // Angles so large that a turn is below their precision only say "somewhere on the ellipse".
     if (std::fabs(start) > kHugeAngle || std::fabs(end) > kHugeAngle) {
         start = std::fmod(start, kTwoPi);

@@ -26,6 +26,10 @@ inline constexpr unsigned kArcLineTo = 2;
 inline constexpr double kMaxArcRadius = double(1 << 23);
 inline constexpr int kMaxArcTurns = 8;
 
+// The angle between the steps of a circle of this radius (in figure units, `scale` pixels each)
+// whose chords stray at most an eighth of a pixel from it.
+double ChordStepAngle(double radius, double scale);
+
 // What a caller passes for one arrowhead to ArcPath::TrimForArrows.
 struct ArrowTrim {
     double trimLength = 0;                  // in: how far to shorten that end; out: what the walk left of it

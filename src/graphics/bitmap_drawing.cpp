@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/checked.h"
 #include "base/math.h"
 #include "graphics/device_context.h"
 #include "graphics/no_yield_scope.h"
@@ -103,10 +104,6 @@ Axis ResolveMirror(int64_t start, int64_t extent, int64_t sourceExtent) {
     return {start, extent, sourceExtent, false};
 }
 
-int32_t Saturate32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 struct StretchRequest {
     int32_t x, y, width, height;
     int32_t srcWidth, srcHeight;
@@ -156,8 +153,8 @@ bool StretchDibCore(DeviceContext& dc, const Dib* dib, const StretchRequest& q) 
     spans.alpha = dc.alpha;
     spans.rotated = angle != 0;
     spans.mirrorX = h.mirror;
-    spans.SetDestination(Saturate32(h.start), Saturate32(v.start), Saturate32(h.extent),
-                         Saturate32(v.extent));
+    spans.SetDestination(ClampToInt32(h.start), ClampToInt32(v.start), ClampToInt32(h.extent),
+                         ClampToInt32(v.extent));
     r.renderer.SetRasterOp(q.rasterOp);
     r.FillSpans(spans);
     return true;

@@ -21,8 +21,6 @@ namespace kx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double Radians(double degrees) {
     return degrees * kPi / 180.0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "graphics/segment_clip.h"
 
 namespace kx {
 
@@ -68,23 +69,7 @@ unsigned ClippedDashGenerator::vertex(double* x, double* y) {
 // Liang-Barsky: the part of a-b inside the box, as parameters t0 <= t1.
 bool ClippedDashGenerator::Clip(const agg::vertex_dist& a, const agg::vertex_dist& b, double& t0,
                                 double& t1) const {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box_[0], box_[2] - a.x, a.y - box_[1], box_[3] - a.y};
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::fmax(t0, t);
-        else
-            t1 = std::fmin(t1, t);
-    }
-    return t0 < t1;
+    return ClipSegmentRange(a.x, a.y, b.x, b.y, box_, t0, t1) && t0 < t1;
 }
 
 void ClippedDashGenerator::Cut() {

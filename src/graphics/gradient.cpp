@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/checked.h"
 #include "graphics/brush.h"
 
 namespace kx {
@@ -242,7 +243,7 @@ int32_t GradientFunction::operator()(int32_t x, int32_t y, int32_t d) const {
             distance = diagonal.Distance(x, y);
             break;
     }
-    if (d <= 0) return int32_t(std::clamp<int64_t>(distance, INT32_MIN, INT32_MAX));
+    if (d <= 0) return ClampToInt32(distance);
     const int64_t period = 2 * int64_t{d};
     int64_t r = distance % period;
     if (r < 0) r += period;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "graphics/segment_clip.h"
 #include "graphics/stroke_render.h"
 #include "graphics/trimmed_path.h"
 
@@ -31,23 +32,9 @@ bool FlipsVertically(uint8_t flipMode) {
 
 // The part of a-b inside the box; false when none of it is.
 bool ClipSegment(double a[2], double b[2], const double box[4]) {
-    const double dx = b[0] - a[0], dy = b[1] - a[1];
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a[0] - box[0], box[2] - a[0], a[1] - box[1], box[3] - a[1]};
-    double t0 = 0, t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::fmax(t0, t);
-        else
-            t1 = std::fmin(t1, t);
-    }
-    if (!(t0 <= t1)) return false;
-    const double ax = a[0], ay = a[1];
+    double t0, t1;
+    if (!ClipSegmentRange(a[0], a[1], b[0], b[1], box, t0, t1) || !(t0 <= t1)) return false;
+    const double ax = a[0], ay = a[1], dx = b[0] - ax, dy = b[1] - ay;
     a[0] = ax + dx * t0;
     a[1] = ay + dy * t0;
     b[0] = ax + dx * t1;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "graphics/arc_path.h"
 #include "graphics/arrowhead.h"
@@ -74,33 +73,6 @@ bool IsClosedShape(PathItemKind k) {
 // The pen's join as the stroker takes it; values beyond the five joins are round.
 agg::line_join_e PenJoin(uint8_t join) {
     return join <= agg::miter_join_round ? agg::line_join_e(join) : agg::round_join;
-}
-
-// AddStroke with a join: recorded paths are stroked with the pen's join, their line runs round.
-template <class VertexSource>
-void AddJoinedStroke(DeviceContext& dc, VertexSource& source, const StrokeSpec& spec,
-                     const agg::trans_affine& m, agg::line_join_e join) {
-    Rasterizer& ras = dc.raster().rasterizer;
-    auto finish = [&](auto& outline) {
-        SnappedStroke<std::remove_reference_t<decltype(outline)>> stroke(outline);
-        stroke.width(spec.width);
-        stroke.line_cap(spec.cap);
-        stroke.line_join(join);
-        agg::trans_affine matrix = m;
-        agg::conv_transform<decltype(stroke)> turned(stroke, matrix);
-        ras.AddPath(turned);
-    };
-    if (!spec.dashes || spec.dashes->pairs == 0) {
-        finish(source);
-        return;
-    }
-    ClippedDash<VertexSource> dashed(source);
-    for (int i = 0; i < spec.dashes->pairs; ++i)
-        dashed.add_dash(spec.dashes->lengths[2 * i], spec.dashes->lengths[2 * i + 1]);
-    double box[4];
-    VisibleStrokeBox(dc, m, spec.width, box);
-    dashed.visible_box(box[0], box[1], box[2], box[3]);
-    finish(dashed);
 }
 
 struct ArrowItems {
@@ -202,8 +174,10 @@ class PathReplay {
     template <class Source>
     void Add(Source& source, bool continues, bool roundJoin = false) {
         if (stroking()) {
-            AddJoinedStroke(dc_, source, Spec(pen_->width), m_,
-                            roundJoin ? agg::round_join : PenJoin(pen_->lineJoin));
+            // Recorded paths are stroked with the pen's join, their line runs round.
+            StrokeSpec spec = Spec(pen_->width);
+            spec.join = roundJoin ? agg::round_join : PenJoin(pen_->lineJoin);
+            AddStroke(dc_, source, spec, m_);
             return;
         }
         Rasterizer& ras = dc_.raster().rasterizer;

@@ -4,6 +4,7 @@
 
 #include "base/checked.h"
 #include "base/math.h"
+#include "graphics/arc_path.h"
 
 namespace kx {
 
@@ -12,8 +13,6 @@ namespace {
 constexpr double kSubpixelScale = 256.0;
 constexpr double kDefaultMiterLimit = 2.0;
 constexpr double kDefaultInnerMiterLimit = 1.01;
-// The tolerance of the round-cap step rule, as for arcs.
-constexpr double kChordTolerance = 0.125;
 
 bool AxisAligned(const agg::vertex_dist& a, const agg::vertex_dist& b) {
     return a.x == b.x || a.y == b.y;
@@ -113,7 +112,7 @@ void SnappedStrokeGenerator::SnappedRoundCap(const agg::vertex_dist& v0, const a
     agg::point_d centre = first;
     (horizontal ? centre.y : centre.x) += r * towardsLast;
 
-    const double da = 2 * MathAcos(r / (r + kChordTolerance / approxScale_));
+    const double da = ChordStepAngle(r, approxScale_);
     const int n = da > 0 ? int(kPi / da) : 0;
     const double step = kPi / (n + 1);
     double a = MathAtan2(first.y - centre.y, first.x - centre.x) + step;

@@ -42,6 +42,7 @@ struct StrokeSpec {
     agg::line_cap_e cap = agg::butt_cap;
     const DashArray* dashes = nullptr;  // null: solid
     double dashScale = 1;               // multiplies every dash and gap
+    agg::line_join_e join = agg::miter_join;
 };
 
 // The pen's dash pairs when its style strokes dashed and quick drawing is off.
@@ -64,6 +65,7 @@ void AddStroke(DeviceContext& dc, VertexSource& source, const StrokeSpec& spec, 
         SnappedStroke<std::remove_reference_t<decltype(outline)>> stroke(outline);
         stroke.width(spec.width);
         stroke.line_cap(spec.cap);
+        stroke.line_join(spec.join);
         agg::trans_affine matrix = m;
         agg::conv_transform<decltype(stroke)> turned(stroke, matrix);
         ras.AddPath(turned);

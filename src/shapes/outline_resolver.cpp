@@ -9,8 +9,7 @@ namespace kx {
 
 namespace {
 
-constexpr double kPiValue = 3.141592653589793;
-constexpr double kRadiansPerDegree = kPiValue / 180.0;
+constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr double kFixedOne = 65536.0;
 constexpr double kBoxCentre = 10800.0;
 
@@ -198,7 +197,7 @@ double GuideEvaluator::Reference(int16_t value) {
         case kScaleY:
             return placement_.scaleY;
         case kPiOperand:
-            return kPiValue;
+            return kPi;
         case kBoxWidth:
             return outline_.boxWidth;
         case kBoxHeight:

@@ -94,11 +94,6 @@ class RunList {
         (prev == kNone ? head_ : nodes_[prev].next) = n;
         (at == kNone ? tail_ : nodes_[at].prev) = n;
     }
-    void Unlink(int32_t n) {
-        RunNode& node = nodes_[n];
-        (node.prev == kNone ? head_ : nodes_[node.prev].next) = node.next;
-        (node.next == kNone ? tail_ : nodes_[node.next].prev) = node.prev;
-    }
     RunNode& operator[](int32_t n) { return nodes_[n]; }
     int32_t head() const { return head_; }
 

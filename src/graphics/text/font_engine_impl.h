@@ -253,6 +253,4 @@ class FontEngine {
     GlyphCache glyphCache_;
 };
 
-FT_Library FontLibrary();
-
 }  // namespace kx

@@ -111,10 +111,6 @@ void ReleaseFontLibrary() {
     gMemory = nullptr;
 }
 
-FT_Library FontLibrary() {
-    return gLibrary;
-}
-
 void SetEvictableGlyphCache(GlyphCache* cache) {
     gEvictable = cache;
 }

@@ -12,11 +12,11 @@
 #include "base/byte_reader.h"
 #include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/progress_step.h"
 #include "base/units.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "graphics/bitmap/scratch.h"
 #include "image/codecs/bmp_rle.h"
-#include "image/codecs/decode_progress.h"
 #include "image/decode.h"
 #include "image/scanline_sink.h"
 
@@ -280,7 +280,7 @@ bool BmpDecoder::DecodeRows(Dib& dib) {
     if (!direct && !work) return false;
     const int interval = ProgressInterval(outHeight);
     for (int i = 0; i < outHeight; ++i) {
-        if (i % interval == 0) DecodeProgressStep();
+        if (i % interval == 0) OpenEndedProgressStep();
         const int row = topDown ? i : outHeight - 1 - i;
         if (direct) {
             uint8_t* target = DibRow(dib, row);

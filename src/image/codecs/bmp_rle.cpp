@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/progress_step.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "graphics/bitmap/scratch.h"
-#include "image/codecs/decode_progress.h"
 #include "image/image_stream.h"
 #include "image/scanline_sink.h"
 
@@ -50,7 +50,7 @@ class RowCursor {
         Emit();
         std::memset(row_, 0, width_);
         ++y_;
-        if (y_ % ProgressInterval(t_.sourceHeight) == 0) DecodeProgressStep();
+        if (y_ % ProgressInterval(t_.sourceHeight) == 0) OpenEndedProgressStep();
         x_ = 0;
     }
     void SkipRows(int rows) {

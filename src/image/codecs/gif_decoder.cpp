@@ -14,12 +14,12 @@
 #include "base/byte_reader.h"
 #include "base/engine_state.h"
 #include "base/file_handle.h"
+#include "base/progress_step.h"
 #include "base/units.h"
 #include "base/yield.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "graphics/bitmap/scratch.h"
-#include "image/codecs/decode_progress.h"
 #include "image/codecs/gif_lzw.h"
 #include "image/picture_file.h"
 #include "image/scanline_sink.h"
@@ -221,7 +221,7 @@ GifAnimationPtr GifDecoder::Decode(const DecodeArgs& args, bool allFrames) {
     animation->backgroundIndex = screen_.background;
     FrameControl control;
     for (;;) {
-        DecodeProgressStep();
+        OpenEndedProgressStep();
         const int block = in_.ReadU8();
         if (block < 0 || block == kTrailer) break;
         if (block == kExtensionIntroducer) {
@@ -311,7 +311,7 @@ DibPtr GifDecoder::ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDesc
     RowOrder order(image.height, image.packed & kInterlaced);
     const int interval = ProgressInterval(image.height);
     for (int done = 0, y = order.Next(); y >= 0; y = order.Next(), ++done) {
-        if (done % interval == 0) DecodeProgressStep();
+        if (done % interval == 0) OpenEndedProgressStep();
         std::memset(row.data(), 0, row.size());
         const RowStatus status = ReadIndexRow(lzw, data, row.data(), image.width);
         if (status == RowStatus::Corrupt) {
@@ -345,7 +345,7 @@ DibPtr GifDecoder::ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescr
                             .boxWidth = boxWidth,
                             .boxHeight = boxHeight};
     for (int y = 0; y < outHeight; ++y) {
-        DecodeProgressStep();
+        OpenEndedProgressStep();
         for (int r = 0; r < boxHeight; ++r) {
             const RowStatus status = ReadIndexRow(lzw, data, group.data() + stride * size_t(r), image.width);
             if (status == RowStatus::Corrupt) {

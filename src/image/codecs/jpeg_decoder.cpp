@@ -10,8 +10,8 @@
 
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/progress_step.h"
 #include "image/codecs/codec_support.h"
-#include "image/codecs/decode_progress.h"
 #include "image/codecs/jpeg_library.h"
 #include "image/scanline_sink.h"
 
@@ -197,7 +197,7 @@ bool JpegDecoder::ReadRows() {
     const size_t rowBytes = size_t(info.output_components) * info.output_width;
     const bool cmyk = info.out_color_space == JCS_CMYK;
     for (int y = 0; y < height; ++y) {
-        if (y % interval == 0) DecodeProgressStep();
+        if (y % interval == 0) OpenEndedProgressStep();
         JSAMPROW target = row_ ? row_ : DibRow(*dib_, y);
         JDIMENSION got = 0;
         if (!JpegStep(d_.errors, [&] { got = jpeg_read_scanlines(&info, &target, 1); }) || got != 1)

@@ -9,8 +9,8 @@
 
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/progress_step.h"
 #include "image/codecs/codec_support.h"
-#include "image/codecs/decode_progress.h"
 #include "image/codecs/png_library.h"
 #include "image/scanline_sink.h"
 
@@ -253,7 +253,7 @@ bool PngDecoder::ReadRows() {
     png_structp png = lib_.png();
     for (int pass = 0; pass < layout_.passes; ++pass) {
         for (uint32_t y = 0; y < height; ++y) {
-            if (y % uint32_t(interval) == 0) DecodeProgressStep();
+            if (y % uint32_t(interval) == 0) OpenEndedProgressStep();
             uint8_t* row = rows_ + (interlaced ? y : y % uint32_t(group)) * layout_.rowBytes;
             if (!PngStep(png, [&] { png_read_row(png, row, nullptr); })) return false;
             const uint32_t outRow = y / uint32_t(group);

@@ -9,9 +9,9 @@
 #include "base/allocator.h"
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/progress_step.h"
 #include "base/units.h"
 #include "image/codecs/codec_support.h"
-#include "image/codecs/decode_progress.h"
 #include "image/codecs/tiff_directory.h"
 #include "image/codecs/tiff_fax.h"
 #include "image/codecs/tiff_lzw.h"
@@ -28,10 +28,7 @@ constexpr int kBgrBytes = 3;
 class PlaneRows : public HeapObject {
   public:
     PlaneRows(ImageStream& stream, const TiffPage& page, uint32_t pixels)
-        : page_(page),
-          pixels_(pixels),
-          rowBytes_(size_t(page.PlaneRowBytes(pixels))),
-          input_(stream, page.reverseBits) {
+        : page_(page), rowBytes_(size_t(page.PlaneRowBytes(pixels))), input_(stream, page.reverseBits) {
         if (page.compression == TiffCompression::Lzw) lzw_.emplace(input_);
         if (page.ccitt()) fax_.emplace(input_, pixels, page.compression);
     }
@@ -116,7 +113,6 @@ class PlaneRows : public HeapObject {
     }
 
     const TiffPage& page_;
-    uint32_t pixels_;
     size_t rowBytes_;
     SegmentInput input_;
     std::optional<LzwDecoder> lzw_;
@@ -316,7 +312,7 @@ bool TiffDecoder::ReadStrips() {
         rows[0].resize(std::max(rows[0].size(), chunky_.size())), rowPointers[0] = rows[0].data();
     const uint32_t strips = page_.stripsPerPlane();
     for (uint32_t y = 0; y < page_.height && !finished(); ++y) {
-        if (y % uint32_t(interval_) == 0) DecodeProgressStep();
+        if (y % uint32_t(interval_) == 0) OpenEndedProgressStep();
         for (uint32_t p = 0; p < planes; ++p) {
             if (y % page_.rowsPerStrip == 0)
                 readers[p]->Begin(page_.segmentOffsets[p * strips + y / page_.rowsPerStrip]);
@@ -351,7 +347,7 @@ bool TiffDecoder::ReadTiles() {
             }
         const uint32_t top = ty * page_.tileLength;
         for (uint32_t r = 0; r < page_.tileLength && top + r < page_.height && !finished(); ++r) {
-            if ((top + r) % uint32_t(interval_) == 0) DecodeProgressStep();
+            if ((top + r) % uint32_t(interval_) == 0) OpenEndedProgressStep();
             for (uint32_t p = 0; p < planes; ++p)
                 rowPointers[p] = band.data() + (size_t(p) * page_.tileLength + r) * *bandStride;
             TakeRow(top + r, rowPointers.data());

@@ -92,8 +92,6 @@ enum Emr : uint32_t {
 
 constexpr size_t kRecordHeaderSize = 8;
 constexpr uint32_t kStockObject = 0x80000000;
-constexpr uint32_t kPatCopy = 0xF00021;
-constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kDibPalColors = 1;
 // Handles the header may ask room for; a table is one pointer a slot.
 constexpr uint32_t kMaxHandles = 1u << 16;
@@ -524,7 +522,7 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
     if (in.failed()) return;
     // An alpha blend names its blend function where the others name a raster operation; its picture
     // is drawn as a copy.
-    if (type == AlphaBlend) rop = kSrcCopy;
+    if (type == AlphaBlend) rop = RasterOp::SrcCopy;
     const Point a = p_.MapPoint(xDest, yDest);
     const Point b = p_.MapPoint(SaturateCast<int32_t>(double(xDest) + cxDest),
                                 SaturateCast<int32_t>(double(yDest) + cyDest));

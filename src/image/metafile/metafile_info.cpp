@@ -34,7 +34,7 @@ MetafileInfo PlaceableSize(const PlaceableBounds& b) {
 
 // Without a placeable header the window records give the size, converted by the map mode.
 MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
-    int32_t mapMode = 8;
+    int32_t mapMode = MapMode::Anisotropic;
     bool haveOrg = false, haveExt = false;
     int32_t orgX = 0, orgY = 0, extX = 0, extY = 0;
     while (bytes.size() - at >= 8 && !(haveOrg && haveExt)) {
@@ -57,11 +57,11 @@ MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
     int32_t left = orgX, top = orgY, right = orgX + extX, bottom = orgY + extY;
     // Logical units per inch of the metric modes: 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips.
     constexpr std::array<int32_t, 5> kUnitsPerInch{254, 2540, 100, 1000, 1440};
-    if (mapMode >= 2 && mapMode <= 6) {
-        const int32_t units = kUnitsPerInch[size_t(mapMode - 2)];
+    if (mapMode >= MapMode::LoMetric && mapMode <= MapMode::Twips) {
+        const int32_t units = kUnitsPerInch[size_t(mapMode - MapMode::LoMetric)];
         for (int32_t* v : {&left, &top, &right, &bottom})
             *v = MulDivRoundWide(*v, kScreenDpi, units);
-    } else if (mapMode == 7 || mapMode == 8) {
+    } else if (mapMode == MapMode::Isotropic || mapMode == MapMode::Anisotropic) {
         const int32_t longest = std::max(std::abs(extX), std::abs(extY));
         if (longest > 0)
             for (int32_t* v : {&left, &top, &right, &bottom})

@@ -22,7 +22,6 @@ namespace {
 // Hatches draw with rows of the engine's preset pattern table: horizontal, vertical, forward and
 // backward diagonals, cross.
 constexpr std::array<int, 5> kHatchPatternCodes{6, 7, 8, 15, 26};
-constexpr uint32_t kPatCopy = 0xF00021;
 
 constexpr double kDegreesPerRadian = 57.29577951308;
 
@@ -182,9 +181,8 @@ void MetafilePlayer::UpdateMapping() {
 }
 
 namespace {
-constexpr int32_t kText = 1, kLoMetric = 2, kTwips = 6, kIsotropic = 7, kAnisotropic = 8;
 constexpr bool IsLinearMode(int32_t mapMode) {
-    return mapMode == kText || mapMode == kAnisotropic;
+    return mapMode == MapMode::Text || mapMode == MapMode::Anisotropic;
 }
 // Millimetres per logical unit of the metric modes: 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips.
 constexpr std::array<double, 5> kMetricUnitMm{0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
@@ -204,16 +202,16 @@ void MetafilePlayer::UpdateEmfMapping() {
     double viewportX = s.viewportOrgX, viewportY = s.viewportOrgY;
     if (fitWindow_) {
         windowX = windowY = viewportX = viewportY = 0;
-    } else if ((s.mapMode == kIsotropic || s.mapMode == kAnisotropic) && HasExtents(s)) {
+    } else if ((s.mapMode == MapMode::Isotropic || s.mapMode == MapMode::Anisotropic) && HasExtents(s)) {
         sx = AxisScale(s.viewportExtX, s.windowExtX);
         sy = AxisScale(s.viewportExtY, s.windowExtY);
-        if (s.mapMode == kIsotropic) {
+        if (s.mapMode == MapMode::Isotropic) {
             const double scale = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(scale, sx);
             sy = std::copysign(scale, sy);
         }
-    } else if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
-        const double mm = kMetricUnitMm[size_t(s.mapMode - kLoMetric)];
+    } else if (s.mapMode >= MapMode::LoMetric && s.mapMode <= MapMode::Twips) {
+        const double mm = kMetricUnitMm[size_t(s.mapMode - MapMode::LoMetric)];
         sx = pixelsPerMmX_ * mm;
         sy = -pixelsPerMmY_ * mm;
     }
@@ -234,7 +232,7 @@ int32_t MetafilePlayer::MapY(int32_t y) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(y * s.device.d + s.device.f);
     double v = RoundedRatio(y - s.windowOrgY, s.scaleNumY, s.scaleDenY);
-    if (s.mapMode != kIsotropic) v = -v;
+    if (s.mapMode != MapMode::Isotropic) v = -v;
     return SaturateCast<int32_t>(v + s.viewportOrgY);
 }
 
@@ -248,7 +246,7 @@ int32_t MetafilePlayer::MapDy(int32_t v) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.d));
     const int32_t h = RoundedRatio(v, s.scaleNumY, s.scaleDenY);
-    return s.mapMode == kIsotropic ? h : -h;
+    return s.mapMode == MapMode::Isotropic ? h : -h;
 }
 
 Rect MetafilePlayer::MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const {

@@ -15,6 +15,7 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
+#include "graphics/raster_ops.h"
 #include "image/image_type.h"
 #include "image/metafile/metafile_objects.h"
 #include "image/metafile/metafile_words.h"
@@ -28,6 +29,15 @@ class TextStyleState;
 class ByteReader;
 
 enum class MetafileKind : uint8_t { None, Wmf, Emf };
+
+// The map modes of SETMAPMODE: text (pixels), the five metric modes from 0.1 mm to twips, and the
+// two that scale a window onto a viewport.
+namespace MapMode {
+inline constexpr int32_t Text = 1, LoMetric = 2, Twips = 6, Isotropic = 7, Anisotropic = 8;
+}
+
+// PATBLT's operation that paints the brush; the players draw no other.
+inline constexpr uint32_t kPatCopy = 0xF00021;
 
 // Scale and offset of one axis pair; b and c of the formats' transforms never take part in mapping.
 struct MetafileXform {
@@ -45,8 +55,8 @@ struct MetafileDcState {
     int32_t brush = kDefaultObject;
     int32_t font = kNoObject;
     Rect clipRect{0, 0, 0, 0};
-    int32_t rop2 = 13;
-    int32_t mapMode = 8;
+    int32_t rop2 = kRop2CopyPen;
+    int32_t mapMode = MapMode::Anisotropic;
     int32_t scaleNumX = 1, scaleNumY = 1, scaleDenX = 1, scaleDenY = 1;
     MetafileXform base;
     MetafileXform world;

@@ -17,9 +17,6 @@
 namespace kx {
 namespace {
 
-constexpr uint32_t kSrcCopy = 0xCC0020;
-constexpr uint32_t kPatCopy = 0xF00021;
-
 // The records that only paint, which a gathering of the words passes over.
 bool PaintsOnly(WmfFunction function) {
     switch (function) {
@@ -400,7 +397,7 @@ void WmfPlayback::DibBitBlt(ByteReader& in) {
     // Without a bitmap the record has one reserved word more before its sizes.
     constexpr size_t kNoBitmapParams = 4 + 8 * 2;
     const uint32_t rop = in.u32();
-    const bool withBitmap = rop == kSrcCopy && in.remaining() > kNoBitmapParams - 4;
+    const bool withBitmap = rop == RasterOp::SrcCopy && in.remaining() > kNoBitmapParams - 4;
     in.skip(4);  // the source origin: the whole bitmap is drawn
     if (!withBitmap) in.skip(2);
     const int16_t height = in.i16(), width = in.i16(), yDest = in.i16(), xDest = in.i16();

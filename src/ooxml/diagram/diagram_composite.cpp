@@ -9,10 +9,6 @@ namespace {
 using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 // The dimension across the request's primary one, and its length.
 struct SecondarySize {
     CT type = CT::H;
@@ -35,9 +31,9 @@ void FitAspectRatio(DiagramPresGroup& group, double ar) {
     DiagramPresPoint* first = group.point(0);
     if (!first) return;
     const int32_t height = group.rect.height;
-    const int32_t width = Trunc(height * ar);
+    const int32_t width = DiagramLength(height * ar);
     if (group.rect.width < width) {
-        const int32_t fitted = Trunc(group.rect.width / ar);
+        const int32_t fitted = DiagramLength(group.rect.width / ar);
         group.dy = (height - fitted) / 2;
         first->y += group.dy;
         group.rect.y = first->y;
@@ -98,27 +94,27 @@ void SizeFirstPoint(CompositePass& pass, DiagramLayoutNode& child, const Diagram
     int32_t cross = primaryIsHeight ? box.width : box.height;
     if (p) {
         if (p->kind == VK::Explicit)
-            primary = Trunc(p->value);
+            primary = DiagramLength(p->value);
         else if (p->kind == VK::Unbounded)
             primary = pass.previousPrimary;
         else if (IsOwnFactOnly(*p))
             primary = 0;
         else
-            primary = Trunc((p->referenceType() == request.unitType ? request.unit : pass.secondary.value) *
-                            p->value);
+            primary = DiagramLength(
+                (p->referenceType() == request.unitType ? request.unit : pass.secondary.value) * p->value);
     }
     pass.previousPrimary = primary;
     (primaryIsHeight ? rect.height : rect.width) = primary;
     (primaryIsHeight ? rect.width : rect.height) = cross;
     if (s) {
         if (s->kind == VK::Explicit) {
-            cross = Trunc(s->value);
+            cross = DiagramLength(s->value);
         } else if (s->kind == VK::FactOnly && s->referenceNode() == 0) {
             cross = 1;
         } else if (s->referenceType() == request.unitType || s->referenceType() == request.thirdType) {
-            cross = Trunc(request.unit * s->value);
+            cross = DiagramLength(request.unit * s->value);
         } else {
-            cross = Trunc(pass.secondary.value * s->value);
+            cross = DiagramLength(pass.secondary.value * s->value);
             if (s->referenceNode() != 0 && s->value == 1.0)
                 cross = ResolvePosition(child, *s, cross, pass.secondary.type, rect);
         }
@@ -151,7 +147,7 @@ void PositionHorizontally(CompositePass& pass, const DiagramLayoutNode& child,
     if (!offset && !rightResolved) offset = value(CT::ROff);
     if (offset) {
         const int32_t base = pass.request.primaryType == CT::H ? pass.secondary.value : pass.request.unit;
-        rect.x += Trunc(offset->value * base);
+        rect.x += DiagramLength(offset->value * base);
     }
 }
 

@@ -14,10 +14,6 @@ using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 using Dir = DiagramDirection;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 // OfficeArt shape types a connector may take.
 namespace ShapeType {
 constexpr int32_t Rectangle = 1, Arc = 19, BentConnector3 = 34, BlockArc = 95, CircularArrow = 99;
@@ -61,7 +57,7 @@ bool CircularArrowAdjusts(const DiagramLayoutNode& node, DiagramShapeDef& shape,
     if (d && d->referenceType() == CT::ConnDist) {
         negative = d->value < 0;
         const int32_t distance = PointDistance(start, end);
-        const int32_t diameter = Trunc(std::abs(d->value) * distance);
+        const int32_t diameter = DiagramLength(std::abs(d->value) * distance);
         if (distance > 0 && diameter > 0)
             CycleNodePlacement(centre, box, start, end, distance, diameter, negative);
     } else if (d && !radial) {
@@ -214,8 +210,8 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
     } else {
         // Without factors the one child takes the whole length.
         if (request->unit == 0)
-            request->unit =
-                Trunc((request->primaryType == CT::W ? box.width : box.height) / (sum != 0.0 ? sum : 1.0));
+            request->unit = DiagramLength((request->primaryType == CT::W ? box.width : box.height) /
+                                          (sum != 0.0 ? sum : 1.0));
         crossUnit = request->unit;
     }
 
@@ -231,18 +227,19 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
         if (!CurrentValue(*child, CT::L)) DiagramAdvance(x, previousWidth);
         DiagramRect place{x, y, box.width, box.height};
         if (const DiagramConstraintValue* rOff = CurrentValue(*child, CT::ROff))
-            place.x += Trunc(rOff->value * (request->primaryType == CT::H ? crossUnit : request->unit));
+            place.x +=
+                DiagramLength(rOff->value * (request->primaryType == CT::H ? crossUnit : request->unit));
         if (const DiagramConstraintValue* t = CurrentValue(*child, CT::T);
             t && t->kind == VK::FactOnly && t->referenceNode() != child->nameId &&
             (t->referenceType() == CT::H || t->referenceType() == CT::B))
             if (const DiagramPresGroup* other = node.model.group(t->referenceNode())) {
                 const std::optional<DiagramPosition> at = other->pointPosition(other->current);
-                place.y = Trunc((other->rect.height + (at ? at->y : 0)) * t->value);
+                place.y = DiagramLength((other->rect.height + (at ? at->y : 0)) * t->value);
             }
         if (p->kind != VK::Unbounded) {
             if (const DiagramConstraintValue* s = CurrentValue(*child, crossType))
-                (crossType == CT::H ? place.height : place.width) = Trunc(crossUnit * s->value);
-            (crossType == CT::H ? place.width : place.height) = Trunc(request->unit * p->value);
+                (crossType == CT::H ? place.height : place.width) = DiagramLength(crossUnit * s->value);
+            (crossType == CT::H ? place.width : place.height) = DiagramLength(request->unit * p->value);
         }
         LayoutPoint(*child, {.rect = place, .request = request});
         previousWidth = place.width;

@@ -13,10 +13,6 @@ namespace {
 using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 // Types that are resolved against rectangles later, and so are kept in constant form.
 bool IsPositional(CT type) {
     switch (type) {
@@ -244,23 +240,23 @@ int32_t ResolvePosition(const DiagramLayoutNode& child, const DiagramConstraintV
                 return r.y;
             case CT::R:
             case CT::W:
-                if (target == CT::T || target == CT::CtrY) return r.y + Trunc(r.width * f);
-                if (target == CT::WOff || target == CT::BOff) return fallback + Trunc(r.width * f);
+                if (target == CT::T || target == CT::CtrY) return r.y + DiagramLength(r.width * f);
+                if (target == CT::WOff || target == CT::BOff) return fallback + DiagramLength(r.width * f);
                 if (target == CT::W) return r.width;
-                return r.x + Trunc(r.width * f);
+                return r.x + DiagramLength(r.width * f);
             case CT::CtrX:
-                if (target == CT::L || target == CT::CtrX) return r.x + Trunc(r.width * f) / 2;
-                return r.y + Trunc(r.width * f) / 2;
+                if (target == CT::L || target == CT::CtrX) return r.x + DiagramLength(r.width * f) / 2;
+                return r.y + DiagramLength(r.width * f) / 2;
             case CT::CtrY:
-                if (target == CT::T || target == CT::CtrY) return r.y + Trunc(r.height * f) / 2;
-                return r.x + Trunc(r.height * f) / 2;
+                if (target == CT::T || target == CT::CtrY) return r.y + DiagramLength(r.height * f) / 2;
+                return r.x + DiagramLength(r.height * f) / 2;
             case CT::B:
             case CT::H:
-                if (target == CT::L || target == CT::CtrX) return r.x + Trunc(r.height * f);
-                if (target == CT::BOff) return fallback + Trunc(r.height * f);
-                if (target == CT::HOff) return Trunc(r.height * f);
+                if (target == CT::L || target == CT::CtrX) return r.x + DiagramLength(r.height * f);
+                if (target == CT::BOff) return fallback + DiagramLength(r.height * f);
+                if (target == CT::HOff) return DiagramLength(r.height * f);
                 if (target == CT::H) return r.height;
-                return r.y + Trunc(r.height * f);
+                return r.y + DiagramLength(r.height * f);
             default:
                 return fallback;
         }
@@ -328,7 +324,7 @@ int32_t PrimaryFontSize(const DiagramDataModel& model, const DiagramConstraintVa
         v = FindConstraintValue(model.group(v->referenceNode()), 0, v->referenceType());
     }
     if (v && v->kind == VK::Explicit) f *= v->value;
-    return Trunc(f * 20);
+    return DiagramLength(f * 20);
 }
 
 namespace {
@@ -341,9 +337,9 @@ int32_t FitFontSize(const DiagramLayoutNode& node, int32_t referenceNode, double
         referenceNode == node.nameId
             ? CurrentValue(node, CT::PrimFontSz)
             : FindConstraintValue(node.model.group(referenceNode), 0, CT::PrimFontSz);
-    const int32_t cap = capValue ? Trunc(capValue->value) : kDefaultFontCap;
+    const int32_t cap = capValue ? DiagramLength(capValue->value) : kDefaultFontCap;
     const int32_t twipsPerMillimetre = MulDivRound(1, 14400, 254);
-    const int32_t line = Trunc(twipsPerMillimetre * factorSum);
+    const int32_t line = DiagramLength(twipsPerMillimetre * factorSum);
     // Lines too thin to measure leave the font at its cap.
     const int32_t height = node.group ? node.group->rect.height : 0;
     const int32_t size = line > 0 ? height / line : cap;

@@ -16,10 +16,6 @@ using AT = DiagramAlgorithmType;
 using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 // Ring geometry is worked out in 1/10000 of a factor before it is fitted to the box.
 constexpr double kFactorUnits = 10000.0;
 
@@ -60,7 +56,7 @@ struct CycleFigure {
 };
 
 void ComputeRing(CycleFigure& f) {
-    f.radius = {0, Trunc(-kFactorUnits * f.radiusFactor)};
+    f.radius = {0, DiagramLength(-kFactorUnits * f.radiusFactor)};
     f.ring.clear();
     for (int32_t j = 0; j < f.ringCount; ++j) {
         DiagramPosition at = f.radius;
@@ -71,7 +67,7 @@ void ComputeRing(CycleFigure& f) {
 
 int32_t Distance(DiagramPosition a, DiagramPosition b) {
     const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
-    return Trunc(MathSqrt(dx * dx + dy * dy));
+    return DiagramLength(MathSqrt(dx * dx + dy * dy));
 }
 
 // The child boxes at the node scale, centred on their positions.
@@ -83,7 +79,7 @@ void ComputeBoxes(DiagramLayoutNode& node, CycleFigure& f, int32_t scale) {
         w = FactorOf(*child, FindPointConstraintValue(child->group, 0, CT::W), CT::W, w);
         const DiagramConstraintValue* hv = FindPointConstraintValue(child->group, 0, CT::H);
         h = hv ? FactorOf(*child, hv, CT::H, h) : w;
-        const int32_t bw = Trunc(w * scale), bh = Trunc(h * scale);
+        const int32_t bw = DiagramLength(w * scale), bh = DiagramLength(h * scale);
         const DiagramRect box{-bw / 2, -bh / 2, bw, bh};
         if (f.params.centreShape && first)
             f.centreBox = box;
@@ -117,7 +113,7 @@ void FitFigure(const DiagramPresGroup& group, CycleFigure& f, int32_t& squareSid
     const int32_t bw = std::max(right - left, 1), bh = std::max(bottom - top, 1);
     // The figure is brought inside the box in both dimensions.
     const double scale = std::min(double(group.rect.width) / bw, double(group.rect.height) / bh);
-    const int32_t fw = Trunc(bw * scale), fh = Trunc(bh * scale);
+    const int32_t fw = DiagramLength(bw * scale), fh = DiagramLength(bh * scale);
     auto sx = [&](int32_t v) { return MulDivRound(v, fw, bw); };
     auto sy = [&](int32_t v) { return MulDivRound(v, fh, bh); };
     auto scaleBox = [&](DiagramRect& box) {
@@ -210,7 +206,7 @@ Spacings SetUpFigure(const DiagramLayoutNode& node, const DiagramAlgorithm& algo
         else
             spacings.centre = FactorOf(node, sp, CT::Sp, 0.0);
     }
-    f.spacing = Trunc((f.params.centreShape ? spacings.centre : spacings.sibling) * kFactorUnits);
+    f.spacing = DiagramLength((f.params.centreShape ? spacings.centre : spacings.sibling) * kFactorUnits);
     return spacings;
 }
 
@@ -278,7 +274,7 @@ DiagramRect ConnectorBox(const CycleFigure& f, const DiagramConnectorInstance& i
     const int32_t height = figure.radial ? figure.square : f.spacing;
     if (instance.shapeType == ShapeType::BlockArc && !f.ring.empty()) {
         const int32_t r = centre.y - f.ring[0].y;
-        return CentredOn(centre, Trunc(2.0 * r), Trunc(2.0 * r));
+        return CentredOn(centre, DiagramLength(2.0 * r), DiagramLength(2.0 * r));
     }
     if (!f.params.centreShape) {
         if (figure.radial) return CentredOn(centre, width, height);
@@ -318,14 +314,14 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
     f.divisions = std::max(fullCircle ? f.ringCount : f.ringCount - 1, 1);
     ComputeRing(f);
 
-    int32_t scale = Trunc(kFactorUnits);
+    int32_t scale = DiagramLength(kFactorUnits);
     if (f.ring.size() >= 2) {
         const int32_t distance = Distance(f.ring[0], f.ring[1]);
-        const int32_t need = Trunc(diameter * kFactorUnits);
+        const int32_t need = DiagramLength(diameter * kFactorUnits);
         if (distance < need && diameter != 0.0) {
             const double s = distance / (diameter * kFactorUnits);
             if (s != 1.0 && s > 0.0) {
-                scale = Trunc(s * kFactorUnits);
+                scale = DiagramLength(s * kFactorUnits);
                 f.radiusFactor /= s;
                 ComputeRing(f);
             }

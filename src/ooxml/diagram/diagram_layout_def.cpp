@@ -152,11 +152,6 @@ std::string_view DiagramAlgorithm::stringValue(DiagramParam id) const {
     return strings[entry->value];
 }
 
-void DiagramAlgorithm::insertEntry(size_t index, const DiagramParamEntry& entry) {
-    if (index > params.size()) return;
-    params.insert(params.begin() + static_cast<ptrdiff_t>(index), entry);
-}
-
 int DiagramShapeDef::start(SaxElementRecord& record) {
     if (InState(record, LayoutState::AdjustValues)) {
         if (record.localName() == "adj")

@@ -117,8 +117,6 @@ class DiagramAlgorithm : public SaxHandler {
     int32_t value(DiagramParam id, int32_t fallback) const;
     std::optional<double> doubleValue(DiagramParam id) const;
     std::string_view stringValue(DiagramParam id) const;
-    // Inserts an entry at `index` (later entries move up); an index beyond the count does nothing.
-    void insertEntry(size_t index, const DiagramParamEntry& entry);
 
     DiagramAlgorithmType type;
     Vector<DiagramParamEntry> params;

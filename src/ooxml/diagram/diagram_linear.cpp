@@ -12,10 +12,6 @@ namespace {
 using CT = DiagramConstraintType;
 using VK = DiagramValueKind;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 // An explicit length along the flow counts units of 24 twips (a sixtieth of an inch).
 constexpr double kExplicitLengthScale = 24.0;
 
@@ -77,7 +73,7 @@ int32_t CrossLinearUnit(DiagramLayoutNode& child, const DiagramSizeRequest& requ
     child.group->addConstraintValue(0, request.primaryType, VK::Factor,
                                     DiagramReference(request.primaryType, child.nameId), *factor);
     if (crossSum == 0.0) return 0;
-    return Trunc((d == CT::H ? size.height : size.width) / crossSum);
+    return DiagramLength((d == CT::H ? size.height : size.width) / crossSum);
 }
 
 void AddFactor(LinearSums& sums, double value) {
@@ -121,11 +117,12 @@ void SumPrimary(const DiagramLayoutNode& node, DiagramLayoutNode& child, Diagram
             const DiagramPresGroup* g2 = node.model.group(r->referenceNode());
             const std::optional<DiagramSize> size = g2 ? g2->pointSize(g2->current) : std::nullopt;
             if (size)
-                sums.fixed = Trunc(r->value * (r->referenceType() == CT::W ? size->width : size->height));
+                sums.fixed =
+                    DiagramLength(r->value * (r->referenceType() == CT::W ? size->width : size->height));
             break;
         }
         case VK::Explicit:
-            sums.fixed += Trunc(p->value * kExplicitLengthScale);
+            sums.fixed += DiagramLength(p->value * kExplicitLengthScale);
             break;
         case VK::Unbounded:
             sums.factors += SumChildFactors(child, request.primaryType);
@@ -155,11 +152,11 @@ void ChooseFlowUnit(DiagramSizeRequest& request, const LinearSums& sums, int32_t
     if (sums.override == 0) {
         // Without a factor the children share the free length as one unit.
         if (request.unit == 0)
-            request.unit = Trunc((free - sums.fixed) / (sums.factors != 0.0 ? sums.factors : 1.0));
+            request.unit = DiagramLength((free - sums.fixed) / (sums.factors != 0.0 ? sums.factors : 1.0));
         total = free;
     } else {
         request.unit = sums.override;
-        total = Trunc(sums.override * sums.factors);
+        total = DiagramLength(sums.override * sums.factors);
     }
 }
 
@@ -180,16 +177,19 @@ Totals ChooseUnits(DiagramLayoutNode& node, DiagramSizeRequest& request, CrossSi
             request.unit = FitFontSize(node, node.sizeRequest ? node.sizeRequest->referenceNode : node.nameId,
                                        sums.factors);
         cross.unit = width;
-        totals.height = tracker && tracker->type == CT::H ? height : Trunc(request.unit * sums.factors);
+        totals.height =
+            tracker && tracker->type == CT::H ? height : DiagramLength(request.unit * sums.factors);
         totals.width = width;
     } else if (request.primaryType == CT::W) {
         ChooseFlowUnit(request, sums, width, totals.width);
         crossUnit(height);
-        totals.height = tracker && tracker->type == CT::H ? height : Trunc(sums.largestCross * cross.unit);
+        totals.height =
+            tracker && tracker->type == CT::H ? height : DiagramLength(sums.largestCross * cross.unit);
     } else {
         ChooseFlowUnit(request, sums, height, totals.height);
         crossUnit(width);
-        totals.width = tracker && tracker->type == CT::W ? width : Trunc(sums.largestCross * cross.unit);
+        totals.width =
+            tracker && tracker->type == CT::W ? width : DiagramLength(sums.largestCross * cross.unit);
     }
     return totals;
 }
@@ -353,7 +353,7 @@ void PlaceFontChild(LinearPlacement& at, DiagramLayoutNode& child, const Diagram
     const std::optional<DiagramPosition> origin = group.pointPosition(group.current);
     DiagramRect rect{origin ? origin->x : group.rect.x, origin ? origin->y : group.rect.y, group.rect.width,
                      group.rect.height};
-    (at.font->primaryType == CT::H ? rect.height : rect.width) = Trunc(at.font->unit * value.value);
+    (at.font->primaryType == CT::H ? rect.height : rect.width) = DiagramLength(at.font->unit * value.value);
     ApplySizeConstraints(child, rect);
     if (position == 0 || at.font->primaryType == at.cross.type)
         CrossCoordinate(at, rect) = AlignAcross(at, CrossLength(at, rect));
@@ -379,7 +379,7 @@ int32_t CrossSizeOf(const LinearPlacement& at, const DiagramLayoutNode& child,
             if (const std::optional<DiagramSize> size = g->pointSize(g->current))
                 base = at.alongWidth ? size->height : size->width;
     }
-    return Trunc(base * s->value);
+    return DiagramLength(base * s->value);
 }
 
 void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
@@ -410,10 +410,10 @@ void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
                     if (p->reference == DiagramReference(p->type, child->nameId)) at.primarySize = 0;
                     break;
                 case VK::Explicit:
-                    at.primarySize = Trunc(p->value * kExplicitLengthScale);
+                    at.primarySize = DiagramLength(p->value * kExplicitLengthScale);
                     break;
                 case VK::Factor:
-                    at.primarySize = Trunc(at.request.unit * p->value);
+                    at.primarySize = DiagramLength(at.request.unit * p->value);
                     break;
                 default:
                     break;
@@ -493,7 +493,7 @@ DiagramSizeRequest* ChooseRequest(DiagramLayoutNode& node, DiagramSizeRequest* p
             own->unit = 0;
             if (node.aspectFactor && *node.aspectFactor != 0.0) {
                 const DiagramRect& box = node.group->rect;
-                own->unit = Trunc((dim == CT::W ? box.height : box.width) / *node.aspectFactor);
+                own->unit = DiagramLength((dim == CT::W ? box.height : box.width) / *node.aspectFactor);
             }
         }
         return own;

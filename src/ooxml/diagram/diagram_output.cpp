@@ -15,10 +15,6 @@ namespace {
 
 using AT = DiagramAlgorithmType;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 constexpr int32_t kRectangle = 1;
 constexpr int32_t kDefaultTopInset = 72;  // twips, what a body takes when the file gives none
 // The z-order key of a shape on the document point without an offset of its own: below all others.
@@ -160,8 +156,8 @@ void FitBoxToRotation(DiagramPosition& position, DiagramSize& size, int32_t degr
     const double m = double(q1.y - q0.y) / (q1.x - q0.x);
     const double t = MathTan(-degrees * 0.017453292519943295);
     if (t == m) return;
-    int32_t x = Trunc(((q0.y - m * q0.x) - c.y + t * c.x) / (t - m));
-    int32_t y = Trunc(m * (x - q0.x) + q0.y);
+    int32_t x = DiagramLength(((q0.y - m * q0.x) - c.y + t * c.x) / (t - m));
+    int32_t y = DiagramLength(m * (x - q0.x) + q0.y);
     if (x < left) x = left;
     if (x > right) x = right;
     if (y < upper) y = upper;
@@ -179,7 +175,7 @@ void PlaceGeometry(const PointShape& p, ShapeProperties& props) {
     DiagramSize size = p.point.ownSize.value_or(DiagramSize{p.group.rect.width, p.group.rect.height});
     props.presetType = p.shape.shapeType;
     CopyAdjustValues(props, p.shape.adjustValues);
-    const int32_t turn = NormalisedDegrees(Trunc(p.shape.rot));
+    const int32_t turn = NormalisedDegrees(DiagramLength(p.shape.rot));
     if (p.point.flags & DiagramPointFlag::RotationGiven) {
         props.secondRotation = p.point.rotation;
     } else if (turn != 0) {

@@ -9,10 +9,6 @@ namespace {
 using CT = DiagramConstraintType;
 using Dir = DiagramDirection;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 constexpr int32_t Code(Dir d) {
     return static_cast<int32_t>(d);
 }
@@ -75,7 +71,7 @@ void PlaceTransition(SnakePass& pass, DiagramRect box, int32_t code, bool lineTo
             if (definition.begPts & DiagramAnchor::BottomRight) width += double(perLine - 1) * itemAlong;
             if (definition.begPts & DiagramAnchor::BottomCentre)
                 width += double(perLine - 2) * itemAlong + itemAlong / 2;
-            box.width = Trunc(width);
+            box.width = DiagramLength(width);
             box.x = lineStart;
             if (definition.endPts & DiagramAnchor::TopRight) box.x += itemAlong;
             if (definition.endPts & DiagramAnchor::TopCentre) {
@@ -95,16 +91,16 @@ void PlaceSnakeGrid(DiagramLayoutNode& node, const SnakeGrid& grid, DiagramSizeR
     const DiagramSnakeFit& fit = grid.fit;
     const double w = fit.width, h = fit.height, s = fit.spacing;
     const int32_t rows = fit.rows, columns = fit.columns;
-    const int32_t tw = Trunc(w), th = Trunc(h), ts = Trunc(s);
-    const int32_t mx = Trunc((area.width - columns * w - (columns - 1) * s) * 0.5);
-    const int32_t my = Trunc((area.height - rows * h - (rows - 1) * s) * 0.5);
+    const int32_t tw = DiagramLength(w), th = DiagramLength(h), ts = DiagramLength(s);
+    const int32_t mx = DiagramLength((area.width - columns * w - (columns - 1) * s) * 0.5);
+    const int32_t my = DiagramLength((area.height - rows * h - (rows - 1) * s) * 0.5);
 
     const auto start = static_cast<GridStart>(algorithm.value(DiagramParam::GrDir, 0));
     const bool right = start == GridStart::TopRight || start == GridStart::BottomRight;
     const bool bottom = start == GridStart::BottomLeft || start == GridStart::BottomRight;
-    SnakeAxis x{area.x + (right ? Trunc(area.width - mx - w) : mx), right ? -1 : 1,
+    SnakeAxis x{area.x + (right ? DiagramLength(area.width - mx - w) : mx), right ? -1 : 1,
                 Code(right ? Dir::FromRight : Dir::FromLeft)};
-    SnakeAxis y{area.y + (bottom ? Trunc(area.height - my - h) : my), bottom ? -1 : 1,
+    SnakeAxis y{area.y + (bottom ? DiagramLength(area.height - my - h) : my), bottom ? -1 : 1,
                 Code(bottom ? Dir::FromBottom : Dir::FromTop)};
 
     const bool byRow = algorithm.value(DiagramParam::FlowDir, 0) == 0;
@@ -121,8 +117,8 @@ void PlaceSnakeGrid(DiagramLayoutNode& node, const SnakeGrid& grid, DiagramSizeR
         const int32_t m = count % perLine;
         const int32_t extent = byRow ? area.width : area.height;
         const double itemSize = byRow ? w : h;
-        int32_t at = Trunc((extent - m * itemSize - (m - 1) * s) * 0.5);
-        if (byRow ? right : bottom) at = Trunc(extent - at - itemSize);
+        int32_t at = DiagramLength((extent - m * itemSize - (m - 1) * s) * 0.5);
+        if (byRow ? right : bottom) at = DiagramLength(extent - at - itemSize);
         lastLineStart = at + (byRow ? area.x : area.y);
     }
 
@@ -191,7 +187,8 @@ void LayoutSnake(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
     if (grid.fit.rows <= 0 || grid.fit.columns <= 0) return;
     if (node.children.size() > 1) {
         const DiagramConstraintValue* transition = CurrentValue(*node.children[1], CT::H);
-        grid.transition = transition ? Trunc(transition->value * grid.fit.width) : Trunc(grid.fit.spacing);
+        grid.transition =
+            transition ? DiagramLength(transition->value * grid.fit.width) : DiagramLength(grid.fit.spacing);
     }
     PlaceSnakeGrid(node, grid, passed);
 }

@@ -15,11 +15,6 @@ constexpr SaxNameTable kColorListElements{{
     {"txEffectClrLst", DiagramColorRole::TextEffect},
 }};
 
-void Install(SaxElementRecord& record, SaxHandler* handler) {
-    record.handler = handler;
-    record.state = 0;
-}
-
 const char* FirstAttributeValue(const SaxElementRecord& record) {
     const char* const* attributes = record.element->attributes;
     return attributes && attributes[0] ? attributes[1] : nullptr;
@@ -54,13 +49,13 @@ void DiagramColorList::readAttributes(const SaxElementRecord& record) {
 int DiagramColorList::start(SaxElementRecord& record) {
     // An element that is no colour is looked into: its children are offered to the list again.
     if (!IsColorElement(record.localName())) {
-        Install(record, this);
+        record.install(this);
         return 1;
     }
     ColorChoice* color = CreateColorChoice(record);
     if (!color) return 1;
     colors.emplace_back(color);
-    Install(record, color);
+    record.install(color);
     return 1;
 }
 
@@ -73,12 +68,12 @@ int DiagramStyleLabel::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "style") {
         style = std::make_unique<StyleMatrixRefs>(context_);
-        Install(record, style.get());
+        record.install(style.get());
     } else if (const std::optional<DiagramColorRole> role = kColorListElements.lookup(name)) {
         auto& list = colorLists[static_cast<size_t>(*role)];
         list = std::make_unique<DiagramColorList>(context_);
         list->readAttributes(record);
-        Install(record, list.get());
+        record.install(list.get());
     } else {
         record.skipContent();
     }
@@ -88,7 +83,7 @@ int DiagramStyleLabel::start(SaxElementRecord& record) {
 int DiagramStyleDef::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "styleDef") {
-        Install(record, this);
+        record.install(this);
         return 1;
     }
     const char* labelName = name == "styleLbl" ? FirstAttributeValue(record) : nullptr;
@@ -98,7 +93,7 @@ int DiagramStyleDef::start(SaxElementRecord& record) {
         return 1;
     }
     labels.push_back(std::make_unique<DiagramStyleLabel>(context_, id));
-    Install(record, labels.back().get());
+    record.install(labels.back().get());
     return 1;
 }
 
@@ -116,7 +111,7 @@ DiagramStyleLabel* DiagramStyleDef::findLabelByName(std::string_view name) const
 int DiagramColorsDefReader::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "colorsDef") {
-        Install(record, this);
+        record.install(this);
         return 1;
     }
     const char* labelName = name == "styleLbl" ? FirstAttributeValue(record) : nullptr;
@@ -125,7 +120,7 @@ int DiagramColorsDefReader::start(SaxElementRecord& record) {
         record.skipContent();
         return 1;
     }
-    Install(record, label);
+    record.install(label);
     return 1;
 }
 

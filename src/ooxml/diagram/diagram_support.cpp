@@ -14,10 +14,6 @@ namespace {
 
 using CT = DiagramConstraintType;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 bool IsSizeOrSpacing(CT type) {
     return type == CT::H || type == CT::W || type == CT::Sp || type == CT::SibSp || type == CT::CtrX ||
            type == CT::CtrY;
@@ -191,7 +187,7 @@ DiagramShapeDef* DiagramPresGroup::shapeDefAt(int32_t i) const {
 
 int32_t DiagramPresGroup::currentShapeRotation() const {
     const DiagramShapeDef* shape = shapeDefAt(current);
-    return shape ? Trunc(shape->rot) : 0;
+    return shape ? DiagramLength(shape->rot) : 0;
 }
 
 void DiagramPresGroup::addShapeDef(int32_t pointIndex, std::unique_ptr<DiagramShapeDef> shape) {
@@ -503,9 +499,9 @@ uint32_t ApplySizeConstraints(const DiagramLayoutNode& node, DiagramRect& rect) 
                 reference = {other->rect.width, other->rect.height};
         int32_t value;
         if (c->refType == CT::W)
-            value = Trunc(reference.width * c->fact);
+            value = DiagramLength(reference.width * c->fact);
         else if (c->refType == CT::H)
-            value = Trunc(reference.height * c->fact);
+            value = DiagramLength(reference.height * c->fact);
         else
             continue;
         if (RelatesHeightToWidth(*c) && c->refForName == node.nameId) {
@@ -707,16 +703,16 @@ bool DiagramDirectionAngle(int32_t direction, int32_t& angle) {
 
 int32_t PointDistance(DiagramPosition p, DiagramPosition q) {
     const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
-    return Trunc(MathSqrt(dx * dx + dy * dy));
+    return DiagramLength(MathSqrt(dx * dx + dy * dy));
 }
 
 int32_t DiagramLengthValue(const DiagramConstraintValue& value, DiagramPosition p, DiagramPosition q,
                            int32_t given) {
     switch (value.referenceType()) {
         case CT::ConnDist:
-            return Trunc((given == 0 ? PointDistance(p, q) : given) * value.value);
+            return DiagramLength((given == 0 ? PointDistance(p, q) : given) * value.value);
         case CT::W:
-            return Trunc(given * value.value);
+            return DiagramLength(given * value.value);
         default:
             return 0;
     }
@@ -735,7 +731,8 @@ void CycleNodePlacement(DiagramPosition& result, DiagramRect& box, DiagramPositi
                                         std::acos(chord));
         if (mirror) angle = 360.0 - angle;
         const double radians = DegreesToRadians(angle);
-        result = {a.x + Trunc(radius * MathCos(radians)), a.y + Trunc(radius * MathSin(radians))};
+        result = {a.x + DiagramLength(radius * MathCos(radians)),
+                  a.y + DiagramLength(radius * MathSin(radians))};
     }
     box = {result.x - radius, result.y - radius, 2 * radius, 2 * radius};
 }
@@ -745,7 +742,8 @@ void RotatePoints(DiagramPosition* points, size_t count, DiagramPosition centre,
     const double cosine = MathCos(radians), sine = MathSin(radians);
     for (size_t i = 0; i < count; ++i) {
         const double dx = points[i].x - centre.x, dy = points[i].y - centre.y;
-        points[i] = {centre.x + Trunc(dx * cosine - dy * sine), centre.y + Trunc(dx * sine + dy * cosine)};
+        points[i] = {centre.x + DiagramLength(dx * cosine - dy * sine),
+                     centre.y + DiagramLength(dx * sine + dy * cosine)};
     }
 }
 
@@ -760,7 +758,7 @@ int32_t VectorAngleDegrees(DiagramPosition& p, DiagramPosition& q) {
         angle += 360.0;
     else if (angle > 360.0)
         angle -= 360.0;
-    return Trunc(angle);
+    return DiagramLength(angle);
 }
 
 void RotateOffset(DiagramPosition& offset, int32_t numerator, int32_t denominator, int32_t baseAngle,
@@ -772,7 +770,7 @@ void RotateOffset(DiagramPosition& offset, int32_t numerator, int32_t denominato
     const double radians = angle * static_cast<double>(kRadiansPerDegree);
     const double cosine = MathCos(radians), sine = MathSin(radians);
     const DiagramPosition o = offset;
-    offset = {Trunc(o.x * cosine - o.y * sine), Trunc(o.x * sine + o.y * cosine)};
+    offset = {DiagramLength(o.x * cosine - o.y * sine), DiagramLength(o.x * sine + o.y * cosine)};
 }
 
 void FitDiagramSnake(const DiagramLayoutNode& node, DiagramSnakeFit& fit) {

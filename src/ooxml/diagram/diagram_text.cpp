@@ -16,10 +16,6 @@ namespace {
 
 using CT = DiagramConstraintType;
 
-int32_t Trunc(double value) {
-    return DiagramLength(value);
-}
-
 constexpr int32_t kOnePoint = 20;  // twentieths of a point
 constexpr int32_t kDefaultFontCap = 65 * kOnePoint;
 constexpr double kDefaultMarginFactor = 0.56;  // of the font size
@@ -39,7 +35,7 @@ struct Margin {
     double value = kDefaultMarginFactor;
 
     int32_t twips(int32_t fontSize) const {
-        return kind == kMarginFactor ? Trunc(fontSize * value) : Trunc(value);
+        return kind == kMarginFactor ? DiagramLength(fontSize * value) : DiagramLength(value);
     }
 };
 
@@ -144,7 +140,8 @@ void FitTextWidth(DiagramPresGroup& group, TextFit& fit) {
         state.SetSize(fit.fontSize, 1000);
         const WidestRun widest = FindWidestRun(group, state);
         if (widest.run && Available(fit) < widest.width && widest.width > 0) {
-            fit.fontSize = std::max(kOnePoint, Trunc(double(fit.fontSize) * Available(fit) / widest.width));
+            fit.fontSize =
+                std::max(kOnePoint, DiagramLength(double(fit.fontSize) * Available(fit) / widest.width));
             while (fit.fontSize > kOnePoint && Measure(state, *widest.run, fit.fontSize) > Available(fit))
                 fit.fontSize -= kOnePoint;
         }
@@ -196,14 +193,14 @@ void ComputeTextSettings(DiagramLayoutNode& node, const DiagramRect& rect) {
         if (ResolveMargin(node, *v, out, sideways) == kMarginFactor) {
             margin->value = out;
         } else {
-            height -= Trunc(out);
+            height -= DiagramLength(out);
             margin->value = 0.0;
             params.verticalAnchor = Anchor::None;
         }
     }
     const double lines =
         (1.0 + fit.top.value + fit.bottom.value) * kLineHeightFactor * group.assocParagraphCount();
-    fit.fontSize = std::min(lines > 0.0 ? Trunc(height / lines) : cap, cap);
+    fit.fontSize = std::min(lines > 0.0 ? DiagramLength(height / lines) : cap, cap);
     for (auto [type, margin] : {std::pair{CT::LMarg, &fit.left}, std::pair{CT::RMarg, &fit.right}}) {
         const DiagramConstraintValue* v = FindConstraintValue(&group, k, type);
         if (!v) continue;

@@ -205,8 +205,7 @@ ColorChoice* CreateColorChoice(SaxElementRecord& record) {
             color->value = OpcString(record.attribute("val") ? record.attribute("val") : "");
             break;
     }
-    record.handler = color;
-    record.state = 0;
+    record.install(color);
     return color;
 }
 

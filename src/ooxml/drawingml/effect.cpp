@@ -34,8 +34,7 @@ std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& r
     if (const char* amt = record.attribute("amt")) effect->amount = StrToInt(amt);
     if (const char* useA = record.attribute("useA")) effect->useAlpha = ParseXsdBoolean(useA);
     if (const char* prst = record.attribute("prst")) effect->preset = OpcString(prst);
-    record.handler = effect.get();
-    record.state = 0;
+    record.install(effect.get());
     return effect;
 }
 

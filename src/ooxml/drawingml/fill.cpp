@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/chars.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/effect.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -19,7 +20,6 @@ constexpr SaxNameTable kFillElements{{
     {"noFill", FillElement::None},
 }};
 
-constexpr int32_t kAngleUnitsPerDegree = 60000;
 constexpr double kFullPercent = 100000.0;
 
 int32_t WholeDegrees(int32_t angle60000) {
@@ -35,8 +35,7 @@ const char* Text(const char* value) {
 void InstallColorHolder(DrawingContext context, std::unique_ptr<SolidFill>& holder,
                         SaxElementRecord& record) {
     holder = std::make_unique<SolidFill>(context);
-    record.handler = holder.get();
-    record.state = 0;
+    record.install(holder.get());
 }
 
 }  // namespace
@@ -80,8 +79,7 @@ std::unique_ptr<Fill> CreateFill(DrawingContext context, SaxElementRecord& recor
             fill = std::make_unique<Fill>(context, DmlFillKind::None);
             break;
     }
-    record.handler = fill.get();
-    record.state = 0;
+    record.install(fill.get());
     return fill;
 }
 

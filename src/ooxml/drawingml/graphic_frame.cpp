@@ -2,14 +2,13 @@
 
 #include "base/chars.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
 namespace {
 
 constexpr uint32_t kInGraphic = 37;
-constexpr double kEmuPerInch = 914400.0;
-constexpr double kTwipsPerInch = 1440.0;
 
 DiagramPartsLoader gDiagramPartsLoader = nullptr;
 
@@ -32,10 +31,6 @@ OpcString ChartRelationshipId(const SaxElementRecord& record) {
     for (size_t i = 0; attributes && attributes[i]; i += 2)
         if (SkipNamespacePrefix(attributes[i]) == "id") return OpcString(attributes[i + 1]);
     return {};
-}
-
-int32_t EmuTextToTwips(const char* value) {
-    return MulDivDouble(StrToDouble(value), kTwipsPerInch, kEmuPerInch);
 }
 
 void ReadText(OpcString& field, const SaxElementRecord& record, std::string_view name) {
@@ -61,8 +56,8 @@ void OleObjectFrameData::readAttributes(const SaxElementRecord& record) {
     ReadText(name, record, "name");
     ReadText(progId, record, "progId");
     ReadText(spid, record, "spid");
-    if (const char* h = record.attribute("imgH")) imageHeight = EmuTextToTwips(h);
-    if (const char* w = record.attribute("imgW")) imageWidth = EmuTextToTwips(w);
+    if (const char* h = record.attribute("imgH")) imageHeight = EmuToTwips(StrToDouble(h));
+    if (const char* w = record.attribute("imgW")) imageWidth = EmuToTwips(StrToDouble(w));
     if (const char* icon = record.attribute("showAsIcon")) showAsIcon = uint8_t(StrToInt(icon));
 }
 

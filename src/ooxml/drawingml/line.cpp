@@ -68,8 +68,7 @@ std::string_view DashNameOf(const Line& line) {
 std::unique_ptr<Line> CreateLine(DrawingContext context, SaxElementRecord& record) {
     auto line = std::make_unique<Line>(context);
     line->readAttributes(record);
-    record.handler = line.get();
-    record.state = 0;
+    record.install(line.get());
     return line;
 }
 

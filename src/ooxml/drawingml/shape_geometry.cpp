@@ -7,6 +7,7 @@
 #include "base/chars.h"
 #include "base/checked.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/shape_properties.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -85,7 +86,6 @@ constexpr uint32_t kInAdjustList = 28;
 constexpr uint32_t kInPath = 30;
 constexpr uint32_t kInPoint = 27;
 
-constexpr int32_t kAngleUnitsPerDegree = 60000;
 constexpr int32_t kFixedOne = 65536;     // 16.16 degrees of the fixed-point operations
 constexpr int32_t kLiteralStep = 30000;  // splits a wide literal into parts that fit 16 bits
 
@@ -325,8 +325,7 @@ void ShapeGeometry::readRect(const SaxElementRecord& record) {
     for (const auto& edge : edges) {
         const char* value = record.attribute(edge.name);
         if (!value) continue;
-        *edge.field =
-            std::strcmp(value, edge.name) == 0 ? edge.shapeEdge : MulDivDouble(StrToInt(value), 1440, 914400);
+        *edge.field = std::strcmp(value, edge.name) == 0 ? edge.shapeEdge : EmuToTwips(StrToInt(value));
     }
 }
 

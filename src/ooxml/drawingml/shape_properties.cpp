@@ -5,6 +5,7 @@
 #include "base/chars.h"
 #include "base/checked.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
@@ -248,9 +249,6 @@ constexpr PresetShape kPresetShapes[] = {
 };
 
 constexpr int32_t kRectangleType = 1;
-constexpr int32_t kAngleUnitsPerDegree = 60000;
-constexpr int32_t kEmuPerInch = 914400;
-constexpr int32_t kTwipsPerInch = 1440;
 
 enum class PropertyElement { Fill, EffectList, EffectDag, Line, CustomGeometry, Transform, PresetGeometry };
 constexpr SaxNameTable kPropertyElements{{
@@ -278,8 +276,9 @@ int32_t IntAttribute(const SaxElementRecord& record, std::string_view name, int3
     return value ? StrToInt(value) : absent;
 }
 
-int32_t EmuToTwips(int32_t emu) {
-    return emu == -1 ? -1 : MulDivDouble(emu, kTwipsPerInch, kEmuPerInch);
+// -1 marks a length that the part left out, and stays.
+int32_t LengthToTwips(int32_t emu) {
+    return emu == -1 ? -1 : EmuToTwips(emu);
 }
 
 bool IsQuarterTurn(int32_t degrees) {
@@ -337,8 +336,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
             break;
         case PropertyElement::CustomGeometry:
             customGeometry = std::make_unique<ShapeGeometry>(*this);
-            record.handler = customGeometry.get();
-            record.state = 0;
+            record.install(customGeometry.get());
             record.wantEnd();
             break;
         case PropertyElement::Transform:
@@ -417,7 +415,7 @@ void ShapeProperties::mapInto(const ShapeProperties& group) {
 
 void ShapeProperties::convertToTwips() {
     for (int32_t* value : {&x, &y, &cx, &cy, &childX, &childY, &childCx, &childCy})
-        *value = EmuToTwips(*value);
+        *value = LengthToTwips(*value);
 }
 
 void ShapeProperties::swapExtents() {

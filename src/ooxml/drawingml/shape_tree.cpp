@@ -10,8 +10,6 @@
 namespace kx {
 namespace {
 
-constexpr uint32_t kInConnectorNonVisual = 29;
-
 constexpr SaxNameTable kPlaceholderTypes{{
     SaxName<PlaceholderType>{"body", PlaceholderType::Body},
     {"chart", PlaceholderType::Chart},
@@ -86,8 +84,7 @@ int StyleMatrixRefs::start(SaxElementRecord& record) {
         }
     }
     refs.push_back(std::move(ref));
-    record.handler = refs.back().color.get();
-    record.state = 0;
+    record.install(refs.back().color.get());
     return 1;
 }
 
@@ -101,14 +98,12 @@ bool ShapeNode::startCommon(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "spPr" || name == "grpSpPr") {
         properties_ = std::make_unique<ShapeProperties>(context_);
-        record.handler = properties_.get();
-        record.state = 0;
+        record.install(properties_.get());
         return true;
     }
     if (name == "style") {
         style_ = std::make_unique<StyleMatrixRefs>(context_);
-        record.handler = style_.get();
-        record.state = 0;
+        record.install(style_.get());
         return true;
     }
     if (IsNonVisualHolder(name)) {
@@ -175,8 +170,7 @@ int SpNode::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "txBody") {
         textBody_ = std::make_unique<TextBody>(context_);
-        record.handler = textBody_.get();
-        record.state = 0;
+        record.install(textBody_.get());
     } else if (name != "txSp") {
         record.skipContent();  // a txSp's txBody is the shape's text
     }
@@ -237,8 +231,7 @@ std::unique_ptr<ShapeNode> CreateShapeNode(DrawingContext context, SaxElementRec
             node = std::make_unique<GraphicFrameNode>(context);
             break;
     }
-    record.handler = node.get();
-    record.state = 0;
+    record.install(node.get());
     return node;
 }
 

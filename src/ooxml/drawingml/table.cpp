@@ -2,6 +2,7 @@
 
 #include "base/chars.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/table_style.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -9,12 +10,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kInGrid = 36;
-constexpr double kEmuPerInch = 914400.0;
-constexpr double kTwipsPerInch = 1440.0;
-
-int32_t EmuToTwips(int32_t emu) {
-    return MulDivDouble(emu, kTwipsPerInch, kEmuPerInch);
-}
 
 // Table flags and merges also take "on".
 bool TableFlag(const char* value) {
@@ -113,15 +108,13 @@ int DmlTableProperties::start(SaxElementRecord& record) {
             record.skipContent();
         } else {
             effects = std::make_unique<EffectContainer>(context_);
-            record.handler = effects.get();
-            record.state = 0;
+            record.install(effects.get());
         }
     } else if (name == "tableStyle" && !ownStyle) {
         ownStyle = std::make_unique<TableStyle>(context_);
         if (const char* id = record.attribute("styleId")) ownStyle->styleId = OpcString(id);
         if (const char* styleName = record.attribute("styleName")) ownStyle->styleName = OpcString(styleName);
-        record.handler = ownStyle.get();
-        record.state = 0;
+        record.install(ownStyle.get());
     } else if (name == "tableStyleId") {
         record.wantEnd();
     } else {
@@ -162,12 +155,10 @@ int DmlTableCell::start(SaxElementRecord& record) {
     if (name == "tcPr" && !properties) {
         properties = std::make_unique<DmlCellProperties>(context_);
         properties->readAttributes(record);
-        record.handler = properties.get();
-        record.state = 0;
+        record.install(properties.get());
     } else if (name == "txBody") {
         text = std::make_unique<TextBody>(context_);
-        record.handler = text.get();
-        record.state = 0;
+        record.install(text.get());
     } else {
         record.skipContent();
     }
@@ -181,8 +172,7 @@ int DmlTableRow::start(SaxElementRecord& record) {
     }
     cells.push_back(std::make_unique<DmlTableCell>(context_));
     cells.back()->readAttributes(record);
-    record.handler = cells.back().get();
-    record.state = 0;
+    record.install(cells.back().get());
     return 1;
 }
 
@@ -200,15 +190,13 @@ int DmlTable::start(SaxElementRecord& record) {
     if (name == "tblPr") {
         properties = std::make_unique<DmlTableProperties>(context_);
         properties->readAttributes(record);
-        record.handler = properties.get();
-        record.state = 0;
+        record.install(properties.get());
     } else if (name == "tblGrid") {
         record.state = kInGrid;
     } else if (name == "tr") {
         rows.push_back(std::make_unique<DmlTableRow>(context_));
         if (const char* h = record.attribute("h")) rows.back()->height = EmuToTwips(StrToInt(h));
-        record.handler = rows.back().get();
-        record.state = 0;
+        record.install(rows.back().get());
     } else {
         record.skipContent();
     }

@@ -26,10 +26,6 @@ constexpr int32_t kDefaultSideInset = 144, kDefaultTopBottomInset = 72;
 // Sizes beyond any real face are measured at this size.
 constexpr int32_t kLargestMeasuredPoints = 4000;
 
-int32_t Saturate(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // What measuring takes from a paragraph's properties and the presentation's text styles.
 struct ParagraphMetrics {
     int32_t fontPoints = kDefaultFontPoints;
@@ -181,7 +177,7 @@ int32_t CellTextMeasure::height(const TextBody& text, int32_t width, const TextL
         byLines += int64_t(p.lines) * kTwipsPerPoint *
                    (scaled(metrics.lineSpacing) + scaled(metrics.spaceBefore) + after);
     }
-    return Saturate(text.paragraphs.size() > 1 ? byLines : measured);
+    return ClampToInt32(text.paragraphs.size() > 1 ? byLines : measured);
 }
 
 struct CellBox {
@@ -202,7 +198,7 @@ CellBox BoxOf(const DmlTable& table, size_t row, size_t col) {
             height += table.rows[r]->height;
         lastRow = std::min(row + rows - 1, table.rows.size() - 1);
     }
-    return {.width = Saturate(width), .height = Saturate(height), .lastRow = lastRow};
+    return {.width = ClampToInt32(width), .height = ClampToInt32(height), .lastRow = lastRow};
 }
 
 // A cell margin, or the text's inset where the cell gives none.
@@ -226,11 +222,11 @@ void DmlTable::fitRowHeights(const TextListStyle* textStylesA, const TextListSty
             const int32_t right = Margin(p.marR, body.rightInset, kDefaultSideInset);
             const int32_t top = Margin(p.marT, body.topInset, kDefaultTopBottomInset);
             const int32_t bottom = Margin(p.marB, body.bottomInset, kDefaultTopBottomInset);
-            const int32_t width = Saturate(std::max<int64_t>(int64_t(box.width) - left - right, 0));
-            const int32_t room = Saturate(std::max<int64_t>(int64_t(box.height) - top - bottom, 0));
+            const int32_t width = ClampToInt32(std::max<int64_t>(int64_t(box.width) - left - right, 0));
+            const int32_t room = ClampToInt32(std::max<int64_t>(int64_t(box.height) - top - bottom, 0));
             const int32_t needed = measure.height(*cell.text, width, textStylesA, textStylesB);
             if (needed > room)
-                rows[box.lastRow]->height = Saturate(int64_t(rows[box.lastRow]->height) + needed - room);
+                rows[box.lastRow]->height = ClampToInt32(int64_t(rows[box.lastRow]->height) + needed - room);
         }
     }
 }

@@ -59,8 +59,7 @@ std::unique_ptr<StyleMatrixRef> CreateReference(DrawingContext context, StyleRef
             ref->index = StrToInt(idx);
         }
     }
-    record.handler = ref->color.get();
-    record.state = 0;
+    record.install(ref->color.get());
     return ref;
 }
 
@@ -243,8 +242,7 @@ int TableCellStyle::start(SaxElementRecord& record) {
     if (record.state == kInCellBorders) {
         if (const std::optional<TableBorderCode> code = kBorderElements.lookup(name)) {
             borders.push_back(std::make_unique<TableCellBorder>(context_, *code));
-            record.handler = borders.back().get();
-            record.state = 0;
+            record.install(borders.back().get());
         } else {
             record.skipContent();
         }
@@ -277,8 +275,7 @@ int TableCellTextStyle::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "font") {
         font = std::make_unique<TypefaceSet>();
-        record.handler = font.get();
-        record.state = 0;
+        record.install(font.get());
     } else if (name == "fontRef") {
         fontRef = CreateReference(context_, StyleRefKind::Font, record);
     } else if (ColorChoice* choice = CreateColorChoice(record)) {
@@ -291,14 +288,12 @@ int TableStylePart::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "tcStyle") {
         cellStyle = std::make_unique<TableCellStyle>(context_);
-        record.handler = cellStyle.get();
-        record.state = 0;
+        record.install(cellStyle.get());
     } else if (name == "tcTxStyle") {
         textStyle = std::make_unique<TableCellTextStyle>(context_);
         textStyle->bold = OnOffValue(record.attribute("b"));
         textStyle->italic = OnOffValue(record.attribute("i"));
-        record.handler = textStyle.get();
-        record.state = 0;
+        record.install(textStyle.get());
     } else {
         record.skipContent();
     }
@@ -314,8 +309,7 @@ int TableStyle::start(SaxElementRecord& record) {
     if (record.state == kInBackground) {
         if (name == "effect") {
             backgroundEffects = std::make_unique<EffectContainer>(context_);
-            record.handler = backgroundEffects.get();
-            record.state = 0;
+            record.install(backgroundEffects.get());
         } else if (name == "fillRef" || name == "effectRef") {
             const StyleRefKind kind = name == "fillRef" ? StyleRefKind::Fill : StyleRefKind::Effect;
             backgroundRefs.push_back(CreateReference(context_, kind, record));
@@ -330,8 +324,7 @@ int TableStyle::start(SaxElementRecord& record) {
         record.state = kInBackground;
     } else if (const std::optional<TableStylePartCode> code = kPartElements.lookup(name)) {
         parts.push_back(std::make_unique<TableStylePart>(context_, *code));
-        record.handler = parts.back().get();
-        record.state = 0;
+        record.install(parts.back().get());
     } else {
         record.skipContent();
     }

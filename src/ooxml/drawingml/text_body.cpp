@@ -4,21 +4,19 @@
 
 #include "base/chars.h"
 #include "base/units.h"
+#include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
 namespace {
 
-constexpr int32_t kEmuPerInch = 914400;
-constexpr int32_t kTwipsPerInch = 1440;
 constexpr uint32_t kInBodyProperties = 40;
-constexpr uint32_t kInTextWarp = 41;
 constexpr uint32_t kInLineSpacing = 12, kInSpaceBefore = 13, kInSpaceAfter = 14, kInTabs = 15;
 constexpr uint32_t kInRunText = 16;
 
 int32_t Twips(const char* emu) {
-    return MulDivDouble(StrToInt(emu), kTwipsPerInch, kEmuPerInch);
+    return EmuToTwips(StrToInt(emu));
 }
 
 OpcString Text(const char* value) {
@@ -168,12 +166,10 @@ int TextBody::start(SaxElementRecord& record) {
         record.state = kInBodyProperties;
     } else if (name == "lstStyle") {
         listStyle = std::make_unique<TextListStyle>(context_);
-        record.handler = listStyle.get();
-        record.state = 0;
+        record.install(listStyle.get());
     } else if (name == "p") {
         paragraphs.push_back(std::make_unique<TextParagraph>(context_));
-        record.handler = paragraphs.back().get();
-        record.state = 0;
+        record.install(paragraphs.back().get());
     } else {
         record.skipContent();
     }
@@ -195,8 +191,7 @@ int TextListStyle::start(SaxElementRecord& record) {
     }
     *slot = std::make_unique<ParagraphProperties>(context_);
     (*slot)->readAttributes(record);
-    record.handler = slot->get();
-    record.state = 0;
+    record.install(slot->get());
     return 1;
 }
 
@@ -333,12 +328,10 @@ int RunProperties::start(SaxElementRecord& record) {
     }
     if (name == "effectLst" || name == "effectDag") {
         if (!effects) effects = std::make_unique<EffectContainer>(context_);
-        record.handler = effects.get();
-        record.state = 0;
+        record.install(effects.get());
     } else if (name == "ln") {
         if (!outline) outline = std::make_unique<Line>(context_);
-        record.handler = outline.get();
-        record.state = 0;
+        record.install(outline.get());
     } else if (name == "latin" || name == "ea" || name == "cs" || name == "sym") {
         if (!typefaces) typefaces = std::make_unique<TypefaceSet>();
         typefaces->start(record);
@@ -369,13 +362,11 @@ int TextParagraph::start(SaxElementRecord& record) {
         if (name == "rPr") {
             run.properties = std::make_unique<RunProperties>(context_);
             run.properties->readAttributes(record);
-            record.handler = run.properties.get();
-            record.state = 0;
+            record.install(run.properties.get());
         } else if (name == "pPr" && run.kind == TextRun::Kind::Field) {
             run.fieldParagraph = std::make_unique<ParagraphProperties>(context_);
             run.fieldParagraph->readAttributes(record);
-            record.handler = run.fieldParagraph.get();
-            record.state = 0;
+            record.install(run.fieldParagraph.get());
         } else if (name == "t") {
             record.wantEnd();
         } else {

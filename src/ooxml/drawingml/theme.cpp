@@ -69,8 +69,7 @@ int ThemeColorScheme::start(SaxElementRecord& record) {
         return 1;
     }
     auto fill = std::make_unique<SolidFill>(context_);
-    record.handler = fill.get();
-    record.state = 0;
+    record.install(fill.get());
     slots_[size_t(*slot)] = std::move(fill);
     return 1;
 }
@@ -129,8 +128,7 @@ int ThemeExtraColorScheme::start(SaxElementRecord& record) {
     } else if (name == "clrScheme") {
         // A later scheme replaces the colours of an earlier one.
         ThemeColorScheme& scheme = ensureScheme();
-        record.handler = &scheme;
-        record.state = 0;
+        record.install(&scheme);
     } else {
         record.skipContent();
     }
@@ -153,8 +151,7 @@ constexpr uint32_t kInFontScheme = 5;
 template <class List>
 int InstallList(std::unique_ptr<List>& list, DrawingContext context, SaxElementRecord& record) {
     list = std::make_unique<List>(context);
-    record.handler = list.get();
-    record.state = 0;
+    record.install(list.get());
     return 1;
 }
 }  // namespace
@@ -201,8 +198,7 @@ int ThemePartReader::startFontScheme(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "majorFont" || name == "minorFont") {
         fonts_.push_back(std::make_unique<TypefaceSet>());
-        record.handler = fonts_.back().get();
-        record.state = 0;
+        record.install(fonts_.back().get());
     } else {
         record.skipContent();
     }

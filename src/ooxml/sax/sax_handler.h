@@ -54,6 +54,11 @@ struct SaxElementRecord {
     // The value of the attribute with exactly this qualified name, or null.
     const char* attribute(std::string_view qualifiedName) const;
 
+    // Hands the element's content to `child`, which begins in state 0.
+    void install(SaxHandler* child) {
+        handler = child;
+        state = 0;
+    }
     void skipContent() { flags |= SaxFlag::Skip; }
     void wantEnd() { flags |= SaxFlag::WantEnd; }
 };

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "base/allocator.h"
+#include "base/checked.h"
 #include "base/geometry.h"
 #include "base/units.h"
 #include "graphics/bitmap/dib.h"
@@ -85,6 +86,9 @@ using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, con
 using PictureDecodeHook = DibPtr (*)(std::span<const uint8_t> data, int32_t width, int32_t height,
                                      int quality, uint32_t* key);
 
+// The host's default colour of highlighted text; the drawers treat it as a translucent mark.
+inline constexpr uint32_t kDefaultHighlightColor = 0x969600;
+
 struct PageDrawView {
     DeviceContext* dc = nullptr;
     PageObjectDocument* document = nullptr;
@@ -99,16 +103,13 @@ struct PageDrawView {
     uint32_t firstBackgroundColor = 0xFFFFFF;
     uint32_t secondBackgroundColor = 0xFFFFFF;
     bool selectionBoxes = true;  // the frame's switch for boxes of selected, not highlighted, text
-    uint32_t highlightColor = 0x969600;
+    uint32_t highlightColor = kDefaultHighlightColor;
     int32_t minimumZoom = 100;                            // the fit zoom, for page-filling shapes
     ShapeDrawHook drawShape = &DrawShapeThroughGeometry;  // null draws no shape
     PdfPageDrawHook drawPdfPage = nullptr;
     PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
     bool* animationFrameDrawn = nullptr;        // set by an animated picture: whether its frame drew
 
-    static int32_t Narrow(int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    }
     static int32_t Far(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));
     }
@@ -124,8 +125,8 @@ struct PageDrawView {
     // result is held within kFarPixels, far outside any target, so that a few of them add up
     // without overflow.
     static constexpr int32_t kFarPixels = 1 << 28;
-    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiX)); }
-    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(Narrow(twips), zoom, dpiY)); }
+    int32_t Tx(int64_t twips) const { return Far(TwipsToPixels(ClampToInt32(twips), zoom, dpiX)); }
+    int32_t Ty(int64_t twips) const { return Far(TwipsToPixels(ClampToInt32(twips), zoom, dpiY)); }
     // A page coordinate as a target pixel.
     int32_t X(int64_t twips) const { return Far(int64_t{Tx(twips)} - origin.x); }
     int32_t Y(int64_t twips) const { return Far(int64_t{Ty(twips)} - origin.y); }

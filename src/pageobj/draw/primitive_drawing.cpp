@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kNoOutlineStyle = 255;
 constexpr uint8_t kOpaqueByte = 255;
 constexpr uint32_t kSelectedBoxColor = 0xBEBEBE;
-constexpr uint32_t kDefaultHighlight = 0x969600;
 constexpr uint8_t kTranslucent = 127;
 constexpr uint32_t kSlideHighlight = 0x1A6DE0, kSlideSelection = 0x949494;
 
@@ -223,7 +222,7 @@ void DrawPageFrame(const PageDrawView& view, const SelectionBox& box) {
         opacity = kOpaqueByte;
     } else if (box.highlighted) {
         color = view.highlightColor;
-        opacity = color == kDefaultHighlight ? kTranslucent : kOpaqueByte;
+        opacity = color == kDefaultHighlightColor ? kTranslucent : kOpaqueByte;
     }
     ToolScope tools(dc);
     tools.brush.SetColorRef(color);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/checked.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int32_t kTextGapTwips = 30;
 constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kDefaultHighlight = 0x969600;
 constexpr char16_t kNoBreakSpace = 0xA0;
 
 // One character of the box in drawing order: its x (page pixels at the zoom), width, and the
@@ -114,7 +114,7 @@ class TextBoxDrawer {
         const ObjectBounds b = box_.Placement(reflow_);
         drawBackgrounds_ = false;
         Layout(b);
-        const int32_t top = view_.Narrow(int64_t{b.top} - b.height);
+        const int32_t top = ClampToInt32(int64_t{b.top} - b.height);
         size_t first = 0;
         for (const auto& run : box_.runs) {
             if (!run || run->chars.empty()) continue;
@@ -265,7 +265,7 @@ class TextBoxDrawer {
 
     uint32_t MarkedTextColor() const {
         if (view_.lightOnDarkSlide()) return 0xFFFFFF;
-        return view_.highlightColor == kDefaultHighlight ? kBlack : (~view_.highlightColor & 0xFFFFFF);
+        return view_.highlightColor == kDefaultHighlightColor ? kBlack : (~view_.highlightColor & 0xFFFFFF);
     }
 
     int32_t CharTop(const CharFormatRecord& format, const RunStyle& m, int32_t dy) const {

@@ -12,10 +12,6 @@ namespace {
 
 using namespace notation;
 
-constexpr int32_t kFixedOne = 65536;
-constexpr int32_t kSixtiethsPerDegree = 60000;
-constexpr int32_t kLastAngle = 21599999;  // just under a full turn, in 1/60000°
-
 // The OfficeArt arc: a filled, unstroked slice to the centre, then the stroked arc alone.
 constexpr GuideFormula kArcGuides[] = {Val(Adj(0)), Val(Adj(1)), Val(Adj(2)), Val(Adj(3))};
 constexpr PathVertex kOfficeArtArc[] = {
@@ -39,7 +35,7 @@ constexpr PathSegment kChordPath[] = {ArcCw(), Z, N};
 
 float DrawingMLAngle(const OutlineSource& source, int slot, int32_t fallbackDegrees) {
     if (!source.adjustGiven[slot]) return float(fallbackDegrees);
-    return float(std::clamp(source.adjust[slot], 0, kLastAngle) / kSixtiethsPerDegree);
+    return float(std::clamp(source.adjust[slot], 0, kLastAngle) / kAngleUnitsPerDegree);
 }
 
 // Start and end angle of a DrawingML arc, corrected for the frame and truncated to whole degrees.
@@ -59,8 +55,8 @@ void BuildArc(const OutlineSource& source, Outline& outline) {
         return;
     }
     // OfficeArt angles are 16.16 fixed-point degrees; the centre defaults to the bottom-left corner.
-    outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kFixedOne : 270;
-    outline.adjust[1] = source.adjust[1] / kFixedOne;
+    outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kFixedPerDegree : 270;
+    outline.adjust[1] = source.adjust[1] / kFixedPerDegree;
     outline.adjust[2] = source.adjustGiven[2] ? source.adjust[2] : 0;
     outline.adjust[3] = source.AdjustOr(3, kGeometryBoxSize);
     outline.Load({kOfficeArtArc, kArcPath, kArcGuides, {}, 0});

@@ -141,7 +141,6 @@ constexpr PathSegment kDiscPath[] = {NoStroke, Cmd(PathCommand::ArcCcw, 1), N};
 
 constexpr int32_t kFull = kGeometryBoxSize, kHalf = kGeometryBoxSize / 2;
 constexpr int32_t kBlockArcType = 95;
-constexpr int32_t kFixedPerDegree = 65536, kFractionPerDegree = 60000;
 
 // The box of the DrawingML forms: the shorter side S in 21600 units, the longer 21600; a flat frame
 // is measured as square.
@@ -177,8 +176,8 @@ void BuildBlockArc(const OutlineSource& source, Outline& outline) {
     const FrameBox box = FrameBoxOf(source);
     const int32_t thickness = SaturateCast<int32_t>(
         std::trunc(double(box.shorter) * AdjustClamped(source, 2, 25000, 0, 50000) / 100000));
-    outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kFractionPerDegree : 180;
-    outline.adjust[1] = source.adjustGiven[1] ? source.adjust[1] / kFractionPerDegree : 0;
+    outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kAngleUnitsPerDegree : 180;
+    outline.adjust[1] = source.adjustGiven[1] ? source.adjust[1] / kAngleUnitsPerDegree : 0;
     outline.adjust[2] = box.cx - thickness;
     outline.adjust[3] = box.cy - thickness;
     PlaceInFrameBox(box, outline);

@@ -7,6 +7,12 @@
 
 namespace kx::templates {
 
+// Adjust values give angles in 16.16 fixed-point degrees (OfficeArt) or in 60,000ths of a degree
+// (DrawingML, up to just under a full turn).
+inline constexpr int32_t kFixedPerDegree = 65536;
+inline constexpr int32_t kAngleUnitsPerDegree = 60000;
+inline constexpr int32_t kLastAngle = 21599999;
+
 void BuildPlainPolygon(const OutlineSource& source, Outline& outline);
 void BuildStar5(const OutlineSource& source, Outline& outline);
 void BuildArc(const OutlineSource& source, Outline& outline);

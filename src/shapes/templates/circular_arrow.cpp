@@ -278,7 +278,6 @@ constexpr PathSegment kFractionArrowPath[] = {Cmd(PathCommand::BoxArcCw, 1), L(4
                                               Cmd(PathCommand::BoxArcCcw, 1), Z, N};
 
 constexpr int32_t kFull = kGeometryBoxSize, kHalf = kGeometryBoxSize / 2;
-constexpr int32_t kFixedPerDegree = 65536, kFractionPerDegree = 60000;
 constexpr int32_t kBoxStartAngle = -180 * kFixedPerDegree, kBoxInnerRadius = 5400;
 
 void SetBoxSlots(const OutlineSource& source, Outline& outline) {
@@ -291,7 +290,6 @@ void SetBoxSlots(const OutlineSource& source, Outline& outline) {
 // DrawingML: 0 the band's thickness, 1 the head's angle, 2 and 3 the start and end angles (whole
 // degrees), 4 the head's size.
 void SetFractionSlots(const OutlineSource& source, Outline& outline) {
-    constexpr int32_t kLastAngle = 21599999;
     const int32_t head = AdjustClamped(source, 4, 12500, 0, 25000);
     const int32_t band = source.adjustGiven[0] ? std::clamp(source.adjust[0], 0, 2 * head) : 12500;
     const int32_t start = AdjustClamped(source, 2, 20457681, 1, kLastAngle);
@@ -308,9 +306,9 @@ void SetFractionSlots(const OutlineSource& source, Outline& outline) {
     outline.adjust[kCentreXSlot] = cx;
     outline.adjust[kCentreYSlot] = cy;
     outline.adjust[0] = SaturateCast<int32_t>(std::trunc(shorter * (band / 100000.0)));
-    outline.adjust[1] = source.AdjustOr(1, 1142319) / kFractionPerDegree;
-    outline.adjust[2] = start / kFractionPerDegree;
-    outline.adjust[3] = end / kFractionPerDegree;
+    outline.adjust[1] = source.AdjustOr(1, 1142319) / kAngleUnitsPerDegree;
+    outline.adjust[2] = start / kAngleUnitsPerDegree;
+    outline.adjust[3] = end / kAngleUnitsPerDegree;
     outline.adjust[4] = SaturateCast<int32_t>(std::trunc(shorter * (head / 100000.0)));
 }
 

@@ -241,13 +241,10 @@ constexpr PathVertex kArrow[] = {P(G(55), G(56)),   P(G(61), G(62)),   P(G(204),
                                  P(G(119), G(120)), P(G(55), G(56))};
 constexpr PathSegment kArrowPath[] = {M(), L(), Cmd(PathCommand::BoxArcCcw, 1), L(4), BoxArcCw(), Z, N};
 
-constexpr int32_t kLastAngle = 21599999;  // just under a full turn, in 1/60000 degree
-constexpr int32_t kSixtiethsPerDegree = 60000;
-
 // A given DrawingML angle in whole degrees; a negative one is 0.
 int32_t WholeDegrees(const OutlineSource& source, int slot, int32_t fallback) {
     if (!source.adjustGiven[slot]) return fallback;
-    return std::clamp(source.adjust[slot], 0, kLastAngle) / kSixtiethsPerDegree;
+    return std::clamp(source.adjust[slot], 0, kLastAngle) / kAngleUnitsPerDegree;
 }
 
 }  // namespace
@@ -264,7 +261,7 @@ void BuildLeftCircularArrow(const OutlineSource& source, Outline& outline) {
     outline.adjust[4] = FractionOf(ss, head);
     // The head always turns the same way: a given sweep limit counts by its size alone.
     outline.adjust[1] =
-        source.adjustGiven[1] ? int32_t(-std::llabs(int64_t(source.adjust[1])) / kSixtiethsPerDegree) : -19;
+        source.adjustGiven[1] ? int32_t(-std::llabs(int64_t(source.adjust[1])) / kAngleUnitsPerDegree) : -19;
     outline.Load({kArrow, kArrowPath, kGuides, {}, 0});
     outline.SetGuide(kHc, Val(outline.boxWidth / 2));
     outline.SetGuide(kVc, Val(outline.boxHeight / 2));

@@ -1,5 +1,4 @@
 // The bullet symbol: its look follows the shape's simple colour mode.
-#include <algorithm>
 
 #include "shapes/templates/builders.h"
 
@@ -33,9 +32,6 @@ constexpr PathVertex kCheck[] = {
     P(6696, 13500), P(5227, 12419), P(5032, 12311), P(4924, 12441), P(3196, 13068),  P(2268, 13780)};
 constexpr PathSegment kCheckPath[] = {M(), L(17), Z, N};
 
-constexpr PathVertex kCircle[] = {P(10800, 10800), P(Len(10800), Len(10800)), P(Deg(0), Deg(360))};
-constexpr PathSegment kCirclePath[] = {ArcCcw(), Z, N};
-
 }  // namespace
 
 void BuildSymbol(const OutlineSource& source, Outline& outline) {
@@ -65,7 +61,7 @@ void BuildSymbol(const OutlineSource& source, Outline& outline) {
             outline.SetPolygon(kBar);
             return;
         default:
-            outline.Load({kCircle, kCirclePath, {}, {}, 0});
+            BuildEllipseTemplate(source, outline);
             return;
     }
 }

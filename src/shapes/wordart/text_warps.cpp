@@ -12,7 +12,6 @@ namespace kx {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kMinWarpBox = 2;
 
 // The box of the points before any warp, with the halves the formulas use.

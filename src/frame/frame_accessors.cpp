@@ -66,7 +66,7 @@ uint8_t GetDocumentMode(const ViewerDocument* doc) {
 }
 
 bool IsReflowMode(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    return doc.hasViewFlag(ViewFlag::Reflow);
 }
 
 bool IsUnrotatedPageView(const ViewerDocument& doc) {

@@ -51,10 +51,6 @@ Rect ScreenRect(const ViewerDocument& doc) {
     return {0, 0, screen.width - 1, screen.height - 1};
 }
 
-bool IsReflowView(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
 bool IsGridDocument() {
     const uint8_t kind = GetFrameContext().sourceKind;
     return kind == kGridLayoutA || kind == kGridLayoutB;
@@ -72,7 +68,7 @@ ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
 
 // Where the page's border and shadow go: pages of their own size that do not fill the screen.
 bool WantsBorder(const ViewerDocument& doc, PixelSize page, PixelSize screen) {
-    return !doc.printing && !IsFlowLayoutPage(doc) && !IsReflowView(doc) &&
+    return !doc.printing && !IsFlowLayoutPage(doc) && !doc.hasViewFlag(ViewFlag::Reflow) &&
            (page.width < screen.width || page.height < screen.height);
 }
 
@@ -246,7 +242,7 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
 }
 
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {
-    if (IsGridDocument() && !IsReflowView(doc)) return {};
+    if (IsGridDocument() && !doc.hasViewFlag(ViewFlag::Reflow)) return {};
     return ComposeScaledScreen(doc, swap, doc.zoom);
 }
 
@@ -260,7 +256,8 @@ void RedrawView(ViewerDocument& doc) {
     }
     if (!doc.currentPageObject) return;
     // A page re-flowed for another zoom or screen is laid out again for this one.
-    if (IsReflowView(doc) && !continuous && !IsPageReflowedForView(doc, *doc.currentPageObject))
+    if (doc.hasViewFlag(ViewFlag::Reflow) && !continuous &&
+        !IsPageReflowedForView(doc, *doc.currentPageObject))
         ReflowPage(doc, *doc.currentPageObject);
     UpdateBasePageSize(doc);
     FrameContext& frame = GetFrameContext();
@@ -278,7 +275,7 @@ void RedrawView(ViewerDocument& doc) {
         doc.pageView->PrepareVisibleEntries();
         return;
     }
-    const bool printedGrid = IsGridDocument() && doc.printing && !IsReflowView(doc);
+    const bool printedGrid = IsGridDocument() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
     if (doc.mode == 0 && !printedGrid) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;

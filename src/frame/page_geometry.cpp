@@ -48,14 +48,6 @@ bool IsFlowSource(SourceKind kind) {
            kind == SourceKind::FlowingOther;
 }
 
-bool IsReflow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
 // The origin coordinate limited to [0, page - screen], or 0 when the page is smaller.
 int32_t ClampAxis(int64_t coordinate, int32_t page, int32_t screen) {
     if (page < screen) return 0;
@@ -81,7 +73,7 @@ struct Span {
 }  // namespace
 
 bool IsFlowLayoutPage(const ViewerDocument& doc) {
-    if (IsReflow(doc)) return false;
+    if (doc.hasViewFlag(ViewFlag::Reflow)) return false;
     if (Source() == SourceKind::GridDocument) return true;
     if (doc.mode != 0) return false;
     return IsFlowSource(Source());
@@ -117,7 +109,7 @@ int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowWidth;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->Width(IsReflow(doc));
+        twips = doc.currentPageObject->Width(doc.hasViewFlag(ViewFlag::Reflow));
     return RoundUpToEven(TwipsToPixels(twips, zoom, doc.dpiX));
 }
 
@@ -126,13 +118,13 @@ int32_t GetPageHeightPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowHeight;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->Height(IsReflow(doc));
+        twips = doc.currentPageObject->Height(doc.hasViewFlag(ViewFlag::Reflow));
     return RoundUpToEven(TwipsToPixelsEx(twips, zoom, false, doc.dpiY));
 }
 
 PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t page) {
     if (page >= 1 && page <= doc.pageTableCount && doc.pageTable && !IsFlowLayoutPage(doc) &&
-        !IsReflow(doc)) {
+        !doc.hasViewFlag(ViewFlag::Reflow)) {
         const PageTableEntry& entry = doc.pageTable[page - 1];
         if (entry.pageWidth != 0 && entry.pageHeight != 0)
             return {RoundUpToEven(TwipsToPixels(entry.pageWidth, zoom, doc.dpiX)),
@@ -140,9 +132,11 @@ PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t pag
     }
     if (doc.pageView && doc.pageView->continuous()) {
         if (const PageViewEntry* entry = doc.pageView->FindPage(page); entry && entry->pageObject)
-            return {RoundUpToEven(TwipsToPixels(entry->pageObject->Width(IsReflow(doc)), zoom, doc.dpiX)),
-                    RoundUpToEven(
-                        TwipsToPixelsEx(entry->pageObject->Height(IsReflow(doc)), zoom, false, doc.dpiY))};
+            return {
+                RoundUpToEven(TwipsToPixels(entry->pageObject->Width(doc.hasViewFlag(ViewFlag::Reflow)), zoom,
+                                            doc.dpiX)),
+                RoundUpToEven(TwipsToPixelsEx(entry->pageObject->Height(doc.hasViewFlag(ViewFlag::Reflow)),
+                                              zoom, false, doc.dpiY))};
     }
     return {GetPageWidthPixels(doc, zoom), GetPageHeightPixels(doc, zoom)};
 }
@@ -167,7 +161,7 @@ void UpdateDefaultPageSize(const ViewerDocument& doc) {
 
 void UpdateBasePageSize(ViewerDocument& doc) {
     UpdateDefaultPageSize(doc);
-    if (IsFlowSourceKind(&doc) && IsReflow(doc)) {
+    if (IsFlowSourceKind(&doc) && doc.hasViewFlag(ViewFlag::Reflow)) {
         const PageGridInfo* grid = GridInfoOf(doc);
         const int64_t rowHeight = grid ? grid->defaultRowHeight : 1;
         const int32_t pageHeight = doc.currentPageObject ? doc.currentPageObject->header.height : 0;
@@ -188,7 +182,7 @@ PixelSize GetRotatedScreenSize(const ViewerDocument& doc) {
 
 int32_t GetViewWidthPixels(const ViewerDocument& doc) {
     int32_t width = GetRotatedScreenSize(doc).width;
-    if (IsGridSourceKind() && !IsReflow(doc) && doc.printing)
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
             width -= TwipsToPixels(grid->GetHorizontalInset1(), doc.zoom, doc.dpiX) +
                      TwipsToPixels(grid->GetHorizontalInset2(), doc.zoom, doc.dpiX);
@@ -197,7 +191,7 @@ int32_t GetViewWidthPixels(const ViewerDocument& doc) {
 
 int32_t GetViewHeightPixels(const ViewerDocument& doc) {
     int32_t height = GetRotatedScreenSize(doc).height;
-    if (IsGridSourceKind() && !IsReflow(doc) && doc.printing)
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
             height -= TwipsToPixels(grid->GetVerticalInset1(), doc.zoom, doc.dpiY) +
                       TwipsToPixels(grid->GetVerticalInset2(), doc.zoom, doc.dpiY);
@@ -205,7 +199,7 @@ int32_t GetViewHeightPixels(const ViewerDocument& doc) {
 }
 
 Point GetViewAnchorPoint(const ViewerDocument& doc) {
-    if (IsReflow(doc)) return {0, 0};
+    if (doc.hasViewFlag(ViewFlag::Reflow)) return {0, 0};
     if (doc.viewAnchor.x != -1 && doc.viewAnchor.y != -1) return doc.viewAnchor;
     const PixelSize screen = GetRotatedScreenSize(doc);
     return {screen.width / 2, screen.height / 2};
@@ -463,7 +457,7 @@ Point ComputeContentOrigin(const ViewerDocument& doc) {
 }
 
 void ScrollToContent(ViewerDocument& doc) {
-    if (doc.keepOrigin || IsFlowLayoutPage(doc) || IsReflow(doc)) return;
+    if (doc.keepOrigin || IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) return;
     const Point content = ComputeContentOrigin(doc);
     ClampScrollOrigin(doc, content.x, content.y);
 }
@@ -562,7 +556,7 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
     } else {
         ScrollBy(doc, 0, 0);
     }
-    if (IsSlideShow(doc)) {
+    if (doc.hasViewFlag(ViewFlag::SlideShow)) {
         const PixelSize screen = GetRotatedScreenSize(doc);
         const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
         const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);

@@ -28,7 +28,7 @@ constexpr uint16_t kRefresh = 1, kTurnContent = 2;
 
 bool TurnsWithoutPictures(const ViewerDocument& doc) {
     const uint8_t kind = GetFrameContext().sourceKind;
-    const bool reflow = (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    const bool reflow = doc.hasViewFlag(ViewFlag::Reflow);
     return kind == kPdfLayout || ((kind == kGridLayoutA || kind == kGridLayoutB) && !reflow);
 }
 

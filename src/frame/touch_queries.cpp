@@ -9,6 +9,7 @@
 #include "frame/page_geometry.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "graphics/no_yield_scope.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {
@@ -16,20 +17,6 @@ namespace kx {
 namespace {
 
 constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
-
-class NoYieldScope {
-  public:
-    NoYieldScope() : task_(GetTaskScheduler().current()), allowed_(task_.yieldAllowed()) {
-        task_.setYieldAllowed(false);
-    }
-    ~NoYieldScope() { task_.setYieldAllowed(allowed_); }
-    NoYieldScope(const NoYieldScope&) = delete;
-    NoYieldScope& operator=(const NoYieldScope&) = delete;
-
-  private:
-    EngineTask& task_;
-    bool allowed_;
-};
 
 ViewerDocument* ReadyDocument() {
     return IsDocumentReady() ? GetCurrentDocument() : nullptr;
@@ -110,7 +97,7 @@ enum class PositionOrigin { ScrollOrigin, PageOnScreen };
 
 // The page overview's box, while the overview is on; its right and bottom lie outside it.
 void FillOverviewBox(const ViewerDocument& doc, KxScreenPosRecord& record) {
-    if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview))) return;
+    if (!doc.hasViewFlag(ViewFlag::PageOverview)) return;
     const Rect& box = doc.overview.box;
     if (box.right < box.left || box.bottom < box.top) return;
     record.overviewX = box.left;

@@ -204,7 +204,7 @@ int32_t ZoomDrawReason(uint16_t origin) {
 
 // 1 while the page overview is on: the host keeps its overview in step with the screen.
 int32_t OverviewRefresh(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview)) ? 1 : 0;
+    return doc.hasViewFlag(ViewFlag::PageOverview) ? 1 : 0;
 }
 
 ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) {

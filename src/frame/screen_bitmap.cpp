@@ -32,7 +32,7 @@ ScreenLayout LayoutOf(const ViewerDocument& document) {
     const FrameContext& frame = GetFrameContext();
     if (frame.frameMode == kReducedFrame) return ScreenLayout::Reduced;
     const bool grid = frame.sourceKind == kGridSourceA || frame.sourceKind == kGridSourceB;
-    const bool reflow = document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow);
+    const bool reflow = document.hasViewFlag(ViewFlag::Reflow);
     if (document.mode != 0 || (grid && !reflow && document.printing)) return ScreenLayout::Double;
     return ScreenLayout::Single;
 }
@@ -187,14 +187,11 @@ void DrawPageObjects(ViewerDocument& document, const PageObjectPage& page, const
     PageObjectDocument& content = *document.content;
     bool masterDrawn = false;
     if (DrawsMasterPage(document, page, terms.viewFlags))
-        for (const PageObjectPagePtr& master : content.masterPages)
-            if (master && master->header.masterId == page.header.masterId) {
-                if (master->GetObjectCount() != 0) {
-                    gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
-                    masterDrawn = true;
-                }
-                break;
-            }
+        if (PageObjectPage* master = FindMasterPage(document, page.header.masterId);
+            master && master->GetObjectCount() != 0) {
+            gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
+            masterDrawn = true;
+        }
     gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn});
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/bitmap/host_scaler.h"
 #include "host/host_natives.h"
@@ -280,7 +281,8 @@ KX_EXPORT int GetRangeID(JNIEnv* env, jclass type, JNIRANGE* range) {
                                              "nLeft", "nTop",  "nRight", "nBottom"};
     jfieldID* ids[] = {&range->nRow1, &range->nCol1, &range->nRow2,  &range->nCol2,
                        &range->nLeft, &range->nTop,  &range->nRight, &range->nBottom};
-    for (int i = 0; i < 8; ++i) {
+    static_assert(std::size(kNames) == std::size(ids));
+    for (size_t i = 0; i < std::size(ids); ++i) {
         *ids[i] = env->GetFieldID(type, kNames[i], "I");
         if (!*ids[i]) {
             kx::host::ClearPendingException(env);

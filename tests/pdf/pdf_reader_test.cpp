@@ -213,7 +213,6 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     const std::vector<PdfOutlineEntry> items = pdf.outlineItems(0);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].title, "Second");
-    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle), 2);
     const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->page, 2);

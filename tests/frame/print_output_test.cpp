@@ -14,6 +14,7 @@
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -91,10 +92,7 @@ class PrintTest : public ::testing::Test {
         init.screenHeight = 800;
         ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
 
     void RunTimer() {
         KxTimerEvent tick{};
@@ -135,10 +133,7 @@ class PrintTest : public ::testing::Test {
     }
 
     void Open(const std::string& path) {
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path.copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
         RunTimer();
     }
 

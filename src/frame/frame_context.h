@@ -91,7 +91,6 @@ struct FrameContext {
     int32_t defaultPageHeight = 16838;
     int32_t zoomStepCount = 0;  // fixed zoom steps; 0 none
     bool freeZoom = false;      // zooming in may go up to the free-zoom limit
-    uint16_t scrollOptions = 0;
     int32_t initScreenWidth = 0;  // the screen as initialisation gave it
     int32_t initScreenHeight = 0;
 };

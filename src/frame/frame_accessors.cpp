@@ -82,7 +82,7 @@ int32_t GetSearchResult() {
 }
 
 bool HasDocumentInFullMode(const ViewerDocument* doc) {
-    return doc && GetFrameContext().frameMode != 1;
+    return doc && !GetFrameContext().reducedFrame();
 }
 
 bool IsGestureEvent(int32_t type, int32_t phase) {

@@ -39,8 +39,6 @@ constexpr uint32_t kPrintPhysicalSize = 0x100;
 constexpr double kCentimetresPerInch = 2.54;
 // A landscape picture about a sheet long (centimetres) prints in proportion to its height.
 constexpr double kSheetScanMinCm = 26.0, kSheetScanMaxCm = 28.0;
-constexpr uint16_t kReducedFrame = 1;
-constexpr uint8_t kGridLayoutA = 10, kGridLayoutB = 19;
 
 PixelSize PageSizeAtZoom(const ViewerDocument& doc) {
     return GetPageSizePixels(doc, doc.zoom, doc.currentPage);
@@ -49,15 +47,6 @@ PixelSize PageSizeAtZoom(const ViewerDocument& doc) {
 Rect ScreenRect(const ViewerDocument& doc) {
     const PixelSize screen = GetRotatedScreenSize(doc);
     return {0, 0, screen.width - 1, screen.height - 1};
-}
-
-bool IsGridDocument() {
-    const uint8_t kind = GetFrameContext().sourceKind;
-    return kind == kGridLayoutA || kind == kGridLayoutB;
-}
-
-bool IsReducedFrame() {
-    return GetFrameContext().frameMode == kReducedFrame;
 }
 
 ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
@@ -172,7 +161,7 @@ int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom) {
 }
 
 ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
-    if (IsReducedFrame() && doc.pageDib) {
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
         FillPageSurround(doc, *doc.pageDib);
         DrawReducedFrameBorder(doc, *doc.pageDib);
         return {GetDibBits(*doc.pageDib), doc.pageDib->width(), doc.pageDib->height()};
@@ -184,7 +173,7 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
 }
 
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
-    if (IsReducedFrame() && doc.pageDib) {
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
         DrawReducedFrameBorder(doc, *doc.pageDib);
         return Finish(doc, *doc.pageDib, swap);
     }
@@ -242,7 +231,7 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
 }
 
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {
-    if (IsGridDocument() && !doc.hasViewFlag(ViewFlag::Reflow)) return {};
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow)) return {};
     return ComposeScaledScreen(doc, swap, doc.zoom);
 }
 
@@ -275,7 +264,7 @@ void RedrawView(ViewerDocument& doc) {
         doc.pageView->PrepareVisibleEntries();
         return;
     }
-    const bool printedGrid = IsGridDocument() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
+    const bool printedGrid = IsGridSourceKind() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
     if (doc.mode == 0 && !printedGrid) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;

@@ -143,7 +143,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
     if (doc->pageView) doc->pageView->ResetToScreen();
     const uint8_t* pixels = nullptr;
-    if (!frame.backgroundLoading || frame.frameMode == 1) {
+    if (!frame.backgroundLoading || frame.reducedFrame()) {
         if (doc->hasContent()) {
             doc->zoom = std::max(ComputeZoomAfterScreenChange(*doc, oldZoom, wasAtFit, turned), 1);
             ScrollBy(*doc, 0, 0);

@@ -235,7 +235,6 @@ ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) 
 }  // namespace
 
 ScreenSent SendDrawBitmap(const EngineRequest& request) {
-    constexpr uint16_t kPageImageMode = 3;
     // Page images stand in for the screen; their writer sends them.
     if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
@@ -259,7 +258,6 @@ ScreenSent SendDrawBitmap(const EngineRequest& request) {
 }
 
 bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
-    constexpr uint16_t kPageImageMode = 3;
     constexpr int32_t kIntermediateView = 1, kSettledScreen = 1;
     constexpr uint16_t kPreviewContent = 2;
     ViewerDocument* doc = GetCurrentDocument();

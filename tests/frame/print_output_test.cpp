@@ -86,20 +86,11 @@ class PrintTest : public ::testing::Test {
                 builder.AddPage((page + 1) * kInch, 2 * kInch);
             ASSERT_TRUE(builder.Write(document_));
         }
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = 480;
-        init.screenHeight = 800;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({.width = 480, .height = 800}, &Listener), KX_OK);
     }
     void TearDown() override { test::FinalizeEngine(&Listener); }
 
-    void RunTimer() {
-        KxTimerEvent tick{};
-        tick.type = KX_EVENT_TIMER;
-        for (int i = 0; i < 100000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    void RunTimer() { test::TickWhile(gHeard.timer, &Listener, 100000); }
 
     struct Job {
         const char* range = "";

@@ -32,10 +32,10 @@ constexpr double kA4HeightInches = 11.69291338582677;
 constexpr double kFitStep = 0.001;
 constexpr uint32_t kFormatMask = 0x0F;
 constexpr uint32_t kJpegFiles = 0, kPngFiles = 2;
-constexpr int32_t kPageNumberMask = 0xFFFF;
+constexpr int32_t kPageNumberMask = KX_PRINT_VALUE_MASK;
 // The report bits of a print result's status (results.h): a file written, the count.
-constexpr int32_t kReportsFile = 0x1 << 16;
-constexpr int32_t kReportsCount = 0x10 << 16;
+constexpr int32_t kReportsFile = 0x1 << KX_PRINT_REPORT_SHIFT;
+constexpr int32_t kReportsCount = 0x10 << KX_PRINT_REPORT_SHIFT;
 constexpr size_t kMaxRangeDigits = 15;
 constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
 

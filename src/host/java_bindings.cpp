@@ -115,13 +115,16 @@ bool RegisterResultCallBack(JNIEnv* env, jobject listener) {
 bool RegisterConversionCallBack(JNIEnv* env, jobject object) {
     if (!object) return false;
     Hold(env, object, gBindings.codeConversion, gBindings.codeConversionClass);
-    return LookUpMethods(env, gBindings.codeConversionClass, gImplementCallBacks, 2);
+    return LookUpMethods(env, gBindings.codeConversionClass, gImplementCallBacks,
+                         static_cast<int>(std::size(gImplementCallBacks)));
 }
 
 bool RegisterImgUtilCallBack(JNIEnv* env, jobject object) {
     if (!object) return false;
     Hold(env, object, gBindings.imageUtil, gBindings.imageUtilClass);
-    if (!LookUpMethods(env, gBindings.imageUtilClass, gNativeImgUtilCallBacks, 2)) return false;
+    if (!LookUpMethods(env, gBindings.imageUtilClass, gNativeImgUtilCallBacks,
+                       static_cast<int>(std::size(gNativeImgUtilCallBacks))))
+        return false;
     jclass bitmap = FindClass(env, kBitmapClass);
     if (!bitmap) return false;
     gBindings.bitmapRecycle = env->GetMethodID(bitmap, "recycle", "()V");

@@ -60,8 +60,8 @@ Session gSession;
 
 void NotePrintResult(const _tagVELLPRINTRESULT* print) {
     if (!print) return;
-    const unsigned report = static_cast<uint32_t>(print->status) >> 16;
-    const int value = print->status & 0xFFFF;
+    const unsigned report = static_cast<uint32_t>(print->status) >> KX_PRINT_REPORT_SHIFT;
+    const int value = print->status & KX_PRINT_VALUE_MASK;
     if (report & KX_PRINT_REPORTS_COUNT) {
         gSession.printAnswered = true;
         gSession.printedFiles = value;

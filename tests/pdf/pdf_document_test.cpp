@@ -27,6 +27,7 @@
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
 #include "port/system_root.h"
+#include "support/engine_job.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -693,15 +694,6 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
 namespace kx {
 namespace {
 
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 class PdfRenderTaskTest : public PdfDocumentTest {
   protected:
     void SetUp() override {
@@ -715,7 +707,7 @@ class PdfRenderTaskTest : public PdfDocumentTest {
     // Runs `body` as the worker job, ticking the scheduler until it ends; the ticks taken.
     int runJob(std::function<void()> body) {
         EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
-                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
+                                                std::make_unique<test::FunctionTask>(TaskId::Worker, body)));
         int ticks = 0;
         for (; ticks < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++ticks)
             GetTaskScheduler().runBackgroundTasks(20);
@@ -775,7 +767,7 @@ TEST_F(PdfRenderTaskTest, ALongPageReachesTheViewAFewTimesASecond) {
     View view(100, 100);
     int result = -1;
     ASSERT_TRUE(GetTaskScheduler().startJob(
-        TaskId::Worker, std::make_unique<FunctionTask>(
+        TaskId::Worker, std::make_unique<test::FunctionTask>(
                             TaskId::Worker, [&] { result = RenderPdfPage(*doc, {}, view.target()); })));
     int slices = 0, copies = 0;
     for (; slices < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++slices) {

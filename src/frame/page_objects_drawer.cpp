@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/checked.h"
 #include "base/yield.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
@@ -48,7 +49,7 @@ Rect VisibleTwips(const PageDrawView& view, const Dib& target) {
 // The coordinate `extent` twips from `edge`, held to the integers' range: a stored box may be as
 // large as its fields allow.
 int32_t EdgeAt(int32_t edge, int64_t extent) {
-    return PageDrawView::Narrow(edge + extent);
+    return ClampToInt32(edge + extent);
 }
 
 Rect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -82,8 +83,8 @@ bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
     if (inside(left, top) || inside(right, top)) return true;
     // A box without a size is measured by its text when it is drawn; let it through.
     if (b.width == 0 || b.height == 0) return true;
-    Rect bounds = Normalised(PageDrawView::Narrow(left), PageDrawView::Narrow(top),
-                             PageDrawView::Narrow(right), PageDrawView::Narrow(bottom));
+    Rect bounds =
+        Normalised(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom));
     if (box.rotation % 360 != 0) bounds = RotatedBox(bounds, box.rotation % 360);
     return Overlaps(bounds, area);
 }

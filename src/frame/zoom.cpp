@@ -28,13 +28,9 @@ int32_t MaxZoomOf(const ViewerDocument& doc) {
     return doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
 }
 
-int32_t ClampToInt(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The fit zoom from the free screen and the page at 100 percent, never below 1.
 int32_t FitFor(int64_t freeScreen, int32_t pageAt100) {
-    return ClampToInt(std::max<int64_t>(freeScreen * 100 / std::max(pageAt100, 1), 1));
+    return ClampToInt32(std::max<int64_t>(freeScreen * 100 / std::max(pageAt100, 1), 1));
 }
 
 bool IsGridPage() {
@@ -292,7 +288,7 @@ uint32_t GetZoomLevelFlags(ViewerDocument& doc) {
     const int32_t maximum = MaxZoomOf(doc);
     const int32_t step = frame.zoomStepCount != 0 || reflow
                              ? doc.zoomStep
-                             : std::max(ClampToInt(static_cast<int64_t>(zoom) * doc.zoomStep / 100), 1);
+                             : std::max(ClampToInt32(static_cast<int64_t>(zoom) * doc.zoomStep / 100), 1);
     uint32_t flags = 0;
     if (zoom <= minimum) flags |= kZoomAtMin;
     if (zoom > minimum && zoom < maximum) flags |= kZoomBetween;

@@ -153,11 +153,12 @@ typedef struct KxTextRunResult {
 } KxTextRunResult;
 
 typedef struct _tagVELLPRINTRESULT {
-    int32_t status;
+    int32_t status; /* report bits above KX_PRINT_REPORT_SHIFT; the page or the count below */
     const char* name;
 } _tagVELLPRINTRESULT;
 
 enum { KX_PRINT_REPORTS_COUNT = 0xF0, KX_PRINT_REPORTS_FILE = 0x0F };
+enum { KX_PRINT_REPORT_SHIFT = 16, KX_PRINT_VALUE_MASK = 0xFFFF };
 
 #ifdef __cplusplus
 }

@@ -168,7 +168,7 @@ void RunBookmarkRequest(EngineRequest& request) {
             value = bookmark.flag;
             break;
         case KX_EVENT_BOOKMARK_SAVE:
-            if (document && !(document->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)))
+            if (document && !document->hasViewFlag(ViewFlag::SlideShow))
                 value = SaveInfoRecord(*document, true);
             break;
         case KX_EVENT_BOOKMARK_LABEL: {

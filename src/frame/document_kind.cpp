@@ -96,8 +96,4 @@ DocumentCategory GetDocumentCategory() {
     return GetFrameContext().documentCategory;
 }
 
-bool IsImageType(DocumentType type) {
-    return type >= DocumentType::Jpg && type <= DocumentType::Emf;
-}
-
 }  // namespace kx

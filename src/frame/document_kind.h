@@ -55,6 +55,5 @@ int DetectViewerDocumentKind(const char* path);
 
 DocumentType GetDocumentType();
 DocumentCategory GetDocumentCategory();
-bool IsImageType(DocumentType type);
 
 }  // namespace kx

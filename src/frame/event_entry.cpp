@@ -30,11 +30,14 @@ static int DispatchQueued(KxResultCallback callback);
 
 namespace {
 
-constexpr uint16_t kReducedFrame = 1;
+// The reduced frame refuses the text-only view, the three rotations, and events 38 to 43: the
+// slide show, printing and the view options among them.
+constexpr uint16_t kLastRotation = KX_EVENT_ROTATE + 2;
+constexpr uint16_t kFirstShowEvent = KX_EVENT_SLIDE_SHOW - 1, kLastViewOption = KX_EVENT_VIEW_OPTIONS + 1;
 
 bool InSlideShow() {
     const ViewerDocument* document = GetCurrentDocument();
-    return document && (document->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow));
+    return document && document->hasViewFlag(ViewFlag::SlideShow);
 }
 
 bool AlwaysAdmitted(uint16_t type) {
@@ -116,9 +119,9 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
                                 scheduler.isTaskActive(TaskId::Background) ||
                                 scheduler.isTaskActive(TaskId::Worker);
     if (backgroundWork) {
-        const uint32_t slice = TickSlice(BGetElapsedTime(frame.lastActivityTick), frame.backgroundLoading,
-                                         frame.frameMode == kReducedFrame);
-        if (frame.backgroundLoading && frame.frameMode != kReducedFrame)
+        const uint32_t slice =
+            TickSlice(BGetElapsedTime(frame.lastActivityTick), frame.backgroundLoading, frame.reducedFrame());
+        if (frame.backgroundLoading && !frame.reducedFrame())
             SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource),
                          KX_RESULT_PROGRESS, -1);
         scheduler.runBackgroundTasks(slice);
@@ -180,8 +183,9 @@ EntryResult HandleEvent(const void* event, uint16_t type, KxResultCallback callb
 }  // namespace
 
 bool IsEventRefusedInFrameMode(uint16_t type) {
-    if (GetFrameContext().frameMode != kReducedFrame) return false;
-    return (type >= 29 && type <= 32) || (type >= 38 && type <= 43);
+    if (!GetFrameContext().reducedFrame()) return false;
+    return (type >= KX_EVENT_TEXT_ONLY && type <= kLastRotation) ||
+           (type >= kFirstShowEvent && type <= kLastViewOption);
 }
 
 int EventGate(uint16_t type) {

@@ -66,7 +66,7 @@ uint8_t GetDocumentMode(const ViewerDocument* doc) {
 }
 
 bool IsReflowMode(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    return doc.hasViewFlag(ViewFlag::Reflow);
 }
 
 bool IsUnrotatedPageView(const ViewerDocument& doc) {
@@ -82,7 +82,7 @@ int32_t GetSearchResult() {
 }
 
 bool HasDocumentInFullMode(const ViewerDocument* doc) {
-    return doc && GetFrameContext().frameMode != 1;
+    return doc && !GetFrameContext().reducedFrame();
 }
 
 bool IsGestureEvent(int32_t type, int32_t phase) {

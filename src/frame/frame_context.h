@@ -48,7 +48,12 @@ struct ViewerOptions {
 // Which job the periodic progress result reports.
 enum class ProgressSource : uint16_t { Open = 0, BackgroundConversion = 1, Print = 2 };
 
+// The frame mode of a phone with little memory: 20 ms slices, one picture for the screen.
+inline constexpr uint16_t kReducedFrameMode = 1;
+
 struct FrameContext {
+    bool reducedFrame() const { return frameMode == kReducedFrameMode; }
+
     bool overviewEnabled = false;
     bool backgroundLoading = false;
     ProgressSource progressSource = ProgressSource::Open;
@@ -58,7 +63,7 @@ struct FrameContext {
     int32_t keptWord = 0;  // the initialisation event's word at +32
     int32_t scrollStep = 40;
     bool gifAnimation = false;
-    uint16_t frameMode = 0;  // 1: the reduced frame
+    uint16_t frameMode = 0;  // kReducedFrameMode, or 0
     ViewSettings view;
     ViewerOptions options;
     uint32_t refreshTick = 0;
@@ -89,9 +94,8 @@ struct FrameContext {
     uint32_t lastActivityTick = 0;
     int32_t defaultPageWidth = 11906;  // twips, while no page object is loaded
     int32_t defaultPageHeight = 16838;
-    int32_t zoomStepCount = 0;  // fixed zoom steps; 0 none
-    bool freeZoom = false;      // zooming in may go up to the free-zoom limit
-    uint16_t scrollOptions = 0;
+    int32_t zoomStepCount = 0;    // fixed zoom steps; 0 none
+    bool freeZoom = false;        // zooming in may go up to the free-zoom limit
     int32_t initScreenWidth = 0;  // the screen as initialisation gave it
     int32_t initScreenHeight = 0;
 };

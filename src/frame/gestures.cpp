@@ -343,7 +343,7 @@ static void ShowCachedPicturesWhileScrolling(ViewerDocument& doc) {
     constexpr uint32_t kAnySizeOfPicture = 1;
     PageView* view = doc.pageView.get();
     if (!view || !view->continuous()) return;
-    const bool reflow = (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
+    const bool reflow = doc.hasViewFlag(ViewFlag::Reflow);
     const bool slowPages =
         GetFrameContext().sourceKind == uint8_t(SourceKind::Pdf) || (IsGridSourceKind() && !reflow);
     if (slowPages) view->CheckCachedBitmaps(kAnySizeOfPicture);

@@ -22,10 +22,6 @@ constexpr int32_t kToEnd = 2;
 // A drag whose smaller component is below a fifth of the larger one moves along one axis.
 constexpr int32_t kAxisLockRatio = 5;
 
-bool IsReflowView(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
 bool IsUniformGrid(const ViewerDocument& doc) {
     return IsFlowSourceKind(&doc);
 }
@@ -49,7 +45,7 @@ struct Axis {
     int32_t DefaultSize() const {
         return which == GridAxis::Rows ? grid.defaultRowHeight : grid.defaultColumnWidth;
     }
-    bool Uniform() const { return IsReflowView(doc) || IsUniformGrid(doc); }
+    bool Uniform() const { return doc.hasViewFlag(ViewFlag::Reflow) || IsUniformGrid(doc); }
     const GridRun* Run(int32_t index) const {
         if (Uniform() || index < 0) return nullptr;
         return grid.FindRun(static_cast<uint32_t>(index), which);
@@ -259,7 +255,7 @@ void UpdateGridPageExtent(ViewerDocument& doc) {
 
 void ComputeGridVisibleEnd(ViewerDocument& doc) {
     const PageGridInfo* grid = CurrentGridInfo(doc);
-    if (!grid || IsReflowView(doc)) return;
+    if (!grid || doc.hasViewFlag(ViewFlag::Reflow)) return;
     doc.grid.lastRow = VisibleEnd(Rows(doc, *grid), doc.grid.firstRow, ViewHeightTwips(doc));
     doc.grid.lastColumn = VisibleEnd(Columns(doc, *grid), doc.grid.firstColumn, ViewWidthTwips(doc));
 }

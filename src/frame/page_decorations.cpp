@@ -26,10 +26,6 @@ constexpr uint32_t kFlagNibble = 0xF, kTwipsPoints = 1, kAnswerZero = 1;
 constexpr int kPointsShift = 4, kAnswerShift = 8;
 constexpr int32_t kWideHighlight = 4;
 
-bool HasViewFlag(const ViewerDocument& doc, ViewFlag flag) {
-    return (doc.viewFlags & static_cast<uint16_t>(flag)) != 0;
-}
-
 // An inclusive rectangle in one colour, clipped to the bitmap.
 void Fill(Dib& dib, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
     left = std::max(left, 0);
@@ -143,9 +139,9 @@ uint32_t GetViewColour(ViewColour which) {
 
 void ClearPageBitmap(const ViewerDocument& doc, Dib& dib) {
     const FrameContext& frame = GetFrameContext();
-    if (HasViewFlag(doc, ViewFlag::TextOnly)) {
+    if (doc.hasViewFlag(ViewFlag::TextOnly)) {
         FillDib(&dib, frame.view.textBackgroundColour, 255);
-    } else if (HasViewFlag(doc, ViewFlag::Reflow) || IsGridSourceKind()) {
+    } else if (doc.hasViewFlag(ViewFlag::Reflow) || IsGridSourceKind()) {
         FillDib(&dib, kWhite, 255);
     } else {
         FillDib(&dib, frame.view.colours[static_cast<int>(ViewColour::Background)], 255);
@@ -194,7 +190,7 @@ const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileS
     const PixelSize rotated = GetRotatedScreenSize(doc);
     const Rect shown{0, 0, rotated.width - 1, rotated.height - 1};
     const int32_t screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();
-    const bool framed = !HasViewFlag(doc, ViewFlag::Reflow) && !IsFlowLayoutPage(doc);
+    const bool framed = !doc.hasViewFlag(ViewFlag::Reflow) && !IsFlowLayoutPage(doc);
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const auto place = [&](const TileSet& tiles, const Rect& rect) {
         tiles.BlitTo(*screen, rect, shown, paper);

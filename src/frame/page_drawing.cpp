@@ -39,8 +39,6 @@ constexpr uint32_t kPrintPhysicalSize = 0x100;
 constexpr double kCentimetresPerInch = 2.54;
 // A landscape picture about a sheet long (centimetres) prints in proportion to its height.
 constexpr double kSheetScanMinCm = 26.0, kSheetScanMaxCm = 28.0;
-constexpr uint16_t kReducedFrame = 1;
-constexpr uint8_t kGridLayoutA = 10, kGridLayoutB = 19;
 
 PixelSize PageSizeAtZoom(const ViewerDocument& doc) {
     return GetPageSizePixels(doc, doc.zoom, doc.currentPage);
@@ -51,19 +49,6 @@ Rect ScreenRect(const ViewerDocument& doc) {
     return {0, 0, screen.width - 1, screen.height - 1};
 }
 
-bool IsReflowView(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsGridDocument() {
-    const uint8_t kind = GetFrameContext().sourceKind;
-    return kind == kGridLayoutA || kind == kGridLayoutB;
-}
-
-bool IsReducedFrame() {
-    return GetFrameContext().frameMode == kReducedFrame;
-}
-
 ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
     const Dib* out = &picture;
     if (swap && !(out = SwappedScreenCopy(doc, picture))) return {};
@@ -72,7 +57,7 @@ ComposedScreen Finish(ViewerDocument& doc, Dib& picture, bool swap) {
 
 // Where the page's border and shadow go: pages of their own size that do not fill the screen.
 bool WantsBorder(const ViewerDocument& doc, PixelSize page, PixelSize screen) {
-    return !doc.printing && !IsFlowLayoutPage(doc) && !IsReflowView(doc) &&
+    return !doc.printing && !IsFlowLayoutPage(doc) && !doc.hasViewFlag(ViewFlag::Reflow) &&
            (page.width < screen.width || page.height < screen.height);
 }
 
@@ -176,7 +161,7 @@ int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom) {
 }
 
 ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
-    if (IsReducedFrame() && doc.pageDib) {
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
         FillPageSurround(doc, *doc.pageDib);
         DrawReducedFrameBorder(doc, *doc.pageDib);
         return {GetDibBits(*doc.pageDib), doc.pageDib->width(), doc.pageDib->height()};
@@ -188,7 +173,7 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
 }
 
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
-    if (IsReducedFrame() && doc.pageDib) {
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
         DrawReducedFrameBorder(doc, *doc.pageDib);
         return Finish(doc, *doc.pageDib, swap);
     }
@@ -246,7 +231,7 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
 }
 
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {
-    if (IsGridDocument() && !IsReflowView(doc)) return {};
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow)) return {};
     return ComposeScaledScreen(doc, swap, doc.zoom);
 }
 
@@ -260,7 +245,8 @@ void RedrawView(ViewerDocument& doc) {
     }
     if (!doc.currentPageObject) return;
     // A page re-flowed for another zoom or screen is laid out again for this one.
-    if (IsReflowView(doc) && !continuous && !IsPageReflowedForView(doc, *doc.currentPageObject))
+    if (doc.hasViewFlag(ViewFlag::Reflow) && !continuous &&
+        !IsPageReflowedForView(doc, *doc.currentPageObject))
         ReflowPage(doc, *doc.currentPageObject);
     UpdateBasePageSize(doc);
     FrameContext& frame = GetFrameContext();
@@ -278,7 +264,7 @@ void RedrawView(ViewerDocument& doc) {
         doc.pageView->PrepareVisibleEntries();
         return;
     }
-    const bool printedGrid = IsGridDocument() && doc.printing && !IsReflowView(doc);
+    const bool printedGrid = IsGridSourceKind() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
     if (doc.mode == 0 && !printedGrid) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;

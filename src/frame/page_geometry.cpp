@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
@@ -27,13 +28,8 @@ constexpr int32_t kTextBoxMargin = 30;
 constexpr int32_t kTextBoxMarginZoomed = 50;
 constexpr int32_t kObjectMargin = 10;
 
-int32_t Saturate(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int32_t RoundUpToEven(int32_t n) {
-    return Saturate((static_cast<int64_t>(n) + 1) & ~int64_t{1});
+    return ClampToInt32((static_cast<int64_t>(n) + 1) & ~int64_t{1});
 }
 
 // A grid document whose pages the frame scrolls by cell, besides the grid documents proper.
@@ -48,18 +44,10 @@ bool IsFlowSource(SourceKind kind) {
            kind == SourceKind::FlowingOther;
 }
 
-bool IsReflow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
 // The origin coordinate limited to [0, page - screen], or 0 when the page is smaller.
 int32_t ClampAxis(int64_t coordinate, int32_t page, int32_t screen) {
     if (page < screen) return 0;
-    return Saturate(std::clamp<int64_t>(coordinate, 0, static_cast<int64_t>(page) - screen));
+    return ClampToInt32(std::clamp<int64_t>(coordinate, 0, static_cast<int64_t>(page) - screen));
 }
 
 PixelSize CurrentPageSize(const ViewerDocument& doc) {
@@ -75,13 +63,15 @@ struct Span {
     int64_t left, top, right, bottom;
     int64_t width() const { return right - left; }
     int64_t height() const { return bottom - top; }
-    Rect toRect() const { return {Saturate(left), Saturate(top), Saturate(right - 1), Saturate(bottom - 1)}; }
+    Rect toRect() const {
+        return {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right - 1), ClampToInt32(bottom - 1)};
+    }
 };
 
 }  // namespace
 
 bool IsFlowLayoutPage(const ViewerDocument& doc) {
-    if (IsReflow(doc)) return false;
+    if (doc.hasViewFlag(ViewFlag::Reflow)) return false;
     if (Source() == SourceKind::GridDocument) return true;
     if (doc.mode != 0) return false;
     return IsFlowSource(Source());
@@ -117,7 +107,7 @@ int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowWidth;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->Width(IsReflow(doc));
+        twips = doc.currentPageObject->Width(doc.hasViewFlag(ViewFlag::Reflow));
     return RoundUpToEven(TwipsToPixels(twips, zoom, doc.dpiX));
 }
 
@@ -126,13 +116,13 @@ int32_t GetPageHeightPixels(const ViewerDocument& doc, int32_t zoom) {
     if (IsFlowLayoutPage(doc))
         twips = doc.flowHeight;
     else if (doc.currentPageObject)
-        twips = doc.currentPageObject->Height(IsReflow(doc));
+        twips = doc.currentPageObject->Height(doc.hasViewFlag(ViewFlag::Reflow));
     return RoundUpToEven(TwipsToPixelsEx(twips, zoom, false, doc.dpiY));
 }
 
 PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t page) {
     if (page >= 1 && page <= doc.pageTableCount && doc.pageTable && !IsFlowLayoutPage(doc) &&
-        !IsReflow(doc)) {
+        !doc.hasViewFlag(ViewFlag::Reflow)) {
         const PageTableEntry& entry = doc.pageTable[page - 1];
         if (entry.pageWidth != 0 && entry.pageHeight != 0)
             return {RoundUpToEven(TwipsToPixels(entry.pageWidth, zoom, doc.dpiX)),
@@ -140,9 +130,11 @@ PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t pag
     }
     if (doc.pageView && doc.pageView->continuous()) {
         if (const PageViewEntry* entry = doc.pageView->FindPage(page); entry && entry->pageObject)
-            return {RoundUpToEven(TwipsToPixels(entry->pageObject->Width(IsReflow(doc)), zoom, doc.dpiX)),
-                    RoundUpToEven(
-                        TwipsToPixelsEx(entry->pageObject->Height(IsReflow(doc)), zoom, false, doc.dpiY))};
+            return {
+                RoundUpToEven(TwipsToPixels(entry->pageObject->Width(doc.hasViewFlag(ViewFlag::Reflow)), zoom,
+                                            doc.dpiX)),
+                RoundUpToEven(TwipsToPixelsEx(entry->pageObject->Height(doc.hasViewFlag(ViewFlag::Reflow)),
+                                              zoom, false, doc.dpiY))};
     }
     return {GetPageWidthPixels(doc, zoom), GetPageHeightPixels(doc, zoom)};
 }
@@ -167,13 +159,13 @@ void UpdateDefaultPageSize(const ViewerDocument& doc) {
 
 void UpdateBasePageSize(ViewerDocument& doc) {
     UpdateDefaultPageSize(doc);
-    if (IsFlowSourceKind(&doc) && IsReflow(doc)) {
+    if (IsFlowSourceKind(&doc) && doc.hasViewFlag(ViewFlag::Reflow)) {
         const PageGridInfo* grid = GridInfoOf(doc);
         const int64_t rowHeight = grid ? grid->defaultRowHeight : 1;
         const int32_t pageHeight = doc.currentPageObject ? doc.currentPageObject->header.height : 0;
         doc.basePageWidth = RoundUpToEven(GetRotatedScreenSize(doc).width);
         doc.basePageHeight =
-            RoundUpToEven(TwipsToPixelsEx(Saturate(pageHeight * rowHeight), 100, false, doc.dpiY));
+            RoundUpToEven(TwipsToPixelsEx(ClampToInt32(pageHeight * rowHeight), 100, false, doc.dpiY));
     } else {
         doc.basePageWidth = GetPageWidthPixels(doc, 100);
         doc.basePageHeight = GetPageHeightPixels(doc, 100);
@@ -188,7 +180,7 @@ PixelSize GetRotatedScreenSize(const ViewerDocument& doc) {
 
 int32_t GetViewWidthPixels(const ViewerDocument& doc) {
     int32_t width = GetRotatedScreenSize(doc).width;
-    if (IsGridSourceKind() && !IsReflow(doc) && doc.printing)
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
             width -= TwipsToPixels(grid->GetHorizontalInset1(), doc.zoom, doc.dpiX) +
                      TwipsToPixels(grid->GetHorizontalInset2(), doc.zoom, doc.dpiX);
@@ -197,7 +189,7 @@ int32_t GetViewWidthPixels(const ViewerDocument& doc) {
 
 int32_t GetViewHeightPixels(const ViewerDocument& doc) {
     int32_t height = GetRotatedScreenSize(doc).height;
-    if (IsGridSourceKind() && !IsReflow(doc) && doc.printing)
+    if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
             height -= TwipsToPixels(grid->GetVerticalInset1(), doc.zoom, doc.dpiY) +
                       TwipsToPixels(grid->GetVerticalInset2(), doc.zoom, doc.dpiY);
@@ -205,7 +197,7 @@ int32_t GetViewHeightPixels(const ViewerDocument& doc) {
 }
 
 Point GetViewAnchorPoint(const ViewerDocument& doc) {
-    if (IsReflow(doc)) return {0, 0};
+    if (doc.hasViewFlag(ViewFlag::Reflow)) return {0, 0};
     if (doc.viewAnchor.x != -1 && doc.viewAnchor.y != -1) return doc.viewAnchor;
     const PixelSize screen = GetRotatedScreenSize(doc);
     return {screen.width / 2, screen.height / 2};
@@ -249,7 +241,7 @@ int ScrollByKey(ViewerDocument& doc, ScrollKey key) {
             break;
     }
     if (dx == 0 && dy == 0) return 0;
-    ScrollBy(doc, Saturate(dx), Saturate(dy));
+    ScrollBy(doc, ClampToInt32(dx), ClampToInt32(dy));
     return 1;
 }
 
@@ -262,8 +254,8 @@ int ScrollIfMoved(ViewerDocument& doc, int32_t dx, int32_t dy) {
 Point ScrollByDelta(ViewerDocument& doc, int32_t dx, int32_t dy) {
     const Point before = doc.scrollOrigin;
     ScrollIfMoved(doc, dx, dy);
-    return {Saturate(static_cast<int64_t>(doc.scrollOrigin.x) - before.x),
-            Saturate(static_cast<int64_t>(doc.scrollOrigin.y) - before.y)};
+    return {ClampToInt32(static_cast<int64_t>(doc.scrollOrigin.x) - before.x),
+            ClampToInt32(static_cast<int64_t>(doc.scrollOrigin.y) - before.y)};
 }
 
 Point ScrollByKeyDelta(ViewerDocument& doc, ScrollKey key) {
@@ -290,9 +282,9 @@ void RecentreOriginAfterResize(ViewerDocument& doc, PixelSize newSize, PixelSize
     if (newSize.height > oldSize.height)
         ay = (style == 0 || style == 3) ? -m : (style == 1 || style == 2) ? m : 0;
     doc.scrollOrigin.x =
-        Saturate(doc.scrollOrigin.x - (static_cast<int64_t>(newSize.width) - oldSize.width) / 2 - ax);
+        ClampToInt32(doc.scrollOrigin.x - (static_cast<int64_t>(newSize.width) - oldSize.width) / 2 - ax);
     doc.scrollOrigin.y =
-        Saturate(doc.scrollOrigin.y - (static_cast<int64_t>(newSize.height) - oldSize.height) / 2 - ay);
+        ClampToInt32(doc.scrollOrigin.y - (static_cast<int64_t>(newSize.height) - oldSize.height) / 2 - ay);
 }
 
 int32_t GetScrollStepCount(const ViewerDocument& doc, int axis) {
@@ -303,7 +295,7 @@ int32_t GetScrollStepCount(const ViewerDocument& doc, int axis) {
     const int64_t extent = alongWidth ? static_cast<int64_t>(page.width) - GetScreenWidth()
                                       : static_cast<int64_t>(page.height) - GetScreenHeight();
     const int32_t step = std::max(GetFrameContext().scrollStep, 1);
-    return Saturate(std::max<int64_t>(extent, 0) / step + 1);
+    return ClampToInt32(std::max<int64_t>(extent, 0) / step + 1);
 }
 
 uint16_t AdjustScrollOptions(const ViewerDocument& doc, uint32_t possibilities, uint16_t options) {
@@ -463,14 +455,15 @@ Point ComputeContentOrigin(const ViewerDocument& doc) {
 }
 
 void ScrollToContent(ViewerDocument& doc) {
-    if (doc.keepOrigin || IsFlowLayoutPage(doc) || IsReflow(doc)) return;
+    if (doc.keepOrigin || IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) return;
     const Point content = ComputeContentOrigin(doc);
     ClampScrollOrigin(doc, content.x, content.y);
 }
 
 Rect PageRectFromOrigin(Point origin, PixelSize size) {
     const int64_t left = -static_cast<int64_t>(origin.x), top = -static_cast<int64_t>(origin.y);
-    return {Saturate(left), Saturate(top), Saturate(left + size.width - 1), Saturate(top + size.height - 1)};
+    return {ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + size.width - 1),
+            ClampToInt32(top + size.height - 1)};
 }
 
 Rect ComputePageScreenRect(const ViewerDocument& doc, PixelSize page) {
@@ -495,16 +488,16 @@ PagePoint ScreenPointToPage(const ViewerDocument& doc, int32_t x, int32_t y, boo
         }
         result.page = hit->page;
         result.pageObject = hit->pageObject;
-        result.point = {Saturate(static_cast<int64_t>(x) - hit->rect.left),
-                        Saturate(static_cast<int64_t>(y) - hit->rect.top)};
+        result.point = {ClampToInt32(static_cast<int64_t>(x) - hit->rect.left),
+                        ClampToInt32(static_cast<int64_t>(y) - hit->rect.top)};
     } else {
         const PixelSize screen = GetRotatedScreenSize(doc);
         Rect placed = ComputePageScreenRect(doc, CurrentPageSize(doc));
         const Rect visible{std::max(placed.left, 0), std::max(placed.top, 0),
                            std::min(placed.right, screen.width - 1),
                            std::min(placed.bottom, screen.height - 1)};
-        result.point = {Saturate(static_cast<int64_t>(x) + doc.scrollOrigin.x - visible.left),
-                        Saturate(static_cast<int64_t>(y) + doc.scrollOrigin.y - visible.top)};
+        result.point = {ClampToInt32(static_cast<int64_t>(x) + doc.scrollOrigin.x - visible.left),
+                        ClampToInt32(static_cast<int64_t>(y) + doc.scrollOrigin.y - visible.top)};
     }
     if (!keepPixels)
         result.point = {PixelsToTwips(result.point.x, doc.zoom, doc.dpiX),
@@ -562,11 +555,11 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
     } else {
         ScrollBy(doc, 0, 0);
     }
-    if (IsSlideShow(doc)) {
+    if (doc.hasViewFlag(ViewFlag::SlideShow)) {
         const PixelSize screen = GetRotatedScreenSize(doc);
         const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
         const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
-        doc.zoom = std::max(Saturate(std::min(byWidth, byHeight)), 1);
+        doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
         ResetSlideShow(doc);
     }
     doc.currentPage = target;

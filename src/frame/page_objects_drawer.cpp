@@ -1,10 +1,9 @@
 #include "frame/page_objects_drawer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <limits>
 
+#include "base/checked.h"
 #include "base/yield.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
@@ -41,10 +40,6 @@ constexpr int32_t kDrawingReach = 1440;
 constexpr uint8_t kShowMasterObjects = 1;  // the page header's flag: master objects over the page
 constexpr uint8_t kPathAdd = 1, kPathEnd = 3;
 
-bool IsReflowView(const PageDrawView& view) {
-    return (view.viewFlags & 2) != 0;
-}
-
 // The part of the page that the target shows, in twips.
 Rect VisibleTwips(const PageDrawView& view, const Dib& target) {
     return {view.Px(view.origin.x), view.Px(view.origin.y), view.Px(view.origin.x + target.width()),
@@ -54,7 +49,7 @@ Rect VisibleTwips(const PageDrawView& view, const Dib& target) {
 // The coordinate `extent` twips from `edge`, held to the integers' range: a stored box may be as
 // large as its fields allow.
 int32_t EdgeAt(int32_t edge, int64_t extent) {
-    return static_cast<int32_t>(std::clamp<int64_t>(edge + extent, INT32_MIN, INT32_MAX));
+    return ClampToInt32(edge + extent);
 }
 
 Rect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -64,11 +59,6 @@ Rect Normalised(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 bool Overlaps(const Rect& a, const Rect& b) {
     if (a == Rect{0, 0, 0, 0}) return false;
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The box of a text box's four corners turned by its rotation about its centre.
@@ -93,7 +83,8 @@ bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
     if (inside(left, top) || inside(right, top)) return true;
     // A box without a size is measured by its text when it is drawn; let it through.
     if (b.width == 0 || b.height == 0) return true;
-    Rect bounds = Normalised(Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom));
+    Rect bounds =
+        Normalised(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom));
     if (box.rotation % 360 != 0) bounds = RotatedBox(bounds, box.rotation % 360);
     return Overlaps(bounds, area);
 }
@@ -144,7 +135,7 @@ struct DrawPass {
     Rect visible;  // the part of the page the target shows, twips
     Rect area;     // where an object may meet it
 
-    bool reflow() const { return IsReflowView(view); }
+    bool reflow() const { return view.reflow(); }
     bool ShowsMasterObjects() const {
         return request.currentPage && (request.currentPage->header.pageFlags & kShowMasterObjects) != 0;
     }

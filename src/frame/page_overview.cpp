@@ -30,14 +30,6 @@ constexpr int32_t kMaxConversionTries = 2;
 constexpr uint16_t kHorizontalPart = kOverviewLeft | kOverviewCentre | kOverviewRight;
 constexpr uint16_t kVerticalPart = kOverviewTop | kOverviewMiddle | kOverviewBottom;
 
-bool IsReflowView(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool OverviewOn(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview)) != 0;
-}
-
 int32_t Trunc(double v) {
     return SaturateCast<int32_t>(std::trunc(v));
 }
@@ -118,7 +110,7 @@ const Dib* OverviewSource(ViewerDocument& doc) {
 
 bool IsPageOverviewAvailable(const ViewerDocument& doc) {
     return !IsFlowLayoutPage(doc) && doc.mode != kNoOverviewModeA && doc.mode != kNoOverviewModeB &&
-           !IsReflowView(doc) && !doc.noThrow;
+           !doc.hasViewFlag(ViewFlag::Reflow) && !doc.noThrow;
 }
 
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
@@ -155,7 +147,7 @@ OverviewSize ComputeOverviewSize(ViewerDocument& doc) {
     const double bw = std::max(doc.basePageWidth, 1), bh = std::max(doc.basePageHeight, 1);
     OverviewSize size;
     int32_t sw, sh;
-    if (IsReflowView(doc)) {
+    if (doc.hasViewFlag(ViewFlag::Reflow)) {
         const PixelSize screen = GetRotatedScreenSize(doc);
         sw = screen.width, sh = screen.height;
         size.width = sw / 8;
@@ -187,7 +179,7 @@ int BuildPageOverviewImage(ViewerDocument& doc, const Dib* source) {
     if (doc.noThrow) return 0;
     const OverviewSize size = ComputeOverviewSize(doc);
     DibPtr image;
-    if (IsFlowLayoutPage(doc) || IsReflowView(doc)) {
+    if (IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) {
         image = CreateDib(size.width, size.height);
         if (image) FillDib(image.get(), 0xFFFFFF, 255);
     } else if (source && source->width() == size.width && source->height() == size.height) {
@@ -275,7 +267,9 @@ void ComputeOverviewViewport(ViewerDocument& doc) {
 }
 
 bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
-    if (doc.mode != 0 || !doc.hasContent() || !OverviewOn(doc) || !IsPageOverviewAvailable(doc)) return false;
+    if (doc.mode != 0 || !doc.hasContent() || !doc.hasViewFlag(ViewFlag::PageOverview) ||
+        !IsPageOverviewAvailable(doc))
+        return false;
     PageOverviewState& overview = doc.overview;
     if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
         return false;
@@ -332,7 +326,7 @@ PageThumbnail GetPageThumbnail(ViewerDocument& doc, int32_t page) {
     }
     DibPtr thumbnail = CreateDib(tw, th);
     if (!thumbnail) return {};
-    if (IsFlowLayoutPage(doc) || IsReflowView(doc)) {
+    if (IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) {
         StretchDibResampled(*thumbnail, {0, 0, tw, th}, *image, {0, 0, iw, ih});
         return result(std::move(thumbnail));
     }

@@ -22,14 +22,14 @@ namespace kx {
 namespace {
 
 constexpr int32_t kFirstTurnEvent = 6, kLastTurnEvent = 9;
-constexpr uint8_t kPdfLayout = 12, kGridLayoutA = 10, kGridLayoutB = 19;
+constexpr uint8_t kPdfLayout = 12;
 constexpr int32_t kMinPageGap = 8, kGapPerShadowPixel = 3;
 constexpr uint16_t kRefresh = 1, kTurnContent = 2;
 
 bool TurnsWithoutPictures(const ViewerDocument& doc) {
     const uint8_t kind = GetFrameContext().sourceKind;
-    const bool reflow = (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-    return kind == kPdfLayout || ((kind == kGridLayoutA || kind == kGridLayoutB) && !reflow);
+    const bool reflow = doc.hasViewFlag(ViewFlag::Reflow);
+    return kind == kPdfLayout || (IsGridSourceKind() && !reflow);
 }
 
 // The page gap of the view, scaled from the fit zoom to the document's.

@@ -38,11 +38,6 @@ std::optional<PdfOutlineTarget> PdfDocumentReader::outlineTarget(uint32_t handle
     return outline ? outline->target(handle) : std::nullopt;
 }
 
-int PdfDocumentReader::outlineTargetPage(uint32_t handle) {
-    PdfOutline* outline = reader_.outline();
-    return outline ? outline->targetPage(handle) : -1;
-}
-
 bool PdfDocumentReader::pageQuarterTurned(int32_t index) {
     PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
     return document && index >= 0 && index < document->pageCount() && document->isQuarterTurned(index);

@@ -27,8 +27,6 @@ class PdfDocumentReader final : public DocumentReader {
     // The page (1-based) and position in points that an item leads to; nothing when it leads
     // nowhere in this document.
     std::optional<PdfOutlineTarget> outlineTarget(uint32_t handle);
-    // The page an item leads to, or -1.
-    int outlineTargetPage(uint32_t handle);
 
     // Whether the page (0-based) is turned a quarter by its own rotation, and its height in
     // points with that rotation applied; false and 0 while the document is not readable.

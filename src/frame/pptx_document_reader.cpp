@@ -2,28 +2,19 @@
 
 #include <string>
 
-#include "base/engine_state.h"
+#include "frame/deck_reader.h"
+#include "kxengine/codes.h"
 #include "present/pptx/pptx_document.h"
 
 namespace kx {
 
 namespace {
 
-int Fail(int code) {
-    GetEngineState().lastError = code;
-    return code;
-}
-
 // A slide that cannot be converted counts as damage.
 constexpr int kSlideFailed = -2;
 
-// The package deck lives as the engine's one open presentation, from open until the reader goes.
-// The reader lets go of it however its open ended: an open that a cancel or a failed allocation
-// cut short leaves it made, and the main heap that holds it goes with the document.
-class PptxDocumentReader final : public DocumentReader {
+class PptxDocumentReader final : public DeckReader {
   public:
-    ~PptxDocumentReader() override { ReleasePresentationDocument(); }
-
     int open(const ReaderOpenParameters& parameters) override {
         ReleasePresentationDocument();
         path_ = parameters.path ? parameters.path : "";
@@ -32,27 +23,16 @@ class PptxDocumentReader final : public DocumentReader {
         const SlideLoadRequest request{.path = path_.c_str(), .page = 1, .noRendering = true};
         if (!PptxLoadSlide(request, first, &MakePptxDocument) && !CurrentPresentation()) {
             const int code = GetEngineState().lastError;
-            return Fail(code < 0 ? code : -4);
+            return Fail(code < 0 ? code : KX_NO_FILE);
         }
         return 1;
-    }
-    PageObjectDocument* content() override {
-        PresentationDocument* document = CurrentPresentation();
-        return document ? &document->builder().Document() : nullptr;
-    }
-    int32_t pageCount() override {
-        PresentationDocument* document = CurrentPresentation();
-        return document ? document->pageCount : 0;
     }
     int loadPage(PageLoadRequest& request) override {
         if (!CurrentPresentation()) return Fail(kSlideFailed);
         PptxSlideLoadResult result;
         const SlideLoadRequest slide{.path = path_.c_str(), .page = request.page};
         if (!PptxLoadSlide(slide, result, &MakePptxDocument) || !result.page) return Fail(kSlideFailed);
-        request.pageObject = result.page.release();
-        request.masterPage = result.masterPage;
-        request.content = result.document;
-        return 1;
+        return HandOver(result, request);
     }
 
   private:

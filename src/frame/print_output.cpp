@@ -15,12 +15,12 @@
 #include "frame/frame_context.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_image_file.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/resample.h"
-#include "image/codecs/picture_writers.h"
 #include "kxengine/codes.h"
 
 namespace kx {
@@ -29,14 +29,13 @@ namespace {
 
 constexpr double kA4WidthInches = 8.26771653543307;
 constexpr double kA4HeightInches = 11.69291338582677;
-constexpr double kInchesPerMetre = 39.37;
 constexpr double kFitStep = 0.001;
 constexpr uint32_t kFormatMask = 0x0F;
 constexpr uint32_t kJpegFiles = 0, kPngFiles = 2;
-constexpr int32_t kPageNumberMask = 0xFFFF;
+constexpr int32_t kPageNumberMask = KX_PRINT_VALUE_MASK;
 // The report bits of a print result's status (results.h): a file written, the count.
-constexpr int32_t kReportsFile = 0x1 << 16;
-constexpr int32_t kReportsCount = 0x10 << 16;
+constexpr int32_t kReportsFile = 0x1 << KX_PRINT_REPORT_SHIFT;
+constexpr int32_t kReportsCount = 0x10 << KX_PRINT_REPORT_SHIFT;
 constexpr size_t kMaxRangeDigits = 15;
 constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
 
@@ -137,10 +136,9 @@ int WritePrintPageImage(const PrintPass& pass, int32_t page) {
     }
     char name[KX_PATH_BYTES];
     const int32_t number = gStatus.printedCount + 1;
-    image.biXPelsPerMeter = image.biYPelsPerMeter = static_cast<int32_t>(GetScreenDpi() * kInchesPerMetre);
     const bool png = format == kPngFiles;
     const bool written = PageFileName(name, pass.folder, number, png) &&
-                         (png ? SaveDibAsPng(name, &image) : SaveDibAsJpeg(name, &image));
+                         WritePageImageFile(image, name, png ? PageImageFormat::Png : PageImageFormat::Jpeg);
     if (!written) {
         SendPageResult(nullptr, false, page, pass.callback);
         return 0;

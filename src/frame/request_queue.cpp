@@ -86,8 +86,4 @@ void ClearRequestQueue() {
     }
 }
 
-int QueuedRequestCount() {
-    return gQueue.count;
-}
-
 }  // namespace kx

@@ -25,6 +25,5 @@ bool IsRequestKindQueued(RequestKind kind);
 // Keeps the oldest request of `kind` and drops every newer one; true when any was dropped.
 bool DropDuplicateRequests(RequestKind kind);
 void ClearRequestQueue();
-int QueuedRequestCount();
 
 }  // namespace kx

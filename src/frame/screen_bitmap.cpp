@@ -17,12 +17,10 @@ namespace {
 constexpr int kScreenBits = 16;
 constexpr int kBytesPerPixel = 2;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint16_t kReducedFrame = 1;
 // First allocations are at least these, so that common screens never reallocate.
 constexpr int32_t kSingleMinWidth = 800, kSingleMinHeight = 480;
 constexpr int32_t kDoubleMinWidth = 800, kDoubleMinHeight = 960;
 constexpr double kRenderRetryScale = 0.9;
-constexpr uint8_t kGridSourceA = 10, kGridSourceB = 19;
 
 PageObjectsDrawer gDrawer = nullptr;
 
@@ -30,9 +28,9 @@ enum class ScreenLayout { Single, Double, Reduced };
 
 ScreenLayout LayoutOf(const ViewerDocument& document) {
     const FrameContext& frame = GetFrameContext();
-    if (frame.frameMode == kReducedFrame) return ScreenLayout::Reduced;
-    const bool grid = frame.sourceKind == kGridSourceA || frame.sourceKind == kGridSourceB;
-    const bool reflow = document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow);
+    if (frame.reducedFrame()) return ScreenLayout::Reduced;
+    const bool grid = IsGridSourceKind();
+    const bool reflow = document.hasViewFlag(ViewFlag::Reflow);
     if (document.mode != 0 || (grid && !reflow && document.printing)) return ScreenLayout::Double;
     return ScreenLayout::Single;
 }
@@ -149,8 +147,7 @@ bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t
     if (!document.content) return false;
     if (!ChangeScreenSize(document, width, height)) return false;
     constexpr int32_t kFullTurn = 360;
-    document.rotation =
-        GetFrameContext().frameMode == kReducedFrame ? 0 : (document.rotation + step) % kFullTurn;
+    document.rotation = GetFrameContext().reducedFrame() ? 0 : (document.rotation + step) % kFullTurn;
     return true;
 }
 
@@ -187,14 +184,11 @@ void DrawPageObjects(ViewerDocument& document, const PageObjectPage& page, const
     PageObjectDocument& content = *document.content;
     bool masterDrawn = false;
     if (DrawsMasterPage(document, page, terms.viewFlags))
-        for (const PageObjectPagePtr& master : content.masterPages)
-            if (master && master->header.masterId == page.header.masterId) {
-                if (master->GetObjectCount() != 0) {
-                    gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
-                    masterDrawn = true;
-                }
-                break;
-            }
+        if (PageObjectPage* master = FindMasterPage(document, page.header.masterId);
+            master && master->GetObjectCount() != 0) {
+            gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
+            masterDrawn = true;
+        }
     gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn});
 }
 

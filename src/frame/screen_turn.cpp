@@ -36,10 +36,6 @@ struct PivotRequest {
     int32_t height;
 };
 
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
 // Redraws the turned view without letting a cancel or another task in; null on failure.
 const uint8_t* RedrawTurnedView(ViewerDocument& doc) {
     ComposedScreen screen;
@@ -48,10 +44,6 @@ const uint8_t* RedrawTurnedView(ViewerDocument& doc) {
         screen = ComposeViewScreen(doc, GetEngineState().initOption != 0);
     });
     return done ? screen.pixels : nullptr;
-}
-
-bool IsReflowView(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
@@ -73,7 +65,7 @@ float ScrolledFraction(const ViewerDocument& doc) {
 // A reflowed page takes up its reading position again: the kept part of its height above the
 // screen's top, but never so far that less than a screen of the page would show.
 void RestoreSinglePagePosition(ViewerDocument& doc) {
-    if (!IsReflowView(doc) || !(doc.scrollFraction >= 0)) return;
+    if (!doc.hasViewFlag(ViewFlag::Reflow) || !(doc.scrollFraction >= 0)) return;
     const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
     const int32_t screen = GetRotatedScreenSize(doc).height;
     int32_t y = static_cast<int32_t>(std::trunc(double(doc.scrollFraction) * height));
@@ -95,7 +87,7 @@ void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
 
 void DispatchPivotRelayout(EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (doc && !IsContinuous(*doc) && IsReflowView(*doc)) {
+    if (doc && !IsContinuous(*doc) && doc->hasViewFlag(ViewFlag::Reflow)) {
         doc->overview.image.reset();
         FreeOverviewSource(*doc);
     }
@@ -142,7 +134,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
         EndRunningSearch();
         doc->pageView->ApplyPreferredLayout();
     }
-    if (IsSlideShow(*doc)) return nullptr;
+    if (doc->hasViewFlag(ViewFlag::SlideShow)) return nullptr;
     EndBackgroundPageJob();
     // The reading position before the screen changed, restored by the relayout.
     const float fraction = ScrolledFraction(*doc);
@@ -151,7 +143,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
     if (doc->pageView) doc->pageView->ResetToScreen();
     const uint8_t* pixels = nullptr;
-    if (!frame.backgroundLoading || frame.frameMode == 1) {
+    if (!frame.backgroundLoading || frame.reducedFrame()) {
         if (doc->hasContent()) {
             doc->zoom = std::max(ComputeZoomAfterScreenChange(*doc, oldZoom, wasAtFit, turned), 1);
             ScrollBy(*doc, 0, 0);

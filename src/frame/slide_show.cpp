@@ -196,7 +196,7 @@ void SaveView(ViewerDocument& doc, SlideShowState& state) {
 }  // namespace
 
 bool IsInSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
+    return doc.hasViewFlag(ViewFlag::SlideShow);
 }
 
 void EnterSlideShow(ViewerDocument& doc) {

@@ -11,11 +11,11 @@
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/page_drawing.h"
+#include "frame/page_image_file.h"
 #include "frame/page_overview.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
-#include "image/codecs/picture_writers.h"
 
 namespace kx {
 
@@ -25,7 +25,6 @@ enum class ThumbnailFormat : uint16_t { Pixels = 0, Png = 1, Jpeg = 2, NoFile = 
 enum class ThumbnailCode : uint16_t { None = 0, Png = 1, Jpeg = 2 };
 constexpr uint16_t kFirstThumbnails = 2, kTimedThumbnails = 4, kRangeFirst = 5, kZoomedRange = 6;
 constexpr uint16_t kThumbnailSource = 54;
-constexpr double kInchesPerMetre = 39.37;
 
 bool HasThumbnail(const ViewerDocument& doc, int32_t page) {
     return page >= 1 && page <= doc.pageTableCount && doc.pageTable[page - 1].thumbnail;
@@ -44,8 +43,8 @@ ThumbnailCode WriteFile(Dib& image, int32_t page, ThumbnailFormat format, char (
     const int length =
         std::snprintf(name, sizeof name, png ? "%s/thumb_img%03d.png" : "%s/thumb_img%03d.jpg", folder, page);
     if (length <= 0 || size_t(length) >= sizeof name) return ThumbnailCode::None;
-    image.biXPelsPerMeter = image.biYPelsPerMeter = static_cast<int32_t>(GetScreenDpi() * kInchesPerMetre);
-    if (!(png ? SaveDibAsPng(name, &image) : SaveDibAsJpeg(name, &image))) return ThumbnailCode::None;
+    if (!WritePageImageFile(image, name, png ? PageImageFormat::Png : PageImageFormat::Jpeg))
+        return ThumbnailCode::None;
     return png ? ThumbnailCode::Png : ThumbnailCode::Jpeg;
 }
 

@@ -30,7 +30,6 @@ constexpr int32_t kHalfMargin = 10;   // and this much of half the screen's heig
 constexpr int32_t kNumberOffset = 5;  // the page number's place right of and below the box's corner
 constexpr int32_t kNumberWidth = 30, kNumberHeight = 10;
 constexpr int32_t kNumberSize = 14;
-constexpr uint16_t kReducedFrame = 1;
 
 struct BoxSize {
     int32_t width = 0, height = 0;
@@ -122,8 +121,7 @@ void ShowPage(ViewerDocument& doc, Dib& screen, int32_t page, bool current, cons
 }  // namespace
 
 ComposedScreen ComposeTwoPageThumbnails(ViewerDocument& doc) {
-    Dib* picture =
-        GetFrameContext().frameMode == kReducedFrame && doc.pageDib ? doc.pageDib : GetScreenDib(doc);
+    Dib* picture = GetFrameContext().reducedFrame() && doc.pageDib ? doc.pageDib : GetScreenDib(doc);
     if (!picture) return {};
     FillDib(picture, kThumbnailBackground, 255);
     const int32_t sw = picture->width(), sh = picture->height();

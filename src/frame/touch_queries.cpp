@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/checked.h"
 #include "base/task.h"
 #include "base/units.h"
 #include "frame/page_geometry.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "graphics/no_yield_scope.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {
@@ -16,20 +18,6 @@ namespace kx {
 namespace {
 
 constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
-
-class NoYieldScope {
-  public:
-    NoYieldScope() : task_(GetTaskScheduler().current()), allowed_(task_.yieldAllowed()) {
-        task_.setYieldAllowed(false);
-    }
-    ~NoYieldScope() { task_.setYieldAllowed(allowed_); }
-    NoYieldScope(const NoYieldScope&) = delete;
-    NoYieldScope& operator=(const NoYieldScope&) = delete;
-
-  private:
-    EngineTask& task_;
-    bool allowed_;
-};
 
 ViewerDocument* ReadyDocument() {
     return IsDocumentReady() ? GetCurrentDocument() : nullptr;
@@ -41,11 +29,6 @@ bool ScreenToPage(int mode) {
 
 bool AcceptsOutside(int mode) {
     return (mode & KX_TOUCH_OUTSIDE_PAGE) != 0;
-}
-
-// Host coordinates may be anything: sums and differences saturate.
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Right and bottom edges exclusive, as a touch falls on a pixel.
@@ -62,8 +45,8 @@ int TouchContinuous(const ViewerDocument& doc, int& x, int& y, int& page, int mo
     if (!ScreenToPage(mode)) {
         const PageViewEntry* entry = view.FindPage(page);
         if (!entry) return 0;
-        x = Clamp32(int64_t{entry->rect.left} + TwipsToPixels(x, doc.zoom, doc.dpiX));
-        y = Clamp32(int64_t{entry->rect.top} + TwipsToPixelsEx(y, doc.zoom, false, doc.dpiY));
+        x = ClampToInt32(int64_t{entry->rect.left} + TwipsToPixels(x, doc.zoom, doc.dpiX));
+        y = ClampToInt32(int64_t{entry->rect.top} + TwipsToPixelsEx(y, doc.zoom, false, doc.dpiY));
         return 1;
     }
     const int64_t band = view.GapAtZoom(doc.zoom);
@@ -76,8 +59,8 @@ int TouchContinuous(const ViewerDocument& doc, int& x, int& y, int& page, int mo
                           Inside(x, y, std::min(r.left, 0), r.top - band,
                                  std::max<int64_t>(int64_t{r.right} + 1, screenWidth), r.bottom + 1 + band));
         if (!hit) continue;
-        x = PixelsToTwips(Clamp32(int64_t{x} - r.left), doc.zoom, doc.dpiX);
-        y = PixelsToTwips(Clamp32(int64_t{y} - r.top), doc.zoom, doc.dpiY);
+        x = PixelsToTwips(ClampToInt32(int64_t{x} - r.left), doc.zoom, doc.dpiX);
+        y = PixelsToTwips(ClampToInt32(int64_t{y} - r.top), doc.zoom, doc.dpiY);
         page = entry.page;
         return 1;
     }
@@ -95,14 +78,14 @@ int TouchSinglePage(const ViewerDocument& doc, int& x, int& y, int& page, int mo
     const Rect r = SinglePageRect(doc);
     page = doc.currentPage;
     if (!ScreenToPage(mode)) {
-        x = Clamp32(int64_t{r.left} + TwipsToPixels(x, doc.zoom, doc.dpiX));
-        y = Clamp32(int64_t{r.top} + TwipsToPixelsEx(y, doc.zoom, false, doc.dpiY));
+        x = ClampToInt32(int64_t{r.left} + TwipsToPixels(x, doc.zoom, doc.dpiX));
+        y = ClampToInt32(int64_t{r.top} + TwipsToPixelsEx(y, doc.zoom, false, doc.dpiY));
         return 1;
     }
     if (!Inside(x, y, r.left, r.top, int64_t{r.right} + 1, int64_t{r.bottom} + 1) && !AcceptsOutside(mode))
         return 0;
-    x = PixelsToTwips(Clamp32(int64_t{x} - r.left), doc.zoom, doc.dpiX);
-    y = PixelsToTwips(Clamp32(int64_t{y} - r.top), doc.zoom, doc.dpiY);
+    x = PixelsToTwips(ClampToInt32(int64_t{x} - r.left), doc.zoom, doc.dpiX);
+    y = PixelsToTwips(ClampToInt32(int64_t{y} - r.top), doc.zoom, doc.dpiY);
     return 1;
 }
 
@@ -110,13 +93,13 @@ enum class PositionOrigin { ScrollOrigin, PageOnScreen };
 
 // The page overview's box, while the overview is on; its right and bottom lie outside it.
 void FillOverviewBox(const ViewerDocument& doc, KxScreenPosRecord& record) {
-    if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview))) return;
+    if (!doc.hasViewFlag(ViewFlag::PageOverview)) return;
     const Rect& box = doc.overview.box;
     if (box.right < box.left || box.bottom < box.top) return;
     record.overviewX = box.left;
     record.overviewY = box.top;
-    record.overviewWidth = Clamp32(int64_t{box.right} - box.left);
-    record.overviewHeight = Clamp32(int64_t{box.bottom} - box.top);
+    record.overviewWidth = ClampToInt32(int64_t{box.right} - box.left);
+    record.overviewHeight = ClampToInt32(int64_t{box.bottom} - box.top);
 }
 
 int FillScreenPos(KxScreenPosRecord* record, PositionOrigin origin) {
@@ -169,14 +152,14 @@ extern "C" int DvGetTouchInfoEX(int* x, int* y, int mode, int left, int top, int
     if (!ReadyDocument() || !x || !y) return 0;
     const int32_t dpi = GetScreenDpi();
     if (!ScreenToPage(mode)) {
-        *x = Clamp32(int64_t{TwipsToPixels(*x, zoom, dpi)} + left);
-        *y = Clamp32(int64_t{TwipsToPixelsEx(*y, zoom, false, dpi)} + top);
+        *x = ClampToInt32(int64_t{TwipsToPixels(*x, zoom, dpi)} + left);
+        *y = ClampToInt32(int64_t{TwipsToPixelsEx(*y, zoom, false, dpi)} + top);
         return 1;
     }
     if (!Inside(*x, *y, left, top, int64_t{left} + width, int64_t{top} + height) && !AcceptsOutside(mode))
         return 0;
-    *x = PixelsToTwips(Clamp32(int64_t{*x} - left), zoom, dpi);
-    *y = PixelsToTwips(Clamp32(int64_t{*y} - top), zoom, dpi);
+    *x = PixelsToTwips(ClampToInt32(int64_t{*x} - left), zoom, dpi);
+    *y = PixelsToTwips(ClampToInt32(int64_t{*y} - top), zoom, dpi);
     return 1;
 }
 

@@ -81,8 +81,7 @@ bool Admitted(Admission admission) {
             return IsDocumentReady() && !FirstThumbnails();
         case Admission::ReadyNoShow: {
             const ViewerDocument* document = GetCurrentDocument();
-            return IsDocumentReady() && !FirstThumbnails() &&
-                   !(document->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow));
+            return IsDocumentReady() && !FirstThumbnails() && !document->hasViewFlag(ViewFlag::SlideShow);
         }
     }
     return false;

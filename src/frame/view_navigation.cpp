@@ -20,6 +20,7 @@
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "graphics/no_yield_scope.h"
 
 namespace kx {
 
@@ -71,18 +72,6 @@ bool IsKeyScrollEvent(uint16_t type) {
            type <= static_cast<uint16_t>(ScrollEvent::Down);
 }
 
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
-bool IsReflow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsTextOnly(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly)) != 0;
-}
-
 bool IsContinuous(const ViewerDocument& doc) {
     return doc.pageView && doc.pageView->continuous();
 }
@@ -100,21 +89,6 @@ EntryResult Post(const RequestBuilder<Payload>& request) {
     if (!PostEngineRequest(request)) return {KX_NOT_QUEUED, false};
     return {KX_OK, true};
 }
-
-// The running task may not switch while the view is half changed.
-class NoYieldScope {
-  public:
-    NoYieldScope() : task_(GetTaskScheduler().current()), allowed_(task_.yieldAllowed()) {
-        task_.setYieldAllowed(false);
-    }
-    ~NoYieldScope() { task_.setYieldAllowed(allowed_); }
-    NoYieldScope(const NoYieldScope&) = delete;
-    NoYieldScope& operator=(const NoYieldScope&) = delete;
-
-  private:
-    EngineTask& task_;
-    bool allowed_;
-};
 
 // Runs a view operation that must not be cancelled; a raise inside gives `failed`.
 template <class Operation>
@@ -151,7 +125,7 @@ ZoomRequest ZoomRequestFor(ViewerDocument& doc, const KxWordEvent& event, ZoomEv
     const FrameContext& frame = GetFrameContext();
     const int32_t current = doc.holdZoom && frame.zoomRatio != 0 ? frame.zoomRatio : doc.zoom;
     const int32_t step = ZoomStep(doc, current);
-    const int32_t maxZoom = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
+    const int32_t maxZoom = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
     auto value = [](int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF)); };
     switch (type) {
         case ZoomEvent::In:
@@ -235,11 +209,11 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
         case ZoomEvent::FitHeight:
         case ZoomEvent::Actual:
         case ZoomEvent::FitPage:
-            if (IsReflow(doc)) {
+            if (doc.hasViewFlag(ViewFlag::Reflow)) {
                 ToggleReflowView(doc);
                 return 1;
             }
-            if (doc.category != DocumentCategory::Image && IsTextOnly(doc)) {
+            if (doc.category != DocumentCategory::Image && doc.hasViewFlag(ViewFlag::TextOnly)) {
                 ToggleTextOnlyView(doc);
                 return 1;
             }
@@ -404,9 +378,12 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     int changed = 0;
     if (step != 0 || width != GetScreenWidth() || height != GetScreenHeight())
         changed = NonCancellable(
-            [&] { return IsSlideShow(doc)                       ? 0
-                         : RotateView(doc, width, height, step) ? 1
-                                                                : 0; }, 0);
+            [&] {
+                return doc.hasViewFlag(ViewFlag::SlideShow)   ? 0
+                       : RotateView(doc, width, height, step) ? 1
+                                                              : 0;
+            },
+            0);
     int32_t answer = changed;
     SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
     if (!changed) return 0;
@@ -539,7 +516,9 @@ EntryResult HandleThumbnailTap(ViewerDocument& doc, const KxWordEvent& event, Kx
 
 EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
     ViewerDocument* doc = ReadyDocument();
-    if (!doc || IsSlideShow(*doc) || GetEngineState().thumbnailMode == kOverviewThumbnails) return Refused();
+    if (!doc || doc->hasViewFlag(ViewFlag::SlideShow) ||
+        GetEngineState().thumbnailMode == kOverviewThumbnails)
+        return Refused();
     const auto phase = static_cast<GesturePhase>(event.words[kPhaseWord]);
     if (IsGestureZoomEvent(type) && (phase == GesturePhase::Step || phase == GesturePhase::End)) {
         const int code = PostZoomGesture(*doc, type, phase, event.parameter, callback);
@@ -620,7 +599,7 @@ EntryResult HandleRotateEvent(const KxWordEvent& event, uint16_t type, KxResultC
 // --- View operations ------------------------------------------------------------------
 
 int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
-    if (!doc.hasContent() || IsSlideShow(doc)) return 0;
+    if (!doc.hasContent() || doc.hasViewFlag(ViewFlag::SlideShow)) return 0;
     if (how == ZoomHow::Keep) return 1;
     RefreshZoomRange(doc);
     const FrameContext& frame = GetFrameContext();
@@ -643,7 +622,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
 }
 
 int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
-    if (!doc.hasContent() || IsSlideShow(doc)) return 0;
+    if (!doc.hasContent() || doc.hasViewFlag(ViewFlag::SlideShow)) return 0;
     return NonCancellable(
         [&] {
             const PixelSize screen = GetRotatedScreenSize(doc);
@@ -654,7 +633,7 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
                 std::clamp(asked.right, 0, screen.width), std::clamp(asked.bottom, 0, screen.height)};
             const int64_t width = std::max(RectWidth(screenRect), 1),
                           height = std::max(RectHeight(screenRect), 1);
-            const int32_t limit = IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
+            const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
             const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
                                            int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
             // The rectangle's centre goes to the screen's centre.
@@ -712,7 +691,7 @@ int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {
 }
 
 int ZoomAtPoint(ViewerDocument& doc, int32_t x, int32_t y) {
-    if (!doc.hasContent() || !(doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview))) return 0;
+    if (!doc.hasContent() || !doc.hasViewFlag(ViewFlag::PageOverview)) return 0;
     const Rect& box = doc.overview.box;
     if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return 0;
     return NonCancellable([&] { return CentreOnOverviewPoint(doc, x - box.left, y - box.top); }, 0);

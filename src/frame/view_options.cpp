@@ -28,14 +28,6 @@ constexpr uint8_t kNoOverviewModeA = 1, kNoOverviewModeB = 3;
 constexpr int32_t kOverviewAtFitZoom = 2;
 constexpr uint16_t kFirstByte = 0xFF;
 
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
-bool OverviewShown(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview)) != 0;
-}
-
 // Runs a setter that may raise; a raise leaves the option as it was.
 template <class Setter>
 void Guarded(Setter&& setter) {
@@ -54,18 +46,18 @@ void SendImageAnswer(const EngineRequest& request, int32_t answer) {
 }  // namespace
 
 int SetPageOverviewMode(ViewerDocument& doc, int32_t mode) {
-    if (!IsDocumentReady() || IsSlideShow(doc) || doc.mode == kNoOverviewModeA ||
+    if (!IsDocumentReady() || doc.hasViewFlag(ViewFlag::SlideShow) || doc.mode == kNoOverviewModeA ||
         doc.mode == kNoOverviewModeB)
         return 0;
     Guarded([&] { SetOverviewFlag(doc, mode); });
-    if (OverviewShown(doc) && doc.zoom == ComputeFitZoom(doc, FitMode::Page))
+    if (doc.hasViewFlag(ViewFlag::PageOverview) && doc.zoom == ComputeFitZoom(doc, FitMode::Page))
         return mode == kOverviewAtFitZoom;
     return 1;
 }
 
 bool ApplyViewOptions(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc || !IsDocumentReady() || IsSlideShow(*doc)) return false;
+    if (!doc || !IsDocumentReady() || doc->hasViewFlag(ViewFlag::SlideShow)) return false;
     const WordsRequest& options = request.payload<WordsRequest>();
     const int32_t* words = options.words;
     GetFrameContext().overviewEnabled = words[kOverviewEnabled] != 0;

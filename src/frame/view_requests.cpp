@@ -204,7 +204,7 @@ int32_t ZoomDrawReason(uint16_t origin) {
 
 // 1 while the page overview is on: the host keeps its overview in step with the screen.
 int32_t OverviewRefresh(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::PageOverview)) ? 1 : 0;
+    return doc.hasViewFlag(ViewFlag::PageOverview) ? 1 : 0;
 }
 
 ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) {
@@ -235,7 +235,6 @@ ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) 
 }  // namespace
 
 ScreenSent SendDrawBitmap(const EngineRequest& request) {
-    constexpr uint16_t kPageImageMode = 3;
     // Page images stand in for the screen; their writer sends them.
     if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
@@ -259,7 +258,6 @@ ScreenSent SendDrawBitmap(const EngineRequest& request) {
 }
 
 bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
-    constexpr uint16_t kPageImageMode = 3;
     constexpr int32_t kIntermediateView = 1, kSettledScreen = 1;
     constexpr uint16_t kPreviewContent = 2;
     ViewerDocument* doc = GetCurrentDocument();

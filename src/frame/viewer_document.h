@@ -31,7 +31,8 @@ enum class ViewFlag : uint16_t {
     PageOverview = 1 << 4,
     SlideShow = 1 << 5,
 };
-inline constexpr uint16_t kDefaultViewFlags = 9;  // Base | Default3
+inline constexpr uint16_t kDefaultViewFlags =
+    static_cast<uint16_t>(ViewFlag::Base) | static_cast<uint16_t>(ViewFlag::Default3);
 
 // One page of the page table.
 struct PageTableEntry {
@@ -72,6 +73,7 @@ class ViewerDocument : public HeapObject {
     // The view as readers and drawers see it.
     ViewState viewState() const;
     bool hasContent() const { return content != nullptr; }
+    bool hasViewFlag(ViewFlag flag) const { return (viewFlags & static_cast<uint16_t>(flag)) != 0; }
     void setPassword(const char* text);
     // Sizes the page table for `count` pages; false (the table unchanged) when it cannot
     // grow. 0 releases it.

@@ -61,14 +61,6 @@ uint8_t OneOnlyWhenOne(uint32_t value) {
     return value == 1 ? 1 : 0;
 }
 
-bool IsReflow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
 bool HasModeOwnPages(const ViewerDocument& doc) {
     return doc.mode == 1 || doc.mode == 3;
 }
@@ -100,7 +92,7 @@ void RefreshViewState(ViewerDocument& doc) {
     const auto category = static_cast<uint16_t>(doc.category);
     frame.reflowState =
         category == static_cast<uint16_t>(DocumentCategory::Image) || category == kUnflowedCategory ? 2
-        : IsReflow(doc)                                                                             ? 1
+        : doc.hasViewFlag(ViewFlag::Reflow)                                                         ? 1
                                                                                                     : 0;
     frame.fitWidthZoom = ComputeFitZoom(doc, FitMode::Width);
     frame.fitHeightZoom = ComputeFitZoom(doc, FitMode::Height);
@@ -153,11 +145,11 @@ extern "C" int DvGetConfig(KxConfigInfo* config) {
     config->position = 0;
     config->scrollFlags = static_cast<int32_t>(frame.scrollFlags);
     config->rotateAngle = frame.rotateAngle;
-    config->unrotatedPage = doc && !IsReflow(*doc) &&
+    config->unrotatedPage = doc && !doc->hasViewFlag(ViewFlag::Reflow) &&
                             static_cast<uint16_t>(doc->category) != kUnflowedCategory && doc->rotation == 0;
     config->minZoom = frame.minZoom;
     config->maxZoom = frame.maxZoom;
-    config->slideShowBits = doc && IsSlideShow(*doc) ? SlideShowBits(*doc) : kNoSlideShow;
+    config->slideShowBits = doc && doc->hasViewFlag(ViewFlag::SlideShow) ? SlideShowBits(*doc) : kNoSlideShow;
     config->reflowState = frame.reflowState;
     config->zoomLevel = ZoomLevel(doc);
     const bool continuous = doc && doc->pageView && doc->pageView->continuous();

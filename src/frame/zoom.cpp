@@ -24,25 +24,13 @@ namespace {
 constexpr uint16_t kUnlimitedZoomFlags = 1;
 constexpr int32_t kImageZoomStep = 16;
 
-bool IsReflow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-}
-
-bool IsSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)) != 0;
-}
-
 int32_t MaxZoomOf(const ViewerDocument& doc) {
-    return IsReflow(doc) ? kMaxReflowZoom : kMaxZoom;
-}
-
-int32_t ClampToInt(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
 }
 
 // The fit zoom from the free screen and the page at 100 percent, never below 1.
 int32_t FitFor(int64_t freeScreen, int32_t pageAt100) {
-    return ClampToInt(std::max<int64_t>(freeScreen * 100 / std::max(pageAt100, 1), 1));
+    return ClampToInt32(std::max<int64_t>(freeScreen * 100 / std::max(pageAt100, 1), 1));
 }
 
 bool IsGridPage() {
@@ -52,7 +40,7 @@ bool IsGridPage() {
 }  // namespace
 
 int32_t ComputeFitZoom(ViewerDocument& doc, FitMode mode) {
-    const int64_t inset = IsSlideShow(doc) ? kSlideShowInset : 0;
+    const int64_t inset = doc.hasViewFlag(ViewFlag::SlideShow) ? kSlideShowInset : 0;
     const int64_t margin = GetFrameContext().fitMargin;
     if (!IsFlowLayoutPage(doc)) {
         const PixelSize base = GetPageSizePixels(doc, 100, doc.currentPage);
@@ -68,7 +56,7 @@ int32_t ComputeFitZoom(ViewerDocument& doc, FitMode mode) {
                    : mode == FitMode::Height ? byHeight
                                              : std::min(byWidth, byHeight);
     if (IsFlowLayoutPage(doc)) zoom = std::max(zoom, kMinFlowZoom);
-    if (IsReflow(doc)) zoom = std::max(doc.reflowZoom, 1);
+    if (doc.hasViewFlag(ViewFlag::Reflow)) zoom = std::max(doc.reflowZoom, 1);
     return std::min(zoom, MaxZoomOf(doc));
 }
 
@@ -82,7 +70,7 @@ ZoomRange GetZoomRange(ViewerDocument& doc) {
         range.min = std::min(
             FitFor(GetRotatedScreenSize(doc).width - 2 * margin, doc.pageView->maxWidthPixels()), range.max);
     }
-    if (IsReflow(doc)) range.min = std::max(doc.reflowZoom, 1);
+    if (doc.hasViewFlag(ViewFlag::Reflow)) range.min = std::max(doc.reflowZoom, 1);
     return range;
 }
 
@@ -91,7 +79,7 @@ namespace {
 int32_t LimitZoomRequest(ViewerDocument& doc, int32_t requested) {
     const bool zoomingIn = requested > doc.zoom;
     int32_t candidate;
-    if (IsReflow(doc))
+    if (doc.hasViewFlag(ViewFlag::Reflow))
         candidate = zoomingIn ? std::min(requested, kMaxReflowZoom) : std::max(requested, doc.reflowZoom);
     else
         candidate = zoomingIn ? std::min(requested, kMaxZoom)
@@ -113,7 +101,8 @@ int SetZoom(ViewerDocument& doc, int32_t requested) {
     doc.zoom = zoom;
     ReanchorAfterZoom(doc, previous, zoom);
     ScrollBy(doc, 0, 0);
-    if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::GridDocument) && !IsReflow(doc)) {
+    if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::GridDocument) &&
+        !doc.hasViewFlag(ViewFlag::Reflow)) {
         auto scale = [&](int32_t offset) {
             return SaturateCast<int32_t>(static_cast<double>(offset) / (previous / 100.0) * (zoom / 100.0));
         };
@@ -142,7 +131,7 @@ void ReanchorAfterZoom(ViewerDocument& doc, int32_t oldZoom, int32_t newZoom) {
     left = anchor.x + (left - anchor.x) * (newW / oldW);
     top = anchor.y + (top - anchor.y) * (newH / oldH);
     Point origin{std::max(0, SaturateCast<int32_t>(-left)), std::max(0, SaturateCast<int32_t>(-top))};
-    if (IsReflow(doc)) origin.x = 0;
+    if (doc.hasViewFlag(ViewFlag::Reflow)) origin.x = 0;
     const int32_t minZoom = GetFrameContext().minZoom;
     if (oldZoom == minZoom || newZoom == minZoom) {
         const double visibleW = std::clamp(newW - x, 0.0, sw) - std::clamp(-x, 0.0, sw);
@@ -157,8 +146,8 @@ void ReanchorAfterZoom(ViewerDocument& doc, int32_t oldZoom, int32_t newZoom) {
 void ResetZoomForPage(ViewerDocument& doc) {
     if (doc.mode == 1 || doc.mode == 3) return;
     UpdateBasePageSize(doc);
-    if (IsFlowLayoutPage(doc) || IsReflow(doc)) {
-        if (IsGridPage() && !IsReflow(doc)) {
+    if (IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) {
+        if (IsGridPage() && !doc.hasViewFlag(ViewFlag::Reflow)) {
             const PageGridInfo* grid = doc.currentPageObject
                                            ? doc.currentPageObject->GetGridInfo(GetFrameContext().sourceKind)
                                            : nullptr;
@@ -184,7 +173,7 @@ int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool 
                                      bool orientationChanged) {
     const ZoomRange range = GetZoomRange(doc);
     int32_t zoom = doc.zoom;
-    if (!IsReflow(doc) && !IsGridPage() && orientationChanged) {
+    if (!doc.hasViewFlag(ViewFlag::Reflow) && !IsGridPage() && orientationChanged) {
         if (GetFrameContext().orientation == 0) {
             if (doc.rememberedZoom != 0) zoom = doc.rememberedZoom;
             doc.rememberedZoom = 0;
@@ -201,7 +190,7 @@ int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool 
 
 void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return;
-    const bool fitted = !IsReflow(doc) && doc.zoom == ComputeFitZoom(doc, FitMode::Page);
+    const bool fitted = !doc.hasViewFlag(ViewFlag::Reflow) && doc.zoom == ComputeFitZoom(doc, FitMode::Page);
     int32_t rotation = relative ? doc.rotation + angle : angle;
     rotation %= 360;
     if (rotation < 0) rotation += 360;
@@ -254,7 +243,7 @@ void ToggleReflowView(ViewerDocument& doc) {
         return;
     }
     if (doc.viewFlags != kReflowFlags && doc.viewFlags != (kReflowFlags | kOverviewBit)) {
-        if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly))) {
+        if (!doc.hasViewFlag(ViewFlag::TextOnly)) {
             doc.savedViewFlags = doc.viewFlags;
             doc.savedOrigin = doc.scrollOrigin;
         }
@@ -275,7 +264,7 @@ void ToggleReflowView(ViewerDocument& doc) {
 
 void ToggleTextOnlyView(ViewerDocument& doc) {
     if (doc.category == DocumentCategory::Image) return;
-    if (!(doc.viewFlags & static_cast<uint16_t>(ViewFlag::TextOnly))) {
+    if (!doc.hasViewFlag(ViewFlag::TextOnly)) {
         if (!IsReflowAlone(doc.viewFlags)) {
             doc.savedViewFlags = doc.viewFlags;
             doc.savedOrigin = doc.scrollOrigin;
@@ -293,13 +282,13 @@ void ToggleTextOnlyView(ViewerDocument& doc) {
 uint32_t GetZoomLevelFlags(ViewerDocument& doc) {
     const FrameContext& frame = GetFrameContext();
     const int32_t zoom = doc.holdZoom && frame.zoomRatio != 0 ? frame.zoomRatio : doc.zoom;
-    const bool reflow = IsReflow(doc);
+    const bool reflow = doc.hasViewFlag(ViewFlag::Reflow);
     int32_t minimum = reflow ? doc.reflowZoom : ComputeFitZoom(doc, FitMode::Page);
     if (IsFlowLayoutPage(doc)) minimum = std::max(minimum, kMinFlowZoom);
     const int32_t maximum = MaxZoomOf(doc);
     const int32_t step = frame.zoomStepCount != 0 || reflow
                              ? doc.zoomStep
-                             : std::max(ClampToInt(static_cast<int64_t>(zoom) * doc.zoomStep / 100), 1);
+                             : std::max(ClampToInt32(static_cast<int64_t>(zoom) * doc.zoomStep / 100), 1);
     uint32_t flags = 0;
     if (zoom <= minimum) flags |= kZoomAtMin;
     if (zoom > minimum && zoom < maximum) flags |= kZoomBetween;

@@ -1,6 +1,7 @@
 #include "host/host_natives.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "frame/engine_request.h"
 #include "host/java_bindings.h"
@@ -215,7 +216,7 @@ int32_t ConfigWord(const KxConfigInfo& config, int word) {
 
 void SetScrollInfo(JNIEnv* env, jobject scrollInfo, int32_t bits) {
     jclass type = env->GetObjectClass(scrollInfo);
-    for (int bit = 0; bit < 6; ++bit) {
+    for (size_t bit = 0; bit < std::size(kScrollFields); ++bit) {
         jfieldID field = env->GetFieldID(type, kScrollFields[bit], "Z");
         if (!field) {
             ClearPendingException(env);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/bitmap/host_scaler.h"
 #include "host/host_natives.h"
@@ -114,13 +115,16 @@ bool RegisterResultCallBack(JNIEnv* env, jobject listener) {
 bool RegisterConversionCallBack(JNIEnv* env, jobject object) {
     if (!object) return false;
     Hold(env, object, gBindings.codeConversion, gBindings.codeConversionClass);
-    return LookUpMethods(env, gBindings.codeConversionClass, gImplementCallBacks, 2);
+    return LookUpMethods(env, gBindings.codeConversionClass, gImplementCallBacks,
+                         static_cast<int>(std::size(gImplementCallBacks)));
 }
 
 bool RegisterImgUtilCallBack(JNIEnv* env, jobject object) {
     if (!object) return false;
     Hold(env, object, gBindings.imageUtil, gBindings.imageUtilClass);
-    if (!LookUpMethods(env, gBindings.imageUtilClass, gNativeImgUtilCallBacks, 2)) return false;
+    if (!LookUpMethods(env, gBindings.imageUtilClass, gNativeImgUtilCallBacks,
+                       static_cast<int>(std::size(gNativeImgUtilCallBacks))))
+        return false;
     jclass bitmap = FindClass(env, kBitmapClass);
     if (!bitmap) return false;
     gBindings.bitmapRecycle = env->GetMethodID(bitmap, "recycle", "()V");
@@ -280,7 +284,8 @@ KX_EXPORT int GetRangeID(JNIEnv* env, jclass type, JNIRANGE* range) {
                                              "nLeft", "nTop",  "nRight", "nBottom"};
     jfieldID* ids[] = {&range->nRow1, &range->nCol1, &range->nRow2,  &range->nCol2,
                        &range->nLeft, &range->nTop,  &range->nRight, &range->nBottom};
-    for (int i = 0; i < 8; ++i) {
+    static_assert(std::size(kNames) == std::size(ids));
+    for (size_t i = 0; i < std::size(ids); ++i) {
         *ids[i] = env->GetFieldID(type, kNames[i], "I");
         if (!*ids[i]) {
             kx::host::ClearPendingException(env);

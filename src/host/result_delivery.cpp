@@ -64,9 +64,10 @@ void DeliverPrintResult(JNIEnv* env, const KxResultEvent& result) {
         CallListener(env, ListenerMethod::OnPrintMode, static_cast<jobject>(nullptr));
         return;
     }
-    const uint32_t report = static_cast<uint32_t>(print->status) >> 16;
+    const uint32_t report = static_cast<uint32_t>(print->status) >> KX_PRINT_REPORT_SHIFT;
     if (report & KX_PRINT_REPORTS_COUNT) {
-        CallListener(env, ListenerMethod::OnPrintedCount, static_cast<jint>(print->status & 0xFFFF));
+        CallListener(env, ListenerMethod::OnPrintedCount,
+                     static_cast<jint>(print->status & KX_PRINT_VALUE_MASK));
     } else if ((report & KX_PRINT_REPORTS_FILE) && print->name) {
         LocalRef name(env, env->NewStringUTF(print->name));
         ClearPendingException(env);

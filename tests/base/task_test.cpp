@@ -13,18 +13,10 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "port/porting.h"
+#include "support/engine_job.h"
 
 namespace kx {
 namespace {
-
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
 
 class TaskTest : public ::testing::Test {
   protected:
@@ -40,7 +32,7 @@ class TaskTest : public ::testing::Test {
     }
     static TaskScheduler& scheduler() { return GetTaskScheduler(); }
     static void Start(TaskId id, std::function<void()> body) {
-        ASSERT_TRUE(scheduler().startJob(id, std::make_unique<FunctionTask>(id, std::move(body))));
+        ASSERT_TRUE(scheduler().startJob(id, std::make_unique<test::FunctionTask>(id, std::move(body))));
     }
     // Ticks the timer until every job has ended, as the host would.
     static void RunUntilIdle() {

@@ -15,6 +15,7 @@
 #include "image/image_type.h"
 #include "image/picture_fixtures.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -87,28 +88,13 @@ class AnimatedGifTest : public ::testing::Test {
         gHeard = Heard{};
         const test::Bytes gif = ThreeFrames();
         path_ = folder_.Write("frames.gif", std::string(gif.begin(), gif.end()));
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = 144;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path_.copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, 144}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path_, &Listener), KX_OK);
         Tick(10000);
         ASSERT_FALSE(gHeard.screen.empty());
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
-    static void Tick(int times) {
-        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-        for (int i = 0; i < times && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
+    static void Tick(int times) { test::TickWhile(gHeard.timer, &Listener, times); }
     // The colours left and right of the picture's centre.
     static std::pair<uint16_t, uint16_t> Halves() {
         const size_t row = size_t(kScreenHeight / 2) * size_t(gHeard.width);

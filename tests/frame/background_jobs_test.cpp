@@ -16,6 +16,7 @@
 #include "frame/page_overview.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
 
@@ -51,23 +52,12 @@ class BackgroundJobsTest : public ::testing::Test {
   protected:
     void Open(int pages) {
         ASSERT_TRUE(test::WriteRectanglesPdf(path_, pages));
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = 480;
-        init.screenHeight = 800;
-        init.screenDpi = 144;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path_.string().copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({480, 800, 144}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path_, &Listener), KX_OK);
         RunTimer();
         ASSERT_NE(GetCurrentDocument(), nullptr);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
     // The pages whose record is in the page table.
     static std::vector<int> StoredPages() {
         const ViewerDocument& doc = *GetCurrentDocument();

@@ -12,6 +12,7 @@
 #include "frame/document_reader.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_document.h"
+#include "support/engine_session.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -86,8 +87,7 @@ class DocumentOpenTest : public ::testing::Test {
         gKinds.clear();
     }
     void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
+        test::FinalizeEngine(&Listener);
         SetReaderFactoryForTesting(nullptr);
     }
     void Open(const char* password = nullptr) {

@@ -15,6 +15,7 @@
 #include "kxengine/kxengine.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/marker_objects.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -43,9 +44,7 @@ void Listener(const KxResultEvent* result) {
 }
 
 void RunTimer() {
-    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-    for (int i = 0; i < 200 && gTimer; ++i)
-        DvSetGUIEvent(&tick, &Listener);
+    test::TickWhile(gTimer, &Listener, 200);
 }
 
 // A row of cells with the given texts, from column 0.
@@ -73,16 +72,8 @@ TEST(GridDocument, OpensDrawsAndReadsItsCells) {
         page.Append(std::move(grid));
         ASSERT_TRUE(builder.Write(path));
     }
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = 480;
-    init.screenHeight = 800;
-    init.screenDpi = 144;
-    ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.string().copy(open.path, sizeof open.path - 1);
-    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    ASSERT_EQ(test::InitializeEngine({480, 800, 144}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
     RunTimer();
     ViewerDocument* doc = GetCurrentDocument();
     ASSERT_TRUE(doc && doc->currentPageObject);
@@ -155,8 +146,7 @@ TEST(GridDocument, OpensDrawsAndReadsItsCells) {
     }
     EXPECT_EQ(cells, (std::vector<std::string>{"Name ", "Total ", "  Apples  ", "12 "}));
 
-    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, &Listener);
+    test::FinalizeEngine(&Listener);
 }
 
 // The screen pixel over a page point (twips) of the current page.
@@ -236,8 +226,7 @@ TEST(GridDocument, TapsFindLinksThroughTheWindowAndTouchesTakeACellsWord) {
     EXPECT_EQ(doc->grid.firstRow, 0) << "the window follows the scroll origin";
     EXPECT_EQ(doc->text.touch.touchStringPage, 0);
 
-    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, &Listener);
+    test::FinalizeEngine(&Listener);
 }
 
 }  // namespace

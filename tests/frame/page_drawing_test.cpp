@@ -180,6 +180,8 @@ TEST_F(PageDrawingTest, TheMasterPageIsDrawnOnlyUnderAPageThatFollowsIt) {
     auto master = std::make_unique<PageObjectPage>();
     master->header = {.width = 6000, .height = 8000, .masterId = kMasterId};
     builder_.AddPrimitive(*master, {3000, 4000, 1000, 1000}, PrimitiveType::Rectangle, 0, 0xFF);
+    // The reader hands the master over with the slide that uses it.
+    AddMasterPage(*doc_, master.get());
     builder_.Document().masterPages.push_back(std::move(master));
     PageObjectPage& page = *doc_->currentPageObject;
     page.header.masterId = kMasterId;

@@ -13,6 +13,7 @@
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_document.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -86,29 +87,14 @@ class PageMovesTest : public ::testing::Test {
             }
             ASSERT_TRUE(builder.Write(document_));
         }
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        document_.string().copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(document_, &Listener), KX_OK);
         RunTimer();
         ASSERT_FALSE(gHeard.screen.empty()) << "the open draws the first page";
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
 
-    static void RunTimer() {
-        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-        for (int i = 0; i < 10000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    static void RunTimer() { test::TickWhile(gHeard.timer, &Listener); }
     // Sends the event and runs the timer until the engine is done; the event's code.
     static int Send(uint16_t type, int32_t word = 0) {
         gHeard.kinds.clear();

@@ -14,6 +14,7 @@
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -85,23 +86,11 @@ class PrintTest : public ::testing::Test {
                 builder.AddPage((page + 1) * kInch, 2 * kInch);
             ASSERT_TRUE(builder.Write(document_));
         }
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = 480;
-        init.screenHeight = 800;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({.width = 480, .height = 800}, &Listener), KX_OK);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
 
-    void RunTimer() {
-        KxTimerEvent tick{};
-        tick.type = KX_EVENT_TIMER;
-        for (int i = 0; i < 100000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    void RunTimer() { test::TickWhile(gHeard.timer, &Listener, 100000); }
 
     struct Job {
         const char* range = "";
@@ -135,10 +124,7 @@ class PrintTest : public ::testing::Test {
     }
 
     void Open(const std::string& path) {
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path.copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
         RunTimer();
     }
 

@@ -16,6 +16,7 @@
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/grid_info.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
@@ -76,26 +77,17 @@ void SendWords(uint16_t type, uint16_t parameter, std::initializer_list<int32_t>
 }
 
 bool Initialize() {
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    return DvSetGUIEvent(&init, &Listener) == KX_OK;
+    return test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener) == KX_OK;
 }
 
 bool Open(const std::filesystem::path& path) {
     gHeard.loaded = false;
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.string().copy(open.path, sizeof open.path - 1);
-    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return false;
+    if (test::OpenDocument(path, &Listener) != KX_OK) return false;
     return Drain() && gHeard.loaded;
 }
 
 void Finalize() {
-    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, &Listener);
+    test::FinalizeEngine(&Listener);
 }
 
 // The host lets go of held keys and pinches.

@@ -14,6 +14,7 @@
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
@@ -42,23 +43,13 @@ void Listener(const KxResultEvent* result) {
 }
 
 void RunTimer() {
-    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-    for (int i = 0; i < 100000 && gHeard.timer; ++i)
-        DvSetGUIEvent(&tick, &Listener);
+    test::TickWhile(gHeard.timer, &Listener, 100000);
 }
 
 bool Open(const std::string& path) {
     gHeard = Heard{};
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    if (DvSetGUIEvent(&init, &Listener) != KX_OK) return false;
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.copy(open.path, sizeof open.path - 1);
-    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return false;
+    if (test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener) != KX_OK) return false;
+    if (test::OpenDocument(path, &Listener) != KX_OK) return false;
     RunTimer();
     return gHeard.loaded;
 }
@@ -163,8 +154,7 @@ void ExpectReflowKeepsEveryWord(const std::string& path) {
     ToggleReflow();
     EXPECT_FALSE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
     EXPECT_EQ(doc->currentPageObject->GetObjectCount(), objectsBefore) << "the reflow's own boxes are gone";
-    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, &Listener);
+    test::FinalizeEngine(&Listener);
 }
 
 TEST(ReflowView, APdfPageReadsInTheScreenWidthWithEveryWord) {

@@ -44,9 +44,9 @@ TEST_F(RequestQueueTest, DropsNewerDuplicatesOnly) {
         ASSERT_TRUE(Post(kind));
     EXPECT_TRUE(DropDuplicateRequests(RequestKind::GestureZoom));
     EXPECT_FALSE(DropDuplicateRequests(RequestKind::GestureZoom));
-    ASSERT_EQ(QueuedRequestCount(), 2);
     EXPECT_EQ(TakeEngineRequest()->kind, RequestKind::GestureZoom);
     EXPECT_EQ(TakeEngineRequest()->kind, RequestKind::GestureScroll);
+    EXPECT_EQ(TakeEngineRequest(), nullptr);
 }
 
 // With no task that could take a request, a full queue refuses at once instead of
@@ -55,9 +55,14 @@ TEST_F(RequestQueueTest, FullQueueWithoutTakerRefuses) {
     for (int i = 0; i < kRequestQueueSlots; ++i)
         ASSERT_TRUE(Post(RequestKind::Redraw, i)) << i;
     EXPECT_FALSE(Post(RequestKind::Redraw, 99));
-    EXPECT_EQ(QueuedRequestCount(), kRequestQueueSlots);
     EXPECT_TRUE(IsRequestKindQueued(RequestKind::Redraw));
     EXPECT_FALSE(IsRequestKindQueued(RequestKind::Zoom));
+    for (int i = 0; i < kRequestQueueSlots; ++i) {
+        RequestPtr taken = TakeEngineRequest();
+        ASSERT_TRUE(taken) << i;
+        EXPECT_EQ(taken->payload<WordsRequest>().words[0], i) << "the refused request took no slot";
+    }
+    EXPECT_EQ(TakeEngineRequest(), nullptr);
 }
 
 TEST(RequestBuilder, WipesItsPayloadWhenDone) {

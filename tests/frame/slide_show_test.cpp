@@ -14,6 +14,7 @@
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -68,29 +69,14 @@ class SlideShowTest : public ::testing::Test {
             builder.AddPage(kPageWidth, kPageHeight);
             ASSERT_TRUE(builder.Write(path));
         }
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path.string().copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
         RunTimer();
         doc_ = GetCurrentDocument();
         ASSERT_NE(doc_, nullptr);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
-    static void RunTimer(int limit = 10000) {
-        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-        for (int i = 0; i < limit && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
+    static void RunTimer(int limit = 10000) { test::TickWhile(gHeard.timer, &Listener, limit); }
     // A slide-show command (event 39), with the timer run until the redraw is sent.
     static int Command(int32_t command, int32_t play = 0) {
         KxWordEvent event{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {command, play}};

@@ -23,6 +23,8 @@
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "present/pptx/deck_builder.h"
+#include "support/engine_session.h"
+#include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -116,18 +118,10 @@ class TextViewTest : public ::testing::Test {
         gHeard = Heard{};
         path_ = folder_ / "text.qdx";
         WriteDocument(target_);
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
         Open();
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
 
     void WriteDocument(const std::string& target) {
         test::QdxBuilder builder;
@@ -151,20 +145,13 @@ class TextViewTest : public ::testing::Test {
         ASSERT_TRUE(builder.Write(path_));
     }
     void Open() {
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        path_.copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path_, &Listener), KX_OK);
         RunTimer();
         ASSERT_NE(GetCurrentDocument(), nullptr);
         ASSERT_EQ(GetCurrentDocument()->currentPage, 1);
     }
 
-    static void RunTimer() {
-        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-        for (int i = 0; i < 10000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    static void RunTimer() { test::TickWhile(gHeard.timer, &Listener, 10000); }
     // Event 57; the run's text, or "<none>" for the empty answer.
     static std::string Run(uint16_t flags, int32_t limit, int32_t mode, Point at = {}, Point to = {}) {
         gHeard.runAnswered = false;
@@ -720,22 +707,7 @@ std::string TextPdf(bool withOutline = false) {
         objects.push_back("<< /Type /Outlines /First 9 0 R /Last 9 0 R /Count 1 >>");
         objects.push_back("<< /Title (Second page) /Parent 8 0 R /Dest [6 0 R /XYZ 0 792 0] >>");
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::AssemblePdf(objects);
 }
 
 class PdfTextTest : public TextViewTest {
@@ -743,12 +715,7 @@ class PdfTextTest : public TextViewTest {
     void SetUp() override {
         gHeard = Heard{};
         path_ = folder_.Write("fruit.pdf", TextPdf());
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
         Open();
     }
 };
@@ -781,12 +748,7 @@ class DeckTextTest : public TextViewTest {
         for (const char* text : {"Pears for all", "Apples and more apples", "no fruit", "apples at last"})
             deck.slides.push_back({.shapes = test::Shape(2, box, test::Para(text))});
         path_ = folder_.Write("fruit.pptx", test::BuildDeck(deck));
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
         Open();
     }
     static std::pair<int, int> Search(const char* text, int32_t backward) {

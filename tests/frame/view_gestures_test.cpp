@@ -15,6 +15,7 @@
 #include "frame/engine_request.h"
 #include "frame/results.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
 
@@ -94,23 +95,12 @@ class ViewGesturesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(test::WriteRectanglesPdf(document_, 3));
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = kScreenWidth;
-        init.screenHeight = kScreenHeight;
-        init.screenDpi = kDpi;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
-        KxOpenEvent open{};
-        open.type = KX_EVENT_OPEN;
-        document_.string().copy(open.path, sizeof open.path - 1);
-        ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(document_, &Listener), KX_OK);
         Ticks(10000);
         ASSERT_EQ(Config().totalPages, 3);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
     test::ScratchFolder folder_;
     std::filesystem::path document_ = folder_ / "rectangles.pdf";
 };

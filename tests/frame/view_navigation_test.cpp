@@ -19,6 +19,7 @@
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
@@ -99,9 +100,7 @@ void Listener(const KxResultEvent* result) {
 }
 
 void RunTimer() {
-    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-    for (int i = 0; i < 100000 && gHeard.timer; ++i)
-        DvSetGUIEvent(&tick, &Listener);
+    test::TickWhile(gHeard.timer, &Listener, 100000);
 }
 
 void Send(const Step& step) {
@@ -113,23 +112,14 @@ void Send(const Step& step) {
 
 bool Open(const std::filesystem::path& path) {
     gHeard = Heard{};
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    if (DvSetGUIEvent(&init, &Listener) != KX_OK) return false;
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.string().copy(open.path, sizeof open.path - 1);
-    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return false;
+    if (test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener) != KX_OK) return false;
+    if (test::OpenDocument(path, &Listener) != KX_OK) return false;
     RunTimer();
     return gHeard.loaded && !gHeard.screen.empty();
 }
 
 void Close() {
-    KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-    DvSetGUIEvent(&finalize, &Listener);
+    test::FinalizeEngine(&Listener);
 }
 
 // What the host can read of the view.

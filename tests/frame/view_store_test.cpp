@@ -14,6 +14,7 @@
 #include "base/task.h"
 #include "kxengine/kxengine.h"
 #include "port/host_settings.h"
+#include "support/engine_session.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -105,15 +106,10 @@ class ViewStoreTest : public ::testing::Test {
     }
     void Finalize() {
         if (!running_) return;
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
+        test::FinalizeEngine(&Listener);
         running_ = false;
     }
-    static void RunTimer() {
-        KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-        for (int i = 0; i < 10000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    static void RunTimer() { test::TickWhile(gHeard.timer, &Listener, 10000); }
     // The page shown after the event.
     static int Send(uint16_t type, int32_t word = 0) {
         gHeard.pages.clear();
@@ -216,10 +212,7 @@ TEST_F(ViewStoreTest, ASaveThatRunsOutOfMemoryOnTheHostsStackEndsOnlyTheDocument
     }
     ASSERT_TRUE(gHeard.terminated);
     gHeard.pages.clear();
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    document_.copy(open.path, sizeof open.path - 1);
-    ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(document_, &Listener), KX_OK);
     RunTimer();
     EXPECT_FALSE(gHeard.pages.empty()) << "the document opens again";
 }

@@ -17,6 +17,7 @@
 #include "image/image_stream.h"
 #include "picture_fixtures.h"
 #include "support/compound_file_builder.h"
+#include "support/engine_job.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -82,16 +83,6 @@ class DecodeWithHeap : public ::testing::Test {
         SetScreenSize(480, 800);
     }
     void TearDown() override { DestroyEngineHeap(); }
-};
-
-// Runs a body as the engine's background task until it ends.
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
 };
 
 // A 64 x 64 picture in each format, as a reader would hand it over.
@@ -161,7 +152,7 @@ TEST_F(DecodeWithHeap, ACancelUnwindsEveryDecoderAndFreesItsMemory) {
                 [](int) {});
         };
         ASSERT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
-                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
+                                                std::make_unique<test::FunctionTask>(TaskId::Worker, body)));
         for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
             GetTaskScheduler().runBackgroundTasks(20);
         GetTaskScheduler().stop();

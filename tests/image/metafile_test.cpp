@@ -24,6 +24,7 @@
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
 #include "image/metafile/metafile_words.h"
+#include "support/engine_job.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -153,16 +154,6 @@ class Emf {
 
   private:
     Bytes bytes_;
-};
-
-// Runs a body as the engine's background task.
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
 };
 
 class MetafileTest : public ::testing::Test {
@@ -485,8 +476,8 @@ TEST_F(MetafileTest, ACancelEndsABackgroundPlayAndFreesItsMemory) {
             },
             [](int) {});
     };
-    ASSERT_TRUE(
-        GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+    ASSERT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
+                                            std::make_unique<test::FunctionTask>(TaskId::Worker, body)));
     for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
         GetTaskScheduler().runBackgroundTasks(20);
     GetTaskScheduler().stop();

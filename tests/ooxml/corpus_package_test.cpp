@@ -19,16 +19,7 @@ namespace kx {
 namespace {
 
 std::vector<std::filesystem::path> CorpusPackages() {
-    std::vector<std::filesystem::path> files;
-    const auto corpus = test::CorpusDir();
-    if (!corpus) return files;
-    for (const char* kind : {"docx", "pptx"}) {
-        if (!std::filesystem::is_directory(*corpus / kind)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(*corpus / kind))
-            if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return test::CorpusFiles({"docx", "pptx"});
 }
 
 // Every file of the archive, in directory order, as `unzip -p` writes them.

@@ -15,16 +15,7 @@ namespace kx {
 namespace {
 
 std::vector<std::filesystem::path> CorpusPackages() {
-    std::vector<std::filesystem::path> files;
-    const auto corpus = test::CorpusDir();
-    if (!corpus) return files;
-    for (const char* kind : {"docx", "pptx"}) {
-        if (!std::filesystem::is_directory(*corpus / kind)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(*corpus / kind))
-            if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return test::CorpusFiles({"docx", "pptx"});
 }
 
 // The four parts of one diagram, by the number its data part carries ("diagrams/data3.xml").

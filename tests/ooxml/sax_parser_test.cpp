@@ -13,6 +13,7 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "ooxml/sax/sax_part_parse.h"
+#include "support/engine_job.h"
 
 namespace kx {
 namespace {
@@ -280,15 +281,6 @@ TEST_F(SaxParserTest, ReadsAttributesThroughTables) {
 namespace kx {
 namespace {
 
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 // Calls the yield point at every element, as a reader's handler may.
 class YieldingHandler : public SaxHandler {
   public:
@@ -332,8 +324,8 @@ TEST_F(SaxParserTaskTest, ACancelInAHandlerUnwindsThroughEngineFramesOnly) {
             },
             [](int) {});
     };
-    ASSERT_TRUE(
-        GetTaskScheduler().startJob(TaskId::Worker, std::make_unique<FunctionTask>(TaskId::Worker, body)));
+    ASSERT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
+                                            std::make_unique<test::FunctionTask>(TaskId::Worker, body)));
     for (int tick = 0; tick < 1000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++tick)
         GetTaskScheduler().runBackgroundTasks(20);
     EXPECT_EQ(code, static_cast<int>(CancelReason::Superseded));

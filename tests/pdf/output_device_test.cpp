@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "base/engine_state.h"
 #include "pdf/cairo_font.h"
@@ -396,41 +393,10 @@ TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
     EXPECT_EQ(At(masked, 35, 35), kRed);
 }
 
-// A grayscale JPEG, black on its left half and white on its right.
-std::string HalvesJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(width);
-    for (int x = 0; x < width; ++x)
-        row[x] = x < width / 2 ? 0 : 255;
-    for (int y = 0; y < height; ++y) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    free(out);
-    return bytes;
-}
-
 TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
-    const std::string jpeg = HalvesJpeg(3400, 16);
-    const std::string image =
-        "<< /Type /XObject /Subtype /Image /Width 3400 /Height 16 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
-        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+    // Black on its left half and white on its right.
+    const std::string jpeg = test::HalvesJpeg(3400, 16, 1, 0, 255);
+    const std::string image = test::JpegImageObject(jpeg, 3400, 16, "DeviceGray");
     PdfImageCache cache;
     test::RenderOptions options;
     options.images = &cache;

@@ -12,9 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "base/fault_injection.h"
 #include "base/heap.h"
@@ -30,6 +27,7 @@
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
 #include "port/system_root.h"
+#include "support/engine_job.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -380,43 +378,12 @@ TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
     EXPECT_EQ(view.at(20, 76), kWhite565) << "the last band too";
 }
 
-// A four-component JPEG whose left half is all ink and whose right half has none.
-std::string CmykHalvesJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
-    for (int x = 0; x < width; ++x)
-        std::fill_n(row.begin() + x * 4, 4, x < width / 2 ? 255 : 0);
-    for (int y = 0; y < height; ++y) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    free(out);
-    return bytes;
-}
-
 TEST_F(PdfDocumentTest, AJpegDecodedAtFullSizeIsCachedOnlyWhenThatSizeFits) {
     // Reduced, this large CMYK picture would fit in the cache; but only one and three components
     // are decoded reduced, and at its full size it takes more than half the free heap.
-    const std::string jpeg = CmykHalvesJpeg(3200, 600);
+    // All ink on the left half, none on the right.
     const std::string image =
-        "<< /Type /XObject /Subtype /Image /Width 3200 /Height 600 /ColorSpace /DeviceCMYK "
-        "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
-        std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+        test::JpegImageObject(test::HalvesJpeg(3200, 600, 4, 255, 0), 3200, 600, "DeviceCMYK");
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /XObject << /I 4 0 R >> >> >>"},
                                  {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
     ASSERT_NE(doc, nullptr);
@@ -727,15 +694,6 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
 namespace kx {
 namespace {
 
-class FunctionTask : public EngineTask {
-  public:
-    FunctionTask(TaskId id, std::function<void()> body) : EngineTask(id), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 class PdfRenderTaskTest : public PdfDocumentTest {
   protected:
     void SetUp() override {
@@ -749,7 +707,7 @@ class PdfRenderTaskTest : public PdfDocumentTest {
     // Runs `body` as the worker job, ticking the scheduler until it ends; the ticks taken.
     int runJob(std::function<void()> body) {
         EXPECT_TRUE(GetTaskScheduler().startJob(TaskId::Worker,
-                                                std::make_unique<FunctionTask>(TaskId::Worker, body)));
+                                                std::make_unique<test::FunctionTask>(TaskId::Worker, body)));
         int ticks = 0;
         for (; ticks < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++ticks)
             GetTaskScheduler().runBackgroundTasks(20);
@@ -809,7 +767,7 @@ TEST_F(PdfRenderTaskTest, ALongPageReachesTheViewAFewTimesASecond) {
     View view(100, 100);
     int result = -1;
     ASSERT_TRUE(GetTaskScheduler().startJob(
-        TaskId::Worker, std::make_unique<FunctionTask>(
+        TaskId::Worker, std::make_unique<test::FunctionTask>(
                             TaskId::Worker, [&] { result = RenderPdfPage(*doc, {}, view.target()); })));
     int slices = 0, copies = 0;
     for (; slices < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++slices) {

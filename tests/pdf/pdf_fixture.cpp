@@ -4,30 +4,17 @@
 #include <PDFDoc.h>
 #include <Stream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <memory>
 
 namespace kx::test {
 
-std::string AssemblePdf(const std::vector<std::string>& objects) {
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
 std::string MakePdf(const std::string& content, const std::string& resources,
                     const std::vector<std::string>& extraObjects, int width, int height) {
     std::vector<std::string> objects = {
@@ -39,6 +26,42 @@ std::string MakePdf(const std::string& content, const std::string& resources,
     };
     objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
     return AssemblePdf(objects);
+}
+
+std::string HalvesJpeg(int width, int height, int components, uint8_t left, uint8_t right) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
+    for (int x = 0; x < width; ++x)
+        std::fill_n(row.begin() + static_cast<ptrdiff_t>(x) * components, components,
+                    x < width / 2 ? left : right);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+std::string JpegImageObject(const std::string& jpeg, int width, int height, const std::string& colourSpace) {
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+           std::to_string(height) + " /ColorSpace /" + colourSpace +
+           " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(jpeg.size()) +
+           " >>\nstream\n" + jpeg + "\nendstream";
 }
 
 namespace {

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "pdf/output_device.h"
+#include "support/pdf_builder.h"
 
 namespace kx::test {
-
-// A whole PDF file of the given objects, numbered from 1 (the first is the catalog), with its
-// cross-reference table and trailer.
-std::string AssemblePdf(const std::vector<std::string>& objects);
 
 // A one-page document of `width` by `height` points whose page draws `content`. `resources` is
 // the page's resource dictionary; `extraObjects` become objects 5, 6, ... in order.
 std::string MakePdf(const std::string& content, const std::string& resources = "<< >>",
                     const std::vector<std::string>& extraObjects = {}, int width = 40, int height = 40);
+
+// A baseline JPEG of one (grey) or four (CMYK) components whose left half holds `left` in every
+// component and whose right half holds `right`.
+std::string HalvesJpeg(int width, int height, int components, uint8_t left, uint8_t right);
+// An image XObject of 8-bit samples in `colourSpace` whose stream is `jpeg`.
+std::string JpegImageObject(const std::string& jpeg, int width, int height, const std::string& colourSpace);
 
 struct RenderOptions {
     double dpi = 72;

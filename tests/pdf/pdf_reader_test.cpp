@@ -16,6 +16,7 @@
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
 #include "pdf/pdf_fixture.h"
+#include "support/engine_session.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -59,23 +60,11 @@ class PdfEventsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gHeard = Heard{};
-        KxInitializeEvent init{};
-        init.type = KX_EVENT_INITIALIZE;
-        init.screenWidth = 480;
-        init.screenHeight = 800;
-        ASSERT_EQ(DvSetGUIEvent(&init, &Listener), KX_OK);
+        ASSERT_EQ(test::InitializeEngine({.width = 480, .height = 800}, &Listener), KX_OK);
     }
-    void TearDown() override {
-        KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};
-        DvSetGUIEvent(&finalize, &Listener);
-    }
+    void TearDown() override { test::FinalizeEngine(&Listener); }
 
-    void RunTimer() {
-        KxTimerEvent tick{};
-        tick.type = KX_EVENT_TIMER;
-        for (int i = 0; i < 100000 && gHeard.timer; ++i)
-            DvSetGUIEvent(&tick, &Listener);
-    }
+    void RunTimer() { test::TickWhile(gHeard.timer, &Listener, 100000); }
     // The status of the open: 1, or the error code.
     int Open(const std::string& path, const std::string& password) {
         KxOpenExEvent open{};
@@ -213,7 +202,6 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     const std::vector<PdfOutlineEntry> items = pdf.outlineItems(0);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].title, "Second");
-    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle), 2);
     const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->page, 2);

@@ -17,6 +17,10 @@ struct OutlineLink {
     int top = 400;
 };
 
+// A whole PDF file of the given objects, numbered from 1 (the first is the catalog), with its
+// cross-reference table and trailer.
+std::string AssemblePdf(const std::vector<std::string>& objects);
+
 bool WriteRectanglesPdf(const std::filesystem::path& path, int pages,
                         std::span<const OutlineLink> outline = {});
 

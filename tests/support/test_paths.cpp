@@ -1,5 +1,6 @@
 #include "support/test_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kx::test {
@@ -14,6 +15,19 @@ std::optional<std::filesystem::path> CorpusDir() {
     auto corpus = SourceDir().parent_path() / "shared" / "corpus";
     if (std::filesystem::is_directory(corpus)) return corpus;
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> CorpusFiles(std::initializer_list<const char*> kinds) {
+    std::vector<std::filesystem::path> files;
+    const auto corpus = CorpusDir();
+    if (!corpus) return files;
+    for (const char* kind : kinds) {
+        if (!std::filesystem::is_directory(*corpus / kind)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(*corpus / kind))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace kx::test

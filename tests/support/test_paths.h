@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace kx::test {
 
@@ -12,5 +14,9 @@ std::filesystem::path SourceDir();
 // The corpus folder beside the project, or nothing when it is absent: tests that need
 // it skip themselves, so that ./check passes without it.
 std::optional<std::filesystem::path> CorpusDir();
+
+// The files of the corpus's folders of these kinds ("pptx"), sorted by path; none without the
+// corpus.
+std::vector<std::filesystem::path> CorpusFiles(std::initializer_list<const char*> kinds);
 
 }  // namespace kx::test

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "kxengine/kxengine.h"
@@ -59,8 +60,8 @@ Session gSession;
 
 void NotePrintResult(const _tagVELLPRINTRESULT* print) {
     if (!print) return;
-    const unsigned report = static_cast<uint32_t>(print->status) >> 16;
-    const int value = print->status & 0xFFFF;
+    const unsigned report = static_cast<uint32_t>(print->status) >> KX_PRINT_REPORT_SHIFT;
+    const int value = print->status & KX_PRINT_VALUE_MASK;
     if (report & KX_PRINT_REPORTS_COUNT) {
         gSession.printAnswered = true;
         gSession.printedFiles = value;
@@ -190,7 +191,7 @@ struct Options {
 // The paper-size words of the print event, by resolution.
 int PaperSizeFor(int dpi) {
     constexpr int kResolutions[] = {72, 100, 150, 200, 300, 600};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kResolutions)); ++i)
         if (kResolutions[i] == dpi) return i + 1;
     return 0;
 }

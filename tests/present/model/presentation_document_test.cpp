@@ -12,6 +12,7 @@
 #include "graphics/text/font_test_support.h"
 #include "pageobj/model/text_objects.h"
 #include "present/model/slide_builders.h"
+#include "support/engine_job.h"
 
 namespace kx {
 namespace {
@@ -184,31 +185,11 @@ TEST_F(PresentationLoading, AFailedSlideDropsOnlyItsPage) {
     EXPECT_EQ(next.document, document) << "the document the frame holds survives";
 }
 
-class TaskBody : public EngineTask {
-  public:
-    TaskBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
-// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
-void RunAsJob(std::function<void()> body) {
-    TaskScheduler& scheduler = GetTaskScheduler();
-    scheduler.start();
-    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<TaskBody>(std::move(body))));
-    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
-        scheduler.runBackgroundTasks(TickSlice(0, false, false));
-    scheduler.stop();
-    ClearFaults();
-}
-
 TEST_F(PresentationLoading, ASlideAfterACancelledOneOpens) {
     bool cancelledHasPage = true, reopened = false;
     int cancelCode = 0;
     int32_t slide = -1;
-    RunAsJob([&] {
+    test::RunAsJob([&] {
         PptxSlideLoadResult first;
         if (!PptLoadSlide(Request(1), first)) return;
         PptxSlideLoadResult cancelled;

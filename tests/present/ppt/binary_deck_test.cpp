@@ -12,6 +12,7 @@
 #include "base/zem_try.h"
 #include "deck_text.h"
 #include "present/model/presentation_document.h"
+#include "support/engine_job.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -97,26 +98,6 @@ TEST(BinaryDeck, AMissingBackgroundPictureLeavesTheRestOfTheMaster) {
     EXPECT_EQ(master->model.background->color, SlideRgb({255, 0, 0}));
 }
 
-class JobBody : public EngineTask {
-  public:
-    explicit JobBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
-// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
-void RunAsJob(std::function<void()> body) {
-    TaskScheduler& scheduler = GetTaskScheduler();
-    scheduler.start();
-    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<JobBody>(std::move(body))));
-    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
-        scheduler.runBackgroundTasks(TickSlice(0, false, false));
-    scheduler.stop();
-    ClearFaults();
-}
-
 class BinaryDeckLoading : public ::testing::Test {
   protected:
     void SetUp() override { GetEngineState().lastError = kNoError; }
@@ -143,7 +124,7 @@ TEST_F(BinaryDeckLoading, SlidesOpenInAnyOrderAndAfterACancel) {
     }
     int cancelCode = 0;
     bool reopened = false, cancelledHasPage = true, closedAfterCancel = false;
-    RunAsJob([&] {
+    test::RunAsJob([&] {
         PptxSlideLoadResult cancelled;
         CancelAtYield(1);
         cancelCode = zem_try([&] { PptLoadSlide(request(2), cancelled); }, [](int) {});

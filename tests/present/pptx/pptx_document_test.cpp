@@ -16,32 +16,13 @@
 #include "ooxml/zip_builder.h"
 #include "present/pptx/deck_builder.h"
 #include "support/compound_file_builder.h"
+#include "support/engine_job.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
 namespace {
 
 using test::DeckSpec;
-
-class TaskBody : public EngineTask {
-  public:
-    explicit TaskBody(std::function<void()> body) : EngineTask(TaskId::Worker), body_(std::move(body)) {}
-    void run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
-// Runs `body` as the engine's loading job, where cancels land in the job's scopes.
-void RunAsJob(std::function<void()> body) {
-    TaskScheduler& scheduler = GetTaskScheduler();
-    scheduler.start();
-    ASSERT_TRUE(scheduler.startJob(TaskId::Worker, std::make_unique<TaskBody>(std::move(body))));
-    for (int tick = 0; tick < 10'000 && scheduler.isTaskActive(TaskId::Worker); ++tick)
-        scheduler.runBackgroundTasks(TickSlice(0, false, false));
-    scheduler.stop();
-    ClearFaults();
-}
 
 class PptxDocumentTest : public test::EngineHeapTest {
   protected:
@@ -156,7 +137,7 @@ TEST_F(PptxDocumentTest, ASlideAfterACancelledOneConverts) {
     const std::string path = folder_.Write("deck.pptx", test::BuildDeck(CountedSlides(2)));
     bool opened = false, cancelledHasPage = true, reopened = false;
     int code = 0;
-    RunAsJob([&] {
+    test::RunAsJob([&] {
         PptxSlideLoadResult first;
         opened = Load(path, 1, first);
         PptxSlideLoadResult cancelled;

@@ -5,11 +5,13 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "graphics/bitmap/blit.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/no_yield_scope.h"
 #include "graphics/pen.h"
 #include "graphics/raster_ops.h"
+#include "image/picture_effects.h"
 #include "shapes/fill_patterns.h"
 #include "shapes/preset_shape_geometry.h"
 #include "shapes/shape_path_walk.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int32_t kPatternSide = 8;
 constexpr uint8_t kPenShapeCodeOutline = 2;
+// A colour-table key names its entry in its low byte.
+constexpr uint32_t kKeyIndexMask = 0xFF;
 
 bool IsConnector(int32_t type) {
     return type >= Code(ShapeType::StraightConnector) && type <= Code(ShapeType::CurvedConnector5);
@@ -70,14 +74,58 @@ void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush
     if (g.fill.kind == FillKind::TiledPicture) brush.SetRotateWithShape(true);
 }
 
+// The picture-property block of a slot: brightness, contrast, sharpening and a carried value in its
+// four adjustment words, invert and wash-out in its first and fourth flag bytes.
+PictureAdjustmentFields AdjustmentFieldsOf(const PictureSlot& slot) {
+    return {.brightness = static_cast<int16_t>(slot.adjust[0]),
+            .contrast = static_cast<int16_t>(slot.adjust[1]),
+            .sharpen = static_cast<int16_t>(slot.adjust[2]),
+            .fourth = static_cast<int16_t>(slot.adjust[3]),
+            .invert = slot.flags[0] != 0,
+            .washOut = slot.flags[3] != 0};
+}
+
+// What a frame does to its picture: the slot's stored adjustments, unless the picture's source has
+// applied them already, and the mirroring of a flipped shape. Nothing when neither is asked for.
+std::optional<PictureEffects> FramePictureEffects(const PresetShapeGeometry& g, bool sourceAdjusted) {
+    PictureEffects effects;
+    const bool stored = !sourceAdjusted && ReadPictureEffects(effects, AdjustmentFieldsOf(g.framePicture));
+    effects.mirrorHorizontal = g.flipHorizontal;
+    effects.mirrorVertical = g.flipVertical;
+    if (!stored && !effects.mirrorHorizontal && !effects.mirrorVertical) return std::nullopt;
+    return effects;
+}
+
+// A copy at the screen's depth takes the effects, so that a bitmap kept for the next tile stays as
+// decoded; a bitmap handed over for this draw alone is changed in place. A colour-table index key
+// becomes the RGB565 colour of its entry, which is what the copy's pixels hold.
+void AdjustFramePicture(PreparedPicture& picture, const PictureEffects& effects) {
+    const Dib& source = *picture.bitmap();
+    uint32_t key = static_cast<uint32_t>(picture.colorKey);
+    if (!picture.owned || source.bitCount() != kScreenBitsPerPixel) {
+        if (source.bitCount() < kScreenBitsPerPixel && IsPaletteIndexKey(key)) {
+            const std::span<const RgbQuad> table = DibColorTable(source);
+            const uint32_t index = key & kKeyIndexMask;
+            key = index < table.size() ? kRgb565Flag | RgbQuadToRgb565(table[index]) : kNoColor;
+        }
+        DibPtr copy = CreateDib(source.width(), source.height(), kScreenBitsPerPixel);
+        if (!copy) return;
+        BlitDib(*copy, source, {.width = source.width(), .height = source.height()});
+        picture.owned = std::move(copy);
+        picture.dib = nullptr;
+        picture.colorKey = static_cast<int32_t>(key);
+    }
+    ApplyPictureEffects(*picture.owned, effects, key);
+}
+
 // Draws the picture of a picture frame into its pixel box.
 void DrawFramePicture(const PresetShapeGeometry& g, ShapePictureSource* source, DeviceContext& dc,
                       const Rect& px) {
     if (!source) return;
-    const PreparedPicture picture =
-        source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, false);
+    PreparedPicture picture = source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, false);
+    if (!picture.bitmap()) return;
+    if (const auto effects = FramePictureEffects(g, picture.adjusted)) AdjustFramePicture(picture, *effects);
     const Dib* bitmap = picture.bitmap();
-    if (!bitmap) return;
     if (g.framePicture.flags[2] != 0) {
         dc.DrawDib(bitmap, &px, 100);
         return;

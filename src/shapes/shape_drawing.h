@@ -36,6 +36,9 @@ struct PreparedPicture {
     const Dib* dib = nullptr;
     DibPtr owned;
     int32_t colorKey = -1;
+    // The source has applied the adjustments that the document stores with the picture (its own
+    // record of them, which may say more than the slot), so the slot's are not applied again.
+    bool adjusted = false;
     const Dib* bitmap() const { return owned ? owned.get() : dib; }
 };
 

@@ -403,6 +403,49 @@ TEST(PageDrawing, ShapesTakeACroppedPictureFromItsSource) {
     }
 }
 
+// A frame's picture takes the adjustments of its slot once: a source that holds the document's own
+// adjustments of the picture applies them as it draws, a picture loaded from its bytes gets the slot's.
+TEST(PageDrawing, FramePicturesAreAdjustedOnce) {
+    struct LookSource final : PageSource {
+        SourcePicture draw(const PictureTarget& target, uint32_t& colour, bool) override {
+            ++draws;
+            colour = kNoColor;
+            return {.owned = SolidDib(target.right - target.left, target.bottom - target.top, 0x4208)};
+        }
+        Vector<uint8_t> load() override {
+            ++loads;
+            return {};
+        }
+        void releaseCache() override {}
+        int colourMode() const override { return mode; }
+        int mode = 0, draws = 0, loads = 0;
+    };
+    const struct {
+        int colourMode;
+        int draws, loads;
+        uint16_t pixel;
+    } cases[] = {
+        {2, 1, 0, 0x4208},  // greyscale, drawn by the source: the slot's brightness is not added
+        {0, 0, 1, 0xC61F},  // blue decoded from the bytes, lifted by the slot's brightness 100
+    };
+    for (const auto& t : cases) {
+        LookSource source;
+        source.mode = t.colourMode;
+        PageCanvas c(40, 40);
+        c.view.decodePicture = DecodeBlue;
+        auto image = std::make_unique<PageImage>();
+        image->source = &source;
+        c.page->images.push_back(std::move(image));
+        PageShape& shape = c.Add<PageShape>({150, 150, 300, 300});
+        shape.type = 75;
+        AddPictureSlot(shape, 0, false).adjustSigned[0] = 100;
+        c.Draw();
+        EXPECT_EQ(source.draws, t.draws) << t.colourMode;
+        EXPECT_EQ(source.loads, t.loads) << t.colourMode;
+        EXPECT_EQ(c.At(20, 20), t.pixel) << t.colourMode;
+    }
+}
+
 // A reader's source decodes its picture when it is drawn, keeps it for the next tile, and decodes
 // again at another zoom.
 TEST(PageDrawing, PicturesFromASourceFollowTheZoom) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
+#include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
@@ -237,6 +239,123 @@ TEST(ShapeDrawing, PictureFramesGetNoBackingOutsideTheShadowAndASilhouetteInside
     Canvas shadow(50, 50);
     Draw(shadow, *frame, 0, 0, true, {.frame = &source});
     EXPECT_EQ(shadow.at(20, 20), 0x001F) << "the silhouette in the shadow colour, blue";
+}
+
+// A picture frame over the whole of a 40 x 40 pixel box.
+std::unique_ptr<PresetShapeGeometry> PictureFrame(const PictureSlot& slot, uint16_t flip = 0) {
+    auto frame = Shape(Code(ShapeType::PictureFrame), 40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+    static constexpr PathVertex corners[] = {{{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 0}},
+                                             {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 0}},
+                                             {{ValueKind::Coordinate, 21600}, {ValueKind::Coordinate, 21600}},
+                                             {{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 21600}}};
+    frame->SetProperty(prop::Geometry{{.vertices = corners}});
+    frame->SetProperty(prop::Fill{FillKind::None});
+    frame->SetProperty(prop::LineDash{0});
+    frame->SetProperty(prop::Picture{slot, false});
+    frame->SetProperty(prop::Flip{flip});
+    frame->Build();
+    return frame;
+}
+
+// 8 x 8 pixels: the left half `left`, the right half `right` (0x00BBGGRR).
+DibPtr TwoColourPicture(uint32_t left, uint32_t right) {
+    DibPtr dib = CreateDib(8, 8);
+    FillDib(dib.get(), right);
+    DibPtr half = CreateDib(4, 8);
+    FillDib(half.get(), left);
+    BlitDib(*dib, *half, {.width = 4, .height = 8});
+    return dib;
+}
+
+// The adjustments stored in a frame's slot, and the mirroring of a flipped frame, reach the pixels;
+// the bitmap that the source keeps is left as it was decoded.
+TEST(ShapeDrawing, FramePicturesTakeTheirSlotsAdjustmentsAndTheShapesFlips) {
+    constexpr uint32_t kGrey64 = 0x00404040, kRed = 0x000000FF, kBlueColour = 0x00FF0000;
+    constexpr uint16_t kRed565 = 0xF800, kBlue565 = 0x001F, kGrey565 = 0x4208;
+    const struct {
+        const char* what;
+        uint16_t adjust[4];
+        uint8_t invert, washOut;
+        uint16_t flip;
+        uint32_t left, right;
+        uint16_t atLeft, atRight;
+    } cases[] = {
+        {"none", {}, 0, 0, 0, kGrey64, kRed, kGrey565, kRed565},
+        {"brightness 100 lifts 64 to white", {100, 0, 0, 0}, 0, 0, 0, kGrey64, kRed, 0xFFFF, 0xFE18},
+        {"contrast 100 drops 64 to black", {0, 100, 0, 0}, 0, 0, 0, kGrey64, kRed, 0x0000, kRed565},
+        {"brightness -100 takes 192 off", {uint16_t(-100), 0, 0, 0}, 0, 0, 0, kGrey64, kRed, 0x0000, 0x3800},
+        {"invert", {}, 1, 0, 0, kGrey64, kRed, uint16_t(~kGrey565), uint16_t(~kRed565)},
+        {"wash-out", {}, 0, 1, 0, kRed, kRed, 0xFF1C, 0xFF1C},
+        {"invert wins over wash-out", {}, 1, 1, 0, kRed, kRed, 0x07FF, 0x07FF},
+        {"a horizontal flip mirrors", {}, 0, 0, 2, kRed, kBlueColour, kBlue565, kRed565},
+        {"a vertical flip keeps the sides", {}, 0, 0, 1, kRed, kBlueColour, kRed565, kBlue565},
+    };
+    for (const auto& c : cases) {
+        DibPtr picture = TwoColourPicture(c.left, c.right);
+        const std::vector<uint8_t> decoded(GetDibBits(*picture),
+                                           GetDibBits(*picture) + GetDibImageSize(*picture));
+        DibPictureSource source(picture.get(), GetDibTotalSize(*picture));
+        PictureSlot slot;
+        std::copy(std::begin(c.adjust), std::end(c.adjust), slot.adjust);
+        slot.flags[0] = c.invert;
+        slot.flags[3] = c.washOut;
+        auto frame = PictureFrame(slot, c.flip);
+        for (int draw = 0; draw < 2; ++draw) {
+            Canvas canvas(50, 50);
+            Draw(canvas, *frame, 0, 0, false, {.frame = &source});
+            EXPECT_EQ(canvas.at(5, 20), c.atLeft) << c.what << ", draw " << draw;
+            EXPECT_EQ(canvas.at(34, 20), c.atRight) << c.what << ", draw " << draw;
+        }
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), GetDibBits(*picture))) << c.what;
+    }
+}
+
+// A source that hands over a bitmap it has already adjusted.
+class AdjustedPictureSource final : public ShapePictureSource {
+  public:
+    explicit AdjustedPictureSource(uint32_t colour) : colour_(colour) {}
+    PreparedPicture Prepare(const PictureSlot&, int32_t, int32_t, bool) override {
+        PreparedPicture out;
+        out.owned = TwoColourPicture(colour_, colour_);
+        out.adjusted = true;
+        return out;
+    }
+
+  private:
+    uint32_t colour_;
+};
+
+TEST(ShapeDrawing, AdjustmentsThatTheSourceAppliedAreNotAppliedAgain) {
+    AdjustedPictureSource source(0x00404040);
+    PictureSlot slot;
+    slot.adjust[0] = 100;
+    slot.flags[0] = 1;
+    auto frame = PictureFrame(slot);
+    Canvas canvas(50, 50);
+    Draw(canvas, *frame, 0, 0, false, {.frame = &source});
+    EXPECT_EQ(canvas.at(20, 20), 0x4208);
+}
+
+// A paletted picture is adjusted as a copy at the screen's depth, in which its colour-table key
+// becomes the colour of that entry: keyed pixels stay transparent, the others are adjusted.
+TEST(ShapeDrawing, AnAdjustedPalettedPictureKeepsItsIndexKey) {
+    DibPtr picture = CreateDib(8, 8, 8);
+    const std::span<RgbQuad> table = DibColorTable(*picture);
+    table[0] = {.blue = 0, .green = 0xFF, .red = 0, .reserved = 0};        // green, keyed
+    table[1] = {.blue = 0x40, .green = 0x40, .red = 0x40, .reserved = 0};  // grey 64
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            DibRow(*picture, y)[x] = x < 4 ? 0 : 1;
+    DibPictureSource source(picture.get(), GetDibTotalSize(*picture));
+    PictureSlot slot;
+    slot.transparentColor = 0x80000000;  // colour-table entry 0
+    slot.adjust[0] = 100;
+    auto frame = PictureFrame(slot);
+    Canvas canvas(50, 50);
+    FillDib(canvas.dib.get(), 0);
+    Draw(canvas, *frame, 0, 0, false, {.frame = &source});
+    EXPECT_EQ(canvas.at(5, 20), 0x0000) << "the keyed entry shows the page";
+    EXPECT_EQ(canvas.at(34, 20), 0xFFFF) << "grey 64 lifted to white";
 }
 
 // A picture fill turns with a rotated shape when its record asks; a tiled one always does.

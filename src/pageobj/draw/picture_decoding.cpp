@@ -76,6 +76,12 @@ bool HasCrop(const CropFractions& crop) {
     return crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0;
 }
 
+// A source that holds the picture's colour adjustments applies them as it decodes.
+bool HasAdjustments(const PageSource& source) {
+    return source.brightness() != 0 || source.contrast() != 0 ||
+           source.colourMode() > static_cast<int>(PictureColourMode::Normal);
+}
+
 // A source keeps one copy, made at the zoom it records: another zoom decodes again. Without a
 // context the source hands back a bitmap and plays nothing.
 PictureBitmap DrawFromSource(const PageDrawView& view, PageSource& source, const Rect& target,
@@ -114,7 +120,12 @@ PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image
         if (use == PictureUse::Picture)
             return DrawFromSource(view, *image.source, target, wantedKey, view.dc);
         // A shape needs the bitmap, never a picture played into the context. Only the source can
-        // cut its crop: the encoded bytes hold the whole picture.
+        // cut its crop and apply its adjustments: the encoded bytes hold the picture as stored.
+        if (HasAdjustments(*image.source)) {
+            PictureBitmap adjusted = DrawFromSource(view, *image.source, target, wantedKey, nullptr);
+            adjusted.adjusted = true;
+            return adjusted;
+        }
         if (HasCrop(image.source->crop()))
             return DrawFromSource(view, *image.source, target, wantedKey, nullptr);
         if (image.decoded && image.decoded->width() == width && image.decoded->height() == height)

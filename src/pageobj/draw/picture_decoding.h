@@ -20,6 +20,7 @@ struct PictureBitmap {
     DibPtr owned;
     uint32_t key = kNoColor;     // the transparent colour of the bitmap
     bool drawnDirectly = false;  // the source drew the picture into the context itself
+    bool adjusted = false;       // the source applied the picture's stored adjustments
 };
 
 // A bitmap stored whole in a document's bytes, once its header has been held against their length;

@@ -39,6 +39,7 @@ class PagePictureSource final : public ShapePictureSource {
         prepared.dib = bitmap.dib;
         prepared.owned = std::move(bitmap.owned);
         prepared.colorKey = static_cast<int32_t>(key);
+        prepared.adjusted = bitmap.adjusted;
         return prepared;
     }
 

@@ -219,7 +219,9 @@ class PageReflow {
         if (box.runs.empty()) return;
         box.reflowRows.clear();
         // Words that a shape draws stay over that shape; the column has no room for them.
-        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape()) return;
+        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape() ||
+            !ShowsWordsOf(box))
+            return;
         const int32_t startX = measure_.margin(), textWidth = measure_.textWidth();
         int32_t lineWidth = 0, rowHeight = 0, total = 0, previousFormat = -1;
         char32_t previous = 0;

@@ -1,6 +1,7 @@
 #include "frame/frame_context.h"
 
 #include "base/engine_state.h"
+#include "pageobj/model/text_objects.h"
 
 namespace kx {
 
@@ -37,6 +38,10 @@ void SetBackgroundLoading(bool on, ProgressSource source) {
     EngineState& state = GetEngineState();
     state.progressTotal = state.progressDone = 0;
     state.progressMark = -1;
+}
+
+bool ShowsWordsOf(const PageTextBox& box) {
+    return gFrame.view.showMasterPage || !box.HoldsMasterWords();
 }
 
 }  // namespace kx

@@ -10,6 +10,8 @@
 
 namespace kx {
 
+class PageTextBox;
+
 inline constexpr int kViewColourCount = 5;
 
 // The view settings the frame keeps for the page decorations and the host's view of them.
@@ -107,5 +109,8 @@ void ResetFrameContext();
 void ResetDocumentFields(FrameContext& frame);
 // Switches the periodic progress of a long job on or off; the progress counters start afresh.
 void SetBackgroundLoading(bool on, ProgressSource source);
+// Whether the view shows the box's words: a slide's copy of its master page's words only while
+// the host shows master pages, so that search, selection and the reflow view leave them out then.
+bool ShowsWordsOf(const PageTextBox& box);
 
 }  // namespace kx

@@ -149,7 +149,7 @@ struct DrawPass {
     bool Wanted(PageObject& object) const {
         switch (object.GetKind()) {
             case ObjectKind::TextBox:
-                return !request.noThrow;
+                return !request.noThrow && ShowsWordsOf(*ObjectAs<PageTextBox>(&object));
             case ObjectKind::Picture:
                 if (dc.suppressPictures) return false;
                 if (!request.master) return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "base/yield.h"
 #include "frame/document_reader.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_document.h"
+#include "pageobj/model/text_objects.h"
 #include "support/engine_session.h"
 #include "support/scratch_folder.h"
 
@@ -22,6 +25,7 @@ std::vector<int> gKinds;
 std::vector<int> gInfoCodes;
 int gFailure = 0;
 int gPageCount = 0;
+std::optional<std::string> gRun;  // the last text run's text
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_PROGRESS) return;  // one per tick; how many is not the point
@@ -30,6 +34,10 @@ void Listener(const KxResultEvent* result) {
         gFailure = static_cast<const _tagVELLOPENRESULT*>(result->payload)->status;
     if (result->nType == KX_RESULT_INFO)
         gInfoCodes.push_back(static_cast<const KxInfoResult*>(result->payload)->code);
+    if (result->nType == KX_RESULT_TEXT_RUN) {
+        const auto* run = static_cast<const KxTextRunResult*>(result->payload);
+        gRun = run && run->text ? std::string(run->text, size_t(run->length)) : std::string();
+    }
     if (result->nType == KX_RESULT_PAGE_MOVE)
         gPageCount = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
 }
@@ -40,6 +48,8 @@ struct Script {
     int yieldsWhileOpening = 0;
     int32_t pages = 3;
     std::string passwordSeen;
+    // The reader refuses page 2 alone and puts the words "page N" on the pages it gives.
+    bool wordsAroundARefusedPage = false;
 };
 Script gScript;
 
@@ -53,17 +63,27 @@ class ScriptedReader final : public DocumentReader, public HeapObject {
             YieldPoint();
         return gScript.openAnswer;
     }
-    PageObjectDocument* content() override { return &content_; }
+    PageObjectDocument* content() override { return &builder_.Document(); }
     int32_t pageCount() override { return gScript.pages; }
     int loadPage(PageLoadRequest& request) override {
-        if (request.page != 1) return -1;
+        if (request.page != 1 && !(gScript.wordsAroundARefusedPage && request.page != 2)) return -1;
         request.pageObject = new PageObjectPage();
         request.pageObject->header.width = request.pageObject->header.height = 1440;
+        if (gScript.wordsAroundARefusedPage) AddWords(*request.pageObject, request.page);
         return 1;
     }
 
   private:
-    PageObjectDocument content_;
+    void AddWords(PageObjectPage& page, int32_t number) {
+        auto* box = ObjectAs<PageTextBox>(builder_.AddObject(&page, uint32_t(ObjectKind::TextBox)));
+        box->bounds = {100, 100, 1000, 200};
+        PageTextLine& line = *builder_.AddTextLine(*box);
+        line.formatIndex = builder_.FindOrAddCharFormat({.size = 240, .faceName = u"Arial"}).value_or(0);
+        for (char c : "page " + std::to_string(number))
+            line.chars.push_back(char16_t(c));
+        line.SyncArrays();
+    }
+    PageModelBuilder builder_;
 };
 
 std::unique_ptr<DocumentReader> MakeScriptedReader() {
@@ -205,6 +225,25 @@ TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     // With the queue run, requests are taken inline again.
     gKinds.clear();
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+}
+
+// Text runs walk on past a page that the reader refuses, as the search does.
+TEST_F(DocumentOpenTest, TextRunsPassOverARefusedPage) {
+    gScript.wordsAroundARefusedPage = true;
+    Open();
+    Tick();
+    std::vector<std::string> runs;
+    for (int32_t mode : {KX_TEXT_RUN_FROM_START, KX_TEXT_RUN_NEXT, KX_TEXT_RUN_NEXT}) {
+        gRun.reset();
+        KxWordEvent event{
+            .type = KX_EVENT_TOUCH_TEXT, .parameter = KX_TEXT_RUN_PARAGRAPHS, .words = {-1, mode, 0, 0}};
+        gKinds.clear();
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        Tick();
+        ASSERT_TRUE(gRun.has_value());
+        runs.push_back(*gRun);
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"page 1", "page 3", ""}));
 }
 
 // Finalising without the close still releases the reader, but reports no close.

@@ -747,6 +747,9 @@ class DeckTextTest : public TextViewTest {
         test::DeckSpec deck;
         for (const char* text : {"Pears for all", "Apples and more apples", "no fruit", "apples at last"})
             deck.slides.push_back({.shapes = test::Shape(2, box, test::Para(text))});
+        const std::string footer =
+            R"(<a:xfrm><a:off x="914400" y="4572000"/><a:ext cx="6400800" cy="457200"/></a:xfrm>)";
+        deck.masterShapes = test::Shape(3, footer, test::Para("Orchard Ltd"));
         path_ = folder_.Write("fruit.pptx", test::BuildDeck(deck));
         ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
         Open();
@@ -779,6 +782,27 @@ TEST_F(DeckTextTest, TheSearchEventVisitsTheKnownHitsInBothDirections) {
         EXPECT_EQ(Search("apples", 0), step);
     for (const Step& step : {Step{1, 2}, Step{1, 2}, Step{1, 4}, Step{16, 4}})
         EXPECT_EQ(Search("APPLES", 1), step);
+}
+
+// The words of the master page are the slide's while the view draws the master page beneath it,
+// and leave its text when the host hides master pages.
+TEST_F(DeckTextTest, MasterWordsAreInThePageTextOnlyWhileMasterPagesShow) {
+    const auto pageText = [] {
+        const PageUnits units(Doc(), *Doc().currentPageObject);
+        std::u16string text;
+        for (size_t i = 0; i < units.size(); ++i)
+            text += units[i].unit;
+        return text;
+    };
+    EXPECT_NE(pageText().find(u"Orchard Ltd"), std::u16string::npos);
+    EXPECT_EQ(Search("orchard", 0), std::make_pair(1, 1));
+    ASSERT_EQ(DvShowMasterPage(0, &Listener), 1);
+    RunTimer();
+    EXPECT_EQ(pageText(), u"Pears for all");
+    EXPECT_NE(Search("orchard", 0).first, 1);
+    ASSERT_EQ(DvShowMasterPage(1, &Listener), 1);
+    RunTimer();
+    EXPECT_EQ(Search("orchard", 0).first, 1);
 }
 
 // A range pass of thumbnails writes a PNG of the page it names and tells the host its name; the

@@ -702,6 +702,56 @@ TEST_F(MetafileTextTest, GatheredWordsStandWhereThePlayDrawsThem) {
     }
 }
 
+TEST_F(MetafileTextTest, EightBitTextIsReadInItsFontsCharacterSet) {
+    const struct {
+        uint8_t charSet;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {0, "F\xF6retag", u"F\u00F6retag"},  // ANSI: Windows-1252
+        {204, "\xC4\xE0", u"\u0414\u0430"},  // Cyrillic: Windows-1251
+        {161, "\xE1\xE2", u"\u03B1\u03B2"},  // Greek: Windows-1253
+        {0, "\x93Q\x94", u"\u201CQ\u201D"},  // the quotation marks of an ANSI font
+    };
+    for (const auto& [charSet, bytes, text] : cases) {
+        Wmf wmf = HundredUnitWindow();
+        wmf.Record(0x02FB, {W(-20),
+                            0,
+                            0,
+                            0,
+                            400,
+                            0,
+                            uint16_t(charSet << 8),
+                            0,
+                            0,
+                            'A' | 'r' << 8,
+                            'i' | 'a' << 8,
+                            'l',
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0})
+            .Record(0x012D, {0});
+        std::vector<uint16_t> words{W(10), W(60), uint16_t(bytes.size()), 0};
+        for (size_t i = 0; i < bytes.size(); i += 2)
+            words.push_back(
+                uint16_t(uint8_t(bytes[i]) | (i + 1 < bytes.size() ? uint8_t(bytes[i + 1]) << 8 : 0)));
+        wmf.Record(0x0A32, words);
+        const GatheredWords gathered = Gather(wmf.Done(), {0, 0, 200, 200});
+        ASSERT_EQ(gathered.all.size(), 1u) << int(charSet);
+        EXPECT_EQ(gathered.all[0].text, text) << int(charSet);
+    }
+}
+
 TEST_F(MetafileTextTest, AGatheringKeepsEveryStringAndTheCropOfThePicture) {
     // Two WMF strings among painted records, the second bold and at the current point that the
     // first one's advances leave; a crop of the picture's left half moves both left by the half.

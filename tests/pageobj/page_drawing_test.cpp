@@ -601,6 +601,7 @@ TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
         {LineDrawing::Drawn, false, true},          {LineDrawing::Drawn, true, true},
         {LineDrawing::OutsideReflow, false, false}, {LineDrawing::OutsideReflow, true, true},
         {LineDrawing::ByShape, false, false},       {LineDrawing::ByShape, true, false},
+        {LineDrawing::MasterPage, false, false},    {LineDrawing::MasterPage, true, true},
     };
     for (const auto& [drawing, reflow, drawn] : cases) {
         for (const bool marked : {false, true}) {
@@ -610,6 +611,7 @@ TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
             box.runs[0]->lineFlag = int16_t(drawing);
             if (marked) box.runs[0]->marks[0] = 1;
             EXPECT_EQ(box.DrawnByShape(), drawing == LineDrawing::ByShape);
+            EXPECT_EQ(box.HoldsMasterWords(), drawing == LineDrawing::MasterPage);
             c.Draw();
             EXPECT_EQ(c.Ink() > 0, drawn || marked)
                 << int(drawing) << " reflow " << reflow << " marked " << marked;

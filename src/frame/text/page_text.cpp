@@ -30,7 +30,7 @@ bool Before(const TextPlace& a, const TextPlace& b) {
 
 PageTextBox* ReadableTextBox(const ViewerDocument& doc, const PageObjectPage& page, size_t i) {
     auto* box = ObjectAs<PageTextBox>(page.GetObject(i));
-    if (!box || box->GetFlag() != 0) return nullptr;
+    if (!box || box->GetFlag() != 0 || !ShowsWordsOf(*box)) return nullptr;
     // The reflow view shows a paragraph's text in its row boxes; outside it, in its own boxes.
     const bool shown = IsReflowMode(doc)
                            ? box->linkKind == ReflowLink::Ordinary || box->linkKind == ReflowLink::Row

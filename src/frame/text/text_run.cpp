@@ -68,9 +68,9 @@ class RunCollector {
             if (!start) return SendEmpty(callback);
             Run run;
             if (*start != kTurnPage && Gather(units, *start, run)) return Send(units, run, callback);
-            // Nothing left here: on to the next page, or back to the previous one.
-            const int32_t page = doc_.currentPage + (backward ? -1 : 1);
-            if (!LoadTextPage(doc_, page)) {
+            // Nothing left here: on to the next page, or back to the previous one, past any page
+            // that its reader refuses.
+            if (!LoadPageAfter(doc_.currentPage, backward ? -1 : 1)) {
                 ClearMarks();
                 state().run = TextRunRange{};
                 return SendEmpty(callback);
@@ -83,6 +83,14 @@ class RunCollector {
 
   private:
     static constexpr size_t kTurnPage = SIZE_MAX;
+
+    // Loads the first page from `page` + `step` on, by `step`, that can be loaded; false at the
+    // end of the document.
+    bool LoadPageAfter(int32_t page, int32_t step) {
+        for (int32_t next = page + step; next >= 1 && next <= GetFrameContext().pageCount; next += step)
+            if (LoadTextPage(doc_, next)) return true;
+        return false;
+    }
 
     TextViewState& state() { return doc_.text; }
     bool AtPoints() const {

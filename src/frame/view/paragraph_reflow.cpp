@@ -107,7 +107,7 @@ class ParagraphLayout {
                 slots_.push_back({.object = object, .paragraph = nullptr, .spans = {}});
                 continue;
             }
-            if (box->runs.empty()) continue;
+            if (box->runs.empty() || !ShowsWordsOf(*box)) continue;
             if (slots_.empty() || !slots_.back().paragraph) {
                 PageTextBox* paragraph = NewParagraphBox(*box, i);
                 if (!paragraph) return;

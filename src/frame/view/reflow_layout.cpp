@@ -222,7 +222,9 @@ class PageReflow {
         box.reflowRows.clear();
         box.SetReflowRect(0, 0, 0, 0);
         // Words that a shape draws stay over that shape; the column has no room for them.
-        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape()) return;
+        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape() ||
+            !ShowsWordsOf(box))
+            return;
         DisplayOrderBox display(box);
         const PageTextBox& measured = ReorderForDisplay(box, display) ? display.box : box;
         BreakIntoRows(box, measured);

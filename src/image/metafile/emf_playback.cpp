@@ -399,8 +399,8 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     const int32_t height = in.i32(), width = in.i32(), escapement = in.i32();
     in.skip(4);  // orientation
     const int32_t weight = in.i32();
-    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8();
-    in.skip(5);  // character set, precisions, quality, pitch and family
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8(), charSet = in.u8();
+    in.skip(4);  // precisions, quality, pitch and family
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Font;
@@ -417,6 +417,7 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     font.italic = italic != 0;
     font.underline = underline != 0;
     font.strikeOut = strikeOut != 0;
+    font.charSet = charSet;
     for (char16_t& unit : font.face)
         unit = char16_t(in.u16());
     if (in.failed()) font.face = {};

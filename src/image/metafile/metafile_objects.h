@@ -46,6 +46,9 @@ struct MetafileBrush {
     DibPtr dib;                        // DibPattern
 };
 
+// A LOGFONT's lfCharSet: DEFAULT_CHARSET leaves 8-bit text to the system code page.
+inline constexpr uint8_t kDefaultCharSet = 1;
+
 struct MetafileFont {
     int32_t widthPercent = 0;
     int32_t height = 1;
@@ -54,8 +57,13 @@ struct MetafileFont {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    uint8_t charSet = kDefaultCharSet;  // the code page of the font's 8-bit text
     std::array<char16_t, 32> face{};
 };
+
+// The Windows code page of a LOGFONT character set, 0 (the system code page) for the default
+// character set and for one without a code page of its own.
+int CodePageOfCharSet(uint8_t charSet);
 
 struct MetafileObject : HeapObject {
     MetafileObjectKind kind = MetafileObjectKind::Placeholder;

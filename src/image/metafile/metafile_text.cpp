@@ -61,14 +61,48 @@ std::u16string_view MetafilePlayer::SelectedFace() const {
     return all.substr(0, std::min(all.find(u'\0'), all.size()));
 }
 
+int CodePageOfCharSet(uint8_t charSet) {
+    struct CharSetCodePage {
+        uint8_t charSet;
+        int codePage;
+    };
+    static constexpr CharSetCodePage kCodePages[] = {
+        {0, 1252},    // ANSI
+        {128, 932},   // Shift JIS
+        {129, 949},   // Hangul
+        {134, 936},   // GB 2312
+        {136, 950},   // Big5
+        {161, 1253},  // Greek
+        {162, 1254},  // Turkish
+        {163, 1258},  // Vietnamese
+        {177, 1255},  // Hebrew
+        {178, 1256},  // Arabic
+        {186, 1257},  // Baltic
+        {204, 1251},  // Cyrillic
+        {222, 874},   // Thai
+        {238, 1250},  // Central European
+    };
+    for (const CharSetCodePage& entry : kCodePages)
+        if (entry.charSet == charSet) return entry.codePage;
+    return kLocaleCodePage;
+}
+
 void MetafilePlayer::DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances) {
     if (bytes.empty()) return;
     const std::u16string_view face = SelectedFace();
+    const MetafileFont* font = SelectedFont();
+    const int codePage = CodePageOfCharSet(font ? font->charSet : kDefaultCharSet);
     Vector<char16_t>& units = textUnits_;
     units.clear();
     if (FaceIs(face, u"Symbol")) {
         for (uint8_t b : bytes)
             units.push_back(char16_t(b));
+    } else if (codePage != kLocaleCodePage) {
+        // The font names the code page of its text, as GDI reads it.
+        units.resize(bytes.size());
+        const int n = MultiByteToWide(codePage, reinterpret_cast<const char*>(bytes.data()),
+                                      int(bytes.size()), units.data(), int(units.size()));
+        units.resize(size_t(std::max(0, n)));
     } else {
         Vector<uint8_t>& source = textBytes_;
         source.assign(bytes.begin(), bytes.end());

@@ -229,8 +229,8 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     const int16_t height = in.i16(), width = in.i16(), escapement = in.i16();
     in.skip(2);  // orientation
     const int16_t weight = in.i16();
-    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8();
-    in.skip(5);  // character set, precisions, quality, pitch and family
+    const uint8_t italic = in.u8(), underline = in.u8(), strikeOut = in.u8(), charSet = in.u8();
+    in.skip(4);  // precisions, quality, pitch and family
     auto object = std::make_unique<MetafileObject>();
     if (in.failed()) return p_.AddObject(std::move(object)), void();
     object->kind = MetafileObjectKind::Font;
@@ -247,6 +247,7 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     font.italic = italic != 0;
     font.underline = underline != 0;
     font.strikeOut = strikeOut != 0;
+    font.charSet = charSet;
     // The face is in the system's code page (a Korean family's name is two bytes a letter), up to
     // the first 0 of its 32 bytes.
     const auto name = in.bytes(std::min(font.face.size(), in.remaining()));

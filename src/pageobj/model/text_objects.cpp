@@ -53,10 +53,10 @@ bool PageTextBox::NeedsBidi() {
     return false;
 }
 
-bool PageTextBox::DrawnByShape() const {
+bool PageTextBox::AllLinesAre(LineDrawing drawing) const {
     if (runs.empty()) return false;
     for (const auto& run : runs)
-        if (!run || run->lineFlag != int16_t(LineDrawing::ByShape)) return false;
+        if (!run || run->lineFlag != int16_t(drawing)) return false;
     return true;
 }
 

@@ -21,11 +21,13 @@ enum class SelectionMark : uint8_t { None = 0, Marked = 1, Kept = 2 };  // Kept:
 // out and marked like any others, but their characters are not drawn.
 enum class LineDrawing : int16_t {
     Drawn = 0,
-    // Shown by the page's own drawing, which the reflow view leaves out: a PDF page's words, the
-    // words of a slide's master page.
+    // Shown by the page's own drawing, which the reflow view leaves out: a PDF page's words.
     OutsideReflow = 1,
     // Shown in every view by a shape of the page: the strings of a picture, a WordArt's text.
     ByShape = 2,
+    // Shown by the master page that the view draws beneath a slide, only while the host shows
+    // master pages; the reflow view, which leaves the master page out, sets them as text.
+    MasterPage = 3,
 };
 
 inline constexpr int32_t kUnplaced = -1;
@@ -94,7 +96,10 @@ class PageTextBox : public PageObject {
     bool NeedsBidi();
     PageTextLine* AddRun();
     // Whether a shape of the page draws all of the box's words (LineDrawing::ByShape).
-    bool DrawnByShape() const;
+    bool DrawnByShape() const { return AllLinesAre(LineDrawing::ByShape); }
+    // Whether all of the box's words are the master page's (LineDrawing::MasterPage).
+    bool HoldsMasterWords() const { return AllLinesAre(LineDrawing::MasterPage); }
+    bool AllLinesAre(LineDrawing drawing) const;
 
     ReflowLink linkKind = ReflowLink::Ordinary;
     int32_t linkIndex = -1;                     // Merged: the paragraph box's place in the page

@@ -80,6 +80,27 @@ PageImage& NewPageImage(SlideEmitContext& c, int32_t& index) {
     return *image;
 }
 
+// The page image of a shape's picture: the one that an earlier picture of the same source made,
+// so that pictures used many times are held once, or else a new one that takes its bytes.
+PageImage& PictureImage(SlideEmitContext& c, SlidePicture& picture, int32_t& index) {
+    PageImage* image = nullptr;
+    for (const auto& [source, imageIndex] : c.pictureImages)
+        if (picture.source && source == picture.source) {
+            image = c.page.GetImage(size_t(imageIndex));
+            index = imageIndex;
+            break;
+        }
+    if (!image) {
+        image = &NewPageImage(c, index);
+        image->source = picture.source;
+        if (picture.source) c.pictureImages.push_back({picture.source, index});
+    }
+    if (image->Data().empty() && !picture.data.empty() &&
+        image->CopyData({picture.data.data(), picture.data.size()}))
+        picture.data = {};
+    return *image;
+}
+
 // Each image owns its decoded picture, so a shared one is copied.
 DibPtr CopyOfDib(const Dib& dib) {
     const size_t size = DibBlockSizeFor(dib.width(), dib.height(), dib.bitCount());
@@ -203,10 +224,8 @@ void EmitShapeFill(SlideEmitContext& c, SlideShape& shape, PageShape& out) {
     auto* p = Add<K::Picture>(out);
     if (!p) return;
     int32_t index = 0;
-    PageImage& image = NewPageImage(c, index);
-    const bool hasData = !picture.data.empty();
-    if (hasData && image.CopyData({picture.data.data(), picture.data.size()})) picture.data = {};
-    image.source = picture.source;
+    PageImage& image = PictureImage(c, picture, index);
+    const bool hasData = !image.Data().empty();
     p->imageType = ImageTypeOfBlip(picture.kind);
     p->transparentColor = int32_t(picture.transparentColor);
     p->index = int16_t(hasData || picture.source ? uint32_t(index) : kNoImageIndex);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "pageobj/model/page_model_builder.h"
 #include "present/model/slide_model.h"
@@ -14,6 +15,8 @@ struct SlideEmitContext {
     PageModelBuilder& builder;
     PageObjectPage& page;
     SlideTextContext text;
+    // The page image of each picture source the slide's pictures show so far, by image index.
+    Vector<std::pair<const PageSource*, int32_t>> pictureImages = {};
 
     PageObjectDocument& Document() { return builder.Document(); }
 };

@@ -14,8 +14,8 @@ class PageModelBuilder;
 class PageObjectPage;
 
 // The line flags of such text: the master's words are drawn beneath the slide outside the reflow
-// view only; a shape draws its own in every view.
-inline constexpr int16_t kMasterWordsLine = int16_t(LineDrawing::OutsideReflow);
+// view, while the host shows master pages; a shape draws its own in every view.
+inline constexpr int16_t kMasterWordsLine = int16_t(LineDrawing::MasterPage);
 inline constexpr int16_t kShapeWordsLine = int16_t(LineDrawing::ByShape);
 
 // Appends to `page` an undrawn copy of the master page's `box` when the view reads its text (a box

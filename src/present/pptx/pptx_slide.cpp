@@ -1,7 +1,9 @@
 #include "present/pptx/pptx_slide.h"
 
 #include "base/chars.h"
+#include "image/image_type.h"
 #include "ooxml/opc/opc_part_access.h"
+#include "present/pptx/fill_colors.h"
 #include "present/pptx/shape_tree_handler.h"
 #include "present/pptx/slide_background.h"
 
@@ -44,6 +46,20 @@ PptxSlide::PptxSlide(PptxPresentationInfo& info, const PptxSlideSpec& spec)
 PptxSlide::~PptxSlide() {
     parts_.reset();
     Reset();
+}
+
+void PptxSlide::takePictureBytes(SlidePicture& picture, std::string_view partName,
+                                 std::string_view relationshipId) {
+    for (const TakenPicture& taken : takenPictures_)
+        if (picture.source && taken.source == picture.source) {
+            picture.kind = taken.kind;
+            picture.byteSize = taken.byteSize;
+            return;
+        }
+    picture.data = LoadPictureBytes(info_.package, partName, relationshipId);
+    picture.byteSize = uint32_t(picture.data.size());
+    picture.kind = int32_t(ImageTypeFromSignature(picture.data, picture.data.size()));
+    if (picture.source) takenPictures_.push_back({picture.source, picture.kind, picture.byteSize});
 }
 
 PptxPartEntry* PptxSlide::ownEntry() const {

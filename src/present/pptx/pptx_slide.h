@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "present/model/slide_model.h"
 #include "present/pptx/presentation_info.h"
@@ -62,6 +63,11 @@ class PptxSlide final : public SlideModel {
     // The colour mapping the slide's colours resolve through; null when there is none.
     const ColorMapping* colorMapping() const;
     const MasterTextStylesHandler* masterTextStyles() const;
+    // Gives the picture the encoded bytes of the part that `partName`'s relationship names, with
+    // their image type and size. Only the slide's first picture of its source gets the bytes: the
+    // others share that picture's page image when the slide is drawn, so that a picture used many
+    // times is held once.
+    void takePictureBytes(SlidePicture& picture, std::string_view partName, std::string_view relationshipId);
 
     uint8_t show = 1, showMasterPlaceholderAnimation = 1, showMasterShapes = 1;
     uint8_t layoutShowsMasterShapes = 1;
@@ -72,6 +78,12 @@ class PptxSlide final : public SlideModel {
     SlideMode mode_;
     uint32_t number_;
     std::unique_ptr<SlidePartHandler> parts_;
+    struct TakenPicture {
+        const PageSource* source;
+        int32_t kind;
+        uint32_t byteSize;
+    };
+    Vector<TakenPicture> takenPictures_;
 };
 
 // The root handler of master, layout and slide parts.

@@ -350,9 +350,7 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
     picture->source = PictureSourceOf(*slide.package(), *blip, TransparentColorOf(*blip, slide));
     if (!picture->source) return;
     picture->transparentColor = TransparentColorOf(*blip, slide);
-    picture->data = LoadPictureBytes(*slide.package(), blip->partName, blip->relationshipId);
-    picture->byteSize = uint32_t(picture->data.size());
-    picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
+    slide.takePictureBytes(*picture, blip->partName, blip->relationshipId);
     // The bytes hold the whole picture: a cropped one is drawn through its source, which cuts it.
     const CropFractions crop = picture->source->crop();
     if (crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0) picture->data = {};

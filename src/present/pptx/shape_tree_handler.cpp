@@ -283,9 +283,7 @@ SlideShape* ShapeTreeHandler::addLegacyOleFrame(const GraphicFrameNode& node, Qb
     CopyFrameBox(*shape, node);
     auto picture = std::make_unique<SlidePicture>();
     picture->source = &OpcPicturePart::findOrCreate(package, drawing, match.relationshipId(), {});
-    picture->data = LoadPictureBytes(package, drawing, match.relationshipId());
-    picture->byteSize = uint32_t(picture->data.size());
-    picture->kind = int32_t(ImageTypeFromSignature(picture->data, picture->data.size()));
+    slide_.takePictureBytes(*picture, drawing, match.relationshipId());
     shape->picture = std::move(picture);
     SetClick(*shape, node);
     return shape;

@@ -149,7 +149,7 @@ TEST_F(MasterWords, ASlideOverItsMastersShapesCarriesTheirWordsUndrawn) {
         EXPECT_EQ(copy.bounds.top, masterBoxes[0]->bounds.top);
         ASSERT_FALSE(copy.runs.empty());
         EXPECT_EQ(copy.runs[0]->formatIndex, masterBoxes[0]->runs[0]->formatIndex);
-        EXPECT_EQ(copy.runs[0]->lineFlag, int16_t(LineDrawing::OutsideReflow))
+        EXPECT_EQ(copy.runs[0]->lineFlag, int16_t(LineDrawing::MasterPage))
             << "the master page draws it beneath the slide, but not in the reflow view";
         EXPECT_EQ(masterBoxes[0]->runs[0]->lineFlag, 0);
         EXPECT_EQ(result.page->objects.back().get(), &copy) << "after the slide's own objects";

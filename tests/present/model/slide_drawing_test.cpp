@@ -9,6 +9,7 @@
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_test_support.h"
+#include "image/page_source.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_model_builder.h"
@@ -340,6 +341,40 @@ TEST_F(SlideDrawing, PictureFramesMoveTheirPictureIntoAPageImage) {
     EXPECT_EQ(picture.imageType, 3);
     EXPECT_EQ(uint16_t(Find(*shapes[1], K::Picture)->As<K::Picture>().index), 0xFFFF)
         << "no data and no source";
+}
+
+// A picture that nothing decodes: it only names the part that pictures share.
+class NamedSource final : public PageSource {
+  public:
+    SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
+    Vector<uint8_t> load() override { return {}; }
+    void releaseCache() override {}
+};
+
+// A picture used many times is held once: the frames of one source share the page image that the
+// first of them filled, whichever of them brought the bytes.
+TEST_F(SlideDrawing, PictureFramesOfOneSourceShareOnePageImage) {
+    static NamedSource shared, other;  // outlive the page, whose images let their caches go
+    const struct {
+        PageSource* source;
+        size_t bytes;
+    } frames[] = {{&shared, 0}, {&shared, 4}, {&other, 2}, {&shared, 4}, {&shared, 0}};
+    for (const auto& f : frames) {
+        SlideShape& frame = *model.AddShape(75);
+        frame.picture = std::make_unique<SlidePicture>();
+        frame.picture->source = f.source;
+        frame.picture->data.assign(f.bytes, 7);
+        frame.picture->kind = 0x6E0;
+    }
+    Draw();
+    ASSERT_EQ(page.images.size(), 2u);
+    EXPECT_EQ(page.images[0]->source, &shared);
+    EXPECT_EQ(page.images[0]->Data().size(), 4u) << "the first frame that had bytes gave them";
+    EXPECT_EQ(page.images[1]->Data().size(), 2u);
+    std::vector<int> indexes;
+    for (PageShape* shape : All<PageShape>())
+        indexes.push_back(Find(*shape, K::Picture)->As<K::Picture>().index);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 0, 1, 0, 0}));
 }
 
 // A WMF over a window of 100 x 100 units with an Arial font 20 units high: each string is an

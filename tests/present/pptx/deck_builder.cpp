@@ -77,9 +77,13 @@ std::string BuildDeck(const DeckSpec& spec) {
                          .data = "<p:sld " + kNamespaces + " " + spec.slides[i].attributes + "><p:cSld>" +
                                  spec.slides[i].background + Tree(spec.slides[i].shapes) + "</p:cSld>" +
                                  spec.slides[i].extra + "</p:sld>"});
+        std::vector<Rel> slideRels = {{"rIdL", "slideLayout", "../slideLayouts/slideLayout1.xml"}};
+        if (!spec.slides[i].image.empty()) {
+            slideRels.push_back({"rId9", "image", "../media/image" + n + ".png"});
+            parts.push_back({.name = "ppt/media/image" + n + ".png", .data = spec.slides[i].image});
+        }
         parts.push_back(
-            {.name = "ppt/slides/_rels/slide" + n + ".xml.rels",
-             .data = Relationships({{"rIdL", "slideLayout", "../slideLayouts/slideLayout1.xml"}})});
+            {.name = "ppt/slides/_rels/slide" + n + ".xml.rels", .data = Relationships(slideRels)});
     }
     parts.push_back(
         {.name = "ppt/presentation.xml",

@@ -12,6 +12,7 @@ struct DeckSlide {
     std::string extra = "";       // after cSld: clrMapOvr and the like
     std::string attributes = "";  // of the sld element
     std::string background = "";  // a bg element
+    std::string image = "";       // when set, the bytes of the picture part that rId9 names
 };
 
 struct DeckSpec {

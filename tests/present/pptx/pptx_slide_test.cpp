@@ -358,6 +358,31 @@ TEST_F(PptxSlideTest, ALeadingColourChangeToClearMakesThePicturesTransparentColo
     }
 }
 
+// A slide that shows one picture part many times reads its bytes once: the first picture carries
+// them, the others only their type and size, and the slide drawing shares its page image.
+TEST_F(PptxSlideTest, PicturesOfOnePartReadItsBytesOnce) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(56, '\0');
+    DeckSpec spec;
+    std::string shapes;
+    for (int id = 2; id < 6; ++id)
+        shapes += R"(<p:pic><p:nvPicPr><p:cNvPr id=")" + std::to_string(id) +
+                  R"(" name="p"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId9"/>)"
+                  R"(<a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>)" +
+                  kBox + "</p:spPr></p:pic>";
+    spec.slides.push_back({.shapes = shapes, .image = png});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 4u);
+    const SlidePicture& first = *slide.shapes[0]->picture;
+    EXPECT_EQ(first.data.size(), png.size());
+    for (size_t i = 1; i < 4; ++i) {
+        const SlidePicture& picture = *slide.shapes[i]->picture;
+        EXPECT_TRUE(picture.data.empty()) << i;
+        EXPECT_EQ(picture.source, first.source) << i;
+        EXPECT_EQ(picture.kind, first.kind) << i;
+        EXPECT_EQ(picture.byteSize, png.size()) << i;
+    }
+}
+
 TEST_F(PptxSlideTest, OnlyRightToLeftLettersTurnARightToLeftParagraph) {
     DeckSpec spec;
     spec.slides.push_back(

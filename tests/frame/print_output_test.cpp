@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "base/heap.h"
+#include "frame/page_cache.h"
+#include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 #include "support/engine_session.h"
+#include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -237,6 +240,21 @@ TEST_F(PrintTest, APictureAskedAtItsOwnSizePrintsAtItsResolution) {
     EXPECT_NEAR(PngWidth(gHeard.files[0]), 30, 1);
     ASSERT_EQ(Print({.first = 1, .last = 1, .path = document_, .options = kPngFiles | kPhysicalSize}),
               std::vector<int>{1});
+}
+
+// A printed page is only drawn, so its words are not gathered, and nothing of the print that
+// lacks them is kept: neither its record in the page table nor the page left current, which the
+// document's next view or text request would otherwise take as whole.
+TEST_F(PrintTest, APrintedPdfKeepsNoPageWithoutItsWords) {
+    const std::string pdf = folder_ / "words.pdf";
+    ASSERT_TRUE(test::WriteTextPdf(pdf, {"alpha beta", "gamma"}));
+    ASSERT_EQ(Print({.range = "1", .path = pdf}).size(), 1u);
+    const ViewerDocument* printed = GetCurrentDocument();
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->currentPageObject, nullptr);
+    ASSERT_GE(printed->pageTableCount, 1);
+    EXPECT_FALSE(IsStoredRecord(printed->pageTable[0].pageRecord));
+    EXPECT_EQ(printed->pageTable[0].pageWidth, 612 * 15) << "the page's size is still known";
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {

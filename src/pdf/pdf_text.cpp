@@ -148,6 +148,7 @@ class PageTextBuilder {
     // The rule of each font is found once a page: it reads the font's dictionary, which costs far
     // more than the word, and a page sets only a few fonts.
     WordRule ruleOf(const GfxFont* font) {
+        if (!font) return WordRule::Skip;
         for (const auto& [known, rule] : rules_)
             if (known == font) return rule;
         return rules_.emplace_back(font, WordRuleFor(xref_, font)).second;

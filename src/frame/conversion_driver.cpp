@@ -261,7 +261,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         }
         document.ownedPage.reset(request.pageObject);
         document.currentPageObject = request.pageObject;
-        document.pageWithoutText = !request.wantText;
+        document.pageWithoutText = request.textLeftOut;
         if (request.content) document.content = request.content;
         if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     }
@@ -274,10 +274,10 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
     if (document.content) GetFrameContext().sourceKind = document.content->info.sourceKind;
     // A page without its text is never stored: a later view of it converts it whole.
     if (!cached && state.searchJobState != SearchJobState::SearchingPage) {
-        if (request.wantText)
-            StorePageInPageTable(document, *document.currentPageObject, page, request.cacheWord);
-        else
+        if (request.textLeftOut)
             RecordPageSize(document, *document.currentPageObject, page);
+        else
+            StorePageInPageTable(document, *document.currentPageObject, page, request.cacheWord);
     }
     if ((state.openFlags & kOpenClassMask) != kQuietOpen) ReleaseDistantPages(document, page);
     return Succeed(document);

@@ -47,8 +47,10 @@ struct PageLoadRequest {
     bool wantMasterPage = false;
     const char* password = nullptr;  // PDF: the password given with the open
     // False for a page that is only drawn: a reader that finds its words in a pass of their own
-    // (PDF) leaves them out, and the page has no text to search, select or touch.
+    // (PDF) may leave them out, and says so in textLeftOut; such a page has no text to search,
+    // select or touch.
     bool wantText = true;
+    bool textLeftOut = false;
     // Out: a word the page table keeps with the page's record.
     uint32_t cacheWord = 0;
 };

@@ -25,6 +25,7 @@ int PdfDocumentReader::loadPage(PageLoadRequest& request) {
     const PdfPageWords words = request.wantText ? PdfPageWords::Gathered : PdfPageWords::Skipped;
     request.pageObject = reader_.loadPage(request.page, request.password, &error, words);
     if (!request.pageObject) return Fail(error);
+    request.textLeftOut = words == PdfPageWords::Skipped;
     request.content = reader_.content();
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "present/pptx/deck_builder.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
@@ -242,19 +243,32 @@ TEST_F(PrintTest, APictureAskedAtItsOwnSizePrintsAtItsResolution) {
               std::vector<int>{1});
 }
 
-// A printed page is only drawn, so its words are not gathered, and nothing of the print that
-// lacks them is kept: neither its record in the page table nor the page left current, which the
-// document's next view or text request would otherwise take as whole.
+// A printed PDF page is only drawn, so its words are not gathered, and nothing of the print
+// that lacks them is kept: neither its record in the page table nor the page left current, which
+// the document's next view or text request would otherwise take as whole. A reader that has its
+// words anyway (a deck) keeps both.
 TEST_F(PrintTest, APrintedPdfKeepsNoPageWithoutItsWords) {
-    const std::string pdf = folder_ / "words.pdf";
+    const std::string pdf = folder_ / "words.pdf", deck = folder_ / "words.pptx";
     ASSERT_TRUE(test::WriteTextPdf(pdf, {"alpha beta", "gamma"}));
-    ASSERT_EQ(Print({.range = "1", .path = pdf}).size(), 1u);
-    const ViewerDocument* printed = GetCurrentDocument();
-    ASSERT_NE(printed, nullptr);
-    EXPECT_EQ(printed->currentPageObject, nullptr);
-    ASSERT_GE(printed->pageTableCount, 1);
-    EXPECT_FALSE(IsStoredRecord(printed->pageTable[0].pageRecord));
-    EXPECT_EQ(printed->pageTable[0].pageWidth, 612 * 15) << "the page's size is still known";
+    {
+        const std::string box = R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="4572000" cy="914400"/>)"
+                                R"(</a:xfrm><a:prstGeom prst="rect"/>)";
+        std::ofstream(deck, std::ios::binary)
+            << test::BuildDeck({.slides = {{.shapes = test::Shape(2, box, test::Para("alpha"))}}});
+    }
+    const struct {
+        const std::string& path;
+        bool kept;
+    } cases[] = {{pdf, false}, {deck, true}};
+    for (const auto& [path, kept] : cases) {
+        ASSERT_EQ(Print({.range = "1", .path = path}).size(), 1u) << path;
+        const ViewerDocument* printed = GetCurrentDocument();
+        ASSERT_NE(printed, nullptr);
+        EXPECT_EQ(printed->currentPageObject != nullptr, kept) << path;
+        ASSERT_GE(printed->pageTableCount, 1);
+        EXPECT_EQ(IsStoredRecord(printed->pageTable[0].pageRecord), kept) << path;
+        EXPECT_GT(printed->pageTable[0].pageWidth, 0) << path << ": the page's size is still known";
+    }
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {

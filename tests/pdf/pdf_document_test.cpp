@@ -232,6 +232,23 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
     }
 }
 
+TEST_F(PdfDocumentTest, TextAfterARestoreKeepsTheFontFirstUsedInsideTheSavedState) {
+    // Within one text object the font is chosen outside q ... Q and first drawn inside it: the
+    // line after Q is in the same font, and draws as it does without the saved state.
+    const std::string restored = "BT /F1 20 Tf 5 25 Td q (Hi) Tj Q 0 -20 Td (Hi) Tj ET";
+    const std::string plain = "BT /F1 20 Tf 5 25 Td (Hi) Tj 0 -20 Td (Hi) Tj ET";
+    std::vector<std::vector<uint16_t>> drawn;
+    for (const std::string& content : {restored, plain}) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 60 50] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                     {content}, {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
+        ASSERT_NE(doc, nullptr);
+        View view(60, 50);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        drawn.push_back(view.pixels);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
 std::string SystemFontBytes(const char* file) {
     std::ifstream in(port::SystemPath((std::string("/system/fonts/") + file).c_str()), std::ios::binary);
     std::ostringstream bytes;

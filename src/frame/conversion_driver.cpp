@@ -85,7 +85,7 @@ void DropCurrentPage(ViewerDocument& document) {
 // A page converted for a print job is only drawn, unless the print lays it out for reflow,
 // which flows its words.
 bool PageTextWanted(const ViewerDocument& document) {
-    return !document.printing || (document.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow));
+    return !document.printing || document.hasViewFlag(ViewFlag::Reflow);
 }
 
 // The QDX container is the document: its page records are read straight from the file.

@@ -79,6 +79,13 @@ void SetFramePageCount(int32_t count) {
 void DropCurrentPage(ViewerDocument& document) {
     document.currentPageObject = nullptr;
     document.ownedPage.reset();
+    document.pageWithoutText = false;
+}
+
+// A page converted for a print job is only drawn, unless the print lays it out for reflow,
+// which flows its words.
+bool PageTextWanted(const ViewerDocument& document) {
+    return !document.printing || document.hasViewFlag(ViewFlag::Reflow);
 }
 
 // The QDX container is the document: its page records are read straight from the file.
@@ -244,6 +251,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
     PageLoadRequest request{.page = page, .view = document.viewState(), .content = document.content};
     request.wantMasterPage = IsPresentation(document.category);
     request.password = document.category == DocumentCategory::Pdf ? document.password : nullptr;
+    request.wantText = PageTextWanted(document);
     if (!cached) {
         const int loaded = LoadReaderPage(*document.reader, request);
         if (loaded != 1 || !request.pageObject) {
@@ -253,6 +261,7 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         }
         document.ownedPage.reset(request.pageObject);
         document.currentPageObject = request.pageObject;
+        document.pageWithoutText = request.textLeftOut;
         if (request.content) document.content = request.content;
         if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
     }
@@ -263,8 +272,13 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         if (page > pageCount) page = document.currentPage = pageCount;
     }
     if (document.content) GetFrameContext().sourceKind = document.content->info.sourceKind;
-    if (!cached && state.searchJobState != SearchJobState::SearchingPage)
-        StorePageInPageTable(document, *document.currentPageObject, page, request.cacheWord);
+    // A page without its text is never stored: a later view of it converts it whole.
+    if (!cached && state.searchJobState != SearchJobState::SearchingPage) {
+        if (request.textLeftOut)
+            RecordPageSize(document, *document.currentPageObject, page);
+        else
+            StorePageInPageTable(document, *document.currentPageObject, page, request.cacheWord);
+    }
     if ((state.openFlags & kOpenClassMask) != kQuietOpen) ReleaseDistantPages(document, page);
     return Succeed(document);
 }
@@ -305,6 +319,10 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
         !(flags & static_cast<uint16_t>(ViewFlag::SlideShow)) && document.category != DocumentCategory::Image)
         ReflowPage(document, *converted, page);
     return converted;
+}
+
+void DropPageWithoutText(ViewerDocument& document) {
+    if (document.pageWithoutText) DropCurrentPage(document);
 }
 
 bool GetOpenPictureInfo(ImageInfo& info) {

@@ -17,6 +17,10 @@ struct ImageInfo;
 // showing, a failure raises instead.
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
 
+// Forgets the current page when it was converted for a print job without its text, so that
+// whatever comes after the print converts it whole.
+void DropPageWithoutText(ViewerDocument& document);
+
 // While one lives, a page that its reader refuses is a null page with lastError set, not a
 // raise: the walks over the document's pages (search, text runs) pass over such a page, and a
 // raise on a task would end the engine.

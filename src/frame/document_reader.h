@@ -46,6 +46,11 @@ struct PageLoadRequest {
     PageObjectPage* masterPage = nullptr;
     bool wantMasterPage = false;
     const char* password = nullptr;  // PDF: the password given with the open
+    // False for a page that is only drawn: a reader that finds its words in a pass of their own
+    // (PDF) may leave them out, and says so in textLeftOut; such a page has no text to search,
+    // select or touch.
+    bool wantText = true;
+    bool textLeftOut = false;
     // Out: a word the page table keeps with the page's record.
     uint32_t cacheWord = 0;
 };

@@ -51,14 +51,20 @@ bool IsStoredRecord(const void* record) {
     return record && record != &kNotStored;
 }
 
-bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, int32_t number,
-                          uint32_t cacheWord) {
+bool RecordPageSize(ViewerDocument& document, const PageObjectPage& page, int32_t number) {
     PageTableEntry* entry = Entry(document, number);
     if (document.noThrow || !entry) return false;
     if (entry->pageWidth == 0 || entry->pageHeight == 0) {
         entry->pageWidth = page.header.width;
         entry->pageHeight = page.header.height;
     }
+    return true;
+}
+
+bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, int32_t number,
+                          uint32_t cacheWord) {
+    if (!RecordPageSize(document, page, number)) return false;
+    PageTableEntry* entry = Entry(document, number);
     FreeRecord(entry->pageRecord);
     entry->pageRecord = NotStoredMark();
     RecordWriter out;

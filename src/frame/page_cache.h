@@ -29,6 +29,9 @@ void* NotStoredMark();
 // A record that can be loaded: neither null nor the not-stored mark.
 bool IsStoredRecord(const void* record);
 
+// Keeps the page's size in entry `number` when the entry has none yet, as storing the page
+// does; false when the table lacks the entry or the document may not raise.
+bool RecordPageSize(ViewerDocument& document, const PageObjectPage& page, int32_t number);
 // Serialises page `page` into entry `number`; false (and the entry marked not stored) when
 // the page cannot be written. The table must hold the entry.
 bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, int32_t number,

@@ -22,8 +22,10 @@ int PdfDocumentReader::open(const ReaderOpenParameters& parameters) {
 
 int PdfDocumentReader::loadPage(PageLoadRequest& request) {
     int error = 1;
-    request.pageObject = reader_.loadPage(request.page, request.password, &error);
+    const PdfPageWords words = request.wantText ? PdfPageWords::Gathered : PdfPageWords::Skipped;
+    request.pageObject = reader_.loadPage(request.page, request.password, &error, words);
     if (!request.pageObject) return Fail(error);
+    request.textLeftOut = words == PdfPageWords::Skipped;
     request.content = reader_.content();
     return 1;
 }

@@ -78,7 +78,10 @@ class PrintScreenScope {
     ~PrintScreenScope() {
         SetScreenSize(width_, height_);
         SetScreenDpi(dpi_);
-        if (ViewerDocument* document = GetCurrentDocument()) document->printing = false;
+        if (ViewerDocument* document = GetCurrentDocument()) {
+            document->printing = false;
+            DropPageWithoutText(*document);
+        }
         GetEngineState().printJobState = PrintJobState::Finished;
     }
     PrintScreenScope(const PrintScreenScope&) = delete;

@@ -88,6 +88,7 @@ class ViewerDocument : public HeapObject {
     // The frame owns the content of QDX files and pictures, and the pages readers hand over.
     std::unique_ptr<PageObjectDocument> ownedContent;
     PageObjectPagePtr ownedPage;
+    bool pageWithoutText = false;  // the current page was converted to be drawn only
     // The screen picture: one block holding screenDib and, in the double layout, pageDib.
     // Both point into the block; see screen_bitmap.h.
     void* screenBlock = nullptr;

@@ -92,7 +92,11 @@ void PdfOutputDevice::restoreState(GfxState* state) {
     if (!cr_) return;
     cairo_restore(cr_);
     if (shape_) cairo_restore(shape_);
-    // cairo keeps none of these, so they are taken again from the restored state.
+    // cairo keeps none of these, so they are taken again from the restored state. It keeps the
+    // font face, but that of its own saved level: a font first used inside the saved level is
+    // gone from cairo while the restored state still names it, and the next string would be
+    // drawn in cairo's default face, so the font is taken again too.
+    needFontUpdate_ = true;
     updateFillColor(state);
     updateStrokeColor(state);
     updateFillOpacity(state);

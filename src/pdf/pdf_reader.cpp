@@ -77,7 +77,7 @@ int PdfReader::unlock(const char* password) {
     return 1;
 }
 
-PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* error) {
+PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* error, PdfPageWords words) {
     *error = document_ ? unlock(password) : kPdfUnreadable;
     if (*error != 1) return nullptr;
     Milestone(kPageReadyPercent);
@@ -89,7 +89,8 @@ PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* err
     auto object = std::make_unique<PdfContentObject>();
     object->pdfPage = uint32_t(index + 1);
     built->Append(std::move(object));
-    AddPdfPageText(ExtractPdfPageText(*document_, index), *content_, *built);
+    if (words == PdfPageWords::Gathered)
+        AddPdfPageText(ExtractPdfPageText(*document_, index), *content_, *built);
     return built.release();
 }
 

@@ -17,6 +17,10 @@ class PageObjectPage;
 struct PageDrawView;
 struct Rect;
 
+// Whether a converted page carries its words. Gathering them takes a second pass of poppler over
+// the page, which a page that is only drawn (a print job) does without.
+enum class PdfPageWords : uint8_t { Gathered, Skipped };
+
 class PdfReader {
   public:
     PdfReader();
@@ -32,8 +36,10 @@ class PdfReader {
     PageObjectDocument* content() { return ready() ? content_.get() : nullptr; }
     int32_t pageCount() const { return ready() ? document_->pageCount() : 0; }
     // A new page for the 1-based number (the last page above the range, the first below it),
-    // owned by the caller; null with the error word as for open.
-    PageObjectPage* loadPage(int32_t page, const char* password, int* error);
+    // owned by the caller; null with the error word as for open. The page holds its content
+    // object and, unless `words` skips them, its words as text boxes.
+    PageObjectPage* loadPage(int32_t page, const char* password, int* error,
+                             PdfPageWords words = PdfPageWords::Gathered);
 
     PdfDocument* document() { return document_.get(); }
     // The document's outline, listed one level at a time; null until the document is readable.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/checked.h"
 #include "base/yield.h"
@@ -132,7 +134,7 @@ class PageTextBuilder {
 
     void add(const TextWord& word) {
         const GfxFont* font = device_.fontOf(word);
-        switch (WordRuleFor(xref_, font)) {
+        switch (ruleOf(font)) {
             case WordRule::Skip:
                 return;
             case WordRule::Emit:
@@ -143,6 +145,15 @@ class PageTextBuilder {
     }
 
   private:
+    // The rule of each font is found once a page: it reads the font's dictionary, which costs far
+    // more than the word, and a page sets only a few fonts.
+    WordRule ruleOf(const GfxFont* font) {
+        if (!font) return WordRule::Skip;
+        for (const auto& [known, rule] : rules_)
+            if (known == font) return rule;
+        return rules_.emplace_back(font, WordRuleFor(xref_, font)).second;
+    }
+
     void checkOverprint(const TextWord& word, const GfxFont* font) {
         if (word.getRotation() != 0) return;
         if (previous_ && Overprints(word, *previous_)) {
@@ -192,6 +203,7 @@ class PageTextBuilder {
     PdfPageText& text_;
     const WordFontDevice& device_;
     XRef& xref_;
+    std::vector<std::pair<const GfxFont*, WordRule>> rules_;
     const TextWord* previous_ = nullptr;
     int32_t lastBottom_ = 0;
 };

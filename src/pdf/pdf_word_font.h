@@ -33,6 +33,16 @@ class WordFontDevice : public TextOutputDev {
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
                   CharCode c, int nBytes, const Unicode* u, int uLen) override;
 
+    // A shading holds no words, and the text device paints nothing: each is taken as painted
+    // whole, where poppler would cut it into a fill for every small patch of a device that
+    // cannot paint it (a mesh of a few hundred triangles makes millions).
+    bool useShadedFills(int /*type*/) override { return true; }
+    bool functionShadedFill(GfxState*, GfxFunctionShading*) override { return true; }
+    bool axialShadedFill(GfxState*, GfxAxialShading*, double, double) override { return true; }
+    bool radialShadedFill(GfxState*, GfxRadialShading*, double, double) override { return true; }
+    bool gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) override { return true; }
+    bool patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) override { return true; }
+
     // The font the word was set in; null when it is not one the page set.
     const GfxFont* fontOf(const TextWord& word) const;
     // The horizontal scaling, in percent, that the word's first character was drawn with.

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "base/heap.h"
+#include "frame/page_cache.h"
+#include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "present/pptx/deck_builder.h"
 #include "support/engine_session.h"
+#include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -237,6 +241,34 @@ TEST_F(PrintTest, APictureAskedAtItsOwnSizePrintsAtItsResolution) {
     EXPECT_NEAR(PngWidth(gHeard.files[0]), 30, 1);
     ASSERT_EQ(Print({.first = 1, .last = 1, .path = document_, .options = kPngFiles | kPhysicalSize}),
               std::vector<int>{1});
+}
+
+// A printed PDF page is only drawn, so its words are not gathered, and nothing of the print
+// that lacks them is kept: neither its record in the page table nor the page left current, which
+// the document's next view or text request would otherwise take as whole. A reader that has its
+// words anyway (a deck) keeps both.
+TEST_F(PrintTest, APrintedPdfKeepsNoPageWithoutItsWords) {
+    const std::string pdf = folder_ / "words.pdf", deck = folder_ / "words.pptx";
+    ASSERT_TRUE(test::WriteTextPdf(pdf, {"alpha beta", "gamma"}));
+    {
+        const std::string box = R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="4572000" cy="914400"/>)"
+                                R"(</a:xfrm><a:prstGeom prst="rect"/>)";
+        std::ofstream(deck, std::ios::binary)
+            << test::BuildDeck({.slides = {{.shapes = test::Shape(2, box, test::Para("alpha"))}}});
+    }
+    const struct {
+        const std::string& path;
+        bool kept;
+    } cases[] = {{pdf, false}, {deck, true}};
+    for (const auto& [path, kept] : cases) {
+        ASSERT_EQ(Print({.range = "1", .path = path}).size(), 1u) << path;
+        const ViewerDocument* printed = GetCurrentDocument();
+        ASSERT_NE(printed, nullptr);
+        EXPECT_EQ(printed->currentPageObject != nullptr, kept) << path;
+        ASSERT_GE(printed->pageTableCount, 1);
+        EXPECT_EQ(IsStoredRecord(printed->pageTable[0].pageRecord), kept) << path;
+        EXPECT_GT(printed->pageTable[0].pageWidth, 0) << path << ": the page's size is still known";
+    }
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {

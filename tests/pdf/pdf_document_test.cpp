@@ -2,6 +2,7 @@
 // RGB565 view, through the entry points the frame calls.
 #include "pdf/pdf_document.h"
 
+#include <PDFDoc.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
+#include "pdf/pdf_word_font.h"
 #include "port/system_root.h"
 #include "support/engine_job.h"
 #include "support/scratch_folder.h"
@@ -228,6 +230,23 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
             dark += p == 0;
         EXPECT_GT(dark, 50) << content << ": the substitute face drew the glyphs";
     }
+}
+
+TEST_F(PdfDocumentTest, TextAfterARestoreKeepsTheFontFirstUsedInsideTheSavedState) {
+    // Within one text object the font is chosen outside q ... Q and first drawn inside it: the
+    // line after Q is in the same font, and draws as it does without the saved state.
+    const std::string restored = "BT /F1 20 Tf 5 25 Td q (Hi) Tj Q 0 -20 Td (Hi) Tj ET";
+    const std::string plain = "BT /F1 20 Tf 5 25 Td (Hi) Tj 0 -20 Td (Hi) Tj ET";
+    std::vector<std::vector<uint16_t>> drawn;
+    for (const std::string& content : {restored, plain}) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 60 50] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                     {content}, {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
+        ASSERT_NE(doc, nullptr);
+        View view(60, 50);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        drawn.push_back(view.pixels);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 std::string SystemFontBytes(const char* file) {
@@ -607,6 +626,50 @@ TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEnc
             EXPECT_FALSE(text.formats[text.boxes[0].lines[0].format].bold) << name;
         }
     }
+}
+
+// A free-form triangle mesh over the page: a flag, two 16-bit coordinates and an RGB colour a
+// vertex, each corner a colour of its own so that a device that cannot paint it gets it cut up.
+std::string TriangleMeshShading() {
+    const unsigned char vertices[][8] = {
+        {0, 0x00, 0x00, 0x00, 0x00, 255, 0, 0},
+        {0, 0xFF, 0xFF, 0x00, 0x00, 0, 255, 0},
+        {0, 0x80, 0x00, 0xFF, 0xFF, 0, 0, 255},
+    };
+    const std::string data(reinterpret_cast<const char*>(vertices), sizeof vertices);
+    return "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
+           "/BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1] /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The text device, counting the fills that reach it.
+class FillCountingDevice : public WordFontDevice {
+  public:
+    void fill(GfxState* state) override {
+        ++fills;
+        WordFontDevice::fill(state);
+    }
+    int fills = 0;
+};
+
+TEST_F(PdfDocumentTest, TheTextPassTakesEachShadingWholeAndKeepsTheWordsAroundIt) {
+    const std::string axial =
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 400 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    auto doc = open(MakeDocument(
+        {"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> /Shading << /M 5 0 R /A 6 0 R >> >> "
+         ">>"},
+        {"BT /F 10 Tf 20 150 Td (before) Tj ET /M sh /A sh BT /F 10 Tf 20 50 Td (after) Tj ET"},
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", TriangleMeshShading(), axial}));
+    ASSERT_NE(doc, nullptr);
+    FillCountingDevice device;
+    doc->doc().displayPage(&device, 1, 72, 72, 0, false, false, false);
+    EXPECT_EQ(device.fills, 0) << "poppler cut a shading into fills for the text pass";
+    std::vector<std::u16string> words;
+    for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0).boxes)
+        for (const PdfTextLine& line : box.lines)
+            words.push_back(line.text);
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"before ", u"after "}));
 }
 
 TEST_F(PdfDocumentTest, TheCorporateLogoFontLeavesNoText) {

@@ -176,6 +176,12 @@ TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
     const auto* close = static_cast<const PageRegionObject*>(page->objects[4].get());
     EXPECT_EQ(open->regionKind, uint32_t(RegionKind::OpenList));
     EXPECT_EQ(close->regionKind, uint32_t(RegionKind::CloseList));
+    // A page that is only drawn goes without its words.
+    std::unique_ptr<PageObjectPage> drawn(reader.loadPage(1, "", &error, PdfPageWords::Skipped));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->objects.size(), 1u);
+    EXPECT_EQ(char(drawn->objects[0]->GetKind()), 'i');
+    EXPECT_EQ(drawn->header.width, page->header.width);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& scre
                        doc.scrollOrigin.x + std::min(RectWidth(screenRect), RectWidth(pageRect)) - 1,
                        doc.scrollOrigin.y + std::min(RectHeight(screenRect), RectHeight(pageRect)) - 1};
     const TileSize tileSize{RectWidth(screenRect), RectHeight(screenRect)};
-    const bool sameGeometry = doc.tiles.tileCount() != 0 && doc.tiles.zoom() == doc.zoom &&
+    const bool sameGeometry = doc.tiles.laidOut() && doc.tiles.zoom() == doc.zoom &&
                               doc.tiles.pageWidth() == page.width && doc.tiles.pageHeight() == page.height;
     if (sameGeometry) {
         doc.tiles.ReleaseTilesOutside(area);

@@ -202,12 +202,13 @@ TEST_F(ContinuousLayoutTest, ASearchHitRebuildsTheLayoutAroundThePageWithItsTile
     doc_->currentPage = 2;
     doc_->scrollOrigin = {0, 300};
     doc_->tiles.Layout(100, {480, 640}, {0, 0, 479, 639}, {0, 0, 479, 639});
-    ASSERT_EQ(doc_->tiles.tileCount(), 1u);
+    ASSERT_NE(doc_->tiles.MakeTileAt(0, 0), nullptr);
+    ASSERT_EQ(doc_->tiles.madeTileCount(), 1u);
     View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
     EXPECT_TRUE(View().continuous());
     EXPECT_EQ(RectOf(2).top, -300);
-    EXPECT_EQ(View().FindPage(2)->tiles.tileCount(), 1u) << "the single-page tiles go with the page";
-    EXPECT_EQ(doc_->tiles.tileCount(), 0u);
+    EXPECT_EQ(View().FindPage(2)->tiles.madeTileCount(), 1u) << "the single-page tiles go with the page";
+    EXPECT_EQ(doc_->tiles.madeTileCount(), 0u);
     EXPECT_EQ(RectOf(3).top, RectOf(2).bottom + 1 + View().GapAtZoom(100));
 }
 
@@ -254,13 +255,13 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
         }
         View().CheckCachedBitmaps(3);
         const TileSet& tiles = View().FindPage(2)->tiles;
-        ASSERT_EQ(tiles.tileCount(), c.taken ? 1u : 0u) << c.widthDelta;
+        ASSERT_EQ(tiles.madeTileCount(), c.taken ? 1u : 0u) << c.widthDelta;
         int32_t width = 0, height = 0;
         EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.kept)
             << "a picture of another size than the fit zoom's is dropped, unless it is a thumbnail";
         if (!c.taken) continue;
-        EXPECT_TRUE(tiles.tile(0)->ready());
-        EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
+        EXPECT_TRUE(tiles.madeTile(0)->ready());
+        EXPECT_EQ(DibRow16(*tiles.madeTile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
     }
     GetEngineState().thumbnailsEnabled = false;
 }
@@ -295,10 +296,10 @@ TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPic
         ASSERT_TRUE(GestureScrollStep(*doc_, step.header)) << int(c.sourceKind);
 
         const TileSet& tiles = View().FindPage(2)->tiles;
-        ASSERT_EQ(tiles.tileCount(), c.previewed ? 1u : 0u) << int(c.sourceKind);
+        ASSERT_EQ(tiles.madeTileCount(), c.previewed ? 1u : 0u) << int(c.sourceKind);
         if (!c.previewed) continue;
-        EXPECT_FALSE(tiles.tile(0)->ready()) << "a stretched picture is a preview, drawn over later";
-        EXPECT_EQ(DibRow16(*tiles.tile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
+        EXPECT_FALSE(tiles.madeTile(0)->ready()) << "a stretched picture is a preview, drawn over later";
+        EXPECT_EQ(DibRow16(*tiles.madeTile(0)->bitmap(), 0)[0], ResolveRgb565(0x0000FF));
     }
     GetGestureState() = GestureState{};
     GetEngineState().thumbnailsEnabled = false;

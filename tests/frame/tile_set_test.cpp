@@ -12,8 +12,9 @@ namespace {
 
 std::vector<Rect> TileRects(const TileSet& set) {
     std::vector<Rect> rects;
-    for (size_t i = 0; i < set.tileCount(); ++i)
-        rects.push_back(set.tile(i)->rect());
+    for (int32_t row = 0; row < set.rows(); ++row)
+        for (int32_t column = 0; column < set.columns(); ++column)
+            rects.push_back(set.TileRect(column, row));
     return rects;
 }
 
@@ -51,17 +52,19 @@ TEST(TileSet, LaysOutTheGridFromTheAreasEdges) {
 TEST(TileSet, CoversOnlyWhenEveryMeetingTileIsReady) {
     TileSet set;
     set.Layout(100, {100, 100}, {0, 0, 299, 99}, {0, 0, 299, 99});
-    ASSERT_EQ(set.tileCount(), 3u);
+    ASSERT_EQ(set.columns(), 3);
+    EXPECT_EQ(set.madeTileCount(), 0u) << "a tile is made when it is drawn into";
     EXPECT_EQ(set.CoveringRect({150, 10, 250, 20}), (TileRange{1, 0, 2, 0}));
     EXPECT_EQ(set.CoveringRect({500, 500, 600, 600}), TileRange{});
-    ASSERT_TRUE(set.tile(1)->CreateBitmap(0xFFFFFF));
-    set.tile(1)->setValid(true);
+    ASSERT_TRUE(set.MakeTileAt(1, 0)->CreateBitmap(0xFFFFFF));
+    set.tileAt(1, 0)->setValid(true);
     EXPECT_TRUE(set.CoversArea({110, 10, 190, 20}));
     EXPECT_FALSE(set.CoversArea({150, 10, 250, 20}));
+    EXPECT_TRUE(set.CoversArea({500, 500, 600, 600})) << "an area off the page needs no tile";
     EXPECT_EQ(set.GetMemoryUse(true), 100u * 100u * 2u);
     set.ReleaseTilesOutside({0, 0, 50, 50});
-    EXPECT_EQ(set.tile(1)->bitmap(), nullptr);
-    EXPECT_FALSE(set.tile(1)->valid());
+    EXPECT_EQ(set.tileAt(1, 0), nullptr);
+    EXPECT_FALSE(set.HasBitmap());
 }
 
 // Draws each tile as the colour of the column its origin lies in.
@@ -84,6 +87,30 @@ TEST(TileSet, RendersTheViewsTilesAndBlitsThemInPlace) {
     EXPECT_EQ(DibRow16(*screen, 58)[25], ColorToRgb565(0x00FF00));
 }
 
+// A page of some 660,000 screens: the grid is counted, not made, and drawing the view at its far
+// corner makes the four tiles that meet it.
+TEST(TileSet, APageOfManyThousandTilesKeepsOnlyTheTilesItDraws) {
+    TileSet set;
+    const Rect page{0, 0, 582929, 437197};
+    set.Layout(250, {480, 800}, page, {0, 0, 1439, 2399});
+    EXPECT_EQ(set.columns(), 1215);
+    EXPECT_EQ(set.rows(), 547);
+    EXPECT_EQ(set.madeTileCount(), 0u);
+    EXPECT_EQ(set.TileRect(1214, 546), (Rect{582720, 436800, 582929, 437197}));
+    EXPECT_TRUE(RectIsEmpty(set.TileRect(1215, 0)));
+    const Rect view{582450, 436398, 582929, 437197};
+    EXPECT_EQ(set.CoveringRect(view), (TileRange{1213, 545, 1214, 546}));
+    ASSERT_EQ(set.RenderTiles({.previousView = view, .currentView = view}, ViewState{}, &DrawColumns, nullptr,
+                              0xFFFFFF),
+              1);
+    EXPECT_EQ(set.madeTileCount(), 4u);
+    EXPECT_TRUE(set.CoversArea(view));
+    EXPECT_FALSE(set.CoversArea(page));
+    EXPECT_EQ(set.GetMemoryUse(true), 2u * (480 * 800 + 210 * 800 + 480 * 398 + 210 * 398));
+    set.ReleaseTilesOutside({582720, 0, 582929, 437197});
+    EXPECT_EQ(set.madeTileCount(), 2u) << "only the last column's tiles stay";
+}
+
 TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
     TileSet set;
     const Rect page{0, 0, 199, 49};
@@ -92,7 +119,7 @@ TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
     ASSERT_EQ(set.RenderTiles(context, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
     // Twice the zoom: the old left half now covers the first 200 pixels, as a preview only.
     set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
-    ASSERT_EQ(set.tileCount(), 8u);
+    ASSERT_EQ(set.columns() * set.rows(), 8);
     EXPECT_FALSE(set.CoversArea({0, 0, 399, 99}));
     ASSERT_NE(set.tileAt(1, 1)->bitmap(), nullptr);
     // Resampling may blend a shade in; the colour is what counts.

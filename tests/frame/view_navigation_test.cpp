@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "frame/gestures.h"
 #include "frame/page_drawing.h"
 #include "frame/viewer_document.h"
@@ -233,15 +234,18 @@ void WritePicture(const std::filesystem::path& path) {
     ASSERT_TRUE(SaveDibAsPng(path.c_str(), dib.get()));
 }
 
+constexpr int32_t kGridCell = 255;  // twips, a grid's default column width and row height
+
 // Three pages of coloured blocks and a line of text each, as a converted deck or a grid document
-// keeps them. A grid page counts its size in cells of 255 twips.
-void WriteDeck(const std::filesystem::path& path, SourceKind source) {
-    constexpr int32_t kWidth = 9144, kHeight = 6858, kBlock = 1143, kCell = 255;
+// keeps them. A grid page counts its size in cells: one for every `twipsPerCell` twips of the deck's
+// page, so that the grid covers the deck's page when the cell's own size is taken.
+void WriteDeck(const std::filesystem::path& path, SourceKind source, int32_t twipsPerCell = kGridCell) {
+    constexpr int32_t kWidth = 9144, kHeight = 6858, kBlock = 1143;
     const bool grid = source == SourceKind::GridDocument;
     test::QdxBuilder builder(source);
     for (int slide = 0; slide < 3; ++slide) {
-        PageObjectPage& page =
-            grid ? builder.AddPage(kWidth / kCell, kHeight / kCell) : builder.AddPage(kWidth, kHeight);
+        PageObjectPage& page = grid ? builder.AddPage(kWidth / twipsPerCell, kHeight / twipsPerCell)
+                                    : builder.AddPage(kWidth, kHeight);
         for (int32_t y = 0; y < kHeight; y += kBlock)
             for (int32_t x = 0; x < kWidth; x += kBlock)
                 builder.AddPrimitive(page, {x, y, kBlock, kBlock}, PrimitiveType::Rectangle, -1,
@@ -571,6 +575,63 @@ TEST_F(TouchQueryTest, TurningTheDeviceReadsAPortraitPageAtItsWidth) {
     EXPECT_EQ(back.zoomRatio, portrait.zoomRatio);
     EXPECT_EQ(gHeard.width, kScreenWidth);
     Close();
+}
+
+// Pages of many screens. A grid of 9144 x 6858 cells is 582,930 x 437,198 pixels at zoom 250, some
+// 660,000 tiles of this screen; the largest page a PDF may have is 86,400 pixels square at the
+// greatest zoom. Each must show, and cost no more memory than the tiles around the view.
+bool Greenish(uint16_t pixel) {
+    return (pixel >> 11) < 4 && ((pixel >> 5) & 63) > 24 && (pixel & 31) < 4;
+}
+bool Reddish(uint16_t pixel) {
+    return (pixel >> 11) > 28 && ((pixel >> 5) & 63) < 8 && (pixel & 31) < 4;
+}
+
+TEST(LargePageTest, AGridPageOfManyThousandScreensShowsAtZoom250) {
+    test::ScratchFolder folder;
+    const std::filesystem::path document = folder / "grid.qdx";
+    WriteDeck(document, SourceKind::GridDocument, /*twipsPerCell=*/1);
+    ASSERT_TRUE(Open(document));
+    Send({kZoomTo, 250});
+    KxConfigInfo config{};
+    ASSERT_EQ(DvGetConfig(&config), 1) << "the engine is still there";
+    EXPECT_EQ(config.zoomRatio, 250);
+    // The zoom kept the screen's centre in place, far from the blocks: back to the page's top-left.
+    Send({kDrag, 0, {0, 30000, 30000}});
+    ASSERT_EQ(gHeard.screen.size(), size_t(kScreenWidth) * kScreenHeight);
+    const size_t painted = std::count_if(gHeard.screen.begin(), gHeard.screen.end(),
+                                         [&](uint16_t p) { return p != gHeard.screen[0]; });
+    EXPECT_GT(painted, 0u) << "the blocks at the page's top-left show";
+    Close();
+    ExpectScriptMatchesFreshDraw(document, {{kZoomTo, 250}, {kDrag, 0, {0, -300, -500}}, {kDown}, {kRight}},
+                                 "large_grid");
+}
+
+TEST(LargePageTest, ThePdfPageOfTheLargestSizeShowsAtTheGreatestZoomForTheHeapOfASmallOne) {
+    test::ScratchFolder folder;
+    constexpr int kLargestSide = 14400, kSmallSide = 400;  // points
+    constexpr int kGreatestZoom = 400;
+    size_t heapUsed[2] = {};
+    for (const int side : {kSmallSide, kLargestSide}) {
+        const std::filesystem::path document = folder / ("square" + std::to_string(side) + ".pdf");
+        ASSERT_TRUE(test::WriteSquarePagePdf(document, side));
+        ASSERT_TRUE(Open(document)) << side;
+        Send({kZoomTo, kGreatestZoom});
+        KxConfigInfo config{};
+        ASSERT_EQ(DvGetConfig(&config), 1) << side;
+        EXPECT_EQ(config.zoomRatio, kGreatestZoom) << side;
+        EXPECT_TRUE(Greenish(gHeard.screen.at(0))) << side;
+        heapUsed[side == kLargestSide] = GetHeapUsed();
+        // To the page's bottom-right corner, in the longest drags there are.
+        constexpr int32_t kLongestDrag = -32767;
+        for (int drag = 0; drag < 3; ++drag)
+            Send({kDrag, 0, {0, kLongestDrag, kLongestDrag}});
+        EXPECT_TRUE(Reddish(gHeard.screen.at(gHeard.screen.size() - 1))) << side;
+        Close();
+    }
+    // The tiles in view are the same few for both pages; no record is kept for the others.
+    constexpr size_t kSlack = 256 * 1024;
+    EXPECT_LT(heapUsed[1], heapUsed[0] + kSlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ViewNavigationTest, ::testing::Values("picture", "pdf", "deck", "grid"));

@@ -93,6 +93,17 @@ bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<
     return WritePdfObjects(path, objects);
 }
 
+bool WriteSquarePagePdf(const std::filesystem::path& path, int side) {
+    constexpr int kCorner = 200;
+    const std::string size = std::to_string(side), square = std::to_string(kCorner);
+    const std::string content = "0 0.5 0 rg 0 0 " + size + " " + size + " re f 1 0 0 rg " +
+                                std::to_string(side - kCorner) + " 0 " + square + " " + square + " re f";
+    return WritePdfObjects(
+        path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size + " " + size + "] /Contents 4 0 R >>",
+               Stream(content)});
+}
+
 bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     std::string content = "BT /F1 12 Tf 14 TL 40 760 Td";
     for (const std::string& line : lines)

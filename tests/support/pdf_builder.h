@@ -24,6 +24,10 @@ std::string AssemblePdf(const std::vector<std::string>& objects);
 bool WriteRectanglesPdf(const std::filesystem::path& path, int pages,
                         std::span<const OutlineLink> outline = {});
 
+// One square page `side` points wide (a page may be up to 14400), green, with a red square of
+// 200 points at its bottom-right corner.
+bool WriteSquarePagePdf(const std::filesystem::path& path, int side);
+
 // One US Letter page of Helvetica text, a line for each string (no parentheses or backslashes).
 bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::string>& lines);
 

@@ -85,9 +85,7 @@ void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
     const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
     const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
     const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
-    bool anyBitmap = false;
-    for (size_t i = 0; i < entry.tiles.tileCount() && !anyBitmap; ++i)
-        anyBitmap = entry.tiles.tile(i)->bitmap() != nullptr;
+    const bool anyBitmap = entry.tiles.HasBitmap();
     if (anyBitmap && sameSize) return;
     if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
         if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
@@ -121,7 +119,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
                             std::min(RectHeight(viewRect_), size.height)};
     const RenderContext context{.previousView = visible, .currentView = visible};
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
-    const bool sameGeometry = entry.tiles.tileCount() != 0 && entry.tiles.zoom() == doc_.zoom &&
+    const bool sameGeometry = entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom &&
                               entry.tiles.pageWidth() == size.width &&
                               entry.tiles.pageHeight() == size.height;
     if (sameGeometry) {

@@ -32,6 +32,11 @@ int32_t Scale(int32_t v, int32_t from, int32_t to) {
     return from == to || from == 0 ? v : static_cast<int32_t>(int64_t(v) * to / from);
 }
 
+// How many tiles a range holds, made or not.
+int64_t CellCount(const TileRange& range) {
+    return int64_t(range.lastColumn - range.firstColumn + 1) * (range.lastRow - range.firstRow + 1);
+}
+
 }  // namespace
 
 Dib* TileBuffer::CreateBitmap(uint32_t fill) {
@@ -58,81 +63,107 @@ void TileBuffer::ApplyToView(ViewState& view) const {
     view.originY = rect_.top;
 }
 
+// The axis of a grid anchored at the area's edge: when the page starts before the area and is
+// longer than a tile, the first tile ends where the area's tiles begin.
+static TileAxis LayOutAxis(int32_t pageStart, int32_t pageLength, int32_t areaStart, bool pageInArea,
+                           int32_t tile) {
+    TileAxis axis{.length = pageLength, .tile = tile, .head = std::min(tile, pageLength)};
+    if (!pageInArea && pageStart < areaStart && pageLength > tile) {
+        const auto partial = static_cast<int32_t>((int64_t(areaStart) - pageStart) % tile);
+        if (partial != 0) axis.head = partial;
+    }
+    const int32_t rest = pageLength - axis.head;
+    axis.count = 1 + rest / tile + (rest % tile != 0 ? 1 : 0);
+    return axis;
+}
+
 TileSet::TileSet(DibPtr image, int32_t zoom, bool valid) {
     if (!image) return;
     zoom_ = zoom;
-    pageWidth_ = tileWidth_ = image->width();
-    pageHeight_ = tileHeight_ = image->height();
-    columns_ = rows_ = 1;
-    AddTile({0, 0, pageWidth_ - 1, pageHeight_ - 1});
-    tiles_.back()->AttachBitmap(std::move(image));
-    tiles_.back()->setValid(valid);
+    columns_ = {.length = image->width(), .tile = image->width(), .head = image->width(), .count = 1};
+    rows_ = {.length = image->height(), .tile = image->height(), .head = image->height(), .count = 1};
+    TileBuffer& only = *MakeTileAt(0, 0);
+    only.AttachBitmap(std::move(image));
+    only.setValid(valid);
 }
 
 void TileSet::Reset() {
     tiles_.clear();
-    zoom_ = pageWidth_ = pageHeight_ = tileWidth_ = tileHeight_ = columns_ = rows_ = 0;
+    zoom_ = 0;
+    columns_ = rows_ = {};
     grid_ = false;
-}
-
-void TileSet::AddTile(const Rect& rect) {
-    if (grid_)
-        tiles_.push_back(TilePtr(new GridTile(rect)));
-    else
-        tiles_.push_back(TilePtr(new TileBuffer(rect)));
-}
-
-// The widths of the columns (or heights of the rows) along one axis: a first partial one when
-// the page starts before the area, then whole tiles, the last cut at the page's end.
-static Vector<int32_t> AxisSpans(int32_t pageStart, int32_t pageLength, int32_t areaStart, bool pageInArea,
-                                 int32_t tile) {
-    Vector<int32_t> spans;
-    int32_t remaining = pageLength;
-    if (!pageInArea && pageStart < areaStart && pageLength > tile) {
-        const int32_t first = static_cast<int32_t>((int64_t(areaStart) - pageStart) % tile);
-        if (first != 0) {
-            spans.push_back(first);
-            remaining -= first;
-        }
-    }
-    while (remaining > 0) {
-        spans.push_back(std::min(tile, remaining));
-        remaining -= tile;
-    }
-    return spans;
 }
 
 void TileSet::Layout(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid) {
     Reset();
     zoom_ = zoom;
     grid_ = grid;
-    tileWidth_ = tileSize.width;
-    tileHeight_ = tileSize.height;
-    pageWidth_ = RectWidth(pageRect);
-    pageHeight_ = RectHeight(pageRect);
-    if (tileWidth_ <= 0 || tileHeight_ <= 0 || pageWidth_ <= 0 || pageHeight_ <= 0) return;
+    columns_ = {.length = RectWidth(pageRect), .tile = tileSize.width};
+    rows_ = {.length = RectHeight(pageRect), .tile = tileSize.height};
+    if (columns_.tile <= 0 || rows_.tile <= 0 || columns_.length <= 0 || rows_.length <= 0) return;
     const bool inArea = RectContainsRect(area, pageRect);
-    const Vector<int32_t> widths = AxisSpans(pageRect.left, pageWidth_, area.left, inArea, tileWidth_);
-    const Vector<int32_t> heights = AxisSpans(pageRect.top, pageHeight_, area.top, inArea, tileHeight_);
-    columns_ = static_cast<int32_t>(widths.size());
-    rows_ = static_cast<int32_t>(heights.size());
-    tiles_.reserve(widths.size() * heights.size());
-    for (int32_t top = 0; int32_t h : heights) {
-        for (int32_t left = 0; int32_t w : widths) {
-            AddTile({left, top, left + w - 1, top + h - 1});
-            left += w;
-        }
-        top += h;
+    columns_ = LayOutAxis(pageRect.left, columns_.length, area.left, inArea, columns_.tile);
+    rows_ = LayOutAxis(pageRect.top, rows_.length, area.top, inArea, rows_.tile);
+}
+
+Rect TileSet::TileRect(int32_t column, int32_t row) const {
+    if (CellIndex(column, row) < 0) return kEmptyRect;
+    const int32_t left = columns_.start(column), top = rows_.start(row);
+    return {left, top, left + columns_.extent(column) - 1, top + rows_.extent(row) - 1};
+}
+
+Vector<TileSet::MadeTile>::const_iterator TileSet::Find(int64_t cell) const {
+    return std::lower_bound(tiles_.begin(), tiles_.end(), cell,
+                            [](const MadeTile& made, int64_t c) { return made.cell < c; });
+}
+
+int64_t TileSet::CellIndex(int32_t column, int32_t row) const {
+    if (column < 0 || row < 0 || column >= columns_.count || row >= rows_.count) return -1;
+    return int64_t(row) * columns_.count + column;
+}
+
+TileBuffer* TileSet::tileAt(int32_t column, int32_t row) const {
+    const int64_t cell = CellIndex(column, row);
+    const auto at = Find(cell);
+    return cell >= 0 && at != tiles_.end() && at->cell == cell ? at->tile.get() : nullptr;
+}
+
+TileBuffer* TileSet::MakeTileAt(int32_t column, int32_t row) {
+    const int64_t cell = CellIndex(column, row);
+    if (cell < 0) return nullptr;
+    const auto at = Find(cell);
+    if (at != tiles_.end() && at->cell == cell) return at->tile.get();
+    const Rect rect = TileRect(column, row);
+    TilePtr tile(grid_ ? new GridTile(rect) : new TileBuffer(rect));
+    return tiles_.insert(at, MadeTile{cell, std::move(tile)})->tile.get();
+}
+
+bool TileSet::CellsMeeting(const Rect& area, TileRange& range) const {
+    Rect onPage;
+    if (!laidOut() || RectIsEmpty(area) ||
+        !RectIntersect(onPage, area, {0, 0, columns_.length - 1, rows_.length - 1}))
+        return false;
+    range = {columns_.indexAt(onPage.left), rows_.indexAt(onPage.top), columns_.indexAt(onPage.right),
+             rows_.indexAt(onPage.bottom)};
+    return true;
+}
+
+template <typename Counted>
+int64_t TileSet::CountIn(const TileRange& range, Counted counted) const {
+    int64_t count = 0;
+    for (const MadeTile& made : tiles_) {
+        const auto column = static_cast<int32_t>(made.cell % columns_.count);
+        const auto row = static_cast<int32_t>(made.cell / columns_.count);
+        if (column >= range.firstColumn && column <= range.lastColumn && row >= range.firstRow &&
+            row <= range.lastRow && counted(*made.tile))
+            ++count;
     }
+    return count;
 }
 
 void TileSet::TakeTiles(TileSet& other) {
     tiles_ = std::move(other.tiles_);
     zoom_ = other.zoom_;
-    pageWidth_ = other.pageWidth_;
-    pageHeight_ = other.pageHeight_;
-    tileWidth_ = other.tileWidth_;
-    tileHeight_ = other.tileHeight_;
     columns_ = other.columns_;
     rows_ = other.rows_;
     grid_ = other.grid_;
@@ -142,8 +173,8 @@ void TileSet::TakeTiles(TileSet& other) {
 
 void TileSet::Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
                      uint32_t background) {
-    if (zoom == zoom_ && RectWidth(pageRect) == pageWidth_ && RectHeight(pageRect) == pageHeight_ &&
-        tileSize.width == tileWidth_ && tileSize.height == tileHeight_ && grid == grid_)
+    if (zoom == zoom_ && RectWidth(pageRect) == pageWidth() && RectHeight(pageRect) == pageHeight() &&
+        tileSize.width == columns_.tile && tileSize.height == rows_.tile && grid == grid_)
         return;
     TileSet old;
     old.TakeTiles(*this);
@@ -156,105 +187,117 @@ void TileSet::Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, cons
 
 // Draws what the old tiles show inside the area into the new tiles that meet it.
 void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background) {
-    const Rect oldArea{
-        Scale(area.left, pageWidth_, old.pageWidth_), Scale(area.top, pageHeight_, old.pageHeight_),
-        Scale(area.right, pageWidth_, old.pageWidth_), Scale(area.bottom, pageHeight_, old.pageHeight_)};
+    const int32_t width = pageWidth(), height = pageHeight();
+    const int32_t oldWidth = old.pageWidth(), oldHeight = old.pageHeight();
+    const Rect oldArea{Scale(area.left, width, oldWidth), Scale(area.top, height, oldHeight),
+                       Scale(area.right, width, oldWidth), Scale(area.bottom, height, oldHeight)};
     old.ReleaseTilesOutside(oldArea);
-    const bool sameScale = old.pageWidth_ == pageWidth_ && old.pageHeight_ == pageHeight_;
-    for (const TilePtr& source : old.tiles_) {
-        if (!source->bitmap()) continue;
-        const Rect& r = source->rect();
+    const bool sameScale = oldWidth == width && oldHeight == height;
+    for (const MadeTile& made : old.tiles_) {
+        const TileBuffer& source = *made.tile;
+        if (!source.bitmap()) continue;
+        const Rect& r = source.rect();
         // The old tile in the new layout's pixels.
-        const Rect placed{Scale(r.left, old.pageWidth_, pageWidth_),
-                          Scale(r.top, old.pageHeight_, pageHeight_),
-                          Scale(r.right + 1, old.pageWidth_, pageWidth_) - 1,
-                          Scale(r.bottom + 1, old.pageHeight_, pageHeight_) - 1};
-        for (const TilePtr& target : tiles_) {
-            Rect part;
-            if (!RectIntersect(part, placed, target->rect()) || !RectIntersect(part, part, area) ||
-                RectIsEmpty(part))
-                continue;
-            if (!target->bitmap() && !target->CreateBitmap(background)) return;
-            const Rect& t = target->rect();
-            Dib& into = *target->bitmap();
-            if (sameScale) {
-                BlitDib(into, *source->bitmap(),
-                        {.dx = part.left - t.left,
-                         .dy = part.top - t.top,
-                         .sx = part.left - r.left,
-                         .sy = part.top - r.top,
-                         .width = RectWidth(part),
-                         .height = RectHeight(part)});
-                // Only a copy that fills the whole tile from a finished one is finished too.
-                if (part == t && source->valid()) target->setValid(true);
-            } else {
-                StretchDibResampled(
-                    into, {placed.left - t.left, placed.top - t.top, RectWidth(placed), RectHeight(placed)},
-                    *source->bitmap(), {0, 0, source->width(), source->height()});
+        const Rect placed{Scale(r.left, oldWidth, width), Scale(r.top, oldHeight, height),
+                          Scale(r.right + 1, oldWidth, width) - 1,
+                          Scale(r.bottom + 1, oldHeight, height) - 1};
+        Rect reach;
+        TileRange range;
+        if (!RectIntersect(reach, placed, area) || !CellsMeeting(reach, range)) continue;
+        for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
+            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+                Rect part;
+                const Rect t = TileRect(column, row);
+                if (!RectIntersect(part, reach, t) || RectIsEmpty(part)) continue;
+                TileBuffer& target = *MakeTileAt(column, row);
+                if (!target.bitmap() && !target.CreateBitmap(background)) return;
+                Dib& into = *target.bitmap();
+                if (sameScale) {
+                    BlitDib(into, *source.bitmap(),
+                            {.dx = part.left - t.left,
+                             .dy = part.top - t.top,
+                             .sx = part.left - r.left,
+                             .sy = part.top - r.top,
+                             .width = RectWidth(part),
+                             .height = RectHeight(part)});
+                    // Only a copy that fills the whole tile from a finished one is finished too.
+                    if (part == t && source.valid()) target.setValid(true);
+                } else {
+                    StretchDibResampled(
+                        into,
+                        {placed.left - t.left, placed.top - t.top, RectWidth(placed), RectHeight(placed)},
+                        *source.bitmap(), {0, 0, source.width(), source.height()});
+                }
+                target.setRotationMark(source.rotation());
             }
-            target->setRotationMark(source->rotation());
         }
     }
 }
 
-TileBuffer* TileSet::tileAt(int32_t column, int32_t row) const {
-    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return nullptr;
-    return tile(static_cast<size_t>(row) * columns_ + column);
-}
-
 TileRange TileSet::CoveringRect(const Rect& area) const {
-    if (columns_ <= 0) return {};
-    const auto meets = [&](const TilePtr& t) { return Meets(t->rect(), area); };
-    const auto first = std::find_if(tiles_.begin(), tiles_.end(), meets);
-    if (first == tiles_.end()) return {};
-    const auto last = std::find_if(tiles_.rbegin(), tiles_.rend(), meets);
-    const auto firstIndex = static_cast<int32_t>(first - tiles_.begin());
-    const auto lastIndex = static_cast<int32_t>(tiles_.rend() - last - 1);
-    return {firstIndex % columns_, firstIndex / columns_, lastIndex % columns_, lastIndex / columns_};
+    TileRange range;
+    return CellsMeeting(area, range) ? range : TileRange{};
 }
 
 bool TileSet::CoversArea(const Rect& area) const {
-    return std::all_of(tiles_.begin(), tiles_.end(),
-                       [&](const TilePtr& t) { return !Meets(t->rect(), area) || t->ready(); });
+    TileRange range;
+    if (!CellsMeeting(area, range)) return true;
+    return CountIn(range, [](const TileBuffer& t) { return t.ready(); }) == CellCount(range);
 }
 
 uint64_t TileSet::GetMemoryUse(bool validOnly) const {
     uint64_t bytes = 0;
-    for (const TilePtr& t : tiles_)
-        if (t->bitmap() && (!validOnly || t->valid()))
-            bytes += uint64_t(t->width()) * uint64_t(t->height()) * kScreenBytesPerPixel;
+    for (const MadeTile& made : tiles_) {
+        const TileBuffer& t = *made.tile;
+        if (t.bitmap() && (!validOnly || t.valid()))
+            bytes += uint64_t(t.width()) * uint64_t(t.height()) * kScreenBytesPerPixel;
+    }
     return bytes;
 }
 
+bool TileSet::HasBitmap() const {
+    return std::any_of(tiles_.begin(), tiles_.end(),
+                       [](const MadeTile& made) { return made.tile->bitmap(); });
+}
+
+// A tile with neither bitmap nor finished drawing is as good as none: its record goes too.
 void TileSet::ReleaseTilesOutside(const Rect& rect) {
-    for (const TilePtr& t : tiles_)
-        if (t->bitmap() && !Meets(t->rect(), rect)) t->Reset();
+    std::erase_if(tiles_, [&](const MadeTile& made) { return !Meets(made.tile->rect(), rect); });
 }
 
 void TileSet::InvalidateTiles() {
-    for (const TilePtr& t : tiles_)
-        t->setValid(false);
+    for (const MadeTile& made : tiles_)
+        made.tile->setValid(false);
 }
 
 void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background) const {
     Rect visible;
     if (!RectIntersect(visible, pageRect, viewRect)) return;
     const int32_t drawnWidth = RectWidth(pageRect), drawnHeight = RectHeight(pageRect);
-    const bool anyMissing = tiles_.empty() || std::any_of(tiles_.begin(), tiles_.end(),
-                                                          [](const TilePtr& t) { return !t->bitmap(); });
+    // The visible part in the set's pixels, a pixel wider on each side so that no tile that
+    // lands on it is missed for the rounding.
+    const Rect shown{Scale(visible.left - pageRect.left, drawnWidth, pageWidth()) - 1,
+                     Scale(visible.top - pageRect.top, drawnHeight, pageHeight()) - 1,
+                     Scale(visible.right - pageRect.left + 1, drawnWidth, pageWidth()),
+                     Scale(visible.bottom - pageRect.top + 1, drawnHeight, pageHeight())};
+    TileRange range;
+    const bool anyMissing = !CellsMeeting(shown, range) || CountIn(range, [](const TileBuffer& t) {
+                                                               return t.bitmap() != nullptr;
+                                                           }) < CellCount(range);
     if (anyMissing) FillRect565(target, visible, background);
-    for (const TilePtr& t : tiles_) {
-        if (!t->bitmap()) continue;
-        const Rect& r = t->rect();
+    for (const MadeTile& made : tiles_) {
+        const TileBuffer& t = *made.tile;
+        if (!t.bitmap()) continue;
+        const Rect& r = t.rect();
         // Where the tile lands when the set's page is drawn at pageRect's size.
-        const Rect on{pageRect.left + Scale(r.left, pageWidth_, drawnWidth),
-                      pageRect.top + Scale(r.top, pageHeight_, drawnHeight),
-                      pageRect.left + Scale(r.right + 1, pageWidth_, drawnWidth) - 1,
-                      pageRect.top + Scale(r.bottom + 1, pageHeight_, drawnHeight) - 1};
+        const Rect on{pageRect.left + Scale(r.left, pageWidth(), drawnWidth),
+                      pageRect.top + Scale(r.top, pageHeight(), drawnHeight),
+                      pageRect.left + Scale(r.right + 1, pageWidth(), drawnWidth) - 1,
+                      pageRect.top + Scale(r.bottom + 1, pageHeight(), drawnHeight) - 1};
         Rect part;
         if (!RectIntersect(part, on, visible) || RectIsEmpty(part)) continue;
-        const Dib& source = *t->bitmap();
-        if (RectWidth(on) == t->width() && RectHeight(on) == t->height()) {
+        const Dib& source = *t.bitmap();
+        if (RectWidth(on) == t.width() && RectHeight(on) == t.height()) {
             BlitDib(target, source,
                     {.dx = part.left,
                      .dy = part.top,
@@ -271,30 +314,34 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
 
 int TileSet::RenderTiles(const RenderContext& context, const ViewState& view, TileDrawer drawTile,
                          void* drawContext, uint32_t background) {
-    for (const TilePtr& t : tiles_) {
-        if (t->ready() || !Meets(t->rect(), context.currentView)) continue;
-        const bool fresh = !t->bitmap();
-        if (fresh && !t->CreateBitmap(background)) {
-            ReleaseTilesOutside(context.currentView);
-            if (!t->CreateBitmap(background)) return 0;
-        } else if (!fresh) {
-            FillDib(t->bitmap(), background, 255);
-        }
-        ViewState tileView = view;
-        t->ApplyToView(tileView);
-        TileBuffer& tile = *t;
-        // A throw from the drawing unwinds through here: a bitmap made for it goes with it.
-        struct DropUnfinished {
-            TileBuffer& tile;
-            bool fresh, done = false;
-            ~DropUnfinished() {
-                if (fresh && !done) tile.Reset();
+    TileRange range;
+    if (!CellsMeeting(context.currentView, range)) return 1;
+    for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+            if (const TileBuffer* made = tileAt(column, row); made && made->ready()) continue;
+            TileBuffer& tile = *MakeTileAt(column, row);
+            const bool fresh = !tile.bitmap();
+            if (fresh && !tile.CreateBitmap(background)) {
+                ReleaseTilesOutside(context.currentView);
+                if (!tile.CreateBitmap(background)) return 0;
+            } else if (!fresh) {
+                FillDib(tile.bitmap(), background, 255);
             }
-        } guard{tile, fresh};
-        drawTile(tileView, *tile.bitmap(), drawContext);
-        guard.done = true;
-        tile.setRotationMark(view.rotation);
-        tile.setValid(true);
+            ViewState tileView = view;
+            tile.ApplyToView(tileView);
+            // A throw from the drawing unwinds through here: a bitmap made for it goes with it.
+            struct DropUnfinished {
+                TileBuffer& tile;
+                bool fresh, done = false;
+                ~DropUnfinished() {
+                    if (fresh && !done) tile.Reset();
+                }
+            } guard{tile, fresh};
+            drawTile(tileView, *tile.bitmap(), drawContext);
+            guard.done = true;
+            tile.setRotationMark(view.rotation);
+            tile.setValid(true);
+        }
     }
     return 1;
 }

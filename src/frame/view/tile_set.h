@@ -6,6 +6,7 @@
 // with inclusive right and bottom edges as everywhere in the engine. A tile owns its bitmap.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -80,6 +81,23 @@ struct RenderContext {
     Rect exposedVertical = kEmptyRect;
 };
 
+// One axis of a tile grid: a first column (or row) that may be cut short so that the grid lines
+// up with the area's edge, then whole tiles, the last cut at the page's end.
+struct TileAxis {
+    int32_t length = 0;  // of the page, in pixels
+    int32_t tile = 0;    // a whole tile's extent
+    int32_t head = 0;    // the first tile's extent
+    int32_t count = 0;
+
+    int32_t start(int32_t i) const { return i == 0 ? 0 : head + (i - 1) * tile; }
+    int32_t extent(int32_t i) const { return i == 0 ? head : std::min(tile, length - start(i)); }
+    // The tile that holds the pixel, which lies on the page.
+    int32_t indexAt(int32_t pixel) const { return pixel < head ? 0 : 1 + (pixel - head) / tile; }
+};
+
+// The tiles of one page at one zoom. The grid is pure arithmetic: a tile's record is made only when
+// something is drawn into it, and dropped when it is released, so that a page many thousands of
+// screens large costs no more than the tiles around the view. Tiles are indexed by column and row.
 class TileSet : public HeapObject {
   public:
     TileSet() = default;
@@ -91,7 +109,7 @@ class TileSet : public HeapObject {
     // Destroys every tile and zeroes the geometry.
     void Reset();
     // Lays out a new grid for the page rectangle (its size is the page's size in pixels),
-    // anchored at the area's left and top edges.
+    // anchored at the area's left and top edges. No tile is made yet.
     void Layout(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid = false);
     // Takes the other set's geometry and tiles, leaving it empty.
     void TakeTiles(TileSet& other);
@@ -108,7 +126,9 @@ class TileSet : public HeapObject {
     bool CoversArea(const Rect& area) const;
     // Bytes held by tile bitmaps, only those of valid tiles when asked.
     uint64_t GetMemoryUse(bool validOnly) const;
-    // Resets every tile with a bitmap that does not meet the rectangle.
+    // Whether any tile holds a bitmap.
+    bool HasBitmap() const;
+    // Drops every tile that does not meet the rectangle, with its bitmap.
     void ReleaseTilesOutside(const Rect& rect);
     void InvalidateTiles();
 
@@ -124,27 +144,46 @@ class TileSet : public HeapObject {
     int RenderTiles(const RenderContext& context, const ViewState& view, TileDrawer drawTile,
                     void* drawContext, uint32_t background);
 
-    size_t tileCount() const { return tiles_.size(); }
-    TileBuffer* tile(size_t i) const { return i < tiles_.size() ? tiles_[i].get() : nullptr; }
+    // Whether a grid is laid out: a page of some size with a tile size.
+    bool laidOut() const { return columns_.count > 0 && rows_.count > 0; }
+    // The rectangle of the tile at a cell of the grid; the empty rectangle outside it.
+    Rect TileRect(int32_t column, int32_t row) const;
+    // The tile at a cell, or null when it was never made (or was released) or lies outside.
     TileBuffer* tileAt(int32_t column, int32_t row) const;
+    // The tile at a cell, made when missing; null outside the grid.
+    TileBuffer* MakeTileAt(int32_t column, int32_t row);
+    // The tiles made so far, row by row.
+    size_t madeTileCount() const { return tiles_.size(); }
+    TileBuffer* madeTile(size_t i) const { return i < tiles_.size() ? tiles_[i].tile.get() : nullptr; }
+
     int32_t zoom() const { return zoom_; }
-    int32_t pageWidth() const { return pageWidth_; }
-    int32_t pageHeight() const { return pageHeight_; }
-    TileSize tileSize() const { return {tileWidth_, tileHeight_}; }
-    int32_t columns() const { return columns_; }
-    int32_t rows() const { return rows_; }
+    int32_t pageWidth() const { return columns_.length; }
+    int32_t pageHeight() const { return rows_.length; }
+    TileSize tileSize() const { return {columns_.tile, rows_.tile}; }
+    int32_t columns() const { return columns_.count; }
+    int32_t rows() const { return rows_.count; }
     bool grid() const { return grid_; }
 
   private:
     using TilePtr = std::unique_ptr<TileBuffer>;
-    void AddTile(const Rect& rect);
+    struct MadeTile {
+        int64_t cell;  // row x columns + column
+        TilePtr tile;
+    };
+    // The cell's place in row-by-row order; -1 outside the grid.
+    int64_t CellIndex(int32_t column, int32_t row) const;
+    // The first made tile at or after the cell.
+    Vector<MadeTile>::const_iterator Find(int64_t cell) const;
+    // The range of the tiles meeting the area; false when none does.
+    bool CellsMeeting(const Rect& area, TileRange& range) const;
+    // How many of the tiles made in the range are `counted`.
+    template <typename Counted>
+    int64_t CountIn(const TileRange& range, Counted counted) const;
     void TransferTiles(TileSet& old, const Rect& area, uint32_t background);
 
-    Vector<TilePtr> tiles_;  // row by row
+    Vector<MadeTile> tiles_;  // by cell
     int32_t zoom_ = 0;
-    int32_t pageWidth_ = 0, pageHeight_ = 0;
-    int32_t tileWidth_ = 0, tileHeight_ = 0;
-    int32_t columns_ = 0, rows_ = 0;
+    TileAxis columns_, rows_;
     bool grid_ = false;
 };
 

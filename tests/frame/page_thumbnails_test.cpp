@@ -147,5 +147,27 @@ TEST_F(PageThumbnailsTest, OverviewDrawsTheVisibleFrameOverTheScreen) {
     EXPECT_LT(view.right, RectWidth(box) / 2);
 }
 
+TEST_F(PageThumbnailsTest, PlainOverviewLetsThePageShowThroughItsFrame) {
+    doc_->overview.page = 1;
+    doc_->overview.settings.plain = true;
+    doc_->basePageWidth = 480;
+    doc_->basePageHeight = 640;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    doc_->scrollOrigin = {0, 0};
+    DibPtr image = CreateDib(120, 160);
+    ASSERT_TRUE(image);
+    doc_->overview.image = std::move(image);
+    DibPtr screen = CreateDib(480, 800);
+    ASSERT_TRUE(screen);
+    FillDib(screen.get(), 0x0000FF, 255);
+    ASSERT_TRUE(DrawPageOverview(*doc_, *screen));
+    const Rect box = doc_->overview.box;
+    const Rect view = doc_->overview.viewport;
+    const uint16_t inside = DibRow16(*screen, box.top + view.bottom + 5)[box.left + view.right + 5];
+    EXPECT_EQ(inside, 0xF800) << "the screen under the plain box is kept";
+    EXPECT_NE(DibRow16(*screen, box.top - 1)[box.left + 10], 0xF800) << "the box's outline is drawn";
+}
+
 }  // namespace
 }  // namespace kx

@@ -66,6 +66,8 @@ struct FrameContext {
     uint16_t frameMode = 0;  // kReducedFrameMode, or 0
     ViewSettings view;
     ViewerOptions options;
+    // While a tile is being drawn: the tick at which the screen was last shown as it stands, and
+    // the milliseconds until it is shown again (Tick handling). 0 when no tile is being drawn.
     uint32_t refreshTick = 0;
     uint32_t refreshDelay = 0;
     bool openFailPending = false;
@@ -107,5 +109,18 @@ void ResetFrameContext();
 void ResetDocumentFields(FrameContext& frame);
 // Switches the periodic progress of a long job on or off; the progress counters start afresh.
 void SetBackgroundLoading(bool on, ProgressSource source);
+
+// A tile is about to be drawn: the screen as it stands is shown after the first refresh delay.
+void OpenTileRefreshWindow();
+// Closes that window when a tile render ends, however it ends.
+struct TileRefreshScope {
+    TileRefreshScope() = default;
+    TileRefreshScope(const TileRefreshScope&) = delete;
+    TileRefreshScope& operator=(const TileRefreshScope&) = delete;
+    ~TileRefreshScope();
+};
+// Whether the screen is due to be shown again while a tile is drawn; when it is, the next showing
+// is pushed back by a little more each time.
+bool TakeTileRefreshTurn();
 
 }  // namespace kx

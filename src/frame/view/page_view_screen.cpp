@@ -41,6 +41,7 @@ Rect OnPage(const PageViewEntry& entry, const Rect& viewArea) {
 }
 
 void DrawTile(const ViewState& view, Dib& target, void* context) {
+    OpenTileRefreshWindow();
     DrawPageContent(*static_cast<ViewerDocument*>(context), view, target);
 }
 
@@ -121,6 +122,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
                             std::min(RectHeight(viewRect_), size.height)};
     const RenderContext context{.previousView = visible, .currentView = visible};
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const TileRefreshScope refresh;
     const bool sameGeometry = entry.tiles.tileCount() != 0 && entry.tiles.zoom() == doc_.zoom &&
                               entry.tiles.pageWidth() == size.width &&
                               entry.tiles.pageHeight() == size.height;

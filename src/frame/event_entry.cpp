@@ -14,11 +14,13 @@
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/page_geometry.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/slide_show_requests.h"
 #include "frame/text/text_lookup.h"
 #include "frame/view_events.h"
+#include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/events.h"
@@ -110,6 +112,19 @@ void ReportOpenFailure(KxResultCallback callback) {
     SendLoadResult(static_cast<int32_t>(ResultSource::Open), callback, KX_RESULT_LOAD_FAIL);
 }
 
+// While the worker draws a page in tiles, the screen is shown as it stands now and then, so
+// that a slow page does not leave the host's view still.
+bool ProgressiveRefreshApplies(const FrameContext& frame) {
+    const ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || !doc->hasContent() || !GetTaskScheduler().isTaskActive(TaskId::Worker) ||
+        frame.backgroundLoading || frame.refreshTick == 0 || !IsEngineIdle())
+        return false;
+    if (doc->hasViewFlag(ViewFlag::Reflow)) return !frame.view.overviewShown;
+    // A grid document in its document mode 2 is not shown part-drawn.
+    constexpr uint8_t kGridUnrefreshedMode = 2;
+    return !IsGridSourceKind() || doc->mode != kGridUnrefreshedMode;
+}
+
 EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
     if (tick.skip) return {};
     TaskScheduler& scheduler = GetTaskScheduler();
@@ -129,6 +144,8 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
             HonourFinaliseRequest(callback);
         } else if (frame.openFailPending) {
             ReportOpenFailure(callback);
+        } else if (ProgressiveRefreshApplies(frame) && TakeTileRefreshTurn()) {
+            SendOverviewBitmap(KX_EVENT_TIMER, callback);
         }
         return {};
     }

@@ -1,6 +1,9 @@
 #include "frame/frame_context.h"
 
+#include <algorithm>
+
 #include "base/engine_state.h"
+#include "kxengine/porting.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -42,6 +45,30 @@ void SetBackgroundLoading(bool on, ProgressSource source) {
 
 bool ShowsWordsOf(const PageTextBox& box) {
     return gFrame.view.showMasterPage || !box.HoldsMasterWords();
+}
+
+namespace {
+constexpr uint32_t kFirstRefreshDelayMs = 500;
+constexpr uint32_t kRefreshDelayStepMs = 100;
+constexpr uint32_t kLongestRefreshDelayMs = 800;
+}  // namespace
+
+void OpenTileRefreshWindow() {
+    // 0 means no window, so a tick count that wrapped to 0 is taken as 1.
+    gFrame.refreshTick = std::max<uint32_t>(BGetTickCount(), 1);
+    gFrame.refreshDelay = kFirstRefreshDelayMs;
+}
+
+TileRefreshScope::~TileRefreshScope() {
+    gFrame.refreshTick = 0;
+    gFrame.refreshDelay = 0;
+}
+
+bool TakeTileRefreshTurn() {
+    if (gFrame.refreshTick == 0 || BGetElapsedTime(gFrame.refreshTick) < gFrame.refreshDelay) return false;
+    gFrame.refreshTick = std::max<uint32_t>(BGetTickCount(), 1);
+    gFrame.refreshDelay = std::min(gFrame.refreshDelay + kRefreshDelayStepMs, kLongestRefreshDelayMs);
+    return true;
 }
 
 }  // namespace kx

@@ -68,6 +68,8 @@ struct FrameContext {
     uint16_t frameMode = 0;  // kReducedFrameMode, or 0
     ViewSettings view;
     ViewerOptions options;
+    // While a tile is being drawn: the tick at which the screen was last shown as it stands, and
+    // the milliseconds until it is shown again (Tick handling). 0 when no tile is being drawn.
     uint32_t refreshTick = 0;
     uint32_t refreshDelay = 0;
     bool openFailPending = false;
@@ -112,5 +114,18 @@ void SetBackgroundLoading(bool on, ProgressSource source);
 // Whether the view shows the box's words: a slide's copy of its master page's words only while
 // the host shows master pages, so that search, selection and the reflow view leave them out then.
 bool ShowsWordsOf(const PageTextBox& box);
+
+// A tile is about to be drawn: the screen as it stands is shown after the first refresh delay.
+void OpenTileRefreshWindow();
+// Closes that window when a tile render ends, however it ends.
+struct TileRefreshScope {
+    TileRefreshScope() = default;
+    TileRefreshScope(const TileRefreshScope&) = delete;
+    TileRefreshScope& operator=(const TileRefreshScope&) = delete;
+    ~TileRefreshScope();
+};
+// Whether the screen is due to be shown again while a tile is drawn; when it is, the next showing
+// is pushed back by a little more each time.
+bool TakeTileRefreshTurn();
 
 }  // namespace kx

@@ -7,7 +7,13 @@
 
 #include "base/engine_state.h"
 #include "base/heap.h"
+#include "base/units.h"
+#include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
+#include "graphics/bitmap/color.h"
+#include "graphics/bitmap/resample.h"
+#include "image/gaussian_filter.h"
 #include "pageobj/qdx/page_record.h"
 #include "pageobj/qdx/record_writer.h"
 
@@ -16,6 +22,10 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kBlockHeaderBytes = 16;
+constexpr int32_t kMinCachedSide = 10;    // a picture smaller than this is scaled up to it
+constexpr int32_t kMaxCachedSide = 3000;  // the longer side of a cached picture at most
+constexpr int kMinSharpenStrength = 60;
+constexpr double kSharpenPerScale = 70.0;  // the strength for a picture kept at the page's size
 
 // The stored picture of an entry: this header, then the zlib stream.
 struct CachedImageHeader {
@@ -160,6 +170,42 @@ bool GetCachedPageImageSize(ViewerDocument& document, int32_t number, int32_t& w
     width = header.width;
     height = header.height;
     return true;
+}
+
+DibPtr ScalePageImageForCache(ViewerDocument& document, DibPtr bitmap, bool fitThumbnails) {
+    if (!bitmap) return bitmap;
+    const int32_t zoom = fitThumbnails ? FitZoomForOutput(document) : ComputeFitZoom(document, FitMode::Page);
+    const int32_t pageWidth = GetPageWidthPixels(document, zoom);
+    const int32_t pageHeight = GetPageHeightPixels(document, zoom);
+    int32_t width = std::min(pageWidth, std::max(bitmap->width(), kMinCachedSide));
+    int32_t height = std::min(pageHeight, std::max(bitmap->height(), kMinCachedSide));
+    if (width > kMaxCachedSide || height > kMaxCachedSide) {
+        if (width >= height) {
+            height = MulDivRound(height, kMaxCachedSide, width);
+            width = kMaxCachedSide;
+        } else {
+            width = MulDivRound(width, kMaxCachedSide, height);
+            height = kMaxCachedSide;
+        }
+    }
+    // A page without a size at that zoom has nothing to fit: the picture is kept as it is.
+    if (width <= 0 || height <= 0) return bitmap;
+    const bool sharpen = document.overview.settings.sharpen && GetEngineState().thumbnailsEnabled;
+    DibPtr scaled;
+    bool keptSize = false;
+    for (; width > 0 && height > 0; width /= 2, height /= 2) {
+        keptSize = width == bitmap->width() && height == bitmap->height();
+        scaled = keptSize ? nullptr : ScaleDib(*bitmap, width, height);
+        Dib* pass = keptSize ? bitmap.get() : scaled.get();
+        bool done = pass != nullptr;
+        if (done && sharpen) {
+            const int strength =
+                std::max(kMinSharpenStrength, static_cast<int>(double(width) / pageWidth * kSharpenPerScale));
+            done = SharpenDibByStrength(*pass, strength, kNoColor);
+        }
+        if (done) break;
+    }
+    return keptSize ? std::move(bitmap) : std::move(scaled);
 }
 
 }  // namespace kx

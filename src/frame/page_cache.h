@@ -46,6 +46,11 @@ void ReleaseDistantPages(ViewerDocument& document, int32_t number);
 bool StorePageImage(ViewerDocument& document, int32_t number, const Dib* bitmap);
 // The inflated picture of entry `number`, or null.
 DibPtr LoadCachedPageImage(ViewerDocument& document, int32_t number);
+// The picture of the document's current page at the size the page table keeps: the page at the
+// fit zoom (with `fitThumbnails`, the zoom that fits it into the host's thumbnail size), never
+// larger than the picture and at most 3000 pixels a side, sharpened when the overview asks for it.
+// Answers the picture itself when it keeps its size; when a size fails, half of it is tried.
+DibPtr ScalePageImageForCache(ViewerDocument& document, DibPtr bitmap, bool fitThumbnails);
 // The size of entry `number`'s picture without inflating it; false when it has none.
 bool GetCachedPageImageSize(ViewerDocument& document, int32_t number, int32_t& width, int32_t& height);
 

@@ -118,11 +118,13 @@ void DrawReducedFrameBorder(ViewerDocument& doc, Dib& picture) {
 }
 
 void DrawTile(const ViewState& view, Dib& target, void* context) {
+    OpenTileRefreshWindow();
     DrawPageContent(*static_cast<ViewerDocument*>(context), view, target);
 }
 
 int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
     const RenderContext context{.previousView = visiblePage, .currentView = visiblePage};
+    const TileRefreshScope refresh;
     return tiles.RenderTiles(context, doc.viewState(), &DrawTile, &doc,
                              GetFrameContext().view.textBackgroundColour);
 }

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kMinOverviewSide = 3;
 constexpr uint32_t kPlainOverview = 0xEBEBEB;
+constexpr uint16_t kPlainOverviewKey = 0xEF5D;  // kPlainOverview in RGB565
 constexpr uint8_t kNoOverviewModeA = 1, kNoOverviewModeB = 3;
 constexpr int32_t kMaxConversionTries = 2;
 constexpr uint16_t kHorizontalPart = kOverviewLeft | kOverviewCentre | kOverviewRight;
@@ -278,7 +279,8 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     const Dib& image = *overview.image;
     DibPtr picture = CreateDib(image.width(), image.height());
     if (!picture) return false;
-    if (overview.settings.plain || !source)
+    const bool plain = overview.settings.plain || !source;
+    if (plain)
         FillDib(picture.get(), kPlainOverview, 255);
     else
         BlitDib(*picture, image,
@@ -289,13 +291,17 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
         if (DibPtr turned = RotateDib(*picture, doc.rotation)) picture = std::move(turned);
     PlaceOverview(doc, image.width(), image.height(), doc.rotation);
     const Rect& box = overview.box;
-    BlitDib(screen, *picture,
-            {.dx = box.left,
-             .dy = box.top,
-             .sx = 0,
-             .sy = 0,
-             .width = picture->width(),
-             .height = picture->height()});
+    // A plain box is only its frame: its grey is the copy's transparent key, so the page shows through.
+    if (plain)
+        CopyDibTransparent(screen, *picture, box.left, box.top, kPlainOverviewKey);
+    else
+        BlitDib(screen, *picture,
+                {.dx = box.left,
+                 .dy = box.top,
+                 .sx = 0,
+                 .sy = 0,
+                 .width = picture->width(),
+                 .height = picture->height()});
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
     FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel);
     FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel);

@@ -84,14 +84,6 @@ class ThumbnailView {
     int32_t flowWidth_, flowHeight_;
 };
 
-// The rendered page at the size the page table keeps.
-DibPtr ScaledForCache(ViewerDocument& doc, DibPtr bitmap) {
-    if (!bitmap || doc.thumbnailWidth <= 0 || doc.thumbnailHeight <= 0) return bitmap;
-    if (bitmap->width() == doc.thumbnailWidth && bitmap->height() == doc.thumbnailHeight) return bitmap;
-    if (DibPtr scaled = ScaleDib(*bitmap, doc.thumbnailWidth, doc.thumbnailHeight)) return scaled;
-    return bitmap;
-}
-
 }  // namespace
 
 int32_t ThumbnailZoom(int32_t thumbnailWidth, int32_t thumbnailHeight, int32_t margin, int32_t pageWidth,
@@ -140,7 +132,13 @@ void MakePageThumbnail(ViewerDocument& doc, PageObjectPage* page, int32_t number
         ++entry->thumbnailFailures;
         return;
     }
-    bitmap = ScaledForCache(doc, std::move(bitmap));
+    {
+        // Sized by the thumbnailed page's geometry, as its view was worked out.
+        const ThumbnailView swapped(doc, page, number);
+        UpdateGridPageExtent(doc);
+        UpdateBasePageSize(doc);
+        bitmap = ScalePageImageForCache(doc, std::move(bitmap), state.thumbnailMode == kFitThumbnails);
+    }
     StorePageImage(doc, number, bitmap.get());
 }
 

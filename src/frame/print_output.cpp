@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/checked.h"
 #include "base/engine_state.h"
@@ -13,6 +14,8 @@
 #include "frame/document_kind.h"
 #include "frame/document_open.h"
 #include "frame/frame_context.h"
+#include "frame/grid_print_plan.h"
+#include "frame/grid_view.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
 #include "frame/page_image_file.h"
@@ -32,6 +35,8 @@ constexpr double kA4HeightInches = 11.69291338582677;
 constexpr double kFitStep = 0.001;
 constexpr uint32_t kFormatMask = 0x0F;
 constexpr uint32_t kJpegFiles = 0, kPngFiles = 2;
+constexpr uint32_t kPrintInParts = 0x100;  // a grid page larger than the sheet prints in parts
+constexpr int32_t kWholePageZoom = 100;
 constexpr int32_t kPageNumberMask = KX_PRINT_VALUE_MASK;
 // The report bits of a print result's status (results.h): a file written, the count.
 constexpr int32_t kReportsFile = 0x1 << KX_PRINT_REPORT_SHIFT;
@@ -193,6 +198,42 @@ class PageSequence {
     int32_t page_ = 0;
 };
 
+// A grid page, one image a page of the plan: the window is moved over the page and each part that
+// holds something is written, not fitted to the box.
+struct GridPart {
+    PrintPass pass;
+    int32_t page;
+};
+
+int WriteGridPart(ViewerDocument&, void* context) {
+    const auto& part = *static_cast<const GridPart*>(context);
+    return WritePrintPageImage(part.pass, part.page);
+}
+
+// What a grid page adds to the pages written: 1 or 0, and -1 when the print is to end.
+int PrintGridPage(const PrintPass& pass, int32_t page, GridPrintPlan& plan) {
+    ViewerDocument& document = pass.document;
+    if (!(gStatus.options & kPrintInParts)) {
+        const int32_t before = gStatus.printedCount;
+        WritePrintPageImage(pass, page);
+        return gStatus.printedCount > before ? 1 : 0;
+    }
+    if (!GridPageHasContent(document)) return 1;
+    const PixelSize screen = GetRotatedScreenSize(document);
+    if (GetPageWidthPixels(document, kWholePageZoom) <= screen.width &&
+        GetPageHeightPixels(document, kWholePageZoom) <= screen.height) {
+        ComputeGridVisibleEnd(document);
+        return WritePrintPageImage(pass, page) != 0 ? 1 : 0;
+    }
+    GridPart part{.pass = {document, pass.folder, PrintBox{}, pass.callback}, .page = page};
+    const int result = PrintGridDocument(plan, &WriteGridPart, &part);
+    if (result == 0) return 0;
+    document.scrollOrigin = {};
+    document.rotation = 0;
+    document.grid = GridScrollState{};
+    return result == -1 ? -1 : 1;
+}
+
 bool PreparePrintFolder(const char*& folder) {
     if (folder && folder[0]) return true;
     folder = GetTempPathNormalized();
@@ -213,7 +254,8 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
     gStatus.printedCount = 0;
     const PrintPass pass{document, folder, box, callback};
     PageSequence pages(request.pageRange);
-    int32_t asked = 0;
+    int32_t asked = 0, written = 0;
+    std::optional<GridPrintPlan> gridPlan;
     for (int32_t page; (page = pages.next(frame.pageCount)) != 0;) {
         document.zoom = 100;
         document.outputDib.reset();
@@ -224,10 +266,25 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         document.zoom = GetPrintZoom(document, document.zoom);
         if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;
         document.tiles.InvalidateTiles();
+        if (frame.sourceKind == static_cast<uint8_t>(SourceKind::GridDocument)) {
+            if (gridPlan)
+                gridPlan->Clear();
+            else
+                gridPlan.emplace(document, GridPrintOrder::DownFirst, true);
+            const int counted = PrintGridPage(pass, page, *gridPlan);
+            if (counted < 0) {
+                ++written;
+                break;
+            }
+            written += counted;
+            continue;
+        }
+        const int32_t before = gStatus.printedCount;
         WritePrintPageImage(pass, page);
+        written += gStatus.printedCount - before;
     }
     document.outputDib.reset();
-    return asked > 0 && gStatus.printedCount == gStatus.lastPage + 1 - gStatus.firstPage;
+    return asked > 0 && written == gStatus.lastPage + 1 - gStatus.firstPage;
 }
 
 }  // namespace

@@ -612,7 +612,8 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
             const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
             if (IsContinuous(doc)) return ZoomContinuous(doc, limited);
-            const int done = SetZoom(doc, limited);
+            const int done =
+                how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
             doc.tiles.InvalidateTiles();
             return done;
         },

@@ -283,4 +283,25 @@ bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
     return true;
 }
 
+bool SendOverviewBitmap(int32_t origin, KxResultCallback callback) {
+    constexpr int32_t kSettledScreen = 1;
+    ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || GetEngineState().thumbnailMode == kPageImageMode || !GetFrameContext().view.sendViewBitmaps)
+        return false;
+    ComposedScreen screen;
+    RunNonCancellable([&] { screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0); });
+    if (!screen.pixels) return false;
+    const bool ownPages = doc->mode == 1 || doc->mode == 3;
+    _tagVELLBITMAPBUFFER bitmap{
+        .pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
+        .width = screen.width,
+        .height = screen.height,
+        .screenState = kSettledScreen,
+        .refresh = static_cast<uint16_t>(OverviewRefresh(*doc)),
+        .content = static_cast<uint16_t>(ownPages || doc->currentPageObject ? kContentShown : 0),
+        .zero = 0};
+    SendResult(callback, origin, KX_RESULT_DRAW_BITMAP, 0, &bitmap);
+    return true;
+}
+
 }  // namespace kx

@@ -26,5 +26,8 @@ ScreenSent SendDrawBitmap(const EngineRequest& request);
 // were `previewZoom`, without drawing anything new. Nothing is sent in page-image mode, for a
 // document that refuses bookclips, or when the host turned intermediate views off.
 bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom);
+// Shows the screen as it stands, from the main task while the worker is still drawing: nothing
+// new is drawn. Nothing is sent in page-image mode or when the host turned intermediate views off.
+bool SendOverviewBitmap(int32_t origin, KxResultCallback callback);
 
 }  // namespace kx

@@ -149,8 +149,6 @@ class ViewerDocument : public HeapObject {
     Point savedOrigin;
     int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
     bool holdZoom = false;
-    int32_t outputWidth = 0;  // a page image being made, pixels; 0 none
-    int32_t outputHeight = 0;
     std::unique_ptr<PageView> pageView;
     // The highlight lines the host added, and how they are drawn.
     Vector<HighlightRecord> highlights;

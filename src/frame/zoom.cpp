@@ -302,10 +302,10 @@ uint32_t GetZoomLevelFlags(ViewerDocument& doc) {
 }
 
 int32_t FitZoomForOutput(const ViewerDocument& doc) {
-    if (doc.outputWidth <= 0 || doc.outputHeight <= 0) return 0;
+    if (doc.thumbnailWidth <= 0 || doc.thumbnailHeight <= 0) return 0;
     const int64_t margin = GetFrameContext().fitMargin;
-    return std::min(FitFor(doc.outputWidth - 2 * margin, doc.basePageWidth),
-                    FitFor(doc.outputHeight - 2 * margin, doc.basePageHeight));
+    return std::min(FitFor(doc.thumbnailWidth - 2 * margin, doc.basePageWidth),
+                    FitFor(doc.thumbnailHeight - 2 * margin, doc.basePageHeight));
 }
 
 }  // namespace kx

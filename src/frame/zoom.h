@@ -51,7 +51,7 @@ enum ZoomLevelFlag : uint32_t {
     kZoomFitPage = 1024,
 };
 uint32_t GetZoomLevelFlags(ViewerDocument& doc);
-// The zoom that fits the base page into the output size while a page image is made; else 0.
+// The zoom that fits the base page into the thumbnail size that the page table keeps; 0 without one.
 int32_t FitZoomForOutput(const ViewerDocument& doc);
 
 }  // namespace kx

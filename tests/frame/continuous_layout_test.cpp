@@ -147,6 +147,34 @@ TEST_F(ContinuousLayoutTest, TheCurrentPageShowsTheLargestShareATieKeepsTheEarli
     }
 }
 
+// A new current page brings the overview with it: built from that page's cached picture while
+// the overview is on, dropped while it is off.
+TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
+    GetEngineState().thumbnailsEnabled = true;
+    for (const bool on : {true, false}) {
+        Open({kWide, kWide});
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+        DibPtr picture = CreateDib(480, 640, 16);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+        if (on) doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+        doc_->overview.image = CreateDib(10, 10, 16);  // page 1's
+        doc_->zoom = 125;
+        View().ClearEntries();
+        View().InsertSorted(std::make_unique<PageViewEntry>(1, 125, Rect{0, -700, 599, 99}));
+        View().InsertSorted(std::make_unique<PageViewEntry>(2, 125, Rect{0, 100, 599, 899}));
+        ASSERT_TRUE(View().ChooseCurrentPage());
+        ASSERT_EQ(doc_->currentPage, 2);
+        EXPECT_EQ(doc_->overview.source != nullptr, on);
+        EXPECT_EQ(doc_->overview.page, on ? 2 : 0);
+        ASSERT_EQ(doc_->overview.image != nullptr, on);
+        if (on) {
+            EXPECT_NE(doc_->overview.image->width(), 10) << "built again for page 2";
+        }
+    }
+    GetEngineState().thumbnailsEnabled = false;
+}
+
 TEST_F(ContinuousLayoutTest, SomeDocumentsStayOnOnePage) {
     Open({kWide});
     EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::OnePageDocument);

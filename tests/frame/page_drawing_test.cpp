@@ -20,6 +20,7 @@
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
+#include "kxengine/porting.h"
 #include "pageobj/model/text_objects.h"
 #include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
@@ -243,6 +244,37 @@ TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
         box.bounds = bounds;
         EXPECT_EQ(ObjectMeetsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
     }
+}
+
+// While a tile is drawn the tick handler may show the screen as it stands: first after 500 ms,
+// then after 100 ms more each time, up to 800 ms; the window closes with the render.
+TEST_F(PageDrawingTest, ATileBeingDrawnOpensTheRefreshWindow) {
+    static uint32_t seenTick, seenDelay;
+    seenTick = seenDelay = 0;
+    SetPageObjectsDrawer([](const PageDrawRequest& request) {
+        seenTick = GetFrameContext().refreshTick;
+        seenDelay = GetFrameContext().refreshDelay;
+        PaintBoxes(request);
+    });
+    RedrawView(*doc_);
+    EXPECT_NE(seenTick, 0u);
+    EXPECT_EQ(seenDelay, 500u);
+    EXPECT_EQ(GetFrameContext().refreshTick, 0u) << "closed once the tiles are done";
+    EXPECT_FALSE(TakeTileRefreshTurn()) << "no turns outside a tile render";
+
+    FrameContext& frame = GetFrameContext();
+    OpenTileRefreshWindow();
+    EXPECT_FALSE(TakeTileRefreshTurn()) << "not before the first delay";
+    constexpr uint32_t kMicrosecondsPerMs = 1000;
+    for (const uint32_t next : {600u, 700u, 800u, 800u}) {
+        frame.refreshTick = BGetTickCount() - frame.refreshDelay * kMicrosecondsPerMs;
+        EXPECT_TRUE(TakeTileRefreshTurn());
+        EXPECT_EQ(frame.refreshDelay, next);
+        EXPECT_FALSE(TakeTileRefreshTurn()) << "the turn starts the next delay";
+    }
+    { const TileRefreshScope closing; }
+    EXPECT_EQ(frame.refreshTick, 0u);
+    EXPECT_EQ(frame.refreshDelay, 0u);
 }
 
 }  // namespace

@@ -97,6 +97,59 @@ TEST_F(PageThumbnailsTest, RenderedPagesGetOneThumbnailAndGridPagesNone) {
     EXPECT_EQ(doc_->pageTable[2].thumbnailFailures, 2);
 }
 
+// The page table keeps a page at its own size at the fit zoom, whatever size the host asked its
+// thumbnails to be: the host's thumbnail is cut from it, with the page's proportions.
+TEST_F(PageThumbnailsTest, RenderedThumbnailsKeepThePageSizeAtTheFitZoom) {
+    GetFrameContext().fitMargin = 0;
+    GetFrameContext().minZoom = 100;  // the view's fit zoom, at which the page is drawn
+    EngineState& state = GetEngineState();
+    state.thumbnailOption1 = 160;
+    state.thumbnailOption2 = 120;
+    const struct {
+        uint16_t mode;
+        int32_t width, height;
+    } cases[] = {
+        {0, 480, 640},  // the 480 x 640-pixel page fits the screen at 100 percent
+        {6, 86, 115},   // fitted into 160 x 120: zoom 18
+    };
+    for (const auto& [mode, width, height] : cases) {
+        state.thumbnailMode = mode;
+        ReleasePageCacheEntry(*doc_, 1, false);
+        MakePageThumbnail(*doc_, &page_, 1);
+        DibPtr stored = LoadCachedPageImage(*doc_, 1);
+        ASSERT_TRUE(stored) << mode;
+        EXPECT_EQ(stored->width(), width) << mode;
+        EXPECT_EQ(stored->height(), height) << mode;
+    }
+    state.thumbnailMode = 0;
+}
+
+TEST_F(PageThumbnailsTest, CachedPicturesAreBoundedByThePageAndTheLongestSide) {
+    GetFrameContext().fitMargin = 0;
+    const struct {
+        int32_t thumbnailWidth, thumbnailHeight;  // with these the output fit is used
+        int32_t pictureWidth, pictureHeight, width, height;
+    } cases[] = {
+        {0, 0, 960, 1280, 480, 640},           // larger than the page at the fit zoom
+        {0, 0, 4, 3, 10, 10},                  // raised to the smallest side
+        {4000, 4000, 4000, 4000, 2250, 3000},  // zoom 625: 3000 x 4000, the longer side cut to 3000
+    };
+    for (const auto& c : cases) {
+        doc_->thumbnailWidth = c.thumbnailWidth;
+        doc_->thumbnailHeight = c.thumbnailHeight;
+        DibPtr picture = CreateDib(c.pictureWidth, c.pictureHeight);
+        ASSERT_TRUE(picture);
+        DibPtr kept = ScalePageImageForCache(*doc_, std::move(picture), c.thumbnailWidth != 0);
+        ASSERT_TRUE(kept) << c.pictureWidth;
+        EXPECT_EQ(kept->width(), c.width) << c.pictureWidth;
+        EXPECT_EQ(kept->height(), c.height) << c.pictureWidth;
+    }
+    DibPtr exact = CreateDib(480, 640);
+    ASSERT_TRUE(exact);
+    const Dib* same = exact.get();
+    EXPECT_EQ(ScalePageImageForCache(*doc_, std::move(exact), false).get(), same) << "kept as it is";
+}
+
 TEST_F(PageThumbnailsTest, OverviewSizeAndCorner) {
     doc_->basePageWidth = 480;
     doc_->basePageHeight = 640;
@@ -145,6 +198,28 @@ TEST_F(PageThumbnailsTest, OverviewDrawsTheVisibleFrameOverTheScreen) {
     EXPECT_EQ(view.left, 0);
     EXPECT_EQ(view.top, 0);
     EXPECT_LT(view.right, RectWidth(box) / 2);
+}
+
+TEST_F(PageThumbnailsTest, PlainOverviewLetsThePageShowThroughItsFrame) {
+    doc_->overview.page = 1;
+    doc_->overview.settings.plain = true;
+    doc_->basePageWidth = 480;
+    doc_->basePageHeight = 640;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    doc_->scrollOrigin = {0, 0};
+    DibPtr image = CreateDib(120, 160);
+    ASSERT_TRUE(image);
+    doc_->overview.image = std::move(image);
+    DibPtr screen = CreateDib(480, 800);
+    ASSERT_TRUE(screen);
+    FillDib(screen.get(), 0x0000FF, 255);
+    ASSERT_TRUE(DrawPageOverview(*doc_, *screen));
+    const Rect box = doc_->overview.box;
+    const Rect view = doc_->overview.viewport;
+    const uint16_t inside = DibRow16(*screen, box.top + view.bottom + 5)[box.left + view.right + 5];
+    EXPECT_EQ(inside, 0xF800) << "the screen under the plain box is kept";
+    EXPECT_NE(DibRow16(*screen, box.top - 1)[box.left + 10], 0xF800) << "the box's outline is drawn";
 }
 
 }  // namespace

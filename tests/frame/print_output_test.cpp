@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/grid_info.h"
 #include "present/pptx/deck_builder.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
@@ -217,6 +219,24 @@ TEST_F(PrintTest, APictureIsOnePageFittedToTheSheet) {
     const std::string junk = folder_.Write("junk.png", "not a picture");
     EXPECT_EQ(Print({.path = junk}), std::vector<int>{});
     EXPECT_EQ(gHeard.count, 0);
+}
+
+// Printed in parts, a grid page that holds nothing printable counts as printed and makes no image.
+TEST_F(PrintTest, AGridPageWithNothingPrintableCountsAsPrintedInParts) {
+    constexpr int kInParts = 0x100;
+    const std::string empty = folder_ / "empty.qdx";
+    {
+        test::QdxBuilder builder(SourceKind::GridDocument);
+        PageObjectPage& page = builder.AddPage(4, 300);
+        auto grid = std::make_unique<PageGridInfo>();
+        grid->cellLists.push_back(nullptr);
+        grid->cellListCount = static_cast<uint32_t>(grid->cellLists.size());
+        page.Append(std::move(grid));
+        ASSERT_TRUE(builder.Write(empty));
+    }
+    Print({.path = empty, .options = kPngFiles | kInParts});
+    EXPECT_TRUE(gHeard.files.empty());
+    EXPECT_EQ(gHeard.failedPages, 0) << "not tried, so not failed";
 }
 
 TEST_F(PrintTest, APictureOpensNoFont) {

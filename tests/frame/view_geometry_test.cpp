@@ -75,8 +75,15 @@ TEST_F(ViewGeometryTest, FitZoomsFollowPageScreenAndMode) {
         EXPECT_EQ(ComputeFitZoom(*doc_, FitMode::Height), c.height) << c.pageW << "x" << c.pageH;
         EXPECT_EQ(ComputeFitZoom(*doc_, FitMode::Page), c.page) << c.pageW << "x" << c.pageH;
         EXPECT_GE(doc_->basePageWidth, 1);
-        EXPECT_GE(FitZoomForOutput(*doc_), 0);
     }
+    // The output fit is the host's thumbnail, inside the fit margin (4 here).
+    doc_->basePageWidth = 800;
+    doc_->basePageHeight = 600;
+    EXPECT_EQ(FitZoomForOutput(*doc_), 0) << "no thumbnail size";
+    doc_->thumbnailWidth = 160;
+    doc_->thumbnailHeight = 120;
+    GetFrameContext().fitMargin = 4;
+    EXPECT_EQ(FitZoomForOutput(*doc_), 18);
 }
 
 TEST_F(ViewGeometryTest, ZoomRequestsStayInTheRange) {

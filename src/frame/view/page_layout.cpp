@@ -8,6 +8,7 @@
 #include "base/checked.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/pdf_document_reader.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
@@ -357,6 +358,13 @@ bool PageView::ChooseCurrentPage() {
     if (!best || best->page == doc_.currentPage) return false;
     doc_.currentPage = best->page;
     GetFrameContext().currentPage = best->page;
+    // The overview follows the page now shown.
+    if (doc_.hasViewFlag(ViewFlag::PageOverview)) {
+        LoadPageOverview(doc_);
+    } else {
+        FreeOverviewSource(doc_);
+        doc_.overview.image.reset();
+    }
     return true;
 }
 

@@ -41,6 +41,7 @@ Rect OnPage(const PageViewEntry& entry, const Rect& viewArea) {
 }
 
 void DrawTile(const ViewState& view, Dib& target, void* context) {
+    OpenTileRefreshWindow();
     DrawPageContent(*static_cast<ViewerDocument*>(context), view, target);
 }
 
@@ -119,6 +120,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
                             std::min(RectHeight(viewRect_), size.height)};
     const RenderContext context{.previousView = visible, .currentView = visible};
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const TileRefreshScope refresh;
     const bool sameGeometry = entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom &&
                               entry.tiles.pageWidth() == size.width &&
                               entry.tiles.pageHeight() == size.height;

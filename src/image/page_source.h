@@ -50,6 +50,8 @@ class PageSource : public HeapObject {
     virtual int contrast() const { return 0; }
     // 1 normal, 2 greyscale, 3 black and white, 4 washed out; 0 when the source does not say.
     virtual int colourMode() const { return 0; }
+    // Whether the source recolours the picture in a way its encoded bytes do not hold (a duotone).
+    virtual bool recolours() const { return false; }
     // The object a package-part source was made for; null for the other sources.
     virtual const void* ownerObject() const { return nullptr; }
 

@@ -135,6 +135,18 @@ void DibToGrayscale(Dib& dib, uint32_t key) {
     ToGrey(dib, key, [](uint8_t y) { return y; });
 }
 
+void DuotoneDib(Dib& dib, const Duotone& tone, uint32_t key) {
+    constexpr int kFull = 255;
+    const auto mix = [](uint8_t dark, uint8_t light, int y) {
+        return uint8_t((dark * (kFull - y) + light * y + kFull / 2) / kFull);
+    };
+    MapColors(dib, key, [&](Bgr c) {
+        const int y = Luminance(c);
+        return Bgr{mix(tone.dark.blue, tone.light.blue, y), mix(tone.dark.green, tone.light.green, y),
+                   mix(tone.dark.red, tone.light.red, y)};
+    });
+}
+
 void ApplyPictureEffects(Dib& dib, const PictureEffects& effects, uint32_t key, Dib* second) {
     if (effects.brightness || effects.contrast)
         AdjustBrightnessContrast(dib, effects.contrast, effects.brightness, key);

@@ -24,6 +24,18 @@ struct PictureEffects {
     bool mirrorVertical = false;
 };
 
+// A picture recoloured in two colours: each pixel takes the colour at its luminance on the line
+// from `dark` (for black) to `light` (for white).
+struct Duotone {
+    Bgr dark, light;
+    friend constexpr bool operator==(const Duotone& a, const Duotone& b) {
+        const auto same = [](Bgr x, Bgr y) {
+            return x.blue == y.blue && x.green == y.green && x.red == y.red;
+        };
+        return same(a.dark, b.dark) && same(a.light, b.light);
+    }
+};
+
 // The adjustment fields of a picture's properties, as the shape renderer holds them.
 struct PictureAdjustmentFields {
     int16_t brightness = 0, contrast = 0, sharpen = 0, fourth = 0;
@@ -43,5 +55,6 @@ void InvertDib(Dib& dib, uint32_t key);
 void WashOutDib(Dib& dib, uint32_t key);
 void DibToBlackAndWhite(Dib& dib, uint32_t key);
 void DibToGrayscale(Dib& dib, uint32_t key);
+void DuotoneDib(Dib& dib, const Duotone& tone, uint32_t key);
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -118,6 +119,33 @@ TEST_F(OpcPicturePartTest, DrawsDecodedAndCroppedAndKeepsACopyWhenAsked) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(target.imageWidth, 4);
     EXPECT_EQ(target.imageHeight, 2);
+}
+
+// A duotone part is a part of its own, and its picture comes out in the two colours: red, the
+// brighter of the picture's two, lies nearer the light end than blue.
+TEST_F(OpcPicturePartTest, DuotonePartsRecolourWhatTheyDraw) {
+    const char* slide = "ppt/slides/slide1.xml";
+    const Duotone tone{.dark = Bgr{.blue = 0, .green = 0, .red = 255},
+                       .light = Bgr{.blue = 255, .green = 255, .red = 0}};
+    OpcPicturePart& plain = OpcPicturePart::findOrCreate(*package, slide, "rId2", {});
+    OpcPicturePart& toned = OpcPicturePart::findOrCreate(*package, slide, "rId2", {}, kNoColor, tone);
+    EXPECT_NE(&plain, &toned);
+    EXPECT_EQ(&OpcPicturePart::findOrCreate(*package, slide, "rId2", {}, kNoColor, tone), &toned);
+    uint32_t colour = kNoColor;
+    SourcePicture picture = toned.draw(Box(4, 2), colour, /*keep=*/false);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture.get()->isRgb565());
+    const auto near = [](Bgr pixel, int blue, int green, int red) {
+        constexpr int kRgb565Step = 8;
+        return std::abs(pixel.blue - blue) <= kRgb565Step && std::abs(pixel.green - green) <= kRgb565Step &&
+               std::abs(pixel.red - red) <= kRgb565Step;
+    };
+    // Luminance 76 for pure red, 28 for pure blue.
+    const Bgr left = Rgb565ToBgr(DibRow16(*picture.get(), 0)[0]);
+    const Bgr right = Rgb565ToBgr(DibRow16(*picture.get(), 0)[3]);
+    EXPECT_TRUE(near(left, 76, 76, 179)) << int(left.blue) << " " << int(left.green) << " " << int(left.red);
+    EXPECT_TRUE(near(right, 28, 28, 227))
+        << int(right.blue) << " " << int(right.green) << " " << int(right.red);
 }
 
 TEST_F(OpcPicturePartTest, MissingPictureDrawsNothing) {

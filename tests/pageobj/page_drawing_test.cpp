@@ -366,8 +366,9 @@ TEST(PageDrawing, ShapePicturesKeepTheirDecodeAcrossTiles) {
 }
 
 // A shape fills with its source's bitmap: the encoded bytes of a cropped picture hold more than
-// it shows, so only the source, which cuts the crop, can give it; an uncropped one is loaded.
-TEST(PageDrawing, ShapesTakeACroppedPictureFromItsSource) {
+// it shows, and those of a recoloured one other colours, so only the source, which cuts and
+// recolours, can give them; a plain one is loaded.
+TEST(PageDrawing, ShapesTakeACroppedOrRecolouredPictureFromItsSource) {
     struct CroppingSource final : PageSource {
         SourcePicture draw(const PictureTarget& target, uint32_t& colour, bool) override {
             ++draws;
@@ -381,12 +382,17 @@ TEST(PageDrawing, ShapesTakeACroppedPictureFromItsSource) {
         }
         void releaseCache() override {}
         CropFractions crop() const override { return cut; }
+        bool recolours() const override { return duotone; }
         CropFractions cut;
+        bool duotone = false;
         int draws = 0, loads = 0;
     };
-    for (const bool cropped : {true, false}) {
+    const struct { bool cropped, recoloured; } cases[] = {{true, false}, {false, true}, {false, false}};
+    for (const auto& [cropped, recoloured] : cases) {
+        const bool fromSource = cropped || recoloured;
         CroppingSource source;
         if (cropped) source.cut.left = 0.25;
+        source.duotone = recoloured;
         PageCanvas c(40, 40);
         auto image = std::make_unique<PageImage>();
         image->source = &source;
@@ -395,9 +401,9 @@ TEST(PageDrawing, ShapesTakeACroppedPictureFromItsSource) {
         shape.properties[0]->As<ShapePropertyKind::FillType>().value = int16_t(FillKind::Picture);
         AddPictureSlot(shape, 0, true);
         c.Draw();
-        EXPECT_EQ(source.draws, cropped ? 1 : 0) << cropped;
-        EXPECT_EQ(source.loads, cropped ? 0 : 1) << cropped;
-        if (cropped) {
+        EXPECT_EQ(source.draws, fromSource ? 1 : 0) << cropped << recoloured;
+        EXPECT_EQ(source.loads, fromSource ? 0 : 1) << cropped << recoloured;
+        if (fromSource) {
             EXPECT_EQ(c.At(20, 20), 0x07E0);
         }
     }

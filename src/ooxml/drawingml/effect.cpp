@@ -9,6 +9,7 @@ namespace {
 constexpr SaxNameTable kEffectElements{{
     SaxName<EffectKind>{"alphaModFix", EffectKind::AlphaModFix},
     {"clrChange", EffectKind::ColorChange},
+    {"duotone", EffectKind::Duotone},
     {"lum", EffectKind::Luminance},
     {"outerShdw", EffectKind::OuterShadow},
     {"prstShdw", EffectKind::PresetShadow},
@@ -39,6 +40,7 @@ std::unique_ptr<Effect> CreateEffect(DrawingContext context, SaxElementRecord& r
 }
 
 int Effect::start(SaxElementRecord& record) {
+    if (kind == EffectKind::Duotone) return startDuotoneColor(record);
     if (kind != EffectKind::ColorChange) return color.start(record);
     const std::string_view name = record.localName();
     if (name == "clrFrom") {
@@ -51,6 +53,15 @@ int Effect::start(SaxElementRecord& record) {
         return 1;
     }
     record.state = 0;
+    return 1;
+}
+
+int Effect::startDuotoneColor(SaxElementRecord& record) {
+    // The first colour element is the dark end, the second the light one; a third is not read.
+    if (!color.color()) return color.start(record);
+    if (!toColor) toColor = std::make_unique<SolidFill>(color.context());
+    if (!toColor->color()) return toColor->start(record);
+    record.skipContent();
     return 1;
 }
 

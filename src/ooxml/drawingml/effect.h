@@ -1,5 +1,5 @@
-// DrawingML effects: the shadows, and the luminance, opacity and colour-change effects of pictures,
-// which are what the drawers use.
+// DrawingML effects: the shadows, and the luminance, opacity, colour-change and duotone effects of
+// pictures, which are what the drawers use.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@ enum class EffectKind : uint8_t {
     Other = 0,
     AlphaModFix = 6,
     ColorChange = 12,
+    Duotone = 15,
     Luminance = 22,
     OuterShadow = 25,
     PresetShadow = 26,
@@ -21,7 +22,7 @@ enum class EffectKind : uint8_t {
 class Effect : public SaxHandler {
   public:
     Effect(DrawingContext context, EffectKind kind) : kind(kind), color(context) {}
-    // The colour child; a colour change's clrFrom and clrTo.
+    // The colour child; a colour change's clrFrom and clrTo; a duotone's first two colours.
     int start(SaxElementRecord& record) override;
 
     EffectKind kind;
@@ -32,8 +33,13 @@ class Effect : public SaxHandler {
     int32_t amount = 100000;               // an opacity effect's, 1000ths of a percent
     bool useAlpha = false;                 // a colour change that compares alpha too
     OpcString preset;                      // a preset shadow's prst
-    SolidFill color;                       // the shadow's colour; the colour a colour change replaces
-    std::unique_ptr<SolidFill> toColor;    // the colour a colour change puts in its place
+    // The shadow's colour; the colour a colour change replaces; a duotone's dark colour.
+    SolidFill color;
+    // The colour a colour change puts in its place; a duotone's light colour.
+    std::unique_ptr<SolidFill> toColor;
+
+  private:
+    int startDuotoneColor(SaxElementRecord& record);
 };
 
 // The effect object of an effect element, installed for its content; null for another element.

@@ -69,29 +69,32 @@ DibPtr OpcDecodePartImage(OpcPackage& package, std::string_view sourcePartName, 
 }
 
 OpcPicturePart::OpcPicturePart(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                               const CropFractions& crop, uint32_t transparentColor)
+                               const CropFractions& crop, uint32_t transparentColor,
+                               const std::optional<Duotone>& duotone)
     : package_(&package),
       sourcePartName_(sourcePartName),
       relationshipId_(rId),
       crop_(crop),
-      transparentColor_(transparentColor) {}
+      transparentColor_(transparentColor),
+      duotone_(duotone) {}
 
 bool OpcPicturePart::matches(std::string_view sourcePartName, std::string_view rId, const CropFractions& crop,
-                             uint32_t transparentColor) const {
+                             uint32_t transparentColor, const std::optional<Duotone>& duotone) const {
     return sourcePartName_ == sourcePartName && relationshipId_ == rId && SameCrop(crop_, crop) &&
-           transparentColor_ == transparentColor;
+           transparentColor_ == transparentColor && duotone_ == duotone;
 }
 
 OpcPicturePart& OpcPicturePart::findOrCreate(OpcPackage& package, std::string_view sourcePartName,
                                              std::string_view rId, const CropFractions& crop,
-                                             uint32_t transparentColor) {
+                                             uint32_t transparentColor,
+                                             const std::optional<Duotone>& duotone) {
     // The package's list holds picture parts only.
     for (PageSource* source = package.pictureParts(); source; source = source->next()) {
         auto* part = static_cast<OpcPicturePart*>(source);
-        if (part->matches(sourcePartName, rId, crop, transparentColor)) return *part;
+        if (part->matches(sourcePartName, rId, crop, transparentColor, duotone)) return *part;
     }
     std::unique_ptr<OpcPicturePart> part(
-        new OpcPicturePart(package, sourcePartName, rId, crop, transparentColor));
+        new OpcPicturePart(package, sourcePartName, rId, crop, transparentColor, duotone));
     OpcPicturePart& made = *part;
     package.addPicturePart(std::move(part));
     return made;
@@ -107,6 +110,7 @@ SourcePicture OpcPicturePart::draw(const PictureTarget& request, uint32_t& colou
     PictureTarget target = request;
     DibPtr dib = OpcDecodePartImage(*package_, sourcePartName_, relationshipId_,
                                     {.target = &target, .crop = crop_, .colourKey = &colour});
+    if (dib && duotone_) DuotoneDib(*dib, *duotone_, colour);
     if (!dib || !keep) return {.owned = std::move(dib), .kept = nullptr};
     kept_ = std::move(dib);
     keptColour_ = colour;

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/crop.h"
 #include "image/page_source.h"
+#include "image/picture_effects.h"
 #include "ooxml/opc/opc_package.h"
 
 namespace kx {
@@ -19,33 +21,38 @@ struct PictureTarget;
 
 class OpcPicturePart final : public PageSource {
   public:
-    // The package's picture part of that source part, Id, crop (all four values equal) and
-    // transparent colour (0x00BBGGRR, kNoColor for the picture's own), made and kept by the package
-    // when it has none yet.
+    // The package's picture part of that source part, Id, crop (all four values equal),
+    // transparent colour (0x00BBGGRR, kNoColor for the picture's own) and duotone recolouring,
+    // made and kept by the package when it has none yet.
     static OpcPicturePart& findOrCreate(OpcPackage& package, std::string_view sourcePartName,
                                         std::string_view rId, const CropFractions& crop,
-                                        uint32_t transparentColor = kNoColor);
+                                        uint32_t transparentColor = kNoColor,
+                                        const std::optional<Duotone>& duotone = std::nullopt);
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
     void releaseCache() override { kept_.reset(); }
     CropFractions crop() const override { return crop_; }
+    bool recolours() const override { return duotone_.has_value(); }
     const void* ownerObject() const override { return package_; }
 
     const OpcString& sourcePartName() const { return sourcePartName_; }
     const OpcString& relationshipId() const { return relationshipId_; }
     uint32_t transparentColor() const { return transparentColor_; }
+    const std::optional<Duotone>& duotone() const { return duotone_; }
 
   private:
     OpcPicturePart(OpcPackage& package, std::string_view sourcePartName, std::string_view rId,
-                   const CropFractions& crop, uint32_t transparentColor);
+                   const CropFractions& crop, uint32_t transparentColor,
+                   const std::optional<Duotone>& duotone);
     bool matches(std::string_view sourcePartName, std::string_view rId, const CropFractions& crop,
-                 uint32_t transparentColor) const;
+                 uint32_t transparentColor, const std::optional<Duotone>& duotone) const;
 
     OpcPackage* package_;
     OpcString sourcePartName_, relationshipId_;
     CropFractions crop_;
     uint32_t transparentColor_;
+    std::optional<Duotone> duotone_;
     DibPtr kept_;
     uint32_t keptColour_ = 0;
 };

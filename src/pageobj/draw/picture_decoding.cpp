@@ -78,7 +78,7 @@ bool HasCrop(const CropFractions& crop) {
 
 // A source that holds the picture's colour adjustments applies them as it decodes.
 bool HasAdjustments(const PageSource& source) {
-    return source.brightness() != 0 || source.contrast() != 0 ||
+    return source.brightness() != 0 || source.contrast() != 0 || source.recolours() ||
            source.colourMode() > static_cast<int>(PictureColourMode::Normal);
 }
 

@@ -1,5 +1,6 @@
 #include "present/pptx/fill_colors.h"
 
+#include "ooxml/drawingml/effect.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/pptx_slide.h"
@@ -47,10 +48,22 @@ std::optional<Rgb> ResolveFillColor(Fill& fill, const ColorSources& sources, Rgb
     return color;
 }
 
-PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor) {
+std::optional<Duotone> DuotoneOf(const BlipFill& blip, const ColorSources& sources, Rgb base) {
+    Effect* duotone = blip.effect(EffectKind::Duotone);
+    if (!duotone || !duotone->toColor) return std::nullopt;
+    const std::optional<Rgb> dark = ResolveFillColor(duotone->color, sources, base);
+    const std::optional<Rgb> light = ResolveFillColor(*duotone->toColor, sources, base);
+    if (!dark || !light) return std::nullopt;
+    const auto bgr = [](Rgb c) { return Bgr{c.blue, c.green, c.red}; };
+    return Duotone{.dark = bgr(*dark), .light = bgr(*light)};
+}
+
+PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor,
+                            const std::optional<Duotone>& duotone) {
     if (blip.relationshipId.empty()) return nullptr;
     const CropFractions crop{blip.source.left, blip.source.top, blip.source.right, blip.source.bottom};
-    return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop, transparentColor);
+    return &OpcPicturePart::findOrCreate(package, blip.partName, blip.relationshipId, crop, transparentColor,
+                                         duotone);
 }
 
 Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
@@ -60,13 +73,14 @@ Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
     return Vector<uint8_t>(block.data(), block.data() + block.size());
 }
 
-void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip) {
+void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip,
+                    const std::optional<Duotone>& duotone) {
     fill.kind = blip.tiled ? SlideFillKind::Texture : SlideFillKind::Picture;
     auto detail = std::make_unique<SlideFillDetail>();
     detail->kind = fill.kind;
     detail->fromPictureStore = 1;
     detail->brushFlag = blip.rotateWithShape ? 1 : 0;
-    fill.source = PictureSourceOf(package, blip);
+    fill.source = PictureSourceOf(package, blip, kNoColor, duotone);
     fill.SetDetail(std::move(detail));
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/allocator.h"
 #include "graphics/bitmap/color.h"
+#include "image/picture_effects.h"
 #include "ooxml/drawingml/fill.h"
 #include "ooxml/drawingml/theme.h"
 #include "present/model/slide_model.h"
@@ -38,9 +39,14 @@ std::optional<Rgb> ResolveFillColor(Fill& fill, const ColorSources& sources, Rgb
 // The engine's 1-based monochrome pattern of a DrawingML preset pattern name; 4095 for none.
 uint32_t PatternIndex(std::string_view preset);
 
-// A picture fill's source: the package's picture of the blip with its crop, and with the colour
-// that it shows as transparent (kNoColor: the picture's own).
-PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor = kNoColor);
+// The two colours of the blip's duotone effect, over `base`, which a placeholder colour takes;
+// nothing when the blip has none or a colour does not resolve.
+std::optional<Duotone> DuotoneOf(const BlipFill& blip, const ColorSources& sources, Rgb base = {});
+
+// A picture fill's source: the package's picture of the blip with its crop, with the colour that
+// it shows as transparent (kNoColor: the picture's own) and its duotone recolouring.
+PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t transparentColor = kNoColor,
+                            const std::optional<Duotone>& duotone = std::nullopt);
 
 // The encoded bytes of a picture part that `partName`'s relationship `relationshipId` names;
 // empty when there are none.
@@ -48,6 +54,7 @@ Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
                                  std::string_view relationshipId);
 
 // The detail of a picture or texture fill, whose picture the package's part decodes when drawn.
-void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip);
+void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip,
+                    const std::optional<Duotone>& duotone);
 
 }  // namespace kx

@@ -242,7 +242,7 @@ bool ApplyFill(SlideShape& shape, PptxSlide& slide, Fill* fill, const StyleMatri
             auto& blip = static_cast<BlipFill&>(*fill);
             shape.SetFillProperty(kFillType, blip.tiled ? kFillTexture : kFillPicture);
             shape.fill->color = reference ? ToSlideRgb(base) : SlideRgb{255, 255, 255};
-            SetPictureFill(*shape.fill, *slide.package(), blip);
+            SetPictureFill(*shape.fill, *slide.package(), blip, DuotoneOf(blip, colors, base));
             shape.SetFillProperty(kFillOpacity, OpacityOf(blip.alpha(colors.scheme, colors.mapping)));
             return true;
         }
@@ -347,13 +347,15 @@ void ApplyPicture(SlideShape& shape, PptxSlide& slide, const PicNode& node) {
         picture->adjust[0] = lum->brightness;
         picture->adjust[1] = lum->contrast;
     }
-    picture->source = PictureSourceOf(*slide.package(), *blip, TransparentColorOf(*blip, slide));
+    const std::optional<Duotone> duotone = DuotoneOf(*blip, ColorSourcesOf(slide));
+    picture->source = PictureSourceOf(*slide.package(), *blip, TransparentColorOf(*blip, slide), duotone);
     if (!picture->source) return;
     picture->transparentColor = TransparentColorOf(*blip, slide);
     slide.takePictureBytes(*picture, blip->partName, blip->relationshipId);
-    // The bytes hold the whole picture: a cropped one is drawn through its source, which cuts it.
+    // The bytes hold the whole picture as stored: a cropped or recoloured one is drawn through its
+    // source, which cuts and recolours it.
     const CropFractions crop = picture->source->crop();
-    if (crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0) picture->data = {};
+    if (duotone || crop.left != 0 || crop.top != 0 || crop.right != 0 || crop.bottom != 0) picture->data = {};
     shape.picture = std::move(picture);
 }
 

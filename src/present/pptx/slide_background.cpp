@@ -85,7 +85,8 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
             auto record = std::make_unique<SlideFillProps>();
             // Where the picture cannot be drawn, the colour the style was asked for shows.
             record->color = ToSlideRgb(start);
-            SetPictureFill(*record, *slide_.package(), static_cast<BlipFill&>(fill));
+            auto& blip = static_cast<BlipFill&>(fill);
+            SetPictureFill(*record, *slide_.package(), blip, DuotoneOf(blip, sources, start));
             return record;
         }
         case DmlFillKind::Gradient: {

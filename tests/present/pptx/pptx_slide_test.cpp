@@ -521,5 +521,37 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
     }
 }
 
+// A textured background recoloured in two colours draws its picture through a source that
+// recolours it, with the colours the duotone names (a third is not read); without a duotone the
+// picture is drawn as stored.
+TEST_F(PptxSlideTest, DuotoneBackgroundsRecolourTheirPicture) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(56, '\0');
+    const struct {
+        std::string effects;
+        std::optional<Duotone> expected;
+    } cases[] = {
+        {R"(<a:duotone><a:srgbClr val="203040"/><a:schemeClr val="accent3"/>)"
+         R"(<a:srgbClr val="FF0000"/></a:duotone>)",
+         Duotone{.dark = Bgr{.blue = 0x40, .green = 0x30, .red = 0x20},
+                 .light = Bgr{.blue = 255, .green = 0, .red = 0}}},
+        {R"(<a:duotone><a:srgbClr val="203040"/></a:duotone>)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.slides.push_back(
+            {.background = R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId9">)" + c.effects +
+                           R"(</a:blip><a:tile sx="65000" sy="65000"/></a:blipFill></p:bgPr></p:bg>)",
+             .image = png});
+        PptxSlide& slide = FirstSlide(spec);
+        ASSERT_NE(slide.background, nullptr) << c.effects;
+        EXPECT_EQ(slide.background->kind, SlideFillKind::Texture);
+        ASSERT_NE(slide.background->source, nullptr) << c.effects;
+        const auto& part = *static_cast<const OpcPicturePart*>(slide.background->source);
+        EXPECT_EQ(part.duotone(), c.expected) << c.effects;
+    }
+}
+
 }  // namespace
 }  // namespace kx

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "base/math.h"
+#include "base/no_yield_scope.h"
 #include "graphics/bitmap/resample.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/gradient.h"
-#include "graphics/no_yield_scope.h"
 #include "graphics/raster/image_span.h"
 #include "graphics/raster/raster_state.h"
 

@@ -32,6 +32,13 @@ double MathCeil(double x);
 // mantissa.
 bool IsNaN(double x);
 
+// Radians per degree, at the three precisions that drawing code was written with. A product with one
+// of them can differ in its last bit from DegreesToRadians, and pixels depend on which one a caller
+// takes.
+inline constexpr double kRadiansPerDegree = kPi / 180;
+inline constexpr double kRadiansPerDegreeShort = 0.017453292;
+inline constexpr float kRadiansPerDegreeFloat = 0.017453292f;
+
 inline double DegreesToRadians(double degrees) {
     return degrees * kPi / 180;
 }

@@ -21,7 +21,6 @@ namespace fctx = boost::context::detail;
 
 namespace {
 
-constexpr uint32_t kMicrosecondsPerMillisecond = 1'000;
 // A job's share of a slice never falls below this, so that switching does not eat it.
 constexpr uint32_t kShortestQuantum = 1'000;
 // A job switched to outside a timer round runs this long before passing on.

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "base/checked.h"
+#include "base/no_yield_scope.h"
 #include "base/yield.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "graphics/device_context.h"
-#include "graphics/no_yield_scope.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/drawn_objects.h"

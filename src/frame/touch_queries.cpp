@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "base/checked.h"
+#include "base/no_yield_scope.h"
 #include "base/task.h"
 #include "base/units.h"
 #include "frame/page_geometry.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
-#include "graphics/no_yield_scope.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {

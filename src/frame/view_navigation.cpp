@@ -6,6 +6,7 @@
 
 #include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/no_yield_scope.h"
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
@@ -20,7 +21,6 @@
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
-#include "graphics/no_yield_scope.h"
 
 namespace kx {
 

@@ -16,21 +16,13 @@
 #include "frame/text/text_state.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
+#include "pageobj/draw/view_flag.h"
 #include "pageobj/model/page_object_document.h"
 
 namespace kx {
 
 class SlideShowState;
 
-// View flags of the document.
-enum class ViewFlag : uint16_t {
-    Base = 1 << 0,
-    Reflow = 1 << 1,
-    TextOnly = 1 << 2,
-    Default3 = 1 << 3,
-    PageOverview = 1 << 4,
-    SlideShow = 1 << 5,
-};
 inline constexpr uint16_t kDefaultViewFlags =
     static_cast<uint16_t>(ViewFlag::Base) | static_cast<uint16_t>(ViewFlag::Default3);
 
@@ -73,7 +65,7 @@ class ViewerDocument : public HeapObject {
     // The view as readers and drawers see it.
     ViewState viewState() const;
     bool hasContent() const { return content != nullptr; }
-    bool hasViewFlag(ViewFlag flag) const { return (viewFlags & static_cast<uint16_t>(flag)) != 0; }
+    bool hasViewFlag(ViewFlag flag) const { return HasViewFlag(viewFlags, flag); }
     void setPassword(const char* text);
     // Sizes the page table for `count` pages; false (the table unchanged) when it cannot
     // grow. 0 releases it.

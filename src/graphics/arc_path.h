@@ -60,7 +60,6 @@ class ArcPath {
     void StartFromPoint(double* px, double* py);
     // A pie runs centre, arc, centre.
     void SetPie(bool pie) { pie_ = pie; }
-    bool startsFromPoint() const { return fromPoint_; }
 
     void Rewind(unsigned pathId = 0);
     unsigned Vertex(double* x, double* y);

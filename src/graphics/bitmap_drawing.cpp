@@ -13,8 +13,8 @@
 
 #include "base/checked.h"
 #include "base/math.h"
+#include "base/no_yield_scope.h"
 #include "graphics/device_context.h"
-#include "graphics/no_yield_scope.h"
 #include "graphics/path_builders.h"
 #include "graphics/raster/image_span.h"
 #include "graphics/raster/raster_state.h"

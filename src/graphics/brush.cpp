@@ -1,6 +1,7 @@
 #include "graphics/brush.h"
 
 #include "base/heap.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/mono_pattern.h"
 
@@ -16,7 +17,7 @@ Brush::~Brush() {
 
 void Brush::ResetGradient() {
     gradientStyle = gradientVariant = 0;
-    colour1 = colour2 = 0xFFFFFF;
+    colour1 = colour2 = kWhiteColor;
     point1 = point2 = Point{};
 }
 

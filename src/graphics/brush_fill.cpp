@@ -9,21 +9,17 @@
 #include <utility>
 
 #include "base/math.h"
+#include "base/no_yield_scope.h"
 #include "graphics/bitmap/resample.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/gradient.h"
-#include "graphics/no_yield_scope.h"
 #include "graphics/raster/image_span.h"
 #include "graphics/raster/raster_state.h"
 
 namespace kx {
 
 namespace {
-
-double Radians(double degrees) {
-    return degrees * kPi / 180.0;
-}
 
 struct FillBox {
     double x1, y1, x2, y2;
@@ -69,7 +65,7 @@ GradientSetup SetupGradient(const Brush& brush, const FillBox& box, int16_t rota
     auto rotateAboutCentre = [&] {
         if (!turning) return;
         g.matrix *= agg::trans_affine_translation(-box.cx(), -box.cy());
-        g.matrix *= agg::trans_affine_rotation(Radians(-rotation));
+        g.matrix *= agg::trans_affine_rotation(DegreesToRadians(-rotation));
         g.matrix *= agg::trans_affine_translation(box.cx(), box.cy());
     };
     switch (brush.gradientStyle) {
@@ -107,7 +103,7 @@ GradientSetup SetupGradient(const Brush& brush, const FillBox& box, int16_t rota
         default: {
             g.matrix *= agg::trans_affine_translation(-box.cx(), -box.cy());
             if (turning && !(roundShape && hw == hh))
-                g.matrix *= agg::trans_affine_rotation(Radians(360 - rotation));
+                g.matrix *= agg::trans_affine_rotation(DegreesToRadians(360 - rotation));
             if (hw < hh) g.matrix *= agg::trans_affine_scaling(hh / hw, 1);
             if (hh < hw) g.matrix *= agg::trans_affine_scaling(1, hw / hh);
             g.d2 = std::max(hw, hh);
@@ -180,7 +176,7 @@ void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int
         m *= agg::trans_affine_translation(box.x1 + (w * s - w) / 2, box.y1 + (h * s - h) / 2);
         if (turning) {
             m *= agg::trans_affine_translation(-box.cx(), -box.cy());
-            m *= agg::trans_affine_rotation(Radians(rotation));
+            m *= agg::trans_affine_rotation(DegreesToRadians(rotation));
             m *= agg::trans_affine_translation(box.cx(), box.cy());
         }
         m.invert();
@@ -217,7 +213,7 @@ void PaintDibImage(RasterState& r, const Brush& brush, const FillBox& box, int16
     m *= agg::trans_affine_translation(box.x1 + dw / 2, box.y1 + dh / 2);
     if (turning) {
         m *= agg::trans_affine_translation(-(box.x1 + w / 2), -(box.y1 + h / 2));
-        m *= agg::trans_affine_rotation(Radians(rotation));
+        m *= agg::trans_affine_rotation(DegreesToRadians(rotation));
         m *= agg::trans_affine_translation(box.x1 + w / 2, box.y1 + h / 2);
     }
     m.invert();
@@ -235,7 +231,7 @@ void PaintDibImage(RasterState& r, const Brush& brush, const FillBox& box, int16
 
 FillBounds RotatedBounds(double x1, double y1, double x2, double y2, double degrees) {
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    const double a = Radians(degrees), c = std::cos(a), s = std::sin(a);
+    const double a = DegreesToRadians(degrees), c = std::cos(a), s = std::sin(a);
     FillBounds out{1e300, 1e300, -1e300, -1e300};
     const double xs[] = {x1, x2, x2, x1}, ys[] = {y1, y1, y2, y2};
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "base/math.h"
 #include "graphics/arc_path.h"
 #include "graphics/arrowhead.h"
 #include "graphics/brush.h"
@@ -50,8 +51,6 @@ bool DeviceContext::RenderPath(PathRenderMode mode) {
 }
 
 namespace {
-
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 // ArcPath as an AGG vertex source.
 struct ArcSource {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/no_yield_scope.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/resample.h"
 #include "graphics/device_context.h"
-#include "graphics/no_yield_scope.h"
 
 namespace kx {
 

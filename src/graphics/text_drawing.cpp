@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/chars.h"
 #include "base/heap.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/device_context.h"
@@ -152,8 +153,6 @@ int32_t DeviceContext::TextOut(std::u16string_view text, int32_t x, int32_t y, c
 
 namespace {
 
-constexpr uint32_t kWhiteText = 0xFFFFFF;
-constexpr int64_t kFarOutside = 1 << 28;
 constexpr uint8_t kHighlightAlpha = 0x7F;
 
 enum class Mark : uint8_t { None = 0, Selected = 1, Highlighted = 2 };
@@ -161,10 +160,6 @@ enum class Mark : uint8_t { None = 0, Selected = 1, Highlighted = 2 };
 bool InRanges(int32_t index, std::span<const TextRange> ranges) {
     return std::any_of(ranges.begin(), ranges.end(),
                        [index](const TextRange& r) { return index >= r.from && index <= r.to; });
-}
-
-bool IsBreakSpace(char16_t ch) {
-    return ch == 32 || (ch >= 9 && ch <= 13);
 }
 
 bool IsThaiForBreaking(char16_t ch) {
@@ -180,7 +175,7 @@ struct HighlightColors {
 };
 
 HighlightColors ChooseHighlightColors(uint32_t textColor) {
-    if (textColor == kWhiteText) return {0x949494, 0x1A6DE0, kWhiteText};
+    if (textColor == kWhiteColor) return {0x949494, 0x1A6DE0, kWhiteColor};
     return {0xBEBEBE, 0x969600, 0x000000};
 }
 
@@ -272,10 +267,10 @@ int32_t AlignX(const Rect& rect, uint32_t flags, int32_t width) {
 // Where a line that overflowed at `overflow` ends: after the last space before it, else at the
 // last boundary between Thai clusters, else before the overflowing character.
 size_t FindLineBreak(std::u16string_view text, size_t start, size_t overflow, bool atWords) {
-    if (!atWords || IsBreakSpace(text[overflow])) return overflow;
+    if (!atWords || IsSpaceChar(text[overflow])) return overflow;
     size_t cluster = 0;
     for (size_t i = overflow; i > start; --i) {
-        if (IsBreakSpace(text[i])) return i + 1;
+        if (IsSpaceChar(text[i])) return i + 1;
         const bool candidate = IsThaiForBreaking(text[i]) || IsCombiningMark(text[i - 1]);
         if (cluster == 0 && candidate && !ThaiCanCombine(text[i - 1], text[i])) cluster = i;
     }
@@ -297,7 +292,7 @@ void DeviceContext::DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_
     if (result) result->bounds = {-1, -1, -1, -1};
     const uint32_t textColor = textStyle_->GetColor();
     const uint8_t savedAlpha = alpha;
-    if (textColor != kWhiteText) alpha = kHighlightAlpha;
+    if (textColor != kWhiteColor) alpha = kHighlightAlpha;
 
     TextBoxLayout layout(*this, text, advances, lineHeight, highlights, result);
     const int32_t boxWidth = rect.right - rect.left;
@@ -333,7 +328,7 @@ void DeviceContext::DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_
             layout.DrawLine(start, text.size(), AlignX(rect, flags, layout.LineWidth(start, text.size())),
                             static_cast<int32_t>(std::clamp<int64_t>(y, -kFarOutside, kFarOutside)));
     }
-    alpha = textColor == kWhiteText ? 0xFF : savedAlpha;
+    alpha = textColor == kWhiteColor ? 0xFF : savedAlpha;
     textStyle_->SetColorRef(textColor);
     MemFree(advances);
 }

@@ -5,20 +5,17 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "image/codecs/bmp_format.h"
 #include "image/image_stream.h"
+#include "image/metafile/emf_format.h"
+#include "image/metafile/wmf_format.h"
 
 namespace kx {
 namespace {
 
-constexpr uint32_t kPlaceableMetafileKey = 0x9AC6CDD7;
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF" at byte 40 of the header record
-constexpr size_t kEmfSignatureOffset = 40;
 constexpr uint32_t kTiffBigEndian = 0x2A004D4D;     // "MM\0*"
 constexpr uint32_t kTiffLittleEndian = 0x002A4949;  // "II*\0"
-constexpr uint16_t kBmpMagic = 0x4D42;              // "BM"
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint16_t kWmfHeaderWords = 9;
+constexpr uint16_t kWmfHeaderWords = kWmfHeaderSize / 2;
 constexpr size_t kMinimumPictureBytes = 4;
 
 // The first bytes, zero-padded to the probe length so that every test reads defined bytes.
@@ -42,9 +39,9 @@ bool StartsWith(std::span<const uint8_t> data, std::string_view text) {
 }
 
 bool IsHeaderlessDib(const Probe& p) {
-    if (U32At(p, 0) == kInfoHeaderSize) return true;
+    if (U32At(p, 0) == kBmpInfoHeaderSize) return true;
     const uint16_t planes = U16At(p, 8), bits = U16At(p, 10);
-    return U32At(p, 0) == kCoreHeaderSize && planes == 1 &&
+    return U32At(p, 0) == kBmpCoreHeaderSize && planes == 1 &&
            (bits == 1 || bits == 4 || bits == 8 || bits == 24);
 }
 
@@ -65,7 +62,7 @@ ImageType ProbeZlibWrapped(std::span<const uint8_t> data) {
     Probe p{};
     if (stream->Read(p.data(), p.size()) != p.size()) return ImageType::Unknown;
     if (IsEmf(p)) return ImageType::ZlibEmf;
-    if (U32At(p, 0) == kPlaceableMetafileKey || IsStandardWmfHeader(p)) return ImageType::ZlibWmf;
+    if (U32At(p, 0) == kPlaceableKey || IsStandardWmfHeader(p)) return ImageType::ZlibWmf;
     if (U16At(p, 0) == kBmpMagic) return ImageType::ZlibBmp;
     if (IsHeaderlessDib(p)) return ImageType::ZlibDib;
     return ImageType::Unknown;
@@ -81,8 +78,7 @@ ImageType ImageTypeFromSignature(std::span<const uint8_t> data, uint64_t totalSi
     if (U16At(p, 0) == kBmpMagic) return ImageType::Bmp;
     if (IsHeaderlessDib(p)) return ImageType::Dib;
     if (StartsWith(data, "\x89PNG")) return ImageType::Png;
-    if (U32At(p, 0) == kPlaceableMetafileKey || (IsStandardWmfHeader(p) && U32At(p, 6) != 0))
-        return ImageType::Wmf;
+    if (U32At(p, 0) == kPlaceableKey || (IsStandardWmfHeader(p) && U32At(p, 6) != 0)) return ImageType::Wmf;
     if (IsEmf(p)) return ImageType::Emf;
     if (U32At(p, 0) == kTiffBigEndian || U32At(p, 0) == kTiffLittleEndian) return ImageType::Tiff;
     return ProbeZlibWrapped(data);

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint64_t kMicrosecondsPerSecond = 1'000'000;
-constexpr uint32_t kMicrosecondsPerMillisecond = 1'000;
 constexpr int kFirstYear = 1900;
 
 }  // namespace
@@ -23,7 +22,7 @@ uint32_t BGetTickCount(void) {
 }
 
 uint32_t BGetElapsedTime(uint32_t start) {
-    return static_cast<uint32_t>(BGetTickCount() - start) / kMicrosecondsPerMillisecond;
+    return static_cast<uint32_t>(BGetTickCount() - start) / kx::kMicrosecondsPerMillisecond;
 }
 
 int BGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, int* minute, int* second) {

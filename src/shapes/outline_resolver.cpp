@@ -9,7 +9,6 @@ namespace kx {
 
 namespace {
 
-constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr double kFixedOne = 65536.0;
 constexpr double kBoxCentre = 10800.0;
 

@@ -10,7 +10,6 @@ namespace kx {
 namespace {
 
 // The drawing has always turned by a single-precision degree factor.
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 int32_t Add(double offset, int32_t origin) {
     return SaturateCast<int32_t>(static_cast<double>(SaturateCast<int32_t>(offset)) + origin);
@@ -27,7 +26,7 @@ Point Midway(Point p, Point q) {
 }  // namespace
 
 Point RotatePointAbout(Point centre, Point point, int32_t degrees) {
-    const double angle = static_cast<float>(degrees) * kRadiansPerDegree;
+    const double angle = static_cast<float>(degrees) * kRadiansPerDegreeFloat;
     const double s = MathSin(angle), c = MathCos(angle);
     const double dx = double(point.x) - centre.x, dy = double(point.y) - centre.y;
     return {Add(dx * c - dy * s, centre.x), Add(dx * s + dy * c, centre.y)};

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "base/engine_state.h"
+#include "base/no_yield_scope.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
-#include "graphics/no_yield_scope.h"
 #include "graphics/pen.h"
 #include "graphics/raster_ops.h"
 #include "image/picture_effects.h"

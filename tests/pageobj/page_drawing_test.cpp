@@ -537,7 +537,7 @@ TEST(PageDrawing, PicturesKeepTheirLastDecodeAndMirror) {
     EXPECT_EQ(c.At(1, 1), 0xF800);
     EXPECT_EQ(c.At(20, 10), 0xF800);
     EXPECT_EQ(c.At(25, 20), kWhite);
-    c.view.viewFlags = ViewFlag::TextOnly;
+    c.view.viewFlags = static_cast<uint16_t>(ViewFlag::TextOnly);
     c.Clear();
     c.Draw();
     EXPECT_EQ(c.Ink(), 0) << "the text-only view hides pictures";
@@ -612,7 +612,7 @@ TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
     for (const auto& [drawing, reflow, drawn] : cases) {
         for (const bool marked : {false, true}) {
             PageCanvas c(200, 60);
-            if (reflow) c.view.viewFlags = ViewFlag::Reflow;
+            if (reflow) c.view.viewFlags = static_cast<uint16_t>(ViewFlag::Reflow);
             PageTextBox& box = AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240), u"Hello");
             box.runs[0]->lineFlag = int16_t(drawing);
             if (marked) box.runs[0]->marks[0] = 1;
@@ -647,7 +647,7 @@ TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {
     const uint16_t teal = PackRgb565(0, 150, 150);
     for (const uint8_t mark : {uint8_t{0}, uint8_t{2}}) {
         PageCanvas c(200, 60);
-        c.view.viewFlags = ViewFlag::Reflow;
+        c.view.viewFlags = static_cast<uint16_t>(ViewFlag::Reflow);
         auto& string = c.Add<PageTextString>({1500, 600, 300, 300});
         string.SetReflowRect(150, 150, 2400, 300);
         auto segment = std::make_unique<PageTextSegment>();

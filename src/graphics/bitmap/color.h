@@ -11,6 +11,7 @@
 namespace kx {
 
 inline constexpr uint32_t kNoColor = 0xFFFFFFFF;
+inline constexpr uint32_t kWhiteColor = 0xFFFFFF;
 inline constexpr uint32_t kRgb565Flag = 0x10000000;
 // A near-white that ordinary pictures rarely hold: decoders paint transparent pixels with it and
 // report it to their callers as kTransparentKeyColor.

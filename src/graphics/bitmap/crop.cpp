@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "graphics/bitmap/blit.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib_rows.h"
 
 namespace kx {
@@ -86,9 +87,9 @@ DibPtr CropDibByFractions(const Dib& src, const CropFractions& crop, uint32_t* k
         return CropDibRect(src, kept->x0, kept->y0, kept->x0 + kept->width, kept->y0 + kept->height);
     DibPtr out = CreateDib(kept->width, kept->height, 16);
     if (!out) return nullptr;
-    uint32_t background = key ? *key : 0xFFFFFF;
+    uint32_t background = key ? *key : kWhiteColor;
     // A 16-bit picture has no table for an index key to name: widen with white.
-    if (IsPaletteIndexKey(background)) background = 0xFFFFFF;
+    if (IsPaletteIndexKey(background)) background = kWhiteColor;
     FillDib(out.get(), background == kNoColor ? kRgb565Flag | 0xFFFF : background);
     BlitDibMirrored(*out, src,
                     {.dx = std::max(-kept->x0, 0),

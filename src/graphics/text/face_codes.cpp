@@ -113,7 +113,7 @@ int8_t ScriptSlotForFaceCode(uint16_t code) {
             return 2;
         case 8:
             return 6;
-        case 100:
+        case kFaceCodeCourierNew:
             return 3;
         default:
             return -1;
@@ -121,7 +121,7 @@ int8_t ScriptSlotForFaceCode(uint16_t code) {
 }
 
 bool IsKnownFamilyCode(uint16_t code) {
-    return (code >= 1 && code <= 6) || code == 8 || code == 100;
+    return (code >= 1 && code <= 6) || code == 8 || code == kFaceCodeCourierNew;
 }
 
 }  // namespace kx

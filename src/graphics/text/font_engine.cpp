@@ -8,6 +8,7 @@
 #include "base/checked.h"
 #include "base/code_page.h"
 #include "base/heap.h"
+#include "base/math.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "graphics/text/face_codes.h"
@@ -420,7 +421,7 @@ FT_Matrix FontEngine::BaseMatrix() const {
 // Glyph outlines have y upward while pen positions turn on the y-down screen, so the outline
 // turns the other way round for the glyphs to follow their baseline.
 FT_Matrix FontEngine::RotationMatrix() const {
-    const double radians = -angle_ * M_PI / 180.0;
+    const double radians = DegreesToRadians(-angle_);
     const double c = std::cos(radians), s = std::sin(radians);
     const FT_Fixed shear = static_cast<FT_Fixed>(-s * 65536.0);
     return {static_cast<FT_Fixed>(c * 65536.0), italic_ ? shear * 2 : shear,
@@ -463,7 +464,7 @@ bool FontEngine::InSlotRange(char32_t ch) const {
 
 SymbolKind FontEngine::GetSymbolKind() const {
     const std::u16string_view name(faceName_.data(), faceNameLength_);
-    if (faceCode_ == 107) return SymbolKind::Dingbat;
+    if (faceCode_ == kFaceCodeWingdings) return SymbolKind::Dingbat;
     if (name == u"Symbol" || name == u"symbol") return SymbolKind::Symbol;
     for (std::u16string_view dingbat : {u"Wingdings", u"wingdings", u"Wingdings 2", u"wingdings 2",
                                         u"Wingdings 3", u"wingdings 3", u"Webdings", u"webdings"})

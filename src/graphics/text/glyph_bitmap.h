@@ -5,6 +5,10 @@
 
 namespace kx {
 
+// Text positions are summed wide and held within this, far outside any surface, so that a few of
+// them add up without overflow.
+inline constexpr int64_t kFarOutside = 1 << 28;
+
 // Coverage only: colour, shadow and emboss are applied when the glyph is blitted.
 struct GlyphBitmap {
     enum class Mode : int32_t { Mono = 1, Gray = 2, Gray4 = 4 };

@@ -7,16 +7,16 @@
 
 #include "base/checked.h"
 #include "base/heap.h"
+#include "base/math.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/text/font_engine_impl.h"
 
 namespace kx {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr char32_t kSpace = 0x20;
 constexpr char32_t kIdeographicSpace = 0x3000;
 constexpr char32_t kWebdingsGlyph = 108;
-constexpr int64_t kFarOutside = 1 << 28;
 
 bool IsSkippedControl(char32_t ch) {
     return ch == '\r' || ch == '\n' || ch == '\t' || ch == 0xA0 || ch == 0xE5E5;
@@ -36,7 +36,7 @@ int32_t RoundToInt(double v) {
 
 // Turns `point` about `origin` by `degrees`, clockwise on a y-down screen.
 Point RotateGlyphPoint(Point origin, Point point, int32_t degrees) {
-    const float radians = static_cast<float>(degrees) * 0.017453292f;
+    const float radians = static_cast<float>(degrees) * kRadiansPerDegreeFloat;
     const double c = std::cos(double(radians)), s = std::sin(double(radians));
     const double dx = point.x - origin.x, dy = point.y - origin.y;
     return {RoundToInt(dx * c - dy * s) + origin.x, RoundToInt(dx * s + dy * c) + origin.y};
@@ -93,9 +93,9 @@ void FontEngine::DrawGlyphCopies(GlyphSink& sink, int32_t gx, int32_t gy, const 
     sink.BlitGlyph(gx, gy, glyph, textColor_);
     if (!withRelief) return;
     if (emboss_)
-        sink.BlitGlyph(gx - 1, gy - 1, glyph, kWhite);
+        sink.BlitGlyph(gx - 1, gy - 1, glyph, kWhiteColor);
     else if (engrave_)
-        sink.BlitGlyph(gx + 1, gy + 1, glyph, kWhite);
+        sink.BlitGlyph(gx + 1, gy + 1, glyph, kWhiteColor);
 }
 
 int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16string_view text,

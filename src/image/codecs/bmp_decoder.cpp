@@ -16,6 +16,7 @@
 #include "base/units.h"
 #include "graphics/bitmap/dib_rows.h"
 #include "graphics/bitmap/scratch.h"
+#include "image/codecs/bmp_format.h"
 #include "image/codecs/bmp_rle.h"
 #include "image/decode.h"
 #include "image/scanline_sink.h"
@@ -23,10 +24,6 @@
 namespace kx {
 namespace {
 
-constexpr uint16_t kBmpMagic = 0x4D42;  // "BM"
-constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kMaskBytes = 12;
 constexpr int kMaxPaletteEntries = 256;
 constexpr int kSinkDepth = 16;
@@ -69,21 +66,21 @@ std::optional<BmpLayout> ReadLayout(ImageStream& in) {
     BmpLayout layout;
     uint64_t infoAt = 0;
     if (!in.SeekTo(0)) return std::nullopt;
-    std::array<uint8_t, kFileHeaderSize> fileHeader{};
+    std::array<uint8_t, kBmpFileHeaderSize> fileHeader{};
     if (in.Read(fileHeader.data(), fileHeader.size()) == fileHeader.size()) {
         ByteReader file(fileHeader);
         if (file.u16() == kBmpMagic) {
             layout.type = ImageType::Bmp;
             file.skip(8);
             layout.pixelsAt = file.u32();
-            infoAt = kFileHeaderSize;
+            infoAt = kBmpFileHeaderSize;
         }
     }
-    std::array<uint8_t, kInfoHeaderSize> info{};
-    if (!in.SeekTo(infoAt) || in.Read(info.data(), info.size()) < kCoreHeaderSize) return std::nullopt;
+    std::array<uint8_t, kBmpInfoHeaderSize> info{};
+    if (!in.SeekTo(infoAt) || in.Read(info.data(), info.size()) < kBmpCoreHeaderSize) return std::nullopt;
     ByteReader header(info);
     const uint32_t size = header.u32();
-    if (size == kInfoHeaderSize) {
+    if (size == kBmpInfoHeaderSize) {
         layout.width = header.i32();
         const int32_t height = header.i32();
         header.skip(2);  // planes
@@ -100,15 +97,15 @@ std::optional<BmpLayout> ReadLayout(ImageStream& in) {
         layout.rowsPadded =
             layout.width <= 0 ||
             sizeImage != RowBytes(uint64_t(layout.width), layout.bitCount, false) * uint64_t(layout.height);
-        layout.masksAt = infoAt + kInfoHeaderSize;
+        layout.masksAt = infoAt + kBmpInfoHeaderSize;
         layout.tableAt = layout.masksAt + (layout.compression == Compression::BitFields ? kMaskBytes : 0);
-    } else if (size == kCoreHeaderSize) {
+    } else if (size == kBmpCoreHeaderSize) {
         layout.width = header.u16();
         layout.height = header.u16();
         header.skip(2);
         layout.bitCount = header.u16();
         layout.paletteEntryBytes = 3;
-        layout.tableAt = infoAt + kCoreHeaderSize;
+        layout.tableAt = infoAt + kBmpCoreHeaderSize;
     } else {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 
 #include "base/byte_reader.h"
 #include "base/units.h"
+#include "image/metafile/emf_format.h"
 #include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr int32_t kFallbackSide = 400;
 constexpr int32_t kScreenDpi = 96;
-constexpr size_t kEmfSignatureAt = 40;
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr int64_t kSmallArea = 40'000, kLargeArea = 1'000'000;
 
 // A placeable header's box at 96 dpi, brought towards a readable area.
@@ -74,7 +73,7 @@ MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
 
 bool HasEmfSignature(std::span<const uint8_t> bytes) {
     ByteReader in(bytes);
-    in.seek(kEmfSignatureAt);
+    in.seek(kEmfSignatureOffset);
     return in.u32() == kEmfSignature && !in.failed() && in.u32() != 0 && bytes.size() >= 88;
 }
 

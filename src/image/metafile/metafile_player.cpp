@@ -6,6 +6,7 @@
 #include "base/byte_reader.h"
 #include "base/checked.h"
 #include "base/units.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/mono_pattern.h"
@@ -92,7 +93,7 @@ int32_t EscapementDegrees(int32_t tenths) {
 
 MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
     defaultPen_ = {.color = 0, .width = 1, .style = MetafilePenStyle::Solid};
-    defaultBrush_.color = 0xFFFFFF;
+    defaultBrush_.color = kWhiteColor;
 }
 
 MetafilePlayer::~MetafilePlayer() {

@@ -6,6 +6,7 @@
 
 #include "base/checked.h"
 #include "base/code_page.h"
+#include "base/math.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint32_t kVerticalAlignMask = 0x18, kAlignBottom = 0x08, kAlignBaseline = 0x18;
 constexpr uint32_t kHorizontalAlignMask = 0x06, kAlignRight = 0x02, kAlignCentre = 0x06;
 
-constexpr double kRadiansPerDegree = 0.017453292;
 // The weight above which the font is drawn bold.
 constexpr int32_t kBoldWeight = 500;
 
@@ -187,7 +187,7 @@ void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<cons
     // Turned text turns about its reference point: the offset turns with it.
     const int32_t angle = style->GetAngle();
     if (angle != 0) {
-        const double theta = angle * kRadiansPerDegree, c = std::cos(theta), s = std::sin(theta);
+        const double theta = angle * kRadiansPerDegreeShort, c = std::cos(theta), s = std::sin(theta);
         const double turnedX = dx * c - dy * s, turnedY = dx * s + dy * c;
         dx = turnedX;
         dy = turnedY;

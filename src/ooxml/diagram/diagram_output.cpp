@@ -154,7 +154,7 @@ void FitBoxToRotation(DiagramPosition& position, DiagramSize& size, int32_t degr
     const int32_t left = std::min(q0.x, q1.x), right = std::max(q0.x, q1.x);
     const int32_t upper = std::min(q0.y, q1.y), lower = std::max(q0.y, q1.y);
     const double m = double(q1.y - q0.y) / (q1.x - q0.x);
-    const double t = MathTan(-degrees * 0.017453292519943295);
+    const double t = MathTan(-degrees * kRadiansPerDegree);
     if (t == m) return;
     int32_t x = DiagramLength(((q0.y - m * q0.x) - c.y + t * c.x) / (t - m));
     int32_t y = DiagramLength(m * (x - q0.x) + q0.y);

@@ -766,8 +766,7 @@ void RotateOffset(DiagramPosition& offset, int32_t numerator, int32_t denominato
     int32_t angle = (denominator == 0 ? 0 : MulDivRound(value, numerator, denominator)) + baseAngle;
     if (angle < 0) angle += 360;
     angle %= 360;
-    constexpr float kRadiansPerDegree = 0.017453292f;
-    const double radians = angle * static_cast<double>(kRadiansPerDegree);
+    const double radians = angle * static_cast<double>(kRadiansPerDegreeFloat);
     const double cosine = MathCos(radians), sine = MathSin(radians);
     const DiagramPosition o = offset;
     offset = {DiagramLength(o.x * cosine - o.y * sine), DiagramLength(o.x * sine + o.y * cosine)};

@@ -17,6 +17,7 @@
 #include "base/geometry.h"
 #include "base/units.h"
 #include "graphics/bitmap/dib.h"
+#include "pageobj/draw/view_flag.h"
 
 namespace kx {
 
@@ -25,11 +26,6 @@ class DeviceContext;
 class PageObjectDocument;
 class PageObjectPage;
 class PageShape;
-
-namespace ViewFlag {
-inline constexpr uint16_t Reflow = 0x2;
-inline constexpr uint16_t TextOnly = 0x4;  // no pictures; text in the second background colour
-}  // namespace ViewFlag
 
 // Regions pushed and popped by path commands. Once an allocation fails the stack is marked failed:
 // path commands are ignored and no region clips until the stack is released.
@@ -119,8 +115,8 @@ struct PageDrawView {
                secondBackgroundColor == 0xFFFFFF;
     }
     static constexpr uint8_t kSlideDocumentType = 12;
-    bool reflow() const { return viewFlags & ViewFlag::Reflow; }
-    bool textOnly() const { return viewFlags & ViewFlag::TextOnly; }
+    bool reflow() const { return HasViewFlag(viewFlags, ViewFlag::Reflow); }
+    bool textOnly() const { return HasViewFlag(viewFlags, ViewFlag::TextOnly); }
     // A length or an unshifted coordinate, pixels. Sums of document values are passed wide; the
     // result is held within kFarPixels, far outside any target, so that a few of them add up
     // without overflow.

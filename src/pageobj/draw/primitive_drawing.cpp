@@ -239,7 +239,7 @@ void DrawPageFrame(const PageDrawView& view, const SelectionBox& box) {
 }
 
 void RotatePoint(Point centre, Point& point, double degrees) {
-    const double r = degrees * 3.141592653589793 / 180.0;
+    const double r = DegreesToRadians(degrees);
     const double dx = point.x - centre.x, dy = point.y - centre.y;
     const double c = MathCos(r), s = MathSin(r);
     point.x = SaturateCast<int32_t>(std::trunc(dx * c - dy * s)) + centre.x;

@@ -8,6 +8,21 @@ namespace {
 
 using namespace notation;
 
+// The simple colour modes that give the symbol a look of its own; every other mode draws an ellipse.
+enum class SymbolMode : uint8_t {
+    Diamond = 3,
+    FourDiamonds = 4,
+    Square = 5,
+    OutlinedSquare = 6,
+    ArrowHead = 7,
+    CheckMark = 8,
+    Bar = 9,
+    // The modes 11 to 13 draw the square too.
+    Square11 = 11,
+    Square12 = 12,
+    Square13 = 13,
+};
+
 constexpr Point kDiamond[] = {{10800, 0}, {21600, 10800}, {10800, 21600}, {0, 10800}, {10800, 0}};
 constexpr Point kSquare[] = {{0, 0}, {21600, 0}, {21600, 21600}, {0, 21600}, {0, 0}};
 constexpr Point kBar[] = {{0, 9720}, {21600, 9720}, {21600, 11880}, {0, 11880}, {0, 9720}};
@@ -35,29 +50,29 @@ constexpr PathSegment kCheckPath[] = {M(), L(17), Z, N};
 }  // namespace
 
 void BuildSymbol(const OutlineSource& source, Outline& outline) {
-    switch (source.colorMode) {
-        case 3:
+    switch (static_cast<SymbolMode>(source.colorMode)) {
+        case SymbolMode::Diamond:
             outline.SetPolygon(kDiamond);
             return;
-        case 4:
+        case SymbolMode::FourDiamonds:
             outline.Load({kFourDiamonds, kFourDiamondsPath, {}, {}, 0});
             return;
-        case 5:
-        case 11:
-        case 12:
-        case 13:
+        case SymbolMode::Square:
+        case SymbolMode::Square11:
+        case SymbolMode::Square12:
+        case SymbolMode::Square13:
             outline.SetPolygon(kSquare);
             return;
-        case 6:
+        case SymbolMode::OutlinedSquare:
             outline.Load({kOutlinedSquare, kOutlinedSquarePath, {}, {}, 0});
             return;
-        case 7:
+        case SymbolMode::ArrowHead:
             outline.Load({kArrowHead, kArrowHeadPath, {}, {}, 0});
             return;
-        case 8:
+        case SymbolMode::CheckMark:
             outline.Load({kCheck, kCheckPath, {}, {}, 0});
             return;
-        case 9:
+        case SymbolMode::Bar:
             outline.SetPolygon(kBar);
             return;
         default:

@@ -10,7 +10,6 @@ namespace kx {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kRefitTolerance = 2;  // twips
 
 Point Rotated(Point p, Point centre, double s, double c) {

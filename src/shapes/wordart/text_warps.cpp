@@ -26,10 +26,6 @@ int32_t MD(int64_t a, int64_t b, int64_t c) {
 int32_t Trunc(double v) {
     return SaturateCast<int32_t>(v);
 }
-double Radians(double degrees) {
-    return degrees * kPi / 180.0;
-}
-
 void Stop(Point& p, const WarpBox& b) {
     const int32_t x1 = b.L + b.W / 4, x2 = b.L + (3 * int64_t(b.W)) / 4;
     if (p.x >= x1 && p.x <= x2) return;
@@ -47,14 +43,14 @@ int32_t TriangleRise(int32_t x, const WarpBox& b, bool inverted) {
 // Warps 8, 9 and 13 and the second pass of the circles turn each point about the box.
 void ArchUp(Point& p, const WarpBox& b) {
     const double dx = double(p.x) - b.L - b.W2, r = double(p.y) - b.T - b.H;
-    const double a = Radians(dx * 30 / b.W2);
+    const double a = DegreesToRadians(dx * 30 / b.W2);
     p.x = p.x + Trunc(dx * 0.5 * MathCos(a) + r * -0.5 * MathSin(a) + b.L);
     p.y = Trunc(dx * 0.5 * MathSin(a) + r * 0.5 * MathCos(a) + b.T);
 }
 
 void ArchDown(Point& p, const WarpBox& b) {
     const double dx = double(p.x) - b.L - b.W2, r = double(p.y) - b.T;
-    const double a = Radians(dx * -80 / b.W2 + 180);
+    const double a = DegreesToRadians(dx * -80 / b.W2 + 180);
     p.x = p.x - Trunc(dx * MathCos(a) - r * MathSin(a) + b.L);
     p.y = b.B - Trunc(dx * MathSin(a) + r * MathCos(a) + b.T);
 }
@@ -65,7 +61,7 @@ void Circle(std::span<Point> points, const WarpBox& b) {
         p.y = c0 - MD(p.y, b.W, b.H);
     for (Point& p : points) {
         const double r = double(b.W) - b.T + b.W2 + p.y, dx = double(p.x) - (b.W2 + b.L);
-        const double a = Radians(dx * 40 / b.W2 + 180);
+        const double a = DegreesToRadians(dx * 40 / b.W2 + 180);
         p.x = Trunc(dx * MathCos(a) - r * MathSin(a) + b.L);
         p.y = Trunc(dx * MathSin(a) + r * MathCos(a) + b.T);
     }
@@ -73,16 +69,16 @@ void Circle(std::span<Point> points, const WarpBox& b) {
 
 int32_t Cascade(int32_t x, const WarpBox& b) {
     const double dx = double(x) - b.L - b.W2;
-    return MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
+    return MD(Trunc(dx * MathSin(DegreesToRadians(dx * 30 / b.W2))), b.H, b.W2);
 }
 
 int32_t Wave(int32_t x, const WarpBox& b) {
     const double dx = double(x) - b.L - b.W2;
-    return MD(Trunc(dx * MathCos(Radians(dx * 90 / b.W2))), b.H, b.W2);
+    return MD(Trunc(dx * MathCos(DegreesToRadians(dx * 90 / b.W2))), b.H, b.W2);
 }
 
 int32_t SmallWave(int32_t x, const WarpBox& b, bool cosine) {
-    const double a = Radians((double(x) - b.L) * 720 / b.W + 60);
+    const double a = DegreesToRadians((double(x) - b.L) * 720 / b.W + 60);
     const int32_t v = Trunc(b.H4 * (cosine ? MathCos(a) : MathSin(a)) * 0.5);
     return MD(v, 2, 3);
 }
@@ -90,13 +86,13 @@ int32_t SmallWave(int32_t x, const WarpBox& b, bool cosine) {
 // The bottom or top displacement of warps 26 to 29.
 int32_t BulgeOffset(int32_t x, const WarpBox& b, bool inflate) {
     const double d = inflate ? double(b.L) - x + b.W2 : double(x) - b.L - b.W2;
-    const double a = Radians(inflate ? d * 20 / b.W2 + 180 : d * 30 / b.W2);
+    const double a = DegreesToRadians(inflate ? d * 20 / b.W2 + 180 : d * 30 / b.W2);
     return MD(int64_t(Trunc(d * MathSin(a))) + b.T, b.H, b.W2);
 }
 
 void CurveUpDown(Point& p, const WarpBox& b, bool up) {
     const double d = double(p.x) - b.W2;
-    const double a = Radians(up ? d * 10 / b.W2 + 30 : d * 10 / b.W2 - 30);
+    const double a = DegreesToRadians(up ? d * 10 / b.W2 + 30 : d * 10 / b.W2 - 30);
     const int32_t v = MD(Trunc(d * MathSin(a)), b.H, b.W2);
     p.y = MD(int64_t(p.y) - v, up ? int64_t(b.W2) + p.x : int64_t(b.W) - p.x + b.W2, b.W);
 }
@@ -124,16 +120,16 @@ void ArchUpPour(Point& p, const WarpBox& b) {
     const double dx = double(p.x) - b.L - b.W2;
     const int32_t x = p.x;
     p.x = xc + x + MD(int64_t(x) - xc, int64_t(k) + b.W2, b.W);
-    p.y += MD(Trunc(dx * MathSin(Radians(dx * 30 / b.W2))), b.H, b.W2);
+    p.y += MD(Trunc(dx * MathSin(DegreesToRadians(dx * 30 / b.W2))), b.H, b.W2);
 }
 
 void Inflate(Point& p, const WarpBox& b) {
-    const int32_t v = Trunc(b.H * MathSin(Radians((double(p.x) - b.L) * 90 / b.W + 45)));
+    const int32_t v = Trunc(b.H * MathSin(DegreesToRadians((double(p.x) - b.L) * 90 / b.W + 45)));
     p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H);
 }
 
 void Deflate(Point& p, const WarpBox& b) {
-    const double a = Radians((double(p.x) - b.L) * 90 / b.W + 45);
+    const double a = DegreesToRadians((double(p.x) - b.L) * 90 / b.W + 45);
     const int32_t v = Trunc(b.H - b.H2 * MathSin(a) - b.H2 * MathSin(0.39269908169872414));
     p.y = b.T + b.H2 + MD(int64_t(p.y) - b.T - b.H2, v, b.H2);
 }

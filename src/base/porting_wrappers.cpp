@@ -8,7 +8,6 @@ namespace kx {
 namespace {
 
 char sharedPath[BPATH_CAPACITY];
-char documentPdfFont[BPATH_CAPACITY];
 bool tempFolderExists = false;
 
 struct FontDataOverride {
@@ -60,16 +59,6 @@ const char* GetFontFilePath2() {
 }
 const char* GetFontFilePath3() {
     return Normalized(BGetFontFilePath3());
-}
-const char* GetDefaultPdfFontFilePath() {
-    if (const char* platform = BGetDefaultPDFFontFilePath()) return platform;
-    return documentPdfFont[0] ? documentPdfFont : nullptr;
-}
-
-void SetDefaultPdfFontPath(const char* path) {
-    const size_t length = path ? strnlen(path, BPATH_CAPACITY - 1) : 0;
-    std::memcpy(documentPdfFont, path ? path : "", length);
-    documentPdfFont[length] = '\0';
 }
 
 void SetFontDataOverride(const void* address, uint32_t size) {

@@ -18,10 +18,6 @@ const char* GetPdfResourcePathNormalized();
 const char* GetFontFilePath();
 const char* GetFontFilePath2();
 const char* GetFontFilePath3();
-// The platform's default PDF font, else the one the open document's configuration names
-// (SetDefaultPdfFontPath), else null.
-const char* GetDefaultPdfFontFilePath();
-void SetDefaultPdfFontPath(const char* path);
 
 // Font data supplied in memory: the open document's override when the frame set one,
 // else the platform's.

@@ -78,7 +78,8 @@ bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, 
     FreeRecord(entry->pageRecord);
     entry->pageRecord = NotStoredMark();
     RecordWriter out;
-    if (!WritePageRecord(page, static_cast<uint32_t>(number), out, nullptr) || out.failed() ||
+    const PictureSourceRegistry* sources = document.content ? &document.content->pictureSources : nullptr;
+    if (!WritePageRecord(page, static_cast<uint32_t>(number), out, sources) || out.failed() ||
         out.size() <= kQdxRecordHeaderBytes)
         return false;
     const std::span<const uint8_t> payload = out.bytes().subspan(kQdxRecordHeaderBytes);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "graphics/bitmap/crop.h"
 #include "graphics/bitmap/dib.h"
@@ -178,10 +179,12 @@ DibPtr DecodeImageFile(const ImageFileRequest& request);
 DibPtr DecodeImageFileNoCancel(const ImageFileRequest& request);
 
 // The embedded-picture driver of the document readers: the picture starts at the stream's current
-// position, which is kept. Crops and colour modes are applied to the result.
+// position, which is kept, or is the `memory` span when no stream is given. Crops and colour modes
+// are applied to the result.
 enum class PictureColourMode : int32_t { Normal = 1, Grayscale = 2, BlackAndWhite = 3, WashOut = 4 };
 struct OlePictureRequest {
     OleStream* stream = nullptr;
+    std::span<const uint8_t> memory = {};     // the picture's bytes, for a picture held in memory
     ImageType blipType = ImageType::Unknown;  // BLIP value or type; Unknown detects
     uint64_t length = 0;
     uint32_t* colourKey = nullptr;
@@ -201,6 +204,8 @@ bool GetImageInfoFromMemory(const uint8_t* data, uint64_t length, ImageInfo& inf
 // Detects at the stream's current position when `type` is Unknown; the position is restored.
 bool GetImageInfoFromOleStream(OleStream* stream, ImageType type, uint64_t length, uint64_t offset,
                                ImageInfo& info);
+// The same for a picture of a document's stream or memory, by its BLIP type or its signature.
+bool GetEmbeddedImageInfo(const PictureSource& source, ImageType type, ImageInfo& info);
 
 // The share (at most 1.0) of a picture's sides that a decode may use for a document category, so
 // that the decode fits the engine heap.

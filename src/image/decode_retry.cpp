@@ -144,11 +144,64 @@ void CropPicture(DibPtr& dib, const OlePictureRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// The picture's bytes read into memory when the heap can also hold the decoded picture, so that
+// the decoder need not read through the stream; null otherwise.
+uint8_t* ReadIntoMemoryIfRoom(const OlePictureRequest& request, DibSize size) {
+    const auto pixelBytes =
+        CheckedMul(CheckedMul(uint64_t(size.width), uint64_t(size.height)).value_or(UINT64_MAX), 2);
+    auto* buffer =
+        request.length <= SIZE_MAX ? static_cast<uint8_t*>(TryMemAlloc(size_t(request.length))) : nullptr;
+    void* trial =
+        buffer && pixelBytes && *pixelBytes <= SIZE_MAX ? TryMemAlloc(size_t(*pixelBytes)) : nullptr;
+    MemFree(trial);
+    if (trial) return buffer;
+    MemFree(buffer);
+    return nullptr;
+}
+
+template <class ArgsAt>
+DibPtr DecodeFromStreamRegion(const OlePictureRequest& request, uint32_t position, DibSize size,
+                              ImageType type, PictureTarget* target, ArgsAt&& argsAt) {
+    OleStream* stream = request.stream;
+    uint8_t* buffer = ReadIntoMemoryIfRoom(request, size);
+    if (!buffer) {
+        return DecodeAtFallingPercents([&](int percent) {
+            return DecodeImageFromStream({.stream = stream,
+                                          .offset = position,
+                                          .length = request.length,
+                                          .type = type,
+                                          .args = argsAt(percent),
+                                          .target = target});
+        });
+    }
+    struct BufferOwner {
+        uint8_t* bytes;
+        ~BufferOwner() { MemFree(bytes); }
+    } owner{buffer};
+    stream->Seek(position);
+    const size_t got = stream->Read(buffer, size_t(request.length));
+    stream->TakeError();
+    DibPtr dib = DecodeAtFallingPercents([&](int percent) {
+        return DecodeImageFromMemoryEx(
+            {.data = buffer, .length = got, .type = type, .args = argsAt(percent), .target = target});
+    });
+    if (target && IsMetafileType(type)) {
+        target->keptData = std::exchange(owner.bytes, nullptr);
+        target->keptLength = int32_t(std::min<size_t>(got, INT32_MAX));
+    }
+    return dib;
+}
+
+}  // namespace
+
 DibPtr DecodeImageFromOleStream(const OlePictureRequest& request) {
     OleStream* stream = request.stream;
-    if (!stream || request.length == 0) return nullptr;
+    const uint64_t length = stream ? request.length : request.memory.size();
+    if (length == 0) return nullptr;
     const bool cropping = HasCrop(request.crop);
-    const uint32_t position = stream->Tell();
+    const uint32_t position = stream ? stream->Tell() : 0;
     EngineState& state = GetEngineState();
     const int32_t saved = state.lastError;
     state.lastError = kNoError;
@@ -157,9 +210,11 @@ DibPtr DecodeImageFromOleStream(const OlePictureRequest& request) {
     PictureTarget* target = plain ? request.target : nullptr;
 
     const ImageType blip = ImageType(int32_t(request.blipType) & ~1);
+    const PictureSource source = stream ? PictureSource::FromOle(stream, position, length)
+                                        : PictureSource::FromMemory(request.memory.data(), length);
     ImageInfo info;
     DibSize size{kUnknownPictureSide, kUnknownPictureSide};
-    if (GetImageInfoFromOleStream(stream, blip, request.length, position, info)) {
+    if (GetEmbeddedImageInfo(source, blip, info)) {
         if (request.target) {
             request.target->imageWidth = info.width;
             request.target->imageHeight = info.height;
@@ -168,7 +223,7 @@ DibPtr DecodeImageFromOleStream(const OlePictureRequest& request) {
                                  .height = info.height,
                                  .type = info.type,
                                  .bitsPerPixel = info.bitsPerPixel,
-                                 .extraBytes = request.length});
+                                 .extraBytes = length});
         if (cropping && request.target) size = CroppedTargetSize(*request.target, request.crop, size);
     }
     const auto argsAt = [&](int percent) {
@@ -180,46 +235,19 @@ DibPtr DecodeImageFromOleStream(const OlePictureRequest& request) {
                           .page = request.page};
     };
 
-    // Read into memory when the heap can also hold the decoded picture; else decode from the stream.
     DibPtr dib;
-    const auto pixelBytes =
-        CheckedMul(CheckedMul(uint64_t(size.width), uint64_t(size.height)).value_or(UINT64_MAX), 2);
-    auto* buffer =
-        request.length <= SIZE_MAX ? static_cast<uint8_t*>(TryMemAlloc(size_t(request.length))) : nullptr;
-    void* trial =
-        buffer && pixelBytes && *pixelBytes <= SIZE_MAX ? TryMemAlloc(size_t(*pixelBytes)) : nullptr;
-    MemFree(trial);
-    if (buffer && trial) {
-        struct BufferOwner {
-            uint8_t* bytes;
-            ~BufferOwner() { MemFree(bytes); }
-        } owner{buffer};
+    if (stream) {
+        dib = DecodeFromStreamRegion(request, position, size, info.type, target, argsAt);
         stream->Seek(position);
-        const size_t got = stream->Read(buffer, size_t(request.length));
-        stream->TakeError();
+    } else {
         dib = DecodeAtFallingPercents([&](int percent) {
-            return DecodeImageFromMemoryEx({.data = buffer,
-                                            .length = got,
+            return DecodeImageFromMemoryEx({.data = request.memory.data(),
+                                            .length = length,
                                             .type = info.type,
                                             .args = argsAt(percent),
                                             .target = target});
         });
-        if (target && IsMetafileType(info.type)) {
-            target->keptData = std::exchange(owner.bytes, nullptr);
-            target->keptLength = int32_t(std::min<size_t>(got, INT32_MAX));
-        }
-    } else {
-        MemFree(buffer);
-        dib = DecodeAtFallingPercents([&](int percent) {
-            return DecodeImageFromStream({.stream = stream,
-                                          .offset = position,
-                                          .length = request.length,
-                                          .type = info.type,
-                                          .args = argsAt(percent),
-                                          .target = target});
-        });
     }
-    stream->Seek(position);
 
     if (dib && cropping) CropPicture(dib, request);
     if (dib && !plain)

@@ -62,24 +62,27 @@ bool GetImageInfoFromMemory(const uint8_t* data, uint64_t length, ImageInfo& inf
     return true;
 }
 
-bool GetImageInfoFromOleStream(OleStream* stream, ImageType type, uint64_t length, uint64_t offset,
-                               ImageInfo& info) {
-    if (!stream || length == 0) return false;
+bool GetEmbeddedImageInfo(const PictureSource& source, ImageType type, ImageInfo& info) {
+    if (source.empty()) return false;
     const int32_t saved = GetEngineState().lastError;
-    const uint32_t position = stream->Tell();
-    const auto source = PictureSource::FromOle(stream, offset, length);
+    const uint32_t position = source.ole ? source.ole->Tell() : 0;
     if (type == ImageType::Unknown) {
         std::array<uint8_t, kSignatureProbeBytes> head{};
         const auto in = OpenPictureStream(source);
         const size_t got = in ? in->Read(head.data(), head.size()) : 0;
-        type = ImageTypeFromSignature(std::span(head).first(got), length);
+        type = ImageTypeFromSignature(std::span(head).first(got), source.length);
     }
     // A GIF inside a document is only ever decoded, never measured here.
     bool ok = false;
     if (ImageTypeOfBlip(type) != ImageType::Gif) ok = ReadInfoOfType(type, source, info);
-    stream->Seek(position);
+    if (source.ole) source.ole->Seek(position);
     GetEngineState().lastError = saved;
     return ok;
+}
+
+bool GetImageInfoFromOleStream(OleStream* stream, ImageType type, uint64_t length, uint64_t offset,
+                               ImageInfo& info) {
+    return stream && GetEmbeddedImageInfo(PictureSource::FromOle(stream, offset, length), type, info);
 }
 
 }  // namespace kx

@@ -135,9 +135,4 @@ std::optional<PdfOutlineTarget> PdfOutline::target(uint32_t handle) {
     return target;
 }
 
-int PdfOutline::targetPage(uint32_t handle) {
-    const auto found = target(handle);
-    return found ? found->page : -1;
-}
-
 }  // namespace kx

@@ -37,9 +37,8 @@ class PdfOutline {
 
     // The top level for handle 0, else the children of the item; empty when there are none.
     std::vector<PdfOutlineEntry> list(uint32_t handle);
+    // Nothing when the item leads nowhere: no action, not a go-to, or a destination not found.
     std::optional<PdfOutlineTarget> target(uint32_t handle);
-    // -1 when the item leads nowhere in this document.
-    int targetPage(uint32_t handle);
 
   private:
     OutlineItem* item(uint32_t handle) const;

@@ -68,6 +68,8 @@ TEST(PageObjectDocument, AddMasterPageKeepsOnePerId) {
     EXPECT_EQ(document.AddMasterPage(second), held);
     EXPECT_TRUE(second) << "the duplicate stays the caller's";
     EXPECT_EQ(document.masterPages.size(), 1u);
+    EXPECT_EQ(document.FindMasterPage(4), held);
+    EXPECT_EQ(document.FindMasterPage(5), nullptr);
     PageObjectPagePtr none;
     EXPECT_EQ(document.AddMasterPage(none), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "image/page_source.h"
 #include "pageobj/qdx/page_record.h"
+#include "pageobj/qdx/qdx_file.h"
 
 namespace kx {
 namespace {
@@ -41,10 +42,17 @@ TEST(PageRecord, PictureSourcesAreNamedOnlyWithinTheOpenDocument) {
     EXPECT_EQ(Reload(document, PagePayload(page, nullptr), &document.pictureSources)->images[0]->source,
               nullptr)
         << "a container's records name no source";
+    EXPECT_EQ(document.pictureSources.Register(source), image.sourceId) << "one id a source";
     document.pictureSources.Withdraw(image.sourceId);
     EXPECT_EQ(Reload(document, cached, &document.pictureSources)->images[0]->source, nullptr)
         << "a source the document no longer holds";
     EXPECT_EQ(still.released, 1) << "the image that named the source let its decoded picture go";
+    PageObjectDocument cache;
+    cache.pictureSources.Register(source);
+    cache.pages.clear();
+    ASSERT_TRUE(QdxFile::LoadPageRecord(cache, cached));
+    EXPECT_EQ(cache.pages[0]->images[0]->source, source) << "a page loaded back from the page cache";
+    cache.pages.clear();
     page.images.clear();
 }
 

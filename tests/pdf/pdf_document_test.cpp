@@ -38,6 +38,30 @@ namespace {
 
 using test::MakePdf;
 
+// A stream object: its further dictionary entries, its length and its bytes.
+std::string StreamObject(const std::string& bytes, const std::string& dict = "") {
+    return "<< " + dict + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
+           "\nendstream";
+}
+
+// A Type 3 font of a 1000-unit glyph space, its glyph procedures named by the encoding.
+struct Type3Font {
+    const char* charProcs = "/a 5 0 R";
+    const char* differences = "97 /a";
+    int firstChar = 97, lastChar = 97;
+    const char* widths = "1000";
+    std::string resources = "";
+
+    std::string object() const {
+        return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+               "/CharProcs << " +
+               std::string(charProcs) + " >> /Encoding << /Type /Encoding /Differences [" + differences +
+               "] >> /FirstChar " + std::to_string(firstChar) + " /LastChar " + std::to_string(lastChar) +
+               " /Widths [" + widths + "]" +
+               (resources.empty() ? "" : " /Resources << " + resources + " >>") + " >>";
+    }
+};
+
 // A document of the given page objects (each "<< ... >>" without /Type and /Parent) and extra
 // objects, numbered from 3 on: pages first, then the extras, then the contents of each page.
 std::string MakeDocument(const std::vector<std::string>& pages, const std::vector<std::string>& contents,
@@ -54,8 +78,7 @@ std::string MakeDocument(const std::vector<std::string>& pages, const std::vecto
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
     objects.insert(objects.end(), extras.begin(), extras.end());
     for (const std::string& content : contents)
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
+        objects.push_back(StreamObject(content));
     return test::AssemblePdf(objects);
 }
 
@@ -214,9 +237,9 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
     // to cairo's default face, they would leave a system font lookup behind).
     const std::string text = "BT /F1 30 Tf 5 10 Td (Hi) Tj ET";
     const std::string group =
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 40] /Group << /S /Transparency "
-        "/K true >> /Resources << /Font << /F1 4 0 R >> >> /Length " +
-        std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+        StreamObject(text,
+                     "/Type /XObject /Subtype /Form /BBox [0 0 100 40] /Group << /S /Transparency "
+                     "/K true >> /Resources << /Font << /F1 4 0 R >> >>");
     for (const auto& [content, resources] :
          {std::pair{text, std::string("/Font << /F1 4 0 R >>")}, {"/X Do", "/XObject << /X 5 0 R >>"}}) {
         auto doc =
@@ -287,8 +310,7 @@ TEST_F(PdfDocumentTest, EmbeddedFontProgramsAreDrawnBareOrInTheirOpenTypeWrappin
         "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
         "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 ";
     const auto program = [](const std::string& dict, const std::string& bytes) {
-        return "<< " + dict + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
-               "\nendstream";
+        return StreamObject(bytes, dict);
     };
     const auto cidFont = [](const char* subtype) {
         return std::string(
@@ -340,9 +362,8 @@ TEST_F(PdfDocumentTest, AnEmbeddedCidTrueTypeFontWithAnEmptyGlyphMapDrawsAndIsFr
     const std::string descriptor =
         "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
         "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 6 0 R >>";
-    const std::string program = "<< /Length1 " + std::to_string(trueType.size()) + " /Length " +
-                                std::to_string(trueType.size()) + " >>\nstream\n" + trueType + "\nendstream";
-    const std::string emptyMap = "<< /Length 0 >>\nstream\n\nendstream";
+    const std::string program = StreamObject(trueType, "/Length1 " + std::to_string(trueType.size()));
+    const std::string emptyMap = StreamObject("");
     auto doc =
         open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F 4 0 R >> >> >>"},
                           {"BT /F 30 Tf 5 10 Td <0024002B> Tj ET"}, {font, descriptor, program, emptyMap}));
@@ -378,9 +399,9 @@ TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
               Z_OK);
     packed.resize(packedSize);
     const std::string image =
-        "<< /Type /XObject /Subtype /Image /Width 1000 /Height 2000 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Filter /FlateDecode /Length " +
-        std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream";
+        StreamObject(packed,
+                     "/Type /XObject /Subtype /Image /Width 1000 /Height 2000 /ColorSpace /DeviceGray "
+                     "/BitsPerComponent 8 /Filter /FlateDecode");
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 77] /Resources << /XObject << /I 4 0 R >> >> >>"},
                                  {"q 40 0 0 77 0 0 cm /I Do Q"}, {image}));
     ASSERT_NE(doc, nullptr);
@@ -416,13 +437,8 @@ TEST_F(PdfDocumentTest, AJpegDecodedAtFullSizeIsCachedOnlyWhenThatSizeFits) {
 }
 
 TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
-    const std::string font =
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
-        "/LastChar 97 /Widths [1000] /Resources << /Font << /T 4 0 R >> >> >>";
-    const std::string glyph = "1000 0 d0 0 0 500 500 re f BT /T 1 Tf (a) Tj ET";
-    const std::string glyphObject =
-        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    const std::string font = Type3Font{.resources = "/Font << /T 4 0 R >>"}.object();
+    const std::string glyphObject = StreamObject("1000 0 d0 0 0 500 500 re f BT /T 1 Tf (a) Tj ET");
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
                                  {"BT /T 20 Tf 5 5 Td (aa) Tj ET"}, {font, glyphObject}));
     ASSERT_NE(doc, nullptr);
@@ -441,20 +457,13 @@ TEST_F(PdfDocumentTest, FontsChosenInsideAGlyphOrACellLeaveThePagesFontUsable) {
         fontNames += "/G" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
         manyFonts += "/G" + std::to_string(i) + " 1 Tf (a) Tj ";
     }
-    const auto stream = [](const std::string& dict, const std::string& content) {
-        return "<< " + dict + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-               "\nendstream";
-    };
     std::vector<std::string> extras = {
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
-        "/LastChar 97 /Widths [1000] /Resources << /Font << " +
-            fontNames + ">> >> >>",
-        stream("", "1000 0 d0 0 0 500 500 re f BT " + manyFonts + "ET"),
-        stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
-               "/Resources << /Font << " +
-                   fontNames + ">> >>",
-               "BT " + manyFonts + "ET"),
+        Type3Font{.resources = "/Font << " + fontNames + ">>"}.object(),
+        StreamObject("1000 0 d0 0 0 500 500 re f BT " + manyFonts + "ET"),
+        StreamObject("BT " + manyFonts + "ET",
+                     "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                     "/Resources << /Font << " +
+                         fontNames + ">> >>"),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
     for (int i = 0; i < fonts; ++i)
@@ -478,13 +487,8 @@ TEST_F(PdfDocumentTest, FontsChosenInsideAGlyphOrACellLeaveThePagesFontUsable) {
 TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
     // A glyph with a box (d1) away from its origin, whose own white fill is not its colour: it
     // paints that box in the text's colour, and nothing else.
-    const std::string font =
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
-        "/LastChar 97 /Widths [1000] >>";
-    const std::string glyph = "1000 0 300 300 700 700 d1 1 1 1 rg 300 300 400 400 re f";
-    const std::string glyphObject =
-        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+    const std::string font = Type3Font{}.object();
+    const std::string glyphObject = StreamObject("1000 0 300 300 700 700 d1 1 1 1 rg 300 300 400 400 re f");
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
                                  {"BT /T 20 Tf 5 5 Td (a) Tj ET"}, {font, glyphObject}));
     ASSERT_NE(doc, nullptr);
@@ -503,18 +507,14 @@ TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
 TEST_F(PdfDocumentTest, AType3FontOfAFormIsDrawnEachTimeTheFormIs) {
     // The interpreter makes the form's fonts anew for every use of the form and lets them go after
     // it; the second use, twice as large, has its glyph drawn again from the first use's font.
-    const std::string font =
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
-        "/LastChar 97 /Widths [1000] >>";
-    const std::string glyph = "1000 0 d0 0 0 500 500 re f";
+    const std::string font = Type3Font{.charProcs = "/a 6 0 R"}.object();
     const std::string text = "BT /T 10 Tf (a) Tj ET";
     auto doc = open(MakeDocument(
         {"<< /MediaBox [0 0 40 40] /Resources << /XObject << /X 4 0 R >> >> >>"},
         {"q 1 0 0 1 2 2 cm /X Do Q q 2 0 0 2 20 20 cm /X Do Q"},
-        {"<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /T 5 0 R >> >> /Length " +
-             std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
-         font, "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream"}));
+        {StreamObject(
+             text, "/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /T 5 0 R >> >>"),
+         font, StreamObject("1000 0 d0 0 0 500 500 re f")}));
     ASSERT_NE(doc, nullptr);
     View view(40, 40);
     EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
@@ -527,12 +527,8 @@ TEST_F(PdfDocumentTest, AType3CodeWithoutAGlyphDrawsNothingAndThePageGoesOn) {
     // /b has no char proc, and code 99 no name: both are empty glyphs, not errors that would stop
     // the page's drawing.
     const std::string font =
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-        "/CharProcs << /a 5 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> /FirstChar 97 "
-        "/LastChar 99 /Widths [500 500 500] >>";
-    const std::string glyph = "500 0 d0 0 0 400 400 re f";
-    const std::string glyphObject =
-        "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream";
+        Type3Font{.differences = "97 /a /b", .lastChar = 99, .widths = "500 500 500"}.object();
+    const std::string glyphObject = StreamObject("500 0 d0 0 0 400 400 re f");
     auto doc =
         open(MakeDocument({"<< /MediaBox [0 0 40 40] /Resources << /Font << /T 4 0 R >> >> >>"},
                           {"BT /T 20 Tf 5 5 Td (bca) Tj ET 1 0 0 rg 30 30 5 5 re f"}, {font, glyphObject}));
@@ -551,15 +547,14 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def "
         "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <D835DC00> endbfchar "
         "endcmap CMapName currentdict /CMap defineresource pop end end";
-    auto doc = open(
-        MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> >>"},
-                     {"BT /F1 10 Tf 100 100 Td (second) Tj -80 0 Td (first) Tj ET "
-                      "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
-                      "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
-                      "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
-                     {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
-                      "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}));
+    auto doc = open(MakeDocument(
+        {"<< /MediaBox [0 0 400 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> >>"},
+        {"BT /F1 10 Tf 100 100 Td (second) Tj -80 0 Td (first) Tj ET "
+         "BT /F1 10 Tf 20 50 Td (bold) Tj ET BT /F1 10 Tf 20.2 50 Td (bold) Tj ET "
+         "BT /F1 10 Tf 20 30 Td (other) Tj ET BT /F1 10 Tf 20 30 Td (thing) Tj ET "
+         "BT /F2 10 Tf 300 20 Td (A) Tj ET"},
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>", StreamObject(cmap)}));
     ASSERT_NE(doc, nullptr);
     const PdfPageText text = ExtractPdfPageText(*doc, 0);
     std::vector<std::u16string> words;
@@ -637,9 +632,9 @@ std::string TriangleMeshShading() {
         {0, 0x80, 0x00, 0xFF, 0xFF, 0, 0, 255},
     };
     const std::string data(reinterpret_cast<const char*>(vertices), sizeof vertices);
-    return "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
-           "/BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1] /Length " +
-           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    return StreamObject(data,
+                        "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
+                        "/BitsPerFlag 8 /Decode [0 400 0 200 0 1 0 1 0 1]");
 }
 
 // The text device, counting the fills that reach it.
@@ -746,7 +741,7 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0].actionKind, static_cast<int>(PdfActionKind::Uri));
     EXPECT_EQ(kids[0].uri, "http://example.com/");
-    EXPECT_EQ(outline.targetPage(kids[0].handle), -1);
+    EXPECT_FALSE(outline.target(kids[0].handle)) << "a link to a web page leads nowhere in the document";
     EXPECT_EQ(outline.list(0)[0].handle, top[0].handle) << "listing again keeps the handles";
     EXPECT_EQ(outline.target(top[0].handle)->page, 2);
 }

@@ -36,150 +36,61 @@ int Differences(const std::vector<bool>& a, const std::vector<bool>& b) {
     return count;
 }
 
+// A path given once and replayed into our outline path and into cairo.
+struct Segment {
+    enum Kind { Move, Line, Curve, Close } kind;
+    double p[6] = {};
+};
+using Path = std::vector<Segment>;
+
+void Replay(const Path& path, OutlinePath& out) {
+    for (const auto& [kind, p] : path) {
+        if (kind == Segment::Move) out.moveTo(p[0], p[1]);
+        if (kind == Segment::Line) out.lineTo(p[0], p[1]);
+        if (kind == Segment::Curve) out.curveTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+        if (kind == Segment::Close) out.close();
+    }
+}
+
+void Replay(const Path& path, cairo_t* cr) {
+    for (const auto& [kind, p] : path) {
+        if (kind == Segment::Move) cairo_move_to(cr, p[0], p[1]);
+        if (kind == Segment::Line) cairo_line_to(cr, p[0], p[1]);
+        if (kind == Segment::Curve) cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
+        if (kind == Segment::Close) cairo_close_path(cr);
+    }
+}
+
 struct Case {
     const char* name;
-    std::function<void(OutlinePath&)> build;
-    std::function<void(cairo_t*)> cairoPath;
-    int cap, join;
-    std::vector<double> dash;
-    double phase;
+    Path path;
+    int cap = 0, join = 0;
+    std::vector<double> dash = {};
+    double phase = 0;
     int tolerance = 12;  // pixels whose half-coverage differs, along anti-aliased edges
 };
 
 TEST(StrokeOutline, CoversWhatCairoStrokes) {
+    using enum Segment::Kind;
+    const Path peak = {{Move, {10, 50}}, {Line, {32, 10}}, {Line, {54, 50}}};
+    const Path across = {{Move, {4, 30}}, {Line, {60, 30}}};
     const Case cases[] = {
-        {"butt line",
-         [](OutlinePath& p) {
-             p.moveTo(10, 30);
-             p.lineTo(50, 30);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 10, 30);
-             cairo_line_to(cr, 50, 30);
-         },
-         0,
-         0,
-         {},
-         0},
-        {"round caps",
-         [](OutlinePath& p) {
-             p.moveTo(12, 12);
-             p.lineTo(50, 40);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 12, 12);
-             cairo_line_to(cr, 50, 40);
-         },
-         1,
-         0,
-         {},
-         0},
-        {"projecting caps",
-         [](OutlinePath& p) {
-             p.moveTo(15, 30);
-             p.lineTo(45, 30);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 15, 30);
-             cairo_line_to(cr, 45, 30);
-         },
-         2,
-         0,
-         {},
-         0},
-        {"closed triangle, miter",
-         [](OutlinePath& p) {
-             p.moveTo(12, 12);
-             p.lineTo(52, 12);
-             p.lineTo(32, 50);
-             p.close();
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 12, 12);
-             cairo_line_to(cr, 52, 12);
-             cairo_line_to(cr, 32, 50);
-             cairo_close_path(cr);
-         },
-         0,
-         0,
-         {},
-         0},
-        {"sharp angle, bevel past the limit",
-         [](OutlinePath& p) {
-             p.moveTo(10, 50);
-             p.lineTo(32, 10);
-             p.lineTo(54, 50);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 10, 50);
-             cairo_line_to(cr, 32, 10);
-             cairo_line_to(cr, 54, 50);
-         },
-         0,
-         0,
-         {},
-         0},
-        {"round join",
-         [](OutlinePath& p) {
-             p.moveTo(10, 50);
-             p.lineTo(32, 10);
-             p.lineTo(54, 50);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 10, 50);
-             cairo_line_to(cr, 32, 10);
-             cairo_line_to(cr, 54, 50);
-         },
-         0,
-         1,
-         {},
-         0},
-        {"curve",
-         [](OutlinePath& p) {
-             p.moveTo(10, 50);
-             p.curveTo(10, 0, 54, 0, 54, 50);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 10, 50);
-             cairo_curve_to(cr, 10, 0, 54, 0, 54, 50);
-         },
-         0,
-         0,
-         {},
-         0,
-         24},
-        {"dash with phase",
-         [](OutlinePath& p) {
-             p.moveTo(4, 30);
-             p.lineTo(60, 30);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 4, 30);
-             cairo_line_to(cr, 60, 30);
-         },
-         0,
-         0,
-         {6, 4},
-         8},
-        {"unwalkable dash strokes solid",
-         [](OutlinePath& p) {
-             p.moveTo(4, 30);
-             p.lineTo(60, 30);
-         },
-         [](cairo_t* cr) {
-             cairo_move_to(cr, 4, 30);
-             cairo_line_to(cr, 60, 30);
-         },
-         0,
-         0,
-         {0, 0},
-         0},
+        {.name = "butt line", .path = {{Move, {10, 30}}, {Line, {50, 30}}}},
+        {.name = "round caps", .path = {{Move, {12, 12}}, {Line, {50, 40}}}, .cap = 1},
+        {.name = "projecting caps", .path = {{Move, {15, 30}}, {Line, {45, 30}}}, .cap = 2},
+        {.name = "closed triangle, miter",
+         .path = {{Move, {12, 12}}, {Line, {52, 12}}, {Line, {32, 50}}, {Close}}},
+        {.name = "sharp angle, bevel past the limit", .path = peak},
+        {.name = "round join", .path = peak, .join = 1},
+        {.name = "curve", .path = {{Move, {10, 50}}, {Curve, {10, 0, 54, 0, 54, 50}}}, .tolerance = 24},
+        {.name = "dash with phase", .path = across, .dash = {6, 4}, .phase = 8},
+        {.name = "unwalkable dash strokes solid", .path = across, .dash = {0, 0}},
     };
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
     for (const Case& c : cases) {
         OutlinePath path;
-        c.build(path);
+        Replay(c.path, path);
         const StrokeStyle style{.width = 8,
                                 .cap = c.cap,
                                 .join = c.join,
@@ -195,7 +106,7 @@ TEST(StrokeOutline, CoversWhatCairoStrokes) {
             cairo_fill(cr);
         });
         const auto theirs = Coverage([&](cairo_t* cr) {
-            c.cairoPath(cr);
+            Replay(c.path, cr);
             cairo_set_line_width(cr, 8);
             cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(c.cap));
             cairo_set_line_join(cr, static_cast<cairo_line_join_t>(c.join));

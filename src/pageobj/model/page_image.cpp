@@ -45,6 +45,8 @@ void PageImage::ReleaseData() {
 }
 
 uint32_t PictureSourceRegistry::Register(PageSource* source) {
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i] == source) return static_cast<uint32_t>(i + 1);
     sources_.push_back(source);
     return static_cast<uint32_t>(sources_.size());
 }

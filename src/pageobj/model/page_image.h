@@ -59,6 +59,7 @@ using PageImagePtr = std::unique_ptr<PageImage>;
 // is withdrawn, so a stale id never names another source.
 class PictureSourceRegistry {
   public:
+    // The source's id; a source already held keeps the id it has.
     uint32_t Register(PageSource* source);
     void Withdraw(uint32_t id);
     PageSource* Find(uint32_t id) const;

@@ -91,10 +91,15 @@ void PageObjectDocument::SetCharFormatCount(size_t n) {
 
 PageObjectPage* PageObjectDocument::AddMasterPage(PageObjectPagePtr& page) {
     if (!page) return nullptr;
-    for (const auto& held : masterPages)
-        if (held->header.masterId == page->header.masterId) return held.get();
+    if (PageObjectPage* held = FindMasterPage(page->header.masterId)) return held;
     masterPages.push_back(std::move(page));
     return masterPages.back().get();
+}
+
+PageObjectPage* PageObjectDocument::FindMasterPage(int32_t masterId) const {
+    for (const PageObjectPagePtr& held : masterPages)
+        if (held && held->header.masterId == masterId) return held.get();
+    return nullptr;
 }
 
 std::optional<uint16_t> PageObjectDocument::FindOrAddCharFormat(const CharFormatRecord& format) {

@@ -64,6 +64,8 @@ class PageObjectDocument : public HeapObject {
     // Appends the page unless a master page with its id is held: then answers the held one and
     // leaves `page` with the caller. Null for no page.
     PageObjectPage* AddMasterPage(PageObjectPagePtr& page);
+    // The held master page of that id, else null.
+    PageObjectPage* FindMasterPage(int32_t masterId) const;
 
     // The index of the record equal to the arguments, appending one when none is equal; nothing
     // when the table is full.

@@ -138,7 +138,7 @@ bool QdxFile::WriteDocument(const PageObjectDocument& document, const WString& p
 bool QdxFile::LoadPageRecord(PageObjectDocument& document, std::span<const uint8_t> payload) {
     document.pages.clear();
     PageObjectPage* page = document.AddPage();
-    const bool loaded = kx::LoadPageRecord(*page, ByteReader(payload), {document, nullptr});
+    const bool loaded = kx::LoadPageRecord(*page, ByteReader(payload), {document, &document.pictureSources});
     const SourceKind source = document.info.Source();
     const bool scaled = source == SourceKind::WordProcessing || source == SourceKind::FlowingText;
     if ((scaled || source == SourceKind::GridDocument) && !page->GetGridInfo(document.info.sourceKind)) {

@@ -47,7 +47,8 @@ class QdxFile {
     // Writes the whole container; false when the file cannot be created or written whole.
     static bool WriteDocument(const PageObjectDocument& document, const WString& path);
     // Makes a new page from a page record's payload the document's only page (the caller has
-    // emptied the page list); grid sources get the grid information they rely on.
+    // emptied the page list); grid sources get the grid information they rely on, and images get
+    // back the picture sources of the document that the record names.
     static bool LoadPageRecord(PageObjectDocument& document, std::span<const uint8_t> payload);
 
   private:

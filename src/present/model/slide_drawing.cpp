@@ -74,6 +74,13 @@ void AdvanceProgress() {
     YieldPoint();
 }
 
+// The image also names its source by the document's id for it, so that a page stored in the page
+// cache and loaded back while the document is open still draws the picture.
+void SetImageSource(PageObjectDocument& document, PageImage& image, PageSource* source) {
+    image.source = source;
+    image.sourceId = source ? document.pictureSources.Register(source) : 0;
+}
+
 PageImage& NewPageImage(SlideEmitContext& c, int32_t& index) {
     PageImage* image = c.builder.AddPageImage(c.page);
     index = int32_t(c.page.images.size() - 1);
@@ -92,7 +99,7 @@ PageImage& PictureImage(SlideEmitContext& c, SlidePicture& picture, int32_t& ind
         }
     if (!image) {
         image = &NewPageImage(c, index);
-        image->source = picture.source;
+        SetImageSource(c.Document(), *image, picture.source);
         if (picture.source) c.pictureImages.push_back({picture.source, index});
     }
     if (image->Data().empty() && !picture.data.empty() &&
@@ -117,6 +124,7 @@ void TakeFillPicture(SlideEmitContext& c, SlideFillDetail& detail, bool shared, 
             if (first->decoded) image.decoded.reset(CopyOfDib(*first->decoded).release());
             image.BorrowData(first->Data().data(), uint32_t(first->Data().size()));
             image.source = first->source;
+            image.sourceId = first->sourceId;
         }
         return;
     }
@@ -146,7 +154,6 @@ void EmitPictureFill(PageShape& shape, const SlideFillProps& fill, PageImage& im
         p->fillSlot = 1;
     }
     image.imageWord = ImageHoldsData(image) ? int32_t(detail.byteSize) : 0;
-    if (!image.source) image.source = fill.source;
 }
 
 void EmitSolidFill(PageShape& shape, const SlideFillProps& fill) {
@@ -187,6 +194,7 @@ bool EmitDetailedFill(SlideEmitContext& c, PageShape& shape, SlideFillProps& fil
             PageImage& image = NewPageImage(c, index);
             TakeFillPicture(c, detail, background, image, index);
             EmitPictureFill(shape, fill, image, index, detail.kind == SlideFillKind::Texture);
+            if (!image.source) SetImageSource(c.Document(), image, fill.source);
             return false;
         }
         default:

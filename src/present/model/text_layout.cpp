@@ -152,6 +152,8 @@ class ParagraphBreaker {
         const char16_t n = j + 1 < p_.cells.size() ? p_.cells[j + 1].ch : 0;
         if ((c < 0x80 && n < 0x80) || IsRightToLeftScript(c)) return wordStart;
         if (IsThai(c)) {
+            // The cells keep the advances they were measured with beside their neighbours, and a
+            // break never parts a cluster, so nothing is measured again.
             size_t b = j;
             while (b > lineFirst_ + 1 && ThaiCanCombine(p_.cells[b - 1].ch, p_.cells[b].ch))
                 --b;
@@ -351,11 +353,6 @@ int32_t SlideTextMeasurer::GlyphAdvance(const SlideRunFormat& f, char16_t ch) {
     int32_t a = style_.GlyphAdvance(ch);
     if (a == 0) a = style_.CharAdvanceRaw(kWidestLetter);
     return std::abs(a);
-}
-
-int32_t SlideTextMeasurer::ThaiAdvance(char16_t previous, char16_t ch, int32_t advance) {
-    if (!GetFontEngine()) return advance;
-    return ThaiCharAdvance(style_, previous, ch, int16_t(std::clamp(advance, 0, int32_t(INT16_MAX))));
 }
 
 void SlideTextMeasurer::MeasureParagraph(SlideParagraph& p, const SlideRunFormatTable& formats) {

@@ -34,8 +34,6 @@ class SlideTextMeasurer {
     int32_t SelectedCharAdvance(char16_t ch);
     // Sets every cell's advance and the paragraph's text width.
     void MeasureParagraph(SlideParagraph& paragraph, const SlideRunFormatTable& formats);
-    // A Thai character's advance after the one before it.
-    int32_t ThaiAdvance(char16_t previous, char16_t ch, int32_t advance);
 
   private:
     TextStyleState style_;

@@ -146,23 +146,19 @@ DibPtr DecodePptBlip(PptPresentation& deck, uint32_t index, const PptPictureLook
                      uint32_t& colour) {
     auto blip = LocateBlip(deck, index);
     if (!blip || (blip->isMetafile() && target.excludeMetafiles)) return nullptr;
-    if (blip->stream) {
-        blip->stream->Seek(blip->offset);
-        return DecodeImageFromOleStream({.stream = blip->stream,
-                                         .blipType = blip->imageType(),
-                                         .length = blip->length,
-                                         .colourKey = &colour,
-                                         .target = &target,
-                                         .crop = look.crop,
-                                         .brightness = look.brightness,
-                                         .contrast = look.contrast,
-                                         .colourMode = PictureColourMode{look.colourMode}});
-    }
-    return DecodeImageFromMemory({.data = blip->memory.data() + blip->offset,
-                                  .length = blip->length,
-                                  .type = blip->imageType(),
-                                  .args = {.colourKey = &colour},
-                                  .target = &target});
+    if (blip->stream) blip->stream->Seek(blip->offset);
+    const std::span<const uint8_t> memory =
+        blip->stream ? std::span<const uint8_t>{} : blip->memory.subspan(blip->offset, blip->length);
+    return DecodeImageFromOleStream({.stream = blip->stream,
+                                     .memory = memory,
+                                     .blipType = blip->imageType(),
+                                     .length = blip->length,
+                                     .colourKey = &colour,
+                                     .target = &target,
+                                     .crop = look.crop,
+                                     .brightness = look.brightness,
+                                     .contrast = look.contrast,
+                                     .colourMode = PictureColourMode{look.colourMode}});
 }
 
 PptPictureSource::PptPictureSource(PptPresentation& deck, uint32_t blipIndex, const PptPictureLook& look)

@@ -16,12 +16,6 @@ constexpr int32_t kPictureResolution = 96;
 constexpr uint16_t kFollowsMaster = 7;
 constexpr uint16_t kPageFlagBits = 0x0F;
 
-PageObjectPage* FindMasterPage(PageObjectDocument& document, int32_t id) {
-    for (const PageObjectPagePtr& page : document.masterPages)
-        if (page && page->header.masterId == id) return page.get();
-    return nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<PresentationDocument> MakePptxDocument() {
@@ -87,7 +81,7 @@ int PptxDocument::convertMasters() {
 
 void PptxDocument::convertMaster(size_t index) {
     const PptxPartEntry& entry = *info_->masters[index];
-    if (FindMasterPage(content(), entry.id)) return;
+    if (content().FindMasterPage(entry.id)) return;
     PptxSlide master(*info_, {.mode = SlideMode::Master,
                               .number = uint32_t(index + 1),
                               .width = info_->slideWidth,
@@ -131,7 +125,7 @@ int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult&
     YieldPoint();
     RaiseProgressTo(90);
     result.document = &content();
-    result.masterPage = FindMasterPage(content(), slide->masterId);
+    result.masterPage = content().FindMasterPage(slide->masterId);
     result.page = std::move(page);
     result.pageCount = pageCount;
     return 1;

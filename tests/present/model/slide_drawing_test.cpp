@@ -375,6 +375,11 @@ TEST_F(SlideDrawing, PictureFramesOfOneSourceShareOnePageImage) {
     for (PageShape* shape : All<PageShape>())
         indexes.push_back(Find(*shape, K::Picture)->As<K::Picture>().index);
     EXPECT_EQ(indexes, (std::vector<int>{0, 0, 1, 0, 0}));
+    // The page cache keeps an image's source by the document's id for it.
+    const PictureSourceRegistry& sources = builder.Document().pictureSources;
+    EXPECT_EQ(sources.Find(page.images[0]->sourceId), &shared);
+    EXPECT_EQ(sources.Find(page.images[1]->sourceId), &other);
+    EXPECT_NE(page.images[0]->sourceId, page.images[1]->sourceId);
 }
 
 // A WMF over a window of 100 x 100 units with an Arial font 20 units high: each string is an

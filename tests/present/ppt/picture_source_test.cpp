@@ -148,6 +148,78 @@ TEST(PptPictures, ADrawBetweenRequestsOpensTheClosedFileForItsOwnReads) {
     EXPECT_TRUE(deck.fileIsOpen()) << "a file the reader opened stays open";
 }
 
+// A 64 x 64 24-bit DIB, red on the left half and green on the right.
+Bytes HalvedDib() {
+    constexpr int kSide = 64;
+    Bytes dib = Words({40, kSide, kSide});
+    PutU16(dib, 1), PutU16(dib, 24);
+    const Bytes rest = Words({0, kSide * kSide * 3, 2835, 2835, 0, 0});
+    dib.insert(dib.end(), rest.begin(), rest.end());
+    for (int pixel = 0; pixel < kSide * kSide; ++pixel) {
+        if (pixel % kSide < kSide / 2)
+            dib.insert(dib.end(), {0, 0, 255});
+        else
+            dib.insert(dib.end(), {0, 255, 0});
+    }
+    return dib;
+}
+
+// The same picture twice: in "Pictures" (slot 1) and kept inside its store record (slot 2).
+OpenedDeck SamePictureInBothPlaces() {
+    const Bytes pictures = BlipRecord(0xF01F, 0x7A8, HalvedDib(), 17);
+    const Bytes store = Container(0xF001, {Fbse(6, static_cast<uint32_t>(pictures.size()), 0),
+                                           Fbse(6, 0, 0, BlipRecord(0xF01F, 0x7A8, HalvedDib(), 17))});
+    DeckFile file =
+        BuildPlainDeck({.slides = 1, .documentExtras = {Container(1035, {Container(0xF000, {store})})}});
+    file.pictures = pictures;
+    file.withPictures = true;
+    return OpenDeck(BuildDeckFile(file));
+}
+
+std::vector<uint8_t> PixelsOf(const Dib& dib) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < dib.height(); ++y) {
+        const uint8_t* row = DibRow(dib, y);
+        pixels.insert(pixels.end(), row, row + size_t(dib.width()) * size_t(dib.bitCount()) / 8);
+    }
+    return pixels;
+}
+
+TEST(PptPictures, APictureKeptInItsStoreRecordIsCroppedAndAdjustedLikeOneInPictures) {
+    OpenedDeck opened = SamePictureInBothPlaces();
+    ASSERT_TRUE(opened.readOk);
+    PptPresentation& deck = *opened.deck;
+    ASSERT_TRUE(LocateBlip(deck, 1) && LocateBlip(deck, 1)->stream);
+    ASSERT_TRUE(LocateBlip(deck, 2) && !LocateBlip(deck, 2)->stream);
+
+    const auto decode = [&](uint32_t slot, const PptPictureLook& look) {
+        PictureTarget box{.left = 0, .top = 0, .right = 32, .bottom = 32};
+        uint32_t colour = 0xFFFFFFFF;
+        return DecodePptBlip(deck, slot, look, box, colour);
+    };
+    const DibPtr plain = decode(1, {});
+    ASSERT_TRUE(plain);
+    const struct {
+        const char* name;
+        PptPictureLook look;
+    } cases[] = {
+        {"plain", {}},
+        {"left half cropped", {.crop = {.left = 0.5}}},
+        {"brighter", {.brightness = 60}},
+        {"washed out", {.colourMode = int(PictureColourMode::WashOut)}},
+    };
+    for (const auto& [name, look] : cases) {
+        const DibPtr inPictures = decode(1, look), inRecord = decode(2, look);
+        ASSERT_TRUE(inPictures && inRecord) << name;
+        EXPECT_EQ(inRecord->width(), inPictures->width()) << name;
+        EXPECT_EQ(inRecord->height(), inPictures->height()) << name;
+        EXPECT_EQ(PixelsOf(*inRecord), PixelsOf(*inPictures)) << name;
+        if (look == PptPictureLook{}) continue;
+        EXPECT_TRUE(inPictures->width() != plain->width() || PixelsOf(*inPictures) != PixelsOf(*plain))
+            << name << " changes the picture";
+    }
+}
+
 TEST(PptPictures, StoreDescribesAndLendsSources) {
     PictureDeck built = BuildPictureDeck();
     ASSERT_TRUE(built.opened.readOk);

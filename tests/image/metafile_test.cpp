@@ -239,6 +239,31 @@ TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {
     EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
 }
 
+TEST_F(MetafileTest, AWmfWithoutWindowRecordsFillsItsPictureAtEverySize) {
+    // The placeable box, or the 400-unit square of a picture that gives no size, is the window
+    // until the records name one: a box over its top left quarter covers that quarter of the
+    // target, however large the target is.
+    const auto quarter = [](Wmf wmf, int16_t right, int16_t bottom) {
+        SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(bottom), W(right), W(0), W(0)});
+        return wmf.Done();
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"placeable", quarter(Wmf(true, 1000, 1000, 1000), 500, 500)},
+        {"no size", quarter(Wmf(), 200, 200)},
+    };
+    for (const auto& c : cases) {
+        for (int side : {100, 400}) {
+            const DibPtr dib = Render(c.bytes, side, side);
+            ASSERT_NE(dib, nullptr) << c.what;
+            EXPECT_EQ(ScreenPixel(*dib, side / 2 - 2, side / 2 - 2), kRed) << c.what << " at " << side;
+            EXPECT_EQ(ScreenPixel(*dib, side / 2 + 2, side / 2 + 2), kBackground) << c.what << " at " << side;
+        }
+    }
+}
+
 TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
     // Tenths of a millimetre, y up, taking effect with the next window record: 50 x 50 mm is half
     // the 100 mm frame, whatever the device's resolution.
@@ -348,8 +373,8 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
          [&] {
              Wmf w;
              w.Record(0x020C, {0, 0}).Record(0x0412, {0, 1, 0, 1});
-             // The window stays unmapped: logical units are pixels.
-             SolidBrush(w, 0x0000FF).Record(0x041B, {W(190), W(190), W(10), W(10)});
+             // The empty window is refused: the picture's own square of 400 units stays.
+             SolidBrush(w, 0x0000FF).Record(0x041B, {W(390), W(390), W(10), W(10)});
              return w.Done();
          }(),
          true},

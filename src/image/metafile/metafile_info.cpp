@@ -9,7 +9,7 @@
 namespace kx {
 namespace {
 
-constexpr int32_t kFallbackSide = 400;
+constexpr int32_t kFallbackSide = kWmfFallbackSide;
 constexpr int32_t kScreenDpi = 96;
 constexpr size_t kEmfSignatureAt = 40;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"

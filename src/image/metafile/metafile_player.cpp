@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
@@ -46,6 +47,21 @@ float ArcAngleOfPoint(Point p, double cx, double cy) {
             angle += 360;
     }
     return float(int32_t(360 - angle));
+}
+
+// Until its records name a window, a WMF's window is the picture's own box: the placeable
+// header's, in the file's logical units, else the square its size falls back to. Were the units the
+// target's pixels instead, the drawing would shrink inside the picture as the target grew.
+void SetInitialWmfWindow(MetafileDcState& s, const std::optional<PlaceableBounds>& placeable) {
+    if (placeable && placeable->right > placeable->left && placeable->bottom > placeable->top) {
+        s.windowOrgX = placeable->left;
+        s.windowOrgY = placeable->top;
+        s.windowExtX = int32_t(placeable->right) - placeable->left;
+        s.windowExtY = int32_t(placeable->bottom) - placeable->top;
+    } else {
+        s.windowOrgX = s.windowOrgY = 0;
+        s.windowExtX = s.windowExtY = kWmfFallbackSide;
+    }
 }
 
 int32_t RoundedRatio(int32_t value, int32_t num, int32_t den) {
@@ -123,8 +139,10 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
         state_.viewportOrgY = target.top;
         state_.viewportExtX = w;
         state_.viewportExtY = h;
+        const WmfLayout layout = *ReadWmfLayout(bytes_);
+        SetInitialWmfWindow(state_, layout.placeable);
         UpdateMapping();
-        WmfPlayback(*this).Run(ReadWmfLayout(bytes_)->firstRecord);
+        WmfPlayback(*this).Run(layout.firstRecord);
     } else {
         EmfPlayback(*this).Run();
     }

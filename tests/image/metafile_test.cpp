@@ -264,6 +264,43 @@ TEST_F(MetafileTest, AWmfWithoutWindowRecordsFillsItsPictureAtEverySize) {
     }
 }
 
+TEST_F(MetafileTest, AnEmfRegionCopyReplacesTheClip) {
+    // A clip to the top left, then a region selected over it: a copy without a region gives the
+    // picture back whole, a copy of a region's box clips to that box (in device pixels, so (50, 50)
+    // to (100, 100) on the doubled picture), and an and keeps only what both clips share.
+    const auto region = [](uint32_t mode, std::vector<uint32_t> box) {
+        std::vector<uint32_t> fields{box.empty() ? 0u : 48u, mode};
+        if (!box.empty()) {
+            fields.insert(fields.end(), {32, 1, 1, 16});
+            fields.insert(fields.end(), box.begin(), box.end());
+            fields.insert(fields.end(), box.begin(), box.end());
+        }
+        return Emf()
+            .Record(30, {0, 0, 50, 50})
+            .Fields(75, fields)
+            .Record(37, {0x80000004})
+            .Record(43, {0, 0, 100, 100})
+            .Done();
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        Point inside, outside;
+    } cases[] = {
+        {"copy of nothing", region(5, {}), {150, 150}, {-1, -1}},
+        {"copy of a box", region(5, {25, 25, 50, 50}), {75, 75}, {20, 20}},
+        {"and of a box", region(1, {25, 25, 50, 50}), {75, 75}, {110, 110}},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(ScreenPixel(*dib, c.inside.x, c.inside.y), kBlack) << c.what;
+        if (c.outside.x >= 0) {
+            EXPECT_EQ(ScreenPixel(*dib, c.outside.x, c.outside.y), kBackground) << c.what;
+        }
+    }
+}
+
 TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
     // Tenths of a millimetre, y up, taking effect with the next window record: 50 x 50 mm is half
     // the 100 mm frame, whatever the device's resolution.

@@ -164,6 +164,7 @@ void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {
     previousBrush_ = dc.SelectBrush(brush_.get());
     previousTextStyle_ = dc.SelectTextStyle(textStyle_.get());
     state_.clipRect = dc.GetClipRect();
+    playClip_ = state_.clipRect;
 }
 
 void MetafilePlayer::EndPlay() {
@@ -394,6 +395,12 @@ void MetafilePlayer::RestoreState() {
     if (TextStyleState* style = dc_->textStyle()) style->SetColorRef(state_.textColor);
     dc_->SetRop2(state_.rop2);
     dc_->windingFill = state_.windingFill;
+}
+
+void MetafilePlayer::ResetClip() {
+    dc_->ResetClipRegion();
+    dc_->SelectClipRect(&playClip_);
+    state_.clipRect = dc_->GetClipRect();
 }
 
 void MetafilePlayer::IntersectClip(const Rect& box) {

@@ -128,6 +128,8 @@ class MetafilePlayer {
     void SaveState();
     void RestoreState();
     void IntersectClip(const Rect& box);
+    // Back to the clip the play began with, the region of any clip path dropped.
+    void ResetClip();
 
     // Shared drawing helpers.
     void DrawArc(const Rect& box, Point start, Point end, bool pie);
@@ -157,6 +159,7 @@ class MetafilePlayer {
     DeviceContext* dc_ = nullptr;
     MetafileWordsSink* wordsSink_ = nullptr;
     Rect target_{};
+    Rect playClip_{};  // the context's clip when the play began
     MetafileDcState state_;
     Vector<MetafileDcState> saved_;
     Vector<MetafileObjectPtr> objects_;

@@ -675,6 +675,23 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
 }
 
+TEST_F(MetafileTextTest, AWmfEscapementTurnsTextCounterclockwise) {
+    // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter: it runs up from
+    // the point, where the other way round it would run down to y = 215.
+    Wmf wmf = HundredUnitWindow();
+    wmf.Record(0x02FB, {W(-20), 0, 900, 900, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                        0,      0, 0,   0,   0,   0, 0, 0, 0})
+        .Record(0x012D, {0})
+        .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(50), W(50)});
+    const DibPtr dib = Render(wmf.Done());
+    ASSERT_NE(dib, nullptr);
+    const Ink ink = InkOf(*dib, kBackground);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << "standing upright";
+    EXPECT_LT(ink.top, 40);
+    EXPECT_LT(ink.bottom, 140);
+}
+
 TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {
     // A font 20 units high whose characters average 10 units: a face of usual width. Drawn at
     // twice the size, the text is twice as wide, neither stretched nor squeezed by the scale.

@@ -25,6 +25,7 @@ namespace {
 constexpr std::array<int, 5> kHatchPatternCodes{6, 7, 8, 15, 26};
 
 constexpr double kDegreesPerRadian = 57.29577951308;
+constexpr int32_t kFullTurn = 360;
 
 // The scale of one axis, window extent onto viewport extent; 1 when the window has no extent.
 double AxisScale(int32_t viewportExtent, int32_t windowExtent) {
@@ -364,8 +365,9 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
     const auto face = std::u16string_view(font.face.data(), font.face.size());
     textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
+    // The font keeps its escapement clockwise; the engine turns text by counterclockwise degrees.
     textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
-                        uint16_t(font.escapement), 0);
+                        uint16_t((kFullTurn - font.escapement) % kFullTurn), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
     if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
     dc_->SelectTextStyle(textStyle_.get());

@@ -675,21 +675,58 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
 }
 
-TEST_F(MetafileTextTest, AWmfEscapementTurnsTextCounterclockwise) {
-    // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter: it runs up from
-    // the point, where the other way round it would run down to y = 215.
-    Wmf wmf = HundredUnitWindow();
-    wmf.Record(0x02FB, {W(-20), 0, 900, 900, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
-                        0,      0, 0,   0,   0,   0, 0, 0, 0})
-        .Record(0x012D, {0})
-        .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(50), W(50)});
-    const DibPtr dib = Render(wmf.Done());
-    ASSERT_NE(dib, nullptr);
-    const Ink ink = InkOf(*dib, kBackground);
-    ASSERT_FALSE(ink.empty());
-    EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << "standing upright";
-    EXPECT_LT(ink.top, 40);
-    EXPECT_LT(ink.bottom, 140);
+TEST_F(MetafileTextTest, AWmfEscapementTurnsTextTowardsTheLogicalTop) {
+    // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter towards logical
+    // negative y: up the screen where y runs down, and where the window turns y upwards, by the
+    // three quarters that point that way. Turned the other way round, it would run down to y = 215.
+    const auto turned = [](Wmf wmf, uint16_t escapement) {
+        wmf.Record(0x02FB, {W(-20),
+                            0,
+                            escapement,
+                            escapement,
+                            400,
+                            0,
+                            0,
+                            0,
+                            0,
+                            'A' | 'r' << 8,
+                            'i' | 'a' << 8,
+                            'l',
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0})
+            .Record(0x012D, {0})
+            .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(50), W(50)});
+        return wmf.Done();
+    };
+    Wmf yUp;
+    yUp.Record(0x0103, {8}).Record(0x020B, {100, 0}).Record(0x020C, {W(-100), 100});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"y down", turned(HundredUnitWindow(), 900)},
+        {"y up", turned(yUp, 2700)},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        const Ink ink = InkOf(*dib, kBackground);
+        ASSERT_FALSE(ink.empty()) << c.what;
+        EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << c.what << ": standing upright";
+        EXPECT_LT(ink.top, 40) << c.what;
+        EXPECT_LT(ink.bottom, 140) << c.what;
+    }
 }
 
 TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {

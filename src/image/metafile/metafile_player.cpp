@@ -362,12 +362,21 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
     dc_->SelectBrush(brush_.get());
 }
 
+uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
+    // An escapement turns the text from the logical x axis towards logical negative y: on the
+    // screen that is counterclockwise where logical y runs down and clockwise where the mapping
+    // turns it up. The font keeps the escapement clockwise; the engine takes counterclockwise
+    // degrees.
+    constexpr int32_t kProbe = 0x4000;
+    const bool yUp = MapY(kProbe) < MapY(0);
+    return uint16_t(yUp ? escapement : (kFullTurn - escapement) % kFullTurn);
+}
+
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
     const auto face = std::u16string_view(font.face.data(), font.face.size());
     textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
-    // The font keeps its escapement clockwise; the engine turns text by counterclockwise degrees.
     textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
-                        uint16_t((kFullTurn - font.escapement) % kFullTurn), 0);
+                        EngineTextAngle(font.escapement), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
     if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
     dc_->SelectTextStyle(textStyle_.get());

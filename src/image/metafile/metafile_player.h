@@ -122,6 +122,8 @@ class MetafilePlayer {
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
     void SelectFont(const MetafileFont& font, bool applyTextColor);
+    // The engine's angle for a font's clockwise escapement under the current mapping.
+    uint16_t EngineTextAngle(int32_t escapement) const;
     void SetTextColor(uint32_t colorRef);
 
     // States.

@@ -185,8 +185,8 @@ void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<cons
         default:
             break;
     }
-    // Turned text turns about its reference point: the offset turns with it, clockwise on the
-    // screen by the escapement (the style holds the engine's counterclockwise angle).
+    // Turned text turns about its reference point: the offset turns with it, as the engine turns
+    // the text (the style holds the engine's counterclockwise angle).
     const int32_t angle = style->GetAngle();
     if (angle != 0) {
         const double theta = (kFullTurn - angle) * kRadiansPerDegree, c = std::cos(theta),

@@ -364,12 +364,12 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
 
 uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
     // An escapement turns the text from the logical x axis towards logical negative y: on the
-    // screen that is counterclockwise where logical y runs down and clockwise where the mapping
-    // turns it up. The font keeps the escapement clockwise; the engine takes counterclockwise
-    // degrees.
+    // screen that is counterclockwise while the mapping keeps the axes' turn, and clockwise where
+    // it mirrors one of them (most often y turned upwards). The font keeps the escapement
+    // clockwise; the engine takes counterclockwise degrees.
     constexpr int32_t kProbe = 0x4000;
-    const bool yUp = MapY(kProbe) < MapY(0);
-    return uint16_t(yUp ? escapement : (kFullTurn - escapement) % kFullTurn);
+    const bool mirrored = (MapX(kProbe) < MapX(0)) != (MapY(kProbe) < MapY(0));
+    return uint16_t(mirrored ? escapement : (kFullTurn - escapement) % kFullTurn);
 }
 
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {

@@ -239,6 +239,68 @@ TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {
     EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
 }
 
+TEST_F(MetafileTest, AWmfWithoutWindowRecordsFillsItsPictureAtEverySize) {
+    // The placeable box, or the 400-unit square of a picture that gives no size, is the window
+    // until the records name one: a box over its top left quarter covers that quarter of the
+    // target, however large the target is.
+    const auto quarter = [](Wmf wmf, int16_t right, int16_t bottom) {
+        SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(bottom), W(right), W(0), W(0)});
+        return wmf.Done();
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"placeable", quarter(Wmf(true, 1000, 1000, 1000), 500, 500)},
+        {"no size", quarter(Wmf(), 200, 200)},
+    };
+    for (const auto& c : cases) {
+        for (int side : {100, 400}) {
+            const DibPtr dib = Render(c.bytes, side, side);
+            ASSERT_NE(dib, nullptr) << c.what;
+            EXPECT_EQ(ScreenPixel(*dib, side / 2 - 2, side / 2 - 2), kRed) << c.what << " at " << side;
+            EXPECT_EQ(ScreenPixel(*dib, side / 2 + 2, side / 2 + 2), kBackground) << c.what << " at " << side;
+        }
+    }
+}
+
+TEST_F(MetafileTest, AnEmfRegionCopyReplacesTheClip) {
+    // A clip to the top left, then a region selected over it: a copy without a region gives the
+    // picture back whole, a copy of a region's box clips to that box (in device pixels, so (50, 50)
+    // to (100, 100) on the doubled picture), and an and keeps only what both clips share.
+    const auto region = [](uint32_t mode, std::vector<uint32_t> box) {
+        std::vector<uint32_t> fields{box.empty() ? 0u : 48u, mode};
+        if (!box.empty()) {
+            fields.insert(fields.end(), {32, 1, 1, 16});
+            fields.insert(fields.end(), box.begin(), box.end());
+            fields.insert(fields.end(), box.begin(), box.end());
+        }
+        return Emf()
+            .Record(30, {0, 0, 50, 50})
+            .Fields(75, fields)
+            .Record(37, {0x80000004})
+            .Record(43, {0, 0, 100, 100})
+            .Done();
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        Point inside, outside;
+    } cases[] = {
+        {"copy of nothing", region(5, {}), {150, 150}, {-1, -1}},
+        {"copy of a box", region(5, {25, 25, 50, 50}), {75, 75}, {20, 20}},
+        {"and of a box", region(1, {25, 25, 50, 50}), {75, 75}, {110, 110}},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(ScreenPixel(*dib, c.inside.x, c.inside.y), kBlack) << c.what;
+        if (c.outside.x >= 0) {
+            EXPECT_EQ(ScreenPixel(*dib, c.outside.x, c.outside.y), kBackground) << c.what;
+        }
+    }
+}
+
 TEST_F(MetafileTest, EmfMetricUnitsAreTheReferenceDevicesMillimetres) {
     // Tenths of a millimetre, y up, taking effect with the next window record: 50 x 50 mm is half
     // the 100 mm frame, whatever the device's resolution.
@@ -348,8 +410,8 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
          [&] {
              Wmf w;
              w.Record(0x020C, {0, 0}).Record(0x0412, {0, 1, 0, 1});
-             // The window stays unmapped: logical units are pixels.
-             SolidBrush(w, 0x0000FF).Record(0x041B, {W(190), W(190), W(10), W(10)});
+             // The empty window is refused: the picture's own square of 400 units stays.
+             SolidBrush(w, 0x0000FF).Record(0x041B, {W(390), W(390), W(10), W(10)});
              return w.Done();
          }(),
          true},
@@ -611,6 +673,60 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_NE(ScreenPixel(*moved, 130, 130), kBackground) << "the line starts after the text";
     EXPECT_NE(ScreenPixel(*moved, 150, 150), kBackground);
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
+}
+
+TEST_F(MetafileTextTest, AWmfEscapementTurnsTextTowardsTheLogicalTop) {
+    // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter towards logical
+    // negative y: up the screen where y runs down, and where the window turns y upwards, by the
+    // three quarters that point that way. Turned the other way round, it would run down to y = 215.
+    const auto turned = [](Wmf wmf, uint16_t escapement) {
+        wmf.Record(0x02FB, {W(-20),
+                            0,
+                            escapement,
+                            escapement,
+                            400,
+                            0,
+                            0,
+                            0,
+                            0,
+                            'A' | 'r' << 8,
+                            'i' | 'a' << 8,
+                            'l',
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0})
+            .Record(0x012D, {0})
+            .Record(0x0521, {4, 'H' | 'H' << 8, 'H' | 'H' << 8, W(50), W(50)});
+        return wmf.Done();
+    };
+    Wmf yUp;
+    yUp.Record(0x0103, {8}).Record(0x020B, {100, 0}).Record(0x020C, {W(-100), 100});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"y down", turned(HundredUnitWindow(), 900)},
+        {"y up", turned(yUp, 2700)},
+    };
+    for (const auto& c : cases) {
+        const DibPtr dib = Render(c.bytes);
+        ASSERT_NE(dib, nullptr) << c.what;
+        const Ink ink = InkOf(*dib, kBackground);
+        ASSERT_FALSE(ink.empty()) << c.what;
+        EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << c.what << ": standing upright";
+        EXPECT_LT(ink.top, 40) << c.what;
+        EXPECT_LT(ink.bottom, 140) << c.what;
+    }
 }
 
 TEST_F(MetafileTextTest, AWmfFontsWidthKeepsItsProportionsAtEverySize) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
@@ -68,6 +69,7 @@ enum Emr : uint32_t {
     StrokePath = 64,
     SelectClipPath = 67,
     AbortPath = 68,
+    ExtSelectClipRgn = 75,
     BitBlt = 76,
     StretchBlt = 77,
     MaskBlt = 78,
@@ -728,6 +730,8 @@ void EmfPlayback::PlayDrawingRecord(uint32_t type, std::span<const uint8_t> reco
             if (!in.failed()) p_.IntersectClip(box);
             return;
         }
+        case ExtSelectClipRgn:
+            return SelectClipRegion(in);
         case BitBlt:
         case StretchBlt:
         case MaskBlt:
@@ -742,6 +746,34 @@ void EmfPlayback::PlayDrawingRecord(uint32_t type, std::span<const uint8_t> reco
         default:
             return;  // the records the player leaves alone
     }
+}
+
+void EmfPlayback::SelectClipRegion(ByteReader& in) {
+    // A region is kept as its bounding box, in the reference device's pixels, which the fit of the
+    // device onto the target places. A copy replaces the clip (one without a region gives back the
+    // picture's own) and an and narrows it; the other combinations leave the clip as it is.
+    constexpr uint32_t kRegionAnd = 1, kRegionCopy = 5;
+    constexpr uint32_t kRegionHeaderSize = 32;
+    const uint32_t regionBytes = in.u32(), mode = in.u32();
+    if (in.failed() || (mode != kRegionAnd && mode != kRegionCopy)) return;
+    std::optional<Rect> box;
+    if (regionBytes >= kRegionHeaderSize) {
+        in.skip(16);  // header size, type, rectangle count, bytes of rectangles
+        const int32_t left = in.i32(), top = in.i32(), right = in.i32(), bottom = in.i32();
+        if (in.failed()) return;
+        const auto place = [](int32_t v, double scale, double offset) {
+            return SaturateCast<int32_t>(RoundHalfAwayDouble(v * scale + offset));
+        };
+        const MetafileXform& fit = s_.base;
+        Rect r{place(left, fit.a, fit.e), place(top, fit.d, fit.f), place(right, fit.a, fit.e),
+               place(bottom, fit.d, fit.f)};
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+        // An empty box would lift the clip altogether.
+        if (r.left < r.right && r.top < r.bottom) box = r;
+    }
+    if (mode == kRegionCopy) p_.ResetClip();
+    if (box) p_.IntersectClip(*box);
 }
 
 void EmfPlayback::SetPixel(ByteReader& in) {

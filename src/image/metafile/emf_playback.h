@@ -37,6 +37,7 @@ class EmfPlayback {
     void PolyPoly(uint32_t type, ByteReader& in);
     Rect ReadBox(ByteReader& in, bool normalise);
     void SetPixel(ByteReader& in);
+    void SelectClipRegion(ByteReader& in);
     void MoveOrLine(uint32_t type, ByteReader& in);
     // Ellipse, rectangle, rounded rectangle, arc and pie: a box and what the figure adds to it.
     void Figure(uint32_t type, ByteReader& in);

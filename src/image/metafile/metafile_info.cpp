@@ -10,7 +10,7 @@
 namespace kx {
 namespace {
 
-constexpr int32_t kFallbackSide = 400;
+constexpr int32_t kFallbackSide = kWmfFallbackSide;
 constexpr int32_t kScreenDpi = 96;
 constexpr int64_t kSmallArea = 40'000, kLargeArea = 1'000'000;
 

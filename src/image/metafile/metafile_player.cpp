@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::array<int, 5> kHatchPatternCodes{6, 7, 8, 15, 26};
 
 constexpr double kDegreesPerRadian = 57.29577951308;
+constexpr int32_t kFullTurn = 360;
 
 // The scale of one axis, window extent onto viewport extent; 1 when the window has no extent.
 double AxisScale(int32_t viewportExtent, int32_t windowExtent) {
@@ -47,6 +49,21 @@ float ArcAngleOfPoint(Point p, double cx, double cy) {
             angle += 360;
     }
     return float(int32_t(360 - angle));
+}
+
+// Until its records name a window, a WMF's window is the picture's own box: the placeable
+// header's, in the file's logical units, else the square its size falls back to. Were the units the
+// target's pixels instead, the drawing would shrink inside the picture as the target grew.
+void SetInitialWmfWindow(MetafileDcState& s, const std::optional<PlaceableBounds>& placeable) {
+    if (placeable && placeable->right > placeable->left && placeable->bottom > placeable->top) {
+        s.windowOrgX = placeable->left;
+        s.windowOrgY = placeable->top;
+        s.windowExtX = int32_t(placeable->right) - placeable->left;
+        s.windowExtY = int32_t(placeable->bottom) - placeable->top;
+    } else {
+        s.windowOrgX = s.windowOrgY = 0;
+        s.windowExtX = s.windowExtY = kWmfFallbackSide;
+    }
 }
 
 int32_t RoundedRatio(int32_t value, int32_t num, int32_t den) {
@@ -124,8 +141,10 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
         state_.viewportOrgY = target.top;
         state_.viewportExtX = w;
         state_.viewportExtY = h;
+        const WmfLayout layout = *ReadWmfLayout(bytes_);
+        SetInitialWmfWindow(state_, layout.placeable);
         UpdateMapping();
-        WmfPlayback(*this).Run(ReadWmfLayout(bytes_)->firstRecord);
+        WmfPlayback(*this).Run(layout.firstRecord);
     } else {
         EmfPlayback(*this).Run();
     }
@@ -147,6 +166,7 @@ void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {
     previousBrush_ = dc.SelectBrush(brush_.get());
     previousTextStyle_ = dc.SelectTextStyle(textStyle_.get());
     state_.clipRect = dc.GetClipRect();
+    playClip_ = state_.clipRect;
 }
 
 void MetafilePlayer::EndPlay() {
@@ -343,11 +363,21 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
     dc_->SelectBrush(brush_.get());
 }
 
+uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
+    // An escapement turns the text from the logical x axis towards logical negative y: on the
+    // screen that is counterclockwise while the mapping keeps the axes' turn, and clockwise where
+    // it mirrors one of them (most often y turned upwards). The font keeps the escapement
+    // clockwise; the engine takes counterclockwise degrees.
+    constexpr int32_t kProbe = 0x4000;
+    const bool mirrored = (MapX(kProbe) < MapX(0)) != (MapY(kProbe) < MapY(0));
+    return uint16_t(mirrored ? escapement : (kFullTurn - escapement) % kFullTurn);
+}
+
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
     const auto face = std::u16string_view(font.face.data(), font.face.size());
     textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
     textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
-                        uint16_t(font.escapement), 0);
+                        EngineTextAngle(font.escapement), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
     if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
     dc_->SelectTextStyle(textStyle_.get());
@@ -377,6 +407,12 @@ void MetafilePlayer::RestoreState() {
     if (TextStyleState* style = dc_->textStyle()) style->SetColorRef(state_.textColor);
     dc_->SetRop2(state_.rop2);
     dc_->windingFill = state_.windingFill;
+}
+
+void MetafilePlayer::ResetClip() {
+    dc_->ResetClipRegion();
+    dc_->SelectClipRect(&playClip_);
+    state_.clipRect = dc_->GetClipRect();
 }
 
 void MetafilePlayer::IntersectClip(const Rect& box) {

@@ -122,12 +122,16 @@ class MetafilePlayer {
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
     void SelectFont(const MetafileFont& font, bool applyTextColor);
+    // The engine's angle for a font's clockwise escapement under the current mapping.
+    uint16_t EngineTextAngle(int32_t escapement) const;
     void SetTextColor(uint32_t colorRef);
 
     // States.
     void SaveState();
     void RestoreState();
     void IntersectClip(const Rect& box);
+    // Back to the clip the play began with, the region of any clip path dropped.
+    void ResetClip();
 
     // Shared drawing helpers.
     void DrawArc(const Rect& box, Point start, Point end, bool pie);
@@ -157,6 +161,7 @@ class MetafilePlayer {
     DeviceContext* dc_ = nullptr;
     MetafileWordsSink* wordsSink_ = nullptr;
     Rect target_{};
+    Rect playClip_{};  // the context's clip when the play began
     MetafileDcState state_;
     Vector<MetafileDcState> saved_;
     Vector<MetafileObjectPtr> objects_;

@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t kVerticalAlignMask = 0x18, kAlignBottom = 0x08, kAlignBaseline = 0x18;
 constexpr uint32_t kHorizontalAlignMask = 0x06, kAlignRight = 0x02, kAlignCentre = 0x06;
 
+constexpr int32_t kFullTurn = 360;
 // The weight above which the font is drawn bold.
 constexpr int32_t kBoldWeight = 500;
 
@@ -184,10 +185,12 @@ void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<cons
         default:
             break;
     }
-    // Turned text turns about its reference point: the offset turns with it.
+    // Turned text turns about its reference point: the offset turns with it, as the engine turns
+    // the text (the style holds the engine's counterclockwise angle).
     const int32_t angle = style->GetAngle();
     if (angle != 0) {
-        const double theta = angle * kRadiansPerDegreeShort, c = std::cos(theta), s = std::sin(theta);
+        const double theta = (kFullTurn - angle) * kRadiansPerDegreeShort, c = std::cos(theta),
+                     s = std::sin(theta);
         const double turnedX = dx * c - dy * s, turnedY = dx * s + dy * c;
         dx = turnedX;
         dy = turnedY;

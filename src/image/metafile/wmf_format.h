@@ -26,6 +26,10 @@ struct WmfLayout {
 // The headers, or nothing when the bytes are not a WMF.
 std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes);
 
+// The side of the square a WMF is taken to be when neither a placeable header nor its window
+// records give its size.
+inline constexpr int32_t kWmfFallbackSide = 400;
+
 enum class WmfFunction : uint16_t {
     Eof = 0x0000,
     SaveDc = 0x001E,

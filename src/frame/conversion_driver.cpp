@@ -65,8 +65,7 @@ PageObjectPage* Succeed(ViewerDocument& document) {
     state.loadResult = state.lastError;
     // A grid page's width and height count its columns and rows.
     if (document.currentPageObject && IsFlowLayoutPage(document)) {
-        document.grid.rows = document.currentPageObject->header.height;
-        document.grid.columns = document.currentPageObject->header.width;
+        SetGridCounts(document, *document.currentPageObject);
         UpdateGridPageExtent(document);
     }
     return document.currentPageObject;

@@ -225,6 +225,11 @@ int32_t GridColumnWidth(const ViewerDocument& doc, const PageGridInfo& grid, int
     return Columns(doc, grid).At(column).size;
 }
 
+void SetGridCounts(ViewerDocument& doc, const PageObjectPage& page) {
+    doc.grid.rows = std::clamp(page.header.height, 0, kMaxGridRows);
+    doc.grid.columns = std::clamp(page.header.width, 0, kMaxGridColumns);
+}
+
 void UpdateGridPageExtent(ViewerDocument& doc) {
     const PageGridInfo* grid = doc.hasContent() ? CurrentGridInfo(doc) : nullptr;
     if (!grid) return;

@@ -17,6 +17,7 @@ namespace kx {
 
 class ViewerDocument;
 class PageGridInfo;
+class PageObjectPage;
 
 // The page's grid information when the current page is a grid page; else null.
 const PageGridInfo* CurrentGridInfo(const ViewerDocument& doc);
@@ -25,6 +26,13 @@ const PageGridInfo* CurrentGridInfo(const ViewerDocument& doc);
 // and on uniform grids.
 int32_t GridRowHeight(const ViewerDocument& doc, const PageGridInfo& grid, int32_t row);
 int32_t GridColumnWidth(const ViewerDocument& doc, const PageGridInfo& grid, int32_t column);
+
+// The most rows and columns a grid page has: a sheet's last row is 1048575 and its last column
+// 16383, so every walk over a grid stays bounded and no count near the int32 range is stepped past.
+inline constexpr int32_t kMaxGridRows = 1 << 20, kMaxGridColumns = 1 << 14;
+// Takes the current grid page's row and column counts (its height and width) from the page
+// header, held to 0 .. the largest.
+void SetGridCounts(ViewerDocument& doc, const PageObjectPage& page);
 
 // Recomputes the largest first row and column that still fill the view and the content size
 // (flowWidth, flowHeight) of the current grid page.

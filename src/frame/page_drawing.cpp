@@ -271,6 +271,10 @@ void RedrawView(ViewerDocument& doc) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;
     }
+    DrawPagePicture(doc);
+}
+
+void DrawPagePicture(ViewerDocument& doc) {
     const PixelSize page = PageSizeAtZoom(doc);
     if (!AllocScreenBitmap(doc, false, page.width, page.height) || !doc.pageDib) {
         SignalEngineError();

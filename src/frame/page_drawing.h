@@ -41,6 +41,9 @@ int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom);
 
 // Brings the current page's tiles up to date for the view; raises on a cancel.
 void RedrawView(ViewerDocument& doc);
+// Draws the current page whole at the document's zoom into the page picture (pageDib), as the
+// view does in the modes without tiles and for a printed grid; raises when the picture cannot be had.
+void DrawPagePicture(ViewerDocument& doc);
 // Renders the tiles that the page rectangle (screen coordinates at the current zoom) shows
 // on the screen rectangle. A render at a new zoom goes into a separate tile set, so that a
 // failure never leaves the screen without tiles.

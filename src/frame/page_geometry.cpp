@@ -179,21 +179,21 @@ PixelSize GetRotatedScreenSize(const ViewerDocument& doc) {
 }
 
 int32_t GetViewWidthPixels(const ViewerDocument& doc) {
-    int32_t width = GetRotatedScreenSize(doc).width;
+    int64_t width = GetRotatedScreenSize(doc).width;
     if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
-            width -= TwipsToPixels(grid->GetHorizontalInset1(), doc.zoom, doc.dpiX) +
+            width -= int64_t{TwipsToPixels(grid->GetHorizontalInset1(), doc.zoom, doc.dpiX)} +
                      TwipsToPixels(grid->GetHorizontalInset2(), doc.zoom, doc.dpiX);
-    return width;
+    return ClampToInt32(width);
 }
 
 int32_t GetViewHeightPixels(const ViewerDocument& doc) {
-    int32_t height = GetRotatedScreenSize(doc).height;
+    int64_t height = GetRotatedScreenSize(doc).height;
     if (IsGridSourceKind() && !doc.hasViewFlag(ViewFlag::Reflow) && doc.printing)
         if (const PageGridInfo* grid = GridInfoOf(doc))
-            height -= TwipsToPixels(grid->GetVerticalInset1(), doc.zoom, doc.dpiY) +
+            height -= int64_t{TwipsToPixels(grid->GetVerticalInset1(), doc.zoom, doc.dpiY)} +
                       TwipsToPixels(grid->GetVerticalInset2(), doc.zoom, doc.dpiY);
-    return height;
+    return ClampToInt32(height);
 }
 
 Point GetViewAnchorPoint(const ViewerDocument& doc) {

@@ -205,8 +205,11 @@ struct GridPart {
     int32_t page;
 };
 
-int WriteGridPart(ViewerDocument&, void* context) {
+// The parts are drawn at the zoom they were planned at: a redraw would fit the whole grid to the
+// sheet again, and the windows would no longer meet.
+int WriteGridPart(ViewerDocument& document, void* context) {
     const auto& part = *static_cast<const GridPart*>(context);
+    DrawPagePicture(document);
     return WritePrintPageImage(part.pass, part.page);
 }
 
@@ -215,6 +218,7 @@ int PrintGridPage(const PrintPass& pass, int32_t page, GridPrintPlan& plan) {
     ViewerDocument& document = pass.document;
     if (!(gStatus.options & kPrintInParts)) {
         const int32_t before = gStatus.printedCount;
+        RedrawView(document);
         WritePrintPageImage(pass, page);
         return gStatus.printedCount > before ? 1 : 0;
     }
@@ -223,6 +227,7 @@ int PrintGridPage(const PrintPass& pass, int32_t page, GridPrintPlan& plan) {
     if (GetPageWidthPixels(document, kWholePageZoom) <= screen.width &&
         GetPageHeightPixels(document, kWholePageZoom) <= screen.height) {
         ComputeGridVisibleEnd(document);
+        RedrawView(document);
         return WritePrintPageImage(pass, page) != 0 ? 1 : 0;
     }
     GridPart part{.pass = {document, pass.folder, PrintBox{}, pass.callback}, .page = page};

@@ -8,6 +8,7 @@
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
+#include "graphics/bitmap/blit.h"
 #include "pageobj/model/page_object_document.h"
 
 namespace kx {
@@ -247,8 +248,30 @@ DibPtr RenderPageBitmap(ViewerDocument& document, bool fromTiles, int32_t zoom) 
     return dib;
 }
 
+namespace {
+
+// A printed grid page is its window: the part of the page picture that the print's redraw left
+// from the window's first pixel (the scroll origin and the offset into the first cell), cut to
+// the view (the sheet less the grid's header insets) and laid on white.
+DibPtr RenderGridOutputPage(const ViewerDocument& document) {
+    const int32_t width = GetViewWidthPixels(document), height = GetViewHeightPixels(document);
+    if (!document.pageDib || width <= 0 || height <= 0) return nullptr;
+    DibPtr output = CreateDib(width, height, kScreenBits);
+    if (!output) return nullptr;
+    FillDib(output.get(), kWhite, 255);
+    const int32_t left = ClampToInt32(int64_t{document.scrollOrigin.x} + document.grid.cellOffsetX);
+    const int32_t top = ClampToInt32(int64_t{document.scrollOrigin.y} + document.grid.cellOffsetY);
+    BlitDib(*output, *document.pageDib, {.sx = left, .sy = top, .width = width, .height = height});
+    return output;
+}
+
+}  // namespace
+
 Dib* RenderOutputPage(ViewerDocument& document) {
-    document.outputDib = RenderPageBitmap(document, false, document.zoom);
+    const bool printedGrid =
+        IsGridSourceKind() && document.printing && !document.hasViewFlag(ViewFlag::Reflow);
+    document.outputDib =
+        printedGrid ? RenderGridOutputPage(document) : RenderPageBitmap(document, false, document.zoom);
     return document.outputDib.get();
 }
 

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/grid_view.h"
 #include "frame/page_geometry.h"
 #include "frame/slide_show.h"
 #include "frame/text/text_search.h"
@@ -227,6 +228,54 @@ TEST(GridDocument, TapsFindLinksThroughTheWindowAndTouchesTakeACellsWord) {
     EXPECT_EQ(doc->text.touch.touchStringPage, 0);
 
     test::FinalizeEngine(&Listener);
+}
+
+// A grid's row and column counts are the file's page size, any int32: they are held to the largest
+// sheet, so that the extent, the scrolls and the walks over the window stay in range.
+TEST(GridDocument, CountsAtTheLimitsAreHeldToTheLargestSheet) {
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const struct {
+        int32_t columns, rows;
+        int32_t heldColumns, heldRows;
+    } cases[] = {
+        {kMax, kMax, kMaxGridColumns, kMaxGridRows},
+        {kMaxGridColumns, kMaxGridRows, kMaxGridColumns, kMaxGridRows},
+        {kMin, kMin, 0, 0},
+        {-1, 3, 0, 3},
+    };
+    test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const auto path = folder.path() / "limits.qdx";
+        ASSERT_EQ(test::InitializeEngine({480, 800, 144}, &Listener), KX_OK);
+        {
+            test::QdxBuilder builder(SourceKind::GridDocument);
+            PageObjectPage& page = builder.AddPage(c.columns, c.rows);
+            auto grid = std::make_unique<PageGridInfo>();
+            grid->cellLists.push_back(Row({"corner"}));
+            grid->cellListCount = 1;
+            page.Append(std::move(grid));
+            ASSERT_TRUE(builder.Write(path));
+        }
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+        RunTimer();
+        ViewerDocument* doc = GetCurrentDocument();
+        ASSERT_TRUE(doc && doc->currentPageObject) << c.rows;
+        EXPECT_EQ(doc->grid.rows, c.heldRows);
+        EXPECT_EQ(doc->grid.columns, c.heldColumns);
+        EXPECT_EQ(doc->flowHeight, std::max<int64_t>(int64_t{255} * c.heldRows, 8419)) << c.rows;
+        EXPECT_EQ(doc->flowWidth, std::max<int64_t>(int64_t{255} * c.heldColumns, 5953)) << c.columns;
+        // To the far corner by a jump and by pixels, and back.
+        ScrollGrid(*doc, 32767, 32767);
+        ComputeGridVisibleEnd(*doc);
+        EXPECT_LE(doc->grid.lastRow, std::max(c.heldRows - 1, 0));
+        ScrollGridTo(*doc, kMax, kMax);
+        const GridPixelPosition far = GetGridScrollPixels(*doc);
+        EXPECT_GE(far.y, 0);
+        EXPECT_LE(doc->grid.firstRow, std::max(c.heldRows - 2, 0));
+        ScrollGridTo(*doc, 0, 0);
+        EXPECT_EQ(doc->grid.firstRow, 0);
+        test::FinalizeEngine(&Listener);
+    }
 }
 
 }  // namespace

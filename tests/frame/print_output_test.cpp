@@ -3,6 +3,7 @@
 #include "frame/print_output.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
 #include "present/pptx/deck_builder.h"
 #include "support/engine_session.h"
@@ -77,6 +79,25 @@ int PngWidth(const std::string& path) {
     in.read(reinterpret_cast<char*>(header), sizeof header);
     if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return 0;
     return header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+}
+
+// A PNG file's pixels as RGB bytes; empty when it cannot be read.
+struct PngPixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+PngPixels ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    PngPixels pixels{int(image.width), int(image.height), std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
+    return pixels;
 }
 
 class PrintTest : public ::testing::Test {
@@ -237,6 +258,70 @@ TEST_F(PrintTest, AGridPageWithNothingPrintableCountsAsPrintedInParts) {
     Print({.path = empty, .options = kPngFiles | kInParts});
     EXPECT_TRUE(gHeard.files.empty());
     EXPECT_EQ(gHeard.failedPages, 0) << "not tried, so not failed";
+}
+
+// A grid page prints onto white. Whole, it is fitted to the sheet in one image; in parts, at its
+// own size, one image a window, and each shows the part of the grid under it. The fixture's red
+// block lies in the first window and its blue one far down the grid, in a later one.
+TEST_F(PrintTest, AGridPagePrintsWholeAndInParts) {
+    constexpr int kInParts = 0x100;
+    constexpr int32_t kRed = 0x0000FF, kBlue = 0xFF0000;  // 0x00BBGGRR
+    constexpr uint32_t kRedRgb = 0xFF0000, kBlueRgb = 0x0000FF, kWhiteRgb = 0xFFFFFF;
+    // 200 rows of 255 twips are 2550 points, three sheets and more of 842 points.
+    constexpr int32_t kColumns = 4, kRows = 200, kBlueTop = 150 * 255;
+    const std::string sheet = folder_ / "sheet.qdx";
+    {
+        test::QdxBuilder builder(SourceKind::GridDocument);
+        PageObjectPage& page = builder.AddPage(kColumns, kRows);
+        auto grid = std::make_unique<PageGridInfo>();
+        grid->cellLists.push_back(nullptr);
+        grid->cellListCount = static_cast<uint32_t>(grid->cellLists.size());
+        page.Append(std::move(grid));
+        builder.AddPrimitive(page, {kInch, kInch, kInch, kInch}, PrimitiveType::Rectangle, kRed, kRed);
+        builder.AddPrimitive(page, {kInch, kBlueTop, kInch, kInch}, PrimitiveType::Rectangle, kBlue, kBlue);
+        ASSERT_TRUE(builder.Write(sheet));
+    }
+    const auto topmost = [](const PngPixels& image, uint32_t rgb) {
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.At(x, y) == rgb) return y;
+        return -1;
+    };
+
+    Print({.path = sheet, .options = kPngFiles});
+    ASSERT_EQ(gHeard.files.size(), 1u);
+    const PngPixels whole = ReadPng(gHeard.files[0]);
+    ASSERT_GT(whole.width, 0);
+    EXPECT_LE(whole.width, 595) << "the view of the sheet";
+    EXPECT_LE(whole.height, 842);
+    EXPECT_EQ(whole.At(0, 0), kWhiteRgb) << "the page is drawn on white";
+    const int redTop = topmost(whole, kRedRgb), blueTop = topmost(whole, kBlueRgb);
+    ASSERT_GT(redTop, 0) << "the red block shows";
+    ASSERT_GT(blueTop, redTop) << "so does the blue one, lower down";
+    // Both tops scale by the same zoom: 1 inch and 150 rows down.
+    EXPECT_NEAR(double(blueTop) / redTop, kBlueTop / double(kInch), 1.0);
+
+    // At the sheet's 72 dpi a pixel is 20 twips; the middle of the red block.
+    constexpr int kRedX = 108, kRedY = 108, kBlueY = kBlueTop / 20 + 36;
+    Print({.path = sheet, .options = kPngFiles | kInParts});
+    ASSERT_GE(gHeard.files.size(), 3u) << "the grid is taller than three sheets";
+    const PngPixels first = ReadPng(gHeard.files[0]);
+    ASSERT_GT(first.width, kRedX);
+    EXPECT_EQ(first.At(kRedX, kRedY), kRedRgb);
+    EXPECT_EQ(first.At(kRedX, kRedY + 72), kWhiteRgb);
+    int blueParts = 0;
+    int top = 0;  // of each part in the grid, in pixels
+    for (const std::string& file : gHeard.files) {
+        const PngPixels part = ReadPng(file);
+        ASSERT_GT(part.height, 0) << file;
+        EXPECT_LE(part.height, 842) << file;
+        if (topmost(part, kBlueRgb) >= 0) {
+            ++blueParts;
+            EXPECT_EQ(part.At(kRedX, kBlueY - top), kBlueRgb) << "where the rows above it end";
+        }
+        top += part.height;
+    }
+    EXPECT_EQ(blueParts, 1);
 }
 
 TEST_F(PrintTest, APictureOpensNoFont) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "frame/grid_view.h"
 #include "frame/view/view_geometry.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
@@ -47,20 +48,30 @@ TEST(ScrollStrips, AScrollExposesTheStripsTheOldPictureMisses) {
     }
 }
 
+// A file's own counts may be as large as it likes: the walks stop at the largest sheet.
 TEST(GridPositions, CellsOfNoSizeNeitherDivideByZeroNorLoop) {
-    PageObjectPage page;
-    page.header.width = 50;   // columns
-    page.header.height = 40;  // rows
-    auto grid = std::make_unique<PageGridInfo>();
-    grid->defaultColumnWidth = 0;
-    grid->defaultRowHeight = 0;
-    page.objects.push_back(std::move(grid));
-    ViewPosition start;
-    start.Init();
-    const ViewPosition at = PointToGridCell(page, start, {300, 500}, 144, 100);
-    EXPECT_GE(at.cell.x, 50);
-    EXPECT_GE(at.cell.y, 40);
-    EXPECT_EQ(GridCellToPoint(page, at, 144, 100).x, 0) << "outside the page's bounds";
+    const struct {
+        int32_t columns, rows, heldColumns, heldRows;
+    } cases[] = {{50, 40, 50, 40}, {INT32_MAX, INT32_MAX, kMaxGridColumns, kMaxGridRows}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        PageObjectPage page;
+        page.header.width = c.columns;
+        page.header.height = c.rows;
+        auto grid = std::make_unique<PageGridInfo>();
+        grid->defaultColumnWidth = 0;
+        grid->defaultRowHeight = 0;
+        page.objects.push_back(std::move(grid));
+        ViewPosition start;
+        start.Init();
+        ViewPosition at = PointToGridCell(page, start, {300, 500}, 144, 100);
+        // Past the last cell the walk counts cells of one twip: 300 and 500 pixels at 144 dpi.
+        EXPECT_EQ(at.cell.x, c.heldColumns + 3000);
+        EXPECT_EQ(at.cell.y, c.heldRows + 5000);
+        EXPECT_EQ(GridCellToPoint(page, at, 144, 100).x, 0) << "outside the page's bounds";
+        at.cell = {c.heldColumns - 1, c.heldRows - 1};
+        EXPECT_EQ(GridCellToPoint(page, at, 144, 100).x, 0) << "cells of no size";
+    }
 }
 
 TEST(GridPositions, APointAndItsCellGoBothWays) {

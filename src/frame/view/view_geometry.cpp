@@ -4,6 +4,7 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 
@@ -52,6 +53,16 @@ AxisWalk WalkAxis(const PageGridInfo& grid, GridAxis axis, AxisWalk from, int64_
 
 int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The page's cell counts, held to the largest sheet as the grid view holds them: a file's own
+// counts may be anything, and the walks below go cell by cell.
+int32_t HeldColumns(const PageObjectPage& page) {
+    return std::clamp(page.header.width, 0, kMaxGridColumns);
+}
+
+int32_t HeldRows(const PageObjectPage& page) {
+    return std::clamp(page.header.height, 0, kMaxGridRows);
 }
 
 const PageGridInfo* GridOf(const PageObjectPage& page) {
@@ -108,9 +119,9 @@ ViewPosition PointToGridCell(const PageObjectPage& page, const ViewPosition& sta
     const auto origin = [](int32_t v) { return v == kEmptyMark ? 0 : v; };
     const AxisWalk column =
         WalkAxis(*grid, GridAxis::Columns, {origin(start.cell.x), origin(start.cellStart.x)},
-                 origin(start.cellStart.x) + x, page.header.width);
+                 origin(start.cellStart.x) + x, HeldColumns(page));
     const AxisWalk row = WalkAxis(*grid, GridAxis::Rows, {origin(start.cell.y), origin(start.cellStart.y)},
-                                  origin(start.cellStart.y) + y, page.header.height);
+                                  origin(start.cellStart.y) + y, HeldRows(page));
     ViewPosition at = start;
     at.cell = {column.index, row.index};
     at.cellStart = {Clamp32(column.start), Clamp32(row.start)};
@@ -122,7 +133,7 @@ ViewPosition PointToGridCell(const PageObjectPage& page, const ViewPosition& sta
 Point GridCellToPoint(const PageObjectPage& page, const ViewPosition& position, int32_t dpi, int32_t zoom) {
     const PageGridInfo* grid = GridOf(page);
     const Point cell = position.cell;
-    if (!grid || cell.x < 0 || cell.y < 0 || cell.x >= page.header.width || cell.y >= page.header.height)
+    if (!grid || cell.x < 0 || cell.y < 0 || cell.x >= HeldColumns(page) || cell.y >= HeldRows(page))
         return {0, 0};
     int64_t x = 0, y = 0;
     for (int32_t column = 0; column < cell.x; ++column)

@@ -12,6 +12,7 @@
 
 #include "base/heap.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 
 namespace {
@@ -80,16 +81,8 @@ void SweepAHundredAndOnePages(benchmark::State& state) {
         state.SkipWithError("the PDF could not be written");
         return;
     }
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    DvSetGUIEvent(&init, &Listener);
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.string().copy(open.path, sizeof open.path - 1);
-    DvSetGUIEvent(&open, &Listener);
+    kx::test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener);
+    kx::test::OpenDocument(path, &Listener);
     RunTimer();
     constexpr uint16_t kLayoutMode = 56, kContinuous = 1, kFitWidth = 16;
     Send(kLayoutMode, kContinuous);

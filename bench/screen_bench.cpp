@@ -19,6 +19,7 @@
 
 #include "base/task.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/test_paths.h"
 
@@ -96,17 +97,9 @@ void TickUntilIdle() {
 // Opens the file and waits for its first screen; the milliseconds it took, or a negative number
 // when the file did not open or showed nothing.
 double OpenToFirstScreen(const std::filesystem::path& file) {
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    DvSetGUIEvent(&init, &Listener);
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    file.string().copy(open.path, sizeof open.path - 1);
+    kx::test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener);
     const Clock::time_point start = Clock::now();
-    if (DvSetGUIEvent(&open, &Listener) != KX_OK) return -1;
+    if (kx::test::OpenDocument(file, &Listener) != KX_OK) return -1;
     const bool shown = TickUntil([] { return gWatch.screens > 0; });
     const double ms = MillisecondsSince(start);
     return shown && !gWatch.failed ? ms : -1;

@@ -11,6 +11,7 @@
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
+#include "support/engine_session.h"
 
 namespace {
 
@@ -51,16 +52,8 @@ std::filesystem::path WritePicture() {
 
 void ScrollOverDrawnTiles(benchmark::State& state) {
     const std::filesystem::path path = WritePicture();
-    KxInitializeEvent init{};
-    init.type = KX_EVENT_INITIALIZE;
-    init.screenWidth = kScreenWidth;
-    init.screenHeight = kScreenHeight;
-    init.screenDpi = kDpi;
-    DvSetGUIEvent(&init, &Listener);
-    KxOpenEvent open{};
-    open.type = KX_EVENT_OPEN;
-    path.string().copy(open.path, sizeof open.path - 1);
-    DvSetGUIEvent(&open, &Listener);
+    kx::test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener);
+    kx::test::OpenDocument(path, &Listener);
     RunTimer();
     constexpr uint16_t kZoomTo = 14, kDrag = 27;
     Send(kZoomTo, 150);

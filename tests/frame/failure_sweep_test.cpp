@@ -28,6 +28,7 @@
 #include "kxengine/kxengine.h"
 #include "present/ppt/deck_builder.h"
 #include "present/pptx/deck_builder.h"
+#include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
@@ -61,13 +62,8 @@ struct Heard {
 Heard gHeard;
 
 void Listener(const KxResultEvent* result) {
+    if (test::TrackTimer(result, gHeard.timer)) return;
     switch (result->nType) {
-        case KX_RESULT_TIMER_START:
-            gHeard.timer = true;
-            break;
-        case KX_RESULT_TIMER_STOP:
-            gHeard.timer = false;
-            break;
         case KX_RESULT_LOAD_COMPLETE:
             gHeard.loaded = true;
             break;

@@ -42,13 +42,8 @@ Heard gHeard;
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_PROGRESS || result->nType == KX_RESULT_PROGRESS_START) return;
     gHeard.kinds.push_back(result->nType);
+    if (test::TrackTimer(result, gHeard.timer)) return;
     switch (result->nType) {
-        case KX_RESULT_TIMER_START:
-            gHeard.timer = true;
-            break;
-        case KX_RESULT_TIMER_STOP:
-            gHeard.timer = false;
-            break;
         case KX_RESULT_PAGE_MOVE:
             gHeard.pages.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
             break;

@@ -43,13 +43,8 @@ struct Heard {
 Heard gHeard;
 
 void Listener(const KxResultEvent* result) {
+    if (test::TrackTimer(result, gHeard.timer)) return;
     switch (result->nType) {
-        case KX_RESULT_TIMER_START:
-            gHeard.timer = true;
-            break;
-        case KX_RESULT_TIMER_STOP:
-            gHeard.timer = false;
-            break;
         case KX_RESULT_LOAD_COMPLETE:
             gHeard.loaded = true;
             break;

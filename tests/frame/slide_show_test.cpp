@@ -33,13 +33,8 @@ struct Heard {
 Heard gHeard;
 
 void Listener(const KxResultEvent* result) {
+    if (test::TrackTimer(result, gHeard.timer)) return;
     switch (result->nType) {
-        case KX_RESULT_TIMER_START:
-            gHeard.timer = true;
-            break;
-        case KX_RESULT_TIMER_STOP:
-            gHeard.timer = false;
-            break;
         case KX_RESULT_SLIDE_SHOW:
             gHeard.slideStates.push_back(*static_cast<const int32_t*>(result->payload));
             break;

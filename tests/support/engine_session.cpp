@@ -4,6 +4,12 @@
 
 namespace kx::test {
 
+bool TrackTimer(const KxResultEvent* result, bool& timer) {
+    if (result->nType != KX_RESULT_TIMER_START && result->nType != KX_RESULT_TIMER_STOP) return false;
+    timer = result->nType == KX_RESULT_TIMER_START;
+    return true;
+}
+
 int InitializeEngine(const ScreenSpec& screen, KxResultCallback listener) {
     KxInitializeEvent init{};
     init.type = KX_EVENT_INITIALIZE;

@@ -15,6 +15,10 @@ struct ScreenSpec {
     int dpi = 0;
 };
 
+// The engine's timer start and stop, which every listener follows: true when `result` was one of
+// them, with `timer` set to whether the engine keeps its timer running.
+bool TrackTimer(const KxResultEvent* result, bool& timer);
+
 // Each answers the event's code.
 int InitializeEngine(const ScreenSpec& screen, KxResultCallback listener);
 int OpenDocument(const std::filesystem::path& path, KxResultCallback listener);

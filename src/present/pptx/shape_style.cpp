@@ -276,7 +276,7 @@ bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNo
     } else {
         const Line* line = properties ? properties->line.get() : nullptr;
         if (line || lineRef) {
-            ApplyLine(shape, slide, line, line && line->fill ? nullptr : lineRef, colors);
+            ApplyLine(shape, slide, line, lineRef, colors);
             applied = line != nullptr || lineRef != nullptr;
         }
         Fill* fill = properties ? properties->fill.get() : nullptr;

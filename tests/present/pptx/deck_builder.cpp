@@ -44,7 +44,9 @@ const std::string kTheme =
     R"(<a:minorFont><a:latin typeface="Minor Face"/></a:minorFont></a:fontScheme>)"
     R"(<a:fmtScheme name="s"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>)"
     R"(<a:solidFill><a:schemeClr val="phClr"><a:alpha val="50000"/></a:schemeClr></a:solidFill></a:fillStyleLst>)"
-    R"(<a:lnStyleLst><a:ln w="12700"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln></a:lnStyleLst>)"
+    R"(<a:lnStyleLst><a:ln w="12700"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln>)"
+    R"(<a:ln w="38100" cmpd="dbl"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="dash"/>)"
+    R"(<a:tailEnd type="triangle"/></a:ln></a:lnStyleLst>)"
     R"(<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>)"
     R"(<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst>)"
     R"(</a:fmtScheme></a:themeElements></a:theme>)";

@@ -155,6 +155,41 @@ TEST_F(PptxSlideTest, PictureEffectsAndCustomDashesReachTheShapes) {
     EXPECT_EQ(static_cast<const OpcPicturePart*>(shown->source)->transparentColor(), 0x00FF00u);
 }
 
+// An outline that gives only its own colour keeps the rest of its style reference, field by field.
+TEST_F(PptxSlideTest, AnOwnLineColourKeepsTheStylesWidthDashAndEnds) {
+    DeckSpec spec;
+    const std::string style =
+        R"(<p:style><a:lnRef idx="2"><a:schemeClr val="accent1"/></a:lnRef>)"
+        R"(<a:fillRef idx="0"/><a:effectRef idx="0"/><a:fontRef idx="minor"/></p:style>)";
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox + R"(<a:ln><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></a:ln>)", "",
+                         "", style) +
+                   Shape(3,
+                         kBox + R"(<a:ln w="6350" cmpd="sng"><a:solidFill><a:srgbClr val="0000FF"/>)"
+                                R"(</a:solidFill><a:prstDash val="solid"/></a:ln>)",
+                         "", "", style)});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    SlideLineProps fromStyle, own;
+    SlideShape::SetLineProperty(fromStyle, 0x1CD, 1);  // double
+    SlideShape::SetLineProperty(fromStyle, 0x1CE, 6);  // dash
+    SlideShape::SetLineProperty(own, 0x1CD, 0);
+    SlideShape::SetLineProperty(own, 0x1CE, 0);
+
+    const SlideShape& styled = *slide.shapes[0];
+    EXPECT_EQ(styled.line.color, (SlideRgb{0, 0, 255})) << "the own colour wins";
+    EXPECT_DOUBLE_EQ(styled.line.width, 3.0) << "the style's 38100 EMU";
+    EXPECT_EQ(styled.line.compoundStyle, fromStyle.compoundStyle);
+    EXPECT_EQ(styled.line.dash, fromStyle.dash);
+    ASSERT_NE(styled.arrows, nullptr);
+    EXPECT_NE(styled.arrows->endKind, SlideArrowHeads{}.endKind) << "the style's tail end";
+
+    const SlideShape& plain = *slide.shapes[1];
+    EXPECT_DOUBLE_EQ(plain.line.width, 0.5);
+    EXPECT_EQ(plain.line.compoundStyle, own.compoundStyle);
+    EXPECT_EQ(plain.line.dash, own.dash);
+}
+
 TEST_F(PptxSlideTest, ALayoutsColourOverrideReachesItsSlides) {
     DeckSpec spec;
     spec.layoutExtra =

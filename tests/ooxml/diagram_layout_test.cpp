@@ -216,17 +216,19 @@ TEST_F(DiagramLayoutTest, CompositeChildrenFromTheirConstraints) {
     EXPECT_EQ(BoxOf(*shapes[1]), (Box{1100 + 1000 - 250, 200, 500, 300}));
 }
 
+// The second case is the block list a new diagram gets, whose list priority is below 1000.
 TEST_F(DiagramLayoutTest, SnakeFillsRowsAndCentresTheLastOne) {
     const struct {
         const char* off;
         int32_t secondRowX;
-    } cases[] = {{R"(<dgm:param type="off" val="ctr"/>)", 1031}, {"", 0}};
+        const char* priority;
+    } cases[] = {{R"(<dgm:param type="off" val="ctr"/>)", 1031, "1000"}, {"", 0, "400"}};
     for (const auto& c : cases) {
-        std::string extra;
         const auto& shapes = Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
-                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri=")") + c.priority +
+                                       R"("/></dgm:catLst>
           <dgm:layoutNode name="diagram"><dgm:alg type="snake"><dgm:param type="grDir" val="tL"/>
-            <dgm:param type="flowDir" val="row"/>)") +
+            <dgm:param type="flowDir" val="row"/>)" +
                                        c.off + R"(</dgm:alg>
             <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
               <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>

@@ -152,15 +152,11 @@ TEST_F(DiagramSupportTest, SupportedLayouts) {
         uint16_t pri;
         bool drawn;
     } cases[] = {
-        {DiagramCategory::Process, 24000, false},
-        {DiagramCategory::Process, 25000, true},
-        {DiagramCategory::List, 0, false},
-        {DiagramCategory::List, 22000, true},
-        {DiagramCategory::Hierarchy, 1000, false},
-        {DiagramCategory::Relationship, 3000, false},
-        {DiagramCategory::Relationship, 28000, true},
-        {DiagramCategory::OtherC, 7000, false},
-        {DiagramCategory::OtherC, 8000, true},
+        {DiagramCategory::Process, 24000, false},     {DiagramCategory::Process, 25000, true},
+        {DiagramCategory::List, 400, true},           {DiagramCategory::List, 22000, true},
+        {DiagramCategory::List, 23000, false},        {DiagramCategory::Hierarchy, 1000, false},
+        {DiagramCategory::Relationship, 3000, false}, {DiagramCategory::Relationship, 28000, true},
+        {DiagramCategory::OtherC, 7000, false},       {DiagramCategory::OtherC, 8000, true},
         {DiagramCategory::Matrix, 4000, false},
     };
     for (const auto& c : cases) {

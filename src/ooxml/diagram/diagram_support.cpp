@@ -37,7 +37,9 @@ CT SharedDimension(CT type) {
     }
 }
 
-// The first range of each category's supported codes; codes outside it are not drawn.
+// The range of each category's supported codes; codes outside it are not drawn. A list whose
+// priority is below 1000 keeps the category's own code: that is the plain block list that a new
+// diagram gets, drawn by the snake algorithm like the other lists.
 struct SupportedRange {
     uint16_t category, first, last;
     std::initializer_list<uint16_t> except;
@@ -45,7 +47,7 @@ struct SupportedRange {
 
 bool InSupportedTable(uint16_t category, uint16_t code) {
     static const SupportedRange kRanges[] = {
-        {DiagramCategory::List, 101, 122, {}},
+        {DiagramCategory::List, 100, 122, {}},
         {DiagramCategory::Process, 201, 232, {224, 228}},
         {DiagramCategory::Cycle, 301, 313, {}},
         {DiagramCategory::Relationship, 501, 531, {503, 510, 512, 515, 520}},

@@ -95,7 +95,8 @@ class PictureWordBoxes final : public MetafileWordsSink {
         box->bounds = {words.left, words.bottom, 0, height};
         if (shape_.rotation != 0) {
             box->rotation = uint16_t(shape_.rotation);
-            box->SetRotationCenter(frame_.left + shape_.width / 2, frame_.top + shape_.height / 2);
+            box->SetRotationCenter(ClampToInt32(int64_t{frame_.left} + shape_.width / 2),
+                                   ClampToInt32(int64_t{frame_.top} + shape_.height / 2));
         }
         return box;
     }

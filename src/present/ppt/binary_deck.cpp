@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "base/yield.h"
 #include "present/model/group_transform.h"
@@ -120,8 +121,8 @@ class SlideShapeBuilder final : public ShapeVisitor {
             shape.width = box->width, shape.height = box->height;
         }
         shape.rotation = FixedToDegrees(record.rotation);
-        shape.rotationCenterX = shape.left + shape.width / 2;
-        shape.rotationCenterY = shape.top + shape.height / 2;
+        shape.rotationCenterX = ClampToInt32(int64_t{shape.left} + shape.width / 2);
+        shape.rotationCenterY = ClampToInt32(int64_t{shape.top} + shape.height / 2);
     }
 
     SlideModel& model_;

@@ -1,5 +1,6 @@
 #include "present/ppt/picture_source.h"
 
+#include "base/checked.h"
 #include "base/ole_file.h"
 #include "present/ppt/presentation.h"
 
@@ -179,7 +180,8 @@ Vector<uint8_t> PptPictureSource::load() {
 
 SourcePicture PptPictureSource::draw(const PictureTarget& request, uint32_t& colour, bool keep) {
     uint32_t wanted = look_.transparentColor != kNoColour ? look_.transparentColor : colour;
-    const int32_t width = request.right - request.left, height = request.bottom - request.top;
+    const int32_t width = ClampToInt32(int64_t{request.right} - request.left);
+    const int32_t height = ClampToInt32(int64_t{request.bottom} - request.top);
     if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseCache();
     if (!keep && kept_ && keptColour_ != kNoColour) releaseCache();
     if (kept_) {

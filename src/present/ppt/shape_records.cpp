@@ -1,5 +1,6 @@
 #include "present/ppt/shape_records.h"
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "base/yield.h"
 #include "present/ppt/presentation.h"
@@ -26,6 +27,14 @@ int32_t LongToTwips(int32_t v) {
     return MulDivDouble(v, kTwipsPerInch, kMasterUnitsDivisor);
 }
 
+// Anchors hold any 32-bit values: their sides are held wide, and what does not fit saturates.
+AnchorBox BoxBetween(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return {.left = left,
+            .top = top,
+            .width = ClampToInt32(int64_t{right} - left),
+            .height = ClampToInt32(int64_t{bottom} - top)};
+}
+
 AnchorBox ReadClientAnchor(ByteReader in, uint32_t length) {
     int32_t top, left, right, bottom;
     if (length == kShortAnchorBytes) {
@@ -35,18 +44,18 @@ AnchorBox ReadClientAnchor(ByteReader in, uint32_t length) {
         top = LongToTwips(in.i32()), left = LongToTwips(in.i32());
         right = LongToTwips(in.i32()), bottom = LongToTwips(in.i32());
     }
-    return {.left = left, .top = top, .width = right - left, .height = bottom - top};
+    return BoxBetween(left, top, right, bottom);
 }
 
 AnchorBox ReadChildAnchor(ByteReader in, uint32_t length) {
     if (length == kShortAnchorBytes) {
         const int32_t left = ShortToTwips(in.i16()), top = ShortToTwips(in.i16());
         const int32_t right = ShortToTwips(in.i16()), bottom = ShortToTwips(in.i16());
-        return {.left = left, .top = top, .width = right - left, .height = bottom - top};
+        return BoxBetween(left, top, right, bottom);
     }
     const int32_t left = LongToTwips(in.i32()), top = LongToTwips(in.i32());
     const int32_t right = LongToTwips(in.i32()), bottom = LongToTwips(in.i32());
-    auto distance = [](int64_t a, int64_t b) { return static_cast<int32_t>(a > b ? a - b : b - a); };
+    auto distance = [](int64_t a, int64_t b) { return ClampToInt32(a > b ? a - b : b - a); };
     return {.left = left, .top = top, .width = distance(right, left), .height = distance(bottom, top)};
 }
 

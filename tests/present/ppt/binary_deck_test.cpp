@@ -46,6 +46,33 @@ TEST(BinaryDeck, SlidesParseInAnyOrder) {
     }
 }
 
+// Anchors at the ends of the 32-bit range: sides and centres are held wide and saturate.
+TEST(BinaryDeck, AnchorsAtTheEndsOfTheRangeStayInIt) {
+    constexpr int32_t kLow = INT32_MIN + 1, kHigh = INT32_MAX;
+    const auto anchor = [](uint16_t type, std::initializer_list<int32_t> sides) {
+        Bytes body;
+        for (int32_t v : sides)
+            PutU32(body, static_cast<uint32_t>(v));
+        return Atom(type, body);
+    };
+    constexpr uint16_t kClientAnchor = 0xF010, kChildAnchor = 0xF00F, kRectangle = 1;
+    auto parsed = ParseSlide(
+        {.slides = 1,
+         .slideDrawingMembers = {
+             ShapeContainer(0x801, kRectangle, {},
+                            anchor(kClientAnchor, {0, kLow, kHigh, 0})),  // top, left, ...
+             ShapeContainer(0x802, kRectangle, {}, anchor(kChildAnchor, {kHigh, kHigh, kLow, kLow})),
+         }});
+    ASSERT_TRUE(parsed->parsed);
+    ASSERT_EQ(parsed->model.shapes.size(), 2u);
+    const SlideShape& across = *parsed->model.shapes[0];
+    EXPECT_EQ(across.width, INT32_MAX);
+    EXPECT_EQ(across.rotationCenterX, int64_t{across.left} + across.width / 2);
+    const SlideShape& reversed = *parsed->model.shapes[1];
+    EXPECT_EQ(reversed.width, INT32_MAX);
+    EXPECT_EQ(reversed.rotationCenterX, INT32_MAX) << "the centre saturates";
+}
+
 TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
     // The master's slide-number placeholder is hidden on the master page and drawn on the slide
     // with the slide's number, when the slide's headers and footers show numbers.

@@ -8,6 +8,7 @@
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
+#include "frame/turned_screen.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
@@ -204,8 +205,9 @@ const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileS
     };
     place(otherTiles, otherRect);
     place(doc.tiles, currentRect);
-    const Dib* out = screen;
-    if (swap && !(out = SwappedScreenCopy(doc, *screen))) return nullptr;
+    // The pages are placed upright in the view; a turned screen shows the picture turned.
+    const Dib* out = doc.rotation != 0 ? TurnViewToScreen(doc) : screen;
+    if (!out || (swap && !(out = SwappedScreenCopy(doc, *out)))) return nullptr;
     return GetDibBits(*out);
 }
 

@@ -466,11 +466,32 @@ Rect PageRectFromOrigin(Point origin, PixelSize size) {
             ClampToInt32(top + size.height - 1)};
 }
 
+int32_t ComputePageOrigin(const ViewerDocument& doc, int32_t page, int32_t view) {
+    if (page >= view) return 0;
+    const int32_t centred = (view - page) / 2;
+    if (doc.hasViewFlag(ViewFlag::Reflow) || IsGridSourceKind()) return centred;
+    // The page and its shadow together are centred: the page moves away from the shadow's side.
+    const ViewSettings& settings = GetFrameContext().view;
+    const int32_t half = settings.pageShadowWidth / 2;
+    switch (settings.pageShadowStyle) {
+        case 0:
+        case 1:
+            return centred - half;
+        case 2:
+        case 3:
+            return centred + half;
+        default:
+            return centred;
+    }
+}
+
 Rect ComputePageScreenRect(const ViewerDocument& doc, PixelSize page) {
     const PixelSize screen = GetRotatedScreenSize(doc);
     Rect r = PageRectFromOrigin(doc.scrollOrigin, page);
-    if (page.width < screen.width) RectOffset(r, (screen.width - page.width) / 2 - r.left, 0);
-    if (page.height < screen.height) RectOffset(r, 0, (screen.height - page.height) / 2 - r.top);
+    if (page.width < screen.width)
+        RectOffset(r, ComputePageOrigin(doc, page.width, screen.width) - r.left, 0);
+    if (page.height < screen.height)
+        RectOffset(r, 0, ComputePageOrigin(doc, page.height, screen.height) - r.top);
     return r;
 }
 

@@ -86,7 +86,11 @@ void ScrollToContent(ViewerDocument& doc);
 
 // Coordinates.
 Rect PageRectFromOrigin(Point origin, PixelSize size);
-// The page's place on the rotated screen: centred where it is smaller than the screen.
+// Where a page of `page` pixels along one axis starts in a view of `view`: where it is smaller,
+// centred with its shadow (moved by half the shadow's width away from the side the shadow falls
+// on; only centred in the reflow view and on grid pages); else 0.
+int32_t ComputePageOrigin(const ViewerDocument& doc, int32_t page, int32_t view);
+// The page's place on the rotated screen: at its origin where it is smaller than the screen.
 Rect ComputePageScreenRect(const ViewerDocument& doc, PixelSize page);
 struct PagePoint {
     int32_t page = 0;

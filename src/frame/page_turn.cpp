@@ -12,6 +12,7 @@
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
+#include "frame/turned_screen.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -62,7 +63,7 @@ void SendPageTurnBitmap(const EngineRequest& request, int32_t previousPage, int3
     const bool swap = GetEngineState().initOption != 0;
     const uint8_t* pixels = ComposePageTurnBitmap(*doc, swap, comingTiles, coming, leaving);
     if (!pixels) return;
-    const Dib* shown = swap ? doc->swappedScreen.get() : GetScreenDib(*doc);
+    const Dib* shown = swap ? doc->swappedScreen.get() : LastComposedScreen(*doc);
     if (!shown) return;
     _tagVELLBITMAPBUFFER bitmap{.pixels = reinterpret_cast<const uint16_t*>(pixels),
                                 .width = shown->width(),

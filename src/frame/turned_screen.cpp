@@ -1,5 +1,6 @@
 #include "frame/turned_screen.h"
 
+#include "base/zem_try.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/rotate.h"
@@ -10,6 +11,11 @@ const Dib* TurnViewToScreen(ViewerDocument& doc) {
     const Dib* view = GetScreenDib(doc);
     if (!view) return nullptr;
     doc.turnedScreen = RotateDib(*view, doc.rotation);
+    // A screen that cannot be turned is not shown unturned: the drawing fails.
+    if (!doc.turnedScreen) {
+        SignalEngineError();
+        ThrowException();
+    }
     return doc.turnedScreen.get();
 }
 

@@ -18,6 +18,7 @@
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
 #include "frame/screen_turn.h"
+#include "frame/view/view_geometry.h"
 #include "frame/view_requests.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -322,7 +323,7 @@ int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return -1;
     const int32_t oldZoom = doc.zoom;
     const bool continuous = IsContinuous(doc);
-    // A continuous view at its fit (the widest page across the view) stays at the new fit.
+    // A continuous view at its fit (the largest page whole in the view) stays at the new fit.
     const bool fitted = continuous && oldZoom == GetZoomRange(doc).min;
     SetViewRotation(doc, angle, relative);
     if (continuous) {
@@ -413,18 +414,11 @@ struct PageShare {
 };
 PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
     // The box's right and bottom lie just outside it.
-    const double sx = double(x) / std::max(box.right - box.left, 1),
-                 sy = double(y) / std::max(box.bottom - box.top, 1);
-    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
-        case kQuarterTurn:
-            return {sy, 1.0 - sx};
-        case kHalfTurn:
-            return {1.0 - sx, 1.0 - sy};
-        case kHalfTurn + kQuarterTurn:
-            return {1.0 - sy, sx};
-        default:
-            return {sx, sy};
-    }
+    const int32_t width = std::max(box.right - box.left, 1), height = std::max(box.bottom - box.top, 1);
+    const bool quarter = (((rotation % kFullTurn) + kFullTurn) % kFullTurn) % kHalfTurn != 0;
+    const PageSize page = quarter ? PageSize{height, width} : PageSize{width, height};
+    const Point back = RotatePointInPage({x, y}, rotation, page);
+    return {double(back.x) / page.width, double(back.y) / page.height};
 }
 
 // Moves the view so that the page point under (x, y) of the overview's box lies at the view's
@@ -627,11 +621,13 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
     return NonCancellable(
         [&] {
             const PixelSize screen = GetRotatedScreenSize(doc);
-            // Only the part of the rectangle on the screen can be shown; the host's words may
-            // lie anywhere.
-            const Rect screenRect{
-                std::clamp(asked.left, 0, screen.width), std::clamp(asked.top, 0, screen.height),
-                std::clamp(asked.right, 0, screen.width), std::clamp(asked.bottom, 0, screen.height)};
+            // Only the part of the rectangle on the host's screen can be shown (its words may lie
+            // anywhere); the view is that screen turned back by the rotation.
+            const int32_t hostWidth = GetScreenWidth(), hostHeight = GetScreenHeight();
+            const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
+                                std::clamp(asked.right, 0, hostWidth),
+                                std::clamp(asked.bottom, 0, hostHeight)};
+            const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
             const int64_t width = std::max(RectWidth(screenRect), 1),
                           height = std::max(RectHeight(screenRect), 1);
             const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
@@ -641,8 +637,14 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
             const Point centre = RectCenter(screenRect);
             doc.viewAnchor = {screen.width / 2, screen.height / 2};
             if (IsContinuous(doc)) {
-                doc.pageView->ScrollBy(centre.x - screen.width / 2, centre.y - screen.height / 2);
-                return ZoomContinuous(doc, static_cast<int32_t>(zoom));
+                PageView& pages = *doc.pageView;
+                pages.ScrollBy(centre.x - screen.width / 2, centre.y - screen.height / 2);
+                const int done = ZoomContinuous(doc, static_cast<int32_t>(zoom));
+                // The first page does not start below the view's top, nor the last end above
+                // its bottom, wherever the rectangle's centre took them.
+                pages.FixEnds(doc.zoom);
+                pages.ChooseCurrentPage();
+                return done;
             }
             ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
             const int done = SetZoom(doc, static_cast<int32_t>(zoom));

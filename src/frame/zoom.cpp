@@ -64,12 +64,8 @@ ZoomRange GetZoomRange(ViewerDocument& doc) {
     if (!doc.hasContent()) return {};
     ZoomRange range{.min = ComputeFitZoom(doc, FitMode::Page), .max = MaxZoomOf(doc)};
     if (IsFlowLayoutPage(doc)) range.min = std::max(range.min, kMinFlowZoom);
-    if (doc.pageView && doc.pageView->continuous() && CanUseContinuousLayout(doc) &&
-        doc.pageView->maxWidthPixels() > 0) {
-        const int64_t margin = GetFrameContext().fitMargin;
-        range.min = std::min(
-            FitFor(GetRotatedScreenSize(doc).width - 2 * margin, doc.pageView->maxWidthPixels()), range.max);
-    }
+    if (doc.pageView && doc.pageView->continuous() && CanUseContinuousLayout(doc))
+        if (const int32_t fit = doc.pageView->ComputeFitZoom(); fit > 0) range.min = std::min(fit, range.max);
     if (doc.hasViewFlag(ViewFlag::Reflow)) range.min = std::max(doc.reflowZoom, 1);
     return range;
 }

@@ -14,6 +14,7 @@
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
+#include "frame/view_navigation.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 #include "graphics/bitmap/color.h"
@@ -85,6 +86,59 @@ TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
     EXPECT_EQ(View().HalfGapAt(doc_->zoom), 0);
     View().GoToPage(3, 3);
     EXPECT_EQ(RectOf(3).bottom, 799);
+}
+
+// The fit zoom shows the largest page whole: on a landscape screen its height decides, and the
+// slide show keeps its inset free; a smaller zoom is raised to it.
+TEST_F(ContinuousLayoutTest, TheFitZoomShowsTheLargestPageWhole) {
+    Open({kWide, kWide, kWide});  // 480 x 640 pixels at 100 percent
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const struct {
+        int32_t width, height;
+        bool slideShow;
+        int32_t fit;
+    } cases[] = {
+        {480, 800, false, 98},  // (480 - 2 x 4) / 480 across
+        {800, 480, false, 73},  // (480 - 2 x 4) / 640 down
+        {800, 480, true, 70},   // (480 - 2 x 4 - 23) / 640
+    };
+    for (const auto& c : cases) {
+        SetScreenSize(c.width, c.height);
+        doc_->viewFlags = c.slideShow ? uint16_t(ViewFlag::SlideShow) : 0;
+        EXPECT_EQ(View().ComputeFitZoom(), c.fit) << c.width << "x" << c.height << " " << c.slideShow;
+        doc_->viewFlags = 0;
+        EXPECT_EQ(GetZoomRange(*doc_).min, c.slideShow ? 73 : c.fit);
+    }
+    doc_->zoom = 73;
+    ASSERT_EQ(ZoomTo(*doc_, ZoomHow::Value, ZoomFit::None, 50), 1);
+    EXPECT_EQ(doc_->zoom, 73);
+    View().GoToPage(1, 1);
+    EXPECT_LE(RectHeight(RectOf(1)), 480) << "the whole page is in the view";
+}
+
+// The host's rectangle is on its own screen: the view is that screen turned back. Page 1 does not
+// stay below the view's top when the rectangle's centre was pulled to the view's centre.
+TEST_F(ContinuousLayoutTest, ZoomingToARectangleTurnsItBackAndKeepsTheEnds) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    View().GoToPage(1, 1);
+    ASSERT_EQ(RotateViewTo(*doc_, 90), 90);  // the view is 800 x 480
+    const int32_t fit = GetZoomRange(*doc_).min;
+    ASSERT_EQ(doc_->zoom, fit);
+    // The host's top-left 240 x 400 is the view's 400 x 240 at its bottom left: twice the zoom.
+    ASSERT_EQ(ZoomToRect(*doc_, {0, 0, 239, 399}), 1);
+    EXPECT_EQ(doc_->zoom, 2 * fit);
+
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = kMaxZoom;
+    View().GoToPage(1, 1);
+    ASSERT_EQ(RectOf(1).top, 0);
+    // At the largest zoom a corner keeps the zoom, and its centre would pull page 1 down.
+    ZoomToRect(*doc_, {0, 0, 100, 100});
+    EXPECT_EQ(doc_->zoom, kMaxZoom);
+    EXPECT_EQ(RectOf(1).top, 0);
 }
 
 // The continuous layout reports the moves its own clamp allows: down from the top of the first

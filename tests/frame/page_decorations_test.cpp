@@ -9,6 +9,7 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/screen_bitmap.h"
+#include "frame/turned_screen.h"
 #include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
@@ -115,22 +116,22 @@ TEST_F(HighlightTest, TheSameLineIsStoredOnceAndDrawnWhereItsTwipsSay) {
     EXPECT_EQ(AddHighlightLine(*doc_, other, nullptr), 0);
     EXPECT_EQ(doc_->highlights.size(), 2u);
 
-    // At 80 percent the 480 x 640 page is centred on the screen at (0, 80); the first line runs
-    // from x 80 to 240 at y 80 + 160.
+    // At 80 percent the page is as wide as the screen and centred down it with its shadow, two
+    // pixels above the middle; the first line runs from x 80 to 240, 160 pixels down the page.
     doc_->zoom = 80;
     DibPtr screen = CreateDib(480, 800, 16);
     ASSERT_TRUE(screen);
     FillDib(screen.get(), kPaper, 255);
     DrawHighlightRects(*doc_, *screen);
-    EXPECT_EQ(At(*screen, 160, 240), ColorToRgb565(0xFF));
-    EXPECT_EQ(At(*screen, 60, 240), ColorToRgb565(kPaper));
+    EXPECT_EQ(At(*screen, 160, 238), ColorToRgb565(0xFF));
+    EXPECT_EQ(At(*screen, 60, 238), ColorToRgb565(kPaper));
     EXPECT_EQ(At(*screen, 160, 200), ColorToRgb565(kPaper));
 
     // Nothing while the view is turned.
     FillDib(screen.get(), kPaper, 255);
     doc_->rotation = 90;
     DrawHighlightRects(*doc_, *screen);
-    EXPECT_EQ(At(*screen, 160, 240), ColorToRgb565(kPaper));
+    EXPECT_EQ(At(*screen, 160, 238), ColorToRgb565(kPaper));
 }
 
 TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
@@ -157,6 +158,33 @@ TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
         EXPECT_EQ(at(300, 200), ColorToRgb565(kComing)) << swap;
         EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC)) << "the view's background between them";
     }
+}
+
+// The pages are placed in the upright view; a turned screen is sent the picture turned with it.
+TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
+    doc_->rotation = 90;  // the view is 800 x 480, the host's screen 480 x 800
+    ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 800, 480));
+    const auto pageOf = [](uint32_t colour) {
+        DibPtr picture = CreateDib(200, 300, 16);
+        FillDib(picture.get(), colour, 255);
+        return picture;
+    };
+    constexpr uint32_t kLeaving = 0xFF0000, kComing = 0x00FF00;
+    TileSet leaving(pageOf(kLeaving), 100, true);
+    doc_->tiles.TakeTiles(*std::make_unique<TileSet>(pageOf(kComing), 100, true));
+    const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
+    const auto* pixels =
+        reinterpret_cast<const uint16_t*>(ComposePageTurnBitmap(*doc_, false, leaving, left, right));
+    ASSERT_NE(pixels, nullptr);
+    const Dib* shown = LastComposedScreen(*doc_);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->width(), 480);
+    ASSERT_EQ(shown->height(), 800);
+    // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
+    const auto at = [&](int x, int y) { return pixels[(x)*480 + (479 - y)]; };
+    EXPECT_EQ(at(100, 200), ColorToRgb565(kLeaving));
+    EXPECT_EQ(at(300, 200), ColorToRgb565(kComing));
+    EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC));
 }
 
 TEST_F(HighlightTest, ALineNeedsAPage) {

@@ -102,24 +102,37 @@ TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow
     ASSERT_NE(screen.pixels, nullptr);
     ASSERT_EQ(screen.width, 480);
     ASSERT_EQ(screen.height, 800);
-    // The 468 x 624 page stands at (6, 88); the box from 78 to 234 pixels inside it. The frame
-    // lines run down its left column, along its second row and just beyond its right and bottom
-    // edges; the shadow bands lie beside and below it, starting a shadow's width down and in.
+    // The 468 x 624 page stands at (4, 86): centred with its 4-pixel shadow, which falls to the
+    // right and below. The box runs from 78 to 234 pixels inside it. The frame lines run down its
+    // left column, along its second row and just beyond its right and bottom edges; the shadow
+    // bands lie beside and below it, starting a shadow's width down and in.
     const uint16_t surround = ColorToRgb565(GetFrameContext().view.colours[0]);
     const uint16_t line = ColorToRgb565(GetFrameContext().view.colours[2]);
     const uint16_t shadow = ColorToRgb565(GetFrameContext().view.colours[1]);
     const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
     const uint16_t box = ColorToRgb565(kBoxColour);
+    constexpr int x = 4, y = 86, right = x + 467, bottom = y + 623;
     const struct {
         int x, y;
         uint16_t pixel;
     } probes[] = {
-        {0, 0, surround},       {5, 400, surround},       {6, 400, line},
-        {7, 90, paper},         {473, 711, paper},        {474, 400, line},
-        {476, 400, shadow},     {476, 89, surround},      {478, 400, surround},
-        {240, 712, line},       {240, 713, shadow},       {240, 716, surround},
-        {8, 714, surround},     {6 + 150, 88 + 150, box}, {6 + 77, 88 + 150, paper},
-        {6 + 78, 88 + 78, box},
+        {0, 0, surround},
+        {x - 1, 400, surround},
+        {x, 400, line},
+        {x + 1, y + 2, paper},
+        {right, bottom, paper},
+        {right + 1, 400, line},
+        {right + 3, 400, shadow},
+        {right + 3, y + 1, surround},
+        {right + 5, 400, surround},
+        {240, bottom + 1, line},
+        {240, bottom + 2, shadow},
+        {240, bottom + 5, surround},
+        {x + 2, bottom + 3, surround},
+        {x + 150, y + 150, box},
+        {x + 77, y + 150, paper},
+        {x + 78, y + 78, box},
+        {479 - (x - 1), 400, surround},  // as much background beyond the shadow as before the page
     };
     for (const auto& p : probes)
         EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;

@@ -205,11 +205,12 @@ TEST_F(ViewGeometryTest, AnchorAndScreenPoints) {
     EXPECT_EQ(GetViewAnchorPoint(*doc_), (Point{240, 400}));
     doc_->viewAnchor = {10, 200};
     EXPECT_EQ(GetViewAnchorPoint(*doc_), (Point{10, 200}));
-    // A 200 x 400 page is centred on the screen; its top-left pixel maps to (0, 0).
+    // A 200 x 400 page is centred on the screen with its shadow (half of its 4 pixels to the
+    // right and below): its top-left pixel at (138, 198) maps to (0, 0).
     SetPage(200, 400);
-    const PagePoint hit = ScreenPointToPage(*doc_, 140, 200, true);
+    const PagePoint hit = ScreenPointToPage(*doc_, 138, 198, true);
     EXPECT_EQ(hit.point, (Point{0, 0}));
-    EXPECT_EQ(ScreenPointToPage(*doc_, 150, 210, false).point, (Point{100, 100}));
+    EXPECT_EQ(ScreenPointToPage(*doc_, 148, 208, false).point, (Point{100, 100}));
 }
 
 TEST_F(ViewGeometryTest, TileAreaCoversTheScreenAndStaysOnThePage) {

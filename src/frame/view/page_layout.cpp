@@ -49,6 +49,19 @@ int32_t PageCount() {
 
 }  // namespace
 
+int32_t PageView::ComputeFitZoom() const {
+    if (maxWidthPixels_ <= 0 && maxHeightPixels_ <= 0) return 0;
+    if (IsReflowView(doc_)) return std::max(doc_.reflowZoom, 1);
+    const int64_t inset = doc_.hasViewFlag(ViewFlag::SlideShow) ? kSlideShowInset : 0;
+    const int64_t margin = GetFrameContext().fitMargin;
+    const PixelSize view = GetRotatedScreenSize(doc_);
+    const auto fit = [&](int64_t free, int32_t largest) {
+        return (free - 2 * margin - inset) * 100 / std::max(largest, 1);
+    };
+    const int64_t zoom = std::min(fit(view.height, maxHeightPixels_), fit(view.width, maxWidthPixels_));
+    return static_cast<int32_t>(std::clamp<int64_t>(zoom, 1, INT32_MAX));
+}
+
 int32_t PageView::FitZoom() const {
     return std::max(GetZoomRange(doc_).min, 1);
 }

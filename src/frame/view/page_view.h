@@ -114,6 +114,9 @@ class PageView : public HeapObject {
     // Places one page against the reference page's entry (making its entry when it has none);
     // true when it meets the view.
     bool PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom);
+    // Page 1 does not start below the view's top, nor the last page end above its bottom (each
+    // keeping its margin at the fit zoom); the view is filled again both ways.
+    void FixEnds(int32_t zoom, bool keepLastAtBottom = true);
     // Fills the view below (or above) the reference page with its neighbours.
     void LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t oldZoom, int32_t zoom,
                     bool stopWhenHidden);
@@ -177,13 +180,15 @@ class PageView : public HeapObject {
     bool UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY);
     int32_t maxWidthPixels() const { return maxWidthPixels_; }
     int32_t maxHeightPixels() const { return maxHeightPixels_; }
+    // The zoom at which the largest page fits the view whole, both ways, inside the frame's
+    // fit margin (and the slide show's inset); 0 while no page size is known.
+    int32_t ComputeFitZoom() const;
 
   private:
     int32_t FitZoom() const;
     size_t IndexOf(int32_t page) const;
     PageViewEntry* AddEntry(int32_t page, int32_t zoom, const Rect& rect);
     void OffsetAll(int32_t dx, int32_t dy);
-    void FixEnds(int32_t zoom, bool keepLastAtBottom = true);
     void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
     void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view) const;

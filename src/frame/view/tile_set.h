@@ -73,12 +73,11 @@ struct TileSize {
 };
 
 // What a render is asked: the previous and the current view rectangle (the same for a render
-// without scrolling) and the strips a scroll exposed (empty when none), in page pixels.
+// without scrolling), in page pixels. Tiles stand on the page, not on the view, so a scroll
+// leaves the tiles drawn so far valid and only the tiles it brings in are drawn, whole.
 struct RenderContext {
     Rect previousView;
     Rect currentView;
-    Rect exposedHorizontal = kEmptyRect;
-    Rect exposedVertical = kEmptyRect;
 };
 
 // One axis of a tile grid: a first column (or row) that may be cut short so that the grid lines

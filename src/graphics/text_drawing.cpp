@@ -6,6 +6,7 @@
 
 #include "base/chars.h"
 #include "base/heap.h"
+#include "base/surrogate_pair.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/device_context.h"
 #include "graphics/raster_ops.h"
@@ -227,7 +228,10 @@ class TextBoxLayout {
             style.SetColorRef(colors_.markedText);
         }
         const MarkOffset offset = ThaiMarkOffset(style, text_, index);
-        dc_.TextOut(text_.substr(index, 1), x + offset.dx, y + offset.dy);
+        // A surrogate pair draws as one character from its high unit.
+        if (!EndsSurrogatePair(text_, index))
+            dc_.TextOut(text_.substr(index, StartsSurrogatePair(text_, index) ? 2 : 1), x + offset.dx,
+                        y + offset.dy);
         Record(index, cell, mark == Mark::Highlighted);
     }
 
@@ -286,7 +290,9 @@ void DeviceContext::DrawTextEx(const Rect& rect, uint32_t flags, std::u16string_
     if (!advances) return;
     int64_t total = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        advances[i] = ShapedCharWidth(textStyle_, i ? text[i - 1] : 0, text[i]);
+        advances[i] = EndsSurrogatePair(text, i)
+                          ? 0
+                          : ShapedCharWidth(textStyle_, i ? text[i - 1] : 0, CharacterAt(text, i));
         total += advances[i];
     }
     if (result) result->bounds = {-1, -1, -1, -1};

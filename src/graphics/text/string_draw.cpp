@@ -8,6 +8,7 @@
 #include "base/checked.h"
 #include "base/heap.h"
 #include "base/math.h"
+#include "base/surrogate_pair.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/text/font_engine_impl.h"
 
@@ -107,14 +108,19 @@ int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16st
     if (text.size() >= 2 && italic_) {
         italicAdvances = static_cast<int32_t*>(TryMemAlloc(sizeof(int32_t) * text.size()));
         for (size_t i = 0; italicAdvances && i < text.size(); ++i)
-            italicAdvances[i] = AdvanceToPixels(ItalicCharAdvance(text[i]));
+            italicAdvances[i] =
+                EndsSurrogatePair(text, i) ? 0 : AdvanceToPixels(ItalicCharAdvance(CharacterAt(text, i)));
     }
     const int32_t spaceAdvance = AdvanceToPixels(EstimateAdvance(kSpace, defaultFixedPitch_));
     // The pen may run far past any target on hostile sizes and lengths: it is kept wide and only
     // positions that a target could hold are drawn.
     int64_t pen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const PlacedChar c = EstimatePlacement(text[i]);
+    for (size_t i = 0, next = 0; i < text.size(); i = next) {
+        // A surrogate pair is one character; its low unit's given advance, if any, follows the
+        // high one's.
+        const bool pair = StartsSurrogatePair(text, i);
+        next = i + (pair ? 2 : 1);
+        const PlacedChar c = EstimatePlacement(CharacterAt(text, i));
         if (c.ch == kSpace) {
             pen += c.requested;
             continue;
@@ -128,8 +134,9 @@ int32_t FontEngine::DrawString(GlyphSink& sink, int32_t x, int32_t y, std::u16st
         ResolvedGlyph r =
             ResolveGlyph(DrawRemap(c.ch), c.requested - c.reference, c.estimated ? &scale : nullptr);
         if (!r.found) continue;
-        const int32_t advance =
-            StringAdvance(c, r, advances ? advances[i] : 0, italicAdvances ? &italicAdvances[i] : nullptr);
+        const int16_t given =
+            advances ? SaturateCast<int16_t>(double(advances[i]) + (pair ? advances[i + 1] : 0)) : 0;
+        const int32_t advance = StringAdvance(c, r, given, italicAdvances ? &italicAdvances[i] : nullptr);
         const int64_t wideX = x + pen;
         int32_t gx = static_cast<int32_t>(std::clamp<int64_t>(wideX, -kFarOutside, kFarOutside));
         const int64_t wideY = int64_t{y} - baselineShift_;

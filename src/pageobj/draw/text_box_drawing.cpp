@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/checked.h"
+#include "base/surrogate_pair.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -197,7 +198,11 @@ class TextBoxDrawer {
                     width = static_cast<int32_t>(std::max<int64_t>(0, next - at));
                     if (i + 1 == n) width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
                 } else {
-                    width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                    // A surrogate pair is measured as one character on its high unit.
+                    width = EndsSurrogatePair(run->chars, i)
+                                ? 0
+                                : ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0,
+                                                  CharacterAt(run->chars, i));
                     if (breakWidths && ch == u' ' && run->breakWidths.size() == run->chars.size())
                         width = run->breakWidths[i];
                 }
@@ -367,8 +372,8 @@ class TextBoxDrawer {
             SetFontLookupFlag(thai);
             if (thai) offset = ThaiMarkOffset(style, text, i);
             const int32_t y = CharTop(format, m, offset.dy) - RowOffset(c.row);
-            if (!hidden) {
-                const std::u16string_view ch = text.substr(i, 1);
+            if (!hidden && !EndsSurrogatePair(text, i)) {
+                const std::u16string_view ch = text.substr(i, StartsSurrogatePair(text, i) ? 2 : 1);
                 if (angle_ == 0)
                     dc_.TextOut(ch, c.x + offset.dx - view_.origin.x, y);
                 else

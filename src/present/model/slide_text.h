@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/allocator.h"
+#include "base/surrogate_pair.h"
 #include "base/wstring.h"
 #include "present/model/ppt_text_format.h"
 
@@ -32,6 +33,13 @@ struct SlideCharCell {
     int16_t line = 0;     // set by the layout
     int32_t advance = 0;  // measured width, twips
 };
+
+// Whether cell i holds the low unit of a surrogate pair: the pair is one character, measured and
+// drawn on its high cell, and this cell has no width of its own.
+template <class Cells>
+bool IsPairTail(const Cells& cells, size_t i) {
+    return i > 0 && i < cells.size() && IsLowSurrogate(cells[i].ch) && IsHighSurrogate(cells[i - 1].ch);
+}
 
 struct SlideHyperlinkRange {
     WString target;

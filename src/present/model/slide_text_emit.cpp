@@ -292,7 +292,9 @@ class TextEmitter {
             // Breaks and paragraph ends have no glyph to draw.
             if (cell.ch == kCharLineBreak || cell.ch == kCharLineFeed || cell.ch == kCharReturn) continue;
             const bool tab = cell.ch == kCharTab;
-            if (tab || distributed) {
+            // The low unit of a pair stays in its high unit's run: the two are one character.
+            const bool tail = IsPairTail(line.cells, k);
+            if (tab || (distributed && !tail)) {
                 if (tab) cx += cell.advance;
                 if (open.box && open.box->GetLineCount() > 0) {
                     FinishBox(open, tracking, distributed, rightEdge);
@@ -306,7 +308,7 @@ class TextEmitter {
                 if (tab) continue;
             }
             if (!open.box) return;
-            if (int32_t(cell.format) != previousFormat || !open.run) {
+            if ((int32_t(cell.format) != previousFormat && !tail) || !open.run) {
                 if (open.box->GetLineCount() >= kMaxRunsPerBox) {
                     FinishBox(open, tracking, false, rightEdge);
                     open = OpenBox{};
@@ -320,7 +322,7 @@ class TextEmitter {
             open.width += cell.advance;
             if (open.run) open.run->chars.push_back(cell.ch), open.run->SyncArrays();
             if (tracking) Track(open, cell.direction, int32_t(open.box->GetTextLength()) - 1);
-            if (distributed && int32_t(k) >= span.first) cx += gap;
+            if (distributed && int32_t(k) >= span.first && !IsPairTail(line.cells, k + 1)) cx += gap;
         }
         EndRange(open, tracking);
         if (open.box && open.box->bounds.width == 0)
@@ -546,6 +548,10 @@ class TextEmitter {
         char16_t previousChar = 0;
         for (size_t k = 0; k < line.cells.size(); ++k) {
             const SlideCharCell& cell = line.cells[k];
+            if (IsPairTail(line.cells, k)) {
+                if (open.run) open.run->chars.push_back(cell.ch), open.run->SyncArrays();
+                continue;
+            }
             const SlideRunFormat& run = RunOf(cell);
             const int32_t height = c_.text.measurer.FontHeight(run);
             if (cell.ch == kCharTab) {

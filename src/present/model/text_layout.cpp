@@ -138,8 +138,9 @@ class ParagraphBreaker {
             x += p_.cells[j].advance;
             if (x <= limit_ || !Wraps(shape_) || p_.cells.size() == 1) continue;
             size_t breakAt = atLineStart ? (j == lineFirst_ ? j + 1 : j) : BreakInside(i, j);
-            // A break never leaves a line empty, so the walk always moves on.
+            // A break never leaves a line empty, so the walk always moves on, nor parts a pair.
             if (breakAt <= lineFirst_) breakAt = lineFirst_ + 1;
+            if (IsPairTail(p_.cells, breakAt)) ++breakAt;
             if (breakAt >= p_.cells.size()) return end + 1;
             ShiftCellLines(p_, breakAt);
             return breakAt;
@@ -256,7 +257,9 @@ bool HasBreakCell(const SlideParagraph& p) {
 }
 
 // The vertical advance of a character of a top-to-bottom line.
-int32_t VerticalAdvance(SlideTextContext& context, const SlideCharCell& cell) {
+int32_t VerticalAdvance(SlideTextContext& context, const Vector<SlideCharCell>& cells, size_t i) {
+    if (IsPairTail(cells, i)) return 0;
+    const SlideCharCell& cell = cells[i];
     const SlideRunFormat& f = context.FormatOf(cell);
     if (cell.ch == kCharSpace) return context.measurer.FontHeight(f) / 4;
     if (cell.ch < 0xFF) return context.measurer.GlyphAdvance(f, cell.ch);
@@ -279,9 +282,9 @@ void BreakVerticalLines(SlideShape& shape, SlideParagraph& p, int32_t topStart, 
                 lastTab = j;
                 y = std::max<int64_t>(y, NextTabStop(shape, p, tabBase, Narrow(y)));
             } else {
-                y += VerticalAdvance(context, cell);
+                y += VerticalAdvance(context, p.cells, j);
             }
-            if (y <= limit || j == lineFirst) continue;
+            if (y <= limit || j == lineFirst || IsPairTail(p.cells, j)) continue;
             const bool latin = (cell.ch >= 'A' && cell.ch <= 'Z') || (cell.ch >= 'a' && cell.ch <= 'z');
             // A line that starts with its tab keeps the tab, so the walk always moves on.
             end = latin && lastTab != SIZE_MAX && lastTab > lineFirst ? lastTab : j;
@@ -364,13 +367,17 @@ void SlideTextMeasurer::MeasureParagraph(SlideParagraph& p, const SlideRunFormat
         const SlideRunFormat* f = formats.At(cell.format);
         Select(f ? *f : DefaultRunFormat(), true);
         if (!GetFontEngine()) continue;
+        if (IsPairTail(p.cells, i)) {
+            cell.advance = 0;
+            continue;
+        }
         auto at = [&](size_t k) -> char32_t { return k < n ? p.cells[k].ch : 0; };
         ShapingContext around{.previous = i ? at(i - 1) : 0,
                               .beforePrevious = i > 1 ? at(i - 2) : 0,
                               .next = at(i + 1),
                               .afterNext = at(i + 2)};
         int32_t advance = 0;
-        char32_t ch = cell.ch;
+        char32_t ch = IsPairTail(p.cells, i + 1) ? CombineSurrogates(cell.ch, p.cells[i + 1].ch) : cell.ch;
         if (ShapedCharAdvance(style_, advance, ch, around)) {
             cell.advance = std::max(advance, 0);
             width += cell.advance;
@@ -509,7 +516,7 @@ int32_t CellX(const SlideShape& shape, const SlideParagraph& line, int32_t index
         if (cell.ch == kCharTab)
             x = std::max<int64_t>(x, NextTabStop(shape, line, base, Narrow(x)));
         else
-            x += horizontal ? cell.advance : VerticalAdvance(context, cell);
+            x += horizontal ? cell.advance : VerticalAdvance(context, line.cells, size_t(i));
     }
     return Narrow(x);
 }
@@ -518,15 +525,16 @@ int32_t VerticalLineLength(const SlideShape& shape, const SlideParagraph& line, 
                            SlideTextContext& context) {
     const int32_t base = shape.text->insetTop + shape.top;
     int64_t y = start, pendingSpaces = 0;
-    for (const SlideCharCell& cell : line.cells) {
+    for (size_t i = 0; i < line.cells.size(); ++i) {
+        const SlideCharCell& cell = line.cells[i];
         if (cell.ch == kCharSpace) {
-            pendingSpaces += VerticalAdvance(context, cell);
+            pendingSpaces += VerticalAdvance(context, line.cells, i);
         } else if (cell.ch == kCharTab) {
             y = std::max<int64_t>(y + pendingSpaces,
                                   NextTabStop(shape, line, base, Narrow(y + pendingSpaces)));
             pendingSpaces = 0;
         } else if (!IsBreak(cell.ch)) {
-            y += pendingSpaces + VerticalAdvance(context, cell);
+            y += pendingSpaces + VerticalAdvance(context, line.cells, i);
             pendingSpaces = 0;
         }
     }
@@ -546,8 +554,7 @@ TrailingSpan FindTrailingSpan(const SlideParagraph& line, bool horizontal, Slide
         }
     int64_t width = 0;
     for (int64_t i = first; i < n; ++i) {
-        const SlideCharCell& cell = line.cells[size_t(i)];
-        width += horizontal ? cell.advance : VerticalAdvance(context, cell);
+        width += horizontal ? line.cells[size_t(i)].advance : VerticalAdvance(context, line.cells, size_t(i));
     }
     span.first = Narrow(first);
     span.count = Narrow(std::max<int64_t>(n - first, 0));

@@ -92,6 +92,22 @@ TEST_F(FontEngineTest, UnmappedCharacterMeasuresAndDrawsAsTheBox) {
     EXPECT_EQ(style.CharAdvance(0xE123), boxAdvance);
 }
 
+// A character beyond U+FFFF comes as a surrogate pair: one glyph (here the box, for the faces
+// of the test have no such letter), not a box for each unit; a unit without its partner stands
+// for itself.
+TEST_F(FontEngineTest, ASurrogatePairDrawsAsOneCharacter) {
+    TextStyleState style;
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    RecordingSink pair, lone;
+    const std::u16string_view letter = u"\U0001D400";  // mathematical bold capital A
+    ASSERT_EQ(letter.size(), 2u);
+    const int32_t advance = style.DrawText(pair, 0, 0, letter, nullptr);
+    ASSERT_EQ(pair.blits.size(), 1u);
+    EXPECT_EQ(advance, style.GlyphAdvance(U'\U0001D400'));
+    EXPECT_EQ(style.DrawText(lone, 0, 0, letter.substr(0, 1), nullptr), style.GlyphAdvance(letter[0]));
+    EXPECT_EQ(lone.blits.size(), 1u);
+}
+
 TEST_F(FontEngineTest, SpacesAdvanceWithoutDrawing) {
     TextStyleState style;
     style.SetFaceName(u"Arial");

@@ -59,6 +59,31 @@ TEST_F(SlideTextLayout, NoBreakSpacesAreLaidOutAsSpaces) {
     EXPECT_GT(shape.laidOutLines[0]->cells[1].advance, 0);
 }
 
+// A character beyond U+FFFF takes two cells: it is measured once, on its high unit, and a line
+// break never parts the two.
+TEST_F(SlideTextLayout, ASurrogatePairIsOneCharacter) {
+    const uint32_t run = test::AddRun(formats, 18);
+    SlideShape& wide = test::TextShape(model, 0, 0, 20000, 5000);
+    wide.AddParagraph(test::Paragraph(u"\U0001D400\U0001D400", run));
+    SlideTextContext context = Context();
+    LayoutHorizontalText(wide, false, context);
+    ASSERT_EQ(wide.laidOutLines.size(), 1u);
+    const auto& cells = wide.laidOutLines[0]->cells;
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_GT(cells[0].advance, 0);
+    EXPECT_EQ(cells[1].advance, 0);
+    EXPECT_EQ(cells[2].advance, cells[0].advance);
+    EXPECT_EQ(cells[3].advance, 0);
+
+    // A box narrower than one letter: a line for each letter, each with both its units.
+    SlideShape& narrow = test::TextShape(model, 0, 0, 10, 5000);
+    narrow.AddParagraph(test::Paragraph(u"\U0001D400\U0001D400", run));
+    LayoutHorizontalText(narrow, false, context);
+    ASSERT_EQ(narrow.laidOutLines.size(), 2u);
+    for (const SlideParagraph* line : narrow.laidOutLines)
+        EXPECT_EQ(line->cells.size(), 2u);
+}
+
 TEST_F(SlideTextLayout, AnOverflowingTabMovesToTheNextLineOnce) {
     SlideShape& shape = test::TextShape(model, 0, 0, 3000, 5000);
     shape.text->tabStops.push_back({.position = 5000, .kind = 0});

@@ -93,6 +93,18 @@ class HighlightTest : public ::testing::Test {
         doc_->currentPage = 1;
         GetFrameContext().pageCount = 1;
     }
+    // A page turn's two pages: the one being left as `leaving`, the one coming in as the view's
+    // own tiles, each a 200 x 300 picture of one colour.
+    static constexpr uint32_t kLeaving = 0xFF0000, kComing = 0x00FF00;
+    TileSet TurningPages() {
+        const auto pageOf = [](uint32_t colour) {
+            DibPtr picture = CreateDib(200, 300, 16);
+            FillDib(picture.get(), colour, 255);
+            return picture;
+        };
+        doc_->tiles.TakeTiles(*std::make_unique<TileSet>(pageOf(kComing), 100, true));
+        return TileSet(pageOf(kLeaving), 100, true);
+    }
     HighlightRequest Line(uint32_t flags) const {
         return {.flags = flags,
                 .xa = 3000,
@@ -136,14 +148,7 @@ TEST_F(HighlightTest, TheSameLineIsStoredOnceAndDrawnWhereItsTwipsSay) {
 
 TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
     ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 480, 800));
-    const auto pageOf = [](uint32_t colour) {
-        DibPtr picture = CreateDib(200, 300, 16);
-        FillDib(picture.get(), colour, 255);
-        return picture;
-    };
-    constexpr uint32_t kLeaving = 0xFF0000, kComing = 0x00FF00;
-    TileSet leaving(pageOf(kLeaving), 100, true);
-    doc_->tiles.TakeTiles(*std::make_unique<TileSet>(pageOf(kComing), 100, true));
+    const TileSet leaving = TurningPages();
     // The page being left on the left, the one coming in on the right, a gap between them.
     const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
     for (const bool swap : {false, true}) {
@@ -164,14 +169,7 @@ TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
 TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
     doc_->rotation = 90;  // the view is 800 x 480, the host's screen 480 x 800
     ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 800, 480));
-    const auto pageOf = [](uint32_t colour) {
-        DibPtr picture = CreateDib(200, 300, 16);
-        FillDib(picture.get(), colour, 255);
-        return picture;
-    };
-    constexpr uint32_t kLeaving = 0xFF0000, kComing = 0x00FF00;
-    TileSet leaving(pageOf(kLeaving), 100, true);
-    doc_->tiles.TakeTiles(*std::make_unique<TileSet>(pageOf(kComing), 100, true));
+    const TileSet leaving = TurningPages();
     const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
     const auto* pixels =
         reinterpret_cast<const uint16_t*>(ComposePageTurnBitmap(*doc_, false, leaving, left, right));
@@ -181,7 +179,7 @@ TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
     ASSERT_EQ(shown->width(), 480);
     ASSERT_EQ(shown->height(), 800);
     // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
-    const auto at = [&](int x, int y) { return pixels[(x)*480 + (479 - y)]; };
+    const auto at = [&](int x, int y) { return pixels[x * 480 + (479 - y)]; };
     EXPECT_EQ(at(100, 200), ColorToRgb565(kLeaving));
     EXPECT_EQ(at(300, 200), ColorToRgb565(kComing));
     EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC));

@@ -73,10 +73,11 @@ class KxviewAnswers : public testing::Test {
         empty_ = folder_.Write("empty.pdf", "");
         damaged_ = folder_.Write("damaged.pdf", std::string(4000, '\x5A'));
         word_ = folder_.Write("letter.doc", std::string(4000, '\x5A'));
+        locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
-    std::string pdf_, twelve_, empty_, damaged_, word_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, locked_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -91,6 +92,9 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + empty_, 1, "an empty file"},
         {"info " + damaged_, 1, "damaged or unreadable as a .pdf file"},
         {"info " + word_, 1, "the engine does not read .doc files"},
+        {"info " + locked_, 1, "the document needs a password: give --password"},
+        {"text " + locked_ + " --password open", 1, "wrong password"},
+        {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},
         {"render " + pdf_ + " " + out + " --pages 3", 1, "there is no page 3: the document has 2 pages"},
         {"render " + pdf_ + " " + out + " --pages 1,3", 1, "there is no page 3"},
         {"render " + pdf_ + " " + out + " --dpi 96", 2, "--dpi 96: the resolution is one of 72, 100"},
@@ -129,6 +133,7 @@ TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {
         EXPECT_EQ(ran.status, 0) << pages << "\n" << ran.out;
         EXPECT_EQ(FilesIn(out), files) << pages << ": no page of an earlier render stays";
     }
+    EXPECT_EQ(RunKxview("info " + locked_ + " --password sesame").status, 0);
     // The pages are the pages asked for: page 12 holds another picture than page 3.
     std::ifstream third(out + "/page-03.png", std::ios::binary),
         twelfth(out + "/page-12.png", std::ios::binary);

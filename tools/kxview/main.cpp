@@ -59,8 +59,8 @@ struct Session {
     // A print's answers.
     bool printAnswered = false;
     int printedFiles = 0;
-    int failedPage = 0;  // the first page that could not be written
-    int pagesToPrint = 0;
+    int failedPage = 0;    // the first page that could not be written
+    int pagesToPrint = 0;  // -1 while a render opens its document
     int pagesPrinted = 0;  // of this run, over every print event it sent
     struct PageFile {
         int page;
@@ -744,6 +744,7 @@ int Render(const Options& options) {
     }
     Options opening = options;
     if (!options.heapMegabytes) opening.heapMegabytes = HeapForSheet(options.dpi);
+    gSession.pagesToPrint = -1;  // the progress shown is the print's, by the pages written
     if (!OpenAndWait(opening)) return kExitFailed;
     RunWhileTimed();
     KxConfigInfo config{};

@@ -96,7 +96,6 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"text " + locked_ + " --password open", 1, "wrong password"},
         {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},
         {"render " + pdf_ + " " + out + " --pages 3", 1, "there is no page 3: the document has 2 pages"},
-        {"render " + pdf_ + " " + out + " --pages 1,3", 1, "there is no page 3"},
         {"render " + pdf_ + " " + out + " --dpi 96", 2, "--dpi 96: the resolution is one of 72, 100"},
         {"render " + pdf_ + " " + out + " --pages 3-1", 2, "give page numbers and ranges"},
         {"text " + pdf_ + " --heap 100000", 2, "--heap 100000: the heap is from 1 to 4095 MB"},
@@ -119,24 +118,27 @@ TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {
     const std::string out = folder_ / "pages";
     const struct {
         std::string document;
-        std::string pages;
+        std::string options;
+        int status;
         std::set<std::string> files;
     } cases[] = {
-        {pdf_, "", {"page-1.png", "page-2.png"}},
-        {pdf_, "2,2,1", {"page-1.png", "page-2.png"}},
-        {pdf_, "2", {"page-2.png"}},
-        {twelve_, "12,3-4", {"page-03.png", "page-04.png", "page-12.png"}},
+        {pdf_, "", 0, {"printimg_0001.png", "printimg_0002.png"}},
+        {pdf_, "--pages 2,2,1", 0, {"printimg_0001.png", "printimg_0002.png"}},
+        {pdf_, "--pages 2", 0, {"printimg_0002.png"}},
+        {twelve_, "--pages 12,3-4", 0, {"printimg_0003.png", "printimg_0004.png", "printimg_0012.png"}},
+        {pdf_, "--pages 1,3", 1, {"printimg_0001.png"}},  // the page that is there, and words for page 3
+        {locked_, "--password sesame", 0, {"printimg_0001.png"}},
     };
-    for (const auto& [document, pages, files] : cases) {
-        const Ran ran =
-            RunKxview("render " + document + " " + out + (pages.empty() ? "" : " --pages " + pages));
-        EXPECT_EQ(ran.status, 0) << pages << "\n" << ran.out;
-        EXPECT_EQ(FilesIn(out), files) << pages << ": no page of an earlier render stays";
+    for (const auto& [document, options, status, files] : cases) {
+        const Ran ran = RunKxview("render " + document + " " + out + " " + options);
+        EXPECT_EQ(ran.status, status) << options << "\n" << ran.out;
+        EXPECT_EQ(FilesIn(out), files) << options << ": no page of an earlier render stays";
     }
     EXPECT_EQ(RunKxview("info " + locked_ + " --password sesame").status, 0);
     // The pages are the pages asked for: page 12 holds another picture than page 3.
-    std::ifstream third(out + "/page-03.png", std::ios::binary),
-        twelfth(out + "/page-12.png", std::ios::binary);
+    RunKxview("render " + twelve_ + " " + out + " --pages 12,3");
+    std::ifstream third(out + "/printimg_0003.png", std::ios::binary),
+        twelfth(out + "/printimg_0012.png", std::ios::binary);
     const std::string a{std::istreambuf_iterator<char>(third), {}},
         b{std::istreambuf_iterator<char>(twelfth), {}};
     EXPECT_FALSE(a.empty());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -566,6 +567,7 @@ void PrintTextLine(std::string text) {
 
 int Text(const Options& options) {
     if (!OpenAndWait(options)) return kExitFailed;
+    DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
     for (bool first = true; NextTextBox(first); first = false)
         PrintTextLine(gSession.run);
@@ -616,35 +618,28 @@ int HeapForSheet(int dpi) {
     return kDefaultMegabytes + static_cast<int>(kSheetCopies * sheetBytes / (1 << 20));
 }
 
-// The page files of a render: "page-07.png" for page 7 of a document of 10 to 99 pages, so
-// that the names tell the page and sort in page order.
+// The page files of a render, in the engine's own pattern but numbered by the page:
+// "printimg_0007.png" holds page 7, whichever pages were asked for.
 struct PageNames {
     const char* folder;
-    int digits;
     const char* extension;
 
     std::string of(int page) const {
         char name[32];
-        std::snprintf(name, sizeof name, "page-%0*d%s", digits, page, extension);
+        std::snprintf(name, sizeof name, "%s%04d%s", kPrefix, page, extension);
         return std::string(folder) + "/" + name;
     }
-    // A page file that an earlier render left: "page-", digits, the extension.
+    // A page file that an earlier render left: the prefix, digits, the extension.
     static bool isPageFile(const char* name) {
-        if (std::strncmp(name, "page-", 5) != 0) return false;
-        const char* c = name + 5;
-        const char* digitsStart = c;
+        if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
+        const char* c = name + sizeof kPrefix - 1;
+        const char* digits = c;
         while (*c >= '0' && *c <= '9')
             ++c;
-        return c > digitsStart && (std::strcmp(c, ".png") == 0 || std::strcmp(c, ".jpg") == 0);
+        return c > digits && (std::strcmp(c, ".png") == 0 || std::strcmp(c, ".jpg") == 0);
     }
+    static constexpr char kPrefix[] = "printimg_";
 };
-
-int DigitsOf(int value) {
-    int digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
 
 // Removes the page files of an earlier render from the folder, so that a new one never mixes
 // with them; other files stay.
@@ -667,29 +662,32 @@ void RemoveFolder(const std::string& folder) {
     rmdir(folder.c_str());
 }
 
-// The pages to print, each once, in the order first asked: all of them without --pages. False,
-// with the words, when one of them is not in the document.
-bool PagesToPrint(const Options& options, int pageCount, std::vector<int>& pages) {
-    pages.clear();
+// The pages to print, each once, in the order first asked: all of them without --pages. Each
+// asked page that the document lacks is named, and counted in `missing`.
+std::vector<int> PagesToPrint(const Options& options, int pageCount, int& missing) {
+    std::vector<int> pages;
+    missing = 0;
     if (!options.pages[0]) {
         for (int page = 1; page <= pageCount; ++page)
             pages.push_back(page);
-        return true;
+        return pages;
     }
     std::vector<int> asked;
     ParsePageList(options.pages, asked);
+    int lastNamed = 0;
     for (int page : asked) {
         if (page > pageCount) {
-            std::fprintf(stderr, "kxview: %s: there is no page %d: the document has %d page%s\n",
-                         options.file, page, pageCount, pageCount == 1 ? "" : "s");
-            return false;
+            ++missing;
+            // A range past the end is named once, by its first missing page.
+            if (page != lastNamed + 1)
+                std::fprintf(stderr, "kxview: %s: there is no page %d: the document has %d page%s\n",
+                             options.file, page, pageCount, pageCount == 1 ? "" : "s");
+            lastNamed = page;
+            continue;
         }
-        bool seen = false;
-        for (int taken : pages)
-            seen = seen || taken == page;
-        if (!seen) pages.push_back(page);
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
     }
-    return true;
+    return pages;
 }
 
 // The range texts of the print events that print the pages in their order, each within the
@@ -746,11 +744,15 @@ int Render(const Options& options) {
     if (!options.heapMegabytes) opening.heapMegabytes = HeapForSheet(options.dpi);
     gSession.pagesToPrint = -1;  // the progress shown is the print's, by the pages written
     if (!OpenAndWait(opening)) return kExitFailed;
+    // An animated picture would keep the timer running for its next frame.
+    DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
     KxConfigInfo config{};
     DvGetConfig(&config);
-    std::vector<int> pages;
-    if (!PagesToPrint(options, config.totalPages, pages)) {
+    int missing = 0;
+    const std::vector<int> pages = PagesToPrint(options, config.totalPages, missing);
+    if (pages.empty()) {
+        if (!missing) std::fprintf(stderr, "kxview: %s: the document has no page\n", options.file);
         Finalize();
         return kExitFailed;
     }
@@ -770,13 +772,13 @@ int Render(const Options& options) {
         return kExitFailed;
     }
     RemoveEarlierPages(options.folder);
-    const PageNames names{options.folder, DigitsOf(config.totalPages), options.jpeg ? ".jpg" : ".png"};
+    const PageNames names{options.folder, options.jpeg ? ".jpg" : ".png"};
     gSession.pagesToPrint = static_cast<int>(pages.size());
     bool taken = true;
     for (const std::string& range : RangeTexts(pages, config.totalPages))
         taken = taken && PrintRange(options, range, scratch, names);
     RemoveFolder(scratch);
-    int status = kExitDone;
+    int status = missing ? kExitFailed : kExitDone;
     if (!taken || gSession.terminated) {
         std::fprintf(stderr, "kxview: %s: %s\n", options.file,
                      RanOutOfMemory() ? "the engine ran out of memory while printing; give a larger --heap"
@@ -790,9 +792,8 @@ int Render(const Options& options) {
         std::fprintf(stderr, "kxview: %s: %d of the %d pages were not printed\n", options.file,
                      gSession.pagesToPrint - gSession.pagesPrinted, gSession.pagesToPrint);
         status = kExitFailed;
-    } else {
-        WarnOfUndrawnParts(options);
     }
+    WarnOfUndrawnParts(options);
     if (gSession.pagesPrinted == 0 && made) rmdir(options.folder);
     Finalize();
     return status;

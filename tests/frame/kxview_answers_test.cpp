@@ -171,8 +171,14 @@ TEST_F(KxviewAnswers, AScreenLargerThanTheHeapCanServeFailsInWords) {
 
 TEST_F(KxviewAnswers, PagesWithoutAnyFontDrawAndSaySo) {
     const std::string noFonts = "KX_SYSTEM_ROOT=" + (folder_ / "no-system");
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    test::DeckSpec spec;
+    spec.slides.push_back({.shapes = test::Shape(2, box, test::Para("Words on a slide"))});
+    const std::string deck = folder_.Write("words.pptx", test::BuildDeck(spec));
     for (const std::string& arguments :
-         {"view " + pdf_ + " " + (folder_ / "v.png"), "render " + pdf_ + " " + (folder_ / "r")}) {
+         {"view " + pdf_ + " " + (folder_ / "v.png"), "render " + pdf_ + " " + (folder_ / "r"),
+          "view " + deck + " " + (folder_ / "d.png")}) {
         const Ran ran = RunKxview(arguments, noFonts);
         EXPECT_EQ(ran.status, 0) << arguments << "\n" << ran.out;
         EXPECT_NE(ran.out.find("warning: part of the document was not drawn: no font was found"),

@@ -757,6 +757,11 @@ int Render(const Options& options) {
         return kExitFailed;
     }
     bool made = false;
+    if (struct stat info{}; stat(options.folder, &info) == 0 && !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "kxview: %s: a file, not a folder\n", options.folder);
+        Finalize();
+        return kExitFailed;
+    }
     if (!MakeFolder(options.folder, made)) {
         std::fprintf(stderr, "kxview: %s: the folder cannot be made: %s\n", options.folder,
                      std::strerror(errno));

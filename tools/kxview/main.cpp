@@ -28,6 +28,8 @@ constexpr int kScreenDpi = 160;
 constexpr long kTickLimit = 10'000'000;
 constexpr long kMaxHeapMegabytes = 4095;
 constexpr long kMinScreenSide = 10, kMaxScreenSide = 8192;
+// The largest page number that --pages takes.
+constexpr long kMaxPageNumber = 99999;
 
 void PrintUsage(FILE* out) {
     std::fputs(
@@ -210,7 +212,7 @@ int PaperSizeFor(int dpi) {
     return 0;
 }
 
-// A whole decimal number from low to high, else nullopt-like false.
+// Whether the text is a whole decimal number from low to high; `out` gets it.
 bool WholeNumber(const char* text, long low, long high, long& out) {
     char* end = nullptr;
     errno = 0;
@@ -230,10 +232,10 @@ bool ParsePageList(const char* text, std::vector<int>& pages) {
         const size_t dash = item.find('-');
         long first = 0, last = 0;
         if (dash == std::string::npos) {
-            if (!WholeNumber(item.c_str(), 1, 99999, first)) return false;
+            if (!WholeNumber(item.c_str(), 1, kMaxPageNumber, first)) return false;
             last = first;
-        } else if (!WholeNumber(item.substr(0, dash).c_str(), 1, 99999, first) ||
-                   !WholeNumber(item.substr(dash + 1).c_str(), 1, 99999, last) || last < first) {
+        } else if (!WholeNumber(item.substr(0, dash).c_str(), 1, kMaxPageNumber, first) ||
+                   !WholeNumber(item.substr(dash + 1).c_str(), 1, kMaxPageNumber, last) || last < first) {
             return false;
         }
         for (long page = first; page <= last; ++page)

@@ -19,6 +19,10 @@ enum KxCode {
     KX_NOT_QUEUED = -261             /* the request could not be queued, or was answered at once */
 };
 
+/* The error word (DvGetLastError) of a page drawn without all of its parts: no font found for
+   its text, or a picture that could not be decoded. */
+enum { KX_NOT_DRAWN = 16 };
+
 /* The values of an init-complete result (OnInitComplete). */
 enum KxInitStatus { KX_INIT_REFUSED = 0, KX_INIT_DONE = 1 };
 

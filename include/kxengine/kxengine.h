@@ -77,6 +77,13 @@ KX_EXPORT int DvPlayAniGif(int play, KxResultCallback callback);
    ready or its information cannot be read. */
 KX_EXPORT int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height);
 
+/* The engine's error word: what the last failing step stored. 1 (or 0) when nothing failed;
+   a KxCode such as KX_ERROR (out of memory) when the request failed; KX_NOT_DRAWN when a screen
+   or page was drawn without all of its parts (no font found for its text, a picture that would
+   not decode). The engine's next piece of work starts the word afresh, so a host reads it in the
+   callback that hands over the drawn screen or page. */
+KX_EXPORT int32_t DvGetLastError(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -30,12 +30,14 @@ int WideToMultiByte(int codePage, const char16_t* source, int sourceLength, char
 // output when room remains. Returns the units written.
 int Utf8DecodeStrict(const uint8_t* source, int length, char16_t* destination, int capacity);
 
-// Encodes `count` units, each surrogate on its own, writing a unit only when it and the
-// terminating NUL fit; stops at the first that does not. Returns the bytes written.
+// Encodes `count` units, writing a character only when it and the terminating NUL fit; stops
+// at the first that does not. A surrogate pair is one four-byte character and a surrogate
+// without its partner becomes U+FFFD, so the output is always UTF-8. Returns the bytes written.
 int Utf8EncodeBounded(const char16_t* source, int count, char* destination, int capacity);
 
-// Encodes `count` units with U+FFFD written as a space; 0 (nothing written) unless the
-// destination holds three bytes a unit and the NUL. Returns the bytes written.
+// Encodes `count` units with U+FFFD written as a space, surrogates as Utf8EncodeBounded
+// does; 0 (nothing written) unless the destination holds three bytes a unit and the NUL.
+// Returns the bytes written.
 int WideToUtf8(const char16_t* source, int count, char* destination, int capacity);
 
 // The lenient decoder of markup text: continuation bytes are masked, not checked; bytes

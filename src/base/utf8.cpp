@@ -44,20 +44,49 @@ constexpr StrictForm StrictFormOf(uint8_t lead) {
     return {0, 0, 0};
 }
 
-int EncodedLength(char16_t unit) {
-    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+constexpr bool IsHighSurrogate(char16_t unit) {
+    return unit >= kHighSurrogate && unit < kLowSurrogate;
+}
+constexpr bool IsLowSurrogate(char16_t unit) {
+    return unit >= kLowSurrogate && unit <= 0xDFFF;
 }
 
-char* EncodeUnit(char16_t unit, char* out) {
-    if (unit < 0x80) {
-        *out++ = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (unit >> 6));
-        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+// One character of UTF-16: a surrogate pair is one supplementary character, and a surrogate
+// without its partner stands for nothing that UTF-8 may hold, so it becomes U+FFFD.
+struct Utf16Character {
+    char32_t value;
+    int units;
+};
+
+Utf16Character CharacterAt(const char16_t* source, int count, int i) {
+    const char16_t unit = source[i];
+    if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(source[i + 1]))
+        return {
+            kFirstSupplementary + (char32_t(unit - kHighSurrogate) << 10) + (source[i + 1] - kLowSurrogate),
+            2};
+    if (IsSurrogate(unit)) return {kReplacementCharacter, 1};
+    return {unit, 1};
+}
+
+int EncodedLength(char32_t value) {
+    return value < 0x80 ? 1 : value < 0x800 ? 2 : value < kFirstSupplementary ? 3 : 4;
+}
+
+char* EncodeCharacter(char32_t value, char* out) {
+    if (value < 0x80) {
+        *out++ = static_cast<char>(value);
+    } else if (value < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (value >> 6));
+        *out++ = static_cast<char>(0x80 | (value & 0x3F));
+    } else if (value < kFirstSupplementary) {
+        *out++ = static_cast<char>(0xE0 | (value >> 12));
+        *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (value & 0x3F));
     } else {
-        *out++ = static_cast<char>(0xE0 | (unit >> 12));
-        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (value >> 18));
+        *out++ = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (value & 0x3F));
     }
     return out;
 }
@@ -92,9 +121,11 @@ int Utf8DecodeStrict(const uint8_t* source, int length, char16_t* destination, i
 int Utf8EncodeBounded(const char16_t* source, int count, char* destination, int capacity) {
     if (!destination || capacity <= 0) return 0;
     char* out = destination;
-    for (int i = 0; source && i < count; ++i) {
-        if (out - destination + EncodedLength(source[i]) + 1 > capacity) break;
-        out = EncodeUnit(source[i], out);
+    for (int i = 0; source && i < count;) {
+        const Utf16Character character = CharacterAt(source, count, i);
+        if (out - destination + EncodedLength(character.value) + 1 > capacity) break;
+        out = EncodeCharacter(character.value, out);
+        i += character.units;
     }
     *out = '\0';
     return static_cast<int>(out - destination);
@@ -103,8 +134,12 @@ int Utf8EncodeBounded(const char16_t* source, int count, char* destination, int 
 int WideToUtf8(const char16_t* source, int count, char* destination, int capacity) {
     if (!source || !destination || count < 1 || int64_t{3} * count >= capacity) return 0;
     char* out = destination;
-    for (int i = 0; i < count; ++i)
-        out = EncodeUnit(source[i] == kReplacementCharacter ? u' ' : source[i], out);
+    for (int i = 0; i < count;) {
+        const Utf16Character character = CharacterAt(source, count, i);
+        const bool replaced = character.value == kReplacementCharacter && source[i] == kReplacementCharacter;
+        out = EncodeCharacter(replaced ? U' ' : character.value, out);
+        i += character.units;
+    }
     *out = '\0';
     return static_cast<int>(out - destination);
 }

@@ -380,6 +380,10 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     // The file to print, taken before the close forgets the open document's path.
     const char* path = request.path[0] ? request.path : GetFrameContext().documentPath;
     CopyBoundedString(gStatus.path, sizeof gStatus.path, path, sizeof gStatus.path);
+    // The open document prints with the password it was opened with.
+    char password[kOpenPasswordBytes] = {};
+    if (const ViewerDocument* open = GetCurrentDocument(); open && !request.path[0])
+        CopyBoundedString(password, sizeof password, open->password, sizeof open->password);
     state.printJobState = PrintJobState::Busy;
     bool printed = false;
     {
@@ -401,6 +405,8 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
         const int landed = CatchApiCall([&] {
             auto* document = new ViewerDocument();
             SetCurrentDocument(document);
+            document->setPassword(password);
+            WipeSecret(password, sizeof password);
             if (!AllocScreenBitmap(*document, true, sheetWidth, sheetHeight)) ThrowException();
             if (DetectViewerDocumentKind(gStatus.path) != 1) return;
             document->category = GetFrameContext().documentCategory;
@@ -409,6 +415,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
             printed = PrintPages(*document, request, box, callback);
         });
         if (landed != 0) printed = false;
+        WipeSecret(password, sizeof password);
     }
     gStatus.result = printed ? 1 : 0;
     // A document left without content would swallow the prints that follow it.

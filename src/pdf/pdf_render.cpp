@@ -141,7 +141,9 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     const Slice slice{wanted.x - marginX, wanted.y - marginY, wanted.width + marginX + kSliceMargin,
                       wanted.height + marginY + kSliceMargin};
     PageSurface page;
-    if (!MakePageSurface(page, slice.width, slice.height)) return {.error = kPdfDrawError};
+    // A page that the heap cannot hold fails the draw as any allocation would: a white page would
+    // pass for a drawn one.
+    if (!MakePageSurface(page, slice.width, slice.height)) return {.outcome = Outcome::LowMemory};
     RenderProgress progress{.lastCopy = BGetTickCount(),
                             .page = page.surface,
                             .target = &target,

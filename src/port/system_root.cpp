@@ -18,24 +18,25 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The "system" folder beside the file that holds this code (the build tree), or the one of an
-// installed tree, when there is one.
-std::string RootBesideImage() {
+bool IsEngineLibrary(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return file.compare(slash == std::string::npos ? 0 : slash + 1, 11, "libkxengine") == 0;
+}
+
+// The shared library's own stand-in: the "system" folder that the build assembles beside it, or
+// the one an installed tree keeps below the library folder. An installed library looks nowhere
+// else, so that a tree without its fonts shows as one. A program that links the engine
+// statically takes the build's own.
+std::string BuiltRoot() {
     Dl_info image{};
-    if (!dladdr(reinterpret_cast<void*>(&SystemRoot), &image) || !image.dli_fname) return {};
+    if (!dladdr(reinterpret_cast<void*>(&SystemRoot), &image) || !image.dli_fname ||
+        !IsEngineLibrary(image.dli_fname))
+        return KX_BUILD_SYSTEM_ROOT;
     std::string folder = image.dli_fname;
     const size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    for (const char* place : {kSystemPrefix, kInstalledRoot}) {
-        std::string root = folder + place;
-        if (IsDirectory(root)) return root;
-    }
-    return {};
-}
-
-std::string BuiltRoot() {
-    if (std::string beside = RootBesideImage(); !beside.empty()) return beside;
-    return KX_BUILD_SYSTEM_ROOT;
+    if (std::string built = folder + kSystemPrefix; IsDirectory(built)) return built;
+    return folder + kInstalledRoot;
 }
 
 }  // namespace

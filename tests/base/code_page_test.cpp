@@ -60,13 +60,33 @@ TEST(Utf8EncodeBounded, WritesOnlyWhatFitsWithTheTerminator) {
         EXPECT_EQ(kx::Utf8EncodeBounded(euro, 1, out, capacity), written) << capacity;
         EXPECT_EQ(std::string(out), bytes) << capacity;
     }
-    const char16_t mixed[] = {u'a', 0xE9, 0xD83D, u'b'};
+}
+
+TEST(Utf8EncodeBounded, SurrogatesGiveUtf8) {
+    const struct {
+        std::u16string text;
+        int capacity;
+        std::string bytes;
+    } cases[] = {
+        {u"a\u00E9\U0001F600b", 16,
+         "a\xC3\xA9\xF0\x9F\x98\x80"
+         "b"},
+        {u"\U0001F600", 5, "\xF0\x9F\x98\x80"},
+        {u"x\U0001F600", 5, "x"},  // the pair does not fit whole
+        {std::u16string{u'a', char16_t(0xD83D), u'b'}, 16,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, 16, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [text, capacity, bytes] : cases) {
+        char out[16];
+        EXPECT_EQ(kx::Utf8EncodeBounded(text.data(), int(text.size()), out, capacity), int(bytes.size()));
+        EXPECT_EQ(std::string(out), bytes);
+    }
+    const char16_t pair[] = {0xD83D, 0xDE00, 0xD800};
     char out[16];
-    EXPECT_EQ(kx::Utf8EncodeBounded(mixed, 4, out, 16), 7);
-    EXPECT_EQ(std::string(out),
-              "a\xC3\xA9\xED\xA0\xBD"
-              "b")
-        << "a lone surrogate in three bytes";
+    ASSERT_EQ(kx::WideToUtf8(pair, 3, out, sizeof out), 7);
+    EXPECT_EQ(std::string(out), "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(WideToUtf8, NeedsThreeBytesAUnitAndTheTerminator) {

@@ -56,7 +56,7 @@ std::string Stream(const std::string& content) {
 
 }  // namespace
 
-std::string AssemblePdf(const std::vector<std::string>& objects) {
+std::string AssemblePdf(const std::vector<std::string>& objects, const std::string& trailer) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -70,8 +70,8 @@ std::string AssemblePdf(const std::vector<std::string>& objects) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         pdf += entry;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + trailer +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -18,8 +18,12 @@ struct OutlineLink {
 };
 
 // A whole PDF file of the given objects, numbered from 1 (the first is the catalog), with its
-// cross-reference table and trailer.
-std::string AssemblePdf(const std::vector<std::string>& objects);
+// cross-reference table and trailer; `trailer` adds entries to the trailer dictionary.
+std::string AssemblePdf(const std::vector<std::string>& objects, const std::string& trailer = "");
+
+// A PDF of one empty US Letter page, encrypted with the standard 40-bit security handler
+// (revision 2) for the user password; it holds no strings or streams to encrypt.
+std::string EncryptedPdf(const std::string& userPassword);
 
 bool WriteRectanglesPdf(const std::filesystem::path& path, int pages,
                         std::span<const OutlineLink> outline = {});

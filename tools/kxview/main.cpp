@@ -1,14 +1,17 @@
 // kxview: the command-line stand-in for the phone's application. It sends the engine
 // events and shows their results; it holds no document logic of its own.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kxengine/kxengine.h"
 #include "kxengine/porting.h"
@@ -23,17 +26,27 @@ constexpr int kScreenHeight = 1280;
 constexpr int kScreenDpi = 160;
 // Ticks sent back to back before kxview gives up on an answer.
 constexpr long kTickLimit = 10'000'000;
+constexpr long kMaxHeapMegabytes = 4095;
+constexpr long kMinScreenSide = 10, kMaxScreenSide = 8192;
+// The largest page number that --pages takes.
+constexpr long kMaxPageNumber = 99999;
 
 void PrintUsage(FILE* out) {
     std::fputs(
         "usage:\n"
-        "  kxview render FILE DIR [--dpi 72|100|150|200|300|600] [--pages 1-3,5] [--jpeg]\n"
+        "  kxview render FILE DIR [--dpi 72|100|150|200|300|600] [--pages 1-3,5] [--jpeg] [--password P]\n"
         "  kxview info   FILE [--password P]\n"
         "  kxview text   FILE [--password P]\n"
         "  kxview view   FILE OUT.png [--screen WxH] [--password P] [STEP...]\n"
         "        steps: page=N zoom=N fit=width|page scroll=DX,DY rotate=DEG continuous reflow find=TEXT\n"
-        "  common options: --heap MB\n",
+        "  common options: --heap MB (1 to 4095; render asks for what its sheet needs, the others 60)\n",
         out);
+}
+
+// A bad value of an option or a step: its words, and the usage status.
+bool BadValue(const char* what, const char* allowed) {
+    std::fprintf(stderr, "kxview: %s: %s\n", what, allowed);
+    return false;
 }
 
 // What the listener has heard so far.
@@ -49,12 +62,21 @@ struct Session {
     // A print's answers.
     bool printAnswered = false;
     int printedFiles = 0;
-    int failedPage = 0;  // the first page that could not be written
+    int failedPage = 0;    // the first page that could not be written
+    int pagesToPrint = 0;  // -1 while a render opens its document
+    int pagesPrinted = 0;  // of this run, over every print event it sent
+    struct PageFile {
+        int page;
+        std::string name;
+    };
+    std::vector<PageFile> pageFiles;  // of the print event under way
     // A text run's answer.
     bool runAnswered = false;
     std::string run;
     // A search's last answer: 1 found; 0 and 16 nothing (further) found.
     int searchAnswer = -1;
+    // A screen or a page was drawn without some of its parts (the error word when it arrived).
+    bool partsNotDrawn = false;
 };
 Session gSession;
 
@@ -65,7 +87,12 @@ void NotePrintResult(const _tagVELLPRINTRESULT* print) {
     if (report & KX_PRINT_REPORTS_COUNT) {
         gSession.printAnswered = true;
         gSession.printedFiles = value;
-    } else if (!((report & KX_PRINT_REPORTS_FILE) && print->name) && !gSession.failedPage) {
+    } else if ((report & KX_PRINT_REPORTS_FILE) && print->name) {
+        gSession.pageFiles.push_back({value, print->name});
+        ++gSession.pagesPrinted;
+        if (isatty(STDERR_FILENO) && gSession.pagesToPrint > 0)
+            std::fprintf(stderr, "\r%3d%%", 100 * gSession.pagesPrinted / gSession.pagesToPrint);
+    } else if (!gSession.failedPage) {
         gSession.failedPage = value;
     }
 }
@@ -90,7 +117,7 @@ void OnResult(const KxResultEvent* result) {
             gSession.failure = value ? *value : 0;
             break;
         case KX_RESULT_PROGRESS:
-            if (value && isatty(STDERR_FILENO))
+            if (value && isatty(STDERR_FILENO) && gSession.pagesToPrint == 0)
                 std::fprintf(stderr, "\r%3d%%",
                              static_cast<const KxProgressResult*>(result->payload)->percent);
             break;
@@ -105,6 +132,10 @@ void OnResult(const KxResultEvent* result) {
             break;
         case KX_RESULT_PRINT:
             NotePrintResult(static_cast<const _tagVELLPRINTRESULT*>(result->payload));
+            gSession.partsNotDrawn = gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN;
+            break;
+        case KX_RESULT_DRAW_BITMAP:
+            gSession.partsNotDrawn = gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN;
             break;
         case KX_RESULT_INFO:
             if (value) gSession.searchAnswer = static_cast<const KxInfoResult*>(result->payload)->code;
@@ -117,21 +148,6 @@ void OnResult(const KxResultEvent* result) {
         }
         default:
             break;
-    }
-}
-
-const char* WhyNotOpened(int code) {
-    switch (code) {
-        case KX_UNSUPPORTED_KIND:
-            return "the file kind is not supported";
-        case KX_NO_FILE:
-            return "no such file, or the file is not a document";
-        case KX_PASSWORD_REQUIRED:
-            return "the document is password-protected; give --password";
-        case KX_ERROR:
-            return "the engine failed while reading the document";
-        default:
-            return "the document could not be opened";
     }
 }
 
@@ -196,14 +212,65 @@ int PaperSizeFor(int dpi) {
     return 0;
 }
 
-bool ParseRenderOption(int argc, char** argv, int& i, Options& options) {
-    if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
-        options.dpi = std::atoi(argv[++i]);
-        return PaperSizeFor(options.dpi) != 0;
+// Whether the text is a whole decimal number from low to high; `out` gets it.
+bool WholeNumber(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && out >= low && out <= high;
+}
+
+// "1-3,5": numbers and ranges; a range's end is not below its start.
+bool ParsePageList(const char* text, std::vector<int>& pages) {
+    pages.clear();
+    std::string item;
+    for (const char* c = text;; ++c) {
+        if (*c && *c != ',') {
+            item += *c;
+            continue;
+        }
+        const size_t dash = item.find('-');
+        long first = 0, last = 0;
+        if (dash == std::string::npos) {
+            if (!WholeNumber(item.c_str(), 1, kMaxPageNumber, first)) return false;
+            last = first;
+        } else if (!WholeNumber(item.substr(0, dash).c_str(), 1, kMaxPageNumber, first) ||
+                   !WholeNumber(item.substr(dash + 1).c_str(), 1, kMaxPageNumber, last) || last < first) {
+            return false;
+        }
+        for (long page = first; page <= last; ++page)
+            pages.push_back(static_cast<int>(page));
+        item.clear();
+        if (!*c) return true;
     }
-    if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
-        options.pages = argv[++i];
-        return std::strlen(options.pages) < KX_PAGE_BOUNDARY_BYTES && options.pages[0];
+}
+
+// An option's value, or false with the words when it has none.
+bool TakeValue(int argc, char** argv, int& i, const char*& value) {
+    if (i + 1 >= argc) return BadValue(argv[i], "needs a value");
+    value = argv[++i];
+    return true;
+}
+
+bool ParseRenderOption(int argc, char** argv, int& i, Options& options) {
+    const char* value = nullptr;
+    if (std::strcmp(argv[i], "--dpi") == 0) {
+        long dpi = 0;
+        if (!TakeValue(argc, argv, i, value)) return false;
+        if (!WholeNumber(value, 1, 600, dpi) || !PaperSizeFor(static_cast<int>(dpi)))
+            return BadValue((std::string("--dpi ") + value).c_str(),
+                            "the resolution is one of 72, 100, 150, 200, 300 and 600");
+        options.dpi = static_cast<int>(dpi);
+        return true;
+    }
+    if (std::strcmp(argv[i], "--pages") == 0) {
+        if (!TakeValue(argc, argv, i, value)) return false;
+        std::vector<int> pages;
+        if (!ParsePageList(value, pages))
+            return BadValue((std::string("--pages ") + value).c_str(),
+                            "give page numbers and ranges from 1, such as 1-3,5");
+        options.pages = value;
+        return true;
     }
     if (std::strcmp(argv[i], "--jpeg") == 0) {
         options.jpeg = true;
@@ -214,17 +281,19 @@ bool ParseRenderOption(int argc, char** argv, int& i, Options& options) {
 
 // "WxH", each side from 10 to 8192 pixels.
 bool ParseScreen(const char* text, Options& options) {
-    char* end = nullptr;
-    const long width = std::strtol(text, &end, 10);
-    if (*end != 'x') return false;
-    const long height = std::strtol(end + 1, &end, 10);
-    if (*end || width < 10 || height < 10 || width > 8192 || height > 8192) return false;
+    const char* x = std::strchr(text, 'x');
+    long width = 0, height = 0;
+    if (!x || !WholeNumber(std::string(text, x).c_str(), kMinScreenSide, kMaxScreenSide, width) ||
+        !WholeNumber(x + 1, kMinScreenSide, kMaxScreenSide, height))
+        return BadValue((std::string("--screen ") + text).c_str(),
+                        "give WIDTHxHEIGHT, each from 10 to 8192 pixels");
     options.screenWidth = static_cast<int>(width);
     options.screenHeight = static_cast<int>(height);
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+// False on wrong usage; `named` is set when the words were already printed.
+bool ParseOptions(int argc, char** argv, Options& options, bool& named) {
     if (argc < 3) return false;
     options.command = argv[1];
     options.file = argv[2];
@@ -236,26 +305,90 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         (render ? options.folder : options.output) = argv[3];
         first = 4;
     }
+    named = true;
     for (int i = first; i < argc; ++i) {
-        if (view && std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
-            if (!ParseScreen(argv[++i], options)) return false;
+        const char* value = nullptr;
+        if (std::strcmp(argv[i], "--password") == 0) {
+            if (!TakeValue(argc, argv, i, value)) return false;
+            options.password = value;
+        } else if (std::strcmp(argv[i], "--heap") == 0) {
+            long megabytes = 0;
+            if (!TakeValue(argc, argv, i, value)) return false;
+            if (!WholeNumber(value, 1, kMaxHeapMegabytes, megabytes))
+                return BadValue((std::string("--heap ") + value).c_str(), "the heap is from 1 to 4095 MB");
+            options.heapMegabytes = static_cast<int>(megabytes);
+        } else if (view && std::strcmp(argv[i], "--screen") == 0) {
+            if (!TakeValue(argc, argv, i, value) || !ParseScreen(value, options)) return false;
         } else if (view && std::strncmp(argv[i], "--", 2) != 0) {
             if (!options.firstStep) options.firstStep = i;
             ++options.stepCount;
-        } else if (render && std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--heap") != 0) {
+        } else if (render && (std::strcmp(argv[i], "--dpi") == 0 || std::strcmp(argv[i], "--pages") == 0 ||
+                              std::strcmp(argv[i], "--jpeg") == 0)) {
             if (!ParseRenderOption(argc, argv, i, options)) return false;
-        } else if (!render && std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
-            options.password = argv[++i];
-        } else if (std::strcmp(argv[i], "--heap") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long megabytes = std::strtol(argv[++i], &end, 10);
-            if (*end || megabytes <= 0 || megabytes > 4095) return false;
-            options.heapMegabytes = static_cast<int>(megabytes);
         } else {
+            std::fprintf(stderr, "kxview: %s: not an option of %s\n", argv[i], options.command);
             return false;
         }
     }
     return true;
+}
+
+// Why the path is not a document to hand the engine, as the file system tells it; empty when it
+// names a file with bytes in it.
+std::string WhyNotAFile(const char* path) {
+    struct stat info {};
+    if (stat(path, &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                   : std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "a folder, not a file";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (info.st_size == 0) return "an empty file";
+    if (access(path, R_OK) != 0) return "the file cannot be read: " + std::string(std::strerror(EACCES));
+    return {};
+}
+
+// ".tif" of "a/b.tif", or empty.
+std::string ExtensionOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(slash ? slash : path, '.');
+    return dot && dot[1] ? dot : "";
+}
+
+// Why the engine did not open the file, from its code.
+std::string WhyNotOpened(int code, const Options& options) {
+    const std::string extension = ExtensionOf(options.file);
+    const std::string kind = extension.empty() ? "a file without an extension" : "a " + extension + " file";
+    const bool deck = extension == ".ppt" || extension == ".pptx";
+    switch (code) {
+        case KX_UNSUPPORTED_KIND:
+            return extension.empty()
+                       ? "the engine tells a document's kind by its extension, and this file has none"
+                       : "the engine does not read " + extension + " files";
+        case KX_NO_FILE:
+            return "the file is damaged or unreadable as " + kind +
+                   ", or uses a variant or compression of it that the engine does not read";
+        case KX_PASSWORD_REQUIRED:
+            if (deck) return "the deck is encrypted, and encrypted decks are not read";
+            return options.password ? "wrong password" : "the document needs a password: give --password";
+        case KX_ERROR:
+            return "the engine ran out of memory or failed while reading the document";
+        default:
+            return "the engine could not open the document (code " + std::to_string(code) + ")";
+    }
+}
+
+// The engine's error word after a request that ran out of memory.
+bool RanOutOfMemory() {
+    return DvGetLastError() == KX_ERROR;
+}
+
+// One line when pages were drawn without all their parts.
+void WarnOfUndrawnParts(const Options& options) {
+    if (gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN)
+        std::fprintf(stderr,
+                     "kxview: %s: warning: part of the document was not drawn: no font was found for its "
+                     "text, or a picture would not decode\n",
+                     options.file);
 }
 
 bool Initialize(int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
@@ -308,6 +441,10 @@ void Finalize() {
 // printed and the engine finalised, when either fails.
 bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
                       int screenHeight = kScreenHeight) {
+    if (const std::string why = WhyNotAFile(options.file); !why.empty()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+        return false;
+    }
     if (options.heapMegabytes) impNativeSetHeapSize(options.heapMegabytes);
     if (!Initialize(screenWidth, screenHeight)) {
         std::fprintf(stderr, "kxview: the engine could not start\n");
@@ -315,14 +452,14 @@ bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
     }
     const int posted = Open(options);
     if (posted == KX_OK || posted == KX_BUSY) return true;
-    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted));
+    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotOpened(posted, options).c_str());
     Finalize();
     return false;
 }
 
 // Why an open that was posted did not load, from what the engine answered.
-const char* WhyNotLoaded() {
-    return gSession.failed       ? WhyNotOpened(gSession.failure)
+std::string WhyNotLoaded(const Options& options) {
+    return gSession.failed       ? WhyNotOpened(gSession.failure, options)
            : gSession.terminated ? "the engine failed while reading the document"
            : gSession.cancelled  ? "the open was cancelled"
                                  : "the engine gave no answer";
@@ -334,7 +471,7 @@ bool OpenAndWait(const Options& options, int screenWidth = kScreenWidth, int scr
     if (!StartAndPostOpen(options, screenWidth, screenHeight)) return false;
     RunUntilAnswered();
     if (gSession.loaded) return true;
-    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded());
+    std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded(options).c_str());
     Finalize();
     return false;
 }
@@ -392,7 +529,7 @@ int Info(const Options& options) {
         std::printf("{\"kind\": \"%s\", \"pages\": %d, \"outline\": %s}\n", KindName(config.documentType),
                     config.totalPages, outline.c_str());
     } else {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded());
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNotLoaded(options).c_str());
         status = kExitFailed;
     }
     Finalize();
@@ -432,11 +569,18 @@ void PrintTextLine(std::string text) {
 
 int Text(const Options& options) {
     if (!OpenAndWait(options)) return kExitFailed;
+    DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
     for (bool first = true; NextTextBox(first); first = false)
         PrintTextLine(gSession.run);
+    // The text ends with an empty answer, and so does a run that could not be had.
+    const bool failed = RanOutOfMemory() || gSession.terminated;
+    if (failed)
+        std::fprintf(
+            stderr, "kxview: %s: the engine ran out of memory while reading the text; give a larger --heap\n",
+            options.file);
     Finalize();
-    return kExitDone;
+    return failed ? kExitFailed : kExitDone;
 }
 
 // Ticks the timer back to back until the print has said how many files it wrote.
@@ -449,7 +593,14 @@ void RunUntilPrinted() {
     }
 }
 
-bool MakeFolder(const char* folder) {
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the folder and those above it; `made` tells whether the folder itself is new.
+bool MakeFolder(const char* folder, bool& made) {
+    made = !IsFolder(folder);
     std::string path;
     for (const char* c = folder; *c; ++c) {
         path += *c;
@@ -457,8 +608,7 @@ bool MakeFolder(const char* folder) {
             if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
         }
     }
-    struct stat info {};
-    return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(folder);
 }
 
 // The heap the sheet needs: the A4 page at the resolution, a few times over, on top of the
@@ -470,56 +620,188 @@ int HeapForSheet(int dpi) {
     return kDefaultMegabytes + static_cast<int>(kSheetCopies * sheetBytes / (1 << 20));
 }
 
-// A print writes nothing and gives no code: the file is opened to learn why.
-const char* WhyNothingPrinted(const Options& options) {
-    gSession.loaded = gSession.failed = false;
-    const int posted = Open(options);
-    if (posted != KX_OK && posted != KX_BUSY) return WhyNotOpened(posted);
-    RunUntilAnswered();
-    if (gSession.failed) return WhyNotOpened(gSession.failure);
-    if (gSession.loaded && !options.pages[0]) return "no page could be written to the folder";
-    if (gSession.loaded) return "none of the asked pages could be written, or the document lacks them";
-    return "the engine gave no answer";
+// The page files of a render, in the engine's own pattern but numbered by the page:
+// "printimg_0007.png" holds page 7, whichever pages were asked for.
+struct PageNames {
+    const char* folder;
+    const char* extension;
+
+    std::string of(int page) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d%s", kPrefix, page, extension);
+        return std::string(folder) + "/" + name;
+    }
+    // A page file that an earlier render left: the prefix, digits, the extension.
+    static bool isPageFile(const char* name) {
+        if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
+        const char* c = name + sizeof kPrefix - 1;
+        const char* digits = c;
+        while (*c >= '0' && *c <= '9')
+            ++c;
+        return c > digits && (std::strcmp(c, ".png") == 0 || std::strcmp(c, ".jpg") == 0);
+    }
+    static constexpr char kPrefix[] = "printimg_";
+};
+
+// Removes the page files of an earlier render from the folder, so that a new one never mixes
+// with them; other files stay.
+void RemoveEarlierPages(const char* folder) {
+    DIR* listing = opendir(folder);
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing))
+        if (PageNames::isPageFile(entry->d_name)) unlink((std::string(folder) + "/" + entry->d_name).c_str());
+    closedir(listing);
 }
 
-int Render(const Options& options) {
-    if (std::strlen(options.file) >= KX_PATH_BYTES || std::strlen(options.folder) >= KX_PATH_BYTES - 32) {
-        std::fprintf(stderr, "kxview: the path is too long\n");
-        return kExitFailed;
+// Removes a folder with the files in it (the engine's output of one print event).
+void RemoveFolder(const std::string& folder) {
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlink((folder + "/" + entry->d_name).c_str());
+        closedir(listing);
     }
-    if (!MakeFolder(options.folder)) {
-        std::fprintf(stderr, "kxview: %s: the folder cannot be made\n", options.folder);
-        return kExitFailed;
+    rmdir(folder.c_str());
+}
+
+// The pages to print, each once, in the order first asked: all of them without --pages. Each
+// asked page that the document lacks is named, and counted in `missing`.
+std::vector<int> PagesToPrint(const Options& options, int pageCount, int& missing) {
+    std::vector<int> pages;
+    missing = 0;
+    if (!options.pages[0]) {
+        for (int page = 1; page <= pageCount; ++page)
+            pages.push_back(page);
+        return pages;
     }
-    impNativeSetHeapSize(options.heapMegabytes ? options.heapMegabytes : HeapForSheet(options.dpi));
-    if (!Initialize()) {
-        std::fprintf(stderr, "kxview: the engine could not start\n");
-        return kExitFailed;
+    std::vector<int> asked;
+    ParsePageList(options.pages, asked);
+    int lastNamed = 0;
+    for (int page : asked) {
+        if (page > pageCount) {
+            ++missing;
+            // A range past the end is named once, by its first missing page.
+            if (page != lastNamed + 1)
+                std::fprintf(stderr, "kxview: %s: there is no page %d: the document has %d page%s\n",
+                             options.file, page, pageCount, pageCount == 1 ? "" : "s");
+            lastNamed = page;
+            continue;
+        }
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
     }
+    return pages;
+}
+
+// The range texts of the print events that print the pages in their order, each within the
+// event's field.
+std::vector<std::string> RangeTexts(const std::vector<int>& pages, int pageCount) {
+    std::vector<std::string> texts;
+    if (static_cast<int>(pages.size()) == pageCount && pages.front() == 1 && pages.back() == pageCount) {
+        bool inOrder = true;
+        for (size_t i = 0; i < pages.size(); ++i)
+            inOrder = inOrder && pages[i] == static_cast<int>(i) + 1;
+        if (inOrder) return {""};
+    }
+    std::string text;
+    for (int page : pages) {
+        const std::string item = std::to_string(page);
+        if (!text.empty() && text.size() + 1 + item.size() >= KX_PAGE_BOUNDARY_BYTES) {
+            texts.push_back(text);
+            text.clear();
+        }
+        text += (text.empty() ? "" : ",") + item;
+    }
+    texts.push_back(text);
+    return texts;
+}
+
+// One print event of the open document into the scratch folder; the files it wrote move to
+// their page names. False when the engine did not take it.
+bool PrintRange(const Options& options, const std::string& range, const std::string& scratch,
+                const PageNames& names) {
     static KxPrintEvent event;
     event = KxPrintEvent{};
     event.type = KX_EVENT_PRINT;
     event.paperSize = PaperSizeFor(options.dpi);
     event.printOptions = options.jpeg ? 0 : 2;
-    std::strncpy(event.filePath, options.file, sizeof event.filePath - 1);
-    std::strncpy(event.pageBoundary, options.pages, sizeof event.pageBoundary - 1);
-    std::strncpy(event.outputFolder, options.folder, sizeof event.outputFolder - 1);
+    std::strncpy(event.pageBoundary, range.c_str(), sizeof event.pageBoundary - 1);
+    std::strncpy(event.outputFolder, scratch.c_str(), sizeof event.outputFolder - 1);
+    gSession.printAnswered = false;
+    gSession.pageFiles.clear();
     const int posted = DvSetGUIEvent(&event, &OnResult);
-    if (posted != KX_OK && posted != KX_BUSY) {
-        std::fprintf(stderr, "kxview: %s: the print could not be started\n", options.file);
+    if (posted != KX_OK && posted != KX_BUSY) return false;
+    RunUntilPrinted();
+    for (const auto& file : gSession.pageFiles)
+        if (std::rename(file.name.c_str(), names.of(file.page).c_str()) != 0 && !gSession.failedPage)
+            gSession.failedPage = file.page;
+    return true;
+}
+
+int Render(const Options& options) {
+    if (std::strlen(options.file) >= KX_PATH_BYTES || std::strlen(options.folder) >= KX_PATH_BYTES - 64) {
+        std::fprintf(stderr, "kxview: the path is too long\n");
+        return kExitFailed;
+    }
+    Options opening = options;
+    if (!options.heapMegabytes) opening.heapMegabytes = HeapForSheet(options.dpi);
+    gSession.pagesToPrint = -1;  // the progress shown is the print's, by the pages written
+    if (!OpenAndWait(opening)) return kExitFailed;
+    // An animated picture would keep the timer running for its next frame.
+    DvPlayAniGif(0, &OnResult);
+    RunWhileTimed();
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    int missing = 0;
+    const std::vector<int> pages = PagesToPrint(options, config.totalPages, missing);
+    if (pages.empty()) {
+        if (!missing) std::fprintf(stderr, "kxview: %s: the document has no page\n", options.file);
         Finalize();
         return kExitFailed;
     }
-    RunUntilPrinted();
-    int status = kExitDone;
-    if (gSession.printedFiles == 0) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyNothingPrinted(options));
+    bool made = false;
+    if (struct stat info{}; stat(options.folder, &info) == 0 && !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "kxview: %s: a file, not a folder\n", options.folder);
+        Finalize();
+        return kExitFailed;
+    }
+    if (!MakeFolder(options.folder, made)) {
+        std::fprintf(stderr, "kxview: %s: the folder cannot be made: %s\n", options.folder,
+                     std::strerror(errno));
+        Finalize();
+        return kExitFailed;
+    }
+    std::string scratch = std::string(options.folder) + "/.kxview-XXXXXX";
+    if (!mkdtemp(scratch.data())) {
+        std::fprintf(stderr, "kxview: %s: the folder cannot be written: %s\n", options.folder,
+                     std::strerror(errno));
+        if (made) rmdir(options.folder);
+        Finalize();
+        return kExitFailed;
+    }
+    RemoveEarlierPages(options.folder);
+    const PageNames names{options.folder, options.jpeg ? ".jpg" : ".png"};
+    gSession.pagesToPrint = static_cast<int>(pages.size());
+    bool taken = true;
+    for (const std::string& range : RangeTexts(pages, config.totalPages))
+        taken = taken && PrintRange(options, range, scratch, names);
+    RemoveFolder(scratch);
+    int status = missing ? kExitFailed : kExitDone;
+    if (!taken || gSession.terminated) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
+                     RanOutOfMemory() ? "the engine ran out of memory while printing; give a larger --heap"
+                                      : "the engine failed while printing the document");
         status = kExitFailed;
     } else if (gSession.failedPage) {
         std::fprintf(stderr, "kxview: %s: page %d could not be drawn or written\n", options.file,
                      gSession.failedPage);
         status = kExitFailed;
+    } else if (gSession.pagesPrinted < gSession.pagesToPrint) {
+        std::fprintf(stderr, "kxview: %s: %d of the %d pages were not printed\n", options.file,
+                     gSession.pagesToPrint - gSession.pagesPrinted, gSession.pagesToPrint);
+        status = kExitFailed;
     }
+    WarnOfUndrawnParts(options);
+    if (gSession.pagesPrinted == 0 && made) rmdir(options.folder);
     Finalize();
     return status;
 }
@@ -595,16 +877,26 @@ bool StepEvent(const char* step, KxWordEvent& event, KxSearchEvent& search, bool
     return false;
 }
 
+// What a step may hold, for a step that is not understood.
+const char* StepForm(const char* step) {
+    if (std::strncmp(step, "page=", 5) == 0) return "the page is a number from 1";
+    if (std::strncmp(step, "zoom=", 5) == 0) return "the zoom is a percentage from 1 to 65535";
+    if (std::strncmp(step, "fit=", 4) == 0) return "fit is width or page";
+    if (std::strncmp(step, "scroll=", 7) == 0) return "scroll is DX,DY, each from -32767 to 32767 pixels";
+    if (std::strncmp(step, "rotate=", 7) == 0) return "rotate is 0, 90, 180, 270 or 360 degrees";
+    if (std::strncmp(step, "find=", 5) == 0) return "find is a text of 1 to 255 bytes";
+    return "not a step: the steps are page=N zoom=N fit=width|page scroll=DX,DY rotate=DEG continuous reflow "
+           "find=TEXT";
+}
+
 bool StepsAreValid(char** argv, const Options& options) {
     if (std::strcmp(options.command, "view") != 0) return true;
     for (int i = 0; i < options.stepCount; ++i) {
         KxWordEvent event;
         KxSearchEvent search;
         bool isSearch = false;
-        if (!StepEvent(argv[options.firstStep + i], event, search, isSearch)) {
-            std::fprintf(stderr, "kxview: %s: not a step\n", argv[options.firstStep + i]);
-            return false;
-        }
+        const char* step = argv[options.firstStep + i];
+        if (!StepEvent(step, event, search, isSearch)) return BadValue(step, StepForm(step));
     }
     return true;
 }
@@ -634,12 +926,23 @@ int View(char** argv, const Options& options) {
     // keep the timer running for the next one for as long as kxview ticks.
     DvPlayAniGif(0, &OnResult);
     RunUntilIdle();
+    int status = kExitDone;
     for (int i = 0; i < options.stepCount; ++i) {
         const char* step = argv[options.firstStep + i];
         KxWordEvent event;
         static KxSearchEvent search;
         bool isSearch = false;
         StepEvent(step, event, search, isSearch);
+        if (event.type == kGoToPageEvent) {
+            KxConfigInfo config{};
+            DvGetConfig(&config);
+            if (event.words[0] > config.totalPages) {
+                std::fprintf(stderr, "kxview: %s: there is no page %d: the document has %d page%s\n", step,
+                             event.words[0], config.totalPages, config.totalPages == 1 ? "" : "s");
+                status = kExitFailed;
+                continue;
+            }
+        }
         gSession.searchAnswer = -1;
         const int code = isSearch ? DvSetGUIEvent(&search, &OnResult) : DvSetGUIEvent(&event, &OnResult);
         if (code != KX_OK) std::fprintf(stderr, "kxview: %s: %s\n", step, WhyRefused(code));
@@ -649,12 +952,16 @@ int View(char** argv, const Options& options) {
             (gSession.searchAnswer == kSearchNotFound || gSession.searchAnswer == kSearchedThrough))
             std::fprintf(stderr, "kxview: %s: not found\n", step);
     }
-    if (gSession.terminated) {
-        std::fprintf(stderr, "kxview: %s: the engine failed while drawing the document\n", options.file);
+    if (gSession.terminated || RanOutOfMemory()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
+                     RanOutOfMemory()
+                         ? "the engine ran out of memory while drawing the screen; give a larger --heap "
+                           "or a smaller --screen"
+                         : "the engine failed while drawing the document");
         Finalize();
         return kExitFailed;
     }
-    int status = kExitDone;
+    WarnOfUndrawnParts(options);
     static char output[KX_PATH_BYTES];
     std::strncpy(output, options.output, sizeof output - 1);
     int32_t width = 0, height = 0;
@@ -679,8 +986,9 @@ int main(int argc, char** argv) {
     const bool known =
         argc >= 2 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "render") == 0 ||
                       std::strcmp(argv[1], "view") == 0 || std::strcmp(argv[1], "text") == 0);
-    if (!known || !ParseOptions(argc, argv, options) || !StepsAreValid(argv, options)) {
-        PrintUsage(stderr);
+    bool named = false;
+    if (!known || !ParseOptions(argc, argv, options, named) || !StepsAreValid(argv, options)) {
+        if (!named) PrintUsage(stderr);
         return kExitUsage;
     }
     if (std::strcmp(options.command, "render") == 0) return Render(options);

@@ -7,6 +7,7 @@
 
 #include "base/checked.h"
 #include "base/code_page.h"
+#include "base/engine_state.h"
 #include "base/heap.h"
 #include "base/math.h"
 #include "base/units.h"
@@ -23,6 +24,10 @@ namespace {
 FontEngine* gEngine = nullptr;
 // Set by DeferFontEngine: the default faces open when text first needs them.
 bool gDeferred = false;
+// The faces were looked for and none was found: text that asks for a font is not drawn.
+bool gNoFace = false;
+// The error word of text left undrawn for want of a font, as the PDF pages store it too.
+constexpr int32_t kFontMissing = 16;
 
 FontEngine::OpenResult OpenEngine(const FontSources& sources) {
     using Result = FontEngine::OpenResult;
@@ -43,15 +48,19 @@ FontEngine::OpenResult OpenEngine(const FontSources& sources) {
 
 // Deferred faces that cannot open for lack of memory fail the text that wanted them, as any
 // allocation of the engine's would, and are tried again at the next text; faces that are not
-// there at all leave the engine without text.
+// there at all leave the engine without text, and every text that asked for one says so in the
+// error word, so that the host learns why its pages have no words.
 FontEngine* Engine() {
     if (!gEngine && gDeferred) {
         gDeferred = false;
-        if (OpenEngine(DefaultFontSources()) == FontEngine::OpenResult::OutOfMemory) {
+        const FontEngine::OpenResult result = OpenEngine(DefaultFontSources());
+        if (result == FontEngine::OpenResult::OutOfMemory) {
             gDeferred = true;
             ThrowException();
         }
+        gNoFace = result == FontEngine::OpenResult::NoFace;
     }
+    if (!gEngine && gNoFace) GetEngineState().lastError = kFontMissing;
     return gEngine;
 }
 
@@ -144,6 +153,7 @@ FontEngine* CreateFontEngine(const FontSources& sources) {
 
 void DeferFontEngine() {
     if (!gEngine) gDeferred = true;
+    gNoFace = false;
 }
 
 bool FontEngineOpened() {
@@ -152,6 +162,7 @@ bool FontEngineOpened() {
 
 void DestroyFontEngine() {
     gDeferred = false;
+    gNoFace = false;
     if (gEngine) {
         gEngine->~FontEngine();
         AuxMemFree(gEngine);

@@ -156,8 +156,11 @@ class TextEmitter {
                 const int32_t offset = Narrow((i == 0 || n == 1) ? spacing / 12 : spacing / 6);
                 EmitHorizontalLine(baseX, Narrow(y), line, offset);
             }
+            // Each paragraph is a group of its own, so that the reflow view keeps it a paragraph:
+            // a paragraph's last line closes it whether or not a break character ends it.
             if (listMarker_ >= 0 &&
-                (line.position == LinePosition::Last || (!line.continues && line.HasBulletOrNumber())))
+                (line.position == LinePosition::Last || line.position == LinePosition::Only ||
+                 (!line.continues && line.HasBulletOrNumber())))
                 CloseList(line);
             previous = &line;
         }

@@ -247,7 +247,8 @@ TEST_F(SlideDrawing, BulletsAndNumbersGoBeforeTheFirstLineInAList) {
     EXPECT_LT(boxes[0]->bounds.left, boxes[1]->bounds.left);
     EXPECT_EQ(boxes[2]->GetText(), WString::FromCStr("3. "));
     const uint32_t openList = uint32_t(RegionKind::OpenList), closeList = uint32_t(RegionKind::CloseList);
-    EXPECT_EQ(RegionKinds(), (std::vector<uint32_t>{openList, closeList})) << "one list runs on";
+    EXPECT_EQ(RegionKinds(), (std::vector<uint32_t>{openList, closeList, openList, closeList}))
+        << "each paragraph is a group of its own, which the reflow view keeps a paragraph";
     const auto regions = All<PageRegionObject>();
     ASSERT_TRUE(regions[0]->detail);
     EXPECT_EQ(regions[0]->detail->level, -600) << "first-line indent minus left margin";

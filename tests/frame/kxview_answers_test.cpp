@@ -1,0 +1,199 @@
+// kxview as a user meets it: each wrong input gets its own words and exit status, each good one
+// exits 0 with exactly the pages it asked for.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "present/pptx/deck_builder.h"
+#include "support/pdf_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+struct Ran {
+    int status;
+    std::string out;  // stdout and stderr
+};
+
+Ran RunKxview(const std::string& arguments, const std::string& environment = "") {
+    FILE* pipe = popen((environment + " " + KX_KXVIEW_PATH + " " + arguments + " 2>&1").c_str(), "r");
+    Ran ran{-1, ""};
+    if (!pipe) return ran;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        ran.out.append(chunk, n);
+    const int status = pclose(pipe);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+// A PDF of `pages` pages, each with one line of text.
+std::string PagesPdf(int pages) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+    std::string kids;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string content = "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(page) + ") Tj ET";
+        const size_t object = objects.size() + 1;
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+            ">> >> /Contents " +
+            std::to_string(object + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+        kids += std::to_string(object) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return test::AssemblePdf(objects);
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+class KxviewAnswers : public testing::Test {
+  protected:
+    void SetUp() override {
+        pdf_ = folder_.Write("two.pdf", PagesPdf(2));
+        twelve_ = folder_.Write("twelve.pdf", PagesPdf(12));
+        empty_ = folder_.Write("empty.pdf", "");
+        damaged_ = folder_.Write("damaged.pdf", std::string(4000, '\x5A'));
+        word_ = folder_.Write("letter.doc", std::string(4000, '\x5A'));
+        locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
+        std::filesystem::create_directory(folder_ / "a-folder.pdf");
+    }
+    test::ScratchFolder folder_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, locked_;
+};
+
+TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
+    const std::string out = folder_ / "out";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string words;
+    } cases[] = {
+        {"info " + (folder_ / "missing.pdf"), 1, "no such file"},
+        {"info " + (folder_ / "a-folder.pdf"), 1, "a folder, not a file"},
+        {"info " + empty_, 1, "an empty file"},
+        {"info " + damaged_, 1, "damaged or unreadable as a .pdf file"},
+        {"info " + word_, 1, "the engine does not read .doc files"},
+        {"info " + locked_, 1, "the document needs a password: give --password"},
+        {"text " + locked_ + " --password open", 1, "wrong password"},
+        {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},
+        {"render " + pdf_ + " " + out + " --pages 3", 1, "there is no page 3: the document has 2 pages"},
+        {"render " + pdf_ + " " + out + " --dpi 96", 2, "--dpi 96: the resolution is one of 72, 100"},
+        {"render " + pdf_ + " " + out + " --pages 3-1", 2, "give page numbers and ranges"},
+        {"text " + pdf_ + " --heap 100000", 2, "--heap 100000: the heap is from 1 to 4095 MB"},
+        {"view " + pdf_ + " " + (folder_ / "v.png") + " zoom=0", 2,
+         "zoom=0: the zoom is a percentage from 1"},
+        {"view " + pdf_ + " " + (folder_ / "v.png") + " --screen 5x5", 2, "each from 10 to 8192"},
+        {"view " + pdf_ + " " + (folder_ / "v.png") + " page=9", 1, "page=9: there is no page 9"},
+        {"info " + pdf_ + " --dpi 150", 2, "--dpi: not an option of info"},
+    };
+    for (const auto& [arguments, status, words] : cases) {
+        const Ran ran = RunKxview(arguments);
+        EXPECT_EQ(ran.status, status) << arguments << "\n" << ran.out;
+        EXPECT_NE(ran.out.find(words), std::string::npos) << arguments << "\n" << ran.out;
+        EXPECT_EQ(ran.out.find("usage:"), std::string::npos) << "a named fault, not the usage: " << arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out)) << "a failed render leaves no folder behind";
+}
+
+TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {
+    const std::string out = folder_ / "pages";
+    const struct {
+        std::string document;
+        std::string options;
+        int status;
+        std::set<std::string> files;
+    } cases[] = {
+        {pdf_, "", 0, {"printimg_0001.png", "printimg_0002.png"}},
+        {pdf_, "--pages 2,2,1", 0, {"printimg_0001.png", "printimg_0002.png"}},
+        {pdf_, "--pages 2", 0, {"printimg_0002.png"}},
+        {twelve_, "--pages 12,3-4", 0, {"printimg_0003.png", "printimg_0004.png", "printimg_0012.png"}},
+        {pdf_, "--pages 1,3", 1, {"printimg_0001.png"}},  // the page that is there, and words for page 3
+        {locked_, "--password sesame", 0, {"printimg_0001.png"}},
+    };
+    for (const auto& [document, options, status, files] : cases) {
+        const Ran ran = RunKxview("render " + document + " " + out + " " + options);
+        EXPECT_EQ(ran.status, status) << options << "\n" << ran.out;
+        EXPECT_EQ(FilesIn(out), files) << options << ": no page of an earlier render stays";
+    }
+    EXPECT_EQ(RunKxview("info " + locked_ + " --password sesame").status, 0);
+    // The pages are the pages asked for: page 12 holds another picture than page 3.
+    RunKxview("render " + twelve_ + " " + out + " --pages 12,3");
+    std::ifstream third(out + "/printimg_0003.png", std::ios::binary),
+        twelfth(out + "/printimg_0012.png", std::ios::binary);
+    const std::string a{std::istreambuf_iterator<char>(third), {}},
+        b{std::istreambuf_iterator<char>(twelfth), {}};
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+}
+
+TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    test::DeckSpec deck;
+    deck.slides.push_back(
+        {.shapes = test::Shape(2, box, test::Para("Clef \xF0\x9D\x84\x9E and \xF0\x9F\x98\x80"))});
+    const std::string path = folder_.Write("symbols.pptx", test::BuildDeck(deck));
+    const Ran ran = RunKxview("text " + path);
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    EXPECT_EQ(ran.out, "Clef \xF0\x9D\x84\x9E and \xF0\x9F\x98\x80\n");
+    const std::string checked = folder_.Write("symbols.txt", ran.out);
+    EXPECT_EQ(std::system(("iconv -f UTF-8 -t UTF-8 " + checked + " >/dev/null").c_str()), 0);
+}
+
+TEST_F(KxviewAnswers, AScreenLargerThanTheHeapCanServeFailsInWords) {
+    const std::string png = folder_ / "large.png";
+    const Ran served = RunKxview("view " + pdf_ + " " + png + " --screen 2560x1600");
+    EXPECT_EQ(served.status, 0) << served.out;
+    const Ran refused = RunKxview("view " + pdf_ + " " + png + " --screen 3000x4000");
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find("ran out of memory while drawing the screen"), std::string::npos)
+        << refused.out;
+}
+
+TEST_F(KxviewAnswers, PagesWithoutAnyFontDrawAndSaySo) {
+    const std::string noFonts = "KX_SYSTEM_ROOT=" + (folder_ / "no-system");
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    test::DeckSpec spec;
+    spec.slides.push_back({.shapes = test::Shape(2, box, test::Para("Words on a slide"))});
+    const std::string deck = folder_.Write("words.pptx", test::BuildDeck(spec));
+    for (const std::string& arguments :
+         {"view " + pdf_ + " " + (folder_ / "v.png"), "render " + pdf_ + " " + (folder_ / "r"),
+          "view " + deck + " " + (folder_ / "d.png")}) {
+        const Ran ran = RunKxview(arguments, noFonts);
+        EXPECT_EQ(ran.status, 0) << arguments << "\n" << ran.out;
+        EXPECT_NE(ran.out.find("warning: part of the document was not drawn: no font was found"),
+                  std::string::npos)
+            << arguments << "\n"
+            << ran.out;
+        EXPECT_EQ(RunKxview(arguments).out, "") << "no warning with the fonts: " << arguments;
+    }
+}
+
+TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
+    const Ran ran = RunKxview("text " + twelve_ + " --heap 4");
+    EXPECT_EQ(ran.status, 1) << ran.out;
+    EXPECT_NE(ran.out.find("ran out of memory"), std::string::npos) << ran.out;
+}
+
+}  // namespace
+}  // namespace kx

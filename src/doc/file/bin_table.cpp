@@ -14,6 +14,8 @@ constexpr size_t kFcBytes = 4;
 constexpr size_t kChpxOffsetBytes = 1;
 constexpr size_t kBxBytes = 13;  // the PAPX offset and the paragraph height record
 constexpr size_t kCrunOffset = kFkpPageBytes - 1;
+// A bin table entry's page number is its low 22 bits; the rest are unused.
+constexpr uint32_t kPageNumberMask = 0x3FFFFF;
 
 uint32_t U32At(const FkpPage& page, size_t at) {
     return page[at] | page[at + 1] << 8 | page[at + 2] << 16 | static_cast<uint32_t>(page[at + 3]) << 24;
@@ -43,7 +45,7 @@ std::optional<BinTable> BinTable::Read(std::span<const uint8_t> table, FcLcb pai
     for (size_t i = 0; i <= plc->count(); ++i)
         bins.fcs_.push_back(plc->cp(i));
     for (size_t i = 0; i < plc->count(); ++i)
-        bins.pns_.push_back(ByteReader(plc->data(i)).u32());
+        bins.pns_.push_back(ByteReader(plc->data(i)).u32() & kPageNumberMask);
     return bins;
 }
 

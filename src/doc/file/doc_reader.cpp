@@ -66,7 +66,8 @@ DocError DocReader::openStreams() {
     if (!table_) return DocError::NoTableStream;
     tableBytes_.resize(table_->length());
     table_->Seek(0);
-    if (table_->Read(tableBytes_.data(), tableBytes_.size()) != tableBytes_.size()) return DocError::Malformed;
+    if (table_->Read(tableBytes_.data(), tableBytes_.size()) != tableBytes_.size())
+        return DocError::Malformed;
     stories_ = StoryStartsOf(fib_);
     return DocError::None;
 }
@@ -82,9 +83,11 @@ DocError DocReader::readTableStream() {
     auto endnoteRefs = ReadWords(table, fib_.pair(FibPair::PlcfendRef));
     auto endnoteTexts = ReadWords(table, fib_.pair(FibPair::PlcfendTxt));
     if (!footnoteRefs || !footnoteTexts || !endnoteRefs || !endnoteTexts) return DocError::Malformed;
-    notes_ = {std::move(*footnoteRefs), std::move(*footnoteTexts), std::move(*endnoteRefs), std::move(*endnoteTexts)};
+    notes_ = {std::move(*footnoteRefs), std::move(*footnoteTexts), std::move(*endnoteRefs),
+              std::move(*endnoteTexts)};
 
-    auto sections = ReadSections(table, fib_.pair(FibPair::PlcfSed), [this](uint32_t fc) { return readSepx(fc); });
+    auto sections =
+        ReadSections(table, fib_.pair(FibPair::PlcfSed), [this](uint32_t fc) { return readSepx(fc); });
     if (!sections) return DocError::Malformed;
     sections_ = std::move(*sections);
     sectionStartPages_.assign(sections_.size(), 0);
@@ -165,8 +168,9 @@ std::optional<Vector<uint8_t>> DocReader::readSepx(uint32_t fc) const {
 
 std::optional<uint32_t> DocReader::loadChpxPage(uint32_t fc) {
     return chpxBins_.load(fc, [this](uint32_t pn, FkpPage& page) {
-        const auto bytes = readMain(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pn} * kFkpPageBytes, UINT32_MAX)),
-                                    kFkpPageBytes);
+        const auto bytes =
+            readMain(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pn} * kFkpPageBytes, UINT32_MAX)),
+                     kFkpPageBytes);
         if (bytes) std::ranges::copy(*bytes, page.begin());
         return bytes.has_value();
     });
@@ -175,8 +179,9 @@ std::optional<uint32_t> DocReader::loadChpxPage(uint32_t fc) {
 std::optional<uint32_t> DocReader::loadPapxPage(uint32_t fc, size_t pieceIndex) {
     YieldPoint();
     const auto source = [this](uint32_t pn, FkpPage& page) {
-        const auto bytes = readMain(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pn} * kFkpPageBytes, UINT32_MAX)),
-                                    kFkpPageBytes);
+        const auto bytes =
+            readMain(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pn} * kFkpPageBytes, UINT32_MAX)),
+                     kFkpPageBytes);
         if (bytes) std::ranges::copy(*bytes, page.begin());
         return bytes.has_value();
     };
@@ -223,11 +228,20 @@ void DocReader::applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) 
             continue;
         }
         switch (sprm->group()) {
-            case SprmGroup::Paragraph: ApplyParagraphSprm(pap, *sprm); break;
-            case SprmGroup::Picture: ApplyPictureSprm(pap.ensurePic(), *sprm); break;
-            case SprmGroup::Section: ApplySectionSprm(pap.ensureSep(), *sprm); break;
-            case SprmGroup::Table: ApplyTableSprm(pap.ensureTap(), *sprm, pap); break;
-            default: break;
+            case SprmGroup::Paragraph:
+                ApplyParagraphSprm(pap, *sprm);
+                break;
+            case SprmGroup::Picture:
+                ApplyPictureSprm(pap.ensurePic(), *sprm);
+                break;
+            case SprmGroup::Section:
+                ApplySectionSprm(pap.ensureSep(), *sprm);
+                break;
+            case SprmGroup::Table:
+                ApplyTableSprm(pap.ensureTap(), *sprm, pap);
+                break;
+            default:
+                break;
         }
         if ((sprm->code == kSprmPIlvl || sprm->code == kSprmPIlfo) && pap.ilfo > 0) applyListLevelPapx(pap);
     }
@@ -249,7 +263,8 @@ void DocReader::applyPrcToPap(Pap& pap, std::span<const uint8_t> grpprl, int dep
 }
 
 void DocReader::applyPrcData(Pap& pap, uint32_t offset, int depth) const {
-    if (!data_ || depth >= kMaxPrcDataNesting || offset > data_->length() - std::min<uint32_t>(2, data_->length()))
+    if (!data_ || depth >= kMaxPrcDataNesting ||
+        offset > data_->length() - std::min<uint32_t>(2, data_->length()))
         return;
     uint16_t length = 0;
     data_->Seek(offset);
@@ -292,7 +307,8 @@ bool DocReader::applyListLevelPapx(Pap& pap) const {
 }
 
 bool DocReader::enterSectionAt(uint32_t cp, int32_t pageCount) {
-    const auto found = std::ranges::find_if(sections_, [&](const Section& section) { return section.startCp == cp + 1; });
+    const auto found =
+        std::ranges::find_if(sections_, [&](const Section& section) { return section.startCp == cp + 1; });
     if (found == sections_.end() || found == sections_.begin()) return false;
     const size_t index = static_cast<size_t>(found - sections_.begin());
     sectionStartPages_[index] = pageCount;

@@ -60,7 +60,16 @@ enum class FibFlag : uint8_t {
 };
 
 // The story lengths of fibRgLw, in CPs, in the order the stories follow each other in CP space.
-enum class Story : uint8_t { Main, Footnotes, Headers, Macros, Annotations, Endnotes, TextBoxes, HeaderTextBoxes };
+enum class Story : uint8_t {
+    Main,
+    Footnotes,
+    Headers,
+    Macros,
+    Annotations,
+    Endnotes,
+    TextBoxes,
+    HeaderTextBoxes
+};
 inline constexpr size_t kStoryCount = 8;
 
 struct FcLcb {

@@ -69,13 +69,15 @@ bool ReadOverrides(std::span<const uint8_t> table, FcLcb pair, ListTables& table
 }  // namespace
 
 uint8_t Lvl::placeholderCount() const {
-    return static_cast<uint8_t>(std::ranges::count_if(rgbxchNums, [](uint8_t offset) { return offset != 0; }));
+    return static_cast<uint8_t>(
+        std::ranges::count_if(rgbxchNums, [](uint8_t offset) { return offset != 0; }));
 }
 
 const ListDef* ListTables::listForIlfo(int16_t ilfo) const {
     if (ilfo < 1 || static_cast<size_t>(ilfo) > overrides.size()) return nullptr;
     const uint32_t lsid = overrides[static_cast<size_t>(ilfo) - 1].lsid;
-    const auto found = std::ranges::find_if(lists, [&](const ListDef& list) { return list.lsid == lsid && !list.levels.empty(); });
+    const auto found = std::ranges::find_if(
+        lists, [&](const ListDef& list) { return list.lsid == lsid && !list.levels.empty(); });
     return found == lists.end() ? nullptr : &*found;
 }
 
@@ -85,7 +87,8 @@ std::optional<ListTables> ReadLists(std::span<const uint8_t> table, FcLcb lists,
     if (lists.fc > table.size()) return std::nullopt;
     ByteReader in(table.subspan(lists.fc));
     const int16_t count = in.i16();
-    if (in.failed() || count < 0 || static_cast<size_t>(count) > in.remaining() / kLstfBytes) return std::nullopt;
+    if (in.failed() || count < 0 || static_cast<size_t>(count) > in.remaining() / kLstfBytes)
+        return std::nullopt;
     tables.lists.reserve(static_cast<size_t>(count));
     for (int16_t i = 0; i < count; ++i) {
         auto list = ReadLstf(in);

@@ -180,46 +180,77 @@ NumRm ReadNumRm(std::span<const uint8_t> operand) {
 
 bool* StoredFlag(Pap& pap, ParaSprm id) {
     switch (id) {
-        case ParaSprm::FKeep: return &pap.fKeep;
-        case ParaSprm::FKeepFollow: return &pap.fKeepFollow;
-        case ParaSprm::FPageBreakBefore: return &pap.fPageBreakBefore;
-        case ParaSprm::FNoLineNumb: return &pap.fNoLnn;
-        case ParaSprm::FTtp: return &pap.fTtp;
-        case ParaSprm::FNoAutoHyph: return &pap.fNoAutoHyph;
-        case ParaSprm::FLocked: return &pap.fLocked;
-        case ParaSprm::FWidowControl: return &pap.fWidowControl;
-        case ParaSprm::FKinsoku: return &pap.fKinsoku;
-        case ParaSprm::FWordWrap: return &pap.fWordWrap;
-        case ParaSprm::FOverflowPunct: return &pap.fOverflowPunct;
-        case ParaSprm::FTopLinePunct: return &pap.fTopLinePunct;
-        case ParaSprm::FAutoSpaceDE: return &pap.fAutoSpaceDE;
-        case ParaSprm::FAutoSpaceDN: return &pap.fAutoSpaceDN;
-        case ParaSprm::FBiDi: return &pap.fBiDi;
-        case ParaSprm::FNumRMIns: return &pap.fNumRMIns;
-        case ParaSprm::FUsePgsuSettings: return &pap.fUsePgsuSettings;
-        case ParaSprm::FAdjustRight: return &pap.fAdjustRight;
-        case ParaSprm::FInnerTableCell: return &pap.fInnerTableCell;
-        case ParaSprm::FInnerTtp: return &pap.fInnerTtp;
-        case ParaSprm::FDyaBeforeAuto: return &pap.fDyaBeforeAuto;
-        case ParaSprm::FDyaAfterAuto: return &pap.fDyaAfterAuto;
-        default: return nullptr;
+        case ParaSprm::FKeep:
+            return &pap.fKeep;
+        case ParaSprm::FKeepFollow:
+            return &pap.fKeepFollow;
+        case ParaSprm::FPageBreakBefore:
+            return &pap.fPageBreakBefore;
+        case ParaSprm::FNoLineNumb:
+            return &pap.fNoLnn;
+        case ParaSprm::FTtp:
+            return &pap.fTtp;
+        case ParaSprm::FNoAutoHyph:
+            return &pap.fNoAutoHyph;
+        case ParaSprm::FLocked:
+            return &pap.fLocked;
+        case ParaSprm::FWidowControl:
+            return &pap.fWidowControl;
+        case ParaSprm::FKinsoku:
+            return &pap.fKinsoku;
+        case ParaSprm::FWordWrap:
+            return &pap.fWordWrap;
+        case ParaSprm::FOverflowPunct:
+            return &pap.fOverflowPunct;
+        case ParaSprm::FTopLinePunct:
+            return &pap.fTopLinePunct;
+        case ParaSprm::FAutoSpaceDE:
+            return &pap.fAutoSpaceDE;
+        case ParaSprm::FAutoSpaceDN:
+            return &pap.fAutoSpaceDN;
+        case ParaSprm::FBiDi:
+            return &pap.fBiDi;
+        case ParaSprm::FNumRMIns:
+            return &pap.fNumRMIns;
+        case ParaSprm::FUsePgsuSettings:
+            return &pap.fUsePgsuSettings;
+        case ParaSprm::FAdjustRight:
+            return &pap.fAdjustRight;
+        case ParaSprm::FInnerTableCell:
+            return &pap.fInnerTableCell;
+        case ParaSprm::FInnerTtp:
+            return &pap.fInnerTtp;
+        case ParaSprm::FDyaBeforeAuto:
+            return &pap.fDyaBeforeAuto;
+        case ParaSprm::FDyaAfterAuto:
+            return &pap.fDyaAfterAuto;
+        default:
+            return nullptr;
     }
 }
 
 Border* Border80Target(Pap& pap, ParaSprm id) {
     switch (id) {
-        case ParaSprm::BrcTop80: return &pap.brcTop;
-        case ParaSprm::BrcLeft80: return &pap.brcLeft;
-        case ParaSprm::BrcBottom80: return &pap.brcBottom;
-        case ParaSprm::BrcRight80: return &pap.brcRight;
-        case ParaSprm::BrcBetween80: return &pap.brcBetween;
+        case ParaSprm::BrcTop80:
+            return &pap.brcTop;
+        case ParaSprm::BrcLeft80:
+            return &pap.brcLeft;
+        case ParaSprm::BrcBottom80:
+            return &pap.brcBottom;
+        case ParaSprm::BrcRight80:
+            return &pap.brcRight;
+        case ParaSprm::BrcBetween80:
+            return &pap.brcBetween;
         case ParaSprm::BrcBar80:
-        case ParaSprm::BrcBar10: return &pap.brcBar;
-        default: break;
+        case ParaSprm::BrcBar10:
+            return &pap.brcBar;
+        default:
+            break;
     }
     // The older five border sprms, top to between in order.
     const auto index = static_cast<uint16_t>(id);
-    if (index >= static_cast<uint16_t>(ParaSprm::BrcTop10) && index <= static_cast<uint16_t>(ParaSprm::BrcBetween10)) {
+    if (index >= static_cast<uint16_t>(ParaSprm::BrcTop10) &&
+        index <= static_cast<uint16_t>(ParaSprm::BrcBetween10)) {
         Border* sides[] = {&pap.brcTop, &pap.brcLeft, &pap.brcBottom, &pap.brcRight, &pap.brcBetween};
         return sides[index - static_cast<uint16_t>(ParaSprm::BrcTop10)];
     }
@@ -228,11 +259,16 @@ Border* Border80Target(Pap& pap, ParaSprm id) {
 
 Border* BorderTarget(Pap& pap, ParaSprm id) {
     switch (id) {
-        case ParaSprm::BrcTop: return &pap.brcTop;
-        case ParaSprm::BrcLeft: return &pap.brcLeft;
-        case ParaSprm::BrcBottom: return &pap.brcBottom;
-        case ParaSprm::BrcRight: return &pap.brcRight;
-        default: return nullptr;
+        case ParaSprm::BrcTop:
+            return &pap.brcTop;
+        case ParaSprm::BrcLeft:
+            return &pap.brcLeft;
+        case ParaSprm::BrcBottom:
+            return &pap.brcBottom;
+        case ParaSprm::BrcRight:
+            return &pap.brcRight;
+        default:
+            return nullptr;
     }
 }
 
@@ -245,25 +281,53 @@ void ApplyIlfo(Pap& pap, int16_t ilfo) {
 void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
     switch (id) {
         case ParaSprm::Istd:
-        case ParaSprm::IstdPermute: pap.istd = sprm.i16(); break;
-        case ParaSprm::IncLvl: pap.istd = sprm.u8(); break;
+        case ParaSprm::IstdPermute:
+            pap.istd = sprm.i16();
+            break;
+        case ParaSprm::IncLvl:
+            pap.istd = sprm.u8();
+            break;
         case ParaSprm::Jc80:
-        case ParaSprm::Jc: pap.jc = sprm.u8(); break;
-        case ParaSprm::Byte2404: pap.byte2404 = sprm.u8(); break;
-        case ParaSprm::Brcl: pap.brcl = sprm.u8(); break;
-        case ParaSprm::Brcp: pap.brcp = sprm.u8(); break;
-        case ParaSprm::Ilvl: pap.ilvl = sprm.u8() == kOldOutlineLevel ? 0 : sprm.u8(); break;
-        case ParaSprm::Ilfo: ApplyIlfo(pap, sprm.i16()); break;
-        case ParaSprm::ChgTabsPapx: ApplyTabChanges(pap, sprm.operand, false); break;
-        case ParaSprm::ChgTabs: ApplyTabChanges(pap, sprm.operand, true); break;
-        case ParaSprm::Nest80: pap.dxaLeft = static_cast<int16_t>(std::max(0, pap.dxaLeft + sprm.i16())); break;
-        case ParaSprm::DxaLeft180: pap.dxaLeft1 = sprm.i16(); break;
+        case ParaSprm::Jc:
+            pap.jc = sprm.u8();
+            break;
+        case ParaSprm::Byte2404:
+            pap.byte2404 = sprm.u8();
+            break;
+        case ParaSprm::Brcl:
+            pap.brcl = sprm.u8();
+            break;
+        case ParaSprm::Brcp:
+            pap.brcp = sprm.u8();
+            break;
+        case ParaSprm::Ilvl:
+            pap.ilvl = sprm.u8() == kOldOutlineLevel ? 0 : sprm.u8();
+            break;
+        case ParaSprm::Ilfo:
+            ApplyIlfo(pap, sprm.i16());
+            break;
+        case ParaSprm::ChgTabsPapx:
+            ApplyTabChanges(pap, sprm.operand, false);
+            break;
+        case ParaSprm::ChgTabs:
+            ApplyTabChanges(pap, sprm.operand, true);
+            break;
+        case ParaSprm::Nest80:
+            pap.dxaLeft = static_cast<int16_t>(std::max(0, pap.dxaLeft + sprm.i16()));
+            break;
+        case ParaSprm::DxaLeft180:
+            pap.dxaLeft1 = sprm.i16();
+            break;
         case ParaSprm::DyaLine:
             pap.dyaLine = sprm.i16(0);
             pap.fMultLinespace = sprm.i16(2);
             break;
-        case ParaSprm::DyaBefore: pap.dyaBefore = sprm.i16(); break;
-        case ParaSprm::DyaAfter: pap.dyaAfter = sprm.i16(); break;
+        case ParaSprm::DyaBefore:
+            pap.dyaBefore = sprm.i16();
+            break;
+        case ParaSprm::DyaAfter:
+            pap.dyaAfter = sprm.i16();
+            break;
         case ParaSprm::FInTable:
             if (pap.firstSprm) pap.fInTableFirst = true;
             pap.fInTable = sprm.u8() != 0;
@@ -298,29 +362,60 @@ void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
             pap.fMinHeight = sprm.u16() & kMinHeightBit;
             pap.dyaHeight = sprm.u16() & ~kMinHeightBit;
             break;
-        case ParaSprm::Dcs: pap.dcs = sprm.u16(); break;
-        case ParaSprm::Shd80: pap.shading = ReadShading80(sprm.u16()); break;
+        case ParaSprm::Dcs:
+            pap.dcs = sprm.u16();
+            break;
+        case ParaSprm::Shd80:
+            pap.shading = ReadShading80(sprm.u16());
+            break;
         case ParaSprm::DyaFromText:
             pap.dyaFromText = sprm.i16();
             pap.dyaFromTextGiven = true;
             break;
-        case ParaSprm::WAlignFont: pap.wAlignFont = sprm.u16(); break;
-        case ParaSprm::FrameTextFlow: pap.fontFlow = sprm.u16(); break;
-        case ParaSprm::Anld80: pap.anld = ReadAnld(sprm.operand); break;
-        case ParaSprm::Word63: pap.word63 = sprm.u16(); break;
-        case ParaSprm::OutLvl: pap.lvl = sprm.u8(); break;
+        case ParaSprm::WAlignFont:
+            pap.wAlignFont = sprm.u16();
+            break;
+        case ParaSprm::FrameTextFlow:
+            pap.fontFlow = sprm.u16();
+            break;
+        case ParaSprm::Anld80:
+            pap.anld = ReadAnld(sprm.operand);
+            break;
+        case ParaSprm::Word63:
+            pap.word63 = sprm.u16();
+            break;
+        case ParaSprm::OutLvl:
+            pap.lvl = sprm.u8();
+            break;
         case ParaSprm::NumRM:
             if (sprm.isVariable()) pap.numrm = ReadNumRm(sprm.operand);
             break;
-        case ParaSprm::Itap: pap.itap = sprm.u8(); break;
-        case ParaSprm::Shd: pap.shading = ReadShading(sprm.operand); break;
-        case ParaSprm::DxcRight: pap.dxcRight = sprm.i16(); break;
-        case ParaSprm::DxcLeft: pap.dxcLeft = sprm.i16(); break;
-        case ParaSprm::DxcLeft1: pap.dxcLeft1 = sprm.i16(); break;
-        case ParaSprm::DxaRight: pap.dxaRight = sprm.i16(); break;
-        case ParaSprm::DxaLeft: pap.dxaLeft = sprm.i16(); break;
-        case ParaSprm::DxaLeft1: pap.dxaLeft1 = sprm.i16(); break;
-        default: break;
+        case ParaSprm::Itap:
+            pap.itap = sprm.u8();
+            break;
+        case ParaSprm::Shd:
+            pap.shading = ReadShading(sprm.operand);
+            break;
+        case ParaSprm::DxcRight:
+            pap.dxcRight = sprm.i16();
+            break;
+        case ParaSprm::DxcLeft:
+            pap.dxcLeft = sprm.i16();
+            break;
+        case ParaSprm::DxcLeft1:
+            pap.dxcLeft1 = sprm.i16();
+            break;
+        case ParaSprm::DxaRight:
+            pap.dxaRight = sprm.i16();
+            break;
+        case ParaSprm::DxaLeft:
+            pap.dxaLeft = sprm.i16();
+            break;
+        case ParaSprm::DxaLeft1:
+            pap.dxaLeft1 = sprm.i16();
+            break;
+        default:
+            break;
     }
 }
 
@@ -344,32 +439,83 @@ bool ApplyParagraphSprm(Pap& pap, const Sprm& sprm) {
 void ApplyParagraphPrm(Pap& pap, uint8_t isprm, uint8_t value) {
     const bool on = value != 0;
     switch (isprm) {
-        case 4: pap.istd = value; break;
-        case 5: pap.jc = value; break;
-        case 6: pap.byte2404 = value; break;
-        case 7: pap.fKeep = on; break;
-        case 8: pap.fKeepFollow = on; break;
-        case 9: pap.fPageBreakBefore = on; break;
-        case 10: pap.brcl = value; break;
-        case 11: pap.brcp = value; break;
-        case 12: pap.ilvl = value; break;
-        case 14: pap.fNoLnn = on; break;
-        case 24: pap.fInTable = on; break;
-        case 25: pap.fTtp = on; break;
-        case 29: pap.pcVert = value; break;
-        case 37: pap.wr = value; break;
-        case 44: pap.fNoAutoHyph = on; break;
-        case 50: pap.fLocked = on; break;
-        case 51: pap.fWidowControl = on; break;
-        case 53: pap.fKinsoku = on; break;
-        case 54: pap.fWordWrap = on; break;
-        case 55: pap.fOverflowPunct = on; break;
-        case 56: pap.fTopLinePunct = on; break;
-        case 57: pap.fAutoSpaceDE = on; break;
-        case 58: pap.fAutoSpaceDN = on; break;
-        case 119: pap.ensurePic().brcl = value; break;
-        case 120: pap.lvl = value; break;
-        default: break;
+        case 4:
+            pap.istd = value;
+            break;
+        case 5:
+            pap.jc = value;
+            break;
+        case 6:
+            pap.byte2404 = value;
+            break;
+        case 7:
+            pap.fKeep = on;
+            break;
+        case 8:
+            pap.fKeepFollow = on;
+            break;
+        case 9:
+            pap.fPageBreakBefore = on;
+            break;
+        case 10:
+            pap.brcl = value;
+            break;
+        case 11:
+            pap.brcp = value;
+            break;
+        case 12:
+            pap.ilvl = value;
+            break;
+        case 14:
+            pap.fNoLnn = on;
+            break;
+        case 24:
+            pap.fInTable = on;
+            break;
+        case 25:
+            pap.fTtp = on;
+            break;
+        case 29:
+            pap.pcVert = value;
+            break;
+        case 37:
+            pap.wr = value;
+            break;
+        case 44:
+            pap.fNoAutoHyph = on;
+            break;
+        case 50:
+            pap.fLocked = on;
+            break;
+        case 51:
+            pap.fWidowControl = on;
+            break;
+        case 53:
+            pap.fKinsoku = on;
+            break;
+        case 54:
+            pap.fWordWrap = on;
+            break;
+        case 55:
+            pap.fOverflowPunct = on;
+            break;
+        case 56:
+            pap.fTopLinePunct = on;
+            break;
+        case 57:
+            pap.fAutoSpaceDE = on;
+            break;
+        case 58:
+            pap.fAutoSpaceDN = on;
+            break;
+        case 119:
+            pap.ensurePic().brcl = value;
+            break;
+        case 120:
+            pap.lvl = value;
+            break;
+        default:
+            break;
     }
 }
 

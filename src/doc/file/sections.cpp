@@ -15,7 +15,8 @@ constexpr uint32_t kNoSepx = 0xFFFFFFFF;
 
 }  // namespace
 
-std::optional<Vector<Section>> ReadSections(std::span<const uint8_t> table, FcLcb pair, const SepxSource& sepx) {
+std::optional<Vector<Section>> ReadSections(std::span<const uint8_t> table, FcLcb pair,
+                                            const SepxSource& sepx) {
     if (pair.lcb == 0) return std::nullopt;
     const auto plc = Plc::At(table, pair, kSedBytes);
     if (!plc || plc->count() == 0) return std::nullopt;

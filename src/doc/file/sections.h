@@ -23,6 +23,7 @@ using SepxSource = std::function<std::optional<Vector<uint8_t>>(uint32_t fc)>;
 
 // Nothing when the document has no section table or it lies outside the table stream: a document
 // needs at least one section.
-std::optional<Vector<Section>> ReadSections(std::span<const uint8_t> table, FcLcb pair, const SepxSource& sepx);
+std::optional<Vector<Section>> ReadSections(std::span<const uint8_t> table, FcLcb pair,
+                                            const SepxSource& sepx);
 
 }  // namespace kx

@@ -15,7 +15,8 @@ constexpr uint8_t kFieldCharMask = 0x1F;
 
 // An absent table reads as empty; nothing when its place lies outside the table stream.
 template <class Record, class Parse>
-std::optional<Vector<Record>> ReadPlcRecords(std::span<const uint8_t> table, FcLcb pair, size_t dataSize, Parse parse) {
+std::optional<Vector<Record>> ReadPlcRecords(std::span<const uint8_t> table, FcLcb pair, size_t dataSize,
+                                             Parse parse) {
     Vector<Record> records;
     if (pair.lcb == 0) return records;
     const auto plc = Plc::At(table, pair, dataSize);
@@ -29,7 +30,8 @@ std::optional<Vector<Record>> ReadPlcRecords(std::span<const uint8_t> table, FcL
 
 }  // namespace
 
-std::optional<Vector<FieldBegin>> ReadFieldBegins(std::span<const uint8_t> table, FcLcb pair, uint32_t storyLength) {
+std::optional<Vector<FieldBegin>> ReadFieldBegins(std::span<const uint8_t> table, FcLcb pair,
+                                                  uint32_t storyLength) {
     return ReadPlcRecords<FieldBegin>(table, pair, kFldBytes, [&](auto& fields, uint32_t cp, ByteReader& in) {
         const uint8_t ch = in.u8() & kFieldCharMask;
         const uint8_t type = in.u8();
@@ -38,30 +40,32 @@ std::optional<Vector<FieldBegin>> ReadFieldBegins(std::span<const uint8_t> table
 }
 
 std::optional<Vector<TextBoxStory>> ReadTextBoxStories(std::span<const uint8_t> table, FcLcb pair) {
-    return ReadPlcRecords<TextBoxStory>(table, pair, kFtxbxsBytes, [](auto& stories, uint32_t cp, ByteReader& in) {
-        TextBoxStory story{.cp = cp};
-        story.cTxbxOrNextReuse = in.i32();
-        story.cReusable = in.i32();
-        story.fReusable = in.i16();
-        in.skip(4);
-        story.lid = in.i32();
-        story.txidUndo = in.i32();
-        stories.push_back(story);
-    });
+    return ReadPlcRecords<TextBoxStory>(table, pair, kFtxbxsBytes,
+                                        [](auto& stories, uint32_t cp, ByteReader& in) {
+                                            TextBoxStory story{.cp = cp};
+                                            story.cTxbxOrNextReuse = in.i32();
+                                            story.cReusable = in.i32();
+                                            story.fReusable = in.i16();
+                                            in.skip(4);
+                                            story.lid = in.i32();
+                                            story.txidUndo = in.i32();
+                                            stories.push_back(story);
+                                        });
 }
 
 std::optional<Vector<ShapeAnchor>> ReadShapeAnchors(std::span<const uint8_t> table, FcLcb pair) {
-    return ReadPlcRecords<ShapeAnchor>(table, pair, kFspaBytes, [](auto& anchors, uint32_t cp, ByteReader& in) {
-        ShapeAnchor anchor{.cp = cp};
-        anchor.spid = in.i32();
-        anchor.xaLeft = in.i32();
-        anchor.yaTop = in.i32();
-        anchor.xaRight = in.i32();
-        anchor.yaBottom = in.i32();
-        anchor.flags = in.u16();
-        anchor.cTxbx = in.i32();
-        anchors.push_back(anchor);
-    });
+    return ReadPlcRecords<ShapeAnchor>(table, pair, kFspaBytes,
+                                       [](auto& anchors, uint32_t cp, ByteReader& in) {
+                                           ShapeAnchor anchor{.cp = cp};
+                                           anchor.spid = in.i32();
+                                           anchor.xaLeft = in.i32();
+                                           anchor.yaTop = in.i32();
+                                           anchor.xaRight = in.i32();
+                                           anchor.yaBottom = in.i32();
+                                           anchor.flags = in.u16();
+                                           anchor.cTxbx = in.i32();
+                                           anchors.push_back(anchor);
+                                       });
 }
 
 std::optional<HeaderStories> ReadHeaderStories(std::span<const uint8_t> table, FcLcb pair) {

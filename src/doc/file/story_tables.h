@@ -19,7 +19,8 @@ struct FieldBegin {
 };
 
 // Field begins of a PLCFLD, in CP order; CPs beyond the story's length are dropped.
-std::optional<Vector<FieldBegin>> ReadFieldBegins(std::span<const uint8_t> table, FcLcb pair, uint32_t storyLength);
+std::optional<Vector<FieldBegin>> ReadFieldBegins(std::span<const uint8_t> table, FcLcb pair,
+                                                  uint32_t storyLength);
 
 // One text-box story (FTXBXS) with the CP where it starts in the text-box story.
 struct TextBoxStory {

@@ -35,7 +35,8 @@ uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
 // Where the name starts: after the base the STSHI states, or, when it states neither known size,
 // after whichever base leaves a name that ends in its terminator.
 size_t NameOffset(std::span<const uint8_t> entry, uint16_t cbSTDBaseInFile) {
-    if (cbSTDBaseInFile == kStdfBaseBytes || cbSTDBaseInFile == kStdfWithPost2000Bytes) return cbSTDBaseInFile;
+    if (cbSTDBaseInFile == kStdfBaseBytes || cbSTDBaseInFile == kStdfWithPost2000Bytes)
+        return cbSTDBaseInFile;
     const size_t shortLength = U16At(entry, kStdfBaseBytes);
     if (shortLength == 0) return kStdfWithPost2000Bytes;
     const size_t shortEnd = kStdfBaseBytes + 2 + 2 * shortLength;
@@ -59,12 +60,15 @@ bool ReadUpxs(ByteReader& in, DocStyle& style) {
         return upx.has_value();
     };
     switch (style.kind) {
-        case StyleKind::Character: return read(style.chpx);
-        case StyleKind::Numbering: return read(style.papx);
+        case StyleKind::Character:
+            return read(style.chpx);
+        case StyleKind::Numbering:
+            return read(style.papx);
         case StyleKind::Table:
             if (!read(style.tapx)) return false;
             [[fallthrough]];
-        case StyleKind::Paragraph: return read(style.papx) && read(style.chpx);
+        case StyleKind::Paragraph:
+            return read(style.papx) && read(style.chpx);
     }
     return true;
 }

@@ -66,7 +66,8 @@ class ParagraphGrpprlWalker {
 class StyleSheet {
   public:
     // Reads and resolves the style sheet. An absent one reads as empty; nothing when it is damaged.
-    static std::optional<StyleSheet> Read(std::span<const uint8_t> table, FcLcb pair, const ParagraphGrpprlWalker& papx);
+    static std::optional<StyleSheet> Read(std::span<const uint8_t> table, FcLcb pair,
+                                          const ParagraphGrpprlWalker& papx);
 
     const Stshi& stshi() const { return stshi_; }
     // The style of an istd, or null where the file has none (or one without a name).

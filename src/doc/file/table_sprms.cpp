@@ -150,8 +150,9 @@ void ApplySetBrc80(Tap& tap, const Sprm& sprm) {
     const auto has = [&](SetBrcSide side) { return (sides & static_cast<uint8_t>(side)) != 0; };
     for (int i = first; i < limit; ++i) {
         TableCell& cell = tap.cell(i);
-        for (auto [side, target] : {std::pair{SetBrcSide::Top, &cell.top}, std::pair{SetBrcSide::Left, &cell.left},
-                                    std::pair{SetBrcSide::Bottom, &cell.bottom}, std::pair{SetBrcSide::Right, &cell.right}})
+        for (auto [side, target] :
+             {std::pair{SetBrcSide::Top, &cell.top}, std::pair{SetBrcSide::Left, &cell.left},
+              std::pair{SetBrcSide::Bottom, &cell.bottom}, std::pair{SetBrcSide::Right, &cell.right}})
             if (has(side)) {
                 const int16_t padding = target->space;
                 *target = border;
@@ -166,7 +167,8 @@ void ApplyInsert(Tap& tap, const Sprm& sprm, const Pap& owner) {
     const int count = sprm.u8(1);
     const int16_t width = sprm.i16(2);
     for (int i = first; i < first + count && i <= kMaxTableCells; ++i)
-        tap.rgdxaCenter[static_cast<size_t>(i)] = static_cast<int16_t>(tap.rgdxaCenter[static_cast<size_t>(i)] + width);
+        tap.rgdxaCenter[static_cast<size_t>(i)] =
+            static_cast<int16_t>(tap.rgdxaCenter[static_cast<size_t>(i)] + width);
     tap.itcMac = static_cast<uint16_t>(std::min(tap.itcMac + count, kMaxTableCells));
 }
 
@@ -260,7 +262,8 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
                 top.space = padding;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -270,44 +273,110 @@ bool ApplyTableSprm(Tap& tap, const Sprm& sprm, const Pap& owner) {
     if (sprm.group() != SprmGroup::Table) return false;
     const auto id = static_cast<TableSprm>(sprm.ispmd());
     switch (id) {
-        case TableSprm::Jc90: tap.jc = sprm.u8(); break;
-        case TableSprm::DxaLeft: tap.rgdxaCenter[0] = sprm.i16(); break;
-        case TableSprm::DxaGapHalf: tap.dxaGapHalf = sprm.i16(); break;
-        case TableSprm::FCantSplit90: tap.fCantSplit = sprm.u8() != 0; break;
-        case TableSprm::TableHeader: tap.fTableHeader = sprm.u8() != 0; break;
-        case TableSprm::TableBorders80: ApplyTableBorders80(tap, sprm); break;
-        case TableSprm::DyaRowHeight: tap.dyaRowHeight = sprm.i16(); break;
-        case TableSprm::DefTable: ApplyDefTable(tap, sprm.operand); break;
-        case TableSprm::DefTableShd80: ApplyShadings80(tap, sprm); break;
-        case TableSprm::Tlp: tap.tlp = TableLook{.itl = sprm.u16(0), .flags = sprm.u16(2)}; break;
-        case TableSprm::FBiDi: tap.fBiDi = sprm.u16(); break;
-        case TableSprm::Word12: tap.word12 = sprm.u32(); break;
+        case TableSprm::Jc90:
+            tap.jc = sprm.u8();
+            break;
+        case TableSprm::DxaLeft:
+            tap.rgdxaCenter[0] = sprm.i16();
+            break;
+        case TableSprm::DxaGapHalf:
+            tap.dxaGapHalf = sprm.i16();
+            break;
+        case TableSprm::FCantSplit90:
+            tap.fCantSplit = sprm.u8() != 0;
+            break;
+        case TableSprm::TableHeader:
+            tap.fTableHeader = sprm.u8() != 0;
+            break;
+        case TableSprm::TableBorders80:
+            ApplyTableBorders80(tap, sprm);
+            break;
+        case TableSprm::DyaRowHeight:
+            tap.dyaRowHeight = sprm.i16();
+            break;
+        case TableSprm::DefTable:
+            ApplyDefTable(tap, sprm.operand);
+            break;
+        case TableSprm::DefTableShd80:
+            ApplyShadings80(tap, sprm);
+            break;
+        case TableSprm::Tlp:
+            tap.tlp = TableLook{.itl = sprm.u16(0), .flags = sprm.u16(2)};
+            break;
+        case TableSprm::FBiDi:
+            tap.fBiDi = sprm.u16();
+            break;
+        case TableSprm::Word12:
+            tap.word12 = sprm.u32();
+            break;
         case TableSprm::Pc:
             tap.pcVert = (sprm.u8() >> 4) & 3;
             tap.pcHorz = (sprm.u8() >> 6) & 3;
             break;
-        case TableSprm::DxaAbs: tap.dxaAbs = sprm.i16(); break;
-        case TableSprm::DyaAbs: tap.dyaAbs = sprm.i16(); break;
-        case TableSprm::DxaFromText: tap.dxaFromText = sprm.i16(); break;
-        case TableSprm::DyaFromText: tap.dyaFromText = sprm.i16(); break;
+        case TableSprm::DxaAbs:
+            tap.dxaAbs = sprm.i16();
+            break;
+        case TableSprm::DyaAbs:
+            tap.dyaAbs = sprm.i16();
+            break;
+        case TableSprm::DxaFromText:
+            tap.dxaFromText = sprm.i16();
+            break;
+        case TableSprm::DyaFromText:
+            tap.dyaFromText = sprm.i16();
+            break;
         case TableSprm::DefTableShd:
-        case TableSprm::DefTableShdRaw: ApplyShadings(tap, sprm.operand, 0); break;
-        case TableSprm::DefTableShdRaw2nd: ApplyShadings(tap, sprm.operand, kCellsPerShadingSprm); break;
-        case TableSprm::DefTableShdRaw3rd: ApplyShadings(tap, sprm.operand, 2 * kCellsPerShadingSprm); break;
-        case TableSprm::TableBorders: ApplyTableBorders(tap, sprm); break;
-        case TableSprm::BrcTopCv: ApplyBorderColors(tap, sprm, &TableCell::top); break;
-        case TableSprm::BrcLeftCv: ApplyBorderColors(tap, sprm, &TableCell::left); break;
-        case TableSprm::BrcBottomCv: ApplyBorderColors(tap, sprm, &TableCell::bottom); break;
-        case TableSprm::BrcRightCv: ApplyBorderColors(tap, sprm, &TableCell::right); break;
-        case TableSprm::DxaFromTextRight: tap.dxaFromTextRight = sprm.i16(); break;
-        case TableSprm::DyaFromTextBottom: tap.dyaFromTextBottom = sprm.i16(); break;
-        case TableSprm::SetBrc80: ApplySetBrc80(tap, sprm); break;
-        case TableSprm::Insert: ApplyInsert(tap, sprm, owner); break;
-        case TableSprm::DxaCol: ApplyDxaCol(tap, sprm, owner); break;
-        case TableSprm::CellPadding: ApplyCellPadding(tap, sprm); break;
-        case TableSprm::CellPaddingDefault: ApplyCellPaddingDefault(tap, sprm); break;
-        case TableSprm::CellWidth: ApplyCellWidth(tap, sprm); break;
-        default: ApplyCellRange(tap, sprm, id); break;
+        case TableSprm::DefTableShdRaw:
+            ApplyShadings(tap, sprm.operand, 0);
+            break;
+        case TableSprm::DefTableShdRaw2nd:
+            ApplyShadings(tap, sprm.operand, kCellsPerShadingSprm);
+            break;
+        case TableSprm::DefTableShdRaw3rd:
+            ApplyShadings(tap, sprm.operand, 2 * kCellsPerShadingSprm);
+            break;
+        case TableSprm::TableBorders:
+            ApplyTableBorders(tap, sprm);
+            break;
+        case TableSprm::BrcTopCv:
+            ApplyBorderColors(tap, sprm, &TableCell::top);
+            break;
+        case TableSprm::BrcLeftCv:
+            ApplyBorderColors(tap, sprm, &TableCell::left);
+            break;
+        case TableSprm::BrcBottomCv:
+            ApplyBorderColors(tap, sprm, &TableCell::bottom);
+            break;
+        case TableSprm::BrcRightCv:
+            ApplyBorderColors(tap, sprm, &TableCell::right);
+            break;
+        case TableSprm::DxaFromTextRight:
+            tap.dxaFromTextRight = sprm.i16();
+            break;
+        case TableSprm::DyaFromTextBottom:
+            tap.dyaFromTextBottom = sprm.i16();
+            break;
+        case TableSprm::SetBrc80:
+            ApplySetBrc80(tap, sprm);
+            break;
+        case TableSprm::Insert:
+            ApplyInsert(tap, sprm, owner);
+            break;
+        case TableSprm::DxaCol:
+            ApplyDxaCol(tap, sprm, owner);
+            break;
+        case TableSprm::CellPadding:
+            ApplyCellPadding(tap, sprm);
+            break;
+        case TableSprm::CellPaddingDefault:
+            ApplyCellPaddingDefault(tap, sprm);
+            break;
+        case TableSprm::CellWidth:
+            ApplyCellWidth(tap, sprm);
+            break;
+        default:
+            ApplyCellRange(tap, sprm, id);
+            break;
     }
     return true;
 }

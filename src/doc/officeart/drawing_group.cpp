@@ -118,7 +118,8 @@ bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
 
 // A group's first shape container holds the group's own shape; the shapes after it are its
 // children, unless it is the drawing's patriarch, whose shapes stay at the top level.
-bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into, int depth) {
+bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into,
+                            int depth) {
     if (depth >= kMaxShapeGroupNesting) return true;
     Vector<std::unique_ptr<OfficeArtShape>>* target = &into;
     return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
@@ -143,17 +144,28 @@ std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t>
                 shape->spid = in.u32();
                 shape->flags = in.u32();
                 break;
-            case OfficeArtType::Spgr: shape->groupBox = ReadRect(child); break;
+            case OfficeArtType::Spgr:
+                shape->groupBox = ReadRect(child);
+                break;
             case OfficeArtType::Opt:
                 shape->primary = ShapePropertyTable::Read(child, header.instance());
                 if (shape->primary.hasPicture()) hasPictures = true;
                 break;
             case OfficeArtType::SecondaryOpt:
-            case OfficeArtType::TertiaryOpt: shape->tertiary = ShapePropertyTable::Read(child, header.instance()); break;
-            case OfficeArtType::ChildAnchor: shape->childAnchor = ReadRect(child); break;
-            case OfficeArtType::ClientAnchor: shape->clientAnchor = in.u32(); break;
-            case OfficeArtType::ClientTextbox: shape->clientTextbox = in.u32(); break;
-            default: break;
+            case OfficeArtType::TertiaryOpt:
+                shape->tertiary = ShapePropertyTable::Read(child, header.instance());
+                break;
+            case OfficeArtType::ChildAnchor:
+                shape->childAnchor = ReadRect(child);
+                break;
+            case OfficeArtType::ClientAnchor:
+                shape->clientAnchor = in.u32();
+                break;
+            case OfficeArtType::ClientTextbox:
+                shape->clientTextbox = in.u32();
+                break;
+            default:
+                break;
         }
         return true;
     });

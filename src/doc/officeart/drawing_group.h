@@ -53,7 +53,7 @@ struct ChildAnchor {
 
 struct OfficeArtShape : HeapObject {
     uint32_t spid = 0;
-    uint32_t flags = 0;     // ShapeFlag
+    uint32_t flags = 0;      // ShapeFlag
     int32_t shapeType = -1;  // the FSP's instance
     std::optional<ChildAnchor> childAnchor;
     std::optional<ChildAnchor> groupBox;  // a group's own coordinate space (FSPGR)

@@ -51,9 +51,11 @@ ShapePropertyTable ShapePropertyTable::Read(std::span<const uint8_t> body, uint1
     table.properties_.reserve(present);
     for (size_t i = 0; i < present; ++i) {
         const uint16_t word = in.u16();
-        table.properties_.push_back(
-            {.id = static_cast<uint16_t>(word & kIdMask), .fBid = (word & kBidBit) != 0,
-             .fComplex = (word & kComplexBit) != 0, .op = in.u32(), .complex = {}});
+        table.properties_.push_back({.id = static_cast<uint16_t>(word & kIdMask),
+                                     .fBid = (word & kBidBit) != 0,
+                                     .fComplex = (word & kComplexBit) != 0,
+                                     .op = in.u32(),
+                                     .complex = {}});
     }
     // Complex data follows the table in the order of the complex properties.
     size_t at = present * kPropertyBytes;

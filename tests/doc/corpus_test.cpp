@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "base/ole_file.h"
 #include "doc/file/doc_reader.h"
+#include "doc/officeart/blip.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -125,7 +125,6 @@ TEST(DocCorpus, ListLevelsFillTheListTable) {
 TEST(DocCorpus, TextBoxesAndPlacementsNameTheirShapes) {
     if (!test::CorpusDir()) GTEST_SKIP() << "no corpus";
     size_t boxes = 0;
-    size_t named = 0;
     size_t anchors = 0;
     ForEachOpenedDoc([&](const fs::path& path, DocReader& reader) {
         const DrawingGroup& drawings = reader.drawings();
@@ -137,8 +136,11 @@ TEST(DocCorpus, TextBoxesAndPlacementsNameTheirShapes) {
             }
         const auto checkBoxes = [&](const Vector<TextBoxStory>& stories, Story story) {
             if (stories.empty()) return;
-            for (size_t i = 0; i + 1 < stories.size(); ++i) {  // the last is the story's end mark
-                named += drawings.shapeById(static_cast<uint32_t>(stories[i].lid)) != nullptr;
+            // The last entry only ends the story, and a reusable one keeps no shape.
+            for (size_t i = 0; i + 1 < stories.size(); ++i) {
+                if (stories[i].fReusable) continue;
+                EXPECT_NE(drawings.shapeById(static_cast<uint32_t>(stories[i].lid)), nullptr)
+                    << path << " " << i;
                 ++boxes;
             }
             EXPECT_LE(stories.back().cp, reader.fib().storyLength(story)) << path;
@@ -147,9 +149,7 @@ TEST(DocCorpus, TextBoxesAndPlacementsNameTheirShapes) {
         checkBoxes(reader.headerTextBoxes(), Story::HeaderTextBoxes);
     });
     EXPECT_GT(anchors, 0u);
-    // Reused and deleted text boxes keep lids of shapes that are gone.
-    EXPECT_GE(named * 2, boxes) << named << " of " << boxes;
-    std::printf("text boxes naming a shape: %zu of %zu\n", named, boxes);
+    EXPECT_GT(boxes, 0u);
 }
 
 TEST(DocCorpus, DopTabStopAndNoteFormats) {
@@ -159,13 +159,46 @@ TEST(DocCorpus, DopTabStopAndNoteFormats) {
         EXPECT_GT(reader.dop().dxaTab(), 0) << path;
         EXPECT_LE(reader.dop().nfcFtnRef(), 0x3F) << path;
         EXPECT_LE(reader.dop().nfcEdnRef(), 0x3F) << path;
+        // Word numbers endnotes in lower-case roman (2) and footnotes in arabic (0) unless told.
         if (!reader.notes().endnoteRefs.empty()) {
             ++endnoteDocs;
-            std::printf("%s: dxaTab %u nfcFtnRef %u nfcEdnRef %u\n", path.filename().c_str(),
-                        reader.dop().dxaTab(), reader.dop().nfcFtnRef(), reader.dop().nfcEdnRef());
+            EXPECT_EQ(reader.dop().nfcEdnRef(), 2) << path;
+        }
+        if (!reader.notes().footnoteRefs.empty()) {
+            EXPECT_EQ(reader.dop().nfcFtnRef(), 0) << path;
         }
     });
     EXPECT_GT(endnoteDocs, 0u);
+}
+
+// The picture store's BSEs say where each BLIP lies (foDelay) in "WordDocument", or hold it
+// themselves; every one found there is a BLIP of the kind the BSE names. The first shape of each
+// drawing is its patriarch group.
+TEST(DocCorpus, BlipStoreEntriesFindTheirPictures) {
+    if (!test::CorpusDir()) GTEST_SKIP() << "no corpus";
+    size_t blips = 0;
+    ForEachOpenedDoc([&](const fs::path& path, DocReader& reader) {
+        for (const Drawing& drawing : reader.drawings().drawings) {
+            if (!drawing.shapes.empty()) {
+                EXPECT_EQ(drawing.shapes[0]->flags & 0x5u, 0x5u) << path;
+            }
+        }
+        for (const Fbse& fbse : reader.drawings().blips) {
+            if (fbse.cRef == 0) continue;  // a picture that no shape uses any more
+            std::vector<uint8_t> bytes(fbse.embeddedBlip.begin(), fbse.embeddedBlip.end());
+            if (bytes.empty()) {
+                OleStream& main = *reader.mainStream();
+                bytes.resize(fbse.size);
+                main.Seek(fbse.foDelay);
+                bytes.resize(main.Read(bytes.data(), bytes.size()));
+            }
+            const auto blip = ReadBlip(bytes);
+            ASSERT_TRUE(blip) << path << " at " << fbse.foDelay;
+            EXPECT_FALSE(blip->data.empty()) << path;
+            ++blips;
+        }
+    });
+    EXPECT_GT(blips, 0u);
 }
 
 }  // namespace

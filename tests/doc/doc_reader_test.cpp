@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/ole_file.h"
+#include "doc/file/doc_container.h"
 #include "doc_fixture.h"
 
 namespace kx {
@@ -339,6 +340,49 @@ TEST(DocReader, PrcDataNamingItselfEnds) {
     ASSERT_EQ(doc.error, DocError::None);
     ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
     EXPECT_EQ(doc.reader->paragraphPap().jc, 2);
+}
+
+TEST(DocContainer, TellsACompoundFileFromAZipPackage) {
+    DocFixture fixture;
+    EXPECT_EQ(DocContainerOf(fixture.Build()), DocContainer::CompoundFile);
+    const std::vector<uint8_t> zip = {'P', 'K', 3, 4, 20, 0, 0, 0};
+    EXPECT_EQ(DocContainerOf(zip), DocContainer::ZipPackage);
+    EXPECT_EQ(DocContainerOf(std::vector<uint8_t>{'P', 'K'}), DocContainer::Unknown);
+    EXPECT_EQ(DocContainerOfFile("/nonexistent/file.doc"), DocContainer::Unknown);
+}
+
+// A field PLC holds n + 1 CPs and n two-byte FLDs, n from its length: only begins are kept.
+TEST(DocReader, FieldBeginsComeFromTheirPlc) {
+    DocFixture fixture;
+    fixture.Layout();
+    std::vector<uint8_t> plc;
+    for (uint32_t cp : {0u, 2u, 4u, 5u})
+        PutU32(plc, cp);
+    for (uint8_t b : {0x13, 0x58, 0x14, 0x00, 0x15, 0x80})  // begin (HYPERLINK), separator, end
+        plc.push_back(b);
+    fixture.SetPair(FibPair::PlcfFldMom, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(plc.size()));
+    fixture.table.insert(fixture.table.end(), plc.begin(), plc.end());
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    const auto& fields = doc.reader->fields().main;
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].cp, 0u);
+    EXPECT_EQ(fields[0].type, 0x58);
+}
+
+TEST(Picf, NeedsItsWholeDescriptor) {
+    std::vector<uint8_t> picf(kPicfBytes);
+    SetU32(picf, 0, kPicfBytes);
+    picf[28] = 0xA0;
+    picf[29] = 0x05;  // dxaGoal 1440
+    Pic pic;
+    ASSERT_TRUE(ReadPicf(pic, picf));
+    EXPECT_EQ(pic.dxaGoal, 1440);
+    SetU32(picf, 0, kPicfBytes - 1);
+    EXPECT_FALSE(ReadPicf(pic, picf));
+    SetU32(picf, 0, 1000);
+    EXPECT_FALSE(ReadPicf(pic, std::span(picf).first(60)));
 }
 
 }  // namespace

@@ -152,6 +152,21 @@ TEST(DocCorpus, TextBoxesAndPlacementsNameTheirShapes) {
     EXPECT_GT(boxes, 0u);
 }
 
+// The footnote reference style is found by its sti whatever the language of its name.
+TEST(DocCorpus, FootnoteReferenceStyleByItsSti) {
+    if (!test::CorpusDir()) GTEST_SKIP() << "no corpus";
+    size_t found = 0;
+    ForEachOpenedDoc([&](const fs::path& path, DocReader& reader) {
+        const DocStyle* style = reader.styles().footnoteReference();
+        if (!style) return;
+        ++found;
+        if (const DocStyle* named = reader.styleByName(u"footnote reference")) {
+            EXPECT_EQ(named, style) << path;
+        }
+    });
+    EXPECT_GT(found, 0u);
+}
+
 TEST(DocCorpus, DopTabStopAndNoteFormats) {
     if (!test::CorpusDir()) GTEST_SKIP() << "no corpus";
     size_t endnoteDocs = 0;

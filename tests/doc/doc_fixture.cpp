@@ -110,14 +110,28 @@ void DocFixture::Layout() {
     dop[10] = 0xD0;
     dop[11] = 0x02;  // dxaTab 720
     place(FibPair::Dop, dop);
-    std::vector<uint8_t> sections;
-    PutU32(sections, 0);
-    PutU32(sections, length);
-    PutU16(sections, 0);
-    PutU32(sections, 0xFFFFFFFF);  // no SEPX
-    PutU16(sections, 0);
-    PutU32(sections, 0);
-    place(FibPair::PlcfSed, sections);
+    auto sectionList = sections;
+    if (sectionList.empty()) sectionList.push_back({length, {}});
+    std::vector<uint8_t> plcfSed;
+    PutU32(plcfSed, 0);
+    for (const auto& section : sectionList)
+        PutU32(plcfSed, section.first);
+    uint32_t sepxAt = kFibBytes;  // between the FIB and the text
+    for (const auto& [end, sepx] : sectionList) {
+        PutU16(plcfSed, 0);
+        if (sepx.empty()) {
+            PutU32(plcfSed, 0xFFFFFFFF);
+        } else {
+            PutU32(plcfSed, sepxAt);
+            main[sepxAt] = static_cast<uint8_t>(sepx.size());
+            main[sepxAt + 1] = static_cast<uint8_t>(sepx.size() >> 8);
+            std::copy(sepx.begin(), sepx.end(), main.begin() + sepxAt + 2);
+            sepxAt += static_cast<uint32_t>(2 + sepx.size());
+        }
+        PutU16(plcfSed, 0);
+        PutU32(plcfSed, 0);
+    }
+    place(FibPair::PlcfSed, plcfSed);
     for (auto [pair, pn] :
          {std::pair{FibPair::PlcfBteChpx, kChpxPage}, std::pair{FibPair::PlcfBtePapx, kPapxPage}}) {
         std::vector<uint8_t> bins;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/file/fib.h"
@@ -24,6 +25,8 @@ struct DocFixture {
     uint16_t prm = 0;
     std::vector<uint8_t> dataStream;  // empty: no "Data"
     bool omitTableStream = false;
+    // Each section's end CP and its SEPX grpprl (empty: none); the last ends the text.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections;
 
     // The table stream's bytes and pairs as built; tests may edit them before Build.
     std::vector<uint8_t> table;

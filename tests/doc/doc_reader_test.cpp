@@ -342,6 +342,44 @@ TEST(DocReader, PrcDataNamingItselfEnds) {
     EXPECT_EQ(doc.reader->paragraphPap().jc, 2);
 }
 
+TEST(DocReader, SectionsTakeTheirSepxAndSwitchOnce) {
+    DocFixture fixture;
+    fixture.text = "One\x0cTwo\r";
+    fixture.sections = {{4, {}}, {8, {0x1F, 0xB0, 0x40, 0x2F, 0x09, 0x30, 0x00}}};  // xaPage 12096, bkc 0
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    DocReader& reader = *doc.reader;
+    ASSERT_EQ(reader.sections().size(), 2u);
+    EXPECT_EQ(reader.currentSep().xaPage, 12240);
+    EXPECT_FALSE(reader.enterSectionAt(2, 1));
+    EXPECT_TRUE(reader.enterSectionAt(3, 1));
+    EXPECT_EQ(reader.currentSep().xaPage, 12096);
+    EXPECT_EQ(reader.currentSep().bkc, 0);
+    EXPECT_EQ(reader.sectionStartPage(1), 1);
+    EXPECT_FALSE(reader.enterSectionAt(3, 1));
+}
+
+// A Prc against a paragraph applies its paragraph sprms, variable ones included, up to its first
+// character sprm.
+TEST(DocReader, PrcGrpprlsStopAtTheFirstCharacterSprm) {
+    DocFixture fixture;
+    fixture.prcs = {1,    15,   0, 0x0D, 0xC6, 5, 0, 1, 0xD0, 0x02, 0,  // sprmPChgTabsPapx: add 720
+                    0x61, 0x24, 2,                                      // sprmPJc 2
+                    0x35, 0x08, 1,  // sprmCFBold: the paragraph side ends here
+                    0x5E, 0x84};
+    fixture.prcs.push_back(0x68);
+    fixture.prcs.push_back(0x01);  // sprmPDxaLeft 360, not applied
+    fixture.prcs[1] = static_cast<uint8_t>(fixture.prcs.size() - 3);
+    fixture.prm = 1;
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    const Pap pap = doc.reader->paragraphPap();
+    EXPECT_EQ(pap.jc, 2);
+    EXPECT_EQ(pap.tabPositions, (Vector<int16_t>{720}));
+    EXPECT_EQ(pap.dxaLeft, 0);
+}
+
 TEST(DocContainer, TellsACompoundFileFromAZipPackage) {
     DocFixture fixture;
     EXPECT_EQ(DocContainerOf(fixture.Build()), DocContainer::CompoundFile);

@@ -135,5 +135,30 @@ TEST(TableSprms, HostileCellCountsStayInTheRow) {
     EXPECT_EQ(tap.itcMac, kMaxTableCells);
 }
 
+TEST(TableSprms, MergeSplitAndDeleteCells) {
+    Tap tap;
+    const Pap owner;
+    // Four cells 1000 wide; merge cells 1 and 2, split them again, then delete cell 1.
+    const std::vector<uint8_t> defTable = {0x08, 0xD6, 12,   0,    4,    0,    0,   0xE8,
+                                           0x03, 0xD0, 0x07, 0xB8, 0x0B, 0xA0, 0x0F};
+    const std::vector<uint8_t> merge = {0x24, 0x56, 1, 3};
+    const auto apply = [&](const std::vector<uint8_t>& grpprl) {
+        for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+            ApplyTableSprm(tap, *sprm, owner);
+    };
+    apply(defTable);
+    apply(merge);
+    ASSERT_TRUE(tap.cells[1] && tap.cells[2]);
+    EXPECT_TRUE(tap.cells[1]->fFirstMerged);
+    EXPECT_TRUE(tap.cells[2]->fMerged);
+    apply({0x25, 0x56, 1, 3});
+    EXPECT_FALSE(tap.cells[1]->fFirstMerged || tap.cells[2]->fMerged);
+    apply({0x22, 0x56, 1, 2});
+    EXPECT_EQ(tap.itcMac, 3);
+    EXPECT_EQ(tap.rgdxaCenter[1], 1000);
+    EXPECT_EQ(tap.rgdxaCenter[2], 2000);
+    EXPECT_EQ(tap.rgdxaCenter[3], 3000);
+}
+
 }  // namespace
 }  // namespace kx

@@ -222,29 +222,30 @@ Pap DocReader::paragraphPap() {
 // A PAPX: paragraph, picture, section and table sprms, list levels after sprmPIlvl and sprmPIlfo,
 // and the PrcData that sprmPHugePapx and sprmPTableProps name.
 void DocReader::applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) const {
-    for (SprmWalk walk(grpprl); const auto sprm = walk.next();) {
-        if (sprm->code == kSprmPHugePapx || sprm->code == kSprmPTableProps) {
-            applyPrcData(pap, sprm->u32(), depth);
-            continue;
-        }
-        switch (sprm->group()) {
-            case SprmGroup::Paragraph:
-                ApplyParagraphSprm(pap, *sprm);
-                break;
-            case SprmGroup::Picture:
-                ApplyPictureSprm(pap.ensurePic(), *sprm);
-                break;
-            case SprmGroup::Section:
-                ApplySectionSprm(pap.ensureSep(), *sprm);
-                break;
-            case SprmGroup::Table:
-                ApplyTableSprm(pap.ensureTap(), *sprm, pap);
-                break;
-            default:
-                break;
-        }
-        if ((sprm->code == kSprmPIlvl || sprm->code == kSprmPIlfo) && pap.ilfo > 0) applyListLevelPapx(pap);
+    for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+        applyPapSprm(pap, *sprm, depth);
+}
+
+void DocReader::applyPapSprm(Pap& pap, const Sprm& sprm, int depth) const {
+    if (sprm.code == kSprmPHugePapx || sprm.code == kSprmPTableProps)
+        return applyPrcData(pap, sprm.u32(), depth);
+    switch (sprm.group()) {
+        case SprmGroup::Paragraph:
+            ApplyParagraphSprm(pap, sprm);
+            break;
+        case SprmGroup::Picture:
+            ApplyPictureSprm(pap.ensurePic(), sprm);
+            break;
+        case SprmGroup::Section:
+            ApplySectionSprm(pap.ensureSep(), sprm);
+            break;
+        case SprmGroup::Table:
+            ApplyTableSprm(pap.ensureTap(), sprm, pap);
+            break;
+        default:
+            break;
     }
+    if ((sprm.code == kSprmPIlvl || sprm.code == kSprmPIlfo) && pap.ilfo > 0) applyListLevelPapx(pap);
 }
 
 void DocReader::applyStylePapx(Pap& pap, std::span<const uint8_t> grpprl) const {
@@ -258,7 +259,7 @@ void DocReader::applyStylePapx(Pap& pap, std::span<const uint8_t> grpprl) const 
 void DocReader::applyPrcToPap(Pap& pap, std::span<const uint8_t> grpprl, int depth) const {
     for (SprmWalk walk(grpprl); const auto sprm = walk.next();) {
         if (!IsParagraphSide(sprm->group())) return;
-        applyPapx(pap, std::span(sprm->operand.data() - 2, sprm->operand.size() + 2), depth);
+        applyPapSprm(pap, *sprm, depth);
     }
 }
 

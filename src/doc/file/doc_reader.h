@@ -23,6 +23,7 @@
 #include "doc/file/piece_table.h"
 #include "doc/file/property_records.h"
 #include "doc/file/sections.h"
+#include "doc/file/sprm.h"
 #include "doc/file/story_tables.h"
 #include "doc/file/style_sheet.h"
 #include "doc/officeart/drawing_group.h"
@@ -117,6 +118,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
 
     // The walks of Prc grpprls, PAPXs and PrcData against a paragraph.
     void applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) const;
+    void applyPapSprm(Pap& pap, const Sprm& sprm, int depth) const;
     void applyPrcToPap(Pap& pap, std::span<const uint8_t> grpprl, int depth) const;
     void applyPrcData(Pap& pap, uint32_t offset, int depth) const;
     void applyStylePapx(Pap& pap, std::span<const uint8_t> grpprl) const override;

@@ -136,6 +136,12 @@ const DocStyle* StyleSheet::byName(std::u16string_view name) const {
     return found == byName_.end() ? nullptr : found->second;
 }
 
+const DocStyle* StyleSheet::footnoteReference() const {
+    const auto found = std::ranges::find_if(
+        byIstd_, [](const auto& style) { return style && style->sti == kStiFootnoteReference; });
+    return found == byIstd_.end() ? nullptr : found->get();
+}
+
 // The style and its base styles, nearest first, ending before a repeat or a missing base.
 Vector<const DocStyle*> StyleSheet::chainOf(uint16_t istd) const {
     Vector<const DocStyle*> chain;

@@ -20,6 +20,8 @@
 namespace kx {
 
 inline constexpr uint16_t kNoBaseStyle = 0x0FFF;
+// The sti of the built-in footnote reference style.
+inline constexpr uint16_t kStiFootnoteReference = 38;
 
 struct Stshi {
     uint16_t cstd = 0;
@@ -75,6 +77,8 @@ class StyleSheet {
         return istd < byIstd_.size() ? byIstd_[istd].get() : nullptr;
     }
     const DocStyle* byName(std::u16string_view name) const;
+    // The built-in footnote reference style, found by its sti whatever the language of its name.
+    const DocStyle* footnoteReference() const;
     size_t size() const { return byIstd_.size(); }
 
     // Applies a character style's own sprms and those of its base chain, base first: only what the

@@ -38,8 +38,12 @@ enum class TableSprm : uint16_t {
     SetBrc80 = 32,
     Insert = 33,
     DxaCol = 35,
+    Delete = 34,
+    Merge = 36,
+    Split = 37,
     CellTopBorder80 = 38,
     SetShd80 = 39,
+    SetShdOdd80 = 40,
     TextFlow = 41,
     VertMerge = 43,
     VertAlign = 44,
@@ -227,8 +231,49 @@ void ApplyCellWidth(Tap& tap, const Sprm& sprm) {
             static_cast<int16_t>(tap.rgdxaCenter[static_cast<size_t>(i)] + sprm.u16(3));
 }
 
+// Removes cells [first, limit): the cells after them move up and the row closes the gap.
+void ApplyDelete(Tap& tap, const Sprm& sprm) {
+    const int cells = tap.itcMac;
+    const int first = sprm.u8(0);
+    const int limit = std::min<int>(sprm.u8(1), cells);
+    if (first >= limit) return;
+    const int count = limit - first;
+    const int width =
+        tap.rgdxaCenter[static_cast<size_t>(limit)] - tap.rgdxaCenter[static_cast<size_t>(first)];
+    for (int i = first; i + count <= cells; ++i)
+        tap.rgdxaCenter[static_cast<size_t>(i)] =
+            static_cast<int16_t>(tap.rgdxaCenter[static_cast<size_t>(i + count)] - width);
+    for (int i = first; i < kMaxTableCells; ++i) {
+        const int from = i + count;
+        tap.cells[static_cast<size_t>(i)] =
+            from < kMaxTableCells ? tap.cells[static_cast<size_t>(from)] : std::nullopt;
+        tap.cellShading[static_cast<size_t>(i)] =
+            from < kMaxTableCells ? tap.cellShading[static_cast<size_t>(from)] : std::nullopt;
+    }
+    tap.itcMac = static_cast<uint16_t>(cells - count);
+}
+
 void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
     switch (id) {
+        case TableSprm::Delete:
+            ApplyDelete(tap, sprm);
+            break;
+        case TableSprm::Merge:
+        case TableSprm::Split: {
+            const auto [first, limit] = Cells(sprm.u8(0), sprm.u8(1));
+            for (int i = first; i < limit; ++i) {
+                TableCell& cell = tap.cell(i);
+                cell.fFirstMerged = id == TableSprm::Merge && i == first;
+                cell.fMerged = id == TableSprm::Merge && i != first;
+            }
+            break;
+        }
+        case TableSprm::SetShdOdd80: {
+            const auto [first, limit] = Cells(sprm.u8(0), sprm.u8(1));
+            for (int i = first; i < limit; ++i)
+                if (i % 2 == 1) tap.cellShading[static_cast<size_t>(i)] = ReadShading80(sprm.u16(2));
+            break;
+        }
         case TableSprm::SetShd80: {
             const auto [first, limit] = Cells(sprm.u8(0), sprm.u8(1));
             for (int i = first; i < limit; ++i)

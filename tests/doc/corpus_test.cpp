@@ -88,6 +88,10 @@ TEST(DocCorpus, HostileFilesFailCleanly) {
     for (const auto& item : fs::directory_iterator(*corpus / "hostile")) {
         if (item.path().extension() != ".doc") continue;
         CorpusDoc doc(item.path());
+        if (item.path().filename() == "PasswordProtected.doc") {
+            EXPECT_EQ(doc.error, DocError::Protected);
+            EXPECT_TRUE(doc.reader && doc.reader->flags().isProtected);
+        }
         if (doc.error != DocError::None) continue;
         for (size_t i = 0; i < doc.reader->pieces().pieces.size(); ++i) {
             doc.reader->setCurrentPiece(i);

@@ -308,9 +308,11 @@ bool DocReader::applyListLevelPapx(Pap& pap) const {
 }
 
 bool DocReader::enterSectionAt(uint32_t cp, int32_t pageCount) {
-    const auto found =
-        std::ranges::find_if(sections_, [&](const Section& section) { return section.startCp == cp + 1; });
-    if (found == sections_.end() || found == sections_.begin()) return false;
+    // Sections follow each other in CP order: the one that starts right after cp, if any.
+    const auto found = std::ranges::lower_bound(
+        sections_, uint64_t{cp} + 1, {}, [](const Section& section) { return uint64_t{section.startCp}; });
+    if (found == sections_.end() || found == sections_.begin() || found->startCp != uint64_t{cp} + 1)
+        return false;
     const size_t index = static_cast<size_t>(found - sections_.begin());
     sectionStartPages_[index] = pageCount;
     if (index == currentSection_) return false;

@@ -380,6 +380,35 @@ TEST(DocReader, PrcGrpprlsStopAtTheFirstCharacterSprm) {
     EXPECT_EQ(pap.dxaLeft, 0);
 }
 
+// Damaged copies of a document with styles, lists and a Prc: whatever the reader makes of them,
+// it reads nothing outside the bytes it holds (the sanitizer build sees any such read).
+TEST(DocReader, DamagedTablesAndPagesStayInTheirBytes) {
+    DocFixture pristine;
+    pristine.styleSheet = StyleSheetOf({{u"Normal", 0x0FFF, 1, {0x43, 0x4A, 24, 0}, {0x61, 0x24, 1}},
+                                        {u"Link", 0x0FFF, 2, {0x36, 0x08, 1}, {}}});
+    pristine.lists = OneListTables(1, pristine.overrides);
+    pristine.prcs = {1, 3, 0, 0x36, 0x08, 0x01};
+    pristine.prm = 1;
+    pristine.Layout();
+    uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1103515245 + 12345, state >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        DocFixture fixture = pristine;
+        for (int flips = 0; flips < 4; ++flips) {
+            fixture.table[next() % fixture.table.size()] = static_cast<uint8_t>(next());
+            // The FKP pages and the FIB's pairs.
+            fixture.main[1536 + next() % 1024] = static_cast<uint8_t>(next());
+            fixture.main[154 + next() % (8 * 75)] = static_cast<uint8_t>(next());
+        }
+        OpenedDoc doc(fixture);
+        if (doc.error != DocError::None) continue;
+        for (uint32_t fc = kTextFc; fc < kTextFc + 8; ++fc) {
+            if (doc.reader->loadPapxPage(fc, 0)) doc.reader->paragraphPap();
+            if (doc.reader->loadChpxPage(fc)) doc.reader->runChp();
+        }
+    }
+}
+
 TEST(DocContainer, TellsACompoundFileFromAZipPackage) {
     DocFixture fixture;
     EXPECT_EQ(DocContainerOf(fixture.Build()), DocContainer::CompoundFile);

@@ -129,6 +129,37 @@ TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
     EXPECT_EQ(group->shapeById(1026)->primary.all().size(), 2u);
 }
 
+// Damaged copies of a drawing with groups, properties and a picture store read what they hold
+// and nothing beyond it.
+TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
+    Bytes opt;
+    for (uint16_t id : {0x0104, 0x0180, 0x8145, 0x8146}) {
+        PutU16(opt, id);
+        PutU32(opt, id & 0x8000 ? 12 : 1);
+    }
+    opt.insert(opt.end(), {1, 0, 1, 0, 8, 0, 1, 2, 3, 4, 5, 6, 1, 0, 1, 0, 2, 0, 0, 0x40});
+    Bytes fbse(36);
+    const Bytes pristine =
+        Join({Dgg(3, 1, Record(0xF007, 5, fbse, 2)),
+              Drawing(Group({Shape(1024, kGroup | kPatriarch), Shape(1025, 0, Record(0xF00B, 4, opt, 3)),
+                             Group({Shape(1026, kGroup | kChild), Shape(1027, kChild)})}))});
+    uint32_t state = 99;
+    const auto next = [&] { return state = state * 1103515245 + 12345, state >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        Bytes damaged = pristine;
+        for (int flips = 0; flips < 3; ++flips)
+            damaged[next() % damaged.size()] = static_cast<uint8_t>(next());
+        const auto cut = static_cast<std::ptrdiff_t>(next() % 8);
+        damaged.erase(damaged.end() - cut, damaged.end());
+        if (const auto group = DrawingGroup::Read(damaged)) {
+            for (uint32_t spid = 1024; spid < 1028; ++spid)
+                if (const OfficeArtShape* shape = group->shapeById(spid))
+                    for (const ShapeProperty& property : shape->primary.all())
+                        if (property.fComplex) ReadOfficeArtArray(property.complex);
+        }
+    }
+}
+
 TEST(DrawingGroup, PibsNameTheirBlips) {
     Bytes fbse(36);
     fbse[0] = 5;  // JPEG

@@ -11,6 +11,7 @@
 #include "base/ole_file.h"
 #include "doc/file/doc_reader.h"
 #include "doc/officeart/blip.h"
+#include "doc/officeart/shape_format.h"
 #include "support/test_paths.h"
 
 namespace kx {

@@ -116,14 +116,14 @@ TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
     const OfficeArtShape* shape = group->shapeById(1025);
     ASSERT_TRUE(shape);
     ASSERT_EQ(shape->primary.all().size(), 2u);
-    const ShapeProperty* vertices = shape->primary.find(ShapePropertyId::Vertices);
+    const OfficeArtProperty* vertices = shape->primary.find(OfficeArtPropertyId::Vertices);
     ASSERT_TRUE(vertices);
     EXPECT_EQ(vertices->complex.size(), 8u);
     const auto array = ReadOfficeArtArray(vertices->complex);
     ASSERT_TRUE(array);
     EXPECT_EQ(array->elementSize, 4);  // 0xFFF0
     EXPECT_EQ(array->elements.size(), 2u);
-    EXPECT_EQ(FillOpacity255(shape->primary.find(ShapePropertyId::FillOpacity)->op), 127);
+    EXPECT_EQ(FillOpacity255(shape->primary.find(OfficeArtPropertyId::FillOpacity)->op), 127);
     EXPECT_EQ(FillOpacity255(0x10000), 255);
     ASSERT_TRUE(group->shapeById(1026));
     EXPECT_EQ(group->shapeById(1026)->primary.all().size(), 2u);
@@ -154,7 +154,7 @@ TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
         if (const auto group = DrawingGroup::Read(damaged)) {
             for (uint32_t spid = 1024; spid < 1028; ++spid)
                 if (const OfficeArtShape* shape = group->shapeById(spid))
-                    for (const ShapeProperty& property : shape->primary.all())
+                    for (const OfficeArtProperty& property : shape->primary.all())
                         if (property.fComplex) ReadOfficeArtArray(property.complex);
         }
     }

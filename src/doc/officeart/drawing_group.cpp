@@ -148,12 +148,12 @@ std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t>
                 shape->groupBox = ReadRect(child);
                 break;
             case OfficeArtType::Opt:
-                shape->primary = ShapePropertyTable::Read(child, header.instance());
+                shape->primary = OfficeArtPropertyTable::Read(child, header.instance());
                 if (shape->primary.hasPicture()) hasPictures = true;
                 break;
             case OfficeArtType::SecondaryOpt:
             case OfficeArtType::TertiaryOpt:
-                shape->tertiary = ShapePropertyTable::Read(child, header.instance());
+                shape->tertiary = OfficeArtPropertyTable::Read(child, header.instance());
                 break;
             case OfficeArtType::ChildAnchor:
                 shape->childAnchor = ReadRect(child);

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "base/allocator.h"
-#include "doc/officeart/shape_properties.h"
+#include "doc/officeart/property_table.h"
 
 namespace kx {
 
@@ -59,8 +59,8 @@ struct OfficeArtShape : HeapObject {
     std::optional<ChildAnchor> groupBox;  // a group's own coordinate space (FSPGR)
     std::optional<uint32_t> clientAnchor;
     std::optional<uint32_t> clientTextbox;
-    ShapePropertyTable primary;
-    ShapePropertyTable tertiary;
+    OfficeArtPropertyTable primary;
+    OfficeArtPropertyTable tertiary;
     Vector<std::unique_ptr<OfficeArtShape>> children;  // a group's shapes
 
     bool has(ShapeFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }

@@ -10,7 +10,7 @@
 
 namespace kx {
 
-struct ShapeProperty {
+struct OfficeArtProperty {
     uint16_t id = 0;  // bits 0 to 13 of the id word
     bool fBid = false;
     bool fComplex = false;
@@ -19,7 +19,7 @@ struct ShapeProperty {
 };
 
 // Property ids the reader acts on.
-enum class ShapePropertyId : uint16_t {
+enum class OfficeArtPropertyId : uint16_t {
     Rotation = 0x0004,
     Pib = 0x0104,
     Vertices = 0x0145,
@@ -35,20 +35,20 @@ struct OfficeArtArray {
 };
 std::optional<OfficeArtArray> ReadOfficeArtArray(std::span<const uint8_t> data);
 
-class ShapePropertyTable {
+class OfficeArtPropertyTable {
   public:
     // Reads `count` properties and their complex data from an FOPT record's body. Counts and
     // complex lengths beyond the record's bytes are cut to what it holds.
-    static ShapePropertyTable Read(std::span<const uint8_t> body, uint16_t count);
+    static OfficeArtPropertyTable Read(std::span<const uint8_t> body, uint16_t count);
 
-    const ShapeProperty* find(uint16_t id) const;
-    const ShapeProperty* find(ShapePropertyId id) const { return find(static_cast<uint16_t>(id)); }
-    std::span<const ShapeProperty> all() const { return properties_; }
+    const OfficeArtProperty* find(uint16_t id) const;
+    const OfficeArtProperty* find(OfficeArtPropertyId id) const { return find(static_cast<uint16_t>(id)); }
+    std::span<const OfficeArtProperty> all() const { return properties_; }
     // A picture is named (pib), or the fill is a texture or a picture.
     bool hasPicture() const;
 
   private:
-    Vector<ShapeProperty> properties_;
+    Vector<OfficeArtProperty> properties_;
 };
 
 // The fill opacity, stored as 16.16 fixed point from 0 to 1, as 0 to 255.

@@ -1,4 +1,4 @@
-#include "doc/officeart/shape_properties.h"
+#include "doc/officeart/property_table.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ constexpr uint32_t kFixedOne = 0x10000;
 constexpr uint32_t kOpaque = 255;
 
 // Some writers leave the vertex array's own header out of its length.
-size_t ComplexLength(const ShapeProperty& property, std::span<const uint8_t> rest) {
-    if (property.id == static_cast<uint16_t>(ShapePropertyId::Vertices)) {
+size_t ComplexLength(const OfficeArtProperty& property, std::span<const uint8_t> rest) {
+    if (property.id == static_cast<uint16_t>(OfficeArtPropertyId::Vertices)) {
         if (const auto array = ReadOfficeArtArray(rest);
             array && size_t{array->count} * array->elementSize == property.op)
             return size_t{property.op} + kArrayHeaderBytes;
@@ -44,8 +44,8 @@ std::optional<OfficeArtArray> ReadOfficeArtArray(std::span<const uint8_t> data) 
     return array;
 }
 
-ShapePropertyTable ShapePropertyTable::Read(std::span<const uint8_t> body, uint16_t count) {
-    ShapePropertyTable table;
+OfficeArtPropertyTable OfficeArtPropertyTable::Read(std::span<const uint8_t> body, uint16_t count) {
+    OfficeArtPropertyTable table;
     const size_t present = std::min<size_t>(count, body.size() / kPropertyBytes);
     ByteReader in(body);
     table.properties_.reserve(present);
@@ -59,7 +59,7 @@ ShapePropertyTable ShapePropertyTable::Read(std::span<const uint8_t> body, uint1
     }
     // Complex data follows the table in the order of the complex properties.
     size_t at = present * kPropertyBytes;
-    for (ShapeProperty& property : table.properties_) {
+    for (OfficeArtProperty& property : table.properties_) {
         if (!property.fComplex) continue;
         const auto rest = body.subspan(at);
         const size_t length = std::min(ComplexLength(property, rest), rest.size());
@@ -69,14 +69,14 @@ ShapePropertyTable ShapePropertyTable::Read(std::span<const uint8_t> body, uint1
     return table;
 }
 
-const ShapeProperty* ShapePropertyTable::find(uint16_t id) const {
-    const auto found = std::ranges::find(properties_, id, &ShapeProperty::id);
+const OfficeArtProperty* OfficeArtPropertyTable::find(uint16_t id) const {
+    const auto found = std::ranges::find(properties_, id, &OfficeArtProperty::id);
     return found == properties_.end() ? nullptr : &*found;
 }
 
-bool ShapePropertyTable::hasPicture() const {
-    if (find(ShapePropertyId::Pib)) return true;
-    const ShapeProperty* fill = find(ShapePropertyId::FillType);
+bool OfficeArtPropertyTable::hasPicture() const {
+    if (find(OfficeArtPropertyId::Pib)) return true;
+    const OfficeArtProperty* fill = find(OfficeArtPropertyId::FillType);
     return fill && (fill->op == static_cast<uint32_t>(FillType::Texture) ||
                     fill->op == static_cast<uint32_t>(FillType::Picture));
 }

@@ -73,8 +73,9 @@ bool ReadUpxs(ByteReader& in, DocStyle& style) {
     return true;
 }
 
-// A STD; a style without a name is nothing, and so is a damaged one.
-std::unique_ptr<DocStyle> ReadStd(std::span<const uint8_t> entry, uint16_t istd, uint16_t cbSTDBaseInFile) {
+// A STD: a style, or none for a STD without a name; nothing at all when a UPX runs past the STD.
+std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry, uint16_t istd,
+                                                 uint16_t cbSTDBaseInFile) {
     ByteReader in(entry);
     auto style = std::make_unique<DocStyle>();
     style->istd = istd;
@@ -92,13 +93,13 @@ std::unique_ptr<DocStyle> ReadStd(std::span<const uint8_t> entry, uint16_t istd,
     }
     in.seek(nameAt);
     const uint16_t units = in.u16();
-    if (in.failed() || units == 0 || units > kMaxStyleNameUnits) return nullptr;
+    if (in.failed() || units == 0 || units > kMaxStyleNameUnits) return std::unique_ptr<DocStyle>();
     const auto name = in.bytes(2 * size_t{units});
     in.skip(2);  // the terminator
-    if (in.failed()) return nullptr;
+    if (in.failed()) return std::unique_ptr<DocStyle>();
     for (size_t i = 0; i < units; ++i)
         style->name.push_back(static_cast<char16_t>(name[2 * i] | name[2 * i + 1] << 8));
-    if (style->cupx != 0 && !ReadUpxs(in, *style)) return nullptr;
+    if (style->cupx != 0 && !ReadUpxs(in, *style)) return std::nullopt;
     return style;
 }
 
@@ -122,7 +123,9 @@ std::optional<StyleSheet> StyleSheet::Read(std::span<const uint8_t> table, FcLcb
         const auto entry = in.bytes(length);
         if (in.failed()) return std::nullopt;
         if (length == 0) continue;
-        sheet.byIstd_[istd] = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
+        auto style = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
+        if (!style) return std::nullopt;
+        sheet.byIstd_[istd] = std::move(*style);
     }
     for (const auto& style : sheet.byIstd_)
         if (style) sheet.byName_.try_emplace(style->nameView(), style.get());

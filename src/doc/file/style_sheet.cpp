@@ -1,0 +1,189 @@
+#include "doc/file/style_sheet.h"
+
+#include <algorithm>
+
+#include "base/byte_reader.h"
+#include "doc/file/plc.h"
+#include "doc/file/property_modifiers.h"
+
+namespace kx {
+
+namespace {
+
+constexpr size_t kStdfBaseBytes = 10;
+constexpr size_t kStdfWithPost2000Bytes = 18;
+constexpr uint16_t kMaxStyleNameUnits = 254;
+
+Stshi ReadStshi(ByteReader in) {
+    Stshi stshi;
+    stshi.cstd = in.u16();
+    stshi.cbSTDBaseInFile = in.u16();
+    stshi.flags = in.u16();
+    stshi.stiMaxWhenSaved = in.u16();
+    stshi.istdMaxFixedWhenSaved = in.u16();
+    stshi.nVerBuiltInNamesWhenSaved = in.u16();
+    for (uint16_t& font : stshi.rgftcStandardChpStsh)
+        font = in.u16();
+    if (in.failed()) stshi.rgftcStandardChpStsh = {kNoFont, kNoFont, kNoFont};
+    return stshi;
+}
+
+uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
+    return at + 2 <= bytes.size() ? static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8) : 0;
+}
+
+// Where the name starts: after the base the STSHI states, or, when it states neither known size,
+// after whichever base leaves a name that ends in its terminator.
+size_t NameOffset(std::span<const uint8_t> entry, uint16_t cbSTDBaseInFile) {
+    if (cbSTDBaseInFile == kStdfBaseBytes || cbSTDBaseInFile == kStdfWithPost2000Bytes)
+        return cbSTDBaseInFile;
+    const size_t shortLength = U16At(entry, kStdfBaseBytes);
+    if (shortLength == 0) return kStdfWithPost2000Bytes;
+    const size_t shortEnd = kStdfBaseBytes + 2 + 2 * shortLength;
+    if (shortEnd + 2 <= entry.size() && U16At(entry, shortEnd) == 0) return kStdfBaseBytes;
+    return kStdfWithPost2000Bytes;
+}
+
+// One UPX at the next even offset: its grpprl, or nothing when it does not fit the STD.
+std::optional<std::span<const uint8_t>> ReadUpx(ByteReader& in) {
+    if (in.position() % 2) in.skip(1);
+    const uint16_t length = in.u16();
+    const auto bytes = in.bytes(length);
+    if (in.failed()) return std::nullopt;
+    return bytes;
+}
+
+bool ReadUpxs(ByteReader& in, DocStyle& style) {
+    const auto read = [&](std::span<const uint8_t>& target) {
+        const auto upx = ReadUpx(in);
+        if (upx) target = *upx;
+        return upx.has_value();
+    };
+    switch (style.kind) {
+        case StyleKind::Character:
+            return read(style.chpx);
+        case StyleKind::Numbering:
+            return read(style.papx);
+        case StyleKind::Table:
+            if (!read(style.tapx)) return false;
+            [[fallthrough]];
+        case StyleKind::Paragraph:
+            return read(style.papx) && read(style.chpx);
+    }
+    return true;
+}
+
+// A STD: a style, or none for a STD without a name; nothing at all when a UPX runs past the STD.
+std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry, uint16_t istd,
+                                                 uint16_t cbSTDBaseInFile) {
+    ByteReader in(entry);
+    auto style = std::make_unique<DocStyle>();
+    style->istd = istd;
+    style->sti = in.u16() & 0x0FFF;
+    const uint16_t kindAndBase = in.u16();
+    const uint16_t upxAndNext = in.u16();
+    style->kind = static_cast<StyleKind>(std::clamp(kindAndBase & 0xF, 1, 4));
+    style->istdBase = kindAndBase >> 4;
+    style->cupx = upxAndNext & 0xF;
+    style->istdNext = upxAndNext >> 4;
+    const size_t nameAt = NameOffset(entry, cbSTDBaseInFile);
+    if (nameAt == kStdfWithPost2000Bytes) {
+        in.seek(kStdfBaseBytes + 2);
+        style->rsid = in.u32();
+    }
+    in.seek(nameAt);
+    const uint16_t units = in.u16();
+    if (in.failed() || units == 0 || units > kMaxStyleNameUnits) return std::unique_ptr<DocStyle>();
+    const auto name = in.bytes(2 * size_t{units});
+    in.skip(2);  // the terminator
+    if (in.failed()) return std::unique_ptr<DocStyle>();
+    for (size_t i = 0; i < units; ++i)
+        style->name.push_back(static_cast<char16_t>(name[2 * i] | name[2 * i + 1] << 8));
+    if (style->cupx != 0 && !ReadUpxs(in, *style)) return std::nullopt;
+    return style;
+}
+
+}  // namespace
+
+std::optional<StyleSheet> StyleSheet::Read(std::span<const uint8_t> table, FcLcb pair,
+                                           const ParagraphGrpprlWalker& papx) {
+    StyleSheet sheet;
+    if (pair.lcb == 0) return sheet;
+    const auto bytes = PairBytes(table, pair);
+    if (!bytes) return std::nullopt;
+    ByteReader in(*bytes);
+    const uint16_t cbStshi = in.u16();
+    sheet.stshi_ = ReadStshi(in.sub(cbStshi));
+    if (in.failed()) return std::nullopt;
+    // Every STD takes at least its length, so a count beyond the bytes ends with the bytes.
+    const size_t count = std::min<size_t>(sheet.stshi_.cstd, in.remaining() / 2);
+    sheet.byIstd_.resize(count);
+    for (size_t istd = 0; istd < count && in.remaining() >= 2; ++istd) {
+        const uint16_t length = in.u16();
+        const auto entry = in.bytes(length);
+        if (in.failed()) return std::nullopt;
+        if (length == 0) continue;
+        auto style = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
+        if (!style) return std::nullopt;
+        sheet.byIstd_[istd] = std::move(*style);
+    }
+    for (const auto& style : sheet.byIstd_)
+        if (style) sheet.byName_.try_emplace(style->nameView(), style.get());
+    for (size_t istd = 0; istd < count; ++istd)
+        sheet.resolve(static_cast<uint16_t>(istd), papx);
+    return sheet;
+}
+
+const DocStyle* StyleSheet::byName(std::u16string_view name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+}
+
+const DocStyle* StyleSheet::footnoteReference() const {
+    const auto found = std::ranges::find_if(
+        byIstd_, [](const auto& style) { return style && style->sti == kStiFootnoteReference; });
+    return found == byIstd_.end() ? nullptr : found->get();
+}
+
+// The style and its base styles, nearest first, ending before a repeat or a missing base.
+Vector<const DocStyle*> StyleSheet::chainOf(uint16_t istd) const {
+    Vector<const DocStyle*> chain;
+    for (const DocStyle* style = byIstd(istd); style; style = byIstd(style->istdBase)) {
+        if (std::ranges::find(chain, style) != chain.end()) break;
+        chain.push_back(style);
+    }
+    return chain;
+}
+
+bool StyleSheet::resolve(uint16_t istd, const ParagraphGrpprlWalker& papx) {
+    const auto chain = chainOf(istd);
+    // Resolve from the farthest base down; each takes what the one above it resolved to.
+    const DocStyle* base = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto& style = *byIstd_[(*it)->istd];
+        if (!style.chp) {
+            style.chp.emplace();
+            style.chp->reset(stshi_.rgftcStandardChpStsh);
+            if (base && base->chp) style.chp->copyFrom(*base->chp);
+            for (SprmWalk walk(style.chpx); const auto sprm = walk.next();)
+                ApplyCharacterSprm(*style.chp, *sprm);
+            if (style.kind != StyleKind::Character) {
+                style.pap = std::make_unique<Pap>();
+                if (base && base->pap) style.pap->copyFrom(*base->pap);
+                style.pap->istd = static_cast<int16_t>(style.istd);
+                if (style.papx.size() >= 2) papx.applyStylePapx(*style.pap, style.papx.subspan(2));
+            }
+        }
+        base = &style;
+    }
+    return !chain.empty();
+}
+
+void StyleSheet::applyCharacterStyle(Chp& chp, uint16_t istd) const {
+    const auto chain = chainOf(istd);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (SprmWalk walk((*it)->chpx); const auto sprm = walk.next();)
+            ApplyCharacterSprm(chp, *sprm);
+}
+
+}  // namespace kx

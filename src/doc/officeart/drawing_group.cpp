@@ -1,0 +1,192 @@
+#include "doc/officeart/drawing_group.h"
+
+#include <algorithm>
+
+#include "doc/officeart/records.h"
+
+namespace kx {
+
+namespace {
+
+constexpr size_t kFbseBytes = 36;
+constexpr size_t kFidclBytes = 8;
+
+// Walks the records of a container's body, handing each to `visit` with its own body; false when a
+// record is longer than the container or `visit` fails.
+template <class Visit>
+bool WalkChildren(std::span<const uint8_t> body, Visit visit) {
+    ByteReader in(body);
+    while (in.remaining() > 0) {
+        const auto header = ReadOfficeArtHeader(in);
+        if (!header) return false;
+        if (!visit(*header, in.bytes(header->length))) return false;
+    }
+    return true;
+}
+
+std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
+    ByteReader in(body);
+    Fbse fbse;
+    fbse.btWin32 = in.u8();
+    fbse.btMacOS = in.u8();
+    for (uint8_t& byte : fbse.rgbUid)
+        byte = in.u8();
+    fbse.tag = in.u16();
+    fbse.size = in.u32();
+    fbse.cRef = in.u32();
+    fbse.foDelay = in.u32();
+    in.skip(1);
+    fbse.cbName = in.u8();
+    in.skip(2);
+    in.skip(fbse.cbName);
+    if (in.failed()) return std::nullopt;
+    fbse.embeddedBlip = body.subspan(in.position());
+    return fbse;
+}
+
+ChildAnchor ReadRect(std::span<const uint8_t> body) {
+    ByteReader in(body);
+    return {.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
+}
+
+}  // namespace
+
+std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
+    DrawingGroup group;
+    ByteReader in(data);
+    size_t drawingsLeft = 0;
+    bool haveDgg = false;
+    while (in.remaining() > 0) {
+        if (haveDgg && drawingsLeft > 0) {
+            // Each drawing after the group is preceded by the story it belongs to.
+            const auto story = static_cast<DrawingStory>(in.u8());
+            const auto header = ReadOfficeArtHeader(in);
+            if (!header) return std::nullopt;
+            const auto body = in.bytes(header->length);
+            if (header->is(OfficeArtType::DgContainer) && !group.readDg(body, story)) return std::nullopt;
+            --drawingsLeft;
+            continue;
+        }
+        const auto header = ReadOfficeArtHeader(in);
+        if (!header) return std::nullopt;
+        if (!header->is(OfficeArtType::DggContainer)) break;
+        if (!group.readDgg(in.bytes(header->length))) return std::nullopt;
+        haveDgg = true;
+        drawingsLeft = group.cdgSaved;
+    }
+    for (const Drawing& drawing : group.drawings)
+        for (const auto& shape : drawing.shapes)
+            group.index(*shape);
+    return group;
+}
+
+bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
+    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+        if (header.is(OfficeArtType::Dgg)) {
+            ByteReader in(child);
+            spidMax = in.u32();
+            const uint32_t cidcl = in.u32();
+            cspSaved = in.u32();
+            cdgSaved = in.u32();
+            // cidcl counts one more than the clusters stored; whatever it says, only what is
+            // present is read.
+            const size_t stored = cidcl == 0 ? 0 : std::min<size_t>(cidcl - 1, in.remaining() / kFidclBytes);
+            for (size_t i = 0; i < stored; ++i)
+                clusters.push_back({.dgid = in.u32(), .cspidCur = in.u32()});
+            return !in.failed();
+        }
+        if (header.is(OfficeArtType::BStoreContainer))
+            return WalkChildren(child, [&](const OfficeArtHeader& entry, std::span<const uint8_t> bse) {
+                if (entry.is(OfficeArtType::Bse))
+                    if (auto fbse = ReadFbse(bse)) blips.push_back(*fbse);
+                return true;
+            });
+        return true;
+    });
+}
+
+bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
+    Drawing& drawing = drawings.emplace_back();
+    drawing.story = story;
+    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+        if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, drawing.shapes, 0);
+        if (header.is(OfficeArtType::SpContainer))
+            if (auto shape = readShape(child)) drawing.shapes.push_back(std::move(shape));
+        return true;
+    });
+}
+
+// A group's first shape container holds the group's own shape; the shapes after it are its
+// children, unless it is the drawing's patriarch, whose shapes stay at the top level.
+bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into,
+                            int depth) {
+    if (depth >= kMaxShapeGroupNesting) return true;
+    Vector<std::unique_ptr<OfficeArtShape>>* target = &into;
+    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+        if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, *target, depth + 1);
+        if (!header.is(OfficeArtType::SpContainer)) return true;
+        auto shape = readShape(child);
+        if (!shape) return true;
+        OfficeArtShape* added = shape.get();
+        target->push_back(std::move(shape));
+        if (added->has(ShapeFlag::Group) && !added->has(ShapeFlag::Patriarch)) target = &added->children;
+        return true;
+    });
+}
+
+std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t> body) {
+    auto shape = std::make_unique<OfficeArtShape>();
+    const bool whole = WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+        ByteReader in(child);
+        switch (header.type) {
+            case OfficeArtType::Sp:
+                shape->shapeType = header.instance();
+                shape->spid = in.u32();
+                shape->flags = in.u32();
+                break;
+            case OfficeArtType::Spgr:
+                shape->groupBox = ReadRect(child);
+                break;
+            case OfficeArtType::Opt:
+                shape->primary = OfficeArtPropertyTable::Read(child, header.instance());
+                if (shape->primary.hasPicture()) hasPictures = true;
+                break;
+            case OfficeArtType::SecondaryOpt:
+            case OfficeArtType::TertiaryOpt:
+                shape->tertiary = OfficeArtPropertyTable::Read(child, header.instance());
+                break;
+            case OfficeArtType::ChildAnchor:
+                shape->childAnchor = ReadRect(child);
+                break;
+            case OfficeArtType::ClientAnchor:
+                shape->clientAnchor = in.u32();
+                break;
+            case OfficeArtType::ClientTextbox:
+                shape->clientTextbox = in.u32();
+                break;
+            default:
+                break;
+        }
+        return true;
+    });
+    return whole ? std::move(shape) : nullptr;
+}
+
+void DrawingGroup::index(const OfficeArtShape& shape) {
+    byId_.try_emplace(shape.spid, &shape);
+    for (const auto& child : shape.children)
+        index(*child);
+}
+
+const OfficeArtShape* DrawingGroup::shapeById(uint32_t spid) const {
+    const auto found = byId_.find(spid);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
+const Fbse* DrawingGroup::blipForPib(uint32_t pib) const {
+    if (blips.empty()) return nullptr;
+    const size_t index = pib == 0 ? 0 : std::min<size_t>(pib - 1, blips.size() - 1);
+    return &blips[index];
+}
+
+}  // namespace kx

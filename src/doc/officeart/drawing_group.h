@@ -1,0 +1,113 @@
+// The OfficeArt drawing data of a .doc (at fcDggInfo in the table stream): the drawing group with
+// its picture store (BSE records), and the drawings of the main text and the headers with their
+// shapes, groups nested in groups. The builder finds a placed object's shape by its spid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+#include "base/allocator.h"
+#include "doc/officeart/property_table.h"
+
+namespace kx {
+
+// Groups nested deeper than this are left out with their shapes.
+inline constexpr int kMaxShapeGroupNesting = 32;
+
+// FSP flags.
+enum class ShapeFlag : uint32_t {
+    Group = 1 << 0,
+    Child = 1 << 1,
+    Patriarch = 1 << 2,
+    Deleted = 1 << 3,
+    OleShape = 1 << 4,
+    HaveMaster = 1 << 5,
+    FlipH = 1 << 6,
+    FlipV = 1 << 7,
+    Connector = 1 << 8,
+    HaveAnchor = 1 << 9,
+    Background = 1 << 10,
+    HaveSpt = 1 << 11,
+};
+
+struct Fbse {
+    uint8_t btWin32 = 0;
+    uint8_t btMacOS = 0;
+    std::array<uint8_t, 16> rgbUid{};
+    uint16_t tag = 0;
+    uint32_t size = 0;
+    uint32_t cRef = 0;
+    uint32_t foDelay = 0;  // where the BLIP lies in the stream that holds the pictures
+    uint8_t cbName = 0;
+    // A BLIP stored inside the BSE record itself rather than in a stream.
+    std::span<const uint8_t> embeddedBlip;
+};
+
+struct ChildAnchor {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct OfficeArtShape : HeapObject {
+    uint32_t spid = 0;
+    uint32_t flags = 0;      // ShapeFlag
+    int32_t shapeType = -1;  // the FSP's instance
+    std::optional<ChildAnchor> childAnchor;
+    std::optional<ChildAnchor> groupBox;  // a group's own coordinate space (FSPGR)
+    std::optional<uint32_t> clientAnchor;
+    std::optional<uint32_t> clientTextbox;
+    OfficeArtPropertyTable primary;
+    OfficeArtPropertyTable tertiary;
+    Vector<std::unique_ptr<OfficeArtShape>> children;  // a group's shapes
+
+    bool has(ShapeFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
+};
+
+// Which story a drawing belongs to (its dgglbl).
+enum class DrawingStory : uint8_t { Main = 0, Headers = 1 };
+
+struct Drawing {
+    DrawingStory story = DrawingStory::Main;
+    Vector<std::unique_ptr<OfficeArtShape>> shapes;  // top level, in file order
+};
+
+struct Fidcl {
+    uint32_t dgid = 0;
+    uint32_t cspidCur = 0;
+};
+
+class DrawingGroup {
+  public:
+    // Reads the drawing data; nothing when a record is longer than what holds it.
+    static std::optional<DrawingGroup> Read(std::span<const uint8_t> data);
+
+    uint32_t spidMax = 0;
+    uint32_t cspSaved = 0;
+    uint32_t cdgSaved = 0;
+    Vector<Fidcl> clusters;
+    Vector<Fbse> blips;
+    Vector<Drawing> drawings;
+    bool hasPictures = false;
+
+    // The shape with that spid in any drawing, at any depth; null when there is none.
+    const OfficeArtShape* shapeById(uint32_t spid) const;
+    // The BSE that a 1-based pib names: 0 takes the first; one beyond the store takes the last.
+    // Null when the store is empty.
+    const Fbse* blipForPib(uint32_t pib) const;
+
+  private:
+    bool readDgg(std::span<const uint8_t> body);
+    bool readDg(std::span<const uint8_t> body, DrawingStory story);
+    bool readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into, int depth);
+    std::unique_ptr<OfficeArtShape> readShape(std::span<const uint8_t> body);
+    void index(const OfficeArtShape& shape);
+
+    std::unordered_map<uint32_t, const OfficeArtShape*, std::hash<uint32_t>, std::equal_to<>,
+                       HeapAllocator<std::pair<const uint32_t, const OfficeArtShape*>>>
+        byId_;
+};
+
+}  // namespace kx

@@ -1,0 +1,166 @@
+#include "doc_fixture.h"
+
+#include "support/compound_file_builder.h"
+
+namespace kx::test {
+
+namespace {
+
+constexpr uint32_t kTextOffset = 1024;
+constexpr uint32_t kChpxPage = 3;
+constexpr uint32_t kPapxPage = 4;
+constexpr size_t kPage = 512;
+constexpr size_t kPairsOffset = 154;
+
+std::vector<uint8_t> FkpPage(uint32_t firstFc, uint32_t limitFc, const std::vector<uint8_t>& grpprl,
+                             bool papx) {
+    std::vector<uint8_t> page(kPage);
+    page[511] = 1;
+    SetU32(page, 0, firstFc);
+    SetU32(page, 4, limitFc);
+    constexpr size_t kPropertiesAt = 0x100;
+    page[8] = kPropertiesAt / 2;
+    if (papx) {
+        // cb 0 and then the count of words, so that the grpprl may have any even length.
+        page[kPropertiesAt] = 0;
+        page[kPropertiesAt + 1] = static_cast<uint8_t>((grpprl.size() + 1) / 2);
+        std::copy(grpprl.begin(), grpprl.end(), page.begin() + kPropertiesAt + 2);
+    } else {
+        page[kPropertiesAt] = static_cast<uint8_t>(grpprl.size());
+        std::copy(grpprl.begin(), grpprl.end(), page.begin() + kPropertiesAt + 1);
+    }
+    return page;
+}
+
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> FontTable() {
+    std::vector<uint8_t> ffn(40 + 12);
+    ffn[0] = static_cast<uint8_t>(ffn.size() - 1);
+    ffn[1] = 0x26;
+    ffn[2] = 0x90;
+    ffn[3] = 0x01;  // weight 400
+    const char16_t name[] = u"Arial,Bold";
+    ffn.resize(40);
+    for (char16_t unit : name)
+        PutU16(ffn, unit);
+    ffn[0] = static_cast<uint8_t>(ffn.size() - 1);
+    std::vector<uint8_t> table;
+    PutU16(table, 1);
+    PutU16(table, 0);
+    Append(table, ffn);
+    return table;
+}
+
+}  // namespace
+
+void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    PutU16(out, static_cast<uint16_t>(value));
+    PutU16(out, static_cast<uint16_t>(value >> 16));
+}
+
+void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void DocFixture::SetPair(FibPair pair, uint32_t fc, uint32_t lcb) {
+    const size_t at = kPairsOffset + 8 * static_cast<size_t>(pair);
+    SetU32(main, at, fc);
+    SetU32(main, at + 4, lcb);
+}
+
+FcLcb DocFixture::Pair(FibPair pair) const {
+    const size_t at = kPairsOffset + 8 * static_cast<size_t>(pair);
+    const auto u32 = [&](size_t i) {
+        return main[i] | main[i + 1] << 8 | main[i + 2] << 16 | static_cast<uint32_t>(main[i + 3]) << 24;
+    };
+    return {u32(at), u32(at + 4)};
+}
+
+void DocFixture::Layout() {
+    laidOut_ = true;
+    const auto length = static_cast<uint32_t>(text.size());
+    main.assign(kPage * (kPapxPage + 1), 0);
+    main[0] = 0xEC;
+    main[1] = 0xA5;
+    main[2] = static_cast<uint8_t>(nFib);
+    main[3] = static_cast<uint8_t>(nFib >> 8);
+    main[11] = fibFlags;
+    SetU32(main, 64 + 12, length);  // ccpText
+    std::copy(text.begin(), text.end(), main.begin() + kTextOffset);
+    const auto chpxPage = FkpPage(kTextOffset, kTextOffset + length, chpx, false);
+    const auto papxPage = FkpPage(kTextOffset, kTextOffset + length, papx, true);
+    std::copy(chpxPage.begin(), chpxPage.end(), main.begin() + kPage * kChpxPage);
+    std::copy(papxPage.begin(), papxPage.end(), main.begin() + kPage * kPapxPage);
+
+    table.clear();
+    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
+        SetPair(pair, static_cast<uint32_t>(table.size()), static_cast<uint32_t>(bytes.size()));
+        Append(table, bytes);
+    };
+    std::vector<uint8_t> dop(500);
+    dop[10] = 0xD0;
+    dop[11] = 0x02;  // dxaTab 720
+    place(FibPair::Dop, dop);
+    auto sectionList = sections;
+    if (sectionList.empty()) sectionList.push_back({length, {}});
+    std::vector<uint8_t> plcfSed;
+    PutU32(plcfSed, 0);
+    for (const auto& section : sectionList)
+        PutU32(plcfSed, section.first);
+    uint32_t sepxAt = kFibBytes;  // between the FIB and the text
+    for (const auto& [end, sepx] : sectionList) {
+        PutU16(plcfSed, 0);
+        if (sepx.empty()) {
+            PutU32(plcfSed, 0xFFFFFFFF);
+        } else {
+            PutU32(plcfSed, sepxAt);
+            main[sepxAt] = static_cast<uint8_t>(sepx.size());
+            main[sepxAt + 1] = static_cast<uint8_t>(sepx.size() >> 8);
+            std::copy(sepx.begin(), sepx.end(), main.begin() + sepxAt + 2);
+            sepxAt += static_cast<uint32_t>(2 + sepx.size());
+        }
+        PutU16(plcfSed, 0);
+        PutU32(plcfSed, 0);
+    }
+    place(FibPair::PlcfSed, plcfSed);
+    for (auto [pair, pn] :
+         {std::pair{FibPair::PlcfBteChpx, kChpxPage}, std::pair{FibPair::PlcfBtePapx, kPapxPage}}) {
+        std::vector<uint8_t> bins;
+        PutU32(bins, kTextOffset);
+        PutU32(bins, kTextOffset + length);
+        PutU32(bins, pn);
+        place(pair, bins);
+    }
+    place(FibPair::SttbfFfn, FontTable());
+    if (!styleSheet.empty()) place(FibPair::Stshf, styleSheet);
+    if (!lists.empty()) place(FibPair::PlfLst, lists);
+    if (!overrides.empty()) place(FibPair::PlfLfo, overrides);
+    std::vector<uint8_t> clx = prcs;
+    clx.push_back(2);
+    PutU32(clx, 4 * 2 + 8);
+    PutU32(clx, 0);
+    PutU32(clx, length);
+    PutU16(clx, 0);
+    PutU32(clx, (kTextOffset * 2) | 0x40000000);
+    PutU16(clx, prm);
+    place(FibPair::Clx, clx);
+}
+
+std::vector<uint8_t> DocFixture::Build() {
+    if (!laidOut_) Layout();
+    std::vector<CompoundEntry> entries = {{.name = "WordDocument", .data = main}};
+    if (!omitTableStream) entries.push_back({.name = (fibFlags & 0x02) ? "1Table" : "0Table", .data = table});
+    if (!dataStream.empty()) entries.push_back({.name = "Data", .data = dataStream});
+    return BuildCompoundFile(entries).bytes;
+}
+
+}  // namespace kx::test

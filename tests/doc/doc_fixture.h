@@ -1,0 +1,49 @@
+// A small .doc built in code: one paragraph of 8-bit text with one CHPX and one PAPX page, a Dop,
+// one section, a font and the piece table, in a compound file. Tests change its parts before
+// building it, to show what a document holds and to damage it on purpose.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/file/fib.h"
+
+namespace kx::test {
+
+struct DocFixture {
+    std::string text = "Hello\r";
+    uint8_t fibFlags = 0x02;  // the table stream is "1Table"
+    uint16_t nFib = kFirstWord97Nfib;
+    std::vector<uint8_t> chpx = {0x35, 0x08, 0x01};              // sprmCFBold 1
+    std::vector<uint8_t> papx = {0x00, 0x00, 0x61, 0x24, 0x01};  // istd 0, sprmPJc 1
+    std::vector<uint8_t> styleSheet;                             // empty: none
+    std::vector<uint8_t> lists;                                  // PlfLst; empty: none
+    std::vector<uint8_t> overrides;                              // PlfLfo
+    std::vector<uint8_t> prcs;                                   // Prc records before the piece table
+    uint16_t prm = 0;
+    std::vector<uint8_t> dataStream;  // empty: no "Data"
+    bool omitTableStream = false;
+    // Each section's end CP and its SEPX grpprl (empty: none); the last ends the text.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections;
+
+    // The table stream's bytes and pairs as built; tests may edit them before Build.
+    std::vector<uint8_t> table;
+    std::vector<uint8_t> main;
+    void Layout();
+    void SetPair(FibPair pair, uint32_t fc, uint32_t lcb);
+    FcLcb Pair(FibPair pair) const;
+    // The compound file, laying the document out first unless Layout was called.
+    std::vector<uint8_t> Build();
+
+  private:
+    bool laidOut_ = false;
+};
+
+// Little-endian appends.
+void PutU16(std::vector<uint8_t>& out, uint16_t value);
+void PutU32(std::vector<uint8_t>& out, uint32_t value);
+void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t value);
+
+}  // namespace kx::test

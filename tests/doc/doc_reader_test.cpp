@@ -1,0 +1,456 @@
+// Opening a .doc and resolving the properties at a position of its text, on documents built in code.
+#include "doc/file/doc_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/ole_file.h"
+#include "doc/file/doc_container.h"
+#include "doc_fixture.h"
+
+namespace kx {
+namespace {
+
+using test::DocFixture;
+using test::PutU16;
+using test::PutU32;
+using test::SetU32;
+
+constexpr uint32_t kTextFc = 1024;
+
+struct OpenedDoc {
+    std::vector<uint8_t> bytes;
+    OleFile ole;
+    std::unique_ptr<DocReader> reader;
+    DocError error = DocError::None;
+
+    explicit OpenedDoc(DocFixture& fixture) : bytes(fixture.Build()) {
+        EXPECT_TRUE(ole.OpenMemory(bytes));
+        reader = std::make_unique<DocReader>(ole);
+        error = reader->open();
+    }
+};
+
+TEST(DocReader, ResolvesTheRunAndParagraphOfASmallDocument) {
+    DocFixture fixture;
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    DocReader& reader = *doc.reader;
+    EXPECT_EQ(reader.stories().of(Story::Footnotes), 6);
+    EXPECT_EQ(reader.dop().dxaTab(), 720);
+    // A SED without a SEPX (fcSepx 0xFFFFFFFF) gives the default section.
+    ASSERT_EQ(reader.sections().size(), 1u);
+    EXPECT_EQ(reader.currentSep().xaPage, 12240);
+    EXPECT_EQ(reader.currentSep().dxaLeft, 1800);
+
+    EXPECT_EQ(reader.loadPapxPage(kTextFc + 2, 0), kTextFc + 6);
+    EXPECT_EQ(reader.paragraphPap().jc, 1);
+    EXPECT_EQ(reader.loadChpxPage(kTextFc + 2), kTextFc + 6);
+    const Chp chp = reader.runChp();
+    EXPECT_TRUE(chp.fBold);
+    EXPECT_EQ(chp.hps, 20);
+    EXPECT_EQ(reader.loadChpxPage(kTextFc + 6), std::nullopt);
+
+    const auto font = reader.fontInfo(0);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(std::u16string_view(font->name.data(), font->nameLength), u"ArialBold");
+    EXPECT_EQ(font->weight, 400);
+    EXPECT_FALSE(reader.fontInfo(1));
+}
+
+TEST(DocReader, StoryStartsFollowEachOtherInCpSpace) {
+    Fib fib;
+    fib.ccp = {100, 10, 20, 0, 0, 0, 0, 0};
+    const StoryStarts starts = StoryStartsOf(fib);
+    EXPECT_EQ(starts.of(Story::Footnotes), 100);
+    EXPECT_EQ(starts.of(Story::Headers), 110);
+    EXPECT_EQ(starts.of(Story::TextBoxes), 130);
+    EXPECT_EQ(starts.of(Story::HeaderTextBoxes), 130);
+    EXPECT_EQ(starts.total, 130);
+    fib.ccp.fill(0xFFFFFFFF);
+    EXPECT_EQ(StoryStartsOf(fib).total, 8 * int64_t{0xFFFFFFFF});
+}
+
+// What refuses a file, and with which code.
+TEST(DocReader, RefusesWhatItMayNotRead) {
+    const struct {
+        const char* name;
+        std::function<void(DocFixture&)> change;
+        DocError error;
+        bool isProtected;
+    } cases[] = {
+        {"encrypted", [](DocFixture& f) { f.fibFlags = 0x03; }, DocError::Protected, true},
+        {"write-reserved", [](DocFixture& f) { f.fibFlags = 0x0A; }, DocError::Protected, true},
+        {"missing table stream", [](DocFixture& f) { f.omitTableStream = true; }, DocError::NoTableStream,
+         false},
+        {"Word 95", [](DocFixture& f) { f.nFib = 104; }, DocError::NotReadable, false},
+        {"short FIB",
+         [](DocFixture& f) {
+             f.Layout();
+             f.main.resize(800);
+         },
+         DocError::NotReadable, false},
+        {"no sections",
+         [](DocFixture& f) {
+             f.Layout();
+             f.SetPair(FibPair::PlcfSed, 0, 0);
+         },
+         DocError::Malformed, false},
+        {"no Dop",
+         [](DocFixture& f) {
+             f.Layout();
+             f.SetPair(FibPair::Dop, 0, 0);
+         },
+         DocError::Malformed, false},
+        {"empty bin table",
+         [](DocFixture& f) {
+             f.Layout();
+             f.SetPair(FibPair::PlcfBtePapx, 0, 0);
+         },
+         DocError::NotReadable, false},
+        {"Clx shorter than its first CP",
+         [](DocFixture& f) {
+             f.Layout();
+             SetU32(f.table, f.Pair(FibPair::Clx).fc + 1, 3);
+         },
+         DocError::NotReadable, false},
+        {"piece table past the stream",
+         [](DocFixture& f) {
+             f.Layout();
+             SetU32(f.table, f.Pair(FibPair::Clx).fc + 1, 0x7FFFFFF0);
+         },
+         DocError::NotReadable, false},
+        {"negative Prc length",
+         [](DocFixture& f) {
+             f.prcs = {1, 0xFE, 0xFF, 0, 0};
+         },
+         DocError::NotReadable, false},
+        {"font count beyond the table",
+         [](DocFixture& f) {
+             f.Layout();
+             f.table[f.Pair(FibPair::SttbfFfn).fc] = 0xFF;
+             f.table[f.Pair(FibPair::SttbfFfn).fc + 1] = 0xFF;
+         },
+         DocError::NotReadable, false},
+        {"section table past the stream",
+         [](DocFixture& f) {
+             f.Layout();
+             f.SetPair(FibPair::PlcfSed, 0xFFFFFFF0, 0x20);
+         },
+         DocError::Malformed, false},
+    };
+    for (const auto& c : cases) {
+        DocFixture fixture;
+        c.change(fixture);
+        OpenedDoc doc(fixture);
+        EXPECT_EQ(doc.error, c.error) << c.name;
+        EXPECT_EQ(doc.reader->flags().isProtected, c.isProtected) << c.name;
+    }
+}
+
+TEST(DocReader, ReadOnlyRecommendedOpensAndMarksTheDocument) {
+    DocFixture fixture;
+    fixture.fibFlags = 0x02 | 0x04;
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    EXPECT_TRUE(doc.reader->flags().readOnlyRecommended);
+    EXPECT_TRUE(doc.reader->flags().readOnly);
+}
+
+// A style sheet of STDs built from (istd base, kind, CHPX, PAPX) tuples.
+struct StyleSpec {
+    const char16_t* name;
+    uint16_t base;
+    uint8_t kind;  // 1 paragraph, 2 character
+    std::vector<uint8_t> chpx;
+    std::vector<uint8_t> papx;  // without its istd
+};
+
+std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles) {
+    std::vector<uint8_t> out;
+    PutU16(out, 18);  // cbStshi
+    PutU16(out, static_cast<uint16_t>(styles.size()));
+    PutU16(out, 10);  // cbSTDBaseInFile
+    for (int i = 0; i < 4; ++i)
+        PutU16(out, 0);
+    for (int i = 0; i < 3; ++i)
+        PutU16(out, 0);
+    uint16_t istd = 0;
+    for (const StyleSpec& style : styles) {
+        std::vector<uint8_t> entry;
+        PutU16(entry, 0);
+        PutU16(entry, static_cast<uint16_t>(style.kind | style.base << 4));
+        PutU16(entry, static_cast<uint16_t>(style.kind == 1 ? 2 : 1));
+        PutU16(entry, 0);
+        PutU16(entry, 0);
+        const std::u16string_view name(style.name);
+        PutU16(entry, static_cast<uint16_t>(name.size()));
+        for (char16_t unit : name)
+            PutU16(entry, unit);
+        PutU16(entry, 0);
+        const auto upx = [&](const std::vector<uint8_t>& bytes) {
+            if (entry.size() % 2) entry.push_back(0);
+            PutU16(entry, static_cast<uint16_t>(bytes.size()));
+            entry.insert(entry.end(), bytes.begin(), bytes.end());
+        };
+        if (style.kind == 1) {
+            std::vector<uint8_t> papx;
+            PutU16(papx, istd);
+            papx.insert(papx.end(), style.papx.begin(), style.papx.end());
+            upx(papx);
+        }
+        upx(style.chpx);
+        PutU16(out, static_cast<uint16_t>(entry.size()));
+        out.insert(out.end(), entry.begin(), entry.end());
+        ++istd;
+    }
+    return out;
+}
+
+TEST(DocReader, StylesResolveThroughTheirBaseChain) {
+    DocFixture fixture;
+    const std::vector<uint8_t> hps32 = {0x43, 0x4A, 32, 0};  // sprmCHps 32
+    const std::vector<uint8_t> italic = {0x36, 0x08, 1};     // sprmCFItalic 1
+    const std::vector<uint8_t> bold = {0x35, 0x08, 1};
+    const std::vector<uint8_t> jc2 = {0x61, 0x24, 2};
+    fixture.styleSheet = StyleSheetOf({
+        {u"Normal", 0x0FFF, 1, hps32, jc2},
+        {u"Link", 0x0FFF, 2, italic, {}},  // a character style
+        {u"Heading", 0, 1, bold, {}},
+        {u"RingA", 4, 1, bold, {}},  // based on each other
+        {u"RingB", 3, 1, italic, {}},
+    });
+    // The paragraph is in Heading; its run takes the character style Link.
+    fixture.papx = {0x02, 0x00};
+    fixture.chpx = {0x30, 0x4A, 0x01, 0x00};  // sprmCIstd 1
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    DocReader& reader = *doc.reader;
+    const DocStyle* heading = reader.styleByName(u"Heading");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->istd, 2);
+    ASSERT_TRUE(heading->chp && heading->pap);
+    EXPECT_TRUE(heading->chp->fBold);
+    EXPECT_EQ(heading->chp->hps, 32);
+    EXPECT_EQ(heading->pap->jc, 2);
+    for (const char16_t* ring : {u"RingA", u"RingB"}) {
+        const DocStyle* style = reader.styleByName(ring);
+        ASSERT_TRUE(style && style->chp);
+        EXPECT_TRUE(style->chp->fItalic);
+    }
+    EXPECT_TRUE(reader.styleByName(u"RingA")->chp->fBold);
+
+    ASSERT_TRUE(reader.loadPapxPage(kTextFc, 0));
+    EXPECT_EQ(reader.paragraphPap().istd, 2);
+    ASSERT_TRUE(reader.loadChpxPage(kTextFc));
+    const Chp chp = reader.runChp();
+    // The character style adds italic and keeps what the paragraph style gave.
+    EXPECT_TRUE(chp.fItalic);
+    EXPECT_TRUE(chp.fBold);
+    EXPECT_EQ(chp.hps, 32);
+    EXPECT_EQ(chp.istd, 1);
+}
+
+std::vector<uint8_t> OneListTables(uint8_t overrides, std::vector<uint8_t>& lfo) {
+    std::vector<uint8_t> lst;
+    PutU16(lst, 1);
+    PutU32(lst, 77);  // lsid
+    PutU32(lst, 0);
+    for (int i = 0; i < 9; ++i)
+        PutU16(lst, 0x0FFF);
+    lst.push_back(1);  // a simple list: one level
+    lst.push_back(0);
+    std::vector<uint8_t> lvl(28);
+    lvl[25] = 4;  // cbGrpprlPapx
+    lst.insert(lst.end(), lvl.begin(), lvl.end());
+    for (uint8_t b : {0x5E, 0x84, 0x68, 0x01})  // sprmPDxaLeft 360
+        lst.push_back(b);
+    PutU16(lst, 0);
+    lfo.clear();
+    PutU32(lfo, overrides);
+    for (uint8_t i = 0; i < overrides; ++i) {
+        PutU32(lfo, i + 1 == overrides ? 77 : 99);
+        PutU32(lfo, 0);
+        PutU32(lfo, 0);
+        PutU32(lfo, 0);
+    }
+    return lst;
+}
+
+// ilfo counts the overrides from 1, so the last override is ilfo lfoMac itself.
+TEST(DocReader, TheLastListOverrideKeepsItsIndents) {
+    DocFixture fixture;
+    fixture.lists = OneListTables(2, fixture.overrides);
+    fixture.papx = {0x00, 0x00, 0x0B, 0x46, 0x02, 0x00};  // sprmPIlfo 2
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    const Pap pap = doc.reader->paragraphPap();
+    EXPECT_EQ(pap.ilfo, 2);
+    EXPECT_EQ(pap.dxaLeft, 360);
+    Pap beyond;
+    beyond.ilfo = 3;
+    EXPECT_FALSE(doc.reader->applyListLevelPapx(beyond));
+}
+
+TEST(DocReader, HostileListCountsFailCleanly) {
+    const struct {
+        const char* name;
+        uint32_t lfoMac;
+        int16_t lists;
+    } cases[] = {{"lfoMac past the bytes", 0x10000000, 1}, {"list count past the bytes", 1, 0x7000}};
+    for (const auto& c : cases) {
+        DocFixture fixture;
+        fixture.lists = OneListTables(1, fixture.overrides);
+        test::SetU32(fixture.overrides, 0, c.lfoMac);
+        fixture.lists[0] = static_cast<uint8_t>(c.lists);
+        fixture.lists[1] = static_cast<uint8_t>(c.lists >> 8);
+        OpenedDoc doc(fixture);
+        EXPECT_EQ(doc.error, DocError::Malformed) << c.name;
+    }
+}
+
+// A piece's Prm1 names a Prc; an igrpprl past the Prcs names nothing.
+TEST(DocReader, PieceModifiersApplyAndAreBounded) {
+    DocFixture fixture;
+    fixture.prcs = {1, 3, 0, 0x36, 0x08, 0x01};  // one Prc: sprmCFItalic 1
+    fixture.prm = 1;                             // Prm1, igrpprl 0
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    ASSERT_TRUE(doc.reader->loadChpxPage(kTextFc));
+    EXPECT_TRUE(doc.reader->runChp().fItalic);
+
+    DocFixture beyond;
+    beyond.prcs = fixture.prcs;
+    beyond.prm = 1 | 5 << 1;
+    OpenedDoc other(beyond);
+    ASSERT_EQ(other.error, DocError::None);
+    ASSERT_TRUE(other.reader->loadChpxPage(kTextFc));
+    EXPECT_FALSE(other.reader->runChp().fItalic);
+}
+
+// A PrcData that names itself is followed a bounded number of times.
+TEST(DocReader, PrcDataNamingItselfEnds) {
+    DocFixture fixture;
+    fixture.dataStream = {9, 0, 0x61, 0x24, 0x02, 0x46, 0x66, 0x00, 0x00, 0x00, 0x00};
+    fixture.dataStream.resize(64);
+    fixture.papx = {0x00, 0x00, 0x46, 0x66, 0x00, 0x00, 0x00, 0x00};  // sprmPHugePapx at 0
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    EXPECT_EQ(doc.reader->paragraphPap().jc, 2);
+}
+
+TEST(DocReader, SectionsTakeTheirSepxAndSwitchOnce) {
+    DocFixture fixture;
+    fixture.text = "One\x0cTwo\r";
+    fixture.sections = {{4, {}}, {8, {0x1F, 0xB0, 0x40, 0x2F, 0x09, 0x30, 0x00}}};  // xaPage 12096, bkc 0
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    DocReader& reader = *doc.reader;
+    ASSERT_EQ(reader.sections().size(), 2u);
+    EXPECT_EQ(reader.currentSep().xaPage, 12240);
+    EXPECT_FALSE(reader.enterSectionAt(2, 1));
+    EXPECT_TRUE(reader.enterSectionAt(3, 1));
+    EXPECT_EQ(reader.currentSep().xaPage, 12096);
+    EXPECT_EQ(reader.currentSep().bkc, 0);
+    EXPECT_EQ(reader.sectionStartPage(1), 1);
+    EXPECT_FALSE(reader.enterSectionAt(3, 1));
+}
+
+// A Prc against a paragraph applies its paragraph sprms, variable ones included, up to its first
+// character sprm.
+TEST(DocReader, PrcGrpprlsStopAtTheFirstCharacterSprm) {
+    DocFixture fixture;
+    fixture.prcs = {1,    15,   0, 0x0D, 0xC6, 5, 0, 1, 0xD0, 0x02, 0,  // sprmPChgTabsPapx: add 720
+                    0x61, 0x24, 2,                                      // sprmPJc 2
+                    0x35, 0x08, 1,  // sprmCFBold: the paragraph side ends here
+                    0x5E, 0x84};
+    fixture.prcs.push_back(0x68);
+    fixture.prcs.push_back(0x01);  // sprmPDxaLeft 360, not applied
+    fixture.prcs[1] = static_cast<uint8_t>(fixture.prcs.size() - 3);
+    fixture.prm = 1;
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    const Pap pap = doc.reader->paragraphPap();
+    EXPECT_EQ(pap.jc, 2);
+    EXPECT_EQ(pap.tabPositions, (Vector<int16_t>{720}));
+    EXPECT_EQ(pap.dxaLeft, 0);
+}
+
+// Damaged copies of a document with styles, lists and a Prc: whatever the reader makes of them,
+// it reads nothing outside the bytes it holds (the sanitizer build sees any such read).
+TEST(DocReader, DamagedTablesAndPagesStayInTheirBytes) {
+    DocFixture pristine;
+    pristine.styleSheet = StyleSheetOf({{u"Normal", 0x0FFF, 1, {0x43, 0x4A, 24, 0}, {0x61, 0x24, 1}},
+                                        {u"Link", 0x0FFF, 2, {0x36, 0x08, 1}, {}}});
+    pristine.lists = OneListTables(1, pristine.overrides);
+    pristine.prcs = {1, 3, 0, 0x36, 0x08, 0x01};
+    pristine.prm = 1;
+    pristine.Layout();
+    uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1103515245 + 12345, state >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        DocFixture fixture = pristine;
+        for (int flips = 0; flips < 4; ++flips) {
+            fixture.table[next() % fixture.table.size()] = static_cast<uint8_t>(next());
+            // The FKP pages and the FIB's pairs.
+            fixture.main[1536 + next() % 1024] = static_cast<uint8_t>(next());
+            fixture.main[154 + next() % (8 * 75)] = static_cast<uint8_t>(next());
+        }
+        OpenedDoc doc(fixture);
+        if (doc.error != DocError::None) continue;
+        for (uint32_t fc = kTextFc; fc < kTextFc + 8; ++fc) {
+            if (doc.reader->loadPapxPage(fc, 0)) doc.reader->paragraphPap();
+            if (doc.reader->loadChpxPage(fc)) doc.reader->runChp();
+        }
+    }
+}
+
+TEST(DocContainer, TellsACompoundFileFromAZipPackage) {
+    DocFixture fixture;
+    EXPECT_EQ(DocContainerOf(fixture.Build()), DocContainer::CompoundFile);
+    const std::vector<uint8_t> zip = {'P', 'K', 3, 4, 20, 0, 0, 0};
+    EXPECT_EQ(DocContainerOf(zip), DocContainer::ZipPackage);
+    EXPECT_EQ(DocContainerOf(std::vector<uint8_t>{'P', 'K'}), DocContainer::Unknown);
+    EXPECT_EQ(DocContainerOfFile("/nonexistent/file.doc"), DocContainer::Unknown);
+}
+
+// A field PLC holds n + 1 CPs and n two-byte FLDs, n from its length: only begins are kept.
+TEST(DocReader, FieldBeginsComeFromTheirPlc) {
+    DocFixture fixture;
+    fixture.Layout();
+    std::vector<uint8_t> plc;
+    for (uint32_t cp : {0u, 2u, 4u, 5u})
+        PutU32(plc, cp);
+    for (uint8_t b : {0x13, 0x58, 0x14, 0x00, 0x15, 0x80})  // begin (HYPERLINK), separator, end
+        plc.push_back(b);
+    fixture.SetPair(FibPair::PlcfFldMom, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(plc.size()));
+    fixture.table.insert(fixture.table.end(), plc.begin(), plc.end());
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    const auto& fields = doc.reader->fields().main;
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].cp, 0u);
+    EXPECT_EQ(fields[0].type, 0x58);
+}
+
+TEST(Picf, NeedsItsWholeDescriptor) {
+    std::vector<uint8_t> picf(kPicfBytes);
+    SetU32(picf, 0, kPicfBytes);
+    picf[28] = 0xA0;
+    picf[29] = 0x05;  // dxaGoal 1440
+    Pic pic;
+    ASSERT_TRUE(ReadPicf(pic, picf));
+    EXPECT_EQ(pic.dxaGoal, 1440);
+    SetU32(picf, 0, kPicfBytes - 1);
+    EXPECT_FALSE(ReadPicf(pic, picf));
+    SetU32(picf, 0, 1000);
+    EXPECT_FALSE(ReadPicf(pic, std::span(picf).first(60)));
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,3 @@
+kx_test(kx_wordproc_drawing_tests
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_records_test.cpp
+)

@@ -4,4 +4,6 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arrow_heads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fill_props.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_props.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preset_outline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_path.cpp
 )

@@ -1,0 +1,348 @@
+#include "wordproc/import/font_line_height.h"
+
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <span>
+
+#include "base/wide_text.h"
+
+namespace kx {
+
+namespace {
+
+// The line height of each class, in percent of the font size; indexed by class.
+constexpr double kLineHeightPercents[kFontLineHeightClasses] = {
+    175.5, 175,    162.3, 158.5, 155,    152,    147.3, 141,   141.5, 139.45, 137.9,  138.7,  135.7,  136.7,
+    136,   136.9,  133.5, 132.5, 130.4,  131.5,  132,   128.5, 128.7, 124.75, 125.7,  126.23, 126.6,  122.75,
+    123,   123.5,  124,   124.5, 120.25, 120.5,  121,   121.3, 121.7, 122,    118.25, 118.73, 119,    119.5,
+    120,   116.25, 116.7, 117.2, 117.5,  118,    114.3, 114.7, 115,   115.2,  115.7,  112.25, 112.35, 112.4,
+    112.6, 112.8,  113.2, 113.7, 114,    110.25, 110.7, 111,   111.2, 111.7,  112,    108.25, 108.7,  109.2,
+    109.7, 106.75, 107,   107.3, 107.7,  115,    105.3, 105.6, 105.8, 106,    106.25, 106.5,  103.7,  104,
+    102.7, 103.1,  100.3, 101.2, 99,     91.5,   173.3, 131,   213.3, 167.8,  145.5,
+};
+
+struct FaceClass {
+    const char16_t* name;
+    uint8_t lineHeightClass;
+};
+
+// Class 91 has no face of its own.
+constexpr FaceClass kFaces[] = {
+    {u"Arial Unicode MS", 0},
+    {u"맑은 고딕", 1},
+    {u"Viner Hand ITC", 2},
+    {u"Papyrus", 3},
+    {u"Lucida Sans Unicode", 4},
+    {u"Jokerman", 5},
+    {u"휴먼편지체", 5},
+    {u"윤디자인고딕", 5},
+    {u"Bauhaus 93", 6},
+    {u"휴먼아미체", 7},
+    {u"Arial Black", 8},
+    {u"윤디자인명조", 8},
+    {u"Comic Sans MS", 9},
+    {u"휴먼옛체", 10},
+    {u"Lucida Handwriting", 11},
+    {u"Palatino Linotype", 12},
+    {u"Vineta BT", 12},
+    {u"Angsana New", 12},
+    {u"Kristen ITC", 13},
+    {u"휴먼둥근헤드라인", 14},
+    {u"Fences", 14},
+    {u"Forte", 14},
+    {u"Lucida Calligraphy", 14},
+    {u"Goudy Stout", 15},
+    {u"Curlz MT", 16},
+    {u"Segoe UI", 16},
+    {u"Ravie", 16},
+    {u"Matura MT Script Capitals", 16},
+    {u"훈민일본어sJIS", 16},
+    {u"Algerian", 17},
+    {u"OldDreadfulNo7 BT", 17},
+    {u"MT Extra", 18},
+    {u"Tempus Sans ITC", 18},
+    {u"MingLiU", 18},
+    {u"MS Gothic", 18},
+    {u"MS Mincho", 18},
+    {u"MS PGothic", 18},
+    {u"MS PMincho", 18},
+    {u"MS UI Gothic", 18},
+    {u"NSimSun", 18},
+    {u"PMingLiU", 18},
+    {u"SimSun", 18},
+    {u"SimHei", 18},
+    {u"宋体", 18},
+    {u"新細明體", 18},
+    {u"Pristina", 19},
+    {u"Sylfaen", 20},
+    {u"Blackadder ITC", 21},
+    {u"Elephant", 21},
+    {u"Umbra BT", 21},
+    {u"Snap ITC", 22},
+    {u"Bradley Hand ITC", 23},
+    {u"Gill Sans Ultra Bold", 23},
+    {u"Rage Italic", 24},
+    {u"Harlow Solid Italic", 25},
+    {u"Snell BT", 26},
+    {u"Bookshelf Symbol 4", 26},
+    {u"Bookshelf Symbol 3", 27},
+    {u"Bookshelf Symbol 6", 27},
+    {u"Brush Script MT", 27},
+    {u"Century Gothic", 27},
+    {u"Symbol", 27},
+    {u"VAGRounded BT", 27},
+    {u"UnivrstyRoman BT", 27},
+    {u"MS Reference Specialty", 27},
+    {u"Wide Latin", 28},
+    {u"Freehand591 BT", 29},
+    {u"Geometr231 BT", 29},
+    {u"Showcard Gothic", 29},
+    {u"Book Antiqua", 30},
+    {u"BrushScript BT", 30},
+    {u"ZapfCalligr BT", 30},
+    {u"Palatino Bold", 30},
+    {u"Gill Sans Ultra Bold Condensed", 31},
+    {u"CentSchbook BT", 32},
+    {u"Century", 32},
+    {u"Century Schoolbook", 32},
+    {u"Geometr231 Hv BT", 32},
+    {u"Gill Sans MT Condensed", 32},
+    {u"Script MT Bold", 32},
+    {u"Stencil BT", 32},
+    {u"Blippo Blk BT", 33},
+    {u"Dutch801 XBd BT", 33},
+    {u"Castellar", 33},
+    {u"Nina", 33},
+    {u"Palatino", 33},
+    {u"ParkAvenue BT", 33},
+    {u"Magneto", 34},
+    {u"Vladimir Script", 34},
+    {u"Tahoma", 34},
+    {u"Verdana", 35},
+    {u"MS Reference Sans Serif", 35},
+    {u"Dutch801 Rm BT", 36},
+    {u"Impact", 36},
+    {u"Mistral", 36},
+    {u"Old English Text MT", 36},
+    {u"SnowCap BT", 36},
+    {u"Vivaldi", 36},
+    {u"Calibri", 37},
+    {u"Candara", 37},
+    {u"Constantia", 37},
+    {u"Cooper Blk BT", 37},
+    {u"Cooper BlkIt BT", 37},
+    {u"Corbel", 37},
+    {u"Agency FB", 38},
+    {u"Freefrm721 BT", 38},
+    {u"Stencil", 38},
+    {u"Perpetua Titling MT", 38},
+    {u"Bernard MT Condensed", 39},
+    {u"HolidayPi BT", 39},
+    {u"Juice ITC", 39},
+    {u"NewspaperPi BT", 40},
+    {u"PTBarnum BT", 40},
+    {u"Gill Sans MT Ext Condensed Bold", 41},
+    {u"NewsGoth BT", 41},
+    {u"Shotgun BT", 41},
+    {u"Bodoni MT", 42},
+    {u"BroadwayEngraved BT", 42},
+    {u"FuturaBlack BT", 42},
+    {u"GeoSlab703 Md BT", 42},
+    {u"GeoSlab703 XBd BT", 42},
+    {u"GoudyHandtooled BT", 42},
+    {u"Goudy Old Style", 42},
+    {u"Incised901 Ct BT", 42},
+    {u"Informal Roman", 42},
+    {u"Informal011 BT", 42},
+    {u"Maiandra GD", 42},
+    {u"Swis721 Blk BT", 42},
+    {u"Swis721 BT", 42},
+    {u"Swis721 Lt BT", 42},
+    {u"WeddingText BT", 42},
+    {u"Engravers MT", 43},
+    {u"Gloucester MT Extra Condensed", 43},
+    {u"High Tower Text", 43},
+    {u"Trebuchet MS", 43},
+    {u"Bodoni MT Black", 44},
+    {u"Felix Titling", 44},
+    {u"Bodoni MT Condensed", 45},
+    {u"Bookman Old Style", 45},
+    {u"Cambria", 45},
+    {u"Cambria Math", 45},
+    {u"Consolas", 45},
+    {u"Harrington", 45},
+    {u"Exotc350 DmBd BT", 45},
+    {u"Rockwell Condensed", 45},
+    {u"Lucida Sans Typewriter", 45},
+    {u"Rockwell", 45},
+    {u"Rockwell Extra Bold", 45},
+    {u"Edwardian Script ITC", 46},
+    {u"Freestyle Script", 46},
+    {u"FormalScrp421 BT", 46},
+    {u"Latha Bright", 46},
+    {u"Lucida Bright", 46},
+    {u"Imprint MT Shadow", 46},
+    {u"Lucida Fax", 46},
+    {u"Lucida Sans", 46},
+    {u"Staccato555 BT", 46},
+    {u"Balloon XBd BT", 47},
+    {u"Arial Narrow", 48},
+    {u"Bodoni MT Poster Compressed", 48},
+    {u"Cooper Black", 48},
+    {u"Perpetua", 48},
+    {u"Onyx", 48},
+    {u"Arial", 49},
+    {u"Eras Demi ITC", 49},
+    {u"Estrangelo Edessa", 49},
+    {u"Euro Batang", 49},
+    {u"Euro Dotum", 49},
+    {u"Euro Gulim", 49},
+    {u"Euro Gungso", 49},
+    {u"Gautami", 49},
+    {u"Helvetica", 49},
+    {u"Bookshelf Symbol 1", 49},
+    {u"Bookshelf Symbol 2", 49},
+    {u"Shruti", 49},
+    {u"Latha", 49},
+    {u"Times New Roman", 49},
+    {u"Mangal", 49},
+    {u"MV Boli", 49},
+    {u"Raavi", 49},
+    {u"Tunga", 49},
+    {u"Chiller", 50},
+    {u"Calisto MT", 50},
+    {u"Americana BT", 51},
+    {u"Arial Rounded MT Bold", 51},
+    {u"Courier10 BT", 51},
+    {u"Eras Bold ITC", 52},
+    {u"Gill Sans MT", 52},
+    {u"Orbit-B BT", 52},
+    {u"Ribbon131 Bd BT", 52},
+    {u"Garamond", 53},
+    {u"Poor Richard", 54},
+    {u"Berlin Sans FB Demi", 55},
+    {u"Broadway", 56},
+    {u"Courier New", 56},
+    {u"Microsoft Sans Serif", 56},
+    {u"Eras Light ITC", 57},
+    {u"Franklin Gothic Book", 57},
+    {u"Franklin Gothic Demi", 57},
+    {u"Franlin Gothic Demi Cond", 57},
+    {u"Franklin Gothic Medium", 57},
+    {u"Franklin Gothic Medium Cond", 57},
+    {u"Franklin Gothic Heavy", 57},
+    {u"Californian FB", 58},
+    {u"Georgia", 58},
+    {u"Impuls BT", 58},
+    {u"Centaur", 59},
+    {u"French Script MT", 59},
+    {u"Wingdings 3", 59},
+    {u"Eras Medium ITC", 60},
+    {u"Baskerville Old Face", 60},
+    {u"Britannic Bold", 61},
+    {u"Wingdings", 62},
+    {u"Bell MT", 63},
+    {u"Copperplate Gothic Bold", 64},
+    {u"Bookshelf Symbol 5", 65},
+    {u"Monotype Corsiva", 66},
+    {u"Tw Cen MT", 67},
+    {u"Kunstler Script", 68},
+    {u"H_MULTI2", 69},
+    {u"Berlin Sans FB", 70},
+    {u"Copperplate Gothic Light", 70},
+    {u"Niagara Engraved", 71},
+    {u"Niagara Solid", 71},
+    {u"H_PROSYM", 72},
+    {u"H_MULTI1", 73},
+    {u"Tw Cen MT Condensed Extra Bold", 74},
+    {u"Footlight MT Light", 75},
+    {u"Wingdings 2", 76},
+    {u"Colonna MT", 76},
+    {u"H_ESPERANTO", 77},
+    {u"Haettenschweiler", 78},
+    {u"Parchment", 79},
+    {u"Tw Cen MT Condensed", 80},
+    {u"Modern No. 20", 81},
+    {u"CopprplGoth BT", 82},
+    {u"BankGothic Md BT", 83},
+    {u"OCR A Extended", 84},
+    {u"MS Outlook", 85},
+    {u"Playbill", 86},
+    {u"Vrinda", 87},
+    {u"Bookshelf Symbol 7", 88},
+    {u"H_CIRNUM", 88},
+    {u"H_EQSYM1", 88},
+    {u"H_EQSYM2", 88},
+    {u"H_KEYBD", 88},
+    {u"Webdings", 88},
+    {u"VisualUI", 88},
+    {u"Marlett", 88},
+    {u"MaritimeReversed BT", 88},
+    {u"Lucida Console", 88},
+    {u"H_HEBREW", 88},
+    {u"Kartika", 88},
+    {u"신명조확장하나", 88},
+    {u"신명조확장둘", 88},
+    {u"신명조확장셋", 88},
+    {u"약물", 88},
+    {u"영문꾸미기(가)", 88},
+    {u"영문꾸미기(나)", 88},
+    {u"영문꾸미기(다)", 88},
+    {u"쪽자", 88},
+    {u"화살표", 88},
+    {u"훈민고어명조", 88},
+    {u"훈민일어중고딕", 88},
+    {u"Palace Script MT", 89},
+    {u"Microsoft YaHei", 90},
+    {u"윤디자인웹고딕", 92},
+    {u"윤디자인웹명조", 92},
+    {u"한컴바탕확장", 93},
+    {u"한양신명조", 93},
+    {u"신명 디나루", 93},
+    {u"휴먼모음T", 94},
+    {u"휴먼엑스포", 94},
+};
+
+// The key area of a face name: 79 bytes and the terminating zero.
+constexpr size_t kFaceKeyBytes = 80;
+using FaceKey = std::array<char, kFaceKeyBytes>;
+
+FaceKey KeyOf(const char16_t* face) {
+    FaceKey key{};
+    WideToDbcsCrLf(face, key.data(), key.size());
+    return key;
+}
+
+struct KeyedFace {
+    FaceKey key;
+    int32_t lineHeightClass;
+};
+
+// The table's names in key form, made once; it lives in static storage, not on the engine heap.
+std::span<const KeyedFace> KeyedFaces() {
+    static const auto keyed = [] {
+        std::array<KeyedFace, std::size(kFaces)> table{};
+        for (size_t i = 0; i < std::size(kFaces); ++i)
+            table[i] = {KeyOf(kFaces[i].name), kFaces[i].lineHeightClass};
+        return table;
+    }();
+    return keyed;
+}
+
+}  // namespace
+
+int32_t FontLineHeightClass(const char16_t* faceName, int32_t byDefault) {
+    if (!faceName) return byDefault;
+    const FaceKey key = KeyOf(faceName);
+    for (const KeyedFace& face : KeyedFaces())
+        if (std::strcmp(face.key.data(), key.data()) == 0) return face.lineHeightClass;
+    return byDefault;
+}
+
+double LineHeightPercent(uint32_t lineHeightClass) {
+    if (lineHeightClass >= std::size(kLineHeightPercents)) return kDefaultLineHeightPercent;
+    return kLineHeightPercents[lineHeightClass];
+}
+
+}  // namespace kx

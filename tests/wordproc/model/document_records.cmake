@@ -1,0 +1,9 @@
+kx_test(kx_wordproc_records_tests
+  field_table_test.cpp
+  font_table_test.cpp
+  list_number_test.cpp
+  note_settings_test.cpp
+  page_numbers_test.cpp
+  page_setup_test.cpp
+  layout_records_test.cpp
+)

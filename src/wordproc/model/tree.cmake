@@ -6,6 +6,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frame_flow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_tree_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/group_transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/intern_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/para_props.cpp

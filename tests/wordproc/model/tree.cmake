@@ -1,3 +1,4 @@
 kx_test(kx_wordproc_tree_tests
-  ${CMAKE_CURRENT_LIST_DIR}/tree_headers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paragraphs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/property_pools_test.cpp
 )

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "base/checked.h"
+#include "wordproc/model/frame_node.h"
 #include "wordproc/model/millimetres.h"
+#include "wordproc/model/section_break.h"
+#include "wordproc/model/wp_defaults.h"
+#include "wordproc/model/wp_page.h"
 
 namespace kx {
 namespace {
@@ -122,6 +126,88 @@ void PageSetup::mergeBands() {
         columnGaps[b].fill(0);
     }
     numberColumns();
+}
+
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+int32_t Absolute(int32_t v) {
+    return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v);
+}
+
+// A column narrower than a twip cannot hold text.
+int32_t AtLeastOneTwip(int64_t width) {
+    return ClampToInt32(std::max<int64_t>(width, 1));
+}
+
+}  // namespace
+
+void PageSetup::setFromDefaults(const WpDefaults& defaults, int which) {
+    const PageSetup* source = which == 1 ? defaults.pageSetup1.get() : defaults.pageSetup2.get();
+    if (source) assign(*source);
+}
+
+bool PageSetup::hitColumn(const FrameNode& frame) const {
+    if (bandCount() == 0 || !frame.page) return false;
+    const int64_t x = int64_t(frame.rect.left) + (int64_t(frame.rect.right) - frame.rect.left) / 2;
+    const int64_t y = int64_t(frame.rect.top) + (int64_t(frame.rect.bottom) - frame.rect.top) / 2;
+    ColumnRects rects;
+    columnRects(rects);
+    for (int b = 0, bands = bandCount(); b < bands; ++b)
+        for (int k = 0, n = std::min<int>(columnCounts[b], kMaxColumns); k < n; ++k) {
+            const Rect& r = rects[b][k];
+            if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return true;
+        }
+    return false;
+}
+
+bool PageSetup::matchesSection(const SectionSetup& section, const PageSize& size) const {
+    return marginTop == Absolute(section.marginTop) && marginBottom == Absolute(section.marginBottom) &&
+           marginLeft == Absolute(section.marginLeft) && marginRight == Absolute(section.marginRight) &&
+           columnCounts[0] == section.columns() && size.width == section.pageWidth &&
+           size.height == section.pageHeight;
+}
+
+int32_t PageSetup::setFromSection(const SectionSetup& section) {
+    marginTop = Absolute(section.marginTop);
+    marginBottom = Absolute(section.marginBottom);
+    marginLeft = Absolute(section.marginLeft);
+    marginRight = Absolute(section.marginRight);
+    const int n = section.columns();
+    // The section's page is one band: bands left from an earlier setup would fall below its text area.
+    for (int b = 1; b < kMaxBands; ++b) {
+        columnCounts[b] = 0;
+        bandHeights[b] = bandGaps[b] = 0;
+        columnWidths[b].fill(0);
+        columnGaps[b].fill(0);
+        columnNumbers[b].fill(0);
+    }
+    columnCounts[0] = uint8_t(n);
+    bandHeights[0] = AtLeastOneTwip(int64_t(section.pageHeight) - marginTop - marginBottom);
+    direction = 0;
+    bandGaps[0] = 0;
+    columnWidths[0].fill(0);
+    columnGaps[0].fill(0);
+    columnNumbers[0].fill(0);
+    const int64_t textWidth = int64_t(section.pageWidth) - marginLeft - marginRight;
+    int32_t width = AtLeastOneTwip(textWidth);
+    for (int k = 0; k < n; ++k) {
+        if (n > 1 && section.equalWidth) {
+            width = AtLeastOneTwip((textWidth - int64_t(n - 1) * section.columnGap) / n);
+            columnWidths[0][k] = width;
+            columnGaps[0][k] = section.columnGap;
+        } else if (n > 1) {
+            columnWidths[0][k] = AtLeastOneTwip(section.columnWidths[k]);
+            columnGaps[0][k] = section.columnGaps[k];
+        } else {
+            columnWidths[0][k] = width;
+            columnGaps[0][k] = section.columnGap;
+        }
+        columnNumbers[0][k] = uint8_t(k + 1);
+    }
+    return width;
 }
 
 }  // namespace kx

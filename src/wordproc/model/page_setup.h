@@ -15,6 +15,8 @@ namespace kx {
 
 class FrameNode;
 class WpDefaults;
+struct PageSize;
+struct SectionSetup;
 
 inline constexpr int kMaxBands = 14;
 inline constexpr int kMaxColumns = 14;
@@ -46,6 +48,12 @@ class PageSetup {
     bool bandSeparator(int band, int32_t pageWidth, Point& from, Point& to) const;
     // The rule after a column, down its band.
     bool columnSeparator(int band, int column, Point& from, Point& to) const;
+    // Whether the setup, on a page of the given size, already is the section's: the margins, the first
+    // band's column count and the page size agree.
+    bool matchesSection(const SectionSetup& section, const PageSize& size) const;
+    // The section's margins and columns in one band filling the section's page; answers the width of
+    // an equal column (of the single column otherwise).
+    int32_t setFromSection(const SectionSetup& section);
     // Two or more bands become one with the last band's columns and the height of them all.
     void mergeBands();
 

@@ -119,6 +119,13 @@ TEST(ShapeBase, RebuildFollowsGivenAdjustValues) {
     round->SetAdjustValue(327, 0);
     round->Rebuild(kSquare);
     EXPECT_EQ(round->runs.size(), 1u);  // the old run is replaced, not kept beside the new one
+
+    // A reader may store another type after creation; the shape still builds as its class.
+    const auto ellipse = ShapeFactory(3, kSquare, 0, 0);
+    ellipse->type = 100;
+    ellipse->SetAdjustValue(327, 100);
+    ellipse->Rebuild(kSquare);
+    EXPECT_EQ(ellipse->textRect, (Rect{146, 146, 854, 854}));
 }
 
 TEST(ShapeArcEndPoints, OnTheInscribedEllipse) {

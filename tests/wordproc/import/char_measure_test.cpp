@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/text/font_test_support.h"
+#include "wordproc/model/font_table.h"
 #include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx {
 namespace {
@@ -28,6 +31,24 @@ TEST(CharMeasure, EastAsianFaceRanges) {
                  {0x9FB0, false}, {0xF900, true}, {0xFAFF, true},  {u'A', false},  {0x3042, false}};
     for (const auto& [c, eastAsian] : cases)
         EXPECT_EQ(UsesEastAsianFace(c), eastAsian) << std::hex << int(c);
+}
+
+// Widths come from the font engine at the document's face, in twips, and follow the size.
+class MeasureWithFonts : public test::FontEngineTest {};
+
+TEST_F(MeasureWithFonts, WidthsFollowFaceAndSize) {
+    WpDocument document;
+    TextAttr attr;
+    attr.latinFace = document.fontTable->addByName(u"Courier New");
+    attr.size = 240;  // 12 points
+    const int32_t narrow = MeasureCharWidth(u'i', attr, false);
+    const int32_t wide = MeasureCharWidth(u'W', attr, false);
+    EXPECT_GT(narrow, 0);
+    EXPECT_NEAR(narrow, wide, 1);  // a fixed-pitch face: 0.6 em, 144 twips at 12 points
+    EXPECT_NEAR(wide, 144, 3);
+    attr.size = 480;
+    EXPECT_NEAR(MeasureCharWidth(u'W', attr, false), 2 * wide, 2);
+    EXPECT_EQ(CharFontHeight(u'W', attr), 480);
 }
 
 }  // namespace

@@ -110,10 +110,6 @@ void StartNewPage(ParagraphNode& node, ParagraphNode& previous, WpDocument& docu
 
 }  // namespace
 
-int SectionSetup::columns() const {
-    return std::clamp<int>(columnCount, 1, kMaxColumns);
-}
-
 namespace SectionBreak {
 
 void apply(ParagraphNode& node, WpDocument& document, const SectionSetup& section) {

@@ -5,6 +5,7 @@
 // wide; a page already divided into kMaxBands bands takes a continuous section on a new page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -36,7 +37,7 @@ struct SectionSetup {
     int32_t sectionPageIndex = 1;
 
     // columnCount held to 1..kMaxColumns.
-    int columns() const;
+    int columns() const { return std::clamp<int>(columnCount, 1, kMaxColumns); }
 };
 
 namespace SectionBreak {

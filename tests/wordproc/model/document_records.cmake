@@ -1,6 +1,7 @@
 kx_test(kx_wordproc_records_tests
   field_table_test.cpp
   font_table_test.cpp
+  list_definition_test.cpp
   list_number_test.cpp
   note_settings_test.cpp
   page_numbers_test.cpp

@@ -18,6 +18,11 @@ class ParagraphNode;
 class WpDocument;
 class WpPage;
 
+// A margin's size: readers store a margin that text may overlap as a negative length.
+inline int32_t MarginMagnitude(int32_t v) {
+    return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v);
+}
+
 // A section's page as the readers give it.
 struct SectionSetup {
     enum Start : uint8_t { Continuous = 2, NewColumn = 1, NewPage = 0, EvenPage = 3, OddPage = 4 };

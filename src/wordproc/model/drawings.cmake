@@ -2,8 +2,12 @@
 # arrow-head, fill and shadow records that they carry.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arrow_heads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fill_props.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_props.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preset_outline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_base.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_factory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shape_path.cpp
 )

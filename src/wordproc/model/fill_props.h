@@ -26,7 +26,8 @@ constexpr int32_t PatternCodeOfIndex(int32_t index) {
     return index + 1;
 }
 
-struct FillProps : HeapObject {
+class FillProps : public HeapObject {
+  public:
     int32_t kind = 0;              // a WpFillKind
     int32_t pattern = kNoPattern;  // pattern index, or the picture reference of a picture fill
     uint32_t color = kWhiteFill;

@@ -26,6 +26,7 @@ class FrameList : public FrameContent {
     FrameList(const FrameList&) = delete;
     FrameList& operator=(const FrameList&) = delete;
     ~FrameList() override;
+    FrameContentType contentType() const override { return FrameContentType::Members; }
 
     FrameNode* first() const;
     FrameNode* last() const;

@@ -92,6 +92,15 @@ class FrameNode : public HeapObject {
     // The frame as a picture frame, null for every other frame.
     virtual PictureFrameNode* asPictureFrame() { return nullptr; }
     void takeContentFrom(FrameNode& other);
+    // Replaces the frame's shape and content by deep copies of the source's: the shape fitted to the
+    // source rectangle, the members of a group, the paragraphs of a text container, the drawing object,
+    // the rows and cells of a table. Copied frames keep their ids; anchor cells in copied paragraphs
+    // still name the frames they named.
+    void copyContent(const FrameNode& source);
+    // The source's shape copied and fitted to the source rectangle (none when it has none).
+    void copyShapeFrom(const FrameNode& source);
+    // The frame's paragraphs replaced by copies of the source's.
+    void copyParagraphsFrom(const FrameNode& source);
 
     // The content object for a kind: a paragraph list (owned by `owner`), a member list, a table or a
     // drawing object; null for kinds without content.
@@ -141,7 +150,17 @@ class FrameNode : public HeapObject {
     int32_t tableIdentity() const;
     int32_t hyperlinkSlot() const;
     void markTextChanged(bool on);
-    bool addFloatingTableAnchor(WpDocument* document, Rect& rect);
+    // The footnote references of a text box or cell frame (and of the frames anchored in it), in
+    // number order, with their positions measured against pageFrame.
+    struct NumberedReference {
+        int32_t number = 0;
+        int32_t position = 0;
+        ParagraphNode* paragraph = nullptr;
+        int32_t cellIndex = 0;
+    };
+    void collectNumberedReferences(WpDocument* document, const FrameNode& pageFrame,
+                                   const ParagraphNode* anchorParagraph,
+                                   Vector<NumberedReference>& out) const;
 
     // The group pipeline.
     void initTransform();
@@ -228,12 +247,20 @@ class FrameNode : public HeapObject {
   protected:
     void copyFieldsInto(FrameNode& target) const;
 
+  public:
   private:
     friend class FrameList;
+    void setPage(WpPage* page, int parts, int depth);
+    void copyContent(const FrameNode& source, int depth);
+
     int32_t id_ = 0;
     std::unique_ptr<FrameContent> content_;
     std::unique_ptr<ShapeBase> shape_;
 };
+
+// Gives a text frame a paragraph list and a first paragraph; a first paragraph without cells gets a
+// paragraph mark with the document's default attributes and properties.
+void EnsureFrameParagraph(WpDocument* document, FrameNode& frame);
 
 // The group pipeline, run by the readers on the outermost group.
 void GroupComputeChildSpace(FrameNode& group);
@@ -244,6 +271,8 @@ void GroupSwapQuarterTurnExtents(FrameNode& group);
 void GroupBuildTransformStack(FrameNode& group, const FrameNode* parent);
 void GroupPlaceMembers(FrameNode& group);
 void GroupComposeRotationAndFlip(FrameNode& group);
+// initTransform on the group, then the member steps above in order.
+void GroupRunPipeline(FrameNode& group);
 bool IsQuarterTurn(int32_t degrees);
 
 }  // namespace kx

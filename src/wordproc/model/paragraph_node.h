@@ -159,6 +159,7 @@ class ParagraphList : public FrameContent {
     ParagraphList(const ParagraphList&) = delete;
     ParagraphList& operator=(const ParagraphList&) = delete;
     ~ParagraphList() override;
+    FrameContentType contentType() const override { return FrameContentType::Paragraphs; }
 
     ParagraphNode* first() const { return empty() ? nullptr : sentinel_->next; }
     ParagraphNode* last() const { return empty() ? nullptr : sentinel_->prevNode; }

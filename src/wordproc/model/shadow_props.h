@@ -23,7 +23,8 @@ inline constexpr int32_t kNoShadowType = -1;
 inline constexpr uint32_t kDefaultShadowColor = 0xC0C0C0;
 inline constexpr int32_t kDefaultShadowOffset = 25400;  // EMU: 2 points
 
-struct ShadowProps : FillProps {
+class ShadowProps : public FillProps {
+  public:
     ShadowProps() { color = kDefaultShadowColor; }
 
     Point point;

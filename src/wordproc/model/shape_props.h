@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "wordproc/model/fill_props.h"
 #include "wordproc/model/frame_content.h"
+#include "wordproc/model/line_props.h"
+#include "wordproc/model/shadow_props.h"
 
 namespace kx {
-
-class FillProps;
-class LineProps;
-class ShadowProps;
 
 class ShapeProps : public FrameContent {
   public:
@@ -21,6 +20,7 @@ class ShapeProps : public FrameContent {
     ShapeProps(const ShapeProps& other);
     ShapeProps& operator=(const ShapeProps& other);
     ~ShapeProps() override;
+    FrameContentType contentType() const override { return FrameContentType::Drawing; }
 
     // Copies the fill, the line, the shadow (or its absence) and the transform values.
     void assign(const ShapeProps& other);
@@ -28,10 +28,10 @@ class ShapeProps : public FrameContent {
     // The fill and line back to their defaults, and no shadow.
     void reset();
 
-    LineProps& line() { return *line_; }
-    const LineProps& line() const { return *line_; }
-    FillProps& fill() { return *fill_; }
-    const FillProps& fill() const { return *fill_; }
+    LineProps& line() { return line_; }
+    const LineProps& line() const { return line_; }
+    FillProps& fill() { return fill_; }
+    const FillProps& fill() const { return fill_; }
     ShadowProps* shadow() const { return shadow_.get(); }
     void removeShadow();
 
@@ -44,8 +44,8 @@ class ShapeProps : public FrameContent {
     int32_t shapeValue = 0;  // carried between a frame and its shape
 
   private:
-    std::unique_ptr<LineProps> line_;
-    std::unique_ptr<FillProps> fill_;
+    LineProps line_;
+    FillProps fill_;
     std::unique_ptr<ShadowProps> shadow_;
 };
 

@@ -22,6 +22,7 @@ class TableContent : public FrameContent {
     TableContent(const TableContent&) = delete;
     TableContent& operator=(const TableContent&) = delete;
     ~TableContent() override;
+    FrameContentType contentType() const override { return FrameContentType::Table; }
 
     void setFirstRow(TableRow* row);
     TableCell* firstCell() const;

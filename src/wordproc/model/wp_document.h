@@ -75,7 +75,6 @@ class OpcPackage;
 class PageList;
 class PageNumberRanges;
 class StyleTable;
-class TableLayoutQueue;
 class WpCursor;
 class WpDefaults;
 class WpDeviceMetrics;
@@ -83,11 +82,12 @@ class WpDocView;
 class WpEngine;
 class WpFontCatalog;
 
-// A Word reader's state between load steps; the readers derive their loaders from it.
-class WpLoader : public HeapObject {
+// A part that a higher layer keeps with the document (a Word reader's state between load steps, the
+// table layout's queue); deleted with the document after close().
+class WpDocumentPart : public HeapObject {
   public:
-    virtual ~WpLoader() = default;
-    // Releases what the reader holds open.
+    virtual ~WpDocumentPart() = default;
+    // Releases what the part holds open.
     virtual void close() {}
 };
 
@@ -138,7 +138,8 @@ class WpDocument : public HeapObject {
     std::unique_ptr<ListTable> listTable;
     PictureStore pictureStore;
     std::unique_ptr<WpDocView> view;
-    std::unique_ptr<TableLayoutQueue> tableLayout;
+    // The cells gathered for table layout (a TableLayoutQueue, made by the table layout).
+    std::unique_ptr<WpDocumentPart> tableLayout;
     std::unique_ptr<WpCursor> cursor;
     uint8_t optionBits[4] = {};
     Rect viewRect = kEmptyRect;
@@ -147,8 +148,8 @@ class WpDocument : public HeapObject {
     int32_t nextCellFrameId = kFirstUnanchoredFrameId - 1;
     WpDocumentType documentType = WpDocumentType::None;
     int32_t loadedToPage = 0;
-    std::unique_ptr<WpLoader> docLoader;   // the Word 97-2003 reader between steps
-    std::unique_ptr<WpLoader> docxLoader;  // the WordprocessingML reader between steps
+    std::unique_ptr<WpDocumentPart> docLoader;   // the Word 97-2003 reader between steps
+    std::unique_ptr<WpDocumentPart> docxLoader;  // the WordprocessingML reader between steps
     WString fileName;
     uint8_t stateBits[4] = {};
     int16_t openPage = 0;

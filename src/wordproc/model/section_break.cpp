@@ -65,8 +65,9 @@ void TakeSectionSetup(WpDocument& document, WpPage& page, const SectionSetup& se
 void OpenFirstSection(ParagraphNode& node, WpDocument& document, const SectionSetup& section) {
     WpPage* page = node.page();
     if (!page) return;
+    const bool matches = page->pageSetup.matchesSection(section, page->pageSize);
     page->applySectionSize(section);
-    if (page->pageSetup.matchesSection(section, page->pageSize)) return;
+    if (matches) return;
     page->pageSetup.setFromSection(section);
     FrameList old;
     while (FrameNode* frame = page->bodyFrames.first()) {

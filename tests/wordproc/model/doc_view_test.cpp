@@ -35,8 +35,8 @@ TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {
     FrameNode& frame = body(page(1));
     ParagraphNode& target = addParagraph(frame, u"");
     doc.cursor->setPosition(&target, 0, WpCursor::Placed);
-    const std::u16string line(101, u'a');
-    doc.view->insertText((line + u"\r\nbc").data(), line.size() + 3);
+    const std::u16string text = std::u16string(101, u'a') + u"\r\nbc";
+    doc.view->insertText(text.data(), text.size());
     ParagraphList& list = *frame.paragraphs();
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(Text(*list.at(1)), std::u16string(100, u'a'));

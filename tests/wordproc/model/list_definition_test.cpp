@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "wordproc/model/font_table.h"
+#include "wordproc/model/wp_document.h"
+
 namespace kx {
 namespace {
 
@@ -67,6 +70,27 @@ TEST(ListDefinition, LabelAttributesDropUnderlineShadowAndBackground) {
     list.resolveFonts(attr, true);
     EXPECT_EQ(attr.style, TextStyle::kBold);
     EXPECT_EQ(attr.hasBackground, 0);
+}
+
+TEST(ListDefinition, LabelFacesGoIntoTheDocumentsFontTable) {
+    WpDocument document;
+    FontTable& fonts = *document.fontTable;
+    const uint16_t batang = fonts.addByName(u"Batang");
+    ListDefinition list;
+    list.attrMask = TextAttrMask::kEastAsianFace | TextAttrMask::kLatinFace | TextAttrMask::kPositionOnly;
+    list.bulletFontLatin = WString::FromUnits(std::u16string(60, u'S').c_str(), 60);  // over-long
+    list.labelAttr.color = 0x0000FF;
+
+    TextAttr word;
+    word.eastAsianFace = batang;
+    list.resolveFonts(word, true);  // the Word 97-2003 way: the label keeps the paragraph's face names
+    EXPECT_EQ(word.eastAsianFace, batang);
+    EXPECT_EQ(std::u16string(fonts.faceName(word.latinFace)), u"Times New Roman");
+
+    TextAttr docx;
+    list.resolveFonts(docx, false);
+    EXPECT_EQ(std::u16string(fonts.faceName(docx.latinFace)), u"Wingdings");
+    EXPECT_EQ(docx.eastAsianFace, docx.latinFace);
 }
 
 TEST(ListTable, AnswersNullOutOfRange) {

@@ -83,6 +83,36 @@ TEST_F(PageListTest, BodyAreaLeavesOutHeaderFooterAndNotes) {
     EXPECT_EQ(only.footnoteFrameById(0), nullptr);
 }
 
+TEST_F(PageListTest, RebuiltColumnsKeepTheirIdsAndText) {
+    WpPage& only = page(1);
+    FrameNode& frame = body(only);
+    addParagraph(frame, u"kept");
+    const int32_t id = frame.id();
+    PageSetup& setup = only.pageSetup;
+    setup.columnCounts[0] = 2;
+    setup.columnWidths[0] = {4000, 4000};
+    setup.columnGaps[0] = {504, 0};
+    setup.columnOrder = PageSetup::RightToLeft;
+    setup.numberColumns();
+    doc.view->rebuildPageBody(only);
+
+    ASSERT_EQ(only.bodyFrames.count(), 2);
+    FrameNode& first = *only.bodyFrames.first();
+    // Right to left: column number 1 is the right-hand one.
+    EXPECT_EQ(first.rect.left, 1701 + 4000 + 504);
+    EXPECT_EQ(first.id(), id);
+    ASSERT_NE(first.firstParagraph(), nullptr);
+    EXPECT_EQ(first.firstParagraph()->charCount(), 5);
+    EXPECT_NE(only.bodyFrames.last()->paragraphs(), nullptr);
+    EXPECT_TRUE(setup.hitColumn(first));
+
+    // The next page takes this page's columns when no section gave it its own.
+    doc.pages->append(std::make_unique<WpPage>());
+    page(2).inheritPreviousSetup(doc);
+    EXPECT_EQ(page(2).pageSetup.columnCounts[0], 2);
+    EXPECT_EQ(page(2).bodyFrames.count(), 2);
+}
+
 TEST(WpPage, HeaderDistanceFollowsTheTopMargin) {
     WpPage page;
     EXPECT_EQ(page.headerBand.distance, 1134 - 567);

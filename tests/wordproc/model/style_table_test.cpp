@@ -6,6 +6,7 @@
 
 #include "wordproc/model/builtin_styles.h"
 #include "wordproc/model/list_definition.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx {
 namespace {
@@ -124,6 +125,24 @@ TEST(StyleRecord, AssignCopiesOrDropsTheListDefinition) {
     EXPECT_TRUE(copy.listDef->equals(*withList->listDef));
     copy.assign(*Named("plain"));
     EXPECT_EQ(copy.listDef, nullptr);
+}
+
+TEST(FindOrAddNamedStyle, AddsTheFootnoteStyleOnce) {
+    WpDocument document;
+    const size_t before = document.styleTable->count();
+    uint16_t para = 99, attr = 99;
+    const int32_t id = FindOrAddNamedStyle(document, FootnoteStyleName(), para, attr);
+    EXPECT_EQ(id, int32_t(before + 1));
+    EXPECT_EQ(document.styleTable->count(), before + 1);
+    const StyleRecord& style = *document.styleTable->findById(id);
+    EXPECT_EQ(style.styleName.Length(), 4u);
+    EXPECT_EQ(style.styleName.Units()[0], 0xB0);
+    EXPECT_EQ(style.paraMask, 8480u);
+    EXPECT_EQ(document.paraPropsPool.at(para), style.paraProps);
+    EXPECT_EQ(document.textAttrTable.at(attr), style.charProps);
+    EXPECT_EQ(FindOrAddNamedStyle(document, FootnoteStyleName(), para, attr), id);
+    EXPECT_EQ(document.styleTable->count(), before + 1);
+    EXPECT_EQ(FindOrAddNamedStyle(document, WString::FromCStr("Header"), para, attr), 10);
 }
 
 }  // namespace

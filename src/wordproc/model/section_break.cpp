@@ -217,7 +217,7 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
     const int32_t equalWidth =
         ClampToInt32(std::max<int64_t>((textWidth - int64_t(n - 1) * section.columnGap) / n, 1));
     setup.columnCounts[size_t(newBand)] = uint8_t(n);
-    setup.bandHeights[size_t(newBand)] = std::max(0, oldBottom - top);
+    setup.bandHeights[size_t(newBand)] = ClampToInt32(std::max<int64_t>(0, int64_t(oldBottom) - top));
     int64_t x = left;
     FrameNode* first = nullptr;
     const int runningStart = [&] {

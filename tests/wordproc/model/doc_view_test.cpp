@@ -29,6 +29,22 @@ TEST_F(DocViewTest, ResetPlacesTheFirstPage) {
     EXPECT_EQ(view.pageOffset(9), (Point{120, 120}));
     EXPECT_EQ(view.zoom, 100);
     EXPECT_EQ(view.viewOptions.get(11), 2);
+
+    view.dpiX = view.dpiY = 144;
+    EXPECT_EQ(view.toPixels(page(1), {0, 0, 1440, 2880}), (Rect{12, 12, 156, 300}));
+    const Rect far = view.toPixels(page(1), {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    EXPECT_LT(far.left, 0);
+    EXPECT_GT(far.right, 0);
+
+    doc.pages->append(std::make_unique<WpPage>());
+    page(2).pageSize = {.width = 20000, .height = 9000};
+    view.attach(&doc);
+    view.updatePageExtent();
+    EXPECT_EQ(view.pageExtentWidth, 20000 + 120);
+    EXPECT_EQ(view.pageExtentHeight, 16838 + 120 + 120);
+    view.computeStackedExtent();
+    EXPECT_EQ(view.stackedHeight, 16838 + 9000);
+    EXPECT_EQ(view.stackedWidth, 20000);
 }
 
 TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {

@@ -106,6 +106,16 @@ TEST_F(PageListTest, RebuiltColumnsKeepTheirIdsAndText) {
     EXPECT_NE(only.bodyFrames.last()->paragraphs(), nullptr);
     EXPECT_TRUE(setup.hitColumn(first));
 
+    // A setup left without columns still gives the page a column for its text.
+    setup.columnCounts.fill(0);
+    doc.view->rebuildPageBody(only);
+    ASSERT_EQ(only.bodyFrames.count(), 1);
+    EXPECT_EQ(only.bodyFrames.first()->firstParagraph()->charCount(), 5);
+    EXPECT_EQ(only.bodyFrames.first()->rect, only.textRect());
+    setup.columnCounts[0] = 2;
+    setup.numberColumns();
+    doc.view->rebuildPageBody(only);
+
     // The next page takes this page's columns when no section gave it its own.
     doc.pages->append(std::make_unique<WpPage>());
     page(2).inheritPreviousSetup(doc);

@@ -304,16 +304,6 @@ constexpr FaceClass kFaces[] = {
     {u"휴먼엑스포", 94},
 };
 
-// The key area of a face name: 79 bytes and the terminating zero.
-constexpr size_t kFaceKeyBytes = 80;
-using FaceKey = std::array<char, kFaceKeyBytes>;
-
-FaceKey KeyOf(const char16_t* face) {
-    FaceKey key{};
-    WideToDbcsCrLf(face, key.data(), key.size());
-    return key;
-}
-
 struct KeyedFace {
     FaceKey key;
     int32_t lineHeightClass;
@@ -324,7 +314,7 @@ std::span<const KeyedFace> KeyedFaces() {
     static const auto keyed = [] {
         std::array<KeyedFace, std::size(kFaces)> table{};
         for (size_t i = 0; i < std::size(kFaces); ++i)
-            table[i] = {KeyOf(kFaces[i].name), kFaces[i].lineHeightClass};
+            table[i] = {FaceNameKey(kFaces[i].name), kFaces[i].lineHeightClass};
         return table;
     }();
     return keyed;
@@ -332,9 +322,15 @@ std::span<const KeyedFace> KeyedFaces() {
 
 }  // namespace
 
+FaceKey FaceNameKey(const char16_t* faceName) {
+    FaceKey key{};
+    WideToDbcsCrLf(faceName, key.data(), key.size());
+    return key;
+}
+
 int32_t FontLineHeightClass(const char16_t* faceName, int32_t byDefault) {
     if (!faceName) return byDefault;
-    const FaceKey key = KeyOf(faceName);
+    const FaceKey key = FaceNameKey(faceName);
     for (const KeyedFace& face : KeyedFaces())
         if (std::strcmp(face.key.data(), key.data()) == 0) return face.lineHeightClass;
     return byDefault;

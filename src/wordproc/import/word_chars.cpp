@@ -1,5 +1,11 @@
 #include "wordproc/import/word_chars.h"
 
+#include <cstring>
+
+#include "wordproc/import/font_line_height.h"
+#include "wordproc/import/open_document.h"
+#include "wordproc/model/text_attr.h"
+
 namespace kx {
 
 uint32_t NormalizeWordChar(uint32_t c) {
@@ -24,6 +30,19 @@ uint32_t NormalizeWordChar(uint32_t c) {
         default:
             return c;
     }
+}
+
+namespace {
+
+constexpr const char* kSymbolFaces[] = {"Wingdings", "Symbol", "Webdings", "Wingdings 2", "Wingdings 3"};
+
+}  // namespace
+
+uint32_t StripSymbolFontOffset(uint32_t c, uint32_t attrIndex) {
+    const FaceKey key = FaceNameKey(OpenFaceName(OpenTextAttr(attrIndex).latinFace));
+    for (const char* face : kSymbolFaces)
+        if (std::strcmp(key.data(), face) == 0) return SymbolCharCode(c);
+    return c;
 }
 
 }  // namespace kx

@@ -14,4 +14,9 @@ constexpr uint32_t SymbolCharCode(uint32_t c) {
     return c & 0xFFF;
 }
 
+// The character without its symbol-font offset when the Latin face of the open document's character
+// attribute `attrIndex` is one of the symbol fonts (Wingdings 1 to 3, Symbol, Webdings); otherwise the
+// character as it is.
+uint32_t StripSymbolFontOffset(uint32_t c, uint32_t attrIndex);
+
 }  // namespace kx

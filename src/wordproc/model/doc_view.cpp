@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "base/units.h"
 #include "graphics/text/complex_script.h"
 #include "wordproc/model/cursor.h"
@@ -108,17 +109,18 @@ Point WpDocView::pageOffset(int32_t n) const {
 }
 
 void WpDocView::updatePageExtent() {
-    pageExtentWidth = pageExtentHeight = 0;
-    if (!document || !document->pages) return;
-    const PageList& pages = *document->pages;
-    for (int32_t n = 1; n <= pages.count(); ++n) {
-        const WpPage& page = *pages.at1(n);
-        const Point offset = pageOffset(n);
-        pageExtentWidth =
-            std::max<int64_t>(pageExtentWidth, int64_t(page.pageSize.width) + kPageMargin + offset.x);
-        pageExtentHeight =
-            std::max<int64_t>(pageExtentHeight, int64_t(page.pageSize.height) + kPageMargin + offset.y);
+    int64_t width = 0, height = 0;
+    if (document && document->pages) {
+        const PageList& pages = *document->pages;
+        for (int32_t n = 1; n <= pages.count(); ++n) {
+            const WpPage& page = *pages.at1(n);
+            const Point offset = pageOffset(n);
+            width = std::max<int64_t>(width, int64_t(page.pageSize.width) + kPageMargin + offset.x);
+            height = std::max<int64_t>(height, int64_t(page.pageSize.height) + kPageMargin + offset.y);
+        }
     }
+    pageExtentWidth = ClampToInt32(width);
+    pageExtentHeight = ClampToInt32(height);
 }
 
 void WpDocView::computeStackedExtent() {
@@ -134,7 +136,7 @@ void WpDocView::computeStackedExtent() {
         height += page.pageSize.height;
         width = std::max(width, page.pageSize.width);
     }
-    stackedHeight = int32_t(std::min<int64_t>(height, INT32_MAX));
+    stackedHeight = ClampToInt32(height);
     stackedWidth = width;
     if (document->stateBits[1] & kWholeDocumentMode) stackedValid = 1;
 }
@@ -145,11 +147,13 @@ void WpDocView::resizePageOffsets(const PageList& pages) {
 
 Rect WpDocView::toPixels(const WpPage& page, const Rect& rect) const {
     const Point offset = pageOffset(page.pageNumber);
-    const int32_t scaleX = dpiX * zoom, scaleY = dpiY * zoom;
-    return {MulDivRound(offset.x + rect.left - originX, scaleX, kTwipsPerInchPercent),
-            MulDivRound(offset.y + rect.top - originY, scaleY, kTwipsPerInchPercent),
-            MulDivRoundWide(offset.x + rect.right - originX, scaleX, kTwipsPerInchPercent),
-            MulDivRoundWide(offset.y + rect.bottom - originY, scaleY, kTwipsPerInchPercent)};
+    const int32_t scaleX = ClampToInt32(int64_t(dpiX) * zoom), scaleY = ClampToInt32(int64_t(dpiY) * zoom);
+    auto x = [&](int32_t v) { return ClampToInt32(int64_t(offset.x) + v - originX); };
+    auto y = [&](int32_t v) { return ClampToInt32(int64_t(offset.y) + v - originY); };
+    return {MulDivRound(x(rect.left), scaleX, kTwipsPerInchPercent),
+            MulDivRound(y(rect.top), scaleY, kTwipsPerInchPercent),
+            MulDivRoundWide(x(rect.right), scaleX, kTwipsPerInchPercent),
+            MulDivRoundWide(y(rect.bottom), scaleY, kTwipsPerInchPercent)};
 }
 
 WpPage* WpDocView::firstPage() const {
@@ -217,15 +221,9 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
 
 void WpDocView::rebuildPageBody(WpPage& page) {
     if (!document) return;
-    if (document->optionBits[0] & kAltPagesActive) {
-        page.bodyFrames.clear();
-        if (FrameNode* first = page.createColumnFrames(*document))
-            first->setContent(FrameNode::createContent(first, first->kind));
-        return;
-    }
+    if (document->optionBits[0] & kAltPagesActive) page.bodyFrames.clear();
     if (page.bodyFrames.empty()) {
-        if (FrameNode* first = page.createColumnFrames(*document))
-            first->setContent(FrameNode::createContent(first, first->kind));
+        if (FrameNode* first = page.createColumnFrames(*document)) EnsureFrameParagraph(document, *first);
         return;
     }
     FrameList old;

@@ -9,6 +9,7 @@ target_sources(kxcore PRIVATE
   font_table.cpp
   list_definition.cpp
   list_number.cpp
+  note_number.cpp
   note_settings.cpp
   page_numbers.cpp
   page_setup.cpp

@@ -5,6 +5,7 @@
 #include "base/checked.h"
 #include "base/wide_text.h"
 #include "base/wstring.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx {
 namespace {
@@ -13,8 +14,6 @@ constexpr char16_t kDefaultFace[] = u"Times New Roman";
 constexpr char16_t kAtSign = u'@';
 // Indices of character attributes are 16-bit.
 constexpr size_t kMaxFonts = 0xFFFF;
-
-WpFontCatalog* gFontCatalog = nullptr;
 
 // The catalogue's order: plain names by unit, then vertical ('@') names, then empty names.
 int FaceRank(const char16_t* name) {
@@ -92,15 +91,7 @@ bool WpFontCatalog::copyDefault(FontRecord& out) {
     return true;
 }
 
-WpFontCatalog* GlobalFontCatalog() {
-    return gFontCatalog;
-}
-
-void SetGlobalFontCatalog(WpFontCatalog* catalog) {
-    gFontCatalog = catalog;
-}
-
-FontTable::FontTable(WpFontCatalog* catalog) : catalog_(catalog ? catalog : gFontCatalog) {
+FontTable::FontTable(WpFontCatalog* catalog) : catalog_(catalog ? catalog : gWpFontCatalog) {
     reset();
 }
 

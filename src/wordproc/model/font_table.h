@@ -64,13 +64,10 @@ class WpFontCatalog : public HeapObject {
     FontRecord default_;
 };
 
-// The engine's one catalogue, set while the engine lives; null before.
-WpFontCatalog* GlobalFontCatalog();
-void SetGlobalFontCatalog(WpFontCatalog* catalog);
-
 class FontTable {
   public:
-    // The default record alone, from the global catalogue (or an empty one).
+    // The default record alone, from the catalogue (the engine's when none is given; an empty one
+    // before the engine has one).
     explicit FontTable(WpFontCatalog* catalog = nullptr);
 
     size_t count() const { return records_.size(); }

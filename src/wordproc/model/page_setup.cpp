@@ -133,10 +133,6 @@ void PageSetup::mergeBands() {
 namespace kx {
 namespace {
 
-int32_t Absolute(int32_t v) {
-    return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v);
-}
-
 // A column narrower than a twip cannot hold text.
 int32_t AtLeastOneTwip(int64_t width) {
     return ClampToInt32(std::max<int64_t>(width, 1));
@@ -164,17 +160,18 @@ bool PageSetup::hitColumn(const FrameNode& frame) const {
 }
 
 bool PageSetup::matchesSection(const SectionSetup& section, const PageSize& size) const {
-    return marginTop == Absolute(section.marginTop) && marginBottom == Absolute(section.marginBottom) &&
-           marginLeft == Absolute(section.marginLeft) && marginRight == Absolute(section.marginRight) &&
-           columnCounts[0] == section.columns() && size.width == section.pageWidth &&
-           size.height == section.pageHeight;
+    return marginTop == MarginMagnitude(section.marginTop) &&
+           marginBottom == MarginMagnitude(section.marginBottom) &&
+           marginLeft == MarginMagnitude(section.marginLeft) &&
+           marginRight == MarginMagnitude(section.marginRight) && columnCounts[0] == section.columns() &&
+           size.width == section.pageWidth && size.height == section.pageHeight;
 }
 
 int32_t PageSetup::setFromSection(const SectionSetup& section) {
-    marginTop = Absolute(section.marginTop);
-    marginBottom = Absolute(section.marginBottom);
-    marginLeft = Absolute(section.marginLeft);
-    marginRight = Absolute(section.marginRight);
+    marginTop = MarginMagnitude(section.marginTop);
+    marginBottom = MarginMagnitude(section.marginBottom);
+    marginLeft = MarginMagnitude(section.marginLeft);
+    marginRight = MarginMagnitude(section.marginRight);
     const int n = section.columns();
     // The section's page is one band: bands left from an earlier setup would fall below its text area.
     for (int b = 1; b < kMaxBands; ++b) {

@@ -13,10 +13,6 @@
 namespace kx {
 namespace {
 
-int32_t Absolute(int32_t v) {
-    return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v);
-}
-
 int32_t SpaceAfter(const ParagraphNode& node) {
     return node.endsParagraph() ? node.props().spaceAfter : 0;
 }
@@ -69,8 +65,9 @@ void TakeSectionSetup(WpDocument& document, WpPage& page, const SectionSetup& se
 void OpenFirstSection(ParagraphNode& node, WpDocument& document, const SectionSetup& section) {
     WpPage* page = node.page();
     if (!page) return;
+    const bool matches = page->pageSetup.matchesSection(section, page->pageSize);
     page->applySectionSize(section);
-    if (page->pageSetup.matchesSection(section, page->pageSize)) return;
+    if (matches) return;
     page->pageSetup.setFromSection(section);
     FrameList old;
     while (FrameNode* frame = page->bodyFrames.first()) {
@@ -109,10 +106,6 @@ void StartNewPage(ParagraphNode& node, ParagraphNode& previous, WpDocument& docu
 }
 
 }  // namespace
-
-int SectionSetup::columns() const {
-    return std::clamp<int>(columnCount, 1, kMaxColumns);
-}
 
 namespace SectionBreak {
 
@@ -175,34 +168,37 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
     int64_t total = filled;
     int32_t tallest = filled;
     FrameNode* leftmost = current;
-    int columnsInBand = 1;
     for (FrameNode* f = page->bodyFrames.prev(current); f; f = page->bodyFrames.prev(f)) {
         if (f->rect.top != current->rect.top || f->rect.bottom != current->rect.bottom) continue;
         const int32_t h = FilledHeight(*f);
         total += h;
         tallest = std::max(tallest, h);
         leftmost = f;
-        ++columnsInBand;
     }
 
     const int32_t oldBottom = current->rect.bottom;
     int32_t height = tallest;
     const int bandColumns = std::max<int>(setup.columnCounts[size_t(band)], 1);
     if (bandColumns > 1 && !document.isDocx()) {
-        int64_t target = (total + bandColumns - 1) / bandColumns;
-        for (ParagraphNode* p = leftmost->firstParagraph(); p; p = p->nextInFlow()) {
-            const int64_t bottom = int64_t(p->lineBottom) + SpaceAfter(*p);
-            if (bottom >= target) {
-                target = bottom;
-                break;
+        // Balance the columns: the first line, in reading order, whose bottom reaches an even share
+        // of the text sets their height.
+        const int64_t share = (total + bandColumns - 1) / bandColumns;
+        int64_t target = share;
+        bool found = false;
+        for (FrameNode* f = leftmost; f; f = page->bodyFrames.next(f)) {
+            ParagraphList* text = f->paragraphs();
+            for (ParagraphNode* p = text ? text->first() : nullptr; p; p = text->next(p)) {
+                MarkForLayout(*p);
+                const int64_t bottom = int64_t(p->lineBottom) + SpaceAfter(*p);
+                if (!found && bottom >= share) {
+                    target = bottom;
+                    found = true;
+                }
+                if (p == previous) break;
             }
-            if (p == previous) break;
+            if (f == current) break;
         }
         height = ClampToInt32(target);
-        for (ParagraphNode* p = leftmost->firstParagraph(); p; p = p->nextInFlow()) {
-            MarkForLayout(*p);
-            if (p == previous) break;
-        }
     }
     setup.bandHeights[size_t(band)] = height;
     for (FrameNode* f = leftmost; f; f = page->bodyFrames.next(f)) {
@@ -216,12 +212,12 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
     const int newBand = band + 1;
     const int n = section.columns();
     const int32_t top = ClampToInt32(int64_t(current->rect.top) + height);
-    const int32_t left = Absolute(section.marginLeft);
-    const int64_t textWidth = int64_t(page->pageSize.width) - left - Absolute(section.marginRight);
+    const int32_t left = MarginMagnitude(section.marginLeft);
+    const int64_t textWidth = int64_t(page->pageSize.width) - left - MarginMagnitude(section.marginRight);
     const int32_t equalWidth =
         ClampToInt32(std::max<int64_t>((textWidth - int64_t(n - 1) * section.columnGap) / n, 1));
     setup.columnCounts[size_t(newBand)] = uint8_t(n);
-    setup.bandHeights[size_t(newBand)] = std::max(0, oldBottom - top);
+    setup.bandHeights[size_t(newBand)] = ClampToInt32(std::max<int64_t>(0, int64_t(oldBottom) - top));
     int64_t x = left;
     FrameNode* first = nullptr;
     const int runningStart = [&] {
@@ -248,7 +244,6 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
         x += int64_t(width) + gap;
         if (!first) first = frame;
     }
-    (void)columnsInBand;
     return first;
 }
 

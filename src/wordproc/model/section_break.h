@@ -5,6 +5,7 @@
 // wide; a page already divided into kMaxBands bands takes a continuous section on a new page.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,6 +17,11 @@ class FrameNode;
 class ParagraphNode;
 class WpDocument;
 class WpPage;
+
+// A margin's size: readers store a margin that text may overlap as a negative length.
+inline int32_t MarginMagnitude(int32_t v) {
+    return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v);
+}
 
 // A section's page as the readers give it.
 struct SectionSetup {
@@ -36,7 +42,7 @@ struct SectionSetup {
     int32_t sectionPageIndex = 1;
 
     // columnCount held to 1..kMaxColumns.
-    int columns() const;
+    int columns() const { return std::clamp<int>(columnCount, 1, kMaxColumns); }
 };
 
 namespace SectionBreak {

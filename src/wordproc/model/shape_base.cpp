@@ -72,7 +72,7 @@ void ShapeBase::SetTextRect(double left, double top, double right, double bottom
 void ShapeBase::BuildPath(const Rect& rect) {
     if (objectKind != ShapeObjectKind::Preset) return;
     PresetOutline outline =
-        BuildPresetOutline({.type = type, .adjust = adjust, .adjustSet = adjustSet, .frame = rect});
+        BuildPresetOutline({.type = builderType_, .adjust = adjust, .adjustSet = adjustSet, .frame = rect});
     if (outline.textRect)
         SetTextRect(outline.textRect->left, outline.textRect->top, outline.textRect->right,
                     outline.textRect->bottom);

@@ -65,8 +65,10 @@ struct GeometryEntry {
 
 class ShapeBase : public ShapeGraphic {
   public:
-    // A shape whose class is chosen by ShapeFactory; type is left to it.
-    explicit ShapeBase(ShapeObjectKind objectKind) : objectKind(objectKind) {}
+    // A shape of the class ShapeFactory chose; a preset builds the outline of `builderType` whatever
+    // type a reader stores later. The type itself is left to the factory.
+    ShapeBase(ShapeObjectKind objectKind, int32_t builderType)
+        : objectKind(objectKind), builderType_(builderType) {}
     ~ShapeBase() override;
 
     // A new shape of this one's type for the rectangle, carrying this one's properties, adjust
@@ -110,6 +112,9 @@ class ShapeBase : public ShapeGraphic {
     std::unique_ptr<TextEffectRecord> textEffect;
     Vector<GeometryEntry> geometryList;
     uint8_t fromVmlType100 = 0;
+
+  private:
+    int32_t builderType_;
 };
 
 }  // namespace kx

@@ -44,7 +44,7 @@ struct OwnedGeometryCopy {
 std::unique_ptr<ShapeBase> ShapeFactory(int32_t code, const Rect& frame, uint8_t flipV, uint8_t flipH) {
     const ShapeObjectChoice choice = ShapeObjectFor(code);
     if (choice.kind == ShapeObjectKind::None) return nullptr;
-    auto shape = std::make_unique<ShapeBase>(choice.kind);
+    auto shape = std::make_unique<ShapeBase>(choice.kind, choice.type);
     shape->type = choice.type;
     switch (choice.kind) {
         case ShapeObjectKind::Preset:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "wordproc/model/doc_view.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -48,8 +49,9 @@ void WpPage::initFields() {
 }
 
 Rect WpPage::textRect() const {
-    return {pageSetup.marginLeft, pageSetup.marginTop, pageSize.width - pageSetup.marginRight,
-            pageSize.height - pageSetup.marginBottom};
+    return {pageSetup.marginLeft, pageSetup.marginTop,
+            ClampToInt32(int64_t(pageSize.width) - pageSetup.marginRight),
+            ClampToInt32(int64_t(pageSize.height) - pageSetup.marginBottom)};
 }
 
 Rect WpPage::bodyArea(const FrameNode& frame, bool withFootnotes) const {
@@ -60,11 +62,11 @@ Rect WpPage::bodyArea(const FrameNode& frame, bool withFootnotes) const {
         document && document->engineRecord ? document->engineRecord->footnotes.areaDistance : 0;
     for (FrameNode* f = marginFrames.first(); f; f = marginFrames.next(f)) {
         if (f->kind == FrameKind::Header && f->rect.bottom > out.top)
-            out.top = f->rect.bottom + headerBand.distance;
+            out.top = ClampToInt32(int64_t(f->rect.bottom) + headerBand.distance);
         else if (f->kind == FrameKind::Footer && f->rect.top < out.bottom)
-            out.bottom = f->rect.top - footerBand.distance;
+            out.bottom = ClampToInt32(int64_t(f->rect.top) - footerBand.distance);
         else if (withFootnotes && f->kind == FrameKind::FootnoteArea && f->rect.top < out.bottom)
-            out.bottom = f->rect.top + footnoteDistance;
+            out.bottom = ClampToInt32(int64_t(f->rect.top) + footnoteDistance);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "wordproc/import/line_spacing.h"
 #include "wordproc/import/word_chars.h"
 #include "wordproc/import/word_colors.h"
+#include "wordproc/model/para_props.h"
 
 namespace kx {
 namespace {
@@ -36,17 +37,23 @@ TEST(WordColors, IndicesAndValuesPastThem) {
 
 TEST(LineSpacing, Extra) {
     const struct {
-        int32_t kind;
+        SpacingRule rule;
         double value;
         int32_t size;
         double extra;
     } cases[] = {
-        {1, 150.0, 200, 100.0}, {1, 115.0, 240, 36.0},  // 276.5 - 240 keeps its integer part
-        {1, 100.0, 200, 0.0},   {0, 150.0, 200, 0.0},  {0, 300.0, 200, 100.0},
-        {2, 150.0, 200, -50.0}, {3, 500.0, 200, 0.0},  {-1, 500.0, 200, 0.0},
+        {SpacingRule::Proportional, 150.0, 200, 100.0},
+        {SpacingRule::Proportional, 115.0, 240, 36.0},  // 276.5 - 240 keeps its integer part
+        {SpacingRule::Proportional, 100.0, 200, 0.0},
+        {SpacingRule::Additive, 150.0, 200, 0.0},
+        {SpacingRule::Additive, 300.0, 200, 100.0},
+        {SpacingRule::Exact, 150.0, 200, -50.0},
+        {SpacingRule::AtLeast, 500.0, 200, 0.0},
+        {SpacingRule(200), 500.0, 200, 0.0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LineSpacingExtra(c.kind, c.value, c.size), c.extra) << c.kind << " " << c.value;
+        EXPECT_EQ(LineSpacingExtra(int32_t(c.rule), c.value, c.size), c.extra)
+            << int(c.rule) << " " << c.value;
 }
 
 TEST(FontLineHeight, ClassesByExactName) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "wordproc/model/cell_list.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/view_option_bits.h"
 #include "wordproc/model/wrap_region_list.h"
 
@@ -32,6 +34,26 @@ TEST(ViewOptionBits, ReadsTheDefaults) {
     EXPECT_EQ(options.get(40), 0);
     options.clear();
     EXPECT_EQ(options.get(11), 0);
+}
+
+TEST(CellList, KeepsCellsInOrderAndDeletesThemOnlyWhenAsked) {
+    CellList list;
+    EXPECT_EQ(list.first(), nullptr);
+    list.append(nullptr);
+    EXPECT_TRUE(list.empty());
+    TableCell kept;
+    auto* owned = new TableCell;
+    list.append(&kept);
+    list.append(owned);
+    ASSERT_NE(list.first(), nullptr);
+    EXPECT_EQ(list.first()->value, &kept);
+    EXPECT_EQ(list.next(list.first())->value, owned);
+    EXPECT_EQ(list.next(list.next(list.first())), nullptr);
+    list.clear(false);
+    EXPECT_TRUE(list.empty());
+    list.append(owned);
+    list.clear(true);  // the sanitizer sees a leak if the cell survives
+    EXPECT_TRUE(list.empty());
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ struct GroupTransform {
     double scaleY = 1.0;
 };
 
+// What the group pipeline keeps for a group or a member: the group's child space and member bounds,
+// its scale and transform stack, and the frame's position, size, rotation and flips as they are turned.
+struct GroupTransformState : HeapObject {
+    struct ChildSpace {
+        int32_t width = -1;  // -1 while not set
+        int32_t height = -1;
+        int32_t originX = -1;
+        int32_t originY = -1;
+    } childSpace;
+    uint8_t skipMemberTransforms = 0;
+    Rect childBounds{0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    TypedArray<GroupTransform> transforms;
+    int32_t width = 1440;
+    int32_t height = 1440;
+    int32_t rotation = 0;  // 0..359 after initTransform
+    int32_t shapeValue = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t centreX = 0;
+    int32_t centreY = 0;
+    int32_t flipH = 0;
+    int32_t flipV = 0;
+};
+
 // Which parts of a frame's content setPage passes the page to.
 struct SetPageParts {
     static constexpr int kTableCells = 1;
@@ -221,28 +247,9 @@ class FrameNode : public HeapObject {
     bool moved = false;     // line layout has moved this floating frame; not copied
     Rect extraRect = kEmptyRect;
 
-    // A group's child space and transforms.
-    struct ChildSpace {
-        int32_t width = -1;
-        int32_t height = -1;
-        int32_t originX = -1;
-        int32_t originY = -1;
-    } childSpace;
-    uint8_t skipMemberTransforms = 0;
-    Rect childBounds{0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    TypedArray<GroupTransform> transforms;
-    int32_t width = 1440;
-    int32_t height = 1440;
-    int32_t rotation = 0;
-    int32_t shapeValue = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t centreX = 0;
-    int32_t centreY = 0;
-    int32_t flipH = 0;
-    int32_t flipV = 0;
+    // The working values of the group pipeline; made by transform() on first use.
+    GroupTransformState& transform();
+    const GroupTransformState& transform() const;
 
   protected:
     void copyFieldsInto(FrameNode& target) const;
@@ -256,6 +263,7 @@ class FrameNode : public HeapObject {
     int32_t id_ = 0;
     std::unique_ptr<FrameContent> content_;
     std::unique_ptr<ShapeBase> shape_;
+    std::unique_ptr<GroupTransformState> transform_;
 };
 
 // Gives a text frame a paragraph list and a first paragraph; a first paragraph without cells gets a

@@ -46,9 +46,10 @@ bool HasChildSpaceByte(const FrameNode& frame) {
 
 // Exchanges width and height about the centre.
 void SwapTransformExtent(FrameNode& frame) {
-    frame.left += (frame.width + 1) / 2 - (frame.height + 1) / 2;
-    frame.top += (frame.height + 1) / 2 - (frame.width + 1) / 2;
-    std::swap(frame.width, frame.height);
+    GroupTransformState& t = frame.transform();
+    t.left += (t.width + 1) / 2 - (t.height + 1) / 2;
+    t.top += (t.height + 1) / 2 - (t.width + 1) / 2;
+    std::swap(t.width, t.height);
 }
 
 // Scales a position and a size through a transform stack, as a member of `stack`'s owner.
@@ -67,15 +68,15 @@ void ThroughStack(const TypedArray<GroupTransform>& stack, bool quarterTurned, P
 }
 
 Point CentreFromBounds(const FrameNode& frame, const Rect& bounds) {
-    return {Truncate(frame.left + frame.width * 0.5 - bounds.left),
-            Truncate(frame.top + frame.height * 0.5 - bounds.top)};
+    return {Truncate(frame.transform().left + frame.transform().width * 0.5 - bounds.left),
+            Truncate(frame.transform().top + frame.transform().height * 0.5 - bounds.top)};
 }
 
 void ComputeChildSpace(FrameNode& group) {
     const FrameList* members = group.members();
     const FrameNode* first = members ? members->first() : nullptr;
     if (!first) return;
-    FrameNode::ChildSpace& space = group.childSpace;
+    GroupTransformState::ChildSpace& space = group.transform().childSpace;
     int32_t minLeft = space.width == -1 ? first->rect.left : space.originX + space.width;
     int32_t minTop = space.width == -1 ? first->rect.top : space.originY + space.height;
     int32_t maxRight = 0;
@@ -92,7 +93,7 @@ void ComputeChildSpace(FrameNode& group) {
 
 void MapChildCoordinates(FrameNode& group, int depth) {
     ComputeChildSpace(group);
-    const FrameNode::ChildSpace space = group.childSpace;
+    const GroupTransformState::ChildSpace space = group.transform().childSpace;
     const Rect g = group.rect;
     const double groupWidth = static_cast<double>(g.right) - g.left + 1;
     const double groupHeight = static_cast<double>(g.bottom) - g.top + 1;
@@ -115,17 +116,20 @@ void MapChildCoordinates(FrameNode& group, int depth) {
 
 void InitMemberTransforms(FrameNode& group, int depth) {
     ForEachMember(group, [](FrameNode& m) {
-        m.skipMemberTransforms = 0;
+        m.transform().skipMemberTransforms = 0;
         m.initTransform();
     });
-    if (!group.skipMemberTransforms) {
+    if (!group.transform().skipMemberTransforms) {
         if (HasChildSpaceByte(group)) {
-            group.childBounds = {group.left, group.top, group.left + group.width, group.top + group.height};
+            group.transform().childBounds = {group.transform().left, group.transform().top,
+                                             group.transform().left + group.transform().width,
+                                             group.transform().top + group.transform().height};
         } else {
-            Rect& b = group.childBounds;
+            Rect& b = group.transform().childBounds;
             ForEachMember(group, [&](FrameNode& m) {
-                b = {std::min(b.left, m.left), std::min(b.top, m.top), std::max(b.right, m.left + m.width),
-                     std::max(b.bottom, m.top + m.height)};
+                b = {std::min(b.left, m.transform().left), std::min(b.top, m.transform().top),
+                     std::max(b.right, m.transform().left + m.transform().width),
+                     std::max(b.bottom, m.transform().top + m.transform().height)};
             });
         }
     }
@@ -137,7 +141,7 @@ void InitMemberTransforms(FrameNode& group, int depth) {
 }
 
 void SwapQuarterTurnExtents(FrameNode& group, int depth) {
-    if (IsQuarterTurn(group.rotation)) SwapTransformExtent(group);
+    if (IsQuarterTurn(group.transform().rotation)) SwapTransformExtent(group);
     if (depth >= kMaxNestingDepth) return;
     ForEachMember(group, [&](FrameNode& m) {
         if (m.isGroup()) SwapQuarterTurnExtents(m, depth + 1);
@@ -145,34 +149,34 @@ void SwapQuarterTurnExtents(FrameNode& group, int depth) {
 }
 
 void BuildTransformStack(FrameNode& group, const FrameNode* parent, int depth) {
-    if (!group.skipMemberTransforms) {
+    if (!group.transform().skipMemberTransforms) {
         GroupTransform entry;
-        entry.rotation = group.rotation;
-        entry.flipH = static_cast<uint8_t>(group.flipH);
-        entry.flipV = static_cast<uint8_t>(group.flipV);
-        entry.scaleX = group.scaleX;
-        entry.scaleY = group.scaleY;
-        if (!parent || parent->transforms.IsEmpty()) {
-            entry.left = group.left;
-            entry.top = group.top;
-            entry.width = group.width;
-            entry.height = group.height;
+        entry.rotation = group.transform().rotation;
+        entry.flipH = static_cast<uint8_t>(group.transform().flipH);
+        entry.flipV = static_cast<uint8_t>(group.transform().flipV);
+        entry.scaleX = group.transform().scaleX;
+        entry.scaleY = group.transform().scaleY;
+        if (!parent || parent->transform().transforms.IsEmpty()) {
+            entry.left = group.transform().left;
+            entry.top = group.transform().top;
+            entry.width = group.transform().width;
+            entry.height = group.transform().height;
         } else {
-            Point p = CentreFromBounds(group, parent->childBounds);
-            int32_t w = group.width;
-            int32_t h = group.height;
-            ThroughStack(parent->transforms, IsQuarterTurn(group.rotation), p, w, h);
-            const GroupTransform& outer = parent->transforms[0];
+            Point p = CentreFromBounds(group, parent->transform().childBounds);
+            int32_t w = group.transform().width;
+            int32_t h = group.transform().height;
+            ThroughStack(parent->transform().transforms, IsQuarterTurn(group.transform().rotation), p, w, h);
+            const GroupTransform& outer = parent->transform().transforms[0];
             entry.left = p.x + outer.left - w / 2;
             entry.top = p.y + outer.top - h / 2;
             entry.width = w;
             entry.height = h;
         }
-        group.transforms.Resize(0);
-        group.transforms.Append(entry);
+        group.transform().transforms.Resize(0);
+        group.transform().transforms.Append(entry);
         if (parent)
-            for (const GroupTransform& e : parent->transforms)
-                group.transforms.Append(e);
+            for (const GroupTransform& e : parent->transform().transforms)
+                group.transform().transforms.Append(e);
     }
     if (depth >= kMaxNestingDepth) return;
     ForEachMember(group, [&](FrameNode& m) {
@@ -186,37 +190,37 @@ void PlaceMembers(FrameNode& group, int depth) {
             if (depth < kMaxNestingDepth) PlaceMembers(m, depth + 1);
             return;
         }
-        if (group.skipMemberTransforms || group.transforms.IsEmpty()) return;
-        const bool quarterTurned = IsQuarterTurn(m.rotation);
+        if (group.transform().skipMemberTransforms || group.transform().transforms.IsEmpty()) return;
+        const bool quarterTurned = IsQuarterTurn(m.transform().rotation);
         if (quarterTurned) SwapTransformExtent(m);
-        Point p = CentreFromBounds(m, group.childBounds);
-        int32_t w = m.width;
-        int32_t h = m.height;
-        ThroughStack(group.transforms, quarterTurned, p, w, h);
-        const GroupTransform& outer = group.transforms[0];
-        m.left = p.x + outer.left - w / 2;
-        m.top = p.y + outer.top - h / 2;
-        m.width = w;
-        m.height = h;
+        Point p = CentreFromBounds(m, group.transform().childBounds);
+        int32_t w = m.transform().width;
+        int32_t h = m.transform().height;
+        ThroughStack(group.transform().transforms, quarterTurned, p, w, h);
+        const GroupTransform& outer = group.transform().transforms[0];
+        m.transform().left = p.x + outer.left - w / 2;
+        m.transform().top = p.y + outer.top - h / 2;
+        m.transform().width = w;
+        m.transform().height = h;
     });
 }
 
 void ComposeMember(const FrameNode& group, FrameNode& m) {
-    const int32_t stored = m.rotation;
+    const int32_t stored = m.transform().rotation;
     int32_t a = Reduce(stored);
     int32_t fh = 0;
     int32_t fv = 0;
-    if (m.flipH) {
+    if (m.transform().flipH) {
         fh = 1;
         if (a != 0) a = kFullTurn - a;
     }
-    if (m.flipV) {
+    if (m.transform().flipV) {
         a = MirrorVertically(a);
         fv = 1;
         if (stored != 0) a = (a + 180) % kFullTurn;
     }
-    Point c{m.width / 2 + m.left, m.height / 2 + m.top};
-    for (const GroupTransform& entry : group.transforms) {
+    Point c{m.transform().width / 2 + m.transform().left, m.transform().height / 2 + m.transform().top};
+    for (const GroupTransform& entry : group.transform().transforms) {
         const Point e{entry.width / 2 + entry.left, entry.height / 2 + entry.top};
         if (entry.rotation != 0) {
             RotatePoint(e, c, entry.rotation);
@@ -234,15 +238,15 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
         }
         if (a != 0 && entry.flipV) a = (a + 180) % kFullTurn;
     }
-    m.rotation = a;
-    m.flipH = fh;
-    m.flipV = fv;
-    m.left = c.x - m.width / 2;
-    m.top = c.y - m.height / 2;
-    if (a != 0 && fh != fv) m.rotation = kFullTurn - a;
-    if (m.shape() && !HasChildSpaceByte(m) && IsQuarterTurn(m.rotation)) SwapTransformExtent(m);
-    m.centreX = m.width / 2 + m.left;
-    m.centreY = m.height / 2 + m.top;
+    m.transform().rotation = a;
+    m.transform().flipH = fh;
+    m.transform().flipV = fv;
+    m.transform().left = c.x - m.transform().width / 2;
+    m.transform().top = c.y - m.transform().height / 2;
+    if (a != 0 && fh != fv) m.transform().rotation = kFullTurn - a;
+    if (m.shape() && !HasChildSpaceByte(m) && IsQuarterTurn(m.transform().rotation)) SwapTransformExtent(m);
+    m.transform().centreX = m.transform().width / 2 + m.transform().left;
+    m.transform().centreY = m.transform().height / 2 + m.transform().top;
     m.applyTransform();
 }
 
@@ -252,7 +256,7 @@ void ComposeRotationAndFlip(FrameNode& group, int depth) {
             if (depth < kMaxNestingDepth) ComposeRotationAndFlip(m, depth + 1);
             return;
         }
-        if (!group.skipMemberTransforms) ComposeMember(group, m);
+        if (!group.transform().skipMemberTransforms) ComposeMember(group, m);
     });
     group.applyTransform();
 }
@@ -265,29 +269,41 @@ bool IsQuarterTurn(int32_t degrees) {
 }
 
 void FrameNode::initTransform() {
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    GroupTransformState& t = transform();
+    t.width = rect.right - rect.left;
+    t.height = rect.bottom - rect.top;
     if (const ShapeBase* s = shape()) {
-        rotation = s->rotation;
-        shapeValue = s->shapeValue;
-        flipH = s->flipHByte ? 1 : s->flipH;
-        flipV = s->flipVByte ? 1 : s->flipV;
+        t.rotation = s->rotation;
+        t.shapeValue = s->shapeValue;
+        t.flipH = s->flipHByte ? 1 : s->flipH;
+        t.flipV = s->flipVByte ? 1 : s->flipV;
     }
-    left = rect.left;
-    top = rect.top;
-    rotation = Reduce(rotation);
+    t.left = rect.left;
+    t.top = rect.top;
+    t.rotation = Reduce(t.rotation);
 }
 
 void FrameNode::applyTransform() {
-    horzOffset += left - rect.left;
-    vertOffset += top - rect.top;
-    rect = {left, top, left + width, top + height};
+    GroupTransformState& t = transform();
+    horzOffset += t.left - rect.left;
+    vertOffset += t.top - rect.top;
+    rect = {t.left, t.top, t.left + t.width, t.top + t.height};
     if (ShapeBase* s = shape()) {
-        s->rotation = rotation;
-        s->shapeValue = shapeValue;
-        s->flipVByte = s->flipV = flipV ? 1 : 0;
-        s->flipHByte = s->flipH = flipH ? 1 : 0;
+        s->rotation = t.rotation;
+        s->shapeValue = t.shapeValue;
+        s->flipVByte = s->flipV = t.flipV ? 1 : 0;
+        s->flipHByte = s->flipH = t.flipH ? 1 : 0;
     }
+}
+
+GroupTransformState& FrameNode::transform() {
+    if (!transform_) transform_ = std::make_unique<GroupTransformState>();
+    return *transform_;
+}
+
+const GroupTransformState& FrameNode::transform() const {
+    static const GroupTransformState kUnset;
+    return transform_ ? *transform_ : kUnset;
 }
 
 void GroupComputeChildSpace(FrameNode& group) {
@@ -307,18 +323,18 @@ void GroupInitMemberTransforms(FrameNode& group) {
 void GroupComputeScale(FrameNode& group) {
     const FrameList* members = group.members();
     if (!members || members->empty()) {
-        group.scaleX = group.scaleY = 1.0;
+        group.transform().scaleX = group.transform().scaleY = 1.0;
         return;
     }
-    const Rect& b = group.childBounds;
+    const Rect& b = group.transform().childBounds;
     const double bw = static_cast<double>(std::max<int64_t>(1, int64_t{b.right} - b.left));
     const double bh = static_cast<double>(std::max<int64_t>(1, int64_t{b.bottom} - b.top));
-    if (IsQuarterTurn(group.rotation)) {
-        group.scaleX = static_cast<double>(group.height) / bw;
-        group.scaleY = static_cast<double>(group.width) / bh;
+    if (IsQuarterTurn(group.transform().rotation)) {
+        group.transform().scaleX = static_cast<double>(group.transform().height) / bw;
+        group.transform().scaleY = static_cast<double>(group.transform().width) / bh;
     } else {
-        group.scaleX = static_cast<double>(group.width) / bw;
-        group.scaleY = static_cast<double>(group.height) / bh;
+        group.transform().scaleX = static_cast<double>(group.transform().width) / bw;
+        group.transform().scaleY = static_cast<double>(group.transform().height) / bh;
     }
 }
 

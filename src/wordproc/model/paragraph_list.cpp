@@ -13,42 +13,34 @@ bool FlowsAcrossFrames(const FrameNode* frame) {
 
 }  // namespace
 
-ParagraphList::ParagraphList() : sentinel_(std::make_unique<ParagraphNode>()) {
-    sentinel_->list = this;
-}
+ParagraphList::ParagraphList() = default;
 
 ParagraphList::~ParagraphList() {
     clear();
 }
 
 ParagraphNode* ParagraphList::next(const ParagraphNode* node) const {
-    if (!node || node->next == sentinel_.get()) return nullptr;
-    return node->next;
+    return node && node->list == this ? node->next : nullptr;
 }
 
 ParagraphNode* ParagraphList::prev(const ParagraphNode* node) const {
-    if (!node || node->prevNode == sentinel_.get()) return nullptr;
-    return node->prevNode;
+    return node && node->list == this ? node->prevNode : nullptr;
 }
 
 ParagraphNode* ParagraphList::at(int32_t n, int32_t* passed) const {
-    ParagraphNode* node = sentinel_->next;
+    ParagraphNode* node = first_;
     int32_t steps = 1;
-    while (node != sentinel_.get() && steps < n) {
+    while (node && steps < n) {
         node = node->next;
         ++steps;
     }
-    if (node == sentinel_.get()) {
-        if (passed) *passed = count_;
-        return nullptr;
-    }
-    if (passed) *passed = steps;
+    if (passed) *passed = node ? steps : count_;
     return node;
 }
 
 bool ParagraphList::indexOf(const ParagraphNode* node, int32_t& position) const {
     int32_t i = 1;
-    for (const ParagraphNode* p = first(); p; p = next(p), ++i) {
+    for (const ParagraphNode* p = first_; p; p = p->next, ++i) {
         if (p == node) {
             position = i;
             return true;
@@ -59,51 +51,55 @@ bool ParagraphList::indexOf(const ParagraphNode* node, int32_t& position) const 
 }
 
 void ParagraphList::link(ParagraphNode* before, ParagraphNode* node) {
+    if (!node || node == before) return;
+    if (node->list) node->list->unlink(node);
     node->list = this;
     node->next = before;
-    node->prevNode = before->prevNode;
-    before->prevNode->next = node;
-    before->prevNode = node;
+    node->prevNode = before ? before->prevNode : last_;
+    (node->prevNode ? node->prevNode->next : first_) = node;
+    (before ? before->prevNode : last_) = node;
     ++count_;
 }
 
 void ParagraphList::append(ParagraphNode* node) {
-    link(sentinel_.get(), node);
+    link(nullptr, node);
 }
 
 void ParagraphList::pushFront(ParagraphNode* node) {
-    link(sentinel_->next, node);
+    link(first_, node);
 }
 
 void ParagraphList::insertBefore(ParagraphNode* a, ParagraphNode* b) {
-    link(a && a->list == this ? a : sentinel_->next, b);
+    link(a && a->list == this ? a : first_, b);
 }
 
 void ParagraphList::insertAfter(ParagraphNode* a, ParagraphNode* b) {
-    link(a && a->list == this ? a->next : sentinel_.get(), b);
+    link(a && a->list == this ? a->next : nullptr, b);
 }
 
 void ParagraphList::unlink(ParagraphNode* node) {
-    if (!node || node->list != this || node == sentinel_.get()) return;
-    node->prevNode->next = node->next;
-    node->next->prevNode = node->prevNode;
+    if (!node || node->list != this) return;
+    (node->prevNode ? node->prevNode->next : first_) = node->next;
+    (node->next ? node->next->prevNode : last_) = node->prevNode;
+    node->next = node->prevNode = nullptr;
+    node->list = nullptr;
     --count_;
 }
 
 void ParagraphList::removeAndDelete(ParagraphNode* node) {
-    if (!node || node->list != this || node == sentinel_.get()) return;
+    if (!node || node->list != this) return;
     unlink(node);
     delete node;
 }
 
 void ParagraphList::clear() {
-    ParagraphNode* node = sentinel_->next;
-    while (node != sentinel_.get()) {
+    ParagraphNode* node = first_;
+    while (node) {
         ParagraphNode* following = node->next;
         delete node;
         node = following;
     }
-    sentinel_->next = sentinel_->prevNode = sentinel_.get();
+    first_ = last_ = nullptr;
     count_ = 0;
 }
 
@@ -122,11 +118,9 @@ void ParagraphList::insertAllAfter(ParagraphNode* a, ParagraphList& other) {
 // Moves every node of other, in order, before `a` (at the end for null).
 void ParagraphList::insertAllBefore(ParagraphNode* a, ParagraphList& other) {
     if (&other == this) return;
-    ParagraphNode* before = a && a->list == this ? a : sentinel_.get();
-    while (ParagraphNode* node = other.first()) {
-        other.unlink(node);
+    ParagraphNode* before = a && a->list == this ? a : nullptr;
+    while (ParagraphNode* node = other.first())
         link(before, node);
-    }
 }
 
 void ParagraphList::insertListAt(ParagraphNode* node, int32_t n, ParagraphList& other) {

@@ -1,6 +1,6 @@
 // Paragraph nodes and lists: the text of every text-holding frame.
 //
-// A ParagraphList is a ring of ParagraphNodes around a sentinel, owned by its frame. A logical
+// A ParagraphList is a chain of ParagraphNodes, owned by its frame. A logical
 // paragraph (text up to a paragraph mark) may be cut into several nodes when it runs across frames or
 // pages; its pieces carry the start and end bits. After layout every node holds one line. Text flows
 // from a page body to the next page's body, from a footnote area to the next one, and from a table
@@ -128,8 +128,8 @@ class ParagraphNode : public HeapObject {
                                           ParagraphNode* node);
 
     ParagraphList* list = nullptr;
-    ParagraphNode* next = this;
-    ParagraphNode* prevNode = this;
+    ParagraphNode* next = nullptr;  // neighbours in the list; null at its ends and while unlinked
+    ParagraphNode* prevNode = nullptr;
     std::unique_ptr<CharArray> chars;
     int32_t paraIndex = 0;  // into the document's paragraph-properties pool
     // The laid-out bottom of the node's line in its frame; its top is lineBottom - lineAbove -
@@ -161,11 +161,11 @@ class ParagraphList : public FrameContent {
     ~ParagraphList() override;
     FrameContentType contentType() const override { return FrameContentType::Paragraphs; }
 
-    ParagraphNode* first() const { return empty() ? nullptr : sentinel_->next; }
-    ParagraphNode* last() const { return empty() ? nullptr : sentinel_->prevNode; }
+    ParagraphNode* first() const { return first_; }
+    ParagraphNode* last() const { return last_; }
     ParagraphNode* next(const ParagraphNode* node) const;
     ParagraphNode* prev(const ParagraphNode* node) const;
-    bool empty() const { return sentinel_->next == sentinel_.get(); }
+    bool empty() const { return first_ == nullptr; }
     int32_t count() const { return count_; }
     // The n-th node (1-based; 0 or less gives the first); `passed` receives the number of nodes passed.
     ParagraphNode* at(int32_t n, int32_t* passed = nullptr) const;
@@ -192,9 +192,11 @@ class ParagraphList : public FrameContent {
     FrameNode* owner = nullptr;
 
   private:
+    // Links the node before `before` (at the end for null).
     void link(ParagraphNode* before, ParagraphNode* node);
 
-    std::unique_ptr<ParagraphNode> sentinel_;
+    ParagraphNode* first_ = nullptr;
+    ParagraphNode* last_ = nullptr;
     int32_t count_ = 0;
 };
 

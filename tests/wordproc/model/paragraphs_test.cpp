@@ -128,7 +128,7 @@ TEST_F(TreeTest, ACopiedNodeOwnsItsCellsAndIsInNoList) {
     source.flags43 = ParagraphNode::kDropSpaceBefore | 0x01;
     auto copy = std::make_unique<ParagraphNode>(source);
     EXPECT_EQ(copy->list, nullptr);
-    EXPECT_EQ(copy->next, copy.get());
+    EXPECT_EQ(copy->next, nullptr);
     copy->chars->at(0)->unit = u'z';
     EXPECT_EQ(TextOf(source), u"abc");
     EXPECT_EQ(copy->flags43, 0x01);

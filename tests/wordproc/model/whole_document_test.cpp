@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tree_dump.h"
@@ -195,6 +196,30 @@ TEST_F(WholeDocument, CopiesOfEveryFrameAreWholeAndIndependent) {
     EXPECT_EQ(DumpDocument(*document), kExpectedDump);
     copies.clear();
     EXPECT_EQ(DumpDocument(*document), kExpectedDump);
+}
+
+// A section asking for 20 columns gets the 14 a setup holds, each at least a twip wide, with ids of
+// their own.
+TEST_F(WholeDocument, TwentyColumnsBecomeFourteenFramesWithTheirOwnIds) {
+    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
+    WpPage& third = page(3);
+    SectionSetup section;
+    section.columnCount = 20;
+    section.columnGap = 2000;
+    section.marginLeft = section.marginRight = 1000;
+    third.applySectionSize(section);
+    third.pageSetup.setFromSection(section);
+    third.createColumnFrames(*document);
+    std::vector<int32_t> ids;
+    for (FrameNode* f = third.bodyFrames.first(); f; f = third.bodyFrames.next(f)) {
+        EXPECT_GE(f->rect.right - f->rect.left, 1) << f->id();
+        ids.push_back(f->id());
+    }
+    EXPECT_EQ(ids.size(), 14u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    for (int32_t id : ids)
+        EXPECT_EQ(third.bodyFrames.findById(id)->id(), id);
 }
 
 }  // namespace

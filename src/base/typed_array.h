@@ -70,12 +70,6 @@ void DeleteAll(TypedArray<T*>& array) {
     array.Resize(0);
 }
 
-// A character cell of paragraph text: the index of its text attributes and its UTF-16 unit.
-struct CharCell {
-    uint16_t attribute;
-    char16_t unit;
-};
-
 struct U32Pair {
     uint32_t first;
     uint32_t second;
@@ -86,7 +80,6 @@ using U16Array = TypedArray<uint16_t>;
 using U32Array = TypedArray<uint32_t>;
 // Pointers whose ownership the user states; TypedArray<T*> keeps the element type.
 using PtrArray = TypedArray<void*>;
-using CharArray = TypedArray<CharCell>;
 using PairArray = TypedArray<U32Pair>;
 using PointArray = TypedArray<Point>;
 using RectArray = TypedArray<Rect>;

@@ -1,0 +1,367 @@
+// The group pipeline: the members of a group are given in the group's child space with their own
+// rotations and flips; these steps turn them into page rectangles with composed rotations and flips.
+// Every step follows member groups to at most kMaxNestingDepth levels.
+#include <algorithm>
+
+#include "base/checked.h"
+#include "pageobj/draw/page_object_drawing.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
+#include "wordproc/model/shape_base.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int32_t kFullTurn = 360;
+
+int32_t Truncate(double value) {
+    return SaturateCast<int32_t>(value);
+}
+
+int32_t Reduce(int32_t degrees) {
+    const int32_t a = degrees % kFullTurn;
+    return a < 0 ? a + kFullTurn : a;
+}
+
+// A quarter turn lays a box on its side.
+bool IsQuarterTurn(int32_t degrees) {
+    const int32_t a = Reduce(degrees);
+    return (a >= 45 && a <= 134) || (a >= 225 && a <= 314);
+}
+
+// The vertical mirror of an angle.
+int32_t MirrorVertically(int32_t a) {
+    if (a >= 1 && a <= 179) return 180 - a;
+    if (a >= 180 && a <= 359) return 540 - a;
+    return a;
+}
+
+template <class Step>
+void ForEachMember(FrameNode& group, Step&& step) {
+    FrameList* members = group.members();
+    for (FrameNode* m = members ? members->first() : nullptr; m; m = members->next(m))
+        step(*m);
+}
+
+bool HasChildSpaceByte(const FrameNode& frame) {
+    const ShapeBase* shape = frame.shape();
+    return shape && (shape->childSpaceA || shape->childSpaceB);
+}
+
+// Exchanges width and height about the centre.
+void SwapTransformExtent(FrameNode& frame) {
+    GroupTransformState& t = frame.transform();
+    t.left += (t.width + 1) / 2 - (t.height + 1) / 2;
+    t.top += (t.height + 1) / 2 - (t.width + 1) / 2;
+    std::swap(t.width, t.height);
+}
+
+// Scales a position and a size through a transform stack, as a member of `stack`'s owner.
+void ThroughStack(const TypedArray<GroupTransform>& stack, bool quarterTurned, Point& p, int32_t& w,
+                  int32_t& h) {
+    bool odd = false;
+    for (const GroupTransform& entry : stack) {
+        const double sx = odd ? entry.scaleY : entry.scaleX;
+        const double sy = odd ? entry.scaleX : entry.scaleY;
+        p = {Truncate(p.x * sx), Truncate(p.y * sy)};
+        const bool sizeOdd = odd != quarterTurned;
+        w = Truncate(w * (sizeOdd ? entry.scaleY : entry.scaleX));
+        h = Truncate(h * (sizeOdd ? entry.scaleX : entry.scaleY));
+        if (IsQuarterTurn(entry.rotation)) odd = !odd;
+    }
+}
+
+Point CentreFromBounds(const FrameNode& frame, const Rect& bounds) {
+    return {Truncate(frame.transform().left + frame.transform().width * 0.5 - bounds.left),
+            Truncate(frame.transform().top + frame.transform().height * 0.5 - bounds.top)};
+}
+
+void ComputeChildSpace(FrameNode& group) {
+    const FrameList* members = group.members();
+    const FrameNode* first = members ? members->first() : nullptr;
+    if (!first) return;
+    GroupTransformState::ChildSpace& space = group.transform().childSpace;
+    int32_t minLeft = space.width == -1 ? first->rect.left : space.originX + space.width;
+    int32_t minTop = space.width == -1 ? first->rect.top : space.originY + space.height;
+    int32_t maxRight = 0;
+    int32_t maxBottom = 0;
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.shape() && IsQuarterTurn(m.shape()->rotation)) m.swapExtentAboutCentre();
+        minLeft = std::min(minLeft, m.rect.left);
+        minTop = std::min(minTop, m.rect.top);
+        maxRight = std::max(maxRight, m.rect.right);
+        maxBottom = std::max(maxBottom, m.rect.bottom);
+    });
+    space = {maxRight - minLeft, maxBottom - minTop, minLeft, minTop};
+}
+
+void MapChildCoordinates(FrameNode& group, int depth) {
+    ComputeChildSpace(group);
+    const GroupTransformState::ChildSpace space = group.transform().childSpace;
+    const Rect g = group.rect;
+    const double groupWidth = static_cast<double>(g.right) - g.left + 1;
+    const double groupHeight = static_cast<double>(g.bottom) - g.top + 1;
+    // A child space without width or height maps at scale 1.
+    const double fx = space.width > 0 ? groupWidth / space.width : 1.0;
+    const double fy = space.height > 0 ? groupHeight / space.height : 1.0;
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup() && depth < kMaxNestingDepth) MapChildCoordinates(m, depth + 1);
+        const int32_t x = m.rect.left;
+        const int32_t y = m.rect.top;
+        const int32_t w = m.rect.right - m.rect.left + 1;
+        const int32_t h = m.rect.bottom - m.rect.top + 1;
+        const int32_t x2 = x == -1 ? x : Truncate(g.left + (x - space.originX) * fx);
+        const int32_t y2 = y == -1 ? y : Truncate(g.top + (y - space.originY) * fy);
+        const int32_t w2 = w == -1 ? w : Truncate(w * fx);
+        const int32_t h2 = h == -1 ? h : Truncate(h * fy);
+        m.rect = {x2, y2, x2 + w2, y2 + h2};
+    });
+}
+
+void InitMemberTransforms(FrameNode& group, int depth) {
+    ForEachMember(group, [](FrameNode& m) {
+        m.transform().skipMemberTransforms = 0;
+        m.initTransform();
+    });
+    if (!group.transform().skipMemberTransforms) {
+        if (HasChildSpaceByte(group)) {
+            group.transform().childBounds = {group.transform().left, group.transform().top,
+                                             group.transform().left + group.transform().width,
+                                             group.transform().top + group.transform().height};
+        } else {
+            Rect& b = group.transform().childBounds;
+            ForEachMember(group, [&](FrameNode& m) {
+                b = {std::min(b.left, m.transform().left), std::min(b.top, m.transform().top),
+                     std::max(b.right, m.transform().left + m.transform().width),
+                     std::max(b.bottom, m.transform().top + m.transform().height)};
+            });
+        }
+    }
+    GroupComputeScale(group);
+    if (depth >= kMaxNestingDepth) return;
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup()) InitMemberTransforms(m, depth + 1);
+    });
+}
+
+void SwapQuarterTurnExtents(FrameNode& group, int depth) {
+    if (IsQuarterTurn(group.transform().rotation)) SwapTransformExtent(group);
+    if (depth >= kMaxNestingDepth) return;
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup()) SwapQuarterTurnExtents(m, depth + 1);
+    });
+}
+
+void BuildTransformStack(FrameNode& group, const FrameNode* parent, int depth) {
+    if (!group.transform().skipMemberTransforms) {
+        GroupTransform entry;
+        entry.rotation = group.transform().rotation;
+        entry.flipH = static_cast<uint8_t>(group.transform().flipH);
+        entry.flipV = static_cast<uint8_t>(group.transform().flipV);
+        entry.scaleX = group.transform().scaleX;
+        entry.scaleY = group.transform().scaleY;
+        if (!parent || parent->transform().transforms.IsEmpty()) {
+            entry.left = group.transform().left;
+            entry.top = group.transform().top;
+            entry.width = group.transform().width;
+            entry.height = group.transform().height;
+        } else {
+            Point p = CentreFromBounds(group, parent->transform().childBounds);
+            int32_t w = group.transform().width;
+            int32_t h = group.transform().height;
+            ThroughStack(parent->transform().transforms, IsQuarterTurn(group.transform().rotation), p, w, h);
+            const GroupTransform& outer = parent->transform().transforms[0];
+            entry.left = p.x + outer.left - w / 2;
+            entry.top = p.y + outer.top - h / 2;
+            entry.width = w;
+            entry.height = h;
+        }
+        group.transform().transforms.Resize(0);
+        group.transform().transforms.Append(entry);
+        if (parent)
+            for (const GroupTransform& e : parent->transform().transforms)
+                group.transform().transforms.Append(e);
+    }
+    if (depth >= kMaxNestingDepth) return;
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup()) BuildTransformStack(m, &group, depth + 1);
+    });
+}
+
+void PlaceMembers(FrameNode& group, int depth) {
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup()) {
+            if (depth < kMaxNestingDepth) PlaceMembers(m, depth + 1);
+            return;
+        }
+        if (group.transform().skipMemberTransforms || group.transform().transforms.IsEmpty()) return;
+        const bool quarterTurned = IsQuarterTurn(m.transform().rotation);
+        if (quarterTurned) SwapTransformExtent(m);
+        Point p = CentreFromBounds(m, group.transform().childBounds);
+        int32_t w = m.transform().width;
+        int32_t h = m.transform().height;
+        ThroughStack(group.transform().transforms, quarterTurned, p, w, h);
+        const GroupTransform& outer = group.transform().transforms[0];
+        m.transform().left = p.x + outer.left - w / 2;
+        m.transform().top = p.y + outer.top - h / 2;
+        m.transform().width = w;
+        m.transform().height = h;
+    });
+}
+
+void ComposeMember(const FrameNode& group, FrameNode& m) {
+    const int32_t stored = m.transform().rotation;
+    int32_t a = Reduce(stored);
+    int32_t fh = 0;
+    int32_t fv = 0;
+    if (m.transform().flipH) {
+        fh = 1;
+        if (a != 0) a = kFullTurn - a;
+    }
+    if (m.transform().flipV) {
+        a = MirrorVertically(a);
+        fv = 1;
+        if (stored != 0) a = (a + 180) % kFullTurn;
+    }
+    Point c{m.transform().width / 2 + m.transform().left, m.transform().height / 2 + m.transform().top};
+    for (const GroupTransform& entry : group.transform().transforms) {
+        const Point e{entry.width / 2 + entry.left, entry.height / 2 + entry.top};
+        if (entry.rotation != 0) {
+            RotatePoint(e, c, entry.rotation);
+            a = Reduce(a + entry.rotation);
+        }
+        if (entry.flipV) {
+            c.y = 2 * e.y - c.y;
+            fv ^= 1;
+            a = MirrorVertically(a);
+        }
+        if (entry.flipH) {
+            c.x = 2 * e.x - c.x;
+            fh ^= 1;
+            if (a != 0) a = (kFullTurn - a) % kFullTurn;
+        }
+        if (a != 0 && entry.flipV) a = (a + 180) % kFullTurn;
+    }
+    m.transform().rotation = a;
+    m.transform().flipH = fh;
+    m.transform().flipV = fv;
+    m.transform().left = c.x - m.transform().width / 2;
+    m.transform().top = c.y - m.transform().height / 2;
+    if (a != 0 && fh != fv) m.transform().rotation = kFullTurn - a;
+    if (m.shape() && !HasChildSpaceByte(m) && IsQuarterTurn(m.transform().rotation)) SwapTransformExtent(m);
+    m.transform().centreX = m.transform().width / 2 + m.transform().left;
+    m.transform().centreY = m.transform().height / 2 + m.transform().top;
+    m.applyTransform();
+}
+
+void ComposeRotationAndFlip(FrameNode& group, int depth) {
+    ForEachMember(group, [&](FrameNode& m) {
+        if (m.isGroup()) {
+            if (depth < kMaxNestingDepth) ComposeRotationAndFlip(m, depth + 1);
+            return;
+        }
+        if (!group.transform().skipMemberTransforms) ComposeMember(group, m);
+    });
+    group.applyTransform();
+}
+
+}  // namespace
+
+void FrameNode::initTransform() {
+    GroupTransformState& t = transform();
+    t.width = rect.right - rect.left;
+    t.height = rect.bottom - rect.top;
+    if (const ShapeBase* s = shape()) {
+        t.rotation = s->rotation;
+        t.shapeValue = s->shapeValue;
+        t.flipH = s->flipHByte ? 1 : s->flipH;
+        t.flipV = s->flipVByte ? 1 : s->flipV;
+    }
+    t.left = rect.left;
+    t.top = rect.top;
+    t.rotation = Reduce(t.rotation);
+}
+
+void FrameNode::applyTransform() {
+    GroupTransformState& t = transform();
+    horzOffset += t.left - rect.left;
+    vertOffset += t.top - rect.top;
+    rect = {t.left, t.top, t.left + t.width, t.top + t.height};
+    if (ShapeBase* s = shape()) {
+        s->rotation = t.rotation;
+        s->shapeValue = t.shapeValue;
+        s->flipVByte = s->flipV = t.flipV ? 1 : 0;
+        s->flipHByte = s->flipH = t.flipH ? 1 : 0;
+    }
+}
+
+GroupTransformState& FrameNode::transform() {
+    if (!transform_) transform_ = std::make_unique<GroupTransformState>();
+    return *transform_;
+}
+
+const GroupTransformState& FrameNode::transform() const {
+    static const GroupTransformState kUnset;
+    return transform_ ? *transform_ : kUnset;
+}
+
+void GroupComputeChildSpace(FrameNode& group) {
+    ComputeChildSpace(group);
+}
+
+void GroupMapChildCoordinates(FrameNode& group) {
+    MapChildCoordinates(group, 0);
+}
+
+void GroupInitMemberTransforms(FrameNode& group) {
+    InitMemberTransforms(group, 0);
+}
+
+// The group's scale from its transform size to its members' bounds; bounds without width or height
+// count as one twip, and a group without members keeps scale 1.
+void GroupComputeScale(FrameNode& group) {
+    const FrameList* members = group.members();
+    if (!members || members->empty()) {
+        group.transform().scaleX = group.transform().scaleY = 1.0;
+        return;
+    }
+    const Rect& b = group.transform().childBounds;
+    const double bw = static_cast<double>(std::max<int64_t>(1, int64_t{b.right} - b.left));
+    const double bh = static_cast<double>(std::max<int64_t>(1, int64_t{b.bottom} - b.top));
+    if (IsQuarterTurn(group.transform().rotation)) {
+        group.transform().scaleX = static_cast<double>(group.transform().height) / bw;
+        group.transform().scaleY = static_cast<double>(group.transform().width) / bh;
+    } else {
+        group.transform().scaleX = static_cast<double>(group.transform().width) / bw;
+        group.transform().scaleY = static_cast<double>(group.transform().height) / bh;
+    }
+}
+
+void GroupSwapQuarterTurnExtents(FrameNode& group) {
+    SwapQuarterTurnExtents(group, 0);
+}
+
+void GroupBuildTransformStack(FrameNode& group, const FrameNode* parent) {
+    BuildTransformStack(group, parent, 0);
+}
+
+void GroupPlaceMembers(FrameNode& group) {
+    PlaceMembers(group, 0);
+}
+
+void GroupComposeRotationAndFlip(FrameNode& group) {
+    ComposeRotationAndFlip(group, 0);
+}
+
+void GroupRunPipeline(FrameNode& group) {
+    group.initTransform();
+    GroupInitMemberTransforms(group);
+    GroupSwapQuarterTurnExtents(group);
+    GroupBuildTransformStack(group, nullptr);
+    GroupPlaceMembers(group);
+    GroupComposeRotationAndFlip(group);
+}
+
+}  // namespace kx

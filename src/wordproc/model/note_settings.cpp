@@ -1,0 +1,80 @@
+#include "wordproc/model/note_settings.h"
+
+#include "base/checked.h"
+#include "wordproc/model/list_number.h"
+#include "wordproc/model/millimetres.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kSeparatorSpaceMm = 1;
+constexpr int32_t kSeparatorLengthMm = 50;
+constexpr int32_t kBandDistanceMm = 15;
+constexpr int32_t kBandFromMarginMm = 10;
+
+// Appends units to out while they fit before the terminator.
+class NoteTextWriter {
+  public:
+    explicit NoteTextWriter(char16_t* out) : out_(out) { out_[0] = 0; }
+    void append(const char16_t* units, size_t n) {
+        for (size_t i = 0; i < n && length_ + 1 < kNoteNumberCapacity; ++i)
+            out_[length_++] = units[i];
+        out_[length_] = 0;
+    }
+    size_t length() const { return length_; }
+
+  private:
+    char16_t* out_;
+    size_t length_ = 0;
+};
+
+}  // namespace
+
+void NoteSettings::reset() {
+    style = 0;
+    marksRaised = 0;
+    startNumber = 1;
+    count = 0;
+    restart = 0;
+    spaceAboveSeparator = MillimetresToTwips(kSeparatorSpaceMm);
+    separatorLine = 1;
+    cutWord = 0;
+    separatorLength = MillimetresToTwips(kSeparatorLengthMm);
+    spaceBelowSeparator = MillimetresToTwips(kSeparatorSpaceMm);
+    prefix = WString();
+    suffix.AssignCStr(")");
+    separatorBorder.reset();
+    areaDistance = 0;
+}
+
+void NoteSettingsBlock::clear() {
+    footnotes.reset();
+    endnotes.reset();
+    endnotes.suffix.AssignCStr(">");
+    bookmarks.clear();
+}
+
+void HeaderFooterSettings::reset() {
+    separatorBorder.reset();
+    distance = MillimetresToTwips(kBandDistanceMm);
+    bodySpacing = MillimetresToTwips(kSeparatorSpaceMm);
+    separatorLength = MillimetresToTwips(kSeparatorLengthMm);
+    secondSpacing = MillimetresToTwips(kSeparatorSpaceMm);
+    separatorLine = 0;
+    shown = 1;
+}
+
+void SetHeaderFooterDistance(HeaderFooterSettings& record, int32_t margin) {
+    record.distance = ClampToInt32(int64_t(margin) - MillimetresToTwips(kBandFromMarginMm));
+}
+
+size_t FormatNoteText(const NoteSettings& settings, int32_t number, char16_t* out) {
+    NoteTextWriter text(out);
+    text.append(settings.prefix.Units(), settings.prefix.Length());
+    char16_t digits[kListNumberCapacity];
+    text.append(digits, FormatListNumber(number, digits, settings.style));
+    text.append(settings.suffix.Units(), settings.suffix.Length());
+    return text.length();
+}
+
+}  // namespace kx

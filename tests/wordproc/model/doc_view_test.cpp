@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document_fixture.h"
+#include "wordproc/model/note_settings.h"
+
+namespace kx {
+namespace {
+
+using test::DocumentFixture;
+
+std::u16string Text(const ParagraphNode& p) {
+    std::u16string out;
+    for (int32_t i = 0; i < p.charCount(); ++i)
+        out += p.charAt(i)->unit;
+    return out;
+}
+
+class DocViewTest : public DocumentFixture {};
+
+TEST_F(DocViewTest, ResetPlacesTheFirstPage) {
+    WpDocView& view = *doc.view;
+    view.reset(false);
+    EXPECT_EQ(view.pageExtentWidth, 12146);
+    EXPECT_EQ(view.pageExtentHeight, 17078);
+    EXPECT_EQ(view.pageOffset(1), (Point{120, 120}));
+    EXPECT_EQ(view.pageOffset(0), (Point{120, 120}));
+    EXPECT_EQ(view.pageOffset(9), (Point{120, 120}));
+    EXPECT_EQ(view.zoom, 100);
+    EXPECT_EQ(view.viewOptions.get(11), 2);
+
+    view.dpiX = view.dpiY = 144;
+    EXPECT_EQ(view.toPixels(page(1), {0, 0, 1440, 2880}), (Rect{12, 12, 156, 300}));
+    const Rect far = view.toPixels(page(1), {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    EXPECT_LT(far.left, 0);
+    EXPECT_GT(far.right, 0);
+
+    doc.pages->append(std::make_unique<WpPage>());
+    page(2).pageSize = {.width = 20000, .height = 9000};
+    view.attach(&doc);
+    view.updatePageExtent();
+    EXPECT_EQ(view.pageExtentWidth, 20000 + 120);
+    EXPECT_EQ(view.pageExtentHeight, 16838 + 120 + 120);
+    view.computeStackedExtent();
+    EXPECT_EQ(view.stackedHeight, 16838 + 9000);
+    EXPECT_EQ(view.stackedWidth, 20000);
+}
+
+TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {
+    FrameNode& frame = body(page(1));
+    ParagraphNode& target = addParagraph(frame, u"");
+    doc.cursor->setPosition(&target, 0, WpCursor::Placed);
+    const std::u16string text = std::u16string(101, u'a') + u"\r\nbc";
+    doc.view->insertText(text.data(), text.size());
+    ParagraphList& list = *frame.paragraphs();
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(Text(*list.at(1)), std::u16string(100, u'a'));
+    EXPECT_EQ(Text(*list.at(2)), u"a\n");
+    EXPECT_EQ(Text(*list.at(3)), u"bc");
+}
+
+TEST_F(DocViewTest, AShortParagraphTakesOneInsertedParagraphInPlace) {
+    const struct {
+        size_t cells;
+        int32_t paragraphs;
+    } cases[] = {{199, 1}, {200, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        doc.pages = std::make_unique<PageList>(&doc);
+        FrameNode& frame = body(page(1));
+        ParagraphNode& target = addParagraph(frame, std::u16string(c.cells - 1, u'x'));
+        doc.cursor->setPosition(&target, 3, WpCursor::Placed);
+        doc.view->insertText(u"hello", 5);
+        EXPECT_EQ(frame.paragraphs()->count(), c.paragraphs);
+        if (c.paragraphs == 1) {
+            EXPECT_EQ(Text(target).substr(0, 9), u"xxxhellox");
+            EXPECT_EQ(doc.cursor->index, 8);
+        }
+    }
+}
+
+TEST_F(DocViewTest, RestartedFootnotesCountFromOneOnEachPage) {
+    const uint16_t reference = doc.textAttrTable.intern([] {
+        TextAttr attr;
+        attr.kind = CellKind::Note;
+        attr.cellFlags = CellFlag::kFootnoteReference;
+        return attr;
+    }());
+    FrameNode& first = body(page(1));
+    doc.pages->append(std::make_unique<WpPage>());
+    FrameNode& second = body(page(2));
+    for (auto [frame, number] : {std::pair{&first, 1}, {&first, 2}, {&second, 3}, {&second, 4}}) {
+        ParagraphNode& p = addParagraph(*frame, u"note");
+        p.cells().insertAt(1, CharCell{reference, char16_t(number)});
+        p.setFlag(ParaFlagNumber::Bit3, 1);
+    }
+    char16_t out[kNoteNumberCapacity];
+    EXPECT_EQ(std::u16string(out, FormatNoteNumber(doc, 4, out, 1)), u"4)");
+    doc.engineRecord->footnotes.restart = 1;
+    EXPECT_EQ(std::u16string(out, FormatNoteNumber(doc, 4, out, 1)), u"2)");
+    EXPECT_EQ(std::u16string(out, FormatNoteNumber(doc, 3, out, 2)), u"1)");
+    EXPECT_EQ(std::u16string(out, FormatNoteNumber(doc, 3, out, 4)), u"3>");
+    EXPECT_EQ(FormatNoteNumber(doc, 3, out, 16), 0u);
+    EXPECT_EQ(doc.view->referenceOrdinal(99), 1);
+}
+
+TEST_F(DocViewTest, CursorValidationPullsTheIndexBack) {
+    FrameNode& frame = body(page(1));
+    ParagraphNode& p = addParagraph(frame, u"abc");
+    p.flags40 |= ParagraphNode::kEndsParagraph;
+    WpCursor& cursor = *doc.cursor;
+    cursor.paragraph = &p;
+    cursor.index = 40;
+    cursor.validate(false);
+    EXPECT_EQ(cursor.mode, WpCursor::Placed);
+    EXPECT_EQ(cursor.index, 3);
+    EXPECT_EQ(cursor.frame, &frame);
+    EXPECT_EQ(cursor.paragraphIndex, 1);
+    cursor.reset();
+    cursor.validate(true);
+    EXPECT_EQ(cursor.paragraph, &p);
+    EXPECT_EQ(cursor.index, 0);
+    cursor.setPosition(nullptr, 0, WpCursor::Placed);
+    EXPECT_EQ(cursor.mode, WpCursor::Unplaced);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,14 @@
+kx_test(kx_wordproc_records_tests
+  doc_view_test.cpp
+  field_table_test.cpp
+  font_table_test.cpp
+  layout_records_test.cpp
+  list_definition_test.cpp
+  list_number_test.cpp
+  note_settings_test.cpp
+  page_list_test.cpp
+  page_numbers_test.cpp
+  page_setup_test.cpp
+  section_break_test.cpp
+  style_table_test.cpp
+)

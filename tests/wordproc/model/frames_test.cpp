@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/heap.h"
+#include "base/zem_try.h"
+#include "tree_fixture.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/picture_store.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/shape_factory.h"
+
+namespace kx {
+namespace {
+
+using test::TreeTest;
+
+std::vector<int32_t> KeysOf(const FrameList& list) {
+    std::vector<int32_t> keys;
+    for (const FrameNode* f = list.first(); f; f = list.next(f))
+        keys.push_back(f->orderKey);
+    return keys;
+}
+
+TEST_F(TreeTest, OrderedInsertsGoAfterEqualKeysAndAppendsGoLast) {
+    FrameList list;
+    for (int32_t key : {5, 3, 5, 4})
+        list.insertOrdered(Frame(FrameKind::TextBox).release(), key);
+    EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{3, 4, 5, 5}));
+    auto last = Frame(FrameKind::TextBox);
+    last->orderKey = 1;
+    list.insertOrdered(last.release(), kAppendOrderKey);
+    EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{3, 4, 5, 5, 1}));
+}
+
+TEST_F(TreeTest, ReferenceOrderPlacesAFrameBesideItsNeighbours) {
+    const int32_t order[] = {'A', 'B', 'C', 'X'};
+    auto named = [&](int32_t key) {
+        auto frame = Frame(FrameKind::Shape);
+        frame->sourceKey = key;
+        return frame.release();
+    };
+    FrameList list;
+    list.insertInOrder(named('B'), order, 4);
+    list.insertInOrder(named('A'), order, 4);  // before its next entry
+    list.insertInOrder(named('X'), order, 4);  // C is absent: after the first earlier entry held
+    std::vector<int32_t> keys;
+    for (const FrameNode* f = list.first(); f; f = list.next(f))
+        keys.push_back(f->sourceKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{'A', 'X', 'B'}));
+}
+
+TEST_F(TreeTest, FramesAreFoundByIdInGroupsAndAfterTheirIdChanges) {
+    FrameList& floating = document->floatingFrames;
+    auto group = Frame(FrameKind::Group);
+    auto member = Frame(FrameKind::Shape);
+    const int32_t memberId = member->id();
+    FrameNode* memberFrame = member.get();
+    group->members()->insertOrdered(member.release(), kAppendOrderKey);
+    floating.insertOrdered(group.release(), kAppendOrderKey);
+    auto plain = Frame(FrameKind::TextBox);
+    FrameNode* plainFrame = plain.get();
+    floating.insertOrdered(plain.release(), kAppendOrderKey);
+    EXPECT_EQ(floating.findById(memberId), memberFrame);
+    const int32_t counter = document->nextFrameId;
+    EXPECT_EQ(floating.findById(12345), nullptr);
+    EXPECT_EQ(document->nextFrameId, counter);  // looking never takes an id
+    plainFrame->setId(500);
+    EXPECT_EQ(floating.findById(500), plainFrame);
+    floating.unlink(plainFrame);
+    EXPECT_EQ(floating.findById(500), nullptr);
+    delete plainFrame;
+}
+
+TEST_F(TreeTest, TheIdIndexFollowsFramesThatLeaveTheList) {
+    FrameList list;
+    std::vector<FrameNode*> frames;
+    for (int32_t id = 1; id <= 3000; ++id) {
+        auto frame = std::make_unique<FrameNode>(FrameKind::Shape);
+        frame->setId(id * 977);  // ids that crowd the same slots
+        frames.push_back(frame.get());
+        list.insertOrdered(frame.release(), kAppendOrderKey);
+    }
+    for (size_t i = 0; i < frames.size(); i += 2)
+        list.removeAndDelete(frames[i]);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int32_t id = static_cast<int32_t>(i + 1) * 977;
+        ASSERT_EQ(list.findById(id), i % 2 ? frames[i] : nullptr) << id;
+    }
+    EXPECT_EQ(list.count(), 1500);
+}
+
+TEST_F(TreeTest, AnIdSharedByTwoFramesAnswersTheFirstUntilItLeaves) {
+    FrameList list;
+    auto a = Frame(FrameKind::Shape);
+    auto b = std::unique_ptr<FrameNode>(a->clone(nullptr));
+    FrameNode* first = a.get();
+    FrameNode* second = b.get();
+    list.insertOrdered(a.release(), kAppendOrderKey);
+    list.insertOrdered(b.release(), kAppendOrderKey);
+    EXPECT_EQ(list.findById(first->id()), first);
+    list.removeAndDelete(first);
+    EXPECT_EQ(list.findById(second->id()), second);
+}
+
+// A heap large enough for 70,000 cells under the sanitizer, whose blocks cost more than the segments'.
+class LargeTreeTest : public TreeTest {
+  protected:
+    void SetUp() override {
+        DestroyEngineHeap();
+        ASSERT_TRUE(CreateEngineHeap(size_t{256} << 20));
+        TreeTest::SetUp();
+    }
+    void TearDown() override {
+        TreeTest::TearDown();
+        DestroyEngineHeap();
+    }
+};
+
+// Table cells take ids apart from the anchorable ones, so 70,000 cells alias no anchored frame.
+TEST_F(LargeTreeTest, SeventyThousandCellsTakeIdsThatNoAnchorCanName) {
+    auto box = Frame(FrameKind::TextBox);
+    const int32_t boxId = box->id();
+    FrameNode* boxFrame = box.get();
+    document->floatingFrames.insertOrdered(box.release(), kAppendOrderKey);
+    auto table = Table(700, 100, 100, 20);
+    std::vector<int32_t> ids;
+    for (TableRow* row = table->table()->firstRow; row; row = row->next)
+        for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+            ids.push_back(cell->frame()->id());
+    ASSERT_EQ(ids.size(), 70000u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_GT(ids.front(), kMaxAnchorableFrameId);
+    EXPECT_LT(document->nextFrameId, 10);  // the anchorable counter did not move
+    const CharCell anchor = CharCell::make(static_cast<char16_t>(boxId), 0, CellKind::Anchor, 0);
+    EXPECT_EQ(anchor.frameById(document.get()), boxFrame);
+    EXPECT_FALSE(table->attachToAnchor(nullptr, 0));
+}
+
+TEST_F(TreeTest, RunningOutOfAnchorableIdsStopsTheLoadWithAnError) {
+    document->nextFrameId = kMaxAnchorableFrameId - 1;
+    EXPECT_EQ(document->newFrameId(), kMaxAnchorableFrameId);
+    EXPECT_EQ(CatchInitialisation([&] { document->newFrameId(); }), kCatchPointCode);
+    EXPECT_EQ(document->errorWord, kWpErrorUnreadable);
+    EXPECT_EQ(document->nextFrameId, kMaxAnchorableFrameId);
+}
+
+TEST_F(TreeTest, AttachingAnAnchorMovesTheLaterAnchorsOfTheParagraph) {
+    FrameNode& body = Body(page(), {u"abcdefgh"});
+    ParagraphNode& paragraph = *body.firstParagraph();
+    FrameNode& later = Anchor(Frame(FrameKind::TextBox), paragraph, 5);
+    FrameNode& earlier = Anchor(Frame(FrameKind::Shape), paragraph, 2);
+    EXPECT_EQ(later.anchorCell, 6);
+    EXPECT_EQ(paragraph.charAt(6)->unit, later.id());
+    EXPECT_EQ(paragraph.charCount(), 10);
+    EXPECT_TRUE(paragraph.getFlag(ParaFlagNumber::HoldsAnchors));
+    EXPECT_FALSE(earlier.attachToAnchor(&paragraph, 99));  // beyond the text: refused
+    earlier.detachFromAnchor();
+    EXPECT_EQ(earlier.anchorParagraph, nullptr);
+    EXPECT_EQ(later.anchorCell, 5);
+    EXPECT_EQ(TextOf(paragraph).substr(0, 5), u"abcde");
+}
+
+TEST_F(TreeTest, BoundsGrowByOneAndTheDistancesMargin) {
+    auto frame = Frame(FrameKind::TextBox, {100, 200, 300, 400});
+    EXPECT_EQ(frame->boundingRect(BoundsMode::Frame, false), (Rect{100, 200, 300, 400}));
+    EXPECT_EQ(frame->boundingRect(BoundsMode::WithDistances, false), (Rect{-352, -252, 753, 853}));
+    EXPECT_EQ(frame->boundingRect(BoundsMode::Drawn, false), (Rect{100, 200, 301, 401}));
+    frame->distLeft = 10;
+    EXPECT_EQ(frame->extentX(true, false), 210);
+    EXPECT_EQ(frame->outerRect().left, 90);
+}
+
+TEST_F(TreeTest, SettingTheSamePageChangesNothingBelowTheFrame) {
+    auto group = Frame(FrameKind::Group);
+    auto member = Frame(FrameKind::Shape);
+    FrameNode* memberFrame = member.get();
+    group->members()->insertOrdered(member.release(), kAppendOrderKey);
+    group->page = &page();
+    group->setPage(&page(), SetPageParts::kGroupMembers);
+    EXPECT_EQ(memberFrame->page, nullptr);
+    group->page = nullptr;
+    group->setPage(&page(), SetPageParts::kGroupMembers);
+    EXPECT_EQ(memberFrame->page, &page());
+}
+
+// A clone owns nothing of its source: deleting either leaves the other whole.
+TEST_F(TreeTest, ClonesAndDuplicatesStartWithTheirOwnOwners) {
+    auto line = Frame(FrameKind::Line, {0, 0, 500, 10});
+    line->setShape(ShapeFactory(20, line->rect, 0, 0));
+    line->setPlaced(true);
+    std::unique_ptr<FrameNode> clone(line->clone(nullptr));
+    EXPECT_EQ(clone->content(), nullptr);
+    EXPECT_EQ(clone->shape(), nullptr);
+    EXPECT_FALSE(clone->placed());
+    EXPECT_EQ(clone->id(), line->id());
+    std::unique_ptr<FrameNode> copy(line->duplicate());
+    ASSERT_NE(copy->drawing(), nullptr);
+    EXPECT_NE(copy->drawing(), line->drawing());
+    ASSERT_NE(copy->shape(), nullptr);
+    EXPECT_NE(copy->shape(), line->shape());
+    line.reset();
+    EXPECT_EQ(copy->shape()->type, 20);
+
+    auto picture = std::make_unique<PictureFrameNode>();
+    picture->pictureId = 3;
+    std::unique_ptr<FrameNode> pictureCopy(picture->clone(nullptr));
+    ASSERT_NE(pictureCopy->asPictureFrame(), nullptr);
+    EXPECT_EQ(pictureCopy->asPictureFrame()->pictureId, 3);
+    EXPECT_EQ(pictureCopy->asPictureFrame()->objectData, nullptr);
+    EXPECT_TRUE(picture->keepInside());
+}
+
+class Bytes : public PictureData {
+  public:
+    explicit Bytes(std::vector<uint8_t> b) : bytes_(std::move(b)) {}
+    bool equals(const PictureData& other) const override {
+        return std::ranges::equal(bytes(), other.bytes());
+    }
+    std::unique_ptr<PictureData> clone() const override { return std::make_unique<Bytes>(bytes_); }
+    std::span<const uint8_t> bytes() const override { return bytes_; }
+
+  private:
+    std::vector<uint8_t> bytes_;
+};
+
+TEST_F(TreeTest, EqualPicturesAreStoredOnce) {
+    PictureStore& store = document->pictureStore;
+    const int32_t a = store.add(std::make_unique<Bytes>(std::vector<uint8_t>{1, 2, 3}), 6, false);
+    const int32_t b = store.add(std::make_unique<Bytes>(std::vector<uint8_t>{1, 2, 3}), 6, false);
+    const int32_t c = store.add(std::make_unique<Bytes>(std::vector<uint8_t>{1, 2, 3}), 7, false);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(store.entryById(a)->refCount, 2u);
+    EXPECT_EQ(store.add(nullptr, 6, false), 0);
+    PictureFrameNode frame;
+    frame.pictureId = static_cast<uint16_t>(c);
+    EXPECT_EQ(frame.pictureData(document.get()).size(), 3u);
+
+    const struct {
+        std::vector<int32_t> ids;
+        int32_t next;
+    } gaps[] = {{{3, 4}, 2}, {{1, 2, 4}, 3}, {{1, 2, 3}, 4}, {{}, 1}};
+    for (const auto& [ids, next] : gaps) {
+        PictureStore numbered;
+        for (size_t i = 0; i < ids.size(); ++i)
+            numbered.insert(std::make_unique<PictureEntry>());
+        // The store numbers entries 1, 2, ...; renumber them as the case says, from the last.
+        for (size_t i = ids.size(); i-- > 0;)
+            numbered.entryById(static_cast<int32_t>(i) + 1)->id = ids[i];
+        EXPECT_EQ(numbered.nextFreeId(), next);
+    }
+}
+
+}  // namespace
+}  // namespace kx

@@ -83,6 +83,19 @@ TEST(ShapeFactory, FlatFramesAreOrdinary) {
     }
 }
 
+// Adjust values come from the file: the extremes build every preset without overflow.
+TEST(ShapeFactory, ExtremeAdjustValuesBuild) {
+    for (int32_t value : {INT32_MIN, -1, INT32_MAX}) {
+        for (int32_t type = 1; type <= 188; ++type) {
+            auto shape = ShapeFactory(type, kWide, 0, 0);
+            for (uint32_t id = kFirstAdjustProperty; id < kFirstAdjustProperty + kShapeAdjustCount; ++id)
+                shape->SetAdjustValue(id, value);
+            shape->Rebuild(kWide);
+            shape->MapTextRect({0, 0, 2000, 1000});
+        }
+    }
+}
+
 TEST(ShapeBase, MapTextRect) {
     const auto generic = ShapeFactory(206, kSquare, 0, 0);
     EXPECT_EQ(generic->MapTextRect({0, 0, 3000, 1500}), (Rect{0, 0, 0, 0}));

@@ -828,6 +828,9 @@ TEST_F(MetafileTextTest, EightBitTextIsReadInItsFontsCharacterSet) {
         {204, "\xC4\xE0", u"\u0414\u0430"},  // Cyrillic: Windows-1251
         {161, "\xE1\xE2", u"\u03B1\u03B2"},  // Greek: Windows-1253
         {0, "\x93Q\x94", u"\u201CQ\u201D"},  // the quotation marks of an ANSI font
+        // Symbol text is one glyph a byte, never pairs of the system's double-byte code page,
+        // whatever the face is called.
+        {2, "p\xB9\xD9", u"p\u00B9\u00D9"},
     };
     for (const auto& [charSet, bytes, text] : cases) {
         Wmf wmf = HundredUnitWindow();
@@ -920,6 +923,110 @@ TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {
     EXPECT_EQ(ScreenPixel(*dib, 100, 90), kBlack);
     EXPECT_EQ(ScreenPixel(*dib, 100, 30), kBackground) << "above the curve's top";
     EXPECT_EQ(ScreenPixel(*dib, 24, 24), kBackground) << "the corner of the control polygon";
+}
+
+TEST_F(MetafileTest, AnEmfPathStartsAtTheCurrentPosition) {
+    // A move outside the bracket, then a figure that opens with a line: it starts at (50, 50), not
+    // at the origin.
+    const DibPtr dib = Render(Emf()
+                                  .Record(27, {50, 50})
+                                  .Record(59, {})
+                                  .Record(54, {90, 50})
+                                  .Record(54, {90, 90})
+                                  .Record(61, {})
+                                  .Record(60, {})
+                                  .Record(64, {0, 0, 0, 0})
+                                  .Done());
+    ASSERT_NE(dib, nullptr);
+    const auto inkNear = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            if (ScreenPixel(*dib, x, y + dy) != kBackground) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkNear(140, 100)) << "the figure's first side";
+    EXPECT_TRUE(inkNear(140, 140)) << "its closing side, back to the start";
+    for (int y = 48; y <= 52; ++y)
+        for (int x = 88; x <= 92; ++x)
+            EXPECT_EQ(ScreenPixel(*dib, x, y), kBackground) << "a line from the origin at " << x << "," << y;
+}
+
+// The 16-bit words of a record parameter block made of bytes.
+std::vector<uint16_t> Words(const Bytes& bytes) {
+    std::vector<uint16_t> words;
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        words.push_back(uint16_t(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0)));
+    return words;
+}
+
+TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
+    // White with one light grey line in every eight rows, as a one-bit DIB with its own colours
+    // and as a device bitmap whose 0 bits take the text colour and 1 bits the background colour.
+    constexpr uint32_t kGrey = 0xC0C0C0;
+    Bytes dib;
+    for (uint32_t v : {40u, 8u, 8u})
+        Put32(dib, v);
+    Put16(dib, 1);
+    Put16(dib, 1);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u, 0xFFFFFFu, kGrey})
+        Put32(dib, v);
+    for (int row = 0; row < 8; ++row)
+        Put32(dib, row == 3 ? 0xFF : 0);
+    std::vector<uint16_t> dibBrush{5, 0};
+    for (uint16_t w : Words(dib))
+        dibBrush.push_back(w);
+
+    std::vector<uint16_t> deviceBrush{0, 8, 8, 2, 1 | 1 << 8, 0, 0};
+    deviceBrush.resize(deviceBrush.size() + 9, 0);
+    for (int row = 0; row < 8; ++row)
+        deviceBrush.push_back(row == 3 ? 0x0000 : 0xFFFF);
+
+    const struct {
+        const char* what;
+        uint16_t function;
+        std::vector<uint16_t> params;
+    } cases[] = {{"DIB pattern", 0x0142, dibBrush}, {"device bitmap pattern", 0x01F9, deviceBrush}};
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x000000)
+            .Record(0x0209, {Lo(kGrey), Hi(kGrey)})
+            .Record(0x0201, {Lo(0xFFFFFF), Hi(0xFFFFFF)})
+            .Record(c.function, c.params)
+            .Record(0x012D, {1})
+            .Record(0x041B, {W(90), W(90), W(10), W(10)});
+        const DibPtr picture = Render(wmf.Done());
+        ASSERT_NE(picture, nullptr) << c.what;
+        int white = 0, grey = 0, other = 0;
+        for (int y = 40; y < 160; ++y)
+            for (int x = 40; x < 160; ++x) {
+                const uint16_t p = ScreenPixel(*picture, x, y);
+                ++(p == ColorToRgb565(0xFFFFFF) ? white : p == ColorToRgb565(kGrey) ? grey : other);
+            }
+        EXPECT_EQ(other, 0) << c.what << ": not the previous brush";
+        EXPECT_GT(white, 5 * grey) << c.what;
+        EXPECT_GT(grey, 0) << c.what;
+    }
+}
+
+TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {
+    // Played at three times its size and scaled down: the background that the caller takes for
+    // transparent must be the key itself everywhere the picture does not draw.
+    Wmf wmf = HundredUnitWindow();
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(60), W(60), W(40), W(40)});
+    const Bytes bytes = wmf.Done();
+    uint32_t key = kNoColor;
+    DecodeArgs args{.width = 50, .height = 50, .colourKey = &key};
+    const DibPtr dib = RenderMetafile(PictureSource::FromMemory(bytes.data(), bytes.size()), args);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(dib->width(), 50);
+    const uint16_t keyPixel = ResolveRgb565(key);
+    EXPECT_EQ(keyPixel, kBackground);
+    int off = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            if ((x < 18 || x > 32 || y < 18 || y > 32) && ScreenPixel(*dib, x, y) != keyPixel) ++off;
+    EXPECT_EQ(off, 0);
+    EXPECT_GE(ScreenPixel(*dib, 25, 25) >> 11, 28) << "the red square";
+    EXPECT_NE(ScreenPixel(*dib, 25, 25), keyPixel);
 }
 
 // Every metafile of the shared corpus plays; with KX_METAFILE_PNG_DIR set, each is written there as

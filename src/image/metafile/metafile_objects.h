@@ -48,6 +48,8 @@ struct MetafileBrush {
 
 // A LOGFONT's lfCharSet: DEFAULT_CHARSET leaves 8-bit text to the system code page.
 inline constexpr uint8_t kDefaultCharSet = 1;
+// SYMBOL_CHARSET: the bytes are the face's own glyph codes, in no code page.
+inline constexpr uint8_t kSymbolCharSet = 2;
 
 struct MetafileFont {
     int32_t widthPercent = 0;

@@ -298,6 +298,20 @@ void MetafilePlayer::PutObject(uint32_t handle, MetafileObjectPtr object) {
     objects_[handle] = std::move(object);
 }
 
+MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packedDib, bool paletteIndices) {
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Brush;
+    if (paletteIndices) {
+        object->brush.color = 0xFFFFFF;
+        return object;
+    }
+    DecodeArgs args{.sizePercent = 100};
+    object->brush.dib = DecodeBmp(PictureSource::FromMemory(packedDib.data(), packedDib.size()), args);
+    if (!object->brush.dib) return nullptr;
+    object->brush.style = MetafileBrushStyle::DibPattern;
+    return object;
+}
+
 void MetafilePlayer::DeleteObject(uint32_t index) {
     if (index >= objects_.size() || !objects_[index]) return;
     objects_[index].reset();

@@ -871,6 +871,30 @@ TEST_F(MetafileTextTest, EightBitTextIsReadInItsFontsCharacterSet) {
     }
 }
 
+TEST_F(MetafileTextTest, ASymbolFontThatIsMissingDrawsWithSymbol) {
+    // "abp" in a face of the symbol character set that no system has: drawn as Symbol draws it
+    // (alpha, beta, pi), not as Latin letters of some other face.
+    if (!FontFaceHasGlyph(u"Symbol", u'a')) GTEST_SKIP() << "no Symbol face";
+    const auto draw = [&](std::u16string_view face, uint8_t charSet) {
+        std::vector<uint32_t> font{1, uint32_t(-20), 0, 0, 0, 400, uint32_t(charSet) << 24, 0};
+        PutFace(font, face);
+        const std::vector<uint32_t> text{0, 0,  0, 0, 1, 0, 0, 10, 30,
+                                         3, 76, 0, 0, 0, 0, 0, 0,  'a' | 'b' << 8 | 'p' << 16};
+        return Render(Emf().Fields(82, font).Record(37, {1}).Fields(83, text).Done());
+    };
+    const DibPtr missing = draw(u"Euclid Symbol", 2), symbol = draw(u"Symbol", 2), latin = draw(u"Arial", 0);
+    ASSERT_TRUE(missing && symbol && latin);
+    const auto same = [](const Dib& a, const Dib& b) {
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x)
+                if (ScreenPixel(a, x, y) != ScreenPixel(b, x, y)) return false;
+        return true;
+    };
+    ASSERT_FALSE(InkOf(*missing, kBackground).empty());
+    EXPECT_TRUE(same(*missing, *symbol));
+    EXPECT_FALSE(same(*symbol, *latin)) << "the faces must tell apart";
+}
+
 TEST_F(MetafileTextTest, AGatheringKeepsEveryStringAndTheCropOfThePicture) {
     // Two WMF strings among painted records, the second bold and at the current point that the
     // first one's advances leave; a crop of the picture's left half moves both left by the half.

@@ -12,6 +12,7 @@
 #include "graphics/device_context.h"
 #include "graphics/mono_pattern.h"
 #include "graphics/pen.h"
+#include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
 #include "image/metafile/emf_playback.h"
@@ -388,8 +389,13 @@ uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
 }
 
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
-    const auto face = std::u16string_view(font.face.data(), font.face.size());
-    textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
+    const auto all = std::u16string_view(font.face.data(), font.face.size());
+    std::u16string_view face = all.substr(0, std::min(all.find(u'\0'), all.size()));
+    // GDI gives a symbol font it lacks another face of the same character set, which is Symbol:
+    // equation faces then show their Greek and operators rather than Latin letters.
+    constexpr char32_t kProbe = u'A';
+    if (font.charSet == kSymbolCharSet && !FontFaceHasGlyph(face, kProbe)) face = u"Symbol";
+    textStyle_->SetFaceName(face);
     textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
                         EngineTextAngle(font.escapement), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);

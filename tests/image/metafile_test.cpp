@@ -675,6 +675,28 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
 }
 
+TEST_F(MetafileTextTest, APositiveFontHeightIsTheCellsNotTheEms) {
+    // "HH" 20 units high as an em (negative) and as a cell of ascent and descent (positive): the
+    // cell holds more than the em, so its letters come out smaller, and keep their proportions.
+    const auto inkOf = [&](int16_t height) {
+        Wmf wmf = HundredUnitWindow();
+        wmf.Record(0x02FB,
+                   {W(height), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                    0,         0, 0, 0, 0,   0, 0, 0, 0})
+            .Record(0x012D, {0})
+            .Record(0x0521, {2, 'H' | 'H' << 8, W(30), W(10)});
+        const DibPtr dib = Render(wmf.Done());
+        return dib ? InkOf(*dib, kBackground) : Ink{};
+    };
+    const Ink em = inkOf(-20), cell = inkOf(20);
+    ASSERT_FALSE(em.empty() || cell.empty());
+    const double tall = double(cell.bottom - cell.top) / (em.bottom - em.top);
+    const double wide = double(cell.right - cell.left) / (em.right - em.left);
+    EXPECT_GT(tall, 0.75);
+    EXPECT_LT(tall, 0.95);
+    EXPECT_NEAR(wide, tall, 0.08);
+}
+
 TEST_F(MetafileTextTest, AWmfEscapementTurnsTextTowardsTheLogicalTop) {
     // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter towards logical
     // negative y: up the screen where y runs down, and where the window turns y upwards, by the

@@ -402,6 +402,7 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
+    font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width (a
     // Hangul font's half-width one). Both are taken in the file's own units, so that the text
     // keeps its proportions whatever the mapping.

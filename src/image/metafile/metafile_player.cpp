@@ -396,11 +396,26 @@ void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
     constexpr char32_t kProbe = u'A';
     if (font.charSet == kSymbolCharSet && !FontFaceHasGlyph(face, kProbe)) face = u"Symbol";
     textStyle_->SetFaceName(face);
-    textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
+    const bool bold = font.weight > 500;
+    const int32_t size = font.cellHeight ? EmSizeOfCell(font.height, bold, font.italic) : font.height;
+    textStyle_->SetFont(size, bold, font.italic, font.italic, font.italic, -1,
                         EngineTextAngle(font.escapement), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
-    if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
+    // The width was taken against the height the file gave: against the em it is that much wider.
+    const int64_t widthPercent = int64_t{font.widthPercent} * font.height / std::max(1, size);
+    if (font.widthPercent != 0)
+        textStyle_->SetWidthPercent(uint16_t(std::clamp<int64_t>(widthPercent, 1, 1000)));
     dc_->SelectTextStyle(textStyle_.get());
+}
+
+int32_t MetafilePlayer::EmSizeOfCell(int32_t cell, bool bold, bool italic) {
+    // Measured at a large size, where the engine's whole-pixel metrics lose nothing that matters.
+    constexpr int32_t kMeasureSize = 1000;
+    textStyle_->SetFont(kMeasureSize, bold, italic, italic, italic, -1, 0, 0);
+    const int64_t measured = int64_t{textStyle_->GetAscent()} + textStyle_->GetDescent();
+    if (measured <= 0) return cell;
+    return std::max(
+        1, SaturateCast<int32_t>(RoundHalfAwayDouble(double(cell) * kMeasureSize / double(measured))));
 }
 
 void MetafilePlayer::SetTextColor(uint32_t colorRef) {

@@ -122,6 +122,8 @@ class MetafilePlayer {
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
     void SelectFont(const MetafileFont& font, bool applyTextColor);
+    // The em size of the selected face whose cell, ascent and descent together, is `cell` high.
+    int32_t EmSizeOfCell(int32_t cell, bool bold, bool italic);
     // A brush that tiles a packed DIB (header, colours, bits); null when the DIB does not decode.
     // A DIB whose colours index the logical palette, which the player keeps none of, paints white.
     static MetafileObjectPtr DibPatternBrush(std::span<const uint8_t> packedDib, bool paletteIndices);

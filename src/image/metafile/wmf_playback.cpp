@@ -238,6 +238,7 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(p_.MapDy(height)));
+    font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width; it is
     // taken against the height in the file's own units, so that the text keeps its proportions at
     // every size the picture is drawn.

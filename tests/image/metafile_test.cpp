@@ -1031,6 +1031,21 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
         uint16_t function;
         std::vector<uint16_t> params;
     } cases[] = {{"DIB pattern", 0x0142, dibBrush}, {"device bitmap pattern", 0x01F9, deviceBrush}};
+    // A shape filled with the pattern: white with light grey lines, nothing of the black brush
+    // selected before it.
+    const auto expectHatched = [&](const Bytes& bytes, const char* what) {
+        const DibPtr picture = Render(bytes);
+        ASSERT_NE(picture, nullptr) << what;
+        int white = 0, grey = 0, other = 0;
+        for (int y = 40; y < 160; ++y)
+            for (int x = 40; x < 160; ++x) {
+                const uint16_t p = ScreenPixel(*picture, x, y);
+                ++(p == ColorToRgb565(0xFFFFFF) ? white : p == ColorToRgb565(kGrey) ? grey : other);
+            }
+        EXPECT_EQ(other, 0) << what << ": not the previous brush";
+        EXPECT_GT(white, 5 * grey) << what;
+        EXPECT_GT(grey, 0) << what;
+    };
     for (const auto& c : cases) {
         Wmf wmf = HundredUnitWindow();
         SolidBrush(wmf, 0x000000)
@@ -1039,18 +1054,22 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
             .Record(c.function, c.params)
             .Record(0x012D, {1})
             .Record(0x041B, {W(90), W(90), W(10), W(10)});
-        const DibPtr picture = Render(wmf.Done());
-        ASSERT_NE(picture, nullptr) << c.what;
-        int white = 0, grey = 0, other = 0;
-        for (int y = 40; y < 160; ++y)
-            for (int x = 40; x < 160; ++x) {
-                const uint16_t p = ScreenPixel(*picture, x, y);
-                ++(p == ColorToRgb565(0xFFFFFF) ? white : p == ColorToRgb565(kGrey) ? grey : other);
-            }
-        EXPECT_EQ(other, 0) << c.what << ": not the previous brush";
-        EXPECT_GT(white, 5 * grey) << c.what;
-        EXPECT_GT(grey, 0) << c.what;
+        expectHatched(wmf.Done(), c.what);
     }
+
+    // EMF's monochrome brush paints its bits as the WMF device bitmap does.
+    std::vector<uint32_t> mono{1, 2, 32, 48, 80, 32, 40, 8, 8, 1 | 1 << 16, 0, 0, 0, 0, 2, 0, 0, 0xFFFFFF};
+    for (int row = 0; row < 8; ++row)
+        mono.push_back(row == 3 ? 0x00 : 0xFF);
+    expectHatched(Emf()
+                      .Record(37, {0x80000004})
+                      .Record(24, {kGrey})
+                      .Record(25, {0xFFFFFF})
+                      .Fields(93, mono)
+                      .Record(37, {1})
+                      .Record(43, {10, 10, 90, 90})
+                      .Done(),
+                  "EMF monochrome brush");
 }
 
 TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {

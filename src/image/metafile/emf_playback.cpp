@@ -371,8 +371,10 @@ void EmfPlayback::CreateMonoBrush(std::span<const uint8_t> record, ByteReader& i
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Brush;
     object->brush.style = MetafileBrushStyle::MonoPattern;
+    // As GDI paints a one-bit pattern, 0 bits take the text colour and 1 bits the background's:
+    // the pattern keeps the bits that take the text colour set.
     for (size_t row = 0; row < kRows; ++row)
-        object->brush.pattern[row] = bits[row * kRowBytes];
+        object->brush.pattern[row] = uint8_t(~bits[row * kRowBytes]);
     p_.PutObject(handle, std::move(object));
 }
 

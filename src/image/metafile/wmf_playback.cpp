@@ -282,8 +282,8 @@ void WmfPlayback::CreatePatternBrush(ByteReader& in) {
     in.skip(kPointerAndReserved);
     auto object = std::make_unique<MetafileObject>();
     const size_t stride = (size_t(std::max<int16_t>(width, 0)) + 15) / 16 * 2;
-    // Only one-bit patterns are painted: their colours, like GDI's, are the text colour for 0 bits
-    // and the background colour for 1 bits at the time the brush is selected.
+    // Only one-bit patterns are painted, as the monochrome brush of EMF: 0 bits take the text
+    // colour and 1 bits the background colour at the time the brush is selected.
     if (!in.failed() && planes == 1 && bitsPerPixel == 1 && width > 0 && height > 0 &&
         in.remaining() / stride >= size_t(std::min<int16_t>(height, 8))) {
         const auto rows = in.bytes(in.remaining());

@@ -1057,6 +1057,15 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
         expectHatched(wmf.Done(), c.what);
     }
 
+    // GDI keeps a selected brush that is deleted until another takes its place.
+    Wmf deleted = HundredUnitWindow();
+    SolidBrush(deleted, 0x000000)
+        .Record(0x0142, dibBrush)
+        .Record(0x012D, {1})
+        .Record(0x01F0, {1})
+        .Record(0x041B, {W(90), W(90), W(10), W(10)});
+    expectHatched(deleted.Done(), "deleted while selected");
+
     // EMF's monochrome brush paints its bits as the WMF device bitmap does.
     std::vector<uint32_t> mono{1, 2, 32, 48, 80, 32, 40, 8, 8, 1 | 1 << 16, 0, 0, 0, 0, 2, 0, 0, 0xFFFFFF};
     for (int row = 0; row < 8; ++row)

@@ -315,6 +315,8 @@ MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packe
 
 void MetafilePlayer::DeleteObject(uint32_t index) {
     if (index >= objects_.size() || !objects_[index]) return;
+    MetafileBrush& brush = objects_[index]->brush;
+    if (brush.dib && brush.dib.get() == paintedPattern_) retiredPattern_ = std::move(brush.dib);
     objects_[index].reset();
     // Neither the current state nor a saved one may go on naming a deleted object: the slot may be
     // filled again by something else.
@@ -355,6 +357,7 @@ void MetafilePlayer::SelectPen(const MetafilePen& pen) {
 }
 
 void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
+    paintedPattern_ = brush.style == MetafileBrushStyle::DibPattern ? brush.dib.get() : nullptr;
     switch (brush.style) {
         case MetafileBrushStyle::Hollow:
             brush_->SetColorRef(brush.color);
@@ -376,6 +379,7 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
         }
     }
     dc_->SelectBrush(brush_.get());
+    if (retiredPattern_ && retiredPattern_.get() != paintedPattern_) retiredPattern_.reset();
 }
 
 uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {

@@ -180,6 +180,10 @@ class MetafilePlayer {
     MetafileBrush defaultBrush_;
     std::unique_ptr<PatternPen> pen_;
     std::unique_ptr<Brush> brush_;
+    // The picture the player's brush paints with, and a pattern whose brush was deleted while it
+    // still painted: GDI keeps a selected brush until another takes its place.
+    const Dib* paintedPattern_ = nullptr;
+    DibPtr retiredPattern_;
     std::unique_ptr<TextStyleState> textStyle_;
     PatternPen* previousPen_ = nullptr;
     Brush* previousBrush_ = nullptr;

@@ -262,11 +262,12 @@ void WmfPlayback::CreateFont(ByteReader& in) {
 
 void WmfPlayback::CreateDibPatternBrush(ByteReader& in) {
     constexpr uint16_t kDibPalColors = 1;
-    in.skip(2);  // the style: the record's bitmap is a DIB whatever it says
-    const uint16_t usage = in.u16();
+    // The record's bitmap is a DIB whatever the style says; BS_PATTERN's colours are always RGB.
+    constexpr uint16_t kPatternStyle = 3;
+    const uint16_t style = in.u16(), usage = in.u16();
+    const bool paletteIndices = usage == kDibPalColors && style != kPatternStyle;
     MetafileObjectPtr object;
-    if (!in.failed())
-        object = MetafilePlayer::DibPatternBrush(in.bytes(in.remaining()), usage == kDibPalColors);
+    if (!in.failed()) object = MetafilePlayer::DibPatternBrush(in.bytes(in.remaining()), paletteIndices);
     // The brush takes its slot even when its bitmap is unusable, so later indices stay right.
     p_.AddObject(object ? std::move(object) : std::make_unique<MetafileObject>());
 }

@@ -372,9 +372,10 @@ void PdfOutputDevice::drawImagePlaceholder() {
 void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                                 bool inlineImg) {
-    // The size is checked once the decoder has chosen it: a large JPEG is decoded reduced.
+    // The declared size is held to the page before anything is read; what the cache takes is
+    // decided once the decoder has chosen its size (a large JPEG is decoded reduced). A refused
+    // inline image is not read past either: the interpreter finds its end by itself.
     if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk()) return;
-    // A refused inline image is not read past either: the interpreter finds its end by itself.
     if (!imageWithinBudget(str, width, height, colorMap->getNumPixelComps())) return;
     if (imageOutsideClip()) {
         // The interpreter's own operation reads an inline image's data past, as drawing would.

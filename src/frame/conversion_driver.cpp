@@ -174,8 +174,12 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     }
     const int32_t pageCount = std::max<int32_t>(1, info.pageCount);
     if (page > pageCount) return FailWith(KX_NO_FILE);
+    // The decoder hands back the colour it left for "no picture here" (a metafile's background,
+    // a transparent palette entry); the page keeps it so that the paper shows through.
+    uint32_t decodeIndex = kNoColor;
     ImageFileRequest request{};
     request.page = page;
+    request.colourKey = &decodeIndex;
     if (inMemory) {
         request.pathOrData = state.docCopy.data;
         request.length = state.docCopy.size;
@@ -203,7 +207,7 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
         std::max(kMinPictureSide, SaturateCast<int32_t>(dib->height() * scale)), document.zoom, dpi);
     built->header.width = width;
     built->header.height = height;
-    if (!AttachPicture(*built, std::move(dib), -1, width, height)) return FailWith(KX_ERROR);
+    if (!AttachPicture(*built, std::move(dib), static_cast<int32_t>(decodeIndex), width, height)) return FailWith(KX_ERROR);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();
     document.currentPageObject = built;

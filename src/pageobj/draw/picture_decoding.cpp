@@ -46,8 +46,8 @@ PictureBitmap Owned(DibPtr dib, uint32_t key) {
     return out;
 }
 
-PictureBitmap FromStoredDib(const Dib& dib, const PageImage& image) {
-    if (dib.bitCount() != 1) return Borrowed(&dib, kNoColor);
+PictureBitmap FromStoredDib(const Dib& dib, const PageImage& image, uint32_t wantedKey) {
+    if (dib.bitCount() != 1) return Borrowed(&dib, wantedKey);
     // A one-bit picture names its transparent palette entry in the image's key word.
     uint32_t key = static_cast<uint32_t>(image.imageWord);
     DibPtr converted = ConvertMonoDib(dib, &key, 16);
@@ -135,7 +135,7 @@ PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image
     }
     if (data.empty()) return {};
     if (const Dib* dib = StoredDib(data); dib && dib->bitCount() <= kDeepestStoredDib)
-        return FromStoredDib(*dib, image);
+        return FromStoredDib(*dib, image, wantedKey);
     return DecodeAndKeep(view, image, data, width, height);
 }
 

@@ -33,7 +33,7 @@ enum class PictureUse : uint8_t { Picture, Shape };
 
 // The bitmap for a draw into `target` (pixels of the view's context); empty when the image has no
 // picture that can be had. `wantedKey` is the transparent colour the caller asks of a source
-// (kNoColor: the picture's own).
+// (kNoColor: the picture's own), and the key a bitmap stored whole is drawn with.
 PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image, const Rect& target,
                                       PictureUse use, uint32_t wantedKey = kNoColor);
 

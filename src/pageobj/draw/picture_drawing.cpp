@@ -67,13 +67,14 @@ void DrawPlaceholder(const PageDrawView& view, const PagePicture& picture) {
     dc.SelectPen(previous);
 }
 
-void DrawPictureImage(const PageDrawView& view, const PagePicture& picture, PageImage& image) {
+void DrawPictureImage(const PageDrawView& view, const PagePicture& picture, PageImage& image,
+                      uint32_t key = kNoColor) {
     const ObjectBounds b = picture.Placement(view.reflow());
     int32_t x = view.X(b.left), y = view.Y(b.top);
     int32_t width = EvenUp(view.Tx(b.width)), height = EvenUp(view.Ty(b.height));
     if (width <= 0 || height <= 0) return;
     const PictureBitmap bitmap =
-        DecodePictureForDrawing(view, image, {x, y, x + width, y + height}, PictureUse::Picture);
+        DecodePictureForDrawing(view, image, {x, y, x + width, y + height}, PictureUse::Picture, key);
     if (!bitmap.dib) return;
     if (!KeepsPictureUpright(view.documentCategory, picture)) {
         if (picture.flipHorizontal) x += width, width = -width;
@@ -113,7 +114,10 @@ void DrawPagePicture(const PageDrawView& view, const PagePicture& picture, const
         static_cast<size_t>(picture.imageIndex) >= list->size())
         return;
     if (pagePicture && view.documentCategory == kImageDocumentCategory) {
-        if (PageImage* image = ImageAt(*list, picture.imageIndex)) DrawPictureImage(view, picture, *image);
+        // A picture document's bitmap was decoded whole, and its image word holds the colour the
+        // decoder left where the picture has nothing: the paper shows there.
+        if (PageImage* image = ImageAt(*list, picture.imageIndex))
+            DrawPictureImage(view, picture, *image, static_cast<uint32_t>(image->imageWord));
         return;
     }
     if (pagePicture && picture.IsAnimated()) {

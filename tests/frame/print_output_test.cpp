@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/heap.h"
@@ -235,6 +237,48 @@ TEST_F(PrintTest, APictureIsOnePageFittedToTheSheet) {
     const std::string junk = folder_.Write("junk.png", "not a picture");
     EXPECT_EQ(Print({.path = junk}), std::vector<int>{});
     EXPECT_EQ(gHeard.count, 0);
+}
+
+// A metafile: a red square in the middle of a 100 x 100 window, placeable header first.
+std::string SquareMetafile() {
+    std::string out;
+    auto word = [&out](uint16_t v) { out += char(v & 0xFF), out += char(v >> 8); };
+    auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
+        const uint32_t words = 3 + uint32_t(params.size());
+        word(uint16_t(words)), word(uint16_t(words >> 16)), word(function);
+        for (uint16_t p : params)
+            word(p);
+    };
+    const uint16_t placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 100, 96, 0, 0};
+    uint16_t checksum = 0;
+    for (uint16_t w : placeable) {
+        word(w);
+        checksum ^= w;
+    }
+    word(checksum);
+    const uint16_t header[] = {1, 9, 0x300, 0, 0, 1, 0, 7, 0};
+    for (uint16_t w : header)
+        word(w);
+    record(0x0103, {8});                // anisotropic mapping
+    record(0x020B, {0, 0});             // window origin
+    record(0x020C, {100, 100});         // window extent
+    record(0x02FC, {0, 0x00FF, 0, 0});  // solid red brush
+    record(0x012D, {0});
+    record(0x041B, {70, 70, 30, 30});  // rectangle
+    record(0x0000, {});
+    return out;
+}
+
+// Where a metafile picture draws nothing, the printed page shows the paper, not the colour the
+// metafile was played on.
+TEST_F(PrintTest, AMetafilePictureLeavesThePaperWhereItDrawsNothing) {
+    const std::string picture = folder_.Write("square.wmf", SquareMetafile());
+    ASSERT_EQ(Print({.path = picture}).size(), 1u);
+    const PngPixels page = ReadPng(gHeard.files[0]);
+    ASSERT_GT(page.width, 10);
+    EXPECT_EQ(page.At(page.width / 2, page.height / 2), 0xFF0000u);
+    for (const auto& [x, y] : {std::pair{2, 2}, {page.width - 3, page.height - 3}, {page.width / 2, 4}})
+        EXPECT_EQ(page.At(x, y), 0xFFFFFFu) << x << "," << y;
 }
 
 // Printed in parts, a grid page that holds nothing printable counts as printed and makes no image.

@@ -2,6 +2,7 @@
 // exits 0 with exactly the pages it asked for.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,32 @@ TEST_F(KxviewAnswers, PagesWithoutAnyFontDrawAndSaySo) {
             << ran.out;
         EXPECT_EQ(RunKxview(arguments).out, "") << "no warning with the fonts: " << arguments;
     }
+}
+
+// A page whose compressed content inflates to millions of operators that draw nothing: past the
+// work one page may take, it ends with the square drawn first, and the user is told why the rest
+// is missing.
+TEST_F(KxviewAnswers, APageCutShortSaysWhy) {
+    std::string content = "0 0 1 rg 10 10 100 100 re f\n";
+    content.reserve(content.size() + 2 * 12'000'000);
+    for (int i = 0; i < 12'000'000; ++i)
+        content += "n\n";
+    uLongf size = compressBound(content.size());
+    std::string packed(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(content.data()), content.size(), 9),
+              Z_OK);
+    packed.resize(size);
+    const std::string pdf = folder_.Write(
+        "runaway.pdf",
+        test::AssemblePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                           "<< /Length " + std::to_string(packed.size()) +
+                               " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream"}));
+    const Ran ran = RunKxview("view " + pdf + " " + (folder_ / "runaway.png"));
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    EXPECT_NE(ran.out.find("a page ran past the drawing work one page may take"), std::string::npos)
+        << ran.out;
 }
 
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {

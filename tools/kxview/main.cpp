@@ -387,7 +387,8 @@ void WarnOfUndrawnParts(const Options& options) {
     if (gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN)
         std::fprintf(stderr,
                      "kxview: %s: warning: part of the document was not drawn: no font was found for its "
-                     "text, or a picture would not decode\n",
+                     "text, a picture would not decode, or a page ran past the drawing work one page may "
+                     "take and shows what was drawn until then\n",
                      options.file);
 }
 

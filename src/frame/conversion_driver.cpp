@@ -207,7 +207,8 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
         std::max(kMinPictureSide, SaturateCast<int32_t>(dib->height() * scale)), document.zoom, dpi);
     built->header.width = width;
     built->header.height = height;
-    if (!AttachPicture(*built, std::move(dib), static_cast<int32_t>(decodeIndex), width, height)) return FailWith(KX_ERROR);
+    if (!AttachPicture(*built, std::move(dib), static_cast<int32_t>(decodeIndex), width, height))
+        return FailWith(KX_ERROR);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();
     document.currentPageObject = built;

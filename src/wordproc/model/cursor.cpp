@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wordproc/model/doc_view.h"
+#include "wordproc/model/frame_tree_search.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -49,7 +50,9 @@ void WpCursor::setPosition(ParagraphNode* at, int32_t cell, uint8_t newMode) {
 void WpCursor::validate(bool fallback) {
     const WpDocument* document = view ? view->document : gWpDocument;
     WpPage* firstPage = document && document->pages ? document->pages->at1(1) : nullptr;
-    if (paragraph && firstPage && paragraph->page() == firstPage) {
+    // The paragraph may have been removed since the cursor was placed: it is found on the page's
+    // frames before anything of it is read.
+    if (paragraph && firstPage && PageContainsNode(document, *firstPage, paragraph)) {
         const int32_t count = paragraph->charCount();
         if (index >= count) index = paragraph->endsParagraph() ? std::max(count - 1, 0) : count;
         frame = paragraph->ownerFrame();

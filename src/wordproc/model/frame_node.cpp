@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "wordproc/model/drawing_object.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/field_table.h"
@@ -357,6 +358,10 @@ int32_t FrameNode::groupLineWidth() const {
 
 Rect FrameNode::outerRect() const {
     return {rect.left - distLeft, rect.top - distTop, rect.right + distRight, rect.bottom + distBottom};
+}
+
+void FrameNode::toPage(Point& p) const {
+    p = {ClampToInt32(int64_t(p.x) + rect.left), ClampToInt32(int64_t(p.y) + rect.top)};
 }
 
 void FrameNode::toLocal(Rect& r) const {

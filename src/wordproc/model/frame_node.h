@@ -163,6 +163,8 @@ class FrameNode : public HeapObject {
     int32_t extentY(bool withMargins, bool withLineWidth) const;
     int32_t groupLineWidth() const;
     Rect outerRect() const;
+    // A point in the frame's coordinates moved onto the page, and a page rectangle into the frame's.
+    void toPage(Point& p) const;
     void toLocal(Rect& r) const;
     Rect boundingRect(BoundsMode mode, bool withText) const;
     void swapExtentAboutCentre();

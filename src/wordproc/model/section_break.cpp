@@ -53,9 +53,11 @@ void RebuildBody(WpDocument& document, WpPage& page) {
 }
 
 void TakeSectionSetup(WpDocument& document, WpPage& page, const SectionSetup& section, bool always) {
+    // Compared before the page takes the section's size: a page that only turns keeps its margins and
+    // column count, and still needs columns of the new width.
+    const bool matches = !always && page.pageSetup.matchesSection(section, page.pageSize);
     page.applySectionSize(section);
-    if (always || !page.pageSetup.matchesSection(section, page.pageSize))
-        page.pageSetup.setFromSection(section);
+    if (!matches) page.pageSetup.setFromSection(section);
     RebuildBody(document, page);
     page.sectionApplied = 1;
 }

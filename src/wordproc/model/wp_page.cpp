@@ -146,10 +146,10 @@ FrameNode* WpPage::createColumnFrames(WpDocument& document) {
     // has a frame to flow into.
     if (pageSetup.bandCount() == 0) {
         pageSetup.columnCounts[0] = 1;
-        pageSetup.bandHeights[0] =
-            std::max(1, pageSize.height - pageSetup.marginTop - pageSetup.marginBottom);
-        pageSetup.columnWidths[0][0] =
-            std::max(1, pageSize.width - pageSetup.marginLeft - pageSetup.marginRight);
+        pageSetup.bandHeights[0] = ClampToInt32(
+            std::max<int64_t>(1, int64_t(pageSize.height) - pageSetup.marginTop - pageSetup.marginBottom));
+        pageSetup.columnWidths[0][0] = ClampToInt32(
+            std::max<int64_t>(1, int64_t(pageSize.width) - pageSetup.marginLeft - pageSetup.marginRight));
         pageSetup.numberColumns();
     }
     ColumnRects rects;

@@ -125,5 +125,21 @@ TEST_F(DocViewTest, CursorValidationPullsTheIndexBack) {
     EXPECT_EQ(cursor.mode, WpCursor::Unplaced);
 }
 
+// Validation is how the cursor learns that its paragraph went away: it looks the paragraph up on the
+// first page before it reads it, and falls back to the page's start.
+TEST_F(DocViewTest, CursorValidationLetsGoOfARemovedParagraph) {
+    FrameNode& frame = body(page(1));
+    ParagraphNode& first = addParagraph(frame, u"abc");
+    ParagraphNode& gone = addParagraph(frame, u"def");
+    WpCursor& cursor = *doc.cursor;
+    cursor.setPosition(&gone, 2, WpCursor::Placed);
+    cursor.mode = WpCursor::Unplaced;
+    gone.unlinkAndDelete();
+    cursor.validate(true);
+    EXPECT_EQ(cursor.mode, WpCursor::Placed);
+    EXPECT_EQ(cursor.paragraph, &first);
+    EXPECT_EQ(cursor.index, 0);
+}
+
 }  // namespace
 }  // namespace kx

@@ -173,6 +173,20 @@ TEST_F(TreeTest, BoundsGrowByOneAndTheDistancesMargin) {
     EXPECT_EQ(frame->outerRect().left, 90);
 }
 
+TEST_F(TreeTest, PointsAndRectanglesMoveBetweenFrameAndPage) {
+    auto frame = Frame(FrameKind::Line, {100, 200, 300, 400});
+    Point p{5, -7};
+    frame->toPage(p);
+    EXPECT_EQ(p, (Point{105, 193}));
+    Rect r{105, 193, 150, 450};
+    frame->toLocal(r);
+    EXPECT_EQ(r, (Rect{5, -7, 50, 250}));
+    frame->rect = {INT32_MAX - 1, INT32_MIN + 1, INT32_MAX, INT32_MIN + 2};
+    Point far{10, -10};
+    frame->toPage(far);
+    EXPECT_EQ(far, (Point{INT32_MAX, INT32_MIN}));
+}
+
 TEST_F(TreeTest, SettingTheSamePageChangesNothingBelowTheFrame) {
     auto group = Frame(FrameKind::Group);
     auto member = Frame(FrameKind::Shape);

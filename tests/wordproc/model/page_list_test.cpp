@@ -131,5 +131,20 @@ TEST(WpPage, HeaderDistanceFollowsTheTopMargin) {
     EXPECT_EQ(page.textRect(), (Rect{1701, 1134, 10205, 15988}));
 }
 
+// A setup without columns still gives its page one column, at least a twip in each direction however
+// large the margins are.
+TEST_F(PageListTest, APageWithoutColumnsGetsOneColumnWithinItsMargins) {
+    WpPage blank;
+    blank.pageSetup.columnCounts.fill(0);
+    blank.pageSize = {.width = 0, .height = 0};
+    blank.pageSetup.marginTop = blank.pageSetup.marginBottom = 2000000000;
+    blank.pageSetup.marginLeft = blank.pageSetup.marginRight = 2000000000;
+    FrameNode* column = blank.createColumnFrames(doc);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(blank.bodyFrames.count(), 1);
+    EXPECT_EQ(blank.pageSetup.bandHeights[0], 1);
+    EXPECT_EQ(blank.pageSetup.columnWidths[0][0], 1);
+}
+
 }  // namespace
 }  // namespace kx

@@ -67,6 +67,25 @@ TEST_F(SectionBreakTest, AFirstSectionOfAnotherPageSizeRedoesTheColumns) {
     EXPECT_EQ(page(1).bodyFrames.first()->paragraphs()->count(), 1);
 }
 
+// A section that begins on a page of its own with the margins and columns that page already has, but
+// turned to landscape, lays the page's columns out again for the wider page.
+TEST_F(SectionBreakTest, ASectionOnItsOwnPageTurnedToLandscapeWidensTheColumns) {
+    addParagraph(body(page(1)), u"portrait");
+    doc.pages->insertAfter(1, std::make_unique<WpPage>(doc.pages.get()), true);
+    ParagraphNode& opening = addParagraph(body(page(2)), u"landscape");
+    SectionSetup section = Landscape(1, 0, 0);
+    section.marginTop = 1134;
+    section.marginBottom = 850;
+    section.marginLeft = section.marginRight = 1701;
+
+    SectionBreak::apply(opening, doc, section);
+
+    ASSERT_EQ(doc.pages->count(), 2);
+    EXPECT_EQ(page(2).pageSize.width, kDefaultPageHeight);
+    EXPECT_EQ(BodyRects(page(2)), (Vector<Rect>{{1701, 1134, 15137, 11056}}));
+    EXPECT_EQ(opening.ownerFrame(), page(2).bodyFrames.first());
+}
+
 TEST_F(SectionBreakTest, AMatchingFirstSectionKeepsTheColumns) {
     FrameNode& first = body(page(1));
     ParagraphNode& opening = addParagraph(first, u"text");

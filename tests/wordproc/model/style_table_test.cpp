@@ -137,6 +137,7 @@ TEST(FindOrAddNamedStyle, AddsTheFootnoteStyleOnce) {
     const StyleRecord& style = *document.styleTable->findById(id);
     EXPECT_EQ(style.styleName.Length(), 4u);
     EXPECT_EQ(style.styleName.Units()[0], 0xB0);
+    EXPECT_EQ(style.charMask, TextAttrMask::kSize | TextAttrMask::kSmallCapsSize);
     EXPECT_EQ(style.paraMask, 8480u);
     EXPECT_EQ(document.paraPropsPool.at(para), style.paraProps);
     EXPECT_EQ(document.textAttrTable.at(attr), style.charProps);

@@ -70,7 +70,7 @@ struct FontsDoc : BuiltDoc {
         fixture.table.insert(fixture.table.end(), table.begin(), table.end());
         return fixture;
     }
-    FontsDoc(DocFixture&& fixture, const std::vector<std::u16string>& names)
+    FontsDoc(DocFixture fixture, const std::vector<std::u16string>& names)
         : BuiltDoc(WithFonts(fixture, names)) {}
 };
 
@@ -92,6 +92,36 @@ TEST(DocBuilderFonts, KeepsSymbolFontsOutOfFirstPlaceAndSkipsSerif) {
     EXPECT_EQ(doc.builder->fontIndex(2), 1);
     EXPECT_EQ(doc.builder->fontIndex(-1), 0);
     EXPECT_EQ(doc.builder->fontIndex(99), 0);
+}
+
+TEST(DocBuilderStyles, FillTheStyleTableWithTheirChainsAndFonts) {
+    FontsDoc doc(
+        [] {
+            DocFixture fixture;
+            fixture.styleSheet = test::StyleSheetOf({
+                {u"Normal", 0x0FFF, 1, {0x43, 0x4A, 24, 0, 0x50, 0x4A, 1, 0}, {0x61, 0x24, 1}},
+                {u"Emphasis", 0x0FFF, 2, {0x36, 0x08, 1}, {}},
+                {u"Heading", 0, 1, {0x35, 0x08, 1}, {}},
+            });
+            return fixture;
+        }(),
+        {u"Arial", u"Courier New"});
+    DocModelBuilder& builder = *doc.builder;
+    builder.loadStyles();
+    const StyleTable& styles = *doc.document.styleTable;
+    ASSERT_EQ(styles.count(), 3u);
+    EXPECT_EQ(builder.styleId(0), 0);
+    EXPECT_EQ(builder.styleId(2), 2);
+    EXPECT_EQ(builder.styleId(7), 0);
+    const StyleRecord* heading = styles.findByName(WString::FromCStr("Heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->basedOn, 0);
+    EXPECT_EQ(heading->charProps.style, TextStyle::kBold);
+    EXPECT_EQ(heading->charProps.size, 240);
+    EXPECT_EQ(heading->paraProps.alignFlags & 0x0F, 2);  // centred, from Normal
+    EXPECT_TRUE(heading->eastAsianFontName.EqualsCStr("Courier New"));
+    EXPECT_TRUE(heading->latinFontName.EqualsCStr("Arial"));
+    EXPECT_EQ(styles.at(0)->basedOn, -1);
 }
 
 Shading Shade(int16_t ipat, uint32_t fore, uint32_t back) {

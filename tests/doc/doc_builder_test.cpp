@@ -15,6 +15,7 @@
 #include "doc_fixture.h"
 #include "support/test_paths.h"
 #include "wordproc/model/font_table.h"
+#include "wordproc/model/list_definition.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/style_table.h"
 #include "wordproc/model/text_attr.h"
@@ -412,6 +413,68 @@ TEST(DocBuilderLists, CountsLevelsBulletsAndFollowCharacters) {
     ListLevelCounts simpleCounts{};
     EXPECT_EQ(Label(simple, simpleCounts, 0), u"1.\t");
     EXPECT_EQ(Label(simple, simpleCounts, 4), u"2.\t");
+}
+
+// A document with one simple list whose level reads "<n>." and indents by a hanging 360.
+DocFixture NumberedListDocument() {
+    DocFixture fixture;
+    std::vector<uint8_t>& lst = fixture.lists;
+    PutU16(lst, 1);
+    test::PutU32(lst, 77);  // lsid
+    test::PutU32(lst, 0);
+    for (int i = 0; i < 9; ++i)
+        PutU16(lst, 0x0FFF);
+    lst.push_back(1);  // simple
+    lst.push_back(0);
+    std::vector<uint8_t> lvl(28);
+    lvl[0] = 1;   // iStartAt
+    lvl[6] = 1;   // the placeholder is the first unit
+    lvl[25] = 8;  // cbGrpprlPapx
+    lst.insert(lst.end(), lvl.begin(), lvl.end());
+    for (uint8_t b : {0x5E, 0x84, 0x68, 0x01, 0x60, 0x84, 0x98, 0xFE})  // dxaLeft 360, dxaLeft1 -360
+        lst.push_back(b);
+    PutU16(lst, 2);
+    PutU16(lst, 0);
+    PutU16(lst, '.');
+    test::PutU32(fixture.overrides, 1);
+    for (uint32_t word : {77u, 0u, 0u, 0u})
+        test::PutU32(fixture.overrides, word);
+    return fixture;
+}
+
+TEST(DocBuilderLists, NumbersListParagraphsAndMakesTheirDefinitionOnce) {
+    BuiltDoc doc(*std::make_unique<DocFixture>(NumberedListDocument()));
+    DocModelBuilder& builder = *doc.builder;
+    Pap pap;
+    pap.ilfo = 1;
+    pap.dxaLeft = pap.dxaLeft1 = -1;  // the level gives the indents
+    const Chp chp;
+    const auto first = builder.listLabel(pap, chp);
+    const auto second = builder.listLabel(pap, chp);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(std::u16string(first->units.begin(), first->units.end()), u"1.\t");
+    EXPECT_EQ(std::u16string(second->units.begin(), second->units.end()), u"2.\t");
+    EXPECT_EQ(first->listId, 1);
+    EXPECT_EQ(second->listId, 1);
+    EXPECT_EQ(first->textAttr, second->textAttr);
+    const ParaProps& props = doc.document.paraPropsPool.at(first->paraProps);
+    EXPECT_EQ(props.leftIndent, 0);
+    EXPECT_EQ(props.firstIndent, -360);
+    ASSERT_EQ(doc.document.listTable->size(), 1u);
+    const ListDefinition& list = *doc.document.listTable->at(0);
+    EXPECT_EQ(list.levelCount, 1);
+    ASSERT_NE(list.level(0), nullptr);
+    EXPECT_EQ(list.level(0)->indent0, -360);
+    EXPECT_TRUE(list.level(0)->levelText2.EqualsCStr("."));
+
+    builder.restartListNumbers();
+    const auto restarted = builder.listLabel(pap, chp);
+    ASSERT_TRUE(restarted);
+    EXPECT_EQ(restarted->number, 1);
+    Pap outside;
+    EXPECT_FALSE(builder.listLabel(outside, chp));
+    outside.ilfo = 2;  // beyond the overrides
+    EXPECT_FALSE(builder.listLabel(outside, chp));
 }
 
 // Every corpus .doc: its fonts, styles, paragraphs and runs convert without fault, and the shading

@@ -187,6 +187,7 @@ TEST(DocBuilderText, ConvertsRunProperties) {
     } cases[] = {
         {"plain", chp([](Chp&) {}), plain, 200, 200, 0, TextFlag::kReaderBit3, 0, 0},
         {"size 0 is 5 pt", chp([](Chp& c) { c.hps = 0; }), plain, 100, 100, 0, TextFlag::kReaderBit3, 0, 0},
+        {"negative size", chp([](Chp& c) { c.hps = -8; }), plain, 200, 200, 0, TextFlag::kReaderBit3, 0, 0},
         {"bold italic sub", chp([](Chp& c) {
              c.fBold = c.fItalic = true;
              c.iss = 2;

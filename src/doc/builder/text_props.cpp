@@ -1,4 +1,7 @@
 // A run's character properties as the model's TextAttr.
+#include <algorithm>
+#include <cstdint>
+
 #include "base/units.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/builder/shading.h"
@@ -20,7 +23,9 @@ constexpr int32_t kLightLuma = 5249;
 uint16_t SizeOf(int16_t hps) {
     const int32_t halfPoints = hps == 0 ? kDefaultHalfPoints : hps;
     const int32_t size = MulDivRound(halfPoints, 20, 2);
-    return size == 0 ? kDefaultFontSize : static_cast<uint16_t>(size);
+    // A negative size from a damaged modifier reads as the default, an oversized one as the largest.
+    if (size <= 0) return kDefaultFontSize;
+    return static_cast<uint16_t>(std::min<int32_t>(size, UINT16_MAX));
 }
 
 uint16_t StyleFlagsOf(const Chp& chp) {

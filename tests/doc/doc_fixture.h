@@ -41,6 +41,16 @@ struct DocFixture {
     bool laidOut_ = false;
 };
 
+// A style sheet of STDs built from (istd base, kind, CHPX, PAPX) tuples.
+struct StyleSpec {
+    const char16_t* name;
+    uint16_t base;
+    uint8_t kind;  // 1 paragraph, 2 character
+    std::vector<uint8_t> chpx;
+    std::vector<uint8_t> papx;  // without its istd
+};
+std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles);
+
 // Little-endian appends.
 void PutU16(std::vector<uint8_t>& out, uint16_t value);
 void PutU32(std::vector<uint8_t>& out, uint32_t value);

@@ -16,6 +16,7 @@ using test::DocFixture;
 using test::PutU16;
 using test::PutU32;
 using test::SetU32;
+using test::StyleSheetOf;
 
 constexpr uint32_t kTextFc = 1024;
 
@@ -156,56 +157,6 @@ TEST(DocReader, ReadOnlyRecommendedOpensAndMarksTheDocument) {
     ASSERT_EQ(doc.error, DocError::None);
     EXPECT_TRUE(doc.reader->flags().readOnlyRecommended);
     EXPECT_TRUE(doc.reader->flags().readOnly);
-}
-
-// A style sheet of STDs built from (istd base, kind, CHPX, PAPX) tuples.
-struct StyleSpec {
-    const char16_t* name;
-    uint16_t base;
-    uint8_t kind;  // 1 paragraph, 2 character
-    std::vector<uint8_t> chpx;
-    std::vector<uint8_t> papx;  // without its istd
-};
-
-std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles) {
-    std::vector<uint8_t> out;
-    PutU16(out, 18);  // cbStshi
-    PutU16(out, static_cast<uint16_t>(styles.size()));
-    PutU16(out, 10);  // cbSTDBaseInFile
-    for (int i = 0; i < 4; ++i)
-        PutU16(out, 0);
-    for (int i = 0; i < 3; ++i)
-        PutU16(out, 0);
-    uint16_t istd = 0;
-    for (const StyleSpec& style : styles) {
-        std::vector<uint8_t> entry;
-        PutU16(entry, 0);
-        PutU16(entry, static_cast<uint16_t>(style.kind | style.base << 4));
-        PutU16(entry, static_cast<uint16_t>(style.kind == 1 ? 2 : 1));
-        PutU16(entry, 0);
-        PutU16(entry, 0);
-        const std::u16string_view name(style.name);
-        PutU16(entry, static_cast<uint16_t>(name.size()));
-        for (char16_t unit : name)
-            PutU16(entry, unit);
-        PutU16(entry, 0);
-        const auto upx = [&](const std::vector<uint8_t>& bytes) {
-            if (entry.size() % 2) entry.push_back(0);
-            PutU16(entry, static_cast<uint16_t>(bytes.size()));
-            entry.insert(entry.end(), bytes.begin(), bytes.end());
-        };
-        if (style.kind == 1) {
-            std::vector<uint8_t> papx;
-            PutU16(papx, istd);
-            papx.insert(papx.end(), style.papx.begin(), style.papx.end());
-            upx(papx);
-        }
-        upx(style.chpx);
-        PutU16(out, static_cast<uint16_t>(entry.size()));
-        out.insert(out.end(), entry.begin(), entry.end());
-        ++istd;
-    }
-    return out;
 }
 
 TEST(DocReader, StylesResolveThroughTheirBaseChain) {

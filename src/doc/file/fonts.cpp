@@ -44,7 +44,7 @@ std::optional<FontInfo> FfnTable::fontInfo(size_t index) const {
     info.charset = in.u8();
     if (ffn.size() > kFfnNameOffset) {
         ByteReader name(ffn.subspan(kFfnNameOffset));
-        while (info.nameLength + 1 < kFaceNameUnits) {
+        while (info.nameLength + 1 < kFfnFaceNameUnits) {
             const char16_t unit = name.u16();
             if (name.failed() || unit == 0) break;
             if (unit != kNameSeparator) info.name[info.nameLength++] = unit;

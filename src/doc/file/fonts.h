@@ -11,7 +11,7 @@
 
 namespace kx {
 
-inline constexpr size_t kFaceNameUnits = 32;
+inline constexpr size_t kFfnFaceNameUnits = 32;
 
 // What the builder needs of one font.
 struct FontInfo {
@@ -19,7 +19,7 @@ struct FontInfo {
     uint8_t charset = 0;  // chs
     uint8_t family = 0;   // the FFN's second byte: prq, fTrueType, ff
     // The face name without commas, at most 31 units and zero-terminated.
-    std::array<char16_t, kFaceNameUnits> name{};
+    std::array<char16_t, kFfnFaceNameUnits> name{};
     size_t nameLength = 0;
 };
 

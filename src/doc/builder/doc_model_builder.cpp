@@ -1,0 +1,132 @@
+#include "doc/builder/doc_model_builder.h"
+
+#include <string_view>
+
+#include "base/wstring.h"
+#include "doc/file/doc_reader.h"
+#include "wordproc/model/font_table.h"
+#include "wordproc/model/para_props.h"
+#include "wordproc/model/style_table.h"
+#include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_document.h"
+
+namespace kx {
+
+namespace {
+
+// A document that starts with one of these would draw its default text in symbols.
+constexpr std::u16string_view kSymbolFaces[] = {u"Symbol", u"Wingdings", u"Webdings", u"Wingdings 2",
+                                                u"Wingdings 3"};
+// A generic family name that the phone's fonts answer better than the file.
+constexpr std::u16string_view kSkippedFace = u"Serif";
+
+std::u16string_view FaceOf(const FontInfo& info) {
+    return {info.name.data(), info.nameLength};
+}
+
+bool IsSymbolFace(std::u16string_view face) {
+    for (auto symbol : kSymbolFaces)
+        if (face == symbol) return true;
+    return false;
+}
+
+FontRecord RecordOf(const FontInfo& info) {
+    FontRecord record;
+    record.weight = info.weight;
+    record.charSet = info.charset;
+    record.pitchAndFamily = info.family;
+    record.setFaceName(info.name.data());
+    return record;
+}
+
+WString FaceName(const DocReader& reader, uint16_t ftc) {
+    const auto info = ftc == kNoFont ? std::nullopt : reader.fontInfo(ftc);
+    return info ? WString::FromUnits(info->name.data(), info->nameLength) : WString();
+}
+
+}  // namespace
+
+DocModelBuilder::DocModelBuilder(const DocReader& reader, WpDocument& document)
+    : reader_(reader), document_(document) {}
+
+DocModelBuilder::~DocModelBuilder() = default;
+
+void DocModelBuilder::loadFonts() {
+    if (!document_.fontTable) document_.fontTable = std::make_unique<FontTable>();
+    Vector<FontRecord> ordered;
+    const size_t count = reader_.fonts().count();
+    for (size_t i = 0; i < count; ++i) {
+        const auto info = reader_.fontInfo(i);
+        if (!info || FaceOf(*info) == kSkippedFace) continue;
+        const FontRecord record = RecordOf(*info);
+        if (!ordered.empty() && IsSymbolFace(ordered.front().faceName))
+            ordered.insert(ordered.begin(), record);
+        else
+            ordered.push_back(record);
+    }
+    FontTable& table = *document_.fontTable;
+    table.reset();
+    for (const FontRecord& record : ordered)
+        table.append(record);
+    fontIndexes_.assign(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (const auto info = reader_.fontInfo(i); info && FaceOf(*info) != kSkippedFace)
+            fontIndexes_[i] = table.indexOf(info->name.data());
+}
+
+uint16_t DocModelBuilder::fontIndex(int32_t readerFontIndex) const {
+    if (readerFontIndex < 0 || static_cast<size_t>(readerFontIndex) >= fontIndexes_.size()) return 0;
+    return fontIndexes_[static_cast<size_t>(readerFontIndex)];
+}
+
+int16_t DocModelBuilder::styleId(uint16_t istd) const {
+    return istd < styleIds_.size() ? styleIds_[istd] : 0;
+}
+
+void DocModelBuilder::loadStyles() {
+    if (!document_.styleTable) document_.styleTable = std::make_unique<StyleTable>();
+    StyleTable& table = *document_.styleTable;
+    // The file's styles replace the engine's, so that a style's id is its place in the table.
+    table.removeAll();
+    const StyleSheet& sheet = reader_.styles();
+    const size_t count = std::min<size_t>(sheet.stshi().cstd, sheet.size());
+    styleIds_.assign(count, 0);
+    for (size_t istd = 0; istd < count; ++istd) {
+        const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
+        if (!style || !style->chp) continue;
+        styleIds_[istd] = static_cast<int16_t>(table.count());
+        makeStyle(static_cast<int32_t>(table.count()), static_cast<uint16_t>(istd));
+    }
+    for (size_t istd = 0; istd < count; ++istd) {
+        const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
+        if (!style || !style->chp) continue;
+        StyleRecord* record = table.findById(styleIds_[istd]);
+        if (!record) continue;
+        if (style->istdBase != kNoBaseStyle) record->basedOn = styleId(style->istdBase);
+        record->nextStyle = styleId(style->istdNext);
+    }
+}
+
+void DocModelBuilder::makeStyle(int32_t id, uint16_t istd) {
+    const DocStyle& style = *reader_.styles().byIstd(istd);
+    const Chp& chp = *style.chp;
+    auto record = std::make_unique<StyleRecord>();
+    record->styleId = id;
+    record->styleName = WString::FromUnits(style.name.data(), style.name.size());
+    const uint16_t eastAsian = reader_.fontInfo(chp.rgftc[1]) ? chp.rgftc[1] : chp.rgftc[2];
+    record->eastAsianFontName = FaceName(reader_, eastAsian);
+    record->latinFontName =
+        chp.rgftc[0] != chp.rgftc[1] ? FaceName(reader_, chp.rgftc[0]) : record->eastAsianFontName;
+    const Pap defaults;
+    const Pap& pap = style.pap ? *style.pap : defaults;
+    if (style.pap) {
+        if (paragraph_.largestFontSize == 0) paragraph_.largestFontSize = chp.hps * 10;
+        paraPropsFromPap(record->paraProps, pap);
+    }
+    textAttrFromChp(record->charProps, pap, chp);
+    record->basedOn = -1;
+    record->nextStyle = -1;
+    document_.styleTable->append(std::move(record));
+}
+
+}  // namespace kx

@@ -157,11 +157,18 @@ void CharArray::resize(int32_t n) {
 
 int32_t CharArray::copyRange(const CharArray* source, int32_t from, int32_t to, bool append) {
     if (!source || from < 0 || from >= to || to > source->count()) return 0;
-    const CharArray copy = *source;  // source may be this array
-    if (!append) resize(0);
-    for (int32_t i = from; i < to; ++i)
-        cells_.Append(copy.cells_[static_cast<size_t>(i)]);
-    return to - from;
+    const int32_t n = to - from;
+    if (source == this && !append) {
+        std::memmove(cells_.Elements(), cells_.Elements() + from, static_cast<size_t>(n) * sizeof(CharCell));
+        resize(n);
+        return n;
+    }
+    const int32_t start = append ? count() : 0;
+    if (!cells_.Resize(static_cast<size_t>(start) + static_cast<size_t>(n))) return 0;
+    // Read the source only now: when it is this array, the growth may have moved its cells.
+    std::memcpy(cells_.Elements() + start, source->cells_.Elements() + from,
+                static_cast<size_t>(n) * sizeof(CharCell));
+    return n;
 }
 
 int32_t CharArray::findClass(int32_t from, int32_t to, CellKind kind, uint8_t flags) const {

@@ -46,6 +46,12 @@ TEST(CharArray, EditsStayInsideTheArray) {
     EXPECT_EQ(copy.at(0)->unit, u'b');
     EXPECT_EQ(copy.copyRange(&cells, 4, 4, true), 0);
     EXPECT_EQ(copy.copyRange(&cells, 5, 9, true), 0);
+    EXPECT_EQ(copy.copyRange(&copy, 0, 2, true), 2);   // onto itself, after itself
+    EXPECT_EQ(copy.copyRange(&copy, 1, 3, false), 2);  // onto itself, in its own place
+    text.clear();
+    for (const CharCell& cell : copy)
+        text += cell.unit;
+    EXPECT_EQ(text, u"cb");
 
     WordArray words;
     EXPECT_FALSE(words.insertAt(1, 5));

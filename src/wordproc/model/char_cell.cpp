@@ -58,6 +58,37 @@ uint8_t CharCell::attrFlags() const {
     return AttrOf(attr).cellFlags;
 }
 
+namespace {
+
+constexpr char16_t kSpace = 32, kTab = 9, kLineFeed = 10, kLineTab = 11, kFormFeed = 12;
+// Units the readers put in the text for breaks and marks of their own.
+constexpr char16_t kBreakMarkFirst = 0x80, kBreakMarkLast = 0x83;
+// 0x80 is a break opportunity only with this flag byte.
+constexpr uint8_t kBreakingMarkFlags = 2;
+
+bool IsLineBreakOpportunity(char16_t unit, uint8_t flags) {
+    switch (unit) {
+        case kSpace:
+        case kTab:
+        case kLineFeed:
+        case kLineTab:
+        case kFormFeed:
+            return true;
+        case kBreakMarkFirst:
+            return flags == kBreakingMarkFlags;
+        default:
+            return unit > kBreakMarkFirst && unit <= kBreakMarkLast;
+    }
+}
+
+}  // namespace
+
+bool CharCell::isWordBoundary(int mode) const {
+    if (!isPlainText()) return true;
+    if (mode == 0) return IsLineBreakOpportunity(unit, attrFlags());
+    return unit == kSpace || unit == kTab || unit == kLineFeed || unit == kLineTab;
+}
+
 bool CharCell::isPlainText() const {
     const TextAttr& a = AttrOf(attr);
     return a.kind == CellKind::Text || (a.kind == CellKind::Field && (a.cellFlags & CellFlag::kCountsAsText));

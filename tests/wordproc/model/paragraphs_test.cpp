@@ -22,6 +22,26 @@ TEST_F(TreeTest, CellsOutOfTheTableReadAsPlainText) {
     EXPECT_EQ(document->textAttrTable.at(0), TextAttr());  // the shared record is never changed
 }
 
+TEST_F(TreeTest, LinesBreakAtSpecialCellsAndBreakOpportunities) {
+    const struct {
+        CharCell cell;
+        bool anyBreak, whiteSpace;
+    } cases[] = {
+        {{0, u'a'}, false, false},
+        {{0, u' '}, true, true},
+        {{0, 12}, true, false},  // a form feed breaks only by the full rule
+        {{0, 0x82}, true, false},
+        {{0, 0x80}, false, false},
+        {CharCell::make(0x80, 0, CellKind::Text, 2), true, false},
+        {CharCell::make(u'a', 0, CellKind::Anchor, 0), true, true},
+        {CharCell::make(u'a', 0, CellKind::Field, CellFlag::kCountsAsText), false, false},
+    };
+    for (const auto& [cell, anyBreak, whiteSpace] : cases) {
+        EXPECT_EQ(cell.isWordBoundary(0), anyBreak) << int(cell.unit);
+        EXPECT_EQ(cell.isWordBoundary(1), whiteSpace) << int(cell.unit);
+    }
+}
+
 TEST(CharArray, EditsStayInsideTheArray) {
     CharArray cells;
     EXPECT_TRUE(cells.insertAt(0, {0, u'b'}));

@@ -64,9 +64,11 @@ BENCHMARK(FindFramesById)
     ->Arg(100'000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+// A million frames show the growth once the index has left the cache at 100,000 as well.
 BENCHMARK(FindScatteredFramesById)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Arg(1'000'000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 

@@ -58,6 +58,37 @@ uint8_t CharCell::attrFlags() const {
     return AttrOf(attr).cellFlags;
 }
 
+namespace {
+
+constexpr char16_t kSpace = 32, kTab = 9, kLineFeed = 10, kLineTab = 11, kFormFeed = 12;
+// Units the readers put in the text for breaks and marks of their own.
+constexpr char16_t kBreakMarkFirst = 0x80, kBreakMarkLast = 0x83;
+// 0x80 is a break opportunity only with this flag byte.
+constexpr uint8_t kBreakingMarkFlags = 2;
+
+bool IsLineBreakOpportunity(char16_t unit, uint8_t flags) {
+    switch (unit) {
+        case kSpace:
+        case kTab:
+        case kLineFeed:
+        case kLineTab:
+        case kFormFeed:
+            return true;
+        case kBreakMarkFirst:
+            return flags == kBreakingMarkFlags;
+        default:
+            return unit > kBreakMarkFirst && unit <= kBreakMarkLast;
+    }
+}
+
+}  // namespace
+
+bool CharCell::isWordBoundary(int mode) const {
+    if (!isPlainText()) return true;
+    if (mode == 0) return IsLineBreakOpportunity(unit, attrFlags());
+    return unit == kSpace || unit == kTab || unit == kLineFeed || unit == kLineTab;
+}
+
 bool CharCell::isPlainText() const {
     const TextAttr& a = AttrOf(attr);
     return a.kind == CellKind::Text || (a.kind == CellKind::Field && (a.cellFlags & CellFlag::kCountsAsText));
@@ -157,11 +188,18 @@ void CharArray::resize(int32_t n) {
 
 int32_t CharArray::copyRange(const CharArray* source, int32_t from, int32_t to, bool append) {
     if (!source || from < 0 || from >= to || to > source->count()) return 0;
-    const CharArray copy = *source;  // source may be this array
-    if (!append) resize(0);
-    for (int32_t i = from; i < to; ++i)
-        cells_.Append(copy.cells_[static_cast<size_t>(i)]);
-    return to - from;
+    const int32_t n = to - from;
+    if (source == this && !append) {
+        std::memmove(cells_.Elements(), cells_.Elements() + from, static_cast<size_t>(n) * sizeof(CharCell));
+        resize(n);
+        return n;
+    }
+    const int32_t start = append ? count() : 0;
+    if (!cells_.Resize(static_cast<size_t>(start) + static_cast<size_t>(n))) return 0;
+    // Read the source only now: when it is this array, the growth may have moved its cells.
+    std::memcpy(cells_.Elements() + start, source->cells_.Elements() + from,
+                static_cast<size_t>(n) * sizeof(CharCell));
+    return n;
 }
 
 int32_t CharArray::findClass(int32_t from, int32_t to, CellKind kind, uint8_t flags) const {

@@ -66,6 +66,9 @@ struct CharCell {
     bool isPageBreak() const;
     // The flag byte of a field cell, 0 for any other kind.
     uint8_t specialFlags() const;
+    // Whether a line may break at this cell: any special cell; plain text by the line-break
+    // opportunities (mode 0) or at white space and line ends only (any other mode).
+    bool isWordBoundary(int mode) const;
 
     // The floating frame this anchor cell names, null without a document or frame.
     FrameNode* frameById(const WpDocument* document) const;

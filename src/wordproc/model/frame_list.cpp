@@ -1,6 +1,7 @@
 #include "wordproc/model/frame_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "wordproc/model/frame_node.h"
@@ -8,15 +9,22 @@
 
 namespace kx {
 
-// The frames of a list by id, in an open-addressed table whose keys lie apart from the frames, so
-// that a probe reads only keys: the first frame inserted with an id answers it. Removal shifts the
-// later entries of the probe run back, so no slot is ever a tombstone. The id kNoId marks a free
-// slot; a frame carrying it is not indexed.
+// The frames of a list by id: the first frame inserted with an id answers it. Ids are given out in
+// runs, so a list's ids mostly lie close together, and then a table indexed by id - base holds them
+// with one read per lookup. When the ids spread too thin for that, the map moves them into an
+// open-addressed table whose keys lie apart from the frames, so that a probe reads only keys; its
+// removal shifts the later entries of the probe run back, so no slot is ever a tombstone. The id
+// kNoId marks a free slot; a frame carrying it is not indexed.
 class FrameIdMap : public HeapObject {
   public:
     static constexpr int32_t kNoId = INT32_MIN;
 
     FrameNode* find(int32_t id) const {
+        if (dense_) {
+            const int64_t i = int64_t{id} - base_;
+            return i >= 0 && i < static_cast<int64_t>(direct_.size()) ? direct_[static_cast<size_t>(i)]
+                                                                      : nullptr;
+        }
         if (keys_.empty() || id == kNoId) return nullptr;
         for (size_t i = home(id);; i = (i + 1) & mask_) {
             if (keys_[i] == id) return frames_[i];
@@ -26,6 +34,66 @@ class FrameIdMap : public HeapObject {
     // False when the id is present already (or cannot be indexed).
     bool insert(int32_t id, FrameNode* frame) {
         if (id == kNoId) return false;
+        if (dense_ && !coverDirect(id)) moveToHashTable();
+        if (dense_) {
+            FrameNode*& slot = direct_[static_cast<size_t>(int64_t{id} - base_)];
+            if (slot) return false;
+            slot = frame;
+            ++used_;
+            return true;
+        }
+        return insertHashed(id, frame);
+    }
+    void erase(int32_t id) {
+        if (dense_) {
+            const int64_t i = int64_t{id} - base_;
+            if (i < 0 || i >= static_cast<int64_t>(direct_.size()) || !direct_[static_cast<size_t>(i)])
+                return;
+            direct_[static_cast<size_t>(i)] = nullptr;
+            --used_;
+            return;
+        }
+        eraseHashed(id);
+    }
+
+    int32_t duplicates = 0;  // frames whose id another frame of the list answers
+
+  private:
+    // The id table may span this many ids per indexed frame (plus a little) before the map turns to
+    // hashing; beyond the ids it needs, it grows by half its span, so that a run of new ids extends
+    // it in amortised constant time.
+    static constexpr int64_t kDenseSpanPerFrame = 4;
+    static constexpr int64_t kDenseSpanSlack = 64;
+
+    // Makes the id table cover the id; false when that would make it too sparse.
+    bool coverDirect(int32_t id) {
+        const int64_t size = static_cast<int64_t>(direct_.size());
+        const int64_t offset = int64_t{id} - base_;
+        if (offset >= 0 && offset < size) return true;
+        const int64_t low = size ? std::min<int64_t>(base_, id) : id;
+        const int64_t high = size ? std::max<int64_t>(base_ + size - 1, id) : id;
+        const int64_t span = high - low + 1;
+        if (span > kDenseSpanPerFrame * static_cast<int64_t>(used_ + 1) + kDenseSpanSlack) return false;
+        const int64_t extra = span / 2 + 16;
+        const int64_t newLow = size && id < base_ ? std::max<int64_t>(low - extra, int64_t{kNoId} + 1) : low;
+        const int64_t newHigh = size && id < base_ ? high : high + extra;
+        Vector<FrameNode*> grown(static_cast<size_t>(newHigh - newLow + 1), nullptr);
+        for (int64_t i = 0; i < size; ++i)
+            grown[static_cast<size_t>(base_ - newLow + i)] = direct_[static_cast<size_t>(i)];
+        direct_.swap(grown);
+        base_ = newLow;
+        return true;
+    }
+    void moveToHashTable() {
+        Vector<FrameNode*> direct;
+        direct.swap(direct_);
+        dense_ = false;
+        used_ = 0;
+        for (size_t i = 0; i < direct.size(); ++i)
+            if (direct[i]) insertHashed(static_cast<int32_t>(base_ + static_cast<int64_t>(i)), direct[i]);
+    }
+
+    bool insertHashed(int32_t id, FrameNode* frame) {
         if ((used_ + 1) * 4 > keys_.size() * 3) grow();
         size_t i = home(id);
         for (; keys_[i] != kNoId; i = (i + 1) & mask_)
@@ -35,7 +103,7 @@ class FrameIdMap : public HeapObject {
         ++used_;
         return true;
     }
-    void erase(int32_t id) {
+    void eraseHashed(int32_t id) {
         if (keys_.empty() || id == kNoId) return;
         size_t i = home(id);
         for (; keys_[i] != id; i = (i + 1) & mask_)
@@ -53,15 +121,11 @@ class FrameIdMap : public HeapObject {
         frames_[i] = nullptr;
         --used_;
     }
-
-    int32_t duplicates = 0;  // frames whose id another frame of the list answers
-
-  private:
-    // Ids are given out in runs, so neighbouring ids take neighbouring slots; the high half is folded
-    // in so that ids far apart in steps of 65536 do not pile onto one slot.
+    // Fibonacci hashing: the top bits of the id times 2^32 / phi, so that ids in runs and ids in
+    // steps of 65536 alike spread over the table.
     size_t home(int32_t id) const {
-        const uint32_t u = static_cast<uint32_t>(id);
-        return static_cast<size_t>(u ^ (u >> 16) * 0x9E37u) & mask_;
+        const uint32_t mixed = static_cast<uint32_t>(id) * 0x9E3779B9u;
+        return static_cast<size_t>(mixed >> shift_);
     }
     void grow() {
         Vector<int32_t> oldKeys;
@@ -72,14 +136,19 @@ class FrameIdMap : public HeapObject {
         keys_.assign(size, kNoId);
         frames_.assign(size, nullptr);
         mask_ = size - 1;
+        shift_ = 32 - std::countr_zero(size);
         used_ = 0;
         for (size_t i = 0; i < oldKeys.size(); ++i)
-            if (oldKeys[i] != kNoId) insert(oldKeys[i], oldFrames[i]);
+            if (oldKeys[i] != kNoId) insertHashed(oldKeys[i], oldFrames[i]);
     }
 
+    bool dense_ = true;
+    int64_t base_ = 0;
+    Vector<FrameNode*> direct_;  // the frame of id base_ + i
     Vector<int32_t> keys_;
     Vector<FrameNode*> frames_;
     size_t mask_ = 0;
+    int shift_ = 32;
     size_t used_ = 0;
 };
 

@@ -2,7 +2,7 @@
 // frames and their header, footer and footnote frames in lists, a group keeps its members in one, and
 // the document keeps the frames tied to pages and the frames that float in the text.
 //
-// The list indexes its frames by id, so findById costs a hash lookup (plus one per group it holds,
+// The list indexes its frames by id, so findById costs one table lookup (plus one per group it holds,
 // whose members it searches too) however long the list is. An id shared by several frames answers the
 // one inserted first.
 #pragma once

@@ -106,7 +106,10 @@ void CollectReferences(const FrameNode& frame, WpDocument* document, const Frame
     const bool displaced = anchor && anchor != anchorParagraph;
     const ParagraphList* paragraphs = frame.paragraphs();
     for (ParagraphNode* p = paragraphs ? paragraphs->first() : nullptr; p; p = paragraphs->next(p)) {
-        if (!p->getFlag(ParaFlagNumber::HoldsAnchors) && p->flags41 == 0) continue;
+        // A paragraph of a table cell may hold footnote references and no anchor at all.
+        if (!p->getFlag(ParaFlagNumber::HoldsAnchors) && p->flags41 == 0 &&
+            !p->getFlag(ParaFlagNumber::HoldsFootnoteReferences))
+            continue;
         for (int32_t i = 0; i < p->charCount(); ++i) {
             const CharCell& cell = *p->charAt(i);
             if (cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteReference) {

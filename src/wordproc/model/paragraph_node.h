@@ -34,6 +34,7 @@ enum class ParaFlagNumber : int {
     HoldsAnchors = 1,  // the node holds anchor cells of floating frames
     Bit2 = 2,
     Bit3 = 3,
+    HoldsFootnoteReferences = 3,  // line layout sets it when it meets a footnote reference
     Bit4 = 4,
     FieldMarker = 5,      // two-bit value; 1 when the node holds a field marker cell
     ParagraphBounds = 6,  // two bits: start (1) and end (2) of a logical paragraph

@@ -49,7 +49,8 @@
 // at the start of a footnote; spacing rule Additive adds the line spacing; a cell's mergeState is its
 // state when a page splits the merge (the readers merge cells by stretching one frame);
 // TextAttr::smallCapsSize is the Latin size; FormatListNumber takes (number, out, style); the flag of
-// WpDocument::clear means pictures; entry 0 of every pool always exists and records never change.
+// WpDocument::clear means pictures; entry 0 of every pool always exists and records never change;
+// ParaPropsCopy3, the copy of a three-word position record, is ModelPosition's own assignment.
 #pragma once
 
 #include <cstdint>

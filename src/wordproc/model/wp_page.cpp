@@ -1,6 +1,7 @@
 #include "wordproc/model/wp_page.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/checked.h"
 #include "wordproc/model/doc_view.h"
@@ -154,27 +155,30 @@ FrameNode* WpPage::createColumnFrames(WpDocument& document) {
     }
     ColumnRects rects;
     pageSetup.columnRects(rects);
+    // The frames stay owned here until all of them have ids: running out of ids raises, and the
+    // frames made so far go with the unwinding.
     struct Column {
         uint8_t number;
-        FrameNode* frame;
+        std::unique_ptr<FrameNode> frame;
     };
     Vector<Column> columns;
     for (int b = 0, bands = pageSetup.bandCount(); b < bands; ++b) {
         for (int k = 0, n = std::min<int>(pageSetup.columnCounts[b], kMaxColumns); k < n; ++k) {
-            auto* frame = new FrameNode(FrameKind::Body);
+            auto frame = std::make_unique<FrameNode>(FrameKind::Body);
             frame->page = this;
             frame->pageNumber = pageNumber;
             frame->direction = TextDirection(pageSetup.direction);
             frame->rect = rects[b][k];
-            frame->setId(document.newFrameId());
-            columns.push_back({pageSetup.columnNumbers[b][k], frame});
+            columns.push_back({pageSetup.columnNumbers[b][k], std::move(frame)});
+            columns.back().frame->setId(document.newFrameId());
         }
     }
     std::stable_sort(columns.begin(), columns.end(),
                      [](const Column& a, const Column& b) { return a.number < b.number; });
-    for (const Column& column : columns)
-        bodyFrames.insertOrdered(column.frame, kAppendOrderKey);
-    return columns.empty() ? nullptr : columns.front().frame;
+    FrameNode* first = columns.empty() ? nullptr : columns.front().frame.get();
+    for (Column& column : columns)
+        bodyFrames.insertOrdered(column.frame.release(), kAppendOrderKey);
+    return first;
 }
 
 void WpPage::applySectionSize(const SectionSetup& section) {

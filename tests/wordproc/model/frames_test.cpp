@@ -91,6 +91,31 @@ TEST_F(TreeTest, TheIdIndexFollowsFramesThatLeaveTheList) {
     EXPECT_EQ(list.count(), 1500);
 }
 
+// Ids in runs are indexed directly until one far away spreads them too thin.
+TEST_F(TreeTest, RunsOfIdsInEitherDirectionAndAFarIdAreAllFound) {
+    for (const int32_t step : {1, -1}) {
+        FrameList list;
+        std::vector<FrameNode*> frames;
+        auto add = [&](int32_t id) {
+            auto frame = std::make_unique<FrameNode>(FrameKind::Shape);
+            frame->setId(id);
+            frames.push_back(frame.get());
+            list.insertOrdered(frame.release(), kAppendOrderKey);
+        };
+        for (int32_t i = 0; i < 2000; ++i)
+            add(5000 + step * i);
+        list.removeAndDelete(frames[7]);
+        EXPECT_EQ(list.findById(5000 + step * 7), nullptr) << step;
+        EXPECT_EQ(list.findById(5000 + step * 2000), nullptr) << step;
+        EXPECT_EQ(list.findById(5000 - step), nullptr) << step;
+        add(2'000'000'000);
+        for (int32_t i = 0; i < 2000; ++i)
+            ASSERT_EQ(list.findById(5000 + step * i), i == 7 ? nullptr : frames[size_t(i)])
+                << step << " " << i;
+        EXPECT_EQ(list.findById(2'000'000'000), frames.back());
+    }
+}
+
 TEST_F(TreeTest, AnIdSharedByTwoFramesAnswersTheFirstUntilItLeaves) {
     FrameList list;
     auto a = Frame(FrameKind::Shape);

@@ -197,6 +197,27 @@ TEST_F(TreeTest, AnchorsAreFoundThroughGroupsInTableCells) {
     EXPECT_EQ(bookmarks.count(), 0);
 }
 
+// Line layout marks a paragraph that holds footnote references; a cell's paragraph holds no anchor.
+TEST_F(TreeTest, FootnoteReferencesInTableCellsAreCollectedInNumberOrder) {
+    FrameNode& body = Body(page(), {u"ab"});
+    FrameNode& table = Anchor(Table(1, 2), *body.firstParagraph(), 1);
+    const uint16_t numbers[] = {5, 3};
+    TableCell* cell = table.table()->firstCell();
+    for (uint16_t number : numbers) {
+        ParagraphNode& text = *cell->frame()->firstParagraph();
+        text.cells().append(CharCell::make(number, 0, CellKind::Note, CellFlag::kFootnoteReference));
+        text.setFlag(ParaFlagNumber::HoldsFootnoteReferences, 1);
+        cell = cell->next;
+    }
+    Vector<FrameNode::NumberedReference> found;
+    table.collectNumberedReferences(document.get(), body, body.firstParagraph(), found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].number, 3);
+    EXPECT_EQ(found[1].number, 5);
+    EXPECT_EQ(found[0].paragraph, table.table()->firstCell()->next->frame()->firstParagraph());
+    EXPECT_EQ(found[0].cellIndex, found[0].paragraph->charCount() - 1);
+}
+
 TEST(FormatRomanNumeralBytes, WritesTheNumeralOfTheHeldValue) {
     const struct {
         int32_t value;

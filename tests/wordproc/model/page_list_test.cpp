@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/heap.h"
+#include "base/zem_try.h"
 #include "document_fixture.h"
+#include "wordproc/model/model_limits.h"
 
 namespace kx {
 namespace {
@@ -121,6 +124,20 @@ TEST_F(PageListTest, RebuiltColumnsKeepTheirIdsAndText) {
     page(2).inheritPreviousSetup(doc);
     EXPECT_EQ(page(2).pageSetup.columnCounts[0], 2);
     EXPECT_EQ(page(2).bodyFrames.count(), 2);
+}
+
+TEST_F(PageListTest, ColumnsThatRunOutOfIdsLeaveNoFrameBehind) {
+    doc.pages->append(std::make_unique<WpPage>());
+    WpPage& fresh = page(doc.pages->count());
+    PageSetup& setup = fresh.pageSetup;
+    setup.columnCounts[0] = 3;
+    setup.columnWidths[0] = {3000, 3000, 3000};
+    setup.numberColumns();
+    doc.nextFrameId = kMaxAnchorableFrameId - 1;  // an id for the first column only
+    const size_t used = GetHeapUsed();
+    EXPECT_EQ(CatchInitialisation([&] { fresh.createColumnFrames(doc); }), kCatchPointCode);
+    EXPECT_EQ(fresh.bodyFrames.count(), 0);
+    EXPECT_EQ(GetHeapUsed(), used);
 }
 
 TEST(WpPage, HeaderDistanceFollowsTheTopMargin) {

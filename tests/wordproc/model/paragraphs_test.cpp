@@ -22,6 +22,26 @@ TEST_F(TreeTest, CellsOutOfTheTableReadAsPlainText) {
     EXPECT_EQ(document->textAttrTable.at(0), TextAttr());  // the shared record is never changed
 }
 
+TEST_F(TreeTest, LinesBreakAtSpecialCellsAndBreakOpportunities) {
+    const struct {
+        CharCell cell;
+        bool anyBreak, whiteSpace;
+    } cases[] = {
+        {{0, u'a'}, false, false},
+        {{0, u' '}, true, true},
+        {{0, 12}, true, false},  // a form feed breaks only by the full rule
+        {{0, 0x82}, true, false},
+        {{0, 0x80}, false, false},
+        {CharCell::make(0x80, 0, CellKind::Text, 2), true, false},
+        {CharCell::make(u'a', 0, CellKind::Anchor, 0), true, true},
+        {CharCell::make(u'a', 0, CellKind::Field, CellFlag::kCountsAsText), false, false},
+    };
+    for (const auto& [cell, anyBreak, whiteSpace] : cases) {
+        EXPECT_EQ(cell.isWordBoundary(0), anyBreak) << int(cell.unit);
+        EXPECT_EQ(cell.isWordBoundary(1), whiteSpace) << int(cell.unit);
+    }
+}
+
 TEST(CharArray, EditsStayInsideTheArray) {
     CharArray cells;
     EXPECT_TRUE(cells.insertAt(0, {0, u'b'}));
@@ -46,6 +66,12 @@ TEST(CharArray, EditsStayInsideTheArray) {
     EXPECT_EQ(copy.at(0)->unit, u'b');
     EXPECT_EQ(copy.copyRange(&cells, 4, 4, true), 0);
     EXPECT_EQ(copy.copyRange(&cells, 5, 9, true), 0);
+    EXPECT_EQ(copy.copyRange(&copy, 0, 2, true), 2);   // onto itself, after itself
+    EXPECT_EQ(copy.copyRange(&copy, 1, 3, false), 2);  // onto itself, in its own place
+    text.clear();
+    for (const CharCell& cell : copy)
+        text += cell.unit;
+    EXPECT_EQ(text, u"cb");
 
     WordArray words;
     EXPECT_FALSE(words.insertAt(1, 5));

@@ -92,11 +92,12 @@ class KxviewAnswers : public testing::Test {
         locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
         jpegTiff_ = folder_.Write("photo.tif", OnePixelTiff(7));
         // The first directory lies past the end of the file.
+        damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
-    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_, damagedJpeg_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -114,6 +115,7 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},
+        {"info " + damagedJpeg_, 1, "damaged or unreadable as a .jpg file"},
         {"info " + locked_, 1, "the document needs a password: give --password"},
         {"text " + locked_ + " --password open", 1, "wrong password"},
         {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},

@@ -213,18 +213,20 @@ TEST(TiffDecoder, HostileDirectoriesAreRefused) {
     }
 }
 
-TEST(TiffDecoder, UnreadCompressionsAreNamed) {
+TEST(TiffDecoder, UnreadCompressionsAndColourSpacesAreNamed) {
     const struct {
-        uint32_t compression;
+        uint32_t compression, photometric;
         const char* words;
     } cases[] = {
-        {7, "TIFF files compressed with JPEG (compression 7)"},
-        {8, "TIFF files compressed with Deflate (compression 8)"},
-        {999, "TIFF files compressed with a scheme it does not know (compression 999)"},
+        {7, 1, "TIFF files compressed with JPEG (compression 7)"},
+        {8, 1, "TIFF files compressed with Deflate (compression 8)"},
+        {999, 1, "TIFF files compressed with a scheme it does not know (compression 999)"},
+        {1, 6, "TIFF files with YCbCr colour (photometric 6)"},
+        {1, 4, "TIFF files with a transparency mask (photometric 4)"},
     };
-    for (const auto& [compression, words] : cases) {
+    for (const auto& [compression, photometric, words] : cases) {
         TiffBuilder file;
-        file.AddPage(Basic(1, 1, 8, 1, file.AddData({1}), compression));
+        file.AddPage(Basic(1, 1, 8, photometric, file.AddData({1}), compression));
         ResetEngineState();
         EXPECT_FALSE(Decode(file.bytes()));
         EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << words;

@@ -23,14 +23,18 @@ namespace {
 
 constexpr int kBgrBytes = 3;
 
-// A page refused for a compression the decoder does not read says which; any other is damaged.
+// A page refused for a compression or colour space the decoder does not read says which; any
+// other is damaged.
 void ReportRefusedPage(const TiffPage& page) {
-    if (IsReadTiffCompression(page.compression)) {
+    if (!IsReadTiffCompression(page.compression)) {
+        ReportUnreadVariant("TIFF files compressed with %s (compression %u)",
+                            TiffCompressionName(page.compression), unsigned(page.compression));
+    } else if (!IsReadTiffPhotometric(page.photometric)) {
+        ReportUnreadVariant("TIFF files with %s (photometric %u)", TiffPhotometricName(page.photometric),
+                            unsigned(page.photometric));
+    } else {
         ReportImageError(kImageUnreadable);
-        return;
     }
-    ReportUnreadVariant("TIFF files compressed with %s (compression %u)",
-                        TiffCompressionName(page.compression), unsigned(page.compression));
 }
 
 // The decoded rows of one plane, strip after strip or within one tile at a time. Each row comes

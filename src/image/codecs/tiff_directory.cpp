@@ -166,7 +166,7 @@ bool ReadTag(DirectoryReader& r, const Entry& e, TiffPage& page, Vector<uint32_t
             return IsReadTiffCompression(page.compression);
         case Tag::Photometric:
             page.photometric = TiffPhotometric(v);
-            return v <= 5 && v != 4;
+            return IsReadTiffPhotometric(page.photometric);
         case Tag::FillOrder:
             page.reverseBits = v == 2;
             break;
@@ -274,6 +274,32 @@ const char* TiffCompressionName(TiffCompression compression) {
     for (const auto& [code, name] : kNames)
         if (code == uint32_t(compression)) return name;
     return "a scheme it does not know";
+}
+
+bool IsReadTiffPhotometric(TiffPhotometric photometric) {
+    switch (photometric) {
+        case TiffPhotometric::WhiteIsZero:
+        case TiffPhotometric::BlackIsZero:
+        case TiffPhotometric::Rgb:
+        case TiffPhotometric::Palette:
+        case TiffPhotometric::Cmyk:
+            return true;
+    }
+    return false;
+}
+
+const char* TiffPhotometricName(TiffPhotometric photometric) {
+    static constexpr struct {
+        uint32_t code;
+        const char* name;
+    } kNames[] = {
+        {4, "a transparency mask"}, {6, "YCbCr colour"},       {8, "CIE L*a*b* colour"},
+        {9, "ICC L*a*b* colour"},   {10, "ITU L*a*b* colour"}, {32844, "LogL colour"},
+        {32845, "LogLuv colour"},
+    };
+    for (const auto& [code, name] : kNames)
+        if (code == uint32_t(photometric)) return name;
+    return "a colour space it does not know";
 }
 
 bool ReadTiffHeader(ImageStream& stream, uint32_t& firstDirectory) {

@@ -68,6 +68,9 @@ struct TiffPage {
 // ("JPEG"), for telling the user.
 bool IsReadTiffCompression(TiffCompression compression);
 const char* TiffCompressionName(TiffCompression compression);
+// The same for the colour spaces of the Photometric tag ("YCbCr").
+bool IsReadTiffPhotometric(TiffPhotometric photometric);
+const char* TiffPhotometricName(TiffPhotometric photometric);
 
 // Reads the header; false when the stream holds no TIFF. The stream's byte order follows the file.
 bool ReadTiffHeader(ImageStream& stream, uint32_t& firstDirectory);
@@ -75,7 +78,7 @@ bool ReadTiffHeader(ImageStream& stream, uint32_t& firstDirectory);
 // outside the file, or more than kMaxTiffDirectories).
 std::optional<uint32_t> CountTiffPages(ImageStream& stream);
 // Page `page` (1-based; below 1 means 1); false when the file or that page cannot be decoded. A
-// page refused for its compression keeps that compression in `out`.
+// page refused for its compression or colour space keeps that value in `out`.
 bool ReadTiffPage(ImageStream& stream, uint32_t page, TiffPage& out);
 
 }  // namespace kx

@@ -24,6 +24,7 @@ enum class ConvertJobState : int32_t { Idle = 16384, Busy = 16385, Converting = 
 
 inline constexpr int kSearchTextBytes = 257;
 inline constexpr int kThumbnailFolderBytes = 1024;
+inline constexpr int kUnreadVariantBytes = 96;
 
 // The engine options copied into every new document and back when it is destroyed; the host
 // changes the document's copy through the view-option events.
@@ -49,6 +50,10 @@ struct DocumentCopy {
 struct EngineState {
     int32_t lastError = kNoError;
     bool errorReported = false;
+    // A file of a kind the engine reads, in a variant of that kind it does not (a compression, a
+    // coding process), named in words for the host: "TIFF files compressed with JPEG
+    // (compression 7)". Empty when no reader met one since the open.
+    char unreadVariant[kUnreadVariantBytes] = {};
     uint16_t openFlags = 0;
     DocumentCopy docCopy;
     int32_t loadResult = 0;  // 1 while an open or page load runs, then its error word

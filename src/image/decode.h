@@ -5,7 +5,8 @@
 // Above them, the entry points recognise the format, choose a size when the caller gives none, retry
 // smaller when memory runs short (and only then), and apply crops and colour effects. Failures
 // leave a code in the engine error word: kImageUnreadable (not found, unreadable or not this
-// format), kImageOutOfMemory, or kImageNotDecoded; a successful call leaves the word as it found it.
+// format), kImageVariantUnread (a variant of the format that no decoder reads, named in the engine
+// state), kImageOutOfMemory, or kImageNotDecoded; a successful call leaves the word as it found it.
 //
 // Decoders may yield and are cancelled through the running task; the NoCancel entry points run with
 // the task's cancel flag cleared so that a decode that must finish is never unwound half-way.
@@ -28,6 +29,8 @@ struct PictureEffects;
 struct GifAnimation;
 
 inline constexpr int32_t kImageUnreadable = -4;
+// The same code as a document kind without a reader: no decoder reads this variant.
+inline constexpr int32_t kImageVariantUnread = -3;
 inline constexpr int32_t kImageOutOfMemory = -1;
 inline constexpr int32_t kImageNotDecoded = 16;
 
@@ -69,6 +72,9 @@ struct DecodeArgs {
 
 // Stores a failure code in the engine error word and signals it.
 void ReportImageError(int32_t code);
+// Names the variant that a decoder does not read in the engine state (printf-style, in the words
+// of "BMP files compressed with JPEG (compression 4)") and reports kImageVariantUnread.
+void ReportUnreadVariant(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The plain stream over a source's region, or the stream that inflates the zlib data held there;
 // null (with the error word set) when the source is missing.

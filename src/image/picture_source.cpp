@@ -1,3 +1,6 @@
+#include <cstdarg>
+#include <cstdio>
+
 #include "base/engine_state.h"
 #include "base/zem_try.h"
 #include "image/decode.h"
@@ -7,6 +10,15 @@ namespace kx {
 void ReportImageError(int32_t code) {
     GetEngineState().lastError = code;
     SignalEngineError();
+}
+
+void ReportUnreadVariant(const char* format, ...) {
+    EngineState& state = GetEngineState();
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(state.unreadVariant, sizeof state.unreadVariant, format, arguments);
+    va_end(arguments);
+    ReportImageError(kImageVariantUnread);
 }
 
 ImageStreamPtr OpenPictureStream(const PictureSource& source) {

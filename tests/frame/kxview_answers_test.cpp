@@ -58,6 +58,21 @@ std::string PagesPdf(int pages) {
     return test::AssemblePdf(objects);
 }
 
+// A one-pixel grey TIFF whose strip is said to be stored with `compression`.
+std::string OnePixelTiff(uint16_t compression) {
+    std::string file("II*\0\x08\0\0\0", 8);
+    const auto put16 = [&](uint32_t v) { file += {char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+    constexpr uint16_t kShort = 3, kEntries = 6, kStripAt = 8 + 2 + kEntries * 12 + 4;
+    const uint16_t entries[kEntries][2] = {{256, 1},           {257, 1}, {258, 8},
+                                           {259, compression}, {262, 1}, {273, kStripAt}};
+    put16(kEntries);
+    for (const auto& [tag, value] : entries) {
+        put16(tag), put16(kShort), put16(1), put16(0), put16(value), put16(0);
+    }
+    put16(0), put16(0);  // no further directory
+    return file + '\x80';
+}
+
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
     if (std::filesystem::is_directory(folder))
@@ -75,10 +90,14 @@ class KxviewAnswers : public testing::Test {
         damaged_ = folder_.Write("damaged.pdf", std::string(4000, '\x5A'));
         word_ = folder_.Write("letter.doc", std::string(4000, '\x5A'));
         locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
+        jpegTiff_ = folder_.Write("photo.tif", OnePixelTiff(7));
+        // The first directory lies past the end of the file.
+        damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+        damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
-    std::string pdf_, twelve_, empty_, damaged_, word_, locked_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_, damagedJpeg_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -93,6 +112,10 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + empty_, 1, "an empty file"},
         {"info " + damaged_, 1, "damaged or unreadable as a .pdf file"},
         {"info " + word_, 1, "the engine does not read .doc files"},
+        {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
+        {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
+        {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},
+        {"info " + damagedJpeg_, 1, "damaged or unreadable as a .jpg file"},
         {"info " + locked_, 1, "the document needs a password: give --password"},
         {"text " + locked_ + " --password open", 1, "wrong password"},
         {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},

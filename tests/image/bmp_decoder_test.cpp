@@ -163,18 +163,54 @@ TEST(BmpDecoder, RefusesWhatItCannotRead) {
     } cases[] = {
         {"truncated rows", test::BuildBmp({.width = 100, .height = 100, .bits = 24, .pixels = Bytes(300)})},
         {"two-byte header", {'B', 'M'}},
-        {"V4 header",
+        {"header of no known size",
          [] {
              Bytes b = test::BuildBmp({.width = 1, .height = 1, .bits = 24, .pixels = Bytes(4)});
-             b[14] = 108;
+             b[14] = 41;
              return b;
          }()},
         {"zero width", test::BuildBmp({.width = 0, .height = 1, .bits = 8, .pixels = Bytes(4)})},
         {"depth 7", test::BuildBmp({.width = 1, .height = 1, .bits = 7, .pixels = Bytes(4)})},
     };
     for (const auto& c : cases) {
+        ResetEngineState();
         EXPECT_EQ(Decode(c.bytes), nullptr) << c.what;
         EXPECT_EQ(GetEngineState().lastError, kImageUnreadable) << c.what;
+        EXPECT_STREQ(GetEngineState().unreadVariant, "") << c.what;
+    }
+}
+
+// Later headers and JPEG or PNG payloads are not damage: the decoder names what it does not read,
+// when decoding and when asked for the picture's information alike.
+TEST(BmpDecoder, NamesTheVariantsItDoesNotRead) {
+    const auto withHeaderSize = [](uint8_t size) {
+        Bytes b = test::BuildBmp({.width = 1, .height = 1, .bits = 24, .pixels = Bytes(4)});
+        b[14] = size;
+        return b;
+    };
+    const auto compressed = [](uint32_t compression) {
+        return test::BuildBmp(
+            {.width = 1, .height = 1, .bits = 24, .compression = compression, .pixels = Bytes(4)});
+    };
+    const struct {
+        Bytes bytes;
+        const char* words;
+    } cases[] = {
+        {withHeaderSize(108), "BMP files with a 108-byte header (BITMAPV4HEADER)"},
+        {withHeaderSize(124), "BMP files with a 124-byte header (BITMAPV5HEADER)"},
+        {compressed(4), "BMP files compressed with JPEG (compression 4)"},
+        {compressed(5), "BMP files compressed with PNG (compression 5)"},
+        {compressed(11), "BMP files compressed with a scheme it does not know (compression 11)"},
+    };
+    for (const auto& [bytes, words] : cases) {
+        ResetEngineState();
+        EXPECT_EQ(Decode(bytes), nullptr) << words;
+        EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << words;
+        EXPECT_STREQ(GetEngineState().unreadVariant, words);
+        ResetEngineState();
+        ImageInfo info;
+        EXPECT_FALSE(GetImageInfoFromMemory(bytes.data(), bytes.size(), info)) << words;
+        EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << words;
     }
 }
 

@@ -121,6 +121,36 @@ TEST(JpegDecoder, OtherBytesAreRefused) {
     }
 }
 
+// SOI, a one-component 1 x 1 frame under `marker` with `precision`-bit samples, and its scan header.
+std::vector<uint8_t> FrameOnly(uint8_t marker, uint8_t precision) {
+    return {0xFF, 0xD8, 0xFF, marker, 0, 11, precision, 0, 1,    0, 1,  1, 1,
+            0x11, 0,    0xFF, 0xDA,   0, 8,  1,         1, 0x00, 0, 63, 0};
+}
+
+TEST(JpegDecoder, ProcessesItDoesNotReadAreNamedAndDamageIsNot) {
+    const struct {
+        std::vector<uint8_t> file;
+        int32_t error;
+        const char* words;
+    } cases[] = {
+        {FrameOnly(0xC3, 8), kImageVariantUnread, "JPEG files of lossless coding (marker 0xC3)"},
+        {FrameOnly(0xC5, 8), kImageVariantUnread,
+         "JPEG files of hierarchical (differential) coding (marker 0xC5)"},
+        {FrameOnly(0xC1, 12), kImageVariantUnread, "JPEG files of 12-bit samples"},
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}, kImageUnreadable, ""},
+    };
+    for (const auto& [file, error, words] : cases) {
+        ResetEngineState();
+        EXPECT_FALSE(Decode(file)) << words;
+        EXPECT_EQ(GetEngineState().lastError, error) << words;
+        EXPECT_STREQ(GetEngineState().unreadVariant, words);
+        ResetEngineState();
+        ImageInfo info;
+        EXPECT_FALSE(GetImageInfoFromMemory(file.data(), file.size(), info)) << words;
+        EXPECT_EQ(GetEngineState().lastError, error) << "the open's question fails alike: " << words;
+    }
+}
+
 TEST(JpegWriter, PagesReadBackWithTheirColoursAndResolution) {
     DibPtr page = CreateDib(32, 16, 16);
     for (int y = 0; y < 16; ++y)

@@ -205,13 +205,37 @@ TEST(TiffDecoder, HostileDirectoriesAreRefused) {
     e[5] = {273, kLong, {strips.AddData({1}), strips.AddData({2})}};
     e.push_back({278, kShort, {1}});
     strips.AddPage(e);
-    // Compressions that are not read.
-    TiffBuilder deflate;
-    deflate.AddPage(Basic(1, 1, 8, 1, deflate.AddData({1}), 8));
-    for (const auto* file : {&loop, &strips, &deflate}) {
-        GetEngineState().lastError = 1;
+    for (const auto* file : {&loop, &strips}) {
+        ResetEngineState();
         EXPECT_FALSE(Decode(file->bytes()));
         EXPECT_EQ(GetEngineState().lastError, kImageUnreadable);
+        EXPECT_STREQ(GetEngineState().unreadVariant, "") << "damage is not an unread variant";
+    }
+}
+
+TEST(TiffDecoder, UnreadCompressionsAndColourSpacesAreNamed) {
+    const struct {
+        uint32_t compression, photometric;
+        const char* words;
+    } cases[] = {
+        {7, 1, "TIFF files compressed with JPEG (compression 7)"},
+        {8, 1, "TIFF files compressed with Deflate (compression 8)"},
+        {999, 1, "TIFF files compressed with a scheme it does not know (compression 999)"},
+        {1, 6, "TIFF files with YCbCr colour (photometric 6)"},
+        {1, 4, "TIFF files with a transparency mask (photometric 4)"},
+    };
+    for (const auto& [compression, photometric, words] : cases) {
+        TiffBuilder file;
+        file.AddPage(Basic(1, 1, 8, photometric, file.AddData({1}), compression));
+        ResetEngineState();
+        EXPECT_FALSE(Decode(file.bytes()));
+        EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << words;
+        EXPECT_STREQ(GetEngineState().unreadVariant, words);
+        ImageInfo info;
+        ResetEngineState();
+        EXPECT_FALSE(GetImageInfoFromMemory(file.bytes().data(), file.bytes().size(), info));
+        EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << "the open's question fails alike";
+        EXPECT_STREQ(GetEngineState().unreadVariant, words);
     }
 }
 

@@ -361,12 +361,13 @@ std::string WhyNotOpened(int code, const Options& options) {
     const bool deck = extension == ".ppt" || extension == ".pptx";
     switch (code) {
         case KX_UNSUPPORTED_KIND:
+            if (const char* variant = DvGetUnreadVariant())
+                return std::string("the engine does not read ") + variant;
             return extension.empty()
                        ? "the engine tells a document's kind by its extension, and this file has none"
                        : "the engine does not read " + extension + " files";
         case KX_NO_FILE:
-            return "the file is damaged or unreadable as " + kind +
-                   ", or uses a variant or compression of it that the engine does not read";
+            return "the file is damaged or unreadable as " + kind;
         case KX_PASSWORD_REQUIRED:
             if (deck) return "the deck is encrypted, and encrypted decks are not read";
             return options.password ? "wrong password" : "the document needs a password: give --password";

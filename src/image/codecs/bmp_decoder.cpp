@@ -2,9 +2,10 @@
 // headerless DIBs as documents store them, each also inside a zlib stream.
 //
 // The info header is the 40-byte BITMAPINFOHEADER or the 12-byte core header; larger (V4, V5)
-// headers are refused. Pixels are uncompressed rows of 1, 2, 4, 8, 16, 24 or 32 bits, or RLE8 and
-// RLE4 data. A picture larger than its target is reduced by whole factors into RGB565 while it is
-// read; otherwise paletted pictures keep their depth and colour table.
+// headers, and JPEG or PNG data in place of pixels, are refused as variants that are not read. Pixels are
+// uncompressed rows of 1, 2, 4, 8, 16, 24 or 32 bits, or RLE8 and RLE4 data. A picture larger than its target
+// is reduced by whole factors into RGB565 while it is read; otherwise paletted pictures keep their depth and
+// colour table.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -28,7 +29,32 @@ constexpr uint32_t kMaskBytes = 12;
 constexpr int kMaxPaletteEntries = 256;
 constexpr int kSinkDepth = 16;
 
-enum class Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
+enum class Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, Jpeg = 4, Png = 5 };
+
+// The later info headers, which the decoder does not read, by their sizes.
+constexpr struct {
+    uint32_t size;
+    const char* name;
+} kUnreadInfoHeaders[] = {
+    {52, "BITMAPV2INFOHEADER"}, {56, "BITMAPV3INFOHEADER"}, {64, "OS22XBITMAPHEADER"},
+    {108, "BITMAPV4HEADER"},    {124, "BITMAPV5HEADER"},
+};
+
+// True, with the variant named, for a header of a later version or a compression that is not read.
+bool ReportUnreadBmpVariant(uint32_t headerSize, Compression compression) {
+    for (const auto& [size, name] : kUnreadInfoHeaders) {
+        if (size == headerSize) {
+            ReportUnreadVariant("BMP files with a %u-byte header (%s)", unsigned(size), name);
+            return true;
+        }
+    }
+    if (headerSize != kBmpInfoHeaderSize || compression <= Compression::BitFields) return false;
+    const char* name = compression == Compression::Jpeg  ? "JPEG"
+                       : compression == Compression::Png ? "PNG"
+                                                         : "a scheme it does not know";
+    ReportUnreadVariant("BMP files compressed with %s (compression %u)", name, unsigned(compression));
+    return true;
+}
 
 // Everything the headers say, with the positions of the colour table and the pixels.
 struct BmpLayout {
@@ -61,7 +87,8 @@ uint64_t RowBytes(uint64_t width, unsigned bits, bool padded) {
 }
 
 // Reads the file header (when there is one) and the info header. Nothing is returned for headers
-// that are neither 40 nor 12 bytes, or that describe no picture.
+// that are neither 40 nor 12 bytes, or that describe no picture; a later header or a compression
+// that is not read is named in the engine state as well.
 std::optional<BmpLayout> ReadLayout(ImageStream& in) {
     BmpLayout layout;
     uint64_t infoAt = 0;
@@ -90,7 +117,7 @@ std::optional<BmpLayout> ReadLayout(ImageStream& in) {
         layout.xPelsPerMeter = header.i32();
         layout.yPelsPerMeter = header.i32();
         layout.colorsUsed = header.u32();
-        if (height == INT32_MIN) return std::nullopt;
+        if (height == INT32_MIN || ReportUnreadBmpVariant(size, layout.compression)) return std::nullopt;
         layout.topDown = height < 0;
         layout.height = height < 0 ? -height : height;
         // Only the engine's own byte-aligned size says that rows are not padded to four bytes.
@@ -107,6 +134,7 @@ std::optional<BmpLayout> ReadLayout(ImageStream& in) {
         layout.paletteEntryBytes = 3;
         layout.tableAt = infoAt + kBmpCoreHeaderSize;
     } else {
+        ReportUnreadBmpVariant(size, Compression::Rgb);
         return std::nullopt;
     }
     if (layout.width <= 0 || layout.height <= 0) return std::nullopt;
@@ -393,10 +421,21 @@ DibPtr DecodeBmp(const PictureSource& source, const DecodeArgs& args) {
 
 bool GetBmpInfo(const PictureSource& source, ImageInfo& info) {
     if (source.empty()) return false;
-    if (auto plain = OpenPictureStream(source); plain && ReadBmpInfo(*plain, info)) return true;
-    if (auto inflated = OpenInflatedPictureStream(source); inflated && ReadBmpInfo(*inflated, info))
+    EngineState& state = GetEngineState();
+    const int32_t entryError = state.lastError;
+    state.lastError = kNoError;
+    const auto plain = OpenPictureStream(source);
+    if (plain && ReadBmpInfo(*plain, info)) {
+        state.lastError = entryError;
         return true;
-    ReportImageError(kImageUnreadable);
+    }
+    const int32_t plainError = state.lastError;
+    if (auto inflated = OpenInflatedPictureStream(source); inflated && ReadBmpInfo(*inflated, info)) {
+        state.lastError = entryError;
+        return true;
+    }
+    const bool unread = plainError == kImageVariantUnread || state.lastError == kImageVariantUnread;
+    ReportImageError(unread ? kImageVariantUnread : kImageUnreadable);
     return false;
 }
 

@@ -109,6 +109,40 @@ bool ReadHeader(Decompressor& d, StreamSource& source, ImageStream& stream) {
     return JpegStep(d.errors, [&] { jpeg_read_header(&d.info, TRUE); });
 }
 
+// The coding processes of the frame markers SOF1 to SOF15 (ITU T.81);
+// the decoder reads the baseline, extended, progressive and arithmetic sequential ones.
+const char* JpegProcessName(int marker) {
+    constexpr int kSof0 = 0xC0;
+    switch (marker - kSof0) {
+        case 3:
+        case 11:
+            return "lossless coding";
+        case 5:
+        case 6:
+        case 7:
+        case 13:
+        case 14:
+        case 15:
+            return "hierarchical (differential) coding";
+        default:
+            return "a coding process it does not know";
+    }
+}
+
+// After libjpeg refused a header: a process or sample precision it does not read is named, any
+// other refusal is damage.
+void ReportRefusedHeader(const Decompressor& d) {
+    const jpeg_error_mgr& error = d.errors.manager;
+    if (error.msg_code == JERR_SOF_UNSUPPORTED) {
+        const int marker = error.msg_parm.i[0];
+        ReportUnreadVariant("JPEG files of %s (marker 0x%02X)", JpegProcessName(marker), unsigned(marker));
+    } else if (error.msg_code == JERR_BAD_PRECISION) {
+        ReportUnreadVariant("JPEG files of %d-bit samples", error.msg_parm.i[0]);
+    } else {
+        ReportImageError(kImageUnreadable);
+    }
+}
+
 class JpegDecoder {
   public:
     JpegDecoder(ImageStream& stream, const DecodeArgs& args) : stream_(stream), args_(args) {}
@@ -138,7 +172,7 @@ DibPtr JpegDecoder::Decode() {
     const bool keyed = args_.colourKey && *args_.colourKey != kNoColor;
     if (keyed) sink_.setDither(false);
     if (!ReadHeader(d_, source_, stream_)) {
-        ReportImageError(kImageUnreadable);
+        ReportRefusedHeader(d_);
         return nullptr;
     }
     d_.info.dct_method = JDCT_IFAST;
@@ -235,8 +269,14 @@ bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
     if (!stream) return false;
     Decompressor d;
     StreamSource input;
-    if (!ReadHeader(d, input, *stream)) return false;
-    if (d.info.image_width > INT32_MAX || d.info.image_height > INT32_MAX) return false;
+    if (!ReadHeader(d, input, *stream)) {
+        ReportRefusedHeader(d);
+        return false;
+    }
+    if (d.info.image_width > INT32_MAX || d.info.image_height > INT32_MAX) {
+        ReportImageError(kImageUnreadable);
+        return false;
+    }
     info.type = ImageType::Jpeg;
     info.width = int32_t(d.info.image_width);
     info.height = int32_t(d.info.image_height);

@@ -23,6 +23,20 @@ namespace {
 
 constexpr int kBgrBytes = 3;
 
+// A page refused for a compression or colour space the decoder does not read says which; any
+// other is damaged.
+void ReportRefusedPage(const TiffPage& page) {
+    if (!IsReadTiffCompression(page.compression)) {
+        ReportUnreadVariant("TIFF files compressed with %s (compression %u)",
+                            TiffCompressionName(page.compression), unsigned(page.compression));
+    } else if (!IsReadTiffPhotometric(page.photometric)) {
+        ReportUnreadVariant("TIFF files with %s (photometric %u)", TiffPhotometricName(page.photometric),
+                            unsigned(page.photometric));
+    } else {
+        ReportImageError(kImageUnreadable);
+    }
+}
+
 // The decoded rows of one plane, strip after strip or within one tile at a time. Each row comes
 // out decompressed, with the predictor undone and WhiteIsZero samples inverted, in that order.
 class PlaneRows : public HeapObject {
@@ -198,7 +212,7 @@ class TiffDecoder {
 
 DibPtr TiffDecoder::Decode() {
     if (!ReadTiffPage(stream_, uint32_t(std::max(args_.page, 1)), page_)) {
-        ReportImageError(kImageUnreadable);
+        ReportRefusedPage(page_);
         return nullptr;
     }
     if (!CreateOutput() || !AllocateRows()) {
@@ -379,7 +393,7 @@ bool GetTiffInfo(const PictureSource& source, ImageInfo& info) {
     const auto pages = CountTiffPages(*stream);
     if (!pages || !ReadTiffPage(*stream, 1, page) || page.width > uint32_t(INT32_MAX) ||
         page.height > uint32_t(INT32_MAX)) {
-        ReportImageError(kImageUnreadable);
+        ReportRefusedPage(page);
         return false;
     }
     info.type = ImageType::Tiff;

@@ -163,19 +163,10 @@ bool ReadTag(DirectoryReader& r, const Entry& e, TiffPage& page, Vector<uint32_t
         }
         case Tag::Compression:
             page.compression = TiffCompression(v);
-            switch (page.compression) {
-                case TiffCompression::None:
-                case TiffCompression::ModifiedHuffman:
-                case TiffCompression::Group3:
-                case TiffCompression::Group4:
-                case TiffCompression::Lzw:
-                case TiffCompression::PackBits:
-                    return true;
-            }
-            return false;
+            return IsReadTiffCompression(page.compression);
         case Tag::Photometric:
             page.photometric = TiffPhotometric(v);
-            return v <= 5 && v != 4;
+            return IsReadTiffPhotometric(page.photometric);
         case Tag::FillOrder:
             page.reverseBits = v == 2;
             break;
@@ -257,6 +248,59 @@ bool Settle(TiffPage& page, Vector<uint32_t>& stripOffsets) {
 }
 
 }  // namespace
+
+bool IsReadTiffCompression(TiffCompression compression) {
+    switch (compression) {
+        case TiffCompression::None:
+        case TiffCompression::ModifiedHuffman:
+        case TiffCompression::Group3:
+        case TiffCompression::Group4:
+        case TiffCompression::Lzw:
+        case TiffCompression::PackBits:
+            return true;
+    }
+    return false;
+}
+
+const char* TiffCompressionName(TiffCompression compression) {
+    // The registered compressions a writer is likely to use that the decoder does not read.
+    static constexpr struct {
+        uint32_t code;
+        const char* name;
+    } kNames[] = {
+        {6, "old-style JPEG"}, {7, "JPEG"},     {8, "Deflate"},       {32946, "Deflate"}, {34661, "JBIG"},
+        {34712, "JPEG 2000"},  {34925, "LZMA"}, {50000, "Zstandard"}, {50001, "WebP"},
+    };
+    for (const auto& [code, name] : kNames)
+        if (code == uint32_t(compression)) return name;
+    return "a scheme it does not know";
+}
+
+bool IsReadTiffPhotometric(TiffPhotometric photometric) {
+    switch (photometric) {
+        case TiffPhotometric::WhiteIsZero:
+        case TiffPhotometric::BlackIsZero:
+        case TiffPhotometric::Rgb:
+        case TiffPhotometric::Palette:
+        case TiffPhotometric::Cmyk:
+            return true;
+    }
+    return false;
+}
+
+const char* TiffPhotometricName(TiffPhotometric photometric) {
+    static constexpr struct {
+        uint32_t code;
+        const char* name;
+    } kNames[] = {
+        {4, "a transparency mask"}, {6, "YCbCr colour"},       {8, "CIE L*a*b* colour"},
+        {9, "ICC L*a*b* colour"},   {10, "ITU L*a*b* colour"}, {32844, "LogL colour"},
+        {32845, "LogLuv colour"},
+    };
+    for (const auto& [code, name] : kNames)
+        if (code == uint32_t(photometric)) return name;
+    return "a colour space it does not know";
+}
 
 bool ReadTiffHeader(ImageStream& stream, uint32_t& firstDirectory) {
     if (!stream.SeekTo(0)) return false;

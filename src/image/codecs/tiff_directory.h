@@ -64,12 +64,21 @@ struct TiffPage {
     uint32_t tilesDown() const { return uint32_t((uint64_t(height) + tileLength - 1) / tileLength); }
 };
 
+// Whether the decoder reads strips or tiles of this compression; the name of one it does not read
+// ("JPEG"), for telling the user.
+bool IsReadTiffCompression(TiffCompression compression);
+const char* TiffCompressionName(TiffCompression compression);
+// The same for the colour spaces of the Photometric tag ("YCbCr").
+bool IsReadTiffPhotometric(TiffPhotometric photometric);
+const char* TiffPhotometricName(TiffPhotometric photometric);
+
 // Reads the header; false when the stream holds no TIFF. The stream's byte order follows the file.
 bool ReadTiffHeader(ImageStream& stream, uint32_t& firstDirectory);
 // The number of pages, or nothing when the chain is broken (an empty directory, a loop, an offset
 // outside the file, or more than kMaxTiffDirectories).
 std::optional<uint32_t> CountTiffPages(ImageStream& stream);
-// Page `page` (1-based; below 1 means 1); false when the file or that page cannot be decoded.
+// Page `page` (1-based; below 1 means 1); false when the file or that page cannot be decoded. A
+// page refused for its compression or colour space keeps that value in `out`.
 bool ReadTiffPage(ImageStream& stream, uint32_t page, TiffPage& out);
 
 }  // namespace kx

@@ -179,6 +179,32 @@ TEST_F(TreeTest, NumberedFlagsAndTheListLevelKeepTheirOwnBits) {
     EXPECT_TRUE(node.mayHoldAnchors());
 }
 
+// Dropping a dead anchor or moving a table's anchor to the front moves other cells: the frames anchored
+// there follow their cells.
+TEST_F(TreeTest, FramesFollowTheirAnchorsWhenATableAnchorIsFoundOrMoved) {
+    FrameNode& body = Body(page(), {u"abc"});
+    ParagraphNode& text = *body.firstParagraph();
+    text.cells().insertAt(0, CharCell::make(u'\x3E7', 0, CellKind::Anchor, 0));  // names no frame
+    FrameNode& table = Anchor(Table(1, 1), text, 2);                             // X a T b c
+    table.table()->tableKey = 7;
+    FrameNode& box = Anchor(Frame(FrameKind::TextBox), text, 4);  // X a T b B c
+
+    EXPECT_EQ(text.findTableAnchor(document.get(), true), &table);
+    EXPECT_EQ(TextOf(text).substr(0, 2), u"a" + std::u16string(1, char16_t(table.id())));
+    EXPECT_EQ(table.anchorCell, 1);
+    EXPECT_EQ(box.anchorCell, 3);
+
+    FrameNode& first = Anchor(Frame(FrameKind::TextBox), text, 0);  // F a T b B c
+    text.moveTableAnchorToFront(document.get(), 7);                 // T F a b B c
+    EXPECT_EQ(text.charAt(0)->unit, table.id());
+    EXPECT_EQ(table.anchorCell, 0);
+    EXPECT_EQ(first.anchorCell, 1);
+    EXPECT_EQ(box.anchorCell, 4);
+    WordArray indices;
+    EXPECT_EQ(text.tableAnchorIndices(document.get(), indices, false), 1);
+    EXPECT_EQ(indices.at(0), 0u);
+}
+
 TEST_F(TreeTest, ShadingRunsMarkABorderedRunWithoutTouchingTheListLevel) {
     FrameNode& body = Body(page(), {u"a", u"b", u"c"});
     ParaProps shaded;

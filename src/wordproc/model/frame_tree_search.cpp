@@ -2,6 +2,7 @@
 
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/intern_index.h"
 #include "wordproc/model/list_definition.h"
 #include "wordproc/model/list_number.h"
 #include "wordproc/model/model_limits.h"
@@ -15,7 +16,10 @@ namespace kx {
 
 namespace {
 
-// A walk of the tree below one frame list, bounded in depth.
+// A walk of the tree below one frame list, bounded in depth. The content of a frame that text anchors
+// is entered once per walk: a frame anchored many times in its own text (or in a ring of frames)
+// would otherwise be walked once per path, exponentially often within the depth limit, and a second
+// visit can find nothing that the first did not.
 class TreeWalk {
   public:
     TreeWalk(const WpDocument* document, int32_t id, int flags)
@@ -38,7 +42,21 @@ class TreeWalk {
         return cell.isAnchor() ? cell.frameById(document_) : nullptr;
     }
 
+    // The anchored frame of the cell when its content is still to be walked; marks it walked.
+    const FrameNode* enter(const CharCell& cell) {
+        const FrameNode* frame = anchored(cell);
+        if (!frame) return nullptr;
+        const uint64_t hash = RecordHash().add(reinterpret_cast<uintptr_t>(frame)).value();
+        const auto same = [&](uint32_t position) { return entered_[position] == frame; };
+        if (enteredIndex_.find(hash, same) != InternIndex::kNone) return nullptr;
+        enteredIndex_.add(hash, static_cast<uint32_t>(entered_.size()));
+        entered_.push_back(frame);
+        return frame;
+    }
+
     const WpDocument* document_;
+    Vector<const FrameNode*> entered_;
+    InternIndex enteredIndex_;
     int32_t id_;
     int flags_;
 };
@@ -74,12 +92,13 @@ int TreeWalk::anchorInTextFrame(const FrameNode& frame, ModelPosition& out, int 
         if (!p->mayHoldAnchors()) continue;
         for (int32_t i = 0; i < p->charCount(); ++i) {
             const CharCell& cell = *p->charAt(i);
-            const FrameNode* target = anchored(cell);
-            if (!target) continue;
+            if (!anchored(cell)) continue;
             if (cell.unit == id_) {
                 out.setAt(p, i);
                 return 1;
             }
+            const FrameNode* target = enter(cell);
+            if (!target) continue;
             int found = 0;
             if (const FrameList* members = target->isGroup() ? target->members() : nullptr) {
                 if (flags_ & AnchorSearch::kMatchFrames) {
@@ -129,7 +148,7 @@ int TreeWalk::containsInTextFrame(const FrameNode& frame, const ParagraphNode* n
         if (p == node) return 1;
         if (!p->mayHoldAnchors()) continue;
         for (int32_t i = 0; i < p->charCount(); ++i)
-            if (const FrameNode* target = anchored(*p->charAt(i)))
+            if (const FrameNode* target = enter(*p->charAt(i)))
                 if (containsInFrame(*target, node, depth + 1)) return 1;
     }
     return 0;
@@ -169,7 +188,7 @@ int TreeWalk::collectInParagraphs(const FrameNode& frame, CharArray& bookmarks, 
             if (cell.isAnchor()) {
                 anchors.append(cell);
                 found = 1;
-                if (const FrameNode* target = anchored(cell))
+                if (const FrameNode* target = enter(cell))
                     found |= collectInFrame(*target, bookmarks, anchors, depth + 1);
             } else if (cell.attrKind() == CellKind::Bookmark && cell.attrFlags() != 0) {
                 bookmarks.append(cell);

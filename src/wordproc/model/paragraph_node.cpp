@@ -64,6 +64,14 @@ FrameNode* AnchoredFrame(const WpDocument* document, const CharCell& cell) {
     return cell.attrKind() == CellKind::Anchor ? cell.frameById(document) : nullptr;
 }
 
+// After cells of the node moved, every frame anchored in the node names its cell's new index again.
+void RenumberAnchors(const WpDocument* document, ParagraphNode& node) {
+    for (int32_t i = 0; i < node.charCount(); ++i) {
+        FrameNode* frame = node.charAt(i)->isAnchor() ? node.charAt(i)->frameById(document) : nullptr;
+        if (frame && frame->anchorParagraph == &node) frame->anchorCell = i;
+    }
+}
+
 // A walk along a run of laid-out lines stops at a missing node, a parked one or one awaiting layout.
 bool WalkStopsAt(const ParagraphNode* node) {
     return !node || node->isParked() || node->needsLayout();
@@ -311,6 +319,7 @@ int32_t ParagraphNode::tableAnchorIndices(const WpDocument* document, WordArray&
 
 FrameNode* ParagraphNode::findTableAnchor(WpDocument* document, bool force) {
     if (!force && !mayHoldAnchors()) return nullptr;
+    bool removed = false;
     for (int32_t i = 0; i < charCount();) {
         const CharCell& cell = *charAt(i);
         if (!cell.isAnchor()) {
@@ -322,15 +331,18 @@ FrameNode* ParagraphNode::findTableAnchor(WpDocument* document, bool force) {
             // The frame is gone: its anchor goes too.
             chars->removeAt(i);
             cellX.removeAt(i);
+            removed = true;
             continue;
         }
         if (frame->isTable()) {
+            if (removed) RenumberAnchors(document, *this);
             frame->anchorParagraph = this;
             frame->anchorCell = i;
             return frame;
         }
         ++i;
     }
+    if (removed) RenumberAnchors(document, *this);
     return nullptr;
 }
 
@@ -343,6 +355,7 @@ void ParagraphNode::moveTableAnchorToFront(const WpDocument* document, int32_t t
         const CharCell cell = *charAt(i);
         chars->removeAt(i);
         chars->insertAt(0, cell);
+        RenumberAnchors(document, *this);
         return;
     }
 }

@@ -166,6 +166,25 @@ TEST_F(TreeTest, ATableAnchoredInItsOwnCellEndsEverySearch) {
     EXPECT_TRUE(table.textChanged());
 }
 
+// A text box anchored a dozen times in its own text is walked once per search, not once per path.
+TEST_F(TreeTest, AFrameAnchoredManyTimesInItsOwnTextIsWalkedOnce) {
+    FrameNode& body = Body(page(), {u"a"});
+    FrameNode& box = Anchor(Frame(FrameKind::TextBox), *body.firstParagraph(), 0);
+    auto text = Paragraph(u"");
+    constexpr int kSelfAnchors = 12;
+    for (int i = 0; i < kSelfAnchors; ++i)
+        text->cells().append(CharCell::make(static_cast<char16_t>(box.id()), 0, CellKind::Anchor, 0));
+    box.paragraphs()->append(text.release());
+    ParagraphNode elsewhere;
+
+    ModelPosition at;
+    EXPECT_EQ(FindAnchorPosition(document.get(), &page(), 999, at, AnchorSearch::kSearchPage), 0);
+    EXPECT_EQ(PageContainsNode(document.get(), page(), &elsewhere), 0);
+    CharArray bookmarks, anchors;
+    EXPECT_EQ(CollectAnchoredCells(document.get(), page().bodyFrames, bookmarks, anchors), 1);
+    EXPECT_EQ(anchors.count(), 1 + kSelfAnchors);
+}
+
 TEST_F(TreeTest, AnchorsAreFoundThroughGroupsInTableCells) {
     FrameNode& body = Body(page(), {u"ab"});
     FrameNode& table = Anchor(Table(1, 1), *body.firstParagraph(), 1);

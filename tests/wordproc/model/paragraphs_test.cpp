@@ -179,6 +179,65 @@ TEST_F(TreeTest, NumberedFlagsAndTheListLevelKeepTheirOwnBits) {
     EXPECT_TRUE(node.mayHoldAnchors());
 }
 
+// Dropping a dead anchor or moving a table's anchor to the front moves other cells: the frames anchored
+// there follow their cells.
+TEST_F(TreeTest, FramesFollowTheirAnchorsWhenATableAnchorIsFoundOrMoved) {
+    FrameNode& body = Body(page(), {u"abc"});
+    ParagraphNode& text = *body.firstParagraph();
+    text.cells().insertAt(0, CharCell::make(u'\x3E7', 0, CellKind::Anchor, 0));  // names no frame
+    FrameNode& table = Anchor(Table(1, 1), text, 2);                             // X a T b c
+    table.table()->tableKey = 7;
+    FrameNode& box = Anchor(Frame(FrameKind::TextBox), text, 4);  // X a T b B c
+
+    EXPECT_EQ(text.findTableAnchor(document.get(), true), &table);
+    EXPECT_EQ(TextOf(text).substr(0, 2), u"a" + std::u16string(1, char16_t(table.id())));
+    EXPECT_EQ(table.anchorCell, 1);
+    EXPECT_EQ(box.anchorCell, 3);
+
+    FrameNode& first = Anchor(Frame(FrameKind::TextBox), text, 0);  // F a T b B c
+    text.moveTableAnchorToFront(document.get(), 7);                 // T F a b B c
+    EXPECT_EQ(text.charAt(0)->unit, table.id());
+    EXPECT_EQ(table.anchorCell, 0);
+    EXPECT_EQ(first.anchorCell, 1);
+    EXPECT_EQ(box.anchorCell, 4);
+    WordArray indices;
+    EXPECT_EQ(text.tableAnchorIndices(document.get(), indices, false), 1);
+    EXPECT_EQ(indices.at(0), 0u);
+}
+
+// A paragraph of two pieces between list items loses its space on both sides, in both pieces.
+TEST_F(TreeTest, SpaceBesideListParagraphsIsDroppedAcrossPieces) {
+    FrameNode& body = Body(page(), {u"item", u"pi", u"ece", u"item", u"plain"});
+    ParagraphList& list = *body.paragraphs();
+    const uint8_t bounds = ParagraphNode::kStartsParagraph | ParagraphNode::kEndsParagraph;
+    for (int n : {1, 4, 5})
+        list.at(n)->flags40 |= bounds;
+    list.at(2)->flags40 |= ParagraphNode::kStartsParagraph;
+    list.at(3)->flags40 |= ParagraphNode::kEndsParagraph;
+    list.at(1)->listRef = 1;
+    list.at(4)->listRef = 2;
+    ParaProps spaced;
+    spaced.spaceBefore = 120;
+    spaced.spaceAfter = 240;
+    const int32_t spacedIndex = document->paraPropsPool.intern(spaced);
+    for (int n : {2, 3, 5})
+        list.at(n)->paraIndex = spacedIndex;
+    list.at(2)->flags43 |= ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
+    list.at(5)->flags43 |= ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
+
+    list.at(2)->dropSpaceBesideLists(document.get());
+    list.at(5)->dropSpaceBesideLists(document.get());
+    const ParaProps& dropped = list.at(2)->props();
+    EXPECT_EQ(dropped.spaceBefore, 0);
+    EXPECT_EQ(dropped.spaceAfter, 0);
+    EXPECT_EQ(list.at(3)->paraIndex, list.at(2)->paraIndex);
+    EXPECT_EQ(list.at(2)->flags43, 0);
+    // After a list item only the space before goes; nothing follows the last paragraph.
+    EXPECT_EQ(list.at(5)->props().spaceBefore, 0);
+    EXPECT_EQ(list.at(5)->props().spaceAfter, 240);
+    EXPECT_EQ(list.at(5)->flags43, 0);
+}
+
 TEST_F(TreeTest, ShadingRunsMarkABorderedRunWithoutTouchingTheListLevel) {
     FrameNode& body = Body(page(), {u"a", u"b", u"c"});
     ParaProps shaded;

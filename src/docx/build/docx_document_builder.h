@@ -134,8 +134,8 @@ class DocxDocumentBuilder : public SaxHandler {
     void anchorFrame(FrameNode* frame);
     bool startNoteArea(bool footnotes);
 
-    // Header and footer frames of the current page, made by the reader context at w:hdr / w:ftr.
-    void beginHeaderFooter(FrameNode* frame);
+    // The content of a w:hdr or w:ftr goes into the part's frame, read once for every page.
+    void beginHeaderFooter();
     void endHeaderFooter();
 
     // Section flow.
@@ -147,8 +147,12 @@ class DocxDocumentBuilder : public SaxHandler {
     // What the handlers test.
     bool inHeaderFooterPart() const { return inHeaderFooterPart_; }
     bool inHeaderFooterParse() const { return inHeaderFooterParse_; }
-    bool inCell() const { return inCell_; }
-    void setInCell(bool on) { inCell_ = on; }
+    bool inCell() const { return cellDepth_ > 0; }
+    void enterCell() { ++cellDepth_; }
+    void leaveCell() { cellDepth_ = cellDepth_ > 0 ? cellDepth_ - 1 : 0; }
+    // Breaks are line breaks in cells, headers, footers and notes.
+    bool breaksAreLines() const { return inCell() || inHeaderFooterParse_ || readingNotes_; }
+    bool inBody() const { return !inHeaderFooterPart_ && !readingNotes_ && !inCell(); }
     bool fieldResult() const { return fieldResult_; }
     void setFieldResult(bool on) { fieldResult_ = on; }
     bool hyperlinkOpened() const { return hyperlinkOpened_; }
@@ -159,8 +163,13 @@ class DocxDocumentBuilder : public SaxHandler {
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
     int32_t currentNoteNumber() const { return noteNumber_; }
-    // The note of that w:id begins: its paragraphs and number mark take the number its reference got.
-    void beginNote(bool footnote, int32_t noteId);
+    // The note of that w:id begins: its paragraphs and number mark take the number its reference got,
+    // or `fallback` when no reference named it.
+    void beginNote(bool footnote, int32_t noteId, int32_t fallback);
+    void endNotes() {}
+    // Bookmarks: a start cell, and an end cell for the start of that w:id (the last one when none).
+    void startBookmark(int32_t id, const WString& name);
+    void endBookmark(int32_t id);
     void setOverrideList(ParagraphList* list) { overrideList_ = list; }
     ParagraphList* overrideList() const { return overrideList_; }
     int32_t& runningHeight() { return runningHeight_; }
@@ -174,9 +183,14 @@ class DocxDocumentBuilder : public SaxHandler {
     struct SavedFlow;
     void addBlockPages(bool table);
     void maybeSuspend();
+    void markDocumentLoaded();
+    int32_t charWidth(const CharCell& cell);
+    int32_t nodeWidth(const ParagraphNode& node);
+    void readNotes();
     bool firstStep(SaxHandler** handlerSlot);
     bool laterStep();
-    FrameNode* headerFooterFrameFor(const HeaderFooterRef& ref, uint8_t kind);
+    // The part of that reference, parsed on first use.
+    DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
     const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection) const;
     void placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind);
 
@@ -202,7 +216,18 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t columnWidth_ = 0;
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
-    bool inCell_ = false;
+    int32_t cellDepth_ = 0;
+    bool readingNotes_ = false;
+    FrameNode* headerFooterTarget_ = nullptr;
+    DocxHeaderFooterPart* headerFooterPart_ = nullptr;
+    // Widths of measured characters, by attribute and unit.
+    std::unordered_map<uint32_t, int32_t, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       HeapAllocator<std::pair<const uint32_t, int32_t>>>
+        widths_;
+    std::unordered_map<int32_t, int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                       HeapAllocator<std::pair<const int32_t, int32_t>>>
+        bookmarkIndices_;
+    int32_t lastBookmark_ = -1;
     bool footnotesReferenced_ = false;
     bool endnotesReferenced_ = false;
     bool inHeaderFooterParse_ = false;

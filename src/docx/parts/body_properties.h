@@ -30,7 +30,7 @@ struct DocxRunFormat {
 
     std::optional<bool> bold, italic, underline, strike, caps, smallCaps, hidden;
     std::optional<int32_t> halfPoints;
-    std::optional<uint32_t> color;           // 0x00BBGGRR
+    std::optional<uint32_t> color;            // 0x00BBGGRR
     std::optional<uint8_t> verticalPosition;  // 0 baseline, 1 superscript, 2 subscript
     bool deleted = false;                     // the w:del of a paragraph mark's properties
 };

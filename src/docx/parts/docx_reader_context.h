@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/allocator.h"
+#include "base/chars.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_handler.h"
 
@@ -70,6 +71,8 @@ class DocxReaderContext : public SaxHandler {
     int start(SaxElementRecord& record) override;
     int end(SaxElementRecord& record) override;
 
+    // Parses the main part for its sections alone: true when it was read and gave at least one.
+    bool prescan();
     // The pre-scan of the main part (state 55): sections only.
     int scanDocument(SaxElementRecord& record);
     // A w:footnote or w:endnote (states 28 and 48).
@@ -94,7 +97,7 @@ class DocxReaderContext : public SaxHandler {
     SaxHandler** handlerSlot_;
     DocxDocumentBuilder* builder_ = nullptr;
     Vector<std::unique_ptr<DocxSection>> sections_;
-    Vector<std::unique_ptr<DocxNoteHandler>> noteHandlers_;
+    std::unique_ptr<DocxNoteHandler> noteHandler_;
     int32_t noteId_ = 0;
     int32_t separatorNoteId_ = 0;
     bool prescanning_ = false;

@@ -49,7 +49,7 @@ class DocxSection : public SaxHandler {
     Vector<int32_t> columnWidths;
     bool titlePage = false;
     SectionSetup::Start breakType = SectionSetup::NewPage;
-    OpcString pageNumberFormat;  // the w:fmt of w:pgNumType
+    OpcString pageNumberFormat;    // the w:fmt of w:pgNumType
     int32_t pageNumberStart = -1;  // -1 when the section continues the numbering
     OpcString footnoteNumberFormat;
     Vector<HeaderFooterRef> headers;

@@ -2,6 +2,7 @@
 // that hide it, notes numbered by their references, hyperlinks as fields with their whole targets.
 #include <gtest/gtest.h>
 
+#include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
@@ -131,6 +132,73 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     EXPECT_NE(text.find("[1^]end\n"), std::string::npos) << text;
     EXPECT_EQ(marginText(document->pages->count(), int(FrameKind::FootnoteArea)), "[2^]second\n[1^]first\n");
     EXPECT_TRUE(document->stateBits[1] & 0x08);
+}
+
+TEST_F(DocxContent, AnEmptyFontTableLoadsWithoutIt) {
+    package_.fontTable = std::string("<w:fonts") + kWordNamespaces + "/>";
+    package_.body = Paragraph("text");
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(bodyText(), "text\n");
+}
+
+TEST_F(DocxContent, BookmarksSymbolsAndTabsBecomeCells) {
+    const std::string longName(50, 'n');
+    package_.body = "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"" + longName +
+                    "\"/><w:r><w:t>a</w:t><w:tab/><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r>"
+                    "<w:bookmarkEnd w:id=\"99\"/></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->charCount(), 6);
+    EXPECT_EQ(p->charAt(0)->attrKind(), CellKind::Bookmark);
+    EXPECT_EQ(p->charAt(0)->attrFlags(), 0xC1);
+    EXPECT_EQ(p->charAt(2)->unit, u'\t');
+    EXPECT_EQ(p->charAt(3)->unit, 0x0E0) << "the symbol font's offset is dropped";
+    EXPECT_EQ(p->charAt(4)->attrFlags(), 0xC2) << "an end naming no start closes the last bookmark";
+    EXPECT_EQ(p->charAt(4)->unit, p->charAt(0)->unit);
+    ASSERT_EQ(document->engineRecord->bookmarks.size(), 1u);
+    EXPECT_EQ(document->engineRecord->bookmarks[0]->name.Length(), 42u);
+}
+
+TEST_F(DocxContent, LongRunsAreCutIntoLinesButLinkTextIsNot) {
+    const std::string words(600, 'w');
+    package_.hyperlinks = {{.id = "rIdLink", .xml = "http://example.com/"}};
+    package_.body = Paragraph(words) + "<w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>" + words +
+                    "</w:t></w:r></w:hyperlink></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphList* list = document->pages->at1(1)->bodyFrames.first()->paragraphs();
+    int32_t nodes = 0, cells = 0;
+    for (const ParagraphNode* p = list->first(); p; p = list->next(p), ++nodes) {
+        cells += p->charCount();
+        if (p != list->last()) {
+            EXPECT_LE(p->charCount(), kDocxMaxNodeCells + 2);
+            continue;
+        }
+        EXPECT_EQ(p->charCount(), 600 + 3)
+            << "the link's text, its start and end cells and its mark stay together";
+    }
+    EXPECT_GT(nodes, 5);
+    EXPECT_EQ(cells, 600 + 1 + 600 + 3);
+    EXPECT_EQ(bodyText(), words + "\n{" + words + "}\n");
+}
+
+TEST_F(DocxContent, FramesAnchorInTheTextAndTakeIdsInTurn) {
+    package_.body = Paragraph("anchor here");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_NE(gDocxBuilder, nullptr);
+    FrameNode* inlineFrame =
+        gDocxBuilder->createShape(uint8_t(FrameKind::TextBox), Rect{0, 0, 720, 360}, true);
+    FrameNode* floating = gDocxBuilder->createShape(uint8_t(FrameKind::Shape), Rect{0, 0, 720, 360}, false);
+    EXPECT_EQ(floating->id(), inlineFrame->id() + 1);
+    floating->vertAnchor = 2;  // placed against its paragraph
+    gDocxBuilder->anchorFrame(inlineFrame);
+    gDocxBuilder->anchorFrame(floating);
+    ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    EXPECT_EQ(p->charAt(0)->unit, floating->id()) << "a frame placed against its paragraph leads it";
+    EXPECT_EQ(p->lastChar()->unit, inlineFrame->id());
+    EXPECT_EQ(p->lastChar()->attrKind(), CellKind::Anchor);
+    EXPECT_EQ(inlineFrame->anchorParagraph, p);
+    EXPECT_EQ(document->floatingFrames.findById(floating->id()), floating);
 }
 
 }  // namespace

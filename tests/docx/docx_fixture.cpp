@@ -1,5 +1,6 @@
 #include "docx_fixture.h"
 
+#include "../graphics/text/font_test_support.h"
 #include "../ooxml/zip_builder.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/doc_view.h"
@@ -88,6 +89,10 @@ std::string DocxPackage::build() const {
             {.name = "word/endnotes.xml",
              .data = std::string("<w:endnotes") + kWordNamespaces + ">" + endnotes + "</w:endnotes>"});
     }
+    if (!fontTable.empty()) {
+        rels += Relationship("rIdFonts", "fontTable", "fontTable.xml");
+        parts.push_back({.name = "word/fontTable.xml", .data = fontTable});
+    }
     for (const DocxPart& link : hyperlinks)
         rels += Relationship(link.id, "hyperlink", Escaped(link.xml), true);
     rels += "</Relationships>";
@@ -97,6 +102,7 @@ std::string DocxPackage::build() const {
 
 void DocxLoadTest::SetUp() {
     EngineHeapTest::SetUp();
+    ASSERT_NE(CreateFontEngine(DebianFontSources()), nullptr);
     document = std::make_unique<WpDocument>();
     document->pages = std::make_unique<PageList>(document.get());
     document->altPages = std::make_unique<PageList>(document.get());
@@ -113,6 +119,7 @@ void DocxLoadTest::TearDown() {
     loader.reset();
     opc.reset();
     document.reset();
+    DestroyFontEngine();
     EngineHeapTest::TearDown();
 }
 

@@ -25,6 +25,7 @@ struct DocxPackage {
     std::string footnotes = "";  // the content of w:footnotes
     std::string endnotes = "";
     std::vector<DocxPart> hyperlinks = {};  // id and target
+    std::string fontTable = "";             // the whole part
     std::string mainTarget = "word/document.xml";
 
     std::string build() const;

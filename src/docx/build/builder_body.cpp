@@ -187,12 +187,14 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
 
 void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph) {
     const int32_t n = list->count();
-    ParagraphNode* first = list->at(paragraphCounter_ + 1);
-    if (!first || paragraphCounter_ >= n) return;
+    if (paragraphCounter_ >= n || !list->last()) return;
+    // The nodes not yet given properties are the list's last ones: walk back over them alone.
+    ParagraphNode* first = list->last();
+    for (int32_t i = paragraphCounter_ + 1; i < n && list->prev(first); ++i)
+        first = list->prev(first);
     ParaProps props = document_.paraPropsPool.at(first->paraIndex);
     if (paragraph.properties().pageBreakBefore) props.paraFlags |= ParaFlag::kPageBreakBefore;
     const int32_t index = document_.paraPropsPool.intern(props);
-    int32_t position = 0;
     for (ParagraphNode* node = first; node; node = list->next(node)) {
         node->paraIndex = index;
         node->flags43 |= 0x03;
@@ -202,7 +204,6 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
         const int32_t height = EstimateParagraphHeight(*node, index, firstCell, extra);
         runningHeight_ = static_cast<int32_t>(std::min<int64_t>(int64_t{runningHeight_} + height, INT32_MAX));
         node->lineBottom = runningHeight_ - static_cast<int32_t>(extra);
-        ++position;
     }
     paragraphCounter_ = n;
 }

@@ -152,8 +152,11 @@ bool DocxDocumentBuilder::appendRunText(ParagraphList* list, const DocxRunText& 
         if ((unit & 0xFF00) == 0xF000) unit = static_cast<char16_t>(StripSymbolFontOffset(unit, attr));
         store(unit);
         width += charWidth(CharCell{attr, unit});
-        if ((!run.inField && columnWidth_ > 0 && width >= columnWidth_) || unit == kCarriageReturn)
-            startNode();
+        // A node ends at the column's width; text the font engine cannot measure ends one at the cell
+        // limit instead, so that nodes stay about a line long.
+        const bool full =
+            columnWidth_ > 0 && (width >= columnWidth_ || node->charCount() > kDocxMaxNodeCells);
+        if ((!run.inField && full) || unit == kCarriageReturn) startNode();
     }
     return true;
 }

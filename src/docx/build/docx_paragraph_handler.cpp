@@ -114,12 +114,13 @@ void DocxParagraphHandler::startHyperlink(const SaxElementRecord& record) {
 void DocxParagraphHandler::startBookmark(const SaxElementRecord& record) {
     const char* id = record.attribute("w:id");
     const char* name = record.attribute("w:name");
-    char16_t units[kBookmarkNameUnits + 1] = {};
-    const int count = name ? Utf8ToWide(name, static_cast<int>(std::string_view(name).size()), units,
-                                        kBookmarkNameUnits + 1)
-                           : 0;
-    builder_.startBookmark(id ? StrToInt(id) : -1,
-                           WString::FromUnits(units, size_t(std::clamp(count, 0, kBookmarkNameUnits))));
+    // The name is converted whole, then cut: a converter that runs out of room gives nothing.
+    const int length = name ? static_cast<int>(std::string_view(name).size()) : 0;
+    Vector<char16_t> units(size_t(length) + 1);
+    const int count = length > 0 ? Utf8ToWide(name, length, units.data(), length + 1) : 0;
+    builder_.startBookmark(
+        id ? StrToInt(id) : -1,
+        WString::FromUnits(units.data(), size_t(std::clamp(count, 0, kBookmarkNameUnits))));
 }
 
 void DocxParagraphHandler::endBookmark(const SaxElementRecord& record) {

@@ -5,6 +5,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/opc/opc_package.h"
+#include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_page.h"
@@ -20,10 +21,22 @@ constexpr uint8_t kSectionEnd = 0x01;
 }  // namespace
 
 bool DocxParseParts(DocxReaderContext& context, SaxHandler** handlerSlot) {
-    // Fonts, numbering, theme, settings and styles have readers of their own; a part that is
-    // missing or empty leaves the document with its defaults.
-    (void)handlerSlot;
-    return context.prescan();
+    // The satellite parts, each read by the handler its root element selects. A part that is missing,
+    // or empty (a font table without fonts), leaves the document with its defaults.
+    OpcPackage& package = context.package();
+    *handlerSlot = &context;
+    const SaxRootFrame root{.handler = &context};
+    OpcParseFontTablePart(package, root);
+    OpcParseNumberingPart(package, root);
+    OpcParseThemePart(package, root);
+    OpcParseSettingsPart(package, root);
+    if (!context.prescan()) return false;
+    OpcParseStylesPart(package, root);
+    return true;
+}
+
+std::unique_ptr<WpReaderStep> MakeDocxLoader(OpcPackage& package, WpDocument& document) {
+    return std::make_unique<DocxLoader>(package, document);
 }
 
 DocxLoader::DocxLoader(OpcPackage& package, WpDocument& document) : package_(&package), document_(document) {}

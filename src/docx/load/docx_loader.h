@@ -11,6 +11,7 @@
 #include "base/wstring.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/wp_document.h"
+#include "wordproc/word_readers.h"
 
 namespace kx {
 
@@ -18,7 +19,7 @@ class DocxDocumentBuilder;
 class DocxReaderContext;
 class OpcPackage;
 
-class DocxLoader : public WpDocumentPart {
+class DocxLoader : public WpReaderStep {
   public:
     // The package and document must outlive the loader.
     DocxLoader(OpcPackage& package, WpDocument& document);
@@ -28,7 +29,7 @@ class DocxLoader : public WpDocumentPart {
     // is no word-processing document (the document's error word is then -4) or a part fails.
     bool loadStep(int32_t requestedPage);
     // The document manager's form; the step uses only the page.
-    bool loadStep(const WString& name, int16_t& openPage, int32_t page);
+    bool loadStep(const WString& name, int16_t& openPage, int32_t page) override;
     bool wholeDocument() const;
     void close() override;
 
@@ -42,6 +43,9 @@ class DocxLoader : public WpDocumentPart {
     std::unique_ptr<DocxDocumentBuilder> builder_;
     bool firstCall_ = true;
 };
+
+// The document manager's maker of the .docx reader (WpWordReaders::makeDocxLoader).
+std::unique_ptr<WpReaderStep> MakeDocxLoader(OpcPackage& package, WpDocument& document);
 
 // Reads the satellite parts and pre-scans the main part: true when a section list came of it.
 bool DocxParseParts(DocxReaderContext& context, SaxHandler** handlerSlot);

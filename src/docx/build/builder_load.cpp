@@ -5,6 +5,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/opc/opc_part_access.h"
+#include "ooxml/sax/sax_parser.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
@@ -19,7 +20,16 @@ bool DocxDocumentBuilder::buildStyles() {
 
 int8_t DocxDocumentBuilder::parseMainPart(SaxHandler** handlerSlot) {
     if (handlerSlot) *handlerSlot = this;
-    return OpcParseMainDocumentPart(package_, SaxRootFrame{.handler = this}, true);
+    // The part the pre-scan inflated is parsed again in place, and kept with the builder between steps.
+    ZipBlock bytes;
+    bytes.take(context_.mainPartBytes());
+    if (!bytes.data()) return 0;
+    auto owned = std::make_unique<SaxParseContext>(std::span<const uint8_t>{}, kDocxMainPartName);
+    owned->adoptInput(std::move(bytes));
+    SaxParseContext* parse = owned.get();
+    KeepParse(*this, owned.release());
+    const SaxParseStatus status = parse->run(SaxRootFrame{.handler = this});
+    return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
 }
 
 bool DocxDocumentBuilder::loadStep(SaxHandler** handlerSlot) {

@@ -3,6 +3,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"
+#include "ooxml/sax/sax_parser.h"
 #include "wordproc/model/frame_node.h"
 
 namespace kx {
@@ -195,8 +196,9 @@ int8_t DocxReaderContext::readHeaderFooterPart(std::string_view relationshipId, 
 
 bool DocxReaderContext::prescan() {
     SlotSwap swap(handlerSlot_, this);
-    const SaxRootFrame root{.handler = this};
-    return OpcParseMainDocumentPart(package_, root, false) && !sections_.empty();
+    if (!OpcExtractPart(package_, kDocxMainPartName, mainPart_)) return false;
+    return SaxParseBytes(mainPart_.span(), kDocxMainPartName, SaxRootFrame{.handler = this}) &&
+           !sections_.empty();
 }
 
 }  // namespace kx

@@ -15,12 +15,16 @@
 #include "base/chars.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_handler.h"
+#include "ooxml/zip/zip_source.h"
 
 namespace kx {
 
 class DocxDocumentBuilder;
 class FrameNode;
 class OpcPackage;
+
+// The main part of a package whose main document is a word-processing document.
+inline constexpr char kDocxMainPartName[] = "word/document.xml";
 
 // State codes of the element records: what an element's children are the content of.
 enum DocxState : uint32_t {
@@ -71,8 +75,11 @@ class DocxReaderContext : public SaxHandler {
     int start(SaxElementRecord& record) override;
     int end(SaxElementRecord& record) override;
 
-    // Parses the main part for its sections alone: true when it was read and gave at least one.
+    // Inflates the main part and parses it for its sections alone: true when it was read and gave at
+    // least one. The inflated part stays for the body's parse.
     bool prescan();
+    // The main part as the pre-scan inflated it; the body's parse takes it over.
+    ZipBlock& mainPartBytes() { return mainPart_; }
     // The pre-scan of the main part (state 55): sections only.
     int scanDocument(SaxElementRecord& record);
     // A w:footnote or w:endnote (states 28 and 48).
@@ -98,6 +105,7 @@ class DocxReaderContext : public SaxHandler {
     DocxDocumentBuilder* builder_ = nullptr;
     Vector<std::unique_ptr<DocxSection>> sections_;
     std::unique_ptr<DocxNoteHandler> noteHandler_;
+    ZipBlock mainPart_;
     int32_t noteId_ = 0;
     int32_t separatorNoteId_ = 0;
     bool prescanning_ = false;

@@ -67,10 +67,36 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
 }
 
+TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {
+    const struct {
+        const char* size;
+        uint8_t paperKind;
+        bool landscape;
+    } cases[] = {
+        {"<w:pgSz w:w=\"11906\" w:h=\"16838\" w:code=\"9\"/>", 4, false},
+        {"<w:pgSz w:w=\"16838\" w:h=\"11906\" w:code=\"70\"/>", 11, true},
+        {"<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"/>", 1, false},
+    };
+    for (const auto& [size, paperKind, landscape] : cases) {
+        TearDown();
+        SetUp();
+        package_.body = Paragraph("x") + "<w:sectPr>" + size + "</w:sectPr>";
+        ASSERT_TRUE(loadWhole()) << size;
+        const PageSize& page = document->pages->at1(1)->pageSize;
+        EXPECT_EQ(page.paperKind, paperKind) << size;
+        EXPECT_EQ(page.landscape != 0, landscape) << size;
+    }
+}
+
 TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
+    std::string tall;
+    for (int i = 0; i < 12; ++i)
+        tall += Paragraph("line");
     package_.headers = {{.id = "rIdH", .xml = HeaderPart(Paragraph("head"))}};
-    package_.body =
-        LongBody(5) + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    package_.footers = {{.id = "rIdTall", .xml = FooterPart(tall)}};
+    package_.body = LongBody(5) +
+                    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
+                    "<w:footerReference w:type=\"default\" r:id=\"rIdTall\"/></w:sectPr>";
     ASSERT_TRUE(loadWhole());
     ASSERT_GE(document->pages->count(), 4);
     const FrameNode* first = document->pages->at1(1)->headerFrame();
@@ -80,6 +106,10 @@ TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
     EXPECT_NE(first->paragraphs()->first(), second->paragraphs()->first());
     EXPECT_EQ(frameText(*second), "head\n");
     EXPECT_EQ(second->page, document->pages->at1(2));
+    const FrameNode* footer = document->pages->at1(2)->footerFrame();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LT(footer->rect.top, 15840 - 720 - 12 * 200) << "a footer taller than its band grows upwards";
+    EXPECT_EQ(footer->rect.bottom, 15840 - 720);
 }
 
 TEST_F(DocxPages, ASectionBreakInAHeaderMakesNoPage) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../ooxml/zip_builder.h"
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
 #include "docx_fixture.h"
+#include "support/engine_job.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx::test {
@@ -75,6 +78,47 @@ TEST_F(DocxHostile, APackageCutAtEveryKilobyteEndsCleanly) {
         SetUp();
         if (open(bytes.substr(0, cut))) load(0x7FFFFFFF);
     }
+}
+
+TEST_F(DocxHostile, ACancelOrAFailedAllocationAnywhereEndsTheLoad) {
+    // The header is read while the body's parse is running; a cancel or a failure raised in either
+    // leaves through the scopes (an allocation the heap cannot serve may land in the job's own), and
+    // the loader then lets go of everything it holds.
+    package_.headers = {{.id = "rIdH", .xml = HeaderPart(Paragraph("head") + Paragraph("more"))}};
+    package_.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/><w:t>n</w:t></w:r></w:p></w:footnote>";
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += "<w:p><w:r><w:t>Paragraph " + std::to_string(i) +
+                "</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    package_.body = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    const std::string bytes = package_.build();
+    int raised = 0;
+    for (uint32_t n = 1; n < 20000; n = n * 3 + 1) {
+        for (bool cancel : {true, false}) {
+            TearDown();
+            SetUp();
+            RunAsJob([&] {
+                ASSERT_TRUE(open(bytes));
+                if (cancel)
+                    CancelAtYield(n);
+                else
+                    FailAllocationAt(n);
+                const int code = zem_try(
+                    [&] {
+                        load(1);
+                        for (int step = 0; step < 100 && !whole(); ++step)
+                            load(10 + 10 * step);
+                    },
+                    [](int) {});
+                ClearFaults();
+                EXPECT_TRUE(!cancel || code != 0 || whole()) << n;
+                raised += code != 0;
+                loader.reset();
+            });
+        }
+    }
+    EXPECT_GE(raised, 6) << "the early cancels land in the load's scope";
 }
 
 }  // namespace

@@ -65,15 +65,16 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
     if (name == "w:p") {
         ParagraphList* list = currentParagraphList();
         if (!list) return 0;
-        auto* paragraph = new DocxParagraphHandler(*this);
-        paragraphs_.push_back(paragraph);
+        // The slot first, so that a handler is never left unowned when an allocation raises.
+        paragraphs_.push_back(nullptr);
+        auto* paragraph = paragraphs_.back() = new DocxParagraphHandler(*this);
         newParagraph(list);
         record.install(paragraph);
         record.state = kDocxParagraphState;
         record.wantEnd();
     } else if (name == "w:tbl") {
-        auto* table = new DocxTableHandler(*this);
-        tables_.push_back(table);
+        tables_.push_back(nullptr);
+        auto* table = tables_.back() = new DocxTableHandler(*this);
         record.install(table);
         record.state = kDocxTableState;
         record.wantEnd();

@@ -56,8 +56,8 @@ ParagraphList* DocxDocumentBuilder::currentParagraphList() {
 bool DocxDocumentBuilder::newParagraph(ParagraphList* list) {
     if (!list) return false;
     auto* node = new ParagraphNode;
-    node->cells();
     list->append(node);
+    node->cells();
     if (sectionPending_ && inBody()) {
         node->flags72 |= ParagraphNode::kSectionStart;
         sectionPending_ = false;

@@ -33,13 +33,13 @@ struct TextAttr;
 
 // What the body knows of the paragraph being converted.
 struct DocxParagraphState {
-    bool inCell = false;          // reading a table cell
-    bool firstInCell = false;     // the first paragraph of its cell
-    bool firstParagraph = false;  // no paragraph came before it
-    bool endOfCell = false;       // the last paragraph of its cell
-    const DocxShading* cellShading = nullptr;     // the cell's w:shd, when known
-    const char* textBoxFill = nullptr;            // the fill colour of the text box around it
-    const DocxDocumentGrid* grid = nullptr;       // the current section's grid, null without one
+    bool inCell = false;                       // reading a table cell
+    bool firstInCell = false;                  // the first paragraph of its cell
+    bool firstParagraph = false;               // no paragraph came before it
+    bool endOfCell = false;                    // the last paragraph of its cell
+    const DocxShading* cellShading = nullptr;  // the cell's w:shd, when known
+    const char* textBoxFill = nullptr;         // the fill colour of the text box around it
+    const DocxDocumentGrid* grid = nullptr;    // the current section's grid, null without one
     bool gridOverride = false;
     // The largest run so far and its attributes; attrs 0xFFFF until a run was resolved.
     int32_t largestRunSize = 0;
@@ -72,13 +72,14 @@ class DocxFormatBuilder {
     void fillStyleRecord(StyleRecord& style, const DocxStyle& parsed, const WString& styleId);
 
     // Paragraph properties.
-    void fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr, const DocxParagraphState& paragraph,
-                       bool useGrid);
+    void fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr,
+                       const DocxParagraphState& paragraph, bool useGrid);
     uint16_t internParagraphProps(const DocxParagraphProperties* pPr, const DocxParagraphState& paragraph);
     uint16_t internParaPropsCopy(const ParaProps& props);
-    bool fillLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr, const DocxParagraphState& paragraph,
-                         bool useGrid);
-    bool gridLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr, const DocxParagraphState& paragraph);
+    bool fillLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,
+                         const DocxParagraphState& paragraph, bool useGrid);
+    bool gridLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,
+                         const DocxParagraphState& paragraph);
     static void paragraphShading(const DocxShading* shading, bool inCell, ParaProps& props);
     int32_t extraLeading(uint16_t index, int32_t halfPoints) const;
     int32_t paragraphHeight(uint16_t index, int32_t halfPoints) const;
@@ -87,7 +88,8 @@ class DocxFormatBuilder {
 
     // Lists: writes the label cells at the start of the paragraph and names the definition; false
     // when the paragraph's numbering names no level.
-    bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr, DocxParagraphState& state);
+    bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
+                            DocxParagraphState& state);
     // The index of an equal definition in the document's list table, or -1.
     int32_t findListDefinition(const ListDefinition& definition) const;
 

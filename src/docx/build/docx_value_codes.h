@@ -30,8 +30,8 @@ struct DocxValueCodes {
     static bool isThemeFontName(std::string_view text);
     // The line height of a font of `size` twentieths of a point with line-height `percent` on the
     // grid; in a table cell the font's own line.
-    static DocxGridLine gridLineHeight(const DocxDocumentGrid& grid, double size, double extra, double percent,
-                                       bool inCell);
+    static DocxGridLine gridLineHeight(const DocxDocumentGrid& grid, double size, double extra,
+                                       double percent, bool inCell);
 };
 
 }  // namespace kx

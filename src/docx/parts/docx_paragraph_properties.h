@@ -155,7 +155,7 @@ class DocxParagraphProperties : public SaxHandler {
     uint32_t set = 0;                   // DocxParaField bits
 
     Vector<DocxTabStop> tabStops;
-    bool sectionBreak = false;  // a w:sectPr ends the section at this paragraph
+    bool sectionBreak = false;        // a w:sectPr ends the section at this paragraph
     bool hasFrameProperties = false;  // a w:framePr was given
     std::unique_ptr<DocxNumPr> numbering;
     // The mark's run properties from defaults and styles, and the w:rPr inside w:pPr.

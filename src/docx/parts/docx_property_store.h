@@ -68,7 +68,8 @@ class DocxPropertyStore {
     // The abstract definition of the first instance with that id whose abstract id names one; the
     // start override of the level's override into `start` and the index of an override with its own
     // level into `overrideIndex`.
-    DocxAbstractNum* findNumberingLevel(int32_t numId, int32_t level, int32_t& start, int32_t& overrideIndex) const;
+    DocxAbstractNum* findNumberingLevel(int32_t numId, int32_t level, int32_t& start,
+                                        int32_t& overrideIndex) const;
     // The level a paragraph's numbering names, following numbering-style links (at most
     // kDocxMaxStyleLinks, never twice through one definition); false when none applies.
     bool findLevel(int32_t numId, int32_t level, DocxNumberingLevel& out) const;

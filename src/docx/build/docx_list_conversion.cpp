@@ -17,13 +17,14 @@
 namespace kx {
 namespace {
 
+constexpr char16_t kTab = 9;
+
 // The kind this reader gives its list definitions, and the parts of a label's attributes that the
 // definition's own decide: its faces.
 constexpr uint8_t kDocxListKind = 11;
 constexpr uint32_t kLabelAttrMask =
     TextAttrMask::kEastAsianFace | TextAttrMask::kLatinFace | ListDefinition::kInvertedMaskBit;
 constexpr int32_t kBulletFormat = 127;
-constexpr char16_t kTab = 9;
 constexpr int32_t kSpaceOfAutospacing = 100;
 
 bool IsSymbolUnit(char16_t unit) {
@@ -34,8 +35,11 @@ bool IsSymbolUnit(char16_t unit) {
 
 // A label being written, held to its capacity.
 struct DocxFormatBuilder::LabelText {
-    char16_t units[DocxFormatBuilder::kLabelCapacity];
+    // The text, and a place for the tab that ends it.
+    char16_t units[DocxFormatBuilder::kLabelCapacity + 1];
     size_t length = 0;
+
+    void end() { units[length++] = kTab; }
 
     void append(char16_t unit) {
         if (length < DocxFormatBuilder::kLabelCapacity) units[length++] = unit;
@@ -171,7 +175,7 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
         advanceCounter(found);
         expandLevelText(found, levelText, label);
     }
-    label.append(kTab);
+    label.end();
     CharArray& cells = paragraph.cells();
     for (size_t i = 0; i < label.length; ++i)
         cells.insertAt(int32_t(i),

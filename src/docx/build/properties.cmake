@@ -6,5 +6,4 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_list_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_para_props_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_text_attr_conversion.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_value_codes.cpp
 )

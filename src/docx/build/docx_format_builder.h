@@ -26,6 +26,8 @@ class DocxStyle;
 class DocxNumLevel;
 class ListDefinition;
 class ParagraphNode;
+class RunProperties;
+class StyleMatrixRefs;
 class StyleRecord;
 class WpDocument;
 struct DocxDocumentGrid;
@@ -81,6 +83,9 @@ class DocxFormatBuilder {
     static bool isDarkShading(std::string_view color, std::string_view fill, std::string_view val);
     static bool isDarkColor(uint32_t value);
     uint16_t internResized(uint16_t index, int32_t halfPoints);
+    // Text in shapes: DrawingML run properties, coloured by their fill or the shape style's font.
+    void fillDrawingTextAttr(TextAttr& attr, const RunProperties& run, const StyleMatrixRefs* styleRef);
+    uint16_t internDrawingRun(const RunProperties& run, const StyleMatrixRefs* styleRef);
     void fillStyleRecord(StyleRecord& style, const DocxStyle& parsed, const WString& styleId);
 
     // Paragraph properties.

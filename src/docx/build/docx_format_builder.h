@@ -26,6 +26,7 @@ class DocxStyle;
 class DocxNumLevel;
 class ListDefinition;
 class ParagraphNode;
+class ParagraphProperties;
 class RunProperties;
 class StyleMatrixRefs;
 class StyleRecord;
@@ -107,6 +108,13 @@ class DocxFormatBuilder {
     // when the paragraph's numbering names no level.
     bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
                             DocxParagraphState& state);
+    // A paragraph of text in a shape: its paragraph record, and the list definition of its bullet with
+    // the bullet's cell; false without a bullet.
+    bool buildDrawingBullet(ParagraphNode& paragraph, const ParagraphProperties& pPr,
+                            const RunProperties* run, const StyleMatrixRefs* styleRef,
+                            DocxParagraphState& state);
+    uint16_t internDrawingParaProps(const ParagraphProperties* pPr);
+    static void fillDrawingParaProps(ParaProps& props, const ParagraphProperties& pPr);
     // The index of an equal definition in the document's list table, or -1.
     int32_t findListDefinition(const ListDefinition& definition) const;
 

@@ -32,6 +32,7 @@ class StyleMatrixRefs;
 class StyleRecord;
 class WpDocument;
 struct DocxDocumentGrid;
+struct DocxNumPr;
 struct DocxNumberingLevel;
 struct ListLevel;
 struct DocxShading;
@@ -104,6 +105,8 @@ class DocxFormatBuilder {
     // The model style id of a w:pStyle value: 0 when the style or its model record is missing.
     int32_t styleIdForName(const WString& styleId) const;
 
+    // The level a paragraph's w:numPr names, through numbering-style links; false when none applies.
+    bool findNumberingLevel(const DocxNumPr& numPr, DocxNumberingLevel& found) const;
     // Lists: writes the label cells at the start of the paragraph and names the definition; false
     // when the paragraph's numbering names no level.
     bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,

@@ -147,11 +147,15 @@ uint16_t DocxFormatBuilder::adoptListDefinition(std::unique_ptr<ListDefinition> 
     return uint16_t(table.size());
 }
 
+bool DocxFormatBuilder::findNumberingLevel(const DocxNumPr& numPr, DocxNumberingLevel& found) const {
+    return store_.findLevel(numPr.numId, numPr.level, found);
+}
+
 bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
                                            DocxParagraphState& state) {
     if (!pPr.numbering) return false;
     DocxNumberingLevel found;
-    if (!store_.findLevel(pPr.numbering->numId, pPr.numbering->level, found)) return false;
+    if (!findNumberingLevel(*pPr.numbering, found)) return false;
     DocxNumLevel& level = *found.level;
     const DocxAbstractNum& abstractNum = *found.abstractNum;
 

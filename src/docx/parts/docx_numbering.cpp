@@ -129,6 +129,11 @@ int DocxAbstractNum::start(SaxElementRecord& record) {
     } else if (name == "w:numStyleLink") {
         styleLink = Utf8Text(value);
     } else if (name == "w:lvl") {
+        // Only nine levels are ever named; more would only hold memory.
+        if (levels.size() >= size_t(kDocxListLevels)) {
+            record.skipContent();
+            return 1;
+        }
         levels.push_back(std::make_unique<DocxNumLevel>(store, record));
         record.handler = levels.back().get();
         record.state = kNumLevelState;

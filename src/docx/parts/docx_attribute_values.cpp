@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/checked.h"
 #include "base/code_page.h"
 #include "docx/parts/docx_section.h"
 

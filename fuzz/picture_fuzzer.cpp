@@ -1,32 +1,45 @@
-// Decodes each input as a picture of the type KX_FUZZ_PICTURE names (a codec or a metafile),
-// first for its information, then whole at the screen's size and at an eighth of it.
+// Decodes each input as a picture of the type KX_FUZZ_PICTURE names (a codec or a metafile): first
+// for its information, then into a small screen, whole and at an eighth, and at its own size only
+// when that is small. Every decode is bounded by the small sizes, so that a search runs hundreds of
+// inputs a second instead of drawing each picture at whatever size its header claims.
 #include <cstddef>
 #include <cstdint>
 
+#include "base/units.h"
 #include "heap_scope.h"
 #include "image/decode.h"
 #include "image/image_type.h"
 
 namespace {
 
+constexpr int kSmallScreenWidth = 120;
+constexpr int kSmallScreenHeight = 160;
 constexpr int kSmallSizePercent = 12;
+// Pictures up to this many pixels are also decoded at their own size, without any reduction.
+constexpr int64_t kOwnSizePixels = 256 * 256;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kx;
     fuzz::RunOnFreshHeap([&] {
-        ImageInfo info;
-        GetImageInfoFromMemory(data, size, info);
+        SetScreenSize(kSmallScreenWidth, kSmallScreenHeight);
         const ImageType type = ImageType::KX_FUZZ_PICTURE;
-        DecodeImageFromMemoryEx({.data = data, .length = size, .type = type});
+        ImageInfo info;
+        const bool known = GetImageInfoFromMemory(data, size, info);
         DecodeImageFromMemoryEx({.data = data,
                                  .length = size,
                                  .type = type,
-                                 .args = {.width = fuzz::kScreenWidth,
-                                          .height = fuzz::kScreenHeight,
+                                 .args = {.width = kSmallScreenWidth, .height = kSmallScreenHeight}});
+        DecodeImageFromMemoryEx({.data = data,
+                                 .length = size,
+                                 .type = type,
+                                 .args = {.width = kSmallScreenWidth,
+                                          .height = kSmallScreenHeight,
                                           .sizePercent = kSmallSizePercent,
                                           .page = 2}});
+        if (known && info.width > 0 && info.height > 0 && int64_t{info.width} * info.height <= kOwnSizePixels)
+            DecodeImageFromMemoryEx({.data = data, .length = size, .type = type});
     });
     return 0;
 }

@@ -416,7 +416,7 @@ PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
     // The box's right and bottom lie just outside it.
     const int32_t width = std::max(box.right - box.left, 1), height = std::max(box.bottom - box.top, 1);
     const bool quarter = (((rotation % kFullTurn) + kFullTurn) % kFullTurn) % kHalfTurn != 0;
-    const PageSize page = quarter ? PageSize{height, width} : PageSize{width, height};
+    const ViewPageSize page = quarter ? ViewPageSize{height, width} : ViewPageSize{width, height};
     const Point back = RotatePointInPage({x, y}, rotation, page);
     return {double(back.x) / page.width, double(back.y) / page.height};
 }

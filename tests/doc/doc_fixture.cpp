@@ -36,7 +36,7 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> FontTable() {
+std::vector<uint8_t> FfnTable() {
     std::vector<uint8_t> ffn(40 + 12);
     ffn[0] = static_cast<uint8_t>(ffn.size() - 1);
     ffn[1] = 0x26;
@@ -140,7 +140,7 @@ void DocFixture::Layout() {
         PutU32(bins, pn);
         place(pair, bins);
     }
-    place(FibPair::SttbfFfn, FontTable());
+    place(FibPair::SttbfFfn, FfnTable());
     if (!styleSheet.empty()) place(FibPair::Stshf, styleSheet);
     if (!lists.empty()) place(FibPair::PlfLst, lists);
     if (!overrides.empty()) place(FibPair::PlfLfo, overrides);

@@ -89,7 +89,7 @@ TEST(ShapeFormat, TextInsetsAnchorAndFlow) {
     EXPECT_EQ(format.text.insets[3], 72);
     EXPECT_FALSE(format.text.insets[1]);
     EXPECT_EQ(format.text.wrap, false);
-    EXPECT_EQ(format.text.anchor, TextAnchor::Middle);
+    EXPECT_EQ(format.text.anchor, ShapeTextAnchor::Middle);
     EXPECT_EQ(format.text.vertical, true);
     EXPECT_EQ(format.text.direction, 1);
     EXPECT_EQ(EmuToTwips(-317), -0);

@@ -131,6 +131,18 @@ TEST(GifDecoder, DamagedDataIsRefused) {
     }
 }
 
+TEST(GifDecoder, CodeSizesAboveTheTablesAreRead) {
+    // Twelve-bit codes leave room for a minimum code size of up to 11, whatever the table holds.
+    const auto indices = Ramp(40, 4);
+    for (int size : {2, 9, 11}) {
+        GifSpec spec{.width = 8, .height = 5, .globalTable = Greys(4)};
+        spec.images.push_back({.width = 8, .height = 5, .indices = indices, .minimumCodeSize = size});
+        const DibPtr dib = Decode(test::BuildGif(spec));
+        ASSERT_NE(dib, nullptr) << size;
+        EXPECT_EQ(Indices(*dib), std::vector<unsigned>(indices.begin(), indices.end())) << size;
+    }
+}
+
 TEST(GifDecoder, TruncatedImageKeepsItsRows) {
     GifSpec spec{.width = 4, .height = 4, .globalTable = Greys(4)};
     spec.images.push_back({.width = 4, .height = 4, .indices = Ramp(6, 3)});  // 6 of 16 pixels

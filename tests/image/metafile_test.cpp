@@ -675,6 +675,28 @@ TEST_F(MetafileTextTest, WmfTextOutsDrawAtTheirPointOrGoOnFromTheCurrentOne) {
     EXPECT_EQ(ScreenPixel(*moved, 150, 160), kBackground) << "not from where the text began";
 }
 
+TEST_F(MetafileTextTest, APositiveFontHeightIsTheCellsNotTheEms) {
+    // "HH" 20 units high as an em (negative) and as a cell of ascent and descent (positive): the
+    // cell holds more than the em, so its letters come out smaller, and keep their proportions.
+    const auto inkOf = [&](int16_t height) {
+        Wmf wmf = HundredUnitWindow();
+        wmf.Record(0x02FB,
+                   {W(height), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l', 0, 0, 0, 0,
+                    0,         0, 0, 0, 0,   0, 0, 0, 0})
+            .Record(0x012D, {0})
+            .Record(0x0521, {2, 'H' | 'H' << 8, W(30), W(10)});
+        const DibPtr dib = Render(wmf.Done());
+        return dib ? InkOf(*dib, kBackground) : Ink{};
+    };
+    const Ink em = inkOf(-20), cell = inkOf(20);
+    ASSERT_FALSE(em.empty() || cell.empty());
+    const double tall = double(cell.bottom - cell.top) / (em.bottom - em.top);
+    const double wide = double(cell.right - cell.left) / (em.right - em.left);
+    EXPECT_GT(tall, 0.75);
+    EXPECT_LT(tall, 0.95);
+    EXPECT_NEAR(wide, tall, 0.08);
+}
+
 TEST_F(MetafileTextTest, AWmfEscapementTurnsTextTowardsTheLogicalTop) {
     // "HHHH" 40 pixels high from (100, 100), about 115 long, turned by a quarter towards logical
     // negative y: up the screen where y runs down, and where the window turns y upwards, by the
@@ -828,6 +850,9 @@ TEST_F(MetafileTextTest, EightBitTextIsReadInItsFontsCharacterSet) {
         {204, "\xC4\xE0", u"\u0414\u0430"},  // Cyrillic: Windows-1251
         {161, "\xE1\xE2", u"\u03B1\u03B2"},  // Greek: Windows-1253
         {0, "\x93Q\x94", u"\u201CQ\u201D"},  // the quotation marks of an ANSI font
+        // Symbol text is one glyph a byte, never pairs of the system's double-byte code page,
+        // whatever the face is called.
+        {2, "p\xB9\xD9", u"p\u00B9\u00D9"},
     };
     for (const auto& [charSet, bytes, text] : cases) {
         Wmf wmf = HundredUnitWindow();
@@ -866,6 +891,30 @@ TEST_F(MetafileTextTest, EightBitTextIsReadInItsFontsCharacterSet) {
         ASSERT_EQ(gathered.all.size(), 1u) << int(charSet);
         EXPECT_EQ(gathered.all[0].text, text) << int(charSet);
     }
+}
+
+TEST_F(MetafileTextTest, ASymbolFontThatIsMissingDrawsWithSymbol) {
+    // "abp" in a face of the symbol character set that no system has: drawn as Symbol draws it
+    // (alpha, beta, pi), not as Latin letters of some other face.
+    if (!FontFaceHasGlyph(u"Symbol", u'a')) GTEST_SKIP() << "no Symbol face";
+    const auto draw = [&](std::u16string_view face, uint8_t charSet) {
+        std::vector<uint32_t> font{1, uint32_t(-20), 0, 0, 0, 400, uint32_t(charSet) << 24, 0};
+        PutFace(font, face);
+        const std::vector<uint32_t> text{0, 0,  0, 0, 1, 0, 0, 10, 30,
+                                         3, 76, 0, 0, 0, 0, 0, 0,  'a' | 'b' << 8 | 'p' << 16};
+        return Render(Emf().Fields(82, font).Record(37, {1}).Fields(83, text).Done());
+    };
+    const DibPtr missing = draw(u"Euclid Symbol", 2), symbol = draw(u"Symbol", 2), latin = draw(u"Arial", 0);
+    ASSERT_TRUE(missing && symbol && latin);
+    const auto same = [](const Dib& a, const Dib& b) {
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x)
+                if (ScreenPixel(a, x, y) != ScreenPixel(b, x, y)) return false;
+        return true;
+    };
+    ASSERT_FALSE(InkOf(*missing, kBackground).empty());
+    EXPECT_TRUE(same(*missing, *symbol));
+    EXPECT_FALSE(same(*symbol, *latin)) << "the faces must tell apart";
 }
 
 TEST_F(MetafileTextTest, AGatheringKeepsEveryStringAndTheCropOfThePicture) {
@@ -920,6 +969,138 @@ TEST_F(MetafileTest, APathCurvesThroughItsBezierTo) {
     EXPECT_EQ(ScreenPixel(*dib, 100, 90), kBlack);
     EXPECT_EQ(ScreenPixel(*dib, 100, 30), kBackground) << "above the curve's top";
     EXPECT_EQ(ScreenPixel(*dib, 24, 24), kBackground) << "the corner of the control polygon";
+}
+
+TEST_F(MetafileTest, AnEmfPathStartsAtTheCurrentPosition) {
+    // A move outside the bracket, then a figure that opens with a line: it starts at (50, 50), not
+    // at the origin.
+    const DibPtr dib = Render(Emf()
+                                  .Record(27, {50, 50})
+                                  .Record(59, {})
+                                  .Record(54, {90, 50})
+                                  .Record(54, {90, 90})
+                                  .Record(61, {})
+                                  .Record(60, {})
+                                  .Record(64, {0, 0, 0, 0})
+                                  .Done());
+    ASSERT_NE(dib, nullptr);
+    const auto inkNear = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            if (ScreenPixel(*dib, x, y + dy) != kBackground) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkNear(140, 100)) << "the figure's first side";
+    EXPECT_TRUE(inkNear(140, 140)) << "its closing side, back to the start";
+    for (int y = 48; y <= 52; ++y)
+        for (int x = 88; x <= 92; ++x)
+            EXPECT_EQ(ScreenPixel(*dib, x, y), kBackground) << "a line from the origin at " << x << "," << y;
+}
+
+// The 16-bit words of a record parameter block made of bytes.
+std::vector<uint16_t> Words(const Bytes& bytes) {
+    std::vector<uint16_t> words;
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        words.push_back(uint16_t(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0)));
+    return words;
+}
+
+TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
+    // White with one light grey line in every eight rows, as a one-bit DIB with its own colours
+    // and as a device bitmap whose 0 bits take the text colour and 1 bits the background colour.
+    constexpr uint32_t kGrey = 0xC0C0C0;
+    Bytes dib;
+    for (uint32_t v : {40u, 8u, 8u})
+        Put32(dib, v);
+    Put16(dib, 1);
+    Put16(dib, 1);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u, 0xFFFFFFu, kGrey})
+        Put32(dib, v);
+    for (int row = 0; row < 8; ++row)
+        Put32(dib, row == 3 ? 0xFF : 0);
+    std::vector<uint16_t> dibBrush{5, 0};
+    for (uint16_t w : Words(dib))
+        dibBrush.push_back(w);
+
+    std::vector<uint16_t> deviceBrush{0, 8, 8, 2, 1 | 1 << 8, 0, 0};
+    deviceBrush.resize(deviceBrush.size() + 9, 0);
+    for (int row = 0; row < 8; ++row)
+        deviceBrush.push_back(row == 3 ? 0x0000 : 0xFFFF);
+
+    const struct {
+        const char* what;
+        uint16_t function;
+        std::vector<uint16_t> params;
+    } cases[] = {{"DIB pattern", 0x0142, dibBrush}, {"device bitmap pattern", 0x01F9, deviceBrush}};
+    // A shape filled with the pattern: white with light grey lines, nothing of the black brush
+    // selected before it.
+    const auto expectHatched = [&](const Bytes& bytes, const char* what) {
+        const DibPtr picture = Render(bytes);
+        ASSERT_NE(picture, nullptr) << what;
+        int white = 0, grey = 0, other = 0;
+        for (int y = 40; y < 160; ++y)
+            for (int x = 40; x < 160; ++x) {
+                const uint16_t p = ScreenPixel(*picture, x, y);
+                ++(p == ColorToRgb565(0xFFFFFF) ? white : p == ColorToRgb565(kGrey) ? grey : other);
+            }
+        EXPECT_EQ(other, 0) << what << ": not the previous brush";
+        EXPECT_GT(white, 5 * grey) << what;
+        EXPECT_GT(grey, 0) << what;
+    };
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x000000)
+            .Record(0x0209, {Lo(kGrey), Hi(kGrey)})
+            .Record(0x0201, {Lo(0xFFFFFF), Hi(0xFFFFFF)})
+            .Record(c.function, c.params)
+            .Record(0x012D, {1})
+            .Record(0x041B, {W(90), W(90), W(10), W(10)});
+        expectHatched(wmf.Done(), c.what);
+    }
+
+    // GDI keeps a selected brush that is deleted until another takes its place.
+    Wmf deleted = HundredUnitWindow();
+    SolidBrush(deleted, 0x000000)
+        .Record(0x0142, dibBrush)
+        .Record(0x012D, {1})
+        .Record(0x01F0, {1})
+        .Record(0x041B, {W(90), W(90), W(10), W(10)});
+    expectHatched(deleted.Done(), "deleted while selected");
+
+    // EMF's monochrome brush paints its bits as the WMF device bitmap does.
+    std::vector<uint32_t> mono{1, 2, 32, 48, 80, 32, 40, 8, 8, 1 | 1 << 16, 0, 0, 0, 0, 2, 0, 0, 0xFFFFFF};
+    for (int row = 0; row < 8; ++row)
+        mono.push_back(row == 3 ? 0x00 : 0xFF);
+    expectHatched(Emf()
+                      .Record(37, {0x80000004})
+                      .Record(24, {kGrey})
+                      .Record(25, {0xFFFFFF})
+                      .Fields(93, mono)
+                      .Record(37, {1})
+                      .Record(43, {10, 10, 90, 90})
+                      .Done(),
+                  "EMF monochrome brush");
+}
+
+TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {
+    // Played at three times its size and scaled down: the background that the caller takes for
+    // transparent must be the key itself everywhere the picture does not draw.
+    Wmf wmf = HundredUnitWindow();
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(60), W(60), W(40), W(40)});
+    const Bytes bytes = wmf.Done();
+    uint32_t key = kNoColor;
+    DecodeArgs args{.width = 50, .height = 50, .colourKey = &key};
+    const DibPtr dib = RenderMetafile(PictureSource::FromMemory(bytes.data(), bytes.size()), args);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(dib->width(), 50);
+    const uint16_t keyPixel = ResolveRgb565(key);
+    EXPECT_EQ(keyPixel, kBackground);
+    int off = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            if ((x < 18 || x > 32 || y < 18 || y > 32) && ScreenPixel(*dib, x, y) != keyPixel) ++off;
+    EXPECT_EQ(off, 0);
+    EXPECT_GE(ScreenPixel(*dib, 25, 25) >> 11, 28) << "the red square";
+    EXPECT_NE(ScreenPixel(*dib, 25, 25), keyPixel);
 }
 
 // Every metafile of the shared corpus plays; with KX_METAFILE_PNG_DIR set, each is written there as

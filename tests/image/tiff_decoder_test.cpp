@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "base/engine_state.h"
@@ -252,6 +254,69 @@ std::vector<uint8_t> LzwLiterals(const std::vector<uint8_t>& bytes) {
     }
     if (count) out.push_back(uint8_t(bits << (8 - count)));
     return out;
+}
+
+// A TIFF LZW encoder: the current form, high bit first and one code early, or the old form, low bit
+// first and widening only when the table is full. Widths follow the decoder's table as it grows.
+std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& bytes, bool oldForm) {
+    std::map<std::pair<int, uint8_t>, int> table;
+    std::vector<uint8_t> out;
+    uint32_t bits = 0;
+    int count = 0, width = 9, decoderNext = 258, emitted = 0;
+    const auto put = [&](int code) {
+        if (oldForm) {
+            bits |= uint32_t(code) << count, count += width;
+            while (count >= 8)
+                out.push_back(uint8_t(bits)), bits >>= 8, count -= 8;
+        } else {
+            bits = bits << width | uint32_t(code), count += width;
+            while (count >= 8)
+                out.push_back(uint8_t(bits >> (count - 8))), count -= 8;
+        }
+        // The decoder adds an entry for every code after the first, then widens.
+        if (emitted++ > 0 && code != 257 && ++decoderNext + (oldForm ? 0 : 1) >= (1 << width) && width < 12)
+            ++width;
+    };
+    put(256);
+    emitted = 0;
+    int next = 258, current = bytes[0];
+    for (size_t i = 1; i < bytes.size(); ++i) {
+        const auto found = table.find({current, bytes[i]});
+        if (found != table.end()) {
+            current = found->second;
+            continue;
+        }
+        put(current);
+        table[{current, bytes[i]}] = next++;
+        current = bytes[i];
+    }
+    put(current);
+    put(257);
+    if (count) out.push_back(oldForm ? uint8_t(bits) : uint8_t(bits << (8 - count)));
+    return out;
+}
+
+TEST(TiffDecoder, BothLzwFormsDecode) {
+    // Enough varied rows that the codes widen past 9, 10 and 11 bits.
+    constexpr uint32_t kWidth = 64, kHeight = 48;
+    std::vector<uint8_t> pixels;
+    uint32_t seed = 7;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        seed = seed * 1103515245 + 12345;
+        pixels.push_back(uint8_t((seed >> 16) % 24 * 10));
+    }
+    for (bool oldForm : {false, true}) {
+        TiffBuilder t;
+        t.AddPage(Basic(kWidth, kHeight, 8, 1, t.AddData(LzwEncode(pixels, oldForm)), 5));
+        const DibPtr dib = Decode(t.bytes());
+        ASSERT_TRUE(dib) << oldForm;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            const std::vector<uint8_t> row(pixels.begin() + long(y * kWidth),
+                                           pixels.begin() + long((y + 1) * kWidth));
+            ASSERT_EQ(std::vector<uint8_t>(DibRow(*dib, int(y)), DibRow(*dib, int(y)) + kWidth), row)
+                << oldForm << " row " << y;
+        }
+    }
 }
 
 TEST(TiffDecoder, PredictorIsUndoneBeforeWhiteIsZeroInverts) {

@@ -99,7 +99,7 @@ DocError DocReader::readTableStream() {
     chpxBins_ = std::move(*chpxBins);
     papxBins_ = std::move(*papxBins);
 
-    auto fonts = FontTable::Read(table, fib_.pair(FibPair::SttbfFfn));
+    auto fonts = FfnTable::Read(table, fib_.pair(FibPair::SttbfFfn));
     if (!fonts) return DocError::NotReadable;
     fonts_ = std::move(*fonts);
 

@@ -67,7 +67,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     const Dop& dop() const { return dop_; }
     const PieceTable& pieces() const { return pieces_; }
     const Vector<Section>& sections() const { return sections_; }
-    const FontTable& fonts() const { return fonts_; }
+    const FfnTable& fonts() const { return fonts_; }
     const ListTables& lists() const { return lists_; }
     const StyleSheet& styles() const { return styles_; }
     const NotePlcs& notes() const { return notes_; }
@@ -141,7 +141,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     Sep currentSep_;
     BinTable chpxBins_;
     BinTable papxBins_;
-    FontTable fonts_;
+    FfnTable fonts_;
     ListTables lists_;
     StyleSheet styles_;
     PieceTable pieces_;

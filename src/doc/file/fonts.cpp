@@ -12,8 +12,8 @@ constexpr char16_t kNameSeparator = u',';
 
 }  // namespace
 
-std::optional<FontTable> FontTable::Read(std::span<const uint8_t> table, FcLcb pair) {
-    FontTable fonts;
+std::optional<FfnTable> FfnTable::Read(std::span<const uint8_t> table, FcLcb pair) {
+    FfnTable fonts;
     if (pair.lcb == 0) return fonts;
     const auto bytes = PairBytes(table, pair);
     if (!bytes) return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<FontTable> FontTable::Read(std::span<const uint8_t> table, FcLcb p
     return fonts;
 }
 
-std::optional<FontInfo> FontTable::fontInfo(size_t index) const {
+std::optional<FontInfo> FfnTable::fontInfo(size_t index) const {
     if (index >= fonts_.size() || fonts_[index].empty()) return std::nullopt;
     const auto ffn = fonts_[index];
     ByteReader in(ffn);

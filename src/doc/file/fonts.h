@@ -23,10 +23,10 @@ struct FontInfo {
     size_t nameLength = 0;
 };
 
-class FontTable {
+class FfnTable {
   public:
     // An absent table reads as empty; nothing when the table is damaged or holds no font.
-    static std::optional<FontTable> Read(std::span<const uint8_t> table, FcLcb pair);
+    static std::optional<FfnTable> Read(std::span<const uint8_t> table, FcLcb pair);
 
     size_t count() const { return fonts_.size(); }
     std::optional<FontInfo> fontInfo(size_t index) const;

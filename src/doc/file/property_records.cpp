@@ -61,7 +61,7 @@ bool SameFrame(const Pap& a, const Pap& b) {
            a.dyaAbs == b.dyaAbs && a.dyaHeight == b.dyaHeight && a.dxaWidth == b.dxaWidth;
 }
 
-TableCell::TableCell() {
+TableCellDescriptor::TableCellDescriptor() {
     for (Border* side : {&top, &left, &bottom, &right})
         side->space = -1;
 }

@@ -233,7 +233,7 @@ struct TableLook {
     uint16_t flags = 0;  // fatlBorders bit 0 to fatlLastCol bit 8
 };
 
-struct TableCell {
+struct TableCellDescriptor {
     bool fFirstMerged = false, fMerged = false, fVertical = false, fBackward = false;
     bool fRotateFont = false, fVertMerge = false, fVertRestart = false;
     uint8_t vertAlign = 0;
@@ -242,7 +242,7 @@ struct TableCell {
     // Each border's space holds the cell's padding on that side, -1 when the cell gives none.
     Border top, left, bottom, right;
 
-    TableCell();
+    TableCellDescriptor();
 };
 
 enum class TableBorder : uint8_t { Top, Left, Bottom, Right, InsideHorizontal, InsideVertical };
@@ -259,7 +259,7 @@ struct Tap : HeapObject {
     uint16_t fBiDi = 0;
     uint16_t itcMac = 0;
     std::array<int16_t, kMaxTableCells + 1> rgdxaCenter{};
-    std::array<std::optional<TableCell>, kMaxTableCells> cells;
+    std::array<std::optional<TableCellDescriptor>, kMaxTableCells> cells;
     std::array<std::optional<Shading>, kMaxTableCells> cellShading;
     std::array<Border, kTableBorderCount> borders;  // the space holds the default cell padding
     bool hasShading = false;
@@ -269,7 +269,7 @@ struct Tap : HeapObject {
     uint8_t pcVert = 3, pcHorz = 3;
 
     Tap();
-    TableCell& cell(int index) {
+    TableCellDescriptor& cell(int index) {
         auto& slot = cells[static_cast<size_t>(index)];
         if (!slot) slot.emplace();
         return *slot;

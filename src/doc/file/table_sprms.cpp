@@ -77,7 +77,7 @@ CellRange Cells(uint8_t first, uint8_t limit) {
     return {first, std::min<int>(limit, kMaxTableCells)};
 }
 
-void ApplyTc80(TableCell& cell, ByteReader& in) {
+void ApplyTc80(TableCellDescriptor& cell, ByteReader& in) {
     const uint16_t flags = in.u16();
     cell.fFirstMerged = flags & 1;
     cell.fMerged = flags >> 1 & 1;
@@ -139,7 +139,7 @@ void ApplyTableBorders(Tap& tap, const Sprm& sprm) {
     tap.hasBorders = true;
 }
 
-void ApplyBorderColors(Tap& tap, const Sprm& sprm, Border TableCell::*side) {
+void ApplyBorderColors(Tap& tap, const Sprm& sprm, Border TableCellDescriptor::*side) {
     for (size_t i = 0; i < sprm.operand.size() / 4 && i < kMaxTableCells; ++i) {
         Border& border = tap.cell(static_cast<int>(i)).*side;
         border.color = sprm.u32(4 * i);
@@ -153,7 +153,7 @@ void ApplySetBrc80(Tap& tap, const Sprm& sprm) {
     const Border border = ReadBorder80(sprm.u32(3));
     const auto has = [&](SetBrcSide side) { return (sides & static_cast<uint8_t>(side)) != 0; };
     for (int i = first; i < limit; ++i) {
-        TableCell& cell = tap.cell(i);
+        TableCellDescriptor& cell = tap.cell(i);
         for (auto [side, target] :
              {std::pair{SetBrcSide::Top, &cell.top}, std::pair{SetBrcSide::Left, &cell.left},
               std::pair{SetBrcSide::Bottom, &cell.bottom}, std::pair{SetBrcSide::Right, &cell.right}})
@@ -209,7 +209,7 @@ void ApplyCellPadding(Tap& tap, const Sprm& sprm) {
     const CellSpacing spacing = ReadCellSpacing(sprm);
     if (spacing.unit <= 1) return;
     for (int i = spacing.cells.first; i < spacing.cells.limit; ++i) {
-        TableCell& cell = tap.cell(i);
+        TableCellDescriptor& cell = tap.cell(i);
         SetPadding(spacing, cell.top, cell.left, cell.bottom, cell.right);
     }
 }
@@ -262,7 +262,7 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
         case TableSprm::Split: {
             const auto [first, limit] = Cells(sprm.u8(0), sprm.u8(1));
             for (int i = first; i < limit; ++i) {
-                TableCell& cell = tap.cell(i);
+                TableCellDescriptor& cell = tap.cell(i);
                 cell.fFirstMerged = id == TableSprm::Merge && i == first;
                 cell.fMerged = id == TableSprm::Merge && i != first;
             }
@@ -288,7 +288,7 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
         }
         case TableSprm::VertMerge:
             if (sprm.u8(0) < kMaxTableCells) {
-                TableCell& cell = tap.cell(sprm.u8(0));
+                TableCellDescriptor& cell = tap.cell(sprm.u8(0));
                 if (sprm.u8(1) == 1) cell.fVertMerge = true;
                 if (sprm.u8(1) == 3) cell.fVertRestart = true;
             }
@@ -384,16 +384,16 @@ bool ApplyTableSprm(Tap& tap, const Sprm& sprm, const Pap& owner) {
             ApplyTableBorders(tap, sprm);
             break;
         case TableSprm::BrcTopCv:
-            ApplyBorderColors(tap, sprm, &TableCell::top);
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::top);
             break;
         case TableSprm::BrcLeftCv:
-            ApplyBorderColors(tap, sprm, &TableCell::left);
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::left);
             break;
         case TableSprm::BrcBottomCv:
-            ApplyBorderColors(tap, sprm, &TableCell::bottom);
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::bottom);
             break;
         case TableSprm::BrcRightCv:
-            ApplyBorderColors(tap, sprm, &TableCell::right);
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::right);
             break;
         case TableSprm::DxaFromTextRight:
             tap.dxaFromTextRight = sprm.i16();

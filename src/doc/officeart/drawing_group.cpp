@@ -129,7 +129,7 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
         if (!shape) return true;
         OfficeArtShape* added = shape.get();
         target->push_back(std::move(shape));
-        if (added->has(ShapeFlag::Group) && !added->has(ShapeFlag::Patriarch)) target = &added->children;
+        if (added->has(FspFlag::Group) && !added->has(FspFlag::Patriarch)) target = &added->children;
         return true;
     });
 }

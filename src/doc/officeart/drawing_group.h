@@ -19,7 +19,7 @@ namespace kx {
 inline constexpr int kMaxShapeGroupNesting = 32;
 
 // FSP flags.
-enum class ShapeFlag : uint32_t {
+enum class FspFlag : uint32_t {
     Group = 1 << 0,
     Child = 1 << 1,
     Patriarch = 1 << 2,
@@ -53,7 +53,7 @@ struct ChildAnchor {
 
 struct OfficeArtShape : HeapObject {
     uint32_t spid = 0;
-    uint32_t flags = 0;      // ShapeFlag
+    uint32_t flags = 0;      // FspFlag
     int32_t shapeType = -1;  // the FSP's instance
     std::optional<ChildAnchor> childAnchor;
     std::optional<ChildAnchor> groupBox;  // a group's own coordinate space (FSPGR)
@@ -63,7 +63,7 @@ struct OfficeArtShape : HeapObject {
     OfficeArtPropertyTable tertiary;
     Vector<std::unique_ptr<OfficeArtShape>> children;  // a group's shapes
 
-    bool has(ShapeFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
+    bool has(FspFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
 };
 
 // Which story a drawing belongs to (its dgglbl).

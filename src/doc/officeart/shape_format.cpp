@@ -147,8 +147,8 @@ class Decoder {
         : shape_(shape), options_(options) {}
 
     ShapeFormat run() {
-        format_.flipH = shape_.has(ShapeFlag::FlipH);
-        format_.flipV = shape_.has(ShapeFlag::FlipV);
+        format_.flipH = shape_.has(FspFlag::FlipH);
+        format_.flipV = shape_.has(FspFlag::FlipV);
         bool anyFill = false;
         bool anyLine = false;
         bool anyShadow = false;
@@ -365,18 +365,18 @@ class Decoder {
         }
     }
 
-    static TextAnchor AnchorOf(uint32_t op) {
+    static ShapeTextAnchor AnchorOf(uint32_t op) {
         switch (op) {
             case 1:
             case 4:
-                return TextAnchor::Middle;
+                return ShapeTextAnchor::Middle;
             case 2:
             case 5:
             case 7:
             case 9:
-                return TextAnchor::Bottom;
+                return ShapeTextAnchor::Bottom;
             default:
-                return TextAnchor::Top;
+                return ShapeTextAnchor::Top;
         }
     }
 
@@ -526,8 +526,8 @@ class Decoder {
         const bool arrows = (startArrow_ && *startArrow_ != 0) || (endArrow_ && *endArrow_ != 0);
         if (!arrows || shape_.shapeType == kLineShapeType) return;
         const auto head = [](uint32_t kind, std::optional<int32_t> w, std::optional<int32_t> l) {
-            return ArrowHead{.kind = kind < kArrowKinds.size() ? kArrowKinds[kind] : uint8_t{0},
-                             .size = ArrowSize(w, l)};
+            return ArrowHeadFormat{.kind = kind < kArrowKinds.size() ? kArrowKinds[kind] : uint8_t{0},
+                                   .size = ArrowSize(w, l)};
         };
         line.start = head(startArrow_.value_or(0), startWidth_, startLength_);
         line.end = head(endArrow_.value_or(0), endWidth_, endLength_);

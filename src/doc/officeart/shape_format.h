@@ -14,12 +14,12 @@
 
 namespace kx {
 
-enum class TextAnchor : uint8_t { Top, Middle, Bottom };
+enum class ShapeTextAnchor : uint8_t { Top, Middle, Bottom };
 
 struct ShapeText {
     std::array<std::optional<int32_t>, 4> insets;  // left, top, right, bottom
     std::optional<bool> wrap;
-    std::optional<TextAnchor> anchor;
+    std::optional<ShapeTextAnchor> anchor;
     std::optional<bool> vertical;
     std::optional<uint8_t> direction;  // 1 or 2
 };
@@ -34,7 +34,7 @@ struct ShapeFill {
     std::optional<uint32_t> pib;  // the picture or pattern, 1-based in the picture store
 };
 
-struct ArrowHead {
+struct ArrowHeadFormat {
     uint8_t kind = 0;  // 0 none, 1 triangle, 2 open, 3 stealth, 4 diamond, 5 oval
     uint8_t size = 5;  // 3 x width + length + 1, widths and lengths 0 to 2
 };
@@ -45,8 +45,8 @@ struct ShapeLine {
     int32_t width = 15;             // twips
     uint8_t dash = 1;               // 0: no line
     uint8_t style = 1;              // 0: no line
-    std::optional<ArrowHead> start;
-    std::optional<ArrowHead> end;
+    std::optional<ArrowHeadFormat> start;
+    std::optional<ArrowHeadFormat> end;
 };
 
 struct ShapeShadow {

@@ -12,7 +12,7 @@ int32_t QuarterTurns(int32_t angle) {
 
 }  // namespace
 
-Point RotatePointInPage(Point point, int32_t angle, PageSize size) {
+Point RotatePointInPage(Point point, int32_t angle, ViewPageSize size) {
     switch (QuarterTurns(angle)) {
         case 1:
             return {point.y, size.height - point.x};
@@ -25,7 +25,7 @@ Point RotatePointInPage(Point point, int32_t angle, PageSize size) {
     }
 }
 
-Rect RotateRectInPage(const Rect& rect, int32_t angle, PageSize size) {
+Rect RotateRectInPage(const Rect& rect, int32_t angle, ViewPageSize size) {
     const auto turn = [&](Point p) -> Point {
         switch (QuarterTurns(angle)) {
             case 1:

@@ -8,16 +8,16 @@
 
 namespace kx {
 
-struct PageSize {
+struct ViewPageSize {
     int32_t width = 0;
     int32_t height = 0;
 };
 
 // A rectangle of a page of `size`, turned clockwise by `angle` degrees (a quarter turn; negative
 // angles count from 360) into the turned page, whose corner is again at (0, 0).
-Rect RotateRectInPage(const Rect& rect, int32_t angle, PageSize size);
+Rect RotateRectInPage(const Rect& rect, int32_t angle, ViewPageSize size);
 // A point of the page turned clockwise by `angle` (the screen, for a view of `size`), taken back
 // into the page of `size`: the inverse of the rectangle's turn.
-Point RotatePointInPage(Point point, int32_t angle, PageSize size);
+Point RotatePointInPage(Point point, int32_t angle, ViewPageSize size);
 
 }  // namespace kx

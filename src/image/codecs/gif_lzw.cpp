@@ -27,14 +27,18 @@ bool GifSubBlocks::SkipRest() {
 }
 
 bool GifLzw::Start(int minimumCodeSize) {
-    constexpr int kLargestMinimumCodeSize = 8;  // pixel indices are bytes
+    // The clear and end codes and one more must fit in 12 bits; encoders that start above the
+    // palette's own size do so legally.
+    constexpr int kLargestMinimumCodeSize = kMaxCodeBits - 1;
     if (minimumCodeSize < 1 || minimumCodeSize > kLargestMinimumCodeSize) return false;
     minimumCodeSize_ = minimumCodeSize;
     clearCode_ = 1 << minimumCodeSize;
     endCode_ = clearCode_ + 1;
+    // Pixel indices are bytes: a literal beyond them names no colour of any table and reads as 0.
+    constexpr int kIndexCount = 256;
     for (int code = 0; code < clearCode_; ++code) {
         prefix_[size_t(code)] = 0;
-        suffix_[size_t(code)] = uint8_t(code);
+        suffix_[size_t(code)] = code < kIndexCount ? uint8_t(code) : 0;
     }
     ResetTable();
     stackTop_ = 0;
@@ -80,8 +84,8 @@ int GifLzw::Next(GifSubBlocks& data) {
         // The first code after a clear names a colour of its own.
         if (code >= clearCode_) return int(LzwResult::Corrupt);
         previousCode_ = code;
-        firstByte_ = uint8_t(code);
-        return code;
+        firstByte_ = suffix_[size_t(code)];
+        return firstByte_;
     }
     const int incoming = code;
     if (code > nextCode_ || (code == nextCode_ && nextCode_ >= kTableSize)) return int(LzwResult::Corrupt);
@@ -95,7 +99,7 @@ int GifLzw::Next(GifSubBlocks& data) {
         stack_[size_t(stackTop_++)] = suffix_[size_t(code)];
         code = prefix_[size_t(code)];
     }
-    firstByte_ = uint8_t(code);
+    firstByte_ = suffix_[size_t(code)];
     stack_[size_t(stackTop_++)] = firstByte_;
     if (nextCode_ < kTableSize) {
         prefix_[size_t(nextCode_)] = uint16_t(previousCode_);

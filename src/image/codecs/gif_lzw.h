@@ -2,7 +2,7 @@
 // bit first, read from the image's data sub-blocks.
 //
 // Its tables live in the object, which callers keep on the heap. Hostile data cannot make it write
-// outside them: a minimum code size outside 1..8, a chain longer than the table, or a first code
+// outside them: a minimum code size outside 1..11, a chain longer than the table, or a first code
 // that names no colour is corruption, reported as LzwResult::Corrupt.
 #pragma once
 
@@ -45,7 +45,7 @@ class GifLzw : public HeapObject {
     static constexpr int kMaxCodeBits = 12;
     static constexpr int kTableSize = 1 << kMaxCodeBits;
 
-    // False for a minimum code size outside 1..8.
+    // False for a minimum code size outside 1..11.
     bool Start(int minimumCodeSize);
     // The next pixel index (0..255), or a negative LzwResult. After the end code or the end of the
     // data every call returns EndOfImage.

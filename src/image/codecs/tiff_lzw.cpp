@@ -28,6 +28,7 @@ LzwDecoder::LzwDecoder(SegmentInput& input) : input_(input) {
 
 void LzwDecoder::Restart() {
     bits_ = 0, count_ = 0, ended_ = false;
+    formKnown_ = false, oldForm_ = false;
     pendingAt_ = pending_.size();
     ResetTable();
 }
@@ -38,7 +39,37 @@ void LzwDecoder::ResetTable() {
     previous_ = kNoCode;
 }
 
+void LzwDecoder::DetectForm() {
+    formKnown_ = true;
+    const int first = input_.Next();
+    if (first < 0) return;
+    const int second = input_.Next();
+    // Every strip opens with the clear code, 256: written from the low bit it is a zero byte and
+    // then a byte with its low bit set, which the high-bit-first form never starts with.
+    oldForm_ = first == 0 && second >= 0 && (second & 1) != 0;
+    if (oldForm_) {
+        bits_ = uint32_t(second) << 8, count_ = 16;
+        return;
+    }
+    bits_ = uint32_t(first), count_ = 8;
+    if (second >= 0) bits_ = bits_ << 8 | uint32_t(second), count_ = 16;
+}
+
 int LzwDecoder::ReadCode() {
+    if (!formKnown_) DetectForm();
+    const uint32_t mask = (1u << width_) - 1;
+    if (oldForm_) {
+        while (count_ < width_) {
+            const int byte = input_.Next();
+            if (byte < 0) return kEndCode;
+            bits_ |= uint32_t(byte) << count_;
+            count_ += 8;
+        }
+        const int code = int(bits_ & mask);
+        bits_ >>= width_;
+        count_ -= width_;
+        return code;
+    }
     while (count_ < width_) {
         const int byte = input_.Next();
         if (byte < 0) return kEndCode;
@@ -46,7 +77,7 @@ int LzwDecoder::ReadCode() {
         count_ += 8;
     }
     count_ -= width_;
-    return int((bits_ >> count_) & ((1u << width_) - 1));
+    return int((bits_ >> count_) & mask);
 }
 
 void LzwDecoder::Expand(uint16_t code, uint8_t* out) const {
@@ -82,7 +113,9 @@ bool LzwDecoder::DecodeRow(uint8_t* out, size_t n) {
             const uint8_t first = code == next_ ? prefix.first : table_[size_t(code)].first;
             table_[next_] = {uint16_t(previous_), uint16_t(prefix.length + 1), first, prefix.first};
             ++next_;
-            if ((next_ == 511 || next_ == 1023 || next_ == 2047) && width_ < kMaxWidth) ++width_;
+            // The current form widens one code before the table needs it, the old one when it does.
+            const unsigned early = oldForm_ ? 0 : 1;
+            if (next_ + early >= (1u << width_) && width_ < kMaxWidth) ++width_;
         }
         previous_ = code;
         const size_t length = table_[size_t(code)].length;

@@ -1,6 +1,7 @@
 // TIFF's LZW: codes of 9 to 12 bits, most significant bit first, with the clear code 256 and the end
-// code 257, the width growing one code early. A string that runs past the end of a row continues
-// the next one.
+// code 257, the width growing one code early. Strips of the form that TIFF 5.0 described, least
+// significant bit first and growing only when the table is full, are told by their first bytes and
+// read as well. A string that runs past the end of a row continues the next one.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,8 @@ class LzwDecoder {
         uint8_t first;
     };
 
+    // Reads the strip's first two bytes and takes the bit order and the width rule from them.
+    void DetectForm();
     int ReadCode();
     void ResetTable();
     // Writes the string of `code` at out (which has room for its length).
@@ -45,6 +48,8 @@ class LzwDecoder {
     uint16_t next_ = 0;
     int previous_ = -1;
     bool ended_ = false;
+    bool formKnown_ = false;
+    bool oldForm_ = false;
 };
 
 }  // namespace kx

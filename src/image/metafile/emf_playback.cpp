@@ -371,8 +371,10 @@ void EmfPlayback::CreateMonoBrush(std::span<const uint8_t> record, ByteReader& i
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Brush;
     object->brush.style = MetafileBrushStyle::MonoPattern;
+    // As GDI paints a one-bit pattern, 0 bits take the text colour and 1 bits the background's:
+    // the pattern keeps the bits that take the text colour set.
     for (size_t row = 0; row < kRows; ++row)
-        object->brush.pattern[row] = bits[row * kRowBytes];
+        object->brush.pattern[row] = uint8_t(~bits[row * kRowBytes]);
     p_.PutObject(handle, std::move(object));
 }
 
@@ -380,19 +382,13 @@ void EmfPlayback::CreateDibPatternBrush(std::span<const uint8_t> record, ByteRea
     const uint32_t handle = in.u32(), usage = in.u32();
     const uint32_t offBmi = in.u32(), cbBmi = in.u32(), offBits = in.u32(), cbBits = in.u32();
     if (in.failed()) return;
-    auto object = std::make_unique<MetafileObject>();
-    object->kind = MetafileObjectKind::Brush;
-    if (usage == kDibPalColors) {
-        object->brush.color = 0xFFFFFF;
-    } else {
-        Vector<uint8_t> scratch;
-        const auto dib = PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
-        if (dib.empty()) return p_.DeleteObject(handle);
-        DecodeArgs args{.sizePercent = 100};
-        object->brush.dib = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
-        if (!object->brush.dib) return p_.DeleteObject(handle);
-        object->brush.style = MetafileBrushStyle::DibPattern;
-    }
+    Vector<uint8_t> scratch;
+    const bool paletteIndices = usage == kDibPalColors;
+    const auto dib = paletteIndices ? std::span<const uint8_t>{}
+                                    : PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
+    if (!paletteIndices && dib.empty()) return p_.DeleteObject(handle);
+    MetafileObjectPtr object = MetafilePlayer::DibPatternBrush(dib, paletteIndices);
+    if (!object) return p_.DeleteObject(handle);
     p_.PutObject(handle, std::move(object));
 }
 
@@ -408,6 +404,7 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
+    font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width (a
     // Hangul font's half-width one). Both are taken in the file's own units, so that the text
     // keeps its proportions whatever the mapping.
@@ -666,7 +663,10 @@ bool EmfPlayback::PlayObjectRecord(uint32_t type, std::span<const uint8_t> recor
 bool EmfPlayback::PlayPathRecord(uint32_t type) {
     switch (type) {
         case BeginPath:
+            // GDI keeps the current position across the bracket: a figure that opens with a line
+            // or a curve starts where the last move outside the path left it.
             dc_.BeginPath(true);
+            dc_.MoveTo(dc_.curX, dc_.curY);
             return true;
         case EndPath:
             dc_.EndPath();

@@ -166,7 +166,10 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
         player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
-    DibPtr scaled = ScaleDib(*canvas, target.width, target.height);
+    // The background is the caller's transparent key: it must come out as the key, not as the
+    // near colours that the blending and dither of a scaling leave.
+    uint32_t key = background;
+    DibPtr scaled = ScaleDib(*canvas, target.width, target.height, args.colourKey ? &key : nullptr);
     if (!scaled) ReportImageError(kImageOutOfMemory);
     return scaled;
 }

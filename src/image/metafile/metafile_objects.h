@@ -48,10 +48,14 @@ struct MetafileBrush {
 
 // A LOGFONT's lfCharSet: DEFAULT_CHARSET leaves 8-bit text to the system code page.
 inline constexpr uint8_t kDefaultCharSet = 1;
+// SYMBOL_CHARSET: the bytes are the face's own glyph codes, in no code page.
+inline constexpr uint8_t kSymbolCharSet = 2;
 
 struct MetafileFont {
     int32_t widthPercent = 0;
     int32_t height = 1;
+    // A positive LOGFONT height is the cell's, ascent and descent together, not the em's.
+    bool cellHeight = false;
     int32_t escapement = 0;  // degrees clockwise
     int32_t weight = 400;
     bool italic = false;

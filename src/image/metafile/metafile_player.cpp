@@ -12,6 +12,7 @@
 #include "graphics/device_context.h"
 #include "graphics/mono_pattern.h"
 #include "graphics/pen.h"
+#include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
 #include "image/metafile/emf_playback.h"
@@ -298,8 +299,24 @@ void MetafilePlayer::PutObject(uint32_t handle, MetafileObjectPtr object) {
     objects_[handle] = std::move(object);
 }
 
+MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packedDib, bool paletteIndices) {
+    auto object = std::make_unique<MetafileObject>();
+    object->kind = MetafileObjectKind::Brush;
+    if (paletteIndices) {
+        object->brush.color = 0xFFFFFF;
+        return object;
+    }
+    DecodeArgs args{.sizePercent = 100};
+    object->brush.dib = DecodeBmp(PictureSource::FromMemory(packedDib.data(), packedDib.size()), args);
+    if (!object->brush.dib) return nullptr;
+    object->brush.style = MetafileBrushStyle::DibPattern;
+    return object;
+}
+
 void MetafilePlayer::DeleteObject(uint32_t index) {
     if (index >= objects_.size() || !objects_[index]) return;
+    MetafileBrush& brush = objects_[index]->brush;
+    if (brush.dib && brush.dib.get() == paintedPattern_) retiredPattern_ = std::move(brush.dib);
     objects_[index].reset();
     // Neither the current state nor a saved one may go on naming a deleted object: the slot may be
     // filled again by something else.
@@ -340,6 +357,7 @@ void MetafilePlayer::SelectPen(const MetafilePen& pen) {
 }
 
 void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
+    paintedPattern_ = brush.style == MetafileBrushStyle::DibPattern ? brush.dib.get() : nullptr;
     switch (brush.style) {
         case MetafileBrushStyle::Hollow:
             brush_->SetColorRef(brush.color);
@@ -361,6 +379,7 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
         }
     }
     dc_->SelectBrush(brush_.get());
+    if (retiredPattern_ && retiredPattern_.get() != paintedPattern_) retiredPattern_.reset();
 }
 
 uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
@@ -374,13 +393,33 @@ uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
 }
 
 void MetafilePlayer::SelectFont(const MetafileFont& font, bool applyTextColor) {
-    const auto face = std::u16string_view(font.face.data(), font.face.size());
-    textStyle_->SetFaceName(face.substr(0, std::min(face.find(u'\0'), face.size())));
-    textStyle_->SetFont(font.height, font.weight > 500, font.italic, font.italic, font.italic, -1,
+    const auto all = std::u16string_view(font.face.data(), font.face.size());
+    std::u16string_view face = all.substr(0, std::min(all.find(u'\0'), all.size()));
+    // GDI gives a symbol font it lacks another face of the same character set, which is Symbol:
+    // equation faces then show their Greek and operators rather than Latin letters.
+    constexpr char32_t kProbe = u'A';
+    if (font.charSet == kSymbolCharSet && !FontFaceHasGlyph(face, kProbe)) face = u"Symbol";
+    textStyle_->SetFaceName(face);
+    const bool bold = font.weight > 500;
+    const int32_t size = font.cellHeight ? EmSizeOfCell(font.height, bold, font.italic) : font.height;
+    textStyle_->SetFont(size, bold, font.italic, font.italic, font.italic, -1,
                         EngineTextAngle(font.escapement), 0);
     if (applyTextColor) textStyle_->SetColorRef(state_.textColor);
-    if (font.widthPercent != 0) textStyle_->SetWidthPercent(uint16_t(std::clamp(font.widthPercent, 1, 1000)));
+    // The width was taken against the height the file gave: against the em it is that much wider.
+    const int64_t widthPercent = int64_t{font.widthPercent} * font.height / std::max(1, size);
+    if (font.widthPercent != 0)
+        textStyle_->SetWidthPercent(uint16_t(std::clamp<int64_t>(widthPercent, 1, 1000)));
     dc_->SelectTextStyle(textStyle_.get());
+}
+
+int32_t MetafilePlayer::EmSizeOfCell(int32_t cell, bool bold, bool italic) {
+    // Measured at a large size, where the engine's whole-pixel metrics lose nothing that matters.
+    constexpr int32_t kMeasureSize = 1000;
+    textStyle_->SetFont(kMeasureSize, bold, italic, italic, italic, -1, 0, 0);
+    const int64_t measured = int64_t{textStyle_->GetAscent()} + textStyle_->GetDescent();
+    if (measured <= 0) return cell;
+    return std::max(
+        1, SaturateCast<int32_t>(RoundHalfAwayDouble(double(cell) * kMeasureSize / double(measured))));
 }
 
 void MetafilePlayer::SetTextColor(uint32_t colorRef) {

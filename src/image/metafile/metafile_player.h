@@ -122,6 +122,11 @@ class MetafilePlayer {
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
     void SelectFont(const MetafileFont& font, bool applyTextColor);
+    // The em size of the selected face whose cell, ascent and descent together, is `cell` high.
+    int32_t EmSizeOfCell(int32_t cell, bool bold, bool italic);
+    // A brush that tiles a packed DIB (header, colours, bits); null when the DIB does not decode.
+    // A DIB whose colours index the logical palette, which the player keeps none of, paints white.
+    static MetafileObjectPtr DibPatternBrush(std::span<const uint8_t> packedDib, bool paletteIndices);
     // The engine's angle for a font's clockwise escapement under the current mapping.
     uint16_t EngineTextAngle(int32_t escapement) const;
     void SetTextColor(uint32_t colorRef);
@@ -142,7 +147,8 @@ class MetafilePlayer {
 
     // Text, with the current text style and the state's alignment about the reference point `at`.
     // `advances` (pixels, one a character, 0 = the font's own) may be empty. The 8-bit form
-    // converts by the selected font's face: Symbol byte by byte, others by the locale's code page.
+    // converts by the selected font: symbol fonts byte by byte, others by their character set's code
+    // page or the locale's.
     void DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances);
     void DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances);
     // A gathering's form of drawing: the string with its em box's top left at `corner`.
@@ -174,6 +180,10 @@ class MetafilePlayer {
     MetafileBrush defaultBrush_;
     std::unique_ptr<PatternPen> pen_;
     std::unique_ptr<Brush> brush_;
+    // The picture the player's brush paints with, and a pattern whose brush was deleted while it
+    // still painted: GDI keeps a selected brush until another takes its place.
+    const Dib* paintedPattern_ = nullptr;
+    DibPtr retiredPattern_;
     std::unique_ptr<TextStyleState> textStyle_;
     PatternPen* previousPen_ = nullptr;
     Brush* previousBrush_ = nullptr;

@@ -95,7 +95,9 @@ void MetafilePlayer::DrawText8(std::span<const uint8_t> bytes, Point at, std::sp
     const int codePage = CodePageOfCharSet(font ? font->charSet : kDefaultCharSet);
     Vector<char16_t>& units = textUnits_;
     units.clear();
-    if (FaceIs(face, u"Symbol")) {
+    // Symbol text is one glyph a byte whatever its face is called: equation faces name themselves
+    // in many ways but all say SYMBOL_CHARSET.
+    if ((font && font->charSet == kSymbolCharSet) || FaceIs(face, u"Symbol")) {
         for (uint8_t b : bytes)
             units.push_back(char16_t(b));
     } else if (codePage != kLocaleCodePage) {

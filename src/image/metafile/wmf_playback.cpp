@@ -138,9 +138,11 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
             return CreateBrush(in);
         case WmfFunction::CreateFontIndirect:
             return CreateFont(in);
-        case WmfFunction::CreatePalette:
         case WmfFunction::DibCreatePatternBrush:
+            return CreateDibPatternBrush(in);
         case WmfFunction::CreatePatternBrush:
+            return CreatePatternBrush(in);
+        case WmfFunction::CreatePalette:
         case WmfFunction::CreateRegion:
             p_.AddObject(std::make_unique<MetafileObject>());
             return;
@@ -236,6 +238,7 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
     font.height = std::max(1, std::abs(p_.MapDy(height)));
+    font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width; it is
     // taken against the height in the file's own units, so that the text keeps its proportions at
     // every size the picture is drawn.
@@ -254,6 +257,49 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     const auto end = std::find(name.begin(), name.end(), uint8_t{0});
     const std::string_view face(reinterpret_cast<const char*>(name.data()), size_t(end - name.begin()));
     if (!face.empty()) MbcsToWideAcpFirst(face, font.face.data(), int(font.face.size()));
+    p_.AddObject(std::move(object));
+}
+
+void WmfPlayback::CreateDibPatternBrush(ByteReader& in) {
+    constexpr uint16_t kDibPalColors = 1;
+    // The record's bitmap is a DIB whatever the style says; BS_PATTERN's colours are always RGB.
+    constexpr uint16_t kPatternStyle = 3;
+    const uint16_t style = in.u16(), usage = in.u16();
+    const bool paletteIndices = usage == kDibPalColors && style != kPatternStyle;
+    MetafileObjectPtr object;
+    if (!in.failed()) object = MetafilePlayer::DibPatternBrush(in.bytes(in.remaining()), paletteIndices);
+    // The brush takes its slot even when its bitmap is unusable, so later indices stay right.
+    p_.AddObject(object ? std::move(object) : std::make_unique<MetafileObject>());
+}
+
+void WmfPlayback::CreatePatternBrush(ByteReader& in) {
+    // A device-dependent bitmap: type, width, height, bytes a row, planes and bits a pixel, a
+    // pointer and 18 reserved bytes, then the rows top first, each a whole number of 16-bit words.
+    constexpr size_t kPointerAndReserved = 4 + 18;
+    in.skip(2);
+    const int16_t width = in.i16(), height = in.i16();
+    in.skip(2);
+    const uint8_t planes = in.u8(), bitsPerPixel = in.u8();
+    in.skip(kPointerAndReserved);
+    auto object = std::make_unique<MetafileObject>();
+    const size_t stride = (size_t(std::max<int16_t>(width, 0)) + 15) / 16 * 2;
+    // Only one-bit patterns are painted, as the monochrome brush of EMF: 0 bits take the text
+    // colour and 1 bits the background colour at the time the brush is selected.
+    if (!in.failed() && planes == 1 && bitsPerPixel == 1 && width > 0 && height > 0 &&
+        in.remaining() / stride >= size_t(std::min<int16_t>(height, 8))) {
+        const auto rows = in.bytes(in.remaining());
+        object->kind = MetafileObjectKind::Brush;
+        object->brush.style = MetafileBrushStyle::MonoPattern;
+        for (int y = 0; y < 8; ++y) {
+            uint8_t bits = 0;
+            for (int x = 0; x < 8; ++x) {
+                const size_t column = size_t(x % width), row = size_t(y % height);
+                const bool set = rows[row * stride + column / 8] & (0x80 >> (column % 8));
+                if (!set) bits |= uint8_t(0x80 >> x);
+            }
+            object->brush.pattern[size_t(y)] = bits;
+        }
+    }
     p_.AddObject(std::move(object));
 }
 

@@ -28,6 +28,8 @@ class WmfPlayback {
     void CreatePen(ByteReader& in);
     void CreateBrush(ByteReader& in);
     void CreateFont(ByteReader& in);
+    void CreateDibPatternBrush(ByteReader& in);
+    void CreatePatternBrush(ByteReader& in);
     void MoveOrLine(ByteReader& in, bool move);
     void SetPixel(ByteReader& in);
     // Maps `count` 16-bit points into the player's scratch; false when the record holds fewer.

@@ -83,14 +83,14 @@ struct MappedBox {
     int32_t left, top, width, height;
 };
 
-MappedBox MapThroughChain(const Vector<GroupTransform>& chain, int32_t originX, int32_t originY,
+MappedBox MapThroughChain(const Vector<SlideGroupTransform>& chain, int32_t originX, int32_t originY,
                           const SlideShape& shape) {
     double cx = shape.left + shape.width * 0.5 - originX;
     double cy = shape.top + shape.height * 0.5 - originY;
     double w = shape.width, h = shape.height;
     const bool selfTurned = IsQuarterTurn(shape.rotation);
     bool oddTurns = false;
-    for (const GroupTransform& link : chain) {
+    for (const SlideGroupTransform& link : chain) {
         const double sx = oddTurns ? link.scaleY : link.scaleX;
         const double sy = oddTurns ? link.scaleX : link.scaleY;
         cx = Truncate(cx * sx);
@@ -99,7 +99,7 @@ MappedBox MapThroughChain(const Vector<GroupTransform>& chain, int32_t originX, 
         h = Truncate(h * (selfTurned ? sx : sy));
         if (IsQuarterTurn(link.rotation)) oddTurns = !oddTurns;
     }
-    const GroupTransform& first = chain.front();
+    const SlideGroupTransform& first = chain.front();
     return {Truncate(cx + first.x - w / 2), Truncate(cy + first.y - h / 2), Truncate(w), Truncate(h)};
 }
 
@@ -107,15 +107,15 @@ void BuildTransformChain(QbGroup& group, const QbGroup* parent, int depth) {
     if (depth > kMaxGroupDepth) return;
     group.chain.clear();
     if (!group.plainContainer) {
-        GroupTransform own{.rotation = group.rotation,
-                           .x = group.left,
-                           .y = group.top,
-                           .width = group.width,
-                           .height = group.height,
-                           .flipH = group.FlipH(),
-                           .flipV = group.FlipV(),
-                           .scaleX = group.scaleX,
-                           .scaleY = group.scaleY};
+        SlideGroupTransform own{.rotation = group.rotation,
+                                .x = group.left,
+                                .y = group.top,
+                                .width = group.width,
+                                .height = group.height,
+                                .flipH = group.FlipH(),
+                                .flipV = group.FlipV(),
+                                .scaleX = group.scaleX,
+                                .scaleY = group.scaleY};
         if (parent && !parent->chain.empty()) {
             const MappedBox box = MapThroughChain(parent->chain, parent->minX, parent->minY, group);
             own.x = box.left, own.y = box.top, own.width = box.width, own.height = box.height;
@@ -171,7 +171,7 @@ void ComposeMember(const QbGroup& group, SlideShape& member) {
         if (own != 0) r = (r + 180) % 360;
     }
     Centre centre{member.left + member.width / 2.0, member.top + member.height / 2.0};
-    for (const GroupTransform& link : group.chain) {
+    for (const SlideGroupTransform& link : group.chain) {
         const Centre c{link.x + link.width / 2.0, link.y + link.height / 2.0};
         if (link.rotation != 0) {
             centre = RotateAbout(centre, c, link.rotation);

@@ -261,7 +261,7 @@ class SlideShape : public HeapObject {
 };
 
 // One step of a group's transform chain.
-struct GroupTransform {
+struct SlideGroupTransform {
     int32_t rotation = 0;
     int32_t x = 0, y = 0;
     int32_t width = 0, height = 0;
@@ -288,7 +288,7 @@ class QbGroup : public SlideShape {
     uint8_t plainContainer = 0;
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = 0, maxY = 0;
     double scaleX = 1.0, scaleY = 1.0;
-    Vector<GroupTransform> chain;  // own transform first, then the enclosing groups', innermost first
+    Vector<SlideGroupTransform> chain;  // own transform first, then the enclosing groups', innermost first
 };
 
 // Helpers of the readers that fill shapes from OfficeArt properties.

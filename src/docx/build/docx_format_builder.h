@@ -1,0 +1,113 @@
+// The conversions of what the .docx property handlers read into the model's interned records: run
+// properties into TextAttr, paragraph properties into ParaProps, numbering into list definitions and
+// the label text at the start of a paragraph, the font entries into the FontTable and styles into
+// StyleRecords. Records are interned, never changed: a record that differs gets a new index.
+//
+// The body's builder owns one and tells it, through DocxParagraphState, what it knows of the
+// paragraph being built.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "base/allocator.h"
+#include "base/wstring.h"
+#include "ooxml/opc/opc_uri.h"
+#include "wordproc/model/intern_index.h"
+
+namespace kx {
+
+class DocxParagraphProperties;
+class DocxPropertyStore;
+class DocxRunProperties;
+class DocxStyle;
+class ListDefinition;
+class ParagraphNode;
+class StyleRecord;
+class WpDocument;
+struct DocxDocumentGrid;
+struct DocxShading;
+struct ParaProps;
+struct TextAttr;
+
+// What the body knows of the paragraph being converted.
+struct DocxParagraphState {
+    bool inCell = false;                       // reading a table cell
+    bool firstInCell = false;                  // the first paragraph of its cell
+    bool firstParagraph = false;               // no paragraph came before it
+    bool endOfCell = false;                    // the last paragraph of its cell
+    const DocxShading* cellShading = nullptr;  // the cell's w:shd, when known
+    const char* textBoxFill = nullptr;         // the fill colour of the text box around it
+    const DocxDocumentGrid* grid = nullptr;    // the current section's grid, null without one
+    bool gridOverride = false;
+    // The largest run so far and its attributes; attrs 0xFFFF until a run was resolved.
+    int32_t largestRunSize = 0;
+    uint16_t tallestAttr = 0xFFFF;
+};
+
+class DocxFormatBuilder {
+  public:
+    // The label of a list is expanded into at most this many units.
+    static constexpr size_t kLabelCapacity = 256;
+
+    DocxFormatBuilder(WpDocument& document, DocxPropertyStore& store);
+
+    // Documents whose text is Latin only measure lines by the Latin face.
+    void setLatinOnly(bool latinOnly) { latinOnly_ = latinOnly; }
+
+    // Character attributes.
+    void fillTextAttr(TextAttr& attr, const DocxRunProperties& run);
+    uint16_t internRunProperties(const DocxRunProperties& run);
+    // Automatic colour on dark shading and in hyperlinks, then intern; the index is kept in the
+    // record and the paragraph's largest run updated.
+    uint16_t resolveRunProperties(DocxRunProperties& run, bool inHyperlink, DocxParagraphState& paragraph);
+    uint16_t faceIndex(const char16_t* name) const;
+    // The theme face that a theme font reference names; empty without a theme.
+    OpcString themeFontName(std::string_view name) const;
+    static uint32_t shadingColor(const DocxShading* shading);
+    static bool isDarkShading(std::string_view color, std::string_view fill, std::string_view val);
+    static bool isDarkColor(uint32_t value);
+    uint16_t internResized(uint16_t index, int32_t halfPoints);
+    void fillStyleRecord(StyleRecord& style, const DocxStyle& parsed, const WString& styleId);
+
+    // Paragraph properties.
+    void fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr,
+                       const DocxParagraphState& paragraph, bool useGrid);
+    uint16_t internParagraphProps(const DocxParagraphProperties* pPr, const DocxParagraphState& paragraph);
+    uint16_t internParaPropsCopy(const ParaProps& props);
+    bool fillLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,
+                         const DocxParagraphState& paragraph, bool useGrid);
+    bool gridLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,
+                         const DocxParagraphState& paragraph);
+    static void paragraphShading(const DocxShading* shading, bool inCell, ParaProps& props);
+    int32_t extraLeading(uint16_t index, int32_t halfPoints) const;
+    int32_t paragraphHeight(uint16_t index, int32_t halfPoints) const;
+    // The model style id of a w:pStyle value: 0 when the style or its model record is missing.
+    int32_t styleIdForName(const WString& styleId) const;
+
+    // Lists: writes the label cells at the start of the paragraph and names the definition; false
+    // when the paragraph's numbering names no level.
+    bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
+                            DocxParagraphState& state);
+    // The index of an equal definition in the document's list table, or -1.
+    int32_t findListDefinition(const ListDefinition& definition) const;
+
+    // The font entries into the document's FontTable: false when the part was read but held none.
+    bool buildFontTable();
+
+  private:
+    struct LineFace;
+    LineFace lineFace(const DocxParagraphState& paragraph) const;
+    uint16_t defaultFace() const;
+    uint16_t resolveFace(const char16_t* name, std::string_view theme) const;
+    uint16_t adoptListDefinition(std::unique_ptr<ListDefinition> definition);
+
+    WpDocument& document_;
+    DocxPropertyStore& store_;
+    bool latinOnly_ = true;
+    // The list table's definitions by their hash, first added first.
+    InternIndex listIndex_;
+};
+
+}  // namespace kx

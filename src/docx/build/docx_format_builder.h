@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/allocator.h"
 #include "base/wstring.h"
+#include "docx/parts/docx_run_properties.h"
 #include "ooxml/opc/opc_uri.h"
 #include "wordproc/model/intern_index.h"
 
@@ -20,19 +22,23 @@ namespace kx {
 
 class DocxParagraphProperties;
 class DocxPropertyStore;
-class DocxRunProperties;
 class DocxStyle;
+class DocxNumLevel;
 class ListDefinition;
 class ParagraphNode;
 class StyleRecord;
 class WpDocument;
 struct DocxDocumentGrid;
+struct DocxNumberingLevel;
+struct ListLevel;
 struct DocxShading;
 struct ParaProps;
 struct TextAttr;
 
 // What the body knows of the paragraph being converted.
 struct DocxParagraphState {
+    static constexpr uint16_t kNoRun = 0xFFFF;
+
     bool inCell = false;                       // reading a table cell
     bool firstInCell = false;                  // the first paragraph of its cell
     bool firstParagraph = false;               // no paragraph came before it
@@ -43,13 +49,15 @@ struct DocxParagraphState {
     bool gridOverride = false;
     // The largest run so far and its attributes; attrs 0xFFFF until a run was resolved.
     int32_t largestRunSize = 0;
-    uint16_t tallestAttr = 0xFFFF;
+    uint16_t tallestAttr = kNoRun;
 };
 
 class DocxFormatBuilder {
   public:
     // The label of a list is expanded into at most this many units.
     static constexpr size_t kLabelCapacity = 256;
+    // The highest attribute index a label may name; a larger one falls back to the default.
+    static constexpr uint16_t kMaxLabelAttr = 65534;
 
     DocxFormatBuilder(WpDocument& document, DocxPropertyStore& store);
 
@@ -66,6 +74,10 @@ class DocxFormatBuilder {
     // The theme face that a theme font reference names; empty without a theme.
     OpcString themeFontName(std::string_view name) const;
     static uint32_t shadingColor(const DocxShading* shading);
+    // False for no shading: none given, "nil", or "clear" without a fill colour.
+    static bool paintsShading(const DocxShading* shading);
+    // The grey of a pctNN shading value that has one.
+    static std::optional<uint32_t> shadeGrey(std::string_view val);
     static bool isDarkShading(std::string_view color, std::string_view fill, std::string_view val);
     static bool isDarkColor(uint32_t value);
     uint16_t internResized(uint16_t index, int32_t halfPoints);
@@ -97,11 +109,22 @@ class DocxFormatBuilder {
     bool buildFontTable();
 
   private:
-    struct LineFace;
-    LineFace lineFace(const DocxParagraphState& paragraph) const;
+    // The line-height percent of the paragraph's tallest run's face.
+    double lineHeightPercent(const DocxParagraphState& paragraph) const;
     uint16_t defaultFace() const;
-    uint16_t resolveFace(const char16_t* name, std::string_view theme) const;
+    // The face a run names for that script: its own, its theme font's, else the default face.
+    bool chooseFace(const DocxFontNames& names, DocxFontNames::Face face,
+                    char16_t (&out)[kDocxFaceUnits]) const;
+    void fillBorders(ParaProps& props, const DocxParagraphProperties& pPr);
     uint16_t adoptListDefinition(std::unique_ptr<ListDefinition> definition);
+    struct LabelText;
+    // The label's character attributes: the paragraph style's, under the level's or the mark's.
+    uint16_t labelAttribute(const DocxParagraphProperties& pPr, const DocxNumLevel& level,
+                            DocxParagraphState& state);
+    void advanceCounter(const DocxNumberingLevel& found);
+    void expandLevelText(const DocxNumberingLevel& found, const WString& text, LabelText& label);
+    std::unique_ptr<ListLevel> listLevel(const DocxNumLevel& record, bool multilevel,
+                                         uint16_t bulletChar) const;
 
     WpDocument& document_;
     DocxPropertyStore& store_;

@@ -172,6 +172,9 @@ class DocxParagraphProperties : public SaxHandler {
     void readSpacing(const SaxElementRecord& record);
     void takeStyle(const WString& id);
     void endNumbering();
+    // The value fields whose DocxParaField bits are in `mask`.
+    void copyValues(const DocxParagraphProperties& other, uint32_t mask);
+    void copySubRecords(const DocxParagraphProperties& other, bool withNumbering);
 };
 
 }  // namespace kx

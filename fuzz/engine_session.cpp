@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +13,18 @@
 namespace kx::fuzz {
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 800;
-constexpr int kScreenDpi = 160;
+// A small screen: every page is drawn whole at a low resolution, so that an input's time goes
+// to reading it rather than to filling pixels.
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 240;
+constexpr int kScreenDpi = 80;
 // Ticks sent back to back before a step is given up; a document that needs more is a hang,
 // which libFuzzer's own timeout reports.
 constexpr long kTickLimit = 1'000'000;
+// The time one step (the open, a page turn) may take before the document is closed under it, as
+// a user who gives up would: what the engine does past it is the work the next pages would cost,
+// and the close must end it cleanly.
+constexpr auto kStepTime = std::chrono::milliseconds(400);
 constexpr int kSecondPage = 2;
 
 struct Listener {
@@ -56,11 +63,16 @@ void OnResult(const KxResultEvent* result) {
     }
 }
 
-void TickWhile(bool (*busy)()) {
+enum class Patience { Step, UntilIdle };
+
+void TickWhile(bool (*busy)(), Patience patience = Patience::Step) {
     KxTimerEvent tick{};
     tick.type = KX_EVENT_TIMER;
-    for (long i = 0; i < kTickLimit && gListener.timerRunning && !gListener.terminated && busy(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + kStepTime;
+    for (long i = 0; i < kTickLimit && gListener.timerRunning && !gListener.terminated && busy(); ++i) {
         DvSetGUIEvent(&tick, &OnResult);
+        if (patience == Patience::Step && std::chrono::steady_clock::now() > deadline) break;
+    }
 }
 
 bool Unanswered() {
@@ -117,9 +129,11 @@ void PostAndRun(const void* event) {
 }
 
 void CloseDocument() {
+    // The close runs to its end, so that the next input finds the engine idle.
     KxWordEvent close{};
     close.type = KX_EVENT_CLOSE;
-    PostAndRun(&close);
+    DvSetGUIEvent(&close, &OnResult);
+    TickWhile(&Always, Patience::UntilIdle);
     if (!gListener.terminated) return;
     // The engine asked to be taken down, as it may when a document breaks it beyond recovery: the
     // host finalises and starts it again, and the next input must open as well as ever.

@@ -1,6 +1,7 @@
-// The host half of the document fuzzers: the engine is started once, on a small heap, and each
-// input is opened from a scratch file, drawn, turned to its second page and closed, as a phone
-// application would, through the public events alone.
+// The host half of the document fuzzers: the engine is started once, on a small heap and a small
+// screen, and each input is opened from a scratch file, drawn, turned to its second page and
+// closed, as a phone application would, through the public events alone. Each step gets a short
+// time, after which the next one is posted over whatever the engine is still doing.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@ bool StartEngine(bool saveInfoOnClose = false);
 const char* WriteScratchFile(const uint8_t* data, size_t size, const char* extension);
 // Opens the file and ticks until the engine has drawn the first screen; true when it loaded.
 bool OpenDocument(const char* path);
-// Posts an event and ticks until the engine is idle again.
+// Posts an event and ticks until the engine is idle again, or the step's time is up.
 void PostAndRun(const void* event);
 // Closes the document; an engine that asked to be taken down is started again.
 void CloseDocument();

@@ -12,8 +12,8 @@
 namespace kx::fuzz {
 
 inline constexpr size_t kLayerHeapBytes = (16u << 20) + kPlatformReserve;
-inline constexpr int kScreenWidth = 480;
-inline constexpr int kScreenHeight = 800;
+inline constexpr int kScreenWidth = 160;
+inline constexpr int kScreenHeight = 240;
 
 template <class Body>
 void RunOnFreshHeap(Body&& body) {

@@ -47,7 +47,9 @@ ScanlineSink::Size ScanlineSink::ChooseBoxFactors(int sourceWidth, int sourceHei
         fx = int64_t(sourceWidth) * 100 / (p * targetWidth);
         fy = int64_t(sourceHeight) * 100 / (p * targetHeight);
     }
-    if (fx * fy < 2) {
+    // Factors of a picture declared billions of pixels wide overflow when multiplied: that area
+    // is as large as any, and reduced like one.
+    if (const auto area = CheckedMul(fx, fy); area && *area < 2) {
         boxWidth_ = boxHeight_ = 1;
         return {sourceWidth, sourceHeight};
     }

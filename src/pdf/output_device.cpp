@@ -66,7 +66,8 @@ void PdfOutputDevice::setDefaultCTM(const double* ctm) {
     OutputDev::setDefaultCTM(ctm);
 }
 
-void PdfOutputDevice::startPage(int, GfxState*, XRef*) {
+void PdfOutputDevice::startPage(int, GfxState* state, XRef*) {
+    if (state) pagePixels_ = state->getPageWidth() * state->getPageHeight();
     cairo_pattern_destroy(fillPattern_);
     cairo_pattern_destroy(strokePattern_);
     fillPattern_ = cairo_pattern_create_rgb(0, 0, 0);

@@ -195,6 +195,10 @@ class PdfOutputDevice : public OutputDev {
                              int maskWidth, int maskHeight, int maskStride);
     // Whether the image's unit square lies wholly outside the clip, so that decoding it is wasted.
     bool imageOutsideClip() const;
+    // Whether an image of `width` by `height` samples in `str` may be decoded on this page. A
+    // refused image leaves a placeholder in its square and the page counts as not drawn as written.
+    bool imageWithinBudget(Stream* str, int width, int height, int components);
+    void drawImagePlaceholder();
     // Paints rows [first, first + rows) of an image of `height` rows, held in `band` (`bandRows`
     // rows from `bandTop`, which may start a row above `first` so that neighbouring bands blend
     // without a seam). `color` pattern data is painted through the soft mask or fill opacity;
@@ -241,6 +245,7 @@ class PdfOutputDevice : public OutputDev {
     // the interpreter's two calls around that pattern fill.
     cairo_pattern_t* stencilMask_ = nullptr;
     PdfImageCache* images_ = nullptr;
+    double pagePixels_ = 0;  // the device pixels of the whole page, which bound its images
     // The last small stencil mask reduced in this render, so that a mask drawn again at the same
     // size is not read again.
     struct SmallMask {

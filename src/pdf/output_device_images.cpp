@@ -9,6 +9,7 @@
 #include "base/checked.h"
 #include "base/heap.h"
 #include "base/progress_step.h"
+#include "pdf/image_budget.h"
 #include "pdf/image_cache.h"
 #include "pdf/image_routines.h"
 #include "pdf/output_device.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr uint64_t kMaxImagePixels = uint64_t{1} << 24;
 
 constexpr uint32_t kOpaque = 0xff000000u;
+// The grey that stands in for an image too large to decode.
+constexpr double kPlaceholderGrey = 0.85;
 
 int A8Stride(int width) {
     return cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
@@ -320,6 +323,18 @@ bool CacheKeyOf(const Object* ref, Ref* key) {
     return true;
 }
 
+// The coding that decides what decoding the image holds at once.
+ImageCoding CodingOf(Stream* str) {
+    switch (str->getKind()) {
+        case strJBIG2:
+            return ImageCoding::Jbig2;
+        case strJPX:
+            return ImageCoding::Jpeg2000;
+        default:
+            return ImageCoding::Rows;
+    }
+}
+
 }  // namespace
 
 bool PdfOutputDevice::imageOutsideClip() const {
@@ -336,11 +351,32 @@ bool PdfOutputDevice::imageOutsideClip() const {
     return image.xMax + 1 <= x1 || image.xMin >= x2 + 1 || image.yMax + 1 <= y1 || image.yMin >= y2 + 1;
 }
 
+bool PdfOutputDevice::imageWithinBudget(Stream* str, int width, int height, int components) {
+    if (width <= 0 || height <= 0) return false;  // nothing to draw, and nothing to stand in for
+    const ImageDemand demand{
+        .width = width, .height = height, .components = components, .coding = CodingOf(str)};
+    if (ImageWithinBudget(demand, pagePixels_)) return true;
+    recordError(kPdfDrawError);
+    drawImagePlaceholder();
+    return false;
+}
+
+void PdfOutputDevice::drawImagePlaceholder() {
+    cairo_save(cr_);
+    cairo_set_source_rgb(cr_, kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey);
+    cairo_rectangle(cr_, 0, 0, 1, 1);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
 void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                                 bool inlineImg) {
-    // The size is checked once the decoder has chosen it: a large JPEG is decoded reduced.
+    // The declared size is held to the page before anything is read; what the cache takes is
+    // decided once the decoder has chosen its size (a large JPEG is decoded reduced). A refused
+    // inline image is not read past either: the interpreter finds its end by itself.
     if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk()) return;
+    if (!imageWithinBudget(str, width, height, colorMap->getNumPixelComps())) return;
     if (imageOutsideClip()) {
         // The interpreter's own operation reads an inline image's data past, as drawing would.
         OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
@@ -481,7 +517,7 @@ bool PdfOutputDevice::paintBand(unsigned char* band, int stride, BandKind kind, 
 
 void PdfOutputDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                     bool invert, bool interpolate, bool inlineImg) {
-    if (!paintingAllowed() || width <= 0 || height <= 0) return;
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !imageWithinBudget(str, width, height, 1)) return;
     if (width == 1 && height == 1) {
         // A single sample paints its whole square, whatever the sample says.
         for (cairo_t* cr : {cr_, shape_}) {
@@ -638,7 +674,9 @@ void PdfOutputDevice::setSoftMaskFromImageMask(GfxState*, Object*, Stream* str, 
     // Whatever goes wrong, the pattern that follows must show through the stencil only: an
     // unreadable stencil masks everything out rather than letting the pattern flood its square.
     std::vector<unsigned char> bits;
-    if (ImageSizeFits(width, height)) bits = DecodeStencil(str, width, height, invert);
+    if (ImageSizeFits(width, height) &&
+        ImageWithinBudget({.width = width, .height = height, .coding = CodingOf(str)}, pagePixels_))
+        bits = DecodeStencil(str, width, height, invert);
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_A8, bits.empty() ? 1 : width, bits.empty() ? 1 : height);
     if (!bits.empty() && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
@@ -680,8 +718,10 @@ void PdfOutputDevice::maskWithStencil(cairo_t* cr) const {
 void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, bool maskInvert, bool) {
-    if (!paintingAllowed() || !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) ||
-        !colorMap || !colorMap->isOk() || imageOutsideClip())
+    if (!paintingAllowed() || !colorMap || !colorMap->isOk() || width <= 0 || height <= 0 ||
+        !imageWithinBudget(maskStr, maskWidth, maskHeight, 1) ||
+        !imageWithinBudget(str, width, height, colorMap->getNumPixelComps()) ||
+        !ImageSizeFits(width, height) || !ImageSizeFits(maskWidth, maskHeight) || imageOutsideClip())
         return;
     // An explicit mask shows its image where a sample equals the invert bit, as a stencil paints.
     std::vector<unsigned char> mask = DecodeStencil(maskStr, maskWidth, maskHeight, maskInvert);
@@ -695,8 +735,11 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
 void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height,
                                           GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                           int maskHeight, GfxImageColorMap* maskColorMap, bool) {
-    if (!paintingAllowed() || width <= 0 || height <= 0 || !ImageSizeFits(maskWidth, maskHeight) ||
-        !colorMap || !colorMap->isOk() || !maskColorMap || !maskColorMap->isOk() || imageOutsideClip())
+    if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk() || !maskColorMap ||
+        !maskColorMap->isOk() ||
+        !imageWithinBudget(maskStr, maskWidth, maskHeight, maskColorMap->getNumPixelComps()) ||
+        !imageWithinBudget(str, width, height, colorMap->getNumPixelComps()) ||
+        !ImageSizeFits(maskWidth, maskHeight) || imageOutsideClip())
         return;
     Ref key;
     const bool cacheable = images_ && CacheKeyOf(ref, &key);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kUnpackedResourceFolder = "/pdfres";
 
-void DiscardMessage(ErrorCategory, Goffset, const char*) {}
-
 // The folder of the host's packed resource file once unpacked, or empty when the host names
 // none (poppler then reads the data installed with the system).
 std::string UnpackedResources() {
@@ -35,8 +33,11 @@ void EnsurePdfGlobalParams() {
     if (globalParams) return;
     const std::string resources = UnpackedResources();
     globalParams = std::make_unique<GlobalParams>(resources.empty() ? nullptr : resources.c_str());
+    // Quiet and without a callback, poppler drops a message before formatting it: a damaged
+    // content stream reports an error for every token, and formatting them all costs more than
+    // reading the stream.
     globalParams->setErrQuiet(true);
-    setErrorCallback(DiscardMessage);
+    setErrorCallback(nullptr);
 }
 
 }  // namespace kx

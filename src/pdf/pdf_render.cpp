@@ -13,6 +13,7 @@
 #include "kxengine/porting.h"
 #include "pdf/image_cache.h"
 #include "pdf/output_device.h"
+#include "pdf/page_work_limit.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font_engine.h"
 
@@ -39,6 +40,7 @@ struct RenderProgress {
     int destX = 0, destY = 0;
     int marginX = 0, marginY = 0;  // of the surface around the slice
     int width = 0, height = 0;     // of the slice
+    PageWorkLimit work;
 };
 
 void CopyPartialPage(RenderProgress& progress) {
@@ -66,8 +68,10 @@ bool ShouldStop(RenderProgress& progress) {
     return progress.cancelled;
 }
 
+// Poppler's own check between operators, where the page's work is counted.
 bool AbortCheck(void* data) {
-    return ShouldStop(*static_cast<RenderProgress*>(data));
+    auto& progress = *static_cast<RenderProgress*>(data);
+    return !progress.work.charge() || ShouldStop(progress);
 }
 
 bool DeviceTick(void* data) {
@@ -77,7 +81,7 @@ bool DeviceTick(void* data) {
 bool DecideAnnotation(Annot*, void* data) {
     auto& progress = *static_cast<RenderProgress*>(data);
     progress.inAnnotations = true;
-    return !progress.cancelled && !progress.lowMemory;
+    return !progress.cancelled && !progress.lowMemory && !progress.work.exceeded();
 }
 
 // The page's own progress copies go to the whole page, never to a tiling cell being drawn.
@@ -152,7 +156,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
                             .marginX = marginX,
                             .marginY = marginY,
                             .width = wanted.width,
-                            .height = wanted.height};
+                            .height = wanted.height,
+                            .work = PageWorkLimit(request.maxOperators)};
     int error = 0;
     {
         cairo_t* cr = cairo_create(page.surface);
@@ -176,7 +181,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     if (progress.cancelled) return {.outcome = Outcome::Cancelled};
     if (progress.lowMemory) return {.outcome = Outcome::LowMemory};
     CopyPartialPage(progress);
-    return {.error = error};
+    // A page cut short shows what it drew and counts as not drawn as written.
+    return {.error = progress.work.exceeded() ? kPdfDrawError : error};
 }
 
 uint32_t Rgb565Of(uint32_t argb) {

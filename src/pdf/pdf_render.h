@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pdf/page_work_limit.h"
+
 namespace kx {
 
 class PdfDocument;
@@ -27,11 +29,13 @@ struct PdfRenderRequest {
     int sliceX = 0, sliceY = 0, sliceWidth = 0, sliceHeight = 0;
     int destX = 0, destY = 0;  // where the slice's top-left pixel goes in the target
     bool printing = false;
+    // The page's share of the interpreter's work: past it the page ends with what it has drawn.
+    uint64_t maxOperators = kMaxPageOperators;
 };
 
-// 0, or the error word of a page that could not be drawn as written (16) or a document that
-// still needs its password (-5). Low memory raises -1, and a cancel is raised, after the render
-// has been released.
+// 0, or the error word of a page that could not be drawn as written (16, also for a page that ran
+// past its share of work) or a document that still needs its password (-5). Low memory raises -1,
+// and a cancel is raised, after the render has been released.
 int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target);
 
 // Copies ARGB32 pixels (opaque, as pages are) into the target at (x, y), clipped to it.

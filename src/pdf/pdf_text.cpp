@@ -208,31 +208,38 @@ class PageTextBuilder {
     int32_t lastBottom_ = 0;
 };
 
-bool StopOnCancel(void* cancelled) {
-    if (TryYield() == YieldStatus::Cancelled) *static_cast<bool*>(cancelled) = true;
-    return *static_cast<bool*>(cancelled);
+struct TextPass {
+    bool cancelled = false;
+    PageWorkLimit work;
+};
+
+bool StopOnCancelOrOverrun(void* data) {
+    auto& pass = *static_cast<TextPass*>(data);
+    if (!pass.work.charge()) return true;
+    if (TryYield() == YieldStatus::Cancelled) pass.cancelled = true;
+    return pass.cancelled;
 }
 
 }  // namespace
 
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex) {
+PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t maxOperators) {
     PdfPageText text;
     if (document.needsPassword() || pageIndex < 0 || pageIndex >= document.pageCount()) return text;
-    bool cancelled = false;
+    TextPass pass{.work = PageWorkLimit(maxOperators)};
     // The text pass decodes no images; what the cache holds is given back to the heap.
     document.images().clear();
     {
         WordFontDevice device;
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
-                                        -1, StopOnCancel, &cancelled);
-        if (!cancelled) {
+                                        -1, StopOnCancelOrOverrun, &pass);
+        if (!pass.cancelled) {
             std::unique_ptr<TextWordList> words = device.makeWordList();
             PageTextBuilder builder(text, device, *document.doc().getXRef());
             for (int i = 0; i < words->getLength(); ++i)
                 builder.add(*words->get(i));
         }
     }
-    if (cancelled) {
+    if (pass.cancelled) {
         detail::ForceYieldCheck();
         YieldPoint();
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/page_work_limit.h"
+
 namespace kx {
 
 class PdfDocument;
@@ -42,7 +44,9 @@ struct PdfPageText {
 // The page's words in the order the content stream shows them. Words whose font cannot be told
 // are left out. In a font that maps its codes through a known encoding, a word printed twice over
 // itself (a fake bold) is kept once and marks its box bold, and a turned word is left out.
-// Cancels are raised after poppler returns.
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex);
+// Cancels are raised after poppler returns. A page that runs past `maxOperators` gives the words
+// read until then.
+PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex,
+                               uint64_t maxOperators = kMaxPageOperators);
 
 }  // namespace kx

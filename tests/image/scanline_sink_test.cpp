@@ -33,6 +33,8 @@ TEST(ScanlineSink, ChoosesWholeReductionFactors) {
         EXPECT_EQ(sink.boxWidth(), c.boxW);
         EXPECT_EQ(sink.boxHeight(), c.boxH);
     }
+    ScanlineSink huge;  // factors whose product is beyond 64 bits
+    EXPECT_EQ(huge.ChooseBoxFactors(INT32_MAX, INT32_MAX, 1, 1, 16, 50).width, 1);
 }
 
 TEST(ScanlineSink, DitherCarriesAlongTheRow) {

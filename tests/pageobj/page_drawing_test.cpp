@@ -682,6 +682,9 @@ TEST(PagePointHelpers, RotateAndScale) {
         RotatePoint({0, 0}, p, t.degrees);
         EXPECT_EQ(p, t.turned) << t.degrees;
     }
+    Point far{INT32_MAX, 0};
+    RotatePoint({-10, 0}, far, 180);
+    EXPECT_EQ(far.x, INT32_MIN) << "a point turned past the end of the range stops there";
     const struct {
         int32_t v;
         double factor;

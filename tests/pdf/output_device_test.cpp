@@ -369,6 +369,62 @@ TEST(PdfOutputDevice, ExplicitMaskShowsTheImageWhereItsSampleIsTheInvertBit) {
     }
 }
 
+// A JBIG2 image whose page information declares `side` x `side` pixels: its decoder would hold
+// a bitmap of that size before the first row.
+std::string Jbig2Image(int side, const std::string& extra) {
+    std::string segment;
+    const auto word = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            segment += char((v >> shift) & 0xff);
+    };
+    word(0);                                    // segment number
+    segment += std::string("\x30\x00\x01", 3);  // page information, no referred segments, page 1
+    word(19);
+    word(uint32_t(side));
+    word(uint32_t(side));
+    word(0);
+    word(0);
+    segment += std::string(3, '\0');  // flags and striping
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+           std::to_string(side) + " /Filter /JBIG2Decode " + extra + " /Length " +
+           std::to_string(segment.size()) + " >>\nstream\n" + segment + "\nendstream";
+}
+
+TEST(PdfOutputDevice, ImagesLargerThanThePageCanShowAreRefusedBeforeDecoding) {
+    // Each page draws over the square (10, 10)-(30, 30) an image, a stencil, a mask or a pattern's
+    // image of 100,000 x 100,000 samples: a placeholder takes its place, unread.
+    constexpr int kSide = 100'000;
+    const std::string gray = "/ColorSpace /DeviceGray /BitsPerComponent 1";
+    const std::string pattern =
+        "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Resources << "
+        "/XObject << /I 6 0 R >> >> /Length 26 >>\nstream\nq 20 0 0 20 0 0 cm /I Do Q\nendstream";
+    const struct {
+        const char* name;
+        const char* content;
+        std::vector<std::string> objects;
+    } cases[] = {
+        {"image", "q 20 0 0 20 10 10 cm /I Do Q", {Jbig2Image(kSide, gray)}},
+        {"stencil", "0 0 1 rg q 20 0 0 20 10 10 cm /I Do Q", {Jbig2Image(kSide, "/ImageMask true")}},
+        {"soft mask",
+         "q 20 0 0 20 10 10 cm /I Do Q",
+         {RgbImage(1, 1, "ff0000", "/SMask 6 0 R"), Jbig2Image(kSide, gray)}},
+        {"mask",
+         "q 20 0 0 20 10 10 cm /I Do Q",
+         {RgbImage(1, 1, "ff0000", "/Mask 6 0 R"), Jbig2Image(kSide, "/ImageMask true")}},
+        {"pattern", "/Pattern cs /P scn 10 10 20 20 re f", {pattern, Jbig2Image(kSide, gray)}},
+    };
+    for (const auto& c : cases) {
+        const RenderedPage page(
+            MakePdf(c.content, "<< /XObject << /I 5 0 R >> /Pattern << /P 5 0 R >> >>", c.objects));
+        const uint32_t shown = At(page, 20, 20);
+        EXPECT_TRUE(Red(shown) == Green(shown) && Green(shown) == Blue(shown) && Red(shown) > 200 &&
+                    Red(shown) < 240)
+            << c.name << ": " << std::hex << shown;
+        EXPECT_EQ(At(page, 5, 5), kWhite) << c.name;
+        EXPECT_EQ(page.error(), kPdfDrawError) << c.name;
+    }
+}
+
 TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
     const std::string image = RgbImage(2, 2, "ff0000 00ff00 0000ff ffffff");
     const std::string pdf = MakePdf("q 20 0 0 20 0 0 cm /I Do Q q 20 0 0 20 20 20 cm /I Do Q",

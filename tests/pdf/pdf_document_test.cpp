@@ -232,6 +232,41 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
         }
 }
 
+TEST_F(PdfDocumentTest, APageThatRunsPastItsWorkEndsWithWhatItDrew) {
+    // A red left half, a run of junk operators, a blue right half and a word: past the limit the
+    // render stops inside the junk, keeps the red, and reports the page as not drawn as written;
+    // the text pass keeps the word read before the junk.
+    std::string junk;
+    for (int i = 0; i < 20'000; ++i)
+        junk += "xx ";
+    const std::string content = "1 0 0 rg 0 0 50 100 re f BT /F1 10 Tf 5 5 Td (before) Tj ET " + junk +
+                                "0 0 1 rg 50 0 50 100 re f BT /F1 10 Tf 55 5 Td (after) Tj ET";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                 {content}, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        uint64_t maxOperators;
+        int error;
+        uint16_t right;
+        std::vector<std::u16string> words;
+    } cases[] = {
+        {1'000, kPdfDrawError, kWhite565, {u"before "}},
+        {kMaxPageOperators, 0, kBlue565, {u"before ", u"after "}},
+    };
+    for (const auto& c : cases) {
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {.maxOperators = c.maxOperators}, view.target()), c.error)
+            << c.maxOperators;
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.maxOperators;
+        EXPECT_EQ(view.at(75, 50), c.right) << c.maxOperators;
+        std::vector<std::u16string> words;
+        for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0, c.maxOperators).boxes)
+            for (const PdfTextLine& line : box.lines)
+                words.push_back(line.text);
+        EXPECT_EQ(words, c.words) << c.maxOperators;
+    }
+}
+
 TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
     // Plain, and inside a knockout group, whose coverage takes the glyphs in the same face (left
     // to cairo's default face, they would leave a system font lookup behind).

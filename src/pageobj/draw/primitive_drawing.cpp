@@ -240,10 +240,11 @@ void DrawPageFrame(const PageDrawView& view, const SelectionBox& box) {
 
 void RotatePoint(Point centre, Point& point, double degrees) {
     const double r = DegreesToRadians(degrees);
-    const double dx = point.x - centre.x, dy = point.y - centre.y;
+    // In doubles throughout: a box near the ends of the coordinate range turns past them.
+    const double dx = double(point.x) - centre.x, dy = double(point.y) - centre.y;
     const double c = MathCos(r), s = MathSin(r);
-    point.x = SaturateCast<int32_t>(std::trunc(dx * c - dy * s)) + centre.x;
-    point.y = SaturateCast<int32_t>(std::trunc(dx * s + dy * c)) + centre.y;
+    point.x = SaturateCast<int32_t>(std::trunc(dx * c - dy * s) + centre.x);
+    point.y = SaturateCast<int32_t>(std::trunc(dx * s + dy * c) + centre.y);
 }
 
 void ScalePointAbout(Point origin, Point& point, double sx, double sy) {

@@ -84,15 +84,15 @@ TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     EXPECT_EQ(DumpDocument(*document),
               "page 1 12240x15840 bands 1 columns 2\n"
               "  body #1 (1440,1440,5760,14400)\n"
-              "    p0 list 0.0 indent 0 before 0 \"letter|\"\n"
+              "    p2 list 0.0 indent 0 before 0 \"<a1>letter|\"\n"
               "  body #2 (6480,1440,10800,14400)\n"
-              "  footer #3 (1440,14820,10800,15120)\n"
-              "    p0 list 0.0 indent 0 before 0 \"Page <a1>?|\"\n"
+              "  footer #3 (1440,14890,10800,15120)\n"
+              "    p1 list 0.0 indent 0 before 0 \"<a1>Page <a2>?|\"\n"
               "page 2 16838x11906 bands 1 columns 1\n"
               "  body #4 (1440,1440,15398,10466)\n"
-              "    p0 list 0.0 indent 0 before 0 \"a4|\"\n"
+              "    p1 list 0.0 indent 0 before 0 \"<a1>a4|\"\n"
               "  header #5 (1440,720,15398,1440)\n"
-              "    p0 list 0.0 indent 0 before 0 \"Title head|\"\n");
+              "    p1 list 0.0 indent 0 before 0 \"<a1>Title head|\"\n");
 }
 
 TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {

@@ -68,6 +68,11 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
         // The slot first, so that a handler is never left unowned when an allocation raises.
         paragraphs_.push_back(nullptr);
         auto* paragraph = paragraphs_.back() = new DocxParagraphHandler(*this);
+        paragraphState_.inCell = inCell();
+        if (section_) {
+            sectionGrid_ = section_->documentGrid();
+            paragraphState_.grid = &sectionGrid_;
+        }
         newParagraph(list);
         record.install(paragraph);
         record.state = kDocxParagraphState;
@@ -139,7 +144,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
     ParagraphNode* p = list->last();
     if (!p) return;
     const DocxParagraphProperties& props = paragraph.properties();
-    const bool markDeleted = props.markRun && props.markRun->format.deleted;
+    const bool markDeleted = props.ownMarkProperties && props.ownMarkProperties->deleted;
     const bool sectionBreak = props.sectionBreak && inBody();
     // A deleted paragraph mark joins the paragraph to the next; its live text stays.
     const bool drop = (paragraph.deleted() && !paragraph.hasRuns() && p->charCount() == 0) ||
@@ -163,8 +168,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
         }
         const CharCell* last = p->lastChar();
         if (!last || last->unit != kParagraphMarkUnit || last->attrKind() != CellKind::Text) {
-            uint32_t index = 0;
-            if (props.markRun) index = internTextAttr(props.markRun->format.toTextAttr(textAttr(0)));
+            uint32_t index = markAttr(paragraph);
             if (index > kMaxMarkAttr) index = 0;
             if (p->charCount() == 0) {
                 tallestRunAttr_ = &textAttr(static_cast<uint16_t>(index));
@@ -195,8 +199,11 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
     for (int32_t i = paragraphCounter_ + 1; i < n && list->prev(first); ++i)
         first = list->prev(first);
     ParaProps props = document_.paraPropsPool.at(first->paraIndex);
-    if (paragraph.properties().pageBreakBefore) props.paraFlags |= ParaFlag::kPageBreakBefore;
-    const int32_t index = document_.paraPropsPool.intern(props);
+    DocxParagraphProperties& pPr = paragraph.properties();
+    if (pPr.numbering && (!pPr.sectionBreak || paragraph.hasRuns()))
+        format_->buildParagraphList(*first, pPr, paragraphState_);
+    format_->fillParaProps(props, pPr, paragraphState_, true);
+    const int32_t index = format_->internParaPropsCopy(props);
     for (ParagraphNode* node = first; node; node = list->next(node)) {
         node->paraIndex = index;
         node->flags43 |= 0x03;
@@ -210,7 +217,16 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
     paragraphCounter_ = n;
 }
 
+uint32_t DocxDocumentBuilder::markAttr(DocxParagraphHandler& paragraph) {
+    DocxParagraphProperties& props = paragraph.properties();
+    DocxRunProperties* mark = props.markProperties.get();
+    if (mark && props.ownMarkProperties) mark->merge(*props.ownMarkProperties);
+    if (!mark) mark = props.ownMarkProperties.get();
+    return mark ? format_->resolveRunProperties(*mark, false, paragraphState_) : 0;
+}
+
 void DocxDocumentBuilder::resetParagraphState() {
+    paragraphState_ = DocxParagraphState{};
     largestRunSize_ = 0;
     tallestRunAttr_ = nullptr;
     latinOnly_ = true;

@@ -8,13 +8,22 @@
 #include "ooxml/sax/sax_parser.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/style_table.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx {
 
 bool DocxDocumentBuilder::buildStyles() {
-    // The styles part has a reader of its own; the body needs none of its records yet.
+    if (!document_.styleTable) document_.styleTable = std::make_unique<StyleTable>();
+    StyleTable& table = *document_.styleTable;
+    for (const auto& parsed : context_.store().styles()) {
+        if (!parsed || parsed->name.IsEmpty()) continue;
+        auto style = std::make_unique<StyleRecord>();
+        format_->fillStyleRecord(*style, *parsed, parsed->styleId);
+        style->styleId = static_cast<int32_t>(table.count());
+        table.append(std::move(style));
+    }
     return true;
 }
 
@@ -43,6 +52,8 @@ bool DocxDocumentBuilder::loadStep(SaxHandler** handlerSlot) {
 bool DocxDocumentBuilder::firstStep(SaxHandler** handlerSlot) {
     const auto& sections = context_.sections();
     if (sections.empty() || !sections.front()) return false;
+    if (!format_->buildFontTable()) return false;
+    ProgressStep();
     section_ = sections.front().get();
     nextSection_ = 1;
     applyPageNumbering(*section_, true);

@@ -62,7 +62,10 @@ struct DocxDocumentBuilder::SavedFlow {
 
 DocxDocumentBuilder::DocxDocumentBuilder(WpDocument& document, OpcPackage& package,
                                          DocxReaderContext& context)
-    : document_(document), package_(package), context_(context) {
+    : document_(document),
+      package_(package),
+      context_(context),
+      format_(std::make_unique<DocxFormatBuilder>(document, context.store())) {
     gDocxBuilder = this;
 }
 

@@ -18,6 +18,7 @@
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "base/wstring.h"
+#include "docx/build/docx_format_builder.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
@@ -78,6 +79,10 @@ class DocxDocumentBuilder : public SaxHandler {
 
     WpDocument& document() const { return document_; }
     DocxReaderContext& context() const { return context_; }
+    // The conversions of the property records into the document's interned records.
+    DocxFormatBuilder& formatBuilder() { return *format_; }
+    // What the conversions know of the paragraph being read; reset after every paragraph.
+    DocxParagraphState& paragraphState() { return paragraphState_; }
 
     // The body parse: startElement and endElement with the suspension rule.
     int start(SaxElementRecord& record) override;
@@ -124,6 +129,8 @@ class DocxDocumentBuilder : public SaxHandler {
     void finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
     void completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
     void resetParagraphState();
+    // The paragraph mark's attribute: the style's mark properties under the paragraph's own w:rPr.
+    uint32_t markAttr(DocxParagraphHandler& paragraph);
     void addHyperlink(const OpcString& target, uint16_t attr);
     // The main part's, the notes' or the header or footer part's hyperlink target of that id.
     OpcString hyperlinkTarget(std::string_view partName, std::string_view relationshipId);
@@ -198,6 +205,9 @@ class DocxDocumentBuilder : public SaxHandler {
     WpDocument& document_;
     OpcPackage& package_;
     DocxReaderContext& context_;
+    std::unique_ptr<DocxFormatBuilder> format_;
+    DocxParagraphState paragraphState_;
+    DocxDocumentGrid sectionGrid_;  // the current section's, which paragraphState_ points to
 
     const DocxSection* section_ = nullptr;
     size_t nextSection_ = 0;

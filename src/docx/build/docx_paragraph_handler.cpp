@@ -37,7 +37,8 @@ constexpr char16_t kUpperRomanPageNumber = 134;
 
 }  // namespace
 
-DocxParagraphHandler::DocxParagraphHandler(DocxDocumentBuilder& builder) : builder_(builder) {}
+DocxParagraphHandler::DocxParagraphHandler(DocxDocumentBuilder& builder)
+    : builder_(builder), properties_(&builder.context().store(), true, true) {}
 
 DocxParagraphHandler::~DocxParagraphHandler() = default;
 
@@ -84,7 +85,9 @@ int DocxParagraphHandler::start(SaxElementRecord& record) {
 
 int DocxParagraphHandler::end(SaxElementRecord& record) {
     const std::string_view name = record.name();
-    if (name == "w:r") {
+    if (name == "w:pPr") {
+        properties_.removeClearedTabStops();
+    } else if (name == "w:r") {
         if (run_ && record.handler == run_.get()) {
             lastRunAttr_ = run_->attr();
             run_.reset();

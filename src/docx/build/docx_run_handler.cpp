@@ -1,6 +1,7 @@
 #include "docx/build/docx_run_handler.h"
 
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_format_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -63,12 +64,16 @@ constexpr uint16_t kSingleBlank = TextFlag::kReaderBit3;
 }  // namespace
 
 DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandler& paragraph)
-    : builder_(builder), paragraph_(paragraph) {}
+    : builder_(builder), paragraph_(paragraph), properties_(&builder.context().store(), true) {
+    // The run starts from the document defaults with the paragraph style's mark properties over them.
+    if (const DocxRunProperties* mark = paragraph.properties().markProperties.get()) properties_.merge(*mark);
+}
 
 uint16_t DocxRunHandler::attr() {
-    if (properties_.attrIndex == DocxRunProperties::kUnresolved)
-        properties_.attrIndex = builder_.internTextAttr(properties_.format.toTextAttr(builder_.textAttr(0)));
-    return static_cast<uint16_t>(properties_.attrIndex);
+    if (!properties_.attrResolved())
+        builder_.formatBuilder().resolveRunProperties(properties_, paragraph_.inHyperlink(),
+                                                       builder_.paragraphState());
+    return properties_.attrIndex;
 }
 
 int DocxRunHandler::start(SaxElementRecord& record) {
@@ -161,7 +166,7 @@ void DocxRunHandler::openHyperlink() {
 }
 
 void DocxRunHandler::writeBreak(const SaxElementRecord& record) {
-    if (paragraph_.properties().hasFrame) return;
+    if (paragraph_.properties().hasFrameProperties) return;
     const std::string_view type = record.attribute("w:type") ? record.attribute("w:type") : "";
     char16_t unit = kLineBreakUnit;
     uint8_t flags = 0;
@@ -229,7 +234,8 @@ void DocxRunHandler::writeText(const SaxElementRecord& record) {
                      .text = record.element->text,
                      .inField = paragraph_.inHyperlink(),
                      .plain = paragraph_.plain(),
-                     .upperCase = properties_.format.upperCase()});
+                     .upperCase = properties_.toggle(DocxToggle::Caps) ||
+                                  properties_.toggle(DocxToggle::SmallCaps)});
 }
 
 int DocxRunHandler::end(SaxElementRecord& record) {

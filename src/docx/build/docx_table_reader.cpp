@@ -96,7 +96,7 @@ constexpr SaxNameTable kVerticalAlignments{{
 
 int32_t IntAttribute(const SaxElementRecord& record, std::string_view name, int32_t fallback) {
     const char* value = record.attribute(name);
-    return value ? DecimalValue(value) : fallback;
+    return value ? StrToInt(value) : fallback;
 }
 
 template <class Id, size_t N>

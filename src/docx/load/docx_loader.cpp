@@ -32,6 +32,8 @@ bool DocxParseParts(DocxReaderContext& context, SaxHandler** handlerSlot) {
     OpcParseSettingsPart(package, root);
     if (!context.prescan()) return false;
     OpcParseStylesPart(package, root);
+    // A styles part cut short ends without its w:styles end: what it did give is resolved all the same.
+    context.store().resolveStyles();
     return true;
 }
 

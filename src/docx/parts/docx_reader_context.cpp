@@ -1,6 +1,7 @@
 #include "docx/parts/docx_reader_context.h"
 
 #include "docx/build/docx_document_builder.h"
+#include "ooxml/drawingml/theme.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "ooxml/sax/sax_parser.h"
@@ -97,7 +98,8 @@ int DocxReaderContext::start(SaxElementRecord& record) {
 
 int DocxReaderContext::startPart(SaxElementRecord& record) {
     const auto root = kPartRoots.lookup(record.name());
-    const bool needsBuilder = root && *root != PartRoot::Document;
+    const bool needsBuilder = root && (*root == PartRoot::Header || *root == PartRoot::Footer ||
+                                       *root == PartRoot::Footnotes || *root == PartRoot::Endnotes);
     if (!root || (needsBuilder && !builder_)) {
         record.skipContent();
         return 1;
@@ -120,12 +122,29 @@ int DocxReaderContext::startPart(SaxElementRecord& record) {
             record.wantEnd();
             break;
         }
-        default:
-            // Fonts, styles, numbering, theme and settings have readers of their own.
-            record.skipContent();
+        case PartRoot::Fonts:
+            partHandler_ = std::make_unique<DocxFontTableHandler>(store_);
+            return startPropertyPart(record, *partHandler_);
+        case PartRoot::Styles:
+            partHandler_ = std::make_unique<DocxStylesHandler>(store_);
+            return startPropertyPart(record, *partHandler_);
+        case PartRoot::Numbering:
+            partHandler_ = std::make_unique<DocxNumberingHandler>(store_);
+            return startPropertyPart(record, *partHandler_);
+        case PartRoot::Settings:
+            record.install(&store_.ensureSettings());
             break;
+        case PartRoot::Theme:
+            theme_ = std::make_unique<ThemePartReader>(&package_);
+            store_.theme = theme_.get();
+            return startPropertyPart(record, *theme_);
     }
     return 1;
+}
+
+int DocxReaderContext::startPropertyPart(SaxElementRecord& record, SaxHandler& handler) {
+    record.install(&handler);
+    return handler.start(record);
 }
 
 int DocxReaderContext::scanDocument(SaxElementRecord& record) {

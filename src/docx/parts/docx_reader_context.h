@@ -3,8 +3,8 @@
 // its sections, and reads header, footer and note parts for the builder, whose content goes through
 // the builder's body handler.
 //
-// It owns what the satellite parts produce (sections here; styles, numbering, fonts and settings in
-// their own readers) and lives as long as the loader.
+// It owns what the satellite parts produce (sections; styles, numbering, fonts and settings in its
+// property store; the theme) and lives as long as the loader.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "base/chars.h"
+#include "docx/parts/docx_property_store.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_handler.h"
 #include "ooxml/zip/zip_source.h"
@@ -22,6 +23,7 @@ namespace kx {
 class DocxDocumentBuilder;
 class FrameNode;
 class OpcPackage;
+class ThemePartReader;
 
 // The main part of a package whose main document is a word-processing document.
 inline constexpr char kDocxMainPartName[] = "word/document.xml";
@@ -70,6 +72,8 @@ class DocxReaderContext : public SaxHandler {
     void setBuilder(DocxDocumentBuilder* builder) { builder_ = builder; }
     DocxDocumentBuilder* builder() const { return builder_; }
     OpcPackage& package() const { return package_; }
+    // What the styles, numbering, font table and settings parts gave.
+    DocxPropertyStore& store() { return store_; }
 
     // DocxPartDispatch.
     int start(SaxElementRecord& record) override;
@@ -99,11 +103,16 @@ class DocxReaderContext : public SaxHandler {
 
   private:
     int startPart(SaxElementRecord& record);
+    // Installs a property part's handler at the part's root element and lets it read that element.
+    int startPropertyPart(SaxElementRecord& record, SaxHandler& handler);
 
     OpcPackage& package_;
     SaxHandler** handlerSlot_;
     DocxDocumentBuilder* builder_ = nullptr;
     Vector<std::unique_ptr<DocxSection>> sections_;
+    DocxPropertyStore store_;
+    std::unique_ptr<SaxHandler> partHandler_;  // the handler of the property part being read
+    std::unique_ptr<ThemePartReader> theme_;
     std::unique_ptr<DocxNoteHandler> noteHandler_;
     ZipBlock mainPart_;
     int32_t noteId_ = 0;

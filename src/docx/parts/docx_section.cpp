@@ -19,7 +19,8 @@ enum class SectionElement {
     Type,
     PageNumbers,
     Header,
-    Footer
+    Footer,
+    DocumentGrid
 };
 
 constexpr SaxNameTable kSectionElements{{
@@ -32,6 +33,7 @@ constexpr SaxNameTable kSectionElements{{
     {"w:pgNumType", SectionElement::PageNumbers},
     {"w:headerReference", SectionElement::Header},
     {"w:footerReference", SectionElement::Footer},
+    {"w:docGrid", SectionElement::DocumentGrid},
 }};
 
 constexpr SaxNameTable kBreakTypes{{
@@ -68,12 +70,6 @@ void ReadColumns(const SaxElementRecord& record, DocxSection& section) {
 }
 
 }  // namespace
-
-bool ParseOnOff(const char* value) {
-    if (!value) return true;
-    const std::string_view text(value);
-    return !(text == "false" || text == "0" || text == "off");
-}
 
 int DocxSection::start(SaxElementRecord& record) {
     record.handler = this;
@@ -122,8 +118,15 @@ int DocxSection::start(SaxElementRecord& record) {
         case SectionElement::Footer:
             footers.push_back(ReadReference(record));
             break;
+        case SectionElement::DocumentGrid:
+            ReadLength(record, "w:linePitch", linePitch);
+            break;
     }
     return 1;
+}
+
+DocxDocumentGrid DocxSection::documentGrid() const {
+    return {.pageHeight = pageHeight, .marginTop = marginTop, .marginBottom = marginBottom, .linePitch = linePitch};
 }
 
 int32_t DocxSection::columnWidth(int column) const {

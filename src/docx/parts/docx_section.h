@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
+#include "docx/build/docx_value_codes.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/section_break.h"
@@ -32,6 +33,8 @@ class DocxSection : public SaxHandler {
     SectionSetup setup() const;
     // The width of each column; an equal share when the widths are equal or not listed.
     int32_t columnWidth(int column) const;
+    // The w:docGrid that line spacing snaps to; a pitch of 0 is no grid.
+    DocxDocumentGrid documentGrid() const;
 
     int32_t pageWidth = 12240;
     int32_t pageHeight = 15840;
@@ -54,6 +57,7 @@ class DocxSection : public SaxHandler {
     OpcString footnoteNumberFormat;
     Vector<HeaderFooterRef> headers;
     Vector<HeaderFooterRef> footers;
+    int32_t linePitch = 0;  // the w:linePitch of w:docGrid
 };
 
 // xsd:boolean as every attribute of the format writes it: "true", "1", "on" and an absent value are

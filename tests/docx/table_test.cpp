@@ -92,7 +92,7 @@ TEST_F(DocxTables, NestedTableWithHorizontalAndVerticalMerges) {
 
     // The body reads on after the table, with the table's anchor paragraph between.
     EXPECT_EQ(outer.anchorParagraph->list, document->pages->at1(1)->bodyFrames.first()->paragraphs());
-    EXPECT_EQ(bodyText(), "before\n\nafter\n");
+    EXPECT_EQ(bodyText(), "before\nwide\ntall\nc\ni1\ni2\n\nd\n\nafter\n");
 }
 
 TEST_F(DocxTables, HostileSpansAndCountsStayInsideTheGrid) {

@@ -7,6 +7,7 @@
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_base.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_page.h"
@@ -164,6 +165,34 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_EQ(last.firstCell->next->borders.sides[3].flagB, 2) << "the table's double bottom";
     EXPECT_EQ(last.firstCell->top(), table.rowAt(1)->firstCell->bottom()) << "rows stack";
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
+}
+
+TEST_F(DocxTables, CellShading) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    const struct {
+        const char* shd;
+        uint32_t color;
+    } cases[] = {
+        {"w:val=\"nil\" w:color=\"FF0000\"", kNone},
+        {"w:val=\"clear\" w:color=\"FF0000\" w:fill=\"auto\"", kNone},
+        {"w:val=\"clear\" w:color=\"auto\" w:fill=\"00FF00\"", 0x00FF00},
+        {"w:val=\"solid\" w:color=\"0000FF\" w:fill=\"auto\"", 0xFF0000},
+        {"w:val=\"pct50\" w:color=\"auto\" w:fill=\"auto\"", 0x808080},
+        {"w:fill=\"00FF00\"", kNone},
+    };
+    std::string cells;
+    for (const auto& c : cases)
+        cells += Cell("<w:shd " + std::string(c.shd) + "/>", "<w:p/>");
+    package_.body = Table("", Row(cells));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell* cell = Tables(*document)[0]->table()->firstCell();
+    for (const auto& [shd, color] : cases) {
+        ASSERT_NE(cell, nullptr);
+        const ShapeBase* shape = cell->frame()->shape();
+        EXPECT_EQ(shape ? shape->fill().color : kNone, color) << shd;
+        cell = cell->next;
+    }
 }
 
 TEST_F(DocxTables, ATableInlineAfterText) {

@@ -1,15 +1,18 @@
 // The table builder: the parsed rows and cells become a table frame with its rows, cells and their
 // content frames, anchored by a paragraph of its own in the list that holds the table.
 #include <algorithm>
+#include <optional>
 
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_table_reader.h"
 #include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_factory.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
@@ -144,6 +147,54 @@ void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& 
     out.diagonals->word = (up ? 2u : 0u) | (down ? 1u : 0u);
 }
 
+bool IsAuto(const OpcString& text) {
+    return text.empty() || text == "auto";
+}
+
+// A pattern of `percent` in `fore` over `back`, as the eye averages it; colours are 0x00BBGGRR.
+uint32_t Blend(uint32_t fore, uint32_t back, int32_t percent) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t f = int32_t((fore >> shift) & 0xFF), b = int32_t((back >> shift) & 0xFF);
+        out |= uint32_t((b * (100 - percent) + f * percent + 50) / 100) << shift;
+    }
+    return out;
+}
+
+// The colour a w:shd paints its cell with, or none. "nil" paints nothing; "clear" shows only the
+// fill, so a fill of "auto" paints nothing whatever the pattern colour says.
+std::optional<uint32_t> CellShadingColor(const DocxCellShading& shading) {
+    constexpr uint32_t kBlack = 0, kWhite = 0xFFFFFF;
+    const std::string_view val = shading.val;
+    if (val.empty() || val == "nil") return std::nullopt;
+    const uint32_t fore = IsAuto(shading.color) ? kBlack : ParseWordColor(shading.color);
+    const uint32_t back = IsAuto(shading.fill) ? kWhite : ParseWordColor(shading.fill);
+    if (val == "clear") {
+        if (IsAuto(shading.fill)) return std::nullopt;
+        return back;
+    }
+    if (val == "solid") return fore;
+    if (val.starts_with("pct")) {
+        const int32_t percent = std::clamp(DecimalValue(shading.val.c_str() + 3), 0, 100);
+        return Blend(fore, back, percent);
+    }
+    // The hatched patterns: their lines are thin, so the fill shows.
+    if (IsAuto(shading.fill)) return std::nullopt;
+    return back;
+}
+
+// DocxDocumentBuilder::makeCellShading: an unstroked rectangle behind the cell's text.
+void MakeCellShading(const DocxCellShading& shading, FrameNode& frame) {
+    const std::optional<uint32_t> color = CellShadingColor(shading);
+    if (!color) return;
+    std::unique_ptr<ShapeBase> shape = ShapeFactory(1, frame.rect, 0, 0);
+    if (!shape) return;
+    shape->line().dash = 0;
+    shape->line().color = -1;
+    shape->fill().setColor(*color);
+    frame.setShape(std::move(shape));
+}
+
 // The frame's text insets and alignment from the cell's and the table's properties.
 void FinishCellFrame(const DocxTableProperties& table, const DocxParsedRow& row, const DocxParsedCell& cell,
                      FrameNode& frame) {
@@ -177,14 +228,16 @@ void MergeVerticalRuns(TableContent& table, Vector<MergeEntry>& cells) {
     Vector<TableCell*> covered;
     for (size_t i = 0; i < cells.size(); ++i) {
         const MergeEntry& start = cells[i];
-        if (!start.properties || !start.properties->mergeRestart) continue;
+        if (!start.cell || !start.properties || !start.properties->mergeRestart) continue;
         size_t nextRow = start.row + 1;
         for (size_t j = i + 1; j < cells.size(); ++j) {
             const MergeEntry& below = cells[j];
+            if (!below.cell) continue;
             if (below.row < nextRow || !SameColumn(*start.cell, *below.cell)) continue;
             if (below.row > nextRow || !below.properties || !below.properties->continuesMerge()) break;
             start.cell->frame()->rect.bottom = below.cell->frame()->rect.bottom;
             covered.push_back(below.cell);
+            cells[j].cell = nullptr;
             ++nextRow;
         }
     }
@@ -263,6 +316,10 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         top = Saturate(int64_t{top} + rowHeight);
     }
     MergeVerticalRuns(*table, merges);
+    // Shading last, so that a merged cell's background covers all of it.
+    for (const MergeEntry& entry : merges)
+        if (entry.cell && entry.properties && entry.properties->shading)
+            MakeCellShading(*entry.properties->shading, *entry.cell->frame());
     frame->setRect(bounds, false);
     table->tableRect = bounds;
     anchorInline(list, *frame);

@@ -2,6 +2,7 @@
 // row heights and the anchor paragraph, and hostile spans and counts that must end cleanly.
 #include <gtest/gtest.h>
 
+#include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_table_reader.h"
 #include "docx_fixture.h"
 #include "wordproc/model/frame_list.h"
@@ -211,6 +212,74 @@ TEST_F(DocxTables, ATableInlineAfterText) {
     const ParaProps& props = document->paraPropsPool.at(anchor->paraIndex);
     EXPECT_EQ(props.alignFlags & 0x0F, 2);
     EXPECT_EQ(props.leftIndent, 250);
+}
+
+TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
+    const std::string positioned =
+        "<w:tblW w:w=\"2000\"/><w:tblpPr w:leftFromText=\"180\" w:horzAnchor=\"margin\" "
+        "w:tblpXSpec=\"center\" "
+        "w:vertAnchor=\"page\" w:tblpY=\"3000\"/>";
+    const std::string table = Table(Grid({2000}), Row(Cell("", Paragraph("t"))), positioned);
+    package_.body = Paragraph("a") + table + Paragraph("b") + table + table + Paragraph("c");
+    ASSERT_TRUE(loadWhole());
+    const std::vector<const FrameNode*> tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 3u);
+    const FrameNode& floating = *tables[0];
+    EXPECT_EQ(floating.positionFlags(), 0) << "floating";
+    EXPECT_EQ(floating.wrapMode(), 1) << "text wraps around it";
+    EXPECT_EQ(floating.distLeft, 180);
+    EXPECT_EQ(floating.horzAnchor, 1) << "the margin";
+    EXPECT_EQ(floating.horzOffset, (12240 - 2000) / 2 - 1440) << "centred on the page, from the margin";
+    EXPECT_EQ(floating.vertAnchor, 0) << "the page";
+    EXPECT_EQ(floating.vertOffset, 3000);
+    EXPECT_EQ(tables[1]->positionFlags(), 1) << "joined by the table after it";
+    EXPECT_EQ(tables[2]->positionFlags(), 1) << "follows a table";
+}
+
+TEST(DocxAnchorPosition, ResolvesAlignmentsAgainstThePage) {
+    const DocxPageBox a4{
+        .width = 11906, .height = 16838, .left = 1440, .top = 1440, .right = 1440, .bottom = 1440};
+    const Rect box{0, 0, 1000, 400};
+    const struct {
+        const char* what;
+        DocxAnchorRequest request;
+        uint8_t horizontalReference, verticalReference;
+        int32_t x, y;
+    } cases[] = {
+        {"centred on the margin", {.horizontalAlign = 5, .horizontalFrom = 0, .rect = box}, 1, 1, 4013, 0},
+        {"right of the page, bottom of the margin",
+         {.horizontalAlign = 3, .verticalAlign = 4, .horizontalFrom = 1, .verticalFrom = 0, .rect = box},
+         0,
+         1,
+         10906,
+         16838 - 2880 - 400},
+        {"top of the paragraph keeps y",
+         {.verticalAlign = 2, .horizontalFrom = 2, .verticalFrom = 2, .rect = box},
+         2,
+         2,
+         0,
+         77},
+        {"offsets from the left and bottom margins",
+         {.offsetX = 100, .offsetY = 50, .horizontalFrom = 5, .verticalFrom = 8, .rect = box},
+         1,
+         1,
+         100 - 1440,
+         50 + 16838 - 2880},
+        {"inside and outside leave the position",
+         {.horizontalAlign = 6, .verticalAlign = 7, .rect = box},
+         1,
+         1,
+         0,
+         77},
+    };
+    for (const auto& c : cases) {
+        DocxAnchorPlacement placement{.y = 77};
+        ResolveAnchorPosition(a4, c.request, placement);
+        EXPECT_EQ(placement.horizontalReference, c.horizontalReference) << c.what;
+        EXPECT_EQ(placement.verticalReference, c.verticalReference) << c.what;
+        EXPECT_EQ(placement.x, c.x) << c.what;
+        EXPECT_EQ(placement.y, c.y) << c.what;
+    }
 }
 
 TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {

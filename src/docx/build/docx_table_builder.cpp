@@ -1,8 +1,10 @@
 // The table builder: the parsed rows and cells become a table frame with its rows, cells and their
 // content frames, anchored by a paragraph of its own in the list that holds the table.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
+#include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_table_reader.h"
@@ -265,7 +267,7 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
     if (rows_.empty()) return false;
     WpDocument& document = builder_.document();
     const int32_t tableWidth = properties_.width > 0 ? properties_.width : kDefaultTableWidth;
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, true);
+    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, false);
     // The document owns the frame from here on, whatever fails below.
     document.floatingFrames.insertOrdered(frame, frame->orderKey);
     frame->setContent(FrameNode::createContent(frame, FrameKind::Table));
@@ -322,13 +324,13 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
             MakeCellShading(*entry.properties->shading, *entry.cell->frame());
     frame->setRect(bounds, false);
     table->tableRect = bounds;
-    anchorInline(list, *frame);
+    anchorTable(list, *frame);
     return true;
 }
 
 // The anchor paragraph of an inline table: the table's anchor cell and a paragraph mark, with the
 // properties of the paragraph before it less its indents, aligned and indented as the table is.
-void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
+void DocxTableReader::anchorTable(ParagraphList& list, FrameNode& frame) {
     WpDocument& document = builder_.document();
     const ParagraphNode* before = list.last();
     if (!builder_.newParagraph(&list)) return;
@@ -340,6 +342,7 @@ void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
     anchor->setFlag(ParaFlagNumber::TableBits, 1);
     frame.anchorParagraph = anchor;
     frame.anchorCell = 0;
+    if (!placeFloating(frame, before)) frame.flags1 = static_cast<uint8_t>((frame.flags1 & ~3) | 1);
 
     ParaProps props = document.paraPropsPool.at(before ? before->paraIndex : 0);
     props.spacingRule = SpacingRule::Proportional;
@@ -355,6 +358,56 @@ void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
     anchor->lineBottom = Saturate(int64_t{running} + height);
     running = Saturate(int64_t{running} + std::max(minHeightSum_, height));
     builder_.paragraphCounter() = list.count();
+}
+
+// A table written right after another one joins it: both are inline, whatever their w:tblpPr says.
+bool FollowsTable(const WpDocument& document, const ParagraphNode* before) {
+    if (!before || !before->getFlag(ParaFlagNumber::TableBits) || before->charCount() == 0) return false;
+    FrameNode* other = before->charAt(0)->frameById(&document);
+    if (!other || !other->isTable()) return false;
+    other->flags1 = static_cast<uint8_t>((other->flags1 & ~3) | 1);
+    return true;
+}
+
+// A table with w:tblpPr floats where it fits on the page: the text wraps around it, at its distances,
+// and its position follows the anchor rules of every floating object. One that does not fit is inline.
+bool DocxTableReader::placeFloating(FrameNode& frame, const ParagraphNode* before) {
+    if (!properties_.floating || FollowsTable(builder_.document(), before)) return false;
+    static const DocxSection kDefaultSection;
+    const DocxSection* section = builder_.currentSection();
+    const SectionSetup setup = (section ? *section : kDefaultSection).setup();
+    const int64_t body = int64_t{setup.pageHeight} - std::abs(setup.marginTop) - std::abs(setup.marginBottom);
+    const int64_t width = frame.rect.right - frame.rect.left, height = frame.rect.bottom - frame.rect.top;
+    const int32_t column = (section ? *section : kDefaultSection).columnWidth(0);
+    if (!((width < column || height <= body) && height <= 2 * body)) return false;
+
+    frame.flags1 = static_cast<uint8_t>(frame.flags1 & ~3);
+    constexpr uint8_t kWrapAround = 1;
+    frame.flags0 = static_cast<uint8_t>((frame.flags0 & ~0x30) | (kWrapAround << 4));
+    frame.distLeft = properties_.fromLeft;
+    frame.distTop = properties_.fromTop;
+    frame.distRight = properties_.fromRight;
+    frame.distBottom = properties_.fromBottom;
+    const DocxPageBox page{.width = setup.pageWidth,
+                           .height = setup.pageHeight,
+                           .left = setup.marginLeft,
+                           .top = std::abs(setup.marginTop),
+                           .right = setup.marginRight,
+                           .bottom = std::abs(setup.marginBottom)};
+    const DocxAnchorRequest request{.offsetX = properties_.positionX,
+                                    .offsetY = properties_.positionY,
+                                    .horizontalAlign = properties_.horizontalSpec,
+                                    .verticalAlign = properties_.verticalSpec,
+                                    .horizontalFrom = properties_.horizontalAnchor,
+                                    .verticalFrom = properties_.verticalAnchor,
+                                    .rect = frame.rect};
+    DocxAnchorPlacement placement{.x = frame.horzOffset, .y = frame.vertOffset};
+    ResolveAnchorPosition(page, request, placement);
+    frame.horzAnchor = placement.horizontalReference;
+    frame.vertAnchor = placement.verticalReference;
+    frame.horzOffset = placement.x;
+    frame.vertOffset = placement.y;
+    return true;
 }
 
 void BuildDocxTable(DocxTableHandler* table, ParagraphList* list) {

@@ -236,6 +236,34 @@ TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
     EXPECT_EQ(tables[2]->positionFlags(), 1) << "follows a table";
 }
 
+TEST_F(DocxTables, MisplacedAndDeeplyNestedTablesEndCleanly) {
+    // Nesting past the parser's depth limit drops what lies below it; what is shallower stays.
+    auto nest = [](int depth) {
+        std::string nested = Paragraph("core");
+        for (int i = 0; i < depth; ++i)
+            nested = Table(Grid({2000}), Row(Cell("", nested)));
+        return nested;
+    };
+    const std::string cases[] = {
+        // Cells, rows and properties where they do not belong.
+        "<w:tbl><w:tc><w:p/></w:tc><w:tcPr><w:gridSpan w:val=\"9\"/></w:tcPr><w:trPr/></w:tbl>",
+        "<w:tbl><w:tr><w:tc><w:tr><w:tc>" + Paragraph("x") + "</w:tc></w:tr></w:tc></w:tr></w:tbl>",
+        "<w:tbl><w:tblPr><w:tblStyleRowBandSize w:val=\"0\"/></w:tblPr><w:tr/></w:tbl>",
+        "<w:tbl/>",
+        nest(40),
+        nest(15),
+    };
+    for (const std::string& body : cases) {
+        TearDown();
+        SetUp();
+        package_.body = body + Paragraph("end");
+        ASSERT_TRUE(loadWhole()) << body.substr(0, 60);
+        EXPECT_NE(bodyText().find("end\n"), std::string::npos) << body.substr(0, 60);
+    }
+    EXPECT_NE(bodyText().find("core"), std::string::npos) << "the innermost text of 15 tables is kept";
+    EXPECT_EQ(Tables(*document).size(), 15u);
+}
+
 TEST(DocxAnchorPosition, ResolvesAlignmentsAgainstThePage) {
     const DocxPageBox a4{
         .width = 11906, .height = 16838, .left = 1440, .top = 1440, .right = 1440, .bottom = 1440};

@@ -7,6 +7,7 @@
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/tree_dump.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx::test {
@@ -65,6 +66,33 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     ASSERT_GE(document->pageNumberRanges->count(), 2u);
     EXPECT_EQ(document->pageNumberRanges->at(1)->firstPage, 2);
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
+}
+
+TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
+    package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
+    package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};
+    package_.body =
+        "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+        "<w:footerReference w:type=\"default\" r:id=\"rIdNumbers\"/></w:sectPr></w:pPr>"
+        "<w:r><w:t>letter</w:t></w:r></w:p>" +
+        Paragraph("a4") +
+        "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\"/><w:titlePg/>"
+        "<w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    // The first section's letter pages have two columns and its footer's live page number; the
+    // second's landscape A4 title page shows its first-page header and no footer.
+    EXPECT_EQ(DumpDocument(*document),
+              "page 1 12240x15840 bands 1 columns 2\n"
+              "  body #1 (1440,1440,5760,14400)\n"
+              "    p0 list 0.0 indent 0 before 0 \"letter|\"\n"
+              "  body #2 (6480,1440,10800,14400)\n"
+              "  footer #3 (1440,14820,10800,15120)\n"
+              "    p0 list 0.0 indent 0 before 0 \"Page <a1>?|\"\n"
+              "page 2 16838x11906 bands 1 columns 1\n"
+              "  body #4 (1440,1440,15398,10466)\n"
+              "    p0 list 0.0 indent 0 before 0 \"a4|\"\n"
+              "  header #5 (1440,720,15398,1440)\n"
+              "    p0 list 0.0 indent 0 before 0 \"Title head|\"\n");
 }
 
 TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {

@@ -5,7 +5,9 @@
 #include "docx/docx_props_fixture.h"
 #include "docx/parts/docx_numbering.h"
 #include "docx/parts/docx_paragraph_properties.h"
+#include "ooxml/drawingml/text_body.h"
 #include "wordproc/model/list_definition.h"
+#include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
 
 namespace kx {
@@ -90,7 +92,11 @@ TEST_F(DocxListsTest, ParagraphsOfOneListShareADefinition) {
 
 TEST_F(DocxListsTest, HostileNumberingEndsCleanly) {
     std::string longText(300, 'x');
-    ParseNumbering(R"(
+    std::string twelveLevels = R"(<w:abstractNum w:abstractNumId="2">)";
+    for (int i = 0; i < 12; ++i)
+        twelveLevels += "<w:lvl w:ilvl=\"" + std::to_string(i) + "\"><w:lvlText w:val=\"%1\"/></w:lvl>";
+    twelveLevels += R"(</w:abstractNum><w:num w:numId="3"><w:abstractNumId w:val="2"/></w:num>)";
+    ParseNumbering(twelveLevels + R"(
         <w:abstractNum w:abstractNumId="0"><w:numStyleLink w:val="Loop"/></w:abstractNum>
         <w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>
           <w:lvlText w:val=")" +
@@ -103,6 +109,33 @@ TEST_F(DocxListsTest, HostileNumberingEndsCleanly) {
     EXPECT_EQ(Label(1, 0), u"-");
     // A negative level is the first; a label is cut to its capacity.
     EXPECT_EQ(Label(2, -5).size(), DocxFormatBuilder::kLabelCapacity);
+    // Levels past the ninth are never used.
+    ParagraphNode nine;
+    EXPECT_EQ(Label(3, 12, &nine), u"0");  // level 8, counting level 0 from its start of 0
+    EXPECT_EQ(document->listTable->at(nine.listRef - 1)->levelCount, kMaxListLevels);
+}
+
+TEST_F(DocxListsTest, BulletsOfTextInShapes) {
+    ParagraphProperties pPr(nullptr);
+    pPr.align = TextAlign::Center;
+    pPr.marginLeft = 360;
+    pPr.indent = -360;
+    pPr.bullet = std::make_unique<BulletProps>();
+    pPr.bullet->character = u'\u2022';
+    pPr.bullet->typeface = "Arial";
+    RunProperties run(nullptr);
+    run.size = 14;
+    ParagraphNode paragraph;
+    DocxParagraphState state;
+    ASSERT_TRUE(builder->buildDrawingBullet(paragraph, pPr, &run, nullptr, state));
+    ASSERT_EQ(paragraph.charCount(), 1);
+    EXPECT_EQ(paragraph.charAt(0)->unit, u'\u2022');
+    EXPECT_EQ(document->paraPropsPool.at(paragraph.paraIndex).alignFlags & 0x0F, 2);
+    EXPECT_EQ(document->paraPropsPool.at(paragraph.paraIndex).leftIndent, 360);
+    const ListDefinition& definition = *document->listTable->at(paragraph.listRef - 1);
+    EXPECT_EQ(definition.levelCount, 1);
+    EXPECT_EQ(definition.level(0)->bulletChar, 0x2022);
+    EXPECT_TRUE(definition.bulletFontLatin.EqualsCStr("Arial"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "docx/docx_props_fixture.h"
 #include "docx/parts/docx_paragraph_properties.h"
+#include "ooxml/drawingml/text_body.h"
 #include "wordproc/model/text_attr.h"
 
 namespace kx {
@@ -155,6 +156,20 @@ TEST_F(DocxRunPropertiesTest, FontNamesOfARunReplaceTheThemeFontsOfTheStyle) {
     EXPECT_EQ(std::u16string_view(style.fontNames.faces[DocxFontNames::EastAsia]), u"Batang");
     EXPECT_EQ(style.fontNames.theme(DocxFontNames::EastAsia), "");
     EXPECT_EQ(std::u16string_view(style.fontNames.faces[DocxFontNames::Ascii]), u"Arial");
+}
+
+TEST_F(DocxRunPropertiesTest, TextInShapesSaysOffWithZero) {
+    RunProperties run(nullptr);
+    run.bold = false;
+    run.italic = true;
+    run.size = 12;
+    run.strike = "noStrike";
+    run.baseline = -25;
+    const TextAttr& attr = document->textAttrTable.at(builder->internDrawingRun(run, nullptr));
+    EXPECT_EQ(attr.style, TextStyle::kItalic | 2);
+    EXPECT_EQ(attr.size, 240);
+    RunProperties plain(nullptr);
+    EXPECT_EQ(document->textAttrTable.at(builder->internDrawingRun(plain, nullptr)).size, 360);
 }
 
 }  // namespace

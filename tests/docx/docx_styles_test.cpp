@@ -5,6 +5,8 @@
 #include "docx/docx_props_fixture.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "docx/parts/docx_run_properties.h"
+#include "ooxml/drawingml/theme.h"
+#include "wordproc/model/font_table.h"
 #include "wordproc/model/style_table.h"
 #include "wordproc/model/text_attr.h"
 
@@ -104,6 +106,27 @@ TEST_F(DocxStylesTest, StyleRecordsTakeNamesFacesAndProperties) {
     EXPECT_EQ(record.charProps.size, 560);
     EXPECT_EQ(record.paraProps.alignFlags & 0x0F, 3);
     EXPECT_EQ(record.basedOn, -1);
+}
+
+TEST_F(DocxStylesTest, ThemeFontsFallBackToTheLatinFace) {
+    ThemePartReader theme(nullptr);
+    Parse(theme, R"(<a:theme><a:themeElements><a:fontScheme>
+        <a:majorFont><a:latin typeface="Major Latin"/><a:ea typeface=""/></a:majorFont>
+        <a:minorFont><a:latin typeface="Minor Latin"/><a:ea typeface="Minor East"/></a:minorFont>
+        </a:fontScheme></a:themeElements></a:theme>)");
+    store->theme = &theme;
+    EXPECT_EQ(builder->themeFontName("minorEastAsia"), "Minor East");
+    EXPECT_EQ(builder->themeFontName("majorEastAsia"), "Major Latin");
+    const uint16_t major = document->fontTable->addByName(u"Major Latin");
+
+    DocxRunProperties run(store.get(), false);
+    Parse(run, R"(<w:rPr><w:rFonts w:asciiTheme="majorHAnsi" w:eastAsiaTheme="majorEastAsia"/></w:rPr>)",
+          kDocxRunPropsState);
+    TextAttr attr;
+    builder->fillTextAttr(attr, run);
+    EXPECT_EQ(attr.latinFace, major);
+    EXPECT_EQ(attr.eastAsianFace, major);
+    store->theme = nullptr;
 }
 
 }  // namespace

@@ -26,9 +26,13 @@ class DocxStyle;
 class DocxNumLevel;
 class ListDefinition;
 class ParagraphNode;
+class ParagraphProperties;
+class RunProperties;
+class StyleMatrixRefs;
 class StyleRecord;
 class WpDocument;
 struct DocxDocumentGrid;
+struct DocxNumPr;
 struct DocxNumberingLevel;
 struct ListLevel;
 struct DocxShading;
@@ -81,6 +85,9 @@ class DocxFormatBuilder {
     static bool isDarkShading(std::string_view color, std::string_view fill, std::string_view val);
     static bool isDarkColor(uint32_t value);
     uint16_t internResized(uint16_t index, int32_t halfPoints);
+    // Text in shapes: DrawingML run properties, coloured by their fill or the shape style's font.
+    void fillDrawingTextAttr(TextAttr& attr, const RunProperties& run, const StyleMatrixRefs* styleRef);
+    uint16_t internDrawingRun(const RunProperties& run, const StyleMatrixRefs* styleRef);
     void fillStyleRecord(StyleRecord& style, const DocxStyle& parsed, const WString& styleId);
 
     // Paragraph properties.
@@ -98,10 +105,19 @@ class DocxFormatBuilder {
     // The model style id of a w:pStyle value: 0 when the style or its model record is missing.
     int32_t styleIdForName(const WString& styleId) const;
 
+    // The level a paragraph's w:numPr names, through numbering-style links; false when none applies.
+    bool findNumberingLevel(const DocxNumPr& numPr, DocxNumberingLevel& found) const;
     // Lists: writes the label cells at the start of the paragraph and names the definition; false
     // when the paragraph's numbering names no level.
     bool buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
                             DocxParagraphState& state);
+    // A paragraph of text in a shape: its paragraph record, and the list definition of its bullet with
+    // the bullet's cell; false without a bullet.
+    bool buildDrawingBullet(ParagraphNode& paragraph, const ParagraphProperties& pPr,
+                            const RunProperties* run, const StyleMatrixRefs* styleRef,
+                            DocxParagraphState& state);
+    uint16_t internDrawingParaProps(const ParagraphProperties* pPr);
+    static void fillDrawingParaProps(ParaProps& props, const ParagraphProperties& pPr);
     // The index of an equal definition in the document's list table, or -1.
     int32_t findListDefinition(const ListDefinition& definition) const;
 

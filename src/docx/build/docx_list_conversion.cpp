@@ -17,13 +17,14 @@
 namespace kx {
 namespace {
 
+constexpr char16_t kTab = 9;
+
 // The kind this reader gives its list definitions, and the parts of a label's attributes that the
 // definition's own decide: its faces.
 constexpr uint8_t kDocxListKind = 11;
 constexpr uint32_t kLabelAttrMask =
     TextAttrMask::kEastAsianFace | TextAttrMask::kLatinFace | ListDefinition::kInvertedMaskBit;
 constexpr int32_t kBulletFormat = 127;
-constexpr char16_t kTab = 9;
 constexpr int32_t kSpaceOfAutospacing = 100;
 
 bool IsSymbolUnit(char16_t unit) {
@@ -34,8 +35,11 @@ bool IsSymbolUnit(char16_t unit) {
 
 // A label being written, held to its capacity.
 struct DocxFormatBuilder::LabelText {
-    char16_t units[DocxFormatBuilder::kLabelCapacity];
+    // The text, and a place for the tab that ends it.
+    char16_t units[DocxFormatBuilder::kLabelCapacity + 1];
     size_t length = 0;
+
+    void end() { units[length++] = kTab; }
 
     void append(char16_t unit) {
         if (length < DocxFormatBuilder::kLabelCapacity) units[length++] = unit;
@@ -143,11 +147,15 @@ uint16_t DocxFormatBuilder::adoptListDefinition(std::unique_ptr<ListDefinition> 
     return uint16_t(table.size());
 }
 
+bool DocxFormatBuilder::findNumberingLevel(const DocxNumPr& numPr, DocxNumberingLevel& found) const {
+    return store_.findLevel(numPr.numId, numPr.level, found);
+}
+
 bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagraphProperties& pPr,
                                            DocxParagraphState& state) {
     if (!pPr.numbering) return false;
     DocxNumberingLevel found;
-    if (!store_.findLevel(pPr.numbering->numId, pPr.numbering->level, found)) return false;
+    if (!findNumberingLevel(*pPr.numbering, found)) return false;
     DocxNumLevel& level = *found.level;
     const DocxAbstractNum& abstractNum = *found.abstractNum;
 
@@ -171,7 +179,7 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
         advanceCounter(found);
         expandLevelText(found, levelText, label);
     }
-    label.append(kTab);
+    label.end();
     CharArray& cells = paragraph.cells();
     for (size_t i = 0; i < label.length; ++i)
         cells.insertAt(int32_t(i),

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/chars.h"
 #include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_table_reader.h"
 #include "docx/build/docx_value_codes.h"
-#include "docx/parts/docx_attribute_values.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
@@ -177,7 +177,7 @@ std::optional<uint32_t> CellShadingColor(const DocxCellShading& shading) {
     }
     if (val == "solid") return fore;
     if (val.starts_with("pct")) {
-        const int32_t percent = std::clamp(DecimalValue(shading.val.c_str() + 3), 0, 100);
+        const int32_t percent = std::clamp(StrToInt(shading.val.c_str() + 3), 0, 100);
         return Blend(fore, back, percent);
     }
     // The hatched patterns: their lines are thin, so the fill shows.

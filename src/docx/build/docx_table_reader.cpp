@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/body_properties.h"
-#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -96,7 +96,7 @@ constexpr SaxNameTable kVerticalAlignments{{
 
 int32_t IntAttribute(const SaxElementRecord& record, std::string_view name, int32_t fallback) {
     const char* value = record.attribute(name);
-    return value ? DecimalValue(value) : fallback;
+    return value ? StrToInt(value) : fallback;
 }
 
 template <class Id, size_t N>

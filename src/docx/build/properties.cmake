@@ -2,9 +2,10 @@
 # definitions, font records and styles.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_colors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/docx_drawing_paragraphs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/docx_drawing_text_attr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_font_table_build.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_list_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_para_props_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_text_attr_conversion.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_value_codes.cpp
 )

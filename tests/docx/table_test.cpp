@@ -2,11 +2,13 @@
 // row heights and the anchor paragraph, and hostile spans and counts that must end cleanly.
 #include <gtest/gtest.h>
 
+#include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_table_reader.h"
 #include "docx_fixture.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_base.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_page.h"
@@ -92,7 +94,7 @@ TEST_F(DocxTables, NestedTableWithHorizontalAndVerticalMerges) {
 
     // The body reads on after the table, with the table's anchor paragraph between.
     EXPECT_EQ(outer.anchorParagraph->list, document->pages->at1(1)->bodyFrames.first()->paragraphs());
-    EXPECT_EQ(bodyText(), "before\n\nafter\n");
+    EXPECT_EQ(bodyText(), "before\nwide\ntall\nc\ni1\ni2\n\nd\n\nafter\n");
 }
 
 TEST_F(DocxTables, HostileSpansAndCountsStayInsideTheGrid) {
@@ -166,6 +168,34 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
 }
 
+TEST_F(DocxTables, CellShading) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    const struct {
+        const char* shd;
+        uint32_t color;
+    } cases[] = {
+        {"w:val=\"nil\" w:color=\"FF0000\"", kNone},
+        {"w:val=\"clear\" w:color=\"FF0000\" w:fill=\"auto\"", kNone},
+        {"w:val=\"clear\" w:color=\"auto\" w:fill=\"00FF00\"", 0x00FF00},
+        {"w:val=\"solid\" w:color=\"0000FF\" w:fill=\"auto\"", 0xFF0000},
+        {"w:val=\"pct50\" w:color=\"auto\" w:fill=\"auto\"", 0x808080},
+        {"w:fill=\"00FF00\"", kNone},
+    };
+    std::string cells;
+    for (const auto& c : cases)
+        cells += Cell("<w:shd " + std::string(c.shd) + "/>", "<w:p/>");
+    package_.body = Table("", Row(cells));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell* cell = Tables(*document)[0]->table()->firstCell();
+    for (const auto& [shd, color] : cases) {
+        ASSERT_NE(cell, nullptr);
+        const ShapeBase* shape = cell->frame()->shape();
+        EXPECT_EQ(shape ? shape->fill().color : kNone, color) << shd;
+        cell = cell->next;
+    }
+}
+
 TEST_F(DocxTables, ATableInlineAfterText) {
     package_.body = Paragraph("x") +
                     Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
@@ -184,12 +214,108 @@ TEST_F(DocxTables, ATableInlineAfterText) {
     EXPECT_EQ(props.leftIndent, 250);
 }
 
+TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
+    const std::string positioned =
+        "<w:tblW w:w=\"2000\"/><w:tblpPr w:leftFromText=\"180\" w:horzAnchor=\"margin\" "
+        "w:tblpXSpec=\"center\" "
+        "w:vertAnchor=\"page\" w:tblpY=\"3000\"/>";
+    const std::string table = Table(Grid({2000}), Row(Cell("", Paragraph("t"))), positioned);
+    package_.body = Paragraph("a") + table + Paragraph("b") + table + table + Paragraph("c");
+    ASSERT_TRUE(loadWhole());
+    const std::vector<const FrameNode*> tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 3u);
+    const FrameNode& floating = *tables[0];
+    EXPECT_EQ(floating.positionFlags(), 0) << "floating";
+    EXPECT_EQ(floating.wrapMode(), 1) << "text wraps around it";
+    EXPECT_EQ(floating.distLeft, 180);
+    EXPECT_EQ(floating.horzAnchor, 1) << "the margin";
+    EXPECT_EQ(floating.horzOffset, (12240 - 2000) / 2 - 1440) << "centred on the page, from the margin";
+    EXPECT_EQ(floating.vertAnchor, 0) << "the page";
+    EXPECT_EQ(floating.vertOffset, 3000);
+    EXPECT_EQ(tables[1]->positionFlags(), 1) << "joined by the table after it";
+    EXPECT_EQ(tables[2]->positionFlags(), 1) << "follows a table";
+}
+
+TEST_F(DocxTables, MisplacedAndDeeplyNestedTablesEndCleanly) {
+    // Nesting past the parser's depth limit drops what lies below it; what is shallower stays.
+    auto nest = [](int depth) {
+        std::string nested = Paragraph("core");
+        for (int i = 0; i < depth; ++i)
+            nested = Table(Grid({2000}), Row(Cell("", nested)));
+        return nested;
+    };
+    const std::string cases[] = {
+        // Cells, rows and properties where they do not belong.
+        "<w:tbl><w:tc><w:p/></w:tc><w:tcPr><w:gridSpan w:val=\"9\"/></w:tcPr><w:trPr/></w:tbl>",
+        "<w:tbl><w:tr><w:tc><w:tr><w:tc>" + Paragraph("x") + "</w:tc></w:tr></w:tc></w:tr></w:tbl>",
+        "<w:tbl><w:tblPr><w:tblStyleRowBandSize w:val=\"0\"/></w:tblPr><w:tr/></w:tbl>",
+        "<w:tbl/>",
+        nest(40),
+        nest(15),
+    };
+    for (const std::string& body : cases) {
+        TearDown();
+        SetUp();
+        package_.body = body + Paragraph("end");
+        ASSERT_TRUE(loadWhole()) << body.substr(0, 60);
+        EXPECT_NE(bodyText().find("end\n"), std::string::npos) << body.substr(0, 60);
+    }
+    EXPECT_NE(bodyText().find("core"), std::string::npos) << "the innermost text of 15 tables is kept";
+    EXPECT_EQ(Tables(*document).size(), 15u);
+}
+
+TEST(DocxAnchorPosition, ResolvesAlignmentsAgainstThePage) {
+    const DocxPageBox a4{
+        .width = 11906, .height = 16838, .left = 1440, .top = 1440, .right = 1440, .bottom = 1440};
+    const Rect box{0, 0, 1000, 400};
+    const struct {
+        const char* what;
+        DocxAnchorRequest request;
+        uint8_t horizontalReference, verticalReference;
+        int32_t x, y;
+    } cases[] = {
+        {"centred on the margin", {.horizontalAlign = 5, .horizontalFrom = 0, .rect = box}, 1, 1, 4013, 0},
+        {"right of the page, bottom of the margin",
+         {.horizontalAlign = 3, .verticalAlign = 4, .horizontalFrom = 1, .verticalFrom = 0, .rect = box},
+         0,
+         1,
+         10906,
+         16838 - 2880 - 400},
+        {"top of the paragraph keeps y",
+         {.verticalAlign = 2, .horizontalFrom = 2, .verticalFrom = 2, .rect = box},
+         2,
+         2,
+         0,
+         77},
+        {"offsets from the left and bottom margins",
+         {.offsetX = 100, .offsetY = 50, .horizontalFrom = 5, .verticalFrom = 8, .rect = box},
+         1,
+         1,
+         100 - 1440,
+         50 + 16838 - 2880},
+        {"inside and outside leave the position",
+         {.horizontalAlign = 6, .verticalAlign = 7, .rect = box},
+         1,
+         1,
+         0,
+         77},
+    };
+    for (const auto& c : cases) {
+        DocxAnchorPlacement placement{.y = 77};
+        ResolveAnchorPosition(a4, c.request, placement);
+        EXPECT_EQ(placement.horizontalReference, c.horizontalReference) << c.what;
+        EXPECT_EQ(placement.verticalReference, c.verticalReference) << c.what;
+        EXPECT_EQ(placement.x, c.x) << c.what;
+        EXPECT_EQ(placement.y, c.y) << c.what;
+    }
+}
+
 TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))},
-                        {.id = "rIdDefault", .xml = HeaderPart(Paragraph("Running head"))}};
+                        {.id = "rIdDefaultHeader", .xml = HeaderPart(Paragraph("Running head"))}};
     const std::string first =
         "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/>"
-        "<w:headerReference w:type=\"default\" r:id=\"rIdDefault\"/><w:titlePg/>"
+        "<w:headerReference w:type=\"default\" r:id=\"rIdDefaultHeader\"/><w:titlePg/>"
         "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr>";
     // Three columns of which the list gives two, and a count beyond any page.
     const std::string second =
@@ -204,6 +330,10 @@ TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     EXPECT_EQ(page1.pageSize.width, 12240);
     EXPECT_EQ(page1.bodyFrames.count(), 2);
     EXPECT_EQ(marginText(1, int(FrameKind::Header)), "Title head\n");
+
+    // The second section names no header of its own: it inherits the default, whose id is longer than
+    // nine characters.
+    EXPECT_EQ(marginText(2, int(FrameKind::Header)), "Running head\n");
 
     const WpPage& page2 = *document->pages->at1(2);
     EXPECT_EQ(page2.pageSize.width, 15840);

@@ -1,7 +1,11 @@
 // The table builder: the parsed rows and cells become a table frame with its rows, cells and their
 // content frames, anchored by a paragraph of its own in the list that holds the table.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
+#include "base/chars.h"
+#include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_table_reader.h"
@@ -10,6 +14,7 @@
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_factory.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
@@ -144,6 +149,54 @@ void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& 
     out.diagonals->word = (up ? 2u : 0u) | (down ? 1u : 0u);
 }
 
+bool IsAuto(const OpcString& text) {
+    return text.empty() || text == "auto";
+}
+
+// A pattern of `percent` in `fore` over `back`, as the eye averages it; colours are 0x00BBGGRR.
+uint32_t Blend(uint32_t fore, uint32_t back, int32_t percent) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t f = int32_t((fore >> shift) & 0xFF), b = int32_t((back >> shift) & 0xFF);
+        out |= uint32_t((b * (100 - percent) + f * percent + 50) / 100) << shift;
+    }
+    return out;
+}
+
+// The colour a w:shd paints its cell with, or none. "nil" paints nothing; "clear" shows only the
+// fill, so a fill of "auto" paints nothing whatever the pattern colour says.
+std::optional<uint32_t> CellShadingColor(const DocxCellShading& shading) {
+    constexpr uint32_t kBlack = 0, kWhite = 0xFFFFFF;
+    const std::string_view val = shading.val;
+    if (val.empty() || val == "nil") return std::nullopt;
+    const uint32_t fore = IsAuto(shading.color) ? kBlack : ParseWordColor(shading.color);
+    const uint32_t back = IsAuto(shading.fill) ? kWhite : ParseWordColor(shading.fill);
+    if (val == "clear") {
+        if (IsAuto(shading.fill)) return std::nullopt;
+        return back;
+    }
+    if (val == "solid") return fore;
+    if (val.starts_with("pct")) {
+        const int32_t percent = std::clamp(StrToInt(shading.val.c_str() + 3), 0, 100);
+        return Blend(fore, back, percent);
+    }
+    // The hatched patterns: their lines are thin, so the fill shows.
+    if (IsAuto(shading.fill)) return std::nullopt;
+    return back;
+}
+
+// DocxDocumentBuilder::makeCellShading: an unstroked rectangle behind the cell's text.
+void MakeCellShading(const DocxCellShading& shading, FrameNode& frame) {
+    const std::optional<uint32_t> color = CellShadingColor(shading);
+    if (!color) return;
+    std::unique_ptr<ShapeBase> shape = ShapeFactory(1, frame.rect, 0, 0);
+    if (!shape) return;
+    shape->line().dash = 0;
+    shape->line().color = -1;
+    shape->fill().setColor(*color);
+    frame.setShape(std::move(shape));
+}
+
 // The frame's text insets and alignment from the cell's and the table's properties.
 void FinishCellFrame(const DocxTableProperties& table, const DocxParsedRow& row, const DocxParsedCell& cell,
                      FrameNode& frame) {
@@ -177,14 +230,16 @@ void MergeVerticalRuns(TableContent& table, Vector<MergeEntry>& cells) {
     Vector<TableCell*> covered;
     for (size_t i = 0; i < cells.size(); ++i) {
         const MergeEntry& start = cells[i];
-        if (!start.properties || !start.properties->mergeRestart) continue;
+        if (!start.cell || !start.properties || !start.properties->mergeRestart) continue;
         size_t nextRow = start.row + 1;
         for (size_t j = i + 1; j < cells.size(); ++j) {
             const MergeEntry& below = cells[j];
+            if (!below.cell) continue;
             if (below.row < nextRow || !SameColumn(*start.cell, *below.cell)) continue;
             if (below.row > nextRow || !below.properties || !below.properties->continuesMerge()) break;
             start.cell->frame()->rect.bottom = below.cell->frame()->rect.bottom;
             covered.push_back(below.cell);
+            cells[j].cell = nullptr;
             ++nextRow;
         }
     }
@@ -212,7 +267,7 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
     if (rows_.empty()) return false;
     WpDocument& document = builder_.document();
     const int32_t tableWidth = properties_.width > 0 ? properties_.width : kDefaultTableWidth;
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, true);
+    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, false);
     // The document owns the frame from here on, whatever fails below.
     document.floatingFrames.insertOrdered(frame, frame->orderKey);
     frame->setContent(FrameNode::createContent(frame, FrameKind::Table));
@@ -263,15 +318,19 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         top = Saturate(int64_t{top} + rowHeight);
     }
     MergeVerticalRuns(*table, merges);
+    // Shading last, so that a merged cell's background covers all of it.
+    for (const MergeEntry& entry : merges)
+        if (entry.cell && entry.properties && entry.properties->shading)
+            MakeCellShading(*entry.properties->shading, *entry.cell->frame());
     frame->setRect(bounds, false);
     table->tableRect = bounds;
-    anchorInline(list, *frame);
+    anchorTable(list, *frame);
     return true;
 }
 
 // The anchor paragraph of an inline table: the table's anchor cell and a paragraph mark, with the
 // properties of the paragraph before it less its indents, aligned and indented as the table is.
-void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
+void DocxTableReader::anchorTable(ParagraphList& list, FrameNode& frame) {
     WpDocument& document = builder_.document();
     const ParagraphNode* before = list.last();
     if (!builder_.newParagraph(&list)) return;
@@ -283,6 +342,7 @@ void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
     anchor->setFlag(ParaFlagNumber::TableBits, 1);
     frame.anchorParagraph = anchor;
     frame.anchorCell = 0;
+    if (!placeFloating(frame, before)) frame.flags1 = static_cast<uint8_t>((frame.flags1 & ~3) | 1);
 
     ParaProps props = document.paraPropsPool.at(before ? before->paraIndex : 0);
     props.spacingRule = SpacingRule::Proportional;
@@ -298,6 +358,56 @@ void DocxTableReader::anchorInline(ParagraphList& list, FrameNode& frame) {
     anchor->lineBottom = Saturate(int64_t{running} + height);
     running = Saturate(int64_t{running} + std::max(minHeightSum_, height));
     builder_.paragraphCounter() = list.count();
+}
+
+// A table written right after another one joins it: both are inline, whatever their w:tblpPr says.
+bool FollowsTable(const WpDocument& document, const ParagraphNode* before) {
+    if (!before || !before->getFlag(ParaFlagNumber::TableBits) || before->charCount() == 0) return false;
+    FrameNode* other = before->charAt(0)->frameById(&document);
+    if (!other || !other->isTable()) return false;
+    other->flags1 = static_cast<uint8_t>((other->flags1 & ~3) | 1);
+    return true;
+}
+
+// A table with w:tblpPr floats where it fits on the page: the text wraps around it, at its distances,
+// and its position follows the anchor rules of every floating object. One that does not fit is inline.
+bool DocxTableReader::placeFloating(FrameNode& frame, const ParagraphNode* before) {
+    if (!properties_.floating || FollowsTable(builder_.document(), before)) return false;
+    static const DocxSection kDefaultSection;
+    const DocxSection* section = builder_.currentSection();
+    const SectionSetup setup = (section ? *section : kDefaultSection).setup();
+    const int64_t body = int64_t{setup.pageHeight} - std::abs(setup.marginTop) - std::abs(setup.marginBottom);
+    const int64_t width = frame.rect.right - frame.rect.left, height = frame.rect.bottom - frame.rect.top;
+    const int32_t column = (section ? *section : kDefaultSection).columnWidth(0);
+    if (!((width < column || height <= body) && height <= 2 * body)) return false;
+
+    frame.flags1 = static_cast<uint8_t>(frame.flags1 & ~3);
+    constexpr uint8_t kWrapAround = 1;
+    frame.flags0 = static_cast<uint8_t>((frame.flags0 & ~0x30) | (kWrapAround << 4));
+    frame.distLeft = properties_.fromLeft;
+    frame.distTop = properties_.fromTop;
+    frame.distRight = properties_.fromRight;
+    frame.distBottom = properties_.fromBottom;
+    const DocxPageBox page{.width = setup.pageWidth,
+                           .height = setup.pageHeight,
+                           .left = setup.marginLeft,
+                           .top = std::abs(setup.marginTop),
+                           .right = setup.marginRight,
+                           .bottom = std::abs(setup.marginBottom)};
+    const DocxAnchorRequest request{.offsetX = properties_.positionX,
+                                    .offsetY = properties_.positionY,
+                                    .horizontalAlign = properties_.horizontalSpec,
+                                    .verticalAlign = properties_.verticalSpec,
+                                    .horizontalFrom = properties_.horizontalAnchor,
+                                    .verticalFrom = properties_.verticalAnchor,
+                                    .rect = frame.rect};
+    DocxAnchorPlacement placement{.x = frame.horzOffset, .y = frame.vertOffset};
+    ResolveAnchorPosition(page, request, placement);
+    frame.horzAnchor = placement.horizontalReference;
+    frame.vertAnchor = placement.verticalReference;
+    frame.horzOffset = placement.x;
+    frame.vertOffset = placement.y;
+    return true;
 }
 
 void BuildDocxTable(DocxTableHandler* table, ParagraphList* list) {

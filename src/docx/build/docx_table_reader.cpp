@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/body_properties.h"
-#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_attributes.h"

@@ -20,6 +20,7 @@ namespace kx {
 
 class FrameNode;
 class ParagraphList;
+class ParagraphNode;
 
 // The most grid columns, spanned cells or placeholder cells one row may have.
 inline constexpr int32_t kDocxMaxGridColumns = 63;
@@ -146,7 +147,8 @@ class DocxTableReader : public DocxTableHandler {
     void startCell();
     void endCell();
     void endRow();
-    void anchorInline(ParagraphList& list, FrameNode& frame);
+    void anchorTable(ParagraphList& list, FrameNode& frame);
+    bool placeFloating(FrameNode& frame, const ParagraphNode* before);
     void appendPlaceholders(DocxParsedRow& row, int32_t count, DocxParsedCell::Placeholder kind);
     DocxParsedRow* currentRow() const { return rows_.empty() ? nullptr : rows_.back().get(); }
     DocxParsedCell* currentCell() const;

@@ -165,10 +165,10 @@ uint32_t Blend(uint32_t fore, uint32_t back, int32_t percent) {
 
 // The colour a w:shd paints its cell with, or none. "nil" paints nothing; "clear" shows only the
 // fill, so a fill of "auto" paints nothing whatever the pattern colour says.
-std::optional<uint32_t> CellShadingColor(const DocxCellShading& shading) {
+std::optional<uint32_t> CellShadingColor(const DocxShading& shading) {
     constexpr uint32_t kBlack = 0, kWhite = 0xFFFFFF;
     const std::string_view val = shading.val;
-    if (val.empty() || val == "nil") return std::nullopt;
+    if (val.empty() || !DocxFormatBuilder::paintsShading(&shading)) return std::nullopt;
     const uint32_t fore = IsAuto(shading.color) ? kBlack : ParseWordColor(shading.color);
     const uint32_t back = IsAuto(shading.fill) ? kWhite : ParseWordColor(shading.fill);
     if (val == "clear") {
@@ -186,7 +186,7 @@ std::optional<uint32_t> CellShadingColor(const DocxCellShading& shading) {
 }
 
 // DocxDocumentBuilder::makeCellShading: an unstroked rectangle behind the cell's text.
-void MakeCellShading(const DocxCellShading& shading, FrameNode& frame) {
+void MakeCellShading(const DocxShading& shading, FrameNode& frame) {
     const std::optional<uint32_t> color = CellShadingColor(shading);
     if (!color) return;
     std::unique_ptr<ShapeBase> shape = ShapeFactory(1, frame.rect, 0, 0);

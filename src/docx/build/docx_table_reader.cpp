@@ -218,7 +218,10 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
         record.state = kCellProperties;
         return 1;
     }
-    // Everything else is block content: paragraphs, nested tables and the wrappers around them.
+    // Everything else is block content: paragraphs, nested tables and the wrappers around them. A
+    // paragraph's automatic text colour turns white on a dark cell.
+    if (record.name() == "w:p")
+        builder_.paragraphState().cellShading = cell->properties ? cell->properties->shading.get() : nullptr;
     return builder_.bodyHandler(record);
 }
 
@@ -320,10 +323,8 @@ void DocxTableReader::readCellProperty(SaxElementRecord& record) {
         const std::string_view text = value ? value : "";
         if (text == "btLr" || text == "tbRl" || text == "tbRlV") p.direction = TextDirection::Vertical;
     } else if (name == "w:shd") {
-        p.shading = std::make_unique<DocxCellShading>();
-        if (const char* value = record.attribute("w:val")) p.shading->val = value;
-        if (const char* value = record.attribute("w:color")) p.shading->color = value;
-        if (const char* value = record.attribute("w:fill")) p.shading->fill = value;
+        p.shading = std::make_unique<DocxShading>();
+        p.shading->read(record);
     }
 }
 

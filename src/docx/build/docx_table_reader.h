@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "docx/build/docx_table_handler.h"
+#include "docx/parts/docx_paragraph_properties.h"
 #include "ooxml/opc/opc_uri.h"
 #include "wordproc/model/frame_node.h"
 
@@ -47,11 +48,6 @@ struct DocxTableBorder : HeapObject {
     int32_t size = 0;
 
     bool drawsNothing() const { return style == "nil" || style == "none"; }
-};
-
-// A cell's w:shd: each text as written, empty where the element gives none.
-struct DocxCellShading : HeapObject {
-    OpcString val, color, fill;
 };
 
 using DocxTableBorders = std::unique_ptr<DocxTableBorder>[size_t(DocxTableSide::kCount)];
@@ -93,7 +89,7 @@ struct DocxCellProperties : HeapObject {
     bool mergeRestart = false;
     uint8_t verticalAlign = 0;  // 0 top, 1 centre, 2 bottom
     TextDirection direction = TextDirection::Horizontal;
-    std::unique_ptr<DocxCellShading> shading;
+    std::unique_ptr<DocxShading> shading;  // the w:shd, read as paragraphs read theirs
     DocxCellMargins margins;
     DocxTableBorders borders;
 

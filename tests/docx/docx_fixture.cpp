@@ -95,6 +95,18 @@ std::string DocxPackage::build() const {
         rels += Relationship("rIdFonts", "fontTable", "fontTable.xml");
         parts.push_back({.name = "word/fontTable.xml", .data = fontTable});
     }
+    const struct {
+        const std::string& content;
+        const char* root;
+        const char* type;
+    } propertyParts[] = {{styles, "styles", "styles"}, {numbering, "numbering", "numbering"}};
+    for (const auto& [content, root, type] : propertyParts) {
+        if (content.empty()) continue;
+        const std::string name = std::string(root) + ".xml";
+        rels += Relationship(std::string("rId_") + root, type, name);
+        parts.push_back({.name = "word/" + name,
+                         .data = std::string("<w:") + root + kWordNamespaces + ">" + content + "</w:" + root + ">"});
+    }
     for (const DocxPart& link : hyperlinks)
         rels += Relationship(link.id, "hyperlink", Escaped(link.xml), true);
     rels += "</Relationships>";

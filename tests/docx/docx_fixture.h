@@ -26,6 +26,8 @@ struct DocxPackage {
     std::string endnotes = "";
     std::vector<DocxPart> hyperlinks = {};  // id and target
     std::string fontTable = "";             // the whole part
+    std::string styles = "";                // the content of w:styles
+    std::string numbering = "";             // the content of w:numbering
     std::string mainTarget = "word/document.xml";
 
     std::string build() const;

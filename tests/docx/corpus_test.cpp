@@ -59,5 +59,21 @@ TEST_F(DocxCorpus, EveryFileLoadsAndGivesItsText) {
     EXPECT_GT(withText * 10, loaded * 9);
 }
 
+// Damaged, fuzzed and protected packages load or fail, but cleanly.
+TEST_F(DocxCorpus, HostileFilesEndCleanly) {
+    const auto corpus = CorpusDir();
+    if (!corpus) GTEST_SKIP() << "no corpus";
+    size_t tried = 0;
+    for (const auto& item : fs::directory_iterator(*corpus / "hostile")) {
+        if (item.path().extension() != ".docx") continue;
+        restart();
+        std::ifstream in(item.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (open(bytes)) load(0x7FFFFFFF);
+        ++tried;
+    }
+    EXPECT_GT(tried, 0u);
+}
+
 }  // namespace
 }  // namespace kx::test

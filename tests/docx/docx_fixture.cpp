@@ -104,8 +104,9 @@ std::string DocxPackage::build() const {
         if (content.empty()) continue;
         const std::string name = std::string(root) + ".xml";
         rels += Relationship(std::string("rId_") + root, type, name);
-        parts.push_back({.name = "word/" + name,
-                         .data = std::string("<w:") + root + kWordNamespaces + ">" + content + "</w:" + root + ">"});
+        parts.push_back(
+            {.name = "word/" + name,
+             .data = std::string("<w:") + root + kWordNamespaces + ">" + content + "</w:" + root + ">"});
     }
     for (const DocxPart& link : hyperlinks)
         rels += Relationship(link.id, "hyperlink", Escaped(link.xml), true);

@@ -72,7 +72,7 @@ DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandle
 uint16_t DocxRunHandler::attr() {
     if (!properties_.attrResolved())
         builder_.formatBuilder().resolveRunProperties(properties_, paragraph_.inHyperlink(),
-                                                       builder_.paragraphState());
+                                                      builder_.paragraphState());
     return properties_.attrIndex;
 }
 
@@ -230,12 +230,12 @@ void DocxRunHandler::writeText(const SaxElementRecord& record) {
     marked.flags = static_cast<uint16_t>(single ? marked.flags | kSingleBlank : marked.flags & ~kSingleBlank);
     if (marked != builder_.textAttr(index)) index = builder_.internTextAttr(marked);
     if (builder_.textAttr(index).size == 0) return;
-    builder_.addRun({.attr = index,
-                     .text = record.element->text,
-                     .inField = paragraph_.inHyperlink(),
-                     .plain = paragraph_.plain(),
-                     .upperCase = properties_.toggle(DocxToggle::Caps) ||
-                                  properties_.toggle(DocxToggle::SmallCaps)});
+    builder_.addRun(
+        {.attr = index,
+         .text = record.element->text,
+         .inField = paragraph_.inHyperlink(),
+         .plain = paragraph_.plain(),
+         .upperCase = properties_.toggle(DocxToggle::Caps) || properties_.toggle(DocxToggle::SmallCaps)});
 }
 
 int DocxRunHandler::end(SaxElementRecord& record) {

@@ -126,7 +126,10 @@ int DocxSection::start(SaxElementRecord& record) {
 }
 
 DocxDocumentGrid DocxSection::documentGrid() const {
-    return {.pageHeight = pageHeight, .marginTop = marginTop, .marginBottom = marginBottom, .linePitch = linePitch};
+    return {.pageHeight = pageHeight,
+            .marginTop = marginTop,
+            .marginBottom = marginBottom,
+            .linePitch = linePitch};
 }
 
 int32_t DocxSection::columnWidth(int column) const {

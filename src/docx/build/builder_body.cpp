@@ -69,6 +69,8 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
         paragraphs_.push_back(nullptr);
         auto* paragraph = paragraphs_.back() = new DocxParagraphHandler(*this);
         paragraphState_.inCell = inCell();
+        paragraphState_.firstParagraph = inBody() && !bodyParagraphSeen_;
+        bodyParagraphSeen_ = bodyParagraphSeen_ || inBody();
         if (section_) {
             sectionGrid_ = section_->documentGrid();
             paragraphState_.grid = &sectionGrid_;

@@ -208,6 +208,7 @@ class DocxDocumentBuilder : public SaxHandler {
     std::unique_ptr<DocxFormatBuilder> format_;
     DocxParagraphState paragraphState_;
     DocxDocumentGrid sectionGrid_;  // the current section's, which paragraphState_ points to
+    bool bodyParagraphSeen_ = false;
 
     const DocxSection* section_ = nullptr;
     size_t nextSection_ = 0;

@@ -220,8 +220,12 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
     }
     // Everything else is block content: paragraphs, nested tables and the wrappers around them. A
     // paragraph's automatic text colour turns white on a dark cell.
-    if (record.name() == "w:p")
-        builder_.paragraphState().cellShading = cell->properties ? cell->properties->shading.get() : nullptr;
+    if (record.name() == "w:p") {
+        DocxParagraphState& paragraph = builder_.paragraphState();
+        paragraph.cellShading = cell->properties ? cell->properties->shading.get() : nullptr;
+        paragraph.firstInCell =
+            cell->frame && cell->frame->paragraphs() && !cell->frame->paragraphs()->last();
+    }
     return builder_.bodyHandler(record);
 }
 

@@ -7,5 +7,4 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/builder_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_paragraph_handler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_run_handler.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_table_handler.cpp
 )

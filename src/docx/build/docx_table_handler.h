@@ -1,5 +1,5 @@
-// The handler of a w:tbl as the body needs it: the paragraphs of its cells are read in order with
-// the builder marked as in a cell, so that their text, notes and fields keep their place in the flow.
+// The handler of a w:tbl as the body knows it: the body makes one for each table and builds it when
+// the table ends. The table reader (docx_table_reader.h) is the handler it makes.
 #pragma once
 
 #include "ooxml/sax/sax_handler.h"
@@ -10,13 +10,7 @@ class DocxDocumentBuilder;
 
 class DocxTableHandler : public SaxHandler {
   public:
-    explicit DocxTableHandler(DocxDocumentBuilder& builder) : builder_(builder) {}
-    int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;
-
-  private:
-    DocxDocumentBuilder& builder_;
-    int cellDepth_ = 0;
+    explicit DocxTableHandler(DocxDocumentBuilder&) {}
 };
 
 }  // namespace kx

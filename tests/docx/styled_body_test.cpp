@@ -1,0 +1,98 @@
+// A package's styles, numbering and table cells reach the paragraphs and runs of its body.
+#include <gtest/gtest.h>
+
+#include "docx_fixture.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+class DocxStyledBody : public DocxLoadTest {
+  protected:
+    // The attributes of the first cell whose unit is `unit`, searched through the body and its tables.
+    const TextAttr* attrOf(char16_t unit) const {
+        for (int32_t n = 1; n <= document->pages->count(); ++n) {
+            const WpPage& page = *document->pages->at1(n);
+            for (FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f))
+                if (const TextAttr* attr = attrIn(*f, unit)) return attr;
+        }
+        for (const FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f))
+            for (const TableCell* c = f->table() ? f->table()->firstCell() : nullptr; c;
+                 c = TableRow::nextCell(c, true))
+                if (const TextAttr* attr = c->frame() ? attrIn(*c->frame(), unit) : nullptr) return attr;
+        return nullptr;
+    }
+
+  private:
+    const TextAttr* attrIn(const FrameNode& frame, char16_t unit) const {
+        const ParagraphList* list = frame.paragraphs();
+        for (const ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p))
+            for (int32_t i = 0; i < p->charCount(); ++i)
+                if (p->charAt(i)->unit == unit) return &document->textAttrTable.at(p->charAt(i)->attr);
+        return nullptr;
+    }
+};
+
+TEST_F(DocxStyledBody, RunsTakeTheirParagraphStyleAndTheirOwnProperties) {
+    package_.styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+        "<w:basedOn w:val=\"Title\"/><w:rPr><w:b/></w:rPr></w:style>"
+        // The parent comes after the style that names it.
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+        "<w:rPr><w:sz w:val=\"40\"/></w:rPr></w:style>";
+    package_.body =
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>H</w:t></w:r>"
+        "<w:r><w:rPr><w:b w:val=\"0\"/></w:rPr><w:t>o</w:t></w:r></w:p>" +
+        Paragraph("b");
+    ASSERT_TRUE(loadWhole());
+    const TextAttr* heading = attrOf(u'H');
+    const TextAttr* unbold = attrOf(u'o');
+    const TextAttr* body = attrOf(u'b');
+    ASSERT_TRUE(heading && unbold && body);
+    EXPECT_EQ(heading->size, 400);
+    EXPECT_TRUE(heading->style & TextStyle::kBold);
+    EXPECT_EQ(unbold->size, 400);
+    EXPECT_FALSE(unbold->style & TextStyle::kBold) << "an explicit off clears the style's bold";
+    EXPECT_EQ(body->size, 220) << "the document defaults";
+    EXPECT_FALSE(body->style & TextStyle::kBold);
+}
+
+TEST_F(DocxStyledBody, NumberedParagraphsGetTheirLabels) {
+    package_.numbering =
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+        "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/>"
+        "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"7\"/></w:lvlOverride></w:num>";
+    const std::string item = "<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"%\"/></w:numPr></w:pPr>";
+    auto listItem = [&](char id, const char* text) {
+        std::string p = item;
+        p[p.find('%')] = id;
+        return "<w:p>" + p + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    package_.body = listItem('1', "a") + listItem('1', "b") + listItem('2', "c");
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(bodyText(), "1.\ta\n2.\tb\n7.\tc\n") << "the start override restarts the second list";
+}
+
+TEST_F(DocxStyledBody, AutomaticTextIsWhiteInADarkCell) {
+    package_.body =
+        "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>"
+        "<w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"000000\"/></w:tcPr>" +
+        Paragraph("d") + "</w:tc><w:tc>" + Paragraph("l") + "</w:tc></w:tr></w:tbl>";
+    ASSERT_TRUE(loadWhole());
+    const TextAttr* dark = attrOf(u'd');
+    const TextAttr* light = attrOf(u'l');
+    ASSERT_TRUE(dark && light);
+    EXPECT_EQ(dark->color, 0xFFFFFFu);
+    EXPECT_EQ(light->color, 0u);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -156,7 +156,7 @@ const CharCell* CharArray::at(int32_t i) const {
 bool CharArray::insertAt(int32_t i, CharCell cell) {
     const int32_t n = count();
     if (i < 0 || i > n) return false;
-    cells_.Resize(static_cast<size_t>(n) + 1);
+    if (!cells_.Resize(static_cast<size_t>(n) + 1)) return false;
     CharCell* data = cells_.Elements();
     std::memmove(data + i + 1, data + i, static_cast<size_t>(n - i) * sizeof(CharCell));
     data[i] = cell;
@@ -169,7 +169,7 @@ bool CharArray::insertArrayAt(int32_t i, const CharArray& other) {
     const CharArray copy = other;  // other may be this array
     const int32_t m = copy.count();
     if (m == 0) return true;
-    cells_.Resize(static_cast<size_t>(n) + static_cast<size_t>(m));
+    if (!cells_.Resize(static_cast<size_t>(n) + static_cast<size_t>(m))) return false;
     CharCell* data = cells_.Elements();
     std::memmove(data + i + m, data + i, static_cast<size_t>(n - i) * sizeof(CharCell));
     std::memcpy(data + i, copy.cells_.Elements(), static_cast<size_t>(m) * sizeof(CharCell));
@@ -258,7 +258,7 @@ void WordArray::set(int32_t i, uint32_t word) {
 bool WordArray::insertAt(int32_t i, uint32_t word) {
     const int32_t n = count();
     if (i < 0 || i > n) return false;
-    words_.Resize(static_cast<size_t>(n) + 1);
+    if (!words_.Resize(static_cast<size_t>(n) + 1)) return false;
     uint32_t* data = words_.Elements();
     std::memmove(data + i + 1, data + i, static_cast<size_t>(n - i) * sizeof(uint32_t));
     data[i] = word;

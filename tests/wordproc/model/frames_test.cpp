@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "base/heap.h"
@@ -21,6 +22,45 @@ std::vector<int32_t> KeysOf(const FrameList& list) {
     for (const FrameNode* f = list.first(); f; f = list.next(f))
         keys.push_back(f->orderKey);
     return keys;
+}
+
+TEST(FrameNode, EachKindGetsItsOwnContentAndOnlyTextKindsHoldParagraphs) {
+    using Type = FrameContentType;
+    const struct {
+        int kind;
+        std::optional<Type> content;
+    } cases[] = {
+        {1, Type::Members},
+        {2, Type::Paragraphs},
+        {3, Type::Paragraphs},
+        {4, Type::Drawing},
+        {5, {}},
+        {6, Type::Drawing},
+        {7, Type::Drawing},
+        {8, Type::Drawing},
+        {9, Type::Drawing},
+        {10, Type::Drawing},
+        {11, {}},
+        {12, {}},
+        {13, {}},
+        {14, {}},
+        {15, Type::Table},
+        {16, Type::Paragraphs},
+        {17, {}},
+        {18, Type::Paragraphs},
+        {19, Type::Paragraphs},
+        {20, Type::Paragraphs},
+    };
+    for (const auto& [kind, type] : cases) {
+        FrameNode frame(static_cast<FrameKind>(kind));
+        frame.setContent(FrameNode::createContent(&frame, frame.kind));
+        const FrameContent* content = frame.content();
+        EXPECT_EQ(content ? std::optional(content->contentType()) : std::nullopt, type) << kind;
+        EXPECT_EQ(frame.isTextContainer(), type == Type::Paragraphs) << kind;
+        if (frame.paragraphs()) {
+            EXPECT_EQ(frame.paragraphs()->owner, &frame) << kind;
+        }
+    }
 }
 
 TEST_F(TreeTest, OrderedInsertsGoAfterEqualKeysAndAppendsGoLast) {

@@ -143,6 +143,59 @@ TEST_F(TreeTest, ACellNeedsItsTextHeightOrItsMinimum) {
     EXPECT_EQ(cell.contentHeight(document.get(), true, true), 60 + 20 + 30 + 200 + 10 + 30);
 }
 
+TEST_F(TreeTest, AMergeTakesTheStateOfTheCellBelow) {
+    using enum MergeState;
+    const struct {
+        MergeState top, below, result;
+        int merged;
+    } cases[] = {
+        {First, Last, None, 1},     {First, Continues, First, 1},    {First, First, First, 1},
+        {Continues, Last, Last, 1}, {Last, Continues, Continues, 1}, {None, Last, None, 0},
+        {First, None, First, 0},
+    };
+    for (const auto& [topState, belowState, result, merged] : cases) {
+        auto frame = Table(2, 1);
+        TableCell& top = *frame->table()->firstRow->firstCell;
+        TableCell& below = *frame->table()->firstRow->next->firstCell;
+        top.mergeState = topState;
+        below.mergeState = belowState;
+        EXPECT_EQ(top.mergeBelow(below), merged) << int(topState) << " " << int(belowState);
+        EXPECT_EQ(top.mergeState, result) << int(topState) << " " << int(belowState);
+        EXPECT_EQ(top.height(), merged ? 600 : 300);
+    }
+}
+
+TEST_F(TreeTest, ACellCopiedFromAnotherTakesItsTextBordersAndNormalisedRectangle) {
+    auto frame = Table(1, 1);
+    TableRow& row = *frame->table()->firstRow;
+    TableCell& source = *row.firstCell;
+    source.frame()->firstParagraph()->cells().insertAt(0, {0, u'q'});
+    source.frame()->flags0 = 0x3D;
+    source.minHeight = 420;
+    source.borders.sides[2].width = 30;
+    CellBorderPair diagonal;
+    diagonal.second.width = 9;
+    source.setDiagonals(diagonal);
+
+    TableCell copy(&row);
+    const Rect flipped{500, 400, 100, 200};
+    copy.initFrom(document.get(), source, {.text = true}, true, &flipped, 0);
+    ASSERT_NE(copy.frame(), nullptr);
+    EXPECT_EQ(copy.frame()->kind, FrameKind::Cell);
+    EXPECT_EQ(copy.frame()->ownerCell, &copy);
+    EXPECT_EQ(copy.frame()->rect, (Rect{100, 200, 500, 400}));
+    EXPECT_EQ(copy.frame()->flags0, 0x3C);  // alignment and wrap bits, without bit 0
+    EXPECT_EQ(TextOf(*copy.frame()->firstParagraph()), TextOf(*source.frame()->firstParagraph()));
+    EXPECT_NE(copy.frame()->firstParagraph(), source.frame()->firstParagraph());
+    EXPECT_EQ(copy.minHeight, 420);
+    EXPECT_EQ(copy.borders.sides[2].width, 30u);
+    EXPECT_EQ(copy.borders.sides[0], CellBorder());
+    ASSERT_NE(copy.diagonals, nullptr);
+    EXPECT_NE(copy.diagonals.get(), source.diagonals.get());
+    EXPECT_EQ(copy.diagonals->second.width, 9u);
+    EXPECT_NE(copy.frame()->id(), source.frame()->id());
+}
+
 // A table whose cell anchors the table itself is followed only to the nesting limit.
 TEST_F(TreeTest, ATableAnchoredInItsOwnCellEndsEverySearch) {
     auto owned = Table(1, 1);

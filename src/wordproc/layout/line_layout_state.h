@@ -170,6 +170,11 @@ class LineLayoutState {
     int32_t trailingCells(int32_t from, int32_t last, bool endsWithLineEnd) const;
     void placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved);
     void placeInlineObject(FrameNode& object, int32_t index);
+    FrameNode* firstInlineTable(int32_t& index) const;
+    FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
+    // The nodes after the line go on to the next frame, after a table split asked for it; repeat
+    // asks placeLine to place the line again (footnotes moved with them).
+    LineStatus moveFollowingNodes(bool& repeat);
 
     // Whether the run alignRun is aligning lies in the line's last segment.
     bool alignsLastSegment_ = true;

@@ -108,8 +108,16 @@ TEST_F(PageDriver, AnEmptyStartWithOnlyEmptyNodesAfterItEndsThePassAndDeletesThe
 }
 
 TEST_F(PageDriver, AHeadingKeptWithItsNextParagraphMovesToThatParagraphsPage) {
+    // How many one-line paragraphs a page takes.
+    FrameNode& probe = firstBody();
+    for (int k = 0; k < 200; ++k)
+        addParagraph(probe, u"line");
+    LayoutFrameText(document.get(), &probe);
+    const int32_t linesPerPage = probe.paragraphs()->count();
+    document = std::make_unique<WpDocument>();
+    document->cursor->view = document->view.get();
+
     FrameNode& body = firstBody();
-    const int32_t linesPerPage = (body.rect.bottom - body.rect.top) / 240;
     for (int k = 1; k < linesPerPage; ++k)
         addParagraph(body, u"line");
     ParagraphNode& heading = addParagraph(body, u"heading");

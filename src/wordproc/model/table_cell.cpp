@@ -176,6 +176,7 @@ int TableCell::mergeBelow(TableCell& other) {
     if (!frame_ || !below) return 1;
     const int32_t grow = below->extentY(false, false);
     frame_->takeContentFrom(*below);
+    below->setContent(nullptr);  // the cell below keeps no text of its own
     frame_->rect.bottom += grow;
     return 1;
 }

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tree_fixture.h"
+#include "wordproc/model/frame_tree_search.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/shape_factory.h"
+#include "wordproc/model/wp_defaults.h"
+
+namespace kx {
+namespace {
+
+using test::TreeTest;
+
+class GroupTest : public TreeTest {
+  protected:
+    // A group holding one shape member with the rotation and flips given in its shape.
+    FrameNode& Member(FrameNode& group, Rect rect, int32_t rotation, bool flipH, bool flipV) {
+        auto member = Frame(FrameKind::Shape, rect);
+        member->setShape(ShapeFactory(1, rect, 0, 0));
+        member->shape()->rotation = rotation;
+        member->shape()->flipHByte = flipH;
+        member->shape()->flipVByte = flipV;
+        FrameNode& m = *member;
+        group.members()->insertOrdered(member.release(), kAppendOrderKey);
+        return m;
+    }
+};
+
+TEST_F(GroupTest, AMembersOwnRotationAndFlipsSurviveAPlainGroup) {
+    const struct {
+        int32_t rotation;
+        bool flipH, flipV;
+    } cases[] = {{30, true, false}, {30, false, true}, {0, false, true}, {200, true, true}};
+    for (const auto& [rotation, flipH, flipV] : cases) {
+        auto group = Frame(FrameKind::Group, {0, 0, 1000, 1000});
+        FrameNode& member = Member(*group, {100, 100, 300, 200}, rotation, flipH, flipV);
+        GroupRunPipeline(*group);
+        EXPECT_EQ(member.shape()->rotation, rotation) << rotation << flipH << flipV;
+        EXPECT_EQ(member.shape()->flipH, flipH ? 1 : 0);
+        EXPECT_EQ(member.shape()->flipV, flipV ? 1 : 0);
+        EXPECT_EQ(member.rect, group->rect);  // the members' bounds fill the group
+    }
+}
+
+TEST_F(GroupTest, AQuarterTurnedGroupScalesByItsExchangedSides) {
+    auto group = Frame(FrameKind::Group, {0, 0, 2000, 1000});
+    group->setShape(ShapeFactory(1, group->rect, 0, 0));
+    group->shape()->rotation = 90;
+    Member(*group, {0, 0, 2000, 1000}, 0, false, false);
+    group->initTransform();
+    GroupInitMemberTransforms(*group);
+    EXPECT_DOUBLE_EQ(group->transform().scaleX, 0.5);
+    EXPECT_DOUBLE_EQ(group->transform().scaleY, 2.0);
+    GroupSwapQuarterTurnExtents(*group);
+    const GroupTransformState& t = group->transform();
+    EXPECT_EQ((Rect{t.left, t.top, t.width, t.height}), (Rect{500, -500, 1000, 2000}));
+}
+
+// Groups without members or with a flat child space are placed without dividing by their size.
+TEST_F(GroupTest, EmptyAndFlatGroupsKeepScaleOne) {
+    auto empty = Frame(FrameKind::Group, {0, 0, 1000, 1000});
+    GroupRunPipeline(*empty);
+    EXPECT_DOUBLE_EQ(empty->transform().scaleX, 1.0);
+    EXPECT_EQ(empty->rect, (Rect{0, 0, 1000, 1000}));
+
+    auto flat = Frame(FrameKind::Group, {0, 0, 1000, 1000});
+    Member(*flat, {50, 0, 50, 400}, 0, false, false);
+    Member(*flat, {50, 100, 50, 300}, 0, false, false);
+    GroupMapChildCoordinates(*flat);
+    EXPECT_EQ(flat->transform().childSpace.width, 0);
+    EXPECT_EQ(flat->members()->first()->rect.left, 0);  // mapped at scale 1 from the child origin
+    GroupRunPipeline(*flat);
+    EXPECT_TRUE(std::isfinite(flat->transform().scaleX));
+}
+
+TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
+    auto group = Frame(FrameKind::Group, {1000, 1000, 1999, 1999});
+    FrameNode& member = Member(*group, {0, 0, 49, 49}, 0, false, false);
+    Member(*group, {50, 50, 99, 99}, 0, false, false);
+    GroupMapChildCoordinates(*group);  // child space 100 x 100 onto 1000 x 1000
+    EXPECT_EQ(group->transform().childSpace.width, 99);
+    EXPECT_EQ(member.rect.left, 1000);
+    EXPECT_EQ(member.rect.right - member.rect.left, 505);
+}
+
+TEST_F(TreeTest, RowsAndCellsAreWalkedAndMerged) {
+    auto frame = Table(2, 3);
+    TableContent& table = *frame->table();
+    TableRow& first = *table.firstRow;
+    EXPECT_EQ(first.cellCount(), 3);
+    EXPECT_EQ(first.cellAt(3), nullptr);
+    EXPECT_EQ(TableRow::nextCell(first.lastCell(), true), first.next->firstCell);
+    EXPECT_EQ(TableRow::nextCell(table.lastRow()->lastCell(), true), nullptr);
+    EXPECT_EQ(table.rowAt(1)->cellAtX(*first.cellAt(1)), table.rowAt(1)->cellAt(1));
+
+    TableCell& top = *first.cellAt(0);
+    TableCell& below = *table.rowAt(1)->cellAt(0);
+    EXPECT_EQ(top.mergeBelow(below), 0);  // neither cell is merged
+    top.mergeState = MergeState::First;
+    below.mergeState = MergeState::Last;
+    below.frame()->linkId = top.frame()->id();
+    EXPECT_EQ(table.rowAt(1)->findMergeCell(top.frame()->id(), document.get()), &below);
+    EXPECT_EQ(top.mergeBelow(below), 1);
+    EXPECT_EQ(top.mergeState, MergeState::None);
+    EXPECT_EQ(top.height(), 600);
+    EXPECT_EQ(top.frame()->paragraphs()->count(), 2);
+    EXPECT_EQ(below.frame()->content(), nullptr);
+    EXPECT_EQ(below.height(), 300);  // a cell whose text moved away keeps its rectangle
+}
+
+TEST_F(TreeTest, AMergeSearchDropsTheAnchorsOfDeletedFrames) {
+    auto frame = Table(1, 2);
+    TableRow& row = *frame->table()->firstRow;
+    ParagraphNode& text = *row.cellAt(0)->frame()->firstParagraph();
+    text.cells().insertAt(0, CharCell::make(4321, 0, CellKind::Anchor, 0));
+    text.setFlag(ParaFlagNumber::NeedsLayout, 0);
+    EXPECT_EQ(row.findMergeCell(777, document.get()), nullptr);
+    EXPECT_EQ(text.charCount(), 1);
+    EXPECT_TRUE(text.needsLayout());
+}
+
+TEST_F(TreeTest, ACellNeedsItsTextHeightOrItsMinimum) {
+    auto frame = Table(1, 1);
+    TableCell& cell = *frame->table()->firstCell();
+    ParagraphNode& p = *cell.frame()->firstParagraph();
+    p.lineAbove = 200;
+    p.lineBelow = 40;
+    ParaProps spaced;
+    spaced.spaceBefore = 60;
+    spaced.spaceAfter = 30;
+    spaced.spacingRule = SpacingRule::Additive;
+    spaced.lineSpacing = 0;
+    p.paraIndex = document->paraPropsPool.intern(spaced);
+    cell.frame()->textRect = {0, 10, 0, 20};
+    // The space after counts twice for a paragraph that ends: once below its line, once in the cell.
+    EXPECT_EQ(cell.contentHeight(document.get(), true, false), 60 + 20 + 30 + 10 + 240 + 30);
+    cell.minHeight = 1000;
+    EXPECT_EQ(cell.contentHeight(document.get(), true, false), 1000);
+    cell.flags |= TableCell::kIgnoreMinHeight;
+    EXPECT_EQ(cell.contentHeight(document.get(), true, true), 60 + 20 + 30 + 200 + 10 + 30);
+}
+
+// A table whose cell anchors the table itself is followed only to the nesting limit.
+TEST_F(TreeTest, ATableAnchoredInItsOwnCellEndsEverySearch) {
+    auto owned = Table(1, 1);
+    FrameNode& table = *owned;
+    TableCell& cell = *table.table()->firstCell();
+    cell.mergeState = MergeState::Continues;
+    document->floatingFrames.insertOrdered(owned.release(), kAppendOrderKey);
+    ParagraphNode& text = *cell.frame()->firstParagraph();
+    text.cells().insertAt(0, CharCell::make(static_cast<char16_t>(table.id()), 0, CellKind::Anchor, 0));
+    Vector<TableCell*> cells;
+    table.table()->firstRow->collectContinuationCells(document.get(), cells);
+    EXPECT_EQ(cells.size(), size_t(kMaxNestingDepth) + 1);
+    EXPECT_EQ(table.table()->firstRow->findMergeCell(999, document.get()), nullptr);
+    ModelPosition at;
+    EXPECT_EQ(FindAnchorInTable(document.get(), *table.table(), 999, at, 0), 0);
+    EXPECT_EQ(FrameContainsNode(document.get(), table, nullptr), 0);
+    CharArray bookmarks, anchors;
+    EXPECT_EQ(CollectFrameCells(document.get(), table, bookmarks, anchors), 1);
+    EXPECT_LE(anchors.count(), kMaxNestingDepth + 1);
+    cell.frame()->markTextChanged(true);
+    EXPECT_TRUE(table.textChanged());
+}
+
+TEST_F(TreeTest, AnchorsAreFoundThroughGroupsInTableCells) {
+    FrameNode& body = Body(page(), {u"ab"});
+    FrameNode& table = Anchor(Table(1, 1), *body.firstParagraph(), 1);
+    ParagraphNode& cellText = *table.table()->firstCell()->frame()->firstParagraph();
+    FrameNode& group = Anchor(Frame(FrameKind::Group), cellText, 0);
+    auto member = Frame(FrameKind::TextBox);
+    const int32_t memberId = member->id();
+    member->paragraphs()->append(Paragraph(u"in a box").release());
+    ParagraphNode* boxText = member->firstParagraph();
+    group.members()->insertOrdered(member.release(), kAppendOrderKey);
+
+    ModelPosition at;
+    EXPECT_EQ(FindAnchorPosition(document.get(), &page(), memberId, at, 0), 0);
+    EXPECT_EQ(FindAnchorPosition(document.get(), &page(), memberId, at, AnchorSearch::kSearchPage), 0);
+    EXPECT_EQ(FindAnchorPosition(document.get(), &page(), memberId, at,
+                                 AnchorSearch::kSearchPage | AnchorSearch::kMatchFrames),
+              1);
+    EXPECT_EQ(at.node, &cellText);  // the group's anchor is reported for its member
+    EXPECT_EQ(at.index, 0);
+    EXPECT_EQ(FindAnchorPosition(document.get(), &page(), table.id(), at, AnchorSearch::kSearchPage), 1);
+    EXPECT_EQ(at.node, body.firstParagraph());
+    EXPECT_EQ(at.index, 1);
+
+    EXPECT_EQ(PageContainsNode(document.get(), page(), boxText), 1);
+    EXPECT_EQ(PageContainsNode(document.get(), page(), nullptr), 0);
+    CharArray bookmarks, anchors;
+    EXPECT_EQ(CollectAnchoredCells(document.get(), page().bodyFrames, bookmarks, anchors), 1);
+    EXPECT_EQ(anchors.count(), 2);
+    EXPECT_EQ(bookmarks.count(), 0);
+}
+
+TEST(FormatRomanNumeralBytes, WritesTheNumeralOfTheHeldValue) {
+    const struct {
+        int32_t value;
+        const char* text;
+    } cases[] = {{1999, "MCMXCIX"}, {4000, "MMMCMXCIX"}, {0, "0"}, {-5, "0"}, {3888, "MMMDCCCLXXXVIII"}};
+    for (const auto& [value, text] : cases) {
+        char out[16];
+        EXPECT_EQ(FormatRomanNumeralBytes(value, out), std::strlen(text)) << value;
+        EXPECT_STREQ(out, text) << value;
+    }
+    char small[8];
+    EXPECT_EQ(FormatRomanNumeralBytes(3, small), 0u);
+}
+
+TEST(LineBreakRules, ListsTheCharactersThatMayNotStartOrEndALine) {
+    const LineBreakRules rules;
+    EXPECT_TRUE(rules.isNotAtLineStart(u'>'));
+    EXPECT_TRUE(rules.isNotAtLineEnd(0xFF1C));
+    EXPECT_FALSE(rules.isNotAtLineStart(0xFF1E));
+    EXPECT_FALSE(rules.isNotAtLineEnd(0xFF1E));
+    EXPECT_FALSE(rules.isNotAtLineStart(0));
+    EXPECT_TRUE(rules.isHangingChar(u'?'));
+    EXPECT_FALSE(rules.isHangingChar(u';'));
+}
+
+}  // namespace
+}  // namespace kx

@@ -12,6 +12,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keep_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_chain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_table_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paragraph_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/relayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_frame_fit.cpp

@@ -7,6 +7,7 @@
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/frame_clone.h"
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/char_cell.h"
@@ -241,7 +242,7 @@ void ApplyParityMargins(WpDocument* document, int32_t fromPage) {
 bool RemoveTrailingPages(WpDocument* document, int32_t n) {
     if (!document || !document->pages) return false;
     PageList& pages = *document->pages;
-    const bool footnotePass = gWpDeviceMetrics && gWpDeviceMetrics->noteMode;
+    const bool footnotePass = LineMetrics().noteMode != 0;
     if (!footnotePass) RemoveEmptyFootnoteArea(document, pages.at1(n - 1));
     bool removed = false;
     // Only the run of empty pages at the end goes: a page with text ends the walk. The first page

@@ -4,6 +4,7 @@
 
 #include "page_fixture.h"
 #include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/table_row.h"
 
 namespace kx::test {
@@ -40,9 +41,10 @@ class AnchorPlacement : public PageLayoutTest {
 TEST_F(AnchorPlacement, AnchorKindsCombineOffsetsWithThePageFrameAndParagraph) {
     FrameNode& body = firstBody();  // at the page's margins
     body.rect = {1700, 1100, 6700, 15000};
-    LaidOut(body, u"first", 240);
+    ParagraphNode& first = LaidOut(body, u"first", 240);
     ParagraphNode& anchor = LaidOut(body, u"anchor", 480);
     const WpPage& p = page(1);
+    const int32_t below = 1100 + 240 + ParagraphSpaceAfter(document.get(), &first, false, 1);
     const struct {
         uint8_t horz, vert;
         int32_t horzOffset, vertOffset, width;
@@ -58,10 +60,10 @@ TEST_F(AnchorPlacement, AnchorKindsCombineOffsetsWithThePageFrameAndParagraph) {
          0,
          {p.pageSetup.marginLeft + 10, p.pageSetup.marginTop + 20, p.pageSetup.marginLeft + 2010,
           p.pageSetup.marginTop + 1020}},
-        {4, 4, 10, 20, 2000, 0, {1710, 1120, 3710, 2120}},             // the frame holding the paragraph
-        {3, 3, 0, 0, 2000, 0, {1800, 1100 + 240, 3800, 1100 + 1240}},  // at the anchor cell, below the line
-                                                                       // before
-        {0, 0, 0, 0, 2000, 2, {6700 - 2000, 0, 6700, 1000}},           // right-aligned on the frame
+        {4, 4, 10, 20, 2000, 0, {1710, 1120, 3710, 2120}},         // the frame holding the paragraph
+        {3, 3, 0, 0, 2000, 0, {1800, below, 3800, below + 1000}},  // at the anchor cell, below the line
+                                                                   // before
+        {0, 0, 0, 0, 2000, 2, {6700 - 2000, 0, 6700, 1000}},       // right-aligned on the frame
     };
     // A line not yet laid out: a character anchor measures from the column, and -1339 centres a frame
     // wider than its 5000-twip column but is a plain offset for a narrower one.

@@ -7,6 +7,7 @@
 #include "base/zem_try.h"
 #include "page_fixture.h"
 #include "support/engine_job.h"
+#include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/para_props.h"
@@ -108,8 +109,16 @@ TEST_F(PageDriver, AnEmptyStartWithOnlyEmptyNodesAfterItEndsThePassAndDeletesThe
 }
 
 TEST_F(PageDriver, AHeadingKeptWithItsNextParagraphMovesToThatParagraphsPage) {
+    // How many one-line paragraphs a page takes.
+    FrameNode& probe = firstBody();
+    for (int k = 0; k < 200; ++k)
+        addParagraph(probe, u"line");
+    LayoutFrameText(document.get(), &probe);
+    const int32_t linesPerPage = probe.paragraphs()->count();
+    document = std::make_unique<WpDocument>();
+    document->cursor->view = document->view.get();
+
     FrameNode& body = firstBody();
-    const int32_t linesPerPage = (body.rect.bottom - body.rect.top) / 240;
     for (int k = 1; k < linesPerPage; ++k)
         addParagraph(body, u"line");
     ParagraphNode& heading = addParagraph(body, u"heading");
@@ -122,6 +131,53 @@ TEST_F(PageDriver, AHeadingKeptWithItsNextParagraphMovesToThatParagraphsPage) {
     EXPECT_EQ(heading.page(), &page(2));
     EXPECT_EQ(page(2).firstParagraph(), &heading);
     EXPECT_EQ(flowText().find(u"heading"), flowText().find(u"line\nheading") + 5);
+}
+
+TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
+    // A body 100 twips high takes no line of the default size, on this page or on any new one: each
+    // page takes the one line it must, and the pass ends.
+    WpPage& first = page(1);
+    PageSetup& setup = first.pageSetup;
+    setup.columnCounts[0] = 1;
+    setup.bandHeights[0] = 100;
+    setup.columnWidths[0][0] = 8000;
+    setup.numberColumns();
+    FrameNode& body = firstBody();
+    body.rect.bottom = body.rect.top + 100;
+    addText(body, 20, 5);
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = first.firstParagraph()}), nullptr);
+    EXPECT_EQ(pageCount(), 20);
+    for (int32_t n = 1; n <= pageCount(); ++n)
+        EXPECT_EQ(page(n).bodyFrames.first()->paragraphs()->count(), 1) << "page " << n;
+    EXPECT_EQ(flowText(), ExpectedText(20, 5));
+}
+
+TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = addParagraph(body, u"x");
+    FrameNode* boxes[2];
+    for (FrameNode*& box : boxes) {
+        box = new FrameNode(FrameKind::TextBox);
+        box->setId(document->newFrameId());
+        box->setContent(FrameNode::createContent(box, FrameKind::TextBox));
+        box->flags1 = static_cast<uint8_t>(box->flags1 | 1);  // positioned with its paragraph
+        box->rect = {0, 0, 1000, 1000};
+        document->floatingFrames.insertOrdered(box, kAppendOrderKey);
+        box->page = &page(1);
+    }
+    // Each box's text anchors the other.
+    for (int k = 0; k < 2; ++k) {
+        ParagraphNode& text = addParagraph(*boxes[k], u"t");
+        text.cells().insertAt(0, CharCell{attrOf(CellKind::Anchor, 0), char16_t(boxes[1 - k]->id())});
+        text.setFlag(ParaFlagNumber::HoldsAnchors, 1);
+        text.setFlag(ParaFlagNumber::NeedsLayout, 0);
+        text.setFlag(ParaFlagNumber::CellXValid, 1);
+        text.lineBottom = 240;
+    }
+    (void)anchor;
+    MoveFrameBy(document.get(), &page(1), boxes[0], 0, 100);
+    EXPECT_GT(boxes[0]->rect.top, 0);
+    EXPECT_GT(boxes[1]->rect.top, 0);
 }
 
 // A document with two columns, a header and a footer with page numbers, and a footnote referenced

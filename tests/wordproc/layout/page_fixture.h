@@ -1,6 +1,7 @@
-// A flowing document built in code for the page layout's tests: the engine's defaults and device
-// metrics, a document with its first page and body frames, and helpers that add text, breaks,
-// footnotes, headers and footers, and read back what layout made of them.
+// A flowing document built in code for the page layout's tests, measured by the fixed-advance
+// measurer of the line layout's tests: the engine's defaults and device metrics, a document with its first
+// page and body frames, and helpers that add text, breaks, footnotes, headers and footers, and read back what
+// layout made of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "line_fixture.h"
 #include "wordproc/layout/document_layout.h"
+#include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/note_settings.h"
@@ -41,12 +44,14 @@ class PageLayoutTest : public ::testing::Test {
     PageLayoutTest() {
         gWpDefaults = &defaults;
         gWpDeviceMetrics = &metrics;
+        UseCharMeasurer(&measurer);
         document = std::make_unique<WpDocument>();
         document->cursor->view = document->view.get();
         document->pendingLayoutPage = 1;
     }
     ~PageLayoutTest() override {
         document.reset();
+        UseCharMeasurer(nullptr);
         gWpDefaults = nullptr;
         gWpDeviceMetrics = nullptr;
     }
@@ -138,6 +143,7 @@ class PageLayoutTest : public ::testing::Test {
     }
     int32_t pageCountOf() const { return document->pages->count(); }
 
+    FixedAdvanceMeasurer measurer;
     WpDefaults defaults;
     WpDeviceMetrics metrics;
     std::unique_ptr<WpDocument> document;

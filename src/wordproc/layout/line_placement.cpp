@@ -143,7 +143,8 @@ LineStatus LineLayoutState::placeLine() {
         if (hasTable && tableRetry && body) {
             // Fitting the cells may change the heights; the table pass may use the segment table.
             const LineSegment kept = LineMetrics().lineSegments[0];
-            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights()) return LineStatus::Failed;
+            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights())
+                return LineStatus::Failed;
             LineMetrics().lineSegments[0] = kept;
         }
         const int32_t lineExtent = singleBreak ? 0 : lineHeight + objectExtra;
@@ -312,7 +313,8 @@ FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorInde
     FrameNode* continuation = next ? next->findTableAnchor(document, false) : nullptr;
     if (continuation && continuation->tableIdentity() == content.tableKey && continuation->table()) {
         const int32_t width = piece->extentX(false, false);
-        if (continuation->extentX(false, false) != width) continuation->rect.right = continuation->rect.left + width;
+        if (continuation->extentX(false, false) != width)
+            continuation->rect.right = continuation->rect.left + width;
         continuation->setPage(next->page(), SetPageParts::kTableCells);
         if (anchorIndex != cellCount() - 1) {
             next->moveTableAnchorToFront(document, content.tableKey);
@@ -321,12 +323,13 @@ FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorInde
         }
         return continuation;
     }
-    continuation = TableFrame::create(*document, page,
-                                      {.reference = piece,
-                                       .key = content.tableKey,
-                                       .rect = {piece->rect.left, 0, piece->rect.right, 0},
-                                       .headerRows = content.headerRows,
-                                       .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
+    continuation =
+        TableFrame::create(*document, page,
+                           {.reference = piece,
+                            .key = content.tableKey,
+                            .rect = {piece->rect.left, 0, piece->rect.right, 0},
+                            .headerRows = content.headerRows,
+                            .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
     // The rest of an in-line table stands in the text like the table itself.
     continuation->flags1 = static_cast<uint8_t>((continuation->flags1 & ~3) | (piece->flags1 & 3));
     tables::anchorInParagraph(document, node, continuation, anchorIndex + 1);
@@ -355,13 +358,14 @@ int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     int32_t cutY = limit;
     int32_t anchorIndex = index;
     FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, false);
-    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() || piece->rect.bottom <= limit ||
-        frame->kind != FrameKind::Body)
+    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() ||
+        piece->rect.bottom <= limit || frame->kind != FrameKind::Body)
         return 0;
     FrameNode* continuation = continuationFor(piece, anchorIndex);
     node->flags41 |= kContinuesIntoNext;
-    const bool split = TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
-                                                 mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
+    const bool split =
+        TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
+                                  mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
     if (tables::pieceHasContent(document, continuation)) {
         if (!split) return 1;
         ParagraphNode* following = node->nextInFlow();

@@ -188,6 +188,8 @@ class LineLayoutState {
     // The nodes after the line go on to the next frame, after a table split asked for it; repeat
     // asks placeLine to place the line again (footnotes moved with them).
     LineStatus moveFollowingNodes(bool& repeat);
+    bool headerObjectReachesLine();
+    bool anchorPushedOffPage(int32_t fit);
 
     // Whether the run alignRun is aligning lies in the line's last segment.
     bool alignsLastSegment_ = true;

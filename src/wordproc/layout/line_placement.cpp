@@ -49,6 +49,10 @@ bool IsMergedCell(const FrameNode* frame) {
 }
 
 constexpr int kMaxJoinRounds = 8;
+// How close to the bottom limit, and how far beyond the page's right edge, an anchored object of the
+// last line of a right-hand column has to be for the line to go to the next page.
+constexpr int32_t kNearBottom = 299;
+constexpr int32_t kOffPageReach = 4000;
 constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
 constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
 constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
@@ -183,7 +187,8 @@ LineStatus LineLayoutState::placeLine() {
             }
             if (joined == 2) moveFollowing = true;
         }
-        if (!moveFollowing) return LineStatus::Done;
+        if (!moveFollowing)
+            return !commitAsIs && anchorPushedOffPage(fit) ? LineStatus::NextFrame : LineStatus::Done;
         bool repeat = false;
         moveFollowingNodes(repeat);
         if (!repeat) return LineStatus::Done;
@@ -216,6 +221,10 @@ void LineLayoutState::decideWrapMode() {
                             : WrapSituation::kRecordsWithinFrames;
     }
     const bool word = document->fromWordReader();
+    if (word && body && headerObjectReachesLine()) {
+        wrapSituation |= WrapSituation::kOverlapsLine;
+        return;
+    }
     const ParagraphList* list = frame->paragraphs();
     ParagraphNode* first = body && page ? page->firstParagraph() : (list ? list->first() : nullptr);
     for (ParagraphNode* p = first; p && !p->isParked(); p = p->nextInFlow()) {
@@ -235,6 +244,41 @@ void LineLayoutState::decideWrapMode() {
         }
         if (p == node) break;
     }
+}
+
+// In a Word document an object anchored in the page's header that wraps text and reaches below the
+// line's top pushes body lines aside.
+bool LineLayoutState::headerObjectReachesLine() {
+    FrameNode* header = page ? page->headerFrame() : nullptr;
+    const ParagraphList* list = header ? header->paragraphs() : nullptr;
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p)) {
+        if (!p->getFlag(ParaFlagNumber::HoldsAnchors)) continue;
+        for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+            if (!anchored || anchored->wrapMode() == 0) continue;
+            const Rect r = PlaceAnchoredFrame(document, anchored, p);
+            const int32_t reach = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
+            if (reach > y) return true;
+        }
+    }
+    return false;
+}
+
+// In a Word document, a last line near the bottom of the right-hand column whose first cell anchors
+// a floating object that would stand far beyond the page's right edge goes to the next page.
+bool LineLayoutState::anchorPushedOffPage(int32_t fit) {
+    if (!document->fromWordReader() || frame->kind != FrameKind::Body ||
+        !node->getFlag(ParaFlagNumber::HoldsAnchors))
+        return false;
+    if (fit + y < bottomLimit - kNearBottom) return false;
+    const FrameList* columns = frame->ownerList;
+    const FrameNode* before = columns ? columns->prev(frame) : nullptr;
+    if (!before || before->rect.right > frame->rect.left || columns->next(frame)) return false;
+    const CharCell* first = node->firstChar();
+    FrameNode* anchored = first && first->isAnchor() ? first->frameById(document) : nullptr;
+    if (!anchored || anchored->positionFlags() != 0 || !page) return false;
+    return PlaceAnchoredFrame(document, anchored, node).right > page->pageSize.width + kOffPageReach;
 }
 
 bool LineLayoutState::tallerAnchoredTable() const {

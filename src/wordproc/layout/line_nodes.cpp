@@ -21,6 +21,12 @@ constexpr uint8_t kNeedsLayout = 0x01;  // flags42
 constexpr uint8_t kCellXValid = 0x04;   // flags42
 constexpr uint8_t kVerticalAnchorToParagraph = 2;
 
+bool IsLabelCell(const CharCell& cell) {
+    return cell.attrKind() == CellKind::Bookmark && cell.attrFlags() != 0;
+}
+
+}  // namespace
+
 void MarkForLayout(ParagraphNode* node) {
     node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
 }
@@ -28,12 +34,6 @@ void MarkForLayout(ParagraphNode* node) {
 bool IsLaidOutAndClean(const ParagraphNode* node) {
     return !(node->flags42 & kNeedsLayout) && (node->flags42 & kCellXValid);
 }
-
-bool IsLabelCell(const CharCell& cell) {
-    return cell.attrKind() == CellKind::Bookmark && cell.attrFlags() != 0;
-}
-
-}  // namespace
 
 BreakKind NodeBreakKind(const ParagraphNode* node) {
     const int32_t n = node ? node->charCount() : 0;

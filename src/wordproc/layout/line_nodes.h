@@ -16,6 +16,10 @@ struct ModelPosition;
 
 enum class BreakKind : int { None = 0, Column = 1, Page = 2 };
 
+// A node needs layout again: its positions are no longer valid.
+void MarkForLayout(ParagraphNode* node);
+// The node is laid out and nothing of it changed since.
+bool IsLaidOutAndClean(const ParagraphNode* node);
 BreakKind NodeBreakKind(const ParagraphNode* node);
 ParagraphNode* NextNonEmpty(const ParagraphNode* node);
 ParagraphNode* PrevNonEmpty(const ParagraphNode* node);

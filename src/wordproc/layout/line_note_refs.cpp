@@ -16,8 +16,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint8_t kNeedsLayout = 0x01;  // flags42
-constexpr uint8_t kCellXValid = 0x04;   // flags42
 // A table has at most one piece a page; the walk over its pieces stops after this many.
 constexpr int kMaxPiecesWalked = 1 << 16;
 
@@ -105,7 +103,7 @@ void LineLayoutState::trimNoteRefs(const Vector<NoteReference>& records, int32_t
             // out again up to that reference's page.
             const int32_t stopPage = PageNumberOf(r.paragraph);
             for (ParagraphNode* p = node->nextInFlow(); p; p = p->nextInFlow()) {
-                p->flags42 = static_cast<uint8_t>((p->flags42 | kNeedsLayout) & ~kCellXValid);
+                MarkForLayout(p);
                 if (PageNumberOf(p) == stopPage) break;
             }
             first = last = 0;

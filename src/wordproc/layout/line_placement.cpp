@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -56,12 +57,6 @@ constexpr int32_t kOffPageReach = 4000;
 constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
 constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
 constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
-constexpr uint8_t kNeedsLayout = 0x01;  // flags42
-constexpr uint8_t kCellXValid = 0x04;   // flags42
-
-void MarkForLayout(ParagraphNode* node) {
-    node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
-}
 
 bool IsSingleBreak(const ParagraphNode* node) {
     const CharCell* only = node->charCount() == 1 ? node->charAt(0) : nullptr;

@@ -27,6 +27,9 @@ namespace {
 // A line whose band stays blocked is moved down at most this often before it is placed where it is
 // stopped; with the steps jumping past obstacles, real pages need a handful.
 constexpr int kMaxPlacementRounds = 256;
+// A line is never moved down beyond this position, so that the band's page coordinates stay within
+// range whatever heights a document gives its objects.
+constexpr int64_t kMaxLinePosition = int64_t{1} << 30;
 // With the Word readers a body line fits when this share of its height with spacing fits.
 constexpr double kWordBodyFitShare = 0.8;
 // Document types whose pages never wrap text around page frames.
@@ -133,7 +136,9 @@ LineStatus LineLayoutState::placeLine() {
                     const int32_t toLimit = hasTable ? bottomLimit - y : bottomLimit - h - y;
                     steps = std::min(steps, CeilSteps(toLimit, kWrapStep));
                 }
-                y += kWrapStep * std::max(steps, 1);
+                const int64_t below = int64_t(y) + int64_t(kWrapStep) * std::max(steps, 1);
+                if (below > kMaxLinePosition) break;
+                y = static_cast<int32_t>(below);
                 continue;
             }
             break;

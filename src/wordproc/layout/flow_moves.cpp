@@ -127,6 +127,13 @@ bool ContinueOnPage(WpDocument* document, WpPage* page, FrameNode* frame, Paragr
     return MoveOntoPage(*page, *frame, p, *target);
 }
 
+// Appends cells [from, to) of source; false when the heap refused a cell.
+bool AppendCells(CharArray& out, const CharArray& source, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (!out.append(*source.at(i))) return false;
+    return true;
+}
+
 }  // namespace
 
 bool MoveParagraphsToFrame(ParagraphNode* p, FrameNode* target) {
@@ -226,15 +233,18 @@ ParagraphNode* SplitParagraphAt(ParagraphNode* p, int32_t index, ParagraphNode* 
     if (!p || index < 0 || index >= p->charCount() || (!target && !p->list)) return nullptr;
     const int32_t moved = p->charCount() - index;
     ParagraphNode* receiver = target;
+    // The cells are copied before anything changes: when the heap refuses the copy, both nodes stay
+    // as they were and no cell is lost.
     if (receiver) {
         auto cells = std::make_unique<CharArray>();
-        cells->copyRange(p->chars.get(), index, p->charCount(), false);
-        if (receiver->chars) cells->copyRange(receiver->chars.get(), 0, receiver->charCount(), true);
+        if (!AppendCells(*cells, *p->chars, index, p->charCount())) return nullptr;
+        if (receiver->chars && !AppendCells(*cells, *receiver->chars, 0, receiver->charCount()))
+            return nullptr;
         receiver->chars = std::move(cells);
     } else {
         auto node = std::make_unique<ParagraphNode>();
         node->chars = std::make_unique<CharArray>();
-        node->chars->copyRange(p->chars.get(), index, p->charCount(), false);
+        if (!AppendCells(*node->chars, *p->chars, index, p->charCount())) return nullptr;
         node->paraIndex = p->paraIndex;
         node->flags42 = static_cast<uint8_t>(p->flags42 & 0xF0);
         node->noteNumber = p->noteNumber;

@@ -14,6 +14,7 @@
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 
@@ -134,6 +135,16 @@ bool AppendCells(CharArray& out, const CharArray& source, int32_t from, int32_t 
     return true;
 }
 
+// A cut cell flows on into its part in the table's next piece.
+FrameNode* NextCellFrameInFlow(WpDocument* document, const FrameNode& frame) {
+    if (FrameNode* next = NextFrameInFlow(frame)) return next;
+    const TableCell* cell = frame.ownerCell;
+    if (!cell || (cell->mergeState != MergeState::First && cell->mergeState != MergeState::Continues))
+        return nullptr;
+    const TableCell* part = tables::findContinuation(document, cell);
+    return part ? part->frame() : nullptr;
+}
+
 }  // namespace
 
 bool MoveParagraphsToFrame(ParagraphNode* p, FrameNode* target) {
@@ -178,7 +189,7 @@ bool ContinueInNextFrame(WpDocument* document, WpPage* page, FrameNode* frame, P
         return true;
     }
     if (frame->kind == FrameKind::Cell) {
-        if (FrameNode* next = NextFrameInFlow(*frame)) {
+        if (FrameNode* next = NextCellFrameInFlow(document, *frame)) {
             MoveParagraphsToFrame(p, next);
             return true;
         }

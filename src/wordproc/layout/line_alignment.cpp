@@ -239,6 +239,8 @@ void LineLayoutState::placeInlineObject(FrameNode& object, int32_t index) {
 
 void LineLayoutState::placeAnchoredObjects() {
     int32_t moved = 0;
+    Vector<NoteReference> records;
+    FrameNode* lastTable = nullptr;
     for (uint16_t a : anchorIndexes) {
         const int32_t i = a - moved;
         if (i < 0 || i >= cellCount()) break;
@@ -246,11 +248,18 @@ void LineLayoutState::placeAnchoredObjects() {
         if (!object) continue;
         object->anchorParagraph = node;
         object->anchorCell = i;
-        if (object->positionFlags() == 0)
+        if (object->positionFlags() == 0) {
             placeFloatingObject(*object, i, moved);
-        else
-            placeInlineObject(*object, i);
+            continue;
+        }
+        placeInlineObject(*object, i);
+        if (frame->kind == FrameKind::Body && object->isTable() && object->table()) {
+            const size_t before = records.size();
+            object->collectNumberedReferences(document, *frame, node, records);
+            if (records.size() > before) lastTable = object;
+        }
     }
+    takeTableNotes(lastTable, records);
 }
 
 }  // namespace kx

@@ -43,5 +43,9 @@ uint8_t LabelFlags(const CharCell& cell);
 void RemoveLabelCells(FrameNode* frame);
 bool HasSpecialCells(const ParagraphNode* node);
 bool NoteCellIsSuperscript(const WpDocument* document, const CharCell& cell);
+// The body frame whose flow holds the frame, following anchors upward (a cell goes to its table),
+// with the anchoring node and cell index; null for a body frame itself, or when the chain breaks or
+// runs deeper than the model's nesting limit.
+FrameNode* FindFlowParentBody(const FrameNode* frame, ParagraphNode** node, int32_t* index);
 
 }  // namespace kx

@@ -7,11 +7,17 @@
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_cutting.h"
+#include "wordproc/tables/table_joining.h"
+#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 
@@ -40,6 +46,17 @@ bool IsMergedCell(const FrameNode* frame) {
     if (frame->kind != FrameKind::Cell || !frame->ownerCell) return false;
     const MergeState state = frame->ownerCell->mergeState;
     return state == MergeState::First || state == MergeState::Continues;
+}
+
+constexpr int kMaxJoinRounds = 8;
+constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
+constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
+constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
+constexpr uint8_t kNeedsLayout = 0x01;  // flags42
+constexpr uint8_t kCellXValid = 0x04;   // flags42
+
+void MarkForLayout(ParagraphNode* node) {
+    node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
 }
 
 bool IsSingleBreak(const ParagraphNode* node) {
@@ -80,6 +97,7 @@ LineStatus LineLayoutState::placeLine() {
     const int32_t y0 = y;
     segment = 0;
     segmentCount = 0;
+    bool moveFollowing = false;
     Rect band{0, 0, 0, 0};
     for (int round = 0; round < kMaxPlacementRounds; ++round) {
         const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
@@ -122,6 +140,13 @@ LineStatus LineLayoutState::placeLine() {
             break;
         }
         segment = FirstFreeSegment(segmentCount, segment);
+        if (hasTable && tableRetry && body) {
+            // Fitting the cells may change the heights; the table pass may use the segment table.
+            const LineSegment kept = LineMetrics().lineSegments[0];
+            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights())
+                return LineStatus::Failed;
+            LineMetrics().lineSegments[0] = kept;
+        }
         const int32_t lineExtent = singleBreak ? 0 : lineHeight + objectExtra;
         node->lineAbove = lineExtent;
         const int32_t fit =
@@ -132,18 +157,37 @@ LineStatus LineLayoutState::placeLine() {
         const bool noFit =
             segment < 0 || (!canGrow && (body || bottomLimit <= y) && overBottom) || tallerAnchoredTable();
         if (noFit) {
-            if (hasTable && tableRetry && body) {
-                tableRetry = 0;
-                const int32_t room = bottomLimit - y;
-                if ((room > 0 && splitAnchoredTable(room, 1)) || splitAnchoredTable(room, 2)) {
-                    if (!remeasureHeights()) return LineStatus::Failed;
-                    movedFollowing = 1;
-                    continue;
-                }
+            if (!(hasTable && tableRetry && body && (!vertical || tallerAnchoredTable()))) break;
+            tableRetry = 0;
+            const int32_t room = bottomLimit - y;
+            if (room > 0 && splitAnchoredTable(room, 1)) {
+                if (!remeasureHeights()) return LineStatus::Failed;
+                moveFollowing = true;
+                continue;
             }
+            if (splitAnchoredTable(room, 2)) {
+                if (!remeasureHeights()) break;
+                moveFollowing = true;
+                continue;
+            }
+            TableLayout::fitCellsHoldingEnd(document, node);
+            remeasureHeights();
             break;
         }
-        return LineStatus::Done;
+        const int32_t roomBelow = bottomLimit - y - lineExtent - r;
+        if (body && hasTable && roomBelow > 0 && tableRetry && !IsUnwrappedType(document)) {
+            const int joined = joinTrailingTable(roomBelow, r);
+            if (joined == 1) {
+                if (!remeasureHeights()) return LineStatus::Failed;
+                continue;
+            }
+            if (joined == 2) moveFollowing = true;
+        }
+        if (!moveFollowing) return LineStatus::Done;
+        bool repeat = false;
+        moveFollowingNodes(repeat);
+        if (!repeat) return LineStatus::Done;
+        moveFollowing = false;
     }
 
     // The line did not fit, or its band stayed blocked.
@@ -205,18 +249,169 @@ bool LineLayoutState::tallerAnchoredTable() const {
     return false;
 }
 
-// Joining and splitting in-line tables belong to the table pass; until it is in the engine a table
-// on the line is placed whole.
 int LineLayoutState::joinTrailingTable(int32_t room, int32_t reserve) {
-    (void)room;
-    (void)reserve;
+    const int32_t n = cellCount();
+    if (frame->kind == FrameKind::Cell || n == 0) return 0;
+    const CharCell& last = *cells->at(n - 1);
+    FrameNode* table = last.isAnchor() ? last.frameById(document) : nullptr;
+    if (!table || !table->isTable() || !table->table()) return 0;
+    table->setPage(page, SetPageParts::kTableCells);
+    table->anchorParagraph = node;
+    table->anchorCell = n - 1;
+    ParagraphNode* next = node->nextInFlow();
+    const int32_t tableHeight = table->extentY(false, false);
+    for (int round = 0; round < kMaxJoinRounds; ++round) {
+        FrameNode* piece = next ? tables::continuationIn(document, table, next) : nullptr;
+        if (!piece || !piece->table() || !piece->anchorParagraph) return 0;
+        if (bottomLimit - room - y > tableHeight + reserve) room = bottomLimit - y - tableHeight;
+        switch (tables::rowFitsCheck(document, table, piece, room)) {
+            case RowFit::Removed:
+                next = node->nextInFlow();
+                continue;
+            case RowFit::Keep:
+                return 0;
+            case RowFit::KeepWithContent:
+                return 2;
+            case RowFit::Join:
+                break;
+        }
+        if (!piece->table()->firstRow) return 0;
+        tables::joinNextPiece(document, table, piece);
+        ParagraphNode* holder = piece->anchorParagraph;
+        node->flags41 |= holder->flags41 & kContinuesIntoNext;
+        MarkForLayout(holder);
+        if (piece->table()->firstRow) return 1;
+        // The piece is empty now: its anchor goes, and the table stands in for it.
+        if (holder->charCount() > 1) {
+            tables::removeAnchor(document, holder, -1, piece->table(), table->table(), false);
+        } else {
+            ParagraphNode* before = previousInList(holder);
+            tables::removeSingleAnchorParagraph(document, holder, table->table(), false);
+            ParagraphNode* after = before && before->list ? before->list->next(before) : nullptr;
+            if (after) after->moveTableAnchorToFront(document, table->tableIdentity());
+        }
+        return 1;
+    }
     return 0;
+}
+
+FrameNode* LineLayoutState::firstInlineTable(int32_t& index) const {
+    for (int32_t i = 0, n = cellCount(); i < n; ++i) {
+        const CharCell& cell = *cells->at(i);
+        FrameNode* f = cell.isAnchor() ? cell.frameById(document) : nullptr;
+        if (f && f->isTable() && f->positionFlags() != 0) {
+            index = i;
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorIndex) {
+    TableContent& content = *piece->table();
+    ParagraphNode* next = node->nextInFlow();
+    FrameNode* continuation = next ? next->findTableAnchor(document, false) : nullptr;
+    if (continuation && continuation->tableIdentity() == content.tableKey && continuation->table()) {
+        const int32_t width = piece->extentX(false, false);
+        if (continuation->extentX(false, false) != width)
+            continuation->rect.right = continuation->rect.left + width;
+        continuation->setPage(next->page(), SetPageParts::kTableCells);
+        if (anchorIndex != cellCount() - 1) {
+            next->moveTableAnchorToFront(document, content.tableKey);
+            SplitParagraphAt(node, anchorIndex + 1, next, cursor);
+            cells = node->chars.get();
+        }
+        return continuation;
+    }
+    continuation =
+        TableFrame::create(*document, page,
+                           {.reference = piece,
+                            .key = content.tableKey,
+                            .rect = {piece->rect.left, 0, piece->rect.right, 0},
+                            .headerRows = content.headerRows,
+                            .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
+    // The rest of an in-line table stands in the text like the table itself.
+    continuation->flags1 = static_cast<uint8_t>((continuation->flags1 & ~3) | (piece->flags1 & 3));
+    tables::anchorInParagraph(document, node, continuation, anchorIndex + 1);
+    cells = node->chars.get();
+    return continuation;
 }
 
 int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     (void)room;
-    (void)mode;
-    return 0;
+    if (frame->kind == FrameKind::Cell) return 0;
+    int32_t index = -1;
+    FrameNode* table = firstInlineTable(index);
+    if (!table || !table->table() || !table->table()->firstRow) return 0;
+    TableContent& content = *table->table();
+    if ((content.tableFlags & kCutRuleMask) == kUncuttableTable) return 0;
+    table->setPage(page, SetPageParts::kTableCells);
+    table->anchorParagraph = node;
+    table->anchorCell = index;
+    int32_t limit = vertical ? frameRect.bottom : frameRect.top + bottomLimit;
+    if (!vertical) {
+        const int32_t dy = frameRect.top + y + table->distTop - table->rect.top;
+        if (dy != 0) TableFrame::moveBy(document, *table, 0, dy);
+    }
+    limit -= table->distBottom;
+    TableCutState cut{.node = node, .bottomLimit = limit};
+    int32_t cutY = limit;
+    int32_t anchorIndex = index;
+    FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, false);
+    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() ||
+        piece->rect.bottom <= limit || frame->kind != FrameKind::Body)
+        return 0;
+    FrameNode* continuation = continuationFor(piece, anchorIndex);
+    node->flags41 |= kContinuesIntoNext;
+    const bool split =
+        TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
+                                  mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
+    if (tables::pieceHasContent(document, continuation)) {
+        if (!split) return 1;
+        ParagraphNode* following = node->nextInFlow();
+        if (!following) return 0;
+        MarkForLayout(following);
+        following->flags41 |= kContinuesFromPrevious;
+        movedFollowing = 1;
+        continuation->setPage(following->page(), SetPageParts::kTableCells);
+        return 1;
+    }
+    if (ParagraphNode* holder = continuation->anchorParagraph) {
+        tables::removeAnchor(document, holder, -1, continuation->table(), &content, false);
+        MarkForLayout(holder);
+        cells = node->chars.get();
+    }
+    return split ? 1 : 0;
+}
+
+LineStatus LineLayoutState::moveFollowingNodes(bool& repeat) {
+    repeat = false;
+    movedFollowing = 1;
+    ParagraphNode* m = node->nextInFlow();
+    if (!m || frame->kind != FrameKind::Body || !m->list) return LineStatus::Done;
+    FrameNode* owner = m->list->owner;
+    if (!owner) return LineStatus::Done;
+    if (owner != frame) {
+        FrameNode* target = frame->ownerList ? frame->ownerList->next(frame) : nullptr;
+        if (!target) target = NextFrameInDocument(frame);
+        if (!target || target == owner) return LineStatus::Done;
+        if (ParagraphList* into = target->paragraphs()) {
+            into->appendAll(*owner->paragraphs());
+        } else {
+            target->setContent(owner->takeContent());
+            if (ParagraphList* taken = target->paragraphs()) taken->owner = target;
+        }
+        return LineStatus::Done;
+    }
+    const int32_t note = FirstFootnoteNumberFrom(document, frame, m);
+    const bool notesMoved = note != 0 && MoveFootnoteForward(document, page, frame, note);
+    ContinueInNextFrame(document, page, frame, m);
+    if (notesMoved) {
+        tableRetry = 1;
+        bottomLimit = computeBottomLimit();
+        repeat = true;
+    }
+    return LineStatus::Done;
 }
 
 }  // namespace kx

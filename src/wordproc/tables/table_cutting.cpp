@@ -44,8 +44,8 @@ FrameNode* FirstPositionedTable(WpDocument* document, ParagraphNode* paragraph, 
 // Where a line of text ends in its frame, in page coordinates, with the space below it and the
 // frame's bottom inset.
 int32_t LineEnd(WpDocument* document, const FrameNode& frame, const ParagraphNode& p) {
-    const int64_t end = int64_t(frame.rect.top) + p.lineBottom +
-                        TableTextLayoutInUse().paragraphSpacing(document, p) + frame.textRect.bottom;
+    const int64_t end = int64_t(frame.rect.top) + TableTextLayoutInUse().lineBottom(document, frame, p) +
+                        frame.textRect.bottom;
     return ClampToInt32(end);
 }
 
@@ -176,7 +176,7 @@ bool MoveLinesBelow(WpDocument* document, TableCell& upper, TableCell& lower) {
     ParagraphNode* firstToMove = nullptr;
     ParagraphNode* first = source->first();
     const auto bottomOf = [&](const ParagraphNode& p) {
-        return int64_t(p.lineBottom) + layout.paragraphSpacing(document, p) + from.textRect.bottom;
+        return int64_t(layout.lineBottom(document, from, p)) + from.textRect.bottom;
     };
     if (IsContinuing(upper) && (first->isParked() || bottomOf(*first) > h)) {
         // A part that continues a cut keeps at least its first line, so that every cut moves on.

@@ -46,6 +46,10 @@ int32_t TableTextLayout::paragraphSpacing(WpDocument* document, const ParagraphN
     return space;
 }
 
+int32_t TableTextLayout::lineBottom(WpDocument* document, const FrameNode&, const ParagraphNode& node) {
+    return node.lineBottom + paragraphSpacing(document, node);
+}
+
 void TableTextLayout::applyVerticalAlign(WpDocument*, FrameNode&, bool) {}
 
 void TableTextLayout::clearVerticalAlign(WpDocument*, FrameNode&, bool) {}

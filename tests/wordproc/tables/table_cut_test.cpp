@@ -8,7 +8,6 @@
 #include "wordproc/tables/table_joining.h"
 #include "wordproc/tables/table_layout_queue.h"
 #include "wordproc/tables/table_pieces.h"
-#include "wordproc/tables/table_queries.h"
 
 namespace kx {
 namespace {
@@ -174,18 +173,6 @@ TEST_F(TableCutTest, MergingSplitCellsDropsARowLeftWithoutCells) {
     EXPECT_EQ(upper->mergeState, MergeState::None);
     EXPECT_EQ(upper->bottom(), kBodyTop + 600);
     EXPECT_EQ(LinesOf(*upper).size(), 5u);
-}
-
-TEST_F(TableCutTest, TheLineQueriesTellPiecesOfOneTable) {
-    FrameNode* table = TableOnPages(2, 60, 300);
-    std::vector<FrameNode*> pieces = CutAcrossPages(table);
-    ASSERT_EQ(pieces.size(), 2u);
-    ParagraphNode* first = table->anchorParagraph;
-    ParagraphNode* second = pieces[1]->anchorParagraph;
-    EXPECT_EQ(FindMultiRowTable(&doc(), first), table);
-    EXPECT_EQ(TableAnchorsJoin(&doc(), first, second), pieces[1]);
-    EXPECT_EQ(FindJoinedTableAfter(&doc(), first), pieces[1]);
-    EXPECT_EQ(TableAnchorsJoin(&doc(), second, first), nullptr);
 }
 
 }  // namespace

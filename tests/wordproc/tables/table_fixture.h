@@ -29,7 +29,8 @@ inline constexpr int32_t kBodyTop = 1000;
 inline constexpr int32_t kBodyHeight = 15000;
 inline constexpr int32_t kPageEnd = kBodyTop + kBodyHeight;
 
-// Lines of kLine twips; a line anchoring a positioned table takes the table's height.
+// Lines of kLine twips, no spacing and no alignment; a line anchoring a positioned table takes the
+// table's height.
 class StackingLayout : public TableTextLayout {
   public:
     void layoutFrameText(WpDocument* document, FrameNode& frame) override { layoutContent(document, frame); }
@@ -58,6 +59,12 @@ class StackingLayout : public TableTextLayout {
         return last && !last->isParked() ? std::max(last->lineBottom - frame.textRect.top, 0) : 0;
     }
     int32_t paragraphSpacing(WpDocument*, const ParagraphNode&) override { return 0; }
+    int32_t lineBottom(WpDocument*, const FrameNode&, const ParagraphNode& p) override {
+        return p.lineBottom;
+    }
+    void applyVerticalAlign(WpDocument*, FrameNode&, bool) override {}
+    void clearVerticalAlign(WpDocument*, FrameNode&, bool) override {}
+    bool moveFootnotes(WpDocument*, WpPage*, FrameNode*, int32_t) override { return false; }
 
     int passes = 0;
 };

@@ -223,6 +223,29 @@ TableRow* DropEmptyContinuation(TableContent& table, TableRow* rowAtY, const Vec
     return below;
 }
 
+// When the cell holding a cut nested table is itself cut already, the lines from the new piece's
+// anchor on belong to the cell's part on the next page.
+void MoveRestToContinuation(WpDocument* document, FrameNode* holder, ParagraphNode* from) {
+    TableCell* cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
+    TableCell* continuation = cell ? tables::findContinuation(document, cell) : nullptr;
+    FrameNode* target = continuation ? continuation->frame() : nullptr;
+    ParagraphList* source = holder ? holder->paragraphs() : nullptr;
+    if (!target || !source || !from || from->list != source) return;
+    if (!target->paragraphs()) target->setContent(FrameNode::createContent(target, FrameKind::Cell));
+    ParagraphList* list = target->paragraphs();
+    ParagraphNode* before = list->first();
+    for (ParagraphNode* p = from; p;) {
+        ParagraphNode* next = source->next(p);
+        source->unlink(p);
+        if (before)
+            list->insertBefore(before, p);
+        else
+            list->append(p);
+        p = next;
+    }
+    TableTextLayoutInUse().layoutContent(document, *target);
+}
+
 }  // namespace
 
 namespace tables {
@@ -584,6 +607,8 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
         return false;
     tables::mergeSplitCells(*next->table(), document);
     next->anchorParagraph = nextAnchor;
+    next->anchorCell = 0;
+    MoveRestToContinuation(document, holder, nextAnchor);
     TableTextLayout& layout = TableTextLayoutInUse();
     if (holder) {
         const int align = holder->verticalAlign();

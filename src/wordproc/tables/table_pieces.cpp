@@ -41,6 +41,40 @@ int32_t AnchorIndex(const FrameNode& frame) {
     return -1;
 }
 
+TableCell* FindPartInPieces(WpDocument* document, const TableCell& cell, bool previous, MergeState a,
+                            MergeState b);
+
+// How deep the searches for the parts of cut cells go through the pieces of tables nested in them.
+int gPieceSearchDepth = 0;
+
+class PieceSearchDepth {
+  public:
+    PieceSearchDepth() { ++gPieceSearchDepth; }
+    ~PieceSearchDepth() { --gPieceSearchDepth; }
+    PieceSearchDepth(const PieceSearchDepth&) = delete;
+    PieceSearchDepth& operator=(const PieceSearchDepth&) = delete;
+    bool tooDeep() const { return gPieceSearchDepth > kMaxNestingDepth; }
+};
+
+// The line before or after one in flow; the text of a cut cell flows on in the cell's part in the
+// table's next piece.
+ParagraphNode* LineInFlow(WpDocument* document, ParagraphNode* p, bool backwards) {
+    if (ParagraphNode* near = backwards ? p->list->prev(p) : p->list->next(p)) return near;
+    const FrameNode* frame = p->ownerFrame();
+    TableCell* cell = frame && frame->kind == FrameKind::Cell ? frame->ownerCell : nullptr;
+    if (!cell) return backwards ? p->prev() : p->nextInFlow();
+    PieceSearchDepth depth;
+    if (depth.tooDeep()) return nullptr;
+    TableCell* part =
+        backwards ? FindPartInPieces(document, *cell, true, MergeState::First, MergeState::Continues)
+                  : (cell->mergeState == MergeState::First || cell->mergeState == MergeState::Continues
+                         ? FindPartInPieces(document, *cell, false, MergeState::Continues, MergeState::Last)
+                         : nullptr);
+    const FrameNode* partFrame = part ? part->frame() : nullptr;
+    if (!partFrame) return nullptr;
+    return backwards ? partFrame->lastParagraph() : partFrame->firstParagraph();
+}
+
 // Walks the run of anchor cells next to a position, forwards or back, across paragraphs in flow;
 // the first table met, or null at the first cell that anchors nothing. Anchors of frames that no
 // longer exist are removed on the way.
@@ -49,7 +83,7 @@ FrameNode* TableInAnchorRun(WpDocument* document, ParagraphNode* p, int32_t i, b
     // A run is short; the bound only stops a walk through a document of empty nodes.
     for (int steps = 0; p && steps < 1 << 16; ++steps) {
         if (i < 0 || i >= p->charCount()) {
-            p = backwards ? p->prev() : p->nextInFlow();
+            p = p->list ? LineInFlow(document, p, backwards) : nullptr;
             if (!p) return nullptr;
             i = backwards ? p->charCount() - 1 : 0;
             continue;
@@ -335,6 +369,8 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
     tableFrame->flags1 = static_cast<uint8_t>((tableFrame->flags1 & ~kPositionMask) | kPositionedInText);
     if (!tableFrame->page) tableFrame->page = paragraph->page();
     if (!tableFrame->attachToAnchor(paragraph, index)) return nullptr;
+    // A piece starts a line of its own.
+    if (ParagraphNode* line = TableTextLayoutInUse().splitNode(document, *paragraph, index)) return line;
     return paragraph;
 }
 

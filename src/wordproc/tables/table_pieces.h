@@ -87,7 +87,8 @@ void nestedOffset(WpDocument* document, const FrameNode* frame, int32_t& y);
 void moveBy(WpDocument* document, TableContent& table, int32_t dx, int32_t dy);
 
 // Anchors the table frame in the paragraph at the index (or in the first paragraph of the frame
-// that the paragraph's end flows into); answers the paragraph that took the anchor.
+// that the paragraph's end flows into), splitting the line there so that the table starts a line;
+// answers the line that took the anchor.
 ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph, FrameNode* tableFrame,
                                  int32_t index);
 

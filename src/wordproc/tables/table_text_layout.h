@@ -37,6 +37,9 @@ class TableTextLayout {
     // anchored in it when asked.
     virtual void applyVerticalAlign(WpDocument* document, FrameNode& frame, bool withAnchored);
     virtual void clearVerticalAlign(WpDocument* document, FrameNode& frame, bool withAnchored);
+    // Moves the cells from index on into a new line inserted after the node, which takes the node's
+    // properties and its paragraph end; the new line, or null when index is not inside the node.
+    virtual ParagraphNode* splitNode(WpDocument* document, ParagraphNode& node, int32_t index);
     // Moves the footnotes numbered from `number` on, with their references, off the page; true
     // when any moved.
     virtual bool moveFootnotes(WpDocument* document, WpPage* page, FrameNode* frame, int32_t number);

@@ -147,5 +147,26 @@ TEST_F(CellFitTest, ARowLineInsideATallCellKeepsItsGap) {
     EXPECT_EQ(context.rowSlack(false, nullptr), 1000 - kMinRowLineGap);
 }
 
+// Typing into a cell whose row has no room: the overflow grows the row and moves the rows below.
+TEST_F(CellFitTest, AnOverflowingCellGrowsItsRowAndMovesTheRowsBelow) {
+    FrameNode* table = MakeTable(page(), 3, 2, kBodyTop, 300, {1, 1, 1}, {0, 0, 0});
+    TableCell* cell = CellAt(table, 0, 1);
+    for (int k = 0; k < 2; ++k)
+        AddLine(*cell->frame(), u"typed");
+    TableLayoutContext context;
+    ASSERT_TRUE(context.prepare(&doc(), cell->frame()));
+    ASSERT_TRUE(context.findCellPosition());
+    EXPECT_EQ(context.rowIndex, 0);
+    EXPECT_EQ(context.columnIndex, 1);
+    const int32_t overflow = context.cellOverflow();
+    EXPECT_EQ(overflow, 3 * kLine - 300);
+    context.applyHeightChange(cell->bottom(), overflow, 0, 0, 0);
+    EXPECT_EQ(CellAt(table, 0, 0)->height(), 3 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->top(), kBodyTop + 3 * kLine);
+    EXPECT_EQ(CellAt(table, 2, 1)->bottom(), kBodyTop + 3 * kLine + 600);
+    EXPECT_EQ(table->rect.bottom, kBodyTop + 3 * kLine + 600);
+    EXPECT_EQ(context.cellOverflow(), -1);
+}
+
 }  // namespace
 }  // namespace kx

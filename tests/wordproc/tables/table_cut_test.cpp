@@ -113,6 +113,31 @@ TEST_F(TableCutTest, TablesThatMayNotBeCutRunPastThePageEnd) {
     }
 }
 
+// A table nested in a cell and taller than a page is cut first, then the cell around it.
+TEST_F(TableCutTest, ANestedTableTallerThanAPageIsCutWithItsCell) {
+    constexpr int kNestedRows = 100;
+    FrameNode* outer = TableOnPages(4, 2, 300, {1, 1}, {0, 0});
+    FrameNode* inner = MakeTable(page(1), kNestedRows, 1, kBodyTop, 300);
+    FrameNode& holder = *outer->table()->firstCell()->frame();
+    holder.paragraphs()->clear();
+    AnchorAt(*inner, AddLine(holder, u""));
+    LayoutPendingTables(TableLayoutQueue::of(doc()), doc());
+    ASSERT_EQ(outer->table()->firstCell()->height(), kNestedRows * 300);
+
+    std::vector<FrameNode*> pieces = CutAcrossPages(outer, true);
+    EXPECT_EQ(pieces.size(), 3u);
+    for (const FrameNode* piece : pieces)
+        EXPECT_LE(piece->rect.bottom, kPageEnd);
+    // Every row of the nested table is in one of its pieces, once and in order.
+    std::vector<std::u16string> rows;
+    for (FrameNode* piece = inner; piece; piece = tables::adjacentPiece(&doc(), piece, false))
+        for (const TableRow* row : RowsOf(*piece->table()))
+            rows.push_back(LinesOf(*row->firstCell).front());
+    ASSERT_EQ(int(rows.size()), kNestedRows);
+    for (int r = 0; r < kNestedRows; ++r)
+        ASSERT_EQ(rows[r], Label(r, 0, 0));
+}
+
 // Splitting the cells at a line needs the room of the pieces; when the table's anchor lies in no
 // page that room is unknown, and the split must leave every row where it was.
 TEST_F(TableCutTest, ASplitWithoutRoomKeepsEveryRow) {

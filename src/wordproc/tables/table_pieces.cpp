@@ -1,6 +1,7 @@
 #include "wordproc/tables/table_pieces.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/checked.h"
 #include "base/yield.h"
@@ -338,6 +339,29 @@ void nestedOffset(WpDocument*, const FrameNode* frame, int32_t& y) {
     }
 }
 
+void collectNumberedReferences(WpDocument* document, const TableContent& table, const FrameNode& pageFrame,
+                               const ParagraphNode* anchorParagraph,
+                               Vector<FrameNode::NumberedReference>& out) {
+    for (const TableRow* row = table.firstRow; row; row = row->next)
+        for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+            if (const FrameNode* frame = cell->frame())
+                frame->collectNumberedReferences(document, pageFrame, anchorParagraph, out);
+}
+
+TableCell* findCellAt(WpDocument* document, FrameNode* tableFrame, const TableCell& cell) {
+    const Rect* wanted = cell.rect();
+    if (!wanted) return nullptr;
+    FrameNode* pieces[] = {tableFrame, adjacentPiece(document, tableFrame, true),
+                           adjacentPiece(document, tableFrame, false)};
+    for (const FrameNode* piece : pieces) {
+        const TableContent* table = piece ? piece->table() : nullptr;
+        for (const TableRow* row = table ? table->firstRow : nullptr; row; row = row->next)
+            for (TableCell* each = row->firstCell; each; each = each->next)
+                if (each->rect() && *each->rect() == *wanted) return each;
+    }
+    return nullptr;
+}
+
 void moveBy(WpDocument* document, TableContent& table, int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return;
     for (TableRow* row = table.firstRow; row; row = row->next)
@@ -376,17 +400,56 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
 
 }  // namespace tables
 
-FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameSpec& spec) {
+namespace {
+
+// Fills the table with rows x columns equal cells over the rectangle, trimmed to whole cells.
+TableCreateStatus FillGrid(WpDocument& document, WpPage* page, TableContent& table, Rect& rect, int32_t rows,
+                           int32_t columns, bool allowEmpty) {
+    const int32_t width = (rect.right - rect.left) / columns;
+    const int32_t height = (rect.bottom - rect.top) / rows;
+    if ((width == 0 || height == 0) && !allowEmpty) return TableCreateStatus::EmptyCells;
+    for (int32_t r = 0; r < rows; ++r) {
+        auto row = std::make_unique<TableRow>();
+        row->table = &table;
+        for (int32_t c = 0; c < columns; ++c) {
+            auto cell = std::make_unique<TableCell>(row.get());
+            const Rect box{rect.left + c * width, rect.top + r * height, rect.left + (c + 1) * width,
+                           rect.top + (r + 1) * height};
+            cell->createContentFrame(&document, page, &box, nullptr);
+            cell->frame()->rect = box;
+            row->appendCell(cell.release());
+        }
+        table.appendRow(row.release());
+    }
+    rect.right = rect.left + columns * width;
+    rect.bottom = rect.top + rows * height;
+    return TableCreateStatus::Made;
+}
+
+}  // namespace
+
+FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameSpec& spec,
+                              TableCreateStatus* status) {
+    if (status) *status = TableCreateStatus::Failed;
     Rect r = spec.rect;
     if (r.left < 0) r = {0, r.top, r.right - r.left, r.bottom};
     if (r.top < 0) r = {r.left, 0, r.right, r.bottom - r.top};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     auto frame = std::make_unique<FrameNode>(FrameKind::Table);
-    frame->setId(document.newFrameId());
     frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Table));
-    frame->rect = r;
     frame->page = page;
+    TableContent& table = *frame->table();
+    if (spec.rows > 0 && spec.columns > 0) {
+        const TableCreateStatus filled =
+            FillGrid(document, page, table, r, spec.rows, spec.columns, spec.allowEmpty);
+        if (filled != TableCreateStatus::Made) {
+            if (status) *status = filled;
+            return nullptr;
+        }
+    }
+    frame->setId(document.newFrameId());
+    frame->rect = r;
     if (const FrameNode* ref = spec.reference) {
         frame->direction = ref->direction;
         frame->flags0 =
@@ -398,13 +461,13 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     }
     frame->flags0 =
         static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
-    TableContent& table = *frame->table();
     table.tableKey = spec.key;
     table.headerRows = spec.headerRows;
     table.tableFlags = spec.tableFlags;
     table.tableRect = r;
     FrameNode* made = frame.get();
     document.floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);
+    if (status) *status = TableCreateStatus::Made;
     return made;
 }
 

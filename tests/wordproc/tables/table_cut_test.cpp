@@ -172,6 +172,39 @@ TEST_F(TableCutTest, PiecesInOneFrameJoinOnlyWhenTheyFit) {
     }
 }
 
+TEST_F(TableCutTest, ANewTableFillsItsGridWithWholeCells) {
+    MakePages(1);
+    const struct {
+        Rect rect;
+        int32_t rows, columns;
+        bool allowEmpty;
+        TableCreateStatus status;
+        Rect made;
+    } cases[] = {
+        {{0, 0, 1000, 1000}, 3, 3, false, TableCreateStatus::Made, {0, 0, 999, 999}},
+        {{-500, 100, 500, 700}, 2, 1, false, TableCreateStatus::Made, {0, 100, 1000, 700}},
+        {{0, 0, 2, 1000}, 1, 3, false, TableCreateStatus::EmptyCells, {}},
+        {{0, 0, 2, 1000}, 1, 3, true, TableCreateStatus::Made, {0, 0, 0, 1000}},
+        {{0, 0, 1000, 1000}, 0, 0, false, TableCreateStatus::Made, {0, 0, 1000, 1000}},  // a piece
+    };
+    for (const auto& [rect, rows, columns, allowEmpty, status, made] : cases) {
+        TableCreateStatus got = TableCreateStatus::Failed;
+        FrameNode* frame = TableFrame::create(
+            doc(), &page(), {.rect = rect, .rows = rows, .columns = columns, .allowEmpty = allowEmpty}, &got);
+        EXPECT_EQ(got, status) << rows << "x" << columns;
+        if (status != TableCreateStatus::Made) {
+            EXPECT_EQ(frame, nullptr);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->rect, made);
+        EXPECT_EQ(frame->table()->rowCount(), rows);
+        if (rows) {
+            EXPECT_EQ(frame->table()->lastRow()->lastCell()->bottom(), made.bottom);
+        }
+    }
+}
+
 TEST_F(TableCutTest, RemovingAPieceMovesTheCurrentTableToThePieceAbove) {
     FrameNode* table = TableOnPages(3, 120, 300);
     std::vector<FrameNode*> pieces = CutAcrossPages(table);

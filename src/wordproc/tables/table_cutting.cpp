@@ -66,23 +66,6 @@ int32_t LastFittingLineEnd(WpDocument* document, FrameNode& frame, int32_t y) {
     return h;
 }
 
-int32_t HeightsAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first) {
-    int64_t sum = 0;
-    first = nullptr;
-    const TableCell* part = &cell;
-    for (int guard = 0; guard < kMaxNestingDepth * kMaxNestingDepth; ++guard) {
-        TableCell* above = tables::findMergeAbove(document, part);
-        if (!above) break;
-        sum += above->height();
-        if (above->mergeState == MergeState::First) {
-            first = above;
-            break;
-        }
-        part = above;
-    }
-    return ClampToInt32(sum);
-}
-
 // Puts a detached chain of rows back after the upper part of a table unless the split completes:
 // a split that fails part-way loses no row and leaks none.
 class DetachedRows {
@@ -284,7 +267,7 @@ void findBreakY(const TableContent& table, WpDocument* document, int32_t& y, int
             reach = h;
             if (cell->minHeight && (cell->flags & TableCell::kIgnoreMinHeight)) {
                 TableCell* first = nullptr;
-                const int32_t above = HeightsAboveInMerge(document, *cell, first);
+                const int32_t above = tables::heightAboveInMerge(document, *cell, first);
                 const int32_t floor = first ? first->minHeight : 0;
                 if (first && int64_t(h) + above < floor) {
                     reach = ClampToInt32(int64_t(floor) - above);

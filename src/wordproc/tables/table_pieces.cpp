@@ -201,6 +201,24 @@ TableCell* findMergeAbove(WpDocument* document, const TableCell* cell) {
     return FindPartInPieces(document, *cell, true, MergeState::First, MergeState::Continues);
 }
 
+int32_t heightAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first) {
+    int64_t sum = 0;
+    first = nullptr;
+    const TableCell* part = &cell;
+    // Each step goes to an earlier piece; the bound stops a walk through pieces that name each other.
+    for (int32_t n = PieceLimit(document); n > 0; --n) {
+        TableCell* above = findMergeAbove(document, part);
+        if (!above) break;
+        sum += above->height();
+        if (above->mergeState == MergeState::First) {
+            first = above;
+            break;
+        }
+        part = above;
+    }
+    return ClampToInt32(sum);
+}
+
 FrameNode* continuationIn(WpDocument* document, const FrameNode* tableFrame, ParagraphNode* paragraph) {
     if (!document || !tableFrame || !tableFrame->table() || !paragraph) return nullptr;
     FrameNode* found = paragraph->findTableAnchor(document, true);

@@ -48,6 +48,10 @@ TableCell* findContinuation(WpDocument* document, const TableCell* cell);
 TableCell* findMergeStart(WpDocument* document, TableCell* cell);
 TableCell* findMergeAbove(WpDocument* document, const TableCell* cell);
 
+// The heights of the parts above a cut cell, up to and including the first part (its cell in
+// first); 0 for a cell that does not continue a cut.
+int32_t heightAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first);
+
 // The table anchored first in the paragraph, when it is a piece of the same table with rows.
 FrameNode* continuationIn(WpDocument* document, const FrameNode* tableFrame, ParagraphNode* paragraph);
 // The table anchored in the run of anchor cells right after (before) a position, crossing into

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
+#include "support/engine_job.h"
 #include "table_fixture.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/tables/cell_height.h"
@@ -94,6 +97,40 @@ TEST_F(CellFitTest, AFiveHundredRowTableFitsRowByRowWithTheRowsBelowMovedOnce) {
             if (!cell->next) y = cell->bottom();
         }
     EXPECT_EQ(table->rect.bottom, y);
+}
+
+// A cancel at any step of the pass leaves every row where the rows above it end (the offset the
+// rows below were owed is paid on the way out), and the next pass finishes the fitting.
+TEST_F(CellFitTest, ACancelAtAnyStepLeavesTheRowsWhole) {
+    constexpr int kRows = 60;
+    std::vector<int> lines(kRows);
+    for (int r = 0; r < kRows; ++r)
+        lines[r] = 1 + r % 4;
+    int cancelled = 0;
+    for (uint32_t n = 1; n < 3 * kRows; n += 5) {
+        TearDown();
+        SetUp();
+        FrameNode* table = MakeTable(page(), kRows, 2, 0, 100, lines, std::vector<int32_t>(kRows, 0));
+        int code = 0;
+        test::RunAsJob([&] {
+            CancelAtYield(n);
+            zem_try([&] { Pass(); }, [&](int c) { code = c; });
+        });
+        cancelled += code != 0;
+        int32_t y = 0;
+        for (TableRow* row = table->table()->firstRow; row; row = row->next) {
+            for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+                ASSERT_EQ(cell->top(), y) << "cancelled at step " << n;
+            y = row->firstCell->bottom();
+        }
+        EXPECT_EQ(table->rect.bottom, y) << n;
+        table->flags3 &= ~0x40;  // handled again by the next pass
+        Pass();
+        int r = 0;
+        for (TableRow* row = table->table()->firstRow; row; row = row->next, ++r)
+            ASSERT_EQ(row->firstCell->height(), lines[r] * kLine) << n;
+    }
+    EXPECT_GT(cancelled, 10);
 }
 
 // A table nested in a cell makes that cell taller when it grows, and the walk out through nested

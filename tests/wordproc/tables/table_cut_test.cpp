@@ -205,6 +205,29 @@ TEST_F(TableCutTest, ANewTableFillsItsGridWithWholeCells) {
     }
 }
 
+// Line layout asks whether a piece's first row now fits in the room left above it on the previous
+// page: then the piece joins back.
+TEST_F(TableCutTest, APieceJoinsBackWhenItsFirstRowFitsTheRoomAbove) {
+    FrameNode* table = TableOnPages(2, 60, 300);
+    std::vector<FrameNode*> pieces = CutAcrossPages(table);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, pieces[1], 400), RowFit::Join);
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, pieces[1], 250), RowFit::KeepWithContent);
+    EXPECT_EQ(tables::joinNextPiece(&doc(), table, pieces[1]), 10 * 300);
+    EXPECT_EQ(table->table()->rowCount(), 60);
+    EXPECT_EQ(table->table()->lastRow()->firstCell->bottom(), kBodyTop + 60 * 300);
+
+    // A piece left with one empty cell is removed with its anchor.
+    FrameNode* empty = MakeTable(page(2), 1, 1, kBodyTop, 300);
+    empty->table()->tableKey = table->table()->tableKey;
+    empty->table()->firstCell()->frame()->paragraphs()->clear();
+    empty->table()->firstCell()->minHeight = 0;
+    AnchorAt(*empty, *Body(2).firstParagraph());
+    const int before = TableFrameCount();
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, empty, 400), RowFit::Removed);
+    EXPECT_EQ(TableFrameCount(), before - 1);
+}
+
 TEST_F(TableCutTest, RemovingAPieceMovesTheCurrentTableToThePieceAbove) {
     FrameNode* table = TableOnPages(3, 120, 300);
     std::vector<FrameNode*> pieces = CutAcrossPages(table);

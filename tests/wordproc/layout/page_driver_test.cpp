@@ -185,7 +185,7 @@ TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
 class NotesAndColumns : public PageLayoutTest {
   protected:
     static constexpr int kParagraphs = 600;
-    static constexpr int kEvery = 40;  // a reference in every 40th paragraph: about two to a page
+    static constexpr int kEvery = 16;  // a reference in every 16th paragraph: a few to a page
 
     void SetUp() override {
         FrameNode& body = firstBody(2);
@@ -262,12 +262,16 @@ TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes
             }
         }
     }
+    std::vector<bool> pageHasNote(size_t(pageCount()) + 1, false);
     for (int32_t n = 1; n <= noteCount; ++n) {
         const int32_t at = ReferencePage(n);
+        pageHasNote[size_t(NotePage(n))] = true;
         const int32_t notePage = NotePage(n);
         EXPECT_GE(notePage, at) << "footnote " << n;
         EXPECT_LE(notePage, at + 1) << "footnote " << n;
     }
+    for (int32_t k = 1; k < pageCount(); ++k)
+        EXPECT_TRUE(pageHasNote[size_t(k)]) << "page " << k;
 }
 
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {

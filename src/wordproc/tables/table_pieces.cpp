@@ -446,10 +446,10 @@ TableCreateStatus FillGrid(WpDocument& document, WpPage* page, TableContent& tab
 
 }  // namespace
 
-FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameSpec& spec,
+FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
                               TableCreateStatus* status) {
     if (status) *status = TableCreateStatus::Failed;
-    Rect r = spec.rect;
+    Rect r = request.rect;
     if (r.left < 0) r = {0, r.top, r.right - r.left, r.bottom};
     if (r.top < 0) r = {r.left, 0, r.right, r.bottom - r.top};
     r.right = std::max(r.right, r.left);
@@ -458,9 +458,9 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Table));
     frame->page = page;
     TableContent& table = *frame->table();
-    if (spec.rows > 0 && spec.columns > 0) {
+    if (request.rows > 0 && request.columns > 0) {
         const TableCreateStatus filled =
-            FillGrid(document, page, table, r, spec.rows, spec.columns, spec.allowEmpty);
+            FillGrid(document, page, table, r, request.rows, request.columns, request.allowEmpty);
         if (filled != TableCreateStatus::Made) {
             if (status) *status = filled;
             return nullptr;
@@ -468,7 +468,7 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     }
     frame->setId(document.newFrameId());
     frame->rect = r;
-    if (const FrameNode* ref = spec.reference) {
+    if (const FrameNode* ref = request.reference) {
         frame->direction = ref->direction;
         frame->flags0 =
             static_cast<uint8_t>((frame->flags0 & ~kCopiedFrameBits) | (ref->flags0 & kCopiedFrameBits));
@@ -479,9 +479,9 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     }
     frame->flags0 =
         static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
-    table.tableKey = spec.key;
-    table.headerRows = spec.headerRows;
-    table.tableFlags = spec.tableFlags;
+    table.tableKey = request.key;
+    table.headerRows = request.headerRows;
+    table.tableFlags = request.tableFlags;
     table.tableRect = r;
     FrameNode* made = frame.get();
     document.floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);

@@ -107,7 +107,7 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
 }  // namespace tables
 
 // Table frames: a new table (a piece has no rows), and moving a frame with its cells.
-struct TableFrameSpec {
+struct TableFrameRequest {
     FrameNode* reference = nullptr;  // direction, flags and distances are taken from it
     int32_t key = -1;
     Rect rect = kEmptyRect;
@@ -127,7 +127,7 @@ class TableFrame {
     // A new table frame with a new id on the page, owned from the start by the document's floating
     // frames (appended); anchor it with tables::anchorInParagraph. Null, with the status, when a
     // grid's cells would be empty and that is not allowed.
-    static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameSpec& spec,
+    static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
                              TableCreateStatus* status = nullptr);
     static void moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx, int32_t dy);
 };

@@ -38,7 +38,7 @@ void TableTextLayout::layoutContent(WpDocument* document, FrameNode& frame) {
 int32_t TableTextLayout::contentHeight(WpDocument* document, const FrameNode& frame) {
     const ParagraphNode* last = frame.lastParagraph();
     if (!last || last->isParked()) return 0;
-    const int32_t bottom = last->lineBottom + paragraphSpacing(document, *last) - frame.textRect.top;
+    const int32_t bottom = lineBottom(document, frame, *last) - frame.textRect.top;
     return bottom > 0 ? bottom : 0;
 }
 

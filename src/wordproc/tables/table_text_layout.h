@@ -25,8 +25,8 @@ class TableTextLayout {
     virtual void layoutFrameText(WpDocument* document, FrameNode& frame);
     // Lays out every paragraph of the frame again in place.
     virtual void layoutContent(WpDocument* document, FrameNode& frame);
-    // The height the frame's laid-out paragraphs take below its top text inset: the bottom of the
-    // last with its space below; 0 without paragraphs or when the last is parked.
+    // The height the frame's laid-out paragraphs take below its top text inset: where the last line
+    // ends (lineBottom); 0 without paragraphs or when the last is parked.
     virtual int32_t contentHeight(WpDocument* document, const FrameNode& frame);
     // The space below a line: its extra line space and, at the end of a logical paragraph, the
     // space after.

@@ -99,6 +99,28 @@ TEST_F(CellFitTest, AFiveHundredRowTableFitsRowByRowWithTheRowsBelowMovedOnce) {
     EXPECT_EQ(table->rect.bottom, y);
 }
 
+// A cell stretched over two rows (a vertical merge as the readers make it) follows both of the
+// lines it spans as the rows beside it grow.
+TEST_F(CellFitTest, ACellOverTwoRowsFollowsTheRowsBesideIt) {
+    FrameNode* table = MakeTable(page(), 4, 2, kBodyTop, 300, {1, 1, 1, 1});
+    CellAt(table, 0, 0)->setBottom(kBodyTop + 600);
+    TableRow* second = table->table()->rowAt(1);
+    TableCell* covered = second->firstCell;
+    second->removeCell(covered);
+    delete covered;
+    AddLine(*CellAt(table, 0, 1)->frame(), u"two");
+    for (int k = 0; k < 2; ++k)
+        AddLine(*CellAt(table, 1, 0)->frame(), u"three");
+    Pass();
+    EXPECT_EQ(CellAt(table, 0, 1)->bottom(), kBodyTop + 2 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->top(), kBodyTop + 2 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->bottom(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 0, 0)->bottom(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 2, 0)->top(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 3, 1)->bottom(), kBodyTop + 5 * kLine + 600);
+    EXPECT_EQ(table->rect.bottom, kBodyTop + 5 * kLine + 600);
+}
+
 // A cancel at any step of the pass leaves every row where the rows above it end (the offset the
 // rows below were owed is paid on the way out), and the next pass finishes the fitting.
 TEST_F(CellFitTest, ACancelAtAnyStepLeavesTheRowsWhole) {

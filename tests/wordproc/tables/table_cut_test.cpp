@@ -36,6 +36,7 @@ TEST_F(TableCutTest, AFiveHundredRowTableIsCutIntoWholeRowsAndJoinsAgain) {
             for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
                 ASSERT_EQ(cell->mergeState, MergeState::None) << "row " << r << " was split";
                 ASSERT_EQ(cell->top(), y) << r;
+                ASSERT_EQ(cell->frame()->page, &page(int32_t(n) + 1)) << r;
                 ASSERT_EQ(LinesOf(*cell), std::vector<std::u16string>{Label(r, cell->left() / 2000, 0)});
             }
             y += 300;
@@ -56,6 +57,7 @@ TEST_F(TableCutTest, AFiveHundredRowTableIsCutIntoWholeRowsAndJoinsAgain) {
     r = 0;
     for (const TableRow* row : RowsOf(*table->table())) {
         ASSERT_EQ(row->firstCell->top(), kBodyTop + 300 * r) << r;
+        ASSERT_EQ(row->firstCell->frame()->page, &page(1)) << r;
         ASSERT_EQ(LinesOf(*row->firstCell), std::vector<std::u16string>{Label(r, 0, 0)});
         ++r;
     }

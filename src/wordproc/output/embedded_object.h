@@ -97,7 +97,7 @@ class EmbeddedObjectSource final : public PageSource {
     DocPictureStreams* streams_;
     DocPictureKey key_;
     WString documentName_;
-    DibPtr kept_;
+    KeptBlipPicture kept_;
 };
 
 // The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.

@@ -52,6 +52,19 @@ struct DocPictureKey {
     bool operator==(const DocPictureKey& other) const;
 };
 
+// What both .doc picture sources keep of their last decode: one copy for the box it was made for,
+// lent while the caller asks to keep it and handed over when it does not.
+class KeptBlipPicture {
+  public:
+    SourcePicture draw(OleStream* stream, const DocPictureKey& key, const PictureTarget& request, bool keep);
+    void release() { kept_.reset(); }
+    bool holds() const { return kept_ != nullptr; }
+
+  private:
+    DibPtr kept_;
+    int32_t keptWidth_ = 0, keptHeight_ = 0;
+};
+
 class WpPicturePageSource final : public PageSource {
   public:
     WpPicturePageSource(WpPageOutput& output, const DocPictureKey& key);
@@ -70,13 +83,15 @@ class WpPicturePageSource final : public PageSource {
 
     WpPageOutput& output_;
     DocPictureKey key_;
-    DibPtr kept_;
+    KeptBlipPicture kept_;
 };
 
 // Decodes the picture of the BLIP record at `offset` for a draw into `request`; metafiles give
 // nothing when the request excludes them. The stream's position is restored on every exit.
 DibPtr DecodeBlipAt(OleStream& stream, uint32_t offset, const PictureTarget& request,
                     const CropFractions& crop);
+// The crop of a key as fractions.
+CropFractions CropOf(const DocPictureKey& key);
 // The picture bytes of the record at `offset`; empty when they cannot be read.
 Vector<uint8_t> ReadBlipBytes(OleStream& stream, uint32_t offset);
 

@@ -27,8 +27,9 @@ inline constexpr int32_t kLineAbove = 220, kLineBelow = 60;
 class FixedAdvanceLayout : public WpOutputLayout {
   public:
     int32_t measureText(const WpDocument&, const char* text, uint16_t, int32_t, uint16_t) const override {
-        return static_cast<int32_t>(std::char_traits<char>::length(text)) * kAdvance;
+        return static_cast<int32_t>(std::char_traits<char>::length(text)) * advance;
     }
+    int32_t advance = kAdvance;
 };
 
 struct LineSpec {

@@ -57,9 +57,8 @@ std::unique_ptr<PictureData> EmbeddedObjectData::clone() const {
     auto copy = std::make_unique<EmbeddedObjectData>();
     if (bitmap_) {
         DibPtr dib = CreateDib(bitmap_->width(), std::abs(bitmap_->height()), bitmap_->bitCount());
-        const size_t size =
-            DibBlockSizeFor(bitmap_->width(), std::abs(bitmap_->height()), bitmap_->bitCount());
-        if (dib && size) {
+        const size_t size = DibTotalSize(*bitmap_);
+        if (dib && size <= DibTotalSize(*dib)) {
             std::memcpy(static_cast<void*>(dib.get()), bitmap_.get(), size);
             copy->setBitmap(std::move(dib));
         }
@@ -130,8 +129,7 @@ DibPtr EmbeddedObjectData::expandCompressed(bool second) const {
     Dib head;
     std::memcpy(&head, plain.data(), sizeof head);
     DibPtr dib = CreateDib(head.width(), std::abs(head.height()), head.bitCount());
-    if (!dib || DibBlockSizeFor(head.width(), std::abs(head.height()), head.bitCount()) < plain.size())
-        return nullptr;
+    if (!dib || DibTotalSize(*dib) < plain.size()) return nullptr;
     std::memcpy(static_cast<void*>(dib.get()), plain.data(), plain.size());
     return dib;
 }

@@ -219,8 +219,7 @@ void ClearArea(Dib& canvas, const AnimationFrame& frame, uint32_t background) {
 
 // A copy of a bitmap as the bytes a page image owns.
 bool StoreComposed(PageImage& image, const Dib& dib) {
-    const size_t size = DibBlockSizeFor(dib.width(), dib.height(), dib.bitCount());
-    return size && image.CopyData({reinterpret_cast<const uint8_t*>(&dib), size});
+    return image.CopyData({reinterpret_cast<const uint8_t*>(&dib), DibTotalSize(dib)});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/shape_factory.h"
 #include "wordproc/output/drawing_output.h"
+#include "wordproc/output/embedded_object.h"
 
 namespace kx {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(DrawingTest, AnAnimationComposesCopiesAndLeavesItsFramesToTheirOwner) {
     }
     const std::vector<uint8_t> before(
         reinterpret_cast<const uint8_t*>(bitmaps[1].get()),
-        reinterpret_cast<const uint8_t*>(bitmaps[1].get()) + DibBlockSizeFor(8, 8, 16));
+        reinterpret_cast<const uint8_t*>(bitmaps[1].get()) + DibTotalSize(*bitmaps[1]));
     auto frame = Frame(FrameKind::Shape, {0, 0, 150, 150});
     PageObjectPage target;
     ASSERT_TRUE(ComposeAnimationFrames(*output, *document, target, *frame,

@@ -95,7 +95,7 @@ class PageSheet : public test::PageOutputTest {
                                (kPicture.bottom - kPicture.top) / kTwipsPerPixel);
         FillDib(dib.get(), kPictureColor);
         auto data = std::make_unique<EmbeddedObjectData>();
-        const size_t size = DibBlockSizeFor(dib->width(), dib->height(), 16);
+        const size_t size = DibTotalSize(*dib);
         data->setData({reinterpret_cast<const uint8_t*>(dib.get()), size});
         auto frame = std::make_unique<PictureFrameNode>();
         frame->kind = FrameKind::Shape;

@@ -1,20 +1,86 @@
 #include "wordproc/model/frame_list.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <climits>
 
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 
 namespace kx {
 
-// The frames of a list by id: the first frame inserted with an id answers it.
+// The frames of a list by id, in an open-addressed table whose keys lie apart from the frames, so
+// that a probe reads only keys: the first frame inserted with an id answers it. Removal shifts the
+// later entries of the probe run back, so no slot is ever a tombstone. The id kNoId marks a free
+// slot; a frame carrying it is not indexed.
 class FrameIdMap : public HeapObject {
   public:
-    using Map = std::unordered_map<int32_t, FrameNode*, std::hash<int32_t>, std::equal_to<int32_t>,
-                                   HeapAllocator<std::pair<const int32_t, FrameNode*>>>;
-    Map frames;
+    static constexpr int32_t kNoId = INT32_MIN;
+
+    FrameNode* find(int32_t id) const {
+        if (keys_.empty() || id == kNoId) return nullptr;
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            if (keys_[i] == id) return frames_[i];
+            if (keys_[i] == kNoId) return nullptr;
+        }
+    }
+    // False when the id is present already (or cannot be indexed).
+    bool insert(int32_t id, FrameNode* frame) {
+        if (id == kNoId) return false;
+        if ((used_ + 1) * 4 > keys_.size() * 3) grow();
+        size_t i = home(id);
+        for (; keys_[i] != kNoId; i = (i + 1) & mask_)
+            if (keys_[i] == id) return false;
+        keys_[i] = id;
+        frames_[i] = frame;
+        ++used_;
+        return true;
+    }
+    void erase(int32_t id) {
+        if (keys_.empty() || id == kNoId) return;
+        size_t i = home(id);
+        for (; keys_[i] != id; i = (i + 1) & mask_)
+            if (keys_[i] == kNoId) return;
+        // Moves back every later entry of the run that may live in the freed slot.
+        for (size_t j = (i + 1) & mask_; keys_[j] != kNoId; j = (j + 1) & mask_) {
+            const size_t k = home(keys_[j]);
+            const bool staysPut = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            if (staysPut) continue;
+            keys_[i] = keys_[j];
+            frames_[i] = frames_[j];
+            i = j;
+        }
+        keys_[i] = kNoId;
+        frames_[i] = nullptr;
+        --used_;
+    }
+
     int32_t duplicates = 0;  // frames whose id another frame of the list answers
+
+  private:
+    // Ids are given out in runs, so neighbouring ids take neighbouring slots; the high half is folded
+    // in so that ids far apart in steps of 65536 do not pile onto one slot.
+    size_t home(int32_t id) const {
+        const uint32_t u = static_cast<uint32_t>(id);
+        return static_cast<size_t>(u ^ (u >> 16) * 0x9E37u) & mask_;
+    }
+    void grow() {
+        Vector<int32_t> oldKeys;
+        Vector<FrameNode*> oldFrames;
+        oldKeys.swap(keys_);
+        oldFrames.swap(frames_);
+        const size_t size = oldKeys.empty() ? 16 : oldKeys.size() * 2;
+        keys_.assign(size, kNoId);
+        frames_.assign(size, nullptr);
+        mask_ = size - 1;
+        used_ = 0;
+        for (size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i] != kNoId) insert(oldKeys[i], oldFrames[i]);
+    }
+
+    Vector<int32_t> keys_;
+    Vector<FrameNode*> frames_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 namespace {
@@ -53,24 +119,24 @@ FrameNode* FrameList::prev(const FrameNode* frame) const {
 }
 
 void FrameList::indexFrame(FrameNode* frame) {
-    if (!ids_->frames.emplace(frame->id(), frame).second) ++ids_->duplicates;
+    if (!ids_->insert(frame->id(), frame)) ++ids_->duplicates;
     if (frame->isGroup()) groups_.push_back(frame);
 }
 
 void FrameList::unindexFrame(FrameNode* frame) {
     if (frame->isGroup()) std::erase(groups_, frame);
-    auto it = ids_->frames.find(frame->id());
-    if (it == ids_->frames.end()) return;
-    if (it->second != frame) {
+    FrameNode* indexed = ids_->find(frame->id());
+    if (!indexed) return;
+    if (indexed != frame) {
         --ids_->duplicates;
         return;
     }
-    ids_->frames.erase(it);
+    ids_->erase(frame->id());
     if (ids_->duplicates == 0) return;
     // Another frame with this id takes its place: the first one in list order.
     for (FrameNode* other = first(); other; other = next(other)) {
         if (other != frame && other->id() == frame->id()) {
-            ids_->frames.emplace(other->id(), other);
+            ids_->insert(other->id(), other);
             --ids_->duplicates;
             return;
         }
@@ -184,8 +250,7 @@ FrameNode* FrameList::findById(int32_t id) const {
 }
 
 FrameNode* FrameList::findById(int32_t id, int depth) const {
-    auto it = ids_->frames.find(id);
-    if (it != ids_->frames.end()) return it->second;
+    if (FrameNode* found = ids_->find(id)) return found;
     if (depth >= kMaxNestingDepth) return nullptr;
     for (const FrameNode* group : groups_) {
         const FrameList* members = group->members();

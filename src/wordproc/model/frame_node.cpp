@@ -275,6 +275,8 @@ void FrameNode::copyFieldsInto(FrameNode& target) const {
     target.orderKey = orderKey;
     target.sourceKey = sourceKey;
     target.label = label;
+    // A member without a shape keeps its composed rotation and flips only here.
+    if (transform_) target.transform() = *transform_;
 }
 
 FrameNode* FrameNode::clone(FrameNode* target) const {

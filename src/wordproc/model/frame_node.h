@@ -281,6 +281,5 @@ void GroupPlaceMembers(FrameNode& group);
 void GroupComposeRotationAndFlip(FrameNode& group);
 // initTransform on the group, then the member steps above in order.
 void GroupRunPipeline(FrameNode& group);
-bool IsQuarterTurn(int32_t degrees);
 
 }  // namespace kx

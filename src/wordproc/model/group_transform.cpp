@@ -25,6 +25,12 @@ int32_t Reduce(int32_t degrees) {
     return a < 0 ? a + kFullTurn : a;
 }
 
+// A quarter turn lays a box on its side.
+bool IsQuarterTurn(int32_t degrees) {
+    const int32_t a = Reduce(degrees);
+    return (a >= 45 && a <= 134) || (a >= 225 && a <= 314);
+}
+
 // The vertical mirror of an angle.
 int32_t MirrorVertically(int32_t a) {
     if (a >= 1 && a <= 179) return 180 - a;
@@ -262,11 +268,6 @@ void ComposeRotationAndFlip(FrameNode& group, int depth) {
 }
 
 }  // namespace
-
-bool IsQuarterTurn(int32_t degrees) {
-    const int32_t a = Reduce(degrees);
-    return (a >= 45 && a <= 134) || (a >= 225 && a <= 314);
-}
 
 void FrameNode::initTransform() {
     GroupTransformState& t = transform();

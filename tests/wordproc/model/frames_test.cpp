@@ -73,6 +73,24 @@ TEST_F(TreeTest, FramesAreFoundByIdInGroupsAndAfterTheirIdChanges) {
     delete plainFrame;
 }
 
+TEST_F(TreeTest, TheIdIndexFollowsFramesThatLeaveTheList) {
+    FrameList list;
+    std::vector<FrameNode*> frames;
+    for (int32_t id = 1; id <= 3000; ++id) {
+        auto frame = std::make_unique<FrameNode>(FrameKind::Shape);
+        frame->setId(id * 977);  // ids that crowd the same slots
+        frames.push_back(frame.get());
+        list.insertOrdered(frame.release(), kAppendOrderKey);
+    }
+    for (size_t i = 0; i < frames.size(); i += 2)
+        list.removeAndDelete(frames[i]);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int32_t id = static_cast<int32_t>(i + 1) * 977;
+        ASSERT_EQ(list.findById(id), i % 2 ? frames[i] : nullptr) << id;
+    }
+    EXPECT_EQ(list.count(), 1500);
+}
+
 TEST_F(TreeTest, AnIdSharedByTwoFramesAnswersTheFirstUntilItLeaves) {
     FrameList list;
     auto a = Frame(FrameKind::Shape);

@@ -13,6 +13,7 @@
 #include "wordproc/model/wp_document.h"
 #include "wordproc/output/page_output.h"
 #include "wordproc/output/rules_output.h"
+#include "wordproc/output/shape_records.h"
 
 namespace kx {
 namespace {
@@ -26,17 +27,6 @@ constexpr uint16_t kFlipVertical = 1, kFlipHorizontal = 2, kFlipBoth = 3;
 constexpr int32_t kUnsetShadowOffset = 44;
 constexpr uint32_t kDocType = 3;
 
-template <K Kind>
-auto* Add(PageShape& shape) {
-    ShapePropertyRecord* r = shape.AddProperty(uint16_t(Kind));
-    return r ? &r->As<Kind>() : nullptr;
-}
-
-template <K Kind, class V>
-void AddValue(PageShape& shape, V value) {
-    if (auto* p = Add<Kind>(shape)) p->value = static_cast<decltype(p->value)>(value);
-}
-
 LinePen PenOf(const LineProps& line) {
     return {.color = line.isOn() ? line.color : kNoLineColor,
             .width = line.width,
@@ -49,10 +39,10 @@ bool HasArrowHeads(const LineProps& line) {
 }
 
 void AddLineRecords(const LineProps& line, PageShape& shape) {
-    AddValue<K::LineDash>(shape, line.dash);
-    AddValue<K::LineCompound>(shape, line.compound);
-    AddValue<K::LineColor>(shape, line.isOn() ? line.color : kNoLineColor);
-    AddValue<K::LineWidth>(shape, std::clamp(line.width, 0, 0xFFFF));
+    AddShapeValue<K::LineDash>(shape, line.dash);
+    AddShapeValue<K::LineCompound>(shape, line.compound);
+    AddShapeValue<K::LineColor>(shape, line.isOn() ? line.color : kNoLineColor);
+    AddShapeValue<K::LineWidth>(shape, std::clamp(line.width, 0, 0xFFFF));
 }
 
 // A new shape over the frame, appended to the page; without a page nothing is kept (the model has
@@ -148,7 +138,7 @@ Vector<T> CopyOf(const TypedArray<T>& array) {
 
 void EmitCustomGeometry(const ShapeBase& base, PageShape& shape) {
     if (base.geometryList.empty()) return;
-    auto* p = Add<K::CustomGeometry>(shape);
+    auto* p = AddShapeRecord<K::CustomGeometry>(shape);
     if (!p) return;
     for (const GeometryEntry& entry : base.geometryList) {
         switch (entry.key) {
@@ -185,7 +175,7 @@ void EmitCustomGeometry(const ShapeBase& base, PageShape& shape) {
 void EmitTextEffect(const ShapeBase& base, PageShape& shape) {
     if (!base.IsTextEffect() || !base.textEffect) return;
     const TextEffectRecord& effect = *base.textEffect;
-    auto* p = Add<K::TextEffect>(shape);
+    auto* p = AddShapeRecord<K::TextEffect>(shape);
     if (!p) return;
     p->option = static_cast<uint16_t>(effect.option);
     p->pointSize = static_cast<int16_t>(effect.pointSize);
@@ -304,8 +294,8 @@ bool EmitLineShape(WpPageOutput& /*output*/, WpDocument& /*document*/, PageObjec
     const int32_t x2 = frame.rect.left + line.end.x, y2 = frame.rect.top + line.end.y;
     shape->bounds = {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
     if (line.childSpaceB == 0 && !(x1 <= x2 && y1 <= y2))
-        AddValue<K::Flip>(*shape, x1 > x2 ? (y1 > y2 ? kFlipBoth : kFlipHorizontal) : kFlipVertical);
-    if (line.rotation) AddValue<K::Rotation>(*shape, line.rotation);
+        AddShapeValue<K::Flip>(*shape, x1 > x2 ? (y1 > y2 ? kFlipBoth : kFlipHorizontal) : kFlipVertical);
+    if (line.rotation) AddShapeValue<K::Rotation>(*shape, line.rotation);
     AddLineRecords(line.line(), *shape);
     if (HasArrowHeads(line.line())) EmitArrowHeadProperties(line, *shape);
     return true;
@@ -316,20 +306,20 @@ bool EmitPolylineShape(WpPageOutput& output, WpDocument& document, PageObjectPag
     const auto& polyline = static_cast<const PolylineObject&>(*frame.drawing());
     PageShape* shape = NewShape(target, frame, kPolylineShapeType, &polyline);
     if (!shape) return false;
-    if (polyline.rotation) AddValue<K::Rotation>(*shape, polyline.rotation);
-    if (const uint16_t flip = FlipCode(polyline)) AddValue<K::Flip>(*shape, flip);
+    if (polyline.rotation) AddShapeValue<K::Rotation>(*shape, polyline.rotation);
+    if (const uint16_t flip = FlipCode(polyline)) AddShapeValue<K::Flip>(*shape, flip);
     EmitFillProperties(output, document, target, frame, polyline.fill(), *shape);
-    AddValue<K::LineDash>(*shape, polyline.line().dash);
-    AddValue<K::LineCompound>(*shape, polyline.line().compound);
-    AddValue<K::LineColor>(*shape, polyline.line().isOn() ? polyline.line().color : kNoLineColor);
-    if (auto* points = Add<K::PathPoints>(*shape)) {
+    AddShapeValue<K::LineDash>(*shape, polyline.line().dash);
+    AddShapeValue<K::LineCompound>(*shape, polyline.line().compound);
+    AddShapeValue<K::LineColor>(*shape, polyline.line().isOn() ? polyline.line().color : kNoLineColor);
+    if (auto* points = AddShapeRecord<K::PathPoints>(*shape)) {
         points->points = polyline.pointsInRect(frame.rect);
         if (uint32_t(document.documentType) != kDocType) points->closed = polyline.closed;
     }
     if (uint32_t(document.documentType) == kDocType)
-        if (auto* segments = Add<K::SegmentWords>(*shape))
+        if (auto* segments = AddShapeRecord<K::SegmentWords>(*shape))
             segments->words.assign(polyline.segments.begin(), polyline.segments.end());
-    AddValue<K::LineWidth>(*shape, std::clamp(polyline.line().width, 0, 0xFFFF));
+    AddShapeValue<K::LineWidth>(*shape, std::clamp(polyline.line().width, 0, 0xFFFF));
     if (HasArrowHeads(polyline.line())) EmitArrowHeadProperties(polyline, *shape);
     return true;
 }
@@ -339,7 +329,7 @@ int8_t EmitPresetShape(WpPageOutput& output, WpDocument& document, PageObjectPag
     if (!base) return 0;
     PageShape* shape = NewShape(target, frame, static_cast<uint16_t>(base->type), base);
     if (!shape) return 0;
-    if (base->rotation) AddValue<K::Rotation>(*shape, base->rotation);
+    if (base->rotation) AddShapeValue<K::Rotation>(*shape, base->rotation);
     uint16_t flip = 0;
     if (base->childSpaceB == 0)
         flip = base->flipV && base->flipH ? kFlipBoth
@@ -348,7 +338,7 @@ int8_t EmitPresetShape(WpPageOutput& output, WpDocument& document, PageObjectPag
                                           : 0;
     else
         flip = FlipCode(*base);
-    if (flip) AddValue<K::Flip>(*shape, flip);
+    if (flip) AddShapeValue<K::Flip>(*shape, flip);
     const bool filled = EmitFillProperties(output, document, target, frame, base->fill(), *shape);
     EmitShadowProperty(*base, *shape);
     EmitAdjustProperties(*base, *shape);
@@ -366,21 +356,21 @@ bool EmitFillProperties(WpPageOutput& output, WpDocument& document, PageObjectPa
         case WpFillKind::None:
             return !pictureFill;
         case WpFillKind::Solid:
-            AddValue<K::FillType>(shape, 1);
-            AddValue<K::FillColor>(shape, fill.color);
-            AddValue<K::Alpha>(shape, fill.opacity);
+            AddShapeValue<K::FillType>(shape, 1);
+            AddShapeValue<K::FillColor>(shape, fill.color);
+            AddShapeValue<K::Alpha>(shape, fill.opacity);
             return true;
         case WpFillKind::Pattern:
-            AddValue<K::FillType>(shape, 2);
-            AddValue<K::FillColor>(shape, fill.color);
-            AddValue<K::FillBackColor>(shape, fill.backColor);
-            AddValue<K::Pattern>(shape, PatternCodeOfIndex(fill.pattern));
+            AddShapeValue<K::FillType>(shape, 2);
+            AddShapeValue<K::FillColor>(shape, fill.color);
+            AddShapeValue<K::FillBackColor>(shape, fill.backColor);
+            AddShapeValue<K::Pattern>(shape, PatternCodeOfIndex(fill.pattern));
             return true;
         case WpFillKind::Gradient:
-            AddValue<K::FillType>(shape, 3);
-            AddValue<K::FillColor>(shape, fill.color);
-            AddValue<K::FillBackColor>(shape, fill.backColor);
-            if (auto* p = Add<K::Gradient>(shape)) {
+            AddShapeValue<K::FillType>(shape, 3);
+            AddShapeValue<K::FillColor>(shape, fill.color);
+            AddShapeValue<K::FillBackColor>(shape, fill.backColor);
+            if (auto* p = AddShapeRecord<K::Gradient>(shape)) {
                 p->first = GradientClass(fill.gradientStyle);
                 p->second = GradientVariant(fill.gradientStyle);
             }
@@ -388,14 +378,14 @@ bool EmitFillProperties(WpPageOutput& output, WpDocument& document, PageObjectPa
         case WpFillKind::Picture:
             if (!fill.tileFlag && !pictureFill) return false;
             if (EmitFrameShape(output, document, target, frame, &shape))
-                AddValue<K::Alpha>(shape, fill.opacity);
+                AddShapeValue<K::Alpha>(shape, fill.opacity);
             return true;
     }
     return false;
 }
 
 void EmitShadowProperty(ShapeProps& props, PageShape& shape) {
-    auto* p = Add<K::Shadow>(shape);
+    auto* p = AddShapeRecord<K::Shadow>(shape);
     if (!p) return;
     const ShadowProps none;
     const ShadowProps& s = props.shadow() ? *props.shadow() : none;
@@ -438,7 +428,7 @@ void EmitShadowProperty(ShapeProps& props, PageShape& shape) {
 void EmitAdjustProperties(const ShapeBase& base, PageShape& shape) {
     for (size_t i = 0; i < base.adjust.size(); ++i)
         if (base.adjustSet[i])
-            if (auto* p = Add<K::Adjust>(shape))
+            if (auto* p = AddShapeRecord<K::Adjust>(shape))
                 p->slot = static_cast<uint8_t>(i), p->value = static_cast<uint32_t>(base.adjust[i]);
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "base/no_yield_scope.h"
-#include "base/ole_file.h"
 
 namespace kx {
 namespace {
@@ -157,38 +156,6 @@ EmbeddedObjectSource* EmbeddedObjectData::findOrCreateSource(DocPictureStreams* 
     else
         source_->append(std::move(made));
     return source;
-}
-
-EmbeddedObjectSource::EmbeddedObjectSource(EmbeddedObjectData& owner, DocPictureStreams* streams,
-                                           const DocPictureKey& key, const WString& documentName)
-    : owner_(owner), streams_(streams), key_(key), documentName_(documentName) {}
-
-EmbeddedObjectSource::~EmbeddedObjectSource() = default;
-
-OleStream* EmbeddedObjectSource::stream() const {
-    const auto kind = DocPictureStream(key_.streamKind);
-    if (!streams_ || (kind != DocPictureStream::WordDocument && kind != DocPictureStream::Data))
-        return nullptr;
-    return streams_->pictureStream(kind);
-}
-
-SourcePicture EmbeddedObjectSource::draw(const PictureTarget& request, uint32_t& /*colour*/, bool keep) {
-    return kept_.draw(stream(), key_, request, keep);
-}
-
-Vector<uint8_t> EmbeddedObjectSource::load() {
-    NoYieldScope quiet;
-    OleStream* s = stream();
-    return s ? ReadBlipBytes(*s, key_.recordOffset) : Vector<uint8_t>{};
-}
-
-void EmbeddedObjectSource::releaseCache() {
-    kept_.release();
-    key_.sizeHint = -1;
-}
-
-CropFractions EmbeddedObjectSource::crop() const {
-    return CropOf(key_);
 }
 
 }  // namespace kx

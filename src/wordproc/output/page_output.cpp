@@ -264,6 +264,7 @@ void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* targe
     FrameDepth depth(output);
     if (depth.tooDeep()) return;
     const ObjectBounds extent = ExtentOf(frame);
+    if (IsDrawingKind(frame.kind)) return EmitDrawingObject(output, document, target, page, frame, false);
     switch (frame.kind) {
         case FrameKind::Group:
             EmitStructureMark(output, target, nullptr, extent, StructureMark::Group, false);
@@ -280,14 +281,6 @@ void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* targe
             if (outlined) EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameEnds, false);
             break;
         }
-        case FrameKind::Line:
-        case FrameKind::Shape:
-        case FrameKind::PlainDrawing:
-        case FrameKind::Polyline:
-        case FrameKind::Corner:
-        case FrameKind::Arc:
-            EmitDrawingObject(output, document, target, page, frame, false);
-            break;
         case FrameKind::Table:
             EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameBegins, false);
             EmitTable(output, document, target, page, frame, 0);

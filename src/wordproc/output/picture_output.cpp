@@ -19,6 +19,7 @@
 #include "wordproc/output/embedded_object.h"
 #include "wordproc/output/frame_text.h"
 #include "wordproc/output/page_output.h"
+#include "wordproc/output/shape_records.h"
 
 namespace kx {
 namespace {
@@ -32,17 +33,6 @@ constexpr int32_t kMinPictureSide = 2;  // twips
 constexpr int32_t kTwipsPerPixel = 15;  // 96 dpi at 100 %
 constexpr int32_t kNoPictureError = 16;
 constexpr uint8_t kReturnsToBackground = 2;
-
-template <K Kind>
-auto* Add(PageShape& shape) {
-    ShapePropertyRecord* r = shape.AddProperty(uint16_t(Kind));
-    return r ? &r->As<Kind>() : nullptr;
-}
-
-template <K Kind, class V>
-void AddValue(PageShape& shape, V value) {
-    if (auto* p = Add<Kind>(shape)) p->value = static_cast<decltype(p->value)>(value);
-}
 
 ObjectBounds BoundsOf(const Rect& r) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -129,10 +119,10 @@ bool EmitFrameShape(WpPageOutput& output, WpDocument& document, PageObjectPage* 
         shape->bounds = BoundsOf(frame.rect);
         if (const DrawingObject* drawing = frame.drawing()) {
             const LineProps& line = drawing->line();
-            AddValue<K::LineDash>(*shape, line.dash);
-            AddValue<K::LineCompound>(*shape, line.compound);
-            AddValue<K::LineColor>(*shape, line.isOn() ? line.color : -1);
-            AddValue<K::LineWidth>(*shape, std::clamp(line.width, 0, 0xFFFF));
+            AddShapeValue<K::LineDash>(*shape, line.dash);
+            AddShapeValue<K::LineCompound>(*shape, line.compound);
+            AddShapeValue<K::LineColor>(*shape, line.isOn() ? line.color : -1);
+            AddShapeValue<K::LineWidth>(*shape, std::clamp(line.width, 0, 0xFFFF));
         }
         target->Append(std::move(fresh));
     }
@@ -162,21 +152,21 @@ void EmitPictureProperties(WpPageOutput& /*output*/, PageObjectPage* target, Pag
         own->bounds = BoundsOf(frame.rect);
         own->keepBoxOnRotation = shape.keepBoxOnRotation;
         own->drawingMLSource = shape.drawingMLSource;
-        if (auto* p = Add<K::Picture>(*own)) {
+        if (auto* p = AddShapeRecord<K::Picture>(*own)) {
             p->imageType = static_cast<int16_t>(pictureType);
             p->index = index;
             p->word = size;
             p->fillSlot = 0;
         }
-        AddValue<K::Rotation>(*own, picture.rotation);
+        AddShapeValue<K::Rotation>(*own, picture.rotation);
         if (const ShapeBase* base = frame.shape())
-            if (const uint16_t flip = FlipCode(*base)) AddValue<K::Flip>(*own, flip);
+            if (const uint16_t flip = FlipCode(*base)) AddShapeValue<K::Flip>(*own, flip);
         auto& objects = target->objects;
         objects.insert(objects.empty() ? objects.end() : objects.end() - 1, std::move(own));
         return;
     }
-    AddValue<K::FillType>(shape, picture.tiled || picture.textEffect ? 5 : 4);
-    if (auto* p = Add<K::Picture>(shape)) {
+    AddShapeValue<K::FillType>(shape, picture.tiled || picture.textEffect ? 5 : 4);
+    if (auto* p = AddShapeRecord<K::Picture>(shape)) {
         p->index = index;
         p->word = size;
         p->flags[0] = picture.tiled || picture.textEffect ? 1 : 0;

@@ -110,19 +110,19 @@ bool DocPictureKey::operator==(const DocPictureKey& other) const {
     return true;
 }
 
-SourcePicture KeptBlipPicture::draw(OleStream* stream, const DocPictureKey& key, const PictureTarget& request,
-                                    bool keep) {
+SourcePicture DocBlipSource::draw(const PictureTarget& request, uint32_t& /*colour*/, bool keep) {
     const int32_t width = request.right - request.left, height = request.bottom - request.top;
     if (kept_ && (width != keptWidth_ || height != keptHeight_)) kept_.reset();
     if (kept_) {
         if (keep) return {.owned = nullptr, .kept = kept_.get()};
         return {.owned = std::move(kept_)};
     }
-    if (!stream) return {};
+    OleStream* s = stream();
+    if (!s) return {};
     DibPtr picture;
     {
         NoYieldScope quiet;
-        picture = DecodeBlipAt(*stream, key.recordOffset, request, CropOf(key));
+        picture = DecodeBlipAt(*s, key_.recordOffset, request, CropOf(key_));
     }
     if (!picture || !keep) return {.owned = std::move(picture)};
     kept_ = std::move(picture);
@@ -130,37 +130,30 @@ SourcePicture KeptBlipPicture::draw(OleStream* stream, const DocPictureKey& key,
     return {.owned = nullptr, .kept = kept_.get()};
 }
 
-WpPicturePageSource::WpPicturePageSource(WpPageOutput& output, const DocPictureKey& key)
-    : output_(output), key_(key) {}
-
-WpPicturePageSource::~WpPicturePageSource() = default;
-
-OleStream* WpPicturePageSource::stream() const {
-    DocPictureStreams* streams = output_.pictureStreams();
-    if (!streams) return nullptr;
-    const auto kind = DocPictureStream(key_.streamKind);
-    return kind == DocPictureStream::WordDocument || kind == DocPictureStream::Data
-               ? streams->pictureStream(kind)
-               : nullptr;
-}
-
-SourcePicture WpPicturePageSource::draw(const PictureTarget& request, uint32_t& /*colour*/, bool keep) {
-    return kept_.draw(stream(), key_, request, keep);
-}
-
-Vector<uint8_t> WpPicturePageSource::load() {
+Vector<uint8_t> DocBlipSource::load() {
     NoYieldScope quiet;
     OleStream* s = stream();
     return s ? ReadBlipBytes(*s, key_.recordOffset) : Vector<uint8_t>{};
 }
 
-void WpPicturePageSource::releaseCache() {
-    kept_.release();
+void DocBlipSource::releaseCache() {
+    kept_.reset();
     key_.sizeHint = -1;
 }
 
-CropFractions WpPicturePageSource::crop() const {
+CropFractions DocBlipSource::crop() const {
     return CropOf(key_);
+}
+
+OleStream* StreamOfKind(DocPictureStreams* streams, int32_t kind) {
+    const auto which = DocPictureStream(kind);
+    if (!streams || (which != DocPictureStream::WordDocument && which != DocPictureStream::Data))
+        return nullptr;
+    return streams->pictureStream(which);
+}
+
+OleStream* WpPicturePageSource::stream() const {
+    return StreamOfKind(output_.pictureStreams(), key().streamKind);
 }
 
 }  // namespace kx

@@ -10,23 +10,7 @@
 #include "base/no_yield_scope.h"
 
 namespace kx {
-namespace {
-
-constexpr uint32_t kBitFields = 3;
-constexpr uint32_t kMaskBytes = 12;
-
-}  // namespace
-
-size_t DibTotalSize(const Dib& dib) {
-    const uint64_t bits = static_cast<uint64_t>(dib.bitCount());
-    const uint64_t width = static_cast<uint64_t>(std::abs(int64_t{dib.width()}));
-    const uint64_t height = static_cast<uint64_t>(std::abs(int64_t{dib.height()}));
-    const uint64_t colours = dib.biClrUsed ? dib.biClrUsed : (bits <= 8 ? uint64_t{1} << bits : 0);
-    const uint64_t rowBytes = (bits * width + 7) / 8;
-    const uint64_t size =
-        kDibHeaderSize + 4 * colours + rowBytes * height + (dib.biCompression == kBitFields ? kMaskBytes : 0);
-    return static_cast<size_t>(std::min<uint64_t>(size, SIZE_MAX / 2));
-}
+namespace {}  // namespace
 
 EmbeddedObjectData::~EmbeddedObjectData() = default;
 

@@ -93,7 +93,4 @@ class EmbeddedObjectSource final : public DocBlipSource {
     WString documentName_;
 };
 
-// The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.
-size_t DibTotalSize(const Dib& dib);
-
 }  // namespace kx

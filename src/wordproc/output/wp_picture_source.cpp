@@ -1,6 +1,10 @@
 // .doc pictures read from their BLIP records when a page is drawn.
 #include "wordproc/output/wp_picture_source.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/heap.h"
 #include "base/no_yield_scope.h"
 #include "base/ole_file.h"
 #include "image/decode.h"
@@ -16,6 +20,8 @@ constexpr uint32_t kNoOffset = 0xFFFFFFFF;
 constexpr uint16_t kBitmapInstances[] = {0x46A, 0x6E2, 0x6E0, 0x7A8, 0x6E4};
 constexpr uint16_t kMetafileInstances[] = {0x216, 0x3D4, 0x542};
 constexpr uint16_t kPictInstance = 0x542;
+constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kMaskBytes = 12;
 
 bool IsOneOf(uint16_t value, std::span<const uint16_t> set) {
     for (uint16_t v : set)
@@ -45,6 +51,17 @@ class PositionKeeper {
 };
 
 }  // namespace
+
+size_t DibTotalSize(const Dib& dib) {
+    const uint64_t bits = static_cast<uint64_t>(dib.bitCount());
+    const uint64_t width = static_cast<uint64_t>(std::abs(int64_t{dib.width()}));
+    const uint64_t height = static_cast<uint64_t>(std::abs(int64_t{dib.height()}));
+    const uint64_t colours = dib.biClrUsed ? dib.biClrUsed : (bits <= 8 ? uint64_t{1} << bits : 0);
+    const uint64_t rowBytes = (bits * width + 7) / 8;
+    const uint64_t size =
+        kDibHeaderSize + 4 * colours + rowBytes * height + (dib.biCompression == kBitFields ? kMaskBytes : 0);
+    return static_cast<size_t>(std::min<uint64_t>(size, SIZE_MAX / 2));
+}
 
 bool BlipPayload::isMetafile() const {
     return IsOneOf(instance & ~1u, kMetafileInstances);
@@ -125,6 +142,8 @@ SourcePicture DocBlipSource::draw(const PictureTarget& request, uint32_t& /*colo
         picture = DecodeBlipAt(*s, key_.recordOffset, request, CropOf(key_));
     }
     if (!picture || !keep) return {.owned = std::move(picture)};
+    // A copy that the heap could never hold again is not kept.
+    if (DibTotalSize(*picture) > GetHeapLimit()) return {};
     kept_ = std::move(picture);
     keptWidth_ = width, keptHeight_ = height;
     return {.owned = nullptr, .kept = kept_.get()};

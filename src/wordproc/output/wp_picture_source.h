@@ -97,6 +97,8 @@ OleStream* StreamOfKind(DocPictureStreams* streams, int32_t kind);
 // nothing when the request excludes them. The stream's position is restored on every exit.
 DibPtr DecodeBlipAt(OleStream& stream, uint32_t offset, const PictureTarget& request,
                     const CropFractions& crop);
+// The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.
+size_t DibTotalSize(const Dib& dib);
 // The crop of a key as fractions.
 CropFractions CropOf(const DocPictureKey& key);
 // The picture bytes of the record at `offset`; empty when they cannot be read.

@@ -92,6 +92,41 @@ TEST_F(TableTest, AnUpperCellDrawsTheEdgeItsLowerNeighbourLeavesOpen) {
     EXPECT_EQ(middle, 1) << "the edge between the rows, from the upper cell";
 }
 
+// The second part of a table cut across pages shows the first part's header row at its top, and the
+// model is as it was afterwards.
+TEST_F(TableTest, AContinuedTableRepeatsItsHeaderRowAndLeavesTheModelAsItWas) {
+    FrameNode& first = Table(2, 1);
+    FrameNode& body = Body(page(2), {1000, 1000, 9000, 9000});
+    ParagraphNode& anchor = Line(body, u"x", 300);
+    auto rest = Frame(FrameKind::Table, {1000, 5000, 2000, 5600});
+    rest->page = &page(2);
+    rest->anchorParagraph = &anchor;
+    rest->flags1 |= 1;  // in line with its anchor
+    TableContent& part = *rest->table();
+    part.tableFrame = rest.get();
+    auto* row = new TableRow(&part, 1);
+    part.appendRow(row);
+    const Rect cell{1000, 5300, 2000, 5600};
+    row->firstCell->createContentFrame(document.get(), &page(2), &cell, nullptr)->rect = cell;
+    row->firstCell->frame()->setPlaced(true);
+    first.table()->tableKey = part.tableKey = 7;
+    first.table()->headerRows = part.headerRows = 1;
+    Line(*first.table()->firstRow->firstCell->frame(), u"Head", 200);
+    FrameNode& second = *rest;
+    document->floatingFrames.insertOrdered(rest.release(), kAppendOrderKey);
+    const Rect headerCell = first.table()->firstRow->firstCell->frame()->rect;
+
+    PageObjectPage target;
+    EmitFrame(*output, *document, &target, &page(2), second);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"Head\u00A0");
+    EXPECT_EQ(boxes[0]->bounds.top, 5000 + 200) << "at the top of the continued part";
+    EXPECT_EQ(first.table()->firstRow->firstCell->frame()->rect, headerCell);
+    EXPECT_EQ(first.rect, (Rect{1000, 1000, 2000, 1600}));
+    EXPECT_EQ(first.page, &page(1));
+}
+
 TEST_F(RulesTest, ThePageWalkSkipsFramesOfOtherPagesAndOffThePage) {
     WpPage& first = page(1);
     WpPage& second = page(2);

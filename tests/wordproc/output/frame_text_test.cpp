@@ -123,6 +123,33 @@ TEST_F(FrameTextTest, ALinkWithoutAColourOfItsOwnIsBlueAndUnderlined) {
     }
 }
 
+TEST_F(FrameTextTest, VerticalCharactersTurnOrStandUpright) {
+    const struct {
+        char16_t ch;
+        int direction;
+        uint16_t rotation;
+        int32_t bottom;  // the box's bottom edge
+    } cases[] = {{u'A', 0, 90, 1000 + 100 + 400},
+                 {0x4E00, 0, 0, 1000 + 400},
+                 {0x4E00, 1, 90, 1000 + 100 + 400},
+                 {0x4E00, 3, 270, 1000 + 100 + 400}};
+    for (const auto& c : cases) {
+        PageObjectPage target;
+        EmitVerticalGlyph(*output, *document, &target, TextAttr{},
+                          {.ch = c.ch,
+                           .x = 500,
+                           .y = 1000,
+                           .columnWidth = 400,
+                           .advance = 400,
+                           .glyphWidth = 200,
+                           .direction = c.direction});
+        const auto* box = ObjectAs<PageTextBox>(target.objects.at(0).get());
+        EXPECT_EQ(box->rotation, c.rotation) << int(c.ch) << " " << c.direction;
+        EXPECT_EQ(box->bounds.left, 500 + 100) << "centred across the column";
+        EXPECT_EQ(box->bounds.top, c.bottom) << int(c.ch) << " " << c.direction;
+    }
+}
+
 TEST(ScriptFace, RangesPickTheFace) {
     const struct {
         char16_t c;

@@ -3,9 +3,10 @@
 // lines. The engine installs the layout's answers; without them (a page built in code and already
 // laid out) the output reads the lines as they stand.
 //
-// A laid-out node is one line: its top, measured from the top of its frame's text area, is
-// lineBottom - lineAbove - lineBelow, its height lineAbove + lineBelow; cell i starts at
-// leftX + cellX[i] from the text area's left edge when the node's cell positions are valid.
+// A laid-out node is one line, placed as line layout leaves it: measured from its frame's rectangle
+// (insets included), the line's text ends at lineBottom and starts lineAbove above it, the line
+// takes lineAbove + lineBelow, and cell i starts at leftX + cellX[i] from the frame's left edge when
+// the node's cell positions are valid.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,7 @@ class WpOutputLayout {
 // The answers above from the laid-out lines alone.
 WpOutputLayout& LaidOutLinesLayout();
 
-// The top of a laid-out line from its frame's text top.
+// The top of a laid-out line's text, from its frame's top.
 int32_t LineTop(const ParagraphNode& node);
 
 }  // namespace kx

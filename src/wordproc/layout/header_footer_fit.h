@@ -1,0 +1,23 @@
+// Headers and footers fitted to their text: a frame whose text overflows grows (up to half the page
+// less 720 twips), one with room to spare shrinks, and the footnote areas and anchored frames of a
+// footer follow its top.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+class FrameNode;
+class WpDocument;
+
+// Lays the frame's text out with room for half a page and answers the bottom its text reaches.
+int32_t MeasureHeaderFooter(WpDocument* document, FrameNode* frame);
+// FrameContentBottom less the frame's height after measuring; negative when there is room to spare.
+int32_t HeaderFooterSlack(WpDocument* document, FrameNode* frame);
+int32_t HeaderFooterNeededHeight(WpDocument* document, FrameNode* frame);
+void ShrinkHeaderFooter(WpDocument* document, FrameNode* frame);
+void GrowHeaderFooter(WpDocument* document, FrameNode* frame);
+// The bottom of the frame's laid-out text with its bottom inset, relative to the frame's top.
+int32_t FrameContentBottom(const WpDocument* document, const FrameNode& frame);
+
+}  // namespace kx

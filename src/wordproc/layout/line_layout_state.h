@@ -1,0 +1,184 @@
+// Line layout: the state of one paragraph step and the per-line protocol that turns a node's cells
+// into one positioned line.
+//
+// After layout every ParagraphNode holds exactly one line; a logical paragraph is a run of nodes from
+// one that starts it to one that ends it. The page driver lays out one node per paragraph step: the
+// step owns a LineLayoutState and runs beginNode, prepareNode, placeLine, snapshotNode,
+// FillParagraphLines, finishLine and nextStep in that order (layOutNode runs them). A node that asks
+// to be started again is started again at most kMaxNodeRestarts times; after that its line is
+// committed as it stands, so that no text is lost or repeated and the step always ends.
+//
+// The per-cell arrays cover the slice of the node that the line uses: measuring stops at the first
+// cell that cannot be on the line, and the arrays grow only as far as the fill reaches.
+#pragma once
+
+#include <cstdint>
+
+#include "base/allocator.h"
+#include "base/geometry.h"
+#include "wordproc/layout/line_status.h"
+
+namespace kx {
+
+class CharArray;
+class CharMeasurer;
+class FrameNode;
+class ParagraphList;
+class ParagraphNode;
+class TextAttrTable;
+class WpCursor;
+class WpDocument;
+class WpPage;
+struct CharCell;
+struct ParaProps;
+struct TextAttr;
+
+// How lines of the frame meet floating objects (see decideWrapMode).
+struct WrapSituation {
+    static constexpr uint8_t kOverlapsLine = 0x01;  // a wrapping object overlaps the line's height
+    static constexpr uint8_t kMoreRecordsThanFrames = 2;
+    static constexpr uint8_t kRecordsWithinFrames = 4;
+};
+
+// How often one paragraph step starts its node again before it commits the line as it stands.
+inline constexpr int kMaxNodeRestarts = 8;
+// How often a fill places its line again after pulled cells made it taller.
+inline constexpr int kMaxFillReplacements = 8;
+// How far placeLine moves a line down past blocked bands before it gives up on the frame: every
+// step is kWrapStep twips, and the steps jump straight past the obstacle that blocks the band.
+inline constexpr int32_t kWrapStep = 100;
+
+class LineLayoutState {
+  public:
+    // The state measures characters through `measurer`; null takes the font engine's measurer.
+    explicit LineLayoutState(const CharMeasurer* measurer = nullptr);
+    LineLayoutState(const LineLayoutState&) = delete;
+    LineLayoutState& operator=(const LineLayoutState&) = delete;
+    ~LineLayoutState();
+
+    // Clears the references and the per-line values; the arrays keep their storage.
+    void reset();
+
+    // The whole paragraph step for one node: the steps below in order, with restarts capped.
+    LineStatus layOutNode(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
+                          bool allowPull, bool continuing);
+
+    // The steps of one line.
+    bool beginNode(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node);
+    bool prepareNode();
+    LineStatus placeLine();
+    void snapshotNode();
+    LineStatus finishLine(bool continuing);
+    LineStatus nextStep();
+
+    // Cell measurement and line metrics.
+    bool measureCells(int32_t from);
+    bool remeasureHeights();
+    bool summarizeLine();
+
+    // Placement and wrap.
+    void decideWrapMode();
+    bool tallerAnchoredTable() const;
+    int joinTrailingTable(int32_t room, int32_t reserve);
+    int splitAnchoredTable(int32_t room, int mode);
+
+    // Alignment and anchored objects of a finished line.
+    void alignLine();
+    void alignRun(int32_t from, int32_t to, int32_t x0, int32_t width);
+    void placeAnchoredObjects();
+
+    // Forced breaks.
+    void handleForcedBreak(int32_t cell);
+    bool moveToMatchingPage(ParagraphNode* node);
+
+    // Text box and vertical limits of the node (prepareNode's parts).
+    bool computeTextBox();
+    int32_t startY() const;
+    int32_t computeBottomLimit() const;
+
+    // The node before a node in its own list, or null.
+    static ParagraphNode* previousInList(const ParagraphNode* node);
+    // Grows the cell arrays to hold `count` cells and the end position.
+    void ensureCells(int32_t count);
+    int32_t cellCount() const;
+
+    const CharMeasurer* measurer;
+
+    Rect frameRect{0, 0, 0, 0};
+    Vector<int32_t> advance;
+    Vector<int32_t> extra;
+    Vector<int32_t> height;
+    Vector<int32_t> position;
+    Vector<uint16_t> segmentStart;
+    WpDocument* document = nullptr;
+    WpCursor* cursor = nullptr;
+    WpPage* page = nullptr;
+    FrameNode* frame = nullptr;
+    ParagraphNode* node = nullptr;
+    ParagraphNode* nextNode = nullptr;
+    ParagraphList* paragraphList = nullptr;
+    CharArray* cells = nullptr;
+    const TextAttrTable* attrTable = nullptr;
+    const ParaProps* paraProps = nullptr;
+    Vector<uint16_t> anchorIndexes;
+    Vector<uint16_t> spaceIndexes;
+    int32_t textLeft = 0;
+    int32_t textWidth = 0;
+    int32_t y = 0;
+    int32_t bottomLimit = 0;
+    int32_t lineHeight = 0;
+    int32_t objectExtra = 0;
+    uint8_t vertical = 0;
+    uint8_t wrapSituation = 0;
+    int32_t minHeight = 0;
+    int32_t maxTextHeight = 0;
+    int32_t maxObjectHeight = 0;
+    int32_t segmentCount = 0;
+    int32_t segment = 0;
+    int32_t oldY = 0;
+    int32_t oldHeight = 0;
+    int32_t oldCount = 0;
+    int32_t oldNextCount = 0;
+    int32_t firstNoteRef = 0;
+    int32_t lastNoteRef = 0;
+    int32_t nodeFirstNoteRef = 0;
+    int32_t nodeLastNoteRef = 0;
+    int32_t noteLimit = 0;
+    uint8_t hasTable = 0;
+    uint8_t tableRetry = 1;
+    uint8_t movedFollowing = 0;
+    uint8_t continuedTable = 0;
+    uint8_t clearBreak = 0;
+    uint8_t forcedBreak = 0;
+    // Set when the restarts of the node are used up: the line is committed as it stands.
+    uint8_t commitAsIs = 0;
+    // How many re-placements the present fill has made.
+    int32_t fillReplacements = 0;
+
+  private:
+    struct CellMeasure {
+        int32_t advance = 0;
+        int32_t spacing = 0;
+        int32_t height = 0;
+    };
+    CellMeasure measureTextCell(int32_t k, const CharCell& cell, const TextAttr& attr, char16_t previousUnit,
+                                bool& squeeze);
+    void verticalTextCell(int32_t k, char16_t c, const TextAttr& attr, char16_t previousUnit, CellMeasure& v);
+    CellMeasure measureAnchorCell(const CharCell& cell, const TextAttr& attr, bool word);
+    void finishHeights(bool wholeNode);
+    void shiftRun(int32_t from, int32_t to, int32_t limit, const int32_t* shifts);
+    int32_t trailingCells(int32_t from, int32_t last, bool endsWithLineEnd) const;
+    void placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved);
+    void placeInlineObject(FrameNode& object, int32_t index);
+    FrameNode* firstInlineTable(int32_t& index) const;
+    FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
+    // The nodes after the line go on to the next frame, after a table split asked for it; repeat
+    // asks placeLine to place the line again (footnotes moved with them).
+    LineStatus moveFollowingNodes(bool& repeat);
+
+    // Whether the run alignRun is aligning lies in the line's last segment.
+    bool alignsLastSegment_ = true;
+    void summarizeTableContinuation();
+};
+
+}  // namespace kx

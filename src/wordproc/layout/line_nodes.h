@@ -1,0 +1,47 @@
+// Operations on line nodes that line layout and page layout share: moving cells between nodes,
+// walking to the next or previous node that holds cells, label cells, footnote nodes and positions.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+class CharArray;
+class FrameList;
+class FrameNode;
+class ParagraphNode;
+class WpDocument;
+struct CharCell;
+struct ModelPosition;
+
+enum class BreakKind : int { None = 0, Column = 1, Page = 2 };
+
+BreakKind NodeBreakKind(const ParagraphNode* node);
+ParagraphNode* NextNonEmpty(const ParagraphNode* node);
+ParagraphNode* PrevNonEmpty(const ParagraphNode* node);
+ParagraphNode* NextNodeToPull(const FrameNode* frame, const ParagraphNode* node, const FrameNode* nextFrame);
+ParagraphNode* FrameEndParagraph(const FrameNode* frame);
+void RemoveCellRange(CharArray& cells, int32_t index, int32_t count);
+// Moves the first `count` cells of source to the end of target and marks both for layout; target,
+// or null when count < 1, count exceeds the source's cells or an argument is missing.
+ParagraphNode* TakeCells(ParagraphNode* source, int32_t count, ParagraphNode* target);
+// Removes count cells from index on, continuing into the following nodes in flow; true when all
+// were removed.
+bool RemoveCells(ParagraphNode* node, int32_t index, int32_t count, CharArray& out);
+const CharCell* NextCell(ModelPosition& position, bool advance);
+const CharCell* PrevCell(ModelPosition& position, bool advance);
+bool SameTable(const FrameNode* a, const FrameNode* b);
+void OffsetAllFrames(FrameList& list, int32_t dx, int32_t dy);
+ParagraphNode* LastLaidOutParagraph(const WpDocument* document);
+ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number);
+void RenumberNoteNodes(int32_t number, ParagraphNode* node);
+void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, ParagraphNode* first,
+                            ParagraphNode* last, int32_t base, int32_t& height);
+int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node);
+int32_t LeadingLabelCount(const ParagraphNode* node);
+uint8_t LabelFlags(const CharCell& cell);
+void RemoveLabelCells(FrameNode* frame);
+bool HasSpecialCells(const ParagraphNode* node);
+bool NoteCellIsSuperscript(const WpDocument* document, const CharCell& cell);
+
+}  // namespace kx

@@ -1,0 +1,47 @@
+// What the table pass asks of text layout: laying out the paragraphs of a cell frame, measuring
+// them, aligning them vertically and moving footnotes with rows that leave a page.
+//
+// Text layout lives above the table pass and calls into it (a line that meets a table at the page
+// end cuts it), so the table pass reaches back through this interface, which page layout installs.
+// Until one is installed the built-in layout keeps every line's measured height and stacks the lines
+// again from the frame's text top; it moves no footnotes.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+class FrameNode;
+class ParagraphNode;
+class WpDocument;
+class WpPage;
+
+class TableTextLayout {
+  public:
+    virtual ~TableTextLayout() = default;
+
+    // Lays out the paragraphs of a text frame from its first, with no page limit (a cell's text).
+    virtual void layoutFrameText(WpDocument* document, FrameNode& frame);
+    // Lays out every paragraph of the frame again in place.
+    virtual void layoutContent(WpDocument* document, FrameNode& frame);
+    // The height the frame's laid-out paragraphs take below its top text inset: the bottom of the
+    // last with its space below; 0 without paragraphs or when the last is parked.
+    virtual int32_t contentHeight(WpDocument* document, const FrameNode& frame);
+    // The space below a line: its extra line space and, at the end of a logical paragraph, the
+    // space after.
+    virtual int32_t paragraphSpacing(WpDocument* document, const ParagraphNode& node);
+    // Moves the frame's text to its vertical alignment, or back to its top, with the frames
+    // anchored in it when asked.
+    virtual void applyVerticalAlign(WpDocument* document, FrameNode& frame, bool withAnchored);
+    virtual void clearVerticalAlign(WpDocument* document, FrameNode& frame, bool withAnchored);
+    // Moves the footnotes numbered from `number` on, with their references, off the page; true
+    // when any moved.
+    virtual bool moveFootnotes(WpDocument* document, WpPage* page, FrameNode* frame, int32_t number);
+};
+
+// The installed layout, or the built-in one.
+TableTextLayout& TableTextLayoutInUse();
+// Installs a layout (null restores the built-in one); the caller keeps it alive while installed.
+void InstallTableTextLayout(TableTextLayout* layout);
+
+}  // namespace kx

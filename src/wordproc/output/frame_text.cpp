@@ -407,7 +407,7 @@ void EmitTextFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* t
     if (frame.shape()) EmitShapeOutline(output, document, target, page, frame);
     if (!frame.placed()) {
         if (ParagraphList* list = frame.paragraphs(); list && !list->empty())
-            output.layout().layoutParagraphRange(document, list->first(), list->last(), false);
+            output.layout().layoutFrame(document, page, frame, false);
         frame.setPlaced(true);
     }
     EmitFrameText(output, document, target, page, frame);

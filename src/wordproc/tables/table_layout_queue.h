@@ -58,6 +58,8 @@ class TableLayoutQueue : public WpDocumentPart {
     // The cells that the cutting code fits after it has moved rows.
     Vector<TableCell*> cutCells;
     Rect invalidRect = kEmptyRect;
+    // When not 0, a cell's minimum height no longer holds a page's cut line (the document's cut word).
+    int32_t cutWord = 0;
 };
 
 // The table pass: lays out and fits every table of the document's floating frames that has not

@@ -76,7 +76,7 @@ int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame);
 // header rows; false when the anchor or its page is unknown.
 bool availableHeight(WpDocument* document, FrameNode* tableFrame, int32_t& total, int32_t& rest);
 
-// The table's bounds: its frame widened by kTableBoundsMargin and its shadow.
+// The table's bounds: its frame widened by kTableBoundsMargin (table frames hold no shadow record).
 Rect boundsRect(const TableContent& table);
 void growBounds(const TableContent& table, Rect& rect);
 
@@ -104,7 +104,8 @@ struct TableFrameSpec {
 
 class TableFrame {
   public:
-    // A new table frame with a new id on the page and an empty table; null when no id is left.
+    // A new table frame with a new id on the page and an empty table, owned from the start by the
+    // document's floating frames (appended); anchor it with tables::anchorInParagraph.
     static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameSpec& spec);
     static void moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx, int32_t dy);
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/cursor.h"
@@ -106,7 +107,7 @@ bool MoveOntoPage(WpPage& page, FrameNode& frame, ParagraphNode* p, FrameNode& t
 }
 
 bool FootnotePassRunning() {
-    return gWpDeviceMetrics && gWpDeviceMetrics->noteMode;
+    return LineMetrics().noteMode != 0;
 }
 
 bool ContinueOnPage(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* p,

@@ -5,6 +5,7 @@
 #include "base/no_yield_scope.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/flow_moves.h"
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -32,18 +33,16 @@ class FootnotePass {
   public:
     FootnotePass(WpDocument& document, int32_t last) {
         (void)document;
-        if (gWpDeviceMetrics) {
-            savedMode_ = gWpDeviceMetrics->noteMode;
-            savedLimit_ = gWpDeviceMetrics->noteLimitNumber;
-            gWpDeviceMetrics->noteMode = 1;
-            gWpDeviceMetrics->noteLimitNumber = last;
-        }
+        WpDeviceMetrics& metrics = LineMetrics();
+        savedMode_ = metrics.noteMode;
+        savedLimit_ = metrics.noteLimitNumber;
+        metrics.noteMode = 1;
+        metrics.noteLimitNumber = last;
     }
     ~FootnotePass() {
-        if (gWpDeviceMetrics) {
-            gWpDeviceMetrics->noteMode = savedMode_;
-            gWpDeviceMetrics->noteLimitNumber = savedLimit_;
-        }
+        WpDeviceMetrics& metrics = LineMetrics();
+        metrics.noteMode = savedMode_;
+        metrics.noteLimitNumber = savedLimit_;
     }
     FootnotePass(const FootnotePass&) = delete;
     FootnotePass& operator=(const FootnotePass&) = delete;

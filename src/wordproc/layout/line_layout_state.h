@@ -29,7 +29,9 @@ class TextAttrTable;
 class WpCursor;
 class WpDocument;
 class WpPage;
+struct CharCell;
 struct ParaProps;
+struct TextAttr;
 
 // How lines of the frame meet floating objects (see decideWrapMode).
 struct WrapSituation {
@@ -152,6 +154,31 @@ class LineLayoutState {
     uint8_t commitAsIs = 0;
     // How many re-placements the present fill has made.
     int32_t fillReplacements = 0;
+
+  private:
+    struct CellMeasure {
+        int32_t advance = 0;
+        int32_t spacing = 0;
+        int32_t height = 0;
+    };
+    CellMeasure measureTextCell(int32_t k, const CharCell& cell, const TextAttr& attr, char16_t previousUnit,
+                                bool& squeeze);
+    void verticalTextCell(int32_t k, char16_t c, const TextAttr& attr, char16_t previousUnit, CellMeasure& v);
+    CellMeasure measureAnchorCell(const CharCell& cell, const TextAttr& attr, bool word);
+    void finishHeights(bool wholeNode);
+    void shiftRun(int32_t from, int32_t to, int32_t limit, const int32_t* shifts);
+    int32_t trailingCells(int32_t from, int32_t last, bool endsWithLineEnd) const;
+    void placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved);
+    void placeInlineObject(FrameNode& object, int32_t index);
+    FrameNode* firstInlineTable(int32_t& index) const;
+    FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
+    // The nodes after the line go on to the next frame, after a table split asked for it; repeat
+    // asks placeLine to place the line again (footnotes moved with them).
+    LineStatus moveFollowingNodes(bool& repeat);
+
+    // Whether the run alignRun is aligning lies in the line's last segment.
+    bool alignsLastSegment_ = true;
+    void summarizeTableContinuation();
 };
 
 }  // namespace kx

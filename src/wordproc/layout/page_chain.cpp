@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/zem_try.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/frame_clone.h"
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/frame_tree_search.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_defaults.h"
@@ -138,12 +141,31 @@ void RemoveEmptyFootnoteArea(WpDocument* document, WpPage* page) {
     (void)document;
 }
 
+// The ids a new page takes: one per column and one per copied header and footer (and what their
+// text anchors, which the copy takes as it goes).
+int32_t IdsForPage(const WpPage& source) {
+    int32_t ids = 0;
+    for (int b = 0, bands = source.pageSetup.bandCount(); b < bands; ++b)
+        ids += source.pageSetup.columnCounts[b];
+    return std::max(ids, 1) + (source.headerFrame() ? 1 : 0) + (source.footerFrame() ? 1 : 0);
+}
+
+// A page is made whole or not at all: when the document's frame ids would run out on the way, the
+// load stops before anything is made.
+void ReserveIds(WpDocument& document, const WpPage& source) {
+    if (int64_t(document.nextFrameId) + IdsForPage(source) > kMaxAnchorableFrameId) {
+        document.errorWord = kWpErrorUnreadable;
+        RaiseError(kWpErrorUnreadable);
+    }
+}
+
 }  // namespace
 
 FrameNode* InsertPage(WpDocument* document, const PageInsertion& insertion) {
     if (!document || !document->pages || insertion.at == 0) return nullptr;
     WpPage* source = SourcePage(*document, insertion);
     if (!source) return nullptr;
+    if (insertion.copySetup) ReserveIds(*document, *source);
     auto page = std::make_unique<WpPage>(document->pages.get());
     page->pageSize = source->pageSize;
     if (insertion.copySetup) {
@@ -220,7 +242,7 @@ void ApplyParityMargins(WpDocument* document, int32_t fromPage) {
 bool RemoveTrailingPages(WpDocument* document, int32_t n) {
     if (!document || !document->pages) return false;
     PageList& pages = *document->pages;
-    const bool footnotePass = gWpDeviceMetrics && gWpDeviceMetrics->noteMode;
+    const bool footnotePass = LineMetrics().noteMode != 0;
     if (!footnotePass) RemoveEmptyFootnoteArea(document, pages.at1(n - 1));
     bool removed = false;
     // Only the run of empty pages at the end goes: a page with text ends the walk. The first page

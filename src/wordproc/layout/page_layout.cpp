@@ -5,6 +5,7 @@
 #include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/keep_rules.h"
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/text_frame_fit.h"
@@ -70,7 +71,7 @@ bool FootnotesRenumberPerPage(const WpDocument& document) {
 }
 
 bool FootnotePassRunning() {
-    return gWpDeviceMetrics && gWpDeviceMetrics->noteMode;
+    return LineMetrics().noteMode != 0;
 }
 
 void RenumberAfterPass(WpDocument* document, ParagraphNode* first, ParagraphNode* result) {
@@ -343,9 +344,8 @@ void RemoveEmptyParagraph(ParagraphNode* paragraph, WpCursor* cursor, bool pull)
     if (pulls) {
         FrameNode* next = NextFrameInFlow(*frame);
         ParagraphNode* nextFirst = next ? next->firstParagraph() : nullptr;
-        const bool footnoteAllows =
-            frame->kind != FrameKind::FootnoteArea ||
-            (nextFirst && gWpDeviceMetrics && nextFirst->noteNumber <= gWpDeviceMetrics->noteLimitNumber);
+        const bool footnoteAllows = frame->kind != FrameKind::FootnoteArea ||
+                                    (nextFirst && nextFirst->noteNumber <= LineMetrics().noteLimitNumber);
         if (next && footnoteAllows) PullBackFromNextFrame(frame, next);
     }
     list->removeAndDelete(paragraph);

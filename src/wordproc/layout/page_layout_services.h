@@ -60,9 +60,11 @@ int32_t OverlapWithAreaBelow(const WpPage* page, const FrameNode* frame);
 
 // The free segments of the line band for the node: in body frames the page's wrap regions, then
 // the frame's floating frames anchored up to the node; one segment equal to the band without
-// obstacles. Answers the number of segments.
+// obstacles. Answers the number of segments. When none is left, blockedUntil (when given) receives
+// the line position, measured like the line's y, from which the obstacles that block the band no
+// longer meet it, so that a blocked line can move straight past them.
 int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
-                          const Rect& band, bool hasTable, bool clearBreak);
+                          const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil = nullptr);
 // The rectangle a floating frame takes by its anchor paragraph.
 Rect PlaceAnchoredFrame(WpDocument* document, FrameNode* frame, ParagraphNode* node);
 // Attaches the frame to the page and moves it so that its left and top become x and y.

@@ -4,6 +4,7 @@
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -21,6 +22,8 @@ constexpr uint32_t kProgressInterval = 1000;
 // Counts paragraph-step rounds over the whole engine; it paces the yield point and the progress
 // nudge.
 uint32_t gLayoutRounds = 0;
+
+const CharMeasurer* gLayoutMeasurer = nullptr;
 
 void CountRound() {
     const uint32_t before = gLayoutRounds++;
@@ -46,7 +49,7 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
     if (!frame) return LineStatus::Failed;
     WpPage* page = p->page();
     if (!state.beginNode(document, page, frame, p)) return LineStatus::PageFull;
-    if (gWpDeviceMetrics && page) gWpDeviceMetrics->currentPageNumber = page->pageNumber;
+    if (page) LineMetrics().currentPageNumber = page->pageNumber;
     if (!state.prepareNode()) return LineStatus::PageFull;
     state.commitAsIs = lastChance ? 1 : 0;
     switch (state.placeLine()) {
@@ -87,11 +90,15 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
 
 }  // namespace
 
+void UseCharMeasurer(const CharMeasurer* measurer) {
+    gLayoutMeasurer = measurer;
+}
+
 LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
                            const ParagraphLayoutOptions& options) {
     if (!document || !paragraph) return LineStatus::Failed;
     if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
-    LineLayoutState state;
+    LineLayoutState state(gLayoutMeasurer);
     // A node is started again when it moved to another frame, when footnotes moved on or when a step
     // asks for it; each round can only move text forward, but the rounds are capped so that a step
     // that keeps asking cannot hold layout: the last round commits the line as it stands.

@@ -78,10 +78,10 @@ Added SweepAnchors(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode
 
 int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
                          int count, WrapCollectMode mode) {
-    if (!document || !frame || !paragraph || !gWpDeviceMetrics) return count;
+    if (!document || !frame || !paragraph) return count;
     // Without floating frames nothing in the text can be in the way.
     if (document->floatingFrames.empty()) return count;
-    WpDeviceMetrics& metrics = *gWpDeviceMetrics;
+    WpDeviceMetrics& metrics = LineMetrics();
     const WpPage* page = frame->page;
     if (document->fromWordReader() && frame->kind == FrameKind::Body && page)
         if (const FrameNode* header = page->headerFrame())
@@ -99,17 +99,27 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
 }
 
 int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
-                          const Rect& band, bool hasTable, bool clearBreak) {
+                          const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil) {
     (void)hasTable;
     (void)clearBreak;
+    if (!frame) return 0;
     int count = 0;
-    if (frame && frame->kind == FrameKind::Body && page && page->movedFrames)
+    if (frame->kind == FrameKind::Body && page && page->movedFrames)
         count = CollectPageWrapObstacles(page, band.left, band.top, band.right, band.bottom);
     count = CollectWrapObstacles(document, frame, node, band, count, WrapCollectMode::Beside);
-    const bool vertical = frame && frame->direction == TextDirection::Vertical;
+    const bool vertical = frame->direction == TextDirection::Vertical;
     if (count == 0)
         return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
-    return vertical ? count : ComputeLineSegments(count, band.left, band.right);
+    if (vertical) return count;
+    const int32_t segments = ComputeLineSegments(count, band.left, band.right);
+    if (segments == 0 && blockedUntil) {
+        // The line may move straight past the lowest obstacle that blocks it.
+        int32_t lowest = band.top;
+        for (int i = 0; i < count; ++i)
+            lowest = std::max(lowest, LineMetrics().segmentRects[i].bottom);
+        *blockedUntil = lowest - frame->rect.top;
+    }
+    return segments;
 }
 
 int32_t OverlapWithAreaBelow(const WpPage* page, const FrameNode* frame) {

@@ -98,7 +98,7 @@ class WpPageOutput {
 
     // The document the interned formats go to: the shared one once a render has prepared it.
     PageObjectDocument& currentDocument();
-    std::optional<uint16_t> findOrAddCharFormat(const CharFormatSpec& spec);
+    std::optional<uint16_t> findOrAddCharFormat(const CharFormatRecord& format);
     std::optional<uint16_t> findOrAddLineFormat(uint16_t width, uint8_t penKind, uint8_t dashStyle,
                                                 int32_t penColor, int32_t fillColor);
     std::optional<uint16_t> findOrAddHyperlink(const WString& target, uint8_t linkType);
@@ -125,6 +125,8 @@ class WpPageOutput {
     TextEmitState& textState() { return textState_; }
     // The field record whose run is being emitted (its link type colours hyperlinks).
     const FieldRecord* currentField = nullptr;
+    // How deep the present frame lies in groups, tables and in-line frames.
+    int32_t frameDepth = 0;
 
   private:
     void emitTemplateFrames(WpDocument& document, PageObjectPage& target, WpPage& page);
@@ -151,7 +153,7 @@ void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* targe
 // A structure mark over (left, top, width, height); a paragraph-begins mark carries the paragraph
 // block from `props` (its short form after an in-line frame).
 PageRegionObject* EmitStructureMark(WpPageOutput& output, PageObjectPage* target, const ParaProps* props,
-                                    const Rect& box, StructureMark type, bool shortForm);
+                                    const ObjectBounds& box, StructureMark type, bool shortForm);
 // The page number of the page from the document's page-number ranges, as a text box.
 void EmitPageNumbers(WpPageOutput& output, WpDocument& document, PageObjectPage& target, WpPage& page);
 

@@ -39,7 +39,8 @@ bool Unmeasurable(const FrameNode* tableFrame, const FrameNode& cellFrame) {
 // The merge's first minHeight holds for the whole merge: the last part needs what the parts above
 // it leave of it.
 int32_t WithMergeFloor(WpDocument& document, TableCell& cell, int32_t needed) {
-    if (cell.mergeState != MergeState::Last || cell.minHeight <= 0 || !(cell.flags & TableCell::kIgnoreMinHeight))
+    if (cell.mergeState != MergeState::Last || cell.minHeight <= 0 ||
+        !(cell.flags & TableCell::kIgnoreMinHeight))
         return needed;
     int64_t sum = needed;
     TableCell* first = nullptr;
@@ -84,13 +85,15 @@ int32_t neededHeight(WpDocument* document, WpPage* page, const FrameNode* tableF
             BottomRestorer restore(*cellFrame);
             cellFrame->rect.bottom = ClampToInt32(int64_t(cellFrame->rect.top) + kMeasuringCellHeight);
             layout.layoutContent(document, *cellFrame);
-            needed = ClampToInt32(int64_t(layout.contentHeight(document, *cellFrame)) + cellFrame->textRect.top +
-                                  cellFrame->textRect.bottom);
+            needed = ClampToInt32(int64_t(layout.contentHeight(document, *cellFrame)) +
+                                  cellFrame->textRect.top + cellFrame->textRect.bottom);
         }
-        if (cellFrame->verticalAlign() != 0 && oldHeight > needed) layout.applyVerticalAlign(document, *cellFrame, true);
+        if (cellFrame->verticalAlign() != 0 && oldHeight > needed)
+            layout.applyVerticalAlign(document, *cellFrame, true);
     }
     const TableCell* cell = cellFrame->ownerCell;
-    if (useMinimum && cell && cell->mergeState == MergeState::None) needed = std::max(needed, cell->minHeight);
+    if (useMinimum && cell && cell->mergeState == MergeState::None)
+        needed = std::max(needed, cell->minHeight);
     return std::max(needed, kMinFittedCellHeight);
 }
 
@@ -105,7 +108,8 @@ void fit(WpDocument& document, TableCell* cell) {
         }
         // The cell that holds this table's anchor grows with it.
         const FrameNode* tableFrame = table ? table->tableFrame : nullptr;
-        const ParagraphNode* anchor = tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
+        const ParagraphNode* anchor =
+            tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
         const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
         cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
     }
@@ -114,10 +118,12 @@ void fit(WpDocument& document, TableCell* cell) {
 void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells) {
     TableTextLayout& layout = TableTextLayoutInUse();
     for (size_t i = cells.size(); i-- > 0;)
-        if (FrameNode* frame = cells[i] ? cells[i]->frame() : nullptr) layout.layoutFrameText(&document, *frame);
+        if (FrameNode* frame = cells[i] ? cells[i]->frame() : nullptr)
+            layout.layoutFrameText(&document, *frame);
     if (!fitCells) return;
     for (TableCell* cell : cells)
-        if (cell && (cell->mergeState == MergeState::None || cell->mergeState == MergeState::Last)) fit(document, cell);
+        if (cell && (cell->mergeState == MergeState::None || cell->mergeState == MergeState::Last))
+            fit(document, cell);
 }
 
 void fitToHeight(WpDocument& document, TableLayoutContext& context, TableCell& cell, int32_t needed) {

@@ -123,7 +123,8 @@ void InsertByLeft(TableRow& row, TableCell* cell) {
 
 // The part of a crossing cell that goes below y: borders, flags, a frame of its own from y to the
 // cell's old bottom, and the merge states of both parts.
-TableCell* MakeLowerPart(WpDocument* document, TableRow& rowAtY, TableCell& cell, FrameNode* nextPiece, int32_t y) {
+TableCell* MakeLowerPart(WpDocument* document, TableRow& rowAtY, TableCell& cell, FrameNode* nextPiece,
+                         int32_t y) {
     FrameNode& frame = *cell.frame();
     auto lower = std::make_unique<TableCell>(&rowAtY);
     lower->borders.assign(cell.borders);
@@ -146,7 +147,8 @@ TableCell* MakeLowerPart(WpDocument* document, TableRow& rowAtY, TableCell& cell
             break;
         case MergeState::First: {
             const TableContent* next = nextPiece ? nextPiece->table() : nullptr;
-            const bool continues = next && next->firstRow && next->firstRow->findMergeCell(frame.id(), document);
+            const bool continues =
+                next && next->firstRow && next->firstRow->findMergeCell(frame.id(), document);
             made->mergeState = continues ? MergeState::Continues : MergeState::Last;
             break;
         }
@@ -273,8 +275,8 @@ void findBreakY(const TableContent& table, WpDocument* document, int32_t& y, int
     if (reach != 0) y = std::max(reach, m);
 }
 
-TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nextPiece, const Vector<TableCell*>& cells,
-                       int32_t y, bool inPageBody, bool& emptied) {
+TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nextPiece,
+                       const Vector<TableCell*>& cells, int32_t y, bool inPageBody, bool& emptied) {
     emptied = false;
     if (!document || cells.empty()) return nullptr;
     Vector<TableCell*> crossing;
@@ -354,7 +356,8 @@ TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nex
         else if (!(lower->flags & TableCell::kIgnoreMinHeight))
             lower->minHeight = 0;
         if (frame.verticalAlign() != 0) layout.applyVerticalAlign(document, frame, true);
-        growth = std::max(growth, lower->contentHeight(document, true, inPageBody) - lowerFrame.extentY(false, false));
+        growth = std::max(
+            growth, lower->contentHeight(document, true, inPageBody) - lowerFrame.extentY(false, false));
     }
     if (growth > 0) {
         for (TableCell* each = rowAtY->firstCell; each; each = each->next)
@@ -387,7 +390,8 @@ TableRow* splitAtRow(WpDocument* document, TableContent& table, TableRow* row) {
     return row;
 }
 
-int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first, bool join) {
+int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first,
+                     bool join) {
     TableContent* target = piece ? piece->table() : nullptr;
     if (!target || !first || !first->firstCell || target == &table) return 0;
     if (first->prev) first->prev->next = nullptr;
@@ -401,6 +405,8 @@ int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table
         for (TableCell* cell = row->firstCell; cell; cell = cell->next) {
             bottom = std::max(bottom, cell->bottom());
             MoveCellBy(document, *cell, dx, -top);
+            if (FrameNode* frame = cell->frame())
+                frame->setPage(piece->page, SetPageParts::kTableCells | SetPageParts::kAnchoredFrames);
         }
         row->table = target;
         last = row;
@@ -442,7 +448,8 @@ int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table
         if (!IsContinuing(*cell)) continue;
         ParagraphNode* p = cell->frame() ? cell->frame()->firstParagraph() : nullptr;
         const ParagraphNode* before = p ? p->prev() : nullptr;
-        if (p && p->startsParagraph() && before && !before->endsParagraph()) p->flags40 &= ~ParagraphNode::kStartsParagraph;
+        if (p && p->startsParagraph() && before && !before->endsParagraph())
+            p->flags40 &= ~ParagraphNode::kStartsParagraph;
     }
     if (join)
         for (TableCell* cell = first->firstCell; cell; cell = cell->next) {
@@ -500,8 +507,8 @@ void collectCrossing(WpDocument* document, Vector<Vector<FrameNode*>>& out, Fram
 
 }  // namespace tables
 
-FrameNode* TableLayout::cutAtPageEnd(TableCutState& state, WpDocument* document, ParagraphNode* paragraph, int32_t& y,
-                                     int32_t& anchorIndex, int mode, bool nested) {
+FrameNode* TableLayout::cutAtPageEnd(TableCutState& state, WpDocument* document, ParagraphNode* paragraph,
+                                     int32_t& y, int32_t& anchorIndex, int mode, bool nested) {
     if (!document || !paragraph) return nullptr;
     FrameNode* frame = FirstPositionedTable(document, paragraph, anchorIndex);
     if (!frame) return nullptr;
@@ -522,7 +529,8 @@ FrameNode* TableLayout::cutAtPageEnd(TableCutState& state, WpDocument* document,
     return frame->rect.top < y ? frame : nullptr;
 }
 
-void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y, int depth) {
+void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y,
+                            int depth) {
     if (depth >= kMaxNestingDepth) return;
     Vector<Vector<FrameNode*>> groups;
     tables::collectCrossing(document, groups, tableFrame, y, depth);
@@ -542,7 +550,8 @@ void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNod
     }
 }
 
-bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y, int depth) {
+bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y,
+                           int depth) {
     ParagraphNode* anchor = tableFrame ? tableFrame->anchorParagraph : nullptr;
     if (!document || !anchor || depth >= kMaxNestingDepth) return false;
     int32_t line = y;
@@ -552,23 +561,27 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
     TableContent& table = *tableFrame->table();
     FrameNode* holder = anchor->ownerFrame();
     ParagraphNode* after = anchor->nextInFlow();
-    FrameNode* next = after && after->ownerFrame() != holder ? tables::continuationIn(document, tableFrame, after) : nullptr;
+    FrameNode* next = after && after->ownerFrame() != holder
+                          ? tables::continuationIn(document, tableFrame, after)
+                          : nullptr;
     ParagraphNode* nextAnchor = after;
     if (!next) {
-        next = TableFrame::create(*document, tableFrame->page,
-                                  {.reference = tableFrame,
-                                   .key = table.tableKey,
-                                   .rect = {tableFrame->rect.left, line, tableFrame->rect.right, line},
-                                   .headerRows = table.headerRows,
-                                   .tableFlags = static_cast<uint8_t>(table.tableFlags & (TableContent::kKeepCellHeights |
-                                                                                        TableContent::kCarriedToPieces))});
+        next = TableFrame::create(
+            *document, tableFrame->page,
+            {.reference = tableFrame,
+             .key = table.tableKey,
+             .rect = {tableFrame->rect.left, line, tableFrame->rect.right, line},
+             .headerRows = table.headerRows,
+             .tableFlags = static_cast<uint8_t>(
+                 table.tableFlags & (TableContent::kKeepCellHeights | TableContent::kCarriedToPieces))});
         nextAnchor = tables::anchorInParagraph(document, anchor, next, index + 1);
         if (!nextAnchor) {
             tables::removeAnchor(document, nullptr, -1, next->table(), nullptr, false);
             return false;
         }
     }
-    if (!splitContent(state, document, holder, tableFrame, next, 0, line, TableSplitMode::AtLine)) return false;
+    if (!splitContent(state, document, holder, tableFrame, next, 0, line, TableSplitMode::AtLine))
+        return false;
     tables::mergeSplitCells(*next->table(), document);
     next->anchorParagraph = nextAnchor;
     TableTextLayout& layout = TableTextLayoutInUse();
@@ -588,8 +601,9 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
     return true;
 }
 
-bool TableLayout::splitContent(TableCutState& state, WpDocument* document, FrameNode* frame, FrameNode* tableFrame,
-                               FrameNode* nextFrame, int32_t offset, int32_t y, TableSplitMode mode) {
+bool TableLayout::splitContent(TableCutState& state, WpDocument* document, FrameNode* frame,
+                               FrameNode* tableFrame, FrameNode* nextFrame, int32_t offset, int32_t y,
+                               TableSplitMode mode) {
     (void)offset;
     TableContent* table = tableFrame ? tableFrame->table() : nullptr;
     TableContent* next = nextFrame ? nextFrame->table() : nullptr;
@@ -620,7 +634,8 @@ bool TableLayout::splitContent(TableCutState& state, WpDocument* document, Frame
         Vector<FrameNode::NumberedReference> references;
         for (const TableRow* row = below; row; row = row->next)
             for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
-                if (const FrameNode* f = cell->frame()) f->collectNumberedReferences(document, *frame, nullptr, references);
+                if (const FrameNode* f = cell->frame())
+                    f->collectNumberedReferences(document, *frame, nullptr, references);
         if (!references.empty() &&
             TableTextLayoutInUse().moveFootnotes(document, frame->page, frame, references.front().number)) {
             state.pageNeedsLayout = true;
@@ -633,8 +648,8 @@ bool TableLayout::splitContent(TableCutState& state, WpDocument* document, Frame
         const FrameNode* flowFrame = after && after->ownerFrame() ? after->ownerFrame() : frame;
         const int32_t d = flowFrame->rect.top - nextFrame->rect.top;
         const int32_t header = next->headerRows > 0 ? tables::rowsHeight(document, tableFrame) : 0;
-        const int32_t room = flowFrame->extentY(false, false) - flowFrame->textRect.top - flowFrame->textRect.bottom -
-                             tables::minCellHeight(document, *next);
+        const int32_t room = flowFrame->extentY(false, false) - flowFrame->textRect.top -
+                             flowFrame->textRect.bottom - tables::minCellHeight(document, *next);
         if (next->headerRows > 0 && header < room) {
             TableFrame::moveBy(document, *nextFrame, 0, d + header);
             nextFrame->rect.top += d;

@@ -48,12 +48,13 @@ void AppendRows(TableContent& table, TableRow* first) {
 }
 
 // A row left without cells by a merge goes; a nested table left without rows goes with its anchor.
-void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, FrameNode* grownTable) {
+void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, const TableContent* piece,
+                  FrameNode* grownTable) {
     TableContent* owner = row ? row->table : nullptr;
     if (!owner || row->firstCell) return;
     owner->removeRow(row);
     delete row;
-    if (owner->firstRow || owner == joined) return;
+    if (owner->firstRow || owner == joined || owner == piece) return;
     FrameNode* nestedFrame = owner->tableFrame;
     ParagraphNode* anchor = nestedFrame ? nestedFrame->anchorParagraph : nullptr;
     if (!anchor) return;
@@ -69,18 +70,29 @@ void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, Fra
 // Merges the parts of cut cells in `row` (and the tables nested in it) into the cells of `into` that
 // they continue; the cells that grew.
 void MergeContinuations(WpDocument* document, TableRow* row, TableContent& into, Vector<TableCell*>& grown) {
+    const TableContent* piece = row->table;
     Vector<TableCell*> parts;
     row->collectContinuationCells(document, parts);
     for (TableCell* part : parts) {
         const FrameNode* frame = part->frame();
-        TableCell* target = frame && into.firstRow ? into.firstRow->findMergeCell(frame->linkId, document) : nullptr;
+        TableCell* target =
+            frame && into.firstRow ? into.firstRow->findMergeCell(frame->linkId, document) : nullptr;
         if (!target || target == part || !target->mergeBelow(*part)) continue;
         TableRow* from = part->row;
         from->removeCell(part);
         delete part;
         grown.push_back(target);
-        DropEmptyRow(document, from, &into, target->tableFrame());
+        DropEmptyRow(document, from, &into, piece, target->tableFrame());
     }
+}
+
+// The part of a cut cell in the row whose frame carries the link id.
+TableCell* FindPartIn(const TableRow& row, int32_t id) {
+    for (TableCell* part = row.firstCell; part; part = part->next)
+        if ((part->mergeState == MergeState::Continues || part->mergeState == MergeState::Last) &&
+            part->frame() && part->frame()->linkId == id)
+            return part;
+    return nullptr;
 }
 
 }  // namespace
@@ -124,7 +136,8 @@ bool joinPiecesFrom(WpDocument* document, ParagraphNode* first, ParagraphNode* l
             }
             if (piece->table()->firstRow) joinPiecesInList(document, piece->table()->firstRow);
             const int32_t key = piece->table()->tableKey;
-            auto same = std::find_if(met.begin(), met.end(), [&](const FrameNode* f) { return f->table()->tableKey == key; });
+            auto same = std::find_if(met.begin(), met.end(),
+                                     [&](const FrameNode* f) { return f->table()->tableKey == key; });
             if (same == met.end()) {
                 met.push_back(piece);
                 ++i;
@@ -133,7 +146,8 @@ bool joinPiecesFrom(WpDocument* document, ParagraphNode* first, ParagraphNode* l
             FrameNode* into = *same;
             const int32_t height = piece->extentY(false, false);
             if (int64_t(into->rect.bottom) + height > limit) return joined;
-            moveBy(document, *piece->table(), into->rect.left - piece->rect.left, into->rect.bottom - piece->rect.top);
+            moveBy(document, *piece->table(), into->rect.left - piece->rect.left,
+                   into->rect.bottom - piece->rect.top);
             into->rect.bottom += height;
             AppendRows(*into->table(), std::exchange(piece->table()->firstRow, nullptr));
             joined = true;
@@ -176,31 +190,33 @@ void mergeSplitCells(TableContent& table, WpDocument* document) {
     for (TableRow* row = table.firstRow; row; row = row->next) {
         for (TableCell* cell = row->firstCell; cell;) {
             TableCell* nextCell = cell->next;
-            const MergeState state = cell->mergeState;
+            const MergeState state = cell->mergeState;  // before any merge
             if (row == table.firstRow && (state == MergeState::None || state == MergeState::Last)) {
                 const FrameNode* frame = cell->frame();
-                const ParagraphNode* last = frame && frame->isTextContainer() ? frame->lastParagraph() : nullptr;
+                const ParagraphNode* last =
+                    frame && frame->isTextContainer() ? frame->lastParagraph() : nullptr;
                 if (last && last->isParked()) fit(*document, cell);
             }
-            if ((state == MergeState::First || state == MergeState::Continues) && cell->frame()) {
-                const int32_t id = cell->frame()->linkId;
-                for (TableRow* later = row->next; later; later = later->next) {
-                    TableCell* part = later->firstCell;
-                    while (part && !((part->mergeState == MergeState::Continues || part->mergeState == MergeState::Last) &&
-                                     part->frame() && part->frame()->linkId == id))
-                        part = part->next;
-                    if (!part) continue;
-                    if (cell->mergeBelow(*part)) {
-                        layout.layoutContent(document, *cell->frame());
-                        later->removeCell(part);
-                        delete part;
-                        if (!later->firstCell) {
-                            table.removeRow(later);
-                            delete later;
-                        }
-                    }
-                    break;
+            // A cell cut over several pieces has a part in each: merge them all, from the top.
+            TableRow* later = row->next;
+            while (later &&
+                   (cell->mergeState == MergeState::First || cell->mergeState == MergeState::Continues) &&
+                   cell->frame()) {
+                TableCell* part = FindPartIn(*later, cell->frame()->linkId);
+                if (!part) {
+                    later = later->next;
+                    continue;
                 }
+                if (!cell->mergeBelow(*part)) break;
+                layout.layoutContent(document, *cell->frame());
+                TableRow* after = later->next;
+                later->removeCell(part);
+                delete part;
+                if (!later->firstCell) {
+                    table.removeRow(later);
+                    delete later;
+                }
+                later = after;
             }
             cell = nextCell;
         }
@@ -236,8 +252,10 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
     frame->detachFromAnchor();
     document->floatingFrames.unlink(frame);
     if (WpCursor* cursor = document->cursor.get()) {
-        if (cursor->mode != WpCursor::Unplaced && cursor->paragraph == paragraph && cursor->index > 0) --cursor->index;
-        if (cursor->mode == WpCursor::PlacedWithSecond && cursor->paragraph2 == paragraph && cursor->index2 > 0)
+        if (cursor->mode != WpCursor::Unplaced && cursor->paragraph == paragraph && cursor->index > 0)
+            --cursor->index;
+        if (cursor->mode == WpCursor::PlacedWithSecond && cursor->paragraph2 == paragraph &&
+            cursor->index2 > 0)
             --cursor->index2;
     }
     if (keep) return frame;
@@ -245,8 +263,8 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
     return nullptr;
 }
 
-ParagraphNode* removeSingleAnchorParagraph(WpDocument* document, ParagraphNode* paragraph, TableContent* replacement,
-                                           bool keep) {
+ParagraphNode* removeSingleAnchorParagraph(WpDocument* document, ParagraphNode* paragraph,
+                                           TableContent* replacement, bool keep) {
     if (!document || !paragraph) return nullptr;
     ParagraphNode* next = paragraph->nextInFlow();
     removeAnchor(document, paragraph, 0, nullptr, replacement, keep);

@@ -58,8 +58,8 @@ void MoveFrameTree(WpDocument* document, FrameNode& frame, int32_t dx, int32_t d
 int32_t TextNeed(WpDocument* document, const TableCell& cell) {
     const FrameNode* frame = cell.frame();
     if (!frame) return kMinFittedCellHeight;
-    int32_t need = TableTextLayoutInUse().contentHeight(document, *frame) + frame->textRect.top +
-                   frame->textRect.bottom;
+    int32_t need =
+        TableTextLayoutInUse().contentHeight(document, *frame) + frame->textRect.top + frame->textRect.bottom;
     if (cell.mergeState == MergeState::None && !(cell.flags & TableCell::kIgnoreMinHeight))
         need = std::max(need, cell.minHeight);
     return std::max(need, kMinFittedCellHeight);
@@ -76,7 +76,8 @@ int32_t OwnSlack(WpDocument* document, const TableCell& cell) {
         if (rowTop >= bottom) break;
         if (rowTop > top) line = rowTop;
     }
-    if (line > top && bottom - slack <= line) slack = bottom - line > kMinRowLineGap ? bottom - line - kMinRowLineGap : 0;
+    if (line > top && bottom - slack <= line)
+        slack = bottom - line > kMinRowLineGap ? bottom - line - kMinRowLineGap : 0;
     return slack;
 }
 
@@ -185,7 +186,8 @@ void TableLayoutContext::applyAtLine(int32_t dy) {
     }
 }
 
-void TableLayoutContext::applyHeightChange(int32_t y, int32_t dy, int32_t move, int32_t extra, int32_t shrink) {
+void TableLayoutContext::applyHeightChange(int32_t y, int32_t dy, int32_t move, int32_t extra,
+                                           int32_t shrink) {
     if (dy == 0 && move == 0 && extra == 0 && shrink == 0) return;
     if (dy != 0 || move != 0) applyBelow(y, dy, move, extra);
     if (shrink > 0) {
@@ -242,8 +244,9 @@ void TableLayoutContext::relayoutCellText(TableCell& each, int32_t offset) {
     TableTextLayout& layout = TableTextLayoutInUse();
     const ParagraphNode* first = frame->firstParagraph();
     const ParagraphNode* last = frame->lastParagraph();
-    const bool settled = frame->direction == TextDirection::Horizontal && first && last && !first->isParked() &&
-                         !last->isParked() && !first->needsLayout() && !last->needsLayout();
+    const bool settled = frame->direction == TextDirection::Horizontal && first && last &&
+                         !first->isParked() && !last->isParked() && !first->needsLayout() &&
+                         !last->needsLayout();
     if (!settled) {
         layout.layoutFrameText(document, *frame);
         return;

@@ -81,11 +81,13 @@ int32_t PieceLimit(const WpDocument* document) {
 TableCell* FindPart(const TableContent& table, int32_t id, MergeState a, MergeState b) {
     for (TableRow* row = table.firstRow; row; row = row->next)
         for (TableCell* cell = row->firstCell; cell; cell = cell->next)
-            if ((cell->mergeState == a || cell->mergeState == b) && tables::sourceId(*cell) == id) return cell;
+            if ((cell->mergeState == a || cell->mergeState == b) && tables::sourceId(*cell) == id)
+                return cell;
     return nullptr;
 }
 
-TableCell* FindPartInPieces(WpDocument* document, const TableCell& cell, bool previous, MergeState a, MergeState b) {
+TableCell* FindPartInPieces(WpDocument* document, const TableCell& cell, bool previous, MergeState a,
+                            MergeState b) {
     FrameNode* frame = cell.tableFrame();
     const int32_t id = tables::sourceId(cell);
     for (int32_t n = PieceLimit(document); frame && n > 0; --n) {
@@ -198,8 +200,8 @@ bool pieceHasContent(WpDocument* document, FrameNode* tableFrame) {
     return false;
 }
 
-void partitionCells(WpDocument*, const TableContent& table, Vector<TableCell*>& above, Vector<TableCell*>& below,
-                    int32_t y) {
+void partitionCells(WpDocument*, const TableContent& table, Vector<TableCell*>& above,
+                    Vector<TableCell*>& below, int32_t y) {
     for (TableRow* row = table.firstRow; row; row = row->next) {
         ProgressStep();
         for (TableCell* cell = row->firstCell; cell; cell = cell->next) {
@@ -236,8 +238,8 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
     const FrameNode* frame = table.tableFrame;
     const ParagraphNode* anchor = frame && frame->positionFlags() ? frame->anchorParagraph : nullptr;
     if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
-        const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top - holder->textRect.bottom -
-                             frame->distTop - frame->distBottom;
+        const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
+                             holder->textRect.bottom - frame->distTop - frame->distBottom;
         if (room > 0 && smallest >= room) smallest = ClampToInt32(room - 1);
     }
     return std::max(smallest, 0);
@@ -246,7 +248,8 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
 int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame) {
     FrameNode* first = firstPiece(document, tableFrame);
     const TableContent* table = first ? first->table() : nullptr;
-    if (!table || table->headerRows <= 0 || table->rowCount() < table->headerRows || !table->firstCell()) return 0;
+    if (!table || table->headerRows <= 0 || table->rowCount() < table->headerRows || !table->firstCell())
+        return 0;
     int32_t bottom = 0;
     const TableRow* row = table->firstRow;
     for (int32_t n = 0; row && n < table->headerRows; ++n, row = row->next)
@@ -308,14 +311,16 @@ void moveBy(WpDocument* document, TableContent& table, int32_t dx, int32_t dy) {
             MoveCellBy(document, *cell, dx, dy);
 }
 
-ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph, FrameNode* tableFrame, int32_t index) {
+ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph, FrameNode* tableFrame,
+                                 int32_t index) {
     if (!document || !paragraph || !tableFrame) return nullptr;
     index = std::clamp(index, 0, paragraph->charCount());
     // Anchoring before the paragraph's end, when the text goes on in another frame, anchors the table
     // in that frame instead, after the tables and frames already positioned at its start.
     const CharCell* rest = paragraph->charAt(index);
-    ParagraphNode* next = rest && rest->isParagraphMark() && index == paragraph->charCount() - 1 ? paragraph->nextInFlow()
-                                                                                                : nullptr;
+    ParagraphNode* next = rest && rest->isParagraphMark() && index == paragraph->charCount() - 1
+                              ? paragraph->nextInFlow()
+                              : nullptr;
     const FrameNode* nextFrame = next ? next->ownerFrame() : nullptr;
     if (nextFrame && nextFrame != paragraph->ownerFrame() &&
         (nextFrame->kind == FrameKind::Body || nextFrame->kind == FrameKind::Cell)) {
@@ -348,13 +353,15 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     frame->page = page;
     if (const FrameNode* ref = spec.reference) {
         frame->direction = ref->direction;
-        frame->flags0 = static_cast<uint8_t>((frame->flags0 & ~kCopiedFrameBits) | (ref->flags0 & kCopiedFrameBits));
+        frame->flags0 =
+            static_cast<uint8_t>((frame->flags0 & ~kCopiedFrameBits) | (ref->flags0 & kCopiedFrameBits));
         frame->distLeft = ref->distLeft;
         frame->distTop = ref->distTop;
         frame->distRight = ref->distRight;
         frame->distBottom = ref->distBottom;
     }
-    frame->flags0 = static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
+    frame->flags0 =
+        static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
     TableContent& table = *frame->table();
     table.tableKey = spec.key;
     table.headerRows = spec.headerRows;

@@ -33,7 +33,8 @@ void RemoveEmptyPiece(WpDocument* document, FrameNode* previous, FrameNode& piec
     for (const TableCell* cell = table.firstCell(); cell; cell = cell->next) {
         if (cell->mergeState != MergeState::Last) continue;
         TableCell* above = tables::findMergeAbove(document, cell);
-        if (above) above->mergeState = above->mergeState == MergeState::First ? MergeState::None : MergeState::Last;
+        if (above)
+            above->mergeState = above->mergeState == MergeState::First ? MergeState::None : MergeState::Last;
     }
     const int32_t key = table.tableKey;
     ParagraphNode* anchor = piece.anchorParagraph;
@@ -64,7 +65,8 @@ RowFit rowFitsCheck(WpDocument* document, FrameNode* previous, FrameNode* piece,
         const ParagraphNode* first = frame->firstParagraph();
         if (!first) continue;
         anyText = true;
-        const int32_t lineHeight = first->lineAbove + first->lineBelow + layout.paragraphSpacing(document, *first);
+        const int32_t lineHeight =
+            first->lineAbove + first->lineBelow + layout.paragraphSpacing(document, *first);
         if ((lineHeight < h && cell->minHeight < h) || IsContinuing(*cell)) return RowFit::Join;
     }
     if (anyText) return RowFit::KeepWithContent;

@@ -214,7 +214,8 @@ void WpDocumentManager::applyDefaults(bool keepSettings) {
     const bool engineSettings = keepSettings || !TakesFileDefaults(document_.documentType);
     WpPage* inserted = nullptr;
     if (engineSettings) {
-        if (defaults.defaultPageNumberRanges) document_.pageNumberRanges->assign(*defaults.defaultPageNumberRanges);
+        if (defaults.defaultPageNumberRanges)
+            document_.pageNumberRanges->assign(*defaults.defaultPageNumberRanges);
         const PageNumberRanges& ranges = *document_.pageNumberRanges;
         const int mainSetup = ranges.parity == 1 ? 1 : 2;
         GivePageDefaults(*first, defaults, mainSetup);

@@ -24,8 +24,8 @@ namespace {
 constexpr int32_t kLastPage = 0x7FFFFFFF;
 // flags42 bit 2: the node has been laid out.
 constexpr uint8_t kLaidOut = 0x04;
-constexpr int kAllPageParts = SetPageParts::kTableCells | SetPageParts::kAnchoredFrames |
-                              SetPageParts::kGroupMembers;
+constexpr int kAllPageParts =
+    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
 
 WpReaderStep* ReaderOf(WpDocument& document) {
     if (document.documentType == WpDocumentType::Doc && document.docLoader)
@@ -59,12 +59,14 @@ ParagraphNode* RunPass(WpDocument& document, int32_t from, int32_t limit) {
     WpPage* page = document.pages->at1(from);
     ParagraphNode* start = page ? page->firstParagraph() : nullptr;
     if (!start) return nullptr;
-    return WpLayoutPage(&document, {.start = start, .skipClean = SkipsCleanLines(document), .pageLimit = limit});
+    return WpLayoutPage(&document,
+                        {.start = start, .skipClean = SkipsCleanLines(document), .pageLimit = limit});
 }
 
 // Asks for layout from the page again, keeping an earlier page that is already owed.
 void OweLayoutFrom(WpDocument& document, int32_t page) {
-    if (document.pendingLayoutPage == 0 || page < document.pendingLayoutPage) document.pendingLayoutPage = page;
+    if (document.pendingLayoutPage == 0 || page < document.pendingLayoutPage)
+        document.pendingLayoutPage = page;
 }
 
 int32_t FrameHeight(const FrameNode& frame) {
@@ -100,7 +102,8 @@ bool WpDocumentManager::loadToPage(int32_t page) {
         LayoutAddedContent(document_, *this, last);
         if (document_.stateBits[1] & WpStateBits::kRestartLayout) {
             document_.pendingLayoutPage = 1;
-            document_.stateBits[1] &= static_cast<uint8_t>(~(WpStateBits::kRestartLayout | WpStateBits::kLayoutFinished));
+            document_.stateBits[1] &=
+                static_cast<uint8_t>(~(WpStateBits::kRestartLayout | WpStateBits::kLayoutFinished));
         }
         // A .doc is read until the page exists, one step at a time; a step that added nothing
         // ends the loop, as the next one would add nothing either.
@@ -271,7 +274,8 @@ void WpDocumentManager::layoutParagraphRange(ParagraphNode* start, ParagraphNode
         LayoutFrameText(&document_, frame);
         return;
     }
-    WpLayoutPage(&document_, {.start = p, .stop = stop, .pageLimit = PageNumberOf(*frame) + 1, .noPreStep = true});
+    WpLayoutPage(&document_,
+                 {.start = p, .stop = stop, .pageLimit = PageNumberOf(*frame) + 1, .noPreStep = true});
 }
 
 }  // namespace kx

@@ -116,7 +116,8 @@ WpPage* RelayoutCellParagraph(WpDocument* document, ParagraphNode* p, ParagraphN
         RelayoutTableCell(document, p->ownerFrame(), p, stop, flags, mode);
         if (state->mergeState == MergeState::None) return nullptr;
     }
-    ParagraphNode* from = state->mergeState > MergeState::First ? FirstPartParagraph(document, *state) : nullptr;
+    ParagraphNode* from =
+        state->mergeState > MergeState::First ? FirstPartParagraph(document, *state) : nullptr;
     if (!from) return nullptr;
     RelayoutLastPart(document, from, changedEnd, flags, mode);
     return nullptr;

@@ -28,7 +28,8 @@ void ReleaseFinishedWordReaders(WpDocument& document) {
         document.docxLoader->close();
         document.docxLoader.reset();
     }
-    if (document.docLoader && !static_cast<const WpReaderStep&>(*document.docLoader).keepAfterWholeDocument()) {
+    if (document.docLoader &&
+        !static_cast<const WpReaderStep&>(*document.docLoader).keepAfterWholeDocument()) {
         document.docLoader->close();
         document.docLoader.reset();
     }

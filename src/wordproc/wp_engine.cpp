@@ -112,12 +112,12 @@ bool WpEngine::open(uint32_t options, int32_t page) {
     manager.placeAllFrames();
     // A document read whole is laid out only as far as the first pages that were asked for; the
     // rest is owed and laid out as later pages are asked for.
-    const int32_t limit = IsWholeDocument(document) && page > 0 && page < kWpLastPage - kWpLoadAhead
-                              ? page + kWpLoadAhead
-                              : 0;
+    const int32_t limit =
+        IsWholeDocument(document) && page > 0 && page < kWpLastPage - kWpLoadAhead ? page + kWpLoadAhead : 0;
     ParagraphNode* stopped = nullptr;
     if (ParagraphNode* first = manager.firstParagraph())
-        stopped = WpLayoutPage(&document, {.start = first, .skipClean = SkipsClean(document), .pageLimit = limit});
+        stopped =
+            WpLayoutPage(&document, {.start = first, .skipClean = SkipsClean(document), .pageLimit = limit});
     const int32_t stoppedPage = PageOf(stopped);
     if (stopped && page != 0 && stoppedPage > page) {
         document.loadedToPage = page;
@@ -161,7 +161,8 @@ int32_t WpEngine::layoutToPage(PageObjectDocument* target, int32_t page) {
             resume = first->lastDirtyAfter();
     const int32_t limit = laidOut + kWpLayoutAhead;
     ParagraphNode* stopped =
-        resume ? WpLayoutPage(&document, {.start = resume, .skipClean = SkipsClean(document), .pageLimit = limit})
+        resume ? WpLayoutPage(&document,
+                              {.start = resume, .skipClean = SkipsClean(document), .pageLimit = limit})
                : nullptr;
     if (stopped && page != 0 && PageOf(stopped) > laidOut + 1) {
         document.loadedToPage = laidOut + 1;
@@ -179,7 +180,8 @@ int8_t WpEngine::renderPage(uint32_t /*context*/, int32_t page, RenderedPage& ou
     if (!document_ || !pageOutput_) return 0;
     WpDocument& document = *document_;
     WpDocumentManager manager(document);
-    const int32_t target = page == kWpLastPage || page > kWpLastPage - kWpLoadAhead ? kWpLastPage : page + kWpLoadAhead;
+    const int32_t target =
+        page == kWpLastPage || page > kWpLastPage - kWpLoadAhead ? kWpLastPage : page + kWpLoadAhead;
     if (!IsWholeDocument(document) && document.loadedToPage < target && document.pages->count() <= page)
         manager.loadToPage(target);
     // Text read whole is laid out as its pages are asked for, like any other.

@@ -8,6 +8,7 @@
 #include "base/zem_try.h"
 #include "ooxml/opc/opc_package.h"
 #include "wordproc/document_type.h"
+#include "wordproc/layout/char_advance.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/doc_view.h"
@@ -168,6 +169,8 @@ bool WpDocumentManager::open(uint32_t /*options*/, const WString& name, int16_t 
     const char* path = name.ToCStr();
     document_.documentType = DetectDocumentType(document_, path, WpOpenedKind::Other);
     clear(true);
+    // Cached advances name the attribute records of the document they were measured for.
+    GlobalCharAdvanceCache().clear();
     beginOpen(openPage, false, true);
     if (document_.documentType == kWpTypeRetired || document_.documentType == kWpTypeDeckXml)
         document_.documentType = kWpTypeText;

@@ -1,0 +1,253 @@
+// The builder as the handler of the body: block-level elements, the end of a paragraph, and the
+// page accounting that decides when the stepwise parse stops.
+#include <algorithm>
+
+#include "base/engine_state.h"
+#include "base/porting_wrappers.h"
+#include "base/yield.h"
+#include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_paragraph_handler.h"
+#include "docx/build/docx_table_handler.h"
+#include "docx/parts/docx_reader_context.h"
+#include "ooxml/sax/sax_part_parse.h"
+#include "wordproc/import/paragraph_height.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/para_props.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+namespace {
+
+// The highest index a paragraph mark's attributes may take.
+constexpr uint32_t kMaxMarkAttr = 65534;
+// stateBits[1]: the body has been read to its end; the document has headers, footers or notes.
+constexpr uint8_t kWholeDocument = 0x01;
+constexpr uint8_t kHasMarginStories = 0x08;
+// A node that ends a section: flags41 bit 0.
+constexpr uint8_t kSectionEnd = 0x01;
+
+// Content that shows something else in place of what it holds: text a tracked change removed or
+// moved away, and the newer of a compatibility block's alternatives (its fallback is read instead).
+bool IsSkippedWrapper(std::string_view name) {
+    return name == "w:del" || name == "w:moveFrom" || name == "mc:Choice";
+}
+
+}  // namespace
+
+void DocxDocumentBuilder::progressStep() {
+    const uint32_t elapsed = GetElapsedTime(lastProgressTick_);
+    if (elapsed >= kDocxProgressIntervalMs) {
+        lastProgressTick_ = GetTickCount();
+        EngineState& state = GetEngineState();
+        ++state.progressTotal;
+        state.progressDone =
+            state.progressTotal < state.progressDone ? state.progressTotal : state.progressDone + 1;
+    }
+    YieldPoint();
+}
+
+int DocxDocumentBuilder::start(SaxElementRecord& record) {
+    progressStep();
+    if (record.state == kDocxBodyState || record.state == kDocxTextBoxState) return bodyHandler(record);
+    if (record.name() == "w:body") {
+        record.handler = this;
+        record.state = kDocxBodyState;
+        record.wantEnd();
+    }
+    return 1;
+}
+
+int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
+    progressStep();
+    const std::string_view name = record.name();
+    if (name == "w:p") {
+        ParagraphList* list = currentParagraphList();
+        if (!list) return 0;
+        // The slot first, so that a handler is never left unowned when an allocation raises.
+        paragraphs_.push_back(nullptr);
+        auto* paragraph = paragraphs_.back() = new DocxParagraphHandler(*this);
+        newParagraph(list);
+        record.install(paragraph);
+        record.state = kDocxParagraphState;
+        record.wantEnd();
+    } else if (name == "w:tbl") {
+        tables_.push_back(nullptr);
+        auto* table = tables_.back() = new DocxTableHandler(*this);
+        record.install(table);
+        record.state = kDocxTableState;
+        record.wantEnd();
+    } else if (name == "w:sectPr") {
+        if (inBody()) closeSection(lastParagraph());
+        record.skipContent();
+    } else if (IsSkippedWrapper(name)) {
+        record.skipContent();
+    }
+    return 1;
+}
+
+int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
+    progressStep();
+    const std::string_view name = record.name();
+    if (name == "w:p") {
+        if (paragraphs_.empty() || record.handler != paragraphs_.back()) return 1;
+        DocxParagraphHandler* paragraph = paragraphs_.back();
+        if (ParagraphList* list = currentParagraphList()) {
+            finishParagraph(list, *paragraph);
+            completeParagraph(list, *paragraph);
+        }
+        pageBreakSeen_ = paragraph->pageBreak();
+        resetParagraphState();
+        paragraphs_.pop_back();
+        delete paragraph;
+    } else if (name == "w:tbl") {
+        if (tables_.empty() || record.handler != tables_.back()) return 1;
+        delete tables_.back();
+        tables_.pop_back();
+    } else if (name == "w:body") {
+        readNotes();
+        markDocumentLoaded();
+    }
+    return 1;
+}
+
+void DocxDocumentBuilder::readNotes() {
+    const bool notes = footnotesReferenced_ || endnotesReferenced_;
+    if (endnotesReferenced_) context_.readNotesPart(false);
+    if (footnotesReferenced_) context_.readNotesPart(true);
+    readingNotes_ = false;
+    if (notes || !headerRefs_.empty() || !footerRefs_.empty()) document_.stateBits[1] |= kHasMarginStories;
+}
+
+void DocxDocumentBuilder::markDocumentLoaded() {
+    document_.stateBits[1] |= kWholeDocument;
+}
+
+void DocxDocumentBuilder::finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
+    const DocxParagraphProperties& props = paragraph.properties();
+    if (props.sectionBreak && list->last() && inBody()) closeSection(list->last());
+    if (props.pageBreakBefore && runningHeight_ > 0 && inBody()) {
+        // The paragraph starts the next page: the estimate moves to that page's top.
+        const int64_t next = int64_t{runningHeight_} + pageLimit_ - runningHeight_ % pageLimit_;
+        runningHeight_ = static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX));
+    }
+}
+
+void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
+    ParagraphNode* p = list->last();
+    if (!p) return;
+    const DocxParagraphProperties& props = paragraph.properties();
+    const bool markDeleted = props.markRun && props.markRun->format.deleted;
+    const bool sectionBreak = props.sectionBreak && inBody();
+    // A deleted paragraph mark joins the paragraph to the next; its live text stays.
+    const bool drop = (paragraph.deleted() && !paragraph.hasRuns() && p->charCount() == 0) ||
+                      (markDeleted && p->charCount() == 0) || (paragraph.pageBreak() && p->charCount() == 0);
+    if (!drop) {
+        if (sectionBreak) {
+            sectionPending_ = true;
+            if (p->charCount() == 0) {
+                ParagraphNode* before = ParagraphNode::prevInFlow(list, p);
+                list->removeAndDelete(p);
+                if (before) before->flags41 |= kSectionEnd;
+                moveToNextSection();
+                if (section_ && section_->breakType != SectionSetup::Continuous) {
+                    newPage(DocxPageList::Border, false);
+                    newPage(DocxPageList::Body, true);
+                }
+                if (section_) applyPageNumbering(*section_, false);
+                return;
+            }
+            p->flags41 |= kSectionEnd;
+        }
+        const CharCell* last = p->lastChar();
+        if (!last || last->unit != kParagraphMarkUnit || last->attrKind() != CellKind::Text) {
+            uint32_t index = 0;
+            if (props.markRun) index = internTextAttr(props.markRun->format.toTextAttr(textAttr(0)));
+            if (index > kMaxMarkAttr) index = 0;
+            if (p->charCount() == 0) {
+                tallestRunAttr_ = &textAttr(static_cast<uint16_t>(index));
+                latinOnly_ = true;
+            }
+            p->cells().append(CharCell{static_cast<uint16_t>(index), kParagraphMarkUnit});
+        }
+        if (p->lastChar()->unit == kParagraphMarkUnit) applyParagraphProps(list, paragraph);
+    } else {
+        list->removeAndDelete(p);
+    }
+    if (!sectionBreak) return;
+    // A section ended by a paragraph with text (or by one that was dropped) starts the next on a
+    // page of its own, which shows the next section's first-page header.
+    moveToNextSection();
+    if (section_ && section_->breakType != SectionSetup::Continuous) {
+        newPage(DocxPageList::Border, false);
+        newPage(DocxPageList::Body, true);
+    }
+    if (section_) applyPageNumbering(*section_, false);
+}
+
+void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph) {
+    const int32_t n = list->count();
+    if (paragraphCounter_ >= n || !list->last()) return;
+    // The nodes not yet given properties are the list's last ones: walk back over them alone.
+    ParagraphNode* first = list->last();
+    for (int32_t i = paragraphCounter_ + 1; i < n && list->prev(first); ++i)
+        first = list->prev(first);
+    ParaProps props = document_.paraPropsPool.at(first->paraIndex);
+    if (paragraph.properties().pageBreakBefore) props.paraFlags |= ParaFlag::kPageBreakBefore;
+    const int32_t index = document_.paraPropsPool.intern(props);
+    for (ParagraphNode* node = first; node; node = list->next(node)) {
+        node->paraIndex = index;
+        node->flags43 |= 0x03;
+        if (readingNotes_) node->noteNumber = noteNumber_;
+        double extra = 0;
+        const CharCell firstCell = node->charCount() > 0 ? *node->charAt(0) : CharCell{};
+        const int32_t height = EstimateParagraphHeight(*node, index, firstCell, extra);
+        runningHeight_ = static_cast<int32_t>(std::min<int64_t>(int64_t{runningHeight_} + height, INT32_MAX));
+        node->lineBottom = runningHeight_ - static_cast<int32_t>(extra);
+    }
+    paragraphCounter_ = n;
+}
+
+void DocxDocumentBuilder::resetParagraphState() {
+    largestRunSize_ = 0;
+    tallestRunAttr_ = nullptr;
+    latinOnly_ = true;
+    hyperlinkOpened_ = false;
+    fieldResult_ = true;
+}
+
+void DocxDocumentBuilder::breakPage(ParagraphList* list, DocxParagraphHandler& paragraph) {
+    pendingBreakParagraph_ = list->last();
+    applyParagraphProps(list, paragraph);
+    newPage(DocxPageList::Body, false);
+    newParagraph(currentParagraphList());
+}
+
+void DocxDocumentBuilder::addBlockPages(bool table) {
+    if (runningHeight_ < pageLimit_) return;
+    const int32_t pages = table ? runningHeight_ / pageLimit_ : (runningHeight_ - pageLimit_) / pageLimit_;
+    runningHeight_ = 0;
+    for (int32_t i = 0, n = std::min(pages, kDocxMaxPagesPerBlock) + 1; i < n; ++i)
+        newPage(DocxPageList::Body, false);
+}
+
+void DocxDocumentBuilder::maybeSuspend() {
+    if (requestedPage_ == kDocxWholeDocument || !document_.pages) return;
+    if (int64_t{requestedPage_} + kDocxPagesAhead >= document_.pages->count()) return;
+    if (OpcSuspendParse(*this)) parseSuspended_ = true;
+}
+
+int DocxDocumentBuilder::end(SaxElementRecord& record) {
+    progressStep();
+    endBodyChild(record);
+    const std::string_view name = record.name();
+    const bool table = name == "w:tbl";
+    if (name == "w:p" || table) {
+        addBlockPages(table);
+        maybeSuspend();
+    }
+    return 1;
+}
+
+}  // namespace kx

@@ -1,0 +1,77 @@
+// The builder's load steps: the first lays out page 1 and starts the kept parse of the main part;
+// each later one resumes it until the body holds a few pages past the page asked for.
+#include "base/engine_state.h"
+#include "base/yield.h"
+#include "docx/build/docx_document_builder.h"
+#include "docx/parts/docx_reader_context.h"
+#include "ooxml/opc/opc_part_access.h"
+#include "ooxml/sax/sax_parser.h"
+#include "ooxml/sax/sax_part_parse.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+bool DocxDocumentBuilder::buildStyles() {
+    // The styles part has a reader of its own; the body needs none of its records yet.
+    return true;
+}
+
+int8_t DocxDocumentBuilder::parseMainPart(SaxHandler** handlerSlot) {
+    if (handlerSlot) *handlerSlot = this;
+    // The part the pre-scan inflated is parsed again in place, and kept with the builder between steps.
+    ZipBlock bytes;
+    bytes.take(context_.mainPartBytes());
+    if (!bytes.data()) return 0;
+    auto owned = std::make_unique<SaxParseContext>(std::span<const uint8_t>{}, kDocxMainPartName);
+    owned->adoptInput(std::move(bytes));
+    SaxParseContext* parse = owned.get();
+    KeepParse(*this, owned.release());
+    const SaxParseStatus status = parse->run(SaxRootFrame{.handler = this});
+    return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
+}
+
+bool DocxDocumentBuilder::loadStep(SaxHandler** handlerSlot) {
+    const bool ok = firstStep_ ? firstStep(handlerSlot) : laterStep();
+    // A parse that stopped without being suspended has read all it can: the end of the body, or
+    // damage that nothing later can read past.
+    if (!parseSuspended_) markDocumentLoaded();
+    return ok;
+}
+
+bool DocxDocumentBuilder::firstStep(SaxHandler** handlerSlot) {
+    const auto& sections = context_.sections();
+    if (sections.empty() || !sections.front()) return false;
+    section_ = sections.front().get();
+    nextSection_ = 1;
+    applyPageNumbering(*section_, true);
+    inheritHeaderFooterRefs(*section_);
+    if (!buildStyles()) return false;
+    ProgressStep();
+
+    for (std::unique_ptr<PageList>* pages : {&document_.altPages, &document_.pages})
+        if (*pages) (*pages)->removeRange(1, (*pages)->count(), true);
+    newPage(DocxPageList::Border, false);
+    newPage(DocxPageList::Body, true);
+    ProgressStep();
+
+    const int8_t parsed = parseMainPart(handlerSlot);
+    firstStep_ = false;
+    if (!parsed) return false;
+    ProgressStep();
+    return true;
+}
+
+bool DocxDocumentBuilder::laterStep() {
+    if (!parseSuspended_) return true;
+    currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
+    currentBodyFrame_ = currentPage_ ? currentPage_->bodyFrames.last() : nullptr;
+    if (currentBodyFrame_ && currentBodyFrame_->paragraphs())
+        paragraphCounter_ = currentBodyFrame_->paragraphs()->count();
+    ProgressStep();
+    parseSuspended_ = false;
+    return OpcResumeParse(*this) == 1;
+}
+
+}  // namespace kx

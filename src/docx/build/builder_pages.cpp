@@ -1,0 +1,318 @@
+// The builder's pages: body pages with their column frames and the headers and footers of their
+// section, border pages, the footnote area, frames, and the flow from one section to the next.
+#include <algorithm>
+
+#include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_paragraph_handler.h"
+#include "docx/build/docx_table_handler.h"
+#include "docx/parts/docx_reader_context.h"
+#include "ooxml/sax/sax_attributes.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/list_number.h"
+#include "wordproc/model/page_numbers.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+DocxDocumentBuilder* gDocxBuilder = nullptr;
+
+namespace {
+
+// The page's paper kind by the w:code of its size (the paper codes of the printer drivers).
+uint8_t PaperKind(int32_t code) {
+    struct CodeKind {
+        int32_t first, last;
+        uint8_t kind;
+    };
+    static constexpr CodeKind kPaperKinds[] = {
+        {1, 2, 1},   {5, 5, 6},   {8, 8, 5},   {9, 10, 4},  {11, 11, 8}, {12, 12, 3},
+        {13, 13, 2}, {50, 50, 1}, {51, 51, 6}, {53, 53, 4}, {54, 54, 6}, {55, 55, 4},
+        {56, 56, 1}, {57, 57, 4}, {58, 58, 5}, {59, 59, 1}, {60, 60, 4}, {61, 61, 8},
+        {62, 62, 2}, {63, 63, 5}, {64, 64, 8}, {65, 65, 2}, {67, 68, 5},
+    };
+    constexpr uint8_t kOtherPaper = 11;
+    for (const CodeKind& entry : kPaperKinds)
+        if (code >= entry.first && code <= entry.last) return entry.kind;
+    return kOtherPaper;
+}
+
+constexpr SaxNameTable kNumberFormats{{
+    SaxName<NumberStyle>{"decimal", NumberStyle::Decimal},
+    {"upperRoman", NumberStyle::UpperRoman},
+    {"lowerRoman", NumberStyle::LowerRoman},
+    {"upperLetter", NumberStyle::UpperLetter},
+    {"lowerLetter", NumberStyle::LowerLetter},
+}};
+
+}  // namespace
+
+// What a header, footer or note parse sets aside of the body's flow, and gives back.
+struct DocxDocumentBuilder::SavedFlow {
+    ParagraphList* overrideList;
+    WpPage* page;
+    FrameNode* bodyFrame;
+    int32_t paragraphCounter, runningHeight, largestRunSize;
+    const TextAttr* tallestRunAttr;
+    ParagraphNode* pendingBreakParagraph;
+    bool sectionPending, pageBreakSeen, fieldResult, hyperlinkOpened, latinOnly;
+    int32_t cellDepth;
+};
+
+DocxDocumentBuilder::DocxDocumentBuilder(WpDocument& document, OpcPackage& package,
+                                         DocxReaderContext& context)
+    : document_(document), package_(package), context_(context) {
+    gDocxBuilder = this;
+}
+
+DocxDocumentBuilder::~DocxDocumentBuilder() {
+    for (DocxParagraphHandler* paragraph : paragraphs_)
+        delete paragraph;
+    for (DocxTableHandler* table : tables_)
+        delete table;
+    if (gDocxBuilder == this) gDocxBuilder = nullptr;
+}
+
+bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
+    std::unique_ptr<PageList>& pages = list == DocxPageList::Body ? document_.pages : document_.altPages;
+    if (!pages) {
+        // A new list comes with a page of its own, which the section's pages replace.
+        pages = std::make_unique<PageList>(&document_);
+        pages->removeRange(1, pages->count(), true);
+    }
+    static const DocxSection kDefaultSection;
+    const DocxSection& section = section_ ? *section_ : kDefaultSection;
+    const SectionSetup setup = section.setup();
+
+    auto owned = std::make_unique<WpPage>(pages.get());
+    WpPage* page = owned.get();
+    pages->append(std::move(owned));
+    page->pageSize.width = setup.pageWidth;
+    page->pageSize.height = setup.pageHeight;
+    page->pageSize.paperKind = PaperKind(section.paperCode);
+    page->pageSize.landscape = setup.pageWidth > setup.pageHeight;
+    page->pageNumber = pages->count();
+    page->pageSetup.setFromSection(setup);
+    if (list == DocxPageList::Border) return true;
+
+    currentPage_ = page;
+    page->sectionApplied = firstOfSection;
+    createColumnFrames(*page);
+    if (!headerRefs_.empty() || !footerRefs_.empty()) buildPageHeadersFooters(*page, firstOfSection);
+    return true;
+}
+
+void DocxDocumentBuilder::createColumnFrames(WpPage& page) {
+    runningHeight_ = 0;
+    pageLimit_ = 0;
+    FrameNode* first = page.createColumnFrames(document_);
+    int64_t limit = 0;
+    for (FrameNode* frame = page.bodyFrames.first(); frame; frame = page.bodyFrames.next(frame))
+        limit += std::max(0, frame->rect.bottom - frame->rect.top);
+    // A page whose margins leave no room still takes its text a line at a time.
+    pageLimit_ = static_cast<int32_t>(std::clamp<int64_t>(limit, 1, INT32_MAX));
+    columnWidth_ = first ? std::max(1, first->rect.right - first->rect.left) : 1;
+    currentBodyFrame_ = first;
+    paragraphCounter_ = 0;
+}
+
+void DocxDocumentBuilder::inheritHeaderFooterRefs(const DocxSection& section) {
+    // A section inherits each kind of header and footer that it does not name itself.
+    auto merge = [](Vector<HeaderFooterRef>& inForce, const Vector<HeaderFooterRef>& own) {
+        for (const HeaderFooterRef& ref : own) {
+            auto it = std::find_if(inForce.begin(), inForce.end(),
+                                   [&](const HeaderFooterRef& r) { return r.kind == ref.kind; });
+            if (it != inForce.end())
+                *it = ref;
+            else
+                inForce.push_back(ref);
+        }
+    };
+    merge(headerRefs_, section.headers);
+    merge(footerRefs_, section.footers);
+}
+
+void DocxDocumentBuilder::applyPageNumbering(const DocxSection& section, bool firstSection) {
+    PageNumberRanges* ranges = document_.pageNumberRanges.get();
+    if (!ranges) return;
+    const auto style = kNumberFormats.lookup(section.pageNumberFormat).value_or(NumberStyle::Decimal);
+    if (firstSection) {
+        PageNumberRange* range = ranges->at(0);
+        if (!range) range = &ranges->add();
+        range->firstPage = 1;
+        range->startNumber = section.pageNumberStart >= 0 ? section.pageNumberStart : 1;
+        range->numberStyle = static_cast<uint8_t>(style);
+        return;
+    }
+    if (section.pageNumberStart < 0 && section.pageNumberFormat.empty()) return;
+    PageNumberRange& range = ranges->add();
+    range.firstPage = document_.pages ? document_.pages->count() : 1;
+    if (section.pageNumberStart >= 0) range.startNumber = section.pageNumberStart;
+    range.numberStyle = static_cast<uint8_t>(style);
+}
+
+void DocxDocumentBuilder::moveToNextSection() {
+    const auto& sections = context_.sections();
+    if (sections.empty()) return;
+    nextSection_ = std::min(nextSection_, sections.size() - 1);
+    section_ = sections[nextSection_].get();
+    ++nextSection_;
+    inheritHeaderFooterRefs(*section_);
+}
+
+const HeaderFooterRef* DocxDocumentBuilder::chooseHeaderFooter(const Vector<HeaderFooterRef>& refs,
+                                                               bool firstOfSection) const {
+    const HeaderFooterKind wanted = firstOfSection && section_ && section_->titlePage
+                                        ? HeaderFooterKind::First
+                                        : HeaderFooterKind::Default;
+    for (const HeaderFooterRef& ref : refs)
+        if (ref.kind == wanted) return &ref;
+    return nullptr;
+}
+
+void DocxDocumentBuilder::buildPageHeadersFooters(WpPage& page, bool firstOfSection) {
+    if (const HeaderFooterRef* header = chooseHeaderFooter(headerRefs_, firstOfSection))
+        placeHeaderFooter(page, *header, uint8_t(FrameKind::Header));
+    if (const HeaderFooterRef* footer = chooseHeaderFooter(footerRefs_, firstOfSection))
+        placeHeaderFooter(page, *footer, uint8_t(FrameKind::Footer));
+}
+
+DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind) {
+    // A part named by both a header and a footer reference is read once for each use.
+    OpcString key = ref.relationshipId;
+    key.push_back(kind == uint8_t(FrameKind::Header) ? 'h' : 'f');
+    DocxHeaderFooterPart& part = headerFooterParts_[key];
+    if (part.parsed) return part;
+    part.parsed = true;
+    part.frame = std::make_unique<FrameNode>(FrameKind(kind));
+    part.frame->setContent(FrameNode::createContent(part.frame.get(), FrameKind(kind)));
+
+    const SavedFlow saved{overrideList_,   currentPage_,    currentBodyFrame_, paragraphCounter_,
+                          runningHeight_,  largestRunSize_, tallestRunAttr_,   pendingBreakParagraph_,
+                          sectionPending_, pageBreakSeen_,  fieldResult_,      hyperlinkOpened_,
+                          latinOnly_,      cellDepth_};
+    overrideList_ = nullptr;
+    cellDepth_ = 0;
+    inHeaderFooterParse_ = true;
+    headerFooterTarget_ = part.frame.get();
+    headerFooterPart_ = &part;
+    context_.readHeaderFooterPart(ref.relationshipId, kind);
+    headerFooterTarget_ = nullptr;
+    headerFooterPart_ = nullptr;
+    inHeaderFooterParse_ = false;
+    inHeaderFooterPart_ = false;
+    overrideList_ = saved.overrideList;
+    currentPage_ = saved.page;
+    currentBodyFrame_ = saved.bodyFrame;
+    paragraphCounter_ = saved.paragraphCounter;
+    runningHeight_ = saved.runningHeight;
+    largestRunSize_ = saved.largestRunSize;
+    tallestRunAttr_ = saved.tallestRunAttr;
+    pendingBreakParagraph_ = saved.pendingBreakParagraph;
+    sectionPending_ = saved.sectionPending;
+    pageBreakSeen_ = saved.pageBreakSeen;
+    fieldResult_ = saved.fieldResult;
+    hyperlinkOpened_ = saved.hyperlinkOpened;
+    latinOnly_ = saved.latinOnly;
+    cellDepth_ = saved.cellDepth;
+    return part;
+}
+
+void DocxDocumentBuilder::beginHeaderFooter() {
+    inHeaderFooterPart_ = true;
+    if (!headerFooterTarget_) return;
+    currentBodyFrame_ = headerFooterTarget_;
+    paragraphCounter_ = 0;
+    runningHeight_ = 0;
+    sectionPending_ = false;
+}
+
+void DocxDocumentBuilder::endHeaderFooter() {
+    if (headerFooterPart_) headerFooterPart_->contentHeight = runningHeight_;
+    inHeaderFooterPart_ = false;
+}
+
+void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind) {
+    const DocxHeaderFooterPart& part = headerFooterPartFor(ref, kind);
+    const FrameNode* source = part.frame.get();
+    if (!source || !source->paragraphs() || source->paragraphs()->empty() || !section_) return;
+    const DocxSection& s = *section_;
+    const int32_t left = MarginMagnitude(s.marginLeft);
+    const int32_t right = page.pageSize.width - MarginMagnitude(s.marginRight);
+    const int32_t height = part.contentHeight;
+    Rect rect;
+    if (kind == uint8_t(FrameKind::Header)) {
+        rect = {left, s.headerDistance, right, MarginMagnitude(s.marginTop)};
+        if (height > rect.bottom - rect.top) rect.bottom = rect.top + height;
+    } else {
+        const int32_t y = page.pageSize.height - s.footerDistance;
+        rect = {left, y, right, y};
+        if (height > 0) rect.top -= height;
+    }
+    FrameNode* frame = source->clone(nullptr);
+    frame->copyContent(*source);
+    frame->setId(document_.newFrameId());
+    frame->pageNumber = page.pageNumber;
+    frame->setRect(rect, false);
+    page.marginFrames.insertOrdered(frame, kAppendOrderKey);
+    frame->setPage(&page,
+                   SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
+}
+
+FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
+    auto* frame = new FrameNode(FrameKind(kind));
+    if (inHeaderFooterParse_) frame->flags2 |= 0x01;
+    frame->pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
+    frame->setId(document_.newFrameId());
+    frame->setRect(rect, false);
+    frame->page = currentPage_;
+    frame->flags1 = static_cast<uint8_t>((frame->flags1 & ~3) | (inlineFrame ? 1 : 0));
+    if (IsTextContainerKind(frame->kind)) frame->setContent(FrameNode::createContent(frame, frame->kind));
+    return frame;
+}
+
+void DocxDocumentBuilder::anchorFrame(FrameNode* frame) {
+    if (!frame) return;
+    ParagraphNode* paragraph = lastParagraph();
+    const bool floating = frame->positionFlags() == 0;
+    if (pendingBreakParagraph_ && floating) {
+        paragraph = pendingBreakParagraph_;
+        const CharCell* last = paragraph->lastChar();
+        if (!last || !last->isPageBreak()) paragraph = nullptr;
+    }
+    document_.floatingFrames.insertOrdered(frame, frame->orderKey);
+    if (!paragraph) return;
+    CharCell anchor = CharCell::make(static_cast<char16_t>(frame->id()), 0, CellKind::Anchor, 0);
+    CharArray& cells = paragraph->cells();
+    if (pendingBreakParagraph_ == paragraph && floating)
+        cells.insertAt(cells.count() - 1, anchor);
+    else if (floating && frame->vertAnchor == 2)
+        cells.insertAt(0, anchor);
+    else
+        cells.append(anchor);
+    frame->anchorParagraph = paragraph;
+}
+
+bool DocxDocumentBuilder::startNoteArea(bool footnotes) {
+    currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
+    if (!currentPage_) return false;
+    FrameNode* body = currentPage_->bodyFrames.first();
+    currentBodyFrame_ = body;
+    overrideList_ = nullptr;
+    readingNotes_ = true;
+    if (!footnotes || !body) return body != nullptr;
+    const Rect& b = body->rect;
+    auto* area = new FrameNode(FrameKind::FootnoteArea);
+    area->setId(document_.newFrameId());
+    area->pageNumber = currentPage_->pageNumber;
+    area->setRect(Rect{b.left, b.bottom - (b.bottom - b.top) / 2, b.right, b.bottom}, false);
+    area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    currentPage_->marginFrames.insertOrdered(area, kAppendOrderKey);
+    area->setPage(currentPage_, SetPageParts::kTableCells);
+    currentBodyFrame_ = area;
+    paragraphCounter_ = 0;
+    return true;
+}
+
+}  // namespace kx

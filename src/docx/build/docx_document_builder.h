@@ -1,0 +1,262 @@
+// The builder turns what the .docx handlers read into the word-processing model: pages with their
+// column frames and headers and footers, paragraph nodes of about one line each, character cells,
+// notes, bookmarks and hyperlinks. It is also the handler of the body's stepwise parse: its start
+// receives w:body and the block-level elements in it, its end closes paragraphs and tables and
+// suspends the parse once the body holds a few pages more than were asked for.
+//
+// Nested content keeps its handlers on the parse's own element stack (a paragraph in a cell in a
+// table in a cell); the builder keeps only what the page flow needs between elements. Header and
+// footer parts are parsed once each and copied onto every page that shows them; the copies' page
+// numbers stay live.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/allocator.h"
+#include "base/geometry.h"
+#include "base/wstring.h"
+#include "docx/parts/docx_section.h"
+#include "ooxml/opc/opc_uri.h"
+#include "ooxml/sax/sax_handler.h"
+#include "wordproc/model/char_cell.h"
+
+namespace kx {
+
+class DocxParagraphHandler;
+class DocxReaderContext;
+class DocxTableHandler;
+class FrameNode;
+class OpcPackage;
+class ParagraphList;
+class ParagraphNode;
+class WpDocument;
+class WpPage;
+struct TextAttr;
+
+// The requested page that reads the whole body in one step.
+inline constexpr int32_t kDocxWholeDocument = 0x7FFFFFFF;
+// Pages read beyond the requested one before the parse is suspended.
+inline constexpr int32_t kDocxPagesAhead = 2;
+// A paragraph node is closed once it holds more cells than this.
+inline constexpr int32_t kDocxMaxNodeCells = 128;
+// The most pages one paragraph or table may add to the estimate, however tall it claims to be.
+inline constexpr int32_t kDocxMaxPagesPerBlock = 64;
+// Milliseconds between two progress steps of the parse.
+inline constexpr uint32_t kDocxProgressIntervalMs = 20;
+
+// One piece of run text handed to the builder: a w:t, w:sym, w:tab or w:ptab.
+struct DocxRunText {
+    uint16_t attr = 0;
+    const char* text = nullptr;  // UTF-8; for a symbol the hexadecimal code
+    bool symbol = false;
+    bool inField = false;  // inside a field or hyperlink result: never split at the column width
+    bool plain = false;    // shown without character decoration
+    bool upperCase = false;
+};
+
+// Hashes a part-relative text by its bytes.
+struct OpcStringHash {
+    size_t operator()(const OpcString& text) const { return std::hash<std::string_view>()(text); }
+};
+
+enum class DocxPageList : uint8_t { Border = 0, Body = 1 };
+
+// A header or footer part read once: its content frame, copied for each page.
+struct DocxHeaderFooterPart {
+    std::unique_ptr<FrameNode> frame;
+    int32_t contentHeight = 0;
+    bool parsed = false;
+};
+
+class DocxDocumentBuilder : public SaxHandler {
+  public:
+    DocxDocumentBuilder(WpDocument& document, OpcPackage& package, DocxReaderContext& context);
+    ~DocxDocumentBuilder() override;
+
+    WpDocument& document() const { return document_; }
+    DocxReaderContext& context() const { return context_; }
+
+    // The body parse: startElement and endElement with the suspension rule.
+    int start(SaxElementRecord& record) override;
+    int end(SaxElementRecord& record) override;
+
+    // Loading.
+    void setRequestedPage(int32_t page) { requestedPage_ = page; }
+    // DocxLoadStep: the first step lays out page 1 and starts the kept parse; later steps resume it.
+    bool loadStep(SaxHandler** handlerSlot);
+    bool parseSuspended() const { return parseSuspended_; }
+
+    // Block-level content of the body, of a header or footer, of a note or of a text box.
+    int bodyHandler(SaxElementRecord& record);  // DocxBodyHandler
+    int endBodyChild(SaxElementRecord& record);
+
+    // Paragraphs and cells.
+    ParagraphList* currentParagraphList();
+    bool newParagraph(ParagraphList* list);
+    void addRun(const DocxRunText& run);
+    bool appendRunText(ParagraphList* list, const DocxRunText& run);
+    // Gives the cell an interned copy of its attributes with this kind and flag byte.
+    void setCellKind(CharCell& cell, CellKind kind, uint8_t flags);
+    // The reference cell of a note (isReference) or the number mark at its start; `noteId` is the
+    // w:id the reference names.
+    void makeNoteReference(CharCell& cell, bool isReference, uint8_t noteKind, int32_t noteId);
+    void spreadParaProps(int32_t index, ParagraphNode* paragraph);
+    void closeSection(ParagraphNode* paragraph);
+    void markLogicalParagraphs(ParagraphNode* paragraph);
+    // Appends a cell to the last node of the current paragraph list; false without one.
+    bool appendCell(CharCell cell);
+    ParagraphNode* lastParagraph();
+
+    // Attributes.
+    uint16_t internTextAttr(const TextAttr& attr);
+    const TextAttr& textAttr(uint16_t index) const;
+
+    // Pages, paragraphs and hyperlinks.
+    bool newPage(DocxPageList list, bool firstOfSection);
+    void createColumnFrames(WpPage& page);
+    void buildPageHeadersFooters(WpPage& page, bool firstOfSection);
+    bool buildStyles();
+    int8_t parseMainPart(SaxHandler** handlerSlot);
+    void applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph);
+    void finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
+    void completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
+    void resetParagraphState();
+    void addHyperlink(const OpcString& target, uint16_t attr);
+    // The main part's, the notes' or the header or footer part's hyperlink target of that id.
+    OpcString hyperlinkTarget(std::string_view partName, std::string_view relationshipId);
+
+    // Frames.
+    // DocxCreateShape: a frame on the current page with a new id, not yet in any list.
+    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame);
+    void anchorFrame(FrameNode* frame);
+    bool startNoteArea(bool footnotes);
+
+    // The content of a w:hdr or w:ftr goes into the part's frame, read once for every page.
+    void beginHeaderFooter();
+    void endHeaderFooter();
+
+    // Section flow.
+    void moveToNextSection();
+    const DocxSection* currentSection() const { return section_; }
+    void inheritHeaderFooterRefs(const DocxSection& section);
+    void applyPageNumbering(const DocxSection& section, bool firstSection);
+
+    // What the handlers test.
+    bool inHeaderFooterPart() const { return inHeaderFooterPart_; }
+    bool inHeaderFooterParse() const { return inHeaderFooterParse_; }
+    bool inCell() const { return cellDepth_ > 0; }
+    void enterCell() { ++cellDepth_; }
+    void leaveCell() { cellDepth_ = cellDepth_ > 0 ? cellDepth_ - 1 : 0; }
+    // Breaks are line breaks in cells, headers, footers and notes.
+    bool breaksAreLines() const { return inCell() || inHeaderFooterParse_ || readingNotes_; }
+    bool inBody() const { return !inHeaderFooterPart_ && !readingNotes_ && !inCell(); }
+    bool fieldResult() const { return fieldResult_; }
+    void setFieldResult(bool on) { fieldResult_ = on; }
+    bool hyperlinkOpened() const { return hyperlinkOpened_; }
+    void setHyperlinkOpened(bool on) { hyperlinkOpened_ = on; }
+    WString& fieldText() { return fieldText_; }
+    const TextAttr* tallestRunAttr() const { return tallestRunAttr_; }
+    void setPendingBreakParagraph(ParagraphNode* node) { pendingBreakParagraph_ = node; }
+    void setFootnotesReferenced() { footnotesReferenced_ = true; }
+    void setEndnotesReferenced() { endnotesReferenced_ = true; }
+    int32_t currentNoteNumber() const { return noteNumber_; }
+    // The note of that w:id begins: its paragraphs and number mark take the number its reference got,
+    // or `fallback` when no reference named it.
+    void beginNote(bool footnote, int32_t noteId, int32_t fallback);
+    void endNotes() {}
+    // Bookmarks: a start cell, and an end cell for the start of that w:id (the last one when none).
+    void startBookmark(int32_t id, const WString& name);
+    void endBookmark(int32_t id);
+    void setOverrideList(ParagraphList* list) { overrideList_ = list; }
+    ParagraphList* overrideList() const { return overrideList_; }
+    int32_t& runningHeight() { return runningHeight_; }
+    int32_t pageLimit() const { return pageLimit_; }
+    // A page break in the body: the paragraph goes on in a new node on a new page.
+    void breakPage(ParagraphList* list, DocxParagraphHandler& paragraph);
+    // The progress step of the parse, taken only when its interval has passed; a yield otherwise.
+    void progressStep();
+
+  private:
+    struct SavedFlow;
+    void addBlockPages(bool table);
+    void maybeSuspend();
+    void markDocumentLoaded();
+    int32_t charWidth(const CharCell& cell);
+    int32_t nodeWidth(const ParagraphNode& node);
+    void readNotes();
+    bool firstStep(SaxHandler** handlerSlot);
+    bool laterStep();
+    // The part of that reference, parsed on first use.
+    DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
+    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection) const;
+    void placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind);
+
+    WpDocument& document_;
+    OpcPackage& package_;
+    DocxReaderContext& context_;
+
+    const DocxSection* section_ = nullptr;
+    size_t nextSection_ = 0;
+    bool sectionPending_ = true;
+    Vector<HeaderFooterRef> headerRefs_;
+    Vector<HeaderFooterRef> footerRefs_;
+    std::unordered_map<OpcString, DocxHeaderFooterPart, OpcStringHash, std::equal_to<OpcString>,
+                       HeapAllocator<std::pair<const OpcString, DocxHeaderFooterPart>>>
+        headerFooterParts_;
+
+    WpPage* currentPage_ = nullptr;
+    FrameNode* currentBodyFrame_ = nullptr;
+    ParagraphList* overrideList_ = nullptr;
+    bool firstStep_ = true;
+    int32_t requestedPage_ = kDocxWholeDocument;
+    int32_t runningHeight_ = 0;
+    int32_t columnWidth_ = 0;
+    int32_t pageLimit_ = 1;
+    int32_t paragraphCounter_ = 0;
+    int32_t cellDepth_ = 0;
+    bool readingNotes_ = false;
+    FrameNode* headerFooterTarget_ = nullptr;
+    DocxHeaderFooterPart* headerFooterPart_ = nullptr;
+    // Widths of measured characters, by attribute and unit.
+    std::unordered_map<uint32_t, int32_t, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       HeapAllocator<std::pair<const uint32_t, int32_t>>>
+        widths_;
+    std::unordered_map<int32_t, int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                       HeapAllocator<std::pair<const int32_t, int32_t>>>
+        bookmarkIndices_;
+    int32_t lastBookmark_ = -1;
+    bool footnotesReferenced_ = false;
+    bool endnotesReferenced_ = false;
+    bool inHeaderFooterParse_ = false;
+    bool inHeaderFooterPart_ = false;
+    bool parseSuspended_ = false;
+    bool pageBreakSeen_ = false;
+    bool fieldResult_ = true;
+    bool hyperlinkOpened_ = false;
+    bool latinOnly_ = true;
+    int32_t largestRunSize_ = 0;
+    const TextAttr* tallestRunAttr_ = nullptr;
+    ParagraphNode* pendingBreakParagraph_ = nullptr;
+    WString fieldText_;
+    uint32_t lastProgressTick_ = 0;
+
+    // Notes: the number each reference got, by the w:id it names.
+    int32_t footnoteCount_ = 0;
+    int32_t endnoteCount_ = 0;
+    std::unordered_map<int32_t, int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                       HeapAllocator<std::pair<const int32_t, int32_t>>>
+        footnoteNumbers_, endnoteNumbers_;
+    int32_t noteNumber_ = 0;
+
+    // The paragraphs being read, innermost last (a paragraph of a text box inside a paragraph).
+    Vector<DocxParagraphHandler*> paragraphs_;
+    Vector<DocxTableHandler*> tables_;
+};
+
+// The builder of the document being loaded, for the drawing code; null between loads.
+extern DocxDocumentBuilder* gDocxBuilder;
+
+}  // namespace kx

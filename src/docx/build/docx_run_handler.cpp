@@ -1,0 +1,248 @@
+#include "docx/build/docx_run_handler.h"
+
+#include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_paragraph_handler.h"
+#include "docx/parts/docx_reader_context.h"
+#include "ooxml/sax/sax_attributes.h"
+#include "wordproc/model/field_table.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_document.h"
+
+namespace kx {
+namespace {
+
+enum class RunElement {
+    Properties,
+    Text,
+    Symbol,
+    Tab,
+    Drawing,
+    RenderedPageBreak,
+    Break,
+    FootnoteReference,
+    EndnoteReference,
+    FootnoteMark,
+    EndnoteMark,
+    FieldChar,
+    Instruction,
+    Skipped,
+};
+
+constexpr SaxNameTable kRunElements{{
+    SaxName<RunElement>{"w:rPr", RunElement::Properties},
+    {"w:t", RunElement::Text},
+    {"w:sym", RunElement::Symbol},
+    {"w:tab", RunElement::Tab},
+    {"w:ptab", RunElement::Tab},
+    // Drawings and pictures have readers of their own.
+    {"w:drawing", RunElement::Drawing},
+    {"w:pict", RunElement::Drawing},
+    {"w:object", RunElement::Drawing},
+    {"w:lastRenderedPageBreak", RunElement::RenderedPageBreak},
+    {"w:br", RunElement::Break},
+    {"w:footnoteReference", RunElement::FootnoteReference},
+    {"w:endnoteReference", RunElement::EndnoteReference},
+    {"w:footnoteRef", RunElement::FootnoteMark},
+    {"w:endnoteRef", RunElement::EndnoteMark},
+    {"w:fldChar", RunElement::FieldChar},
+    {"w:instrText", RunElement::Instruction},
+    {"mc:Choice", RunElement::Skipped},
+    {"w:delText", RunElement::Skipped},
+}};
+
+// Cells of breaks.
+constexpr char16_t kLineBreakUnit = 11;
+constexpr uint8_t kTextWrappingBreak = 64;
+constexpr uint8_t kBreakInLinkFlags = 0xC4;
+constexpr uint8_t kLinkStartFlags = 0xC1;
+// The flag bits a single blank's attributes carry for layout.
+constexpr uint16_t kBlankKeeps = TextFlag::kReaderBit2;
+constexpr uint16_t kSingleBlank = TextFlag::kReaderBit3;
+
+}  // namespace
+
+DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandler& paragraph)
+    : builder_(builder), paragraph_(paragraph) {}
+
+uint16_t DocxRunHandler::attr() {
+    if (properties_.attrIndex == DocxRunProperties::kUnresolved)
+        properties_.attrIndex = builder_.internTextAttr(properties_.format.toTextAttr(builder_.textAttr(0)));
+    return static_cast<uint16_t>(properties_.attrIndex);
+}
+
+int DocxRunHandler::start(SaxElementRecord& record) {
+    record.handler = this;
+    return record.state == kDocxRunState ? readElement(record) : 1;
+}
+
+int DocxRunHandler::readElement(SaxElementRecord& record) {
+    const auto element = kRunElements.lookup(record.name());
+    if (!element) return 1;
+    switch (*element) {
+        case RunElement::Properties:
+            record.install(&properties_);
+            record.state = kDocxRunPropsState;
+            record.wantEnd();
+            break;
+        case RunElement::Text:
+            paragraph_.setHasRuns();
+            if (paragraph_.pageFieldPending()) {
+                // The cached result of a page field: the live number replaces it.
+                record.skipContent();
+                break;
+            }
+            openHyperlink();
+            record.state = kDocxTextState;
+            record.wantEnd();
+            break;
+        case RunElement::Symbol: {
+            paragraph_.setHasRuns();
+            const char* code = record.attribute("w:char");
+            if (!code) break;
+            openHyperlink();
+            builder_.addRun({.attr = attr(),
+                             .text = code,
+                             .symbol = true,
+                             .inField = paragraph_.inHyperlink(),
+                             .plain = paragraph_.plain()});
+            break;
+        }
+        case RunElement::Tab:
+            openHyperlink();
+            builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
+            break;
+        case RunElement::Drawing:
+        case RunElement::Skipped:
+            record.skipContent();
+            break;
+        case RunElement::RenderedPageBreak:
+            builder_.setPendingBreakParagraph(nullptr);
+            builder_.progressStep();
+            break;
+        case RunElement::Break:
+            writeBreak(record);
+            break;
+        case RunElement::FootnoteReference:
+        case RunElement::EndnoteReference:
+            writeNoteReference(record, *element == RunElement::FootnoteReference);
+            break;
+        case RunElement::FootnoteMark:
+        case RunElement::EndnoteMark:
+            writeNoteMark(*element == RunElement::FootnoteMark);
+            break;
+        case RunElement::FieldChar: {
+            const std::string_view type =
+                record.attribute("w:fldCharType") ? record.attribute("w:fldCharType") : "";
+            if (type == "begin") {
+                builder_.setFieldResult(false);
+            } else if (type == "separate") {
+                builder_.setFieldResult(true);
+            } else if (type == "end") {
+                builder_.setFieldResult(true);
+                paragraph_.emitPageField();
+            }
+            break;
+        }
+        case RunElement::Instruction:
+            record.wantEnd();
+            break;
+    }
+    return 1;
+}
+
+void DocxRunHandler::openHyperlink() {
+    // Every hyperlink opens with a start cell, whether or not its first run has properties.
+    if (!paragraph_.inHyperlink() || builder_.hyperlinkOpened()) return;
+    builder_.setHyperlinkOpened(true);
+    const FieldTable* fields = builder_.document().fieldTable.get();
+    const auto slot = static_cast<char16_t>(fields ? fields->maxSlot() + 1 : 0);
+    builder_.appendCell(CharCell::make(slot, attr(), CellKind::Field, kLinkStartFlags));
+}
+
+void DocxRunHandler::writeBreak(const SaxElementRecord& record) {
+    if (paragraph_.properties().hasFrame) return;
+    const std::string_view type = record.attribute("w:type") ? record.attribute("w:type") : "";
+    char16_t unit = kLineBreakUnit;
+    uint8_t flags = 0;
+    bool pageBreak = false;
+    if (!builder_.breaksAreLines()) {
+        if (type == "page") {
+            unit = kParagraphMarkUnit;
+            flags = CellFlag::kPageBreak;
+            pageBreak = true;
+        } else if (type == "column") {
+            unit = kParagraphMarkUnit;
+            flags = CellFlag::kColumnBreak;
+        } else if (type == "textWrapping") {
+            flags = kTextWrappingBreak;
+        }
+    }
+    const bool inLink = paragraph_.inHyperlink();
+    builder_.appendCell(CharCell::make(unit, attr(), inLink ? CellKind::Field : CellKind::Text,
+                                       inLink ? kBreakInLinkFlags : flags));
+    ParagraphList* list = builder_.currentParagraphList();
+    if (!list) return;
+    if (pageBreak) {
+        paragraph_.setPageBreak();
+        builder_.breakPage(list, paragraph_);
+        return;
+    }
+    const int32_t paraIndex = list->last() ? list->last()->paraIndex : 0;
+    if (builder_.newParagraph(list)) list->last()->paraIndex = paraIndex;
+}
+
+void DocxRunHandler::writeNoteReference(const SaxElementRecord& record, bool footnote) {
+    const char* id = record.attribute("w:id");
+    if (!id) return;
+    CharCell cell{attr(), 0};
+    builder_.makeNoteReference(
+        cell, true, footnote ? CellFlag::kFootnoteReference : CellFlag::kEndnoteReference, StrToInt(id));
+    // References inside table cells are kept too: their notes are numbered in the same sequence.
+    builder_.appendCell(cell);
+    if (footnote)
+        builder_.setFootnotesReferenced();
+    else
+        builder_.setEndnotesReferenced();
+}
+
+void DocxRunHandler::writeNoteMark(bool footnote) {
+    CharCell cell{attr(), 0};
+    builder_.makeNoteReference(cell, false, footnote ? CellFlag::kFootnoteNumber : CellFlag::kEndnoteNumber,
+                               0);
+    if (ParagraphNode* node = builder_.lastParagraph()) node->noteNumber = builder_.currentNoteNumber();
+    builder_.appendCell(cell);
+}
+
+void DocxRunHandler::writeText(const SaxElementRecord& record) {
+    const std::string_view text = record.text();
+    if (text.empty()) return;
+    // A lone blank is marked for layout on a copy of the run's attributes: interned records never
+    // change, since other runs share them.
+    uint16_t index = attr();
+    TextAttr marked = builder_.textAttr(index);
+    const bool single = text == " " && !(marked.flags & kBlankKeeps);
+    marked.flags = static_cast<uint16_t>(single ? marked.flags | kSingleBlank : marked.flags & ~kSingleBlank);
+    if (marked != builder_.textAttr(index)) index = builder_.internTextAttr(marked);
+    if (builder_.textAttr(index).size == 0) return;
+    builder_.addRun({.attr = index,
+                     .text = record.element->text,
+                     .inField = paragraph_.inHyperlink(),
+                     .plain = paragraph_.plain(),
+                     .upperCase = properties_.format.upperCase()});
+}
+
+int DocxRunHandler::end(SaxElementRecord& record) {
+    const std::string_view name = record.name();
+    if (name == "w:rPr") {
+        attr();
+        openHyperlink();
+    } else if (name == "w:t") {
+        writeText(record);
+    } else if (name == "w:instrText") {
+        paragraph_.readFieldInstruction(record.text());
+    }
+    return 1;
+}
+
+}  // namespace kx

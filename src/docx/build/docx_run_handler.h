@@ -1,0 +1,39 @@
+// The handler of one w:r: it hands text, symbols and tabs to the builder, writes the cells of
+// breaks, note references and hyperlink starts, follows complex fields, and passes over drawings
+// and pictures, which their own readers build.
+#pragma once
+
+#include <cstdint>
+
+#include "docx/parts/body_properties.h"
+#include "ooxml/sax/sax_handler.h"
+
+namespace kx {
+
+class DocxDocumentBuilder;
+class DocxParagraphHandler;
+
+class DocxRunHandler : public SaxHandler {
+  public:
+    DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandler& paragraph);
+
+    int start(SaxElementRecord& record) override;
+    int end(SaxElementRecord& record) override;
+
+    // The run's interned attribute index, resolving its properties on first use.
+    uint16_t attr();
+
+  private:
+    int readElement(SaxElementRecord& record);
+    void writeBreak(const SaxElementRecord& record);
+    void writeNoteReference(const SaxElementRecord& record, bool footnote);
+    void writeNoteMark(bool footnote);
+    void writeText(const SaxElementRecord& record);
+    void openHyperlink();
+
+    DocxDocumentBuilder& builder_;
+    DocxParagraphHandler& paragraph_;
+    DocxRunProperties properties_;
+};
+
+}  // namespace kx

@@ -1,0 +1,205 @@
+// What the body's paragraphs and runs become: text through the wrappers that show it and past those
+// that hide it, notes numbered by their references, hyperlinks as fields with their whole targets.
+#include <gtest/gtest.h>
+
+#include "docx/build/docx_document_builder.h"
+#include "docx_fixture.h"
+#include "wordproc/model/field_table.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+using DocxContent = DocxLoadTest;
+
+TEST_F(DocxContent, TrackedChangesShowTheDocumentAsItNowIs) {
+    const struct {
+        const char* what;
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"an insertion is shown", "<w:p><w:ins w:id=\"1\"><w:r><w:t>new</w:t></w:r></w:ins></w:p>", "new\n"},
+        {"a deletion is hidden",
+         "<w:p><w:r><w:t>kept</w:t></w:r><w:del "
+         "w:id=\"1\"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>",
+         "kept\n"},
+        {"a paragraph of deleted text only is dropped",
+         "<w:p><w:del w:id=\"1\"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>" + Paragraph("next"),
+         "next\n"},
+        {"moved text shows once, where it went",
+         "<w:p><w:moveFrom w:id=\"1\"><w:r><w:t>moved</w:t></w:r></w:moveFrom></w:p>"
+         "<w:p><w:moveTo w:id=\"2\"><w:r><w:t>moved</w:t></w:r></w:moveTo></w:p>",
+         "moved\n"},
+        {"a deleted paragraph mark keeps the paragraph's live text",
+         "<w:p><w:pPr><w:rPr><w:del w:id=\"1\"/></w:rPr></w:pPr><w:r><w:t>live</w:t></w:r></w:p>" +
+             Paragraph("b"),
+         "live\nb\n"},
+        {"only the fallback of a compatibility block is read",
+         "<w:p><mc:AlternateContent><mc:Choice Requires=\"w14\"><w:r><w:t>new</w:t></w:r></mc:Choice>"
+         "<mc:Fallback><w:r><w:t>old</w:t></w:r></mc:Fallback></mc:AlternateContent></w:p>",
+         "old\n"},
+        {"a body-level choice is skipped too",
+         "<mc:AlternateContent><mc:Choice Requires=\"w14\"><w:p><w:r><w:t>twice</w:t></w:r></w:p></mc:Choice>"
+         "<mc:Fallback><w:p><w:r><w:t>once</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>",
+         "once\n"},
+        {"content controls and smart tags are read through",
+         "<w:sdt><w:sdtContent><w:p><w:smartTag><w:r><w:t>tagged</w:t></w:r></w:smartTag></w:p></"
+         "w:sdtContent></w:sdt>",
+         "tagged\n"},
+    };
+    for (const auto& [what, body, text] : cases) {
+        TearDown();
+        SetUp();
+        package_ = {.body = body};
+        ASSERT_TRUE(loadWhole()) << what;
+        EXPECT_EQ(bodyText(), text) << what;
+    }
+}
+
+TEST_F(DocxContent, FormattingChangesApplyTheNewFormatting) {
+    // The old formatting in w:rPrChange was bold; the run is now plain, and a run that is now bold
+    // keeps it though its old formatting said otherwise.
+    package_.body =
+        "<w:p><w:r><w:rPr><w:rPrChange "
+        "w:id=\"1\"><w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr><w:t>plain</w:t></w:r>"
+        "<w:r><w:rPr><w:b/><w:rPrChange w:id=\"2\"><w:rPr><w:b w:val=\"0\"/></w:rPr></w:rPrChange></w:rPr>"
+        "<w:t>bold</w:t></w:r></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    ASSERT_NE(p, nullptr);
+    auto bold = [&](int32_t i) {
+        return (document->textAttrTable.at(p->charAt(i)->attr).style & TextStyle::kBold) != 0;
+    };
+    EXPECT_FALSE(bold(0));
+    EXPECT_TRUE(bold(5));
+}
+
+TEST_F(DocxContent, ALoneBlankMarksACopyOfItsAttributes) {
+    package_.body = "<w:p><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:r><w:t>x</w:t></w:r></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->charCount(), 2);
+    EXPECT_TRUE(document->textAttrTable.at(p->charAt(0)->attr).flags & TextFlag::kReaderBit3);
+    EXPECT_FALSE(document->textAttrTable.at(p->charAt(1)->attr).flags & TextFlag::kReaderBit3);
+    EXPECT_FALSE(document->textAttrTable.at(0).flags & TextFlag::kReaderBit3) << "entry 0 never changes";
+}
+
+TEST_F(DocxContent, AHyperlinkInAHeadingIsAFieldWithItsWholeTarget) {
+    const std::string target = "http://example.com/find?q=\"a b\"&next=http://other.example/";
+    package_.hyperlinks = {{.id = "rIdLink", .xml = target}};
+    package_.body =
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>"
+        "<w:hyperlink r:id=\"rIdLink\"><w:r><w:t>the site</w:t></w:r></w:hyperlink></w:p>";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(bodyText(), "See {the site}\n");
+    const FieldRecord* field = nullptr;
+    for (size_t i = 0; i < document->fieldTable->count(); ++i)
+        if (document->fieldTable->at(i)->isHyperlink()) field = document->fieldTable->at(i);
+    ASSERT_NE(field, nullptr);
+    const auto* link = static_cast<const HyperlinkField*>(field);
+    EXPECT_EQ(link->linkKind, HyperlinkField::WebAddress);
+    EXPECT_STREQ(link->address.ToCStr(), target.c_str());
+    EXPECT_STREQ(link->location.ToCStr(), "the site");
+}
+
+TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
+    // The endnote's id is lower than the footnote's, and the footnotes part lists its notes out of
+    // order: numbers follow the references, not the ids.
+    package_.body =
+        "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:footnoteReference w:id=\"7\"/></w:r>"
+        "<w:r><w:t>B</w:t></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>C</w:t></w:r><w:r><w:footnoteReference "
+        "w:id=\"3\"/></w:r></w:p></w:tc>"
+        "</w:tr></w:tbl>";
+    package_.footnotes =
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p/></w:footnote>"
+        "<w:footnote "
+        "w:id=\"3\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>second</w:t></w:r></w:p></w:footnote>"
+        "<w:footnote "
+        "w:id=\"7\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>first</w:t></w:r></w:p></w:footnote>";
+    package_.endnotes =
+        "<w:endnote w:type=\"separator\" w:id=\"-1\"><w:p/></w:endnote>"
+        "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/></w:r><w:r><w:t>end</w:t></w:r></w:p></w:endnote>";
+    ASSERT_TRUE(loadWhole());
+    const std::string text = bodyText();
+    EXPECT_NE(text.find("A[^1]B[^1]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("C[^2]\n"), std::string::npos) << "a reference in a cell is kept: " << text;
+    EXPECT_NE(text.find("[1^]end\n"), std::string::npos) << text;
+    EXPECT_EQ(marginText(document->pages->count(), int(FrameKind::FootnoteArea)), "[2^]second\n[1^]first\n");
+    EXPECT_TRUE(document->stateBits[1] & 0x08);
+}
+
+TEST_F(DocxContent, AnEmptyFontTableLoadsWithoutIt) {
+    package_.fontTable = std::string("<w:fonts") + kWordNamespaces + "/>";
+    package_.body = Paragraph("text");
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(bodyText(), "text\n");
+}
+
+TEST_F(DocxContent, BookmarksSymbolsAndTabsBecomeCells) {
+    const std::string longName(50, 'n');
+    package_.body = "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"" + longName +
+                    "\"/><w:r><w:t>a</w:t><w:tab/><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r>"
+                    "<w:bookmarkEnd w:id=\"99\"/></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->charCount(), 6);
+    EXPECT_EQ(p->charAt(0)->attrKind(), CellKind::Bookmark);
+    EXPECT_EQ(p->charAt(0)->attrFlags(), 0xC1);
+    EXPECT_EQ(p->charAt(2)->unit, u'\t');
+    EXPECT_EQ(p->charAt(3)->unit, 0x0E0) << "the symbol font's offset is dropped";
+    EXPECT_EQ(p->charAt(4)->attrFlags(), 0xC2) << "an end naming no start closes the last bookmark";
+    EXPECT_EQ(p->charAt(4)->unit, p->charAt(0)->unit);
+    ASSERT_EQ(document->engineRecord->bookmarks.size(), 1u);
+    EXPECT_EQ(document->engineRecord->bookmarks[0]->name.Length(), 42u);
+}
+
+TEST_F(DocxContent, LongRunsAreCutIntoLinesButLinkTextIsNot) {
+    const std::string words(600, 'w');
+    package_.hyperlinks = {{.id = "rIdLink", .xml = "http://example.com/"}};
+    package_.body = Paragraph(words) + "<w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>" + words +
+                    "</w:t></w:r></w:hyperlink></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphList* list = document->pages->at1(1)->bodyFrames.first()->paragraphs();
+    int32_t nodes = 0, cells = 0;
+    for (const ParagraphNode* p = list->first(); p; p = list->next(p), ++nodes) {
+        cells += p->charCount();
+        if (p != list->last()) {
+            EXPECT_LE(p->charCount(), kDocxMaxNodeCells + 2);
+            continue;
+        }
+        EXPECT_EQ(p->charCount(), 600 + 3)
+            << "the link's text, its start and end cells and its mark stay together";
+    }
+    EXPECT_GT(nodes, 5);
+    EXPECT_EQ(cells, 600 + 1 + 600 + 3);
+    EXPECT_EQ(bodyText(), words + "\n{" + words + "}\n");
+}
+
+TEST_F(DocxContent, FramesAnchorInTheTextAndTakeIdsInTurn) {
+    package_.body = Paragraph("anchor here");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_NE(gDocxBuilder, nullptr);
+    FrameNode* inlineFrame =
+        gDocxBuilder->createShape(uint8_t(FrameKind::TextBox), Rect{0, 0, 720, 360}, true);
+    FrameNode* floating = gDocxBuilder->createShape(uint8_t(FrameKind::Shape), Rect{0, 0, 720, 360}, false);
+    EXPECT_EQ(floating->id(), inlineFrame->id() + 1);
+    floating->vertAnchor = 2;  // placed against its paragraph
+    gDocxBuilder->anchorFrame(inlineFrame);
+    gDocxBuilder->anchorFrame(floating);
+    ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    EXPECT_EQ(p->charAt(0)->unit, floating->id()) << "a frame placed against its paragraph leads it";
+    EXPECT_EQ(p->lastChar()->unit, inlineFrame->id());
+    EXPECT_EQ(p->lastChar()->attrKind(), CellKind::Anchor);
+    EXPECT_EQ(inlineFrame->anchorParagraph, p);
+    EXPECT_EQ(document->floatingFrames.findById(floating->id()), floating);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,210 @@
+// The pages the body makes: sections with their first-page headers and page numbers, headers read
+// once for every page, and the stepwise parse that stops a few pages past the page asked for.
+#include <gtest/gtest.h>
+
+#include "docx/build/docx_document_builder.h"
+#include "docx_fixture.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/page_numbers.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/tree_dump.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+using DocxPages = DocxLoadTest;
+
+constexpr int kHeader = int(FrameKind::Header);
+constexpr int kFooter = int(FrameKind::Footer);
+
+std::string PageFooter(const std::string& instruction) {
+    return FooterPart("<w:p><w:r><w:t xml:space=\"preserve\">Page </w:t></w:r><w:fldSimple w:instr=\"" +
+                      instruction + "\"><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p>");
+}
+
+// Paragraphs enough for about `pages` letter pages.
+std::string LongBody(int pages) {
+    std::string body;
+    for (int i = 0; i < pages * 60; ++i)
+        body += Paragraph("Paragraph " + std::to_string(i));
+    return body;
+}
+
+TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
+    package_.headers = {{.id = "rIdH1", .xml = HeaderPart(Paragraph("Running head"))},
+                        {.id = "rIdH2", .xml = HeaderPart(Paragraph("Title head"))}};
+    package_.footers = {{.id = "rIdF1", .xml = PageFooter(" PAGE \\* Arabic \\* MERGEFORMAT ")},
+                        {.id = "rIdF2", .xml = PageFooter("PAGE \\* roman")}};
+    const std::string refs =
+        "<w:headerReference w:type=\"default\" r:id=\"rIdH1\"/>"
+        "<w:footerReference w:type=\"default\" r:id=\"rIdF1\"/>";
+    // The first section ends at a paragraph with text; the second has a title page of its own and
+    // numbers its pages in lower-case roman from 1.
+    package_.body = "<w:p><w:pPr><w:sectPr>" + refs + "</w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+                    Paragraph("two") + "<w:p><w:r><w:br w:type=\"page\"/><w:t>three</w:t></w:r></w:p>" +
+                    "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH2\"/>"
+                    "<w:footerReference w:type=\"default\" r:id=\"rIdF2\"/>"
+                    "<w:titlePg/><w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(document->pages->count(), 3);
+    EXPECT_EQ(bodyText(), "one\ntwo\n\nthree\n");
+    EXPECT_EQ(marginText(1, kHeader), "Running head\n");
+    EXPECT_EQ(marginText(1, kFooter), "Page #\n") << "a page field is named by its first word";
+    EXPECT_EQ(marginText(2, kHeader), "Title head\n") << "the second section's first page";
+    EXPECT_EQ(marginText(2, kFooter), "<none>") << "a title page without a first-page footer shows none";
+    EXPECT_EQ(marginText(3, kHeader), "Running head\n") << "inherited from the first section";
+    EXPECT_EQ(marginText(3, kFooter), "Page #\n");
+    auto numberUnit = [&](int32_t page) {
+        const FrameNode* footer = document->pages->at1(page)->footerFrame();
+        const CharCell* cell =
+            footer && footer->firstParagraph() ? footer->firstParagraph()->charAt(5) : nullptr;
+        return cell ? int(cell->unit) : -1;
+    };
+    EXPECT_EQ(numberUnit(1), 132) << "arabic";
+    EXPECT_EQ(numberUnit(3), 133) << "lower-case roman";
+    ASSERT_GE(document->pageNumberRanges->count(), 2u);
+    EXPECT_EQ(document->pageNumberRanges->at(1)->firstPage, 2);
+    EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
+}
+
+TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
+    package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
+    package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};
+    package_.body =
+        "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+        "<w:footerReference w:type=\"default\" r:id=\"rIdNumbers\"/></w:sectPr></w:pPr>"
+        "<w:r><w:t>letter</w:t></w:r></w:p>" +
+        Paragraph("a4") +
+        "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\"/><w:titlePg/>"
+        "<w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    // The first section's letter pages have two columns and its footer's live page number; the
+    // second's landscape A4 title page shows its first-page header and no footer.
+    EXPECT_EQ(DumpDocument(*document),
+              "page 1 12240x15840 bands 1 columns 2\n"
+              "  body #1 (1440,1440,5760,14400)\n"
+              "    p0 list 0.0 indent 0 before 0 \"letter|\"\n"
+              "  body #2 (6480,1440,10800,14400)\n"
+              "  footer #3 (1440,14820,10800,15120)\n"
+              "    p0 list 0.0 indent 0 before 0 \"Page <a1>?|\"\n"
+              "page 2 16838x11906 bands 1 columns 1\n"
+              "  body #4 (1440,1440,15398,10466)\n"
+              "    p0 list 0.0 indent 0 before 0 \"a4|\"\n"
+              "  header #5 (1440,720,15398,1440)\n"
+              "    p0 list 0.0 indent 0 before 0 \"Title head|\"\n");
+}
+
+TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {
+    const struct {
+        const char* size;
+        uint8_t paperKind;
+        bool landscape;
+    } cases[] = {
+        {"<w:pgSz w:w=\"11906\" w:h=\"16838\" w:code=\"9\"/>", 4, false},
+        {"<w:pgSz w:w=\"16838\" w:h=\"11906\" w:code=\"70\"/>", 11, true},
+        {"<w:pgSz w:w=\"12240\" w:h=\"15840\" w:code=\"1\"/>", 1, false},
+    };
+    for (const auto& [size, paperKind, landscape] : cases) {
+        TearDown();
+        SetUp();
+        package_.body = Paragraph("x") + "<w:sectPr>" + size + "</w:sectPr>";
+        ASSERT_TRUE(loadWhole()) << size;
+        const PageSize& page = document->pages->at1(1)->pageSize;
+        EXPECT_EQ(page.paperKind, paperKind) << size;
+        EXPECT_EQ(page.landscape != 0, landscape) << size;
+    }
+}
+
+TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
+    std::string tall;
+    for (int i = 0; i < 12; ++i)
+        tall += Paragraph("line");
+    package_.headers = {{.id = "rIdH", .xml = HeaderPart(Paragraph("head"))}};
+    package_.footers = {{.id = "rIdTall", .xml = FooterPart(tall)}};
+    package_.body = LongBody(5) +
+                    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
+                    "<w:footerReference w:type=\"default\" r:id=\"rIdTall\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    ASSERT_GE(document->pages->count(), 4);
+    const FrameNode* first = document->pages->at1(1)->headerFrame();
+    const FrameNode* second = document->pages->at1(2)->headerFrame();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->id(), second->id());
+    EXPECT_NE(first->paragraphs()->first(), second->paragraphs()->first());
+    EXPECT_EQ(frameText(*second), "head\n");
+    EXPECT_EQ(second->page, document->pages->at1(2));
+    const FrameNode* footer = document->pages->at1(2)->footerFrame();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LT(footer->rect.top, 15840 - 720 - 12 * 200) << "a footer taller than its band grows upwards";
+    EXPECT_EQ(footer->rect.bottom, 15840 - 720);
+}
+
+TEST_F(DocxPages, ASectionBreakInAHeaderMakesNoPage) {
+    package_.headers = {{.id = "rIdH",
+                         .xml = HeaderPart("<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>h</w:t></w:r></w:p>"
+                                           "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>")}};
+    package_.body =
+        Paragraph("a") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(document->pages->count(), 1);
+    EXPECT_EQ(marginText(1, kHeader), "h\n\n");
+}
+
+TEST_F(DocxPages, PagesThatLeaveNoRoomStillLoad) {
+    const char* sections[] = {
+        "<w:sectPr><w:cols w:num=\"0\"/></w:sectPr>",
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"20000\" "
+        "w:bottom=\"20000\"/></w:sectPr>",
+        "<w:sectPr><w:pgSz w:w=\"0\" w:h=\"0\"/><w:cols w:num=\"99\" w:equalWidth=\"off\"><w:col "
+        "w:w=\"100\"/></w:cols>"
+        "</w:sectPr>",
+    };
+    for (const char* section : sections) {
+        TearDown();
+        SetUp();
+        package_.body = LongBody(1) + section;
+        ASSERT_TRUE(loadWhole()) << section;
+        EXPECT_TRUE(whole());
+        EXPECT_LE(document->pages->count(), 1 + 60 * (kDocxMaxPagesPerBlock + 1))
+            << "each paragraph adds a bounded number of pages";
+        EXPECT_EQ(bodyText().find("Paragraph 59\n") != std::string::npos, true) << section;
+    }
+}
+
+TEST_F(DocxPages, StepwiseAndWholeLoadsGiveTheSameText) {
+    package_.body = LongBody(200);
+    const std::string bytes = package_.build();
+
+    ASSERT_TRUE(open(bytes));
+    ASSERT_TRUE(load(0x7FFFFFFF));
+    const std::string wholeText = bodyText();
+    const int32_t wholePages = document->pages->count();
+    EXPECT_GE(wholePages, 150);
+    EXPECT_NE(wholeText.find("Paragraph 11999\n"), std::string::npos);
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(open(bytes));
+    ASSERT_TRUE(load(1));
+    EXPECT_FALSE(whole()) << "page 1 shows before the body is read to its end";
+    EXPECT_LE(document->pages->count(), 1 + 2 + 2);
+    int steps = 1;
+    for (int32_t page = 6; !whole() && steps < 1000; page += 10, ++steps)
+        ASSERT_TRUE(load(page)) << page;
+    EXPECT_TRUE(whole());
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(document->pages->count(), wholePages);
+    EXPECT_EQ(bodyText(), wholeText);
+}
+
+TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {
+    package_.mainTarget = "ppt/presentation.xml";
+    package_.body = Paragraph("x");
+    ASSERT_TRUE(open(package_.build()));
+    EXPECT_FALSE(load(5));
+    EXPECT_EQ(document->errorWord, kWpErrorUnreadable);
+}
+
+}  // namespace
+}  // namespace kx::test

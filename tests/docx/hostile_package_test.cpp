@@ -1,0 +1,125 @@
+// Hostile packages end their load cleanly: an entry that inflates beyond the heap, a document type
+// declaration, nesting deeper than the parse follows, and a package cut anywhere.
+#include <gtest/gtest.h>
+
+#include "../ooxml/zip_builder.h"
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
+#include "docx_fixture.h"
+#include "support/engine_job.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+using DocxHostile = DocxLoadTest;
+
+TEST_F(DocxHostile, AZipBombFailsTheLoad) {
+    // 200 MB of zeros in a few hundred kilobytes: more than the heap holds.
+    const std::string head =
+        std::string("<?xml version=\"1.0\"?><w:document") + kWordNamespaces + "><w:body>";
+    std::string xml = head + std::string(200u << 20, ' ') + "</w:body></w:document>";
+    ZipFixture zip =
+        PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = std::move(xml)}});
+    ASSERT_TRUE(open(zip.build()));
+    EXPECT_FALSE(load(5));
+}
+
+TEST_F(DocxHostile, ADocumentTypeDeclarationIsRefused) {
+    const std::string xml =
+        std::string("<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\">") +
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><w:document" + kWordNamespaces +
+        "><w:body><w:p><w:r><w:t>&b;</w:t></w:r></w:p></w:body></w:document>";
+    ZipFixture zip = PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = xml}});
+    ASSERT_TRUE(open(zip.build()));
+    EXPECT_FALSE(load(5));
+    EXPECT_EQ(bodyText().find("aaaa"), std::string::npos);
+}
+
+TEST_F(DocxHostile, DeepNestingIsCutAtTheParseDepth) {
+    std::string sdt = Paragraph("deep");
+    for (int i = 0; i < 64; ++i)
+        sdt = "<w:sdt><w:sdtContent>" + sdt + "</w:sdtContent></w:sdt>";
+    std::string table = Paragraph("cell");
+    for (int i = 0; i < 64; ++i)
+        table = "<w:tbl><w:tr><w:tc>" + table + "</w:tc></w:tr></w:tbl>";
+    package_.body = Paragraph("before") + sdt + table + Paragraph("after");
+    ASSERT_TRUE(loadWhole());
+    const std::string text = bodyText();
+    EXPECT_EQ(text.find("before\n"), 0u);
+    EXPECT_NE(text.find("after\n"), std::string::npos) << "what follows the nesting is read";
+}
+
+TEST_F(DocxHostile, APackageCutAtEveryKilobyteEndsCleanly) {
+    package_.headers = {{.id = "rIdH", .xml = HeaderPart(Paragraph("head"))}};
+    package_.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/><w:t>n</w:t></w:r></w:p></w:footnote>";
+    std::string body;
+    for (int i = 0; i < 300; ++i)
+        body += "<w:p><w:r><w:t>Paragraph " + std::to_string(i) +
+                "</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    package_.body = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    const std::string xml = package_.documentXml();
+    for (size_t cut = 1024; cut < xml.size(); cut += 1024) {
+        TearDown();
+        SetUp();
+        DocxPackage cutPackage = package_;
+        ZipFixture zip =
+            PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = xml.substr(0, cut)}});
+        ASSERT_TRUE(open(zip.build())) << cut;
+        load(2);
+        for (int step = 0; step < 100 && !whole(); ++step)
+            load(10 + step * 10);
+        EXPECT_TRUE(whole()) << "a damaged body ends the load: " << cut;
+    }
+    const std::string bytes = package_.build();
+    for (size_t cut = 1024; cut < bytes.size(); cut += 1024) {
+        TearDown();
+        SetUp();
+        if (open(bytes.substr(0, cut))) load(0x7FFFFFFF);
+    }
+}
+
+TEST_F(DocxHostile, ACancelOrAFailedAllocationAnywhereEndsTheLoad) {
+    // The header is read while the body's parse is running; a cancel or a failure raised in either
+    // leaves through the scopes (an allocation the heap cannot serve may land in the job's own), and
+    // the loader then lets go of everything it holds.
+    package_.headers = {{.id = "rIdH", .xml = HeaderPart(Paragraph("head") + Paragraph("more"))}};
+    package_.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/><w:t>n</w:t></w:r></w:p></w:footnote>";
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += "<w:p><w:r><w:t>Paragraph " + std::to_string(i) +
+                "</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    package_.body = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    const std::string bytes = package_.build();
+    int raised = 0;
+    for (uint32_t n = 1; n < 20000; n = n * 3 + 1) {
+        for (bool cancel : {true, false}) {
+            TearDown();
+            SetUp();
+            RunAsJob([&] {
+                ASSERT_TRUE(open(bytes));
+                if (cancel)
+                    CancelAtYield(n);
+                else
+                    FailAllocationAt(n);
+                const int code = zem_try(
+                    [&] {
+                        load(1);
+                        for (int step = 0; step < 100 && !whole(); ++step)
+                            load(10 + 10 * step);
+                    },
+                    [](int) {});
+                ClearFaults();
+                EXPECT_TRUE(!cancel || code != 0 || whole()) << n;
+                raised += code != 0;
+                loader.reset();
+            });
+        }
+    }
+    EXPECT_GE(raised, 6) << "the early cancels land in the load's scope";
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,4 @@
+# The value tables shared by the conversions, and the table handlers with their builder.
+target_sources(kxcore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/docx_value_codes.cpp
+)

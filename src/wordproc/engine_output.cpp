@@ -19,9 +19,24 @@ class ManagedOutputLayout final : public WpOutputLayout {
         manager.placeFloatingFramesOfPage(page.pageNumber);
         manager.placeSecondListFrames(page.pageNumber);
     }
-    void layoutParagraphRange(WpDocument& document, ParagraphNode* first, ParagraphNode* last,
-                              bool /*body*/) override {
-        WpDocumentManager(document).layoutParagraphRange(first, last);
+    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool /*body*/) override {
+        WpDocumentManager(document).layoutFrame(page, &frame);
+    }
+    // Spacing, bounds, measures and field texts are the engine layout's own answers.
+    int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
+                       bool withoutSpaceAfter) const override {
+        return EngineLayoutForOutput().spaceAfter(document, node, withoutSpaceAfter);
+    }
+    bool paragraphBounds(const WpDocument& document, const FrameNode& frame, const ParagraphNode& node,
+                         Rect& out) const override {
+        return EngineLayoutForOutput().paragraphBounds(document, frame, node, out);
+    }
+    int32_t measureText(const WpDocument& document, const char* text, uint16_t face, int32_t size,
+                        uint16_t style) const override {
+        return EngineLayoutForOutput().measureText(document, text, face, size, style);
+    }
+    void fieldText(const WpDocument& document, int32_t page, int style, WString& out) const override {
+        EngineLayoutForOutput().fieldText(document, page, style, out);
     }
 };
 

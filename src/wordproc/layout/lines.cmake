@@ -1,6 +1,6 @@
 # Line layout: the per-line protocol and its state, filling a line, the break rules, cell
 # measurement and line metrics, placement and wrap around objects, alignment, forced breaks and
-# character measuring, with the least of page layout that it needs.
+# character measuring.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cell_measure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cell_metrics.cpp
@@ -14,6 +14,5 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/line_note_refs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_wrap.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/page_layout_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paragraph_geometry.cpp
 )

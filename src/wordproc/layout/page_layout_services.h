@@ -2,10 +2,7 @@
 // overflow, the body's clearances, footnote moves and placement, wrap obstacles of a line and the
 // placement of anchored frames.
 //
-// Page layout owns these operations; what is built here is the least that line layout needs while
-// page layout is not in the engine: nodes split, join and move along the flow, overflow is parked,
-// clearances come from the page's header, footer and footnote frames, obstacles from the page's
-// wrap regions and the frame's own floating frames, and footnotes are left where they are.
+// Page layout owns these operations and defines them with its own passes.
 #pragma once
 
 #include <cstdint>

@@ -19,9 +19,3 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_wrap.cpp
 )
 
-# Page layout now supplies the services that line layout built in their least form while page
-# layout was not in the engine; that stand-in leaves the build so that each service has one body.
-get_target_property(kx_core_sources kxcore SOURCES)
-list(FILTER kx_core_sources EXCLUDE REGEX "/wordproc/layout/page_layout_services\\.cpp$")
-set_property(TARGET kxcore PROPERTY SOURCES ${kx_core_sources})
-unset(kx_core_sources)

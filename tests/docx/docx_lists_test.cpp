@@ -92,7 +92,11 @@ TEST_F(DocxListsTest, ParagraphsOfOneListShareADefinition) {
 
 TEST_F(DocxListsTest, HostileNumberingEndsCleanly) {
     std::string longText(300, 'x');
-    ParseNumbering(R"(
+    std::string twelveLevels = R"(<w:abstractNum w:abstractNumId="2">)";
+    for (int i = 0; i < 12; ++i)
+        twelveLevels += "<w:lvl w:ilvl=\"" + std::to_string(i) + "\"><w:lvlText w:val=\"%1\"/></w:lvl>";
+    twelveLevels += R"(</w:abstractNum><w:num w:numId="3"><w:abstractNumId w:val="2"/></w:num>)";
+    ParseNumbering(twelveLevels + R"(
         <w:abstractNum w:abstractNumId="0"><w:numStyleLink w:val="Loop"/></w:abstractNum>
         <w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>
           <w:lvlText w:val=")" +
@@ -105,6 +109,10 @@ TEST_F(DocxListsTest, HostileNumberingEndsCleanly) {
     EXPECT_EQ(Label(1, 0), u"-");
     // A negative level is the first; a label is cut to its capacity.
     EXPECT_EQ(Label(2, -5).size(), DocxFormatBuilder::kLabelCapacity);
+    // Levels past the ninth are never used.
+    ParagraphNode nine;
+    EXPECT_EQ(Label(3, 12, &nine), u"0");  // level 8, counting level 0 from its start of 0
+    EXPECT_EQ(document->listTable->at(nine.listRef - 1)->levelCount, kMaxListLevels);
 }
 
 TEST_F(DocxListsTest, BulletsOfTextInShapes) {

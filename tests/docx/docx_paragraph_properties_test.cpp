@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docx/build/docx_value_codes.h"
 #include "docx/docx_props_fixture.h"
 #include "docx/parts/docx_numbering.h"
 #include "wordproc/model/para_props.h"
@@ -113,6 +114,21 @@ TEST_F(DocxParagraphPropertiesTest, ParagraphShading) {
     }
     EXPECT_EQ(Convert(R"(<w:shd w:val="solid" w:color="auto"/>)", {.inCell = true}).shadeColor,
               kNoShadeColor);
+}
+
+TEST_F(DocxParagraphPropertiesTest, LinesSnapToTheDocumentGrid) {
+    const DocxDocumentGrid grid{.linePitch = 360};
+    const DocxParagraphState onGrid{.grid = &grid, .largestRunSize = 24};
+    const ParaProps snapped = Convert(R"(<w:spacing w:line="240" w:lineRule="auto"/>)", onGrid);
+    EXPECT_EQ(snapped.spacingRule, SpacingRule::Proportional);
+    EXPECT_DOUBLE_EQ(snapped.lineSpacing, 150.0);  // one 360-twip grid line for a 240-twip font
+    EXPECT_TRUE(snapped.paraFlags & ParaFlag::kSnapToGrid);
+    const ParaProps exact = Convert(R"(<w:spacing w:line="-300" w:lineRule="exact"/>)", onGrid);
+    EXPECT_EQ(exact.spacingRule, SpacingRule::Exact);
+    EXPECT_DOUBLE_EQ(exact.lineSpacing, 300.0);
+    // Without a pitch there is no grid, and nothing divides by it.
+    const DocxDocumentGrid none{.linePitch = 0};
+    EXPECT_FALSE(Convert("", {.grid = &none}).paraFlags & ParaFlag::kSnapToGrid);
 }
 
 TEST_F(DocxParagraphPropertiesTest, HeightHelpers) {

@@ -2,24 +2,10 @@
 
 #include <cstring>
 
-#include "base/checked.h"
 #include "base/code_page.h"
 #include "docx/parts/docx_section.h"
 
 namespace kx {
-
-int32_t DecimalValue(const char* value) {
-    if (!value) return 0;
-    const char* p = value;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int64_t n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (n <= INT32_MAX) n = n * 10 + (*p - '0');
-    return ClampToInt32(negative ? -n : n);
-}
 
 uint32_t HexValue(const char* value, uint32_t unreadable) {
     if (!value) return unreadable;

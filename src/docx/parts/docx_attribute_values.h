@@ -1,18 +1,18 @@
-// Reading the attribute values of the property parts: decimal and hexadecimal numbers as the format
-// writes them, texts cut to their fields, and the on/off forms of toggles.
+// Reading the attribute values of the property parts: hexadecimal numbers as the format writes them,
+// texts cut to their fields, UTF-8 texts, and the on/off forms of toggles. Decimal numbers are read
+// with StrToInt.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/chars.h"
 #include "base/wstring.h"
 #include "ooxml/sax/sax_handler.h"
 
 namespace kx {
 
-// The leading decimal number of a value (an optional sign, then digits), saturating; 0 for none.
-int32_t DecimalValue(const char* value);
 // The leading hexadecimal digits as an unsigned number; `unreadable` when there are none.
 uint32_t HexValue(const char* value, uint32_t unreadable);
 // Copies at most capacity - 1 bytes and terminates; a null value empties the field.

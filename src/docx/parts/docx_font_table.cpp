@@ -98,7 +98,7 @@ int DocxSettings::start(SaxElementRecord& record) {
             return 1;
         case kFootnotePropertiesState:
             if (record.localName() == "numStart")
-                if (const char* value = FirstAttribute(record, "w:val")) footnoteStart = DecimalValue(value);
+                if (const char* value = FirstAttribute(record, "w:val")) footnoteStart = StrToInt(value);
             return 1;
         default:
             return 0;
@@ -129,7 +129,7 @@ int DocxSettings::startSetting(SaxElementRecord& record) {
     } else if (name == "footnotePr") {
         record.state = kFootnotePropertiesState;
     } else if (name == "defaultTabStop") {
-        if (const char* value = FirstAttribute(record, "w:val")) defaultTabStop = DecimalValue(value);
+        if (const char* value = FirstAttribute(record, "w:val")) defaultTabStop = StrToInt(value);
     } else if (name != "endnotePr") {
         record.skipContent();
     }

@@ -39,17 +39,17 @@ int DocxNumPr::start(SaxElementRecord& record) {
     const char* value = record.attribute("w:val");
     if (!value) return 1;
     if (record.name() == "w:ilvl") {
-        level = DecimalValue(value);
+        level = StrToInt(value);
         levelSet = true;
     } else if (record.name() == "w:numId") {
-        numId = DecimalValue(value);
+        numId = StrToInt(value);
         numIdSet = true;
     }
     return 1;
 }
 
 DocxNumLevel::DocxNumLevel(DocxPropertyStore* store, const SaxElementRecord& record) : store(store) {
-    level = DecimalValue(record.attribute("w:ilvl"));
+    level = StrToInt(record.attribute("w:ilvl"));
     if (const char* code = record.attribute("w:tplc")) templateCode = HexValue(code, kUnreadableHex);
 }
 
@@ -59,7 +59,7 @@ int DocxNumLevel::start(SaxElementRecord& record) {
     if (record.state != kNumLevelState) return 0;
     const std::string_view name = record.name();
     if (name == "w:start") {
-        startValue = DecimalValue(record.attribute("w:val"));
+        startValue = StrToInt(record.attribute("w:val"));
     } else if (name == "w:numFmt") {
         CopyValue(numberFormat, record);
     } else if (name == "w:suff") {
@@ -129,6 +129,11 @@ int DocxAbstractNum::start(SaxElementRecord& record) {
     } else if (name == "w:numStyleLink") {
         styleLink = Utf8Text(value);
     } else if (name == "w:lvl") {
+        // Only nine levels are ever named; more would only hold memory.
+        if (levels.size() >= size_t(kDocxListLevels)) {
+            record.skipContent();
+            return 1;
+        }
         levels.push_back(std::make_unique<DocxNumLevel>(store, record));
         record.handler = levels.back().get();
         record.state = kNumLevelState;
@@ -145,7 +150,7 @@ int DocxLevelOverride::start(SaxElementRecord& record) {
         record.handler = replacement.get();
         record.state = kNumLevelState;
     } else if (name == "w:startOverride") {
-        if (const char* value = FirstAttribute(record, "w:val")) startOverride = DecimalValue(value);
+        if (const char* value = FirstAttribute(record, "w:val")) startOverride = StrToInt(value);
     }
     return 1;
 }
@@ -156,10 +161,10 @@ int DocxNum::start(SaxElementRecord& record) {
     if (record.state != kNumState) return 0;
     const std::string_view name = record.name();
     if (name == "w:abstractNumId") {
-        abstractId = DecimalValue(record.attribute("w:val"));
+        abstractId = StrToInt(record.attribute("w:val"));
     } else if (name == "w:lvlOverride") {
         auto levelOverride = std::make_unique<DocxLevelOverride>(store);
-        if (const char* level = FirstAttribute(record, "w:ilvl")) levelOverride->level = DecimalValue(level);
+        if (const char* level = FirstAttribute(record, "w:ilvl")) levelOverride->level = StrToInt(level);
         overrides.push_back(std::move(levelOverride));
         record.handler = overrides.back().get();
         record.wantEnd();
@@ -183,11 +188,11 @@ int DocxNumberingHandler::start(SaxElementRecord& record) {
     }
     if (record.state != kDocxNumberingState) return 0;
     if (name == "w:abstractNum") {
-        const int32_t id = DecimalValue(record.attribute("w:abstractNumId"));
+        const int32_t id = StrToInt(record.attribute("w:abstractNumId"));
         record.handler = store_.addAbstractNum(std::make_unique<DocxAbstractNum>(&store_, id));
         record.state = kAbstractNumState;
     } else if (name == "w:num") {
-        const int32_t id = DecimalValue(record.attribute("w:numId"));
+        const int32_t id = StrToInt(record.attribute("w:numId"));
         record.handler = store_.addNum(std::make_unique<DocxNum>(&store_, id));
         record.state = kNumState;
         record.wantEnd();

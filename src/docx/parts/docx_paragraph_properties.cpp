@@ -91,9 +91,9 @@ void DocxBorder::read(const SaxElementRecord& record) {
         if (name == "w:val")
             CopyText(style, a[1]);
         else if (name == "w:sz")
-            size = DecimalValue(a[1]);
+            size = StrToInt(a[1]);
         else if (name == "w:space")
-            space = DecimalValue(a[1]);
+            space = StrToInt(a[1]);
         else if (name == "w:color")
             CopyText(color, a[1]);
     }
@@ -144,7 +144,7 @@ int DocxParagraphProperties::start(SaxElementRecord& record) {
                 DocxTabStop stop;
                 CopyText(stop.kind, record.attribute("w:val"));
                 CopyText(stop.leader, record.attribute("w:leader"));
-                stop.position = DecimalValue(record.attribute("w:pos"));
+                stop.position = StrToInt(record.attribute("w:pos"));
                 addTabStop(stop);
             }
             return 1;
@@ -247,7 +247,7 @@ void DocxParagraphProperties::readIndents(const SaxElementRecord& record) {
     for (const char* const* a = record.element->attributes; a && a[0]; a += 2) {
         for (const IndentAttribute& indent : kIndents) {
             if (indent.name != a[0]) continue;
-            const int32_t value = DecimalValue(a[1]);
+            const int32_t value = StrToInt(a[1]);
             if (value >= kDocxIndentLimit) break;
             this->*indent.value = value;
             markSet(indent.field);
@@ -263,13 +263,13 @@ void DocxParagraphProperties::readSpacing(const SaxElementRecord& record) {
         const std::string_view name = a[0];
         const char* value = a[1];
         if (name == "w:before") {
-            spaceBefore = DecimalValue(value);
+            spaceBefore = StrToInt(value);
             markSet(DocxParaField::SpaceBefore);
         } else if (name == "w:after") {
-            spaceAfter = DecimalValue(value);
+            spaceAfter = StrToInt(value);
             markSet(DocxParaField::SpaceAfter);
         } else if (name == "w:line") {
-            line = DecimalValue(value);
+            line = StrToInt(value);
             markSet(DocxParaField::Line);
         } else if (name == "w:lineRule") {
             const std::string_view rule = value;

@@ -131,13 +131,13 @@ int DocxRunProperties::readElement(SaxElementRecord& record) {
         const char* value = FirstAttribute(record, "w:val");
         if (!value) return 1;
         if (name == "w:sz") {
-            size = DecimalValue(value);
+            size = StrToInt(value);
             sizeSet = true;
         } else if (name == "w:spacing") {
-            spacing = DecimalValue(value);
+            spacing = StrToInt(value);
             spacingSet = true;
         } else {
-            scale = DecimalValue(value);
+            scale = StrToInt(value);
             scaleSet = true;
         }
     } else if (name == "w:vertAlign") {

@@ -125,7 +125,7 @@ void DocxDocumentBuilder::markDocumentLoaded() {
 }
 
 void DocxDocumentBuilder::finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
-    const DocxParagraphProperties& props = paragraph.properties();
+    const DocxBodyParagraphProperties& props = paragraph.properties();
     if (props.sectionBreak && list->last() && inBody()) closeSection(list->last());
     if (props.pageBreakBefore && runningHeight_ > 0 && inBody()) {
         // The paragraph starts the next page: the estimate moves to that page's top.
@@ -137,7 +137,7 @@ void DocxDocumentBuilder::finishParagraph(ParagraphList* list, DocxParagraphHand
 void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
     ParagraphNode* p = list->last();
     if (!p) return;
-    const DocxParagraphProperties& props = paragraph.properties();
+    const DocxBodyParagraphProperties& props = paragraph.properties();
     const bool markDeleted = props.markRun && props.markRun->format.deleted;
     const bool sectionBreak = props.sectionBreak && inBody();
     // A deleted paragraph mark joins the paragraph to the next; its live text stays.

@@ -33,8 +33,8 @@ class DocxParagraphHandler : public SaxHandler {
     void emitPageField();
 
     DocxDocumentBuilder& builder() const { return builder_; }
-    DocxParagraphProperties& properties() { return properties_; }
-    const DocxParagraphProperties& properties() const { return properties_; }
+    DocxBodyParagraphProperties& properties() { return properties_; }
+    const DocxBodyParagraphProperties& properties() const { return properties_; }
     bool inHyperlink() const { return inHyperlink_; }
     bool plain() const { return plain_; }
     bool hasRuns() const { return hasRuns_; }
@@ -51,7 +51,7 @@ class DocxParagraphHandler : public SaxHandler {
     void endBookmark(const SaxElementRecord& record);
 
     DocxDocumentBuilder& builder_;
-    DocxParagraphProperties properties_;
+    DocxBodyParagraphProperties properties_;
     std::unique_ptr<DocxRunHandler> run_;
     OpcString hyperlinkTarget_;
     uint16_t lastRunAttr_ = 0;

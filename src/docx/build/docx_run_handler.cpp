@@ -66,7 +66,7 @@ DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandle
     : builder_(builder), paragraph_(paragraph) {}
 
 uint16_t DocxRunHandler::attr() {
-    if (properties_.attrIndex == DocxRunProperties::kUnresolved)
+    if (properties_.attrIndex == DocxBodyRunProperties::kUnresolved)
         properties_.attrIndex = builder_.internTextAttr(properties_.format.toTextAttr(builder_.textAttr(0)));
     return static_cast<uint16_t>(properties_.attrIndex);
 }

@@ -33,7 +33,7 @@ class DocxRunHandler : public SaxHandler {
 
     DocxDocumentBuilder& builder_;
     DocxParagraphHandler& paragraph_;
-    DocxRunProperties properties_;
+    DocxBodyRunProperties properties_;
 };
 
 }  // namespace kx

@@ -143,7 +143,7 @@ TextAttr DocxRunFormat::toTextAttr(const TextAttr& base) const {
     return attr;
 }
 
-int DocxRunProperties::start(SaxElementRecord& record) {
+int DocxBodyRunProperties::start(SaxElementRecord& record) {
     record.handler = this;
     if (IsPropertyChangeRecord(record.name())) {
         record.skipContent();
@@ -153,7 +153,7 @@ int DocxRunProperties::start(SaxElementRecord& record) {
     return 1;
 }
 
-int DocxParagraphProperties::start(SaxElementRecord& record) {
+int DocxBodyParagraphProperties::start(SaxElementRecord& record) {
     record.handler = this;
     const std::string_view name = record.name();
     if (IsPropertyChangeRecord(name)) {
@@ -163,7 +163,7 @@ int DocxParagraphProperties::start(SaxElementRecord& record) {
         sectionBreak = true;
         record.skipContent();
     } else if (name == "w:rPr") {
-        if (!markRun) markRun = std::make_unique<DocxRunProperties>();
+        if (!markRun) markRun = std::make_unique<DocxBodyRunProperties>();
         record.install(markRun.get());
         record.state = 8;
     } else if (name == "w:numPr") {

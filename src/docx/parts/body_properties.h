@@ -36,7 +36,7 @@ struct DocxRunFormat {
 };
 
 // The handler of a w:rPr, holding what it read and the attribute the builder interned for it.
-class DocxRunProperties : public SaxHandler {
+class DocxBodyRunProperties : public SaxHandler {
   public:
     static constexpr uint32_t kUnresolved = 0xFFFF;
 
@@ -46,7 +46,7 @@ class DocxRunProperties : public SaxHandler {
     uint32_t attrIndex = kUnresolved;
 };
 
-class DocxParagraphProperties : public SaxHandler {
+class DocxBodyParagraphProperties : public SaxHandler {
   public:
     int start(SaxElementRecord& record) override;
 
@@ -56,7 +56,7 @@ class DocxParagraphProperties : public SaxHandler {
     bool pageBreakBefore = false;
     OpcString styleId;
     // The paragraph mark's own run properties.
-    std::unique_ptr<DocxRunProperties> markRun;
+    std::unique_ptr<DocxBodyRunProperties> markRun;
 };
 
 }  // namespace kx

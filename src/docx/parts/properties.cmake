@@ -4,7 +4,6 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_attribute_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_font_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_numbering.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_on_off.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_paragraph_properties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_property_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_run_properties.cpp

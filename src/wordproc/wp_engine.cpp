@@ -7,6 +7,7 @@
 #include "wordproc/document_type.h"
 #include "wordproc/engine_output.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/page_table_text.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_defaults.h"
@@ -57,6 +58,7 @@ WpEngine::~WpEngine() {
 }
 
 bool WpEngine::createParts() {
+    InstallPageLayoutForTables();
     opened_ = false;
     fileName_ = WString();
     bookmarkFileName_ = WString();

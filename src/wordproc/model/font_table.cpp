@@ -47,7 +47,7 @@ void FontRecord::setFaceName(const WString& name) {
 
 void FontRecord::setFaceNameCStr(const char* name) {
     size_t n = 0;
-    for (; name && name[n] && n < kFaceNameUnits; ++n)
+    for (; name && name[n] && n < kFontTableFaceUnits; ++n)
         faceName[n] = char16_t(uint8_t(name[n]));
     faceName[n] = 0;
 }

@@ -2,7 +2,7 @@
 //
 // Every face index of a character attribute names a record of the document's FontTable. Record 0
 // always exists: the catalogue's default record, which is named "Times New Roman". Face names are
-// held to kFaceNameUnits units and always terminated, however long the name a document gives.
+// held to kFontTableFaceUnits units and always terminated, however long the name a document gives.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ namespace kx {
 class WString;
 
 inline constexpr size_t kFaceNameCapacity = 34;
-inline constexpr size_t kFaceNameUnits = kFaceNameCapacity - 1;
+inline constexpr size_t kFontTableFaceUnits = kFaceNameCapacity - 1;
 
 // A font as the readers describe it: the head of the platform's logical-font record, then the face.
 struct FontRecord {
@@ -36,7 +36,7 @@ struct FontRecord {
     uint8_t pitchAndFamily = 0;
     char16_t faceName[kFaceNameCapacity] = {};
 
-    // The name cut to kFaceNameUnits units and terminated; null empties it.
+    // The name cut to kFontTableFaceUnits units and terminated; null empties it.
     void setFaceName(const char16_t* name);
     void setFaceName(const WString& name);
     void setFaceNameCStr(const char* name);

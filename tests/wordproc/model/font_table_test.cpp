@@ -50,8 +50,8 @@ TEST(FontTable, CutsLongFaceNames) {
     FontTable table(&catalog);
     const std::u16string longName(80, u'x');
     const uint16_t i = table.addByName(longName.c_str());
-    EXPECT_EQ(Face(table.faceName(i)), std::u16string(kFaceNameUnits, u'x'));
-    EXPECT_EQ(table.addByName(std::u16string(kFaceNameUnits + 5, u'x').c_str()), i);
+    EXPECT_EQ(Face(table.faceName(i)), std::u16string(kFontTableFaceUnits, u'x'));
+    EXPECT_EQ(table.addByName(std::u16string(kFontTableFaceUnits + 5, u'x').c_str()), i);
 }
 
 TEST(WpFontCatalog, SearchesPlainNamesBeforeVerticalOnes) {

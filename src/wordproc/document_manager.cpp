@@ -137,10 +137,14 @@ void SetLayoutDone(WpDocument& document, bool done) {
 bool OpenDocumentByType(WpDocument& document, const WString& name, WpDocumentType type, int32_t page) {
     if (document.cursor) document.cursor->setMode(WpCursor::Unplaced);
     if (type == kWpTypeText) {
-        const bool read = TextDocumentReader(document, name);
-        SetWholeDocument(document, true);
-        if (read) document.errorWord = kWpNoError;
-        return read;
+        // The reader sets whole-document mode once it has read the file to its end.
+        if (!TextDocumentReader(document, name)) {
+            SetWholeDocument(document, true);
+            return false;
+        }
+        document.errorWord = kWpNoError;
+        document.loadedToPage = 1;
+        return true;
     }
     if (type != WpDocumentType::Doc && type != WpDocumentType::Docx) return false;
     bool loaded = false;

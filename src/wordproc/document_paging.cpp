@@ -28,7 +28,9 @@ constexpr int kAllPageParts =
     SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
 
 WpReaderStep* ReaderOf(WpDocument& document) {
-    if (document.documentType == WpDocumentType::Doc && document.docLoader)
+    // The plain-text reader keeps its place in the reader slot while the file has more.
+    if ((document.documentType == WpDocumentType::Doc || document.documentType == kWpTypeText) &&
+        document.docLoader)
         return static_cast<WpReaderStep*>(document.docLoader.get());
     if (document.documentType == WpDocumentType::Docx && document.docxLoader)
         return static_cast<WpReaderStep*>(document.docxLoader.get());
@@ -77,10 +79,21 @@ int32_t FrameHeight(const FrameNode& frame) {
 void LayoutAddedContent(WpDocument& document, WpDocumentManager& manager, ParagraphNode* last) {
     manager.placePendingFloatingFrames();
     if (document.documentType != kWpTypeText) LayoutPendingTables(TableLayoutQueue::of(document), document);
-    ParagraphNode* from = last ? last->nextInFlow() : manager.firstParagraph();
-    // A step that added nothing after the content laid out before leaves nothing to lay out.
-    if (!from && last) return;
-    WpLayoutPage(&document, {.start = from ? from : manager.firstParagraph()});
+    // Layout goes on from the page still owed, when one is, so that text before the new content is
+    // laid out first; else from the new content, found back from the end of the flow (a reader may
+    // insert it before the mark that ends the document).
+    ParagraphNode* from = nullptr;
+    if (WpPage* owed = document.pages->at1(document.pendingLayoutPage)) from = owed->firstParagraph();
+    if (!from) {
+        ParagraphNode* end = manager.lastParagraph();
+        if (end && !end->needsLayout() && end->prev()) end = end->prev();
+        from = end ? end->firstDirtyBefore() : nullptr;
+        // A step that added nothing leaves nothing to lay out.
+        if (!from || !from->needsLayout() || (from == last && !last->needsLayout())) return;
+    }
+    ParagraphNode* stopped = WpLayoutPage(&document, {.start = from});
+    const WpPage* stoppedPage = stopped ? stopped->page() : nullptr;
+    document.pendingLayoutPage = stoppedPage ? stoppedPage->pageNumber : 0;
 }
 
 }  // namespace
@@ -106,7 +119,12 @@ bool WpDocumentManager::loadToPage(int32_t page) {
                 static_cast<uint8_t>(~(WpStateBits::kRestartLayout | WpStateBits::kLayoutFinished));
         }
         // A .doc is read until the page exists, one step at a time; a step that added nothing
-        // ends the loop, as the next one would add nothing either.
+        // ends the loop, as the next one would add nothing either. A text is read a part at a
+        // time until the page exists or the file ends: every step reads a part or ends the file.
+        if (document_.documentType == kWpTypeText) {
+            if (page != kLastPage && document_.pages->count() >= page) return true;
+            continue;
+        }
         if (document_.documentType != WpDocumentType::Doc || page == kLastPage) return true;
         if (document_.pages->count() >= page) return true;
         if (document_.pages->count() == pagesBefore && lastParagraph() == last) return true;

@@ -112,10 +112,9 @@ bool WpEngine::open(uint32_t options, int32_t page) {
     WpDocument& document = *document_;
     WpDocumentManager manager(document);
     manager.placeAllFrames();
-    // A document read whole is laid out only as far as the first pages that were asked for; the
-    // rest is owed and laid out as later pages are asked for.
-    const int32_t limit =
-        IsWholeDocument(document) && page > 0 && page < kWpLastPage - kWpLoadAhead ? page + kWpLoadAhead : 0;
+    // Only the first pages asked for are laid out; the rest is owed, and laid out as later pages
+    // are asked for.
+    const int32_t limit = page > 0 && page < kWpLastPage - kWpLoadAhead ? page + kWpLoadAhead : 0;
     ParagraphNode* stopped = nullptr;
     if (ParagraphNode* first = manager.firstParagraph())
         stopped =

@@ -74,7 +74,9 @@ class Engine : public EngineTest {
 };
 
 TEST_F(Engine, TextLaidOutStepwiseGivesThePagesOfTheWholeDocument) {
+    // Read to its end and laid out as it is read.
     OpenText(kSixtyPagesOfLines, 0);
+    EXPECT_TRUE(WpDocumentManager(document()).loadToPage(kWpLastPage));
     ASSERT_TRUE(engine->isFinished());
     const Pages whole = LaidOutPages(document());
     ASSERT_GE(whole.size(), 55u);
@@ -87,12 +89,14 @@ TEST_F(Engine, TextLaidOutStepwiseGivesThePagesOfTheWholeDocument) {
         EXPECT_EQ(engine->layoutToPage(nullptr, document().pages->count() + 1), 1);
     EXPECT_EQ(LaidOutPages(document()), whole);
 
-    // Page by page as a reader turns them, then the rest at once.
+    // Page by page as a reader turns them, then the last page.
     OpenText(kSixtyPagesOfLines, 1);
-    WpDocumentManager manager(document());
-    for (int32_t page = 1; page <= 20; ++page)
-        manager.layoutPage(page);
-    engine->setWholeDocumentMode(true);
+    for (int32_t page = 1; page <= 20; ++page) {
+        RenderedPage rendered;
+        ASSERT_EQ(engine->renderPage(0, page, rendered), 1) << page;
+    }
+    RenderedPage last;
+    ASSERT_EQ(engine->renderPage(0, kWpLastPage, last), 1);
     EXPECT_TRUE(engine->isFinished());
     EXPECT_EQ(LaidOutPages(document()), whole);
 }
@@ -170,13 +174,15 @@ TEST_F(EntryFunctions, OpenOnTheFirstPageAndRaiseTheProgress) {
     const EngineState& state = GetEngineState();
     ASSERT_GT(state.progressTotal, 0);
     EXPECT_GE(int64_t(state.progressDone) * 100 / state.progressTotal, 80);
+    // The text is still being read.
     EXPECT_FALSE(IsWpLayoutFinished());
-    EXPECT_TRUE(GetWpWholeDocumentMode());
+    EXPECT_FALSE(GetWpWholeDocumentMode());
     RenderedPage later;
     ASSERT_TRUE(LoadWpPage(0, path.c_str(), 30, later));
     EXPECT_TRUE(later.page);
-    while (!IsWpLayoutFinished())
-        ASSERT_EQ(LayoutWpToPage(first.document, 0), 1);
+    for (int step = 0; step < 1000 && !IsWpLayoutFinished(); ++step)
+        ASSERT_EQ(LayoutWpToPage(first.document, first.document->info.pageCount + 1), 1);
+    EXPECT_TRUE(IsWpLayoutFinished());
     EXPECT_EQ(first.document->info.pageCount, gWpEngine->document()->pages->count());
 }
 

@@ -9,6 +9,8 @@
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
 
@@ -155,8 +157,10 @@ std::string DocxLoadTest::frameText(const FrameNode& frame) const {
                         continue;
                     }
                     break;
-                case CellKind::Bookmark:
                 case CellKind::Anchor:
+                    out += anchoredTableText(cell);
+                    continue;
+                case CellKind::Bookmark:
                     continue;
                 default:
                     if (flags & CellFlag::kPageNumber) {
@@ -173,6 +177,15 @@ std::string DocxLoadTest::frameText(const FrameNode& frame) const {
                 out += cell.unit < 0x80 ? static_cast<char>(cell.unit) : '?';
         }
     }
+    return out;
+}
+
+std::string DocxLoadTest::anchoredTableText(const CharCell& anchor) const {
+    const FrameNode* frame = anchor.frameById(document.get());
+    std::string out;
+    for (const TableCell* c = frame && frame->table() ? frame->table()->firstCell() : nullptr; c;
+         c = TableRow::nextCell(c, true))
+        out += c->frame() ? frameText(*c->frame()) : "";
     return out;
 }
 

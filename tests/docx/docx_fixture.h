@@ -58,6 +58,8 @@ class DocxLoadTest : public EngineHeapTest {
     // The text of the page's header (19), footer (20) or footnote-area (18) frame.
     std::string marginText(int32_t page, int kind) const;
     std::string frameText(const class FrameNode& frame) const;
+    // The text of the cells of the table that an anchor cell names, row by row; "" for other frames.
+    std::string anchoredTableText(const CharCell& anchor) const;
 
     DocxPackage package_;
     std::string bytes_;

@@ -7,7 +7,7 @@
 #include "base/yield.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
-#include "docx/build/docx_table_handler.h"
+#include "docx/build/docx_table_reader.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/import/paragraph_height.h"
@@ -74,7 +74,7 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
         record.wantEnd();
     } else if (name == "w:tbl") {
         tables_.push_back(nullptr);
-        auto* table = tables_.back() = new DocxTableHandler(*this);
+        auto* table = tables_.back() = new DocxTableReader(*this);
         record.install(table);
         record.state = kDocxTableState;
         record.wantEnd();
@@ -103,6 +103,7 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         delete paragraph;
     } else if (name == "w:tbl") {
         if (tables_.empty() || record.handler != tables_.back()) return 1;
+        BuildDocxTable(tables_.back(), currentParagraphList());
         delete tables_.back();
         tables_.pop_back();
     } else if (name == "w:body") {

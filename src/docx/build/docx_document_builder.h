@@ -173,6 +173,7 @@ class DocxDocumentBuilder : public SaxHandler {
     void setOverrideList(ParagraphList* list) { overrideList_ = list; }
     ParagraphList* overrideList() const { return overrideList_; }
     int32_t& runningHeight() { return runningHeight_; }
+    int32_t& paragraphCounter() { return paragraphCounter_; }
     int32_t pageLimit() const { return pageLimit_; }
     // A page break in the body: the paragraph goes on in a new node on a new page.
     void breakPage(ParagraphList* list, DocxParagraphHandler& paragraph);

@@ -1,0 +1,359 @@
+// Tables read from the body into table frames: grid widths and spans, merged cells, nesting, borders,
+// row heights and the anchor paragraph, and hostile spans and counts that must end cleanly.
+#include <gtest/gtest.h>
+
+#include "docx/build/docx_anchor_position.h"
+#include "docx/build/docx_table_reader.h"
+#include "docx_fixture.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+using DocxTables = DocxLoadTest;
+
+std::string Cell(const std::string& properties, const std::string& content) {
+    return "<w:tc><w:tcPr>" + properties + "</w:tcPr>" + content + "</w:tc>";
+}
+
+std::string Row(const std::string& cells, const std::string& properties = "") {
+    return "<w:tr>" + (properties.empty() ? "" : "<w:trPr>" + properties + "</w:trPr>") + cells + "</w:tr>";
+}
+
+std::string Table(const std::string& grid, const std::string& rows, const std::string& properties = "") {
+    return "<w:tbl><w:tblPr>" + properties + "</w:tblPr><w:tblGrid>" + grid + "</w:tblGrid>" + rows +
+           "</w:tbl>";
+}
+
+std::string Grid(std::initializer_list<int> widths) {
+    std::string grid;
+    for (int w : widths)
+        grid += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+    return grid;
+}
+
+// The table frames of the document, in the order their w:tbl ended.
+std::vector<const FrameNode*> Tables(const WpDocument& document) {
+    std::vector<const FrameNode*> tables;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f))
+        if (f->isTable()) tables.push_back(f);
+    return tables;
+}
+
+// Each row as the widths of its cells.
+std::vector<std::vector<int>> CellWidths(const FrameNode& table) {
+    std::vector<std::vector<int>> rows;
+    for (const TableRow* row = table.table()->firstRow; row; row = row->next) {
+        rows.emplace_back();
+        for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+            rows.back().push_back(cell->right() - cell->left());
+    }
+    return rows;
+}
+
+TEST_F(DocxTables, NestedTableWithHorizontalAndVerticalMerges) {
+    const std::string inner =
+        Table(Grid({1000, 1200}), Row(Cell("", Paragraph("i1")) + Cell("", Paragraph("i2"))));
+    const std::string restart = "<w:tcW w:w=\"2000\"/><w:vMerge w:val=\"restart\"/>";
+    const std::string continues = "<w:tcW w:w=\"2000\"/><w:vMerge/>";
+    package_.body = Paragraph("before") +
+                    Table(Grid({2000, 3000}),
+                          Row(Cell("<w:gridSpan w:val=\"2\"/>", Paragraph("wide"))) +
+                              Row(Cell(restart, Paragraph("tall")) + Cell("", Paragraph("c") + inner)) +
+                              Row(Cell(continues, "<w:p/>") + Cell("", Paragraph("d"))) +
+                              Row(Cell(continues, "<w:p/>"))) +
+                    Paragraph("after");
+    ASSERT_TRUE(loadWhole());
+    const std::vector<const FrameNode*> tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 2u);
+    const FrameNode& nested = *tables[0];
+    const FrameNode& outer = *tables[1];
+
+    // The third row keeps only its own cell; the fourth, all merged, is gone.
+    EXPECT_EQ(CellWidths(outer), (std::vector<std::vector<int>>{{5000}, {2000, 3000}, {3000}}));
+    const TableRow* second = outer.table()->rowAt(1);
+    const TableRow* third = outer.table()->rowAt(2);
+    EXPECT_GT(second->firstCell->bottom(), third->firstCell->bottom());
+    EXPECT_EQ(second->firstCell->bottom(), outer.rect.bottom)
+        << "the merge stretches one frame to the last row";
+    EXPECT_EQ(frameText(*second->firstCell->frame()), "tall\n");
+    EXPECT_EQ(frameText(*third->firstCell->frame()), "d\n");
+
+    // The nested table is anchored in the paragraphs of the cell that holds it.
+    EXPECT_EQ(CellWidths(nested), (std::vector<std::vector<int>>{{1000, 1200}}));
+    ASSERT_NE(nested.anchorParagraph, nullptr);
+    EXPECT_EQ(nested.anchorParagraph->list, second->firstCell->next->frame()->paragraphs());
+    EXPECT_EQ(frameText(*nested.table()->firstCell()->next->frame()), "i2\n");
+
+    // The body reads on after the table, with the table's anchor paragraph between.
+    EXPECT_EQ(outer.anchorParagraph->list, document->pages->at1(1)->bodyFrames.first()->paragraphs());
+    EXPECT_EQ(bodyText(), "before\nwide\ntall\nc\ni1\ni2\n\nd\n\nafter\n");
+}
+
+TEST_F(DocxTables, HostileSpansAndCountsStayInsideTheGrid) {
+    const struct {
+        const char* what;
+        std::string row;
+        std::vector<int> widths;
+    } cases[] = {
+        {"a span past the grid takes what is left",
+         Row(Cell("<w:gridSpan w:val=\"100000\"/>", "<w:p/>")),
+         {5000}},
+        {"a negative span is one column",
+         Row(Cell("<w:gridSpan w:val=\"-7\"/>", "<w:p/>") + Cell("", "<w:p/>")),
+         {2000, 3000}},
+        {"a cell past the grid takes its own width",
+         Row(Cell("<w:gridSpan w:val=\"2\"/>", "<w:p/>") + Cell("<w:tcW w:w=\"777\"/>", "<w:p/>")),
+         {5000, 777}},
+        {"placeholders before and after, within the grid's limit",
+         Row(Cell("", "<w:p/>"), "<w:gridBefore w:val=\"1\"/><w:gridAfter w:val=\"-3\"/>"),
+         {2000, 3000}},
+    };
+    for (const auto& [what, row, widths] : cases) {
+        TearDown();
+        SetUp();
+        package_.body = Table(Grid({2000, 3000}), row);
+        ASSERT_TRUE(loadWhole()) << what;
+        const std::vector<const FrameNode*> tables = Tables(*document);
+        ASSERT_EQ(tables.size(), 1u) << what;
+        EXPECT_EQ(CellWidths(*tables[0]), std::vector<std::vector<int>>{widths}) << what;
+    }
+
+    // Huge placeholder counts are held to the limit of grid columns.
+    TearDown();
+    SetUp();
+    package_.body = Table(
+        "", Row(Cell("", "<w:p/>"), "<w:gridBefore w:val=\"2147483647\"/><w:gridAfter w:val=\"99999\"/>"));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    EXPECT_EQ(Tables(*document)[0]->table()->firstRow->cellCount(), 2 * kDocxMaxGridColumns + 1);
+}
+
+TEST_F(DocxTables, BordersRowsAndHeights) {
+    const std::string borders =
+        "<w:tblBorders><w:top w:val=\"single\" w:sz=\"16\" w:color=\"FF0000\"/>"
+        "<w:bottom w:val=\"double\" w:sz=\"8\" w:color=\"0000FF\"/>"
+        "<w:insideH w:val=\"dashed\" w:sz=\"4\" w:color=\"00FF00\"/><w:insideV "
+        "w:val=\"nil\"/></w:tblBorders>";
+    const std::string cells = Cell("", Paragraph("a")) + Cell("", Paragraph("b"));
+    package_.body = Table(
+        Grid({2000, 3000}),
+        Row(cells, "<w:trHeight w:val=\"500\" w:hRule=\"exact\"/>") + Row(cells, "<w:del w:id=\"1\"/>") +
+            Row(cells) +
+            Row(Cell("<w:tcBorders><w:bottom w:val=\"none\"/></w:tcBorders>", "<w:p/>") + Cell("", "<w:p/>")),
+        borders);
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 3) << "a deleted row is dropped";
+
+    const TableCell& first = *table.firstCell();
+    EXPECT_EQ(first.height(), 500) << "an exact height whatever the content";
+    EXPECT_EQ(first.borders.sides[1].style, 0x0000FFu) << "the table's top border, red as 0x00BBGGRR";
+    EXPECT_EQ(first.borders.sides[1].width, 40u) << "two points";
+    EXPECT_EQ(first.borders.sides[3].flagA, 4) << "dashed between rows";
+    EXPECT_EQ(first.borders.sides[2].width, 0xFFFFFFFFu) << "nil draws nothing";
+
+    const TableRow& last = *table.rowAt(2);
+    EXPECT_EQ(last.firstCell->borders.sides[3].width, 0xFFFFFFFFu) << "the cell's own none wins";
+    EXPECT_EQ(last.firstCell->next->borders.sides[3].flagB, 2) << "the table's double bottom";
+    EXPECT_EQ(last.firstCell->top(), table.rowAt(1)->firstCell->bottom()) << "rows stack";
+    EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
+}
+
+TEST_F(DocxTables, CellShading) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    const struct {
+        const char* shd;
+        uint32_t color;
+    } cases[] = {
+        {"w:val=\"nil\" w:color=\"FF0000\"", kNone},
+        {"w:val=\"clear\" w:color=\"FF0000\" w:fill=\"auto\"", kNone},
+        {"w:val=\"clear\" w:color=\"auto\" w:fill=\"00FF00\"", 0x00FF00},
+        {"w:val=\"solid\" w:color=\"0000FF\" w:fill=\"auto\"", 0xFF0000},
+        {"w:val=\"pct50\" w:color=\"auto\" w:fill=\"auto\"", 0x808080},
+        {"w:fill=\"00FF00\"", kNone},
+    };
+    std::string cells;
+    for (const auto& c : cases)
+        cells += Cell("<w:shd " + std::string(c.shd) + "/>", "<w:p/>");
+    package_.body = Table("", Row(cells));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell* cell = Tables(*document)[0]->table()->firstCell();
+    for (const auto& [shd, color] : cases) {
+        ASSERT_NE(cell, nullptr);
+        const ShapeBase* shape = cell->frame()->shape();
+        EXPECT_EQ(shape ? shape->fill().color : kNone, color) << shd;
+        cell = cell->next;
+    }
+}
+
+TEST_F(DocxTables, ATableInlineAfterText) {
+    package_.body = Paragraph("x") +
+                    Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
+                          "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
+                    Paragraph("y");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const FrameNode& frame = *Tables(*document)[0];
+    const ParagraphNode* anchor = frame.anchorParagraph;
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_GE(anchor->charCount(), 1);
+    EXPECT_EQ(anchor->charAt(0)->attrKind(), CellKind::Anchor);
+    EXPECT_EQ(int32_t(anchor->charAt(0)->unit), frame.id());
+    const ParaProps& props = document->paraPropsPool.at(anchor->paraIndex);
+    EXPECT_EQ(props.alignFlags & 0x0F, 2);
+    EXPECT_EQ(props.leftIndent, 250);
+}
+
+TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
+    const std::string positioned =
+        "<w:tblW w:w=\"2000\"/><w:tblpPr w:leftFromText=\"180\" w:horzAnchor=\"margin\" "
+        "w:tblpXSpec=\"center\" "
+        "w:vertAnchor=\"page\" w:tblpY=\"3000\"/>";
+    const std::string table = Table(Grid({2000}), Row(Cell("", Paragraph("t"))), positioned);
+    package_.body = Paragraph("a") + table + Paragraph("b") + table + table + Paragraph("c");
+    ASSERT_TRUE(loadWhole());
+    const std::vector<const FrameNode*> tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 3u);
+    const FrameNode& floating = *tables[0];
+    EXPECT_EQ(floating.positionFlags(), 0) << "floating";
+    EXPECT_EQ(floating.wrapMode(), 1) << "text wraps around it";
+    EXPECT_EQ(floating.distLeft, 180);
+    EXPECT_EQ(floating.horzAnchor, 1) << "the margin";
+    EXPECT_EQ(floating.horzOffset, (12240 - 2000) / 2 - 1440) << "centred on the page, from the margin";
+    EXPECT_EQ(floating.vertAnchor, 0) << "the page";
+    EXPECT_EQ(floating.vertOffset, 3000);
+    EXPECT_EQ(tables[1]->positionFlags(), 1) << "joined by the table after it";
+    EXPECT_EQ(tables[2]->positionFlags(), 1) << "follows a table";
+}
+
+TEST_F(DocxTables, MisplacedAndDeeplyNestedTablesEndCleanly) {
+    // Nesting past the parser's depth limit drops what lies below it; what is shallower stays.
+    auto nest = [](int depth) {
+        std::string nested = Paragraph("core");
+        for (int i = 0; i < depth; ++i)
+            nested = Table(Grid({2000}), Row(Cell("", nested)));
+        return nested;
+    };
+    const std::string cases[] = {
+        // Cells, rows and properties where they do not belong.
+        "<w:tbl><w:tc><w:p/></w:tc><w:tcPr><w:gridSpan w:val=\"9\"/></w:tcPr><w:trPr/></w:tbl>",
+        "<w:tbl><w:tr><w:tc><w:tr><w:tc>" + Paragraph("x") + "</w:tc></w:tr></w:tc></w:tr></w:tbl>",
+        "<w:tbl><w:tblPr><w:tblStyleRowBandSize w:val=\"0\"/></w:tblPr><w:tr/></w:tbl>",
+        "<w:tbl/>",
+        nest(40),
+        nest(15),
+    };
+    for (const std::string& body : cases) {
+        TearDown();
+        SetUp();
+        package_.body = body + Paragraph("end");
+        ASSERT_TRUE(loadWhole()) << body.substr(0, 60);
+        EXPECT_NE(bodyText().find("end\n"), std::string::npos) << body.substr(0, 60);
+    }
+    EXPECT_NE(bodyText().find("core"), std::string::npos) << "the innermost text of 15 tables is kept";
+    EXPECT_EQ(Tables(*document).size(), 15u);
+}
+
+TEST(DocxAnchorPosition, ResolvesAlignmentsAgainstThePage) {
+    const DocxPageBox a4{
+        .width = 11906, .height = 16838, .left = 1440, .top = 1440, .right = 1440, .bottom = 1440};
+    const Rect box{0, 0, 1000, 400};
+    const struct {
+        const char* what;
+        DocxAnchorRequest request;
+        uint8_t horizontalReference, verticalReference;
+        int32_t x, y;
+    } cases[] = {
+        {"centred on the margin", {.horizontalAlign = 5, .horizontalFrom = 0, .rect = box}, 1, 1, 4013, 0},
+        {"right of the page, bottom of the margin",
+         {.horizontalAlign = 3, .verticalAlign = 4, .horizontalFrom = 1, .verticalFrom = 0, .rect = box},
+         0,
+         1,
+         10906,
+         16838 - 2880 - 400},
+        {"top of the paragraph keeps y",
+         {.verticalAlign = 2, .horizontalFrom = 2, .verticalFrom = 2, .rect = box},
+         2,
+         2,
+         0,
+         77},
+        {"offsets from the left and bottom margins",
+         {.offsetX = 100, .offsetY = 50, .horizontalFrom = 5, .verticalFrom = 8, .rect = box},
+         1,
+         1,
+         100 - 1440,
+         50 + 16838 - 2880},
+        {"inside and outside leave the position",
+         {.horizontalAlign = 6, .verticalAlign = 7, .rect = box},
+         1,
+         1,
+         0,
+         77},
+    };
+    for (const auto& c : cases) {
+        DocxAnchorPlacement placement{.y = 77};
+        ResolveAnchorPosition(a4, c.request, placement);
+        EXPECT_EQ(placement.horizontalReference, c.horizontalReference) << c.what;
+        EXPECT_EQ(placement.verticalReference, c.verticalReference) << c.what;
+        EXPECT_EQ(placement.x, c.x) << c.what;
+        EXPECT_EQ(placement.y, c.y) << c.what;
+    }
+}
+
+TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
+    package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))},
+                        {.id = "rIdDefault", .xml = HeaderPart(Paragraph("Running head"))}};
+    const std::string first =
+        "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/>"
+        "<w:headerReference w:type=\"default\" r:id=\"rIdDefault\"/><w:titlePg/>"
+        "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr>";
+    // Three columns of which the list gives two, and a count beyond any page.
+    const std::string second =
+        "<w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/>"
+        "<w:cols w:num=\"3\" w:equalWidth=\"false\"><w:col w:w=\"3000\"/><w:col "
+        "w:w=\"4000\"/></w:cols></w:sectPr>";
+    package_.body = "<w:p><w:pPr>" + first + "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" + Paragraph("two") +
+                    "<w:p><w:r><w:br w:type=\"page\"/><w:t>three</w:t></w:r></w:p>" + second;
+    ASSERT_TRUE(loadWhole());
+    ASSERT_GE(document->pages->count(), 2);
+    const WpPage& page1 = *document->pages->at1(1);
+    EXPECT_EQ(page1.pageSize.width, 12240);
+    EXPECT_EQ(page1.bodyFrames.count(), 2);
+    EXPECT_EQ(marginText(1, int(FrameKind::Header)), "Title head\n");
+
+    const WpPage& page2 = *document->pages->at1(2);
+    EXPECT_EQ(page2.pageSize.width, 15840);
+    EXPECT_TRUE(page2.pageSize.landscape);
+    ASSERT_EQ(page2.bodyFrames.count(), 3);
+    std::vector<int> widths;
+    for (const FrameNode* f = page2.bodyFrames.first(); f; f = page2.bodyFrames.next(f))
+        widths.push_back(f->rect.right - f->rect.left);
+    // The unlisted column shares what the listed ones and the gaps leave.
+    EXPECT_EQ(widths, (std::vector<int>{3000, 4000, 15840 - 2880 - 7000 - 2 * 720}));
+}
+
+TEST_F(DocxTables, ColumnCountsAreHeldToTheModelsRange) {
+    for (const char* count : {"0", "-3", "99", "2147483647"}) {
+        TearDown();
+        SetUp();
+        package_.body =
+            Paragraph("x") + "<w:sectPr><w:cols w:num=\"" + std::string(count) + "\"/></w:sectPr>";
+        ASSERT_TRUE(loadWhole()) << count;
+        const int32_t columns = document->pages->at1(1)->bodyFrames.count();
+        EXPECT_GE(columns, 1) << count;
+        EXPECT_LE(columns, 14) << count;
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

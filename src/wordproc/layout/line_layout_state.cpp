@@ -38,9 +38,15 @@ bool IsBodyOrNotes(const FrameNode* frame) {
 }
 
 // Half of a cell border's width, which a cell keeps clear inside its text box.
+// The readers mark a side that draws nothing with this width; it keeps nothing clear.
+constexpr uint32_t kNoBorderWidth = 0xFFFFFFFF;
+// A wider side than a line pen can draw keeps no more clear than the widest pen.
+constexpr uint32_t kMaxBorderWidth = 0xFFFF;
+
 int32_t HalfBorder(const FrameNode* frame, int side) {
     if (frame->kind != FrameKind::Cell || !frame->ownerCell) return 0;
-    return static_cast<int32_t>(frame->ownerCell->borders.sides[side].width / 2);
+    const uint32_t width = frame->ownerCell->borders.sides[side].width;
+    return width == kNoBorderWidth ? 0 : static_cast<int32_t>(std::min(width, kMaxBorderWidth) / 2);
 }
 
 bool StartsLogicalParagraph(const ParagraphNode* previous) {

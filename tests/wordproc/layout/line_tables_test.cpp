@@ -52,5 +52,31 @@ TEST_F(LineTableTest, ThePiecesJoinAgainWhenTheLineHasRoomForThemAll) {
     EXPECT_EQ(TableFrameCount(), 1);
 }
 
+TEST_F(LineTableTest, ACellKeepsHalfOfItsBordersClearAndNothingForASideThatDrawsNothing) {
+    MakePages(1);
+    FrameNode* table = MakeTable(page(1), 1, 1, kBodyTop, 480);
+    TableCell& cell = *table->table()->firstRow->firstCell;
+    FrameNode& frame = *cell.frame();
+    const struct {
+        uint32_t left, right;
+        int32_t clearLeft, clearRight;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {40, 60, 20, 30},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0, 0},
+        {0xFFFFFFFF, 60, 0, 30},
+    };
+    for (const auto& [left, right, clearLeft, clearRight] : cases) {
+        cell.borders.sides[0].width = left;
+        cell.borders.sides[2].width = right;
+        LineLayoutState state;
+        ASSERT_TRUE(state.beginNode(&doc(), &page(1), &frame, frame.firstParagraph()));
+        ASSERT_TRUE(state.computeTextBox());
+        const int32_t inner = frame.rect.right - frame.rect.left - frame.textRect.left - frame.textRect.right;
+        EXPECT_EQ(state.textLeft, frame.textRect.left + clearLeft) << left;
+        EXPECT_EQ(state.textWidth, std::max(1, inner - clearLeft - clearRight)) << left;
+    }
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/heap.h"
+#include "base/zem_try.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -47,20 +48,29 @@ void FirstPage(benchmark::State& state) {
     DestroyEngineHeap();
 }
 
-// Opening the text and laying it out to its end; the heap it then holds is reported.
+// Opening the text and laying it out to its end, as a request for the last page does; the heap it
+// then holds is reported.
 void WholeLayout(benchmark::State& state) {
     const std::string path = TextPath(int(state.range(0)));
     CreateEngineHeap(kDefaultHeap);
     size_t heap = 0;
     int32_t pages = 0;
     for (auto _ : state) {
-        RenderedPage page;
-        if (!LoadWpPage(0, path.c_str(), 1, page)) state.SkipWithError("the text did not open");
-        SetWpWholeDocumentMode(true);
+        bool laidOut = false;
+        // A heap that runs dry raises; the run then says so instead of ending the process.
+        CatchInitialisation([&] {
+            RenderedPage first;
+            RenderedPage last;
+            laidOut = LoadWpPage(0, path.c_str(), 1, first) && LoadWpPage(0, path.c_str(), kWpLastPage, last);
+        });
         state.PauseTiming();
+        if (!laidOut) {
+            state.SkipWithError("the text was not laid out to its end inside the heap");
+            DestroyWpEngine();
+            break;
+        }
         heap = GetHeapUsed();
         pages = gWpEngine && gWpEngine->document() ? gWpEngine->document()->pages->count() : 0;
-        page = {};
         DestroyWpEngine();
         state.ResumeTiming();
     }

@@ -48,11 +48,12 @@ void FirstPage(benchmark::State& state) {
     DestroyEngineHeap();
 }
 
-// Opening the text and laying it out to its end, as a request for the last page does; the heap it
-// then holds is reported.
+// Opening the text and laying it out to its end, as a request for the last page does, in a heap of
+// the second argument's megabytes; the heap it then holds is reported.
 void WholeLayout(benchmark::State& state) {
     const std::string path = TextPath(int(state.range(0)));
-    CreateEngineHeap(kDefaultHeap);
+    const size_t heapLimit = size_t(state.range(1)) << 20;
+    CreateEngineHeap(heapLimit);
     size_t heap = 0;
     int32_t pages = 0;
     for (auto _ : state) {
@@ -76,12 +77,18 @@ void WholeLayout(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
     state.counters["heapMB"] = double(heap) / double(1 << 20);
-    state.counters["heapLimitMB"] = double(kDefaultHeap) / double(1 << 20);
+    state.counters["heapLimitMB"] = double(heapLimit) / double(1 << 20);
     DestroyEngineHeap();
 }
 
 BENCHMARK(FirstPage)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeLayout)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The default heap, and room enough to see how the time grows.
+BENCHMARK(WholeLayout)
+    ->Args({200, 60})
+    ->Args({2000, 60})
+    ->Args({2000, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace kx

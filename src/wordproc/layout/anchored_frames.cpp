@@ -79,6 +79,23 @@ void MoveBy(WpDocument* document, WpPage* page, FrameNode* frame, int32_t dx, in
     if (frame->paragraphs()) MoveAnchored(document, frame, dx, dy, depth);
 }
 
+FrameNode* TableAt(WpDocument* document, const ParagraphNode* p, int32_t index) {
+    const CharCell* cell = p ? p->charAt(index) : nullptr;
+    if (!cell || cell->attrKind() != CellKind::Anchor) return nullptr;
+    FrameNode* frame = document->floatingFrames.findById(cell->unit);
+    return frame && frame->isTable() ? frame : nullptr;
+}
+
+bool Joins(const FrameNode* a, const FrameNode* b) {
+    return a && b && a != b && a->tableIdentity() > 0 && a->tableIdentity() == b->tableIdentity();
+}
+
+ParagraphNode* NextWithCells(ParagraphNode* p) {
+    for (ParagraphNode* q = p && p->list ? p->list->nextInFlow(p) : nullptr; q; q = q->list->nextInFlow(q))
+        if (q->charCount() > 0) return q;
+    return nullptr;
+}
+
 }  // namespace
 
 void MoveAnchoredFrames(WpDocument* document, FrameNode* frame, int32_t dx, int32_t dy) {
@@ -145,6 +162,34 @@ int FindAnchorInPageList(WpDocument* document, const PageList& list, int32_t id,
         if (FindAnchorPosition(document, list.at1(n), id, position, AnchorSearch::kSearchPage)) return 1;
     }
     return 0;
+}
+
+FrameNode* TableAnchorsJoin(WpDocument* document, ParagraphNode* a, ParagraphNode* b) {
+    if (!document || !a || !b) return nullptr;
+    FrameNode* first = TableAt(document, a, a->charCount() - 1);
+    return Joins(first, TableAt(document, b, 0)) ? first : nullptr;
+}
+
+FrameNode* FindMultiRowTable(WpDocument* document, ParagraphNode* paragraph) {
+    if (!document || !paragraph) return nullptr;
+    for (int32_t i = 0; i < paragraph->charCount(); ++i)
+        if (FrameNode* table = TableAt(document, paragraph, i); table && table->table()->rowCount() > 1)
+            return table;
+    return nullptr;
+}
+
+FrameNode* FindJoinedTableAfter(WpDocument* document, ParagraphNode* paragraph) {
+    if (!document || !paragraph) return nullptr;
+    FrameNode* previous = nullptr;
+    for (int32_t i = 0; i < paragraph->charCount(); ++i) {
+        FrameNode* table = TableAt(document, paragraph, i);
+        if (!table) continue;
+        if (Joins(previous, table)) return table;
+        previous = table;
+    }
+    ParagraphNode* next = NextWithCells(paragraph);
+    FrameNode* following = next ? TableAt(document, next, 0) : nullptr;
+    return Joins(previous, following) ? following : nullptr;
 }
 
 }  // namespace kx

@@ -37,7 +37,7 @@ int FindAnchorOnPageLists(WpDocument* document, int32_t id, ModelPosition& posit
 int FindAnchorInPageList(WpDocument* document, const PageList& list, int32_t id, ModelPosition& position,
                          int mask);
 
-// MoveFrameTo is declared with the services that line layout calls; the table queries
-// (TableAnchorsJoin, FindMultiRowTable, FindJoinedTableAfter) are the table pass's.
+// MoveFrameTo, TableAnchorsJoin, FindMultiRowTable and FindJoinedTableAfter are declared with the
+// services that line layout calls.
 
 }  // namespace kx

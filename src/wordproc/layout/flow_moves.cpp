@@ -14,6 +14,7 @@
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 
@@ -127,6 +128,23 @@ bool ContinueOnPage(WpDocument* document, WpPage* page, FrameNode* frame, Paragr
     return MoveOntoPage(*page, *frame, p, *target);
 }
 
+// Appends cells [from, to) of source; false when the heap refused a cell.
+bool AppendCells(CharArray& out, const CharArray& source, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (!out.append(*source.at(i))) return false;
+    return true;
+}
+
+// A cut cell flows on into its part in the table's next piece.
+FrameNode* NextCellFrameInFlow(WpDocument* document, const FrameNode& frame) {
+    if (FrameNode* next = NextFrameInFlow(frame)) return next;
+    const TableCell* cell = frame.ownerCell;
+    if (!cell || (cell->mergeState != MergeState::First && cell->mergeState != MergeState::Continues))
+        return nullptr;
+    const TableCell* part = tables::findContinuation(document, cell);
+    return part ? part->frame() : nullptr;
+}
+
 }  // namespace
 
 bool MoveParagraphsToFrame(ParagraphNode* p, FrameNode* target) {
@@ -171,7 +189,7 @@ bool ContinueInNextFrame(WpDocument* document, WpPage* page, FrameNode* frame, P
         return true;
     }
     if (frame->kind == FrameKind::Cell) {
-        if (FrameNode* next = NextFrameInFlow(*frame)) {
+        if (FrameNode* next = NextCellFrameInFlow(document, *frame)) {
             MoveParagraphsToFrame(p, next);
             return true;
         }
@@ -226,15 +244,18 @@ ParagraphNode* SplitParagraphAt(ParagraphNode* p, int32_t index, ParagraphNode* 
     if (!p || index < 0 || index >= p->charCount() || (!target && !p->list)) return nullptr;
     const int32_t moved = p->charCount() - index;
     ParagraphNode* receiver = target;
+    // The cells are copied before anything changes: when the heap refuses the copy, both nodes stay
+    // as they were and no cell is lost.
     if (receiver) {
         auto cells = std::make_unique<CharArray>();
-        cells->copyRange(p->chars.get(), index, p->charCount(), false);
-        if (receiver->chars) cells->copyRange(receiver->chars.get(), 0, receiver->charCount(), true);
+        if (!AppendCells(*cells, *p->chars, index, p->charCount())) return nullptr;
+        if (receiver->chars && !AppendCells(*cells, *receiver->chars, 0, receiver->charCount()))
+            return nullptr;
         receiver->chars = std::move(cells);
     } else {
         auto node = std::make_unique<ParagraphNode>();
         node->chars = std::make_unique<CharArray>();
-        node->chars->copyRange(p->chars.get(), index, p->charCount(), false);
+        if (!AppendCells(*node->chars, *p->chars, index, p->charCount())) return nullptr;
         node->paraIndex = p->paraIndex;
         node->flags42 = static_cast<uint8_t>(p->flags42 & 0xF0);
         node->noteNumber = p->noteNumber;

@@ -13,8 +13,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint8_t kNeedsLayout = 0x01;  // flags42
-constexpr uint8_t kCellXValid = 0x04;   // flags42
 // Document types that lay their text out as one flow without page or column breaks.
 constexpr uint32_t kSingleFlowTypes[] = {1, 14, 17};
 
@@ -23,10 +21,6 @@ bool IsSingleFlow(const WpDocument* document) {
     for (uint32_t t : kSingleFlowTypes)
         if (t == type) return true;
     return false;
-}
-
-bool IsLaidOutAndClean(const ParagraphNode* node) {
-    return !(node->flags42 & kNeedsLayout) && (node->flags42 & kCellXValid);
 }
 
 bool PageLaidOutUpTo(const WpPage* page, const ParagraphNode* node) {
@@ -94,7 +88,7 @@ bool LineLayoutState::moveToMatchingPage(ParagraphNode* from) {
             ParagraphNode* following = p->nextInFlow();
             if (p->list) p->list->unlink(p);
             p->lineBottom = 0;
-            p->flags42 = static_cast<uint8_t>((p->flags42 | kNeedsLayout) & ~kCellXValid);
+            MarkForLayout(p);
             moved.append(p);
             p = following;
         }

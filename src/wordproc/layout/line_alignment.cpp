@@ -4,6 +4,7 @@
 
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -29,8 +30,6 @@ enum class Alignment : uint8_t {
 };
 
 constexpr uint8_t kAlignmentMask = 0x0F;
-constexpr uint8_t kNeedsLayout = 0x01;    // flags42
-constexpr uint8_t kCellXValid = 0x04;     // flags42
 constexpr uint16_t kRestartFrame = 0x10;  // flags72: lay the frame out again from its first node
 constexpr uint8_t kPageAnchor = 0;        // FrameNode::vertAnchor
 
@@ -42,10 +41,6 @@ bool IsJustify(Alignment a) {
 // A share of `room` for each of `count` places, the first room % count one twip more.
 int32_t ShareOf(int32_t room, int32_t count, int32_t place) {
     return room / count + (place < room % count ? 1 : 0);
-}
-
-void MarkForLayout(ParagraphNode* node) {
-    node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
 }
 
 }  // namespace
@@ -239,6 +234,8 @@ void LineLayoutState::placeInlineObject(FrameNode& object, int32_t index) {
 
 void LineLayoutState::placeAnchoredObjects() {
     int32_t moved = 0;
+    Vector<NoteReference> records;
+    FrameNode* lastTable = nullptr;
     for (uint16_t a : anchorIndexes) {
         const int32_t i = a - moved;
         if (i < 0 || i >= cellCount()) break;
@@ -246,11 +243,18 @@ void LineLayoutState::placeAnchoredObjects() {
         if (!object) continue;
         object->anchorParagraph = node;
         object->anchorCell = i;
-        if (object->positionFlags() == 0)
+        if (object->positionFlags() == 0) {
             placeFloatingObject(*object, i, moved);
-        else
-            placeInlineObject(*object, i);
+            continue;
+        }
+        placeInlineObject(*object, i);
+        if (frame->kind == FrameKind::Body && object->isTable() && object->table()) {
+            const size_t before = records.size();
+            object->collectNumberedReferences(document, *frame, node, records);
+            if (records.size() > before) lastTable = object;
+        }
     }
+    takeTableNotes(lastTable, records);
 }
 
 }  // namespace kx

@@ -239,7 +239,10 @@ void LineLayoutState::snapshotNode() {
     oldNextCount = nextNode ? nextNode->charCount() : 0;
     firstNoteRef = lastNoteRef = noteLimit = 0;
     nodeFirstNoteRef = nodeLastNoteRef = 0;
-    if (node->chars) node->chars->scanNumberedReferences(nodeFirstNoteRef, nodeLastNoteRef);
+    // Only a document with footnotes has references to look for; the scan reads the node's whole
+    // tail, which is long in a long paragraph.
+    const bool hasFootnotes = document->engineRecord && document->engineRecord->footnotes.count > 0;
+    if (node->chars && hasFootnotes) node->chars->scanNumberedReferences(nodeFirstNoteRef, nodeLastNoteRef);
     node->flags40 = 0;
     node->flags42 = static_cast<uint8_t>((node->flags42 & ~0x0F) | kNeedsLayout | kBeingFilled);
     node->flags43 = static_cast<uint8_t>(node->flags43 & ~0x03);

@@ -5,9 +5,11 @@
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
@@ -19,6 +21,12 @@ constexpr uint8_t kNeedsLayout = 0x01;  // flags42
 constexpr uint8_t kCellXValid = 0x04;   // flags42
 constexpr uint8_t kVerticalAnchorToParagraph = 2;
 
+bool IsLabelCell(const CharCell& cell) {
+    return cell.attrKind() == CellKind::Bookmark && cell.attrFlags() != 0;
+}
+
+}  // namespace
+
 void MarkForLayout(ParagraphNode* node) {
     node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
 }
@@ -26,12 +34,6 @@ void MarkForLayout(ParagraphNode* node) {
 bool IsLaidOutAndClean(const ParagraphNode* node) {
     return !(node->flags42 & kNeedsLayout) && (node->flags42 & kCellXValid);
 }
-
-bool IsLabelCell(const CharCell& cell) {
-    return cell.attrKind() == CellKind::Bookmark && cell.attrFlags() != 0;
-}
-
-}  // namespace
 
 BreakKind NodeBreakKind(const ParagraphNode* node) {
     const int32_t n = node ? node->charCount() : 0;
@@ -253,6 +255,24 @@ bool HasSpecialCells(const ParagraphNode* node) {
           ParaFlagNumber::FieldMarker, ParaFlagNumber::Bit12, ParaFlagNumber::Bit13})
         if (node->getFlag(f)) return true;
     return false;
+}
+
+FrameNode* FindFlowParentBody(const FrameNode* frame, ParagraphNode** node, int32_t* index) {
+    if (!frame || frame->kind == FrameKind::Body) return nullptr;
+    for (int depth = 0; frame && depth < kMaxNestingDepth; ++depth) {
+        if (frame->kind == FrameKind::Cell)
+            frame = frame->ownerCell ? frame->ownerCell->tableFrame() : nullptr;
+        ParagraphNode* anchor = frame ? frame->anchorParagraph : nullptr;
+        FrameNode* owner = anchor && anchor->list ? anchor->list->owner : nullptr;
+        if (!owner) return nullptr;
+        if (owner->kind == FrameKind::Body) {
+            if (node) *node = anchor;
+            if (index) *index = frame->anchorCell;
+            return owner;
+        }
+        frame = owner;
+    }
+    return nullptr;
 }
 
 bool NoteCellIsSuperscript(const WpDocument* document, const CharCell& cell) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -26,6 +27,9 @@ namespace {
 // A line whose band stays blocked is moved down at most this often before it is placed where it is
 // stopped; with the steps jumping past obstacles, real pages need a handful.
 constexpr int kMaxPlacementRounds = 256;
+// A line is never moved down beyond this position, so that the band's page coordinates stay within
+// range whatever heights a document gives its objects.
+constexpr int64_t kMaxLinePosition = int64_t{1} << 30;
 // With the Word readers a body line fits when this share of its height with spacing fits.
 constexpr double kWordBodyFitShare = 0.8;
 // Document types whose pages never wrap text around page frames.
@@ -49,15 +53,13 @@ bool IsMergedCell(const FrameNode* frame) {
 }
 
 constexpr int kMaxJoinRounds = 8;
+// How close to the bottom limit, and how far beyond the page's right edge, an anchored object of the
+// last line of a right-hand column has to be for the line to go to the next page.
+constexpr int32_t kNearBottom = 299;
+constexpr int32_t kOffPageReach = 4000;
 constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
 constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
 constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
-constexpr uint8_t kNeedsLayout = 0x01;  // flags42
-constexpr uint8_t kCellXValid = 0x04;   // flags42
-
-void MarkForLayout(ParagraphNode* node) {
-    node->flags42 = static_cast<uint8_t>((node->flags42 | kNeedsLayout) & ~kCellXValid);
-}
 
 bool IsSingleBreak(const ParagraphNode* node) {
     const CharCell* only = node->charCount() == 1 ? node->charAt(0) : nullptr;
@@ -134,7 +136,9 @@ LineStatus LineLayoutState::placeLine() {
                     const int32_t toLimit = hasTable ? bottomLimit - y : bottomLimit - h - y;
                     steps = std::min(steps, CeilSteps(toLimit, kWrapStep));
                 }
-                y += kWrapStep * std::max(steps, 1);
+                const int64_t below = int64_t(y) + int64_t(kWrapStep) * std::max(steps, 1);
+                if (below > kMaxLinePosition) break;
+                y = static_cast<int32_t>(below);
                 continue;
             }
             break;
@@ -143,7 +147,8 @@ LineStatus LineLayoutState::placeLine() {
         if (hasTable && tableRetry && body) {
             // Fitting the cells may change the heights; the table pass may use the segment table.
             const LineSegment kept = LineMetrics().lineSegments[0];
-            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights()) return LineStatus::Failed;
+            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights())
+                return LineStatus::Failed;
             LineMetrics().lineSegments[0] = kept;
         }
         const int32_t lineExtent = singleBreak ? 0 : lineHeight + objectExtra;
@@ -182,7 +187,8 @@ LineStatus LineLayoutState::placeLine() {
             }
             if (joined == 2) moveFollowing = true;
         }
-        if (!moveFollowing) return LineStatus::Done;
+        if (!moveFollowing)
+            return !commitAsIs && anchorPushedOffPage(fit) ? LineStatus::NextFrame : LineStatus::Done;
         bool repeat = false;
         moveFollowingNodes(repeat);
         if (!repeat) return LineStatus::Done;
@@ -215,6 +221,10 @@ void LineLayoutState::decideWrapMode() {
                             : WrapSituation::kRecordsWithinFrames;
     }
     const bool word = document->fromWordReader();
+    if (word && body && headerObjectReachesLine()) {
+        wrapSituation |= WrapSituation::kOverlapsLine;
+        return;
+    }
     const ParagraphList* list = frame->paragraphs();
     ParagraphNode* first = body && page ? page->firstParagraph() : (list ? list->first() : nullptr);
     for (ParagraphNode* p = first; p && !p->isParked(); p = p->nextInFlow()) {
@@ -234,6 +244,41 @@ void LineLayoutState::decideWrapMode() {
         }
         if (p == node) break;
     }
+}
+
+// In a Word document an object anchored in the page's header that wraps text and reaches below the
+// line's top pushes body lines aside.
+bool LineLayoutState::headerObjectReachesLine() {
+    FrameNode* header = page ? page->headerFrame() : nullptr;
+    const ParagraphList* list = header ? header->paragraphs() : nullptr;
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p)) {
+        if (!p->getFlag(ParaFlagNumber::HoldsAnchors)) continue;
+        for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+            if (!anchored || anchored->wrapMode() == 0) continue;
+            const Rect r = PlaceAnchoredFrame(document, anchored, p);
+            const int32_t reach = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
+            if (reach > y) return true;
+        }
+    }
+    return false;
+}
+
+// In a Word document, a last line near the bottom of the right-hand column whose first cell anchors
+// a floating object that would stand far beyond the page's right edge goes to the next page.
+bool LineLayoutState::anchorPushedOffPage(int32_t fit) {
+    if (!document->fromWordReader() || frame->kind != FrameKind::Body ||
+        !node->getFlag(ParaFlagNumber::HoldsAnchors))
+        return false;
+    if (fit + y < bottomLimit - kNearBottom) return false;
+    const FrameList* columns = frame->ownerList;
+    const FrameNode* before = columns ? columns->prev(frame) : nullptr;
+    if (!before || before->rect.right > frame->rect.left || columns->next(frame)) return false;
+    const CharCell* first = node->firstChar();
+    FrameNode* anchored = first && first->isAnchor() ? first->frameById(document) : nullptr;
+    if (!anchored || anchored->positionFlags() != 0 || !page) return false;
+    return PlaceAnchoredFrame(document, anchored, node).right > page->pageSize.width + kOffPageReach;
 }
 
 bool LineLayoutState::tallerAnchoredTable() const {
@@ -312,7 +357,8 @@ FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorInde
     FrameNode* continuation = next ? next->findTableAnchor(document, false) : nullptr;
     if (continuation && continuation->tableIdentity() == content.tableKey && continuation->table()) {
         const int32_t width = piece->extentX(false, false);
-        if (continuation->extentX(false, false) != width) continuation->rect.right = continuation->rect.left + width;
+        if (continuation->extentX(false, false) != width)
+            continuation->rect.right = continuation->rect.left + width;
         continuation->setPage(next->page(), SetPageParts::kTableCells);
         if (anchorIndex != cellCount() - 1) {
             next->moveTableAnchorToFront(document, content.tableKey);
@@ -321,12 +367,13 @@ FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorInde
         }
         return continuation;
     }
-    continuation = TableFrame::create(*document, page,
-                                      {.reference = piece,
-                                       .key = content.tableKey,
-                                       .rect = {piece->rect.left, 0, piece->rect.right, 0},
-                                       .headerRows = content.headerRows,
-                                       .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
+    continuation =
+        TableFrame::create(*document, page,
+                           {.reference = piece,
+                            .key = content.tableKey,
+                            .rect = {piece->rect.left, 0, piece->rect.right, 0},
+                            .headerRows = content.headerRows,
+                            .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
     // The rest of an in-line table stands in the text like the table itself.
     continuation->flags1 = static_cast<uint8_t>((continuation->flags1 & ~3) | (piece->flags1 & 3));
     tables::anchorInParagraph(document, node, continuation, anchorIndex + 1);
@@ -355,13 +402,14 @@ int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     int32_t cutY = limit;
     int32_t anchorIndex = index;
     FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, false);
-    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() || piece->rect.bottom <= limit ||
-        frame->kind != FrameKind::Body)
+    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() ||
+        piece->rect.bottom <= limit || frame->kind != FrameKind::Body)
         return 0;
     FrameNode* continuation = continuationFor(piece, anchorIndex);
     node->flags41 |= kContinuesIntoNext;
-    const bool split = TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
-                                                 mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
+    const bool split =
+        TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
+                                  mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
     if (tables::pieceHasContent(document, continuation)) {
         if (!split) return 1;
         ParagraphNode* following = node->nextInFlow();

@@ -11,6 +11,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/line_break_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_layout_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_nodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_note_refs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_wrap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_layout_services.cpp

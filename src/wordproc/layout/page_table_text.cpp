@@ -1,9 +1,11 @@
 #include "wordproc/layout/page_table_text.h"
 
+#include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/layout/text_frame_fit.h"
+#include "wordproc/model/wp_document.h"
 #include "wordproc/tables/table_text_layout.h"
 
 namespace kx {
@@ -20,6 +22,13 @@ class PageTableTextLayout final : public TableTextLayout {
     }
     int32_t paragraphSpacing(WpDocument* document, const ParagraphNode& node) override {
         return ParagraphSpaceAfter(document, &node, false, 1);
+    }
+    int32_t lineBottom(WpDocument* document, const FrameNode& frame, const ParagraphNode& node) override {
+        (void)document;
+        return ParagraphBottom(&frame, &node);
+    }
+    ParagraphNode* splitNode(WpDocument* document, ParagraphNode& node, int32_t index) override {
+        return SplitParagraphAt(&node, index, nullptr, document ? document->cursor.get() : nullptr);
     }
     void applyVerticalAlign(WpDocument* document, FrameNode& frame, bool withAnchored) override {
         AlignFrameTextVertically(document, &frame, withAnchored);

@@ -234,7 +234,7 @@ uint16_t FlipCode(const ShapeProps& props) {
     return 0;
 }
 
-void EmitDrawingObject(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,
+void EmitDrawingObject(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* /*page*/,
                        FrameNode& frame, bool /*outlineOnly*/) {
     const DrawingObject* drawing = frame.drawing();
     const bool pictureFill = frame.flags1 & kPictureFill;
@@ -275,7 +275,6 @@ void EmitDrawingObject(WpPageOutput& output, WpDocument& document, PageObjectPag
     }
     if (frame.shape() && EmitPresetShape(output, document, target, frame) != 0) return;
     if (pictureFill) EmitFrameShape(output, document, target, frame, nullptr);
-    (void)page;
 }
 
 void EmitShapeOutline(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,

@@ -77,6 +77,7 @@ class LineWriter {
           node_(node),
           props_(node.props()),
           left_(textArea.left + node.leftX),
+          // The space the spacing rule adds is shared above and below the text.
           bottom_(textArea.top + node.lineBottom - output.layout().spaceAfter(document, node, true) / 2),
           rightEdge_(textArea.right - props_.rightIndent) {}
 
@@ -295,9 +296,9 @@ class LineWriter {
     PageTextLine scratchRun_;
 };
 
+// Lines are placed from the frame's rectangle; their positions already hold the insets.
 Rect TextAreaOf(const FrameNode& frame) {
-    return {frame.rect.left + frame.textRect.left, frame.rect.top + frame.textRect.top,
-            frame.rect.right - frame.textRect.right, frame.rect.bottom - frame.textRect.bottom};
+    return {frame.rect.left, frame.rect.top, frame.rect.right - frame.textRect.right, frame.rect.bottom};
 }
 
 bool OpensMark(const WpDocument& /*document*/, const ParagraphList& list, const ParagraphNode& node) {
@@ -406,7 +407,7 @@ void EmitTextFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* t
     if (frame.shape()) EmitShapeOutline(output, document, target, page, frame);
     if (!frame.placed()) {
         if (ParagraphList* list = frame.paragraphs(); list && !list->empty())
-            output.layout().layoutParagraphRange(document, list->first(), list->last(), false);
+            output.layout().layoutFrame(document, page, frame, false);
         frame.setPlaced(true);
     }
     EmitFrameText(output, document, target, page, frame);

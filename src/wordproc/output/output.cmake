@@ -2,6 +2,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bullet_shape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/embedded_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/char_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_text.cpp

@@ -49,10 +49,10 @@ bool StandsOnPage(const FrameNode& frame, const WpPage& page) {
 }
 
 // Lays out a frame's text once, before it is emitted.
-void EnsureLaidOut(WpPageOutput& output, WpDocument& document, FrameNode& frame, bool body) {
+void EnsureLaidOut(WpPageOutput& output, WpDocument& document, WpPage& page, FrameNode& frame, bool body) {
     if (frame.placed()) return;
     if (ParagraphList* list = frame.paragraphs(); list && !list->empty())
-        output.layout().layoutParagraphRange(document, list->first(), list->last(), body);
+        output.layout().layoutFrame(document, &page, frame, body);
     frame.setPlaced(true);
 }
 
@@ -119,7 +119,7 @@ void WpPageOutput::reset() {
 }
 
 WpOutputLayout& WpPageOutput::layout() const {
-    return layout_ ? *layout_ : LaidOutLinesLayout();
+    return layout_ ? *layout_ : EngineLayoutForOutput();
 }
 
 PageObjectDocument& WpPageOutput::currentDocument() {
@@ -219,7 +219,7 @@ void WpPageOutput::emitFloatingFrames(WpDocument& document, PageObjectPage& targ
 
 void WpPageOutput::emitBody(WpDocument& document, PageObjectPage& target, WpPage& page) {
     for (FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
-        EnsureLaidOut(*this, document, *f, true);
+        EnsureLaidOut(*this, document, page, *f, true);
         EmitFrameText(*this, document, &target, &page, *f);
     }
 }
@@ -229,7 +229,7 @@ void WpPageOutput::emitMarginFrames(WpDocument& document, PageObjectPage& target
         ParagraphList* list = f->paragraphs();
         if (!list) continue;
         if (!list->owner) list->owner = f;
-        EnsureLaidOut(*this, document, *f, false);
+        EnsureLaidOut(*this, document, page, *f, false);
         EmitFrameText(*this, document, &target, &page, *f);
         EmitSeparatorLine(*this, document, &target, page, *f);
     }

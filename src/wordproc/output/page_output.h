@@ -108,7 +108,9 @@ class WpPageOutput {
     void setLayout(WpOutputLayout* layout) { layout_ = layout; }
     WpOutputLayout& layout() const;
 
-    // The streams of the open .doc file that picture sources read from; null when none is open.
+    // The streams of the open .doc file that picture sources read from; null when none is open. They
+    // are asked for at every draw, so whoever sets them keeps them open as long as the document, not
+    // just while it loads, and clears them before closing the file.
     void setPictureStreams(DocPictureStreams* streams) { streams_ = streams; }
     DocPictureStreams* pictureStreams() const { return streams_; }
     // The source of a .doc picture by its key, made on first use and kept in the output's chain.

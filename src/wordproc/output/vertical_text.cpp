@@ -53,9 +53,9 @@ void EmitVerticalFrameText(WpPageOutput& output, WpDocument& document, PageObjec
                            FrameNode& frame) {
     ParagraphList* list = frame.paragraphs();
     if (!list) return;
-    // A vertical frame's lines are columns from right to left: a line's top is its distance from
+    // A vertical frame's lines are columns from right to left: a line's bottom is its distance from
     // the frame's right edge, and a cell's position its distance down the column.
-    const int32_t right = frame.rect.right - frame.textRect.right, top = frame.rect.top + frame.textRect.top;
+    const int32_t right = frame.rect.right, top = frame.rect.top;
     for (ParagraphNode* node = list->first(); node; node = node->next) {
         if (node->lineBottom == kParkedLineBottom || node->charCount() == 0) continue;
         const int32_t width = node->lineAbove + node->lineBelow;

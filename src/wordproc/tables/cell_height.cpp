@@ -42,19 +42,8 @@ int32_t WithMergeFloor(WpDocument& document, TableCell& cell, int32_t needed) {
     if (cell.mergeState != MergeState::Last || cell.minHeight <= 0 ||
         !(cell.flags & TableCell::kIgnoreMinHeight))
         return needed;
-    int64_t sum = needed;
     TableCell* first = nullptr;
-    const TableCell* part = &cell;
-    for (int guard = 0; guard < kMaxNestingDepth * kMaxNestingDepth; ++guard) {
-        TableCell* above = tables::findMergeAbove(&document, part);
-        if (!above) break;
-        sum += above->height();
-        if (above->mergeState == MergeState::First) {
-            first = above;
-            break;
-        }
-        part = above;
-    }
+    const int64_t sum = int64_t(needed) + tables::heightAboveInMerge(&document, cell, first);
     if (first && sum < first->minHeight) needed = ClampToInt32(needed + (first->minHeight - sum));
     return needed;
 }

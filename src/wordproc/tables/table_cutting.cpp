@@ -44,8 +44,8 @@ FrameNode* FirstPositionedTable(WpDocument* document, ParagraphNode* paragraph, 
 // Where a line of text ends in its frame, in page coordinates, with the space below it and the
 // frame's bottom inset.
 int32_t LineEnd(WpDocument* document, const FrameNode& frame, const ParagraphNode& p) {
-    const int64_t end = int64_t(frame.rect.top) + p.lineBottom +
-                        TableTextLayoutInUse().paragraphSpacing(document, p) + frame.textRect.bottom;
+    const int64_t end = int64_t(frame.rect.top) + TableTextLayoutInUse().lineBottom(document, frame, p) +
+                        frame.textRect.bottom;
     return ClampToInt32(end);
 }
 
@@ -64,23 +64,6 @@ int32_t LastFittingLineEnd(WpDocument* document, FrameNode& frame, int32_t y) {
         h = end;
     }
     return h;
-}
-
-int32_t HeightsAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first) {
-    int64_t sum = 0;
-    first = nullptr;
-    const TableCell* part = &cell;
-    for (int guard = 0; guard < kMaxNestingDepth * kMaxNestingDepth; ++guard) {
-        TableCell* above = tables::findMergeAbove(document, part);
-        if (!above) break;
-        sum += above->height();
-        if (above->mergeState == MergeState::First) {
-            first = above;
-            break;
-        }
-        part = above;
-    }
-    return ClampToInt32(sum);
 }
 
 // Puts a detached chain of rows back after the upper part of a table unless the split completes:
@@ -176,7 +159,7 @@ bool MoveLinesBelow(WpDocument* document, TableCell& upper, TableCell& lower) {
     ParagraphNode* firstToMove = nullptr;
     ParagraphNode* first = source->first();
     const auto bottomOf = [&](const ParagraphNode& p) {
-        return int64_t(p.lineBottom) + layout.paragraphSpacing(document, p) + from.textRect.bottom;
+        return int64_t(layout.lineBottom(document, from, p)) + from.textRect.bottom;
     };
     if (IsContinuing(upper) && (first->isParked() || bottomOf(*first) > h)) {
         // A part that continues a cut keeps at least its first line, so that every cut moves on.
@@ -223,6 +206,29 @@ TableRow* DropEmptyContinuation(TableContent& table, TableRow* rowAtY, const Vec
     return below;
 }
 
+// When the cell holding a cut nested table is itself cut already, the lines from the new piece's
+// anchor on belong to the cell's part on the next page.
+void MoveRestToContinuation(WpDocument* document, FrameNode* holder, ParagraphNode* from) {
+    TableCell* cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
+    TableCell* continuation = cell ? tables::findContinuation(document, cell) : nullptr;
+    FrameNode* target = continuation ? continuation->frame() : nullptr;
+    ParagraphList* source = holder ? holder->paragraphs() : nullptr;
+    if (!target || !source || !from || from->list != source) return;
+    if (!target->paragraphs()) target->setContent(FrameNode::createContent(target, FrameKind::Cell));
+    ParagraphList* list = target->paragraphs();
+    ParagraphNode* before = list->first();
+    for (ParagraphNode* p = from; p;) {
+        ParagraphNode* next = source->next(p);
+        source->unlink(p);
+        if (before)
+            list->insertBefore(before, p);
+        else
+            list->append(p);
+        p = next;
+    }
+    TableTextLayoutInUse().layoutContent(document, *target);
+}
+
 }  // namespace
 
 namespace tables {
@@ -261,7 +267,7 @@ void findBreakY(const TableContent& table, WpDocument* document, int32_t& y, int
             reach = h;
             if (cell->minHeight && (cell->flags & TableCell::kIgnoreMinHeight)) {
                 TableCell* first = nullptr;
-                const int32_t above = HeightsAboveInMerge(document, *cell, first);
+                const int32_t above = tables::heightAboveInMerge(document, *cell, first);
                 const int32_t floor = first ? first->minHeight : 0;
                 if (first && int64_t(h) + above < floor) {
                     reach = ClampToInt32(int64_t(floor) - above);
@@ -584,6 +590,8 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
         return false;
     tables::mergeSplitCells(*next->table(), document);
     next->anchorParagraph = nextAnchor;
+    next->anchorCell = 0;
+    MoveRestToContinuation(document, holder, nextAnchor);
     TableTextLayout& layout = TableTextLayoutInUse();
     if (holder) {
         const int align = holder->verticalAlign();

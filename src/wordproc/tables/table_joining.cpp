@@ -33,12 +33,17 @@ int32_t LowestCellBottom(const TableContent& table, int32_t from) {
     return bottom;
 }
 
-// Gives the rows from `first` on to the table and appends them after its last row.
+// Gives the rows from `first` on to the table, on its page, and appends them after its last row.
 void AppendRows(TableContent& table, TableRow* first) {
     if (!first) return;
     first->prev = nullptr;
-    for (TableRow* row = first; row; row = row->next)
+    WpPage* page = table.tableFrame ? table.tableFrame->page : nullptr;
+    for (TableRow* row = first; row; row = row->next) {
         row->table = &table;
+        for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+            if (FrameNode* frame = cell->frame())
+                frame->setPage(page, SetPageParts::kTableCells | SetPageParts::kAnchoredFrames);
+    }
     if (TableRow* last = table.lastRow()) {
         last->next = first;
         first->prev = last;

@@ -1,7 +1,6 @@
 #include "wordproc/tables/table_layout_queue.h"
 
 #include "base/yield.h"
-#include "wordproc/model/doc_view.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
@@ -49,29 +48,25 @@ void QueueTableCells(TableLayoutQueue& queue, WpDocument& document, TableContent
 
 }  // namespace
 
-TableLayoutQueue::TableLayoutQueue(WpDocView* documentView) : view(documentView) {}
+TableLayoutQueue::TableLayoutQueue() = default;
 
 TableLayoutQueue::~TableLayoutQueue() = default;
 
 TableLayoutQueue& TableLayoutQueue::of(WpDocument& document) {
-    if (!document.tableLayout) document.tableLayout = std::make_unique<TableLayoutQueue>(document.view.get());
+    if (!document.tableLayout) document.tableLayout = std::make_unique<TableLayoutQueue>();
     // The document's table-layout part is only ever made here.
     return static_cast<TableLayoutQueue&>(*document.tableLayout);
 }
 
 void TableLayoutQueue::reset() {
-    currentTable = cachedTableA = cachedTableB = nullptr;
+    currentTable = nullptr;
     currentKey = -1;
     nextKey = 1;
-    lastKey = -1;
     pendingCells.clear();
-    cutCells.clear();
-    invalidRect = kEmptyRect;
 }
 
 int32_t TableLayoutQueue::newKey() {
-    lastKey = nextKey++;
-    return lastKey;
+    return nextKey++;
 }
 
 void TableLayoutQueue::setCurrent(int32_t key, FrameNode* tableFrame) {
@@ -85,8 +80,7 @@ void TableLayoutQueue::clearCurrent() {
 }
 
 void TableLayoutQueue::replaceCached(const TableContent* table, TableContent* replacement) {
-    for (TableContent** cached : {&currentTable, &cachedTableA, &cachedTableB})
-        if (*cached == table) *cached = replacement;
+    if (currentTable == table) currentTable = replacement;
 }
 
 void TableLayoutQueue::fitPending(WpDocument& document) {
@@ -138,16 +132,18 @@ void TableLayoutQueue::fitAnchorChain(WpDocument& document, FrameNode* tableFram
 }
 
 void LayoutPendingTables(TableLayoutQueue& queue, WpDocument& document) {
-    Vector<FrameNode*> pending;
+    // Laying out text may join pieces and delete their frames, so the tables are kept by id.
+    Vector<int32_t> pending;
     FrameList& frames = document.floatingFrames;
     for (FrameNode* frame = frames.first(); frame; frame = frames.next(frame)) {
         if (!frame->isTable() || frame->tableHandled()) continue;
-        pending.push_back(frame);
+        pending.push_back(frame->id());
         frame->flags3 |= kTableHandledBit;
     }
-    for (FrameNode* frame : pending) {
+    for (int32_t id : pending) {
         ProgressStep();
-        TableContent* table = frame->table();
+        FrameNode* frame = frames.findById(id);
+        TableContent* table = frame && frame->isTable() ? frame->table() : nullptr;
         if (!table) continue;
         QueueTableCells(queue, document, *table);
         queue.fitPending(document);

@@ -1,6 +1,7 @@
 #include "wordproc/tables/table_pieces.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/checked.h"
 #include "base/yield.h"
@@ -41,6 +42,40 @@ int32_t AnchorIndex(const FrameNode& frame) {
     return -1;
 }
 
+TableCell* FindPartInPieces(WpDocument* document, const TableCell& cell, bool previous, MergeState a,
+                            MergeState b);
+
+// How deep the searches for the parts of cut cells go through the pieces of tables nested in them.
+int gPieceSearchDepth = 0;
+
+class PieceSearchDepth {
+  public:
+    PieceSearchDepth() { ++gPieceSearchDepth; }
+    ~PieceSearchDepth() { --gPieceSearchDepth; }
+    PieceSearchDepth(const PieceSearchDepth&) = delete;
+    PieceSearchDepth& operator=(const PieceSearchDepth&) = delete;
+    bool tooDeep() const { return gPieceSearchDepth > kMaxNestingDepth; }
+};
+
+// The line before or after one in flow; the text of a cut cell flows on in the cell's part in the
+// table's next piece.
+ParagraphNode* LineInFlow(WpDocument* document, ParagraphNode* p, bool backwards) {
+    if (ParagraphNode* near = backwards ? p->list->prev(p) : p->list->next(p)) return near;
+    const FrameNode* frame = p->ownerFrame();
+    TableCell* cell = frame && frame->kind == FrameKind::Cell ? frame->ownerCell : nullptr;
+    if (!cell) return backwards ? p->prev() : p->nextInFlow();
+    PieceSearchDepth depth;
+    if (depth.tooDeep()) return nullptr;
+    TableCell* part =
+        backwards ? FindPartInPieces(document, *cell, true, MergeState::First, MergeState::Continues)
+                  : (cell->mergeState == MergeState::First || cell->mergeState == MergeState::Continues
+                         ? FindPartInPieces(document, *cell, false, MergeState::Continues, MergeState::Last)
+                         : nullptr);
+    const FrameNode* partFrame = part ? part->frame() : nullptr;
+    if (!partFrame) return nullptr;
+    return backwards ? partFrame->lastParagraph() : partFrame->firstParagraph();
+}
+
 // Walks the run of anchor cells next to a position, forwards or back, across paragraphs in flow;
 // the first table met, or null at the first cell that anchors nothing. Anchors of frames that no
 // longer exist are removed on the way.
@@ -49,7 +84,7 @@ FrameNode* TableInAnchorRun(WpDocument* document, ParagraphNode* p, int32_t i, b
     // A run is short; the bound only stops a walk through a document of empty nodes.
     for (int steps = 0; p && steps < 1 << 16; ++steps) {
         if (i < 0 || i >= p->charCount()) {
-            p = backwards ? p->prev() : p->nextInFlow();
+            p = p->list ? LineInFlow(document, p, backwards) : nullptr;
             if (!p) return nullptr;
             i = backwards ? p->charCount() - 1 : 0;
             continue;
@@ -164,6 +199,24 @@ TableCell* findMergeStart(WpDocument* document, TableCell* cell) {
 TableCell* findMergeAbove(WpDocument* document, const TableCell* cell) {
     if (!cell || !IsContinuing(*cell)) return nullptr;
     return FindPartInPieces(document, *cell, true, MergeState::First, MergeState::Continues);
+}
+
+int32_t heightAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first) {
+    int64_t sum = 0;
+    first = nullptr;
+    const TableCell* part = &cell;
+    // Each step goes to an earlier piece; the bound stops a walk through pieces that name each other.
+    for (int32_t n = PieceLimit(document); n > 0; --n) {
+        TableCell* above = findMergeAbove(document, part);
+        if (!above) break;
+        sum += above->height();
+        if (above->mergeState == MergeState::First) {
+            first = above;
+            break;
+        }
+        part = above;
+    }
+    return ClampToInt32(sum);
 }
 
 FrameNode* continuationIn(WpDocument* document, const FrameNode* tableFrame, ParagraphNode* paragraph) {
@@ -304,6 +357,29 @@ void nestedOffset(WpDocument*, const FrameNode* frame, int32_t& y) {
     }
 }
 
+void collectNumberedReferences(WpDocument* document, const TableContent& table, const FrameNode& pageFrame,
+                               const ParagraphNode* anchorParagraph,
+                               Vector<FrameNode::NumberedReference>& out) {
+    for (const TableRow* row = table.firstRow; row; row = row->next)
+        for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+            if (const FrameNode* frame = cell->frame())
+                frame->collectNumberedReferences(document, pageFrame, anchorParagraph, out);
+}
+
+TableCell* findCellAt(WpDocument* document, FrameNode* tableFrame, const TableCell& cell) {
+    const Rect* wanted = cell.rect();
+    if (!wanted) return nullptr;
+    FrameNode* pieces[] = {tableFrame, adjacentPiece(document, tableFrame, true),
+                           adjacentPiece(document, tableFrame, false)};
+    for (const FrameNode* piece : pieces) {
+        const TableContent* table = piece ? piece->table() : nullptr;
+        for (const TableRow* row = table ? table->firstRow : nullptr; row; row = row->next)
+            for (TableCell* each = row->firstCell; each; each = each->next)
+                if (each->rect() && *each->rect() == *wanted) return each;
+    }
+    return nullptr;
+}
+
 void moveBy(WpDocument* document, TableContent& table, int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return;
     for (TableRow* row = table.firstRow; row; row = row->next)
@@ -335,23 +411,64 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
     tableFrame->flags1 = static_cast<uint8_t>((tableFrame->flags1 & ~kPositionMask) | kPositionedInText);
     if (!tableFrame->page) tableFrame->page = paragraph->page();
     if (!tableFrame->attachToAnchor(paragraph, index)) return nullptr;
+    // A piece starts a line of its own.
+    if (ParagraphNode* line = TableTextLayoutInUse().splitNode(document, *paragraph, index)) return line;
     return paragraph;
 }
 
 }  // namespace tables
 
-FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameSpec& spec) {
-    Rect r = spec.rect;
+namespace {
+
+// Fills the table with rows x columns equal cells over the rectangle, trimmed to whole cells.
+TableCreateStatus FillGrid(WpDocument& document, WpPage* page, TableContent& table, Rect& rect, int32_t rows,
+                           int32_t columns, bool allowEmpty) {
+    const int32_t width = (rect.right - rect.left) / columns;
+    const int32_t height = (rect.bottom - rect.top) / rows;
+    if ((width == 0 || height == 0) && !allowEmpty) return TableCreateStatus::EmptyCells;
+    for (int32_t r = 0; r < rows; ++r) {
+        auto row = std::make_unique<TableRow>();
+        row->table = &table;
+        for (int32_t c = 0; c < columns; ++c) {
+            auto cell = std::make_unique<TableCell>(row.get());
+            const Rect box{rect.left + c * width, rect.top + r * height, rect.left + (c + 1) * width,
+                           rect.top + (r + 1) * height};
+            cell->createContentFrame(&document, page, &box, nullptr);
+            cell->frame()->rect = box;
+            row->appendCell(cell.release());
+        }
+        table.appendRow(row.release());
+    }
+    rect.right = rect.left + columns * width;
+    rect.bottom = rect.top + rows * height;
+    return TableCreateStatus::Made;
+}
+
+}  // namespace
+
+FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
+                              TableCreateStatus* status) {
+    if (status) *status = TableCreateStatus::Failed;
+    Rect r = request.rect;
     if (r.left < 0) r = {0, r.top, r.right - r.left, r.bottom};
     if (r.top < 0) r = {r.left, 0, r.right, r.bottom - r.top};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     auto frame = std::make_unique<FrameNode>(FrameKind::Table);
-    frame->setId(document.newFrameId());
     frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Table));
-    frame->rect = r;
     frame->page = page;
-    if (const FrameNode* ref = spec.reference) {
+    TableContent& table = *frame->table();
+    if (request.rows > 0 && request.columns > 0) {
+        const TableCreateStatus filled =
+            FillGrid(document, page, table, r, request.rows, request.columns, request.allowEmpty);
+        if (filled != TableCreateStatus::Made) {
+            if (status) *status = filled;
+            return nullptr;
+        }
+    }
+    frame->setId(document.newFrameId());
+    frame->rect = r;
+    if (const FrameNode* ref = request.reference) {
         frame->direction = ref->direction;
         frame->flags0 =
             static_cast<uint8_t>((frame->flags0 & ~kCopiedFrameBits) | (ref->flags0 & kCopiedFrameBits));
@@ -362,13 +479,13 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     }
     frame->flags0 =
         static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
-    TableContent& table = *frame->table();
-    table.tableKey = spec.key;
-    table.headerRows = spec.headerRows;
-    table.tableFlags = spec.tableFlags;
+    table.tableKey = request.key;
+    table.headerRows = request.headerRows;
+    table.tableFlags = request.tableFlags;
     table.tableRect = r;
     FrameNode* made = frame.get();
     document.floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);
+    if (status) *status = TableCreateStatus::Made;
     return made;
 }
 

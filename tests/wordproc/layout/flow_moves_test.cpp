@@ -127,6 +127,38 @@ TEST_F(FlowMoves, PullingBackRunsThroughEmptiedFramesOfTheFlow) {
     EXPECT_FALSE(PullBackFromNextFrame(&first, nullptr));
 }
 
+TEST_F(FlowMoves, TextAfterAPageBreakGoesToAPageMadeDirectlyAfterItsOwn) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"a");
+    ParagraphNode& broken = addParagraph(body, u"b");
+    broken.lastChar()->attr = attrOf(CellKind::Text, CellFlag::kPageBreak);
+    ParagraphNode& c = addParagraph(body, u"c");
+    ParagraphNode& d = addParagraph(*InsertPage(document.get(), {.at = 1}), u"d");
+
+    ASSERT_TRUE(ContinueInNextFrame(document.get(), &page(1), &body, &c));
+    EXPECT_EQ(pageCount(), 3);
+    EXPECT_EQ(page(2).firstParagraph(), &c);
+    EXPECT_EQ(d.page(), &page(3));
+    EXPECT_TRUE(c.needsLayout());
+}
+
+TEST_F(FlowMoves, LeavingAPageOfColumnsTakesTheLaterColumnsTextAlongInOrder) {
+    FrameNode& column1 = firstBody(2);
+    FrameNode& column2 = *page(1).bodyFrames.next(&column1);
+    addParagraph(column1, u"a");
+    ParagraphNode& b = addParagraph(column1, u"b");
+    ParagraphNode& c = addParagraph(column2, u"c");
+    FrameNode* next = InsertPage(document.get(), {.at = 1});
+    ParagraphNode& d = addParagraph(*next, u"d");
+
+    ContinueOnNewPage(document.get(), &page(1), &column1, &b);
+    EXPECT_EQ(pageCount(), 2);
+    const std::vector<ParagraphNode*> expected{&b, &c, &d};
+    EXPECT_EQ(NodesOf(*next), expected);
+    EXPECT_EQ(column2.firstParagraph(), nullptr);
+    EXPECT_EQ(column1.paragraphs()->count(), 1);
+}
+
 TEST_F(FlowMoves, PagesCopyTheHeaderAndFooterWithIdsOfTheirOwn) {
     firstBody();
     FrameNode& header = addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800});

@@ -110,3 +110,69 @@ TEST_F(LineLayoutTest, AlignsTheCellsOfALineInItsSegment) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The top of a node's line.
+int32_t LineTop(const ParagraphNode& node) {
+    return node.lineBottom - node.lineAbove - node.lineBelow;
+}
+
+TEST_F(LineLayoutTest, SpaceBetweenParagraphsAndIndentsOfContinuationLines) {
+    struct Case {
+        const char* name;
+        bool wordReader;
+        int32_t spaceAfter;
+        int32_t spaceBefore;
+        int32_t gap;  // between the first paragraph's line and the second's, beyond the line spacing
+    };
+    const Case cases[] = {
+        {"space before and after add up", false, 360, 240, 600},
+        {"Word: space before within space after adds nothing", true, 360, 240, 360},
+        {"Word: space before beyond space after adds the excess", true, 120, 240, 240},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        document->optionBits[2] = c.wordReader ? WpDocument::kFromWordReader : 0;
+        FrameNode& frame = Frame(1000);
+        ParaProps first;
+        first.spaceAfter = c.spaceAfter;
+        ParaProps second;
+        second.spaceBefore = c.spaceBefore;
+        ParagraphNode& a = Paragraph(frame, u"a\n", first);
+        ParagraphNode& b = Paragraph(frame, u"b\n", second);
+        LayOut(frame);
+        // The line spacing of 150 percent adds half of the 200-twip line below it.
+        EXPECT_EQ(LineTop(b) - a.lineBottom, 100 + c.gap) << c.name;
+        TearDown();
+    }
+
+    SetUp();
+    FrameNode& frame = Frame(1000);
+    ParaProps hanging;
+    hanging.leftIndent = 300;
+    hanging.firstIndent = -200;
+    ParagraphNode& first = Paragraph(frame, u"aaaaaaa bbbbbbb\n", hanging);
+    LayOut(frame);
+    const ParagraphNode* second = frame.paragraphs()->next(&first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first.cellX.at(0), 300u);
+    EXPECT_EQ(second->cellX.at(0), 500u);
+    EXPECT_EQ(second->paraIndex, first.paraIndex);
+}
+
+TEST_F(LineLayoutTest, ALineLaidOutAgainUnchangedLetsTheDriverSkipAhead) {
+    FrameNode& frame = Frame(1000);
+    ParagraphNode& first = Paragraph(frame, u"aaaa bbbb cccc dddd\n");
+    LayOut(frame);
+    ASSERT_NE(frame.paragraphs()->next(&first), nullptr);
+    LineLayoutState state(&measurer);
+    EXPECT_EQ(state.layOutNode(document.get(), &page(), &frame, &first, true, true), LineStatus::Unchanged);
+    ParagraphNode* last = frame.paragraphs()->last();
+    LineLayoutState again(&measurer);
+    EXPECT_EQ(again.layOutNode(document.get(), &page(), &frame, last, true, true), LineStatus::PageFull);
+}
+
+}  // namespace
+}  // namespace kx::test

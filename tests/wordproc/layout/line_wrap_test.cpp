@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/line_fixture.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/wp_defaults.h"
@@ -94,17 +95,28 @@ TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
     EXPECT_EQ(FlowText(box).substr(1), u"text\n");
 }
 
-TEST_F(LineWrapTest, ANodeThatKeepsAskingToStartAgainIsCommittedAsItStands) {
-    // An in-line table taller than the body with a footnote reference on its line: every round
-    // places the footnote and asks for the table to be split, which nothing here can do.
-    FrameNode& body = Frame(1000, 1000);
-    ParagraphNode& node = Paragraph(body, u"\n");
-    Floating(node, FrameKind::Table, {0, 0, 800, 3000}, 0, kInline);
-    node.cells().insertAt(0, CharCell::make(1, 0, CellKind::Note, CellFlag::kFootnoteReference));
-    LineLayoutState state(&measurer);
-    EXPECT_EQ(state.layOutNode(document.get(), &page(), &body, &node, true, true), LineStatus::Continue);
-    EXPECT_EQ(node.charCount(), 3);
-    EXPECT_FALSE(node.needsLayout());
+TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
+    // The line pulls the start of the next node, which brings an anchor: the node asks to be laid
+    // out again so that the object is measured, unless its restarts are used up.
+    for (const bool lastRound : {false, true}) {
+        SetUp();
+        FrameNode& body = Frame(1000);
+        ParagraphNode& line = Paragraph(body, u"x");
+        ParagraphNode& next = Paragraph(body, u"yz\n");
+        Floating(next, FrameKind::Shape, {0, 0, 100, 100}, 0);
+        LineLayoutState state(&measurer);
+        ASSERT_TRUE(state.beginNode(document.get(), &page(), &body, &line));
+        ASSERT_TRUE(state.prepareNode());
+        ASSERT_EQ(state.placeLine(), LineStatus::Done);
+        state.snapshotNode();
+        state.commitAsIs = lastRound ? 1 : 0;
+        EXPECT_EQ(FillParagraphLines(state, true), lastRound ? LineStatus::Done : LineStatus::Restart);
+        EXPECT_EQ(FlowText(body).size(), 5u);
+        if (lastRound) {
+            EXPECT_EQ(state.finishLine(true), LineStatus::Done);
+        }
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -180,12 +180,48 @@ TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
     EXPECT_GT(boxes[1]->rect.top, 0);
 }
 
+TEST_F(PageDriver, LinesBesideASquareWrappedPictureKeepClearOfIt) {
+    FrameNode& body = firstBody();
+    addText(body, 40, 30);
+    ParagraphNode& anchor = *body.firstParagraph();
+    auto* picture = new FrameNode(FrameKind::Shape);
+    picture->setId(document->newFrameId());
+    picture->rect = {0, 0, 3000, 2000};
+    picture->horzOffset = body.rect.left + 1000;
+    picture->vertOffset = body.rect.top + 1000;
+    picture->flags0 = static_cast<uint8_t>(picture->flags0 | (1 << 4));  // square wrap
+    document->floatingFrames.insertOrdered(picture, kAppendOrderKey);
+    picture->page = &page(1);
+    ASSERT_TRUE(picture->attachToAnchor(&anchor, 0));
+
+    LayoutFrameText(document.get(), &body);
+    EXPECT_EQ(flowText().size(), ExpectedText(40, 30).size() + 1);  // the anchor cell
+    const Rect r = picture->rect;
+    EXPECT_EQ(r.left, body.rect.left + 1000);
+    EXPECT_EQ(r.top, body.rect.top + 1000);
+    int beside = 0;
+    for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next) {
+        const int32_t top = body.rect.top + p->lineBottom - p->lineAbove;
+        const int32_t bottom = body.rect.top + p->lineBottom;
+        if (bottom <= r.top || top >= r.bottom) continue;
+        ++beside;
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            if (cell.attrKind() != CellKind::Text || cell.unit == u' ' || cell.unit == kParagraphMarkUnit)
+                continue;
+            const int32_t x = body.rect.left + int32_t(p->cellX.at(i));
+            EXPECT_TRUE(x + kCharWidth <= r.left || x >= r.right) << "cell " << i << " at " << x;
+        }
+    }
+    EXPECT_GT(beside, 2);
+}
+
 // A document with two columns, a header and a footer with page numbers, and a footnote referenced
 // from the text of every page.
 class NotesAndColumns : public PageLayoutTest {
   protected:
     static constexpr int kParagraphs = 600;
-    static constexpr int kEvery = 40;  // a reference in every 40th paragraph: about two to a page
+    static constexpr int kEvery = 16;  // a reference in every 16th paragraph: a few to a page
 
     void SetUp() override {
         FrameNode& body = firstBody(2);
@@ -262,12 +298,16 @@ TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes
             }
         }
     }
+    std::vector<bool> pageHasNote(size_t(pageCount()) + 1, false);
     for (int32_t n = 1; n <= noteCount; ++n) {
         const int32_t at = ReferencePage(n);
+        pageHasNote[size_t(NotePage(n))] = true;
         const int32_t notePage = NotePage(n);
         EXPECT_GE(notePage, at) << "footnote " << n;
         EXPECT_LE(notePage, at + 1) << "footnote " << n;
     }
+    for (int32_t k = 1; k < pageCount(); ++k)
+        EXPECT_TRUE(pageHasNote[size_t(k)]) << "page " << k;
 }
 
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {

@@ -32,7 +32,7 @@ class FixedAdvanceLayout : public WpOutputLayout {
     int32_t advance = kAdvance;
 };
 
-struct LineSpec {
+struct LineOptions {
     int32_t leftX = 0;
     uint16_t attr = 0;
     bool starts = true, ends = true;
@@ -86,22 +86,23 @@ class PageOutputTest : public ::testing::Test {
 
     // A laid-out line of the text (and a paragraph mark when it ends its paragraph), its bottom
     // `bottom` twips below the frame's text top.
-    ParagraphNode& Line(FrameNode& frame, std::u16string_view text, int32_t bottom, LineSpec spec = {}) {
+    ParagraphNode& Line(FrameNode& frame, std::u16string_view text, int32_t bottom,
+                        LineOptions options = {}) {
         auto* node = new ParagraphNode;
         for (char16_t c : text)
-            node->cells().append({spec.attr, c});
-        if (spec.ends) node->cells().append({spec.attr, kParagraphMarkUnit});
+            node->cells().append({options.attr, c});
+        if (options.ends) node->cells().append({options.attr, kParagraphMarkUnit});
         for (int32_t i = 0; i < node->charCount(); ++i)
             node->cellX.append(static_cast<uint32_t>(i * kAdvance));
         node->setFlag(ParaFlagNumber::CellXValid, 1);
         node->flags42 &= ~0x01;
-        node->flags40 = (spec.starts ? ParagraphNode::kStartsParagraph : 0) |
-                        (spec.ends ? ParagraphNode::kEndsParagraph : 0);
+        node->flags40 = (options.starts ? ParagraphNode::kStartsParagraph : 0) |
+                        (options.ends ? ParagraphNode::kEndsParagraph : 0);
         node->lineAbove = kLineAbove;
         node->lineBelow = kLineBelow;
         node->lineBottom = bottom;
-        node->leftX = spec.leftX;
-        node->paraIndex = spec.para;
+        node->leftX = options.leftX;
+        node->paraIndex = options.para;
         frame.paragraphs()->append(node);
         return *node;
     }

@@ -133,7 +133,7 @@ class PageSheet : public test::PageOutputTest {
                     f->shape()->fill().color = kShadeColor;
                 }
                 const char16_t label[] = {u'R', char16_t(u'1' + r), u'C', char16_t(u'1' + c)};
-                Line(*f, {label, 4}, 240, {.attr = plain});
+                Line(*f, {label, 4}, 250, {.leftX = 100, .attr = plain});
             }
         }
         document->floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);

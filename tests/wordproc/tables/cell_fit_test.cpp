@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
+#include "support/engine_job.h"
 #include "table_fixture.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/tables/cell_height.h"
@@ -96,6 +99,62 @@ TEST_F(CellFitTest, AFiveHundredRowTableFitsRowByRowWithTheRowsBelowMovedOnce) {
     EXPECT_EQ(table->rect.bottom, y);
 }
 
+// A cell stretched over two rows (a vertical merge as the readers make it) follows both of the
+// lines it spans as the rows beside it grow.
+TEST_F(CellFitTest, ACellOverTwoRowsFollowsTheRowsBesideIt) {
+    FrameNode* table = MakeTable(page(), 4, 2, kBodyTop, 300, {1, 1, 1, 1});
+    CellAt(table, 0, 0)->setBottom(kBodyTop + 600);
+    TableRow* second = table->table()->rowAt(1);
+    TableCell* covered = second->firstCell;
+    second->removeCell(covered);
+    delete covered;
+    AddLine(*CellAt(table, 0, 1)->frame(), u"two");
+    for (int k = 0; k < 2; ++k)
+        AddLine(*CellAt(table, 1, 0)->frame(), u"three");
+    Pass();
+    EXPECT_EQ(CellAt(table, 0, 1)->bottom(), kBodyTop + 2 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->top(), kBodyTop + 2 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->bottom(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 0, 0)->bottom(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 2, 0)->top(), kBodyTop + 5 * kLine);
+    EXPECT_EQ(CellAt(table, 3, 1)->bottom(), kBodyTop + 5 * kLine + 600);
+    EXPECT_EQ(table->rect.bottom, kBodyTop + 5 * kLine + 600);
+}
+
+// A cancel at any step of the pass leaves every row where the rows above it end (the offset the
+// rows below were owed is paid on the way out), and the next pass finishes the fitting.
+TEST_F(CellFitTest, ACancelAtAnyStepLeavesTheRowsWhole) {
+    constexpr int kRows = 60;
+    std::vector<int> lines(kRows);
+    for (int r = 0; r < kRows; ++r)
+        lines[r] = 1 + r % 4;
+    int cancelled = 0;
+    for (uint32_t n = 1; n < 3 * kRows; n += 5) {
+        TearDown();
+        SetUp();
+        FrameNode* table = MakeTable(page(), kRows, 2, 0, 100, lines, std::vector<int32_t>(kRows, 0));
+        int code = 0;
+        test::RunAsJob([&] {
+            CancelAtYield(n);
+            zem_try([&] { Pass(); }, [&](int c) { code = c; });
+        });
+        cancelled += code != 0;
+        int32_t y = 0;
+        for (TableRow* row = table->table()->firstRow; row; row = row->next) {
+            for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+                ASSERT_EQ(cell->top(), y) << "cancelled at step " << n;
+            y = row->firstCell->bottom();
+        }
+        EXPECT_EQ(table->rect.bottom, y) << n;
+        table->flags3 &= ~0x40;  // handled again by the next pass
+        Pass();
+        int r = 0;
+        for (TableRow* row = table->table()->firstRow; row; row = row->next, ++r)
+            ASSERT_EQ(row->firstCell->height(), lines[r] * kLine) << n;
+    }
+    EXPECT_GT(cancelled, 10);
+}
+
 // A table nested in a cell makes that cell taller when it grows, and the walk out through nested
 // tables stops at the model's nesting limit, even when a document nests a table in itself.
 TEST_F(CellFitTest, NestedTablesGrowTheirCellsOutToTheLimit) {
@@ -145,6 +204,27 @@ TEST_F(CellFitTest, ARowLineInsideATallCellKeepsItsGap) {
     TableLayoutContext context;
     ASSERT_TRUE(context.prepare(&doc(), tall->frame()));
     EXPECT_EQ(context.rowSlack(false, nullptr), 1000 - kMinRowLineGap);
+}
+
+// Typing into a cell whose row has no room: the overflow grows the row and moves the rows below.
+TEST_F(CellFitTest, AnOverflowingCellGrowsItsRowAndMovesTheRowsBelow) {
+    FrameNode* table = MakeTable(page(), 3, 2, kBodyTop, 300, {1, 1, 1}, {0, 0, 0});
+    TableCell* cell = CellAt(table, 0, 1);
+    for (int k = 0; k < 2; ++k)
+        AddLine(*cell->frame(), u"typed");
+    TableLayoutContext context;
+    ASSERT_TRUE(context.prepare(&doc(), cell->frame()));
+    ASSERT_TRUE(context.findCellPosition());
+    EXPECT_EQ(context.rowIndex, 0);
+    EXPECT_EQ(context.columnIndex, 1);
+    const int32_t overflow = context.cellOverflow();
+    EXPECT_EQ(overflow, 3 * kLine - 300);
+    context.applyHeightChange(cell->bottom(), overflow, 0, 0, 0);
+    EXPECT_EQ(CellAt(table, 0, 0)->height(), 3 * kLine);
+    EXPECT_EQ(CellAt(table, 1, 0)->top(), kBodyTop + 3 * kLine);
+    EXPECT_EQ(CellAt(table, 2, 1)->bottom(), kBodyTop + 3 * kLine + 600);
+    EXPECT_EQ(table->rect.bottom, kBodyTop + 3 * kLine + 600);
+    EXPECT_EQ(context.cellOverflow(), -1);
 }
 
 }  // namespace

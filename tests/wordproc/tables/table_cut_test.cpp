@@ -8,7 +8,6 @@
 #include "wordproc/tables/table_joining.h"
 #include "wordproc/tables/table_layout_queue.h"
 #include "wordproc/tables/table_pieces.h"
-#include "wordproc/tables/table_queries.h"
 
 namespace kx {
 namespace {
@@ -37,6 +36,7 @@ TEST_F(TableCutTest, AFiveHundredRowTableIsCutIntoWholeRowsAndJoinsAgain) {
             for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
                 ASSERT_EQ(cell->mergeState, MergeState::None) << "row " << r << " was split";
                 ASSERT_EQ(cell->top(), y) << r;
+                ASSERT_EQ(cell->frame()->page, &page(int32_t(n) + 1)) << r;
                 ASSERT_EQ(LinesOf(*cell), std::vector<std::u16string>{Label(r, cell->left() / 2000, 0)});
             }
             y += 300;
@@ -57,6 +57,7 @@ TEST_F(TableCutTest, AFiveHundredRowTableIsCutIntoWholeRowsAndJoinsAgain) {
     r = 0;
     for (const TableRow* row : RowsOf(*table->table())) {
         ASSERT_EQ(row->firstCell->top(), kBodyTop + 300 * r) << r;
+        ASSERT_EQ(row->firstCell->frame()->page, &page(1)) << r;
         ASSERT_EQ(LinesOf(*row->firstCell), std::vector<std::u16string>{Label(r, 0, 0)});
         ++r;
     }
@@ -114,6 +115,31 @@ TEST_F(TableCutTest, TablesThatMayNotBeCutRunPastThePageEnd) {
     }
 }
 
+// A table nested in a cell and taller than a page is cut first, then the cell around it.
+TEST_F(TableCutTest, ANestedTableTallerThanAPageIsCutWithItsCell) {
+    constexpr int kNestedRows = 100;
+    FrameNode* outer = TableOnPages(4, 2, 300, {1, 1}, {0, 0});
+    FrameNode* inner = MakeTable(page(1), kNestedRows, 1, kBodyTop, 300);
+    FrameNode& holder = *outer->table()->firstCell()->frame();
+    holder.paragraphs()->clear();
+    AnchorAt(*inner, AddLine(holder, u""));
+    LayoutPendingTables(TableLayoutQueue::of(doc()), doc());
+    ASSERT_EQ(outer->table()->firstCell()->height(), kNestedRows * 300);
+
+    std::vector<FrameNode*> pieces = CutAcrossPages(outer, true);
+    EXPECT_EQ(pieces.size(), 3u);
+    for (const FrameNode* piece : pieces)
+        EXPECT_LE(piece->rect.bottom, kPageEnd);
+    // Every row of the nested table is in one of its pieces, once and in order.
+    std::vector<std::u16string> rows;
+    for (FrameNode* piece = inner; piece; piece = tables::adjacentPiece(&doc(), piece, false))
+        for (const TableRow* row : RowsOf(*piece->table()))
+            rows.push_back(LinesOf(*row->firstCell).front());
+    ASSERT_EQ(int(rows.size()), kNestedRows);
+    for (int r = 0; r < kNestedRows; ++r)
+        ASSERT_EQ(rows[r], Label(r, 0, 0));
+}
+
 // Splitting the cells at a line needs the room of the pieces; when the table's anchor lies in no
 // page that room is unknown, and the split must leave every row where it was.
 TEST_F(TableCutTest, ASplitWithoutRoomKeepsEveryRow) {
@@ -148,6 +174,62 @@ TEST_F(TableCutTest, PiecesInOneFrameJoinOnlyWhenTheyFit) {
     }
 }
 
+TEST_F(TableCutTest, ANewTableFillsItsGridWithWholeCells) {
+    MakePages(1);
+    const struct {
+        Rect rect;
+        int32_t rows, columns;
+        bool allowEmpty;
+        TableCreateStatus status;
+        Rect made;
+    } cases[] = {
+        {{0, 0, 1000, 1000}, 3, 3, false, TableCreateStatus::Made, {0, 0, 999, 999}},
+        {{-500, 100, 500, 700}, 2, 1, false, TableCreateStatus::Made, {0, 100, 1000, 700}},
+        {{0, 0, 2, 1000}, 1, 3, false, TableCreateStatus::EmptyCells, {}},
+        {{0, 0, 2, 1000}, 1, 3, true, TableCreateStatus::Made, {0, 0, 0, 1000}},
+        {{0, 0, 1000, 1000}, 0, 0, false, TableCreateStatus::Made, {0, 0, 1000, 1000}},  // a piece
+    };
+    for (const auto& [rect, rows, columns, allowEmpty, status, made] : cases) {
+        TableCreateStatus got = TableCreateStatus::Failed;
+        FrameNode* frame = TableFrame::create(
+            doc(), &page(), {.rect = rect, .rows = rows, .columns = columns, .allowEmpty = allowEmpty}, &got);
+        EXPECT_EQ(got, status) << rows << "x" << columns;
+        if (status != TableCreateStatus::Made) {
+            EXPECT_EQ(frame, nullptr);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->rect, made);
+        EXPECT_EQ(frame->table()->rowCount(), rows);
+        if (rows) {
+            EXPECT_EQ(frame->table()->lastRow()->lastCell()->bottom(), made.bottom);
+        }
+    }
+}
+
+// Line layout asks whether a piece's first row now fits in the room left above it on the previous
+// page: then the piece joins back.
+TEST_F(TableCutTest, APieceJoinsBackWhenItsFirstRowFitsTheRoomAbove) {
+    FrameNode* table = TableOnPages(2, 60, 300);
+    std::vector<FrameNode*> pieces = CutAcrossPages(table);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, pieces[1], 400), RowFit::Join);
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, pieces[1], 250), RowFit::KeepWithContent);
+    EXPECT_EQ(tables::joinNextPiece(&doc(), table, pieces[1]), 10 * 300);
+    EXPECT_EQ(table->table()->rowCount(), 60);
+    EXPECT_EQ(table->table()->lastRow()->firstCell->bottom(), kBodyTop + 60 * 300);
+
+    // A piece left with one empty cell is removed with its anchor.
+    FrameNode* empty = MakeTable(page(2), 1, 1, kBodyTop, 300);
+    empty->table()->tableKey = table->table()->tableKey;
+    empty->table()->firstCell()->frame()->paragraphs()->clear();
+    empty->table()->firstCell()->minHeight = 0;
+    AnchorAt(*empty, *Body(2).firstParagraph());
+    const int before = TableFrameCount();
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, empty, 400), RowFit::Removed);
+    EXPECT_EQ(TableFrameCount(), before - 1);
+}
+
 TEST_F(TableCutTest, RemovingAPieceMovesTheCurrentTableToThePieceAbove) {
     FrameNode* table = TableOnPages(3, 120, 300);
     std::vector<FrameNode*> pieces = CutAcrossPages(table);
@@ -174,18 +256,6 @@ TEST_F(TableCutTest, MergingSplitCellsDropsARowLeftWithoutCells) {
     EXPECT_EQ(upper->mergeState, MergeState::None);
     EXPECT_EQ(upper->bottom(), kBodyTop + 600);
     EXPECT_EQ(LinesOf(*upper).size(), 5u);
-}
-
-TEST_F(TableCutTest, TheLineQueriesTellPiecesOfOneTable) {
-    FrameNode* table = TableOnPages(2, 60, 300);
-    std::vector<FrameNode*> pieces = CutAcrossPages(table);
-    ASSERT_EQ(pieces.size(), 2u);
-    ParagraphNode* first = table->anchorParagraph;
-    ParagraphNode* second = pieces[1]->anchorParagraph;
-    EXPECT_EQ(FindMultiRowTable(&doc(), first), table);
-    EXPECT_EQ(TableAnchorsJoin(&doc(), first, second), pieces[1]);
-    EXPECT_EQ(FindJoinedTableAfter(&doc(), first), pieces[1]);
-    EXPECT_EQ(TableAnchorsJoin(&doc(), second, first), nullptr);
 }
 
 }  // namespace

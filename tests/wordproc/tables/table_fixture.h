@@ -29,7 +29,8 @@ inline constexpr int32_t kBodyTop = 1000;
 inline constexpr int32_t kBodyHeight = 15000;
 inline constexpr int32_t kPageEnd = kBodyTop + kBodyHeight;
 
-// Lines of kLine twips; a line anchoring a positioned table takes the table's height.
+// Lines of kLine twips, no spacing and no alignment; a line anchoring a positioned table takes the
+// table's height.
 class StackingLayout : public TableTextLayout {
   public:
     void layoutFrameText(WpDocument* document, FrameNode& frame) override { layoutContent(document, frame); }
@@ -41,9 +42,14 @@ class StackingLayout : public TableTextLayout {
             int32_t h = kLine;
             for (int32_t i = 0; i < p->charCount(); ++i) {
                 const CharCell& c = *p->charAt(i);
-                const FrameNode* anchored = c.isAnchor() ? c.frameById(document) : nullptr;
-                if (anchored && anchored->isTable() && anchored->positionFlags())
-                    h = std::max(h, anchored->extentY(false, false));
+                FrameNode* anchored = c.isAnchor() ? c.frameById(document) : nullptr;
+                if (!anchored || !anchored->isTable() || !anchored->positionFlags()) continue;
+                h = std::max(h, anchored->extentY(false, false));
+                // The table stands on its line.
+                const int32_t dy = frame.rect.top + y - anchored->rect.top;
+                TableFrame::moveBy(document, *anchored, 0, dy);
+                anchored->rect.top += dy;
+                anchored->rect.bottom += dy;
             }
             p->lineAbove = h;
             p->lineBelow = 0;
@@ -58,6 +64,12 @@ class StackingLayout : public TableTextLayout {
         return last && !last->isParked() ? std::max(last->lineBottom - frame.textRect.top, 0) : 0;
     }
     int32_t paragraphSpacing(WpDocument*, const ParagraphNode&) override { return 0; }
+    int32_t lineBottom(WpDocument*, const FrameNode&, const ParagraphNode& p) override {
+        return p.lineBottom;
+    }
+    void applyVerticalAlign(WpDocument*, FrameNode&, bool) override {}
+    void clearVerticalAlign(WpDocument*, FrameNode&, bool) override {}
+    bool moveFootnotes(WpDocument*, WpPage*, FrameNode*, int32_t) override { return false; }
 
     int passes = 0;
 };
@@ -193,7 +205,7 @@ class TableFixture : public ::testing::Test {
     // What line layout does when a line anchoring a table meets the page end: cut it there and
     // move the rest into a piece anchored in the next page's line, page after page. The pieces in
     // order.
-    std::vector<FrameNode*> CutAcrossPages(FrameNode* table) {
+    std::vector<FrameNode*> CutAcrossPages(FrameNode* table, bool nested = false) {
         std::vector<FrameNode*> pieces{table};
         for (int n = 1; n < doc().pages->count(); ++n) {
             FrameNode* piece = pieces.back();
@@ -202,7 +214,7 @@ class TableFixture : public ::testing::Test {
             int32_t y = kPageEnd;
             int32_t index = 0;
             if (piece->rect.bottom <= kPageEnd) break;
-            if (TableLayout::cutAtPageEnd(state, &doc(), line, y, index, 1, false) != piece) break;
+            if (TableLayout::cutAtPageEnd(state, &doc(), line, y, index, 1, nested) != piece) break;
             FrameNode* next = TableFrame::create(doc(), &page(n + 1),
                                                  {.reference = piece,
                                                   .key = piece->table()->tableKey,

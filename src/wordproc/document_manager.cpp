@@ -255,7 +255,6 @@ void WpDocumentManager::applyDefaults(bool keepSettings) {
     }
     view.pageExtentWidth = first->pageSize.width + kExtentAllowance;
     view.pageExtentHeight = first->pageSize.height + kExtentAllowance;
-    TableLayoutQueue::of(document_).view = &view;
 }
 
 void WpDocumentManager::clear(bool clearPictures) {

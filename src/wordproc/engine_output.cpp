@@ -12,6 +12,8 @@ namespace kx {
 
 namespace {
 
+// The engine's layout answers the output, with the frames of a page placed and a frame's pending
+// text laid out through the document manager, which records what it placed.
 class ManagedOutputLayout final : public WpOutputLayout {
   public:
     void placePageFrames(WpDocument& document, WpPage& page) override {
@@ -19,9 +21,23 @@ class ManagedOutputLayout final : public WpOutputLayout {
         manager.placeFloatingFramesOfPage(page.pageNumber);
         manager.placeSecondListFrames(page.pageNumber);
     }
-    void layoutParagraphRange(WpDocument& document, ParagraphNode* first, ParagraphNode* last,
-                              bool /*body*/) override {
-        WpDocumentManager(document).layoutParagraphRange(first, last);
+    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool /*body*/) override {
+        WpDocumentManager(document).layoutFrame(page, &frame);
+    }
+    int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
+                       bool withoutSpaceAfter) const override {
+        return EngineLayoutForOutput().spaceAfter(document, node, withoutSpaceAfter);
+    }
+    bool paragraphBounds(const WpDocument& document, const FrameNode& frame, const ParagraphNode& node,
+                         Rect& out) const override {
+        return EngineLayoutForOutput().paragraphBounds(document, frame, node, out);
+    }
+    int32_t measureText(const WpDocument& document, const char* text, uint16_t face, int32_t size,
+                        uint16_t style) const override {
+        return EngineLayoutForOutput().measureText(document, text, face, size, style);
+    }
+    void fieldText(const WpDocument& document, int32_t page, int style, WString& out) const override {
+        EngineLayoutForOutput().fieldText(document, page, style, out);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/heap.h"
+#include "base/zem_try.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -47,31 +48,47 @@ void FirstPage(benchmark::State& state) {
     DestroyEngineHeap();
 }
 
-// Opening the text and laying it out to its end; the heap it then holds is reported.
+// Opening the text and laying it out to its end, as a request for the last page does, in a heap of
+// the second argument's megabytes; the heap it then holds is reported.
 void WholeLayout(benchmark::State& state) {
     const std::string path = TextPath(int(state.range(0)));
-    CreateEngineHeap(kDefaultHeap);
+    const size_t heapLimit = size_t(state.range(1)) << 20;
+    CreateEngineHeap(heapLimit);
     size_t heap = 0;
     int32_t pages = 0;
     for (auto _ : state) {
-        RenderedPage page;
-        if (!LoadWpPage(0, path.c_str(), 1, page)) state.SkipWithError("the text did not open");
-        SetWpWholeDocumentMode(true);
+        bool laidOut = false;
+        // A heap that runs dry raises; the run then says so instead of ending the process.
+        CatchInitialisation([&] {
+            RenderedPage first;
+            RenderedPage last;
+            laidOut = LoadWpPage(0, path.c_str(), 1, first) && LoadWpPage(0, path.c_str(), kWpLastPage, last);
+        });
         state.PauseTiming();
+        if (!laidOut) {
+            state.SkipWithError("the text was not laid out to its end inside the heap");
+            DestroyWpEngine();
+            break;
+        }
         heap = GetHeapUsed();
         pages = gWpEngine && gWpEngine->document() ? gWpEngine->document()->pages->count() : 0;
-        page = {};
         DestroyWpEngine();
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
     state.counters["heapMB"] = double(heap) / double(1 << 20);
-    state.counters["heapLimitMB"] = double(kDefaultHeap) / double(1 << 20);
+    state.counters["heapLimitMB"] = double(heapLimit) / double(1 << 20);
     DestroyEngineHeap();
 }
 
 BENCHMARK(FirstPage)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeLayout)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The default heap, and room enough to see how the time grows.
+BENCHMARK(WholeLayout)
+    ->Args({200, 60})
+    ->Args({2000, 60})
+    ->Args({2000, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace kx

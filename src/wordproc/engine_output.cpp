@@ -12,6 +12,8 @@ namespace kx {
 
 namespace {
 
+// The engine's layout answers the output, with the frames of a page placed and a frame's pending
+// text laid out through the document manager, which records what it placed.
 class ManagedOutputLayout final : public WpOutputLayout {
   public:
     void placePageFrames(WpDocument& document, WpPage& page) override {
@@ -22,7 +24,6 @@ class ManagedOutputLayout final : public WpOutputLayout {
     void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool /*body*/) override {
         WpDocumentManager(document).layoutFrame(page, &frame);
     }
-    // Spacing, bounds, measures and field texts are the engine layout's own answers.
     int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
                        bool withoutSpaceAfter) const override {
         return EngineLayoutForOutput().spaceAfter(document, node, withoutSpaceAfter);

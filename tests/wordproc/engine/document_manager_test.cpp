@@ -192,3 +192,25 @@ TEST_F(LoadToPage, DoesNothingForTextReadWhole) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(TextReader, MarksWhereLogicalParagraphsStartAndEnd) {
+    MakeEngine(folder.Write("text.txt", std::string(250, 'a') + "\nshort\n"));
+    ASSERT_TRUE(engine->openDocument(0, 1));
+    WpDocumentManager manager(document());
+    manager.markParagraphBounds(nullptr);
+    constexpr uint8_t kStart = ParagraphNode::kStartsParagraph, kEnd = ParagraphNode::kEndsParagraph;
+    std::vector<uint8_t> bounds;
+    for (ParagraphNode* p = manager.firstParagraph(); p; p = p->nextInFlow())
+        bounds.push_back(p->flags40 & (kStart | kEnd));
+    // The long line is cut into three nodes: only the first starts it, only the last ends it.
+    EXPECT_EQ(bounds, (std::vector<uint8_t>{kStart, 0, kEnd, kStart | kEnd, kStart | kEnd}));
+    EXPECT_EQ(manager.pageLabel(0), 0);
+    EXPECT_EQ(manager.pageLabel(1), 1);
+    EXPECT_EQ(manager.pageLabel(2), 0);
+}
+
+}  // namespace
+}  // namespace kx

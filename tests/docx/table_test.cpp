@@ -312,10 +312,10 @@ TEST(DocxAnchorPosition, ResolvesAlignmentsAgainstThePage) {
 
 TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))},
-                        {.id = "rIdDefault", .xml = HeaderPart(Paragraph("Running head"))}};
+                        {.id = "rIdDefaultHeader", .xml = HeaderPart(Paragraph("Running head"))}};
     const std::string first =
         "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/>"
-        "<w:headerReference w:type=\"default\" r:id=\"rIdDefault\"/><w:titlePg/>"
+        "<w:headerReference w:type=\"default\" r:id=\"rIdDefaultHeader\"/><w:titlePg/>"
         "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr>";
     // Three columns of which the list gives two, and a count beyond any page.
     const std::string second =
@@ -330,6 +330,10 @@ TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     EXPECT_EQ(page1.pageSize.width, 12240);
     EXPECT_EQ(page1.bodyFrames.count(), 2);
     EXPECT_EQ(marginText(1, int(FrameKind::Header)), "Title head\n");
+
+    // The second section names no header of its own: it inherits the default, whose id is longer than
+    // nine characters.
+    EXPECT_EQ(marginText(2, int(FrameKind::Header)), "Running head\n");
 
     const WpPage& page2 = *document->pages->at1(2);
     EXPECT_EQ(page2.pageSize.width, 15840);

@@ -27,22 +27,22 @@ LinePen PenOf(const CellBorder& border) {
             .dash = border.flagA};
 }
 
-const CellBorder& SideOf(const TableCell& cell, CellSide side) {
+const CellBorder& SideOf(const TableCell& cell, CellBorderSide side) {
     switch (side) {
-        case CellSide::Left:
+        case CellBorderSide::Left:
             return cell.borders.sides[0];
-        case CellSide::Top:
+        case CellBorderSide::Top:
             return cell.borders.sides[1];
-        case CellSide::Right:
+        case CellBorderSide::Right:
             return cell.borders.sides[2];
-        case CellSide::Bottom:
+        case CellBorderSide::Bottom:
             break;
     }
     return cell.borders.sides[3];
 }
 
 bool HasTopBorder(const TableCell& cell) {
-    const CellBorder& top = SideOf(cell, CellSide::Top);
+    const CellBorder& top = SideOf(cell, CellBorderSide::Top);
     return static_cast<int32_t>(top.style) != kNoLineColor && top.flagA != 0;
 }
 
@@ -72,15 +72,16 @@ void EmitCellBorders(WpPageOutput& output, PageObjectPage* target, const FrameNo
     for (TableRow* row = table.firstRow; row; row = row->next)
         for (TableCell* cell = row->firstCell; cell; cell = cell->next) {
             if (Skipped(*cell, rowLimit)) continue;
-            EmitCellBorder(output, target, CellSide::Left, *cell);
-            EmitCellBorder(output, target, CellSide::Top, *cell);
+            EmitCellBorder(output, target, CellBorderSide::Left, *cell);
+            EmitCellBorder(output, target, CellBorderSide::Top, *cell);
             const Rect& r = cell->frame()->rect;
-            if (r.right == frame.rect.right) EmitCellBorder(output, target, CellSide::Right, *cell);
+            if (r.right == frame.rect.right) EmitCellBorder(output, target, CellBorderSide::Right, *cell);
             if (r.bottom == frame.rect.bottom) {
-                EmitCellBorder(output, target, CellSide::Bottom, *cell);
+                EmitCellBorder(output, target, CellBorderSide::Bottom, *cell);
             } else if (row->next) {
                 const TableCell* below = CellBelow(*cell);
-                if (below && !HasTopBorder(*below)) EmitCellBorder(output, target, CellSide::Bottom, *cell);
+                if (below && !HasTopBorder(*below))
+                    EmitCellBorder(output, target, CellBorderSide::Bottom, *cell);
             }
         }
 }
@@ -113,21 +114,22 @@ void MoveRowCells(TableRow& row, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-void EmitCellBorder(WpPageOutput& output, PageObjectPage* target, CellSide side, const TableCell& cell) {
+void EmitCellBorder(WpPageOutput& output, PageObjectPage* target, CellBorderSide side,
+                    const TableCell& cell) {
     const Rect* r = cell.rect();
     if (!r) return;
     Point from, to;
     switch (side) {
-        case CellSide::Left:
+        case CellBorderSide::Left:
             from = {r->left, r->top}, to = {r->left, r->bottom};
             break;
-        case CellSide::Top:
+        case CellBorderSide::Top:
             from = {r->left, r->top}, to = {r->right, r->top};
             break;
-        case CellSide::Right:
+        case CellBorderSide::Right:
             from = {r->right, r->top}, to = {r->right, r->bottom};
             break;
-        case CellSide::Bottom:
+        case CellBorderSide::Bottom:
             from = {r->left, r->bottom}, to = {r->right, r->bottom};
             break;
         default:

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/conversion_driver.h"
@@ -19,6 +20,8 @@
 #include "frame/thumbnail_output.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
+#include "pageobj/model/page_object_document.h"
+#include "wordproc/engine_entry.h"
 
 namespace kx {
 
@@ -47,12 +50,9 @@ bool HasStoredRecord(const ViewerDocument& doc, int32_t page) {
     return page >= 1 && page <= doc.pageTableCount && IsStoredRecord(doc.pageTable[page - 1].pageRecord);
 }
 
-// The page the layout goes on with: the first that has no record yet.
+// The page the layout goes on with: the one after those it has laid out.
 int32_t NextLayoutPage(const ViewerDocument& doc) {
-    int32_t page = 1;
-    while (HasStoredRecord(doc, page))
-        ++page;
-    return page;
+    return doc.content ? doc.content->info.pageCount + 1 : 1;
 }
 
 bool PageJobMayRun(const ViewerDocument& doc) {
@@ -218,7 +218,17 @@ int32_t BackgroundLayoutStep(int32_t page) {
     state.convertJobState = ConvertJobState::Idle;
     state.loadResult = state.lastError = kNoError;
     state.jobState = JobState::Running;
-    const int32_t laidOut = Guarded([&] { return ConvertPageForCache(*doc, page); });
+    // Short of memory the layout stops loading and lays out what it holds to the end.
+    if (IsMemoryLow(MemoryDemand{}).low && !GetWpWholeDocumentMode()) {
+        Guarded([] {
+            SetWpWholeDocumentMode(true);
+            return 1;
+        });
+        state.jobState = JobState::Done;
+        state.loadResult = state.lastError = kLayoutStopped;
+        return 0;
+    }
+    const int32_t laidOut = Guarded([&] { return LayoutWpToPage(doc->content, page); });
     state.jobState = JobState::Done;
     if (!laidOut || !doc->reader) {
         state.loadResult = state.lastError = 0;

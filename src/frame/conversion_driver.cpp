@@ -276,9 +276,12 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         if (page > pageCount) page = document.currentPage = pageCount;
     }
     if (document.content) GetFrameContext().sourceKind = document.content->info.sourceKind;
-    // A page without its text is never stored: a later view of it converts it whole.
+    // A page without its text is never stored: a later view of it converts it whole. Nor is a
+    // page of a flowing document whose layout may still move text onto or off it.
+    const bool layoutOpen = document.category == DocumentCategory::WordProcessing &&
+                            pageCount == kPageCountUnknown && !document.noThrow && !document.printing;
     if (!cached && state.searchJobState != SearchJobState::SearchingPage) {
-        if (request.textLeftOut)
+        if (request.textLeftOut || layoutOpen)
             RecordPageSize(document, *document.currentPageObject, page);
         else
             StorePageInPageTable(document, *document.currentPageObject, page, request.cacheWord);

@@ -4,6 +4,7 @@
 #include "frame/pdf_document_reader.h"
 #include "frame/ppt_document_reader.h"
 #include "frame/pptx_document_reader.h"
+#include "frame/wp_document_reader.h"
 
 namespace kx {
 
@@ -16,7 +17,7 @@ struct ReaderTableEntry {
 
 constexpr ReaderTableEntry kReaders[] = {
     {DocumentCategory::Qdx, nullptr},
-    {DocumentCategory::WordProcessing, nullptr},
+    {DocumentCategory::WordProcessing, &MakeWpDocumentReader},
     {DocumentCategory::Presentation, &MakePptDocumentReader},
     {DocumentCategory::Pdf, &MakePdfDocumentReader},
     {DocumentCategory::Image, nullptr},

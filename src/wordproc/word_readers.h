@@ -32,4 +32,8 @@ void InstallWpWordReaders(const WpWordReaders& readers);
 const WpWordReaders& InstalledWpWordReaders();
 bool AnyWpWordReaderInstalled();
 
+// Once a step has read everything (whole-document mode), lets go of the readers that no longer
+// serve the document.
+void ReleaseFinishedWordReaders(WpDocument& document);
+
 }  // namespace kx

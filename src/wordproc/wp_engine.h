@@ -20,8 +20,12 @@ class WpDefaults;
 class WpDeviceMetrics;
 class WpDocument;
 class WpFontCatalog;
-class WpPageOutput;
+class WpEngineOutput;
 struct RenderedPage;
+
+struct WpEngineOutputDeleter {
+    void operator()(WpEngineOutput* output) const;
+};
 
 // The page number that stands for the last page.
 inline constexpr int32_t kWpLastPage = 0x7FFFFFFF;
@@ -62,13 +66,11 @@ class WpEngine : public HeapObject {
     const WString& bookmarkFileName() const { return bookmarkFileName_; }
 
   private:
-    class OwnedPageOutput;
-
     bool opened_ = false;
     std::unique_ptr<WpDeviceMetrics> metrics_;
     std::unique_ptr<WpFontCatalog> fontCatalog_;
     std::unique_ptr<WpDefaults> defaults_;
-    std::unique_ptr<OwnedPageOutput> pageOutput_;
+    std::unique_ptr<WpEngineOutput, WpEngineOutputDeleter> pageOutput_;
     WString fileName_;
     WString bookmarkFileName_;
     std::unique_ptr<WpDocument> document_;

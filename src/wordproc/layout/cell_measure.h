@@ -24,9 +24,9 @@ struct PageNumberStyle {
     static constexpr int kPageCount = 136;
 };
 
-int32_t MeasureCell(const WpDocument* document, const FrameNode* frame, const CharCell& cell, bool vertical,
+int32_t MeasureCell(WpDocument* document, const FrameNode* frame, const CharCell& cell, bool vertical,
                     const CharArray* cells, int32_t index, const CharMeasurer* measurer = nullptr);
-int32_t MeasureCellAt(const WpDocument* document, const ParagraphNode* paragraph, int32_t index);
+int32_t MeasureCellAt(WpDocument* document, const ParagraphNode* paragraph, int32_t index);
 int32_t MeasureFieldCell(const WpDocument* document, const FrameNode* frame, const TextAttr& attr,
                          const CharCell& cell);
 // The text of a page-number field for the page in the given style.
@@ -37,7 +37,7 @@ int32_t MeasureUnitText(const WpDocument* document, const char16_t* units, int32
                         int32_t size, uint16_t style, uint16_t widthWord);
 // The width of one cell of a node as the line sees it: an in-line object across the line direction
 // of the node's frame, a floating anchor 0.
-int32_t CellWidthInNode(const WpDocument* document, const ParagraphNode* node, int32_t index,
+int32_t CellWidthInNode(WpDocument* document, const ParagraphNode* node, int32_t index,
                         const CharMeasurer* measurer = nullptr);
 
 }  // namespace kx

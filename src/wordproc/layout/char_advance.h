@@ -9,6 +9,7 @@
 namespace kx {
 
 class CharArray;
+class ParagraphNode;
 class WpDocument;
 struct TextAttr;
 
@@ -16,17 +17,18 @@ class CharMeasurer {
   public:
     virtual ~CharMeasurer() = default;
     // The advance in twips of ch with the attribute (index attrIndex of the document's table); the
-    // cells and index, when given, are the character's neighbourhood for contextual forms.
+    // cells and index, when given, are the character's neighbourhood for contextual forms, and the
+    // paragraph, when given, carries that neighbourhood across paragraph ends.
     virtual int32_t advance(const WpDocument* document, uint16_t attrIndex, const TextAttr& attr, char16_t ch,
-                            const CharArray* cells, int32_t index) const = 0;
+                            const CharArray* cells, int32_t index, const ParagraphNode* paragraph) const = 0;
 };
 
 // The measurer over the font engine, with the advance cache.
 const CharMeasurer& FontCharMeasurer();
 
 // The advance of a character cell in twips, 0 without document, attribute or character.
-int32_t MeasureCharAdvance(const WpDocument* document, const TextAttr* attr, char16_t ch,
-                           const CharArray* cells, int32_t index, bool fixed);
+int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, char16_t ch,
+                           const CharArray* cells, int32_t index, const ParagraphNode* paragraph);
 
 // A direct-mapped cache of glyph advances. It holds no pointer into the heap; the engine empties it
 // when a document opens, since attribute indices and face indices belong to one document.

@@ -17,6 +17,7 @@
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "wordproc/layout/line_status.h"
+#include "wordproc/model/frame_node.h"
 
 namespace kx {
 
@@ -29,7 +30,9 @@ class TextAttrTable;
 class WpCursor;
 class WpDocument;
 class WpPage;
+struct CharCell;
 struct ParaProps;
+struct TextAttr;
 
 // How lines of the frame meet floating objects (see decideWrapMode).
 struct WrapSituation {
@@ -37,6 +40,9 @@ struct WrapSituation {
     static constexpr uint8_t kMoreRecordsThanFrames = 2;
     static constexpr uint8_t kRecordsWithinFrames = 4;
 };
+
+// A footnote reference found inside a frame anchored on the line.
+using NoteReference = FrameNode::NumberedReference;
 
 // How often one paragraph step starts its node again before it commits the line as it stands.
 inline constexpr int kMaxNodeRestarts = 8;
@@ -84,6 +90,14 @@ class LineLayoutState {
     void alignLine();
     void alignRun(int32_t from, int32_t to, int32_t x0, int32_t width);
     void placeAnchoredObjects();
+    // The footnote numbers referenced in an in-line table of the line and the position their
+    // footnotes must stay below.
+    void noteRange(FrameNode* table, const Vector<NoteReference>& records, int32_t& limit, int32_t& first,
+                   int32_t& last);
+    void trimNoteRefs(const Vector<NoteReference>& records, int32_t& first, int32_t& last);
+    // 1 when the node lies after the line, -1 before it, 0 for the line's own node or when it cannot
+    // be told.
+    int compareNodeOrder(const ParagraphNode* other) const;
 
     // Forced breaks.
     void handleForcedBreak(int32_t cell);
@@ -152,6 +166,34 @@ class LineLayoutState {
     uint8_t commitAsIs = 0;
     // How many re-placements the present fill has made.
     int32_t fillReplacements = 0;
+
+  private:
+    struct CellMeasure {
+        int32_t advance = 0;
+        int32_t spacing = 0;
+        int32_t height = 0;
+    };
+    CellMeasure measureTextCell(int32_t k, const CharCell& cell, const TextAttr& attr, char16_t previousUnit,
+                                bool& squeeze);
+    void verticalTextCell(int32_t k, char16_t c, const TextAttr& attr, char16_t previousUnit, CellMeasure& v);
+    CellMeasure measureAnchorCell(const CharCell& cell, const TextAttr& attr, bool word);
+    void finishHeights(bool wholeNode);
+    void shiftRun(int32_t from, int32_t to, int32_t limit, const int32_t* shifts);
+    int32_t trailingCells(int32_t from, int32_t last, bool endsWithLineEnd) const;
+    void placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved);
+    void placeInlineObject(FrameNode& object, int32_t index);
+    void takeTableNotes(FrameNode* lastTable, const Vector<NoteReference>& records);
+    FrameNode* firstInlineTable(int32_t& index) const;
+    FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
+    // The nodes after the line go on to the next frame, after a table split asked for it; repeat
+    // asks placeLine to place the line again (footnotes moved with them).
+    LineStatus moveFollowingNodes(bool& repeat);
+    bool headerObjectReachesLine();
+    bool anchorPushedOffPage(int32_t fit);
+
+    // Whether the run alignRun is aligning lies in the line's last segment.
+    bool alignsLastSegment_ = true;
+    void summarizeTableContinuation();
 };
 
 }  // namespace kx

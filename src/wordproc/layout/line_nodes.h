@@ -16,6 +16,10 @@ struct ModelPosition;
 
 enum class BreakKind : int { None = 0, Column = 1, Page = 2 };
 
+// A node needs layout again: its positions are no longer valid.
+void MarkForLayout(ParagraphNode* node);
+// The node is laid out and nothing of it changed since.
+bool IsLaidOutAndClean(const ParagraphNode* node);
 BreakKind NodeBreakKind(const ParagraphNode* node);
 ParagraphNode* NextNonEmpty(const ParagraphNode* node);
 ParagraphNode* PrevNonEmpty(const ParagraphNode* node);
@@ -43,5 +47,9 @@ uint8_t LabelFlags(const CharCell& cell);
 void RemoveLabelCells(FrameNode* frame);
 bool HasSpecialCells(const ParagraphNode* node);
 bool NoteCellIsSuperscript(const WpDocument* document, const CharCell& cell);
+// The body frame whose flow holds the frame, following anchors upward (a cell goes to its table),
+// with the anchoring node and cell index; null for a body frame itself, or when the chain breaks or
+// runs deeper than the model's nesting limit.
+FrameNode* FindFlowParentBody(const FrameNode* frame, ParagraphNode** node, int32_t* index);
 
 }  // namespace kx

@@ -11,6 +11,7 @@ namespace kx {
 
 class FrameNode;
 class WpDocument;
+class WpDeviceMetrics;
 class WpPage;
 
 inline constexpr int32_t kMinSegmentWidth = 380;
@@ -30,9 +31,8 @@ int32_t CollectPageWrapObstacles(const WpPage* page, int32_t left, int32_t top, 
 bool ShiftPastObstacles(Rect& rect, int32_t count);
 // The room from y to the frame's bottom, cut at the nearest blocking region below y.
 int32_t RoomBelowInFrame(const WpDocument* document, const WpPage* page, const FrameNode* frame, int32_t y);
-// The lowest top, below `top`, at which the band [top, bottom) is free of the first `count`
-// obstacles that block it whole; top itself when none does. Lets a blocked line jump past an
-// obstacle instead of stepping down through it.
-int32_t FirstTopPastObstacles(int32_t count, int32_t top, int32_t bottom);
+// The obstacle table and the segment table of the engine's device metrics (a record of this layer's
+// own while no engine exists).
+WpDeviceMetrics& LineMetrics();
 
 }  // namespace kx

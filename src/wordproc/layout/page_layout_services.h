@@ -2,10 +2,7 @@
 // overflow, the body's clearances, footnote moves and placement, wrap obstacles of a line and the
 // placement of anchored frames.
 //
-// Page layout owns these operations; what is built here is the least that line layout needs while
-// page layout is not in the engine: nodes split, join and move along the flow, overflow is parked,
-// clearances come from the page's header, footer and footnote frames, obstacles from the page's
-// wrap regions and the frame's own floating frames, and footnotes are left where they are.
+// Page layout owns these operations and defines them with its own passes.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +57,11 @@ int32_t OverlapWithAreaBelow(const WpPage* page, const FrameNode* frame);
 
 // The free segments of the line band for the node: in body frames the page's wrap regions, then
 // the frame's floating frames anchored up to the node; one segment equal to the band without
-// obstacles. Answers the number of segments.
+// obstacles. Answers the number of segments. When none is left, blockedUntil (when given) receives
+// the line position, measured like the line's y, from which the obstacles that block the band no
+// longer meet it, so that a blocked line can move straight past them.
 int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
-                          const Rect& band, bool hasTable, bool clearBreak);
+                          const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil = nullptr);
 // The rectangle a floating frame takes by its anchor paragraph.
 Rect PlaceAnchoredFrame(WpDocument* document, FrameNode* frame, ParagraphNode* node);
 // Attaches the frame to the page and moves it so that its left and top become x and y.

@@ -8,6 +8,7 @@
 
 namespace kx {
 
+class CharMeasurer;
 class ParagraphNode;
 class WpDocument;
 
@@ -16,6 +17,10 @@ struct ParagraphLayoutOptions {
     bool pull = true;        // lets a table cell's commit pull the next cell's first paragraph back
     bool noPreStep = false;  // suppresses the Word-layout pre-step
 };
+
+// The measurer the paragraph step gives line layout: null (the default) for the font engine's. It
+// is not owned and must outlive the layout that uses it.
+void UseCharMeasurer(const CharMeasurer* measurer);
 
 LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
                            const ParagraphLayoutOptions& options);

@@ -76,31 +76,21 @@ class EmbeddedObjectData final : public PictureData {
     std::unique_ptr<EmbeddedObjectSource> source_;
 };
 
-class EmbeddedObjectSource final : public PageSource {
+class EmbeddedObjectSource final : public DocBlipSource {
   public:
     EmbeddedObjectSource(EmbeddedObjectData& owner, DocPictureStreams* streams, const DocPictureKey& key,
-                         const WString& documentName);
-    ~EmbeddedObjectSource() override;
+                         const WString& documentName)
+        : DocBlipSource(key), owner_(owner), streams_(streams), documentName_(documentName) {}
 
-    SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
-    Vector<uint8_t> load() override;
-    void releaseCache() override;
-    CropFractions crop() const override;
-
-    const DocPictureKey& key() const { return key_; }
     EmbeddedObjectSource* nextSource() const { return static_cast<EmbeddedObjectSource*>(next()); }
+    EmbeddedObjectData& owner() const { return owner_; }
 
   private:
-    OleStream* stream() const;
+    OleStream* stream() const override { return StreamOfKind(streams_, key().streamKind); }
 
     EmbeddedObjectData& owner_;
     DocPictureStreams* streams_;
-    DocPictureKey key_;
     WString documentName_;
-    DibPtr kept_;
 };
-
-// The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.
-size_t DibTotalSize(const Dib& dib);
 
 }  // namespace kx

@@ -10,7 +10,7 @@
 namespace kx {
 
 int32_t LineTop(const ParagraphNode& node) {
-    return node.lineBottom - node.lineAbove - node.lineBelow;
+    return node.lineBottom - node.lineAbove;
 }
 
 int32_t WpOutputLayout::spaceAfter(const WpDocument& /*document*/, const ParagraphNode& node,

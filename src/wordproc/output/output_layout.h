@@ -1,11 +1,12 @@
 // What the page output asks of layout while it turns a page into page objects: the floating frames
-// of a page placed, a frame's pending paragraphs laid out, and the geometry and measures of laid-out
-// lines. The engine installs the layout's answers; without them (a page built in code and already
-// laid out) the output reads the lines as they stand.
+// of a page placed, a frame's pending text laid out, and the geometry and measures of laid-out
+// lines. The output asks the engine's layout (EngineLayoutForOutput) unless it is given another;
+// the base class answers from the laid-out lines as they stand, for pages built in code.
 //
-// A laid-out node is one line: its top, measured from the top of its frame's text area, is
-// lineBottom - lineAbove - lineBelow, its height lineAbove + lineBelow; cell i starts at
-// leftX + cellX[i] from the text area's left edge when the node's cell positions are valid.
+// A laid-out node is one line, placed as line layout leaves it: measured from its frame's rectangle
+// (insets included), the line's text ends at lineBottom and starts lineAbove above it, the line
+// takes lineAbove + lineBelow, and cell i starts at leftX + cellX[i] from the frame's left edge when
+// the node's cell positions are valid.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,9 @@ class WpOutputLayout {
 
     // Places the page's floating frames before the page is emitted.
     virtual void placePageFrames(WpDocument& /*document*/, WpPage& /*page*/) {}
-    // Lays out the paragraphs first..last of a frame that are still pending (body: a page body).
-    virtual void layoutParagraphRange(WpDocument& /*document*/, ParagraphNode* /*first*/,
-                                      ParagraphNode* /*last*/, bool /*body*/) {}
+    // Lays out the text of a frame that is still pending (body: a page body).
+    virtual void layoutFrame(WpDocument& /*document*/, WpPage* /*page*/, FrameNode& /*frame*/,
+                             bool /*body*/) {}
     // The space the node's spacing rule puts below its text; without the paragraph's space after
     // when asked.
     virtual int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
@@ -46,8 +47,10 @@ class WpOutputLayout {
 
 // The answers above from the laid-out lines alone.
 WpOutputLayout& LaidOutLinesLayout();
+// The answers of the engine's line and page layout.
+WpOutputLayout& EngineLayoutForOutput();
 
-// The top of a laid-out line from its frame's text top.
+// The top of a laid-out line's text, from its frame's top.
 int32_t LineTop(const ParagraphNode& node);
 
 }  // namespace kx

@@ -98,7 +98,7 @@ class WpPageOutput {
 
     // The document the interned formats go to: the shared one once a render has prepared it.
     PageObjectDocument& currentDocument();
-    std::optional<uint16_t> findOrAddCharFormat(const CharFormatSpec& spec);
+    std::optional<uint16_t> findOrAddCharFormat(const CharFormatRecord& format);
     std::optional<uint16_t> findOrAddLineFormat(uint16_t width, uint8_t penKind, uint8_t dashStyle,
                                                 int32_t penColor, int32_t fillColor);
     std::optional<uint16_t> findOrAddHyperlink(const WString& target, uint8_t linkType);
@@ -108,7 +108,9 @@ class WpPageOutput {
     void setLayout(WpOutputLayout* layout) { layout_ = layout; }
     WpOutputLayout& layout() const;
 
-    // The streams of the open .doc file that picture sources read from; null when none is open.
+    // The streams of the open .doc file that picture sources read from; null when none is open. They
+    // are asked for at every draw, so whoever sets them keeps them open as long as the document, not
+    // just while it loads, and clears them before closing the file.
     void setPictureStreams(DocPictureStreams* streams) { streams_ = streams; }
     DocPictureStreams* pictureStreams() const { return streams_; }
     // The source of a .doc picture by its key, made on first use and kept in the output's chain.
@@ -125,6 +127,8 @@ class WpPageOutput {
     TextEmitState& textState() { return textState_; }
     // The field record whose run is being emitted (its link type colours hyperlinks).
     const FieldRecord* currentField = nullptr;
+    // How deep the present frame lies in groups, tables and in-line frames.
+    int32_t frameDepth = 0;
 
   private:
     void emitTemplateFrames(WpDocument& document, PageObjectPage& target, WpPage& page);
@@ -151,7 +155,7 @@ void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* targe
 // A structure mark over (left, top, width, height); a paragraph-begins mark carries the paragraph
 // block from `props` (its short form after an in-line frame).
 PageRegionObject* EmitStructureMark(WpPageOutput& output, PageObjectPage* target, const ParaProps* props,
-                                    const Rect& box, StructureMark type, bool shortForm);
+                                    const ObjectBounds& box, StructureMark type, bool shortForm);
 // The page number of the page from the document's page-number ranges, as a text box.
 void EmitPageNumbers(WpPageOutput& output, WpDocument& document, PageObjectPage& target, WpPage& page);
 

@@ -67,8 +67,8 @@ void EmitParagraphBorders(WpPageOutput& output, WpDocument& document, PageObject
 void EmitParagraphShading(WpPageOutput& output, WpDocument& document, PageObjectPage* target,
                           const FrameNode& frame);
 
-enum class CellSide : uint8_t { Left = 1, Top = 2, Right = 4, Bottom = 8 };
-void EmitCellBorder(WpPageOutput& output, PageObjectPage* target, CellSide side, const TableCell& cell);
+enum class CellBorderSide : uint8_t { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+void EmitCellBorder(WpPageOutput& output, PageObjectPage* target, CellBorderSide side, const TableCell& cell);
 void EmitCellDiagonals(WpPageOutput& output, PageObjectPage* target, const CellBorderPair* diagonals,
                        const Rect& rect);
 // A table frame's shape, cells and borders; with a row limit, only the cells ending above it.

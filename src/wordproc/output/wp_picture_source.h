@@ -52,10 +52,12 @@ struct DocPictureKey {
     bool operator==(const DocPictureKey& other) const;
 };
 
-class WpPicturePageSource final : public PageSource {
+// A .doc picture read from its BLIP record when it is drawn: it keeps one decode, for the box it was
+// made for, lent while the caller asks to keep it and handed over when it does not. What the
+// sources differ in is where they find the file's streams.
+class DocBlipSource : public PageSource {
   public:
-    WpPicturePageSource(WpPageOutput& output, const DocPictureKey& key);
-    ~WpPicturePageSource() override;
+    explicit DocBlipSource(const DocPictureKey& key) : key_(key) {}
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
@@ -63,20 +65,42 @@ class WpPicturePageSource final : public PageSource {
     CropFractions crop() const override;
 
     const DocPictureKey& key() const { return key_; }
+
+  protected:
+    // The stream the key names, null when it is not open.
+    virtual OleStream* stream() const = 0;
+
+  private:
+    DocPictureKey key_;
+    DibPtr kept_;
+    int32_t keptWidth_ = 0, keptHeight_ = 0;
+};
+
+// The page output's source of a .doc picture, in the output's chain.
+class WpPicturePageSource final : public DocBlipSource {
+  public:
+    WpPicturePageSource(WpPageOutput& output, const DocPictureKey& key)
+        : DocBlipSource(key), output_(output) {}
+
     WpPicturePageSource* nextSource() const { return static_cast<WpPicturePageSource*>(next()); }
 
   private:
-    OleStream* stream() const;
+    OleStream* stream() const override;
 
     WpPageOutput& output_;
-    DocPictureKey key_;
-    DibPtr kept_;
 };
+
+// The stream of a key's kind among the reader's streams; null for another kind.
+OleStream* StreamOfKind(DocPictureStreams* streams, int32_t kind);
 
 // Decodes the picture of the BLIP record at `offset` for a draw into `request`; metafiles give
 // nothing when the request excludes them. The stream's position is restored on every exit.
 DibPtr DecodeBlipAt(OleStream& stream, uint32_t offset, const PictureTarget& request,
                     const CropFractions& crop);
+// The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.
+size_t DibTotalSize(const Dib& dib);
+// The crop of a key as fractions.
+CropFractions CropOf(const DocPictureKey& key);
 // The picture bytes of the record at `offset`; empty when they cannot be read.
 Vector<uint8_t> ReadBlipBytes(OleStream& stream, uint32_t offset);
 

@@ -10,6 +10,7 @@ namespace kx {
 class FrameNode;
 class TableCell;
 class TableContent;
+class TableLayoutContext;
 class WpDocument;
 class WpPage;
 
@@ -31,6 +32,10 @@ bool cellMayFit(const TableContent* table, const TableCell* cell);
 // cannot be measured: callers keep the cell's height then.
 int32_t neededHeight(WpDocument* document, WpPage* page, const FrameNode* tableFrame, FrameNode* cellFrame,
                      bool useMinimum);
+
+// Applies a needed height to the cell's row: growing moves the line below the cell down, shrinking
+// raises it as far as the other cells on the line allow; kCellNotMeasurable keeps the height.
+void fitToHeight(WpDocument& document, TableLayoutContext& context, TableCell& cell, int32_t needed);
 
 // Fits one cell (the last cell of a vertical merge counts the merge's first minHeight for the
 // whole merge), then the cells that hold the table's anchor, outwards.

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "base/allocator.h"
-#include "base/geometry.h"
 #include "wordproc/model/wp_document.h"
 
 namespace kx {
@@ -18,11 +17,10 @@ namespace kx {
 class FrameNode;
 class TableCell;
 class TableContent;
-class WpDocView;
 
 class TableLayoutQueue : public WpDocumentPart {
   public:
-    explicit TableLayoutQueue(WpDocView* view = nullptr);
+    TableLayoutQueue();
     TableLayoutQueue(const TableLayoutQueue&) = delete;
     TableLayoutQueue& operator=(const TableLayoutQueue&) = delete;
     ~TableLayoutQueue() override;
@@ -35,7 +33,7 @@ class TableLayoutQueue : public WpDocumentPart {
     int32_t newKey();
     void setCurrent(int32_t key, FrameNode* tableFrame);
     void clearCurrent();
-    // Every cached table pointer that names `table` names `replacement` instead.
+    // When the current table is `table`, the replacement becomes current.
     void replaceCached(const TableContent* table, TableContent* replacement);
 
     // Fits the cells of pendingCells in order, then empties it. Rows grow and shrink with their
@@ -47,17 +45,14 @@ class TableLayoutQueue : public WpDocumentPart {
     // around a table that grew grow with it; shape text frames on the way are laid out again.
     void fitAnchorChain(WpDocument& document, FrameNode* tableFrame);
 
-    WpDocView* view = nullptr;
+    // The table being laid out, and its key (-1 when none).
     TableContent* currentTable = nullptr;
     int32_t currentKey = -1;
     int32_t nextKey = 1;
-    int32_t lastKey = -1;
+    // The cells waiting to be fitted, in order.
     Vector<TableCell*> pendingCells;
-    TableContent* cachedTableA = nullptr;
-    TableContent* cachedTableB = nullptr;
-    // The cells that the cutting code fits after it has moved rows.
-    Vector<TableCell*> cutCells;
-    Rect invalidRect = kEmptyRect;
+    // When not 0, a cell's minimum height no longer holds a page's cut line (the document's cut word).
+    int32_t cutWord = 0;
 };
 
 // The table pass: lays out and fits every table of the document's floating frames that has not

@@ -11,10 +11,10 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
+#include "wordproc/model/frame_node.h"
 
 namespace kx {
 
-class FrameNode;
 class ParagraphNode;
 class TableCell;
 class TableContent;
@@ -48,6 +48,10 @@ TableCell* findContinuation(WpDocument* document, const TableCell* cell);
 TableCell* findMergeStart(WpDocument* document, TableCell* cell);
 TableCell* findMergeAbove(WpDocument* document, const TableCell* cell);
 
+// The heights of the parts above a cut cell, up to and including the first part (its cell in
+// first); 0 for a cell that does not continue a cut.
+int32_t heightAboveInMerge(WpDocument* document, const TableCell& cell, TableCell*& first);
+
 // The table anchored first in the paragraph, when it is a piece of the same table with rows.
 FrameNode* continuationIn(WpDocument* document, const FrameNode* tableFrame, ParagraphNode* paragraph);
 // The table anchored in the run of anchor cells right after (before) a position, crossing into
@@ -76,36 +80,55 @@ int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame);
 // header rows; false when the anchor or its page is unknown.
 bool availableHeight(WpDocument* document, FrameNode* tableFrame, int32_t& total, int32_t& rest);
 
-// The table's bounds: its frame widened by kTableBoundsMargin and its shadow.
+// The table's bounds: its frame widened by kTableBoundsMargin (table frames hold no shadow record).
 Rect boundsRect(const TableContent& table);
 void growBounds(const TableContent& table, Rect& rect);
 
 // Lowers y by the insets of the cells of positioned tables that hold the frame, outwards.
 void nestedOffset(WpDocument* document, const FrameNode* frame, int32_t& y);
 
+// The footnote references of every cell frame, row by row (cells anchoring nested tables take
+// theirs along), measured against the page frame.
+void collectNumberedReferences(WpDocument* document, const TableContent& table, const FrameNode& pageFrame,
+                               const ParagraphNode* anchorParagraph,
+                               Vector<FrameNode::NumberedReference>& out);
+// The cell of this table or of the pieces next to it whose rectangle is the given cell's.
+TableCell* findCellAt(WpDocument* document, FrameNode* tableFrame, const TableCell& cell);
+
 // Moves every cell of the table, with what is anchored in it.
 void moveBy(WpDocument* document, TableContent& table, int32_t dx, int32_t dy);
 
 // Anchors the table frame in the paragraph at the index (or in the first paragraph of the frame
-// that the paragraph's end flows into); answers the paragraph that took the anchor.
+// that the paragraph's end flows into), splitting the line there so that the table starts a line;
+// answers the line that took the anchor.
 ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph, FrameNode* tableFrame,
                                  int32_t index);
 
 }  // namespace tables
 
-// Table frames: a new piece (no rows), and moving a frame with its cells.
-struct TableFrameSpec {
+// Table frames: a new table (a piece has no rows), and moving a frame with its cells.
+struct TableFrameRequest {
     FrameNode* reference = nullptr;  // direction, flags and distances are taken from it
     int32_t key = -1;
     Rect rect = kEmptyRect;
     int32_t headerRows = 0;
     uint8_t tableFlags = 0;
+    // A grid of equal cells filling the rectangle, trimmed to whole cells; none for a piece.
+    int32_t rows = 0;
+    int32_t columns = 0;
+    bool allowEmpty = true;
 };
+
+// How TableFrame::create ended.
+enum class TableCreateStatus : int { Made = 0, EmptyCells = 1, Failed = 2 };
 
 class TableFrame {
   public:
-    // A new table frame with a new id on the page and an empty table; null when no id is left.
-    static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameSpec& spec);
+    // A new table frame with a new id on the page, owned from the start by the document's floating
+    // frames (appended); anchor it with tables::anchorInParagraph. Null, with the status, when a
+    // grid's cells would be empty and that is not allowed.
+    static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
+                             TableCreateStatus* status = nullptr);
     static void moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx, int32_t dy);
 };
 

@@ -1,0 +1,109 @@
+#include "wordproc/layout/document_layout.h"
+
+#include <algorithm>
+
+#include "wordproc/layout/page_layout.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+namespace {
+
+bool WholeDocument(const WpDocument& document) {
+    return document.stateBits[1] & WpLayoutStateBits::kWholeDocument;
+}
+
+void SetFinished(WpDocument& document, bool finished) {
+    if (finished)
+        document.stateBits[1] |= WpLayoutStateBits::kLayoutFinished;
+    else
+        document.stateBits[1] &= static_cast<uint8_t>(~WpLayoutStateBits::kLayoutFinished);
+}
+
+// Runs a pass from page `from` to page `limit` and records where layout got to.
+void RunPass(WpDocument& document, int32_t from, int32_t limit) {
+    WpPage* page = document.pages->at1(from);
+    ParagraphNode* start = page ? page->firstParagraph() : nullptr;
+    ParagraphNode* stopped = start ? WpLayoutPage(&document, {.start = start, .pageLimit = limit}) : nullptr;
+    if (!stopped) {
+        document.pendingLayoutPage = 0;
+        SetFinished(document, true);
+    } else {
+        document.pendingLayoutPage = limit + 1;
+        SetFinished(document, false);
+    }
+}
+
+void PlaceMarginFrames(WpDocument& document, int32_t from, int32_t to) {
+    for (int32_t n = std::max(from, 1); n <= std::min(to, document.pages->count()); ++n) {
+        WpPage* page = document.pages->at1(n);
+        for (FrameNode* f = page->marginFrames.first(); f; f = page->marginFrames.next(f))
+            if (f->kind != FrameKind::FootnoteArea) PlaceFrame(&document, page, f);
+    }
+}
+
+void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int depth) {
+    if (!frame || frame->placed() || depth >= kMaxNestingDepth) return;
+    if (FrameList* members = frame->members())
+        for (FrameNode* f = members->first(); f; f = members->next(f))
+            PlaceFrameAt(document, page, f, depth + 1);
+    if (TableContent* table = frame->table())
+        for (TableRow* row = table->firstRow; row; row = row->next)
+            for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+                PlaceFrameAt(document, page, cell->frame(), depth + 1);
+    if (frame->isTextContainer() && frame->kind != FrameKind::Body) {
+        if (ParagraphNode* first = frame->firstParagraph()) {
+            const int32_t pageNumber = frame->page ? frame->page->pageNumber : frame->pageNumber;
+            WpLayoutPage(document, {.start = first,
+                                    .stop = frame->lastParagraph(),
+                                    .pageLimit = pageNumber + 1,
+                                    .noPreStep = true});
+        }
+    }
+    frame->setPlaced(true);
+}
+
+}  // namespace
+
+bool IsLayoutFinished(const WpDocument& document) {
+    return document.stateBits[1] & WpLayoutStateBits::kLayoutFinished;
+}
+
+void LayoutDocumentPages(WpDocument* document, int32_t first, int32_t last) {
+    if (!document || !document->pages) return;
+    if (WholeDocument(*document) && IsLayoutFinished(*document)) return;
+    PlaceMarginFrames(*document, first, last);
+    if (document->pendingLayoutPage && document->pendingLayoutPage <= last) {
+        RunPass(*document, first, last);
+    } else if (!document->pendingLayoutPage && last >= document->pages->count()) {
+        SetFinished(*document, true);
+    }
+}
+
+void LayoutDocumentPage(WpDocument* document, int32_t n) {
+    if (!document || !document->pages) return;
+    if (WholeDocument(*document) && IsLayoutFinished(*document)) return;
+    const int32_t pending = document->pendingLayoutPage;
+    if (pending && pending < n) {
+        LayoutDocumentPages(document, pending, n);
+        return;
+    }
+    PlaceMarginFrames(*document, n, n);
+    if (pending && pending <= n)
+        RunPass(*document, n, n);
+    else if (!pending && n >= document->pages->count())
+        SetFinished(*document, true);
+}
+
+void PlaceFrame(WpDocument* document, WpPage* page, FrameNode* frame) {
+    PlaceFrameAt(document, page, frame, 0);
+}
+
+}  // namespace kx

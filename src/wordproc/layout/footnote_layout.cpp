@@ -1,0 +1,405 @@
+#include "wordproc/layout/footnote_layout.h"
+
+#include <algorithm>
+
+#include "base/no_yield_scope.h"
+#include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/flow_moves.h"
+#include "wordproc/layout/line_wrap.h"
+#include "wordproc/layout/page_chain.h"
+#include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/paragraph_geometry.h"
+#include "wordproc/layout/text_wrap.h"
+#include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_flow.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/note_settings.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_defaults.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint8_t kWrapTopAndBottom = 2;
+constexpr uint8_t kFirstFlag = 0x01;
+constexpr uint8_t kWholeDocument = 0x01;  // stateBits[1]
+
+// The footnote pass: set while footnote text is placed, cleared on every way out. The pass moves
+// text between areas in steps that must not be cut by a cancel, so it does not yield.
+class FootnotePass {
+  public:
+    FootnotePass(WpDocument& document, int32_t last) {
+        (void)document;
+        WpDeviceMetrics& metrics = LineMetrics();
+        savedMode_ = metrics.noteMode;
+        savedLimit_ = metrics.noteLimitNumber;
+        metrics.noteMode = 1;
+        metrics.noteLimitNumber = last;
+    }
+    ~FootnotePass() {
+        WpDeviceMetrics& metrics = LineMetrics();
+        metrics.noteMode = savedMode_;
+        metrics.noteLimitNumber = savedLimit_;
+    }
+    FootnotePass(const FootnotePass&) = delete;
+    FootnotePass& operator=(const FootnotePass&) = delete;
+
+  private:
+    NoYieldScope noYield_;
+    uint8_t savedMode_ = 0;
+    int32_t savedLimit_ = 0;
+};
+
+const NoteSettings* Footnotes(const WpDocument* document) {
+    return document && document->engineRecord ? &document->engineRecord->footnotes : nullptr;
+}
+
+int32_t SeparatorSpace(const WpDocument* document) {
+    const NoteSettings* notes = Footnotes(document);
+    if (!notes) return 0;
+    return notes->spaceAboveSeparator +
+           (notes->separatorLine ? notes->spaceBelowSeparator + notes->separatorBorder.width : 0);
+}
+
+bool IsFootnoteReference(const CharCell& cell) {
+    return cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteReference;
+}
+
+bool IsFootnoteMark(const CharCell& cell) {
+    return cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteNumber;
+}
+
+// Footnote paragraphs move between areas with their list's later paragraphs.
+void MoveToFrontOf(ParagraphNode* from, FrameNode& area) {
+    MoveParagraphsToFrame(from, &area);
+}
+
+void InsertArea(WpPage& page, FrameNode& body, FrameNode* area) {
+    if (FrameNode* before = FindFootnoteAreaBefore(body)) {
+        page.marginFrames.insertAfter(before, area);
+        return;
+    }
+    if (FrameNode* after = FindFootnoteAreaAfter(body)) {
+        page.marginFrames.insertBefore(after, area);
+        return;
+    }
+    page.marginFrames.pushFront(area);
+}
+
+FrameNode* EnsureArea(WpDocument* document, FrameNode& body) {
+    if (FrameNode* area = LinkedFootnoteArea(body)) return area;
+    if (!body.page) return nullptr;
+    FrameNode* area = CreateFootnoteArea(document, &body, FootnoteAreaStartRect(document, body));
+    InsertArea(*body.page, body, area);
+    area->setPage(body.page, 0);
+    return area;
+}
+
+// The body frame after this one in flow, with a page inserted when the page is the last.
+FrameNode* NextBodyForNotes(WpDocument* document, FrameNode& body) {
+    if (FrameNode* next = NextFrameInFlow(body)) return next;
+    if (!body.page) return nullptr;
+    return InsertPage(document, {.at = body.page->pageNumber, .before = false, .copySetup = true});
+}
+
+bool IsPlaced(const ParagraphNode& p) {
+    return !p.needsLayout() && !p.isParked();
+}
+
+void MarkForLayout(FrameNode& area) {
+    for (ParagraphNode* p = area.firstParagraph(); p; p = p->next)
+        p->setFlag(ParaFlagNumber::NeedsLayout, 1);
+}
+
+// Lays the area's text out from `top` and shrinks the area to end with the text of footnote n;
+// answers the first paragraph that did not stay (null when all did).
+ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top, int32_t n) {
+    area.rect.top = std::min(top, area.rect.bottom);
+    MarkForLayout(area);
+    if (ParagraphNode* first = area.firstParagraph()) LayoutFlow(document, first);
+    ParagraphNode* last = nullptr;
+    for (ParagraphNode* p = area.firstParagraph(); p && p->noteNumber <= n && IsPlaced(*p); p = p->next)
+        last = p;
+    ParagraphNode* rest = last ? last->next : area.firstParagraph();
+    if (last) {
+        const int32_t fitted = std::max(area.rect.top, area.rect.bottom - ParagraphBottom(&area, last));
+        MoveAnchoredFrames(document, &area, 0, fitted - area.rect.top);
+        area.rect.top = fitted;
+    }
+    if (area.page) RebuildWrapRegions(area.page);
+    return rest;
+}
+
+void DeleteArea(FrameNode& body, FrameNode* area) {
+    body.linkId = 0;
+    if (area && area->ownerList) area->ownerList->removeAndDelete(area);
+}
+
+// The paragraph where footnote n starts in the area, null when the area does not hold it.
+ParagraphNode* FirstNoteFrom(const FrameNode& area, int32_t n) {
+    for (ParagraphNode* p = area.firstParagraph(); p; p = p->next)
+        if (p->noteNumber >= n) return p->noteNumber == n ? p : nullptr;
+    return nullptr;
+}
+
+// After text left it, an area keeps its bottom and ends its top at its remaining text, or goes.
+void ShrinkOrDelete(FrameNode& body, FrameNode* area) {
+    WpPage* page = body.page;
+    if (!area) return;
+    if (ParagraphNode* last = area->lastParagraph())
+        area->rect.top = area->rect.bottom - ParagraphBottom(area, last);
+    else
+        DeleteArea(body, area);
+    if (page) RebuildWrapRegions(page);
+}
+
+}  // namespace
+
+FrameNode* LinkedFootnoteArea(const FrameNode& body) {
+    return body.page && body.linkId ? body.page->footnoteFrameById(body.linkId) : nullptr;
+}
+
+FrameNode* CreateFootnoteArea(WpDocument* document, FrameNode* body, const Rect& rect) {
+    if (!document || !body) return nullptr;
+    auto* area = new FrameNode(FrameKind::FootnoteArea);
+    area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    area->setId(document->newFrameId());
+    area->flags0 = static_cast<uint8_t>((area->flags0 & ~0x30) | (kWrapTopAndBottom << 4));
+    area->flags2 |= kFirstFlag;
+    area->rect = rect;
+    area->page = body->page;
+    area->direction = body->direction;
+    const int32_t space = SeparatorSpace(document);
+    area->textRect = body->direction == TextDirection::Vertical ? Rect{0, 0, space, 0} : Rect{0, space, 0, 0};
+    area->linkId = body->id();
+    body->linkId = area->id();
+    return area;
+}
+
+Rect FootnoteAreaStartRect(WpDocument* document, const FrameNode& body) {
+    Rect rect = body.rect;
+    const WpPage* page = body.page;
+    if (page && page->pageSetup.bandCount() == 1)
+        if (const FrameNode* footer = page->footerFrame()) {
+            const HeaderFooterSettings& band = page->footerBand;
+            const int32_t gap = band.bodySpacing + (band.separatorLine ? band.separatorBorder.width : 0);
+            rect.bottom = std::min(rect.bottom, footer->rect.top - gap);
+        }
+    const int32_t lineHeight = document && gWpDefaults ? gWpDefaults->defaultTextAttr.size : kDefaultFontSize;
+    rect.top = rect.bottom - lineHeight;
+    return rect;
+}
+
+FrameNode* FindFootnoteAreaBefore(const FrameNode& body) {
+    const FrameList* list = body.ownerList;
+    for (const FrameNode* f = list ? list->prev(&body) : nullptr; f; f = list->prev(f))
+        if (FrameNode* area = LinkedFootnoteArea(*f)) return area;
+    return nullptr;
+}
+
+FrameNode* FindFootnoteAreaAfter(const FrameNode& body) {
+    const FrameList* list = body.ownerList;
+    for (const FrameNode* f = list ? list->next(&body) : nullptr; f; f = list->next(f))
+        if (FrameNode* area = LinkedFootnoteArea(*f)) return area;
+    return nullptr;
+}
+
+int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragraph, int32_t last,
+                    int32_t limitY) {
+    if (!document || !body || !paragraph) return 0;
+    if (document->isDocx() && !(document->stateBits[1] & kWholeDocument)) return 0;
+    if (body->kind != FrameKind::Body) return 1;
+    FootnotePass pass(*document, last);
+    int32_t limit = (limitY ? limitY : ParagraphBottom(body, paragraph)) + body->rect.top;
+    if (limit == 0) return 0;
+    limit += SeparatorSpace(document);
+
+    const bool made = !LinkedFootnoteArea(*body);
+    FrameNode* area = EnsureArea(document, *body);
+    if (!area) return 0;
+    if (made) {
+        FrameNode* next = NextFrameInFlow(*area);
+        if (!next) return 0;
+        PullBackFromNextFrame(area, next);
+        if (!next->firstParagraph()) RemoveEmptyChainedFrames(document, next);
+    }
+    ParagraphNode* rest = area->firstParagraph();
+    if (rest) {
+        const int32_t needed = area->rect.bottom - (rest->lineAbove + rest->lineBelow +
+                                                    ParagraphSpaceAfter(document, rest, false, 1));
+        if (needed < limit) {
+            // Not one footnote line fits under the line: the area goes, its text moves on.
+            FrameNode* holder = nullptr;
+            if (FrameNode* nextBody = NextBodyForNotes(document, *body))
+                holder = EnsureArea(document, *nextBody);
+            if (!holder) return 0;
+            MoveToFrontOf(rest, *holder);
+            DeleteArea(*body, area);
+            if (body->page) RebuildWrapRegions(body->page);
+            area = nullptr;
+            rest = holder->firstParagraph();
+            body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
+            if (body && rest && rest->noteNumber <= last)
+                rest = FitAreaToNote(document, *holder, body->rect.top + SeparatorSpace(document), last);
+            else
+                rest = nullptr;
+        } else {
+            rest = FitAreaToNote(document, *area, limit, last);
+        }
+    }
+    // What is left of footnote n and the later footnotes move on along the flow of areas.
+    while (rest && body) {
+        FrameNode* nextBody = NextBodyForNotes(document, *body);
+        FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
+        if (!holder) return 0;
+        MoveToFrontOf(rest, *holder);
+        if (holder->firstParagraph()->noteNumber > last) break;
+        body = nextBody;
+        rest = FitAreaToNote(document, *holder, nextBody->rect.top + SeparatorSpace(document), last);
+    }
+    return 1;
+}
+
+void AdjustFootnoteAreas(WpPage* page, int32_t y) {
+    if (!page || page->pageSetup.bandCount() != 1) return;
+    int32_t limit = y;
+    for (FrameNode* area = page->marginFrames.first(); area; area = page->marginFrames.next(area)) {
+        if (area->kind != FrameKind::FootnoteArea) continue;
+        const FrameNode* body = page->bodyFrames.findById(area->linkId);
+        if (!body) continue;
+        const int32_t height = area->rect.bottom - area->rect.top;
+        if (limit > body->rect.bottom) {
+            area->rect.bottom = body->rect.bottom;
+            limit = body->rect.bottom;
+        } else if (limit != area->rect.bottom) {
+            area->rect.bottom = limit;
+        }
+        area->rect.top = area->rect.bottom - height;
+    }
+}
+
+void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, ParagraphNode* to,
+                                int32_t startIndex, int32_t startNumber) {
+    const NoteSettings* notes = Footnotes(document);
+    if (!notes || notes->count <= 0 || startNumber > notes->count || !from) return;
+    int32_t number = startNumber;
+    for (ParagraphNode* p = from; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {
+        for (int32_t i = p == from ? std::max(startIndex, 0) : 0; i < p->charCount(); ++i) {
+            CharCell& cell = *p->charAt(i);
+            if (!IsFootnoteReference(cell)) continue;
+            if (number == 0) number = cell.unit;
+            if (number > notes->count) return;
+            const int32_t old = cell.unit;
+            cell.unit = char16_t(number);
+            if (old != number)
+                for (ParagraphNode* note = FindFootnoteParagraph(document, 1, old);
+                     note && note->noteNumber == old;
+                     note = note->list ? note->list->nextInFlow(note) : nullptr) {
+                    note->noteNumber = number;
+                    for (CharCell& mark : note->cells())
+                        if (IsFootnoteMark(mark)) mark.unit = char16_t(number);
+                }
+            ++number;
+        }
+        if (p == to) return;
+    }
+}
+
+ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n) {
+    if (!document || !document->pages || kind != 1) return nullptr;
+    for (int32_t k = 1; k <= document->pages->count(); ++k) {
+        const FrameNode* area = document->pages->at1(k)->footnoteFrame();
+        if (!area) continue;
+        for (ParagraphNode* p = area->firstParagraph(); p; p = p->list->nextInFlow(p))
+            if (p->noteNumber == n) return p;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+int32_t FirstFootnoteNumberFrom(const WpDocument* document, const FrameNode* frame,
+                                const ParagraphNode* node) {
+    const NoteSettings* notes = Footnotes(document);
+    if (!notes || notes->count <= 0 || !frame || !node || node->ownerFrame() != frame) return 0;
+    for (const ParagraphNode* p = node; p; p = p->next)
+        for (const CharCell& cell : *p->chars)
+            if (IsFootnoteReference(cell)) return cell.unit;
+    return 0;
+}
+
+int32_t FirstFootnoteNumberInPage(const WpDocument* document, const WpPage* page, const FrameNode* frame,
+                                  const ParagraphNode* node) {
+    if (!page || !frame) return 0;
+    for (const FrameNode* f = frame; f; f = f->ownerList ? f->ownerList->next(f) : nullptr) {
+        const ParagraphNode* from = f == frame ? node : f->firstParagraph();
+        if (int32_t n = from ? FirstFootnoteNumberFrom(document, f, from) : 0) return n;
+    }
+    return 0;
+}
+
+bool MoveFootnoteForward(WpDocument* document, WpPage* page, FrameNode* frame, int32_t n) {
+    if (!document || !page || !frame || n <= 0) return false;
+    if (document->isDocx() && !(document->stateBits[1] & kWholeDocument)) return false;
+    const FrameNode* sibling = frame->ownerList ? frame->ownerList->next(frame) : nullptr;
+    if (sibling && sibling->kind == FrameKind::Body)
+        return MoveFootnoteToNextColumn(document, page, frame, n);
+    return MoveFootnoteToNextPage(document, page, frame, n);
+}
+
+bool MoveFootnoteToNextColumn(WpDocument* document, WpPage* page, FrameNode* frame, int32_t n) {
+    (void)page;
+    FrameNode* area = frame ? LinkedFootnoteArea(*frame) : nullptr;
+    ParagraphNode* note = area ? FirstNoteFrom(*area, n) : nullptr;
+    if (!note) return false;
+    FrameNode* nextBody = NextBodyForNotes(document, *frame);
+    FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
+    if (!holder) return false;
+    MoveToFrontOf(note, *holder);
+    ShrinkOrDelete(*frame, area);
+    if (holder->page) RebuildWrapRegions(holder->page);
+    return true;
+}
+
+bool MoveFootnoteToNextPage(WpDocument* document, WpPage* page, FrameNode* frame, int32_t n) {
+    (void)frame;
+    if (!document || !page || page->bodyFrames.empty()) return false;
+    FrameNode* holding = nullptr;
+    for (FrameNode* body = page->bodyFrames.first(); body && !holding; body = page->bodyFrames.next(body))
+        if (FrameNode* area = LinkedFootnoteArea(*body); area && FirstNoteFrom(*area, n)) holding = body;
+    if (!holding) return false;
+    FrameNode* nextBody = NextBodyForNotes(document, *page->bodyFrames.last());
+    FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
+    if (!holder || holder->page == page) return false;
+    // The areas of later columns go first, from the last back, so that the notes keep their order.
+    for (FrameNode* body = page->bodyFrames.last(); body && body != holding;
+         body = page->bodyFrames.prev(body))
+        if (FrameNode* area = LinkedFootnoteArea(*body)) {
+            if (ParagraphNode* first = area->firstParagraph()) MoveToFrontOf(first, *holder);
+            DeleteArea(*body, area);
+        }
+    MoveToFrontOf(FirstNoteFrom(*LinkedFootnoteArea(*holding), n), *holder);
+    ShrinkOrDelete(*holding, LinkedFootnoteArea(*holding));
+    if (holder->page) RebuildWrapRegions(holder->page);
+    return true;
+}
+
+void MoveFootnotesToNextPage(WpDocument* document, WpPage* page, int32_t number) {
+    if (!page) return;
+    for (FrameNode* body = page->bodyFrames.first(); body; body = page->bodyFrames.next(body))
+        if (LinkedFootnoteArea(*body)) MoveFootnoteToNextPage(document, page, body, number);
+}
+
+void ReleaseFootnotes(WpDocument* document, WpPage* page, FrameNode* frame, int32_t number) {
+    if (frame && LinkedFootnoteArea(*frame)) MoveFootnoteForward(document, page, frame, number);
+}
+
+bool PlaceLineFootnotes(WpDocument* document, FrameNode* frame, ParagraphNode* node, int32_t first,
+                        int32_t last, int32_t limit) {
+    (void)first;
+    return LayoutFootnotes(document, frame, node, last, limit) != 0;
+}
+
+}  // namespace kx

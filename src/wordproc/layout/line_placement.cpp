@@ -1,0 +1,461 @@
+// Where a line goes: its vertical position in the frame, whether it still fits, and the free
+// segments of its band.
+#include <algorithm>
+
+#include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_nodes.h"
+#include "wordproc/layout/line_wrap.h"
+#include "wordproc/layout/page_layout_services.h"
+#include "wordproc/layout/paragraph_geometry.h"
+#include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_defaults.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_cutting.h"
+#include "wordproc/tables/table_joining.h"
+#include "wordproc/tables/table_pieces.h"
+
+namespace kx {
+
+namespace {
+
+// A line whose band stays blocked is moved down at most this often before it is placed where it is
+// stopped; with the steps jumping past obstacles, real pages need a handful.
+constexpr int kMaxPlacementRounds = 256;
+// A line is never moved down beyond this position, so that the band's page coordinates stay within
+// range whatever heights a document gives its objects.
+constexpr int64_t kMaxLinePosition = int64_t{1} << 30;
+// With the Word readers a body line fits when this share of its height with spacing fits.
+constexpr double kWordBodyFitShare = 0.8;
+// Document types whose pages never wrap text around page frames.
+constexpr uint32_t kUnwrappedTypes[] = {1, 14, 17};
+
+bool IsUnwrappedType(const WpDocument* document) {
+    const uint32_t type = static_cast<uint32_t>(document->documentType);
+    return std::find(std::begin(kUnwrappedTypes), std::end(kUnwrappedTypes), type) !=
+           std::end(kUnwrappedTypes);
+}
+
+bool ReservesSpacing(FrameKind kind) {
+    return kind == FrameKind::Cell || kind == FrameKind::FootnoteArea || kind == FrameKind::Header ||
+           kind == FrameKind::Footer;
+}
+
+bool IsMergedCell(const FrameNode* frame) {
+    if (frame->kind != FrameKind::Cell || !frame->ownerCell) return false;
+    const MergeState state = frame->ownerCell->mergeState;
+    return state == MergeState::First || state == MergeState::Continues;
+}
+
+constexpr int kMaxJoinRounds = 8;
+// How close to the bottom limit, and how far beyond the page's right edge, an anchored object of the
+// last line of a right-hand column has to be for the line to go to the next page.
+constexpr int32_t kNearBottom = 299;
+constexpr int32_t kOffPageReach = 4000;
+constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
+constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
+constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
+
+bool IsSingleBreak(const ParagraphNode* node) {
+    const CharCell* only = node->charCount() == 1 ? node->charAt(0) : nullptr;
+    return only && (only->isPageBreak() || only->isColumnBreak());
+}
+
+int32_t CeilSteps(int32_t distance, int32_t step) {
+    return distance <= 0 ? 0 : (distance + step - 1) / step;
+}
+
+}  // namespace
+
+LineStatus LineLayoutState::placeLine() {
+    if (y < 0) y = 0;
+    if (lineHeight + objectExtra < 1) lineHeight = 1;
+    node->leftX = 0;
+    const bool word = document->fromWordReader();
+    const bool body = frame->kind == FrameKind::Body;
+    const bool canGrow = frame->overflowWidens();
+    const bool singleBreak = word && IsSingleBreak(node);
+    const int32_t h = singleBreak ? 0 : lineHeight + objectExtra;
+
+    if (bottomLimit <= y && !canGrow) {
+        if (word && h == 0) {
+            y = bottomLimit - 1;
+        } else if (commitAsIs) {
+            bottomLimit = y;
+        } else if (!body && !IsMergedCell(frame)) {
+            ParkOverflow(document, frame, node);
+            return LineStatus::PageFull;
+        } else if (previousInList(node)) {
+            return LineStatus::NextFrame;
+        } else {
+            bottomLimit = y;  // the first line of a frame always goes in
+        }
+    }
+    const int32_t y0 = y;
+    segment = 0;
+    segmentCount = 0;
+    bool moveFollowing = false;
+    Rect band{0, 0, 0, 0};
+    for (int round = 0; round < kMaxPlacementRounds; ++round) {
+        const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
+        if (vertical) {
+            band.top = frameRect.top + textLeft;
+            band.bottom = band.top + textWidth;
+            band.right = frameRect.right - y;
+            band.left = band.right - h - reserve;
+        } else {
+            band.left = frameRect.left + textLeft;
+            band.right = band.left + textWidth;
+            band.top = frameRect.top + y;
+            band.bottom = band.top + h + reserve;
+        }
+        node->lineAbove = lineHeight;
+        node->lineBelow = objectExtra;
+        if (bottomLimit <= y && !canGrow) break;
+
+        int32_t blockedUntil = INT32_MIN;
+        const bool wraps = wrapSituation != 0 && wrapSituation != WrapSituation::kRecordsWithinFrames;
+        if (wraps && (!hasTable || word))
+            segmentCount =
+                FindLineObstacles(document, page, frame, node, band, hasTable, clearBreak, &blockedUntil);
+        else
+            segmentCount =
+                vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
+
+        if (segmentCount == 0) {
+            if (y + h < bottomLimit || hasTable || canGrow) {
+                // Move down to the first step at which an obstacle that blocks the band ends, but
+                // never past the step at which the frame's bottom would stop the line.
+                int32_t steps = blockedUntil == INT32_MIN ? 1 : CeilSteps(blockedUntil - y, kWrapStep);
+                if (!canGrow) {
+                    const int32_t toLimit = hasTable ? bottomLimit - y : bottomLimit - h - y;
+                    steps = std::min(steps, CeilSteps(toLimit, kWrapStep));
+                }
+                const int64_t below = int64_t(y) + int64_t(kWrapStep) * std::max(steps, 1);
+                if (below > kMaxLinePosition) break;
+                y = static_cast<int32_t>(below);
+                continue;
+            }
+            break;
+        }
+        segment = FirstFreeSegment(segmentCount, segment);
+        if (hasTable && tableRetry && body) {
+            // Fitting the cells may change the heights; the table pass may use the segment table.
+            const LineSegment kept = LineMetrics().lineSegments[0];
+            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights())
+                return LineStatus::Failed;
+            LineMetrics().lineSegments[0] = kept;
+        }
+        const int32_t lineExtent = singleBreak ? 0 : lineHeight + objectExtra;
+        node->lineAbove = lineExtent;
+        const int32_t fit =
+            body && word ? static_cast<int32_t>(kWordBodyFitShare * (lineExtent + reserve)) : lineExtent;
+        const int32_t r = ReservesSpacing(frame->kind) ? reserve : 0;
+        const bool overBottom =
+            body && word ? lineExtent > 0 && bottomLimit < fit + y : bottomLimit < lineExtent + y + r;
+        const bool noFit =
+            segment < 0 || (!canGrow && (body || bottomLimit <= y) && overBottom) || tallerAnchoredTable();
+        if (noFit) {
+            if (!(hasTable && tableRetry && body && (!vertical || tallerAnchoredTable()))) break;
+            tableRetry = 0;
+            const int32_t room = bottomLimit - y;
+            if (room > 0 && splitAnchoredTable(room, 1)) {
+                if (!remeasureHeights()) return LineStatus::Failed;
+                moveFollowing = true;
+                continue;
+            }
+            if (splitAnchoredTable(room, 2)) {
+                if (!remeasureHeights()) break;
+                moveFollowing = true;
+                continue;
+            }
+            TableLayout::fitCellsHoldingEnd(document, node);
+            remeasureHeights();
+            break;
+        }
+        const int32_t roomBelow = bottomLimit - y - lineExtent - r;
+        if (body && hasTable && roomBelow > 0 && tableRetry && !IsUnwrappedType(document)) {
+            const int joined = joinTrailingTable(roomBelow, r);
+            if (joined == 1) {
+                if (!remeasureHeights()) return LineStatus::Failed;
+                continue;
+            }
+            if (joined == 2) moveFollowing = true;
+        }
+        if (!moveFollowing)
+            return !commitAsIs && anchorPushedOffPage(fit) ? LineStatus::NextFrame : LineStatus::Done;
+        bool repeat = false;
+        moveFollowingNodes(repeat);
+        if (!repeat) return LineStatus::Done;
+        moveFollowing = false;
+    }
+
+    // The line did not fit, or its band stayed blocked.
+    const bool firstOfFrame = !previousInList(node);
+    if (commitAsIs || (body && firstOfFrame)) {
+        if (body && firstOfFrame) y = y0;
+        if (segmentCount < 1 || segment < 0) {
+            segmentCount =
+                vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
+            segment = 0;
+        }
+        return LineStatus::Done;
+    }
+    if (body || IsMergedCell(frame)) return LineStatus::NextFrame;
+    ParkOverflow(document, frame, node);
+    return LineStatus::PageFull;
+}
+
+void LineLayoutState::decideWrapMode() {
+    wrapSituation = 0;
+    const bool body = frame->kind == FrameKind::Body;
+    if (body && !IsUnwrappedType(document) && page && page->movedFrames && page->movedFrames->count() > 0) {
+        const size_t records = page->movedFrames->count();
+        wrapSituation = static_cast<size_t>(page->marginFrames.count()) < records
+                            ? WrapSituation::kMoreRecordsThanFrames
+                            : WrapSituation::kRecordsWithinFrames;
+    }
+    const bool word = document->fromWordReader();
+    if (word && body && headerObjectReachesLine()) {
+        wrapSituation |= WrapSituation::kOverlapsLine;
+        return;
+    }
+    const ParagraphList* list = frame->paragraphs();
+    ParagraphNode* first = body && page ? page->firstParagraph() : (list ? list->first() : nullptr);
+    for (ParagraphNode* p = first; p && !p->isParked(); p = p->nextInFlow()) {
+        if (p->getFlag(ParaFlagNumber::HoldsAnchors) || p == node) {
+            for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
+                const CharCell& cell = *p->charAt(i);
+                FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+                if (!anchored || anchored->positionFlags() != 0 || anchored->wrapMode() == 0) continue;
+                const Rect r = PlaceAnchoredFrame(document, anchored, p);
+                const int32_t e = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
+                if (p == node && word && e == y + 23) return;
+                if (e > y) {
+                    wrapSituation |= WrapSituation::kOverlapsLine;
+                    return;
+                }
+            }
+        }
+        if (p == node) break;
+    }
+}
+
+// In a Word document an object anchored in the page's header that wraps text and reaches below the
+// line's top pushes body lines aside.
+bool LineLayoutState::headerObjectReachesLine() {
+    FrameNode* header = page ? page->headerFrame() : nullptr;
+    const ParagraphList* list = header ? header->paragraphs() : nullptr;
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p)) {
+        if (!p->getFlag(ParaFlagNumber::HoldsAnchors)) continue;
+        for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+            if (!anchored || anchored->wrapMode() == 0) continue;
+            const Rect r = PlaceAnchoredFrame(document, anchored, p);
+            const int32_t reach = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
+            if (reach > y) return true;
+        }
+    }
+    return false;
+}
+
+// In a Word document, a last line near the bottom of the right-hand column whose first cell anchors
+// a floating object that would stand far beyond the page's right edge goes to the next page.
+bool LineLayoutState::anchorPushedOffPage(int32_t fit) {
+    if (!document->fromWordReader() || frame->kind != FrameKind::Body ||
+        !node->getFlag(ParaFlagNumber::HoldsAnchors))
+        return false;
+    if (fit + y < bottomLimit - kNearBottom) return false;
+    const FrameList* columns = frame->ownerList;
+    const FrameNode* before = columns ? columns->prev(frame) : nullptr;
+    if (!before || before->rect.right > frame->rect.left || columns->next(frame)) return false;
+    const CharCell* first = node->firstChar();
+    FrameNode* anchored = first && first->isAnchor() ? first->frameById(document) : nullptr;
+    if (!anchored || anchored->positionFlags() != 0 || !page) return false;
+    return PlaceAnchoredFrame(document, anchored, node).right > page->pageSize.width + kOffPageReach;
+}
+
+bool LineLayoutState::tallerAnchoredTable() const {
+    if (!vertical || !hasTable || frame->kind != FrameKind::Body) return false;
+    for (int32_t i = 0, n = cellCount(); i < n; ++i) {
+        const CharCell& cell = *cells->at(i);
+        const FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+        if (anchored && anchored->isTable() && anchored->positionFlags() != 0 &&
+            anchored->extentY(false, false) > frame->extentY(false, false))
+            return true;
+    }
+    return false;
+}
+
+int LineLayoutState::joinTrailingTable(int32_t room, int32_t reserve) {
+    const int32_t n = cellCount();
+    if (frame->kind == FrameKind::Cell || n == 0) return 0;
+    const CharCell& last = *cells->at(n - 1);
+    FrameNode* table = last.isAnchor() ? last.frameById(document) : nullptr;
+    if (!table || !table->isTable() || !table->table()) return 0;
+    table->setPage(page, SetPageParts::kTableCells);
+    table->anchorParagraph = node;
+    table->anchorCell = n - 1;
+    ParagraphNode* next = node->nextInFlow();
+    const int32_t tableHeight = table->extentY(false, false);
+    for (int round = 0; round < kMaxJoinRounds; ++round) {
+        FrameNode* piece = next ? tables::continuationIn(document, table, next) : nullptr;
+        if (!piece || !piece->table() || !piece->anchorParagraph) return 0;
+        if (bottomLimit - room - y > tableHeight + reserve) room = bottomLimit - y - tableHeight;
+        switch (tables::rowFitsCheck(document, table, piece, room)) {
+            case RowFit::Removed:
+                next = node->nextInFlow();
+                continue;
+            case RowFit::Keep:
+                return 0;
+            case RowFit::KeepWithContent:
+                return 2;
+            case RowFit::Join:
+                break;
+        }
+        if (!piece->table()->firstRow) return 0;
+        tables::joinNextPiece(document, table, piece);
+        ParagraphNode* holder = piece->anchorParagraph;
+        node->flags41 |= holder->flags41 & kContinuesIntoNext;
+        MarkForLayout(holder);
+        if (piece->table()->firstRow) return 1;
+        // The piece is empty now: its anchor goes, and the table stands in for it.
+        if (holder->charCount() > 1) {
+            tables::removeAnchor(document, holder, -1, piece->table(), table->table(), false);
+        } else {
+            ParagraphNode* before = previousInList(holder);
+            tables::removeSingleAnchorParagraph(document, holder, table->table(), false);
+            ParagraphNode* after = before && before->list ? before->list->next(before) : nullptr;
+            if (after) after->moveTableAnchorToFront(document, table->tableIdentity());
+        }
+        return 1;
+    }
+    return 0;
+}
+
+FrameNode* LineLayoutState::firstInlineTable(int32_t& index) const {
+    for (int32_t i = 0, n = cellCount(); i < n; ++i) {
+        const CharCell& cell = *cells->at(i);
+        FrameNode* f = cell.isAnchor() ? cell.frameById(document) : nullptr;
+        if (f && f->isTable() && f->positionFlags() != 0) {
+            index = i;
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorIndex) {
+    TableContent& content = *piece->table();
+    ParagraphNode* next = node->nextInFlow();
+    FrameNode* continuation = next ? next->findTableAnchor(document, false) : nullptr;
+    if (continuation && continuation->tableIdentity() == content.tableKey && continuation->table()) {
+        const int32_t width = piece->extentX(false, false);
+        if (continuation->extentX(false, false) != width)
+            continuation->rect.right = continuation->rect.left + width;
+        continuation->setPage(next->page(), SetPageParts::kTableCells);
+        if (anchorIndex != cellCount() - 1) {
+            next->moveTableAnchorToFront(document, content.tableKey);
+            SplitParagraphAt(node, anchorIndex + 1, next, cursor);
+            cells = node->chars.get();
+        }
+        return continuation;
+    }
+    continuation =
+        TableFrame::create(*document, page,
+                           {.reference = piece,
+                            .key = content.tableKey,
+                            .rect = {piece->rect.left, 0, piece->rect.right, 0},
+                            .headerRows = content.headerRows,
+                            .tableFlags = static_cast<uint8_t>(content.tableFlags & kCarriedTableFlags)});
+    // The rest of an in-line table stands in the text like the table itself.
+    continuation->flags1 = static_cast<uint8_t>((continuation->flags1 & ~3) | (piece->flags1 & 3));
+    tables::anchorInParagraph(document, node, continuation, anchorIndex + 1);
+    cells = node->chars.get();
+    return continuation;
+}
+
+int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
+    (void)room;
+    if (frame->kind == FrameKind::Cell) return 0;
+    int32_t index = -1;
+    FrameNode* table = firstInlineTable(index);
+    if (!table || !table->table() || !table->table()->firstRow) return 0;
+    TableContent& content = *table->table();
+    if ((content.tableFlags & kCutRuleMask) == kUncuttableTable) return 0;
+    table->setPage(page, SetPageParts::kTableCells);
+    table->anchorParagraph = node;
+    table->anchorCell = index;
+    int32_t limit = vertical ? frameRect.bottom : frameRect.top + bottomLimit;
+    if (!vertical) {
+        const int32_t dy = frameRect.top + y + table->distTop - table->rect.top;
+        if (dy != 0) TableFrame::moveBy(document, *table, 0, dy);
+    }
+    limit -= table->distBottom;
+    TableCutState cut{.node = node, .bottomLimit = limit};
+    int32_t cutY = limit;
+    int32_t anchorIndex = index;
+    FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, false);
+    if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() ||
+        piece->rect.bottom <= limit || frame->kind != FrameKind::Body)
+        return 0;
+    FrameNode* continuation = continuationFor(piece, anchorIndex);
+    node->flags41 |= kContinuesIntoNext;
+    const bool split =
+        TableLayout::splitContent(cut, document, frame, piece, continuation, 0, cutY,
+                                  mode == 1 ? TableSplitMode::AtLine : TableSplitMode::WholeRows);
+    if (tables::pieceHasContent(document, continuation)) {
+        if (!split) return 1;
+        ParagraphNode* following = node->nextInFlow();
+        if (!following) return 0;
+        MarkForLayout(following);
+        following->flags41 |= kContinuesFromPrevious;
+        movedFollowing = 1;
+        continuation->setPage(following->page(), SetPageParts::kTableCells);
+        return 1;
+    }
+    if (ParagraphNode* holder = continuation->anchorParagraph) {
+        tables::removeAnchor(document, holder, -1, continuation->table(), &content, false);
+        MarkForLayout(holder);
+        cells = node->chars.get();
+    }
+    return split ? 1 : 0;
+}
+
+LineStatus LineLayoutState::moveFollowingNodes(bool& repeat) {
+    repeat = false;
+    movedFollowing = 1;
+    ParagraphNode* m = node->nextInFlow();
+    if (!m || frame->kind != FrameKind::Body || !m->list) return LineStatus::Done;
+    FrameNode* owner = m->list->owner;
+    if (!owner) return LineStatus::Done;
+    if (owner != frame) {
+        FrameNode* target = frame->ownerList ? frame->ownerList->next(frame) : nullptr;
+        if (!target) target = NextFrameInDocument(frame);
+        if (!target || target == owner) return LineStatus::Done;
+        if (ParagraphList* into = target->paragraphs()) {
+            into->appendAll(*owner->paragraphs());
+        } else {
+            target->setContent(owner->takeContent());
+            if (ParagraphList* taken = target->paragraphs()) taken->owner = target;
+        }
+        return LineStatus::Done;
+    }
+    const int32_t note = FirstFootnoteNumberFrom(document, frame, m);
+    const bool notesMoved = note != 0 && MoveFootnoteForward(document, page, frame, note);
+    ContinueInNextFrame(document, page, frame, m);
+    if (notesMoved) {
+        tableRetry = 1;
+        bottomLimit = computeBottomLimit();
+        repeat = true;
+    }
+    return LineStatus::Done;
+}
+
+}  // namespace kx

@@ -1,0 +1,114 @@
+#include "wordproc/layout/paragraph_layout.h"
+
+#include "base/progress_step.h"
+#include "wordproc/layout/fill_lines.h"
+#include "wordproc/layout/flow_moves.h"
+#include "wordproc/layout/line_layout_state.h"
+#include "wordproc/layout/line_wrap.h"
+#include "wordproc/layout/page_layout.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_defaults.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t kCancelInterval = 50;
+constexpr uint32_t kProgressInterval = 1000;
+
+// Counts paragraph-step rounds over the whole engine; it paces the yield point and the progress
+// nudge.
+uint32_t gLayoutRounds = 0;
+
+const CharMeasurer* gLayoutMeasurer = nullptr;
+
+void CountRound() {
+    const uint32_t before = gLayoutRounds++;
+    if (before % kCancelInterval == 0) CheckLayoutCancel();
+    if (gLayoutRounds % kProgressInterval == 0) OpenEndedProgressStep();
+}
+
+// The frame is full: footnotes of the node move on first, then the node follows the flow.
+bool MoveOnFromFullFrame(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* p) {
+    if (frame->kind == FrameKind::Body) {
+        const int32_t n = FirstFootnoteNumberFrom(document, frame, p);
+        if (n && MoveFootnoteForward(document, page, frame, n)) return true;
+        return ContinueInNextFrame(document, page, frame, p);
+    }
+    if (frame->kind == FrameKind::Cell) return ContinueInNextFrame(document, page, frame, p);
+    return false;
+}
+
+// One round of the line steps over the node. Retry asks for another round.
+LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphNode* p,
+                        const ParagraphLayoutOptions& options, bool lastChance) {
+    FrameNode* frame = p->ownerFrame();
+    if (!frame) return LineStatus::Failed;
+    WpPage* page = p->page();
+    if (!state.beginNode(document, page, frame, p)) return LineStatus::PageFull;
+    if (page) LineMetrics().currentPageNumber = page->pageNumber;
+    if (!state.prepareNode()) return LineStatus::PageFull;
+    state.commitAsIs = lastChance ? 1 : 0;
+    switch (state.placeLine()) {
+        case LineStatus::NextFrame:
+            if (lastChance) {
+                // No more moves: the text waits, parked, for a later pass to find it room.
+                ParkOverflow(document, frame, p);
+                return LineStatus::PageFull;
+            }
+            return MoveOnFromFullFrame(document, page, frame, p) ? LineStatus::Restart : LineStatus::PageFull;
+        case LineStatus::Restart:
+            return LineStatus::Restart;
+        case LineStatus::PageFull:
+            return LineStatus::PageFull;
+        case LineStatus::Failed:
+            return LineStatus::Failed;
+        default:
+            break;
+    }
+    state.snapshotNode();
+    switch (FillParagraphLines(state, options.fill)) {
+        case LineStatus::Restart:
+            return lastChance ? LineStatus::Done : LineStatus::Restart;
+        case LineStatus::Failed:
+            return LineStatus::Failed;
+        case LineStatus::Done:
+            break;
+        default:
+            return LineStatus::PageFull;
+    }
+    const LineStatus finished = state.finishLine(options.pull);
+    if (finished == LineStatus::Restart) return lastChance ? LineStatus::Continue : LineStatus::Restart;
+    if (finished != LineStatus::Done) return LineStatus::Done;
+    const LineStatus next = state.nextStep();
+    if (next == LineStatus::Restart) return lastChance ? LineStatus::Continue : LineStatus::Restart;
+    return next;
+}
+
+}  // namespace
+
+void UseCharMeasurer(const CharMeasurer* measurer) {
+    gLayoutMeasurer = measurer;
+}
+
+LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
+                           const ParagraphLayoutOptions& options) {
+    if (!document || !paragraph) return LineStatus::Failed;
+    if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
+    LineLayoutState state(gLayoutMeasurer);
+    // A node is started again when it moved to another frame, when footnotes moved on or when a step
+    // asks for it; each round can only move text forward, but the rounds are capped so that a step
+    // that keeps asking cannot hold layout: the last round commits the line as it stands.
+    for (int round = 0;; ++round) {
+        CountRound();
+        if (paragraph->charCount() == 0) return LineStatus::Done;
+        const LineStatus status =
+            RunLineSteps(state, document, paragraph, options, round >= kMaxNodeRestarts);
+        if (status != LineStatus::Restart) return status;
+    }
+}
+
+}  // namespace kx

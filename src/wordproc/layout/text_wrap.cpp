@@ -1,0 +1,179 @@
+#include "wordproc/layout/text_wrap.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/checked.h"
+#include "wordproc/layout/line_wrap.h"
+#include "wordproc/layout/page_layout_services.h"
+#include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_defaults.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int kMaxObstacles = WpDeviceMetrics::kSegmentRects;
+constexpr int kSquareWrap = 1;
+constexpr int kTopAndBottomWrap = 2;
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+}
+
+Rect WithDistances(const FrameNode& f) {
+    return {ClampToInt32(int64_t(f.rect.left) - f.distLeft), ClampToInt32(int64_t(f.rect.top) - f.distTop),
+            ClampToInt32(int64_t(f.rect.right) + f.distRight),
+            ClampToInt32(int64_t(f.rect.bottom) + f.distBottom)};
+}
+
+Rect WithMargins(const FrameNode& f) {
+    return WithDistances(f);
+}
+
+enum class Added { No, Full, Blocks };
+
+// One anchored frame met by the line: beside it, or a band the line must pass under.
+Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, const FrameNode& frame, const Rect& line,
+                  int& count, WrapCollectMode mode) {
+    if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
+    Rect r = WithDistances(frame);
+    const int wrap = frame.wrapMode();
+    if (wrap == kSquareWrap && mode == WrapCollectMode::Beside) {
+        if (!Meets(r, line)) return Added::No;
+        metrics.segmentRects[count++] = r;
+        return count >= kMaxObstacles ? Added::Full : Added::No;
+    }
+    if (wrap == kSquareWrap || wrap == kTopAndBottomWrap) {
+        if (r.left < line.right && r.right > line.left) {
+            r.left = line.left;
+            r.right = line.right;
+        }
+        if (!Meets(r, line)) return Added::No;
+        metrics.segmentRects[0] = r;
+        anchor.leftX = 0;
+        count = 1;
+        return Added::Blocks;
+    }
+    return Added::No;
+}
+
+Added SweepAnchors(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode& p, const Rect& line,
+                   int& count, WrapCollectMode mode) {
+    for (const CharCell& cell : p.cells()) {
+        if (cell.attrKind() != CellKind::Anchor) continue;
+        const FrameNode* frame = document->floatingFrames.findById(cell.unit);
+        if (!frame) continue;
+        if (Added added = AddObstacle(metrics, p, *frame, line, count, mode); added != Added::No)
+            return added;
+    }
+    return Added::No;
+}
+
+}  // namespace
+
+int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
+                         int count, WrapCollectMode mode) {
+    if (!document || !frame || !paragraph) return count;
+    // Without floating frames nothing in the text can be in the way.
+    if (document->floatingFrames.empty()) return count;
+    WpDeviceMetrics& metrics = LineMetrics();
+    const WpPage* page = frame->page;
+    if (document->fromWordReader() && frame->kind == FrameKind::Body && page)
+        if (const FrameNode* header = page->headerFrame())
+            for (ParagraphNode* p = header->firstParagraph(); p; p = p->next)
+                if (p->getFlag(ParaFlagNumber::HoldsAnchors))
+                    if (SweepAnchors(document, metrics, *p, line, count, mode) != Added::No) return count;
+    ParagraphNode* first =
+        frame->kind == FrameKind::Body && page ? page->firstParagraph() : frame->firstParagraph();
+    for (ParagraphNode* p = first; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {
+        if (p == paragraph || p->getFlag(ParaFlagNumber::HoldsAnchors))
+            if (SweepAnchors(document, metrics, *p, line, count, mode) != Added::No) return count;
+        if (p == paragraph || (page && p->page() != page)) break;
+    }
+    return count;
+}
+
+int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
+                          const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil) {
+    (void)hasTable;
+    (void)clearBreak;
+    if (!frame) return 0;
+    int count = 0;
+    if (frame->kind == FrameKind::Body && page && page->movedFrames)
+        count = CollectPageWrapObstacles(page, band.left, band.top, band.right, band.bottom);
+    count = CollectWrapObstacles(document, frame, node, band, count, WrapCollectMode::Beside);
+    const bool vertical = frame->direction == TextDirection::Vertical;
+    if (count == 0)
+        return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
+    if (vertical) return count;
+    const int32_t segments = ComputeLineSegments(count, band.left, band.right);
+    if (segments == 0 && blockedUntil) {
+        // The line may move straight past the lowest obstacle that blocks it.
+        int32_t lowest = band.top;
+        for (int i = 0; i < count; ++i)
+            lowest = std::max(lowest, LineMetrics().segmentRects[i].bottom);
+        *blockedUntil = lowest - frame->rect.top;
+    }
+    return segments;
+}
+
+int32_t OverlapWithAreaBelow(const WpPage* page, const FrameNode* frame) {
+    if (!page || !frame) return 0;
+    const FrameNode* below = page->footnoteFrameById(frame->linkId);
+    if (!below) below = page->footerFrame();
+    if (!below) return 0;
+    const Rect r = WithMargins(*below);
+    const int32_t overlap =
+        frame->direction == TextDirection::Vertical ? r.right - frame->rect.left : frame->rect.bottom - r.top;
+    return std::max(overlap, 0);
+}
+
+int32_t OverlapWithHeader(const WpPage* page, const FrameNode* frame) {
+    if (!page || !frame) return 0;
+    const FrameNode* header = page->headerFrame();
+    if (!header) return 0;
+    const Rect r = WithMargins(*header);
+    const int32_t overlap =
+        frame->direction == TextDirection::Vertical ? frame->rect.right - r.left : r.bottom - frame->rect.top;
+    return std::max(overlap, 0);
+}
+
+void ClipToHeaderFooter(const FrameNode& frame, Rect& rect) {
+    const WpPage* page = frame.page;
+    if (!page) return;
+    const bool vertical = frame.direction == TextDirection::Vertical;
+    for (const FrameNode* f = page->marginFrames.first(); f; f = page->marginFrames.next(f)) {
+        const Rect r = WithMargins(*f);
+        if (!Meets(r, rect)) continue;
+        if (f->kind == FrameKind::Header) {
+            if (vertical)
+                rect.right = std::min(rect.right, r.left);
+            else
+                rect.top = std::max(rect.top, r.bottom);
+        } else if (f->kind == FrameKind::Footer || f->kind == FrameKind::FootnoteArea) {
+            if (vertical)
+                rect.left = std::max(rect.left, r.right);
+            else
+                rect.bottom = std::min(rect.bottom, r.top);
+        }
+    }
+}
+
+void AddWrapRegion(WpPage* page, const FrameNode& frame) {
+    if (page) page->movedFrameList().addOrUpdate(frame);
+}
+
+void RebuildWrapRegions(WpPage* page) {
+    if (!page) return;
+    page->movedFrames = std::make_unique<WrapRegionList>();
+    WrapRegionList& regions = *page->movedFrames;
+    for (const FrameNode* f = page->marginFrames.first(); f; f = page->marginFrames.next(f))
+        if (f->wrapMode() != 0) regions.addOrUpdate(*f);
+}
+
+}  // namespace kx

@@ -1,0 +1,323 @@
+// The page walk: the drawing order of a page and the dispatch of its frames.
+#include "wordproc/output/page_output.h"
+
+#include <cmath>
+
+#include "pageobj/model/marker_objects.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
+#include "wordproc/model/para_props.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/output/drawing_output.h"
+#include "wordproc/output/frame_text.h"
+#include "wordproc/output/output_layout.h"
+#include "wordproc/output/rules_output.h"
+#include "wordproc/output/wp_picture_source.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kUtf16CodePage = 1200;
+constexpr int32_t kOutputResolution = 96;
+constexpr uint32_t kNoPageBackground = 0xFFFFFF;
+constexpr int32_t kShortFormLineSpacing = 120;
+
+// Word documents give their text in the document's own code page.
+bool TakesDocumentCodePage(uint32_t type) {
+    return type == 3 || type == 13 || type == 15;
+}
+
+// The model keeps no page background colour yet: pages have none.
+uint32_t PageBackgroundOf(const WpDocument& /*document*/) {
+    return kNoPageBackground;
+}
+
+// A frame that is drawn where its anchor character stands, not in the page's frame passes.
+bool IsInline(const FrameNode& frame) {
+    return frame.positionFlags() != 0;
+}
+
+// Frames of a document list that stand on the page: not in-line, and anchored on the page when
+// they have an anchor.
+bool StandsOnPage(const FrameNode& frame, const WpPage& page) {
+    if (frame.page != &page || IsInline(frame)) return false;
+    return !frame.anchorParagraph || frame.anchorParagraph->page() == &page;
+}
+
+// Lays out a frame's text once, before it is emitted.
+void EnsureLaidOut(WpPageOutput& output, WpDocument& document, WpPage& page, FrameNode& frame, bool body) {
+    if (frame.placed()) return;
+    if (ParagraphList* list = frame.paragraphs(); list && !list->empty())
+        output.layout().layoutFrame(document, &page, frame, body);
+    frame.setPlaced(true);
+}
+
+// Counts the frames entered, so that groups, cells and in-line frames nested without end stop at
+// the model's depth.
+class FrameDepth {
+  public:
+    explicit FrameDepth(WpPageOutput& output) : output_(output) { ++output_.frameDepth; }
+    ~FrameDepth() { --output_.frameDepth; }
+    FrameDepth(const FrameDepth&) = delete;
+    FrameDepth& operator=(const FrameDepth&) = delete;
+    bool tooDeep() const { return output_.frameDepth > kMaxNestingDepth; }
+
+  private:
+    WpPageOutput& output_;
+};
+
+ObjectBounds ExtentOf(const FrameNode& frame) {
+    return {frame.rect.left, frame.rect.top, frame.rect.right - frame.rect.left,
+            frame.rect.bottom - frame.rect.top};
+}
+
+}  // namespace
+
+bool PageHolder::ensure() {
+    const bool made = !document;
+    if (made) document = std::make_unique<PageObjectDocument>();
+    page = std::make_unique<PageObjectPage>();
+    return document && page;
+}
+
+void PageHolder::release() {
+    page.reset();
+    document.reset();
+}
+
+WpPageOutput::WpPageOutput() {
+    clearState();
+}
+
+WpPageOutput::~WpPageOutput() {
+    sources_.reset();
+    holder_.releaseSpare();
+    builder_.ReleaseDocument();
+}
+
+void WpPageOutput::clearState() {
+    codePage_ = 0;
+    pageNumber_ = 0;
+    useHolder_ = false;
+    textState_ = {};
+    currentField = nullptr;
+}
+
+void WpPageOutput::reset() {
+    if (useHolder_) {
+        holder_.release();
+        useHolder_ = false;
+    } else {
+        builder_.ReleaseDocument();
+    }
+    codePage_ = 0;
+    pageNumber_ = 0;
+}
+
+WpOutputLayout& WpPageOutput::layout() const {
+    return layout_ ? *layout_ : EngineLayoutForOutput();
+}
+
+PageObjectDocument& WpPageOutput::currentDocument() {
+    return useHolder_ && holder_.document ? *holder_.document : builder_.Document();
+}
+
+std::optional<uint16_t> WpPageOutput::findOrAddCharFormat(const CharFormatRecord& format) {
+    return currentDocument().FindOrAddCharFormat(format);
+}
+
+std::optional<uint16_t> WpPageOutput::findOrAddLineFormat(uint16_t width, uint8_t penKind, uint8_t dashStyle,
+                                                          int32_t penColor, int32_t fillColor) {
+    constexpr int16_t kLineFormatLast = 4095;
+    return currentDocument().FindOrAddLineFormat({.width = width,
+                                                  .lineStyle = penKind,
+                                                  .penColor = penColor,
+                                                  .fillColor = fillColor,
+                                                  .extra = kLineFormatLast,
+                                                  .penStyle = dashStyle});
+}
+
+std::optional<uint16_t> WpPageOutput::findOrAddHyperlink(const WString& target, uint8_t linkType) {
+    return currentDocument().FindOrAddHyperlink(
+        {.target = target, .targetLength = static_cast<uint16_t>(target.Length()), .linkType = linkType});
+}
+
+bool WpPageOutput::prepare(const WpDocument& document) {
+    codePage_ = TakesDocumentCodePage(uint32_t(document.documentType)) ? 0 : kUtf16CodePage;
+    if (!document.pages || document.pages->count() == 0) return false;
+    useHolder_ = true;
+    return true;
+}
+
+void WpPageOutput::setDocumentInfo(const WpDocument& document, bool unicode) {
+    DocumentInfo& info = currentDocument().info;
+    info.sourceKind = static_cast<uint8_t>(document.documentType);
+    info.pageCount = document.pages ? document.pages->count() : 0;
+    info.resolution = kOutputResolution;
+    if (unicode) info.charset = WString::FromCStr("UNICODE");
+    documentType_ = uint32_t(document.documentType);
+}
+
+void WpPageOutput::publishPageCount(const WpDocument& document) {
+    currentDocument().info.pageCount = document.pages ? document.pages->count() : 0;
+}
+
+bool WpPageOutput::renderPage(WpDocument& document, int32_t number, RenderedPage& out) {
+    if (!holder_.ensure()) {
+        holder_.release();
+        return false;
+    }
+    if (!prepare(document)) return false;
+    setDocumentInfo(document, true);
+    if (number == kLastPageNumber) number = document.pages->count();
+    if (!buildPage(document, holder_.page.get(), document.pages->at1(number))) return false;
+    out.document = holder_.document.get();
+    out.page = std::move(holder_.page);
+    return true;
+}
+
+bool WpPageOutput::buildPage(WpDocument& document, PageObjectPage* target, WpPage* page) {
+    if (!page || !target) return false;
+    target->header.width = page->pageSize.width;
+    target->header.height = page->pageSize.height;
+    layout().placePageFrames(document, *page);
+    pageNumber_ = page->pageNumber;
+    if (const uint32_t background = PageBackgroundOf(document); background != kNoPageBackground) {
+        const auto colour = static_cast<int32_t>(background);
+        EmitRectangle(*this, target, {0, 0, page->pageSize.width, page->pageSize.height},
+                      {.color = colour, .width = 1, .kind = 1, .dash = 1}, colour);
+    }
+    emitTemplateFrames(document, *target, *page);
+    EmitPageNumbers(*this, document, *target, *page);
+    emitFloatingFrames(document, *target, *page, true);
+    emitBody(document, *target, *page);
+    EmitColumnRules(*this, target, *page, ColumnRulesOf(*page));
+    emitMarginFrames(document, *target, *page);
+    emitFloatingFrames(document, *target, *page, false);
+    return true;
+}
+
+void WpPageOutput::emitTemplateFrames(WpDocument& document, PageObjectPage& target, WpPage& page) {
+    WpPage* templatePage = page.sectionPage(&document);
+    if (!templatePage || templatePage == &page) return;
+    for (FrameNode* f = document.pageFrames.first(); f; f = document.pageFrames.next(f))
+        if (f->page == templatePage && !IsInline(*f) && !f->behindText())
+            EmitFrame(*this, document, &target, &page, *f);
+}
+
+void WpPageOutput::emitFloatingFrames(WpDocument& document, PageObjectPage& target, WpPage& page,
+                                      bool behindText) {
+    for (FrameList* list : {&document.pageFrames, &document.floatingFrames})
+        for (FrameNode* f = list->first(); f; f = list->next(f))
+            if (StandsOnPage(*f, page) && f->behindText() == behindText)
+                EmitFrame(*this, document, &target, &page, *f);
+}
+
+void WpPageOutput::emitBody(WpDocument& document, PageObjectPage& target, WpPage& page) {
+    for (FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+        EnsureLaidOut(*this, document, page, *f, true);
+        EmitFrameText(*this, document, &target, &page, *f);
+    }
+}
+
+void WpPageOutput::emitMarginFrames(WpDocument& document, PageObjectPage& target, WpPage& page) {
+    for (FrameNode* f = page.marginFrames.first(); f; f = page.marginFrames.next(f)) {
+        ParagraphList* list = f->paragraphs();
+        if (!list) continue;
+        if (!list->owner) list->owner = f;
+        EnsureLaidOut(*this, document, page, *f, false);
+        EmitFrameText(*this, document, &target, &page, *f);
+        EmitSeparatorLine(*this, document, &target, page, *f);
+    }
+}
+
+WpPicturePageSource* WpPageOutput::findOrCreatePictureSource(int32_t streamKind, uint32_t recordOffset,
+                                                             int32_t sizeHint, const double crop[4],
+                                                             const int32_t values[3]) {
+    if (streamKind == 0) return nullptr;
+    DocPictureKey key{.streamKind = streamKind, .recordOffset = recordOffset, .sizeHint = sizeHint};
+    for (int i = 0; i < 4; ++i)
+        key.crop[i] = crop[i];
+    for (int i = 0; i < 3; ++i)
+        key.values[i] = values[i];
+    for (WpPicturePageSource* s = sources_.get(); s; s = s->nextSource()) {
+        if (s->key().streamKind != streamKind || s->key().recordOffset != recordOffset) continue;
+        if (s->key() == key) return s;
+        break;
+    }
+    auto source = std::make_unique<WpPicturePageSource>(*this, key);
+    WpPicturePageSource* made = source.get();
+    if (!sources_)
+        sources_ = std::move(source);
+    else
+        sources_->append(std::move(source));
+    return made;
+}
+
+void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,
+               FrameNode& frame) {
+    if (frame.rect.right < 0 || frame.rect.bottom < 0) return;
+    FrameDepth depth(output);
+    if (depth.tooDeep()) return;
+    const ObjectBounds extent = ExtentOf(frame);
+    if (IsDrawingKind(frame.kind)) return EmitDrawingObject(output, document, target, page, frame, false);
+    switch (frame.kind) {
+        case FrameKind::Group:
+            EmitStructureMark(output, target, nullptr, extent, StructureMark::Group, false);
+            if (FrameList* members = frame.members())
+                for (FrameNode* m = members->first(); m; m = members->next(m))
+                    EmitFrame(output, document, target, page, *m);
+            EmitStructureMark(output, target, nullptr, extent, StructureMark::Group, false);
+            break;
+        case FrameKind::TextBox: {
+            const bool outlined = frame.shape() && frame.shape()->line().isOn();
+            if (outlined)
+                EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameBegins, false);
+            EmitTextFrame(output, document, target, page, frame);
+            if (outlined) EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameEnds, false);
+            break;
+        }
+        case FrameKind::Table:
+            EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameBegins, false);
+            EmitTable(output, document, target, page, frame, 0);
+            EmitStructureMark(output, target, nullptr, extent, StructureMark::FrameEnds, false);
+            break;
+        case FrameKind::Cell:
+            EmitTextFrame(output, document, target, page, frame);
+            break;
+        default:
+            break;
+    }
+}
+
+PageRegionObject* EmitStructureMark(WpPageOutput& output, PageObjectPage* target, const ParaProps* props,
+                                    const ObjectBounds& box, StructureMark type, bool shortForm) {
+    auto* mark = ObjectAs<PageRegionObject>(
+        output.builder().AddObject(target, static_cast<uint32_t>(ObjectKind::Region)));
+    if (!mark) return nullptr;
+    mark->bounds = box;
+    mark->regionKind = static_cast<uint32_t>(type);
+    if (type != StructureMark::ParagraphBegins || !props) return mark;
+    mark->detail = std::make_unique<RegionListDetail>();
+    mark->hasDetail = 1;
+    RegionListDetail& d = *mark->detail;
+    d.level = props->firstIndent;
+    d.bulletKind = static_cast<int8_t>(props->alignFlags & 0x0F);
+    if (shortForm) {
+        d.indent[0] = kShortFormLineSpacing;
+        return mark;
+    }
+    d.words[0] = static_cast<uint32_t>(props->leftIndent);
+    d.words[2] = static_cast<uint32_t>(props->rightIndent);
+    d.indent[0] = static_cast<int32_t>(std::lround(props->lineSpacing));
+    d.indent[1] = props->spaceBefore;
+    d.indent[2] = props->spaceAfter;
+    d.flag = static_cast<int8_t>(props->spacingRule);
+    return mark;
+}
+
+}  // namespace kx

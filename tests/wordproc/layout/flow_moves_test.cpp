@@ -1,0 +1,204 @@
+#include "wordproc/layout/flow_moves.h"
+
+#include <gtest/gtest.h>
+
+#include "base/zem_try.h"
+#include "page_fixture.h"
+#include "support/engine_job.h"
+#include "wordproc/layout/page_chain.h"
+#include "wordproc/model/cursor.h"
+
+namespace kx::test {
+namespace {
+
+using FlowMoves = PageLayoutTest;
+
+// Every node of the frame, in order, is linked to the frame's own list.
+std::vector<ParagraphNode*> NodesOf(const FrameNode& frame) {
+    std::vector<ParagraphNode*> nodes;
+    const ParagraphList* list = frame.paragraphs();
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = p->next) {
+        EXPECT_EQ(p->list, list);
+        nodes.push_back(p);
+    }
+    if (list) {
+        EXPECT_EQ(int32_t(nodes.size()), list->count());
+    }
+    return nodes;
+}
+
+TEST_F(FlowMoves, MovingTheRestOfAFrameKeepsEveryNodeOnceAndInOrder) {
+    // Short tails move node by node, long ones hand the list over: both keep the order, the target's
+    // own text behind the moved text, and the lists' counts and links.
+    const struct {
+        int total, from, targetHas;
+    } cases[] = {{10, 4, 0}, {10, 4, 3}, {500, 20, 0}, {500, 20, 3}, {500, 0, 0}, {500, 499, 200}};
+    for (const auto& c : cases) {
+        document = std::make_unique<WpDocument>();
+        FrameNode& source = firstBody();
+        addText(source, c.total, 1);
+        FrameNode* target = InsertPage(document.get(), {.at = 1});
+        ASSERT_NE(target, nullptr);
+        for (int k = 0; k < c.targetHas; ++k)
+            addParagraph(*target, u"old");
+        const std::vector<ParagraphNode*> before = NodesOf(source);
+        const std::vector<ParagraphNode*> old = NodesOf(*target);
+
+        EXPECT_TRUE(MoveParagraphsToFrame(before[c.from], target));
+
+        std::vector<ParagraphNode*> expected(before.begin() + c.from, before.end());
+        expected.insert(expected.end(), old.begin(), old.end());
+        EXPECT_EQ(NodesOf(*target), expected) << c.total << " from " << c.from;
+        EXPECT_EQ(NodesOf(source), std::vector<ParagraphNode*>(before.begin(), before.begin() + c.from));
+        EXPECT_TRUE(before[c.from]->needsLayout());
+        EXPECT_EQ(before[c.from]->ownerFrame(), target);
+        EXPECT_EQ(before.back()->ownerFrame(), target);
+    }
+}
+
+TEST_F(FlowMoves, SplittingANodeMovesItsCellsAndTheCursorWithThem) {
+    FrameNode& body = firstBody();
+    ParagraphNode& p = addParagraph(body, u"abcdef");
+    ParagraphNode& q = addParagraph(body, u"xy");
+    document->cursor->setPosition(&p, 4, WpCursor::Placed);
+
+    ParagraphNode* tail = SplitParagraphAt(&p, 3, nullptr, document->cursor.get());
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(p.charCount(), 3);
+    EXPECT_EQ(tail->charCount(), 4);  // "def" and the mark
+    EXPECT_EQ(body.paragraphs()->next(&p), tail);
+    EXPECT_FALSE(p.endsParagraph());
+    EXPECT_FALSE(tail->startsParagraph());
+    EXPECT_TRUE(tail->endsParagraph());
+    EXPECT_EQ(document->cursor->paragraph, tail);
+    EXPECT_EQ(document->cursor->index, 1);
+
+    // Into a given node: prepended, and a cursor already there shifts.
+    document->cursor->setPosition(&q, 1, WpCursor::Placed);
+    EXPECT_EQ(SplitParagraphAt(tail, 2, &q, document->cursor.get()), &q);
+    EXPECT_EQ(q.charCount(), 5);
+    EXPECT_EQ(q.charAt(0)->unit, u'f');
+    EXPECT_EQ(document->cursor->index, 3);
+
+    EXPECT_EQ(SplitParagraphAt(&p, 3, nullptr, nullptr), nullptr);  // past the cells
+    EXPECT_EQ(SplitParagraphAt(&p, -1, nullptr, nullptr), nullptr);
+}
+
+TEST_F(FlowMoves, ParkingCutsEachNodeAfterItsFirstMarkAndDropsEmptyNodes) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"keep");
+    ParagraphNode& joined = addParagraph(body, u"one");
+    joined.cells().append(CharCell{0, u't'});
+    joined.cells().append(CharCell{0, kParagraphMarkUnit});
+    auto* empty = new ParagraphNode;
+    body.paragraphs()->append(empty);
+
+    ParkOverflow(document.get(), &body, &joined);
+
+    const std::vector<ParagraphNode*> nodes = NodesOf(body);
+    ASSERT_EQ(nodes.size(), 3u);
+    for (ParagraphNode* p : {nodes[1], nodes[2]}) {
+        EXPECT_TRUE(p->isParked());
+        EXPECT_TRUE(p->needsLayout());
+        EXPECT_TRUE(p->endsParagraph());
+        EXPECT_TRUE(p->startsParagraph());
+    }
+    EXPECT_EQ(nodes[1]->charCount(), 4);
+    EXPECT_EQ(nodes[2]->charCount(), 2);
+    EXPECT_FALSE(nodes[0]->isParked());
+}
+
+TEST_F(FlowMoves, PullingBackRunsThroughEmptiedFramesOfTheFlow) {
+    FrameNode& first = firstBody();
+    FrameNode* second = InsertPage(document.get(), {.at = 1});
+    FrameNode* third = InsertPage(document.get(), {.at = 2});
+    ASSERT_TRUE(second && third);
+    ParagraphNode& a = addParagraph(*second, u"a");
+    ParagraphNode& moved = addParagraph(*third, u"last");
+    ParagraphNode& stays = addParagraph(*third, u"stays");
+
+    // The emptied second page takes the third page's first paragraph.
+    EXPECT_TRUE(PullBackFromNextFrame(&first, second));
+    EXPECT_EQ(a.ownerFrame(), &first);
+    EXPECT_EQ(moved.ownerFrame(), second);
+    EXPECT_EQ(stays.ownerFrame(), third);
+    EXPECT_TRUE(moved.needsLayout());
+
+    EXPECT_FALSE(PullBackFromNextFrame(&first, nullptr));
+}
+
+TEST_F(FlowMoves, TextAfterAPageBreakGoesToAPageMadeDirectlyAfterItsOwn) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"a");
+    ParagraphNode& broken = addParagraph(body, u"b");
+    broken.lastChar()->attr = attrOf(CellKind::Text, CellFlag::kPageBreak);
+    ParagraphNode& c = addParagraph(body, u"c");
+    ParagraphNode& d = addParagraph(*InsertPage(document.get(), {.at = 1}), u"d");
+
+    ASSERT_TRUE(ContinueInNextFrame(document.get(), &page(1), &body, &c));
+    EXPECT_EQ(pageCount(), 3);
+    EXPECT_EQ(page(2).firstParagraph(), &c);
+    EXPECT_EQ(d.page(), &page(3));
+    EXPECT_TRUE(c.needsLayout());
+}
+
+TEST_F(FlowMoves, LeavingAPageOfColumnsTakesTheLaterColumnsTextAlongInOrder) {
+    FrameNode& column1 = firstBody(2);
+    FrameNode& column2 = *page(1).bodyFrames.next(&column1);
+    addParagraph(column1, u"a");
+    ParagraphNode& b = addParagraph(column1, u"b");
+    ParagraphNode& c = addParagraph(column2, u"c");
+    FrameNode* next = InsertPage(document.get(), {.at = 1});
+    ParagraphNode& d = addParagraph(*next, u"d");
+
+    ContinueOnNewPage(document.get(), &page(1), &column1, &b);
+    EXPECT_EQ(pageCount(), 2);
+    const std::vector<ParagraphNode*> expected{&b, &c, &d};
+    EXPECT_EQ(NodesOf(*next), expected);
+    EXPECT_EQ(column2.firstParagraph(), nullptr);
+    EXPECT_EQ(column1.paragraphs()->count(), 1);
+}
+
+TEST_F(FlowMoves, PagesCopyTheHeaderAndFooterWithIdsOfTheirOwn) {
+    firstBody();
+    FrameNode& header = addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800});
+    FrameNode& footer = addMarginFrame(FrameKind::Footer, {1000, 16000, 10000, 16400});
+    FrameNode* body = InsertPage(document.get(), {.at = 1});
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(pageCount(), 2);
+    const WpPage& second = page(2);
+    EXPECT_EQ(body->page, &second);
+    ASSERT_NE(second.headerFrame(), nullptr);
+    ASSERT_NE(second.footerFrame(), nullptr);
+    EXPECT_NE(second.headerFrame()->id(), header.id());
+    EXPECT_NE(second.footerFrame()->id(), footer.id());
+    EXPECT_EQ(second.headerFrame()->rect.top, header.rect.top);
+    EXPECT_EQ(second.headerFrame()->page, &second);
+    EXPECT_EQ(second.headerFrame()->firstParagraph()->charCount(), header.firstParagraph()->charCount());
+
+    // The empty page at the end goes again, the page with text stays.
+    addParagraph(*page(1).bodyFrames.first(), u"text");
+    EXPECT_TRUE(RemoveTrailingPages(document.get(), 2));
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_FALSE(RemoveTrailingPages(document.get(), 1));
+    EXPECT_EQ(pageCount(), 1);
+}
+
+TEST_F(FlowMoves, APageThatRunsOutOfFrameIdsStopsTheLoadWithTheUnreadableError) {
+    firstBody();
+    addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800});
+    // The page takes two ids: its column and its copy of the header.
+    for (int32_t left : {1, 0}) {
+        document->nextFrameId = kMaxAnchorableFrameId - left;
+        const int32_t pages = pageCount();
+        bool inserted = false;
+        RunAsJob([&] { inserted = InsertPage(document.get(), {.at = 1}) != nullptr; });
+        EXPECT_FALSE(inserted) << left;
+        EXPECT_EQ(document->errorWord, kWpErrorUnreadable);
+        EXPECT_EQ(pageCount(), pages);  // nothing half made
+        EXPECT_LE(document->nextFrameId, kMaxAnchorableFrameId);
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

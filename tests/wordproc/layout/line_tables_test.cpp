@@ -1,0 +1,82 @@
+// Lines that anchor tables: a table taller than the room left is cut at the page end, and its rest
+// goes on in the next line, on the next page.
+#include <gtest/gtest.h>
+
+#include "wordproc/layout/line_fixture.h"
+#include "wordproc/tables/table_fixture.h"
+
+namespace kx::test {
+namespace {
+
+class LineTableTest : public TableFixture {
+  protected:
+    // Lays the flow out from the page's first node, node after node.
+    void LayOutFrom(ParagraphNode* node) {
+        FixedAdvanceMeasurer measurer;
+        for (int steps = 0; node && steps < 100; ++steps) {
+            LineLayoutState state(&measurer);
+            FrameNode* owner = node->ownerFrame();
+            if (state.layOutNode(&doc(), owner->page, owner, node, true, true) == LineStatus::Failed) break;
+            node = node->nextInFlow();
+        }
+    }
+};
+
+TEST_F(LineTableTest, AnInlineTableTallerThanTheRoomIsCutAtThePageEndAndGoesOnOnTheNextPage) {
+    constexpr int kRows = 40;
+    FrameNode* table = TableOnPages(2, kRows, 480);
+    ASSERT_GT(table->rect.bottom, kPageEnd);
+    LayOutFrom(Body(1).firstParagraph());
+
+    EXPECT_LE(table->rect.bottom, kPageEnd);
+    FrameNode* rest = nullptr;
+    for (const ParagraphNode* p = Body(2).firstParagraph(); p && !rest; p = p->next)
+        for (int32_t i = 0; i < p->charCount() && !rest; ++i)
+            if (FrameNode* f = p->charAt(i)->isAnchor() ? p->charAt(i)->frameById(&doc()) : nullptr)
+                if (f->isTable() && f->table()->tableKey == table->table()->tableKey) rest = f;
+    ASSERT_NE(rest, nullptr);
+    EXPECT_FALSE(RowsOf(*rest->table()).empty());
+    EXPECT_EQ(RowsOf(*table->table()).size() + RowsOf(*rest->table()).size(), size_t(kRows));
+    EXPECT_EQ(RowsOf(*table->table()).size(), size_t((kPageEnd - kBodyTop) / 480));
+}
+
+TEST_F(LineTableTest, ThePiecesJoinAgainWhenTheLineHasRoomForThemAll) {
+    constexpr int kRows = 40;
+    FrameNode* table = TableOnPages(2, kRows, 480);
+    LayOutFrom(Body(1).firstParagraph());
+    ASSERT_LT(RowsOf(*table->table()).size(), size_t(kRows));
+
+    Body(1).rect.bottom = kBodyTop + 2 * kBodyHeight;
+    LayOutFrom(Body(1).firstParagraph());
+    EXPECT_EQ(RowsOf(*table->table()).size(), size_t(kRows));
+    EXPECT_EQ(TableFrameCount(), 1);
+}
+
+TEST_F(LineTableTest, ACellKeepsHalfOfItsBordersClearAndNothingForASideThatDrawsNothing) {
+    MakePages(1);
+    FrameNode* table = MakeTable(page(1), 1, 1, kBodyTop, 480);
+    TableCell& cell = *table->table()->firstRow->firstCell;
+    FrameNode& frame = *cell.frame();
+    const struct {
+        uint32_t left, right;
+        int32_t clearLeft, clearRight;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {40, 60, 20, 30},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0, 0},
+        {0xFFFFFFFF, 60, 0, 30},
+    };
+    for (const auto& [left, right, clearLeft, clearRight] : cases) {
+        cell.borders.sides[0].width = left;
+        cell.borders.sides[2].width = right;
+        LineLayoutState state;
+        ASSERT_TRUE(state.beginNode(&doc(), &page(1), &frame, frame.firstParagraph()));
+        ASSERT_TRUE(state.computeTextBox());
+        const int32_t inner = frame.rect.right - frame.rect.left - frame.textRect.left - frame.textRect.right;
+        EXPECT_EQ(state.textLeft, frame.textRect.left + clearLeft) << left;
+        EXPECT_EQ(state.textWidth, std::max(1, inner - clearLeft - clearRight)) << left;
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,123 @@
+// Lines around floating objects: the free segments of a band, text that fills both sides of a
+// picture, a line that moves past an obstacle in one step, and a node that keeps asking to be laid
+// out again.
+#include "wordproc/layout/line_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include "wordproc/layout/fill_lines.h"
+#include "wordproc/layout/line_fixture.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/wp_defaults.h"
+
+namespace kx::test {
+namespace {
+
+constexpr uint8_t kWrapAround = 0x10;      // FrameNode::flags0, wrap mode 1
+constexpr uint8_t kTopAndBottom = 0x20;    // FrameNode::flags0, wrap mode 2
+constexpr uint8_t kInline = 0x01;          // FrameNode::flags1
+constexpr uint8_t kOverflowWidens = 0x10;  // FrameNode::flags3
+
+class LineWrapTest : public LineLayoutTest {
+  protected:
+    // A floating frame of the kind over rect, anchored by a cell at the start of the node.
+    FrameNode& Floating(ParagraphNode& node, FrameKind kind, Rect rect, uint8_t flags0, uint8_t flags1 = 0) {
+        auto frame = std::make_unique<FrameNode>(kind);
+        frame->setId(document->newFrameId());
+        frame->setContent(FrameNode::createContent(frame.get(), kind));
+        frame->rect = rect;
+        frame->flags0 = flags0;
+        frame->flags1 = flags1;
+        frame->page = &page();
+        FrameNode& f = *frame;
+        CharCell anchor = CharCell::make(0, 0, CellKind::Anchor, 0);
+        anchor.setAnchor(document.get(), frame.release());
+        node.cells().insertAt(0, anchor);
+        return f;
+    }
+};
+
+TEST_F(LineWrapTest, ObstaclesLeaveTheSegmentsBesideThemWiderThan380Twips) {
+    WpDeviceMetrics& metrics = LineMetrics();
+    struct Case {
+        const char* name;
+        std::vector<Rect> obstacles;
+        std::vector<LineSegment> segments;
+    };
+    const Case cases[] = {
+        {"a picture in the middle leaves two", {{800, 0, 1200, 100}}, {{0, 800}, {1200, 2000}}},
+        {"a gap of 380 or less beside it is not used", {{380, 0, 1000, 100}}, {{1000, 2000}}},
+        {"two pictures leave three",
+         {{500, 0, 900, 100}, {1300, 0, 1500, 100}},
+         {{0, 500}, {900, 1300}, {1500, 2000}}},
+        {"an obstacle across the band leaves none", {{-10, 0, 2010, 100}}, {}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < c.obstacles.size(); ++i)
+            metrics.segmentRects[i] = c.obstacles[i];
+        const int32_t count = ComputeLineSegments(int32_t(c.obstacles.size()), 0, 2000);
+        std::vector<LineSegment> got(metrics.lineSegments, metrics.lineSegments + count);
+        ASSERT_EQ(got.size(), c.segments.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, c.segments[i].start) << c.name;
+            EXPECT_EQ(got[i].end, c.segments[i].end) << c.name;
+        }
+    }
+}
+
+TEST_F(LineWrapTest, TextFlowsOnBothSidesOfAWrappedPicture) {
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyz\n", props);
+    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+    LayOut(frame);
+    // The anchor, then a..h left of the picture and i..p right of it; the rest below the picture.
+    ASSERT_EQ(node.charCount(), 17);
+    EXPECT_EQ(node.lineArray.count(), 1);
+    EXPECT_EQ(node.lineArray.at(0), 9u);
+    EXPECT_EQ(node.cellX.at(9), 1200u);
+    const ParagraphNode* below = frame.paragraphs()->next(&node);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(Utf8(*below), "qrstuvwxyz|");
+    EXPECT_EQ(below->lineArray.count(), 0);
+}
+
+TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
+    // A growing text box and an object that no text may stand beside, as tall as the tallest cell.
+    constexpr int32_t kObstacleBottom = 168380000;
+    FrameNode& box = Frame(1000, 1000, FrameKind::TextBox);
+    box.flags3 |= kOverflowWidens;
+    ParagraphNode& node = Paragraph(box, u"text\n");
+    Floating(node, FrameKind::Shape, {0, 0, 1000, kObstacleBottom}, kTopAndBottom);
+    LayOut(box);
+    EXPECT_EQ(node.lineBottom - node.lineAbove, kObstacleBottom);
+    EXPECT_EQ(FlowText(box).substr(1), u"text\n");
+}
+
+TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
+    // The line pulls the start of the next node, which brings an anchor: the node asks to be laid
+    // out again so that the object is measured, unless its restarts are used up.
+    for (const bool lastRound : {false, true}) {
+        SetUp();
+        FrameNode& body = Frame(1000);
+        ParagraphNode& line = Paragraph(body, u"x");
+        ParagraphNode& next = Paragraph(body, u"yz\n");
+        Floating(next, FrameKind::Shape, {0, 0, 100, 100}, 0);
+        LineLayoutState state(&measurer);
+        ASSERT_TRUE(state.beginNode(document.get(), &page(), &body, &line));
+        ASSERT_TRUE(state.prepareNode());
+        ASSERT_EQ(state.placeLine(), LineStatus::Done);
+        state.snapshotNode();
+        state.commitAsIs = lastRound ? 1 : 0;
+        EXPECT_EQ(FillParagraphLines(state, true), lastRound ? LineStatus::Done : LineStatus::Restart);
+        EXPECT_EQ(FlowText(body).size(), 5u);
+        if (lastRound) {
+            EXPECT_EQ(state.finishLine(true), LineStatus::Done);
+        }
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

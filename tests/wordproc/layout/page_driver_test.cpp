@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
+#include "page_fixture.h"
+#include "support/engine_job.h"
+#include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/footnote_layout.h"
+#include "wordproc/layout/page_layout.h"
+#include "wordproc/model/para_props.h"
+
+namespace kx::test {
+namespace {
+
+using PageDriver = PageLayoutTest;
+
+// What layout made of the pages: for each page its body frames' lines, each as its text and bottom.
+std::string PagesSignature(const WpDocument& document) {
+    std::string out;
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const WpPage& page = *document.pages->at1(n);
+        out += "page " + std::to_string(page.pageNumber) + "\n";
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f))
+            for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+                for (const CharCell& cell : *p->chars)
+                    out += cell.unit == kParagraphMarkUnit ? '|' : char(cell.unit);
+                out += " @" + std::to_string(p->lineBottom) + "\n";
+            }
+    }
+    return out;
+}
+
+std::u16string ExpectedText(int paragraphs, int words) {
+    std::u16string text;
+    for (int k = 0; k < paragraphs; ++k)
+        text += PageLayoutTest::NumberedText(k, words) + u'\n';
+    return text;
+}
+
+// Lines in each body frame go down the frame without overlapping and end inside it.
+void ExpectLinesInsideTheirFrames(const WpDocument& document) {
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const WpPage& page = *document.pages->at1(n);
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            int32_t bottom = 0;
+            for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+                EXPECT_FALSE(p->needsLayout()) << "page " << n;
+                EXPECT_GE(p->lineBottom - p->lineAbove, bottom) << "page " << n;
+                bottom = p->lineBottom;
+            }
+            EXPECT_LE(bottom, f->rect.bottom - f->rect.top) << "page " << n;
+        }
+    }
+}
+
+constexpr int kSixtyPagesOfParagraphs = 1830;  // two lines each, about 61 lines to a page
+
+TEST_F(PageDriver, ATextLaidOutStepwiseAndWholeGivesTheSamePages) {
+    addText(firstBody(), kSixtyPagesOfParagraphs, 30);
+    LayoutFrameText(document.get(), &firstBody());
+    const std::string whole = PagesSignature(*document);
+    EXPECT_GE(pageCount(), 60);
+    EXPECT_EQ(flowText(), ExpectedText(kSixtyPagesOfParagraphs, 30));
+    ExpectLinesInsideTheirFrames(*document);
+
+    document = std::make_unique<WpDocument>();
+    document->cursor->view = document->view.get();
+    document->pendingLayoutPage = 1;
+    addText(firstBody(), kSixtyPagesOfParagraphs, 30);
+    int32_t steps = 0;
+    for (int32_t n = 1; !IsLayoutFinished(*document) && n < 1000; ++n, ++steps)
+        LayoutDocumentPage(document.get(), n);
+    EXPECT_EQ(PagesSignature(*document), whole);
+    EXPECT_GE(steps, 60);
+}
+
+TEST_F(PageDriver, ASecondPassOverLaidOutPagesChangesNothing) {
+    addText(firstBody(), 200, 30);
+    LayoutFrameText(document.get(), &firstBody());
+    const std::string first = PagesSignature(*document);
+    WpLayoutPage(document.get(), {.start = page(1).firstParagraph(), .skipClean = true});
+    EXPECT_EQ(PagesSignature(*document), first);
+    WpLayoutPage(document.get(), {.start = page(1).firstParagraph()});
+    EXPECT_EQ(PagesSignature(*document), first);
+}
+
+TEST_F(PageDriver, APageLimitStopsThePassAndTheNextPassGoesOnFromThere) {
+    addText(firstBody(), 400, 30);
+    ParagraphNode* stopped =
+        WpLayoutPage(document.get(), {.start = page(1).firstParagraph(), .pageLimit = 2});
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->page()->pageNumber, 3);
+    EXPECT_EQ(pageCount(), 3);
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = page(3).firstParagraph()}), nullptr);
+    EXPECT_EQ(flowText(), ExpectedText(400, 30));
+    ExpectLinesInsideTheirFrames(*document);
+}
+
+TEST_F(PageDriver, AnEmptyStartWithOnlyEmptyNodesAfterItEndsThePassAndDeletesThem) {
+    FrameNode& body = firstBody();
+    body.setContent(FrameNode::createContent(&body, body.kind));
+    for (int k = 0; k < 3; ++k)
+        body.paragraphs()->append(new ParagraphNode);
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = body.firstParagraph()}), nullptr);
+    EXPECT_EQ(body.paragraphs()->count(), 0);
+}
+
+TEST_F(PageDriver, AHeadingKeptWithItsNextParagraphMovesToThatParagraphsPage) {
+    // How many one-line paragraphs a page takes.
+    FrameNode& probe = firstBody();
+    for (int k = 0; k < 200; ++k)
+        addParagraph(probe, u"line");
+    LayoutFrameText(document.get(), &probe);
+    const int32_t linesPerPage = probe.paragraphs()->count();
+    document = std::make_unique<WpDocument>();
+    document->cursor->view = document->view.get();
+
+    FrameNode& body = firstBody();
+    for (int k = 1; k < linesPerPage; ++k)
+        addParagraph(body, u"line");
+    ParagraphNode& heading = addParagraph(body, u"heading");
+    ParaProps keep = document->paraPropsPool.at(0);
+    keep.paraFlags |= ParaFlag::kKeepWithNext;
+    heading.paraIndex = document->paraPropsPool.intern(keep);
+    addText(body, 1, 40);
+
+    LayoutFrameText(document.get(), &body);
+    EXPECT_EQ(heading.page(), &page(2));
+    EXPECT_EQ(page(2).firstParagraph(), &heading);
+    EXPECT_EQ(flowText().find(u"heading"), flowText().find(u"line\nheading") + 5);
+}
+
+TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
+    // A body 100 twips high takes no line of the default size, on this page or on any new one: each
+    // page takes the one line it must, and the pass ends.
+    WpPage& first = page(1);
+    PageSetup& setup = first.pageSetup;
+    setup.columnCounts[0] = 1;
+    setup.bandHeights[0] = 100;
+    setup.columnWidths[0][0] = 8000;
+    setup.numberColumns();
+    FrameNode& body = firstBody();
+    body.rect.bottom = body.rect.top + 100;
+    addText(body, 20, 5);
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = first.firstParagraph()}), nullptr);
+    EXPECT_EQ(pageCount(), 20);
+    for (int32_t n = 1; n <= pageCount(); ++n)
+        EXPECT_EQ(page(n).bodyFrames.first()->paragraphs()->count(), 1) << "page " << n;
+    EXPECT_EQ(flowText(), ExpectedText(20, 5));
+}
+
+TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = addParagraph(body, u"x");
+    FrameNode* boxes[2];
+    for (FrameNode*& box : boxes) {
+        box = new FrameNode(FrameKind::TextBox);
+        box->setId(document->newFrameId());
+        box->setContent(FrameNode::createContent(box, FrameKind::TextBox));
+        box->flags1 = static_cast<uint8_t>(box->flags1 | 1);  // positioned with its paragraph
+        box->rect = {0, 0, 1000, 1000};
+        document->floatingFrames.insertOrdered(box, kAppendOrderKey);
+        box->page = &page(1);
+    }
+    // Each box's text anchors the other.
+    for (int k = 0; k < 2; ++k) {
+        ParagraphNode& text = addParagraph(*boxes[k], u"t");
+        text.cells().insertAt(0, CharCell{attrOf(CellKind::Anchor, 0), char16_t(boxes[1 - k]->id())});
+        text.setFlag(ParaFlagNumber::HoldsAnchors, 1);
+        text.setFlag(ParaFlagNumber::NeedsLayout, 0);
+        text.setFlag(ParaFlagNumber::CellXValid, 1);
+        text.lineBottom = 240;
+    }
+    (void)anchor;
+    MoveFrameBy(document.get(), &page(1), boxes[0], 0, 100);
+    EXPECT_GT(boxes[0]->rect.top, 0);
+    EXPECT_GT(boxes[1]->rect.top, 0);
+}
+
+TEST_F(PageDriver, LinesBesideASquareWrappedPictureKeepClearOfIt) {
+    FrameNode& body = firstBody();
+    addText(body, 40, 30);
+    ParagraphNode& anchor = *body.firstParagraph();
+    auto* picture = new FrameNode(FrameKind::Shape);
+    picture->setId(document->newFrameId());
+    picture->rect = {0, 0, 3000, 2000};
+    picture->horzOffset = body.rect.left + 1000;
+    picture->vertOffset = body.rect.top + 1000;
+    picture->flags0 = static_cast<uint8_t>(picture->flags0 | (1 << 4));  // square wrap
+    document->floatingFrames.insertOrdered(picture, kAppendOrderKey);
+    picture->page = &page(1);
+    ASSERT_TRUE(picture->attachToAnchor(&anchor, 0));
+
+    LayoutFrameText(document.get(), &body);
+    EXPECT_EQ(flowText().size(), ExpectedText(40, 30).size() + 1);  // the anchor cell
+    const Rect r = picture->rect;
+    EXPECT_EQ(r.left, body.rect.left + 1000);
+    EXPECT_EQ(r.top, body.rect.top + 1000);
+    int beside = 0;
+    for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next) {
+        const int32_t top = body.rect.top + p->lineBottom - p->lineAbove;
+        const int32_t bottom = body.rect.top + p->lineBottom;
+        if (bottom <= r.top || top >= r.bottom) continue;
+        ++beside;
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            if (cell.attrKind() != CellKind::Text || cell.unit == u' ' || cell.unit == kParagraphMarkUnit)
+                continue;
+            const int32_t x = body.rect.left + int32_t(p->cellX.at(i));
+            EXPECT_TRUE(x + kCharWidth <= r.left || x >= r.right) << "cell " << i << " at " << x;
+        }
+    }
+    EXPECT_GT(beside, 2);
+}
+
+// A document with two columns, a header and a footer with page numbers, and a footnote referenced
+// from the text of every page.
+class NotesAndColumns : public PageLayoutTest {
+  protected:
+    static constexpr int kParagraphs = 600;
+    static constexpr int kEvery = 16;  // a reference in every 16th paragraph: a few to a page
+
+    void SetUp() override {
+        FrameNode& body = firstBody(2);
+        addMarginFrame(FrameKind::Header, {1701, 400, 10205, 900});
+        addMarginFrame(FrameKind::Footer, {1701, 16000, 10205, 16500});
+        const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+        const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+        FrameNode* area =
+            CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+        page(1).marginFrames.insertOrdered(area, kAppendOrderKey);
+        int32_t notes = 0;
+        for (int k = 0; k < kParagraphs; ++k) {
+            ParagraphNode& p = addParagraph(body, NumberedText(k, 12));
+            if (k % kEvery != kEvery / 2) continue;
+            ++notes;
+            p.cells().insertAt(3, CharCell{reference, char16_t(notes)});
+            ParagraphNode* note = TextNode(u" note " + std::u16string(1, char16_t(u'@' + notes)));
+            note->cells().insertAt(0, CharCell{mark, char16_t(notes)});
+            note->noteNumber = notes;
+            area->paragraphs()->append(note);
+        }
+        document->engineRecord->footnotes.count = notes;
+        noteCount = notes;
+    }
+
+    // The page that holds the footnote reference n.
+    int32_t ReferencePage(int32_t n) {
+        for (int32_t k = 1; k <= pageCount(); ++k)
+            for (const FrameNode* f = page(k).bodyFrames.first(); f; f = page(k).bodyFrames.next(f))
+                for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next)
+                    for (const CharCell& cell : *p->chars)
+                        if (cell.attrKind() == CellKind::Note && cell.unit == n) return k;
+        return 0;
+    }
+
+    int32_t NotePage(int32_t n) {
+        for (int32_t k = 1; k <= pageCount(); ++k)
+            for (const FrameNode* f = page(k).marginFrames.first(); f; f = page(k).marginFrames.next(f))
+                for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next)
+                    if (f->kind == FrameKind::FootnoteArea && p->noteNumber == n) return k;
+        return 0;
+    }
+
+    int32_t noteCount = 0;
+};
+
+TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes) {
+    for (int32_t n = 1; !IsLayoutFinished(*document) && n < 200; ++n)
+        LayoutDocumentPage(document.get(), n);
+    LayoutDocumentPages(document.get(), 1, pageCount());
+    ASSERT_GE(pageCount(), 5);
+    ExpectLinesInsideTheirFrames(*document);
+
+    for (int32_t k = 1; k <= pageCount(); ++k) {
+        const WpPage& p = page(k);
+        EXPECT_EQ(p.pageNumber, k);
+        EXPECT_EQ(document->pageNumberRanges->displayNumber(k, pageCount()), k);
+        EXPECT_EQ(p.bodyFrames.count(), 2) << "page " << k;
+        const FrameNode* header = p.headerFrame();
+        const FrameNode* footer = p.footerFrame();
+        ASSERT_TRUE(header && footer) << "page " << k;
+        EXPECT_EQ(header->page, &p);
+        EXPECT_EQ(footer->page, &p);
+        EXPECT_FALSE(footer->firstParagraph()->needsLayout()) << "page " << k;
+        for (const FrameNode* body = p.bodyFrames.first(); body; body = p.bodyFrames.next(body)) {
+            EXPECT_GE(body->rect.top, header->rect.bottom);
+            const FrameNode* area = LinkedFootnoteArea(*body);
+            const int32_t floor = area ? area->rect.top : footer->rect.top;
+            if (const ParagraphNode* last = body->lastParagraph()) {
+                EXPECT_LE(body->rect.top + last->lineBottom, floor) << "page " << k;
+            }
+            if (area) {
+                EXPECT_LE(area->rect.bottom, footer->rect.top) << "page " << k;
+            }
+        }
+    }
+    std::vector<bool> pageHasNote(size_t(pageCount()) + 1, false);
+    for (int32_t n = 1; n <= noteCount; ++n) {
+        const int32_t at = ReferencePage(n);
+        pageHasNote[size_t(NotePage(n))] = true;
+        const int32_t notePage = NotePage(n);
+        EXPECT_GE(notePage, at) << "footnote " << n;
+        EXPECT_LE(notePage, at + 1) << "footnote " << n;
+    }
+    for (int32_t k = 1; k < pageCount(); ++k)
+        EXPECT_TRUE(pageHasNote[size_t(k)]) << "page " << k;
+}
+
+TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {
+    constexpr int kParagraphs = 300;
+    int cancelled = 0;
+    bool finished = false;
+    for (uint32_t n = 1; n < 5000 && !finished; n += 7) {
+        document = std::make_unique<WpDocument>();
+        document->pendingLayoutPage = 1;
+        addText(firstBody(), kParagraphs, 20);
+        int code = 0;
+        RunAsJob([&] {
+            CancelAtYield(n);
+            zem_try([&] { LayoutFrameText(document.get(), page(1).bodyFrames.first()); },
+                    [&](int c) { code = c; });
+            finished = code == 0;
+        });
+        cancelled += code != 0;
+        EXPECT_EQ(flowText(), ExpectedText(kParagraphs, 20)) << "cancelled at yield " << n;
+        // What was left is laid out by the next pass.
+        LayoutFrameText(document.get(), page(1).bodyFrames.first());
+        EXPECT_EQ(flowText(), ExpectedText(kParagraphs, 20));
+        ExpectLinesInsideTheirFrames(*document);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(cancelled, 20);
+}
+
+}  // namespace
+}  // namespace kx::test

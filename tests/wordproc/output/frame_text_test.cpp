@@ -1,0 +1,166 @@
+// Laid-out lines into text boxes: paragraph marks, alignment, tab leaders and underlined tabs, links.
+#include "wordproc/output/frame_text.h"
+
+#include <gtest/gtest.h>
+
+#include "page_fixture.h"
+#include "pageobj/model/page_records.h"
+#include "wordproc/model/field_table.h"
+#include "wordproc/model/para_props.h"
+
+namespace kx {
+namespace {
+
+class FrameTextTest : public test::PageOutputTest {
+  protected:
+    FrameNode& frame() {
+        if (!body_) body_ = &Body(page(), {1000, 1000, 9000, 9000});
+        return *body_;
+    }
+    void Emit(PageObjectPage& target) { EmitFrameText(*output, *document, &target, &page(), frame()); }
+    // Gives the node's cells the x positions given, then the mark after the last.
+    static void Positions(ParagraphNode& node, std::initializer_list<uint32_t> xs) {
+        int32_t i = 0;
+        for (uint32_t x : xs)
+            node.cellX.set(i++, x);
+    }
+    int32_t Props(ParaProps props) { return document->paraPropsPool.intern(props); }
+    const CharFormatRecord& FormatOf(const PageTextLine& run) {
+        return *output->currentDocument().GetCharFormat(run.formatIndex);
+    }
+
+  private:
+    FrameNode* body_ = nullptr;
+};
+
+TEST_F(FrameTextTest, AParagraphOfOneTabShowsNothing) {
+    Line(frame(), u"", 280).cells().at(0)->unit = u'\t';
+    PageObjectPage target;
+    Emit(target);
+    EXPECT_EQ(target.GetObjectCount(), 0u);
+}
+
+TEST_F(FrameTextTest, ALineIsBracketedByParagraphMarksAndTheLastJustifiedLineIsLeftAligned) {
+    ParaProps justified;
+    justified.alignFlags = 0x43;
+    const int32_t para = Props(justified);
+    Line(frame(), u"first line of it", 280, {.starts = true, .ends = false, .para = para});
+    Line(frame(), u"and its end", 560, {.starts = false, .ends = true, .para = para});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->alignment, 3);
+    EXPECT_EQ(boxes[1]->alignment, 0);
+    EXPECT_EQ(TextOf(*boxes[0]), u"first line of it");
+    EXPECT_EQ(boxes[0]->bounds.left, 1000);
+    EXPECT_EQ(boxes[0]->bounds.top, 1000 + 280) << "a box stands on its bottom edge";
+    auto marks = ObjectsOf<PageRegionObject>(target);
+    ASSERT_EQ(marks.size(), 2u) << "one paragraph, one pair of marks";
+    EXPECT_EQ(marks[0]->regionKind, uint32_t(StructureMark::ParagraphBegins));
+    ASSERT_TRUE(marks[0]->detail);
+    EXPECT_EQ(marks[0]->detail->bulletKind, 3);
+    EXPECT_EQ(marks[1]->regionKind, uint32_t(StructureMark::ParagraphEnds));
+}
+
+TEST_F(FrameTextTest, ALeaderFillsItsTabAndAnUnderlinedTabBecomesSpaces) {
+    layout.advance = 100;
+    ParaProps tabs;
+    tabs.tabPos[0] = 2000;
+    tabs.tabLeader[0] = 1;
+    ParagraphNode& led = Line(frame(), u"a\tb", 280, {.para = Props(tabs)});
+    Positions(led, {0, 1000, 2000, 2100});
+    TextAttr underlined;
+    underlined.flags = TextFlag::kReaderBit2;
+    underlined.size = 0;  // a size the document left out
+    ParagraphNode& under = Line(frame(), u"c\td", 560, {.attr = Attr(underlined)});
+    Positions(under, {0, 100, 1100, 1200});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    std::vector<std::u16string> texts;
+    for (PageTextBox* box : boxes)
+        texts.push_back(TextOf(*box));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], std::u16string(11, u'.'));
+    EXPECT_EQ(boxes[1]->alignment, 2);
+    EXPECT_EQ(texts[0], u"a");
+    EXPECT_EQ(texts[2], u"b\u00A0");
+    // (1100 - 100) x 2 / 200, the size taken when the document gives none.
+    EXPECT_EQ(texts[3], u"c" + std::u16string(10, u' ') + u"d\u00A0");
+}
+
+TEST_F(FrameTextTest, ALinkWithoutAColourOfItsOwnIsBlueAndUnderlined) {
+    auto link = std::make_unique<HyperlinkField>();
+    link->linkKind = HyperlinkField::WebAddress;
+    link->address = WString::FromCStr("http://example.org/");
+    const int32_t slot = document->fieldTable->add(std::move(link));
+    for (const bool ownUnderline : {false, true}) {
+        TextAttr marker;
+        marker.kind = CellKind::Field;
+        marker.cellFlags = CellFlag::kFieldStart;
+        const uint16_t start = Attr(marker);
+        marker.cellFlags = CellFlag::kFieldEnd;
+        const uint16_t end = Attr(marker);
+        marker.cellFlags = CellFlag::kCountsAsText;
+        marker.color = 0xFF000000;
+        if (ownUnderline) marker.style = TextStyle::kUnderline;
+        ParagraphNode& line = Line(frame(), u"xsitey", 280);
+        line.cells().at(0)->attr = start, line.cells().at(0)->unit = char16_t(slot);
+        for (int i = 1; i <= 4; ++i)
+            line.cells().at(i)->attr = Attr(marker);
+        line.cells().at(5)->attr = end, line.cells().at(5)->unit = char16_t(slot);
+        PageObjectPage target;
+        Emit(target);
+        frame().paragraphs()->clear();
+        auto boxes = ObjectsOf<PageTextBox>(target);
+        ASSERT_EQ(boxes.size(), 1u);
+        const PageTextLine& run = *boxes[0]->runs.front();
+        EXPECT_EQ(TextOf(*boxes[0]).substr(0, 4), u"site");
+        EXPECT_GE(run.hyperlink, 0);
+        EXPECT_EQ(FormatOf(run).underline, 1);
+        EXPECT_EQ(FormatOf(run).color, ownUnderline ? 0 : 0xFF0000) << ownUnderline;
+    }
+}
+
+TEST_F(FrameTextTest, VerticalCharactersTurnOrStandUpright) {
+    const struct {
+        char16_t ch;
+        int direction;
+        uint16_t rotation;
+        int32_t bottom;  // the box's bottom edge
+    } cases[] = {{u'A', 0, 90, 1000 + 100 + 400},
+                 {0x4E00, 0, 0, 1000 + 400},
+                 {0x4E00, 1, 90, 1000 + 100 + 400},
+                 {0x4E00, 3, 270, 1000 + 100 + 400}};
+    for (const auto& c : cases) {
+        PageObjectPage target;
+        EmitVerticalGlyph(*output, *document, &target, TextAttr{},
+                          {.ch = c.ch,
+                           .x = 500,
+                           .y = 1000,
+                           .columnWidth = 400,
+                           .advance = 400,
+                           .glyphWidth = 200,
+                           .direction = c.direction});
+        const auto* box = ObjectAs<PageTextBox>(target.objects.at(0).get());
+        EXPECT_EQ(box->rotation, c.rotation) << int(c.ch) << " " << c.direction;
+        EXPECT_EQ(box->bounds.left, 500 + 100) << "centred across the column";
+        EXPECT_EQ(box->bounds.top, c.bottom) << int(c.ch) << " " << c.direction;
+    }
+}
+
+TEST(ScriptFace, RangesPickTheFace) {
+    const struct {
+        char16_t c;
+        ScriptFace face;
+    } cases[] = {{u'A', ScriptFace::Latin},       {0x1100, ScriptFace::EastAsian},
+                 {0x3042, ScriptFace::EastAsian}, {0xAC00, ScriptFace::EastAsian},
+                 {0xE000, ScriptFace::Latin},     {0xFF21, ScriptFace::Latin},
+                 {0xFE30, ScriptFace::EastAsian}, {0xFB01, ScriptFace::Latin}};
+    for (const auto& [c, face] : cases)
+        EXPECT_EQ(ScriptFaceOf(c), face) << int(c);
+}
+
+}  // namespace
+}  // namespace kx

@@ -125,6 +125,22 @@ void ReadBorder(const SaxElementRecord& record, std::unique_ptr<DocxTableBorder>
     slot->size = IntAttribute(record, "w:sz", 0);
 }
 
+// Reads a child of a borders or margins element of a table's or a cell's properties; false for a
+// record inside neither.
+template <class Sides, class Borders>
+bool ReadBordersOrMargins(const SaxElementRecord& record, TableState bordersState, TableState marginsState,
+                          const Sides& sides, Borders& borders, DocxCellMargins& margins) {
+    if (record.state == bordersState) {
+        if (const auto side = sides.lookup(record.name())) ReadBorder(record, borders[size_t(*side)]);
+        return true;
+    }
+    if (record.state == marginsState) {
+        ReadMargin(record, margins);
+        return true;
+    }
+    return false;
+}
+
 // Tracked changes keep the formatting before the change; their subtrees are not read.
 bool SkipRevision(SaxElementRecord& record) {
     if (!IsPropertyChangeRecord(record.name())) return false;
@@ -234,14 +250,9 @@ void DocxTableReader::readTableProperty(SaxElementRecord& record) {
     if (SkipRevision(record)) return;
     const std::string_view name = record.name();
     DocxTableProperties& p = properties_;
-    if (record.state == kTableBorders) {
-        if (const auto side = kBorderSides.lookup(name)) ReadBorder(record, p.borders[size_t(*side)]);
+    if (ReadBordersOrMargins(record, kTableBorders, kTableCellMargins, kBorderSides, p.borders,
+                             p.cellMargins))
         return;
-    }
-    if (record.state == kTableCellMargins) {
-        ReadMargin(record, p.cellMargins);
-        return;
-    }
     if (name == "w:tblBorders") {
         record.state = kTableBorders;
     } else if (name == "w:tblCellMar") {
@@ -300,14 +311,8 @@ void DocxTableReader::readCellProperty(SaxElementRecord& record) {
     if (SkipRevision(record)) return;
     DocxCellProperties& p = *currentCell()->properties;
     const std::string_view name = record.name();
-    if (record.state == kCellBorders) {
-        if (const auto side = kCellBorderSides.lookup(name)) ReadBorder(record, p.borders[size_t(*side)]);
+    if (ReadBordersOrMargins(record, kCellBorders, kCellMargins, kCellBorderSides, p.borders, p.margins))
         return;
-    }
-    if (record.state == kCellMargins) {
-        ReadMargin(record, p.margins);
-        return;
-    }
     if (name == "w:tcBorders") {
         record.state = kCellBorders;
     } else if (name == "w:tcMar") {

@@ -76,6 +76,7 @@ class NoteSettingsBlock;
 class OpcPackage;
 class PageList;
 class PageNumberRanges;
+class ParagraphNode;
 class StyleTable;
 class WpCursor;
 class WpDefaults;
@@ -149,6 +150,8 @@ class WpDocument : public HeapObject {
     int32_t lastFrameId() const { return nextFrameId; }
 
     bool fromWordReader() const { return optionBits[2] & kFromWordReader; }
+    // The last paragraph of the last page that holds one; null when no page does.
+    ParagraphNode* lastLaidOutParagraph() const;
     // Clears what a reader takes from a file (flags, view rules, the page background) for an open.
     void resetReaderSettings();
     bool isDocx() const { return documentType == WpDocumentType::Docx; }

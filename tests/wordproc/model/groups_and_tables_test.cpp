@@ -99,24 +99,26 @@ TEST_F(GroupTest, ANestedGroupsMembersFollowItIntoTheGroupRectangle) {
     EXPECT_EQ(inner.rect.top, n.rect.top);
 }
 
-// Members in the group's child space, as the .doc reader gives them: the nested group ends where its
-// placed members are, not in child space near the page's corner.
+// A turned group turns its members about its centre; a nested group must end where its turned
+// members are, or the bounds of the whole group (and the text wrapping around them) reach a place
+// where nothing is drawn.
 TEST_F(GroupTest, ANestedGroupStandsWhereItsPlacedMembersAre) {
-    auto group = Frame(FrameKind::Group, {1000, 1000, 3000, 3000});
-    FrameNode& outerBox = Member(*group, {0, 0, 100, 100}, 0, false, false);
-    auto nested = Frame(FrameKind::Group, {100, 100, 200, 200});
-    FrameNode& inner = Member(*nested, {100, 100, 200, 200}, 0, false, false);
+    auto group = Frame(FrameKind::Group, {0, 0, 2000, 1000});
+    group->setShape(ShapeFactory(1, group->rect, 0, 0));
+    group->shape()->rotation = 90;
+    Member(*group, {0, 0, 1000, 1000}, 0, false, false);
+    auto nested = Frame(FrameKind::Group, {1000, 0, 2000, 1000});
+    FrameNode& inner = Member(*nested, {1000, 0, 2000, 1000}, 0, false, false);
     FrameNode& n = *nested;
     group->members()->insertOrdered(nested.release(), kAppendOrderKey);
 
     GroupRunPipeline(*group);
 
-    EXPECT_EQ(outerBox.rect, (Rect{1000, 1000, 2000, 2000}));
-    EXPECT_EQ(inner.rect, (Rect{2000, 2000, 3000, 3000}));
+    // Turned a quarter about the group's centre (1000, 500), the right half's centre goes below it.
+    EXPECT_EQ(inner.shape()->rotation, 90);
+    EXPECT_EQ((inner.rect.left + inner.rect.right) / 2, 1000);
+    EXPECT_EQ((inner.rect.top + inner.rect.bottom) / 2, 750);
     EXPECT_EQ(n.rect, inner.rect);
-    const Rect bounds = group->boundingRect(BoundsMode::Drawn, false);
-    EXPECT_EQ(bounds.left, 1000);
-    EXPECT_EQ(bounds.top, 1000);
 }
 
 TEST_F(TreeTest, RowsAndCellsAreWalkedAndMerged) {

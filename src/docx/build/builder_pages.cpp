@@ -241,7 +241,7 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
     const FrameNode* source = part.frame.get();
     if (!source || !source->paragraphs() || source->paragraphs()->empty() || !section_) return;
     const DocxSection& s = *section_;
-    const int32_t left = MarginMagnitude(s.marginLeft);
+    const int32_t left = s.leftMargin();
     const int32_t right = page.pageSize.width - MarginMagnitude(s.marginRight);
     const int32_t height = part.contentHeight;
     Rect rect;

@@ -68,6 +68,30 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
 }
 
+TEST_F(DocxPages, EvenPagesTakeTheEvenFooterWhenTheSettingsAskForIt) {
+    package_.footers = {{.id = "rIdOdd", .xml = FooterPart(Paragraph("odd"))},
+                        {.id = "rIdEven", .xml = FooterPart(Paragraph("even"))},
+                        {.id = "rIdFirst", .xml = FooterPart(Paragraph("first"))}};
+    const std::string section =
+        "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOdd\"/>"
+        "<w:footerReference w:type=\"even\" r:id=\"rIdEven\"/>"
+        "<w:footerReference w:type=\"first\" r:id=\"rIdFirst\"/><w:titlePg/></w:sectPr>";
+    const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    package_.body = Paragraph("1") + pageBreak + Paragraph("2") + pageBreak + Paragraph("3") + pageBreak +
+                    Paragraph("4") + section;
+    for (const bool evenAndOdd : {true, false}) {
+        TearDown();
+        SetUp();
+        package_.settings = evenAndOdd ? "<w:evenAndOddHeaders/>" : "<w:defaultTabStop w:val=\"720\"/>";
+        ASSERT_TRUE(loadWhole());
+        ASSERT_GE(document->pages->count(), 4);
+        EXPECT_EQ(marginText(1, kFooter), "first\n") << "the title page, even or not";
+        EXPECT_EQ(marginText(2, kFooter), evenAndOdd ? "even\n" : "odd\n");
+        EXPECT_EQ(marginText(3, kFooter), "odd\n");
+        EXPECT_EQ(marginText(4, kFooter), evenAndOdd ? "even\n" : "odd\n");
+    }
+}
+
 TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
     package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};

@@ -250,10 +250,13 @@ TEST_F(DocxTables, CellShading) {
 }
 
 TEST_F(DocxTables, ATableInlineAfterText) {
-    package_.body = Paragraph("x") +
-                    Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
-                          "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
-                    Paragraph("y");
+    // The paragraph before has space around it of its own, which the table does not take.
+    package_.body =
+        "<w:p><w:pPr><w:spacing w:before=\"300\" w:after=\"400\"/><w:ind w:left=\"720\"/></w:pPr>"
+        "<w:r><w:t>x</w:t></w:r></w:p>" +
+        Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
+              "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
+        Paragraph("y");
     ASSERT_TRUE(loadWhole());
     ASSERT_EQ(Tables(*document).size(), 1u);
     const FrameNode& frame = *Tables(*document)[0];
@@ -265,6 +268,8 @@ TEST_F(DocxTables, ATableInlineAfterText) {
     const ParaProps& props = document->paraPropsPool.at(anchor->paraIndex);
     EXPECT_EQ(props.alignFlags & 0x0F, 2);
     EXPECT_EQ(props.leftIndent, 250);
+    EXPECT_EQ(props.spaceBefore, 0);
+    EXPECT_EQ(props.spaceAfter, 0);
 }
 
 TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {

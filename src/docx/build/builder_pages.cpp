@@ -97,9 +97,14 @@ bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     page->pageSize.landscape = setup.pageWidth > setup.pageHeight;
     page->pageNumber = pages->count();
     page->pageSetup.setFromSection(setup);
-    if (list == DocxPageList::Border) return true;
+    if (list == DocxPageList::Border) {
+        borderPageIndex_ = pages->count();
+        buildPageBorders(*page, section);
+        return true;
+    }
 
     currentPage_ = page;
+    page->sectionPageIndex = borderPageIndex_;
     page->sectionApplied = firstOfSection;
     createColumnFrames(*page);
     if (!headerRefs_.empty() || !footerRefs_.empty()) buildPageHeadersFooters(*page, firstOfSection);

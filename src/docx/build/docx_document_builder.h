@@ -123,6 +123,8 @@ class DocxDocumentBuilder : public SaxHandler {
     bool newPage(DocxPageList list, bool firstOfSection);
     void createColumnFrames(WpPage& page);
     void buildPageHeadersFooters(WpPage& page, bool firstOfSection);
+    // The section's page borders as line frames of a page of the border list.
+    void buildPageBorders(WpPage& page, const DocxSection& section);
     bool buildStyles();
     int8_t parseMainPart(SaxHandler** handlerSlot);
     void applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph);
@@ -232,6 +234,7 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
     int32_t cellDepth_ = 0;
+    int32_t borderPageIndex_ = 0;  // the border-list page made with the current body page
     bool readingNotes_ = false;
     FrameNode* headerFooterTarget_ = nullptr;
     DocxHeaderFooterPart* headerFooterPart_ = nullptr;

@@ -198,6 +198,8 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t nodeWidth(const ParagraphNode& node);
     void readNotes();
     bool firstStep(SaxHandler** handlerSlot);
+    // The settings' protection and compatibility flags into the document's.
+    void applySettings();
     bool laterStep();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);

@@ -4,6 +4,7 @@
 
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
+#include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
@@ -68,6 +69,72 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
 }
 
+TEST_F(DocxPages, EvenPagesTakeTheEvenFooterWhenTheSettingsAskForIt) {
+    package_.footers = {{.id = "rIdOdd", .xml = FooterPart(Paragraph("odd"))},
+                        {.id = "rIdEven", .xml = FooterPart(Paragraph("even"))},
+                        {.id = "rIdFirst", .xml = FooterPart(Paragraph("first"))}};
+    const std::string section =
+        "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOdd\"/>"
+        "<w:footerReference w:type=\"even\" r:id=\"rIdEven\"/>"
+        "<w:footerReference w:type=\"first\" r:id=\"rIdFirst\"/><w:titlePg/></w:sectPr>";
+    const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    package_.body = Paragraph("1") + pageBreak + Paragraph("2") + pageBreak + Paragraph("3") + pageBreak +
+                    Paragraph("4") + section;
+    for (const bool evenAndOdd : {true, false}) {
+        TearDown();
+        SetUp();
+        package_.settings = evenAndOdd ? "<w:evenAndOddHeaders/>" : "<w:defaultTabStop w:val=\"720\"/>";
+        ASSERT_TRUE(loadWhole());
+        ASSERT_GE(document->pages->count(), 4);
+        EXPECT_EQ(marginText(1, kFooter), "first\n") << "the title page, even or not";
+        EXPECT_EQ(marginText(2, kFooter), evenAndOdd ? "even\n" : "odd\n");
+        EXPECT_EQ(marginText(3, kFooter), "odd\n");
+        EXPECT_EQ(marginText(4, kFooter), evenAndOdd ? "even\n" : "odd\n");
+    }
+}
+
+TEST_F(DocxPages, PageBordersAreLinesOnTheSectionsBorderPage) {
+    package_.body =
+        Paragraph("x") +
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgBorders>"
+        "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"FF0000\"/><w:top w:val=\"double\" w:sz=\"8\"/>"
+        "<w:right w:val=\"nil\"/><w:bottom w:val=\"none\" w:sz=\"4\"/></w:pgBorders></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    ASSERT_TRUE(document->altPages && document->altPages->count() >= 1);
+    const WpPage* borderPage = document->pages->at1(1)->sectionPage(document.get());
+    ASSERT_NE(borderPage, nullptr) << "the body page shows its border page";
+    std::vector<const FrameNode*> lines;
+    for (const FrameNode* f = document->pageFrames.first(); f; f = document->pageFrames.next(f))
+        if (f->kind == FrameKind::Line && f->page == borderPage) lines.push_back(f);
+    ASSERT_EQ(lines.size(), 2u) << "nil and none draw nothing";
+    const FrameNode& top = *lines[0];
+    EXPECT_EQ(top.rect, (Rect{500 - 8, 500, 12240 - 500 + 8, 500}));
+    const FrameNode& left = *lines[1];
+    EXPECT_EQ(left.rect, (Rect{500, 496, 500, 15344})) << "a letter page's left border runs past the corners";
+    const auto* line = static_cast<const LineObject*>(left.drawing());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->line().isOn());
+    EXPECT_EQ(line->line().width, 10);
+    EXPECT_EQ(line->line().color, 0x0000FF);
+    EXPECT_EQ(line->end, (Point{0, 15344 - 496}));
+}
+
+TEST_F(DocxPages, AFooterInAContentControlKeepsItsTrackedPageField) {
+    package_.footers = {
+        {.id = "rIdF",
+         .xml = FooterPart("<w:sdt><w:sdtPr><w:id w:val=\"1\"/></w:sdtPr><w:sdtContent><w:p>"
+                           "<w:ins w:id=\"2\"><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                           "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
+                           "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r></w:ins>"
+                           "<w:r><w:t>1</w:t></w:r><w:ins w:id=\"3\"><w:r><w:fldChar "
+                           "w:fldCharType=\"end\"/></w:r></w:ins><w:r><w:t xml:space=\"preserve\"> - "
+                           "note</w:t></w:r></w:p></w:sdtContent></w:sdt><w:p/>")}};
+    package_.body =
+        Paragraph("x") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(marginText(1, kFooter), "# - note\n\n");
+}
+
 TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
     package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};
@@ -83,15 +150,15 @@ TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     // second's landscape A4 title page shows its first-page header and no footer.
     EXPECT_EQ(DumpDocument(*document),
               "page 1 12240x15840 bands 1 columns 2\n"
-              "  body #1 (1440,1440,5760,14400)\n"
+              "  body #1 (1440,1701,5760,14400)\n"
               "    p2 list 0.0 indent 0 before 0 \"<a1>letter|\"\n"
-              "  body #2 (6480,1440,10800,14400)\n"
-              "  footer #3 (1440,14890,10800,15120)\n"
+              "  body #2 (6480,1701,10800,14400)\n"
+              "  footer #3 (1440,14618,10800,14848)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>Page <a2>?|\"\n"
               "page 2 16838x11906 bands 1 columns 1\n"
-              "  body #4 (1440,1440,15398,10466)\n"
+              "  body #4 (1440,1701,15398,10466)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>a4|\"\n"
-              "  header #5 (1440,720,15398,1440)\n"
+              "  header #5 (1440,851,15398,1701)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>Title head|\"\n");
 }
 
@@ -136,8 +203,9 @@ TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
     EXPECT_EQ(second->page, document->pages->at1(2));
     const FrameNode* footer = document->pages->at1(2)->footerFrame();
     ASSERT_NE(footer, nullptr);
-    EXPECT_LT(footer->rect.top, 15840 - 720 - 12 * 200) << "a footer taller than its band grows upwards";
-    EXPECT_EQ(footer->rect.bottom, 15840 - 720);
+    // The section gives no page: an A4 page with its footer 992 twips above the bottom edge.
+    EXPECT_LT(footer->rect.top, 16838 - 992 - 12 * 200) << "a footer taller than its band grows upwards";
+    EXPECT_EQ(footer->rect.bottom, 16838 - 992);
 }
 
 TEST_F(DocxPages, ASectionBreakInAHeaderMakesNoPage) {

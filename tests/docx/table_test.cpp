@@ -4,14 +4,22 @@
 
 #include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_table_reader.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
+#include "pageobj/model/page_object_page.h"
+#include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
+#include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/page_output.h"
+#include "wordproc/word_readers.h"
+#include "wordproc/wp_engine.h"
 
 namespace kx::test {
 namespace {
@@ -136,6 +144,51 @@ TEST_F(DocxTables, HostileSpansAndCountsStayInsideTheGrid) {
     EXPECT_EQ(Tables(*document)[0]->table()->firstRow->cellCount(), 2 * kDocxMaxGridColumns + 1);
 }
 
+TEST_F(DocxTables, ATableStyleGivesBordersShadingAndTextByPlace) {
+    // A grid style based on a plain one with cell margins, a bold first row, and rows banded one by
+    // one after it; the table's own right border and one cell's own shading win over the style's.
+    package_.styles =
+        "<w:style w:type=\"table\" w:styleId=\"Plain\"><w:tblPr><w:tblCellMar><w:left w:w=\"108\"/>"
+        "<w:right w:w=\"108\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:basedOn w:val=\"Plain\"/>"
+        "<w:rPr><w:i/></w:rPr><w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"FF0000\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+        "<w:insideH w:val=\"single\" w:sz=\"8\"/></w:tblBorders></w:tblPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" "
+        "w:fill=\"0000FF\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>";
+    const std::string cells = Cell("", Paragraph("a")) + Cell("", Paragraph("b"));
+    const std::string own =
+        Cell("<w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>", Paragraph("c")) + Cell("", Paragraph("d"));
+    package_.body =
+        Table(Grid({2000, 3000}), Row(cells) + Row(cells) + Row(cells) + Row(own),
+              "<w:tblStyle w:val=\"Grid\"/><w:tblBorders><w:right w:val=\"nil\"/></w:tblBorders>");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 4);
+    auto fill = [](const TableCell& cell) {
+        const ShapeBase* shape = cell.frame()->shape();
+        return shape ? shape->fill().color : 0xFFFFFFFFu;
+    };
+    auto style = [&](const TableCell& cell) {
+        const ParagraphNode* p = cell.frame()->firstParagraph();
+        return p && p->charCount() ? document->textAttrTable.at(p->charAt(0)->attr).style : uint16_t{0};
+    };
+    const uint32_t fills[] = {0xFF0000, 0x00FF00, 0xFFFFFFFF, 0x00FFFF};  // 0x00BBGGRR
+    for (int r = 0; r < 4; ++r) {
+        const TableCell& first = *table.rowAt(r)->firstCell;
+        EXPECT_EQ(fill(first), fills[r]) << "row " << r;
+        EXPECT_EQ((style(first) & TextStyle::kBold) != 0, r == 0) << "row " << r;
+        EXPECT_NE(style(first) & TextStyle::kItalic, 0) << "the style's own run properties, row " << r;
+    }
+    const TableCell& topLeft = *table.firstCell();
+    EXPECT_EQ(topLeft.borders.sides[1].style, 0x0000FFu) << "the style's red top border";
+    EXPECT_EQ(topLeft.next->borders.sides[2].width, 0xFFFFFFFFu) << "the table's own nil right border";
+    EXPECT_EQ(topLeft.next->left() - topLeft.left(), 2000);
+}
+
 TEST_F(DocxTables, BordersRowsAndHeights) {
     const std::string borders =
         "<w:tblBorders><w:top w:val=\"single\" w:sz=\"16\" w:color=\"FF0000\"/>"
@@ -197,10 +250,13 @@ TEST_F(DocxTables, CellShading) {
 }
 
 TEST_F(DocxTables, ATableInlineAfterText) {
-    package_.body = Paragraph("x") +
-                    Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
-                          "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
-                    Paragraph("y");
+    // The paragraph before has space around it of its own, which the table does not take.
+    package_.body =
+        "<w:p><w:pPr><w:spacing w:before=\"300\" w:after=\"400\"/><w:ind w:left=\"720\"/></w:pPr>"
+        "<w:r><w:t>x</w:t></w:r></w:p>" +
+        Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
+              "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
+        Paragraph("y");
     ASSERT_TRUE(loadWhole());
     ASSERT_EQ(Tables(*document).size(), 1u);
     const FrameNode& frame = *Tables(*document)[0];
@@ -212,6 +268,8 @@ TEST_F(DocxTables, ATableInlineAfterText) {
     const ParaProps& props = document->paraPropsPool.at(anchor->paraIndex);
     EXPECT_EQ(props.alignFlags & 0x0F, 2);
     EXPECT_EQ(props.leftIndent, 250);
+    EXPECT_EQ(props.spaceBefore, 0);
+    EXPECT_EQ(props.spaceAfter, 0);
 }
 
 TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
@@ -229,7 +287,7 @@ TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
     EXPECT_EQ(floating.wrapMode(), 1) << "text wraps around it";
     EXPECT_EQ(floating.distLeft, 180);
     EXPECT_EQ(floating.horzAnchor, 1) << "the margin";
-    EXPECT_EQ(floating.horzOffset, (12240 - 2000) / 2 - 1440) << "centred on the page, from the margin";
+    EXPECT_EQ(floating.horzOffset, (11906 - 2000) / 2 - 1440) << "centred on the A4 page, from the margin";
     EXPECT_EQ(floating.vertAnchor, 0) << "the page";
     EXPECT_EQ(floating.vertOffset, 3000);
     EXPECT_EQ(tables[1]->positionFlags(), 1) << "joined by the table after it";
@@ -342,8 +400,8 @@ TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     std::vector<int> widths;
     for (const FrameNode* f = page2.bodyFrames.first(); f; f = page2.bodyFrames.next(f))
         widths.push_back(f->rect.right - f->rect.left);
-    // The unlisted column shares what the listed ones and the gaps leave.
-    EXPECT_EQ(widths, (std::vector<int>{3000, 4000, 15840 - 2880 - 7000 - 2 * 720}));
+    // The unlisted column takes what the listed ones leave; they give no space after them.
+    EXPECT_EQ(widths, (std::vector<int>{3000, 4000, 15840 - 2880 - 7000}));
 }
 
 TEST_F(DocxTables, ColumnCountsAreHeldToTheModelsRange) {
@@ -357,6 +415,69 @@ TEST_F(DocxTables, ColumnCountsAreHeldToTheModelsRange) {
         EXPECT_GE(columns, 1) << count;
         EXPECT_LE(columns, 14) << count;
     }
+}
+
+// Lengths at the ends of 32 bits in every place a table or a section gives one.
+const char* const kHugeLengths[] = {"2147483647", "-2147483648"};
+
+std::string TableOfLength(const std::string& n) {
+    const std::string grid = "<w:gridCol w:w=\"" + n + "\"/><w:gridCol w:w=\"" + n + "\"/>";
+    const std::string cell =
+        Cell("<w:tcW w:w=\"" + n + "\" w:type=\"dxa\"/><w:tcMar><w:top w:w=\"" + n + "\"/></w:tcMar>",
+             Paragraph("cell"));
+    const std::string row = Row(cell + cell, "<w:gridBefore w:val=\"" + n + "\"/><w:wBefore w:w=\"" + n +
+                                                 "\"/><w:trHeight w:val=\"" + n + "\"/>");
+    return Table(grid, row + row,
+                 "<w:tblW w:w=\"" + n + "\"/><w:tblInd w:w=\"" + n + "\"/><w:tblpPr w:tblpX=\"" + n +
+                     "\" w:tblpY=\"" + n + "\"/>");
+}
+
+std::string SectionOfLength(const std::string& n) {
+    return "<w:sectPr><w:pgSz w:w=\"" + n + "\" w:h=\"" + n + "\"/><w:pgMar w:left=\"" + n +
+           "\" w:gutter=\"" + n + "\" w:top=\"" + n + "\" w:header=\"" + n + "\" w:footer=\"" + n +
+           "\"/><w:cols w:num=\"3\" w:space=\"" + n + "\" w:equalWidth=\"0\"><w:col w:w=\"" + n +
+           "\" w:space=\"" + n + "\"/></w:cols></w:sectPr>";
+}
+
+TEST_F(DocxTables, LengthsAreHeldToThePageAsTheyAreRead) {
+    for (const char* n : kHugeLengths) {
+        TearDown();
+        SetUp();
+        package_.body = TableOfLength(n) + Paragraph("after") + SectionOfLength(n);
+        ASSERT_TRUE(loadWhole()) << n;
+        ASSERT_EQ(Tables(*document).size(), 1u) << n;
+        for (const std::vector<int>& row : CellWidths(*Tables(*document)[0]))
+            for (int width : row) {
+                EXPECT_GE(width, 0) << n;
+                EXPECT_LE(width, kDocxMaxPageSide) << n;
+            }
+        const WpPage& page = *document->pages->at1(1);
+        EXPECT_LE(page.pageSize.width, kDocxMaxPageSide) << n;
+        EXPECT_GE(page.pageSize.height, 1) << n;
+        EXPECT_LE(page.pageSetup.marginLeft, kDocxMaxPageSide) << n << ": margin and gutter together";
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            EXPECT_GE(f->rect.right - f->rect.left, 1) << n;
+            EXPECT_LE(f->rect.right - f->rect.left, kDocxMaxPageSide) << n;
+        }
+    }
+}
+
+// The same lengths through the engine as the viewer opens a file: page 1 is laid out and drawn into
+// page objects, with no arithmetic past 32 bits on the way.
+TEST(DocxLayout, HugeLengthsLayOutPageOne) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const char* n : kHugeLengths) {
+        DocxPackage package{.body = Paragraph("before") + TableOfLength(n) + Paragraph("after") +
+                                    SectionOfLength(n)};
+        const std::string path = folder.Write(std::string("long") + n + ".docx", package.build());
+        RenderedPage page;
+        EXPECT_TRUE(LoadWpPage(0, path.c_str(), 1, page)) << n;
+        EXPECT_TRUE(page.page) << n;
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ class DocxDocumentBuilder : public SaxHandler {
     bool newPage(DocxPageList list, bool firstOfSection);
     void createColumnFrames(WpPage& page);
     void buildPageHeadersFooters(WpPage& page, bool firstOfSection);
+    // The section's page borders as line frames of a page of the border list.
+    void buildPageBorders(WpPage& page, const DocxSection& section);
     bool buildStyles();
     int8_t parseMainPart(SaxHandler** handlerSlot);
     void applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph);
@@ -196,10 +198,17 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t nodeWidth(const ParagraphNode& node);
     void readNotes();
     bool firstStep(SaxHandler** handlerSlot);
+    // The number style of the current section's footnotes or endnotes.
+    uint8_t noteNumberStyle(bool footnote) const;
+    // The settings' protection and compatibility flags into the document's.
+    void applySettings();
     bool laterStep();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
-    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection) const;
+    // The reference that applies to a page: the first-page one on a section's title page, the even one
+    // on an even page (-1: the current page) when the settings ask for even headers, else the default.
+    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection,
+                                              int32_t pageNumber) const;
     void placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind);
 
     WpDocument& document_;
@@ -229,6 +238,7 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
     int32_t cellDepth_ = 0;
+    int32_t borderPageIndex_ = 0;  // the border-list page made with the current body page
     bool readingNotes_ = false;
     FrameNode* headerFooterTarget_ = nullptr;
     DocxHeaderFooterPart* headerFooterPart_ = nullptr;

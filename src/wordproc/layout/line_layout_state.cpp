@@ -269,6 +269,9 @@ LineStatus LineLayoutState::finishLine(bool continuing) {
     for (int32_t i = 0; i <= n; ++i)
         node->cellX.set(i, static_cast<uint32_t>(position[static_cast<size_t>(i)]));
     node->flags42 |= kCellXValid;
+    // The node keeps this line's cells from now on: the room it had while its paragraph was cut
+    // into lines goes back to the heap.
+    node->chars->shrinkToFit();
     node->lineArray.clear();
     if (segmentCount > 1)
         for (uint16_t start : segmentStart)

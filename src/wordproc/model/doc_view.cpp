@@ -64,8 +64,10 @@ int32_t FindNoteCell(const ParagraphNode& paragraph, uint8_t flags, int32_t valu
 ParagraphNode* NewParagraph(const char16_t* units, size_t n, uint16_t attr) {
     auto* paragraph = new ParagraphNode;
     CharArray& cells = paragraph->cells();
+    // Sized once: the cells stay with the paragraph's lines, and appends would leave room behind.
+    cells.resize(static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
-        cells.append(CharCell{attr, units[i]});
+        *cells.at(static_cast<int32_t>(i)) = CharCell{attr, units[i]};
     return paragraph;
 }
 

@@ -54,6 +54,7 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
     state.commitAsIs = lastChance ? 1 : 0;
     switch (state.placeLine()) {
         case LineStatus::NextFrame:
+            state.tableRetry = 1;
             if (lastChance) {
                 // No more moves: the text waits, parked, for a later pass to find it room.
                 ParkOverflow(document, frame, p);
@@ -72,6 +73,7 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
     state.snapshotNode();
     switch (FillParagraphLines(state, options.fill)) {
         case LineStatus::Restart:
+            state.tableRetry = 0;
             return lastChance ? LineStatus::Done : LineStatus::Restart;
         case LineStatus::Failed:
             return LineStatus::Failed;
@@ -96,9 +98,15 @@ void UseCharMeasurer(const CharMeasurer* measurer) {
 
 LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
                            const ParagraphLayoutOptions& options) {
+    LineLayoutState state(gLayoutMeasurer);
+    return LayoutParagraph(state, document, paragraph, options);
+}
+
+LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, ParagraphNode* paragraph,
+                           const ParagraphLayoutOptions& options) {
     if (!document || !paragraph) return LineStatus::Failed;
     if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
-    LineLayoutState state(gLayoutMeasurer);
+    state.reset();
     // A node is started again when it moved to another frame, when footnotes moved on or when a step
     // asks for it; each round can only move text forward, but the rounds are capped so that a step
     // that keeps asking cannot hold layout: the last round commits the line as it stands.

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "base/fault_injection.h"
+#include "base/heap.h"
+#include "base/zem_try.h"
 #include "document_fixture.h"
 #include "wordproc/model/note_settings.h"
 
@@ -58,6 +61,39 @@ TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {
     EXPECT_EQ(Text(*list.at(1)), std::u16string(100, u'a'));
     EXPECT_EQ(Text(*list.at(2)), u"a\n");
     EXPECT_EQ(Text(*list.at(3)), u"bc");
+}
+
+TEST_F(DocViewTest, InsertingTextLeaksNothingWhenAnAllocationFails) {
+    constexpr uint32_t kFarOff = 100000;
+    FrameNode& frame = body(page(1));
+    ParagraphList& list = *frame.paragraphs();
+    const std::u16string text = std::u16string(250, u'a') + u"\nbc";
+    auto placeCursor = [&] {
+        list.clear();
+        doc.cursor->setPosition(&addParagraph(frame, u""), 0, WpCursor::Placed);
+    };
+    auto insert = [&] { doc.view->insertText(text.data(), text.size()); };
+    placeCursor();
+    insert();  // the first run makes what every later one reuses
+    placeCursor();
+    const size_t ready = GetHeapUsed();
+    FailAllocationAt(kFarOff);
+    insert();
+    const uint32_t taken = kFarOff - AllocationsBeforeFault();
+    ClearFaults();
+    ASSERT_EQ(list.count(), 5);
+    ASSERT_GT(taken, 3u);
+
+    for (uint32_t n = 1; n <= taken; ++n) {
+        placeCursor();
+        ASSERT_EQ(GetHeapUsed(), ready) << "before run " << n;
+        FailAllocationAt(n);
+        const int code = CatchInitialisation(insert);
+        ClearFaults();
+        EXPECT_EQ(code, kCatchPointCode) << n;
+    }
+    placeCursor();
+    EXPECT_EQ(GetHeapUsed(), ready);
 }
 
 TEST_F(DocViewTest, AShortParagraphTakesOneInsertedParagraphInPlace) {

@@ -6,8 +6,10 @@
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/section_break.h"
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -40,6 +42,43 @@ bool MoveOnFromFullFrame(WpDocument* document, WpPage* page, FrameNode* frame, P
     }
     if (frame->kind == FrameKind::Cell) return ContinueInNextFrame(document, page, frame, p);
     return false;
+}
+
+// A fresh page's body holds one empty paragraph until text flows into it.
+void DropPlaceholder(FrameNode& frame) {
+    ParagraphList* list = frame.paragraphs();
+    if (!list || list->count() != 1) return;
+    ParagraphNode* only = list->first();
+    if (only->charCount() == 1 && only->firstChar()->isParagraphMark() && only->needsLayout())
+        list->removeAndDelete(only);
+}
+
+// A Word document starts a section where its first paragraph first comes to a page body, once: a
+// new page or column closes the paragraph before it with a break and the section's text goes on in
+// the next page, which the start gave the section's page setup, or the next column; a continuous
+// section takes its own band of columns. The record is marked applied before the text moves, so a
+// layout that the start sets off never starts it again, and no flag is left behind by a failure that
+// unwinds through it.
+void StartSection(WpDocument* document, ParagraphNode* paragraph, const ParagraphLayoutOptions& options) {
+    if (!document->fromWordReader() || options.noPreStep) return;
+    FrameNode* frame = paragraph->ownerFrame();
+    if (!frame || frame->kind != FrameKind::Body || !paragraph->sectionStartPending()) return;
+    WpPage* page = frame->page;
+    PageList* pages = page ? page->ownerList : nullptr;
+    const int32_t pagesBefore = pages ? pages->count() : 0;
+    const uint8_t start = paragraph->sectionStartRecord()->section.start;
+    if (!paragraph->applySectionStart(*document) || start == SectionSetup::Continuous) return;
+    const ParagraphNode* previous = ParagraphNode::prevInFlow(paragraph->list, paragraph);
+    if (!previous || previous->ownerFrame() != frame || !pages) return;
+    if (start == SectionSetup::NewColumn) {
+        ContinueInNextFrame(document, page, frame, paragraph);
+        return;
+    }
+    WpPage* sectionPage = pages->at1(page->pageNumber + 1);
+    FrameNode* target = sectionPage ? sectionPage->bodyFrames.first() : nullptr;
+    if (!target) return;
+    if (pages->count() > pagesBefore) DropPlaceholder(*target);
+    MoveParagraphsToFrame(paragraph, target);
 }
 
 // One round of the line steps over the node. Retry asks for another round.
@@ -106,6 +145,7 @@ LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, Paragra
                            const ParagraphLayoutOptions& options) {
     if (!document || !paragraph) return LineStatus::Failed;
     if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
+    StartSection(document, paragraph, options);
     state.reset();
     // A node is started again when it moved to another frame, when footnotes moved on or when a step
     // asks for it; each round can only move text forward, but the rounds are capped so that a step

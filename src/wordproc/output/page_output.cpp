@@ -193,7 +193,7 @@ bool WpPageOutput::buildPage(WpDocument& document, PageObjectPage* target, WpPag
     EmitPageNumbers(*this, document, *target, *page);
     emitFloatingFrames(document, *target, *page, true);
     emitBody(document, *target, *page);
-    EmitColumnRules(*this, target, *page, ColumnRulesOf(*page));
+    EmitColumnRules(*this, target, *page);
     emitMarginFrames(document, *target, *page);
     emitFloatingFrames(document, *target, *page, false);
     return true;

@@ -11,6 +11,7 @@
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/para_props.h"
+#include "wordproc/model/section_break.h"
 
 namespace kx::test {
 namespace {
@@ -308,6 +309,41 @@ TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes
     }
     for (int32_t k = 1; k < pageCount(); ++k)
         EXPECT_TRUE(pageHasNote[size_t(k)]) << "page " << k;
+}
+
+// A Word document's section that starts on a new page begins the page where its first paragraph
+// comes, with the section's margins, once: laying the pages out again adds no page. Without the
+// Word reader's flag the record is left alone.
+TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
+    for (const bool word : {true, false}) {
+        SCOPED_TRACE(word ? "Word document" : "other document");
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = firstBody();
+        addParagraph(body, u"first section");
+        ParagraphNode& start = addParagraph(body, u"second section");
+        auto record = std::make_unique<SectionStartRecord>();
+        record->section.start = SectionSetup::NewPage;
+        record->section.marginTop = record->section.marginBottom = 1000;
+        record->section.marginLeft = record->section.marginRight = 1500;
+        start.attachSectionStart(std::move(record));
+        addParagraph(body, u"more of it");
+
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(flowText(), u"first section\nsecond section\nmore of it\n");
+        EXPECT_EQ(start.sectionStartPending(), !word);
+        ASSERT_NE(start.page(), nullptr);
+        EXPECT_EQ(start.page()->pageNumber, word ? 2 : 1);
+        if (word) {
+            EXPECT_EQ(start.page()->pageSetup.marginLeft, 1500);
+        }
+        const int32_t pages = pageCount();
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(pageCount(), pages);
+        EXPECT_EQ(start.page()->pageNumber, word ? 2 : 1);
+    }
 }
 
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {

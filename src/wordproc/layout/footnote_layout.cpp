@@ -308,8 +308,38 @@ void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, Parag
     }
 }
 
+namespace {
+
+// The last paragraph of the body flow: the last page that holds text, from its last column.
+ParagraphNode* LastBodyParagraph(const WpDocument& document) {
+    for (int32_t k = document.pages->count(); k >= 1; --k)
+        if (ParagraphNode* p = document.pages->at1(k)->lastParagraph()) return p;
+    return nullptr;
+}
+
+// Endnotes follow the body text at its end, each paragraph numbered by its note: from the last one
+// back, the first paragraph of the run numbered n.
+ParagraphNode* FindEndnoteParagraph(const WpDocument& document, int32_t n) {
+    ParagraphNode* p = LastBodyParagraph(document);
+    // Past the empty paragraphs that close the document; text without a number ends the search.
+    while (p && p->noteNumber == 0 && p->charCount() <= 1)
+        p = ParagraphNode::prevInFlow(p->list, p);
+    ParagraphNode* found = nullptr;
+    for (; p && p->noteNumber != 0; p = ParagraphNode::prevInFlow(p->list, p)) {
+        if (p->noteNumber == n)
+            found = p;
+        else if (found)
+            break;
+    }
+    return found;
+}
+
+}  // namespace
+
 ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n) {
-    if (!document || !document->pages || kind != 1) return nullptr;
+    if (!document || !document->pages) return nullptr;
+    if (kind == CellFlag::kEndnoteReference) return FindEndnoteParagraph(*document, n);
+    if (kind != CellFlag::kFootnoteReference) return nullptr;
     for (int32_t k = 1; k <= document->pages->count(); ++k) {
         const FrameNode* area = document->pages->at1(k)->footnoteFrame();
         if (!area) continue;

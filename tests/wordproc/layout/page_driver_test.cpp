@@ -346,6 +346,24 @@ TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
     }
 }
 
+// Endnotes follow the body text, each paragraph numbered by its note: the lookup finds the first
+// paragraph of a note's run from the end, past the document's closing empty paragraph.
+TEST_F(PageDriver, AnEndnoteIsFoundByItsNumberFromTheEndOfTheText) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"body text");
+    ParagraphNode& first = addParagraph(body, u"note one");
+    addParagraph(body, u"note one again").noteNumber = 1;
+    first.noteNumber = 1;
+    ParagraphNode& second = addParagraph(body, u"note two");
+    second.noteNumber = 2;
+    addParagraph(body, u"");
+    LayoutFrameText(document.get(), &firstBody());
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 1), &first);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 2), &second);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 3), nullptr);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kFootnoteNumber, 1), nullptr);
+}
+
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {
     constexpr int kParagraphs = 300;
     int cancelled = 0;

@@ -364,6 +364,35 @@ TEST_F(PageDriver, AnEndnoteIsFoundByItsNumberFromTheEndOfTheText) {
     EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kFootnoteNumber, 1), nullptr);
 }
 
+// In vertical text lines advance leftward from the body's right edge, so a footnote area stands at
+// the body's left edge and grows rightward to hold its note, clear of the body's lines.
+TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
+    FrameNode& body = firstBody();
+    body.direction = TextDirection::Vertical;
+    const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+    const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+    FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+    page(1).marginFrames.insertOrdered(area, kAppendOrderKey);
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_LT(area->rect.right, body.rect.left + 1000) << "one line wide";
+    for (int k = 0; k < 6; ++k)
+        addParagraph(body, NumberedText(k, 3));
+    body.paragraphs()->at(3)->cells().insertAt(2, CharCell{reference, 1});
+    ParagraphNode* note = TextNode(u" the note");
+    note->cells().insertAt(0, CharCell{mark, 1});
+    note->noteNumber = 1;
+    area->paragraphs()->append(note);
+    document->engineRecord->footnotes.count = 1;
+
+    LayoutFrameText(document.get(), &body);
+    ASSERT_EQ(LinkedFootnoteArea(body), area);
+    EXPECT_FALSE(note->needsLayout());
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_GT(area->rect.right - area->rect.left, note->lineAbove) << "the area holds its note";
+    for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next)
+        EXPECT_LE(area->rect.right, body.rect.right - p->lineBottom) << "a body line reaches into the area";
+}
+
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {
     constexpr int kParagraphs = 300;
     int cancelled = 0;

@@ -94,11 +94,11 @@ class WpDocumentPart : public HeapObject {
     virtual void close() {}
 };
 
-// Document types (the type code of the document manager).
+// Document types: the type codes of the document manager (which names the rest of them).
 enum class WpDocumentType : uint32_t {
     None = 0,
-    PlainText = 1,
     Doc = 3,
+    PlainText = 4,
     Docx = 15,
 };
 

@@ -6,6 +6,7 @@
 #include "base/heap.h"
 #include "base/zem_try.h"
 #include "document_fixture.h"
+#include "wordproc/document_type.h"
 #include "wordproc/model/note_settings.h"
 
 namespace kx {
@@ -19,6 +20,9 @@ std::u16string Text(const ParagraphNode& p) {
         out += p.charAt(i)->unit;
     return out;
 }
+
+// The model's type codes are the ones the document manager gives an opened file.
+static_assert(WpDocumentType::PlainText == kWpTypeText);
 
 class DocViewTest : public DocumentFixture {};
 

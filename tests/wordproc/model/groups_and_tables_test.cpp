@@ -86,6 +86,39 @@ TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
     EXPECT_EQ(member.rect.right - member.rect.left, 505);
 }
 
+TEST_F(GroupTest, ANestedGroupsMembersFollowItIntoTheGroupRectangle) {
+    auto group = Frame(FrameKind::Group, {1000, 1000, 1999, 1999});
+    Member(*group, {0, 0, 49, 49}, 0, false, false);
+    auto nested = Frame(FrameKind::Group, {50, 50, 99, 99});
+    FrameNode& inner = Member(*nested, {50, 50, 99, 99}, 0, false, false);
+    FrameNode& n = *nested;
+    group->members()->insertOrdered(nested.release(), kAppendOrderKey);
+    GroupMapChildCoordinates(*group);
+    EXPECT_EQ(n.rect.left, 1505);
+    EXPECT_EQ(inner.rect.left, n.rect.left);
+    EXPECT_EQ(inner.rect.top, n.rect.top);
+}
+
+// Members in the group's child space, as the .doc reader gives them: the nested group ends where its
+// placed members are, not in child space near the page's corner.
+TEST_F(GroupTest, ANestedGroupStandsWhereItsPlacedMembersAre) {
+    auto group = Frame(FrameKind::Group, {1000, 1000, 3000, 3000});
+    FrameNode& outerBox = Member(*group, {0, 0, 100, 100}, 0, false, false);
+    auto nested = Frame(FrameKind::Group, {100, 100, 200, 200});
+    FrameNode& inner = Member(*nested, {100, 100, 200, 200}, 0, false, false);
+    FrameNode& n = *nested;
+    group->members()->insertOrdered(nested.release(), kAppendOrderKey);
+
+    GroupRunPipeline(*group);
+
+    EXPECT_EQ(outerBox.rect, (Rect{1000, 1000, 2000, 2000}));
+    EXPECT_EQ(inner.rect, (Rect{2000, 2000, 3000, 3000}));
+    EXPECT_EQ(n.rect, inner.rect);
+    const Rect bounds = group->boundingRect(BoundsMode::Drawn, false);
+    EXPECT_EQ(bounds.left, 1000);
+    EXPECT_EQ(bounds.top, 1000);
+}
+
 TEST_F(TreeTest, RowsAndCellsAreWalkedAndMerged) {
     auto frame = Table(2, 3);
     TableContent& table = *frame->table();

@@ -1,6 +1,7 @@
 #include "wordproc/layout/footnote_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/checked.h"
 #include "base/no_yield_scope.h"
@@ -304,19 +305,26 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
 
 void AdjustFootnoteAreas(WpPage* page, int32_t y) {
     if (!page || page->pageSetup.bandCount() != 1) return;
-    int32_t limit = y;
+    // In vertical text y is the footer's inner edge across the page, and "below" is leftward.
+    std::optional<int32_t> limit;
     for (FrameNode* area = page->marginFrames.first(); area; area = page->marginFrames.next(area)) {
         if (area->kind != FrameKind::FootnoteArea) continue;
         const FrameNode* body = page->bodyFrames.findById(area->linkId);
         if (!body) continue;
-        const int32_t height = area->rect.bottom - area->rect.top;
-        if (limit > body->rect.bottom) {
-            area->rect.bottom = body->rect.bottom;
-            limit = body->rect.bottom;
-        } else if (limit != area->rect.bottom) {
-            area->rect.bottom = limit;
+        if (!limit) limit = IsVertical(*area) ? Negated(y) : y;
+        const int32_t height = BottomOf(*area) - TopOf(*area);
+        int32_t bottom = BottomOf(*area);
+        if (*limit > BottomOf(*body)) {
+            bottom = BottomOf(*body);
+            limit = bottom;
+        } else if (*limit != bottom) {
+            bottom = *limit;
         }
-        area->rect.top = area->rect.bottom - height;
+        if (IsVertical(*area))
+            area->rect.left = Negated(bottom);
+        else
+            area->rect.bottom = bottom;
+        SetTop(*area, ClampToInt32(int64_t(bottom) - height));
     }
 }
 

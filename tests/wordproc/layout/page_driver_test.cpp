@@ -391,6 +391,16 @@ TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
     EXPECT_GT(area->rect.right - area->rect.left, note->lineAbove) << "the area holds its note";
     for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next)
         EXPECT_LE(area->rect.right, body.rect.right - p->lineBottom) << "a body line reaches into the area";
+
+    // A footer that moves in across the page carries the area along, keeping its width, but never
+    // past the body's far edge.
+    const int32_t width = area->rect.right - area->rect.left;
+    AdjustFootnoteAreas(&page(1), body.rect.left + 300);
+    EXPECT_EQ(area->rect.left, body.rect.left + 300);
+    EXPECT_EQ(area->rect.right - area->rect.left, width);
+    AdjustFootnoteAreas(&page(1), body.rect.left - 500);
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_EQ(area->rect.right - area->rect.left, width);
 }
 
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {

@@ -92,9 +92,11 @@ WpPageOutput::WpPageOutput() {
 }
 
 WpPageOutput::~WpPageOutput() {
-    sources_.reset();
+    // The pictures of the pages name their sources, and tell them when they go: pages first.
     holder_.releaseSpare();
+    holder_.release();
     builder_.ReleaseDocument();
+    sources_.reset();
 }
 
 void WpPageOutput::clearState() {

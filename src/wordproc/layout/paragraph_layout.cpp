@@ -7,7 +7,9 @@
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/page_layout_services.h"
+#include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/section_break.h"
 #include "wordproc/model/wp_defaults.h"
@@ -59,10 +61,8 @@ void DropPlaceholder(FrameNode& frame) {
 // section takes its own band of columns. The record is marked applied before the text moves, so a
 // layout that the start sets off never starts it again, and no flag is left behind by a failure that
 // unwinds through it.
-void StartSection(WpDocument* document, ParagraphNode* paragraph, const ParagraphLayoutOptions& options) {
-    if (!document->fromWordReader() || options.noPreStep) return;
+void StartSection(WpDocument* document, ParagraphNode* paragraph) {
     FrameNode* frame = paragraph->ownerFrame();
-    if (!frame || frame->kind != FrameKind::Body || !paragraph->sectionStartPending()) return;
     WpPage* page = frame->page;
     PageList* pages = page ? page->ownerList : nullptr;
     const int32_t pagesBefore = pages ? pages->count() : 0;
@@ -79,6 +79,40 @@ void StartSection(WpDocument* document, ParagraphNode* paragraph, const Paragrap
     if (!target) return;
     if (pages->count() > pagesBefore) DropPlaceholder(*target);
     MoveParagraphsToFrame(paragraph, target);
+}
+
+// A paragraph that the reader marked to begin a frame moves on to the next one at once, unless it
+// already stands in the upper half of a column that follows another while its column's first
+// paragraph carries no such mark; one that does begin a page from the second on takes the page
+// setup of the page before when their columns differ.
+void BeginFrameAtHint(WpDocument* document, ParagraphNode* paragraph) {
+    FrameNode* frame = paragraph->ownerFrame();
+    const ParagraphNode* first = frame->firstParagraph();
+    if (paragraph != first) {
+        const bool staysInColumn = !first->hasPageStartHint() &&
+                                   paragraph->lineBottom < (frame->rect.bottom - frame->rect.top) / 2 &&
+                                   PrevFrameInFlow(*frame);
+        const bool widowControl = paragraph->props().paraFlags & ParaFlag::kWidowControl;
+        if (!staysInColumn && (paragraph->startsParagraph() || widowControl))
+            ContinueInNextFrame(document, frame->page, frame, paragraph);
+        return;
+    }
+    WpPage* page = frame->page;
+    if (page && page->firstParagraph() == paragraph && page->pageNumber >= 2)
+        page->inheritPreviousSetup(*document);
+}
+
+// The Word documents' step before a paragraph of a page body is laid out: the start of its section,
+// else the frame that its reader marked it to begin.
+void WordLayoutPreStep(WpDocument* document, ParagraphNode* paragraph,
+                       const ParagraphLayoutOptions& options) {
+    if (!document->fromWordReader() || options.noPreStep) return;
+    const FrameNode* frame = paragraph->ownerFrame();
+    if (!frame || frame->kind != FrameKind::Body) return;
+    if (paragraph->sectionStartPending())
+        StartSection(document, paragraph);
+    else if (paragraph->hasPageStartHint())
+        BeginFrameAtHint(document, paragraph);
 }
 
 // One round of the line steps over the node. Retry asks for another round.
@@ -145,7 +179,7 @@ LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, Paragra
                            const ParagraphLayoutOptions& options) {
     if (!document || !paragraph) return LineStatus::Failed;
     if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
-    StartSection(document, paragraph, options);
+    WordLayoutPreStep(document, paragraph, options);
     state.reset();
     // A node is started again when it moved to another frame, when footnotes moved on or when a step
     // asks for it; each round can only move text forward, but the rounds are capped so that a step

@@ -403,6 +403,32 @@ TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
     EXPECT_EQ(area->rect.right - area->rect.left, width);
 }
 
+// A paragraph that a Word reader marked to begin a frame starts the next page when the page has no
+// column before it; other documents leave it where the text puts it.
+TEST_F(PageDriver, AParagraphMarkedToBeginAFrameStartsTheNextPage) {
+    for (const bool word : {true, false}) {
+        SCOPED_TRACE(word ? "Word document" : "other document");
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = firstBody();
+        addParagraph(body, u"before");
+        ParagraphNode& marked = addParagraph(body, u"marked");
+        marked.flags72 |= ParagraphNode::kPageStartHint;
+        addParagraph(body, u"after");
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(flowText(), u"before\nmarked\nafter\n");
+        ASSERT_NE(marked.page(), nullptr);
+        EXPECT_EQ(marked.page()->pageNumber, word ? 2 : 1);
+        EXPECT_EQ(marked.page()->firstParagraph(), word ? &marked : body.firstParagraph());
+        const int32_t pages = pageCount();
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(pageCount(), pages) << "a second layout moves nothing further";
+        EXPECT_EQ(marked.page()->pageNumber, word ? 2 : 1);
+    }
+}
+
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {
     constexpr int kParagraphs = 300;
     int cancelled = 0;

@@ -1,0 +1,6 @@
+# The document's structure: tables, pages and sections with their headers, footers and notes, and the
+# frames of drawings, pictures, text boxes and positioned paragraphs.
+target_sources(kxcore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/section_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_frame.cpp
+)

@@ -2,5 +2,7 @@
 # frames of drawings, pictures, text boxes and positioned paragraphs.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/section_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_position.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_frame.cpp
 )

@@ -27,8 +27,9 @@ void SetFrameAnchorLock(FrameNode& frame, bool on);
 // What the special positions are measured against.
 struct FramePageContext {
     const Sep* sep = nullptr;
-    int32_t pageNumber = 1;                 // odd and even pages place inside and outside frames
-    std::optional<int32_t> referenceWidth;  // the width a centred frame is centred in, when given
+    int32_t pageNumber = 1;  // odd and even pages place inside and outside frames
+    std::optional<int32_t> referenceWidth =
+        std::nullopt;  // the width a centred frame is centred in, when given
 };
 
 // The offset of a frame `width` wide for dxaAbs against the anchor; `currentLeft` is the frame's

@@ -16,6 +16,10 @@ constexpr std::array<uint8_t, 14> kPaperOfRequest = {
     kA4,         kLetter, kOtherPaper, kOtherPaper, kOtherPaper, kLegal, kOtherPaper,
     kOtherPaper, kA3,     kA4,         kOtherPaper, kA5,         kB4,    kB5};
 
+// The line between columns: black, half a point.
+constexpr uint32_t kBlack = 0;
+constexpr int32_t kColumnRuleWidth = 10;
+
 // Page borders lie this far inside the page's left, right and bottom edges, and below its top.
 constexpr int32_t kBorderInset = 400;
 constexpr int32_t kBorderTopInset = 500;
@@ -65,15 +69,18 @@ PageSize DocPageSize(const Sep& sep) {
 
 SectionSetup DocSectionSetup(const Sep& sep) {
     const PageSize size = DocPageSize(sep);
-    SectionSetup setup{.pageWidth = size.width,
-                       .pageHeight = size.height,
-                       .marginTop = sep.dyaTop,
-                       .marginBottom = sep.dyaBottom,
-                       .marginLeft = sep.dxaLeft,
-                       .marginRight = sep.dxaRight,
-                       .columnCount = uint8_t(DocColumnCount(sep)),
-                       .columnGap = sep.dxaColumns,
-                       .equalWidth = uint8_t(sep.fEvenlySpaced)};
+    SectionSetup setup;
+    setup.pageWidth = size.width;
+    setup.pageHeight = size.height;
+    setup.marginTop = sep.dyaTop;
+    setup.marginBottom = sep.dyaBottom;
+    setup.marginLeft = sep.dxaLeft;
+    setup.marginRight = sep.dxaRight;
+    setup.columnCount = uint8_t(DocColumnCount(sep));
+    setup.columnGap = sep.dxaColumns;
+    setup.equalWidth = uint8_t(sep.fEvenlySpaced);
+    setup.paperKind = size.paperKind;
+    if (sep.fLBetween) setup.columnRule = SeparatorRule{.color = kBlack, .width = kColumnRuleWidth};
     for (int i = 0; i < setup.columnCount; ++i) {
         setup.columnWidths[size_t(i)] = sep.columnWidth[size_t(i)];
         setup.columnGaps[size_t(i)] = sep.columnSpacing[size_t(i)];

@@ -47,9 +47,9 @@ struct DocDrawingContext {
     const Sep* sep = nullptr;
     WpPage* page = nullptr;
     int32_t pageNumber = 1;
-    std::optional<int32_t> bodyTop;  // the current body frame's top, when there is one
-    int32_t heightUsed = 0;          // the text above the anchor in the current frame
-    int32_t referenceWidth = 0;      // the page's width, or the current frame's in a header story
+    std::optional<int32_t> bodyTop = std::nullopt;  // the current body frame's top, when there is one
+    int32_t heightUsed = 0;                         // the text above the anchor in the current frame
+    int32_t referenceWidth = 0;  // the page's width, or the current frame's in a header story
     bool headerStory = false;
     bool inShapeField = false;
     DocTextBoxReader* textBoxes = nullptr;

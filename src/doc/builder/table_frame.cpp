@@ -77,10 +77,10 @@ int32_t BorderTwips(const Border& border) {
 }
 
 // The largest-font cell of a node, which sizes its first line: the first cell of the largest size.
-CharCell LargestFontCell(const WpDocument& document, const ParagraphNode& node) {
+CharCell LargestFontCell(const WpDocument& document, ParagraphNode& node) {
     CharCell best{};
     uint16_t size = 0;
-    for (const CharCell& cell : node.chars ? *node.chars : CharArray()) {
+    for (const CharCell& cell : node.cells()) {
         const TextAttr& attr = document.textAttrTable.at(cell.attr);
         if (cell.attrKind() == CellKind::Text && attr.size > size) {
             size = attr.size;
@@ -92,7 +92,7 @@ CharCell LargestFontCell(const WpDocument& document, const ParagraphNode& node) 
 
 // White text for black text on a dark shading.
 void LightenTextOnDark(WpDocument& document, ParagraphNode& node) {
-    for (CharCell& cell : node.chars ? *node.chars : CharArray()) {
+    for (CharCell& cell : node.cells()) {
         const TextAttr& attr = document.textAttrTable.at(cell.attr);
         if (attr.color != 0) continue;
         TextAttr white = attr;
@@ -286,7 +286,7 @@ void TableFrameMaker::bindCell(TableCell& cell, size_t r, int c) {
     // Floating tables inside the cell are placed from the cell's corner.
     if (ParagraphList* list = frame.paragraphs()) {
         for (ParagraphNode* node = list->first(); node; node = list->next(node))
-            for (const CharCell& anchor : node->chars ? *node->chars : CharArray()) {
+            for (const CharCell& anchor : node->cells()) {
                 FrameNode* inner = anchor.isAnchor() ? anchor.frameById(&document_) : nullptr;
                 if (!inner || !inner->isTable() || inner->positionFlags() != 0) continue;
                 if (inner->horzAnchor == 0)

@@ -47,7 +47,7 @@ struct NotePlcs {
 
 // The field begins of each story that has fields.
 struct FieldTables {
-    Vector<FieldBegin> main, headers, footnotes, textBoxes, headerTextBoxes;
+    Vector<FieldBegin> main, headers, footnotes, endnotes, textBoxes, headerTextBoxes;
 };
 
 class DocReader : public HeapObject, private ParagraphGrpprlWalker {

@@ -1,0 +1,89 @@
+#include "doc/load/doc_loader.h"
+
+#include "base/ole_file.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
+#include "doc/builder/doc_model_builder.h"
+#include "doc/file/doc_reader.h"
+#include "wordproc/document_manager.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_document.h"
+
+namespace kx {
+
+namespace {
+
+// The protected bit of the document's first option byte: the file is encrypted or reserved.
+constexpr uint8_t kProtectedFile = 0x40;
+
+}  // namespace
+
+std::unique_ptr<WpReaderStep> MakeDocLoader(WpDocument& document) {
+    return std::make_unique<DocLoader>(document);
+}
+
+DocLoader::DocLoader(WpDocument& document) : document_(document) {}
+
+DocLoader::~DocLoader() {
+    close();
+}
+
+void DocLoader::close() {
+    builder_.reset();
+    reader_.reset();
+    if (file_) file_->Close();
+    file_.reset();
+}
+
+bool DocLoader::open(const WString& name) {
+    const char* path = name.ToCStr();
+    file_ = std::make_unique<OleFile>();
+    if (!path || !file_->OpenPath(path)) {
+        document_.errorWord = static_cast<int32_t>(DocError::NotReadable);
+        SignalEngineError();
+        return false;
+    }
+    reader_ = std::make_unique<DocReader>(*file_);
+    const DocError error = reader_->open();
+    YieldPoint();
+    if (reader_->flags().isProtected) document_.optionBits[0] |= kProtectedFile;
+    if (error != DocError::None) {
+        document_.errorWord = static_cast<int32_t>(error);
+        SignalEngineError();
+        return false;
+    }
+    builder_ = std::make_unique<DocModelBuilder>(*reader_, document_);
+    return true;
+}
+
+bool DocLoader::step(int32_t page) {
+    builder_->setTargetPage(page);
+    const bool built = builder_->buildStep() != 0;
+    WpDocumentManager manager(document_);
+    ParagraphNode* first = manager.firstParagraph();
+    manager.markParagraphBounds(first ? first->lastInFlow() : nullptr);
+    if (!built && document_.errorWord == kWpNoError) {
+        document_.errorWord = kWpErrorUnreadable;
+        SignalEngineError();
+    }
+    return built;
+}
+
+bool DocLoader::loadStep(const WString& name, int16_t& /*openPage*/, int32_t page) {
+    if (firstCall_) {
+        firstCall_ = false;
+        if (!open(name)) return false;
+        builder_->setTargetPage(page);
+        const bool built = builder_->buildStep() != 0;
+        WpDocumentManager(document_).markParagraphBounds(nullptr);
+        if (!built && document_.errorWord == kWpNoError) {
+            document_.errorWord = kWpErrorUnreadable;
+            SignalEngineError();
+        }
+        return built;
+    }
+    if (!builder_ || !reader_) return false;
+    return step(page);
+}
+
+}  // namespace kx

@@ -12,12 +12,14 @@
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
+#include "wordproc/document_manager.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/word_readers.h"
 
 namespace kx {
 namespace {
@@ -407,6 +409,20 @@ TEST(DocText, ATinyBodyAddsBoundedPages) {
     EXPECT_LE(doc.pageCount(), 66);
 }
 
+// The fixture written to a file of its own.
+struct FixtureFile {
+    std::filesystem::path path;
+    explicit FixtureFile(DocFixture& fixture)
+        : path(std::filesystem::temp_directory_path() /
+               ("kx_doc_text_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".doc")) {
+        const auto bytes = fixture.Build();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~FixtureFile() { std::filesystem::remove(path); }
+    WString name() const { return WString::FromCStr(path.c_str()); }
+};
+
 TEST(DocLoader, RefusesProtectedFilesWithTheirCode) {
     struct Case {
         uint8_t flags;
@@ -429,8 +445,18 @@ TEST(DocLoader, RefusesProtectedFilesWithTheirCode) {
             EXPECT_EQ(TextOf(document), u"Hello\n");
         }
         loader.close();
-        std::filesystem::remove(path);
     }
+}
+
+TEST(DocLoader, TheDocumentManagerKeepsTheProtectedRefusal) {
+    InstallWpWordReaders({.makeDocLoader = &MakeDocLoader});
+    DocFixture fixture;
+    fixture.fibFlags = 0x02 | 0x01;  // encrypted
+    const FixtureFile file(fixture);
+    WpDocument document;
+    EXPECT_FALSE(OpenDocumentByType(document, file.name(), WpDocumentType::Doc, 1));
+    EXPECT_EQ(document.errorWord, -5);
+    InstallWpWordReaders({});
 }
 
 }  // namespace

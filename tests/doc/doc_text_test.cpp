@@ -12,6 +12,7 @@
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
+#include "support/test_paths.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
@@ -457,6 +458,53 @@ TEST(DocLoader, TheDocumentManagerKeepsTheProtectedRefusal) {
     EXPECT_FALSE(OpenDocumentByType(document, file.name(), WpDocumentType::Doc, 1));
     EXPECT_EQ(document.errorWord, -5);
     InstallWpWordReaders({});
+}
+
+// Every corpus .doc that opens is read to its end in steps of a few pages, each step stopping near
+// its target, and its whole text is the same as one step's.
+TEST(DocTextCorpus, StepsReadEveryDocumentToItsEnd) {
+    int opened = 0;
+    for (const auto& path : test::CorpusFiles({"doc"})) {
+        SCOPED_TRACE(path.filename().string());
+        OleFile ole;
+        if (!ole.OpenPath(path.c_str())) continue;
+        DocReader probe(ole);
+        if (probe.open() != DocError::None) continue;
+        ++opened;
+        std::u16string whole;
+        int32_t wholePages = 0;
+        {
+            OleFile file;
+            ASSERT_TRUE(file.OpenPath(path.c_str()));
+            DocReader reader(file);
+            ASSERT_EQ(reader.open(), DocError::None);
+            WpDocument document;
+            DocModelBuilder builder(reader, document);
+            builder.setTargetPage(kDocNoTargetPage);
+            ASSERT_EQ(builder.buildStep(), 1u);
+            if (!builder.complete()) builder.buildStep();
+            EXPECT_TRUE(builder.complete());
+            whole = TextOf(document);
+            wholePages = document.pages->count();
+        }
+        OleFile file;
+        ASSERT_TRUE(file.OpenPath(path.c_str()));
+        DocReader reader(file);
+        ASSERT_EQ(reader.open(), DocError::None);
+        WpDocument document;
+        DocModelBuilder builder(reader, document);
+        int steps = 0;
+        for (int32_t target = 1; !builder.complete() && steps < 10000; target += 6, ++steps) {
+            builder.setTargetPage(target);
+            ASSERT_EQ(builder.buildStep(), 1u);
+        }
+        EXPECT_TRUE(builder.complete());
+        EXPECT_EQ(document.pages->count(), wholePages);
+        EXPECT_EQ(TextOf(document), whole);
+    }
+    if (test::CorpusDir()) {
+        EXPECT_GT(opened, 30);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ Vector<char16_t> DocModelBuilder::readParagraphText(int32_t n) {
 }
 
 bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const Vector<char16_t>& text) {
+    // What the conversions of the paragraph's runs ask of it.
+    paragraph_.styleId = static_cast<uint16_t>(std::max<int16_t>(styleId(static_cast<uint16_t>(pap.istd)), 0));
+    paragraph_.headerOrFooter = modes_.headerFooter;
+    paragraph_.sizingTextBox = modes_.sizingTextBox;
+    paragraph_.inTableCell = modes_.inTableCell;
     const uint32_t unit = position_.unicode ? 2 : 1;
     uint32_t fc = position_.fc;
     const int32_t present = static_cast<int32_t>(std::min<size_t>(text.size(), static_cast<size_t>(n)));

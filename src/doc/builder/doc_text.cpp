@@ -71,6 +71,17 @@ int32_t RoundUpToPage(int32_t height, int32_t body, bool strict) {
     return static_cast<int32_t>(std::min<int64_t>(pages * body, INT32_MAX));
 }
 
+// The first node after the list's first `finished` nodes, found from the list's tail: the open
+// paragraph's nodes are few, the list's may be many.
+ParagraphNode* FirstUnfinished(const ParagraphList& list, int32_t finished) {
+    int32_t open = list.count() - finished;
+    if (open <= 0) return nullptr;
+    ParagraphNode* node = list.last();
+    while (node && --open > 0)
+        node = list.prev(node);
+    return node;
+}
+
 }  // namespace
 
 int32_t DocModelBuilder::readParagraph(Pap& pap, ParagraphList* list) {
@@ -136,6 +147,11 @@ Vector<char16_t> DocModelBuilder::readParagraphText(int32_t n) {
 }
 
 bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const Vector<char16_t>& text) {
+    // What the conversions of the paragraph's runs ask of it.
+    paragraph_.styleId = static_cast<uint16_t>(std::max<int16_t>(styleId(static_cast<uint16_t>(pap.istd)), 0));
+    paragraph_.headerOrFooter = modes_.headerFooter;
+    paragraph_.sizingTextBox = modes_.sizingTextBox;
+    paragraph_.inTableCell = modes_.inTableCell;
     const uint32_t unit = position_.unicode ? 2 : 1;
     uint32_t fc = position_.fc;
     const int32_t present = static_cast<int32_t>(std::min<size_t>(text.size(), static_cast<size_t>(n)));
@@ -486,8 +502,8 @@ void DocModelBuilder::setCellKind(CharCell& cell, CellKind kind, uint8_t flags) 
 }
 
 void DocModelBuilder::insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp) {
-    ParagraphNode* first = list.at(flow_.finishedParagraphs + 1);
-    if (!first || flow_.finishedParagraphs >= list.count()) return;
+    ParagraphNode* first = FirstUnfinished(list, flow_.finishedParagraphs);
+    if (!first) return;
     const auto label = listLabel(pap, chp ? *chp : Chp{});
     if (!label) return;
     CharArray& cells = first->cells();
@@ -527,8 +543,7 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     const ParaProps& paraProps = document_.paraPropsPool.at(props);
 
     ParagraphNode* firstKept = nullptr;
-    ParagraphNode* node = list.at(flow_.finishedParagraphs + 1);
-    if (flow_.finishedParagraphs >= list.count()) node = nullptr;
+    ParagraphNode* node = FirstUnfinished(list, flow_.finishedParagraphs);
     const CharCell largest{paragraph_.largestFontAttr, largestFontChar_};
     while (node) {
         ParagraphNode* next = list.next(node);

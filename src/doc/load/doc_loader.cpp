@@ -8,13 +8,23 @@
 #include "wordproc/document_manager.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
 
 namespace kx {
 
 namespace {
 
-// The protected bit of the document's first option byte: the file is encrypted or reserved.
-constexpr uint8_t kProtectedFile = 0x40;
+// The last paragraph with text of the body built so far (the builder never deletes one).
+ParagraphNode* LastBodyParagraph(const WpDocument& document) {
+    if (!document.pages) return nullptr;
+    for (int32_t n = document.pages->count(); n >= 1; --n) {
+        ParagraphNode* last = document.pages->at1(n)->lastParagraph();
+        while (last && last->charCount() == 0)
+            last = last->prevNode;
+        if (last) return last;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -46,7 +56,6 @@ bool DocLoader::open(const WString& name) {
     reader_ = std::make_unique<DocReader>(*file_);
     const DocError error = reader_->open();
     YieldPoint();
-    if (reader_->flags().isProtected) document_.optionBits[0] |= kProtectedFile;
     if (error != DocError::None) {
         document_.errorWord = static_cast<int32_t>(error);
         SignalEngineError();
@@ -57,11 +66,11 @@ bool DocLoader::open(const WString& name) {
 }
 
 bool DocLoader::step(int32_t page) {
+    // The paragraphs this step adds follow the tail kept before it.
+    ParagraphNode* tail = LastBodyParagraph(document_);
     builder_->setTargetPage(page);
     const bool built = builder_->buildStep() != 0;
-    WpDocumentManager manager(document_);
-    ParagraphNode* first = manager.firstParagraph();
-    manager.markParagraphBounds(first ? first->lastInFlow() : nullptr);
+    WpDocumentManager(document_).markParagraphBounds(tail);
     if (!built && document_.errorWord == kWpNoError) {
         document_.errorWord = kWpErrorUnreadable;
         SignalEngineError();

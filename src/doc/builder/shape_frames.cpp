@@ -379,7 +379,23 @@ std::unique_ptr<FrameNode> DocShapeFrames::makeLineFrame(const Rect& rect, const
 std::unique_ptr<FrameNode> DocShapeFrames::makePictureFrame(const Rect& rect, const OfficeArtShape& shape,
                                                             int kind) {
     std::unique_ptr<FrameNode> frame = makeFrame(kind, rect, true);
-    (void)shape;
+    PictureFrameNode* picture = frame->asPictureFrame();
+    const ShapeFormat format = FormatOf(shape);
+    const std::optional<uint32_t> pib = format.pib ? format.pib : format.fill.pib;
+    const Fbse* blip = pib && context_.drawings ? context_.drawings->blipForPib(*pib) : nullptr;
+    // The drawing group's pictures lie in "WordDocument", at the offset their store entry gives.
+    if (picture && blip && blip->embeddedBlip.empty()) {
+        picture->streamKind = DocPictureStream::WordDocument;
+        picture->blipOffset = blip->foDelay;
+        picture->pictureType = blip->btWin32;
+        if (format.crop)
+            picture->crop = PictureCrop{.given = true,
+                                        .left = format.crop->left,
+                                        .top = format.crop->top,
+                                        .right = format.crop->right,
+                                        .bottom = format.crop->bottom};
+        if (format.fill.tiled) picture->pictureFlags |= PictureFrameNode::kTiled;
+    }
     return frame;
 }
 

@@ -170,7 +170,7 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
 FrameNode* DocStructure::drawnObject(const Chp&, bool& failed) {
     failed = false;
     const DocBuildModes& modes = builder_.modes();
-    if (modes.textBoxStory || builder_.position().storyOffsetMode) return nullptr;
+    if (modes.textBoxStory || (builder_.position().storyOffsetMode && !modes.headerFooter)) return nullptr;
     const bool header = modes.headerFooter;
     const Vector<ShapeAnchor>& anchors = header ? reader().headerShapeAnchors() : reader().mainShapeAnchors();
     const int64_t cp = int64_t{builder_.position().cp} - (header ? reader().stories().of(Story::Headers) : 0);
@@ -224,7 +224,11 @@ bool DocStructure::readTextBox(FrameNode& frame, uint32_t spid) {
         flow.sectionEnd = false;
         // The body's column width stays: the box's own lines are measured by layout.
         builder_.modes() = DocBuildModes{.headerFooter = header, .textBoxStory = true};
-        builder_.position().storyOffsetMode = false;
+        // Field tables count a text box's CPs from the start of its story.
+        DocTextPosition& position = builder_.position();
+        position.storyOffsetMode = true;
+        position.storyOffset = static_cast<int32_t>(std::min<uint32_t>(from, INT32_MAX));
+        position.storyEnd = static_cast<int32_t>(std::min<uint32_t>(to, INT32_MAX));
         builder_.readStory(DocStoryMode::TextBox, frame.paragraphs(), static_cast<int32_t>(to - from));
     }
     builder_.restoreStoryState(std::move(saved));

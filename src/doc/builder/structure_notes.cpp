@@ -59,8 +59,9 @@ bool DocStructure::noteMark(CharCell& cell, bool special) {
     if (notes.footnoteRefs.empty() && notes.endnoteRefs.empty()) return false;
     if (!document().engineRecord) return false;
     const DocTextPosition& position = builder_.position();
+    if (builder_.modes().textBoxStory || builder_.modes().headerFooter) return false;
     if (position.storyOffsetMode) return special && noteNumberMark(cell);
-    if (builder_.modes().textBoxStory || position.cp >= reader().fib().storyLength(Story::Main)) return false;
+    if (position.cp >= reader().fib().storyLength(Story::Main)) return false;
     // An endnote reference that shares its CP with a footnote's wins the cell.
     const bool footnote = footnoteReference(cell);
     return endnoteReference(cell) || footnote;

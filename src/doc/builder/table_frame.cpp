@@ -489,7 +489,12 @@ const Border& StrongerBorder(const Border& cell, const Border& inside) {
 DocCellPadding CellPaddingOf(const Tap& tap, int cell) {
     const TableCellDescriptor* tc = Descriptor(tap, cell);
     auto pad = [&](const Border* own, TableBorder side) {
-        const int32_t value = own && own->space >= 0 ? own->space : TableSide(tap, side).space;
+        int32_t value = own && own->space >= 0 ? own->space : TableSide(tap, side).space;
+        // A table that names no side padding (Word 97 writes none) keeps its text dxaGapHalf from the
+        // cell's left and right edges.
+        if (value <= 0 && !(own && own->space >= 0) &&
+            (side == TableBorder::Left || side == TableBorder::Right))
+            value = tap.dxaGapHalf;
         return std::max<int32_t>(0, value);
     };
     return DocCellPadding{.left = pad(tc ? &tc->left : nullptr, TableBorder::Left),

@@ -172,9 +172,10 @@ void DocFixture::Layout() {
     } else {
         std::vector<uint32_t> fcs = {kTextOffset};
         std::vector<std::vector<uint8_t>> grpprls;
-        for (uint32_t end : paragraphEnds) {
+        for (size_t i = 0; i < paragraphEnds.size(); ++i) {
+            const uint32_t end = paragraphEnds[i];
             fcs.push_back(end >= length ? textEnd : fcOf(end));
-            grpprls.push_back(papx);
+            grpprls.push_back(i < paragraphPapx.size() ? paragraphPapx[i] : papx);
         }
         papxPage = FkpPageOf(fcs, grpprls, true);
     }

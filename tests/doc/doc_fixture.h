@@ -37,6 +37,8 @@ struct DocFixture {
     };
     std::vector<Piece> pieces;
     std::vector<uint32_t> paragraphEnds;
+    // Each paragraph's PAPX (istd and grpprl), in step with paragraphEnds; `papx` for the rest.
+    std::vector<std::vector<uint8_t>> paragraphPapx;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> runs;
 
     // The table stream's bytes and pairs as built; tests may edit them before Build.

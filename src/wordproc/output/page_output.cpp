@@ -92,9 +92,11 @@ WpPageOutput::WpPageOutput() {
 }
 
 WpPageOutput::~WpPageOutput() {
-    sources_.reset();
+    // The pages' images borrow the picture sources: they go first.
     holder_.releaseSpare();
     builder_.ReleaseDocument();
+    holder_.release();
+    sources_.reset();
 }
 
 void WpPageOutput::clearState() {

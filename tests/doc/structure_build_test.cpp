@@ -1,0 +1,175 @@
+// Documents built in code read into the model's structure: a table into a table frame, a footnote into
+// its page's footnote area, a new-page section with two columns onto a page of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/ole_file.h"
+#include "doc/builder/doc_model_builder.h"
+#include "doc/file/doc_reader.h"
+#include "doc_fixture.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/note_settings.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/section_break.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx {
+namespace {
+
+using test::DocFixture;
+using test::SetU32;
+
+// PAPX grpprls, each after the istd 0.
+const std::vector<uint8_t> kPlainPapx = {0x00, 0x00};
+const std::vector<uint8_t> kCellPapx = {0x00, 0x00, 0x16, 0x24, 0x01};  // sprmPFInTable
+const std::vector<uint8_t> kSpecial = {0x55, 0x08, 0x01};               // sprmCFSpec
+
+// A row end: sprmPFInTable, sprmPFTtp and sprmTDefTable with the cells' boundaries.
+std::vector<uint8_t> RowEndPapx(const std::vector<int16_t>& boundaries) {
+    std::vector<uint8_t> papx = {0x00, 0x00, 0x16, 0x24, 0x01, 0x17, 0x24, 0x01, 0x08, 0xD6};
+    const size_t count = 1 + 2 * boundaries.size();
+    papx.push_back(static_cast<uint8_t>(count + 1));
+    papx.push_back(0);
+    papx.push_back(static_cast<uint8_t>(boundaries.size() - 1));
+    for (int16_t b : boundaries) {
+        papx.push_back(static_cast<uint8_t>(b & 0xFF));
+        papx.push_back(static_cast<uint8_t>(b >> 8));
+    }
+    return papx;
+}
+
+struct BuiltDoc {
+    std::vector<uint8_t> bytes;
+    OleFile ole;
+    std::unique_ptr<DocReader> reader;
+    WpDocument document;
+    std::unique_ptr<DocModelBuilder> builder;
+
+    explicit BuiltDoc(DocFixture& fixture) : bytes(fixture.Build()) {
+        document.engineRecord = std::make_unique<NoteSettingsBlock>();
+        EXPECT_TRUE(ole.OpenMemory(bytes));
+        reader = std::make_unique<DocReader>(ole);
+        EXPECT_EQ(reader->open(), DocError::None);
+        builder = std::make_unique<DocModelBuilder>(*reader, document);
+        for (int steps = 0; !builder->complete() && steps < 20; ++steps) {
+            builder->setTargetPage(kDocNoTargetPage);
+            EXPECT_EQ(builder->buildStep(), 1u);
+        }
+    }
+
+    WpPage& page(int32_t n) { return *document.pages->at1(n); }
+};
+
+std::u16string TextOf(const FrameNode& frame) {
+    std::u16string text;
+    const ParagraphList* list = frame.paragraphs();
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = p->next)
+        for (const CharCell& cell : p->cells())
+            if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
+    return text;
+}
+
+TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "B\x07"
+        "\x07"
+        "C\x07"
+        "D\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 4, 5, 7, 9, 10, 16};
+    const auto rowEnd = RowEndPapx({0, 3600, 7200});
+    fixture.paragraphPapx = {kCellPapx, kCellPapx, rowEnd, kCellPapx, kCellPapx, rowEnd, kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* table = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) table = f;
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->table()->rowCount(), 2);
+    TableRow* first = table->table()->rowAt(0);
+    ASSERT_EQ(first->cellCount(), 2);
+    EXPECT_EQ(TextOf(*first->cellAt(0)->frame()), u"A\n");
+    EXPECT_EQ(TextOf(*table->table()->rowAt(1)->cellAt(1)->frame()), u"D\n");
+    const Sep sep;
+    EXPECT_EQ(first->cellAt(1)->left(), sep.dxaLeft + 3600);
+    EXPECT_EQ(first->cellAt(1)->right(), sep.dxaLeft + 7200);
+
+    // The body holds the table's anchor, then the paragraph after the table; no cell text.
+    FrameNode& body = *doc.page(1).bodyFrames.first();
+    EXPECT_EQ(TextOf(body), u"\nAfter\n");
+    const CharCell* anchor = body.firstParagraph()->charAt(0);
+    ASSERT_TRUE(anchor && anchor->isAnchor());
+    EXPECT_EQ(anchor->frameById(&doc.document), table);
+    EXPECT_EQ(table->positionFlags(), 1);  // inline
+}
+
+TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
+    DocFixture fixture;
+    // The main text, then the footnote story.
+    fixture.text =
+        "Body\x02.\r"
+        "\x02 Note\r";
+    fixture.paragraphEnds = {7, 14};
+    fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 7);  // ccpText
+    SetU32(fixture.main, 64 + 16, 7);  // ccpFtn
+    std::vector<uint8_t> refs, texts;
+    test::PutU32(refs, 4);
+    test::PutU32(refs, 7);
+    test::PutU16(refs, 1);
+    test::PutU32(texts, 0);
+    test::PutU32(texts, 7);
+    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
+        fixture.SetPair(pair, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(bytes.size()));
+        fixture.table.insert(fixture.table.end(), bytes.begin(), bytes.end());
+    };
+    place(FibPair::PlcffndRef, refs);
+    place(FibPair::PlcffndTxt, texts);
+    BuiltDoc doc(fixture);
+
+    EXPECT_EQ(doc.document.engineRecord->footnotes.count, 1);
+    FrameNode& body = *doc.page(1).bodyFrames.first();
+    const CharCell* reference = body.firstParagraph()->charAt(4);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->attrKind(), CellKind::Note);
+    EXPECT_EQ(reference->attrFlags(), CellFlag::kFootnoteReference);
+    EXPECT_EQ(reference->unit, 1);
+
+    FrameNode* area = doc.page(1).footnoteFrame();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(TextOf(*area), u" Note");
+    const CharCell* number = area->firstParagraph()->charAt(0);
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->attrFlags(), CellFlag::kFootnoteNumber);
+    EXPECT_LT(area->rect.bottom - area->rect.top, (body.rect.bottom - body.rect.top) / 2);
+}
+
+TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
+    DocFixture fixture;
+    fixture.text = "One\x0CTwo\r";
+    fixture.paragraphEnds = {4, 8};
+    // The second section: two columns (sprmSCcolumns 1), starting on a new page (the default bkc).
+    fixture.sections = {{4, {}}, {8, {0x0B, 0x50, 0x01, 0x00}}};
+    BuiltDoc doc(fixture);
+
+    ASSERT_EQ(doc.document.pages->count(), 2);
+    FrameNode& first = *doc.page(1).bodyFrames.first();
+    EXPECT_TRUE(first.lastParagraph()->lastChar()->isPageBreak());
+    EXPECT_EQ(doc.page(2).bodyFrames.count(), 2);
+    ParagraphNode* opening = doc.page(2).bodyFrames.first()->firstParagraph();
+    ASSERT_TRUE(opening && opening->sectionStartRecord());
+    EXPECT_EQ(opening->sectionStartRecord()->section.columnCount, 2);
+    EXPECT_EQ(opening->sectionStartRecord()->section.start, SectionSetup::NewPage);
+}
+
+}  // namespace
+}  // namespace kx

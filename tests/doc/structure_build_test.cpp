@@ -171,5 +171,18 @@ TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
     EXPECT_EQ(opening->sectionStartRecord()->section.start, SectionSetup::NewPage);
 }
 
+TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {
+    // itap 255 and no row ends: a hostile nesting that reads as ever deeper tables.
+    DocFixture fixture;
+    fixture.text = "X\rY\rAfter\r";
+    fixture.paragraphEnds = {2, 4, 10};
+    const std::vector<uint8_t> deep = {0x00, 0x00, 0x16, 0x24, 0x01, 0x49, 0x66, 0xFF, 0x00, 0x00, 0x00};
+    fixture.paragraphPapx = {deep, deep, kPlainPapx};
+    BuiltDoc doc(fixture);
+    EXPECT_TRUE(doc.builder->complete());
+    const std::u16string text = TextOf(*doc.page(1).bodyFrames.first());
+    EXPECT_NE(text.find(u"After"), std::u16string::npos);
+}
+
 }  // namespace
 }  // namespace kx

@@ -16,11 +16,14 @@
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/wp_picture_source.h"
 
 namespace kx {
 namespace {
 
 using test::DocFixture;
+using test::PutU16;
+using test::PutU32;
 using test::SetU32;
 
 // PAPX grpprls, each after the istd 0.
@@ -169,6 +172,78 @@ TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
     ASSERT_TRUE(opening && opening->sectionStartRecord());
     EXPECT_EQ(opening->sectionStartRecord()->section.columnCount, 2);
     EXPECT_EQ(opening->sectionStartRecord()->section.start, SectionSetup::NewPage);
+}
+
+void PutRecordHeader(std::vector<uint8_t>& out, uint16_t verInstance, uint16_t type, uint32_t length) {
+    PutU16(out, verInstance);
+    PutU16(out, type);
+    PutU32(out, length);
+}
+
+// An inline picture's data: its PICF, a picture-frame shape, and the BSE with its PNG record.
+std::vector<uint8_t> InlinePictureData(const std::vector<uint8_t>& png, uint32_t& blipAt) {
+    std::vector<uint8_t> shape;
+    PutRecordHeader(shape, 0x000F, 0xF004, 16);
+    PutRecordHeader(shape, 75 << 4 | 2, 0xF00A, 8);
+    PutU32(shape, 1025);
+    PutU32(shape, 0xA00);
+    std::vector<uint8_t> blip;
+    PutRecordHeader(blip, 0x6E00, 0xF01E, static_cast<uint32_t>(17 + png.size()));
+    blip.resize(blip.size() + 17);
+    blip.insert(blip.end(), png.begin(), png.end());
+    std::vector<uint8_t> bse;
+    PutRecordHeader(bse, 6 << 4 | 2, 0xF007, static_cast<uint32_t>(36 + blip.size()));
+    bse.push_back(6);  // PNG
+    bse.push_back(6);
+    bse.resize(bse.size() + 34);
+    std::vector<uint8_t> data(68);
+    const auto total = static_cast<uint32_t>(68 + shape.size() + bse.size() + blip.size());
+    SetU32(data, 0, total);
+    data[4] = 68;                      // cbHeader
+    data[28] = 0xA0, data[29] = 0x05;  // dxaGoal 1440
+    data[30] = 0xD0, data[31] = 0x02;  // dyaGoal 720
+    data[32] = 0xF4, data[33] = 0x01;  // mx 500
+    data[34] = 0xE8, data[35] = 0x03;  // my 1000
+    data.insert(data.end(), shape.begin(), shape.end());
+    data.insert(data.end(), bse.begin(), bse.end());
+    blipAt = static_cast<uint32_t>(data.size());
+    data.insert(data.end(), blip.begin(), blip.end());
+    return data;
+}
+
+TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
+    DocFixture fixture;
+    fixture.text = "Pic\x01\r";
+    fixture.runs = {
+        {3, {}}, {4, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}}, {5, {}}};  // fSpec, fcPic 0
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+    uint32_t blipAt = 0;
+    fixture.dataStream = InlinePictureData(png, blipAt);
+    auto doc = std::make_unique<BuiltDoc>(fixture);
+    ASSERT_TRUE(doc->builder->complete());
+
+    PictureFrameNode* picture = nullptr;
+    for (FrameNode* f = doc->document.floatingFrames.first(); f; f = doc->document.floatingFrames.next(f))
+        if (f->asPictureFrame()) picture = f->asPictureFrame();
+    ASSERT_TRUE(picture);
+    // 1440 x 500 / 1000 wide and 720 high, in line with the text.
+    EXPECT_EQ(picture->rect.right - picture->rect.left, 720);
+    EXPECT_EQ(picture->rect.bottom - picture->rect.top, 720);
+    EXPECT_EQ(picture->positionFlags(), 1);
+    EXPECT_EQ(picture->streamKind, DocPictureStream::Data);
+    EXPECT_EQ(picture->blipOffset, blipAt);
+
+    // The text is read to its end, and the picture is still there to be decoded.
+    DocPictureStreams* streams = doc->document.pictureStreams;
+    ASSERT_TRUE(streams);
+    OleStream* data = streams->pictureStream(DocPictureStream::Data);
+    ASSERT_TRUE(data);
+    const Vector<uint8_t> bytes = ReadBlipBytes(*data, picture->blipOffset);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
+
+    // Once the reader goes, the document no longer lends its streams.
+    doc->builder.reset();
+    EXPECT_EQ(doc->document.pictureStreams, nullptr);
 }
 
 TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {

@@ -12,6 +12,9 @@
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
+#include "base/fault_injection.h"
+#include "base/zem_try.h"
+#include "support/engine_job.h"
 #include "support/test_paths.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/model/field_table.h"
@@ -458,6 +461,41 @@ TEST(DocLoader, TheDocumentManagerKeepsTheProtectedRefusal) {
     EXPECT_FALSE(OpenDocumentByType(document, file.name(), WpDocumentType::Doc, 1));
     EXPECT_EQ(document.errorWord, -5);
     InstallWpWordReaders({});
+}
+
+// A cancel at any yield point of a step leaves a builder whose next step ends the document with the
+// text read so far, none of it twice.
+TEST(DocText, ACancelledStepEndsTheTextWhereItWasCut) {
+    std::string text;
+    std::vector<uint32_t> ends;
+    // The fixture holds up to 512 bytes of text.
+    for (int i = 0; i < 18; ++i) {
+        text += "Paragraph " + std::to_string(i) + " of the text.\r";
+        ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    std::u16string whole;
+    for (char c : text)
+        whole.push_back(c == '\r' ? u'\n' : static_cast<char16_t>(c));
+    int cancelled = 0;
+    for (uint32_t n = 1; n < 400; n += 7) {
+        DocFixture fixture;
+        fixture.text = text;
+        fixture.paragraphEnds = ends;
+        LoadedDoc doc(fixture);
+        int code = 0;
+        test::RunAsJob([&] {
+            CancelAtYield(n);
+            zem_try([&] { doc.builder->buildStep(); }, [&](int c) { code = c; });
+        });
+        cancelled += code != 0;
+        doc.builder->setTargetPage(kDocNoTargetPage);
+        EXPECT_EQ(doc.builder->buildStep(), 1u) << n;
+        if (!doc.builder->complete()) doc.builder->buildStep();
+        EXPECT_TRUE(doc.builder->complete()) << n;
+        const std::u16string read = TextOf(doc.document);
+        EXPECT_EQ(whole.substr(0, read.size()), read) << n;
+    }
+    EXPECT_GT(cancelled, 10);
 }
 
 // Every corpus .doc that opens is read to its end in steps of a few pages, each step stopping near

@@ -49,6 +49,28 @@ void DocModelBuilder::progressStep() {
 }
 
 uint32_t DocModelBuilder::buildStep() {
+    if (interrupted_ && !complete_) {
+        // A cancel cut the last step short, perhaps inside a paragraph: what was read stays, and
+        // the document ends there rather than read any of it twice.
+        interrupted_ = false;
+        firstStep_ = false;
+        finished_ = true;
+        if (!document_.pages || document_.pages->count() == 0) appendPage(DocPageList::Body);
+    }
+    // Set again unless the step ends by returning.
+    struct CutShort {
+        bool& interrupted;
+        bool done = false;
+        ~CutShort() {
+            if (!done) interrupted = true;
+        }
+    } cut{interrupted_};
+    const uint32_t result = step();
+    cut.done = true;
+    return result;
+}
+
+uint32_t DocModelBuilder::step() {
     if (firstStep_) {
         loadFonts();
         loadStyles();

@@ -200,6 +200,7 @@ class DocModelBuilder {
 
   private:
     // The loop (doc_build_loop.cpp).
+    uint32_t step();
     bool buildPages();
     void resumeOnLastPage();
     void finishDocument();
@@ -273,6 +274,7 @@ class DocModelBuilder {
     bool firstStep_ = true;
     bool finished_ = false;
     bool complete_ = false;
+    bool interrupted_ = false;  // a cancel cut the last step short: the text ends there
     bool paragraphStart_ = true;
     bool paragraphEnd_ = false;
     bool latinOnly_ = true;

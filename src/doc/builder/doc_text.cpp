@@ -148,7 +148,8 @@ Vector<char16_t> DocModelBuilder::readParagraphText(int32_t n) {
 
 bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const Vector<char16_t>& text) {
     // What the conversions of the paragraph's runs ask of it.
-    paragraph_.styleId = static_cast<uint16_t>(std::max<int16_t>(styleId(static_cast<uint16_t>(pap.istd)), 0));
+    paragraph_.styleId =
+        static_cast<uint16_t>(std::max<int16_t>(styleId(static_cast<uint16_t>(pap.istd)), 0));
     paragraph_.headerOrFooter = modes_.headerFooter;
     paragraph_.sizingTextBox = modes_.sizingTextBox;
     paragraph_.inTableCell = modes_.inTableCell;

@@ -1,5 +1,8 @@
 #include "doc/load/doc_loader.h"
 
+#include <algorithm>
+
+#include "base/engine_state.h"
 #include "base/ole_file.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
@@ -56,6 +59,12 @@ bool DocLoader::open(const WString& name) {
     reader_ = std::make_unique<DocReader>(*file_);
     const DocError error = reader_->open();
     YieldPoint();
+    // The open is a fifth of the work the host is shown.
+    EngineState& state = GetEngineState();
+    if (state.progressTotal > 0 && state.progressDone > 0 &&
+        int64_t{state.progressDone} * 100 / state.progressTotal < 20)
+        state.progressDone = std::min(state.progressTotal,
+                                      state.progressDone + static_cast<int32_t>(state.progressTotal * 0.2));
     if (error != DocError::None) {
         document_.errorWord = static_cast<int32_t>(error);
         SignalEngineError();

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "base/fault_injection.h"
 #include "base/ole_file.h"
+#include "base/zem_try.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
-#include "base/fault_injection.h"
-#include "base/zem_try.h"
 #include "support/engine_job.h"
 #include "support/test_paths.h"
 #include "wordproc/document_manager.h"

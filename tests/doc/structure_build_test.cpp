@@ -156,6 +156,36 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     EXPECT_LT(area->rect.bottom - area->rect.top, (body.rect.bottom - body.rect.top) / 2);
 }
 
+TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
+    DocFixture fixture;
+    // The main text, then the header story: the odd header and the odd footer of the one section.
+    fixture.text =
+        "Body\r"
+        "Head\rFoot\r\r";
+    fixture.paragraphEnds = {5, 10, 15, 16};
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 5);   // ccpText
+    SetU32(fixture.main, 64 + 20, 11);  // ccpHdd
+    std::vector<uint8_t> hdd;
+    // Six empty separator stories, then even and odd header, even and odd footer, first-page ones.
+    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 10, 10, 10})
+        PutU32(hdd, cp);
+    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(hdd.size()));
+    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    BuiltDoc doc(fixture);
+
+    WpPage& page = doc.page(1);
+    EXPECT_EQ(TextOf(*page.bodyFrames.first()), u"Body\n");
+    ASSERT_TRUE(page.headerFrame());
+    ASSERT_TRUE(page.footerFrame());
+    EXPECT_EQ(TextOf(*page.headerFrame()), u"Head");
+    EXPECT_EQ(TextOf(*page.footerFrame()), u"Foot");
+    const Sep sep;
+    EXPECT_EQ(page.headerFrame()->rect.top, sep.dyaHdrTop);
+    EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
+}
+
 TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
     DocFixture fixture;
     fixture.text = "One\x0CTwo\r";

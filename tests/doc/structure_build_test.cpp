@@ -113,6 +113,66 @@ TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     EXPECT_EQ(table->positionFlags(), 1);  // inline
 }
 
+TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
+    DocFixture fixture;
+    // An inner cell and row end (itap 2), then the outer cell's mark and row end.
+    fixture.text =
+        "N\r"
+        "\r"
+        "\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 4, 5, 11};
+    const std::vector<uint8_t> depth2 = {0x49, 0x66, 0x02, 0x00, 0x00, 0x00};  // sprmPItap 2
+    auto innerCell = kCellPapx;
+    innerCell.insert(innerCell.end(), depth2.begin(), depth2.end());
+    innerCell.insert(innerCell.end(), {0x4B, 0x24, 0x01});  // sprmPFInnerTableCell
+    auto innerRow = RowEndPapx({0, 1800});
+    innerRow[5] = 0x4C;  // sprmPFInnerTtp in place of sprmPFTtp
+    innerRow.insert(innerRow.end(), depth2.begin(), depth2.end());
+    fixture.paragraphPapx = {innerCell, innerRow, kCellPapx, RowEndPapx({0, 3600}), kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* outer = nullptr;
+    FrameNode* inner = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable())
+            (f->anchorParagraph && f->anchorParagraph->list && f->anchorParagraph->list->owner &&
+                     f->anchorParagraph->list->owner->kind == FrameKind::Cell
+                 ? inner
+                 : outer) = f;
+    ASSERT_TRUE(outer);
+    ASSERT_TRUE(inner);
+    FrameNode* cell = outer->table()->rowAt(0)->cellAt(0)->frame();
+    EXPECT_EQ(inner->anchorParagraph->list, cell->paragraphs());
+    EXPECT_EQ(TextOf(*inner->table()->rowAt(0)->cellAt(0)->frame()), u"N\n");
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+}
+
+TEST(DocStructure, RowsAlignedApartMakeTwoTables) {
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "\x07"
+        "B\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 5, 6, 12};
+    const auto rowEnd = RowEndPapx({0, 3600});
+    auto centred = rowEnd;
+    centred.insert(centred.end(), {0x61, 0x24, 0x01});  // sprmPJc 1
+    fixture.paragraphPapx = {kCellPapx, rowEnd, kCellPapx, centred, kPlainPapx};
+    BuiltDoc doc(fixture);
+    int tables = 0;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) {
+            ++tables;
+            EXPECT_EQ(f->table()->rowCount(), 1);
+        }
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\n\nAfter\n");
+}
+
 TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     DocFixture fixture;
     // The main text, then the footnote story.

@@ -278,7 +278,7 @@ void DocStructure::startSection(ParagraphNode& node) {
     record->section.paperKind = DocPaperCode(builder_.savedSep().dmPaperReq);
     record->section.sectionPageIndex = 1;
     node.attachSectionStart(std::move(record));
-    if (sep().fPgnRestart || (sectionsStarted_ == 0 && sep().pgnStart != 1)) restartPageNumbers(sep());
+    if (sep().fPgnRestart) restartPageNumbers(sep());
     ++sectionsStarted_;
 }
 

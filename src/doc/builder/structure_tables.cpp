@@ -301,7 +301,7 @@ void DocStructure::anchorTable(FrameNode& frame, ParagraphList& list, const DocT
     if (!node->list) list.append(node);
     node->setFlag(ParaFlagNumber::HoldsAnchors, 1);
     node->setFlag(ParaFlagNumber::TableBits, kAnchorsTable);
-    node->flags40 |= ParagraphNode::kStartsParagraph | ParagraphNode::kEndsParagraph;
+    if (inlineTable) node->flags40 |= ParagraphNode::kStartsParagraph | ParagraphNode::kEndsParagraph;
     if (!nested) node->lineBottom = ClampToInt32(int64_t{flow.heightUsed} + height);
     if (!inlineTable) return;
 

@@ -22,6 +22,8 @@ namespace kx {
 namespace {
 
 constexpr int32_t kPictureFrameType = 75;
+// The most of an inline picture's data read to find its shape and store entry.
+constexpr uint32_t kPictureHeadBytes = 64 * 1024;
 // An inline picture's bottom margin.
 constexpr int32_t kInlinePictureBottom = 50;
 // A positioned paragraph without a width or measured text is this wide; a drop cap's frame is this
@@ -92,26 +94,30 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
     // then the BSE whose BLIP follows it in the stream.
     const uint64_t bodyAt = uint64_t{chp.fcPic} + kPicfBytes;
     if (bodyAt > UINT32_MAX) return nullptr;
-    const Vector<uint8_t> body = ReadRange(*data, static_cast<uint32_t>(bodyAt), pic.lcb - kPicfBytes);
+    // Only the records before the picture are read, not the picture itself.
+    const Vector<uint8_t> body =
+        ReadRange(*data, static_cast<uint32_t>(bodyAt), std::min(pic.lcb - kPicfBytes, kPictureHeadBytes));
     ByteReader in(std::span<const uint8_t>(body.data(), body.size()));
     if (body.size() >= 4 && (body[2] | body[3] << 8) != uint16_t(OfficeArtType::SpContainer))
         in.skip(in.u8());
     std::unique_ptr<OfficeArtShape> shape;
     std::optional<uint32_t> blipOffset;
-    while (in.remaining() > 0 && !in.failed()) {
+    while (in.remaining() >= kOfficeArtHeaderBytes && !in.failed()) {
         const size_t start = in.position();
-        const auto header = ReadOfficeArtHeader(in);
-        if (!header) break;
-        const std::span<const uint8_t> record = in.bytes(header->length);
-        if (header->is(OfficeArtType::SpContainer) && !shape) {
-            shape = DrawingGroup::ReadShapeContainer(record);
-        } else if (header->is(OfficeArtType::Bse)) {
-            const auto fbse = ReadFbse(record);
+        in.skip(2);
+        const auto type = OfficeArtType{in.u16()};
+        const uint32_t length = in.u32();
+        if (type == OfficeArtType::Bse) {
+            // The store entry's own fields; its picture follows them in the stream.
+            const auto fbse = ReadFbse(in.bytes(std::min<size_t>(length, in.remaining())));
             if (fbse)
                 blipOffset =
                     static_cast<uint32_t>(bodyAt + start + kOfficeArtHeaderBytes + kFbseBytes + fbse->cbName);
             break;
         }
+        if (length > in.remaining()) break;
+        const std::span<const uint8_t> record = in.bytes(length);
+        if (type == OfficeArtType::SpContainer && !shape) shape = DrawingGroup::ReadShapeContainer(record);
     }
 
     const Sep& section = sep();

@@ -9,6 +9,7 @@
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/picture_store.h"
 
 namespace kx {
 namespace {
@@ -63,6 +64,26 @@ TEST_F(ShapeFramesTest, ALineRunsCornerToCornerAsItsFlipsSay) {
         EXPECT_EQ(object->start, c.start) << c.flags;
         EXPECT_EQ(object->end, c.end) << c.flags;
     }
+}
+
+TEST_F(ShapeFramesTest, APictureFrameNamesItsPictureInTheDrawingGroupsStore) {
+    Fbse entry;
+    entry.btWin32 = 5;  // JPEG
+    entry.foDelay = 0x1234;
+    drawings.blips.push_back(entry);
+    auto shape = Shape(8, 75);
+    // pib 1 (a BLIP id: fBid set).
+    const uint8_t pib[] = {0x04, 0x41, 0x01, 0x00, 0x00, 0x00};
+    shape->primary = OfficeArtPropertyTable::Read(pib, 1);
+    const ShapeAnchor fspa{.spid = 8, .xaRight = 1440, .yaBottom = 1440};
+    auto frame = DocShapeFrames(context()).makeShapeFrame(fspa, *shape, false);
+    ASSERT_TRUE(frame);
+    PictureFrameNode* picture = frame->asPictureFrame();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->kind, FrameKind::Shape);
+    EXPECT_EQ(picture->streamKind, DocPictureStream::WordDocument);
+    EXPECT_EQ(picture->blipOffset, 0x1234u);
+    EXPECT_EQ(picture->pictureType, 5);
 }
 
 TEST(GroupScaling, MembersFillTheGroupsRectangle) {

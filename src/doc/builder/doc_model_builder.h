@@ -234,6 +234,7 @@ class DocModelBuilder {
     void fieldResultChar(ParagraphNode& node, const Chp& chp, const Pap& pap, char16_t c);
     bool makeHyperlink(int32_t& index);
     const Vector<FieldBegin>& fieldList() const;
+    int64_t fieldStoryStart() const;
 
     struct GridHeight {
         float height;

@@ -40,6 +40,7 @@ WpDocument::WpDocument() {
 }
 
 WpDocument::~WpDocument() {
+    pictureStreams = nullptr;
     if (docLoader) docLoader->close();
     docLoader.reset();
     if (docxLoader) docxLoader->close();
@@ -55,6 +56,18 @@ WpDocument::~WpDocument() {
     floatingFrames.clear();
     pageFrames.clear();
     if (gWpDocument == this) gWpDocument = nullptr;
+}
+
+ParagraphNode* WpDocument::lastLaidOutParagraph() const {
+    for (int32_t n = pages ? pages->count() : 0; n >= 1; --n)
+        if (ParagraphNode* last = pages->at1(n)->lastParagraph()) return last;
+    return nullptr;
+}
+
+void WpDocument::resetReaderSettings() {
+    flags = {};
+    viewRules = {};
+    pageBackgroundColor = kNoPageBackground;
 }
 
 int32_t WpDocument::newFrameId() {

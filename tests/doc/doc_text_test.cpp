@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "base/fault_injection.h"
 #include "base/ole_file.h"
+#include "base/zem_try.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
-#include "base/fault_injection.h"
-#include "base/zem_try.h"
 #include "support/engine_job.h"
 #include "support/test_paths.h"
 #include "wordproc/document_manager.h"
@@ -296,7 +296,9 @@ TEST(DocFields, PageFieldsEquationsAndUnlistedFields) {
 TEST(DocFields, HeaderFieldsAreFoundInTheirStory) {
     DocFixture fixture;
     const std::string body = "x\r";
-    const std::string header = "\x13 PAGE \x14" "9\x15\r";
+    const std::string header =
+        "\x13 PAGE \x14"
+        "9\x15\r";
     fixture.text = body + header;
     fixture.paragraphEnds = {2, static_cast<uint32_t>(fixture.text.size())};
     auto runs = FieldRuns(header);
@@ -305,7 +307,7 @@ TEST(DocFields, HeaderFieldsAreFoundInTheirStory) {
     runs.insert(runs.begin(), {2, kPlain});
     fixture.runs = runs;
     fixture.Layout();
-    test::SetU32(fixture.main, 64 + 12, 2);                                      // ccpText
+    test::SetU32(fixture.main, 64 + 12, 2);                                     // ccpText
     test::SetU32(fixture.main, 64 + 20, static_cast<uint32_t>(header.size()));  // ccpHdd
     std::vector<uint8_t> plc;
     PutU32(plc, 0);
@@ -466,24 +468,31 @@ struct FixtureFile {
     WString name() const { return WString::FromCStr(path.c_str()); }
 };
 
-TEST(DocLoader, RefusesProtectedFilesWithTheirCode) {
+TEST(DocLoader, RefusesProtectedFilesWithTheirCodeAndKeepsTheFileFlags) {
     struct Case {
         uint8_t flags;
         int32_t error;
+        bool isProtected, readOnly;
     };
-    for (const Case c : {Case{0x02 | 0x01, -5}, Case{0x02 | 0x08, -5}, Case{0x02, 1}}) {
+    const Case cases[] = {
+        {0x02 | 0x01, -5, true, false},  // encrypted
+        {0x02 | 0x08, -5, true, false},  // write-reserved
+        {0x02 | 0x04, 1, false, true},   // read-only recommended
+        {0x02, 1, false, false},
+    };
+    for (const Case& c : cases) {
         DocFixture fixture;
         fixture.fibFlags = c.flags;
-        const auto bytes = fixture.Build();
-        const auto path = std::filesystem::temp_directory_path() / "kx_doc_loader_test.doc";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const FixtureFile file(fixture);
         WpDocument document;
         DocLoader loader(document);
         int16_t page = 0;
-        const bool loaded = loader.loadStep(WString::FromCStr(path.c_str()), page, 6);
+        const bool loaded = loader.loadStep(file.name(), page, 6);
         EXPECT_EQ(loaded, c.error == 1);
         EXPECT_EQ(document.errorWord, c.error);
+        EXPECT_EQ(document.flags.passwordProtected, c.isProtected);
+        EXPECT_EQ(document.flags.readOnlyRecommended, c.readOnly);
+        EXPECT_EQ(document.flags.readOnly, c.readOnly);
         if (loaded) {
             EXPECT_EQ(TextOf(document), u"Hello\n");
         }

@@ -72,8 +72,10 @@ uint32_t DocModelBuilder::buildStep() {
 
 uint32_t DocModelBuilder::step() {
     if (firstStep_) {
+        applyDocumentSettings();
         loadFonts();
         loadStyles();
+        document_.flags.rightToLeft = reader_.currentSep().fBiDi;
         document_.stateBits[3] |= 0x40;  // the reader's tab-stop rule for list labels
         // The first page of each list is made anew with the first section's setup.
         for (DocPageList list : {DocPageList::Template, DocPageList::Body}) {
@@ -103,6 +105,15 @@ uint32_t DocModelBuilder::step() {
     if (finished_) finishDocument();
     orderFloatingFrames();
     return 1;
+}
+
+void DocModelBuilder::applyDocumentSettings() {
+    const Dop& dop = reader_.dop();
+    // The typography block's iLevelOfKinsoku, and fDntBlnSbDbWid.
+    constexpr size_t kTypographyByte = 378;
+    constexpr size_t kBalanceByte = 9;
+    document_.flags.lineBreakRuleLevel = static_cast<uint8_t>(dop.bytes[kTypographyByte] >> 3 & 3);
+    document_.flags.balanceSingleDoubleByteWidths = !(dop.bytes[kBalanceByte] & 0x80);
 }
 
 void DocModelBuilder::resumeOnLastPage() {

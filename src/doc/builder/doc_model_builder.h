@@ -201,6 +201,7 @@ class DocModelBuilder {
   private:
     // The loop (doc_build_loop.cpp).
     uint32_t step();
+    void applyDocumentSettings();
     bool buildPages();
     void resumeOnLastPage();
     void finishDocument();

@@ -546,6 +546,54 @@ TEST(DocText, ACancelledStepEndsTheTextWhereItWasCut) {
     EXPECT_GT(cancelled, 10);
 }
 
+// OfficeArt records: a header and its body.
+std::vector<uint8_t> ArtRecord(uint16_t type, uint8_t version, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> out;
+    PutU16(out, version);
+    PutU16(out, type);
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<uint8_t> ArtShape(uint32_t spid, uint32_t flags) {
+    std::vector<uint8_t> fsp;
+    PutU32(fsp, spid);
+    PutU32(fsp, flags);
+    return ArtRecord(0xF004, 0xF, ArtRecord(0xF00A, 2, fsp));
+}
+
+TEST(DocText, FloatingFramesFollowTheDrawingsOrder) {
+    DocFixture fixture;
+    fixture.Layout();
+    // A drawing group without pictures, then the main text's drawing: the patriarch, shapes 7, 5, 6.
+    std::vector<uint8_t> fdgg;
+    for (uint32_t word : {1026u, 1u, 2u, 1u})
+        PutU32(fdgg, word);
+    std::vector<uint8_t> info = ArtRecord(0xF000, 0xF, ArtRecord(0xF006, 0, fdgg));
+    std::vector<uint8_t> shapes;
+    for (const auto& shape : {ArtShape(1, 1 | 4), ArtShape(7, 0), ArtShape(5, 0), ArtShape(6, 0)})
+        shapes.insert(shapes.end(), shape.begin(), shape.end());
+    info.push_back(0);  // the main text's drawing
+    const auto drawing = ArtRecord(0xF002, 0xF, ArtRecord(0xF003, 0xF, shapes));
+    info.insert(info.end(), drawing.begin(), drawing.end());
+    fixture.SetPair(FibPair::DggInfo, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(info.size()));
+    fixture.table.insert(fixture.table.end(), info.begin(), info.end());
+    LoadedDoc doc(fixture);
+    for (int32_t key : {5, 6, 7}) {
+        auto* frame = new FrameNode(FrameKind::Shape);
+        frame->setId(doc.document.newFrameId());
+        frame->sourceKey = key;
+        doc.document.floatingFrames.insertOrdered(frame, -99999);
+    }
+    doc.buildAll();
+    std::vector<int32_t> keys;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        keys.push_back(f->sourceKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{7, 5, 6}));
+}
+
 // Every corpus .doc that opens is read to its end in steps of a few pages, each step stopping near
 // its target, and its whole text is the same as one step's.
 TEST(DocTextCorpus, StepsReadEveryDocumentToItsEnd) {

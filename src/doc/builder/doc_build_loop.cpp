@@ -343,9 +343,11 @@ void DocModelBuilder::orderFloatingFrames() {
     if (frames.empty()) return;
     // The drawing's shapes in their order; frames carry their shape's spid as their source key.
     Vector<int32_t> order;
+    // The main text's drawing: its patriarch first, then its shapes.
     for (const auto& drawing : reader_.drawings().drawings)
-        for (const auto& shape : drawing.shapes)
-            order.push_back(static_cast<int32_t>(shape->spid));
+        if (drawing.story == DrawingStory::Main)
+            for (const auto& shape : drawing.shapes)
+                order.push_back(static_cast<int32_t>(shape->spid));
     if (order.size() < 2) return;
     FrameNode* cursor = frames.first();
     for (size_t i = 1; i < order.size() && cursor; ++i) {

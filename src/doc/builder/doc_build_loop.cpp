@@ -141,6 +141,11 @@ bool DocModelBuilder::appendPage(DocPageList list) {
 }
 
 ParagraphList& DocModelBuilder::currentParagraphList(bool recount) {
+    if (!flow_.bodyFrame) {
+        // A page without a body column keeps no text: it goes to a list of the builder's own.
+        if (!spareList_) spareList_ = std::make_unique<ParagraphList>();
+        return *spareList_;
+    }
     FrameNode& frame = *flow_.bodyFrame;
     if (ParagraphList* list = frame.paragraphs()) {
         if (recount) flow_.finishedParagraphs = list->count();
@@ -239,6 +244,7 @@ bool DocModelBuilder::buildPages() {
             paragraphLimit();  // the paragraph's PAPX page becomes current
             if (paragraphStart_ || !keptPap_) keptPap_ = std::make_unique<Pap>(reader_.paragraphPap());
             int32_t result = 0;
+            const DocTextPosition before = position_;
             if (position_.cp < ccpText) {
                 result = readParagraph(*keptPap_, flow_.list);
                 if (flow_.overrideList) {
@@ -251,6 +257,12 @@ bool DocModelBuilder::buildPages() {
             }
             if (paragraphStart_) keptPap_.reset();
             if (result < 0) return false;
+            if (position_.cp == before.cp && position_.piece == before.piece &&
+                position_.remaining == before.remaining) {
+                // Nothing was read: the text ends here rather than loop.
+                finished_ = true;
+                return true;
+            }
             if (position_.cp >= totalCp) {
                 finished_ = true;
                 return true;

@@ -292,6 +292,47 @@ TEST(DocFields, PageFieldsEquationsAndUnlistedFields) {
     }
 }
 
+// A header story's field list counts CPs from the header story's start.
+TEST(DocFields, HeaderFieldsAreFoundInTheirStory) {
+    DocFixture fixture;
+    const std::string body = "x\r";
+    const std::string header =
+        "\x13 PAGE \x14"
+        "9\x15\r";
+    fixture.text = body + header;
+    fixture.paragraphEnds = {2, static_cast<uint32_t>(fixture.text.size())};
+    auto runs = FieldRuns(header);
+    for (auto& run : runs)
+        run.first += 2;
+    runs.insert(runs.begin(), {2, kPlain});
+    fixture.runs = runs;
+    fixture.Layout();
+    test::SetU32(fixture.main, 64 + 12, 2);                                     // ccpText
+    test::SetU32(fixture.main, 64 + 20, static_cast<uint32_t>(header.size()));  // ccpHdd
+    std::vector<uint8_t> plc;
+    PutU32(plc, 0);
+    PutU32(plc, static_cast<uint32_t>(header.size()));
+    plc.push_back(0x13);
+    plc.push_back(33);
+    fixture.SetPair(FibPair::PlcfFldHdr, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(plc.size()));
+    fixture.table.insert(fixture.table.end(), plc.begin(), plc.end());
+    LoadedDoc doc(fixture);
+    DocModelBuilder& builder = *doc.builder;
+    builder.setTargetPage(kDocNoTargetPage);
+    ASSERT_EQ(builder.buildStep(), 1u);
+    ASSERT_TRUE(builder.seekToCp(2));
+    ParagraphList list;
+    builder.modes().headerFooter = true;
+    builder.readStory(DocStoryMode::HeaderFooter, &list, static_cast<int32_t>(header.size()));
+    builder.modes().headerFooter = false;
+    ASSERT_NE(list.first(), nullptr);
+    ASSERT_GE(list.first()->charCount(), 1);
+    const CharCell number = *list.first()->charAt(0);
+    EXPECT_EQ(number.unit, 0x84);
+    EXPECT_EQ(number.attrFlags(), CellFlag::kPageNumber);
+}
+
 TEST(DocText, StepsStopPastTheTargetAndResumeWhereTheyStopped) {
     DocFixture fixture;
     std::string text;
@@ -427,24 +468,31 @@ struct FixtureFile {
     WString name() const { return WString::FromCStr(path.c_str()); }
 };
 
-TEST(DocLoader, RefusesProtectedFilesWithTheirCode) {
+TEST(DocLoader, RefusesProtectedFilesWithTheirCodeAndKeepsTheFileFlags) {
     struct Case {
         uint8_t flags;
         int32_t error;
+        bool isProtected, readOnly;
     };
-    for (const Case c : {Case{0x02 | 0x01, -5}, Case{0x02 | 0x08, -5}, Case{0x02, 1}}) {
+    const Case cases[] = {
+        {0x02 | 0x01, -5, true, false},  // encrypted
+        {0x02 | 0x08, -5, true, false},  // write-reserved
+        {0x02 | 0x04, 1, false, true},   // read-only recommended
+        {0x02, 1, false, false},
+    };
+    for (const Case& c : cases) {
         DocFixture fixture;
         fixture.fibFlags = c.flags;
-        const auto bytes = fixture.Build();
-        const auto path = std::filesystem::temp_directory_path() / "kx_doc_loader_test.doc";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const FixtureFile file(fixture);
         WpDocument document;
         DocLoader loader(document);
         int16_t page = 0;
-        const bool loaded = loader.loadStep(WString::FromCStr(path.c_str()), page, 6);
+        const bool loaded = loader.loadStep(file.name(), page, 6);
         EXPECT_EQ(loaded, c.error == 1);
         EXPECT_EQ(document.errorWord, c.error);
+        EXPECT_EQ(document.flags.passwordProtected, c.isProtected);
+        EXPECT_EQ(document.flags.readOnlyRecommended, c.readOnly);
+        EXPECT_EQ(document.flags.readOnly, c.readOnly);
         if (loaded) {
             EXPECT_EQ(TextOf(document), u"Hello\n");
         }
@@ -496,6 +544,54 @@ TEST(DocText, ACancelledStepEndsTheTextWhereItWasCut) {
         EXPECT_EQ(whole.substr(0, read.size()), read) << n;
     }
     EXPECT_GT(cancelled, 10);
+}
+
+// OfficeArt records: a header and its body.
+std::vector<uint8_t> ArtRecord(uint16_t type, uint8_t version, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> out;
+    PutU16(out, version);
+    PutU16(out, type);
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<uint8_t> ArtShape(uint32_t spid, uint32_t flags) {
+    std::vector<uint8_t> fsp;
+    PutU32(fsp, spid);
+    PutU32(fsp, flags);
+    return ArtRecord(0xF004, 0xF, ArtRecord(0xF00A, 2, fsp));
+}
+
+TEST(DocText, FloatingFramesFollowTheDrawingsOrder) {
+    DocFixture fixture;
+    fixture.Layout();
+    // A drawing group without pictures, then the main text's drawing: the patriarch, shapes 7, 5, 6.
+    std::vector<uint8_t> fdgg;
+    for (uint32_t word : {1026u, 1u, 2u, 1u})
+        PutU32(fdgg, word);
+    std::vector<uint8_t> info = ArtRecord(0xF000, 0xF, ArtRecord(0xF006, 0, fdgg));
+    std::vector<uint8_t> shapes;
+    for (const auto& shape : {ArtShape(1, 1 | 4), ArtShape(7, 0), ArtShape(5, 0), ArtShape(6, 0)})
+        shapes.insert(shapes.end(), shape.begin(), shape.end());
+    info.push_back(0);  // the main text's drawing
+    const auto drawing = ArtRecord(0xF002, 0xF, ArtRecord(0xF003, 0xF, shapes));
+    info.insert(info.end(), drawing.begin(), drawing.end());
+    fixture.SetPair(FibPair::DggInfo, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(info.size()));
+    fixture.table.insert(fixture.table.end(), info.begin(), info.end());
+    LoadedDoc doc(fixture);
+    for (int32_t key : {5, 6, 7}) {
+        auto* frame = new FrameNode(FrameKind::Shape);
+        frame->setId(doc.document.newFrameId());
+        frame->sourceKey = key;
+        doc.document.floatingFrames.insertOrdered(frame, -99999);
+    }
+    doc.buildAll();
+    std::vector<int32_t> keys;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        keys.push_back(f->sourceKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{7, 5, 6}));
 }
 
 // Every corpus .doc that opens is read to its end in steps of a few pages, each step stopping near

@@ -72,8 +72,10 @@ uint32_t DocModelBuilder::buildStep() {
 
 uint32_t DocModelBuilder::step() {
     if (firstStep_) {
+        applyDocumentSettings();
         loadFonts();
         loadStyles();
+        document_.flags.rightToLeft = reader_.currentSep().fBiDi;
         document_.stateBits[3] |= 0x40;  // the reader's tab-stop rule for list labels
         // The first page of each list is made anew with the first section's setup.
         for (DocPageList list : {DocPageList::Template, DocPageList::Body}) {
@@ -105,6 +107,15 @@ uint32_t DocModelBuilder::step() {
     return 1;
 }
 
+void DocModelBuilder::applyDocumentSettings() {
+    const Dop& dop = reader_.dop();
+    // The typography block's iLevelOfKinsoku, and fDntBlnSbDbWid.
+    constexpr size_t kTypographyByte = 378;
+    constexpr size_t kBalanceByte = 9;
+    document_.flags.lineBreakRuleLevel = static_cast<uint8_t>(dop.bytes[kTypographyByte] >> 3 & 3);
+    document_.flags.balanceSingleDoubleByteWidths = !(dop.bytes[kBalanceByte] & 0x80);
+}
+
 void DocModelBuilder::resumeOnLastPage() {
     WpPage* page = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
     if (!page) return;
@@ -130,6 +141,11 @@ bool DocModelBuilder::appendPage(DocPageList list) {
 }
 
 ParagraphList& DocModelBuilder::currentParagraphList(bool recount) {
+    if (!flow_.bodyFrame) {
+        // A page without a body column keeps no text: it goes to a list of the builder's own.
+        if (!spareList_) spareList_ = std::make_unique<ParagraphList>();
+        return *spareList_;
+    }
     FrameNode& frame = *flow_.bodyFrame;
     if (ParagraphList* list = frame.paragraphs()) {
         if (recount) flow_.finishedParagraphs = list->count();
@@ -228,6 +244,7 @@ bool DocModelBuilder::buildPages() {
             paragraphLimit();  // the paragraph's PAPX page becomes current
             if (paragraphStart_ || !keptPap_) keptPap_ = std::make_unique<Pap>(reader_.paragraphPap());
             int32_t result = 0;
+            const DocTextPosition before = position_;
             if (position_.cp < ccpText) {
                 result = readParagraph(*keptPap_, flow_.list);
                 if (flow_.overrideList) {
@@ -240,6 +257,12 @@ bool DocModelBuilder::buildPages() {
             }
             if (paragraphStart_) keptPap_.reset();
             if (result < 0) return false;
+            if (position_.cp == before.cp && position_.piece == before.piece &&
+                position_.remaining == before.remaining) {
+                // Nothing was read: the text ends here rather than loop.
+                finished_ = true;
+                return true;
+            }
             if (position_.cp >= totalCp) {
                 finished_ = true;
                 return true;
@@ -332,9 +355,11 @@ void DocModelBuilder::orderFloatingFrames() {
     if (frames.empty()) return;
     // The drawing's shapes in their order; frames carry their shape's spid as their source key.
     Vector<int32_t> order;
+    // The main text's drawing: its patriarch first, then its shapes.
     for (const auto& drawing : reader_.drawings().drawings)
-        for (const auto& shape : drawing.shapes)
-            order.push_back(static_cast<int32_t>(shape->spid));
+        if (drawing.story == DrawingStory::Main)
+            for (const auto& shape : drawing.shapes)
+                order.push_back(static_cast<int32_t>(shape->spid));
     if (order.size() < 2) return;
     FrameNode* cursor = frames.first();
     for (size_t i = 1; i < order.size() && cursor; ++i) {

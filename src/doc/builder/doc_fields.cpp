@@ -52,6 +52,14 @@ const Vector<FieldBegin>& DocModelBuilder::fieldList() const {
     return fields.main;
 }
 
+int64_t DocModelBuilder::fieldStoryStart() const {
+    const StoryStarts& starts = reader_.stories();
+    if (modes_.headerFooter) return starts.of(modes_.textBoxStory ? Story::HeaderTextBoxes : Story::Headers);
+    if (modes_.textBoxStory) return starts.of(Story::TextBoxes);
+    if (position_.storyOffsetMode) return starts.of(modes_.endnoteStory ? Story::Endnotes : Story::Footnotes);
+    return 0;
+}
+
 int DocModelBuilder::fieldChar(char16_t c, ParagraphNode& node, const Chp& chp, const Pap& pap) {
     DocFieldState* top = fieldStack_->top();
     if (chp.fSpec && c == 19) {
@@ -90,8 +98,9 @@ int DocModelBuilder::fieldChar(char16_t c, ParagraphNode& node, const Chp& chp, 
 
 void DocModelBuilder::openField(const Chp& chp) {
     const Vector<FieldBegin>& list = fieldList();
+    // The lists hold CPs from the start of their own story.
     const uint32_t at =
-        position_.storyOffsetMode ? static_cast<uint32_t>(std::max(position_.storyOffset, 0)) : position_.cp;
+        static_cast<uint32_t>(std::max<int64_t>(int64_t{position_.cp} - fieldStoryStart(), 0));
     // The list is in CP order: the begin is found by binary search.
     const auto found = std::lower_bound(list.begin(), list.end(), at,
                                         [](const FieldBegin& begin, uint32_t cp) { return begin.cp < cp; });

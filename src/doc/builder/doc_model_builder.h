@@ -201,6 +201,7 @@ class DocModelBuilder {
   private:
     // The loop (doc_build_loop.cpp).
     uint32_t step();
+    void applyDocumentSettings();
     bool buildPages();
     void resumeOnLastPage();
     void finishDocument();
@@ -234,6 +235,7 @@ class DocModelBuilder {
     void fieldResultChar(ParagraphNode& node, const Chp& chp, const Pap& pap, char16_t c);
     bool makeHyperlink(int32_t& index);
     const Vector<FieldBegin>& fieldList() const;
+    int64_t fieldStoryStart() const;
 
     struct GridHeight {
         float height;
@@ -281,11 +283,12 @@ class DocModelBuilder {
     bool anchorFirst_ = false;
     FrameNode* anchorFirstFrame_ = nullptr;
     char16_t largestFontChar_ = 0;
-    std::unique_ptr<Pap> keptPap_;          // the open paragraph's, across pieces
-    int64_t charCap_ = -1;                  // the most characters the next paragraph may take; -1 no cap
-    Vector<uint16_t> fontIndexes_;          // by reader font index
-    Vector<int16_t> styleIds_;              // by istd
-    Vector<ListLevelCounts> listCounters_;  // by the reader's list
+    std::unique_ptr<Pap> keptPap_;              // the open paragraph's, across pieces
+    std::unique_ptr<ParagraphList> spareList_;  // where text goes when a page has no body
+    int64_t charCap_ = -1;                      // the most characters the next paragraph may take; -1 no cap
+    Vector<uint16_t> fontIndexes_;              // by reader font index
+    Vector<int16_t> styleIds_;                  // by istd
+    Vector<ListLevelCounts> listCounters_;      // by the reader's list
 };
 
 }  // namespace kx

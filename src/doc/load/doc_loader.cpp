@@ -65,6 +65,11 @@ bool DocLoader::open(const WString& name) {
         int64_t{state.progressDone} * 100 / state.progressTotal < 20)
         state.progressDone = std::min(state.progressTotal,
                                       state.progressDone + static_cast<int32_t>(state.progressTotal * 0.2));
+    const DocOpenFlags& flags = reader_->flags();
+    document_.flags.readOnlyRecommended = flags.readOnlyRecommended;
+    document_.flags.passwordProtected = flags.isProtected;
+    document_.flags.writeReserved = reader_->fib().has(FibFlag::WriteReservation);
+    document_.flags.readOnly = flags.readOnly;
     if (error != DocError::None) {
         document_.errorWord = static_cast<int32_t>(error);
         SignalEngineError();

@@ -197,7 +197,7 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
     if (list.count() == 1 && target.charCount() < kInPlaceInsertLimit) {
         const ParagraphNode& inserted = *list.first();
         if (inserted.charCount() == 0 || cursor->index > target.charCount() || !inserted.chars) return false;
-        target.cells().insertArrayAt(cursor->index, *inserted.chars);
+        if (!target.cells().insertArrayAt(cursor->index, *inserted.chars)) return false;
         target.flags42 |= 0x01;
         cursor->index += inserted.charCount();
         return true;

@@ -230,11 +230,7 @@ bool DocStructure::readTextBox(FrameNode& frame, uint32_t spid) {
         flow.sectionEnd = false;
         // The body's column width stays: the box's own lines are measured by layout.
         builder_.modes() = DocBuildModes{.headerFooter = header, .textBoxStory = true};
-        // Field tables count a text box's CPs from the start of its story.
-        DocTextPosition& position = builder_.position();
-        position.storyOffsetMode = true;
-        position.storyOffset = static_cast<int32_t>(std::min<uint32_t>(from, INT32_MAX));
-        position.storyEnd = static_cast<int32_t>(std::min<uint32_t>(to, INT32_MAX));
+        builder_.position().storyOffsetMode = false;
         builder_.readStory(DocStoryMode::TextBox, frame.paragraphs(), static_cast<int32_t>(to - from));
     }
     builder_.restoreStoryState(std::move(saved));

@@ -163,11 +163,7 @@ FrameNode* DocStructure::makeHeaderFooterFrame(WpPage& page, const HeaderStoryRe
         flow.sectionEnd = false;
         flow.columnWidth = std::max(1, frame->rect.right - frame->rect.left);
         builder_.modes() = DocBuildModes{.headerFooter = true};
-        // Field tables count a header's CPs from the start of the header story.
-        DocTextPosition& position = builder_.position();
-        position.storyOffsetMode = true;
-        position.storyOffset = static_cast<int32_t>(std::min<uint32_t>(story.cp, INT32_MAX));
-        position.storyEnd = ClampToInt32(int64_t{position.storyOffset} + story.length);
+        builder_.position().storyOffsetMode = false;
         builder_.readStory(DocStoryMode::HeaderFooter, frame->paragraphs(),
                            static_cast<int32_t>(std::min<uint32_t>(story.length, INT32_MAX)));
         height = builder_.flow().heightUsed;

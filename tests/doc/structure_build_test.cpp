@@ -336,6 +336,33 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     EXPECT_EQ(doc->document.pictureStreams, nullptr);
 }
 
+TEST(DocStructure, ADropCapTakesAFrameOfItsOwn) {
+    const struct {
+        std::vector<uint8_t> width;  // sprmPDxaWidth, when given
+        int32_t expected;
+    } cases[] = {{{0x1A, 0x84, 0x58, 0x02}, 600 + 283}, {{}, -1}};
+    for (const auto& c : cases) {
+        DocFixture fixture;
+        fixture.text = "D\rrop cap\r";
+        fixture.paragraphEnds = {2, 10};
+        std::vector<uint8_t> dropCap = {0x00, 0x00, 0x2C, 0x44, 0x01, 0x03};  // sprmPDcs: dropped, 3 lines
+        dropCap.insert(dropCap.end(), c.width.begin(), c.width.end());
+        fixture.paragraphPapx = {dropCap, kPlainPapx};
+        BuiltDoc doc(fixture);
+        FrameNode* frame = nullptr;
+        for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+            if (f->kind == FrameKind::TextBox) frame = f;
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(TextOf(*frame), u"D\n");
+        const int32_t width = frame->rect.right - frame->rect.left;
+        if (c.expected > 0)
+            EXPECT_EQ(width, c.expected);
+        else
+            EXPECT_GT(width, 0);  // the measured letter
+        EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"rop cap\n");
+    }
+}
+
 TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {
     // itap 255 and no row ends: a hostile nesting that reads as ever deeper tables.
     DocFixture fixture;

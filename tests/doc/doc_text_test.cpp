@@ -292,45 +292,61 @@ TEST(DocFields, PageFieldsEquationsAndUnlistedFields) {
     }
 }
 
-// A header story's field list counts CPs from the header story's start.
-TEST(DocFields, HeaderFieldsAreFoundInTheirStory) {
-    DocFixture fixture;
-    const std::string body = "x\r";
-    const std::string header =
-        "\x13 PAGE \x14"
-        "9\x15\r";
-    fixture.text = body + header;
-    fixture.paragraphEnds = {2, static_cast<uint32_t>(fixture.text.size())};
-    auto runs = FieldRuns(header);
-    for (auto& run : runs)
-        run.first += 2;
-    runs.insert(runs.begin(), {2, kPlain});
-    fixture.runs = runs;
-    fixture.Layout();
-    test::SetU32(fixture.main, 64 + 12, 2);                                     // ccpText
-    test::SetU32(fixture.main, 64 + 20, static_cast<uint32_t>(header.size()));  // ccpHdd
-    std::vector<uint8_t> plc;
-    PutU32(plc, 0);
-    PutU32(plc, static_cast<uint32_t>(header.size()));
-    plc.push_back(0x13);
-    plc.push_back(33);
-    fixture.SetPair(FibPair::PlcfFldHdr, static_cast<uint32_t>(fixture.table.size()),
-                    static_cast<uint32_t>(plc.size()));
-    fixture.table.insert(fixture.table.end(), plc.begin(), plc.end());
-    LoadedDoc doc(fixture);
-    DocModelBuilder& builder = *doc.builder;
-    builder.setTargetPage(kDocNoTargetPage);
-    ASSERT_EQ(builder.buildStep(), 1u);
-    ASSERT_TRUE(builder.seekToCp(2));
-    ParagraphList list;
-    builder.modes().headerFooter = true;
-    builder.readStory(DocStoryMode::HeaderFooter, &list, static_cast<int32_t>(header.size()));
-    builder.modes().headerFooter = false;
-    ASSERT_NE(list.first(), nullptr);
-    ASSERT_GE(list.first()->charCount(), 1);
-    const CharCell number = *list.first()->charAt(0);
-    EXPECT_EQ(number.unit, 0x84);
-    EXPECT_EQ(number.attrFlags(), CellFlag::kPageNumber);
+// The field lists of headers and endnotes count CPs from their own story's start.
+TEST(DocFields, HeaderAndEndnoteFieldsAreFoundInTheirStory) {
+    struct Case {
+        const char* name;
+        size_t ccpAt;  // the story's length in fibRgLw
+        FibPair fields;
+        bool header;
+    };
+    const Case cases[] = {
+        {"header", 64 + 20, FibPair::PlcfFldHdr, true},
+        {"endnote", 64 + 32, FibPair::PlcfFldEdn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocFixture fixture;
+        const std::string body = "x\r";
+        const std::string story =
+            "\x13 PAGE \x14"
+            "9\x15\r";
+        fixture.text = body + story;
+        fixture.paragraphEnds = {2, static_cast<uint32_t>(fixture.text.size())};
+        auto runs = FieldRuns(story);
+        for (auto& run : runs)
+            run.first += 2;
+        runs.insert(runs.begin(), {2, kPlain});
+        fixture.runs = runs;
+        fixture.Layout();
+        test::SetU32(fixture.main, 64 + 12, 2);  // ccpText
+        test::SetU32(fixture.main, c.ccpAt, static_cast<uint32_t>(story.size()));
+        std::vector<uint8_t> plc;
+        PutU32(plc, 0);
+        PutU32(plc, static_cast<uint32_t>(story.size()));
+        plc.push_back(0x13);
+        plc.push_back(33);
+        fixture.SetPair(c.fields, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(plc.size()));
+        fixture.table.insert(fixture.table.end(), plc.begin(), plc.end());
+        LoadedDoc doc(fixture);
+        DocModelBuilder& builder = *doc.builder;
+        // The story is read as the structure steps read it: a header in header mode, an endnote
+        // with its offsets counted.
+        ASSERT_TRUE(builder.seekToCp(2));
+        ParagraphList list;
+        builder.modes().headerFooter = c.header;
+        builder.modes().endnoteStory = !c.header;
+        builder.position().storyOffsetMode = !c.header;
+        builder.position().storyEnd = static_cast<int32_t>(story.size());
+        builder.readStory(c.header ? DocStoryMode::HeaderFooter : DocStoryMode::Endnote, &list,
+                          static_cast<int32_t>(story.size()));
+        ASSERT_NE(list.first(), nullptr);
+        ASSERT_GE(list.first()->charCount(), 1);
+        const CharCell number = *list.first()->charAt(0);
+        EXPECT_EQ(number.unit, 0x84);
+        EXPECT_EQ(number.attrFlags(), CellFlag::kPageNumber);
+    }
 }
 
 TEST(DocText, StepsStopPastTheTargetAndResumeWhereTheyStopped) {

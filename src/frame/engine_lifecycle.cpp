@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "doc/load/doc_loader.h"
 #include "docx/load/docx_loader.h"
 #include "frame/document_open.h"
 #include "frame/engine_request.h"
@@ -53,6 +54,7 @@ void SetUpEngine(const KxInitializeEvent& event) {
     InstallDiagramLayout();
     // The Word readers; a kind whose reader is not installed is refused as one the engine does not read.
     InstallWpWordReaders({
+        .makeDocLoader = &MakeDocLoader,
         .makeDocxLoader = &MakeDocxLoader,
     });
     // Without its faces the engine still opens documents; their text is then not drawn.

@@ -148,18 +148,22 @@ bool OpenDocumentByType(WpDocument& document, const WString& name, WpDocumentTyp
     }
     if (type != WpDocumentType::Doc && type != WpDocumentType::Docx) return false;
     bool loaded = false;
+    int32_t docRefusal = kWpNoError;
     if (type == WpDocumentType::Doc) {
         // A file that the .doc reader refuses is tried as a package; the refusal is no error of the
         // document when that succeeds.
         const int32_t lastError = GetEngineState().lastError;
         loaded = OpenAsDoc(document, name, page);
         if (!loaded) {
+            docRefusal = document.errorWord;
             document.documentType = WpDocumentType::Docx;
             document.errorWord = kWpNoError;
             GetEngineState().lastError = lastError;
         }
     }
     if (!loaded) loaded = OpenAsDocx(document, name, page);
+    // A protected .doc that is no package either stays refused as protected.
+    if (!loaded && docRefusal == kWpErrorProtected) document.errorWord = kWpErrorProtected;
     if (!loaded) {
         // Neither reader took the file: it cannot be read, unless a reader said why.
         if (document.errorWord == kWpNoError) document.errorWord = kWpErrorUnreadable;

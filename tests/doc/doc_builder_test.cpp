@@ -197,7 +197,7 @@ TEST(DocBuilderText, ConvertsRunProperties) {
              c.fSmallCaps = true;
              c.hps = 24;
          }),
-         plain, 240, 120, 0, TextFlag::kReaderBit3 | TextFlag::kSmallCaps, 0, 0},
+         plain, 240, 192, 0, TextFlag::kReaderBit3 | TextFlag::kSmallCaps, 0, 0},
         {"inserted is red", chp([](Chp& c) { c.fRMarkIns = true; }), plain, 200, 200, TextStyle::kUnderline,
          TextFlag::kReaderBit3, 0x0000FF, 0},
         {"deleted is red", chp([](Chp& c) {

@@ -34,6 +34,35 @@ std::vector<uint8_t> FkpPage(uint32_t firstFc, uint32_t limitFc, const std::vect
     return page;
 }
 
+// An FKP page of several entries: each entry's FC range with its grpprl (a CHPX's, or a PAPX's
+// istd and grpprl); the properties are laid from the page's end downwards.
+std::vector<uint8_t> FkpPageOf(const std::vector<uint32_t>& fcs,
+                               const std::vector<std::vector<uint8_t>>& grpprls, bool papx) {
+    std::vector<uint8_t> page(kPage);
+    const size_t n = grpprls.size();
+    page[511] = static_cast<uint8_t>(n);
+    for (size_t i = 0; i <= n; ++i)
+        SetU32(page, 4 * i, fcs[i]);
+    const size_t offsets = 4 * (n + 1);
+    size_t end = 511;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& grpprl = grpprls[i];
+        const size_t size = papx ? 2 + grpprl.size() + (grpprl.size() % 2) : 1 + grpprl.size();
+        end = (end - size) & ~size_t{1};
+        if (papx) {
+            page[offsets + 13 * i] = static_cast<uint8_t>(end / 2);
+            page[end] = 0;
+            page[end + 1] = static_cast<uint8_t>((grpprl.size() + 1) / 2);
+            std::copy(grpprl.begin(), grpprl.end(), page.begin() + static_cast<ptrdiff_t>(end + 2));
+        } else {
+            page[offsets + i] = static_cast<uint8_t>(end / 2);
+            page[end] = static_cast<uint8_t>(grpprl.size());
+            std::copy(grpprl.begin(), grpprl.end(), page.begin() + static_cast<ptrdiff_t>(end + 1));
+        }
+    }
+    return page;
+}
+
 void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
@@ -89,7 +118,29 @@ FcLcb DocFixture::Pair(FibPair pair) const {
 
 void DocFixture::Layout() {
     laidOut_ = true;
-    const auto length = static_cast<uint32_t>(text.size());
+    if (pieces.empty()) {
+        Piece whole;
+        for (char c : text)
+            whole.text.push_back(static_cast<uint8_t>(c));
+        pieces.push_back(whole);
+    }
+    // Where each piece starts in CPs and in "WordDocument".
+    std::vector<uint32_t> cpStarts, fcStarts;
+    uint32_t cp = 0, fc = kTextOffset;
+    for (const Piece& piece : pieces) {
+        cpStarts.push_back(cp);
+        fcStarts.push_back(fc);
+        cp += static_cast<uint32_t>(piece.text.size());
+        fc += static_cast<uint32_t>(piece.text.size() * (piece.unicode ? 2 : 1));
+    }
+    const uint32_t length = cp;
+    const uint32_t textEnd = fc;
+    const auto fcOf = [&](uint32_t at) {
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (at < cpStarts[k] + pieces[k].text.size())
+                return fcStarts[k] + (at - cpStarts[k]) * (pieces[k].unicode ? 2 : 1);
+        return fc;
+    };
     main.assign(kPage * (kPapxPage + 1), 0);
     main[0] = 0xEC;
     main[1] = 0xA5;
@@ -97,9 +148,37 @@ void DocFixture::Layout() {
     main[3] = static_cast<uint8_t>(nFib >> 8);
     main[11] = fibFlags;
     SetU32(main, 64 + 12, length);  // ccpText
-    std::copy(text.begin(), text.end(), main.begin() + kTextOffset);
-    const auto chpxPage = FkpPage(kTextOffset, kTextOffset + length, chpx, false);
-    const auto papxPage = FkpPage(kTextOffset, kTextOffset + length, papx, true);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        size_t at = fcStarts[k];
+        for (char16_t unit : pieces[k].text) {
+            main[at++] = static_cast<uint8_t>(unit);
+            if (pieces[k].unicode) main[at++] = static_cast<uint8_t>(unit >> 8);
+        }
+    }
+    std::vector<uint8_t> chpxPage, papxPage;
+    if (runs.empty()) {
+        chpxPage = FkpPage(kTextOffset, textEnd, chpx, false);
+    } else {
+        std::vector<uint32_t> fcs = {kTextOffset};
+        std::vector<std::vector<uint8_t>> grpprls;
+        for (const auto& [end, grpprl] : runs) {
+            fcs.push_back(end >= length ? textEnd : fcOf(end));
+            grpprls.push_back(grpprl);
+        }
+        chpxPage = FkpPageOf(fcs, grpprls, false);
+    }
+    if (paragraphEnds.empty()) {
+        papxPage = FkpPage(kTextOffset, textEnd, papx, true);
+    } else {
+        std::vector<uint32_t> fcs = {kTextOffset};
+        std::vector<std::vector<uint8_t>> grpprls;
+        for (size_t i = 0; i < paragraphEnds.size(); ++i) {
+            const uint32_t end = paragraphEnds[i];
+            fcs.push_back(end >= length ? textEnd : fcOf(end));
+            grpprls.push_back(i < paragraphPapx.size() ? paragraphPapx[i] : papx);
+        }
+        papxPage = FkpPageOf(fcs, grpprls, true);
+    }
     std::copy(chpxPage.begin(), chpxPage.end(), main.begin() + kPage * kChpxPage);
     std::copy(papxPage.begin(), papxPage.end(), main.begin() + kPage * kPapxPage);
 
@@ -138,7 +217,7 @@ void DocFixture::Layout() {
          {std::pair{FibPair::PlcfBteChpx, kChpxPage}, std::pair{FibPair::PlcfBtePapx, kPapxPage}}) {
         std::vector<uint8_t> bins;
         PutU32(bins, kTextOffset);
-        PutU32(bins, kTextOffset + length);
+        PutU32(bins, textEnd);
         PutU32(bins, pn);
         place(pair, bins);
     }
@@ -148,12 +227,15 @@ void DocFixture::Layout() {
     if (!overrides.empty()) place(FibPair::PlfLfo, overrides);
     std::vector<uint8_t> clx = prcs;
     clx.push_back(2);
-    PutU32(clx, 4 * 2 + 8);
-    PutU32(clx, 0);
+    PutU32(clx, static_cast<uint32_t>(4 * (pieces.size() + 1) + 8 * pieces.size()));
+    for (uint32_t start : cpStarts)
+        PutU32(clx, start);
     PutU32(clx, length);
-    PutU16(clx, 0);
-    PutU32(clx, (kTextOffset * 2) | 0x40000000);
-    PutU16(clx, prm);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        PutU16(clx, 0);
+        PutU32(clx, pieces[k].unicode ? fcStarts[k] : (fcStarts[k] * 2) | 0x40000000);
+        PutU16(clx, prm);
+    }
     place(FibPair::Clx, clx);
 }
 

@@ -28,6 +28,19 @@ struct DocFixture {
     // Each section's end CP and its SEPX grpprl (empty: none); the last ends the text.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections;
 
+    // A text of several pieces, each 8-bit or 16-bit, in CP order and stored one after the other;
+    // when given it replaces `text`. Paragraph ends and run ends are CPs (each entry ends before it),
+    // each run with its CHPX; empty lists make one paragraph and one run of `chpx`.
+    struct Piece {
+        std::u16string text;
+        bool unicode = false;
+    };
+    std::vector<Piece> pieces;
+    std::vector<uint32_t> paragraphEnds;
+    // Each paragraph's PAPX (istd and grpprl), in step with paragraphEnds; `papx` for the rest.
+    std::vector<std::vector<uint8_t>> paragraphPapx;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> runs;
+
     // The table stream's bytes and pairs as built; tests may edit them before Build.
     std::vector<uint8_t> table;
     std::vector<uint8_t> main;

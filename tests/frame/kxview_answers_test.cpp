@@ -111,7 +111,7 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + (folder_ / "a-folder.pdf"), 1, "a folder, not a file"},
         {"info " + empty_, 1, "an empty file"},
         {"info " + damaged_, 1, "damaged or unreadable as a .pdf file"},
-        {"info " + word_, 1, "the engine does not read .doc files"},
+        {"info " + word_, 1, "damaged or unreadable as a .doc file"},
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},

@@ -46,11 +46,6 @@ WString FaceName(const DocReader& reader, uint16_t ftc) {
 
 }  // namespace
 
-DocModelBuilder::DocModelBuilder(const DocReader& reader, WpDocument& document)
-    : reader_(reader), document_(document) {}
-
-DocModelBuilder::~DocModelBuilder() = default;
-
 void DocModelBuilder::loadFonts() {
     if (!document_.fontTable) document_.fontTable = std::make_unique<FontTable>();
     Vector<FontRecord> ordered;

@@ -83,8 +83,12 @@ void DocModelBuilder::textAttrFromChp(TextAttr& attr, const Pap& pap, const Chp&
     if (chp.rgftc[0] != 0) attr.flags |= TextFlag::kReaderBit3;
     attr.style = StyleFlagsOf(chp);
     if (chp.fSmallCaps) {
+        // Every letter of the run is shown as a capital (the text loop raises a..z), so the
+        // capitals take about the size that small capitals have, not half the font size, which
+        // would draw the run smaller than its own lower case.
         attr.flags |= TextFlag::kSmallCaps;
-        attr.smallCapsSize = attr.size / 2 == 0 ? kDefaultFontSize : static_cast<uint16_t>(attr.size / 2);
+        const int32_t small = attr.size * 4 / 5;
+        attr.smallCapsSize = small == 0 ? kDefaultFontSize : static_cast<uint16_t>(small);
     }
     if (chp.fCaps) attr.flags |= TextFlag::kAllCaps;
     attr.scale = attr.scale2 = chp.wCharScale;

@@ -130,6 +130,7 @@ DocError DocReader::readTableStream() {
     if (!fields(FibPair::PlcfFldMom, Story::Main, fields_.main) ||
         !fields(FibPair::PlcfFldHdr, Story::Headers, fields_.headers) ||
         !fields(FibPair::PlcfFldFtn, Story::Footnotes, fields_.footnotes) ||
+        !fields(FibPair::PlcfFldEdn, Story::Endnotes, fields_.endnotes) ||
         !fields(FibPair::PlcfFldTxbx, Story::TextBoxes, fields_.textBoxes) ||
         !fields(FibPair::PlcffldHdrTxbx, Story::HeaderTextBoxes, fields_.headerTextBoxes))
         return DocError::Malformed;

@@ -47,7 +47,7 @@ struct NotePlcs {
 
 // The field begins of each story that has fields.
 struct FieldTables {
-    Vector<FieldBegin> main, headers, footnotes, textBoxes, headerTextBoxes;
+    Vector<FieldBegin> main, headers, footnotes, endnotes, textBoxes, headerTextBoxes;
 };
 
 class DocReader : public HeapObject, private ParagraphGrpprlWalker {
@@ -103,6 +103,8 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     // count as its first page; false when nothing changed.
     bool enterSectionAt(uint32_t cp, int32_t pageCount);
     int32_t sectionStartPage(size_t section) const { return sectionStartPages_[section]; }
+    // The 0-based index of the section in force.
+    size_t currentSectionIndex() const { return currentSection_; }
 
     // The level properties of the paragraph's list; false when the paragraph's ilfo names none.
     bool applyListLevelPapx(Pap& pap) const;

@@ -38,6 +38,7 @@ enum class FibPair : uint8_t {
     PlcSpaHdr = 41,
     PlcfendRef = 46,
     PlcfendTxt = 47,
+    PlcfFldEdn = 48,
     DggInfo = 50,
     PlcftxbxTxt = 56,
     PlcfFldTxbx = 57,

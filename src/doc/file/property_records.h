@@ -20,7 +20,7 @@ namespace kx {
 inline constexpr uint32_t kAutoColor = 0xFFFFFFFF;
 inline constexpr uint16_t kNoFont = 0xFFFF;
 inline constexpr int kMaxTableCells = 64;
-inline constexpr int kMaxColumns = 89;
+inline constexpr int kMaxSepColumns = 89;
 inline constexpr int kMaxTabChanges = 64;
 
 struct Border {
@@ -224,8 +224,8 @@ struct Sep : HeapObject {
     bool fEvenlySpaced = true;
     bool fBiDi = false, fFacingCol = false, fRTLGutter = false;
     int32_t dxaColumns = 720;
-    std::array<int32_t, kMaxColumns> columnSpacing{};
-    std::array<int32_t, kMaxColumns> columnWidth{};
+    std::array<int32_t, kMaxSepColumns> columnSpacing{};
+    std::array<int32_t, kMaxSepColumns> columnWidth{};
 };
 
 struct TableLook {

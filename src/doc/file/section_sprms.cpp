@@ -67,9 +67,9 @@ enum class PictureSprm : uint16_t {
     BrcRight80 = 5
 };
 
-void SetColumn(std::array<int32_t, kMaxColumns>& columns, const Sprm& sprm) {
+void SetColumn(std::array<int32_t, kMaxSepColumns>& columns, const Sprm& sprm) {
     const uint8_t index = sprm.u8(0);
-    if (index < kMaxColumns) columns[index] = sprm.i16(1);
+    if (index < kMaxSepColumns) columns[index] = sprm.i16(1);
 }
 
 }  // namespace

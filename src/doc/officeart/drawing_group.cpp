@@ -8,7 +8,6 @@ namespace kx {
 
 namespace {
 
-constexpr size_t kFbseBytes = 36;
 constexpr size_t kFidclBytes = 8;
 
 // Walks the records of a container's body, handing each to `visit` with its own body; false when a
@@ -23,6 +22,13 @@ bool WalkChildren(std::span<const uint8_t> body, Visit visit) {
     }
     return true;
 }
+
+ChildAnchor ReadRect(std::span<const uint8_t> body) {
+    ByteReader in(body);
+    return {.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
+}
+
+}  // namespace
 
 std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
     ByteReader in(body);
@@ -44,12 +50,10 @@ std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
     return fbse;
 }
 
-ChildAnchor ReadRect(std::span<const uint8_t> body) {
-    ByteReader in(body);
-    return {.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
+std::unique_ptr<OfficeArtShape> DrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
+    DrawingGroup scratch;
+    return scratch.readShape(body);
 }
-
-}  // namespace
 
 std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
     DrawingGroup group;

@@ -47,6 +47,10 @@ struct Fbse {
     std::span<const uint8_t> embeddedBlip;
 };
 
+// The body of a BSE record (its FBSE, name and any BLIP it holds); nothing when it is short.
+std::optional<Fbse> ReadFbse(std::span<const uint8_t> body);
+inline constexpr size_t kFbseBytes = 36;
+
 struct ChildAnchor {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -91,6 +95,9 @@ class DrawingGroup {
     Vector<Fbse> blips;
     Vector<Drawing> drawings;
     bool hasPictures = false;
+
+    // One shape container read on its own (an inline picture's); null when a record overruns it.
+    static std::unique_ptr<OfficeArtShape> ReadShapeContainer(std::span<const uint8_t> body);
 
     // The shape with that spid in any drawing, at any depth; null when there is none.
     const OfficeArtShape* shapeById(uint32_t spid) const;

@@ -82,10 +82,25 @@ bool HoldsPicture(const PageImage& image) {
 
 }  // namespace
 
-FramePicture PictureOfFrame(WpPageOutput& /*output*/, WpDocument& document, FrameNode& frame) {
+FramePicture PictureOfFrame(WpPageOutput& output, WpDocument& document, FrameNode& frame) {
     FramePicture picture;
     PictureFrameNode* pictureFrame = frame.asPictureFrame();
     if (!pictureFrame) return picture;
+    picture.tiled = pictureFrame->tiled();
+    picture.sizeHint = pictureFrame->sizeHint;
+    // A .doc picture is decoded from its BLIP record, through the reader's streams, when drawn.
+    if (pictureFrame->streamKind != DocPictureStream::None &&
+        pictureFrame->blipOffset != PictureFrameNode::kNoBlipOffset && document.pictureStreams) {
+        output.setPictureStreams(document.pictureStreams);
+        const PictureCrop& c = pictureFrame->crop;
+        const double crop[4] = {c.left, c.top, c.right, c.bottom};
+        const int32_t values[3] = {pictureFrame->pictureValues[0], pictureFrame->pictureValues[1],
+                                   static_cast<int32_t>(pictureFrame->pictureFlags)};
+        picture.source =
+            output.findOrCreatePictureSource(static_cast<int32_t>(pictureFrame->streamKind),
+                                             pictureFrame->blipOffset, pictureFrame->sizeHint, crop, values);
+        if (picture.source) return picture;
+    }
     picture.stored = pictureFrame->pictureData(&document);
     if (picture.stored.empty() && pictureFrame->objectData)
         picture.stored = pictureFrame->objectData->bytes();

@@ -1,0 +1,380 @@
+// Documents built in code read into the model's structure: a table into a table frame, a footnote into
+// its page's footnote area, a new-page section with two columns onto a page of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/ole_file.h"
+#include "doc/builder/doc_model_builder.h"
+#include "doc/file/doc_reader.h"
+#include "doc_fixture.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/note_settings.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/section_break.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/output/wp_picture_source.h"
+
+namespace kx {
+namespace {
+
+using test::DocFixture;
+using test::PutU16;
+using test::PutU32;
+using test::SetU32;
+
+// PAPX grpprls, each after the istd 0.
+const std::vector<uint8_t> kPlainPapx = {0x00, 0x00};
+const std::vector<uint8_t> kCellPapx = {0x00, 0x00, 0x16, 0x24, 0x01};  // sprmPFInTable
+const std::vector<uint8_t> kSpecial = {0x55, 0x08, 0x01};               // sprmCFSpec
+
+// A row end: sprmPFInTable, sprmPFTtp and sprmTDefTable with the cells' boundaries.
+std::vector<uint8_t> RowEndPapx(const std::vector<int16_t>& boundaries) {
+    std::vector<uint8_t> papx = {0x00, 0x00, 0x16, 0x24, 0x01, 0x17, 0x24, 0x01, 0x08, 0xD6};
+    const size_t count = 1 + 2 * boundaries.size();
+    papx.push_back(static_cast<uint8_t>(count + 1));
+    papx.push_back(0);
+    papx.push_back(static_cast<uint8_t>(boundaries.size() - 1));
+    for (int16_t b : boundaries) {
+        papx.push_back(static_cast<uint8_t>(b & 0xFF));
+        papx.push_back(static_cast<uint8_t>(b >> 8));
+    }
+    return papx;
+}
+
+struct BuiltDoc {
+    std::vector<uint8_t> bytes;
+    OleFile ole;
+    std::unique_ptr<DocReader> reader;
+    WpDocument document;
+    std::unique_ptr<DocModelBuilder> builder;
+
+    explicit BuiltDoc(DocFixture& fixture) : bytes(fixture.Build()) {
+        document.engineRecord = std::make_unique<NoteSettingsBlock>();
+        EXPECT_TRUE(ole.OpenMemory(bytes));
+        reader = std::make_unique<DocReader>(ole);
+        EXPECT_EQ(reader->open(), DocError::None);
+        builder = std::make_unique<DocModelBuilder>(*reader, document);
+        for (int steps = 0; !builder->complete() && steps < 20; ++steps) {
+            builder->setTargetPage(kDocNoTargetPage);
+            EXPECT_EQ(builder->buildStep(), 1u);
+        }
+    }
+
+    WpPage& page(int32_t n) { return *document.pages->at1(n); }
+};
+
+std::u16string TextOf(const FrameNode& frame) {
+    std::u16string text;
+    const ParagraphList* list = frame.paragraphs();
+    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = p->next)
+        for (const CharCell& cell : p->cells())
+            if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
+    return text;
+}
+
+TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "B\x07"
+        "\x07"
+        "C\x07"
+        "D\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 4, 5, 7, 9, 10, 16};
+    const auto rowEnd = RowEndPapx({0, 3600, 7200});
+    fixture.paragraphPapx = {kCellPapx, kCellPapx, rowEnd, kCellPapx, kCellPapx, rowEnd, kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* table = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) table = f;
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->table()->rowCount(), 2);
+    TableRow* first = table->table()->rowAt(0);
+    ASSERT_EQ(first->cellCount(), 2);
+    EXPECT_EQ(TextOf(*first->cellAt(0)->frame()), u"A\n");
+    EXPECT_EQ(TextOf(*table->table()->rowAt(1)->cellAt(1)->frame()), u"D\n");
+    const Sep sep;
+    EXPECT_EQ(first->cellAt(1)->left(), sep.dxaLeft + 3600);
+    EXPECT_EQ(first->cellAt(1)->right(), sep.dxaLeft + 7200);
+
+    // The body holds the table's anchor, then the paragraph after the table; no cell text.
+    FrameNode& body = *doc.page(1).bodyFrames.first();
+    EXPECT_EQ(TextOf(body), u"\nAfter\n");
+    const CharCell* anchor = body.firstParagraph()->charAt(0);
+    ASSERT_TRUE(anchor && anchor->isAnchor());
+    EXPECT_EQ(anchor->frameById(&doc.document), table);
+    EXPECT_EQ(table->positionFlags(), 1);  // inline
+}
+
+TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
+    DocFixture fixture;
+    // An inner cell and row end (itap 2), then the outer cell's mark and row end.
+    fixture.text =
+        "N\r"
+        "\r"
+        "\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 4, 5, 11};
+    const std::vector<uint8_t> depth2 = {0x49, 0x66, 0x02, 0x00, 0x00, 0x00};  // sprmPItap 2
+    auto innerCell = kCellPapx;
+    innerCell.insert(innerCell.end(), depth2.begin(), depth2.end());
+    innerCell.insert(innerCell.end(), {0x4B, 0x24, 0x01});  // sprmPFInnerTableCell
+    auto innerRow = RowEndPapx({0, 1800});
+    innerRow[5] = 0x4C;  // sprmPFInnerTtp in place of sprmPFTtp
+    innerRow.insert(innerRow.end(), depth2.begin(), depth2.end());
+    fixture.paragraphPapx = {innerCell, innerRow, kCellPapx, RowEndPapx({0, 3600}), kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* outer = nullptr;
+    FrameNode* inner = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable())
+            (f->anchorParagraph && f->anchorParagraph->list && f->anchorParagraph->list->owner &&
+                     f->anchorParagraph->list->owner->kind == FrameKind::Cell
+                 ? inner
+                 : outer) = f;
+    ASSERT_TRUE(outer);
+    ASSERT_TRUE(inner);
+    FrameNode* cell = outer->table()->rowAt(0)->cellAt(0)->frame();
+    EXPECT_EQ(inner->anchorParagraph->list, cell->paragraphs());
+    EXPECT_EQ(TextOf(*inner->table()->rowAt(0)->cellAt(0)->frame()), u"N\n");
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+}
+
+TEST(DocStructure, RowsAlignedApartMakeTwoTables) {
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "\x07"
+        "B\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 5, 6, 12};
+    const auto rowEnd = RowEndPapx({0, 3600});
+    auto centred = rowEnd;
+    centred.insert(centred.end(), {0x61, 0x24, 0x01});  // sprmPJc 1
+    fixture.paragraphPapx = {kCellPapx, rowEnd, kCellPapx, centred, kPlainPapx};
+    BuiltDoc doc(fixture);
+    int tables = 0;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) {
+            ++tables;
+            EXPECT_EQ(f->table()->rowCount(), 1);
+        }
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\n\nAfter\n");
+}
+
+TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
+    DocFixture fixture;
+    // The main text, then the footnote story.
+    fixture.text =
+        "Body\x02.\r"
+        "\x02 Note\r";
+    fixture.paragraphEnds = {7, 14};
+    fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 7);  // ccpText
+    SetU32(fixture.main, 64 + 16, 7);  // ccpFtn
+    std::vector<uint8_t> refs, texts;
+    test::PutU32(refs, 4);
+    test::PutU32(refs, 7);
+    test::PutU16(refs, 1);
+    test::PutU32(texts, 0);
+    test::PutU32(texts, 7);
+    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
+        fixture.SetPair(pair, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(bytes.size()));
+        fixture.table.insert(fixture.table.end(), bytes.begin(), bytes.end());
+    };
+    place(FibPair::PlcffndRef, refs);
+    place(FibPair::PlcffndTxt, texts);
+    BuiltDoc doc(fixture);
+
+    EXPECT_EQ(doc.document.engineRecord->footnotes.count, 1);
+    FrameNode& body = *doc.page(1).bodyFrames.first();
+    const CharCell* reference = body.firstParagraph()->charAt(4);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->attrKind(), CellKind::Note);
+    EXPECT_EQ(reference->attrFlags(), CellFlag::kFootnoteReference);
+    EXPECT_EQ(reference->unit, 1);
+
+    FrameNode* area = doc.page(1).footnoteFrame();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(TextOf(*area), u" Note");
+    const CharCell* number = area->firstParagraph()->charAt(0);
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->attrFlags(), CellFlag::kFootnoteNumber);
+    EXPECT_LT(area->rect.bottom - area->rect.top, (body.rect.bottom - body.rect.top) / 2);
+}
+
+TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
+    DocFixture fixture;
+    // The main text, then the header story: the odd header and the odd footer of the one section.
+    fixture.text =
+        "Body\r"
+        "Head\rFoot\r\r";
+    fixture.paragraphEnds = {5, 10, 15, 16};
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 5);   // ccpText
+    SetU32(fixture.main, 64 + 20, 11);  // ccpHdd
+    std::vector<uint8_t> hdd;
+    // Six empty separator stories, then even and odd header, even and odd footer, first-page ones.
+    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 10, 10, 10})
+        PutU32(hdd, cp);
+    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(hdd.size()));
+    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    BuiltDoc doc(fixture);
+
+    WpPage& page = doc.page(1);
+    EXPECT_EQ(TextOf(*page.bodyFrames.first()), u"Body\n");
+    ASSERT_TRUE(page.headerFrame());
+    ASSERT_TRUE(page.footerFrame());
+    EXPECT_EQ(TextOf(*page.headerFrame()), u"Head");
+    EXPECT_EQ(TextOf(*page.footerFrame()), u"Foot");
+    const Sep sep;
+    EXPECT_EQ(page.headerFrame()->rect.top, sep.dyaHdrTop);
+    EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
+}
+
+TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
+    DocFixture fixture;
+    fixture.text = "One\x0CTwo\r";
+    fixture.paragraphEnds = {4, 8};
+    // The second section: two columns (sprmSCcolumns 1), starting on a new page (the default bkc).
+    fixture.sections = {{4, {}}, {8, {0x0B, 0x50, 0x01, 0x00}}};
+    BuiltDoc doc(fixture);
+
+    ASSERT_EQ(doc.document.pages->count(), 2);
+    FrameNode& first = *doc.page(1).bodyFrames.first();
+    EXPECT_TRUE(first.lastParagraph()->lastChar()->isPageBreak());
+    EXPECT_EQ(doc.page(2).bodyFrames.count(), 2);
+    ParagraphNode* opening = doc.page(2).bodyFrames.first()->firstParagraph();
+    ASSERT_TRUE(opening && opening->sectionStartRecord());
+    EXPECT_EQ(opening->sectionStartRecord()->section.columnCount, 2);
+    EXPECT_EQ(opening->sectionStartRecord()->section.start, SectionSetup::NewPage);
+}
+
+void PutRecordHeader(std::vector<uint8_t>& out, uint16_t verInstance, uint16_t type, uint32_t length) {
+    PutU16(out, verInstance);
+    PutU16(out, type);
+    PutU32(out, length);
+}
+
+// An inline picture's data: its PICF, a picture-frame shape, and the BSE with its PNG record.
+std::vector<uint8_t> InlinePictureData(const std::vector<uint8_t>& png, uint32_t& blipAt) {
+    std::vector<uint8_t> shape;
+    PutRecordHeader(shape, 0x000F, 0xF004, 16);
+    PutRecordHeader(shape, 75 << 4 | 2, 0xF00A, 8);
+    PutU32(shape, 1025);
+    PutU32(shape, 0xA00);
+    std::vector<uint8_t> blip;
+    PutRecordHeader(blip, 0x6E00, 0xF01E, static_cast<uint32_t>(17 + png.size()));
+    blip.resize(blip.size() + 17);
+    blip.insert(blip.end(), png.begin(), png.end());
+    std::vector<uint8_t> bse;
+    PutRecordHeader(bse, 6 << 4 | 2, 0xF007, static_cast<uint32_t>(36 + blip.size()));
+    bse.push_back(6);  // PNG
+    bse.push_back(6);
+    bse.resize(bse.size() + 34);
+    std::vector<uint8_t> data(68);
+    const auto total = static_cast<uint32_t>(68 + shape.size() + bse.size() + blip.size());
+    SetU32(data, 0, total);
+    data[4] = 68;                      // cbHeader
+    data[28] = 0xA0, data[29] = 0x05;  // dxaGoal 1440
+    data[30] = 0xD0, data[31] = 0x02;  // dyaGoal 720
+    data[32] = 0xF4, data[33] = 0x01;  // mx 500
+    data[34] = 0xE8, data[35] = 0x03;  // my 1000
+    data.insert(data.end(), shape.begin(), shape.end());
+    data.insert(data.end(), bse.begin(), bse.end());
+    blipAt = static_cast<uint32_t>(data.size());
+    data.insert(data.end(), blip.begin(), blip.end());
+    return data;
+}
+
+TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
+    DocFixture fixture;
+    fixture.text = "Pic\x01\r";
+    fixture.runs = {
+        {3, {}}, {4, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}}, {5, {}}};  // fSpec, fcPic 0
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+    uint32_t blipAt = 0;
+    fixture.dataStream = InlinePictureData(png, blipAt);
+    auto doc = std::make_unique<BuiltDoc>(fixture);
+    ASSERT_TRUE(doc->builder->complete());
+
+    PictureFrameNode* picture = nullptr;
+    for (FrameNode* f = doc->document.floatingFrames.first(); f; f = doc->document.floatingFrames.next(f))
+        if (f->asPictureFrame()) picture = f->asPictureFrame();
+    ASSERT_TRUE(picture);
+    // 1440 x 500 / 1000 wide and 720 high, in line with the text.
+    EXPECT_EQ(picture->rect.right - picture->rect.left, 720);
+    EXPECT_EQ(picture->rect.bottom - picture->rect.top, 720);
+    EXPECT_EQ(picture->positionFlags(), 1);
+    EXPECT_EQ(picture->streamKind, DocPictureStream::Data);
+    EXPECT_EQ(picture->blipOffset, blipAt);
+
+    // The text is read to its end, and the picture is still there to be decoded.
+    DocPictureStreams* streams = doc->document.pictureStreams;
+    ASSERT_TRUE(streams);
+    OleStream* data = streams->pictureStream(DocPictureStream::Data);
+    ASSERT_TRUE(data);
+    const Vector<uint8_t> bytes = ReadBlipBytes(*data, picture->blipOffset);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
+
+    // Once the reader goes, the document no longer lends its streams.
+    doc->builder.reset();
+    EXPECT_EQ(doc->document.pictureStreams, nullptr);
+}
+
+TEST(DocStructure, ADropCapTakesAFrameOfItsOwn) {
+    const struct {
+        std::vector<uint8_t> width;  // sprmPDxaWidth, when given
+        int32_t expected;
+    } cases[] = {{{0x1A, 0x84, 0x58, 0x02}, 600 + 283}, {{}, -1}};
+    for (const auto& c : cases) {
+        DocFixture fixture;
+        fixture.text = "D\rrop cap\r";
+        fixture.paragraphEnds = {2, 10};
+        std::vector<uint8_t> dropCap = {0x00, 0x00, 0x2C, 0x44, 0x01, 0x03};  // sprmPDcs: dropped, 3 lines
+        dropCap.insert(dropCap.end(), c.width.begin(), c.width.end());
+        fixture.paragraphPapx = {dropCap, kPlainPapx};
+        BuiltDoc doc(fixture);
+        FrameNode* frame = nullptr;
+        for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+            if (f->kind == FrameKind::TextBox) frame = f;
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(TextOf(*frame), u"D\n");
+        const int32_t width = frame->rect.right - frame->rect.left;
+        if (c.expected > 0)
+            EXPECT_EQ(width, c.expected);
+        else
+            EXPECT_GT(width, 0);  // the measured letter
+        EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"rop cap\n");
+    }
+}
+
+TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {
+    // itap 255 and no row ends: a hostile nesting that reads as ever deeper tables.
+    DocFixture fixture;
+    fixture.text = "X\rY\rAfter\r";
+    fixture.paragraphEnds = {2, 4, 10};
+    const std::vector<uint8_t> deep = {0x00, 0x00, 0x16, 0x24, 0x01, 0x49, 0x66, 0xFF, 0x00, 0x00, 0x00};
+    fixture.paragraphPapx = {deep, deep, kPlainPapx};
+    BuiltDoc doc(fixture);
+    EXPECT_TRUE(doc.builder->complete());
+    const std::u16string text = TextOf(*doc.page(1).bodyFrames.first());
+    EXPECT_NE(text.find(u"After"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,182 @@
+// The table frame of a .doc table: its edges, cells and heights, filler cells, borders, vertical
+// merges and shading.
+#include "doc/builder/table_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "wordproc/model/document_fixture.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
+#include "wordproc/model/text_attr.h"
+
+namespace kx {
+namespace {
+
+using test::DocumentFixture;
+
+struct RowSpec {
+    std::vector<int16_t> boundaries;
+    int32_t height = 0;  // dyaRowHeight
+};
+
+class TableFrameTest : public DocumentFixture {
+  protected:
+    DocTableRowRecord& addRow(const RowSpec& spec) {
+        auto row = std::make_unique<DocTableRowRecord>();
+        Tap& tap = row->pap.ensureTap();
+        tap.itcMac = uint16_t(spec.boundaries.size() - 1);
+        for (size_t i = 0; i < spec.boundaries.size(); ++i)
+            tap.rgdxaCenter[i] = spec.boundaries[i];
+        tap.dyaRowHeight = spec.height;
+        for (size_t c = 0; c + 1 < spec.boundaries.size(); ++c) {
+            auto frame = std::make_unique<FrameNode>(FrameKind::Cell);
+            frame->setId(doc.newCellFrameId());
+            addParagraph(*frame, u"x");
+            row->cells.push_back(std::move(frame));
+        }
+        record.rows.push_back(std::move(row));
+        return *record.rows.back();
+    }
+
+    Tap& tapOf(size_t row) { return *record.rows[row]->pap.tap; }
+
+    std::unique_ptr<FrameNode> build() {
+        return MakeDocTableFrame(doc, record, DocTablePlacement{.left = 1800, .top = 1440, .page = &page(1)});
+    }
+
+    static TableCell* CellAt(FrameNode& table, int32_t row, int32_t cell) {
+        TableRow* r = table.table()->rowAt(row);
+        return r ? r->cellAt(cell) : nullptr;
+    }
+
+    DocTableRecord record;
+};
+
+TEST_F(TableFrameTest, RowsShareTheSmallestLeftEdgeAndShortRowsAreFilledOut) {
+    addRow({.boundaries = {0, 2000, 4000}, .height = -500});
+    addRow({.boundaries = {-100, 1500}, .height = -500});
+    auto table = build();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rect.left, 1700);
+    EXPECT_EQ(table->rect.right, 5800);
+
+    // The first cell of each row reaches the table's left edge; the others keep their boundaries.
+    EXPECT_EQ(CellAt(*table, 0, 0)->left(), 1700);
+    EXPECT_EQ(CellAt(*table, 0, 1)->left(), 3800);
+    // The short row: a filler cell to the table's right edge, its left border the row's last right one.
+    TableRow* second = table->table()->rowAt(1);
+    ASSERT_EQ(second->cellCount(), 2);
+    TableCell* filler = second->cellAt(1);
+    EXPECT_EQ(filler->left(), 3300);
+    EXPECT_EQ(filler->right(), 5800);
+    EXPECT_TRUE(filler->flags & 0x04);
+    EXPECT_EQ(filler->borders.sides[0], second->cellAt(0)->borders.sides[2]);
+    EXPECT_EQ(filler->borders.sides[1].flagA, 0);  // no top border
+}
+
+TEST_F(TableFrameTest, RowHeights) {
+    addRow({.boundaries = {0, 2000}, .height = -500});  // exactly 500
+    addRow({.boundaries = {0, 2000}, .height = 500});   // at least 500 plus the padding
+    addRow({.boundaries = {0, 2000}, .height = 0});     // as its text needs
+    Tap& atLeast = tapOf(1);
+    atLeast.borders[size_t(TableBorder::Top)].space = 40;
+    atLeast.borders[size_t(TableBorder::Bottom)].space = 60;
+    auto table = build();
+    ASSERT_TRUE(table);
+    TableCell* exact = CellAt(*table, 0, 0);
+    EXPECT_EQ(exact->height(), 500);
+    EXPECT_TRUE(exact->flags & TableCell::kNotFitted);
+    TableCell* minimum = CellAt(*table, 1, 0);
+    EXPECT_EQ(minimum->height(), 600);
+    EXPECT_FALSE(minimum->flags & TableCell::kNotFitted);
+    EXPECT_EQ(minimum->top(), exact->bottom());
+    EXPECT_EQ(minimum->frame()->textRect.top, 40);
+    EXPECT_GT(CellAt(*table, 2, 0)->height(), 0);
+    EXPECT_EQ(table->rect.bottom, CellAt(*table, 2, 0)->bottom());
+}
+
+TEST_F(TableFrameTest, CellPaddingComesFromTheCellElseTheTable) {
+    addRow({.boundaries = {0, 2000, 4000}});
+    Tap& tap = tapOf(0);
+    tap.borders[size_t(TableBorder::Left)].space = 108;
+    tap.borders[size_t(TableBorder::Right)].space = 108;
+    tap.cell(1).left.space = 30;
+    tap.cell(1).bottom.space = 15;
+    auto table = build();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(CellAt(*table, 0, 0)->frame()->textRect, (Rect{108, 0, 108, 0}));
+    EXPECT_EQ(CellAt(*table, 0, 1)->frame()->textRect, (Rect{30, 0, 108, 15}));
+}
+
+TEST_F(TableFrameTest, VerticallyMergedCellsBecomeOneTallCell) {
+    addRow({.boundaries = {0, 2000, 4000}, .height = -400});
+    addRow({.boundaries = {0, 2000, 4000}, .height = -400});
+    addRow({.boundaries = {0, 2000, 4000}, .height = -400});
+    tapOf(0).cell(0).fVertMerge = tapOf(0).cell(0).fVertRestart = true;
+    tapOf(1).cell(0).fVertMerge = true;
+    tapOf(2).cell(0).fVertMerge = true;
+    tapOf(2).cell(0).bottom = Border{.width = 8, .type = 1, .present = true};
+    auto table = build();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->table()->rowCount(), 3);
+    TableCell* merged = CellAt(*table, 0, 0);
+    EXPECT_EQ(merged->bottom(), merged->top() + 1200);
+    EXPECT_EQ(merged->borders.sides[3].flagA, 1);  // the last part's bottom border
+    EXPECT_EQ(table->table()->rowAt(1)->cellCount(), 1);
+    EXPECT_EQ(table->table()->rowAt(2)->cellCount(), 1);
+}
+
+TEST_F(TableFrameTest, BordersSharedAcrossAnEdgeGoToTheCellThatDrawsIt) {
+    addRow({.boundaries = {0, 2000, 4000}});
+    addRow({.boundaries = {0, 2000, 4000}});
+    const Border thick{.width = 24, .type = 1, .color = 0x0000FF, .present = true};
+    tapOf(0).cell(0).right = thick;   // drawn by the next cell's left edge
+    tapOf(0).cell(1).bottom = thick;  // drawn by the cell below's top edge
+    tapOf(0).cell(1);
+    tapOf(1).cell(0);
+    tapOf(1).cell(1);
+    auto table = build();
+    ASSERT_TRUE(table);
+    const CellBorder& left = CellAt(*table, 0, 1)->borders.sides[0];
+    EXPECT_EQ(left.style, 0x0000FFu);
+    EXPECT_EQ(left.width, 60u);
+    EXPECT_EQ(CellAt(*table, 1, 1)->borders.sides[1].style, 0x0000FFu);
+}
+
+TEST(TableBorders, FromTheFilesBorders) {
+    EXPECT_EQ(CellBorderFromBrc(nullptr),
+              (CellBorder{.style = 0xFFFFFFFF, .flagA = 0, .flagB = 0, .width = 5}));
+    const Border none{.type = 0};
+    EXPECT_EQ(CellBorderFromBrc(&none).width, 0u);
+    const Border nil{.width = 8, .type = 0xFF};
+    EXPECT_EQ(CellBorderFromBrc(&nil).flagA, 0);
+    const Border hairline{.width = 1, .type = 1};
+    EXPECT_EQ(CellBorderFromBrc(&hairline).width, 2u);
+    const Border indexed{.width = 12, .type = 1, .color = 6, .colorIsIndex = true};
+    EXPECT_EQ(CellBorderFromBrc(&indexed).style, 0x0000FFu);  // Word colour 6 is red
+    EXPECT_EQ(CellBorderFromBrc(&indexed).width, 30u);
+}
+
+TEST_F(TableFrameTest, BlackTextOnADarkShadingTurnsWhite) {
+    addRow({.boundaries = {0, 2000}});
+    tapOf(0).cellShading[0] = Shading{.fore = 0, .back = 0x202020, .pattern = 0, .present = true};
+    auto table = build();
+    ASSERT_TRUE(table);
+    FrameNode* cell = CellAt(*table, 0, 0)->frame();
+    ASSERT_TRUE(cell->shape());
+    EXPECT_EQ(cell->shape()->fill().color, 0x202020u);
+    const CharCell* text = cell->firstParagraph()->charAt(0);
+    EXPECT_EQ(doc.textAttrTable.at(text->attr).color, 0xFFFFFFu);
+}
+
+TEST_F(TableFrameTest, RowsWithoutCellsMakeNoTable) {
+    EXPECT_FALSE(build());
+    auto row = std::make_unique<DocTableRowRecord>();  // a row end without table properties
+    record.rows.push_back(std::move(row));
+    EXPECT_FALSE(build());
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,4 @@
+kx_test(kx_doc_text_tests
+  doc_fixture.cpp
+  doc_text_test.cpp
+)

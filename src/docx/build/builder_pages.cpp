@@ -11,6 +11,7 @@
 #include "wordproc/model/list_number.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/picture_store.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
@@ -263,8 +264,9 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
                    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
 }
 
-FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
-    auto* frame = new FrameNode(FrameKind(kind));
+FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {
+    FrameNode* frame = picture ? new PictureFrameNode() : new FrameNode(FrameKind(kind));
+    frame->kind = FrameKind(kind);
     if (inHeaderFooterParse_) frame->flags2 |= 0x01;
     frame->pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
     frame->setId(document_.newFrameId());

@@ -205,7 +205,10 @@ class DocxDocumentBuilder : public SaxHandler {
     bool laterStep();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
-    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection) const;
+    // The reference that applies to a page: the first-page one on a section's title page, the even one
+    // on an even page (-1: the current page) when the settings ask for even headers, else the default.
+    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection,
+                                              int32_t pageNumber) const;
     void placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind);
 
     WpDocument& document_;

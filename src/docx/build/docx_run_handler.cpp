@@ -3,6 +3,8 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_format_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
+#include "docx/drawingml/docx_drawing_builder.h"
+#include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/field_table.h"
@@ -19,6 +21,7 @@ enum class RunElement {
     Symbol,
     Tab,
     Drawing,
+    Picture,
     RenderedPageBreak,
     Break,
     FootnoteReference,
@@ -38,8 +41,8 @@ constexpr SaxNameTable kRunElements{{
     {"w:ptab", RunElement::Tab},
     // Drawings and pictures have readers of their own.
     {"w:drawing", RunElement::Drawing},
-    {"w:pict", RunElement::Drawing},
-    {"w:object", RunElement::Drawing},
+    {"w:pict", RunElement::Picture},
+    {"w:object", RunElement::Picture},
     {"w:lastRenderedPageBreak", RunElement::RenderedPageBreak},
     {"w:br", RunElement::Break},
     {"w:footnoteReference", RunElement::FootnoteReference},
@@ -68,6 +71,8 @@ DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandle
     // The run starts from the document defaults with the paragraph style's mark properties over them.
     if (const DocxRunProperties* mark = paragraph.properties().markProperties.get()) properties_.merge(*mark);
 }
+
+DocxRunHandler::~DocxRunHandler() = default;
 
 uint16_t DocxRunHandler::attr() {
     if (!properties_.attrResolved())
@@ -118,6 +123,12 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
             break;
         case RunElement::Drawing:
+            drawing_ = std::make_unique<DrawingAnchorHandler>(builder_);
+            record.install(drawing_.get());
+            record.state = kDocxDrawingState;
+            record.wantEnd();
+            break;
+        case RunElement::Picture:
         case RunElement::Skipped:
             record.skipContent();
             break;
@@ -247,6 +258,9 @@ int DocxRunHandler::end(SaxElementRecord& record) {
         writeText(record);
     } else if (name == "w:instrText") {
         paragraph_.readFieldInstruction(record.text());
+    } else if (name == "w:drawing" && drawing_ && record.handler == drawing_.get()) {
+        DocxDrawingBuilder(builder_).buildDrawing(*drawing_);
+        drawing_.reset();
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "docx/build/docx_format_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/parts/docx_reader_context.h"
+#include "docx/vml/vml_picture_handler.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/paragraph_node.h"
@@ -19,6 +20,7 @@ enum class RunElement {
     Symbol,
     Tab,
     Drawing,
+    Picture,
     RenderedPageBreak,
     Break,
     FootnoteReference,
@@ -36,10 +38,10 @@ constexpr SaxNameTable kRunElements{{
     {"w:sym", RunElement::Symbol},
     {"w:tab", RunElement::Tab},
     {"w:ptab", RunElement::Tab},
-    // Drawings and pictures have readers of their own.
+    // Drawings have readers of their own; VML pictures and objects are read here.
     {"w:drawing", RunElement::Drawing},
-    {"w:pict", RunElement::Drawing},
-    {"w:object", RunElement::Drawing},
+    {"w:pict", RunElement::Picture},
+    {"w:object", RunElement::Picture},
     {"w:lastRenderedPageBreak", RunElement::RenderedPageBreak},
     {"w:br", RunElement::Break},
     {"w:footnoteReference", RunElement::FootnoteReference},
@@ -68,6 +70,8 @@ DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandle
     // The run starts from the document defaults with the paragraph style's mark properties over them.
     if (const DocxRunProperties* mark = paragraph.properties().markProperties.get()) properties_.merge(*mark);
 }
+
+DocxRunHandler::~DocxRunHandler() = default;
 
 uint16_t DocxRunHandler::attr() {
     if (!properties_.attrResolved())
@@ -116,6 +120,12 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
         case RunElement::Tab:
             openHyperlink();
             builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
+            break;
+        case RunElement::Picture:
+            // The VML records of one w:pict or w:object live until the next one begins.
+            vml_ = std::make_unique<VmlPictureHandler>(builder_);
+            record.handler = vml_.get();
+            record.state = kDocxPictureState;
             break;
         case RunElement::Drawing:
         case RunElement::Skipped:

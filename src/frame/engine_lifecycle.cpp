@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "docx/load/docx_loader.h"
 #include "frame/document_open.h"
 #include "frame/engine_request.h"
 #include "frame/frame_context.h"
@@ -18,6 +19,7 @@
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
 #include "ooxml/diagram/diagram_layout.h"
+#include "wordproc/word_readers.h"
 
 namespace kx {
 
@@ -49,6 +51,10 @@ void SetUpEngine(const KxInitializeEvent& event) {
     SetPageObjectsDrawer(&DrawPageObjects);
     // Graphic frames that hold a diagram lay it out into shapes.
     InstallDiagramLayout();
+    // The Word readers; a kind whose reader is not installed is refused as one the engine does not read.
+    InstallWpWordReaders({
+        .makeDocxLoader = &MakeDocxLoader,
+    });
     // Without its faces the engine still opens documents; their text is then not drawn.
     DeferFontEngine();
     ResetEngineState();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/engine_state.h"
+#include "kxengine/codes.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -19,6 +20,15 @@ int FailureCode() {
     return error < 0 ? error : kWpErrorUnreadable;
 }
 
+// A file that failed to open while its own kind's reader is not installed is a kind the engine does
+// not read, whatever the other reader made of it.
+int OpenFailureCode(DocumentType type) {
+    const WpWordReaders& readers = InstalledWpWordReaders();
+    const bool missing = (type == DocumentType::Doc && !readers.makeDocLoader) ||
+                         (type == DocumentType::Docx && !readers.makeDocxLoader);
+    return missing ? KX_UNSUPPORTED_KIND : FailureCode();
+}
+
 class WpDocumentReader final : public DocumentReader {
   public:
     // The engine goes with the reader, however the open ended.
@@ -29,7 +39,7 @@ class WpDocumentReader final : public DocumentReader {
         DestroyWpEngine();
         path_ = parameters.path;
         RenderedPage first;
-        if (!LoadWpPage(0, path_.c_str(), 1, first) || !first.page) return FailureCode();
+        if (!LoadWpPage(0, path_.c_str(), 1, first) || !first.page) return OpenFailureCode(parameters.type);
         content_ = first.document;
         firstPage_ = std::move(first.page);
         return 1;

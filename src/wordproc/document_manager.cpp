@@ -197,6 +197,7 @@ void WpDocumentManager::beginOpen(int16_t openPage, bool keepSettings, bool crea
     document_.viewRect = kEmptyRect;
     for (uint8_t& bits : document_.optionBits)
         bits = 0;
+    document_.resetReaderSettings();
     document_.pendingLayoutPage = 0;
     document_.nextFrameId = 0;
     document_.errorWord = kWpNoError;

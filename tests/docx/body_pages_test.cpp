@@ -68,6 +68,30 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
 }
 
+TEST_F(DocxPages, EvenPagesTakeTheEvenFooterWhenTheSettingsAskForIt) {
+    package_.footers = {{.id = "rIdOdd", .xml = FooterPart(Paragraph("odd"))},
+                        {.id = "rIdEven", .xml = FooterPart(Paragraph("even"))},
+                        {.id = "rIdFirst", .xml = FooterPart(Paragraph("first"))}};
+    const std::string section =
+        "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOdd\"/>"
+        "<w:footerReference w:type=\"even\" r:id=\"rIdEven\"/>"
+        "<w:footerReference w:type=\"first\" r:id=\"rIdFirst\"/><w:titlePg/></w:sectPr>";
+    const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    package_.body = Paragraph("1") + pageBreak + Paragraph("2") + pageBreak + Paragraph("3") + pageBreak +
+                    Paragraph("4") + section;
+    for (const bool evenAndOdd : {true, false}) {
+        TearDown();
+        SetUp();
+        package_.settings = evenAndOdd ? "<w:evenAndOddHeaders/>" : "<w:defaultTabStop w:val=\"720\"/>";
+        ASSERT_TRUE(loadWhole());
+        ASSERT_GE(document->pages->count(), 4);
+        EXPECT_EQ(marginText(1, kFooter), "first\n") << "the title page, even or not";
+        EXPECT_EQ(marginText(2, kFooter), evenAndOdd ? "even\n" : "odd\n");
+        EXPECT_EQ(marginText(3, kFooter), "odd\n");
+        EXPECT_EQ(marginText(4, kFooter), evenAndOdd ? "even\n" : "odd\n");
+    }
+}
+
 TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
     package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};
@@ -83,15 +107,15 @@ TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     // second's landscape A4 title page shows its first-page header and no footer.
     EXPECT_EQ(DumpDocument(*document),
               "page 1 12240x15840 bands 1 columns 2\n"
-              "  body #1 (1440,1440,5760,14400)\n"
+              "  body #1 (1440,1701,5760,14400)\n"
               "    p2 list 0.0 indent 0 before 0 \"<a1>letter|\"\n"
-              "  body #2 (6480,1440,10800,14400)\n"
-              "  footer #3 (1440,14890,10800,15120)\n"
+              "  body #2 (6480,1701,10800,14400)\n"
+              "  footer #3 (1440,14618,10800,14848)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>Page <a2>?|\"\n"
               "page 2 16838x11906 bands 1 columns 1\n"
-              "  body #4 (1440,1440,15398,10466)\n"
+              "  body #4 (1440,1701,15398,10466)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>a4|\"\n"
-              "  header #5 (1440,720,15398,1440)\n"
+              "  header #5 (1440,851,15398,1701)\n"
               "    p1 list 0.0 indent 0 before 0 \"<a1>Title head|\"\n");
 }
 
@@ -136,8 +160,9 @@ TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
     EXPECT_EQ(second->page, document->pages->at1(2));
     const FrameNode* footer = document->pages->at1(2)->footerFrame();
     ASSERT_NE(footer, nullptr);
-    EXPECT_LT(footer->rect.top, 15840 - 720 - 12 * 200) << "a footer taller than its band grows upwards";
-    EXPECT_EQ(footer->rect.bottom, 15840 - 720);
+    // The section gives no page: an A4 page with its footer 992 twips above the bottom edge.
+    EXPECT_LT(footer->rect.top, 16838 - 992 - 12 * 200) << "a footer taller than its band grows upwards";
+    EXPECT_EQ(footer->rect.bottom, 16838 - 992);
 }
 
 TEST_F(DocxPages, ASectionBreakInAHeaderMakesNoPage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/docx_props_fixture.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_font_table.h"
 #include "wordproc/model/font_table.h"
 
@@ -85,6 +86,13 @@ TEST_F(DocxFontTableTest, Settings) {
     EXPECT_EQ(settings.colorMapping.entries[0].slot, SchemeSlot::Light1);
     EXPECT_STREQ(settings.colorMapping.entries[1].name, "tx1");
     EXPECT_EQ(settings.colorMapping.entries[1].slot, SchemeSlot::Dark1);
+
+    // Layout adds the tab stop to a position on the line.
+    for (const char* tab : {"2147483647", "-2147483648"}) {
+        Parse(settings, std::string("<w:settings><w:defaultTabStop w:val=\"") + tab + "\"/></w:settings>");
+        EXPECT_GE(settings.defaultTabStop, 0) << tab;
+        EXPECT_LE(settings.defaultTabStop, kDocxMaxPageSide) << tab;
+    }
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ std::string DocxPackage::build() const {
         const std::string& content;
         const char* root;
         const char* type;
-    } propertyParts[] = {{styles, "styles", "styles"}, {numbering, "numbering", "numbering"}};
+    } propertyParts[] = {{styles, "styles", "styles"},
+                         {numbering, "numbering", "numbering"},
+                         {settings, "settings", "settings"}};
     for (const auto& [content, root, type] : propertyParts) {
         if (content.empty()) continue;
         const std::string name = std::string(root) + ".xml";

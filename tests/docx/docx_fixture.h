@@ -28,6 +28,7 @@ struct DocxPackage {
     std::string fontTable = "";             // the whole part
     std::string styles = "";                // the content of w:styles
     std::string numbering = "";             // the content of w:numbering
+    std::string settings = "";              // the content of w:settings
     std::string mainTarget = "word/document.xml";
 
     std::string build() const;

@@ -4,7 +4,11 @@
 
 #include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_table_reader.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
+#include "pageobj/model/page_object_page.h"
+#include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -12,6 +16,9 @@
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/page_output.h"
+#include "wordproc/word_readers.h"
+#include "wordproc/wp_engine.h"
 
 namespace kx::test {
 namespace {
@@ -229,7 +236,7 @@ TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
     EXPECT_EQ(floating.wrapMode(), 1) << "text wraps around it";
     EXPECT_EQ(floating.distLeft, 180);
     EXPECT_EQ(floating.horzAnchor, 1) << "the margin";
-    EXPECT_EQ(floating.horzOffset, (12240 - 2000) / 2 - 1440) << "centred on the page, from the margin";
+    EXPECT_EQ(floating.horzOffset, (11906 - 2000) / 2 - 1440) << "centred on the A4 page, from the margin";
     EXPECT_EQ(floating.vertAnchor, 0) << "the page";
     EXPECT_EQ(floating.vertOffset, 3000);
     EXPECT_EQ(tables[1]->positionFlags(), 1) << "joined by the table after it";
@@ -342,8 +349,8 @@ TEST_F(DocxTables, TwoSectionsWithTheirOwnColumnsAndPages) {
     std::vector<int> widths;
     for (const FrameNode* f = page2.bodyFrames.first(); f; f = page2.bodyFrames.next(f))
         widths.push_back(f->rect.right - f->rect.left);
-    // The unlisted column shares what the listed ones and the gaps leave.
-    EXPECT_EQ(widths, (std::vector<int>{3000, 4000, 15840 - 2880 - 7000 - 2 * 720}));
+    // The unlisted column takes what the listed ones leave; they give no space after them.
+    EXPECT_EQ(widths, (std::vector<int>{3000, 4000, 15840 - 2880 - 7000}));
 }
 
 TEST_F(DocxTables, ColumnCountsAreHeldToTheModelsRange) {
@@ -357,6 +364,69 @@ TEST_F(DocxTables, ColumnCountsAreHeldToTheModelsRange) {
         EXPECT_GE(columns, 1) << count;
         EXPECT_LE(columns, 14) << count;
     }
+}
+
+// Lengths at the ends of 32 bits in every place a table or a section gives one.
+const char* const kHugeLengths[] = {"2147483647", "-2147483648"};
+
+std::string TableOfLength(const std::string& n) {
+    const std::string grid = "<w:gridCol w:w=\"" + n + "\"/><w:gridCol w:w=\"" + n + "\"/>";
+    const std::string cell =
+        Cell("<w:tcW w:w=\"" + n + "\" w:type=\"dxa\"/><w:tcMar><w:top w:w=\"" + n + "\"/></w:tcMar>",
+             Paragraph("cell"));
+    const std::string row = Row(cell + cell, "<w:gridBefore w:val=\"" + n + "\"/><w:wBefore w:w=\"" + n +
+                                                 "\"/><w:trHeight w:val=\"" + n + "\"/>");
+    return Table(grid, row + row,
+                 "<w:tblW w:w=\"" + n + "\"/><w:tblInd w:w=\"" + n + "\"/><w:tblpPr w:tblpX=\"" + n +
+                     "\" w:tblpY=\"" + n + "\"/>");
+}
+
+std::string SectionOfLength(const std::string& n) {
+    return "<w:sectPr><w:pgSz w:w=\"" + n + "\" w:h=\"" + n + "\"/><w:pgMar w:left=\"" + n +
+           "\" w:gutter=\"" + n + "\" w:top=\"" + n + "\" w:header=\"" + n + "\" w:footer=\"" + n +
+           "\"/><w:cols w:num=\"3\" w:space=\"" + n + "\" w:equalWidth=\"0\"><w:col w:w=\"" + n +
+           "\" w:space=\"" + n + "\"/></w:cols></w:sectPr>";
+}
+
+TEST_F(DocxTables, LengthsAreHeldToThePageAsTheyAreRead) {
+    for (const char* n : kHugeLengths) {
+        TearDown();
+        SetUp();
+        package_.body = TableOfLength(n) + Paragraph("after") + SectionOfLength(n);
+        ASSERT_TRUE(loadWhole()) << n;
+        ASSERT_EQ(Tables(*document).size(), 1u) << n;
+        for (const std::vector<int>& row : CellWidths(*Tables(*document)[0]))
+            for (int width : row) {
+                EXPECT_GE(width, 0) << n;
+                EXPECT_LE(width, kDocxMaxPageSide) << n;
+            }
+        const WpPage& page = *document->pages->at1(1);
+        EXPECT_LE(page.pageSize.width, kDocxMaxPageSide) << n;
+        EXPECT_GE(page.pageSize.height, 1) << n;
+        EXPECT_LE(page.pageSetup.marginLeft, kDocxMaxPageSide) << n << ": margin and gutter together";
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            EXPECT_GE(f->rect.right - f->rect.left, 1) << n;
+            EXPECT_LE(f->rect.right - f->rect.left, kDocxMaxPageSide) << n;
+        }
+    }
+}
+
+// The same lengths through the engine as the viewer opens a file: page 1 is laid out and drawn into
+// page objects, with no arithmetic past 32 bits on the way.
+TEST(DocxLayout, HugeLengthsLayOutPageOne) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const char* n : kHugeLengths) {
+        DocxPackage package{.body = Paragraph("before") + TableOfLength(n) + Paragraph("after") +
+                                    SectionOfLength(n)};
+        const std::string path = folder.Write(std::string("long") + n + ".docx", package.build());
+        RenderedPage page;
+        EXPECT_TRUE(LoadWpPage(0, path.c_str(), 1, page)) << n;
+        EXPECT_TRUE(page.page) << n;
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
 }
 
 }  // namespace

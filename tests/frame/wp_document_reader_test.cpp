@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/engine_state.h"
+#include "docx/load/docx_loader.h"
+#include "kxengine/codes.h"
 #include "pageobj/model/page_object_page.h"
 #include "support/scratch_folder.h"
 #include "wordproc/layout/page_chain.h"
@@ -71,6 +73,29 @@ TEST(WpDocumentReader, OpensThroughTheEngineAndHandsOutItsPages) {
     }
     // The engine goes with its reader.
     EXPECT_EQ(gWpEngine, nullptr);
+    InstallWpWordReaders({});
+}
+
+TEST(WpDocumentReader, AKindWhoseReaderIsNotInstalledIsNotRead) {
+    test::ScratchFolder folder;
+    const struct {
+        WpWordReaders installed;
+        const char* name;
+        DocumentType type;
+    } cases[] = {
+        {{.makeDocxLoader = &MakeDocxLoader}, "letter.doc", DocumentType::Doc},
+        {{.makeDocLoader = &MakeOneLineDoc}, "letter.docx", DocumentType::Docx},
+    };
+    for (const auto& [installed, name, type] : cases) {
+        const std::string path = folder.Write(name, "neither a compound file nor a package");
+        InstallWpWordReaders(installed);
+        GetEngineState().lastError = kNoError;
+        std::unique_ptr<DocumentReader> reader = MakeWpDocumentReader();
+        ASSERT_TRUE(reader) << name;
+        EXPECT_EQ(reader->open({.path = path.c_str(), .password = "", .openFlags = 0, .type = type}),
+                  KX_UNSUPPORTED_KIND)
+            << name;
+    }
     InstallWpWordReaders({});
 }
 

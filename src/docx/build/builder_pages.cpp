@@ -11,6 +11,7 @@
 #include "wordproc/model/list_number.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/picture_store.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
@@ -165,19 +166,26 @@ void DocxDocumentBuilder::moveToNextSection() {
 }
 
 const HeaderFooterRef* DocxDocumentBuilder::chooseHeaderFooter(const Vector<HeaderFooterRef>& refs,
-                                                               bool firstOfSection) const {
-    const HeaderFooterKind wanted = firstOfSection && section_ && section_->titlePage
-                                        ? HeaderFooterKind::First
-                                        : HeaderFooterKind::Default;
+                                                               bool firstOfSection,
+                                                               int32_t pageNumber) const {
+    const HeaderFooterRef* byKind[3] = {};
     for (const HeaderFooterRef& ref : refs)
-        if (ref.kind == wanted) return &ref;
-    return nullptr;
+        byKind[size_t(ref.kind)] = &ref;
+    const HeaderFooterRef* even = byKind[size_t(HeaderFooterKind::Even)];
+    if (!firstOfSection) {
+        if (pageNumber < 0) pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
+        const DocxSettings* settings = context_.store().settings();
+        if (even && pageNumber % 2 == 0 && settings && settings->evenAndOddHeaders) return even;
+    } else if (section_ && section_->titlePage) {
+        return byKind[size_t(HeaderFooterKind::First)];
+    }
+    return byKind[size_t(HeaderFooterKind::Default)];
 }
 
 void DocxDocumentBuilder::buildPageHeadersFooters(WpPage& page, bool firstOfSection) {
-    if (const HeaderFooterRef* header = chooseHeaderFooter(headerRefs_, firstOfSection))
+    if (const HeaderFooterRef* header = chooseHeaderFooter(headerRefs_, firstOfSection, page.pageNumber))
         placeHeaderFooter(page, *header, uint8_t(FrameKind::Header));
-    if (const HeaderFooterRef* footer = chooseHeaderFooter(footerRefs_, firstOfSection))
+    if (const HeaderFooterRef* footer = chooseHeaderFooter(footerRefs_, firstOfSection, page.pageNumber))
         placeHeaderFooter(page, *footer, uint8_t(FrameKind::Footer));
 }
 
@@ -241,7 +249,7 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
     const FrameNode* source = part.frame.get();
     if (!source || !source->paragraphs() || source->paragraphs()->empty() || !section_) return;
     const DocxSection& s = *section_;
-    const int32_t left = MarginMagnitude(s.marginLeft);
+    const int32_t left = s.leftMargin();
     const int32_t right = page.pageSize.width - MarginMagnitude(s.marginRight);
     const int32_t height = part.contentHeight;
     Rect rect;
@@ -263,8 +271,9 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
                    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
 }
 
-FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
-    auto* frame = new FrameNode(FrameKind(kind));
+FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {
+    FrameNode* frame = picture ? new PictureFrameNode() : new FrameNode(FrameKind(kind));
+    frame->kind = FrameKind(kind);
     if (inHeaderFooterParse_) frame->flags2 |= 0x01;
     frame->pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
     frame->setId(document_.newFrameId());

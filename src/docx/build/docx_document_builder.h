@@ -19,6 +19,7 @@
 #include "base/geometry.h"
 #include "base/wstring.h"
 #include "docx/build/docx_format_builder.h"
+#include "docx/frames/docx_drawing_state.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
@@ -136,8 +137,13 @@ class DocxDocumentBuilder : public SaxHandler {
     OpcString hyperlinkTarget(std::string_view partName, std::string_view relationshipId);
 
     // Frames.
-    // DocxCreateShape: a frame on the current page with a new id, not yet in any list.
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame);
+    // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
+    // frame when `picture` is set.
+    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture = false);
+    WpPage* currentPage() const { return currentPage_; }
+    OpcPackage& package() const { return package_; }
+    // The drawings' paragraph frame and picture-fill state.
+    DocxDrawingState& drawingState() { return drawingState_; }
     void anchorFrame(FrameNode* frame);
     bool startNoteArea(bool footnotes);
 
@@ -201,7 +207,10 @@ class DocxDocumentBuilder : public SaxHandler {
     bool laterStep();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
-    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection) const;
+    // The reference that applies to a page: the first-page one on a section's title page, the even one
+    // on an even page (-1: the current page) when the settings ask for even headers, else the default.
+    const HeaderFooterRef* chooseHeaderFooter(const Vector<HeaderFooterRef>& refs, bool firstOfSection,
+                                              int32_t pageNumber) const;
     void placeHeaderFooter(WpPage& page, const HeaderFooterRef& ref, uint8_t kind);
 
     WpDocument& document_;
@@ -209,6 +218,7 @@ class DocxDocumentBuilder : public SaxHandler {
     DocxReaderContext& context_;
     std::unique_ptr<DocxFormatBuilder> format_;
     DocxParagraphState paragraphState_;
+    DocxDrawingState drawingState_;
     DocxDocumentGrid sectionGrid_;  // the current section's, which paragraphState_ points to
     bool bodyParagraphSeen_ = false;
 

@@ -5,6 +5,7 @@
 #include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/body_properties.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -107,7 +108,7 @@ void ReadCode(const SaxElementRecord& record, std::string_view name, const SaxNa
 
 void ReadMargin(const SaxElementRecord& record, DocxCellMargins& margins) {
     const std::string_view name = record.name();
-    const int32_t width = std::max(0, IntAttribute(record, "w:w", 0));
+    const int32_t width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     if (name == "w:left")
         margins.left = width;
     else if (name == "w:right")
@@ -122,7 +123,7 @@ void ReadBorder(const SaxElementRecord& record, std::unique_ptr<DocxTableBorder>
     slot = std::make_unique<DocxTableBorder>();
     if (const char* value = record.attribute("w:val")) slot->style = value;
     if (const char* value = record.attribute("w:color")) slot->color = value;
-    slot->size = IntAttribute(record, "w:sz", 0);
+    slot->size = LengthAttribute(record, "w:sz", 0, kDocxExtentRange);
 }
 
 // Reads a child of a borders or margins element of a table's or a cell's properties; false for a
@@ -175,7 +176,7 @@ int DocxTableReader::start(SaxElementRecord& record) {
             return 1;
         case kTableGrid:
             if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
-                grid_.push_back(std::max(0, IntAttribute(record, "w:w", 0)));
+                grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
             return 1;
         case kRowProperties:
             readRowProperty(record);
@@ -258,20 +259,20 @@ void DocxTableReader::readTableProperty(SaxElementRecord& record) {
     } else if (name == "w:tblCellMar") {
         record.state = kTableCellMargins;
     } else if (name == "w:tblW") {
-        p.width = std::max(0, IntAttribute(record, "w:w", 0));
+        p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     } else if (name == "w:tblInd") {
-        p.indent = IntAttribute(record, "w:w", 0);
+        p.indent = LengthAttribute(record, "w:w", 0, kDocxOffsetRange);
     } else if (name == "w:jc") {
         p.alignment = 0;
         ReadCode(record, "w:val", kTableAlignments, p.alignment);
     } else if (name == "w:tblpPr") {
         p.floating = true;
-        p.fromLeft = IntAttribute(record, "w:leftFromText", 0);
-        p.fromRight = IntAttribute(record, "w:rightFromText", 0);
-        p.fromTop = IntAttribute(record, "w:topFromText", 0);
-        p.fromBottom = IntAttribute(record, "w:bottomFromText", 0);
-        p.positionX = IntAttribute(record, "w:tblpX", 0);
-        p.positionY = IntAttribute(record, "w:tblpY", 0);
+        p.fromLeft = LengthAttribute(record, "w:leftFromText", 0, kDocxExtentRange);
+        p.fromRight = LengthAttribute(record, "w:rightFromText", 0, kDocxExtentRange);
+        p.fromTop = LengthAttribute(record, "w:topFromText", 0, kDocxExtentRange);
+        p.fromBottom = LengthAttribute(record, "w:bottomFromText", 0, kDocxExtentRange);
+        p.positionX = LengthAttribute(record, "w:tblpX", 0, kDocxOffsetRange);
+        p.positionY = LengthAttribute(record, "w:tblpY", 0, kDocxOffsetRange);
         ReadCode(record, "w:tblpXSpec", kHorizontalSpecs, p.horizontalSpec);
         ReadCode(record, "w:tblpYSpec", kVerticalSpecs, p.verticalSpec);
         ReadCode(record, "w:horzAnchor", kAnchors, p.horizontalAnchor);
@@ -295,7 +296,7 @@ void DocxTableReader::readRowProperty(const SaxElementRecord& record) {
         p.cantSplit = ParseOnOff(record.attribute("w:val"));
     } else if (name == "w:trHeight") {
         p.heightGiven = true;
-        p.height = std::max(0, IntAttribute(record, "w:val", kDocxMinRowHeight));
+        p.height = LengthAttribute(record, "w:val", kDocxMinRowHeight, kDocxExtentRange);
         ReadCode(record, "w:hRule", kHeightRules, p.heightRule);
     } else if (name == "w:gridBefore") {
         p.gridBefore = std::clamp(IntAttribute(record, "w:val", 0), 0, kDocxMaxGridColumns);
@@ -318,7 +319,7 @@ void DocxTableReader::readCellProperty(SaxElementRecord& record) {
     } else if (name == "w:tcMar") {
         record.state = kCellMargins;
     } else if (name == "w:tcW") {
-        p.width = std::max(0, IntAttribute(record, "w:w", 0));
+        p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     } else if (name == "w:gridSpan") {
         p.gridSpan = std::clamp(IntAttribute(record, "w:val", 1), 1, kDocxMaxGridColumns);
     } else if (name == "w:vMerge") {

@@ -1,5 +1,6 @@
 #include "docx/parts/docx_attribute_values.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/code_page.h"
@@ -51,6 +52,16 @@ const char* FirstAttribute(const SaxElementRecord& record, std::string_view name
     const char* const* attributes = record.element ? record.element->attributes : nullptr;
     if (!attributes || !attributes[0] || name != attributes[0]) return nullptr;
     return attributes[1];
+}
+
+int32_t HeldLength(int64_t value, DocxLengthRange range) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, range.low, range.high));
+}
+
+int32_t LengthAttribute(const SaxElementRecord& record, std::string_view name, int32_t absent,
+                        DocxLengthRange range) {
+    const char* value = record.attribute(name);
+    return value ? HeldLength(StrToInt(value), range) : absent;
 }
 
 bool ToggleValue(const SaxElementRecord& record) {

@@ -27,6 +27,29 @@ WString Utf8Text(const char* value);
 
 // The value of the element's first attribute when that attribute is `name`, else null.
 const char* FirstAttribute(const SaxElementRecord& record, std::string_view name);
+// The ranges that the lengths of a document are held to when they are read, in twips. A page side is
+// at most 22 inches, the largest page that word processors lay out; widths, heights, margins, indents
+// and positions never exceed such a page, so that layout can add any few of them without overflow.
+inline constexpr int32_t kDocxMaxPageSide = 31680;
+
+struct DocxLengthRange {
+    int32_t low;
+    int32_t high;
+};
+
+// A page's width or height.
+inline constexpr DocxLengthRange kDocxPageSideRange{1, kDocxMaxPageSide};
+// What cannot be negative: column, cell and row sizes, distances, spacing.
+inline constexpr DocxLengthRange kDocxExtentRange{0, kDocxMaxPageSide};
+// What may be: page margins (negative where text may overlap them), indents, positions.
+inline constexpr DocxLengthRange kDocxOffsetRange{-kDocxMaxPageSide, kDocxMaxPageSide};
+
+// `value` held to `range`.
+int32_t HeldLength(int64_t value, DocxLengthRange range);
+// The decimal attribute `name` held to `range`; `absent` when the element does not have it.
+int32_t LengthAttribute(const SaxElementRecord& record, std::string_view name, int32_t absent,
+                        DocxLengthRange range);
+
 // A toggle element: on, unless its first attribute is w:val with an "off" value.
 bool ToggleValue(const SaxElementRecord& record);
 // An explicit-on toggle: on only when its first attribute is w:val with an "on" value.

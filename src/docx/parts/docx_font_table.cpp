@@ -129,7 +129,8 @@ int DocxSettings::startSetting(SaxElementRecord& record) {
     } else if (name == "footnotePr") {
         record.state = kFootnotePropertiesState;
     } else if (name == "defaultTabStop") {
-        if (const char* value = FirstAttribute(record, "w:val")) defaultTabStop = StrToInt(value);
+        if (const char* value = FirstAttribute(record, "w:val"))
+            defaultTabStop = HeldLength(StrToInt(value), kDocxExtentRange);
     } else if (name != "endnotePr") {
         record.skipContent();
     }

@@ -144,7 +144,7 @@ int DocxParagraphProperties::start(SaxElementRecord& record) {
                 DocxTabStop stop;
                 CopyText(stop.kind, record.attribute("w:val"));
                 CopyText(stop.leader, record.attribute("w:leader"));
-                stop.position = StrToInt(record.attribute("w:pos"));
+                stop.position = LengthAttribute(record, "w:pos", 0, kDocxOffsetRange);
                 addTabStop(stop);
             }
             return 1;
@@ -247,7 +247,7 @@ void DocxParagraphProperties::readIndents(const SaxElementRecord& record) {
     for (const char* const* a = record.element->attributes; a && a[0]; a += 2) {
         for (const IndentAttribute& indent : kIndents) {
             if (indent.name != a[0]) continue;
-            const int32_t value = StrToInt(a[1]);
+            const int32_t value = HeldLength(StrToInt(a[1]), kDocxOffsetRange);
             if (value >= kDocxIndentLimit) break;
             this->*indent.value = value;
             markSet(indent.field);
@@ -263,13 +263,13 @@ void DocxParagraphProperties::readSpacing(const SaxElementRecord& record) {
         const std::string_view name = a[0];
         const char* value = a[1];
         if (name == "w:before") {
-            spaceBefore = StrToInt(value);
+            spaceBefore = HeldLength(StrToInt(value), kDocxExtentRange);
             markSet(DocxParaField::SpaceBefore);
         } else if (name == "w:after") {
-            spaceAfter = StrToInt(value);
+            spaceAfter = HeldLength(StrToInt(value), kDocxExtentRange);
             markSet(DocxParaField::SpaceAfter);
         } else if (name == "w:line") {
-            line = StrToInt(value);
+            line = HeldLength(StrToInt(value), kDocxOffsetRange);
             markSet(DocxParaField::Line);
         } else if (name == "w:lineRule") {
             const std::string_view rule = value;

@@ -5,6 +5,7 @@
 
 #include "base/chars.h"
 #include "docx/parts/body_properties.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
@@ -20,8 +21,14 @@ enum class SectionElement {
     PageNumbers,
     Header,
     Footer,
-    DocumentGrid
+    DocumentGrid,
+    FootnoteProperties,
+    EndnoteProperties,
+    PageBorders,
 };
+
+// The children of w:pgBorders come in this state.
+constexpr uint32_t kPageBordersState = 53;
 
 constexpr SaxNameTable kSectionElements{{
     SaxName<SectionElement>{"w:pgSz", SectionElement::PageSize},
@@ -34,6 +41,16 @@ constexpr SaxNameTable kSectionElements{{
     {"w:headerReference", SectionElement::Header},
     {"w:footerReference", SectionElement::Footer},
     {"w:docGrid", SectionElement::DocumentGrid},
+    {"w:footnotePr", SectionElement::FootnoteProperties},
+    {"w:endnotePr", SectionElement::EndnoteProperties},
+    {"w:pgBorders", SectionElement::PageBorders},
+}};
+
+constexpr SaxNameTable kPageSides{{
+    SaxName<DocxPageSide>{"w:top", DocxPageSide::Top},
+    {"w:left", DocxPageSide::Left},
+    {"w:bottom", DocxPageSide::Bottom},
+    {"w:right", DocxPageSide::Right},
 }};
 
 constexpr SaxNameTable kBreakTypes{{
@@ -50,8 +67,8 @@ constexpr SaxNameTable kHeaderFooterKinds{{
     {"even", HeaderFooterKind::Even},
 }};
 
-void ReadLength(const SaxElementRecord& record, const char* name, int32_t& into) {
-    if (const char* value = record.attribute(name)) into = StrToInt(value);
+void ReadLength(const SaxElementRecord& record, const char* name, DocxLengthRange range, int32_t& into) {
+    into = LengthAttribute(record, name, into, range);
 }
 
 HeaderFooterRef ReadReference(const SaxElementRecord& record) {
@@ -65,14 +82,48 @@ HeaderFooterRef ReadReference(const SaxElementRecord& record) {
 void ReadColumns(const SaxElementRecord& record, DocxSection& section) {
     if (const char* num = record.attribute("w:num"))
         section.columnCount = std::clamp(StrToInt(num), 1, kMaxColumns);
-    ReadLength(record, "w:space", section.columnSpace);
+    ReadLength(record, "w:space", kDocxExtentRange, section.columnSpace);
     if (const char* equal = record.attribute("w:equalWidth")) section.equalWidth = ParseOnOff(equal);
+}
+
+void ReadColumn(const SaxElementRecord& record, DocxSection& section) {
+    if (section.columns.size() >= size_t{kMaxColumns}) return;
+    DocxColumn column{.width = section.columnSpace, .space = 0};
+    ReadLength(record, "w:w", kDocxExtentRange, column.width);
+    ReadLength(record, "w:space", kDocxExtentRange, column.space);
+    section.columns.push_back(column);
 }
 
 }  // namespace
 
+DocxNoteProperties::DocxNoteProperties(Kind kind) : kind(kind) {
+    numberFormat = kind == Kind::Footnotes ? "decimal" : "lowerRoman";
+}
+
+int DocxNoteProperties::start(SaxElementRecord& record) {
+    const std::string_view name = record.name();
+    const char* value = record.attribute("w:val");
+    if (!value) return 1;
+    if (name == "w:numFmt")
+        numberFormat = value;
+    else if (name == "w:numRestart")
+        restart = value;
+    else if (name == "w:numStart")
+        startNumber = StrToInt(value);
+    return 1;
+}
+
 int DocxSection::start(SaxElementRecord& record) {
     record.handler = this;
+    if (record.state == kPageBordersState) {
+        if (const auto side = kPageSides.lookup(record.name())) {
+            auto border = std::make_unique<DocxBorder>();
+            border->read(record);
+            border->size = HeldLength(border->size, kDocxExtentRange);
+            pageBorders[size_t(*side)] = std::move(border);
+        }
+        return 1;
+    }
     if (IsPropertyChangeRecord(record.name())) {
         record.skipContent();
         return 1;
@@ -81,25 +132,24 @@ int DocxSection::start(SaxElementRecord& record) {
     if (!element) return 1;
     switch (*element) {
         case SectionElement::PageSize:
-            ReadLength(record, "w:w", pageWidth);
-            ReadLength(record, "w:h", pageHeight);
-            ReadLength(record, "w:code", paperCode);
+            ReadLength(record, "w:w", kDocxPageSideRange, pageWidth);
+            ReadLength(record, "w:h", kDocxPageSideRange, pageHeight);
+            if (const char* code = record.attribute("w:code")) paperCode = StrToInt(code);
             break;
         case SectionElement::PageMargins:
-            ReadLength(record, "w:left", marginLeft);
-            ReadLength(record, "w:top", marginTop);
-            ReadLength(record, "w:right", marginRight);
-            ReadLength(record, "w:bottom", marginBottom);
-            ReadLength(record, "w:header", headerDistance);
-            ReadLength(record, "w:footer", footerDistance);
-            ReadLength(record, "w:gutter", gutter);
+            ReadLength(record, "w:left", kDocxOffsetRange, marginLeft);
+            ReadLength(record, "w:top", kDocxOffsetRange, marginTop);
+            ReadLength(record, "w:right", kDocxOffsetRange, marginRight);
+            ReadLength(record, "w:bottom", kDocxOffsetRange, marginBottom);
+            ReadLength(record, "w:header", kDocxExtentRange, headerDistance);
+            ReadLength(record, "w:footer", kDocxExtentRange, footerDistance);
+            ReadLength(record, "w:gutter", kDocxOffsetRange, gutter);
             break;
         case SectionElement::Columns:
             ReadColumns(record, *this);
             break;
         case SectionElement::Column:
-            if (columnWidths.size() < size_t{kMaxColumns})
-                columnWidths.push_back(StrToInt(record.attribute("w:w")));
+            ReadColumn(record, *this);
             break;
         case SectionElement::TitlePage:
             titlePage = ParseOnOff(record.attribute("w:val"));
@@ -119,7 +169,19 @@ int DocxSection::start(SaxElementRecord& record) {
             footers.push_back(ReadReference(record));
             break;
         case SectionElement::DocumentGrid:
-            ReadLength(record, "w:linePitch", linePitch);
+            ReadLength(record, "w:linePitch", kDocxExtentRange, linePitch);
+            break;
+        case SectionElement::FootnoteProperties:
+        case SectionElement::EndnoteProperties: {
+            const bool footnotes = *element == SectionElement::FootnoteProperties;
+            auto& slot = footnotes ? footnoteProperties : endnoteProperties;
+            slot = std::make_unique<DocxNoteProperties>(footnotes ? DocxNoteProperties::Kind::Footnotes
+                                                                  : DocxNoteProperties::Kind::Endnotes);
+            record.install(slot.get());
+            break;
+        }
+        case SectionElement::PageBorders:
+            record.state = kPageBordersState;
             break;
     }
     return 1;
@@ -132,40 +194,54 @@ DocxDocumentGrid DocxSection::documentGrid() const {
             .linePitch = linePitch};
 }
 
+// The left margin takes the gutter: both are read with their signs, and the sum's size is the margin.
+int32_t DocxSection::leftMargin() const {
+    return MarginMagnitude(HeldLength(int64_t{marginLeft} + gutter, kDocxOffsetRange));
+}
+
+const DocxColumn* DocxSection::listedColumn(int column) const {
+    if (equalWidth || size_t(column) >= columns.size()) return nullptr;
+    const DocxColumn& listed = columns[size_t(column)];
+    return listed.width > 0 ? &listed : nullptr;
+}
+
 int32_t DocxSection::columnWidth(int column) const {
     const int count = std::clamp(columnCount, 1, kMaxColumns);
-    const int64_t text = int64_t{pageWidth} - MarginMagnitude(marginLeft) - MarginMagnitude(marginRight) -
-                         MarginMagnitude(gutter);
-    if (!equalWidth && size_t(column) < columnWidths.size() && columnWidths[size_t(column)] > 0)
-        return columnWidths[size_t(column)];
+    const int64_t text = int64_t{pageWidth} - leftMargin() - MarginMagnitude(marginRight);
+    if (const DocxColumn* listed = listedColumn(column)) return listed->width;
     // Equal columns, and those the list leaves out, share the width the listed ones leave.
-    int64_t listed = 0;
+    int64_t taken = 0;
     int unlisted = count;
-    if (!equalWidth) {
-        for (size_t i = 0; i < columnWidths.size() && i < size_t(count); ++i) {
-            if (columnWidths[i] <= 0) continue;
-            listed += columnWidths[i];
+    for (int i = 0; i < count; ++i) {
+        if (const DocxColumn* listed = listedColumn(i)) {
+            taken += int64_t{listed->width} + listed->space;
             --unlisted;
+        } else if (i + 1 < count) {
+            taken += columnSpace;
         }
     }
-    const int64_t free = text - listed - int64_t{columnSpace} * (count - 1);
-    return static_cast<int32_t>(std::clamp<int64_t>(free / std::max(unlisted, 1), 1, INT32_MAX));
+    return static_cast<int32_t>(std::clamp<int64_t>((text - taken) / std::max(unlisted, 1), 1, INT32_MAX));
+}
+
+int32_t DocxSection::columnGap(int column) const {
+    const DocxColumn* listed = listedColumn(column);
+    return listed ? listed->space : columnSpace;
 }
 
 SectionSetup DocxSection::setup() const {
     SectionSetup setup;
-    setup.pageWidth = std::max(pageWidth, 1);
-    setup.pageHeight = std::max(pageHeight, 1);
+    setup.pageWidth = pageWidth;
+    setup.pageHeight = pageHeight;
     setup.marginTop = marginTop;
     setup.marginBottom = marginBottom;
-    setup.marginLeft = MarginMagnitude(marginLeft) + MarginMagnitude(gutter);
+    setup.marginLeft = leftMargin();
     setup.marginRight = marginRight;
     setup.columnCount = static_cast<uint8_t>(std::clamp(columnCount, 1, kMaxColumns));
-    setup.columnGap = std::max(columnSpace, 0);
+    setup.columnGap = columnSpace;
     setup.equalWidth = 0;
     for (int i = 0; i < setup.columns(); ++i) {
         setup.columnWidths[size_t(i)] = columnWidth(i);
-        setup.columnGaps[size_t(i)] = setup.columnGap;
+        setup.columnGaps[size_t(i)] = columnGap(i);
     }
     setup.start = breakType;
     return setup;

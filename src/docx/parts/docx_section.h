@@ -1,16 +1,19 @@
 // A section's properties as the main part gives them in a w:sectPr: page size and margins, columns,
-// the title-page flag, the break that starts it, its page numbering and the header and footer parts
-// it names. The body reads what it needs to make pages; a section without a value keeps Word's
-// default for it.
+// the title-page flag, the break that starts it, its page numbering, its note properties, its page
+// borders and the header and footer parts it names. The body reads what it needs to make pages; a
+// section without a value keeps the default for it (an A4 page).
 //
-// Lengths are twips. Column counts are held to 1..kMaxColumns, and columns the list leaves out share
-// what is left of the text width equally.
+// Lengths are twips, held to the ranges of docx_attribute_values.h as they are read. Column counts
+// are held to 1..kMaxColumns, and columns the list leaves out share what is left of the text width
+// equally.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/allocator.h"
 #include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_paragraph_properties.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/section_break.h"
@@ -24,40 +27,75 @@ struct HeaderFooterRef {
     OpcString relationshipId;  // kept whole, however long
 };
 
+// One w:col of a section's column list.
+struct DocxColumn {
+    int32_t width = 0;
+    int32_t space = 0;  // after the column
+};
+
+// A w:footnotePr or w:endnotePr of a section.
+class DocxNoteProperties : public SaxHandler {
+  public:
+    enum class Kind : uint8_t { Footnotes, Endnotes };
+    explicit DocxNoteProperties(Kind kind);
+    int start(SaxElementRecord& record) override;
+
+    Kind kind;
+    OpcString numberFormat;
+    OpcString restart;
+    int32_t startNumber = -1;
+};
+
+// The sides of w:pgBorders, in the order that the section keeps them.
+enum class DocxPageSide : uint8_t { Top, Left, Bottom, Right, kCount };
+
 class DocxSection : public SaxHandler {
   public:
-    // Reads the children of the w:sectPr.
+    // Reads the children of the w:sectPr, and of its w:pgBorders.
     int start(SaxElementRecord& record) override;
 
     // The page and its columns as the model takes them.
     SectionSetup setup() const;
+    // The left margin's size with the gutter added.
+    int32_t leftMargin() const;
     // The width of each column; an equal share when the widths are equal or not listed.
     int32_t columnWidth(int column) const;
+    // The space after each column: its own when the list gives its width, else the section's.
+    int32_t columnGap(int column) const;
     // The w:docGrid that line spacing snaps to; a pitch of 0 is no grid.
     DocxDocumentGrid documentGrid() const;
 
-    int32_t pageWidth = 12240;
-    int32_t pageHeight = 15840;
+    // The page border of one side, or null.
+    const DocxBorder* pageBorder(DocxPageSide side) const { return pageBorders[size_t(side)].get(); }
+
+    int32_t pageWidth = 11906;
+    int32_t pageHeight = 16838;
     int32_t paperCode = 0;
     int32_t marginLeft = 1440;
-    int32_t marginTop = 1440;
+    int32_t marginTop = 1701;
     int32_t marginRight = 1440;
     int32_t marginBottom = 1440;
-    int32_t headerDistance = 720;
-    int32_t footerDistance = 720;
+    int32_t headerDistance = 851;
+    int32_t footerDistance = 992;
     int32_t gutter = 0;
     int32_t columnCount = 1;
-    int32_t columnSpace = 720;
+    int32_t columnSpace = 425;
     bool equalWidth = true;
-    Vector<int32_t> columnWidths;
+    Vector<DocxColumn> columns;
     bool titlePage = false;
     SectionSetup::Start breakType = SectionSetup::NewPage;
     OpcString pageNumberFormat;    // the w:fmt of w:pgNumType
     int32_t pageNumberStart = -1;  // -1 when the section continues the numbering
-    OpcString footnoteNumberFormat;
+    std::unique_ptr<DocxNoteProperties> footnoteProperties;
+    std::unique_ptr<DocxNoteProperties> endnoteProperties;
+    std::unique_ptr<DocxBorder> pageBorders[size_t(DocxPageSide::kCount)];
     Vector<HeaderFooterRef> headers;
     Vector<HeaderFooterRef> footers;
     int32_t linePitch = 0;  // the w:linePitch of w:docGrid
+
+  private:
+    // The column list's entry for a column that it gives a width, when the widths are not equal.
+    const DocxColumn* listedColumn(int column) const;
 };
 
 // xsd:boolean as every attribute of the format writes it: "true", "1", "on" and an absent value are

@@ -34,6 +34,8 @@ void PageSetup::setDefaults() {
     }
     columnOrder = LeftToRight;
     orderException = 0;
+    bandRule = {};
+    columnRule = {};
     columnCounts[0] = 1;
     bandHeights[0] = kDefaultPageHeight - marginTop - marginBottom;
     columnWidths[0][0] = kDefaultPageWidth - marginLeft - marginRight;
@@ -164,7 +166,8 @@ bool PageSetup::matchesSection(const SectionSetup& section, const PageSize& size
            marginBottom == MarginMagnitude(section.marginBottom) &&
            marginLeft == MarginMagnitude(section.marginLeft) &&
            marginRight == MarginMagnitude(section.marginRight) && columnCounts[0] == section.columns() &&
-           size.width == section.pageWidth && size.height == section.pageHeight;
+           columnRule == section.columnRule && size.width == section.pageWidth &&
+           size.height == section.pageHeight;
 }
 
 int32_t PageSetup::setFromSection(const SectionSetup& section) {
@@ -173,6 +176,7 @@ int32_t PageSetup::setFromSection(const SectionSetup& section) {
     marginLeft = MarginMagnitude(section.marginLeft);
     marginRight = MarginMagnitude(section.marginRight);
     const int n = section.columns();
+    columnRule = section.columnRule;
     // The section's page is one band: bands left from an earlier setup would fall below its text area.
     for (int b = 1; b < kMaxBands; ++b) {
         columnCounts[b] = 0;

@@ -27,6 +27,19 @@ inline constexpr int32_t kDefaultPageHeight = 16838;
 
 using ColumnRects = std::array<std::array<Rect, kMaxColumns>, kMaxBands>;
 
+// A line drawn between the bands or the columns of a page; shown when it has a colour and a width.
+struct SeparatorRule {
+    static constexpr uint32_t kNoColor = 0xFFFFFFFF;
+
+    uint32_t color = kNoColor;  // 0x00BBGGRR
+    int32_t width = 0;          // twips
+    uint8_t style = 1;          // pen kind
+    uint8_t dash = 1;           // dash style
+
+    bool shown() const { return color != kNoColor && width != 0; }
+    bool operator==(const SeparatorRule&) const = default;
+};
+
 class PageSetup {
   public:
     enum ColumnOrder : uint8_t { LeftToRight = 0, RightToLeft = 1, RightToLeftUnlessExcepted = 2 };
@@ -49,10 +62,10 @@ class PageSetup {
     // The rule after a column, down its band.
     bool columnSeparator(int band, int column, Point& from, Point& to) const;
     // Whether the setup, on a page of the given size, already is the section's: the margins, the first
-    // band's column count and the page size agree.
+    // band's column count, the column rule and the page size agree.
     bool matchesSection(const SectionSetup& section, const PageSize& size) const;
-    // The section's margins and columns in one band filling the section's page; answers the width of
-    // an equal column (of the single column otherwise).
+    // The section's margins, columns and column rule in one band filling the section's page; answers
+    // the width of an equal column (of the single column otherwise).
     int32_t setFromSection(const SectionSetup& section);
     // Two or more bands become one with the last band's columns and the height of them all.
     void mergeBands();
@@ -72,6 +85,8 @@ class PageSetup {
     std::array<std::array<uint8_t, kMaxColumns>, kMaxBands> columnNumbers;
     uint8_t columnOrder;
     uint8_t orderException;
+    SeparatorRule bandRule;    // below every band but the last
+    SeparatorRule columnRule;  // between neighbouring columns of a band
 };
 
 }  // namespace kx

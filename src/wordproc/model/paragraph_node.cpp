@@ -109,9 +109,22 @@ ParagraphNode::ParagraphNode(const ParagraphNode& other)
       flags72(static_cast<uint16_t>(other.flags72 & ~0x20)) {
     if (other.chars) chars = std::make_unique<CharArray>(*other.chars);
     if (!other.needsLayout() && other.getFlag(ParaFlagNumber::CellXValid)) cellX = other.cellX;
+    if (other.sectionStart) sectionStart = std::make_unique<SectionStartRecord>(*other.sectionStart);
 }
 
 ParagraphNode::~ParagraphNode() = default;
+
+void ParagraphNode::attachSectionStart(std::unique_ptr<SectionStartRecord> record) {
+    sectionStart = std::move(record);
+    flags72 = static_cast<uint16_t>(flags72 & ~kSectionBreakApplied);
+    if (sectionStart) flags72 |= kSectionStart;
+}
+
+bool ParagraphNode::applySectionStart(WpDocument& document) {
+    if (!sectionStartPending()) return false;
+    SectionBreak::apply(*this, document, sectionStart->section);
+    return true;
+}
 
 void ParagraphNode::unlinkAndDelete() {
     if (list) list->unlink(this);

@@ -13,6 +13,7 @@
 #include "base/allocator.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_content.h"
+#include "wordproc/model/section_break.h"
 
 namespace kx {
 
@@ -57,7 +58,10 @@ class ParagraphNode : public HeapObject {
     static constexpr uint8_t kDropSpaceAfter = 0x20;        // flags43
     static constexpr uint8_t kShadingRunMark = 0x01;        // shadingMarks
     static constexpr uint16_t kSectionBreakApplied = 0x02;  // flags72
-    static constexpr uint16_t kSectionStart = 0x08;         // flags72
+    // The reader wants the node to begin a frame (layout moves it on when it lands lower down).
+    static constexpr uint16_t kPageStartHint = 0x04;  // flags72
+    // The node begins a section: it is never pulled back into an earlier frame.
+    static constexpr uint16_t kSectionStart = 0x08;  // flags72
 
     ParagraphNode();
     // Copies the text and placement of other (not its links into a list): the copy is unlinked and owns
@@ -111,6 +115,15 @@ class ParagraphNode : public HeapObject {
     bool listEndsPage() const;
     bool mayHoldAnchors() const;
 
+    // Sections. The record goes on a section's first node, which then begins the section.
+    void attachSectionStart(std::unique_ptr<SectionStartRecord> record);
+    const SectionStartRecord* sectionStartRecord() const { return sectionStart.get(); }
+    bool sectionStartPending() const { return sectionStart && !(flags72 & kSectionBreakApplied); }
+    bool hasPageStartHint() const { return flags72 & kPageStartHint; }
+    // Starts the node's section (a new page, column or band with the section's setup) unless it was
+    // started before; false when there was nothing to start.
+    bool applySectionStart(WpDocument& document);
+
     // Anchors.
     bool hasPositionedTable() const;
     bool singlePositionedAnchor(int32_t& index) const;
@@ -152,6 +165,7 @@ class ParagraphNode : public HeapObject {
     uint16_t flags72 = 0;
     std::unique_ptr<ParagraphAttachment> attachment;
     int32_t leftX = 0;
+    std::unique_ptr<SectionStartRecord> sectionStart;
 };
 
 class ParagraphList : public FrameContent {

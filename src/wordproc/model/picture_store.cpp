@@ -92,6 +92,21 @@ FrameNode* PictureFrameNode::clone(FrameNode* target) const {
     picture->name = name;
     picture->cropRect = cropRect;
     picture->pictureType = pictureType;
+    picture->streamKind = streamKind;
+    picture->blipOffset = blipOffset;
+    picture->crop = crop;
+    picture->pictureValues[0] = pictureValues[0];
+    picture->pictureValues[1] = pictureValues[1];
+    picture->pictureFlags = pictureFlags;
+    picture->pictureWord = pictureWord;
+    picture->sizeHint = sizeHint;
+    picture->brightness = brightness;
+    picture->contrast = contrast;
+    picture->brightnessSet = brightnessSet;
+    picture->contrastSet = contrastSet;
+    picture->pageBackground = pageBackground;
+    picture->animated = animated;
+    picture->source = source;
     return copy;
 }
 

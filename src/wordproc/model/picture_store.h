@@ -9,9 +9,12 @@
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "base/wstring.h"
+#include "wordproc/model/doc_picture_streams.h"
 #include "wordproc/model/frame_node.h"
 
 namespace kx {
+
+class PageSource;
 
 // The bytes of a picture or embedded object as the store holds them; the model's picture holder
 // derives from it.
@@ -56,8 +59,24 @@ class PictureStore {
     Vector<std::unique_ptr<PictureEntry>> entries_;
 };
 
+// Where a picture frame's crop stands, as fractions of the picture cut off each side.
+struct PictureCrop {
+    bool given = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A frame that shows a picture. The picture comes from one of three places, tried in this order by
+// the page output: a .doc file's BLIP record (streamKind and blipOffset, read through the document's
+// pictureStreams when the page is drawn), a source that a reader set (a .docx package part), or the
+// bytes that the document's picture store holds under pictureId.
 class PictureFrameNode : public FrameNode {
   public:
+    static constexpr uint32_t kNoBlipOffset = 0xFFFFFFFF;
+    // Bits of pictureFlags.
+    static constexpr uint32_t kFirstValueSet = 0x04;
+    static constexpr uint32_t kSecondValueSet = 0x08;
+    static constexpr uint32_t kTiled = 0x20;
+
     PictureFrameNode();
     ~PictureFrameNode() override;
     // Copies the frame and the picture fields; the copy's own data stays null.
@@ -65,12 +84,31 @@ class PictureFrameNode : public FrameNode {
     PictureFrameNode* asPictureFrame() override { return this; }
     // The picture's bytes from the document's store; empty when the entry or its data is missing.
     std::span<const uint8_t> pictureData(const WpDocument* document) const;
+    bool tiled() const { return pictureFlags & kTiled; }
 
     std::unique_ptr<PictureData> objectData;
-    uint16_t pictureId = 0;
+    int32_t pictureId = 0;  // the store's id, 0 none
     WString name;
     Rect cropRect = kEmptyRect;
     int32_t pictureType = 0;
+    // A .doc picture: the stream of its BLIP record and the record's offset there.
+    DocPictureStream streamKind = DocPictureStream::None;
+    uint32_t blipOffset = kNoBlipOffset;
+    PictureCrop crop;
+    // Two values handed to the picture's decoder, each used when its flag in pictureFlags is set.
+    int32_t pictureValues[2] = {};
+    uint32_t pictureFlags = 0;
+    uint32_t pictureWord = 0;  // carried into the page's picture record
+    int32_t sizeHint = -1;     // the decoded size, -1 while unknown
+    // Percent; each is applied only when its flag is set.
+    int32_t brightness = 0, contrast = 0;
+    bool brightnessSet = false, contrastSet = false;
+    bool pageBackground = false;  // the picture fills the page behind the text
+    bool animated = false;        // the stored picture holds frames to compose
+    bool noPage = false;          // the page output met the frame without a page to draw on
+    // The picture's source as a reader found it (a .docx package part); borrowed from its maker,
+    // which keeps it while the document is open.
+    PageSource* source = nullptr;
 };
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/allocator.h"
 #include "wordproc/model/page_setup.h"
 
 namespace kx {
@@ -40,9 +41,17 @@ struct SectionSetup {
     std::array<int32_t, kMaxColumns> columnGaps{};
     uint8_t start = NewPage;
     int32_t sectionPageIndex = 1;
+    uint8_t paperKind = 0;     // the reader's paper code; 0 keeps the page's
+    SeparatorRule columnRule;  // the line between the section's columns
 
     // columnCount held to 1..kMaxColumns.
     int columns() const { return std::clamp<int>(columnCount, 1, kMaxColumns); }
+};
+
+// The record that a section's first paragraph carries: the section as its reader gave it. Layout
+// applies it once, the first time it lays the paragraph out in a page body.
+struct SectionStartRecord : HeapObject {
+    SectionSetup section;
 };
 
 namespace SectionBreak {

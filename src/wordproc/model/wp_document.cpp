@@ -40,6 +40,7 @@ WpDocument::WpDocument() {
 }
 
 WpDocument::~WpDocument() {
+    pictureStreams = nullptr;
     if (docLoader) docLoader->close();
     docLoader.reset();
     if (docxLoader) docxLoader->close();
@@ -55,6 +56,12 @@ WpDocument::~WpDocument() {
     floatingFrames.clear();
     pageFrames.clear();
     if (gWpDocument == this) gWpDocument = nullptr;
+}
+
+void WpDocument::resetReaderSettings() {
+    flags = {};
+    viewRules = {};
+    pageBackgroundColor = kNoPageBackground;
 }
 
 int32_t WpDocument::newFrameId() {

@@ -67,6 +67,7 @@
 
 namespace kx {
 
+class DocPictureStreams;
 class DocShapeProps;
 class FieldTable;
 class FontTable;
@@ -100,6 +101,33 @@ enum class WpDocumentType : uint32_t {
     Docx = 15,
 };
 
+// What the Word readers take from a document's settings and protection.
+struct WpDocumentFlags {
+    bool rightToLeft = false;  // paragraphs run right to left unless they say otherwise
+    bool readOnlyRecommended = false;
+    bool writeReserved = false;
+    bool passwordProtected = false;  // protected or encrypted
+    bool readOnly = false;
+    // Single-byte characters beside double-byte ones are widened to balance them.
+    bool balanceSingleDoubleByteWidths = false;
+    bool hasHeadersFootersOrNotes = false;
+    uint8_t lineBreakRuleLevel = 0;  // 0..3: how strictly East Asian line-break rules apply
+};
+
+// Rules that change how the page output draws a document; all off unless a reader turns them on.
+struct WpViewRules {
+    // Paragraph marks are emitted only inside frames with an outlined shape.
+    bool outlineOnlyMarks = false;
+    // The page background colour shows only on pages that carry their own background.
+    bool perPageBackground = false;
+    // A table cell that reaches past the frame of its table's anchor is cut at that frame's edge.
+    bool clipCellsToAnchorFrame = false;
+    // The section sign is drawn as a black square, and narrow characters are turned in vertical text.
+    bool symbolRule = false;
+};
+
+inline constexpr uint32_t kNoPageBackground = 0xFFFFFF;
+
 class WpDocument : public HeapObject {
   public:
     // Bits of optionBits, by byte.
@@ -121,6 +149,8 @@ class WpDocument : public HeapObject {
     int32_t lastFrameId() const { return nextFrameId; }
 
     bool fromWordReader() const { return optionBits[2] & kFromWordReader; }
+    // Clears what a reader takes from a file (flags, view rules, the page background) for an open.
+    void resetReaderSettings();
     bool isDocx() const { return documentType == WpDocumentType::Docx; }
 
     std::unique_ptr<OpcPackage> package;
@@ -155,6 +185,11 @@ class WpDocument : public HeapObject {
     uint8_t stateBits[4] = {};
     int16_t openPage = 0;
     int32_t errorWord = kWpNoError;
+    WpDocumentFlags flags;
+    WpViewRules viewRules;
+    uint32_t pageBackgroundColor = kNoPageBackground;  // 0x00BBGGRR
+    // The open .doc file's picture streams, lent by its reader while the file is open; null otherwise.
+    DocPictureStreams* pictureStreams = nullptr;
 };
 
 // The engine's singletons, set by the engine when it creates each part and cleared when it destroys

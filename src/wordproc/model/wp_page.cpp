@@ -185,6 +185,7 @@ void WpPage::applySectionSize(const SectionSetup& section) {
     sectionPageIndex = section.sectionPageIndex;
     if (pageSize.width != section.pageWidth) pageSize.width = section.pageWidth;
     if (pageSize.height != section.pageHeight) pageSize.height = section.pageHeight;
+    if (section.paperKind != 0) pageSize.paperKind = section.paperKind;
 }
 
 void WpPage::inheritPreviousSetup(WpDocument& document) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kUtf16CodePage = 1200;
 constexpr int32_t kOutputResolution = 96;
-constexpr uint32_t kNoPageBackground = 0xFFFFFF;
 constexpr int32_t kShortFormLineSpacing = 120;
 
 // Word documents give their text in the document's own code page.
@@ -31,9 +30,8 @@ bool TakesDocumentCodePage(uint32_t type) {
     return type == 3 || type == 13 || type == 15;
 }
 
-// The model keeps no page background colour yet: pages have none.
-uint32_t PageBackgroundOf(const WpDocument& /*document*/) {
-    return kNoPageBackground;
+uint32_t PageBackgroundOf(const WpDocument& document) {
+    return document.pageBackgroundColor;
 }
 
 // A frame that is drawn where its anchor character stands, not in the page's frame passes.

@@ -12,21 +12,12 @@
 #include "base/allocator.h"
 #include "graphics/bitmap/crop.h"
 #include "image/page_source.h"
+#include "wordproc/model/doc_picture_streams.h"
 
 namespace kx {
 
 class OleStream;
 class WpPageOutput;
-
-// Which stream of a .doc file holds a picture.
-enum class DocPictureStream : int32_t { None = 0, WordDocument = 1, Data = 2 };
-
-// The .doc reader's open streams, by kind; null for a stream the file lacks or after it closed.
-class DocPictureStreams {
-  public:
-    virtual ~DocPictureStreams() = default;
-    virtual OleStream* pictureStream(DocPictureStream kind) = 0;
-};
 
 // Where a BLIP record's picture bytes lie in its stream.
 struct BlipPayload {

@@ -72,6 +72,11 @@ TEST_F(TreeTest, OrderedInsertsGoAfterEqualKeysAndAppendsGoLast) {
     last->orderKey = 1;
     list.insertOrdered(last.release(), kAppendOrderKey);
     EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{3, 4, 5, 5, 1}));
+    // The appended frame does not make the list sorted: a small key still finds its place, and a key
+    // above every other goes last.
+    for (int32_t key : {2, 7})
+        list.insertOrdered(Frame(FrameKind::TextBox).release(), key);
+    EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{2, 3, 4, 5, 5, 1, 7}));
 }
 
 TEST_F(TreeTest, ReferenceOrderPlacesAFrameBesideItsNeighbours) {
@@ -284,11 +289,33 @@ TEST_F(TreeTest, ClonesAndDuplicatesStartWithTheirOwnOwners) {
     EXPECT_EQ(copy->shape()->type, 20);
 
     auto picture = std::make_unique<PictureFrameNode>();
-    picture->pictureId = 3;
+    picture->pictureId = 70000;  // store ids run past 16 bits
+    picture->streamKind = DocPictureStream::Data;
+    picture->blipOffset = 0x1234;
+    picture->crop = {.given = true, .left = 0.25, .top = 0.5, .right = 0.125, .bottom = 0};
+    picture->pictureValues[1] = 7;
+    picture->pictureFlags = PictureFrameNode::kSecondValueSet | PictureFrameNode::kTiled;
+    picture->brightness = 40;
+    picture->brightnessSet = true;
+    picture->noPage = true;
     std::unique_ptr<FrameNode> pictureCopy(picture->clone(nullptr));
-    ASSERT_NE(pictureCopy->asPictureFrame(), nullptr);
-    EXPECT_EQ(pictureCopy->asPictureFrame()->pictureId, 3);
-    EXPECT_EQ(pictureCopy->asPictureFrame()->objectData, nullptr);
+    const PictureFrameNode* copied = pictureCopy->asPictureFrame();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->pictureId, 70000);
+    EXPECT_EQ(copied->streamKind, DocPictureStream::Data);
+    EXPECT_EQ(copied->blipOffset, 0x1234u);
+    EXPECT_TRUE(copied->crop.given);
+    EXPECT_EQ(copied->crop.left, 0.25);
+    EXPECT_EQ(copied->crop.top, 0.5);
+    EXPECT_EQ(copied->crop.right, 0.125);
+    EXPECT_EQ(copied->pictureValues[1], 7);
+    EXPECT_TRUE(copied->tiled());
+    EXPECT_EQ(copied->brightness, 40);
+    EXPECT_TRUE(copied->brightnessSet);
+    EXPECT_EQ(copied->sizeHint, -1);
+    // What the page output noted about one drawing is not the copy's.
+    EXPECT_FALSE(copied->noPage);
+    EXPECT_EQ(copied->objectData, nullptr);
     EXPECT_TRUE(picture->keepInside());
 }
 

@@ -50,6 +50,53 @@ TEST_F(SectionBreakTest, ANewPageSectionTakesItsOwnSizeAndColumns) {
     EXPECT_NE(page(2).bodyFrames.first()->id(), first.id());
 }
 
+TEST_F(SectionBreakTest, ASectionRecordOnItsFirstParagraphStartsTheSectionOnce) {
+    FrameNode& first = body(page(1));
+    addParagraph(first, u"portrait");
+    ParagraphNode& next = addParagraph(first, u"landscape");
+    auto record = std::make_unique<SectionStartRecord>();
+    record->section = Landscape(2, 1000, 500);
+    record->section.paperKind = 9;
+    record->section.columnRule = {.color = 0x0000FF, .width = 15};
+    next.attachSectionStart(std::move(record));
+    EXPECT_TRUE(next.flags72 & ParagraphNode::kSectionStart);
+    ASSERT_TRUE(next.sectionStartPending());
+
+    // A copy of the node (a page's header, a cut piece) carries its own record.
+    ParagraphNode copy(next);
+    ASSERT_NE(copy.sectionStartRecord(), nullptr);
+    EXPECT_NE(copy.sectionStartRecord(), next.sectionStartRecord());
+
+    EXPECT_TRUE(next.applySectionStart(doc));
+    EXPECT_FALSE(next.sectionStartPending());
+    EXPECT_FALSE(next.applySectionStart(doc));
+    ASSERT_EQ(doc.pages->count(), 2);
+    const WpPage& landscape = page(2);
+    EXPECT_EQ(landscape.pageSize.paperKind, 9);
+    EXPECT_EQ(landscape.pageSetup.columnCounts[0], 2);
+    EXPECT_TRUE(landscape.pageSetup.columnRule.shown());
+    EXPECT_EQ(landscape.pageSetup.columnRule.color, 0x0000FFu);
+    EXPECT_FALSE(page(1).pageSetup.columnRule.shown());
+}
+
+TEST_F(SectionBreakTest, ASectionThatOnlyAddsAColumnRuleTakesIt) {
+    FrameNode& first = body(page(1));
+    ParagraphNode& opening = addParagraph(first, u"text");
+    const PageSetup& setup = page(1).pageSetup;
+    SectionSetup section;
+    section.marginTop = setup.marginTop;
+    section.marginBottom = setup.marginBottom;
+    section.marginLeft = setup.marginLeft;
+    section.marginRight = setup.marginRight;
+    ASSERT_TRUE(setup.matchesSection(section, page(1).pageSize));
+    section.columnRule = {.color = 0, .width = 10};
+    EXPECT_FALSE(setup.matchesSection(section, page(1).pageSize));
+
+    SectionBreak::apply(opening, doc, section);
+
+    EXPECT_EQ(page(1).pageSetup.columnRule, section.columnRule);
+}
+
 TEST_F(SectionBreakTest, AFirstSectionOfAnotherPageSizeRedoesTheColumns) {
     FrameNode& first = body(page(1));
     ParagraphNode& opening = addParagraph(first, u"text");

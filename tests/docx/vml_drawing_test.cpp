@@ -199,8 +199,10 @@ TEST_F(VmlDrawings, ShapeTypeDefaultsAndCustomGeometry) {
     EXPECT_EQ(freeform.fill().kind, 0);  // the shape type made it unfilled
     EXPECT_FALSE(freeform.adjustSet[0]);
     EXPECT_EQ(freeform.adjust[1], 5400);
+    // The coordinate box, the vertices and the segments.
     ASSERT_EQ(freeform.geometryList.size(), 3u);
-    EXPECT_EQ(freeform.geometryList[2].key, GeometryKey::Box);
+    ASSERT_EQ(freeform.geometryList[0].key, GeometryKey::Box);
+    EXPECT_EQ(std::get<BoxRect>(freeform.geometryList[0].data).right, 21600);
     ASSERT_TRUE(freeform.shadow());
     EXPECT_EQ(freeform.shadow()->offsetX, 40);
     EXPECT_EQ(freeform.shadow()->offsetY, 60);

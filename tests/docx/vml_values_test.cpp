@@ -38,14 +38,11 @@ TEST(VmlValues, OpacitiesAreOnTheFillScale) {
     EXPECT_FALSE(VmlOpacity("").has_value());
 }
 
-TEST(VmlValues, CodesOfDashesArrowsAndTypes) {
+TEST(VmlValues, CodesOfDashesTypesAndRotations) {
     EXPECT_EQ(VmlDashCode("longdash"), 6);
     EXPECT_EQ(VmlDashCode("dashDot"), 5);
     EXPECT_EQ(VmlDashCode("wiggle"), 1);
     EXPECT_EQ(VmlCompoundCode("thickBetweenThin"), 5);
-    EXPECT_EQ(VmlArrowSizeCode("narrow", "short"), 1);
-    EXPECT_EQ(VmlArrowSizeCode("", ""), 5);
-    EXPECT_EQ(VmlArrowSizeCode("wide", "long"), 9);
     EXPECT_EQ(VmlShapeTypeNumber("#_x0000_t202"), 202);
     EXPECT_EQ(VmlShapeTypeNumber(""), -1);
     EXPECT_EQ(VmlShapeIdNumber("_x0000_s1026"), 1026);
@@ -96,7 +93,7 @@ using VmlGeometryTest = EngineHeapTest;
 
 TEST_F(VmlGeometryTest, PathCommandsBecomeVerticesAndSegments) {
     const VmlPathGeometry path = ParseVmlPath("m0,0l100,0,100,100xe");
-    ASSERT_EQ(path.vertices.Count(), 3u);
+    ASSERT_EQ(path.vertices.size(), 3u);
     EXPECT_EQ(path.vertices[2], (PathVertex{{ValueKind::Coordinate, 100}, {ValueKind::Coordinate, 100}}));
     const std::vector<PathSegment> segments(path.segments.begin(), path.segments.end());
     const std::vector<PathSegment> expected = {{PathCommand::MoveTo, 1, 0},
@@ -110,12 +107,12 @@ TEST_F(VmlGeometryTest, RelativeReferencedAndEmptyValues) {
     // "m," moves to (0, 0); "r" lines run on from the point before; "@2" and "#1" name a formula
     // result and an adjust value; "ar" keeps its two letters.
     const VmlPathGeometry path = ParseVmlPath("m,r10,5,10,5l@2,#1ar0,0,10,10,0,5,10,5e");
-    ASSERT_EQ(path.vertices.Count(), 8u);
+    ASSERT_EQ(path.vertices.size(), 8u);
     EXPECT_EQ(path.vertices[0], (PathVertex{{ValueKind::Coordinate, 0}, {ValueKind::Coordinate, 0}}));
     EXPECT_EQ(path.vertices[2], (PathVertex{{ValueKind::Coordinate, 20}, {ValueKind::Coordinate, 10}}));
     EXPECT_EQ(path.vertices[3], (PathVertex{{ValueKind::CoordinateGuide, 2},
                                             {ValueKind::CoordinateOperand, guide_ref::kAdjust0 + 1}}));
-    ASSERT_GE(path.segments.Count(), 4u);
+    ASSERT_GE(path.segments.size(), 4u);
     EXPECT_EQ(path.segments[1], (PathSegment{PathCommand::LineTo, 3, 0}));
     EXPECT_EQ(path.segments[2], (PathSegment{PathCommand::BoxArcCcw, 1, 0}));
 }
@@ -125,8 +122,8 @@ TEST_F(VmlGeometryTest, FormulasMarkTheirReferences) {
     formulas.push_back({{"prod", "#0", "0", "@1"}});
     formulas.push_back({{"sum", "-5", "width", "10"}});
     formulas.push_back({{"mid", "0", "21600", ""}});
-    const TypedArray<GuideFormula> guides = ConvertVmlFormulas(formulas);
-    ASSERT_EQ(guides.Count(), 3u);
+    const Vector<GuideFormula> guides = ConvertVmlFormulas(formulas);
+    ASSERT_EQ(guides.size(), 3u);
     EXPECT_EQ(guides[0].op(), GuideOp::MulDiv);
     EXPECT_TRUE(guides[0].isReference(0) && !guides[0].isReference(1) && guides[0].isReference(2));
     EXPECT_EQ(guides[0].operand[0], guide_ref::kAdjust0);

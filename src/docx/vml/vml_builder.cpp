@@ -6,6 +6,8 @@
 #include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_custom_geometry.h"
+#include "docx/frames/docx_shape_codes.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/vml/vml_values.h"
 #include "shapes/shape_type.h"
@@ -335,19 +337,18 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlPolyline(VmlPolylineRecord
     ApplyVmlStroke(shape->line(), record, true);
     ApplyVmlPlacementProperties(style, *shape);
     shape->childSpaceA = shape->childSpaceB = 1;
-    TypedArray<PathVertex> vertices;
+    DocxCustomGeometry geometry;
     for (size_t i = 0; i < count; ++i)
-        vertices.Append({{ValueKind::Coordinate, ClampToInt32(int64_t{record.points[2 * i]} - minX)},
-                         {ValueKind::Coordinate, ClampToInt32(int64_t{record.points[2 * i + 1]} - minY)}});
-    TypedArray<PathSegment> segments;
-    segments.Append({PathCommand::MoveTo, 1, 0});
+        geometry.vertices.push_back(
+            {{ValueKind::Coordinate, ClampToInt32(int64_t{record.points[2 * i]} - minX)},
+             {ValueKind::Coordinate, ClampToInt32(int64_t{record.points[2 * i + 1]} - minY)}});
+    geometry.segments.push_back({PathCommand::MoveTo, 1, 0});
     if (count > 1)
-        segments.Append(
+        geometry.segments.push_back(
             {PathCommand::LineTo, static_cast<uint16_t>(std::min<size_t>(count - 1, UINT16_MAX)), 0});
-    segments.Append({PathCommand::End, 1, 0});
-    shape->geometryList.push_back({GeometryKey::Vertices, std::move(vertices)});
-    shape->geometryList.push_back({GeometryKey::Segments, std::move(segments)});
-    if (w != 0 || h != 0) shape->geometryList.push_back({GeometryKey::Box, BoxRect{0, 0, w, h}});
+    geometry.segments.push_back({PathCommand::End, 1, 0});
+    if (w != 0 || h != 0) geometry.coordinateBox = BoxRect{0, 0, w, h};
+    AttachCustomGeometry(*shape, std::move(geometry));
     if (record.shadow && record.shadow->on) ApplyVmlShadow(*shape, *record.shadow, style, false);
     frame->setShape(std::move(shape));
     if (!record.inGroup && style.floating()) {
@@ -370,9 +371,9 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlGroup(VmlGroupRecord& reco
     if (!frame) return nullptr;
     std::unique_ptr<ShapeBase> shape = ShapeFactory(kRectangleType, rect, 0, 0);
     if (!shape) return nullptr;
-    ApplyVmlPlacementProperties(s, *shape);
-    shape->line().dash = 0;
     frame->setShape(std::move(shape));
+    const VmlGroupTurn turn{.rotation = s.rotation, .flipH = s.flipX, .flipV = s.flipY};
+    ApplyVmlGroupTransform(&turn, frame.get());
     if (!record.inGroup && s.floating()) applyVmlPlacement(*frame, &s, record.wrap);
     applyZOrder(*frame, s);
     applyShapeId(*frame, record);

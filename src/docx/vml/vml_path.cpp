@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "base/checked.h"
+#include "base/geometry.h"
+#include "docx/frames/docx_vml_path.h"
 #include "docx/vml/vml_values.h"
 
 namespace kx {
@@ -11,33 +13,36 @@ namespace {
 constexpr double kFixedOne = 65536;
 
 struct CommandInfo {
-    std::string_view letters;
     PathCommand command;
     uint16_t pointsPerSegment;
     bool relative;
 };
 
-// Two-letter commands first, so that "ar" is not read as "a" and "r".
-constexpr CommandInfo kCommands[] = {
-    {"nf", PathCommand::NoFill, 0, false},    {"ns", PathCommand::NoStroke, 0, false},
-    {"ae", PathCommand::ArcCcwAlt, 3, false}, {"al", PathCommand::ArcCcw, 3, false},
-    {"ar", PathCommand::BoxArcCcw, 4, false}, {"at", PathCommand::BoxArcCcwAlt, 4, false},
-    {"wr", PathCommand::BoxArcCw, 4, false},  {"wa", PathCommand::BoxArcCwAlt, 4, false},
-    {"qx", PathCommand::QuadrantX, 1, false}, {"qy", PathCommand::QuadrantY, 1, false},
-    {"m", PathCommand::MoveTo, 1, false},     {"t", PathCommand::MoveTo, 1, true},
-    {"l", PathCommand::LineTo, 1, false},     {"r", PathCommand::LineTo, 1, true},
-    {"c", PathCommand::CurveTo, 3, false},    {"v", PathCommand::CurveTo, 3, true},
-    {"x", PathCommand::Close, 0, false},      {"e", PathCommand::End, 0, false},
-};
-
-const CommandInfo* CommandAt(std::string_view text) {
-    for (const CommandInfo& info : kCommands)
-        if (text.starts_with(info.letters)) return &info;
-    return nullptr;
-}
-
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// The command of a command text and the length of its letters.
+std::optional<CommandInfo> CommandOf(std::string_view text, size_t& letters) {
+    const auto command = PathCommand(VmlPathCommandCode(text));
+    if (command == PathCommand::None) return std::nullopt;
+    const char lead = text[0];
+    letters = lead == 'a' || lead == 'w' || lead == 'q' || lead == 'n' ? 2 : 1;
+    switch (command) {
+        case PathCommand::ArcCcw:
+        case PathCommand::ArcCcwAlt:
+            return CommandInfo{command, 3, false};
+        case PathCommand::BoxArcCcw:
+        case PathCommand::BoxArcCcwAlt:
+        case PathCommand::BoxArcCw:
+        case PathCommand::BoxArcCwAlt:
+            return CommandInfo{command, 4, false};
+        case PathCommand::CurveTo:
+            return CommandInfo{command, 3, lead == 'v'};
+        case PathCommand::LineTo:
+        case PathCommand::MoveTo:
+        case PathCommand::QuadrantX:
+        case PathCommand::QuadrantY:
+            return CommandInfo{command, 1, lead == 'r' || lead == 't'};
+        default:
+            return CommandInfo{command, 0, false};
+    }
 }
 
 // The values of one command: comma or blank separated, an empty one between two commas is 0.
@@ -114,7 +119,7 @@ class PathBuilder {
             if (info.relative) v = relative(v, info.command == PathCommand::CurveTo ? start : current_);
             v = arcVertex(info, i, v);
             track(info, i, v);
-            geometry_.vertices.Append(v);
+            geometry_.vertices.push_back(v);
             ++points;
         }
         uint16_t count = 1;
@@ -161,16 +166,16 @@ class PathBuilder {
     }
 
     void appendSegment(PathCommand command, uint16_t count) {
-        TypedArray<PathSegment>& segments = geometry_.segments;
-        if (!segments.IsEmpty()) {
-            PathSegment& last = segments[segments.Count() - 1];
+        Vector<PathSegment>& segments = geometry_.segments;
+        if (!segments.empty()) {
+            PathSegment& last = segments.back();
             if (last.command == command &&
                 uint32_t{last.count} + count <= std::numeric_limits<uint16_t>::max()) {
                 last.count = static_cast<uint16_t>(last.count + count);
                 return;
             }
         }
-        segments.Append({command, count, 0});
+        segments.push_back({command, count, 0});
     }
 
     VmlPathGeometry geometry_;
@@ -210,42 +215,18 @@ FormulaArgument VmlFormulaArgument(std::string_view token) {
 
 }  // namespace
 
-bool VmlPathTokenizer::next(VmlPathCommandText& command) {
-    while (!rest_.empty()) {
-        const CommandInfo* info = CommandAt(rest_);
-        if (!info) {
-            // 'h' and the letter after it are a command this reader draws nothing for; other
-            // characters before a command are noise.
-            rest_.remove_prefix(rest_[0] == 'h' && rest_.size() > 1 ? 2 : 1);
-            continue;
-        }
-        rest_.remove_prefix(info->letters.size());
-        size_t end = 0;
-        while (end < rest_.size() && !IsLetter(rest_[end]))
-            ++end;
-        command = {info->letters, rest_.substr(0, end)};
-        rest_.remove_prefix(end);
-        return true;
-    }
-    return false;
-}
-
-PathCommand VmlPathCommandCode(std::string_view letters) {
-    for (const CommandInfo& info : kCommands)
-        if (letters == info.letters) return info.command;
-    return PathCommand::None;
-}
-
 VmlPathGeometry ParseVmlPath(std::string_view path) {
     PathBuilder builder;
-    VmlPathTokenizer commands(path);
-    VmlPathCommandText command;
-    while (commands.next(command))
-        if (const CommandInfo* info = CommandAt(command.letters)) builder.add(*info, command.values);
+    VmlPathSplitter commands(path);
+    while (const std::optional<VmlPathCommand> command = commands.next()) {
+        size_t letters = 0;
+        if (const auto info = CommandOf(command->text, letters))
+            builder.add(*info, command->text.substr(letters));
+    }
     return builder.take();
 }
 
-GuideOp VmlFormulaOp(std::string_view word) {
+GuideOp VmlGuideOp(std::string_view word) {
     static constexpr std::pair<std::string_view, GuideOp> kOps[] = {
         {"sum", GuideOp::Sum},           {"val", GuideOp::Sum},
         {"prod", GuideOp::MulDiv},       {"mid", GuideOp::Mid},
@@ -262,17 +243,17 @@ GuideOp VmlFormulaOp(std::string_view word) {
     return GuideOp::Sum;
 }
 
-TypedArray<GuideFormula> ConvertVmlFormulas(const VmlFormulaList& formulas) {
-    TypedArray<GuideFormula> guides;
+Vector<GuideFormula> ConvertVmlFormulas(const VmlFormulaList& formulas) {
+    Vector<GuideFormula> guides;
     for (const VmlFormula& formula : formulas) {
-        GuideFormula guide{static_cast<uint16_t>(VmlFormulaOp(formula.tokens[0])), {0, 0, 0}};
+        GuideFormula guide{static_cast<uint16_t>(VmlGuideOp(formula.tokens[0])), {0, 0, 0}};
         for (int i = 0; i < 3; ++i) {
             const FormulaArgument argument = VmlFormulaArgument(formula.tokens[i + 1]);
             guide.operand[i] = argument.value;
             if (argument.reference)
                 guide.opWord = static_cast<uint16_t>(guide.opWord | GuideFormula::kReferenceBit[i]);
         }
-        guides.Append(guide);
+        guides.push_back(guide);
     }
     return guides;
 }

@@ -4,6 +4,8 @@
 #include "base/code_page.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_value_codes.h"
+#include "docx/frames/docx_custom_geometry.h"
+#include "docx/frames/docx_shape_codes.h"
 #include "docx/vml/vml_fill_pattern.h"
 #include "docx/vml/vml_path.h"
 #include "docx/vml/vml_values.h"
@@ -229,18 +231,20 @@ void ApplyVmlTextPath(ShapeBase& shape, const VmlTextPathRecord& textPath) {
 }
 
 void ApplyVmlGeometry(ShapeBase& shape, const VmlShapeRecord& record) {
+    DocxCustomGeometry geometry;
     if (!record.path.empty()) {
         VmlPathGeometry path = ParseVmlPath(record.path);
-        if (!path.vertices.IsEmpty()) {
-            shape.geometryList.push_back({GeometryKey::Vertices, std::move(path.vertices)});
-            shape.geometryList.push_back({GeometryKey::Segments, std::move(path.segments)});
+        // A path without a point draws nothing of its own: the shape keeps its preset.
+        if (!path.vertices.empty()) {
+            geometry.vertices = std::move(path.vertices);
+            geometry.segments = std::move(path.segments);
         }
     }
-    if (record.formulas && !record.formulas->empty())
-        shape.geometryList.push_back({GeometryKey::Formulas, ConvertVmlFormulas(*record.formulas)});
+    if (record.formulas) geometry.formulas = ConvertVmlFormulas(*record.formulas);
     if (record.coordWidth != 0 || record.coordHeight != 0)
-        shape.geometryList.push_back(
-            {GeometryKey::Box, BoxRect{0, 0, record.coordWidth, record.coordHeight}});
+        geometry.coordinateBox = BoxRect{0, 0, record.coordWidth, record.coordHeight};
+    if (geometry.vertices.empty() && geometry.formulas.empty()) return;
+    AttachCustomGeometry(shape, std::move(geometry));
 }
 
 void ApplyVmlBorderTop(LineProps& line, const VmlShapeRecord& record) {
@@ -290,12 +294,8 @@ void ApplyVmlShapeProperties(const VmlShapeRecord& record, FrameNode& frame, Sha
     }
     ShapeBase* base = frame.shape();
     if (!base) return;
-    for (size_t i = 0; i < record.adjustValues.size() && i < base->adjust.size(); ++i) {
-        // An adjust value of 0 leaves the shape's default.
-        if (record.adjustValues[i] == 0) continue;
-        base->adjust[i] = record.adjustValues[i];
-        base->adjustSet[i] = 1;
-    }
+    for (size_t i = 0; i < record.adjustValues.size() && i < base->adjust.size(); ++i)
+        SetShapeAdjustValue(record.adjustValues[i], static_cast<int32_t>(i), *base);
     if (record.textPath) ApplyVmlTextPath(*base, *record.textPath);
     if (!record.path.empty() || record.formulas) ApplyVmlGeometry(*base, record);
     if (record.shadow && record.shadow->on && record.style)

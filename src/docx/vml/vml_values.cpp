@@ -138,20 +138,6 @@ uint8_t VmlCompoundCode(std::string_view lineStyle) {
     return LookupNoCase(VmlTrim(lineStyle), kStyles, uint8_t{1});
 }
 
-int32_t VmlArrowHeadCode(std::string_view text) {
-    static constexpr std::pair<std::string_view, int32_t> kHeads[] = {
-        {"block", 1}, {"open", 2}, {"classic", 3}, {"diamond", 4}, {"oval", 5}};
-    for (const auto& [name, code] : kHeads)
-        if (text == name) return code;
-    return 0;
-}
-
-int32_t VmlArrowSizeCode(std::string_view width, std::string_view length) {
-    const int32_t w = width == "narrow" ? 0 : width == "wide" ? 2 : 1;
-    const int32_t l = length == "short" ? 0 : length == "long" ? 2 : 1;
-    return 3 * w + l + 1;
-}
-
 int32_t VmlShapeTypeNumber(std::string_view type) {
     // The reference "#_x0000_t" and the number.
     constexpr size_t kPrefix = 9;

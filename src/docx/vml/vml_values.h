@@ -57,10 +57,6 @@ bool VmlBoolean(std::string_view value);
 uint8_t VmlDashCode(std::string_view dashStyle);
 // Compound codes: 1 single, 2 thin-thin, 3 thick-thin, 4 thin-thick, 5 thick between thin.
 uint8_t VmlCompoundCode(std::string_view lineStyle);
-// Arrow-head kinds 0..5 of a stroke's startarrow or endarrow.
-int32_t VmlArrowHeadCode(std::string_view text);
-// The size code 3 x width + length + 1 of a head's width and length texts.
-int32_t VmlArrowSizeCode(std::string_view width, std::string_view length);
 // The shape type of a reference such as "#_x0000_t202": the number after the prefix; -1 for none.
 int32_t VmlShapeTypeNumber(std::string_view type);
 // The shape id of an o:spid or id text such as "_x0000_s1026": the number after its eighth character.

@@ -173,6 +173,8 @@ class DocxDocumentBuilder : public SaxHandler {
     WString& fieldText() { return fieldText_; }
     const TextAttr* tallestRunAttr() const { return tallestRunAttr_; }
     void setPendingBreakParagraph(ParagraphNode* node) { pendingBreakParagraph_ = node; }
+    ParagraphNode* pendingBreakParagraph() const { return pendingBreakParagraph_; }
+    int32_t& largestRunSize() { return largestRunSize_; }
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
     int32_t currentNoteNumber() const { return noteNumber_; }

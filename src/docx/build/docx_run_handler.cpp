@@ -6,6 +6,7 @@
 #include "docx/drawingml/docx_drawing_builder.h"
 #include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/parts/docx_reader_context.h"
+#include "docx/vml/vml_picture_handler.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/paragraph_node.h"
@@ -39,7 +40,7 @@ constexpr SaxNameTable kRunElements{{
     {"w:sym", RunElement::Symbol},
     {"w:tab", RunElement::Tab},
     {"w:ptab", RunElement::Tab},
-    // Drawings and pictures have readers of their own.
+    // Drawings have readers of their own; VML pictures and objects are read here.
     {"w:drawing", RunElement::Drawing},
     {"w:pict", RunElement::Picture},
     {"w:object", RunElement::Picture},
@@ -121,6 +122,12 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
         case RunElement::Tab:
             openHyperlink();
             builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
+            break;
+        case RunElement::Picture:
+            // The VML records of one w:pict or w:object live until the next one begins.
+            vml_ = std::make_unique<VmlPictureHandler>(builder_);
+            record.handler = vml_.get();
+            record.state = kDocxPictureState;
             break;
         case RunElement::Drawing:
             drawing_ = std::make_unique<DrawingAnchorHandler>(builder_);

@@ -14,6 +14,7 @@ namespace kx {
 class DocxDocumentBuilder;
 class DocxParagraphHandler;
 class DrawingAnchorHandler;
+class VmlPictureHandler;
 
 class DocxRunHandler : public SaxHandler {
   public:
@@ -38,6 +39,7 @@ class DocxRunHandler : public SaxHandler {
     DocxParagraphHandler& paragraph_;
     DocxRunProperties properties_;
     std::unique_ptr<DrawingAnchorHandler> drawing_;  // of the w:drawing being read
+    std::unique_ptr<VmlPictureHandler> vml_;
 };
 
 }  // namespace kx

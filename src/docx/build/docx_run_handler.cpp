@@ -135,7 +135,6 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             record.state = kDocxDrawingState;
             record.wantEnd();
             break;
-        case RunElement::Picture:
         case RunElement::Skipped:
             record.skipContent();
             break;

@@ -180,7 +180,8 @@ TEST_F(DocxDrawing, ATextBoxInACanvasShowsItsTextOnceWhicheverFormTheFileCarries
         "</a:xfrm></a:grpSpPr><a:sp><a:nvSpPr><a:cNvPr id=\"2\" name=\"box\"/><a:cNvSpPr "
         "txBox=\"1\"/></a:nvSpPr>"
         "<a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
-        "<a:prstGeom prst=\"rect\"/></a:spPr><a:txSp><a:txBody><a:bodyPr/><a:p><a:r><a:rPr sz=\"1200\"/>"
+        "<a:prstGeom prst=\"rect\"/></a:spPr><a:txSp><a:txBody><a:bodyPr lIns=\"91440\" tIns=\"45720\" "
+        "rIns=\"91440\" bIns=\"45720\"/><a:p><a:r><a:rPr sz=\"1200\"/>"
         "<a:t>Hello</a:t></a:r></a:p></a:txBody></a:txSp></a:sp></lc:lockedCanvas></a:graphicData></"
         "a:graphic>";
     const std::string drawing = "<w:drawing>" + InlineDrawing(2 * kInch, kInch, canvas) + "</w:drawing>";
@@ -199,12 +200,16 @@ TEST_F(DocxDrawing, ATextBoxInACanvasShowsItsTextOnceWhicheverFormTheFileCarries
         ASSERT_TRUE(loadBody("<w:p><w:r>" + run + "</w:r></w:p>")) << what;
         std::string text;
         int groups = 0;
+        Rect insets;
         eachFrame([&](const FrameNode& f) {
             text += frameText(f);
             groups += f.isGroup();
+            if (f.kind == FrameKind::TextBox) insets = f.textRect;
         });
         EXPECT_EQ(text, "Hello\n") << what;
         EXPECT_EQ(groups, 1) << what;
+        // The canvas is shown at its own size: the insets stay as the body gives them.
+        EXPECT_EQ(insets, (Rect{144, 72, 144, 72})) << what;
     }
 }
 
@@ -405,6 +410,24 @@ TEST_F(DocxDrawing, ParagraphFramesGatherParagraphsOfEqualFrameProperties) {
     EXPECT_EQ(floating()[0]->horzOffset, 1000);
     EXPECT_EQ(floating()[1]->horzOffset, 3000);
     EXPECT_EQ(bodyText(), "before\nafter\n");
+}
+
+TEST_F(DocxDrawing, AParagraphFrameInAHeaderGoesBehindTheTextWithoutWrap) {
+    const std::string framed =
+        "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"600\" "
+        "w:wrap=\"around\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>";
+    package_ = {.body = Paragraph("body") +
+                        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/></w:sectPr>",
+                .headers = {{.id = "rIdHeader", .xml = HeaderPart(framed)}}};
+    ASSERT_TRUE(loadWhole());
+    int frames = 0;
+    eachFrame([&](const FrameNode& f) {
+        if (f.kind != FrameKind::TextBox || frameText(f) != "head\n") return;
+        ++frames;
+        EXPECT_EQ(f.wrapMode(), 0);
+        EXPECT_TRUE(f.behindText());
+    });
+    EXPECT_GE(frames, 1);
 }
 
 TEST_F(DocxDrawing, AParagraphFrameWithoutASizeTakesItsText) {

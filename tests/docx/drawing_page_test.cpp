@@ -127,3 +127,50 @@ TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The same triangle given as DrawingML custom geometry and as a VML path reaches the shapes in one
+// form and is drawn alike: its apex at the top centre, its base along the bottom.
+TEST(DocxDrawingPage, ACustomShapeDrawsAlikeFromEitherReader) {
+    const std::string triangle =
+        "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+        "cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"914400\" "
+        "cy=\"914400\"/></a:xfrm>"
+        "</a:grpSpPr><a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+        "cy=\"914400\"/></a:xfrm>"
+        "<a:custGeom><a:pathLst><a:path w=\"100\" h=\"100\"><a:moveTo><a:pt x=\"50\" "
+        "y=\"0\"/></a:moveTo><a:lnTo>"
+        "<a:pt x=\"100\" y=\"100\"/></a:lnTo><a:lnTo><a:pt x=\"0\" y=\"100\"/></a:lnTo><a:close/></a:path>"
+        "</a:pathLst></a:custGeom><a:solidFill><a:srgbClr "
+        "val=\"00FF00\"/></a:solidFill><a:ln><a:noFill/></a:ln>"
+        "</a:spPr></a:sp></lc:lockedCanvas></a:graphicData></a:graphic>";
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionH><wp:positionV "
+        "relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionV><wp:wrapNone/>";
+    const std::string vml =
+        "<w:p><w:r><w:pict><v:shape style=\"position:absolute;margin-left:216pt;margin-top:72pt;width:72pt;"
+        "height:72pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "coordsize=\"21600,21600\" path=\"m10800,0l21600,21600,0,21600xe\" fillcolor=\"#0000ff\" "
+        "stroked=\"f\"/></w:pict></w:r></w:p>";
+    DocxPackage package{.body = DrawingParagraph(AnchorDrawing(kInch, kInch, triangle, position)) + vml +
+                                kSection};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const struct {
+        const char* reader;
+        int left, top;
+        uint32_t color;
+    } shapes[] = {{"DrawingML", 72, 72, 0x00FF00}, {"VML", 216, 72, kBlue}};
+    for (const auto& s : shapes) {
+        EXPECT_EQ(page.at(s.left + 36, s.top + 6), s.color) << s.reader << ": near the apex";
+        EXPECT_EQ(page.at(s.left + 36, s.top + 66), s.color) << s.reader << ": the base's middle";
+        EXPECT_EQ(page.at(s.left + 4, s.top + 68), s.color) << s.reader << ": a corner of the base";
+        EXPECT_EQ(page.at(s.left + 6, s.top + 6), kWhite) << s.reader << ": beside the apex";
+        EXPECT_EQ(page.at(s.left + 66, s.top + 6), kWhite) << s.reader << ": beside the apex";
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -128,7 +128,10 @@ void DocxDocumentBuilder::readNotes() {
     if (endnotesReferenced_) context_.readNotesPart(false);
     if (footnotesReferenced_) context_.readNotesPart(true);
     readingNotes_ = false;
-    if (notes || !headerRefs_.empty() || !footerRefs_.empty()) document_.stateBits[1] |= kHasMarginStories;
+    if (notes || !headerRefs_.empty() || !footerRefs_.empty()) {
+        document_.stateBits[1] |= kHasMarginStories;
+        document_.flags.hasHeadersFootersOrNotes = true;
+    }
 }
 
 void DocxDocumentBuilder::markDocumentLoaded() {

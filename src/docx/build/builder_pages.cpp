@@ -100,11 +100,14 @@ bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     page->pageNumber = pages->count();
     page->pageSetup.setFromSection(setup);
     if (list == DocxPageList::Border) {
+        borderPageIndex_ = pages->count();
         BuildPageBackground(*this, context_.background(), *page);
+        buildPageBorders(*page, section);
         return true;
     }
 
     currentPage_ = page;
+    page->sectionPageIndex = borderPageIndex_;
     page->sectionApplied = firstOfSection;
     createColumnFrames(*page);
     if (!headerRefs_.empty() || !footerRefs_.empty()) buildPageHeadersFooters(*page, firstOfSection);

@@ -39,7 +39,11 @@ constexpr char16_t kUpperRomanPageNumber = 134;
 }  // namespace
 
 DocxParagraphHandler::DocxParagraphHandler(DocxDocumentBuilder& builder)
-    : builder_(builder), properties_(&builder.context().store(), true, true) {}
+    : builder_(builder), properties_(&builder.context().store(), true, true) {
+    // A table style lies between the document's defaults and the paragraph's own style.
+    if (const DocxParagraphProperties* table = builder.paragraphState().tableStyleParagraph)
+        properties_.layer(*table);
+}
 
 DocxParagraphHandler::~DocxParagraphHandler() = default;
 

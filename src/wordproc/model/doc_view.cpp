@@ -197,7 +197,7 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
     if (list.count() == 1 && target.charCount() < kInPlaceInsertLimit) {
         const ParagraphNode& inserted = *list.first();
         if (inserted.charCount() == 0 || cursor->index > target.charCount() || !inserted.chars) return false;
-        target.cells().insertArrayAt(cursor->index, *inserted.chars);
+        if (!target.cells().insertArrayAt(cursor->index, *inserted.chars)) return false;
         target.flags42 |= 0x01;
         cursor->index += inserted.charCount();
         return true;
@@ -293,10 +293,15 @@ bool WpDocView::findNumberedCell(int kind, int32_t value, ParagraphNode*& paragr
             if (kind == int(NumberedKind::FootnoteText)) {
                 p = FirstFootnoteParagraph(*document);
             } else {
+                // Endnotes close the text: back from its end over the numbered paragraphs, which may
+                // begin on an earlier page, to the first of them.
                 p = document->lastLaidOutParagraph();
-                while (p && p->noteNumber != 0 && p->prev())
-                    p = p->prev();
-                if (p) p = p->nextInFlow();
+                while (p && p->noteNumber != 0) {
+                    ParagraphNode* before = ParagraphNode::prevInFlow(p->list, p);
+                    if (!before) break;
+                    p = before;
+                }
+                if (p && p->noteNumber == 0) p = p->nextInFlow();
             }
             for (; p; p = p->nextInFlow()) {
                 if (p->noteNumber != value) continue;

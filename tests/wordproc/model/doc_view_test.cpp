@@ -145,6 +145,25 @@ TEST_F(DocViewTest, RestartedFootnotesCountFromOneOnEachPage) {
     EXPECT_EQ(doc.view->referenceOrdinal(99), 1);
 }
 
+TEST_F(DocViewTest, EndnoteTextIsFoundFromTheEndOfTheTextAcrossPages) {
+    FrameNode& first = body(page(1));
+    doc.pages->append(std::make_unique<WpPage>());
+    FrameNode& second = body(page(2));
+    addParagraph(first, u"body");
+    ParagraphNode& one = addParagraph(first, u"first note");
+    one.noteNumber = 1;
+    ParagraphNode& two = addParagraph(second, u"second note");
+    two.noteNumber = 2;
+    ParagraphNode* found = nullptr;
+    int32_t index = -1;
+    for (const auto& [value, expected] : {std::pair{1, &one}, {2, &two}}) {
+        ASSERT_TRUE(doc.view->findNumberedCell(8, value, found, index)) << value;
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(index, 0);
+    }
+    EXPECT_FALSE(doc.view->findNumberedCell(8, 3, found, index));
+}
+
 TEST_F(DocViewTest, CursorValidationPullsTheIndexBack) {
     FrameNode& frame = body(page(1));
     ParagraphNode& p = addParagraph(frame, u"abc");

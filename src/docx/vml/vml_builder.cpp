@@ -14,6 +14,7 @@
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/shape_factory.h"
@@ -76,6 +77,20 @@ DocxPageBox CurrentPageBox(const DocxDocumentBuilder& builder) {
             .top = std::abs(setup.marginTop),
             .right = setup.marginRight,
             .bottom = std::abs(setup.marginBottom)};
+}
+
+// Calls `step` with the shape of every member of the group and of its member groups, to the depth
+// the group pipeline follows.
+template <class Step>
+void ForEachShapeMember(FrameNode& group, Step&& step, int depth = 0) {
+    FrameList* members = group.members();
+    for (FrameNode* m = members ? members->first() : nullptr; m; m = members->next(m)) {
+        if (m->isGroup()) {
+            if (depth < kMaxNestingDepth) ForEachShapeMember(*m, step, depth + 1);
+        } else if (ShapeBase* shape = m->shape()) {
+            step(*shape);
+        }
+    }
 }
 
 bool QuarterTurned(int32_t degrees) {
@@ -394,7 +409,11 @@ void VmlDrawingBuilder::finishTopLevelGroup(FrameNode& frame, VmlGroupRecord& re
     // box on its side.
     frame.transform().childBounds = frame.rect;
     if (frame.shape() && QuarterTurned(frame.shape()->rotation)) frame.swapExtentAboutCentre();
+    // The group pipeline turns the members' boxes as it turns them; they keep their own boxes
+    // only on the page.
+    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 0; });
     GroupRunPipeline(frame);
+    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 1; });
     SetWrap(frame, record.wrap);
     applyTextInsets(frame, &style);
 }

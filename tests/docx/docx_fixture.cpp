@@ -110,6 +110,10 @@ std::string DocxPackage::build() const {
             {.name = "word/" + name,
              .data = std::string("<w:") + root + kWordNamespaces + ">" + content + "</w:" + root + ">"});
     }
+    for (const DocxRelatedPart& part : related) {
+        rels += Relationship(part.id, part.type, part.target);
+        parts.push_back({.name = "word/" + part.target, .data = part.data});
+    }
     for (const DocxPart& link : hyperlinks)
         rels += Relationship(link.id, "hyperlink", Escaped(link.xml), true);
     rels += "</Relationships>";

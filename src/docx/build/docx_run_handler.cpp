@@ -3,6 +3,8 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_format_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
+#include "docx/drawingml/docx_drawing_builder.h"
+#include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/vml/vml_picture_handler.h"
 #include "ooxml/sax/sax_attributes.h"
@@ -128,6 +130,11 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             record.state = kDocxPictureState;
             break;
         case RunElement::Drawing:
+            drawing_ = std::make_unique<DrawingAnchorHandler>(builder_);
+            record.install(drawing_.get());
+            record.state = kDocxDrawingState;
+            record.wantEnd();
+            break;
         case RunElement::Skipped:
             record.skipContent();
             break;
@@ -257,6 +264,9 @@ int DocxRunHandler::end(SaxElementRecord& record) {
         writeText(record);
     } else if (name == "w:instrText") {
         paragraph_.readFieldInstruction(record.text());
+    } else if (name == "w:drawing" && drawing_ && record.handler == drawing_.get()) {
+        DocxDrawingBuilder(builder_).buildDrawing(*drawing_);
+        drawing_.reset();
     }
     return 1;
 }

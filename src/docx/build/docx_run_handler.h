@@ -13,6 +13,7 @@ namespace kx {
 
 class DocxDocumentBuilder;
 class DocxParagraphHandler;
+class DrawingAnchorHandler;
 class VmlPictureHandler;
 
 class DocxRunHandler : public SaxHandler {
@@ -37,6 +38,7 @@ class DocxRunHandler : public SaxHandler {
     DocxDocumentBuilder& builder_;
     DocxParagraphHandler& paragraph_;
     DocxRunProperties properties_;
+    std::unique_ptr<DrawingAnchorHandler> drawing_;  // of the w:drawing being read
     std::unique_ptr<VmlPictureHandler> vml_;
 };
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "docx/frames/paragraph_frame.h"
 
 namespace kx {
 
@@ -10,6 +13,8 @@ class FrameNode;
 class ParagraphList;
 
 struct DocxDrawingState {
+    // The frame properties of the paragraph frame being filled, which later paragraphs compare with.
+    std::optional<ParagraphFrameProps> frameProps;
     // The text frame of the paragraphs with equal frame properties being read; null outside one.
     FrameNode* paragraphFrame = nullptr;
     // The frame was given no width or no height: its text sizes it when its paragraph completes.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/allocator.h"
+
 namespace kx {
 
 class DocxDocumentBuilder;
@@ -12,7 +14,7 @@ class DocxParagraphProperties;
 struct SaxElementRecord;
 
 // The attributes of a w:framePr. Anchors and alignments use the codes of DocxAnchorRequest.
-class ParagraphFrameProps {
+class ParagraphFrameProps : public HeapObject {
   public:
     // The y alignment "inline": a frame that is not one.
     static constexpr int32_t kInlineAlign = 8;
@@ -45,8 +47,14 @@ class DocxParagraphFrames {
     // the builder's paragraphs at the frame's list. Nothing for a paragraph in the running text, in a
     // table cell, in a field code or ending a section.
     void beginParagraphFrame(DocxParagraphProperties* properties);
-    // After a frame paragraph: the builder's paragraphs go back to the flow the frame stood in for.
-    void restoreFlow(DocxParagraphProperties* properties);
+    // At the end of a w:pPr: whether the paragraph goes into a frame, and into a new one, then
+    // beginParagraphFrame.
+    void endParagraphProperties(DocxParagraphProperties& properties);
+    // A frame paragraph is complete: its frame is sized and placed; any other paragraph ends the frame.
+    void completeParagraph(const DocxParagraphProperties& properties);
+    // After a paragraph: from a frame paragraph the builder's paragraphs go back to the flow the frame
+    // stood in for; a paragraph without frame properties ends the run of equal ones.
+    void restoreFlow(const DocxParagraphProperties& properties);
 
   private:
     DocxDocumentBuilder& builder_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
@@ -76,6 +77,15 @@ PageImage* AddImage(WpPageOutput& output, PageObjectPage& target, const FramePic
     return image;
 }
 
+// The brightness and contrast a picture frame was given, in percent.
+template <class PictureRecord>
+void SetPictureLook(FrameNode& frame, PictureRecord& record) {
+    const PictureFrameNode* picture = frame.asPictureFrame();
+    if (!picture) return;
+    if (picture->brightnessSet) record.adjustSigned[0] = SaturateCast<int16_t>(picture->brightness);
+    if (picture->contrastSet) record.adjustSigned[1] = SaturateCast<int16_t>(picture->contrast);
+}
+
 bool HoldsPicture(const PageImage& image) {
     return image.source || !image.Data().empty();
 }
@@ -86,6 +96,10 @@ FramePicture PictureOfFrame(WpPageOutput& /*output*/, WpDocument& document, Fram
     FramePicture picture;
     PictureFrameNode* pictureFrame = frame.asPictureFrame();
     if (!pictureFrame) return picture;
+    // A picture a reader found in its package decodes from there when the page is drawn.
+    picture.source = pictureFrame->source;
+    picture.tiled = pictureFrame->tiled();
+    if (picture.source) return picture;
     picture.stored = pictureFrame->pictureData(&document);
     if (picture.stored.empty() && pictureFrame->objectData)
         picture.stored = pictureFrame->objectData->bytes();
@@ -153,6 +167,7 @@ void EmitPictureProperties(WpPageOutput& /*output*/, PageObjectPage* target, Pag
         own->keepBoxOnRotation = shape.keepBoxOnRotation;
         own->drawingMLSource = shape.drawingMLSource;
         if (auto* p = AddShapeRecord<K::Picture>(*own)) {
+            SetPictureLook(frame, *p);
             p->imageType = static_cast<int16_t>(pictureType);
             p->index = index;
             p->word = size;
@@ -167,6 +182,7 @@ void EmitPictureProperties(WpPageOutput& /*output*/, PageObjectPage* target, Pag
     }
     AddShapeValue<K::FillType>(shape, picture.tiled || picture.textEffect ? 5 : 4);
     if (auto* p = AddShapeRecord<K::Picture>(shape)) {
+        SetPictureLook(frame, *p);
         p->index = index;
         p->word = size;
         p->flags[0] = picture.tiled || picture.textEffect ? 1 : 0;

@@ -1,12 +1,13 @@
 // VML drawings on printed pages: a shape behind the text stays under the paragraph's shading while
-// one in front covers it, and a group's member turned a quarter stands on its side.
+// one in front covers it, a group's member turned a quarter stands on its side, and a shape's image
+// data fills its box.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <string>
 #include <vector>
 
-#include "docx_fixture.h"
+#include "drawing_fixture.h"
 #include "kxengine/kxengine.h"
 #include "support/engine_session.h"
 #include "support/scratch_folder.h"
@@ -17,7 +18,8 @@ namespace {
 constexpr int kPaper72Dpi = 1;
 constexpr int kPngFiles = 2;
 // At 72 dots per inch a pixel is 20 twips, a point.
-constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+constexpr uint32_t kOrange = 0xFF8000;
 
 struct Heard {
     std::vector<std::string> files;
@@ -61,8 +63,8 @@ class VmlPages : public ::testing::Test {
     void TearDown() override { FinalizeEngine(&Listener); }
 
     // The first page of a document whose body is `body`, printed at 72 dots per inch.
-    PngPixels FirstPage(const std::string& body) {
-        DocxPackage package{.body = body};
+    PngPixels FirstPage(const std::string& body, std::vector<DocxRelatedPart> related = {}) {
+        DocxPackage package{.body = body, .related = std::move(related)};
         const std::string path = folder_.Write("vml.docx", package.build());
         gHeard.files.clear();
         KxPrintEvent print{};
@@ -128,6 +130,21 @@ TEST_F(VmlPages, GroupMemberTurnedAQuarterStandsOnItsSide) {
     EXPECT_EQ(page.at(cx, cy + 40), kGreen);
     EXPECT_NE(page.at(cx - 40, cy), kGreen);
     EXPECT_NE(page.at(cx + 40, cy), kGreen);
+}
+
+TEST_F(VmlPages, ImageDataShowsItsPictureInTheShapesBox) {
+    // A 100 x 100 point picture at (100pt, 100pt) of the page.
+    const PngPixels page = FirstPage(
+        Picture(
+            R"(<v:shape type="#_x0000_t75" style="position:absolute;margin-left:100pt;margin-top:100pt;)"
+            R"(width:100pt;height:100pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page">)"
+            R"(<v:imagedata r:id="rIdPicture" o:title=""/></v:shape>)"),
+        {PngPart("rIdPicture", "media/image1.png", 8, 8, kOrange)});
+    ASSERT_GT(page.width, 0);
+    EXPECT_EQ(page.at(120, 150), kOrange);
+    EXPECT_EQ(page.at(190, 150), kOrange);
+    EXPECT_EQ(page.at(210, 150), kWhite);
+    EXPECT_EQ(page.at(150, 90), kWhite);
 }
 
 }  // namespace

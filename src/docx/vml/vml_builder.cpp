@@ -7,6 +7,7 @@
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_custom_geometry.h"
+#include "docx/frames/docx_drawing_frames.h"
 #include "docx/frames/docx_shape_codes.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/vml/vml_values.h"
@@ -202,10 +203,16 @@ void VmlDrawingBuilder::finishShapeFrame(FrameNode& frame, const VmlElementRecor
 
 std::unique_ptr<FrameNode> VmlDrawingBuilder::createPictureFillFrame(const Rect& rect,
                                                                      const VmlFillRecord& fill) {
-    // A picture-filled shape is a text frame whose shape shows the picture.
-    std::unique_ptr<FrameNode> frame = createFrame(Kind(FrameKind::TextBox), rect, false, true);
+    // A picture-filled shape is a text frame whose shape shows the picture of the fill.
+    DocxDrawingState& state = builder_.drawingState();
+    state.pictureFillFrame = true;
+    std::unique_ptr<FrameNode> frame(
+        DocxDrawingFrames(builder_).createPictureFrame({.rect = rect,
+                                                        .partName = partName_,
+                                                        .relationshipId = fill.relationshipId,
+                                                        .kind = kDocxPictureFrameKind}));
+    state.pictureFillFrame = false;
     if (frame) frame->flags1 |= kPictureFillFrame;
-    (void)fill;  // the picture itself comes with the frame's picture source
     return frame;
 }
 

@@ -1,6 +1,7 @@
 // A v:shape with image data: a picture frame showing the part its relationship names, with the crop,
 // brightness and contrast of the image data and the outline of the shape's top border.
 #include "base/checked.h"
+#include "base/units.h"
 #include "docx/build/docx_colors.h"
 #include "docx/frames/docx_drawing_frames.h"
 #include "docx/vml/vml_builder.h"
@@ -23,6 +24,15 @@ double CropShare(std::string_view text) {
     return VmlFixedValue(text) / kFixedOne;
 }
 
+// The contrast of a gain, on the model's -100..100 scale: a gain of 1 leaves the picture, a gain
+// below 1 flattens it in proportion (0.3 is -70) and one above steepens it (2 is +50).
+int32_t ContrastOfGain(std::string_view text) {
+    if (VmlTrim(text).empty()) return 0;
+    const double gain = VmlFixedValue(text) / kFixedOne;
+    if (gain <= 0) return -100;
+    return SaturateCast<int32_t>(RoundHalfAwayDouble(gain <= 1 ? 100 * gain - 100 : 100 - 100 / gain));
+}
+
 }  // namespace
 
 std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlPicture(const Rect& rect, VmlShapeRecord& record,
@@ -38,7 +48,7 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlPicture(const Rect& rect, 
                  .right = CropShare(image.cropRight),
                  .bottom = CropShare(image.cropBottom)},
         .brightness = VmlFixedValue(image.blackLevel) / kBlackLevelPerPercent,
-        .contrast = SaturateCast<int32_t>(VmlFixedValue(image.gain) / kFixedOne),
+        .contrast = ContrastOfGain(image.gain),
         .kind = kPictureShapeKind,
     };
     std::unique_ptr<FrameNode> frame(DocxDrawingFrames(builder_).createPictureFrame(request));

@@ -214,10 +214,14 @@ TEST_F(VmlDrawings, ShapeTypeDefaultsAndCustomGeometry) {
 }
 
 TEST_F(VmlDrawings, ImageDataIsAPictureWithItsWashOut) {
-    // A washed-out watermark picture: blacklevel 0.35 brightens by 70, gain 0.3 flattens by 70.
-    package_.body = Picture(
+    // A washed-out picture: blacklevel 0.35 brightens by 70, gain 0.3 flattens by 70. An embedded
+    // object shows through its picture alone.
+    package_.body =
+        std::string("<w:p><w:r><w:object") + kVmlNamespaces + ">" +
         R"(<v:shape type="#_x0000_t75" style="position:absolute;width:100pt;height:50pt;z-index:-2">)"
-        R"(<v:imagedata r:id="rIdPicture" gain="19661f" blacklevel="22938f" cropleft="0.25"/></v:shape>)");
+        R"(<v:imagedata r:id="rIdPicture" gain="19661f" blacklevel="22938f" cropleft="0.25"/></v:shape>)"
+        R"(<o:OLEObject Type="Embed" ProgID="Excel.Sheet.12" ShapeID="_x0000_i1025" r:id="rIdObject"/>)"
+        "</w:object></w:r></w:p>";
     package_.related = {{"rIdPicture", "image", "media/image1.png", "not read until drawn"}};
     ASSERT_TRUE(loadWhole());
     const auto frames = Floating(*document);

@@ -7,6 +7,7 @@
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/picture_store.h"
 #include "wordproc/model/shape_base.h"
 
 namespace kx::test {
@@ -210,6 +211,30 @@ TEST_F(VmlDrawings, ShapeTypeDefaultsAndCustomGeometry) {
     EXPECT_EQ(frames[1]->positionFlags(), 1);
     EXPECT_EQ(frames[1]->shape()->type, 1);
     EXPECT_EQ(frames[2]->shape()->type, 2);
+}
+
+TEST_F(VmlDrawings, ImageDataIsAPictureWithItsWashOut) {
+    // A washed-out picture: blacklevel 0.35 brightens by 70, gain 0.3 flattens by 70. An embedded
+    // object shows through its picture alone.
+    package_.body =
+        std::string("<w:p><w:r><w:object") + kVmlNamespaces + ">" +
+        R"(<v:shape type="#_x0000_t75" style="position:absolute;width:100pt;height:50pt;z-index:-2">)"
+        R"(<v:imagedata r:id="rIdPicture" gain="19661f" blacklevel="22938f" cropleft="0.25"/></v:shape>)"
+        R"(<o:OLEObject Type="Embed" ProgID="Excel.Sheet.12" ShapeID="_x0000_i1025" r:id="rIdObject"/>)"
+        "</w:object></w:r></w:p>";
+    package_.related = {{"rIdPicture", "image", "media/image1.png", "not read until drawn"}};
+    ASSERT_TRUE(loadWhole());
+    const auto frames = Floating(*document);
+    ASSERT_EQ(frames.size(), 1u);
+    FrameNode& frame = const_cast<FrameNode&>(*frames[0]);
+    PictureFrameNode* picture = frame.asPictureFrame();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->source);
+    EXPECT_EQ(frame.rect, (Rect{0, 0, 2000, 1000}));
+    EXPECT_TRUE(frame.behindText());
+    EXPECT_EQ(picture->brightness, 70);
+    EXPECT_EQ(picture->contrast, -70);
+    EXPECT_DOUBLE_EQ(picture->crop.left, 0.25);
 }
 
 }  // namespace

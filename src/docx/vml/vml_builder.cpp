@@ -7,6 +7,8 @@
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_custom_geometry.h"
+#include "docx/frames/docx_drawing_frames.h"
+#include "docx/frames/docx_frame_placement.h"
 #include "docx/frames/docx_shape_codes.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/vml/vml_values.h"
@@ -14,6 +16,7 @@
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/shape_factory.h"
@@ -65,17 +68,18 @@ bool IsPictureFill(const VmlFillRecord* fill) {
     return fill && (fill->type == "frame" || fill->type == "tile");
 }
 
-// The page that floating frames are placed on: the current section's size and margins.
-DocxPageBox CurrentPageBox(const DocxDocumentBuilder& builder) {
-    static const DocxSection kDefaultSection;
-    const DocxSection* section = builder.currentSection();
-    const SectionSetup setup = (section ? *section : kDefaultSection).setup();
-    return {.width = setup.pageWidth,
-            .height = setup.pageHeight,
-            .left = setup.marginLeft,
-            .top = std::abs(setup.marginTop),
-            .right = setup.marginRight,
-            .bottom = std::abs(setup.marginBottom)};
+// Calls `step` with the shape of every member of the group and of its member groups, to the depth
+// the group pipeline follows.
+template <class Step>
+void ForEachShapeMember(FrameNode& group, Step&& step, int depth = 0) {
+    FrameList* members = group.members();
+    for (FrameNode* m = members ? members->first() : nullptr; m; m = members->next(m)) {
+        if (m->isGroup()) {
+            if (depth < kMaxNestingDepth) ForEachShapeMember(*m, step, depth + 1);
+        } else if (ShapeBase* shape = m->shape()) {
+            step(*shape);
+        }
+    }
 }
 
 bool QuarterTurned(int32_t degrees) {
@@ -116,37 +120,35 @@ void VmlDrawingBuilder::applyTextBox(FrameNode& frame, VmlStyle& style) {
 }
 
 void VmlDrawingBuilder::applyVmlPlacement(FrameNode& frame, const VmlStyle* style, int32_t wrap) {
-    if (style) {
-        const DocxAnchorRequest request{.offsetX = style->marginLeft,
-                                        .offsetY = style->marginTop,
-                                        .horizontalAlign = static_cast<uint8_t>(style->horizontalAlign),
-                                        .verticalAlign = static_cast<uint8_t>(style->verticalAlign),
-                                        .horizontalFrom = static_cast<uint8_t>(style->horizontalFrom),
-                                        .verticalFrom = static_cast<uint8_t>(style->verticalFrom),
-                                        .rect = frame.rect};
-        DocxAnchorPlacement placement;  // positionFromVmlStyle
-        ResolveAnchorPosition(CurrentPageBox(builder_), request, placement);
-        frame.horzAnchor = placement.horizontalReference;
-        frame.vertAnchor = placement.verticalReference;
-        frame.horzOffset = placement.x;
-        frame.vertOffset = placement.y;
+    if (!style) {
+        DocxFramePlacement(builder_).applyVmlPlacement(&frame, nullptr, wrap);
+        return;
     }
-    SetWrap(frame, wrap);
-    if (builder_.inHeaderFooterPart()) frame.flags0 |= kBehindText;
-    const VmlTextBoxLayout* layout = style ? style->textLayout.get() : nullptr;
-    frame.setVerticalAlign(layout ? layout->anchor % 4 : 0);
-    if (layout && layout->fitShapeToText) frame.flags1 |= kFitToText;
-    if (!style) return;
-    frame.distLeft = style->wrapLeft;
-    frame.distTop = style->wrapTop;
-    frame.distRight = style->wrapRight;
-    frame.distBottom = style->wrapBottom;
+    DocxVmlPlacement placement{.marginLeft = style->marginLeft,
+                               .marginTop = style->marginTop,
+                               .horizontalAlign = static_cast<uint8_t>(style->horizontalAlign),
+                               .verticalAlign = static_cast<uint8_t>(style->verticalAlign),
+                               .horizontalFrom = static_cast<uint8_t>(style->horizontalFrom),
+                               .verticalFrom = static_cast<uint8_t>(style->verticalFrom),
+                               .textLayout = std::nullopt,
+                               .wrapLeft = style->wrapLeft,
+                               .wrapTop = style->wrapTop,
+                               .wrapRight = style->wrapRight,
+                               .wrapBottom = style->wrapBottom};
+    if (const VmlTextBoxLayout* layout = style->textLayout.get())
+        placement.textLayout = DocxVmlPlacement::TextLayout{
+            .anchor = static_cast<uint8_t>(layout->anchor),
+            .insets = {layout->insetLeft, layout->insetTop, layout->insetRight, layout->insetBottom},
+            .fitShapeToText = layout->fitShapeToText};
+    DocxFramePlacement(builder_).applyVmlPlacement(&frame, &placement, wrap);
 }
 
 // The text of a frame keeps the shape's own text area and the insets of the text box within it.
 void VmlDrawingBuilder::applyTextInsets(FrameNode& frame, const VmlStyle* style) {
     static const VmlTextBoxLayout kDefaults;
     const VmlTextBoxLayout& layout = style && style->textLayout ? *style->textLayout : kDefaults;
+    frame.textRect = {0, 0, 0, 0};
+    frame.updateTextRect(false, false);
     frame.textRect.left += layout.insetLeft;
     frame.textRect.top += layout.insetTop;
     frame.textRect.right += layout.insetRight;
@@ -162,8 +164,7 @@ void VmlDrawingBuilder::place(FrameNode& frame, const VmlElementRecord& record) 
         return;
     }
     SetInline(frame);
-    builder_.runningHeight() =
-        SaturateCast<int32_t>(double(builder_.runningHeight()) + frame.extentY(false, false));
+    DocxDrawingFrames(builder_).countInlineHeight(frame);
 }
 
 void VmlDrawingBuilder::applyZOrder(FrameNode& frame, const VmlStyle& style) {
@@ -181,16 +182,21 @@ void VmlDrawingBuilder::finishShapeFrame(FrameNode& frame, const VmlElementRecor
     applyZOrder(frame, *record.style);
     applyShapeId(frame, record);
     if (ShapeBase* shape = frame.shape()) shape->Rebuild(frame.rect);
-    frame.updateTextRect(false, false);
     applyTextInsets(frame, record.style.get());
 }
 
 std::unique_ptr<FrameNode> VmlDrawingBuilder::createPictureFillFrame(const Rect& rect,
                                                                      const VmlFillRecord& fill) {
-    // A picture-filled shape is a text frame whose shape shows the picture.
-    std::unique_ptr<FrameNode> frame = createFrame(Kind(FrameKind::TextBox), rect, false, true);
+    // A picture-filled shape is a text frame whose shape shows the picture of the fill.
+    DocxDrawingState& state = builder_.drawingState();
+    state.pictureFillFrame = true;
+    std::unique_ptr<FrameNode> frame(
+        DocxDrawingFrames(builder_).createPictureFrame({.rect = rect,
+                                                        .partName = partName_,
+                                                        .relationshipId = fill.relationshipId,
+                                                        .kind = kDocxPictureFrameKind}));
+    state.pictureFillFrame = false;
     if (frame) frame->flags1 |= kPictureFillFrame;
-    (void)fill;  // the picture itself comes with the frame's picture source
     return frame;
 }
 
@@ -307,7 +313,7 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlLine(VmlLineRecord& record
                                     .verticalFrom = static_cast<uint8_t>(style.verticalFrom),
                                     .rect = frame->rect};
     DocxAnchorPlacement placement;
-    ResolveAnchorPosition(CurrentPageBox(builder_), request, placement);
+    ResolveAnchorPosition(DocxFramePlacement(builder_).pageBox(), request, placement);
     frame->horzAnchor = placement.horizontalReference;
     frame->vertAnchor = placement.verticalReference;
     frame->horzOffset = placement.x;
@@ -385,8 +391,7 @@ void VmlDrawingBuilder::finishTopLevelGroup(FrameNode& frame, VmlGroupRecord& re
     const VmlStyle& style = *record.style;
     if (!style.floating()) {
         SetInline(frame);
-        builder_.runningHeight() =
-            SaturateCast<int32_t>(double(builder_.runningHeight()) + frame.extentY(false, false));
+        DocxDrawingFrames(builder_).countInlineHeight(frame);
         return;
     }
     SetAllowOverlap(frame, record.allowOverlap);
@@ -394,7 +399,11 @@ void VmlDrawingBuilder::finishTopLevelGroup(FrameNode& frame, VmlGroupRecord& re
     // box on its side.
     frame.transform().childBounds = frame.rect;
     if (frame.shape() && QuarterTurned(frame.shape()->rotation)) frame.swapExtentAboutCentre();
+    // The group pipeline turns the members' boxes as it turns them; they keep their own boxes
+    // only on the page.
+    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 0; });
     GroupRunPipeline(frame);
+    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 1; });
     SetWrap(frame, record.wrap);
     applyTextInsets(frame, &style);
 }
@@ -427,7 +436,8 @@ void VmlDrawingBuilder::buildVmlElement(VmlElementRecord& record) {
     if (!frame) return;
     if (record.element == VmlElement::Group)
         finishTopLevelGroup(*frame, static_cast<VmlGroupRecord&>(record));
-    builder_.anchorFrame(frame.release());
+    const int32_t orderKey = frame->orderKey;
+    DocxDrawingFrames(builder_).insertFrame(frame.release(), orderKey);
 }
 
 }  // namespace kx

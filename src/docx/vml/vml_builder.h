@@ -35,8 +35,8 @@ class VmlDrawingBuilder {
     std::unique_ptr<FrameNode> buildVmlLine(VmlLineRecord& record);
     std::unique_ptr<FrameNode> buildVmlPolyline(VmlPolylineRecord& record);
 
-    // DocxDocumentBuilder::applyVmlPlacement: the position of a floating frame from its style, its
-    // wrap (kVmlNoWrap keeps the frame's), text anchor and insets, and its wrap distances.
+    // DocxDocumentBuilder::applyVmlPlacement (docx_frame_placement.h) for a floating frame of that
+    // style: position, wrap (kVmlNoWrap keeps the frame's), text anchor and wrap distances.
     void applyVmlPlacement(FrameNode& frame, const VmlStyle* style, int32_t wrap);
 
   private:

@@ -290,7 +290,8 @@ void ApplyVmlShapeProperties(const VmlShapeRecord& record, FrameNode& frame, Sha
         } else if (record.style) {
             ApplyVmlPlacementProperties(*record.style, *shape);
         }
-        if (!line) shape->childSpaceB = 1;
+        // A VML box is the shape's own, turned or not.
+        if (!line) shape->childSpaceA = shape->childSpaceB = 1;
     }
     ShapeBase* base = frame.shape();
     if (!base) return;

@@ -113,7 +113,11 @@ int32_t PointsToTwips(std::string_view value) {
 
 VmlStyle::VmlStyle(DocxDocumentBuilder* builder) : builder(builder) {}
 
-VmlStyle::~VmlStyle() = default;
+VmlStyle::~VmlStyle() {
+    // A text box whose end never came (a cut document) gives the builder its own flow back, so that
+    // nothing writes into the paragraphs that go with this style.
+    if (insideTextBox_ && builder) leaveTextBox();
+}
 
 VmlTextBoxLayout& VmlStyle::ensureTextLayout() {
     if (!textLayout) textLayout = std::make_unique<VmlTextBoxLayout>();

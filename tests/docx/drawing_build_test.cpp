@@ -118,6 +118,20 @@ TEST_F(DocxDrawing, AChartIsAGreyBoxOfItsExtent) {
     EXPECT_FALSE(box.shape()->line().isOn());
 }
 
+TEST_F(DocxDrawing, LengthsOfAnyMagnitudeAreHeldToAPage) {
+    const std::string chart =
+        "<a:graphic><a:graphicData><c:chart r:id=\"rIdChart\"/></a:graphicData></a:graphic>";
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>-99999999999</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>99999999999</wp:posOffset></wp:positionV>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(AnchorDrawing(99999999999, 99999999999, chart, position))));
+    ASSERT_EQ(floating().size(), 1u);
+    const FrameNode& box = *floating()[0];
+    EXPECT_EQ(Size(box), (Rect{0, 0, 31680, 31680}));
+    EXPECT_EQ(box.horzOffset, -31680);
+    EXPECT_EQ(box.vertOffset, 31680);
+}
+
 TEST_F(DocxDrawing, AnAnchorSetsWrapBehindTextAndDistances) {
     const std::string graphic = PictureGraphic("rIdImg", kInch, kInch);
     const std::string position =

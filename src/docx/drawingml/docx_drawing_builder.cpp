@@ -6,6 +6,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/frames/docx_frame_placement.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_font_table.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/drawingml/drawingml_units.h"
@@ -31,16 +32,22 @@ constexpr int32_t kFirstConnectorType = 32, kLastConnectorType = 40;
 // The group's members are given in the group's own space (the shape-tree reader mapped them).
 constexpr uint8_t kMembersInOwnSpace = 1;
 
-int32_t Add(int32_t a, int32_t b) {
-    return SaturateCast<int32_t>(int64_t{a} + b);
-}
-
-// A node's box as a frame rectangle, or `fallback` while the node has no size.
+// A node's box as a frame rectangle, held to a page's size, or `fallback` while the node has none.
 Rect BoxOf(const ShapeNode& node, const Rect& fallback) {
     const ShapeProperties* p = node.properties();
     if (!p || p->cx < 0 || p->cy < 0) return fallback;
-    const int32_t x = std::max(p->x, 0), y = std::max(p->y, 0);
-    return {x, y, Add(x, p->cx), Add(y, p->cy)};
+    const int32_t x = HeldLength(std::max(p->x, 0), kDocxOffsetRange);
+    const int32_t y = HeldLength(std::max(p->y, 0), kDocxOffsetRange);
+    return {x, y, x + HeldLength(p->cx, kDocxExtentRange), y + HeldLength(p->cy, kDocxExtentRange)};
+}
+
+// The drawing's extent in twips, held to a page's size.
+Rect ExtentOf(const DrawingAnchorHandler& anchor) {
+    const auto side = [&](int32_t value) {
+        return HeldLength(anchor.extentInTwips ? value : EmuToTwips(double(std::max(value, 0))),
+                          kDocxExtentRange);
+    };
+    return {0, 0, side(anchor.extentX), side(anchor.extentY)};
 }
 
 int32_t PresetTypeOf(const ShapeNode& node) {
@@ -92,9 +99,7 @@ void DocxDrawingBuilder::buildPictureDrawing(DrawingAnchorHandler& anchor) {
     PicNode& node = *anchor.picture();
     node.resolveCoordinates(nullptr);
     // A picture without a box of its own is as large as the drawing.
-    const Rect extent{0, 0, EmuToTwips(double(std::max(anchor.extentX, 0))),
-                      EmuToTwips(double(std::max(anchor.extentY, 0)))};
-    const Rect rect = BoxOf(node, extent);
+    const Rect rect = BoxOf(node, ExtentOf(anchor));
     FrameNode* frame = buildPicture(node, rect, !anchor.anchored);
     if (!frame) frame = frames_.buildPlaceholder(rect, !anchor.anchored);
     if (!frame) return;
@@ -111,8 +116,7 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
         p->y = std::max(p->y, 0);
     }
     node.resolveCoordinates(nullptr);
-    const ShapeProperties* p = node.properties();
-    const Rect rect{0, 0, p ? std::max(p->cx, 0) : 0, p ? std::max(p->cy, 0) : 0};
+    const Rect rect = BoxOf(node, Rect{0, 0, 0, 0});
     const bool inlineFrame = !anchor.anchored;
     FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Group), rect, inlineFrame);
     if (frame) {
@@ -135,7 +139,7 @@ void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
     const DiagramFrameData& diagram = *anchor.diagram();
     if (!diagram.content || diagram.content->shapes.empty()) return;
     const bool inlineFrame = !anchor.anchored;
-    const Rect drawn{0, 0, std::max(anchor.extentX, 0), std::max(anchor.extentY, 0)};  // twips by now
+    const Rect drawn = ExtentOf(anchor);
     FrameNode* group = nullptr;
     Rect first{0, 0, 0, 0};
     for (size_t i = 0; i < diagram.content->shapes.size(); ++i) {
@@ -164,10 +168,7 @@ void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
 }
 
 void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
-    const int32_t width = anchor.extentInTwips ? anchor.extentX : EmuToTwips(double(anchor.extentX));
-    const int32_t height = anchor.extentInTwips ? anchor.extentY : EmuToTwips(double(anchor.extentY));
-    FrameNode* frame =
-        frames_.buildPlaceholder(Rect{0, 0, std::max(width, 0), std::max(height, 0)}, !anchor.anchored);
+    FrameNode* frame = frames_.buildPlaceholder(ExtentOf(anchor), !anchor.anchored);
     if (!frame) return;
     place(*frame, anchor);
     anchorInText(*frame, anchor);
@@ -192,9 +193,9 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
         shape.flipHByte = shape.flipH = flipH;
         shape.flipVByte = shape.flipV = flipV;
     }
-    const Rect drawn{0, 0, EmuToTwips(double(std::max(anchor->extentX, 0))),
-                     EmuToTwips(double(std::max(anchor->extentY, 0)))};
-    const Rect own{0, 0, p ? std::max(p->cx, 0) : 0, p ? std::max(p->cy, 0) : 0};
+    const Rect drawn = ExtentOf(*anchor);
+    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
+                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
     for (const std::unique_ptr<ShapeNode>& child : static_cast<const GroupNode&>(*group).children()) {
         const ShapeNode& node = *child;
         const Rect r = BoxOf(node, Rect{0, 0, 0, 0});

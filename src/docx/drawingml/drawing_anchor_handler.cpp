@@ -5,6 +5,7 @@
 #include "base/chars.h"
 #include "base/checked.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/diagram/diagram_layout.h"
 #include "ooxml/drawingml/drawingml_units.h"
@@ -94,8 +95,13 @@ int32_t DiagramEmu(int32_t twips) {
     return SaturateCast<int32_t>(std::trunc((double(twips) - 0.5) * 254 * 3600 / 1440));
 }
 
+// An EMU length of the drawing in twips, held to a page's size.
+int32_t Twips(const char* text, DocxLengthRange range) {
+    return HeldLength(EmuToTwips(double(StrToInt(text))), range);
+}
+
 int32_t Emu(const SaxElementRecord& record, std::string_view name) {
-    return EmuToTwips(double(StrToInt(record.attribute(name))));
+    return Twips(record.attribute(name), kDocxExtentRange);
 }
 
 }  // namespace
@@ -236,7 +242,7 @@ void DrawingAnchorHandler::startDiagram(SaxElementRecord& record) {
 int DrawingAnchorHandler::end(SaxElementRecord& record) {
     const std::string_view name = record.name();
     if (name == "wp:posOffset") {
-        const int32_t offset = EmuToTwips(double(StrToInt(record.element->text)));
+        const int32_t offset = Twips(record.element->text, kDocxOffsetRange);
         if (inHorizontalPosition_) horizontalOffset = offset;
         if (inVerticalPosition_) verticalOffset = offset;
     } else if (name == "wp:align") {

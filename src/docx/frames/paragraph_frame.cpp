@@ -5,6 +5,7 @@
 #include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_frame_placement.h"
+#include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/frame_node.h"
@@ -50,17 +51,17 @@ void ParagraphFrameProps::parse(const SaxElementRecord& record) {
         } else if (name == "w:lines") {
             lines = StrToInt(value);
         } else if (name == "w:w") {
-            width = StrToInt(value);
+            width = HeldLength(StrToInt(value), kDocxExtentRange);
         } else if (name == "w:h") {
-            height = StrToInt(value);
+            height = HeldLength(StrToInt(value), kDocxExtentRange);
         } else if (name == "w:vSpace") {
-            vSpace = StrToInt(value);
+            vSpace = HeldLength(StrToInt(value), kDocxExtentRange);
         } else if (name == "w:hSpace") {
-            hSpace = StrToInt(value);
+            hSpace = HeldLength(StrToInt(value), kDocxExtentRange);
         } else if (name == "w:x") {
-            x = StrToInt(value);
+            x = HeldLength(StrToInt(value), kDocxOffsetRange);
         } else if (name == "w:y") {
-            y = StrToInt(value);
+            y = HeldLength(StrToInt(value), kDocxOffsetRange);
         } else if (name == "w:hAnchor") {
             Keyword(value, kFrameAnchors, hAnchor);
         } else if (name == "w:vAnchor") {

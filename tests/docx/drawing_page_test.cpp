@@ -174,3 +174,24 @@ TEST(DocxDrawingPage, ACustomShapeDrawsAlikeFromEitherReader) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A paragraph frame leaves the running text and stands where its frame properties put it.
+TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
+    const std::string framed =
+        "<w:p><w:pPr><w:framePr w:w=\"2880\" w:h=\"720\" w:x=\"5760\" w:y=\"4320\" w:hAnchor=\"page\" "
+        "w:vAnchor=\"page\" w:wrap=\"around\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"40\"/></w:rPr>"
+        "<w:t>MMMMMM</w:t></w:r></w:p>";
+    DocxPackage package{.body = Paragraph("before") + framed + Paragraph("after") + kSection};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    // The frame spans 288..432 by 216..252 pixels; its text is there, and not in the running text.
+    EXPECT_GT(DarkPixels(page, {288, 216, 432, 252}), 40);
+    EXPECT_EQ(DarkPixels(page, {72, 150, 288, 300}), 0);
+    EXPECT_GT(DarkPixels(page, {72, 72, 200, 110}), 0) << "the running text before and after";
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/heap.h"
 #include "wordproc/model/frame_list.h"
@@ -43,11 +44,29 @@ void FindFrames(benchmark::State& state, int64_t stride) {
         frame->setId(static_cast<int32_t>(i));
         list.insertOrdered(frame.release(), kAppendOrderKey);
     }
+    // The order is worked out beforehand, so that the loop times the lookups and not its divisions.
+    std::vector<int32_t> order(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i)
+        order[static_cast<size_t>(i)] = static_cast<int32_t>((i * stride) % frames + 1);
     for (auto _ : state) {
-        for (int64_t i = 0; i < frames; ++i)
-            benchmark::DoNotOptimize(list.findById(static_cast<int32_t>((i * stride) % frames + 1)));
+        for (const int32_t id : order)
+            benchmark::DoNotOptimize(list.findById(id));
     }
     state.SetComplexityN(frames);
+}
+
+// The same reads from a bare array of as many pointers: what the memory costs with no map at all.
+void ReadScatteredPointers(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::vector<const void*> slots(static_cast<size_t>(n) + 1, &state);
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        order[static_cast<size_t>(i)] = static_cast<int32_t>((i * kStride) % n + 1);
+    for (auto _ : state) {
+        for (const int32_t i : order)
+            benchmark::DoNotOptimize(slots[static_cast<size_t>(i)]);
+    }
+    state.SetComplexityN(n);
 }
 
 void FindFramesById(benchmark::State& state) {
@@ -58,7 +77,15 @@ void FindScatteredFramesById(benchmark::State& state) {
     FindFrames(state, kStride);
 }
 
-BENCHMARK(InternRuns)->Arg(100'000)->Arg(1'000'000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// A thousand formats fit a core's first-level cache and three thousand do not: the cost per run
+// steps up once between the first two sizes and stays nearly flat after them.
+BENCHMARK(InternRuns)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FindFramesById)
     ->Arg(10'000)
     ->Arg(100'000)
@@ -66,6 +93,12 @@ BENCHMARK(FindFramesById)
     ->Unit(benchmark::kMillisecond);
 // A million frames show the growth once the index has left the cache at 100,000 as well.
 BENCHMARK(FindScatteredFramesById)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadScatteredPointers)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)

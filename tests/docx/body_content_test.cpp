@@ -134,6 +134,31 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     EXPECT_TRUE(document->stateBits[1] & 0x08);
 }
 
+TEST_F(DocxContent, SettingsSetTheDocumentsProtectionAndWidthFlags) {
+    const struct {
+        const char* settings;
+        bool readOnly, passwordProtected, writeReserved, balance;
+    } cases[] = {
+        {"<w:defaultTabStop w:val=\"720\"/>", false, false, false, false},
+        {"<w:documentProtection w:edit=\"readOnly\" w:salt=\"c2FsdA==\"/>", true, true, false, false},
+        {"<w:documentProtection w:edit=\"comments\" w:salt=\"\"/>", false, false, false, false},
+        {"<w:writeProtection/><w:compat><w:balanceSingleByteDoubleByteWidth/></w:compat>", false, true, true,
+         true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        package_.body = Paragraph("x");
+        package_.settings = c.settings;
+        ASSERT_TRUE(loadWhole()) << c.settings;
+        const WpDocumentFlags& flags = document->flags;
+        EXPECT_EQ(flags.readOnly, c.readOnly) << c.settings;
+        EXPECT_EQ(flags.passwordProtected, c.passwordProtected) << c.settings;
+        EXPECT_EQ(flags.writeReserved, c.writeReserved) << c.settings;
+        EXPECT_EQ(flags.balanceSingleDoubleByteWidths, c.balance) << c.settings;
+    }
+}
+
 TEST_F(DocxContent, AnEmptyFontTableLoadsWithoutIt) {
     package_.fontTable = std::string("<w:fonts") + kWordNamespaces + "/>";
     package_.body = Paragraph("text");

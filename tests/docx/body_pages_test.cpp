@@ -4,6 +4,7 @@
 
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
+#include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
@@ -90,6 +91,32 @@ TEST_F(DocxPages, EvenPagesTakeTheEvenFooterWhenTheSettingsAskForIt) {
         EXPECT_EQ(marginText(3, kFooter), "odd\n");
         EXPECT_EQ(marginText(4, kFooter), evenAndOdd ? "even\n" : "odd\n");
     }
+}
+
+TEST_F(DocxPages, PageBordersAreLinesOnTheSectionsBorderPage) {
+    package_.body =
+        Paragraph("x") +
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgBorders>"
+        "<w:left w:val=\"single\" w:sz=\"4\" w:color=\"FF0000\"/><w:top w:val=\"double\" w:sz=\"8\"/>"
+        "<w:right w:val=\"nil\"/><w:bottom w:val=\"none\" w:sz=\"4\"/></w:pgBorders></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    ASSERT_TRUE(document->altPages && document->altPages->count() >= 1);
+    const WpPage* borderPage = document->pages->at1(1)->sectionPage(document.get());
+    ASSERT_NE(borderPage, nullptr) << "the body page shows its border page";
+    std::vector<const FrameNode*> lines;
+    for (const FrameNode* f = document->pageFrames.first(); f; f = document->pageFrames.next(f))
+        if (f->kind == FrameKind::Line && f->page == borderPage) lines.push_back(f);
+    ASSERT_EQ(lines.size(), 2u) << "nil and none draw nothing";
+    const FrameNode& top = *lines[0];
+    EXPECT_EQ(top.rect, (Rect{500 - 8, 500, 12240 - 500 + 8, 500}));
+    const FrameNode& left = *lines[1];
+    EXPECT_EQ(left.rect, (Rect{500, 496, 500, 15344})) << "a letter page's left border runs past the corners";
+    const auto* line = static_cast<const LineObject*>(left.drawing());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->line().isOn());
+    EXPECT_EQ(line->line().width, 10);
+    EXPECT_EQ(line->line().color, 0x0000FF);
+    EXPECT_EQ(line->end, (Point{0, 15344 - 496}));
 }
 
 TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {

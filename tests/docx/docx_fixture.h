@@ -21,7 +21,7 @@ struct DocxPart {
 // A further part the main part relates to: a picture, a chart, a theme.
 struct DocxRelatedPart {
     std::string id;
-    std::string type;  // the relationship type's last word: "image", "chart", "theme"
+    std::string type;    // the relationship type's last word: "image", "chart", "theme"
     std::string target;  // below word/
     std::string data;
 };
@@ -39,6 +39,8 @@ struct DocxPackage {
     std::string settings = "";              // the content of w:settings
     std::string mainTarget = "word/document.xml";
     std::vector<DocxRelatedPart> related = {};
+    std::string backgroundXml = "";                   // a w:background before the body
+    std::vector<DocxRelatedPart> headerRelated = {};  // the first header's related parts
 
     std::string build() const;
     // The document part alone.

@@ -63,8 +63,8 @@ std::string InlineDrawing(int64_t cx, int64_t cy, const std::string& graphic) {
 
 std::string AnchorDrawing(int64_t cx, int64_t cy, const std::string& graphic, const std::string& placement,
                           const std::string& attributes) {
-    return "<wp:anchor " + attributes + ">" + placement + "<wp:extent cx=\"" + std::to_string(cx) + "\" cy=\"" +
-           std::to_string(cy) + "\"/>" + graphic + "</wp:anchor>";
+    return "<wp:anchor " + attributes + ">" + placement + "<wp:extent cx=\"" + std::to_string(cx) +
+           "\" cy=\"" + std::to_string(cy) + "\"/>" + graphic + "</wp:anchor>";
 }
 
 DocxRelatedPart PngPart(const std::string& id, const std::string& name, int width, int height, uint32_t rgb) {

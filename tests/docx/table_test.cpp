@@ -15,6 +15,7 @@
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
+#include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/output/page_output.h"
 #include "wordproc/word_readers.h"
@@ -143,6 +144,51 @@ TEST_F(DocxTables, HostileSpansAndCountsStayInsideTheGrid) {
     EXPECT_EQ(Tables(*document)[0]->table()->firstRow->cellCount(), 2 * kDocxMaxGridColumns + 1);
 }
 
+TEST_F(DocxTables, ATableStyleGivesBordersShadingAndTextByPlace) {
+    // A grid style based on a plain one with cell margins, a bold first row, and rows banded one by
+    // one after it; the table's own right border and one cell's own shading win over the style's.
+    package_.styles =
+        "<w:style w:type=\"table\" w:styleId=\"Plain\"><w:tblPr><w:tblCellMar><w:left w:w=\"108\"/>"
+        "<w:right w:w=\"108\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:basedOn w:val=\"Plain\"/>"
+        "<w:rPr><w:i/></w:rPr><w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"FF0000\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+        "<w:insideH w:val=\"single\" w:sz=\"8\"/></w:tblBorders></w:tblPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" "
+        "w:fill=\"0000FF\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>";
+    const std::string cells = Cell("", Paragraph("a")) + Cell("", Paragraph("b"));
+    const std::string own =
+        Cell("<w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>", Paragraph("c")) + Cell("", Paragraph("d"));
+    package_.body =
+        Table(Grid({2000, 3000}), Row(cells) + Row(cells) + Row(cells) + Row(own),
+              "<w:tblStyle w:val=\"Grid\"/><w:tblBorders><w:right w:val=\"nil\"/></w:tblBorders>");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 4);
+    auto fill = [](const TableCell& cell) {
+        const ShapeBase* shape = cell.frame()->shape();
+        return shape ? shape->fill().color : 0xFFFFFFFFu;
+    };
+    auto style = [&](const TableCell& cell) {
+        const ParagraphNode* p = cell.frame()->firstParagraph();
+        return p && p->charCount() ? document->textAttrTable.at(p->charAt(0)->attr).style : uint16_t{0};
+    };
+    const uint32_t fills[] = {0xFF0000, 0x00FF00, 0xFFFFFFFF, 0x00FFFF};  // 0x00BBGGRR
+    for (int r = 0; r < 4; ++r) {
+        const TableCell& first = *table.rowAt(r)->firstCell;
+        EXPECT_EQ(fill(first), fills[r]) << "row " << r;
+        EXPECT_EQ((style(first) & TextStyle::kBold) != 0, r == 0) << "row " << r;
+        EXPECT_NE(style(first) & TextStyle::kItalic, 0) << "the style's own run properties, row " << r;
+    }
+    const TableCell& topLeft = *table.firstCell();
+    EXPECT_EQ(topLeft.borders.sides[1].style, 0x0000FFu) << "the style's red top border";
+    EXPECT_EQ(topLeft.next->borders.sides[2].width, 0xFFFFFFFFu) << "the table's own nil right border";
+    EXPECT_EQ(topLeft.next->left() - topLeft.left(), 2000);
+}
+
 TEST_F(DocxTables, BordersRowsAndHeights) {
     const std::string borders =
         "<w:tblBorders><w:top w:val=\"single\" w:sz=\"16\" w:color=\"FF0000\"/>"
@@ -204,10 +250,13 @@ TEST_F(DocxTables, CellShading) {
 }
 
 TEST_F(DocxTables, ATableInlineAfterText) {
-    package_.body = Paragraph("x") +
-                    Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
-                          "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
-                    Paragraph("y");
+    // The paragraph before has space around it of its own, which the table does not take.
+    package_.body =
+        "<w:p><w:pPr><w:spacing w:before=\"300\" w:after=\"400\"/><w:ind w:left=\"720\"/></w:pPr>"
+        "<w:r><w:t>x</w:t></w:r></w:p>" +
+        Table(Grid({1440}), Row(Cell("", Paragraph("cell"))),
+              "<w:jc w:val=\"center\"/><w:tblInd w:w=\"250\"/>") +
+        Paragraph("y");
     ASSERT_TRUE(loadWhole());
     ASSERT_EQ(Tables(*document).size(), 1u);
     const FrameNode& frame = *Tables(*document)[0];
@@ -219,6 +268,8 @@ TEST_F(DocxTables, ATableInlineAfterText) {
     const ParaProps& props = document->paraPropsPool.at(anchor->paraIndex);
     EXPECT_EQ(props.alignFlags & 0x0F, 2);
     EXPECT_EQ(props.leftIndent, 250);
+    EXPECT_EQ(props.spaceBefore, 0);
+    EXPECT_EQ(props.spaceAfter, 0);
 }
 
 TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {

@@ -3,6 +3,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/builder_body.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builder_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builder_load.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builder_page_borders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builder_pages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builder_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_paragraph_handler.cpp

@@ -6,9 +6,9 @@
 #include "base/porting_wrappers.h"
 #include "base/yield.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/frames/paragraph_frame.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/build/docx_table_reader.h"
+#include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/import/paragraph_height.h"
@@ -128,7 +128,10 @@ void DocxDocumentBuilder::readNotes() {
     if (endnotesReferenced_) context_.readNotesPart(false);
     if (footnotesReferenced_) context_.readNotesPart(true);
     readingNotes_ = false;
-    if (notes || !headerRefs_.empty() || !footerRefs_.empty()) document_.stateBits[1] |= kHasMarginStories;
+    if (notes || !headerRefs_.empty() || !footerRefs_.empty()) {
+        document_.stateBits[1] |= kHasMarginStories;
+        document_.flags.hasHeadersFootersOrNotes = true;
+    }
 }
 
 void DocxDocumentBuilder::markDocumentLoaded() {

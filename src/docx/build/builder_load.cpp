@@ -3,6 +3,8 @@
 #include "base/engine_state.h"
 #include "base/yield.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/parts/docx_font_table.h"
+#include "docx/parts/docx_property_store.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_parser.h"
@@ -49,10 +51,22 @@ bool DocxDocumentBuilder::loadStep(SaxHandler** handlerSlot) {
     return ok;
 }
 
+void DocxDocumentBuilder::applySettings() {
+    const DocxSettings* settings = context_.store().settings();
+    if (!settings) return;
+    WpDocumentFlags& flags = document_.flags;
+    flags.balanceSingleDoubleByteWidths = settings->balanceSingleByteDoubleByteWidth;
+    flags.readOnly = settings->readOnly;
+    flags.passwordProtected = settings->passwordSet;
+    // Write protection reserves the document for writing under a password.
+    if (settings->writeProtection) flags.writeReserved = flags.passwordProtected = true;
+}
+
 bool DocxDocumentBuilder::firstStep(SaxHandler** handlerSlot) {
     const auto& sections = context_.sections();
     if (sections.empty() || !sections.front()) return false;
     if (!format_->buildFontTable()) return false;
+    applySettings();
     ProgressStep();
     section_ = sections.front().get();
     nextSection_ = 1;

@@ -5,6 +5,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/build/docx_table_handler.h"
+#include "docx/frames/docx_page_background.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/frame_node.h"
@@ -98,9 +99,15 @@ bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     page->pageSize.landscape = setup.pageWidth > setup.pageHeight;
     page->pageNumber = pages->count();
     page->pageSetup.setFromSection(setup);
-    if (list == DocxPageList::Border) return true;
+    if (list == DocxPageList::Border) {
+        borderPageIndex_ = pages->count();
+        BuildPageBackground(*this, context_.background(), *page);
+        buildPageBorders(*page, section);
+        return true;
+    }
 
     currentPage_ = page;
+    page->sectionPageIndex = borderPageIndex_;
     page->sectionApplied = firstOfSection;
     createColumnFrames(*page);
     if (!headerRefs_.empty() || !footerRefs_.empty()) buildPageHeadersFooters(*page, firstOfSection);

@@ -124,6 +124,8 @@ class DocxDocumentBuilder : public SaxHandler {
     bool newPage(DocxPageList list, bool firstOfSection);
     void createColumnFrames(WpPage& page);
     void buildPageHeadersFooters(WpPage& page, bool firstOfSection);
+    // The section's page borders as line frames of a page of the border list.
+    void buildPageBorders(WpPage& page, const DocxSection& section);
     bool buildStyles();
     int8_t parseMainPart(SaxHandler** handlerSlot);
     void applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph);
@@ -204,6 +206,8 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t nodeWidth(const ParagraphNode& node);
     void readNotes();
     bool firstStep(SaxHandler** handlerSlot);
+    // The settings' protection and compatibility flags into the document's.
+    void applySettings();
     bool laterStep();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
@@ -241,6 +245,7 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
     int32_t cellDepth_ = 0;
+    int32_t borderPageIndex_ = 0;  // the border-list page made with the current body page
     bool readingNotes_ = false;
     FrameNode* headerFooterTarget_ = nullptr;
     DocxHeaderFooterPart* headerFooterPart_ = nullptr;

@@ -21,6 +21,7 @@
 namespace kx {
 
 class DocxParagraphProperties;
+class DocxRunProperties;
 class DocxPropertyStore;
 class DocxStyle;
 class DocxNumLevel;
@@ -48,8 +49,11 @@ struct DocxParagraphState {
     bool firstParagraph = false;               // no paragraph came before it
     bool endOfCell = false;                    // the last paragraph of its cell
     const DocxShading* cellShading = nullptr;  // the cell's w:shd, when known
-    const char* textBoxFill = nullptr;         // the fill colour of the text box around it
-    const DocxDocumentGrid* grid = nullptr;    // the current section's grid, null without one
+    // What the style of the table around it gives the paragraph and its runs, or null.
+    const DocxParagraphProperties* tableStyleParagraph = nullptr;
+    const DocxRunProperties* tableStyleRun = nullptr;
+    const char* textBoxFill = nullptr;       // the fill colour of the text box around it
+    const DocxDocumentGrid* grid = nullptr;  // the current section's grid, null without one
     bool gridOverride = false;
     // The largest run so far and its attributes; attrs 0xFFFF until a run was resolved.
     int32_t largestRunSize = 0;

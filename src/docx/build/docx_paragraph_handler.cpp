@@ -5,8 +5,8 @@
 #include "base/chars.h"
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/frames/paragraph_frame.h"
 #include "docx/build/docx_run_handler.h"
+#include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/char_cell.h"
@@ -39,7 +39,11 @@ constexpr char16_t kUpperRomanPageNumber = 134;
 }  // namespace
 
 DocxParagraphHandler::DocxParagraphHandler(DocxDocumentBuilder& builder)
-    : builder_(builder), properties_(&builder.context().store(), true, true) {}
+    : builder_(builder), properties_(&builder.context().store(), true, true) {
+    // A table style lies between the document's defaults and the paragraph's own style.
+    if (const DocxParagraphProperties* table = builder.paragraphState().tableStyleParagraph)
+        properties_.layer(*table);
+}
 
 DocxParagraphHandler::~DocxParagraphHandler() = default;
 

@@ -69,8 +69,10 @@ constexpr uint16_t kSingleBlank = TextFlag::kReaderBit3;
 
 DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandler& paragraph)
     : builder_(builder), paragraph_(paragraph), properties_(&builder.context().store(), true) {
-    // The run starts from the document defaults with the paragraph style's mark properties over them.
+    // The run starts from the document defaults with the paragraph style's mark properties over them,
+    // and what the table's style and its conditional formats give the cell over those.
     if (const DocxRunProperties* mark = paragraph.properties().markProperties.get()) properties_.merge(*mark);
+    if (const DocxRunProperties* table = builder.paragraphState().tableStyleRun) properties_.merge(*table);
 }
 
 DocxRunHandler::~DocxRunHandler() = default;

@@ -329,7 +329,8 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
 }
 
 // The anchor paragraph of an inline table: the table's anchor cell and a paragraph mark, with the
-// properties of the paragraph before it less its indents, aligned and indented as the table is.
+// properties of the paragraph before it less its indents and spacing, aligned and indented as the
+// table is.
 void DocxTableReader::anchorTable(ParagraphList& list, FrameNode& frame) {
     WpDocument& document = builder_.document();
     const ParagraphNode* before = list.last();
@@ -350,6 +351,9 @@ void DocxTableReader::anchorTable(ParagraphList& list, FrameNode& frame) {
     props.firstIndent = 0;
     props.rightIndent = 0;
     props.leftIndent = properties_.indent;
+    // The space around the paragraph before belongs to it, not to the table.
+    props.spaceBefore = 0;
+    props.spaceAfter = 0;
     props.alignFlags = static_cast<uint8_t>((props.alignFlags & 0xF0) | (properties_.alignment & 0x0F));
     anchor->paraIndex = document.paraPropsPool.intern(props);
 

@@ -7,7 +7,9 @@
 #include "docx/parts/body_properties.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_run_properties.h"
 #include "docx/parts/docx_section.h"
+#include "docx/parts/docx_styles.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -17,130 +19,13 @@ namespace kx {
 namespace {
 
 // Where a record lies inside the table; the element's frame carries it to its children.
+// The properties' own states are those of docx_table_properties.h.
 enum TableState : uint32_t {
     kTableChildren = kDocxTableState,
     kRowChildren = 31,
     kCellChildren = 32,
-    kCellProperties = 33,
-    kCellBorders = 34,
-    kRowProperties = 36,
-    kTableProperties = 37,
     kTableGrid = 38,
-    kTableBorders = 39,
-    kCellMargins = 40,
-    kTableCellMargins = 49,
 };
-
-constexpr SaxNameTable kBorderSides{{
-    SaxName<DocxTableSide>{"w:top", DocxTableSide::Top},
-    {"w:left", DocxTableSide::Left},
-    {"w:start", DocxTableSide::Left},
-    {"w:bottom", DocxTableSide::Bottom},
-    {"w:right", DocxTableSide::Right},
-    {"w:end", DocxTableSide::Right},
-    {"w:insideH", DocxTableSide::InsideH},
-    {"w:insideV", DocxTableSide::InsideV},
-}};
-
-constexpr SaxNameTable kCellBorderSides{{
-    SaxName<DocxTableSide>{"w:top", DocxTableSide::Top},
-    {"w:left", DocxTableSide::Left},
-    {"w:start", DocxTableSide::Left},
-    {"w:bottom", DocxTableSide::Bottom},
-    {"w:right", DocxTableSide::Right},
-    {"w:end", DocxTableSide::Right},
-    {"w:tl2br", DocxTableSide::TopLeftToBottomRight},
-    {"w:tr2bl", DocxTableSide::TopRightToBottomLeft},
-}};
-
-constexpr SaxNameTable kTableAlignments{{
-    SaxName<int32_t>{"both", 3},
-    {"center", 2},
-    {"right", 1},
-    {"end", 1},
-    {"distribute", 6},
-}};
-
-constexpr SaxNameTable kHorizontalSpecs{{
-    SaxName<uint8_t>{"left", 1},
-    {"center", 5},
-    {"right", 3},
-    {"inside", 6},
-    {"outside", 7},
-}};
-
-constexpr SaxNameTable kVerticalSpecs{{
-    SaxName<uint8_t>{"top", 2},
-    {"center", 5},
-    {"bottom", 4},
-    {"inside", 6},
-    {"outside", 7},
-}};
-
-constexpr SaxNameTable kAnchors{{
-    SaxName<uint8_t>{"margin", 0},
-    {"page", 1},
-    {"text", 2},
-}};
-
-constexpr SaxNameTable kHeightRules{{
-    SaxName<DocxRowProperties::HeightRule>{"auto", DocxRowProperties::HeightRule::Auto},
-    {"atLeast", DocxRowProperties::HeightRule::AtLeast},
-    {"exact", DocxRowProperties::HeightRule::Exact},
-}};
-
-constexpr SaxNameTable kVerticalAlignments{{
-    SaxName<uint8_t>{"top", 0},
-    {"center", 1},
-    {"bottom", 2},
-}};
-
-int32_t IntAttribute(const SaxElementRecord& record, std::string_view name, int32_t fallback) {
-    const char* value = record.attribute(name);
-    return value ? StrToInt(value) : fallback;
-}
-
-template <class Id, size_t N>
-void ReadCode(const SaxElementRecord& record, std::string_view name, const SaxNameTable<Id, N>& table,
-              Id& into) {
-    if (const char* value = record.attribute(name)) into = table.lookup(value).value_or(into);
-}
-
-void ReadMargin(const SaxElementRecord& record, DocxCellMargins& margins) {
-    const std::string_view name = record.name();
-    const int32_t width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
-    if (name == "w:left")
-        margins.left = width;
-    else if (name == "w:right")
-        margins.right = width;
-    else if (name == "w:top")
-        margins.top = width;
-    else if (name == "w:bottom")
-        margins.bottom = width;
-}
-
-void ReadBorder(const SaxElementRecord& record, std::unique_ptr<DocxTableBorder>& slot) {
-    slot = std::make_unique<DocxTableBorder>();
-    if (const char* value = record.attribute("w:val")) slot->style = value;
-    if (const char* value = record.attribute("w:color")) slot->color = value;
-    slot->size = LengthAttribute(record, "w:sz", 0, kDocxExtentRange);
-}
-
-// Reads a child of a borders or margins element of a table's or a cell's properties; false for a
-// record inside neither.
-template <class Sides, class Borders>
-bool ReadBordersOrMargins(const SaxElementRecord& record, TableState bordersState, TableState marginsState,
-                          const Sides& sides, Borders& borders, DocxCellMargins& margins) {
-    if (record.state == bordersState) {
-        if (const auto side = sides.lookup(record.name())) ReadBorder(record, borders[size_t(*side)]);
-        return true;
-    }
-    if (record.state == marginsState) {
-        ReadMargin(record, margins);
-        return true;
-    }
-    return false;
-}
 
 // Tracked changes keep the formatting before the change; their subtrees are not read.
 bool SkipRevision(SaxElementRecord& record) {
@@ -169,22 +54,24 @@ int DocxTableReader::start(SaxElementRecord& record) {
             return readRowChild(record);
         case kCellChildren:
             return readCellChild(record);
-        case kTableProperties:
-        case kTableBorders:
-        case kTableCellMargins:
+        case kDocxTablePropsState:
+        case kDocxTableBordersState:
+        case kDocxTableCellMarginsState:
             readTableProperty(record);
             return 1;
         case kTableGrid:
             if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
                 grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
             return 1;
-        case kRowProperties:
-            readRowProperty(record);
+        case kDocxRowPropsState:
+            record.handler = this;
+            ReadRowProperty(record, *currentRow()->properties);
             return 1;
-        case kCellProperties:
-        case kCellBorders:
-        case kCellMargins:
-            readCellProperty(record);
+        case kDocxCellPropsState:
+        case kDocxCellBordersState:
+        case kDocxCellMarginsState:
+            record.handler = this;
+            ReadCellProperty(record, *currentCell()->properties);
             return 1;
         default:
             return 1;
@@ -195,7 +82,7 @@ int DocxTableReader::readTableChild(SaxElementRecord& record) {
     record.handler = this;
     const std::string_view name = record.name();
     if (name == "w:tblPr") {
-        record.state = kTableProperties;
+        record.state = kDocxTablePropsState;
     } else if (name == "w:tblGrid") {
         record.state = kTableGrid;
     } else if (name == "w:tr") {
@@ -215,12 +102,17 @@ int DocxTableReader::readRowChild(SaxElementRecord& record) {
     DocxParsedRow* row = currentRow();
     if (name == "w:tc") {
         row->cells.push_back(std::make_unique<DocxParsedCell>());
+        if (style_) styleCell(*row->cells.back(), int32_t(rows_.size()) - 1, int32_t(row->cells.size()) - 1);
         startCell();
         record.state = kCellChildren;
         record.wantEnd();
     } else if (name == "w:trPr") {
-        if (!row->properties) row->properties = std::make_unique<DocxRowProperties>();
-        record.state = kRowProperties;
+        if (!row->properties) {
+            row->properties = std::make_unique<DocxRowProperties>();
+            if (style_ && style_->tableFormat && style_->tableFormat->row)
+                *row->properties = *style_->tableFormat->row;
+        }
+        record.state = kDocxRowPropsState;
     } else if (name == "w:tblPrEx" || SkipRevision(record)) {
         record.skipContent();
     }
@@ -232,7 +124,7 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
     if (record.name() == "w:tcPr") {
         record.handler = this;
         if (!cell->properties) cell->properties = std::make_unique<DocxCellProperties>();
-        record.state = kCellProperties;
+        record.state = kDocxCellPropsState;
         return 1;
     }
     // Everything else is block content: paragraphs, nested tables and the wrappers around them. A
@@ -242,100 +134,38 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
         paragraph.cellShading = cell->properties ? cell->properties->shading.get() : nullptr;
         paragraph.firstInCell =
             cell->frame && cell->frame->paragraphs() && !cell->frame->paragraphs()->last();
+        paragraph.tableStyleRun = cell->styleRun.get();
+        paragraph.tableStyleParagraph = cell->styleParagraph;
     }
     return builder_.bodyHandler(record);
 }
 
 void DocxTableReader::readTableProperty(SaxElementRecord& record) {
     record.handler = this;
-    if (SkipRevision(record)) return;
-    const std::string_view name = record.name();
-    DocxTableProperties& p = properties_;
-    if (ReadBordersOrMargins(record, kTableBorders, kTableCellMargins, kBorderSides, p.borders,
-                             p.cellMargins))
-        return;
-    if (name == "w:tblBorders") {
-        record.state = kTableBorders;
-    } else if (name == "w:tblCellMar") {
-        record.state = kTableCellMargins;
-    } else if (name == "w:tblW") {
-        p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
-    } else if (name == "w:tblInd") {
-        p.indent = LengthAttribute(record, "w:w", 0, kDocxOffsetRange);
-    } else if (name == "w:jc") {
-        p.alignment = 0;
-        ReadCode(record, "w:val", kTableAlignments, p.alignment);
-    } else if (name == "w:tblpPr") {
-        p.floating = true;
-        p.fromLeft = LengthAttribute(record, "w:leftFromText", 0, kDocxExtentRange);
-        p.fromRight = LengthAttribute(record, "w:rightFromText", 0, kDocxExtentRange);
-        p.fromTop = LengthAttribute(record, "w:topFromText", 0, kDocxExtentRange);
-        p.fromBottom = LengthAttribute(record, "w:bottomFromText", 0, kDocxExtentRange);
-        p.positionX = LengthAttribute(record, "w:tblpX", 0, kDocxOffsetRange);
-        p.positionY = LengthAttribute(record, "w:tblpY", 0, kDocxOffsetRange);
-        ReadCode(record, "w:tblpXSpec", kHorizontalSpecs, p.horizontalSpec);
-        ReadCode(record, "w:tblpYSpec", kVerticalSpecs, p.verticalSpec);
-        ReadCode(record, "w:horzAnchor", kAnchors, p.horizontalAnchor);
-        ReadCode(record, "w:vertAnchor", kAnchors, p.verticalAnchor);
-    } else if (name == "w:tblOverlap") {
-        if (const char* value = record.attribute("w:val")) p.overlap = std::string_view(value) != "never";
-    } else if (name == "w:bidiVisual") {
-        p.rightToLeft = ParseOnOff(record.attribute("w:val"));
-    } else if (name == "w:tblStyleRowBandSize") {
-        // A band of no rows would divide the banding by zero.
-        p.rowBandSize = std::max(1, IntAttribute(record, "w:val", 1));
-    } else if (name == "w:tblStyleColBandSize") {
-        p.columnBandSize = std::max(1, IntAttribute(record, "w:val", 1));
-    }
+    if (record.name() == "w:tblStyle")
+        takeStyle(record.attribute("w:val"));
+    else
+        ReadTableProperty(record, properties_);
 }
 
-void DocxTableReader::readRowProperty(const SaxElementRecord& record) {
-    DocxRowProperties& p = *currentRow()->properties;
-    const std::string_view name = record.name();
-    if (name == "w:cantSplit") {
-        p.cantSplit = ParseOnOff(record.attribute("w:val"));
-    } else if (name == "w:trHeight") {
-        p.heightGiven = true;
-        p.height = LengthAttribute(record, "w:val", kDocxMinRowHeight, kDocxExtentRange);
-        ReadCode(record, "w:hRule", kHeightRules, p.heightRule);
-    } else if (name == "w:gridBefore") {
-        p.gridBefore = std::clamp(IntAttribute(record, "w:val", 0), 0, kDocxMaxGridColumns);
-    } else if (name == "w:gridAfter") {
-        p.gridAfter = std::clamp(IntAttribute(record, "w:val", 0), 0, kDocxMaxGridColumns);
-    } else if (name == "w:del") {
-        p.deleted = true;
-    }
+void DocxTableReader::takeStyle(const char* id) {
+    const DocxStyle* style = id ? builder_.context().store().findStyle(id) : nullptr;
+    if (!style || style->styleType() != DocxStyleType::Table) return;
+    style_ = style;
+    if (style->tableFormat && style->tableFormat->table)
+        CopyTableProperties(properties_, *style->tableFormat->table);
 }
 
-void DocxTableReader::readCellProperty(SaxElementRecord& record) {
-    record.handler = this;
-    if (SkipRevision(record)) return;
-    DocxCellProperties& p = *currentCell()->properties;
-    const std::string_view name = record.name();
-    if (ReadBordersOrMargins(record, kCellBorders, kCellMargins, kCellBorderSides, p.borders, p.margins))
-        return;
-    if (name == "w:tcBorders") {
-        record.state = kCellBorders;
-    } else if (name == "w:tcMar") {
-        record.state = kCellMargins;
-    } else if (name == "w:tcW") {
-        p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
-    } else if (name == "w:gridSpan") {
-        p.gridSpan = std::clamp(IntAttribute(record, "w:val", 1), 1, kDocxMaxGridColumns);
-    } else if (name == "w:vMerge") {
-        p.verticalMerge = true;
-        const char* value = record.attribute("w:val");
-        p.mergeRestart = value && std::string_view(value) == "restart";
-    } else if (name == "w:vAlign") {
-        ReadCode(record, "w:val", kVerticalAlignments, p.verticalAlign);
-    } else if (name == "w:textDirection") {
-        const char* value = record.attribute("w:val");
-        const std::string_view text = value ? value : "";
-        if (text == "btLr" || text == "tbRl" || text == "tbRlV") p.direction = TextDirection::Vertical;
-    } else if (name == "w:shd") {
-        p.shading = std::make_unique<DocxShading>();
-        p.shading->read(record);
-    }
+void DocxTableReader::styleCell(DocxParsedCell& cell, int32_t row, int32_t column) const {
+    cell.properties = std::make_unique<DocxCellProperties>();
+    if (style_->tableFormat && style_->tableFormat->cell)
+        CopyCellProperties(*cell.properties, *style_->tableFormat->cell);
+    style_->conditionalCellProperties(row, column, *cell.properties);
+    // The style's own run properties, not those it inherits from the default paragraph style.
+    cell.styleRun = std::make_unique<DocxRunProperties>();
+    if (style_->ownRun) cell.styleRun->merge(*style_->ownRun);
+    style_->conditionalRunProperties(row, column, *cell.styleRun);
+    cell.styleParagraph = style_->ownParagraph.get();
 }
 
 void DocxTableReader::startCell() {
@@ -403,7 +233,7 @@ int DocxTableReader::end(SaxElementRecord& record) {
         endCell();
     } else if (record.state == kRowChildren && name == "w:tr") {
         endRow();
-    } else if (record.state != kRowProperties) {
+    } else if (record.state != kDocxRowPropsState) {
         // The end of a paragraph or nested table of a cell.
         builder_.endBodyChild(record);
     }

@@ -3,6 +3,9 @@
 // paragraphs of a cell are read by the body's own handlers straight into the cell's content frame, so a
 // table nested in a cell is built into that cell's paragraphs when its w:tbl ends.
 //
+// A table in a table style starts from the style's table properties; its rows and cells start from
+// the style's, and from the conditional formats for their place in the table, before their own.
+//
 // Spans and placeholder counts are held to the grid (and to kDocxMaxGridColumns); a cell whose grid
 // index lies past the grid takes its w:tcW width. Row heights are estimates from the cells' text, so
 // that the reader can count pages; layout measures the table again.
@@ -14,90 +17,23 @@
 #include "base/allocator.h"
 #include "docx/build/docx_table_handler.h"
 #include "docx/parts/docx_paragraph_properties.h"
+#include "docx/parts/docx_table_properties.h"
 #include "ooxml/opc/opc_uri.h"
 #include "wordproc/model/frame_node.h"
 
 namespace kx {
 
+class DocxRunProperties;
+class DocxStyle;
 class FrameNode;
 class ParagraphList;
 class ParagraphNode;
 
-// The most grid columns, spanned cells or placeholder cells one row may have.
-inline constexpr int32_t kDocxMaxGridColumns = 63;
-// A row that gives no height of its own is at least this high, in twips.
-inline constexpr int32_t kDocxMinRowHeight = 360;
-
-// The border slots of a table, a row or a cell. A cell's last two are its diagonals.
-enum class DocxTableSide : uint8_t {
-    Top,
-    Left,
-    Bottom,
-    Right,
-    InsideH,
-    InsideV,
-    kCount,
-    TopLeftToBottomRight = InsideH,
-    TopRightToBottomLeft = InsideV,
-};
-
-// A border of w:tblBorders or w:tcBorders as written: w:val, w:color and w:sz (eighths of a point).
-struct DocxTableBorder : HeapObject {
-    OpcString style = "single";
-    OpcString color = "auto";
-    int32_t size = 0;
-
-    bool drawsNothing() const { return style == "nil" || style == "none"; }
-};
-
-using DocxTableBorders = std::unique_ptr<DocxTableBorder>[size_t(DocxTableSide::kCount)];
-
-// Margins in twips; -1 where the element gives none.
-struct DocxCellMargins {
-    int32_t left = -1, right = -1, top = -1, bottom = -1;
-};
-
-struct DocxTableProperties : HeapObject {
-    int32_t indent = 0;
-    int32_t alignment = 0;  // the model's paragraph alignment code of w:jc
-    int32_t width = 0;
-    bool floating = false;  // w:tblpPr given
-    bool rightToLeft = false;
-    bool overlap = true;
-    int32_t fromLeft = 0, fromRight = 0, fromTop = 0, fromBottom = 0;
-    int32_t positionX = 0, positionY = 0;
-    uint8_t horizontalSpec = 0, verticalSpec = 0;      // the anchor alignment codes of the drawing helpers
-    uint8_t horizontalAnchor = 2, verticalAnchor = 0;  // 0 margin, 1 page, 2 text
-    int32_t rowBandSize = 1, columnBandSize = 1;
-    DocxCellMargins cellMargins{.left = 99, .right = 99, .top = 0, .bottom = 0};
-    DocxTableBorders borders;
-};
-
-struct DocxRowProperties : HeapObject {
-    bool cantSplit = false;
-    bool heightGiven = false;
-    bool deleted = false;
-    int32_t height = 0;
-    enum class HeightRule : uint8_t { Auto, AtLeast, Exact } heightRule = HeightRule::AtLeast;
-    int32_t gridBefore = 0, gridAfter = 0;
-};
-
-struct DocxCellProperties : HeapObject {
-    int32_t width = 0;
-    int32_t gridSpan = 1;
-    bool verticalMerge = false;  // w:vMerge given: this cell continues a merge, or starts one
-    bool mergeRestart = false;
-    uint8_t verticalAlign = 0;  // 0 top, 1 centre, 2 bottom
-    TextDirection direction = TextDirection::Horizontal;
-    std::unique_ptr<DocxShading> shading;  // the w:shd, read as paragraphs read theirs
-    DocxCellMargins margins;
-    DocxTableBorders borders;
-
-    bool continuesMerge() const { return verticalMerge && !mergeRestart; }
-};
-
 struct DocxParsedCell : HeapObject {
     std::unique_ptr<DocxCellProperties> properties;
+    // What the table's style gives the runs and paragraphs of this cell, or null.
+    std::unique_ptr<DocxRunProperties> styleRun;
+    const DocxParagraphProperties* styleParagraph = nullptr;
     // The cell's content frame, holding its paragraphs while the table is read.
     std::unique_ptr<FrameNode> frame;
     enum class Placeholder : uint8_t { None, GridBefore, GridAfter } placeholder = Placeholder::None;
@@ -138,8 +74,9 @@ class DocxTableReader : public DocxTableHandler {
     int readRowChild(SaxElementRecord& record);
     int readCellChild(SaxElementRecord& record);
     void readTableProperty(SaxElementRecord& record);
-    void readRowProperty(const SaxElementRecord& record);
-    void readCellProperty(SaxElementRecord& record);
+    // w:tblStyle: the style's table properties become the table's, and its rows and cells take theirs.
+    void takeStyle(const char* id);
+    void styleCell(DocxParsedCell& cell, int32_t row, int32_t column) const;
     void startCell();
     void endCell();
     void endRow();
@@ -150,6 +87,7 @@ class DocxTableReader : public DocxTableHandler {
     DocxParsedCell* currentCell() const;
 
     DocxDocumentBuilder& builder_;
+    const DocxStyle* style_ = nullptr;
     DocxTableProperties properties_;
     Vector<int32_t> grid_;
     Vector<std::unique_ptr<DocxParsedRow>> rows_;

@@ -13,6 +13,7 @@
 #include "ooxml/drawingml/shape_tree.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/picture_store.h"
 #include "wordproc/model/shape_factory.h"
 
@@ -174,7 +175,14 @@ void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
 
 int DocxDrawingBuilder::buildDrawingGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
                                                  FrameNode* groupFrame) {
+    return buildGroupMembers(group, anchor, groupFrame, 0);
+}
+
+int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
+                                          FrameNode* groupFrame, int depth) {
     if (!group || !anchor || group->kind() != ShapeNodeKind::Group) return 0;
+    // Groups nested deeper than the model follows are left out with what they hold.
+    if (depth >= kMaxNestingDepth) return 0;
     const ShapeProperties* p = group->properties();
     if (p && groupFrame && groupFrame->shape()) {
         ShapeBase& shape = *groupFrame->shape();
@@ -213,7 +221,7 @@ int DocxDrawingBuilder::buildDrawingGroupMembers(const ShapeNode* group, const D
                         member->setShape(std::move(shape));
                     }
                 }
-                buildDrawingGroupMembers(&node, anchor, member);
+                buildGroupMembers(&node, anchor, member, depth + 1);
                 if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
                 break;
             }

@@ -68,6 +68,8 @@ class DocxDrawingBuilder {
     const DrawingColors& colors() const { return colors_; }
 
   private:
+    int buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor, FrameNode* groupFrame,
+                          int depth);
     void place(FrameNode& frame, DrawingAnchorHandler& anchor);
     void anchorInText(FrameNode& frame, const DrawingAnchorHandler& anchor);
     void buildPictureDrawing(DrawingAnchorHandler& anchor);

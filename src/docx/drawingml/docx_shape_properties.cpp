@@ -128,8 +128,12 @@ int DocxDrawingBuilder::applyShapeProperties(const ShapeNode& node, FrameNode& f
     if (!p) return 0;
     target->childSpaceB = kFromDrawingML;
     const StyleMatrixRefs* style = node.style();
-    const StyleMatrixRef* fillRef = style ? style->find(StyleRefKind::Fill) : nullptr;
-    const StyleMatrixRef* lineRef = style ? style->find(StyleRefKind::Line) : nullptr;
+    // A reference of index 0 or 1000 names no style and stands for none.
+    const auto named = [](const StyleMatrixRef* ref) {
+        return ref && StyleMatrixEntry(ref->index) >= 0 ? ref : nullptr;
+    };
+    const StyleMatrixRef* fillRef = named(style ? style->find(StyleRefKind::Fill) : nullptr);
+    const StyleMatrixRef* lineRef = named(style ? style->find(StyleRefKind::Line) : nullptr);
     if (shape) {
         for (size_t i = 0; i < p->adjustValues.size(); ++i)
             SetShapeAdjustValue(p->adjustValues[i].value, int32_t(i), *shape);

@@ -118,6 +118,7 @@ void DocxFramePlacement::sizeParagraphFrame(const DocxParagraphProperties* prope
     WpDocument& document = builder_.document();
     for (int32_t i = 0, n = last ? last->charCount() : 0; i < n; ++i) {
         const CharCell& cell = *last->charAt(i);
+        if (cell.isParagraphMark()) continue;  // the mark takes no room of its own
         const int32_t size = document.textAttrTable.at(cell.attr).size;
         if (cell.unit >= 256 && cell.unit <= 61439 && !cell.isAnchor()) {
             width += size;

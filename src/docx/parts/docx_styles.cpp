@@ -1,16 +1,42 @@
 #include "docx/parts/docx_styles.h"
 
+#include <algorithm>
+
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "docx/parts/docx_property_store.h"
 #include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_run_properties.h"
+#include "docx/parts/docx_table_properties.h"
+#include "ooxml/sax/sax_attributes.h"
 
 namespace kx {
 namespace {
 
 constexpr uint32_t kStyleState = 4;
 constexpr uint32_t kUnreadableHex = 0xFFFFFFFF;
+
+constexpr SaxNameTable kTableConditions{{
+    SaxName<DocxTableCondition>{"firstRow", DocxTableCondition::FirstRow},
+    {"lastRow", DocxTableCondition::LastRow},
+    {"firstCol", DocxTableCondition::FirstColumn},
+    {"lastCol", DocxTableCondition::LastColumn},
+    {"band1Vert", DocxTableCondition::Band1Vertical},
+    {"band2Vert", DocxTableCondition::Band2Vertical},
+    {"band1Horz", DocxTableCondition::Band1Horizontal},
+    {"band2Horz", DocxTableCondition::Band2Horizontal},
+    {"neCell", DocxTableCondition::NorthEastCell},
+    {"nwCell", DocxTableCondition::NorthWestCell},
+    {"seCell", DocxTableCondition::SouthEastCell},
+    {"swCell", DocxTableCondition::SouthWestCell},
+}};
+
+// Whether `index` lies in the first band of two of `size` each, counted after the first row or column
+// when the style formats that one of its own.
+bool InFirstBand(int32_t index, bool firstFormatted, int32_t size) {
+    const int32_t band = std::max(size, 1);
+    return (index - (firstFormatted ? 1 : 0)) % (2 * band) < band;
+}
 
 }  // namespace
 
@@ -44,8 +70,14 @@ int DocxStyle::readElement(SaxElementRecord& record) {
     } else if (element == "w:rsid") {
         revisionId = Utf8Text(value);
     } else if (element == "w:basedOn") {
-        // Followed once the whole part is read, so that the parent may come later.
+        // Followed once the whole part is read, so that the parent may come later; a table style's
+        // own records start from a parent read before it.
         basedOn = Utf8Text(value);
+        const DocxStyle* parent = store ? store->findStyle(basedOn) : nullptr;
+        if (parent && parent != this && parent->tableFormat) {
+            if (!tableFormat) tableFormat = std::make_unique<DocxTableStyleProperties>(store);
+            tableFormat->copyTableRecords(*parent->tableFormat);
+        }
     } else if (element == "w:rPr") {
         if (!ownRun) ownRun = std::make_unique<DocxRunProperties>(store, false);
         record.handler = ownRun.get();
@@ -58,13 +90,69 @@ int DocxStyle::readElement(SaxElementRecord& record) {
         if (!ownRun) ownRun = std::make_unique<DocxRunProperties>(store, false);
     } else if (element == "w:pPrDefault") {
         if (!ownParagraph) ownParagraph = std::make_unique<DocxParagraphProperties>(false);
-    } else if (element == "w:tblPr" || element == "w:trPr" || element == "w:tcPr" ||
-               element == "w:tblStylePr") {
-        // A table style's own records belong to the table reader; their run and paragraph properties
-        // must not reach the style's.
-        record.skipContent();
+    } else if (element == "w:tblPr" || element == "w:trPr" || element == "w:tcPr") {
+        if (!tableFormat) tableFormat = std::make_unique<DocxTableStyleProperties>(store);
+        tableFormat->start(record);
+    } else if (element == "w:tblStylePr") {
+        // The run and paragraph properties of a conditional format are its own, not the style's.
+        const char* type = FirstAttribute(record, "w:type");
+        const auto slot = type ? kTableConditions.lookup(type) : std::nullopt;
+        if (!slot) {
+            record.skipContent();
+            return 1;
+        }
+        auto& format = conditions[size_t(*slot)];
+        format = std::make_unique<DocxTableStyleProperties>(store);
+        record.install(format.get());
+        record.state = kDocxTableStyleFormatState;
     }
     return 1;
+}
+
+namespace {
+
+// The conditional formats of a cell's row and of its column; either may be null.
+struct CellConditions {
+    const DocxTableStyleProperties* row = nullptr;
+    const DocxTableStyleProperties* column = nullptr;
+};
+
+CellConditions ConditionsOf(const DocxStyle& style, int32_t row, int32_t column) {
+    const DocxTableProperties* table = style.tableFormat ? style.tableFormat->table.get() : nullptr;
+    const int32_t rowBand = table ? table->rowBandSize : 1;
+    const int32_t columnBand = table ? table->columnBandSize : 1;
+    CellConditions out;
+    const DocxTableStyleProperties* firstRow = style.condition(DocxTableCondition::FirstRow);
+    if (row == 0 && firstRow)
+        out.row = firstRow;
+    else if (InFirstBand(row, firstRow, rowBand))
+        out.row = style.condition(DocxTableCondition::Band1Horizontal);
+    else
+        out.row = style.condition(DocxTableCondition::Band2Horizontal);
+    const DocxTableStyleProperties* firstColumn = style.condition(DocxTableCondition::FirstColumn);
+    if (column == 0 && InFirstBand(column, firstColumn, columnBand)) out.column = firstColumn;
+    return out;
+}
+
+}  // namespace
+
+void DocxStyle::conditionalRunProperties(int32_t row, int32_t column, DocxRunProperties& into) const {
+    const CellConditions conditions = ConditionsOf(*this, row, column);
+    for (const DocxTableStyleProperties* format : {conditions.row, conditions.column})
+        if (format && format->run) into.merge(*format->run);
+}
+
+void DocxStyle::conditionalCellProperties(int32_t row, int32_t column, DocxCellProperties& into) const {
+    const CellConditions conditions = ConditionsOf(*this, row, column);
+    if (conditions.row && conditions.row->cell) MergeCellProperties(into, *conditions.row->cell);
+    // The first column gives its side borders, and its top one in the first row only.
+    const DocxCellProperties* first = conditions.column ? conditions.column->cell.get() : nullptr;
+    if (!first) return;
+    for (const DocxTableSide side : {DocxTableSide::Top, DocxTableSide::Left, DocxTableSide::Right}) {
+        const auto& border = first->borders[size_t(side)];
+        if (!border || (side == DocxTableSide::Top && row != 0)) continue;
+        into.borders[size_t(side)] = std::make_unique<DocxTableBorder>(*border);
+    }
 }
 
 void DocxStyle::inherit(const DocxStyle& other) {

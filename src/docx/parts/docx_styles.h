@@ -6,6 +6,10 @@
 //
 // A character style inherits only its own chain, so a hyperlink style in a heading keeps the
 // heading's size.
+//
+// A table style also keeps its table, row and cell properties, and up to twelve conditional formats
+// (w:tblStylePr) for the first and last rows and columns, the bands and the corners. Its table
+// records start as those of a w:basedOn style read before it.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +21,30 @@
 
 namespace kx {
 
+class DocxCellProperties;
 class DocxParagraphProperties;
 class DocxPropertyStore;
 class DocxRunProperties;
+class DocxTableStyleProperties;
 
 enum class DocxStyleType : uint8_t { Paragraph, Character, Table, Numbering, Other };
+
+// The slots of a table style's conditional formats, by w:tblStylePr w:type.
+enum class DocxTableCondition : uint8_t {
+    FirstRow,
+    LastRow,
+    FirstColumn,
+    LastColumn,
+    Band1Vertical,
+    Band2Vertical,
+    Band1Horizontal,
+    Band2Horizontal,
+    NorthEastCell,
+    NorthWestCell,
+    SouthEastCell,
+    SouthWestCell,
+    kCount,
+};
 
 class DocxStyle : public SaxHandler {
   public:
@@ -35,6 +58,14 @@ class DocxStyle : public SaxHandler {
     void inherit(const DocxStyle& other);
 
     DocxStyleType styleType() const;
+    // The conditional format of a slot, or null.
+    const DocxTableStyleProperties* condition(DocxTableCondition slot) const {
+        return conditions[size_t(slot)].get();
+    }
+    // A cell at (row, column) of a table in this style: the run properties of its row's and then its
+    // column's conditional formats merged into `run`, and their cell properties into `cell`.
+    void conditionalRunProperties(int32_t row, int32_t column, DocxRunProperties& run) const;
+    void conditionalCellProperties(int32_t row, int32_t column, DocxCellProperties& cell) const;
     // The properties the style ends with; null when it has none.
     const DocxRunProperties* runProperties() const { return run.get(); }
     const DocxParagraphProperties* paragraphProperties() const { return paragraph.get(); }
@@ -56,6 +87,10 @@ class DocxStyle : public SaxHandler {
     // What it ends with, once resolved (for the document defaults, what they give).
     std::unique_ptr<DocxRunProperties> run;
     std::unique_ptr<DocxParagraphProperties> paragraph;
+
+    // A table style's w:tblPr, w:trPr and w:tcPr, and its conditional formats.
+    std::unique_ptr<DocxTableStyleProperties> tableFormat;
+    std::unique_ptr<DocxTableStyleProperties> conditions[size_t(DocxTableCondition::kCount)];
 
     enum class Resolution : uint8_t { Pending, Resolving, Done };
     Resolution resolution = Resolution::Pending;

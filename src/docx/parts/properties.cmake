@@ -1,5 +1,5 @@
 # The property parts: run and paragraph properties, numbering, styles, the font table and settings,
-# and the store that keeps what they read.
+# the properties of tables and table styles, and the store that keeps what they read.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_attribute_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_font_table.cpp
@@ -9,4 +9,5 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_property_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_run_properties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_styles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/docx_table_properties.cpp
 )

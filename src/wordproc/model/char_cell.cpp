@@ -126,6 +126,9 @@ FrameNode* CharCell::frameById(const WpDocument* document) const {
 void CharCell::setAnchor(WpDocument* document, FrameNode* frame) {
     if (!document || !frame) return;
     document->floatingFrames.insertOrdered(frame, kAppendOrderKey);
+    // The cell holds the id in 16 bits: a frame numbered outside that range would be named by the
+    // wrong id, so it takes an anchorable one (running out stops the load).
+    if (frame->id() < 1 || frame->id() > kMaxAnchorableFrameId) frame->setId(document->newFrameId());
     unit = static_cast<char16_t>(frame->id());
 }
 

@@ -72,7 +72,8 @@ struct CharCell {
 
     // The floating frame this anchor cell names, null without a document or frame.
     FrameNode* frameById(const WpDocument* document) const;
-    // Appends the frame to the document's floating frames and makes this cell name it.
+    // Appends the frame to the document's floating frames (which take it) and makes this cell name
+    // it; a frame without an id that a cell can hold gets one.
     void setAnchor(WpDocument* document, FrameNode* frame);
     // Give the cell attributes equal to its own but for the kind and flag byte; the table's records are
     // shared, so this always names another (interned) record and never changes one.

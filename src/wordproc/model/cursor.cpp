@@ -5,8 +5,11 @@
 #include "wordproc/model/doc_view.h"
 #include "wordproc/model/frame_tree_search.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_layout_queue.h"
 
 namespace kx {
 
@@ -31,12 +34,13 @@ FrameNode* WpCursor::currentFrame() const {
     return mode != Unplaced && paragraph ? paragraph->ownerFrame() : nullptr;
 }
 
-void WpCursor::setPosition(ParagraphNode* at, int32_t cell, uint8_t newMode) {
+void WpCursor::setPosition(ParagraphNode* at, int32_t cell, uint8_t newMode, bool sync) {
     FrameNode* owner = at ? at->ownerFrame() : nullptr;
     if (!owner) {
         reset();
         return;
     }
+    const bool sameFrame = owner == frame;
     paragraph = at;
     frame = owner;
     index = cell;
@@ -45,6 +49,20 @@ void WpCursor::setPosition(ParagraphNode* at, int32_t cell, uint8_t newMode) {
     paragraphIndex = 1;
     if (newMode != kKeepMode) mode = newMode;
     if (newMode != PlacedWithSecond) paragraph2 = nullptr;
+    if (!sync) return;
+    TableLayoutQueue* layout = view ? view->tableLayout() : nullptr;
+    if (layout && !(sameFrame && layout->currentTable)) syncTable();
+}
+
+void WpCursor::syncTable() {
+    TableLayoutQueue* layout = view ? view->tableLayout() : nullptr;
+    if (!layout) return;
+    const TableCell* cell = frame && frame->kind == FrameKind::Cell ? frame->ownerCell : nullptr;
+    const TableContent* table = cell ? cell->table() : nullptr;
+    if (table && table->tableFrame)
+        layout->setCurrent(table->tableKey, table->tableFrame);
+    else
+        layout->clearCurrent();
 }
 
 void WpCursor::validate(bool fallback) {
@@ -61,6 +79,7 @@ void WpCursor::validate(bool fallback) {
         int32_t position = 0;
         paragraphIndex = paragraph->list && paragraph->list->indexOf(paragraph, position) ? position : 0;
         mode = Placed;
+        if (frameKind == FrameKind::Cell) syncTable();
     }
     if (fallback && mode != Placed && mode != PlacedWithSecond && firstPage)
         if (ParagraphNode* first = firstPage->firstParagraph()) setPosition(first, 0, Placed);

@@ -1,6 +1,7 @@
 #include "wordproc/model/doc_view.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/checked.h"
 #include "base/units.h"
@@ -12,6 +13,8 @@
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/tables/table_layout_queue.h"
+#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 namespace {
@@ -31,14 +34,6 @@ constexpr uint8_t kWholeDocumentMode = 0x01;  // stateBits[1]
 constexpr uint8_t kStackedModes[] = {0, 2};
 
 enum class NumberedKind { FootnoteReference = 1, FootnoteText = 2, EndnoteReference = 4, EndnoteText = 8 };
-
-// The last paragraph of the last page that holds one.
-ParagraphNode* LastParagraph(const WpDocument& document) {
-    if (!document.pages) return nullptr;
-    for (int32_t n = document.pages->count(); n >= 1; --n)
-        if (ParagraphNode* p = document.pages->at1(n)->lastParagraph()) return p;
-    return nullptr;
-}
 
 ParagraphNode* FirstParagraph(const WpDocument& document) {
     WpPage* first = document.pages ? document.pages->at1(1) : nullptr;
@@ -61,11 +56,12 @@ int32_t FindNoteCell(const ParagraphNode& paragraph, uint8_t flags, int32_t valu
     return -1;
 }
 
-ParagraphNode* NewParagraph(const char16_t* units, size_t n, uint16_t attr) {
-    auto* paragraph = new ParagraphNode;
+// A paragraph of the units; owned until a list takes it, so that a failed allocation frees it.
+std::unique_ptr<ParagraphNode> NewParagraph(const char16_t* units, size_t n, uint16_t attr) {
+    auto paragraph = std::make_unique<ParagraphNode>();
     CharArray& cells = paragraph->cells();
     for (size_t i = 0; i < n; ++i)
-        cells.append(CharCell{attr, units[i]});
+        if (!cells.append(CharCell{attr, units[i]})) ThrowException();
     return paragraph;
 }
 
@@ -167,8 +163,9 @@ void WpDocView::insertText(const char16_t* units, size_t count) {
         previousInsertCount = insertCount++;
         cursor->validate(false);
         if (cursor->mode != WpCursor::Placed && cursor->mode != WpCursor::PlacedWithSecond)
-            if (ParagraphNode* last = LastParagraph(*document))
-                cursor->setPosition(last, std::max(last->charCount() - 1, 0), WpCursor::Placed);
+            if (ParagraphNode* last = document->lastLaidOutParagraph())
+                cursor->setPosition(last, std::max(last->charCount() - 1, 0), WpCursor::Placed,
+                                    /*syncTable=*/true);
     }
     if (cursor->mode != WpCursor::Placed) return;
 
@@ -181,11 +178,11 @@ void WpDocView::insertText(const char16_t* units, size_t count) {
         if (unit == kCarriageReturn) continue;
         run[length++] = unit;
         if (length == kInsertRunUnits || unit == kParagraphMarkUnit) {
-            list.append(NewParagraph(run, length, attr));
+            list.append(NewParagraph(run, length, attr).release());
             length = 0;
         }
     }
-    if (length) list.append(NewParagraph(run, length, attr));
+    if (length) list.append(NewParagraph(run, length, attr).release());
     insertParagraphs(list);
     list.clear();
     cursor->attr = document->textAttrTable.at(attr);
@@ -200,7 +197,7 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
     if (list.count() == 1 && target.charCount() < kInPlaceInsertLimit) {
         const ParagraphNode& inserted = *list.first();
         if (inserted.charCount() == 0 || cursor->index > target.charCount() || !inserted.chars) return false;
-        target.cells().insertArrayAt(cursor->index, *inserted.chars);
+        if (!target.cells().insertArrayAt(cursor->index, *inserted.chars)) return false;
         target.flags42 |= 0x01;
         cursor->index += inserted.charCount();
         return true;
@@ -216,6 +213,22 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
     if (!target.list) return false;
     target.list->insertListAt(&target, cursor->index, list);
     cursor->setPosition(last, last->charCount(), WpCursor::Placed);
+    return true;
+}
+
+TableLayoutQueue* WpDocView::tableLayout() {
+    if (!document) return nullptr;
+    TableLayoutQueue& layout = TableLayoutQueue::of(*document);
+    layout.view = this;
+    return &layout;
+}
+
+bool WpDocView::moveTable(FrameNode& frame, int32_t dx, int32_t dy) {
+    if (!frame.isTable() || !frame.table()) return false;
+    const Rect& r = frame.rect;
+    frame.setRect(ClampToInt32(int64_t(r.left) + dx), ClampToInt32(int64_t(r.top) + dy),
+                  ClampToInt32(int64_t(r.right) + dx), ClampToInt32(int64_t(r.bottom) + dy), false);
+    TableFrame::moveBy(document, frame, dx, dy);
     return true;
 }
 
@@ -280,10 +293,15 @@ bool WpDocView::findNumberedCell(int kind, int32_t value, ParagraphNode*& paragr
             if (kind == int(NumberedKind::FootnoteText)) {
                 p = FirstFootnoteParagraph(*document);
             } else {
-                p = LastParagraph(*document);
-                while (p && p->noteNumber != 0 && p->prev())
-                    p = p->prev();
-                if (p) p = p->nextInFlow();
+                // Endnotes close the text: back from its end over the numbered paragraphs, which may
+                // begin on an earlier page, to the first of them.
+                p = document->lastLaidOutParagraph();
+                while (p && p->noteNumber != 0) {
+                    ParagraphNode* before = ParagraphNode::prevInFlow(p->list, p);
+                    if (!before) break;
+                    p = before;
+                }
+                if (p && p->noteNumber == 0) p = p->nextInFlow();
             }
             for (; p; p = p->nextInFlow()) {
                 if (p->noteNumber != value) continue;

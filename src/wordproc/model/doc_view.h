@@ -11,9 +11,11 @@
 
 namespace kx {
 
+class FrameNode;
 class ParagraphList;
 class ParagraphNode;
 class PageList;
+class TableLayoutQueue;
 class WpCursor;
 class WpDocument;
 class WpPage;
@@ -48,6 +50,11 @@ class WpDocView : public HeapObject {
     // Inserts units at the cursor as new paragraphs (line feeds end them, carriage returns drop).
     void insertText(const char16_t* units, size_t count);
     bool insertParagraphs(ParagraphList& list);
+    // The document's table layout, told that it works for this view; null without a document.
+    TableLayoutQueue* tableLayout();
+    // Moves a table frame and its rows by (dx, dy); false for a frame that is no table with content.
+    bool moveTable(FrameNode& frame, int32_t dx, int32_t dy);
+
     // Makes a page's body frames match its page setup, keeping their ids and content.
     void rebuildPageBody(WpPage& page);
 

@@ -107,7 +107,6 @@ void MapChildCoordinates(FrameNode& group, int depth) {
     const double fx = space.width > 0 ? groupWidth / space.width : 1.0;
     const double fy = space.height > 0 ? groupHeight / space.height : 1.0;
     ForEachMember(group, [&](FrameNode& m) {
-        if (m.isGroup() && depth < kMaxNestingDepth) MapChildCoordinates(m, depth + 1);
         const int32_t x = m.rect.left;
         const int32_t y = m.rect.top;
         const int32_t w = m.rect.right - m.rect.left + 1;
@@ -117,6 +116,8 @@ void MapChildCoordinates(FrameNode& group, int depth) {
         const int32_t w2 = w == -1 ? w : Truncate(w * fx);
         const int32_t h2 = h == -1 ? h : Truncate(h * fy);
         m.rect = {x2, y2, x2 + w2, y2 + h2};
+        // A member group's own members follow it into the rectangle it now has.
+        if (m.isGroup() && depth < kMaxNestingDepth) MapChildCoordinates(m, depth + 1);
     });
 }
 
@@ -256,6 +257,26 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
     m.applyTransform();
 }
 
+// A member group was never placed itself: its rectangle is still in its parent's child space. It
+// becomes the bounds of its placed members, so that what is measured around the group (its bounding
+// rectangle, the text wrapping around it) stands where its members do.
+void TakeMembersBounds(FrameNode& group) {
+    bool any = false;
+    Rect bounds{};
+    ForEachMember(group, [&](FrameNode& m) {
+        bounds = any ? Rect{std::min(bounds.left, m.rect.left), std::min(bounds.top, m.rect.top),
+                            std::max(bounds.right, m.rect.right), std::max(bounds.bottom, m.rect.bottom)}
+                     : m.rect;
+        any = true;
+    });
+    if (!any) return;
+    GroupTransformState& t = group.transform();
+    t.left = bounds.left;
+    t.top = bounds.top;
+    t.width = ClampToInt32(int64_t(bounds.right) - bounds.left);
+    t.height = ClampToInt32(int64_t(bounds.bottom) - bounds.top);
+}
+
 void ComposeRotationAndFlip(FrameNode& group, int depth) {
     ForEachMember(group, [&](FrameNode& m) {
         if (m.isGroup()) {
@@ -264,6 +285,7 @@ void ComposeRotationAndFlip(FrameNode& group, int depth) {
         }
         if (!group.transform().skipMemberTransforms) ComposeMember(group, m);
     });
+    if (depth > 0 && !group.transform().skipMemberTransforms) TakeMembersBounds(group);
     group.applyTransform();
 }
 

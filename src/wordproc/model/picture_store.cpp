@@ -1,7 +1,5 @@
 #include "wordproc/model/picture_store.h"
 
-#include <algorithm>
-
 #include "wordproc/model/wp_document.h"
 
 namespace kx {
@@ -32,11 +30,22 @@ int32_t PictureStore::add(std::unique_ptr<PictureData> data, int16_t type, bool 
     return insert(std::move(entry));
 }
 
+uint64_t PictureStore::hashOf(const PictureData* data, int16_t type) {
+    RecordHash hash;
+    hash.add(type);
+    if (data)
+        for (const uint8_t byte : data->bytes())
+            hash.add(byte);
+    return hash.value();
+}
+
 int32_t PictureStore::insert(std::unique_ptr<PictureEntry> entry) {
     if (!entry) return 0;
     entry->id = nextFreeId();
     const int32_t id = entry->id;
+    const uint64_t hash = hashOf(entry->data.get(), entry->type);
     entries_.push_back(std::move(entry));
+    index_.add(hash, static_cast<uint32_t>(entries_.size() - 1));
     return id;
 }
 
@@ -46,35 +55,25 @@ PictureEntry* PictureStore::entryById(int32_t id) const {
 }
 
 int32_t PictureStore::indexOfId(int32_t id) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->id == id) return static_cast<int32_t>(i);
-    return -1;
+    if (id < 1 || static_cast<size_t>(id) > entries_.size()) return -1;
+    return static_cast<int32_t>(id - 1);
 }
 
 int32_t PictureStore::findEqual(const PictureData& data, int16_t type) const {
-    for (const auto& entry : entries_)
-        if (entry->type == type && entry->data && entry->data->equals(data)) return entry->id;
-    return 0;
+    const uint32_t i = index_.find(hashOf(&data, type), [&](uint32_t position) {
+        const PictureEntry& entry = *entries_[position];
+        return entry.type == type && entry.data && entry.data->equals(data);
+    });
+    return i == InternIndex::kNone ? 0 : entries_[i]->id;
 }
 
 int32_t PictureStore::nextFreeId() const {
-    if (entries_.empty()) return 1;
-    Vector<int32_t> ids;
-    ids.reserve(entries_.size());
-    for (const auto& entry : entries_)
-        ids.push_back(entry->id);
-    std::sort(ids.begin(), ids.end());
-    if (ids.front() >= 2) return ids.front() - 1;
-    int32_t expected = ids.front();
-    for (const int32_t id : ids) {
-        if (id > expected) return expected;
-        expected = id + 1;
-    }
-    return expected;
+    return static_cast<int32_t>(entries_.size()) + 1;
 }
 
 void PictureStore::clear() {
     entries_.clear();
+    index_.clear();
 }
 
 PictureFrameNode::PictureFrameNode() {

@@ -11,6 +11,7 @@
 #include "base/wstring.h"
 #include "wordproc/model/doc_picture_streams.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/intern_index.h"
 
 namespace kx {
 
@@ -37,6 +38,9 @@ struct PictureEntry : HeapObject {
     std::unique_ptr<PictureEntry> clone() const;
 };
 
+// Ids run 1..count in the order pictures were added: entries are only ever appended, each with the
+// next id, and go all together, so the next free id is count + 1 and an id is its entry's place.
+// Equal pictures are found through a hash of their type and bytes.
 class PictureStore {
   public:
     PictureStore() = default;
@@ -56,7 +60,10 @@ class PictureStore {
     void clear();
 
   private:
+    static uint64_t hashOf(const PictureData* data, int16_t type);
+
     Vector<std::unique_ptr<PictureEntry>> entries_;
+    InternIndex index_;
 };
 
 // Where a picture frame's crop stands, as fractions of the picture cut off each side.

@@ -58,6 +58,12 @@ WpDocument::~WpDocument() {
     if (gWpDocument == this) gWpDocument = nullptr;
 }
 
+ParagraphNode* WpDocument::lastLaidOutParagraph() const {
+    for (int32_t n = pages ? pages->count() : 0; n >= 1; --n)
+        if (ParagraphNode* last = pages->at1(n)->lastParagraph()) return last;
+    return nullptr;
+}
+
 void WpDocument::resetReaderSettings() {
     flags = {};
     viewRules = {};

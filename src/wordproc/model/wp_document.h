@@ -76,6 +76,7 @@ class NoteSettingsBlock;
 class OpcPackage;
 class PageList;
 class PageNumberRanges;
+class ParagraphNode;
 class StyleTable;
 class WpCursor;
 class WpDefaults;
@@ -93,11 +94,11 @@ class WpDocumentPart : public HeapObject {
     virtual void close() {}
 };
 
-// Document types (the type code of the document manager).
+// Document types: the type codes of the document manager (which names the rest of them).
 enum class WpDocumentType : uint32_t {
     None = 0,
-    PlainText = 1,
     Doc = 3,
+    PlainText = 4,
     Docx = 15,
 };
 
@@ -149,6 +150,8 @@ class WpDocument : public HeapObject {
     int32_t lastFrameId() const { return nextFrameId; }
 
     bool fromWordReader() const { return optionBits[2] & kFromWordReader; }
+    // The last paragraph of the last page that holds one; null when no page does.
+    ParagraphNode* lastLaidOutParagraph() const;
     // Clears what a reader takes from a file (flags, view rules, the page background) for an open.
     void resetReaderSettings();
     bool isDocx() const { return documentType == WpDocumentType::Docx; }

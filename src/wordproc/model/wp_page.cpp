@@ -236,16 +236,22 @@ void PageList::insertAfter(int32_t n, std::unique_ptr<WpPage> page, bool renumbe
     if (renumber) renumberFrom(slot + 1);
 }
 
-void PageList::removeRange(int32_t first, int32_t n, bool deletePages) {
+Vector<std::unique_ptr<WpPage>> PageList::removeRange(int32_t first, int32_t n, bool deletePages) {
+    Vector<std::unique_ptr<WpPage>> removed;
     const int32_t from = std::max(first, 1);
     const int32_t to = std::min<int64_t>(int64_t(first) + n - 1, count());
-    if (n <= 0 || from > to) return;
+    if (n <= 0 || from > to) return removed;
     auto begin = pages_.begin() + (from - 1), end = pages_.begin() + to;
-    if (!deletePages)
-        for (auto it = begin; it != end; ++it)
-            (void)it->release();
+    if (!deletePages) {
+        removed.reserve(size_t(end - begin));
+        for (auto it = begin; it != end; ++it) {
+            (*it)->ownerList = nullptr;
+            removed.push_back(std::move(*it));
+        }
+    }
     pages_.erase(begin, end);
     renumberFrom(std::min(from, count()));
+    return removed;
 }
 
 std::unique_ptr<WpPage> PageList::take(int32_t n) {

@@ -97,8 +97,9 @@ class PageList {
     void insertBefore(int32_t n, std::unique_ptr<WpPage> page, bool renumber);
     void insertAfter(int32_t n, std::unique_ptr<WpPage> page, bool renumber);
     void append(std::unique_ptr<WpPage> page) { insertAfter(count(), std::move(page), true); }
-    // Removes pages first..first+n-1, deleting them when asked (else the caller has taken them).
-    void removeRange(int32_t first, int32_t n, bool deletePages);
+    // Removes pages first..first+n-1 and renumbers the rest; the removed pages are deleted, or, when
+    // not asked to delete them, handed to the caller (out of any list).
+    Vector<std::unique_ptr<WpPage>> removeRange(int32_t first, int32_t n, bool deletePages);
     // Takes page n out without deleting it.
     std::unique_ptr<WpPage> take(int32_t n);
     void renumberFrom(int32_t n);

@@ -17,6 +17,7 @@ namespace kx {
 class FrameNode;
 class TableCell;
 class TableContent;
+class WpDocView;
 
 class TableLayoutQueue : public WpDocumentPart {
   public:
@@ -45,6 +46,8 @@ class TableLayoutQueue : public WpDocumentPart {
     // around a table that grew grow with it; shape text frames on the way are laid out again.
     void fitAnchorChain(WpDocument& document, FrameNode* tableFrame);
 
+    // The view it works for, as the view last told it.
+    WpDocView* view = nullptr;
     // The table being laid out, and its key (-1 when none).
     TableContent* currentTable = nullptr;
     int32_t currentKey = -1;

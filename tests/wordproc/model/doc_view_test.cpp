@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "base/fault_injection.h"
+#include "base/heap.h"
+#include "base/zem_try.h"
 #include "document_fixture.h"
+#include "wordproc/document_type.h"
 #include "wordproc/model/note_settings.h"
 
 namespace kx {
@@ -16,6 +20,9 @@ std::u16string Text(const ParagraphNode& p) {
         out += p.charAt(i)->unit;
     return out;
 }
+
+// The model's type codes are the ones the document manager gives an opened file.
+static_assert(WpDocumentType::PlainText == kWpTypeText);
 
 class DocViewTest : public DocumentFixture {};
 
@@ -58,6 +65,39 @@ TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {
     EXPECT_EQ(Text(*list.at(1)), std::u16string(100, u'a'));
     EXPECT_EQ(Text(*list.at(2)), u"a\n");
     EXPECT_EQ(Text(*list.at(3)), u"bc");
+}
+
+TEST_F(DocViewTest, InsertingTextLeaksNothingWhenAnAllocationFails) {
+    constexpr uint32_t kFarOff = 100000;
+    FrameNode& frame = body(page(1));
+    ParagraphList& list = *frame.paragraphs();
+    const std::u16string text = std::u16string(250, u'a') + u"\nbc";
+    auto placeCursor = [&] {
+        list.clear();
+        doc.cursor->setPosition(&addParagraph(frame, u""), 0, WpCursor::Placed);
+    };
+    auto insert = [&] { doc.view->insertText(text.data(), text.size()); };
+    placeCursor();
+    insert();  // the first run makes what every later one reuses
+    placeCursor();
+    const size_t ready = GetHeapUsed();
+    FailAllocationAt(kFarOff);
+    insert();
+    const uint32_t taken = kFarOff - AllocationsBeforeFault();
+    ClearFaults();
+    ASSERT_EQ(list.count(), 5);
+    ASSERT_GT(taken, 3u);
+
+    for (uint32_t n = 1; n <= taken; ++n) {
+        placeCursor();
+        ASSERT_EQ(GetHeapUsed(), ready) << "before run " << n;
+        FailAllocationAt(n);
+        const int code = CatchInitialisation(insert);
+        ClearFaults();
+        EXPECT_EQ(code, kCatchPointCode) << n;
+    }
+    placeCursor();
+    EXPECT_EQ(GetHeapUsed(), ready);
 }
 
 TEST_F(DocViewTest, AShortParagraphTakesOneInsertedParagraphInPlace) {
@@ -103,6 +143,25 @@ TEST_F(DocViewTest, RestartedFootnotesCountFromOneOnEachPage) {
     EXPECT_EQ(std::u16string(out, FormatNoteNumber(doc, 3, out, 4)), u"3>");
     EXPECT_EQ(FormatNoteNumber(doc, 3, out, 16), 0u);
     EXPECT_EQ(doc.view->referenceOrdinal(99), 1);
+}
+
+TEST_F(DocViewTest, EndnoteTextIsFoundFromTheEndOfTheTextAcrossPages) {
+    FrameNode& first = body(page(1));
+    doc.pages->append(std::make_unique<WpPage>());
+    FrameNode& second = body(page(2));
+    addParagraph(first, u"body");
+    ParagraphNode& one = addParagraph(first, u"first note");
+    one.noteNumber = 1;
+    ParagraphNode& two = addParagraph(second, u"second note");
+    two.noteNumber = 2;
+    ParagraphNode* found = nullptr;
+    int32_t index = -1;
+    for (const auto& [value, expected] : {std::pair{1, &one}, {2, &two}}) {
+        ASSERT_TRUE(doc.view->findNumberedCell(8, value, found, index)) << value;
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(index, 0);
+    }
+    EXPECT_FALSE(doc.view->findNumberedCell(8, 3, found, index));
 }
 
 TEST_F(DocViewTest, CursorValidationPullsTheIndexBack) {

@@ -209,6 +209,22 @@ TEST_F(LargeTreeTest, SeventyThousandCellsTakeIdsThatNoAnchorCanName) {
     EXPECT_FALSE(table->attachToAnchor(nullptr, 0));
 }
 
+TEST_F(TreeTest, AnAnchorCellNamesItsFrameWhateverIdTheFrameHad) {
+    // 0x10001 would read back as frame 1 through a 16-bit cell.
+    auto alias = Frame(FrameKind::TextBox);
+    ASSERT_EQ(alias->id(), 1);
+    FrameNode* named = alias.get();
+    document->floatingFrames.insertOrdered(alias.release(), kAppendOrderKey);
+    auto wide = std::make_unique<FrameNode>(FrameKind::TextBox);
+    wide->setId(kFirstUnanchoredFrameId + 1);
+    FrameNode* floating = wide.get();
+    CharCell anchor = CharCell::make(0, 0, CellKind::Anchor, 0);
+    anchor.setAnchor(document.get(), wide.release());
+    EXPECT_EQ(anchor.frameById(document.get()), floating);
+    EXPECT_NE(anchor.frameById(document.get()), named);
+    EXPECT_LE(floating->id(), kMaxAnchorableFrameId);
+}
+
 TEST_F(TreeTest, RunningOutOfAnchorableIdsStopsTheLoadWithAnError) {
     document->nextFrameId = kMaxAnchorableFrameId - 1;
     EXPECT_EQ(document->newFrameId(), kMaxAnchorableFrameId);
@@ -345,19 +361,30 @@ TEST_F(TreeTest, EqualPicturesAreStoredOnce) {
     frame.pictureId = static_cast<uint16_t>(c);
     EXPECT_EQ(frame.pictureData(document.get()).size(), 3u);
 
-    const struct {
-        std::vector<int32_t> ids;
-        int32_t next;
-    } gaps[] = {{{3, 4}, 2}, {{1, 2, 4}, 3}, {{1, 2, 3}, 4}, {{}, 1}};
-    for (const auto& [ids, next] : gaps) {
-        PictureStore numbered;
-        for (size_t i = 0; i < ids.size(); ++i)
-            numbered.insert(std::make_unique<PictureEntry>());
-        // The store numbers entries 1, 2, ...; renumber them as the case says, from the last.
-        for (size_t i = ids.size(); i-- > 0;)
-            numbered.entryById(static_cast<int32_t>(i) + 1)->id = ids[i];
-        EXPECT_EQ(numbered.nextFreeId(), next);
-    }
+    // Entries are numbered in the order they come, and numbering starts again after a clear.
+    PictureStore numbered;
+    for (int32_t id = 1; id <= 3; ++id)
+        EXPECT_EQ(numbered.insert(std::make_unique<PictureEntry>()), id);
+    EXPECT_EQ(numbered.nextFreeId(), 4);
+    EXPECT_EQ(numbered.entryById(4), nullptr);
+    EXPECT_EQ(numbered.entryById(0), nullptr);
+    EXPECT_EQ(numbered.indexOfId(2), 1);
+    numbered.clear();
+    EXPECT_EQ(numbered.nextFreeId(), 1);
+}
+
+TEST_F(TreeTest, TenThousandDistinctPicturesTakeTheirOwnIdsAndAreFoundAgain) {
+    constexpr int kPictures = 10000;
+    PictureStore& store = document->pictureStore;
+    auto bytesOf = [](int i) {
+        return std::vector<uint8_t>{uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 0x55};
+    };
+    for (int i = 0; i < kPictures; ++i)
+        ASSERT_EQ(store.add(std::make_unique<Bytes>(bytesOf(i)), 6, false), i + 1);
+    for (int i = 0; i < kPictures; i += 97)
+        EXPECT_EQ(store.add(std::make_unique<Bytes>(bytesOf(i)), 6, false), i + 1);
+    EXPECT_EQ(store.count(), kPictures);
+    EXPECT_EQ(store.entryById(98)->refCount, 2u);
 }
 
 }  // namespace

@@ -86,6 +86,41 @@ TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
     EXPECT_EQ(member.rect.right - member.rect.left, 505);
 }
 
+TEST_F(GroupTest, ANestedGroupsMembersFollowItIntoTheGroupRectangle) {
+    auto group = Frame(FrameKind::Group, {1000, 1000, 1999, 1999});
+    Member(*group, {0, 0, 49, 49}, 0, false, false);
+    auto nested = Frame(FrameKind::Group, {50, 50, 99, 99});
+    FrameNode& inner = Member(*nested, {50, 50, 99, 99}, 0, false, false);
+    FrameNode& n = *nested;
+    group->members()->insertOrdered(nested.release(), kAppendOrderKey);
+    GroupMapChildCoordinates(*group);
+    EXPECT_EQ(n.rect.left, 1505);
+    EXPECT_EQ(inner.rect.left, n.rect.left);
+    EXPECT_EQ(inner.rect.top, n.rect.top);
+}
+
+// A turned group turns its members about its centre; a nested group must end where its turned
+// members are, or the bounds of the whole group (and the text wrapping around them) reach a place
+// where nothing is drawn.
+TEST_F(GroupTest, ANestedGroupStandsWhereItsPlacedMembersAre) {
+    auto group = Frame(FrameKind::Group, {0, 0, 2000, 1000});
+    group->setShape(ShapeFactory(1, group->rect, 0, 0));
+    group->shape()->rotation = 90;
+    Member(*group, {0, 0, 1000, 1000}, 0, false, false);
+    auto nested = Frame(FrameKind::Group, {1000, 0, 2000, 1000});
+    FrameNode& inner = Member(*nested, {1000, 0, 2000, 1000}, 0, false, false);
+    FrameNode& n = *nested;
+    group->members()->insertOrdered(nested.release(), kAppendOrderKey);
+
+    GroupRunPipeline(*group);
+
+    // Turned a quarter about the group's centre (1000, 500), the right half's centre goes below it.
+    EXPECT_EQ(inner.shape()->rotation, 90);
+    EXPECT_EQ((inner.rect.left + inner.rect.right) / 2, 1000);
+    EXPECT_EQ((inner.rect.top + inner.rect.bottom) / 2, 750);
+    EXPECT_EQ(n.rect, inner.rect);
+}
+
 TEST_F(TreeTest, RowsAndCellsAreWalkedAndMerged) {
     auto frame = Table(2, 3);
     TableContent& table = *frame->table();

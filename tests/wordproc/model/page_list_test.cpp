@@ -42,10 +42,17 @@ TEST_F(PageListTest, NumbersPagesFromOne) {
     doc.pages->removeRange(2, 2, true);
     EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(page(2).pageSize.height, 20002);
-    doc.pages->removeRange(3, 99, true);
+    // Pages removed without deleting them come back to the caller, out of the list.
+    WpPage* third = &page(3);
+    const Vector<std::unique_ptr<WpPage>> kept = doc.pages->removeRange(3, 99, false);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].get(), third);
+    EXPECT_EQ(kept[1]->ownerList, nullptr);
     EXPECT_EQ(doc.pages->count(), 2);
     // The view keeps one offset for each page of the main list.
     EXPECT_EQ(doc.view->pageOffsets.size(), 2u);
+    EXPECT_TRUE(doc.pages->removeRange(1, 1, true).empty());
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(PageListTest, TellsABlankPage) {

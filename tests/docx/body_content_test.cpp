@@ -6,6 +6,8 @@
 #include "docx_fixture.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/list_number.h"
+#include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
@@ -132,6 +134,20 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     EXPECT_NE(text.find("[1^]end\n"), std::string::npos) << text;
     EXPECT_EQ(marginText(document->pages->count(), int(FrameKind::FootnoteArea)), "[2^]second\n[1^]first\n");
     EXPECT_TRUE(document->stateBits[1] & 0x08);
+    // Without note properties: footnotes in decimal, endnotes in lower-case roman.
+    EXPECT_EQ(document->engineRecord->footnotes.style, uint8_t(NumberStyle::Decimal));
+    EXPECT_EQ(document->engineRecord->endnotes.style, uint8_t(NumberStyle::LowerRoman));
+
+    TearDown();
+    SetUp();
+    package_.body =
+        "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+        "<w:sectPr><w:footnotePr><w:numFmt w:val=\"upperLetter\"/></w:footnotePr></w:sectPr>";
+    package_.footnotes = "<w:footnote w:id=\"1\"><w:p><w:r><w:t>a</w:t></w:r></w:p></w:footnote>";
+    package_.endnotes = "";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(document->engineRecord->footnotes.style, uint8_t(NumberStyle::UpperLetter))
+        << "the section's footnote format";
 }
 
 TEST_F(DocxContent, SettingsSetTheDocumentsProtectionAndWidthFlags) {

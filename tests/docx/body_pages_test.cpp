@@ -119,6 +119,22 @@ TEST_F(DocxPages, PageBordersAreLinesOnTheSectionsBorderPage) {
     EXPECT_EQ(line->end, (Point{0, 15344 - 496}));
 }
 
+TEST_F(DocxPages, AFooterInAContentControlKeepsItsTrackedPageField) {
+    package_.footers = {
+        {.id = "rIdF",
+         .xml = FooterPart("<w:sdt><w:sdtPr><w:id w:val=\"1\"/></w:sdtPr><w:sdtContent><w:p>"
+                           "<w:ins w:id=\"2\"><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                           "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
+                           "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r></w:ins>"
+                           "<w:r><w:t>1</w:t></w:r><w:ins w:id=\"3\"><w:r><w:fldChar "
+                           "w:fldCharType=\"end\"/></w:r></w:ins><w:r><w:t xml:space=\"preserve\"> - "
+                           "note</w:t></w:r></w:p></w:sdtContent></w:sdt><w:p/>")}};
+    package_.body =
+        Paragraph("x") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF\"/></w:sectPr>";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(marginText(1, kFooter), "# - note\n\n");
+}
+
 TEST_F(DocxPages, TheModelShowsEachSectionsPagesAndColumns) {
     package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("Title head"))}};
     package_.footers = {{.id = "rIdNumbers", .xml = PageFooter("PAGE")}};

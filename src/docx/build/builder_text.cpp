@@ -6,10 +6,13 @@
 #include "base/chars.h"
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_value_codes.h"
 #include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_section.h"
 #include "wordproc/import/char_measure.h"
 #include "wordproc/import/word_chars.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/list_number.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/text_attr.h"
@@ -173,10 +176,18 @@ void DocxDocumentBuilder::makeNoteReference(CharCell& cell, bool isReference, ui
             NoteSettings& settings =
                 footnote ? document_.engineRecord->footnotes : document_.engineRecord->endnotes;
             settings.count = count;
+            settings.style = noteNumberStyle(footnote);
         }
     }
     setCellKind(cell, CellKind::Note, noteKind);
     cell.unit = static_cast<char16_t>(std::clamp(number, 0, 0xFFFF));
+}
+
+uint8_t DocxDocumentBuilder::noteNumberStyle(bool footnote) const {
+    const DocxNoteProperties* properties =
+        section_ ? (footnote ? section_->footnoteProperties : section_->endnoteProperties).get() : nullptr;
+    if (!properties) return footnote ? uint8_t(NumberStyle::Decimal) : uint8_t(NumberStyle::LowerRoman);
+    return static_cast<uint8_t>(DocxValueCodes::numberFormatCode(properties->numberFormat.c_str()));
 }
 
 void DocxDocumentBuilder::beginNote(bool footnote, int32_t noteId, int32_t fallback) {

@@ -206,6 +206,8 @@ class DocxDocumentBuilder : public SaxHandler {
     int32_t nodeWidth(const ParagraphNode& node);
     void readNotes();
     bool firstStep(SaxHandler** handlerSlot);
+    // The number style of the current section's footnotes or endnotes.
+    uint8_t noteNumberStyle(bool footnote) const;
     // The settings' protection and compatibility flags into the document's.
     void applySettings();
     bool laterStep();

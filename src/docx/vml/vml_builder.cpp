@@ -4,7 +4,6 @@
 
 #include "base/checked.h"
 #include "docx/build/docx_anchor_position.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_drawing_frames.h"

@@ -132,6 +132,23 @@ TEST_F(VmlPages, GroupMemberTurnedAQuarterStandsOnItsSide) {
     EXPECT_NE(page.at(cx + 40, cy), kGreen);
 }
 
+TEST_F(VmlPages, GroupTurnedAQuarterTurnsItsMembersAboutItsCentre) {
+    // A group 200 x 100 points at (100pt, 100pt), turned a quarter clockwise: it stands 100 wide
+    // and 200 tall about its centre (200pt, 150pt), its top-left square now at the top right.
+    const PngPixels page = FirstPage(Picture(
+        R"(<v:group style="position:absolute;margin-left:100pt;margin-top:100pt;width:200pt;height:100pt;)"
+        R"(rotation:90;mso-position-horizontal-relative:page;mso-position-vertical-relative:page" coordsize="200,100">)"
+        R"(<v:rect style="position:absolute;left:0;top:0;width:200;height:100" fillcolor="blue" stroked="f"/>)"
+        R"(<v:rect style="position:absolute;left:0;top:0;width:50;height:50" fillcolor="lime" stroked="f"/>)"
+        R"(</v:group>)"));
+    ASSERT_GT(page.width, 0);
+    EXPECT_EQ(page.at(225, 75), kGreen);
+    EXPECT_EQ(page.at(175, 75), kBlue);
+    EXPECT_EQ(page.at(200, 230), kBlue);
+    EXPECT_EQ(page.at(120, 150), kWhite);
+    EXPECT_EQ(page.at(280, 150), kWhite);
+}
+
 TEST_F(VmlPages, ImageDataShowsItsPictureInTheShapesBox) {
     // A 100 x 100 point picture at (100pt, 100pt) of the page.
     const PngPixels page = FirstPage(

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "../ooxml/engine_heap_fixture.h"
+#include "docx/vml/vml_fill_pattern.h"
 #include "docx/vml/vml_path.h"
 #include "docx/vml/vml_style.h"
+#include "graphics/bitmap/dib.h"
+#include "shapes/fill_patterns.h"
 
 namespace kx::test {
 namespace {
@@ -87,6 +90,26 @@ TEST_F(VmlStyleTest, LayoutFlowNeedsTheTextLayout) {
     after.parse("v-text-anchor:bottom;layout-flow:vertical;mso-fit-shape-to-text:t");
     EXPECT_TRUE(after.textLayout->vertical);
     EXPECT_TRUE(after.textLayout->fitShapeToText);
+}
+
+using VmlPatternTest = EngineHeapTest;
+
+TEST_F(VmlPatternTest, PatternPicturesAreReadRowByRow) {
+    // An 8 x 8 picture of pattern 5, bottom row first, at the bitmap's own row stride (a 1-bit row
+    // of 8 pixels takes one byte there, four in a file); light pixels are the set bits.
+    for (const int bits : {1, 16}) {
+        const DibPtr dib = CreateDib(8, 8, bits);
+        ASSERT_TRUE(dib);
+        const auto rows = *FillPatternRows(5);
+        if (bits == 1) DibColorTable(*dib)[1] = {.blue = 255, .green = 255, .red = 255, .reserved = 0};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool set = rows[size_t(7 - y)] & (0x80 >> x);
+                if (bits == 1 && set) DibRow(*dib, y)[0] |= uint8_t(0x80 >> x);
+                if (bits == 16) DibRow16(*dib, y)[x] = set ? 0xFFFF : 0;
+            }
+        EXPECT_EQ(PatternIndexOfBitmap(*dib), 4) << bits;
+    }
 }
 
 using VmlGeometryTest = EngineHeapTest;

@@ -1,5 +1,6 @@
 #include "docx/parts/docx_reader_context.h"
 
+#include "base/checked.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_page_background.h"
@@ -183,7 +184,7 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
         return 1;
     }
     if (!noteHandler_) noteHandler_ = std::make_unique<DocxNoteHandler>(*builder_);
-    builder_->beginNote(footnote, noteId_, noteId_ - separatorNoteId_);
+    builder_->beginNote(footnote, noteId_, ClampToInt32(int64_t{noteId_} - separatorNoteId_));
     record.install(noteHandler_.get());
     record.state = footnote ? kDocxFootnotesState : kDocxEndnotesState;
     record.wantEnd();

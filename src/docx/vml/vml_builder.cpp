@@ -4,7 +4,6 @@
 
 #include "base/checked.h"
 #include "docx/build/docx_anchor_position.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_drawing_frames.h"
@@ -68,17 +67,14 @@ bool IsPictureFill(const VmlFillRecord* fill) {
     return fill && (fill->type == "frame" || fill->type == "tile");
 }
 
-// Calls `step` with the shape of every member of the group and of its member groups, to the depth
-// the group pipeline follows.
+// Calls `step` with every member frame of the group and of its member groups, member groups
+// after their own members, to the depth the group pipeline follows.
 template <class Step>
-void ForEachShapeMember(FrameNode& group, Step&& step, int depth = 0) {
+void ForEachMember(FrameNode& group, Step&& step, int depth = 0) {
     FrameList* members = group.members();
     for (FrameNode* m = members ? members->first() : nullptr; m; m = members->next(m)) {
-        if (m->isGroup()) {
-            if (depth < kMaxNestingDepth) ForEachShapeMember(*m, step, depth + 1);
-        } else if (ShapeBase* shape = m->shape()) {
-            step(*shape);
-        }
+        if (m->isGroup() && depth < kMaxNestingDepth) ForEachMember(*m, step, depth + 1);
+        step(*m);
     }
 }
 
@@ -395,15 +391,35 @@ void VmlDrawingBuilder::finishTopLevelGroup(FrameNode& frame, VmlGroupRecord& re
         return;
     }
     SetAllowOverlap(frame, record.allowOverlap);
-    // The members stand in the group's unturned box; the frame of a group turned a quarter is the
-    // box on its side.
-    frame.transform().childBounds = frame.rect;
-    if (frame.shape() && QuarterTurned(frame.shape()->rotation)) frame.swapExtentAboutCentre();
-    // The group pipeline turns the members' boxes as it turns them; they keep their own boxes
-    // only on the page.
-    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 0; });
+    // The group pipeline turns the boxes as it turns the frames: members (and member groups) stand
+    // in their group's unturned box, and a group turned a quarter stands as that box on its side.
+    // A member ends with its own box when its own turn was a quarter, else with the box the turns
+    // gave it; only a box of its own is drawn turned as it is.
+    Vector<std::pair<FrameNode*, bool>> ownQuarterTurns;
+    const auto prepare = [&](FrameNode& f) {
+        ShapeBase* shape = f.shape();
+        if (!shape) return;
+        shape->childSpaceA = shape->childSpaceB = 0;
+        if (!f.isGroup()) {
+            ownQuarterTurns.push_back({&f, QuarterTurned(shape->rotation)});
+            return;
+        }
+        f.transform().childBounds = f.rect;
+        if (QuarterTurned(shape->rotation)) f.swapExtentAboutCentre();
+    };
+    ForEachMember(frame, prepare);
+    prepare(frame);
     GroupRunPipeline(frame);
-    ForEachShapeMember(frame, [](ShapeBase& shape) { shape.childSpaceA = shape.childSpaceB = 1; });
+    for (const auto& [member, ownQuarter] : ownQuarterTurns) {
+        ShapeBase& shape = *member->shape();
+        const bool ownBox = ownQuarter || !QuarterTurned(shape.rotation);
+        shape.childSpaceA = shape.childSpaceB = ownBox ? 1 : 0;
+    }
+    // The groups' turns are set, for the page output as for the pipeline.
+    ForEachMember(frame, [](FrameNode& f) {
+        if (f.isGroup() && f.shape()) f.shape()->childSpaceA = 1;
+    });
+    frame.shape()->childSpaceA = 1;
     SetWrap(frame, record.wrap);
     applyTextInsets(frame, &style);
 }

@@ -62,15 +62,11 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlPicture(const Rect& rect, 
             drawing->line().color = static_cast<int32_t>(ParseWordColor(record.borderColor));
         if (!record.borderType.empty()) ApplyVmlBorderTop(drawing->line(), record);
     }
-    if (!record.style || record.style->floating()) {
-        if (!record.inGroup) {
-            applyVmlPlacement(*frame, record.style.get(), record.wrap);
-            frame->flags4 =
-                static_cast<uint8_t>(record.allowOverlap ? frame->flags4 | 0x10 : frame->flags4 & ~0x10);
-        }
-    } else {
+    // A picture without a style floats where the anchor arithmetic puts it.
+    if (record.style)
         place(*frame, record);
-    }
+    else if (!record.inGroup)
+        applyVmlPlacement(*frame, nullptr, record.wrap);
     if (record.style) applyZOrder(*frame, *record.style);
     return frame;
 }

@@ -253,6 +253,7 @@ void ApplyVmlBorderTop(LineProps& line, const VmlShapeRecord& record) {
     line.dash = static_cast<uint8_t>(dash);
     line.compound = static_cast<uint8_t>(compound);
     line.width = SaturateCast<int32_t>(VmlNumber(record.borderWidth));
+    line.lineState = line.compound == kNoCompound ? kLineOff : kLineDrawn;
 }
 
 void ApplyVmlPlacementProperties(const VmlStyle& style, ShapeProps& shape) {

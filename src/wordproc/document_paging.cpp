@@ -3,16 +3,13 @@
 // layout of the text of floating, header, footer and footnote frames.
 #include <algorithm>
 
-#include "base/no_yield_scope.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/document_type.h"
+#include "wordproc/layout/document_layout.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
-#include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
-#include "wordproc/model/table_content.h"
-#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/tables/table_layout_queue.h"
 #include "wordproc/word_readers.h"
@@ -22,8 +19,6 @@ namespace kx {
 namespace {
 
 constexpr int32_t kLastPage = 0x7FFFFFFF;
-// flags42 bit 2: the node has been laid out.
-constexpr uint8_t kLaidOut = 0x04;
 constexpr int kAllPageParts =
     SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
 
@@ -214,45 +209,8 @@ void WpDocumentManager::placePendingFloatingFrames() {
     document_.stateBits[3] &= static_cast<uint8_t>(~WpStateBits::kPlacingFrames);
 }
 
-namespace {
-
-// Groups, tables and cells nest as deep as a document makes them; the walk stops at the model's
-// nesting limit.
-void PlaceFrameAt(WpDocumentManager& manager, WpPage* page, FrameNode* frame, int depth) {
-    if (!frame || frame->placed() || depth >= kMaxNestingDepth) return;
-    switch (frame->kind) {
-        case FrameKind::Group:
-            if (FrameList* members = frame->members())
-                for (FrameNode* f = members->first(); f; f = members->next(f))
-                    PlaceFrameAt(manager, page, f, depth + 1);
-            break;
-        case FrameKind::TextBox:
-        case FrameKind::Cell:
-        case FrameKind::FootnoteArea:
-        case FrameKind::Header:
-        case FrameKind::Footer:
-            manager.layoutFrame(page, frame);
-            break;
-        case FrameKind::Table:
-            if (TableContent* table = frame->table())
-                for (TableRow* row = table->firstRow; row; row = row->next)
-                    for (TableCell* cell = row->firstCell; cell; cell = cell->next)
-                        PlaceFrameAt(manager, page, cell->frame(), depth + 1);
-            break;
-        default:
-            break;
-    }
-    frame->setPlaced(true);
-}
-
-bool IsHeaderOrFooter(const FrameNode& frame) {
-    return frame.kind == FrameKind::Header || frame.kind == FrameKind::Footer;
-}
-
-}  // namespace
-
 void WpDocumentManager::placeFrame(WpPage* page, FrameNode* frame) {
-    PlaceFrameAt(*this, page, frame, 0);
+    PlaceFrame(&document_, page, frame);
 }
 
 void WpDocumentManager::reassignFloatingFramePages(int32_t page) {
@@ -265,35 +223,12 @@ void WpDocumentManager::reassignFloatingFramePages(int32_t page) {
     }
 }
 
-void WpDocumentManager::layoutFrame(WpPage* /*page*/, FrameNode* frame) {
-    ParagraphNode* first = frame ? frame->firstParagraph() : nullptr;
-    if (!first) return;
-    const bool laidOut = !first->needsLayout() && (first->flags42 & kLaidOut);
-    if (IsHeaderOrFooter(*frame) && !laidOut) {
-        NoYieldScope noYield;
-        LayoutFrameText(&document_, frame);
-        return;
-    }
-    layoutParagraphRange(first, frame->lastParagraph());
+void WpDocumentManager::layoutFrame(WpPage* page, FrameNode* frame) {
+    LayoutFrame(&document_, page, frame);
 }
 
 void WpDocumentManager::layoutParagraphRange(ParagraphNode* start, ParagraphNode* stop) {
-    NoYieldScope noYield;
-    ParagraphNode* p = start;
-    while (p && p->list && !p->needsLayout() &&
-           ((p->flags42 & kLaidOut) || p->lineBottom == kParkedLineBottom)) {
-        if (p == stop) return;
-        p = p->nextInFlow();
-    }
-    if (!p || !p->list) return;
-    FrameNode* frame = p->ownerFrame();
-    if (!frame) return;
-    if (IsHeaderOrFooter(*frame)) {
-        LayoutFrameText(&document_, frame);
-        return;
-    }
-    WpLayoutPage(&document_,
-                 {.start = p, .stop = stop, .pageLimit = PageNumberOf(*frame) + 1, .noPreStep = true});
+    LayoutParagraphRange(&document_, start, stop);
 }
 
 }  // namespace kx

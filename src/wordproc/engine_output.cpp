@@ -21,8 +21,8 @@ class ManagedOutputLayout final : public WpOutputLayout {
         manager.placeFloatingFramesOfPage(page.pageNumber);
         manager.placeSecondListFrames(page.pageNumber);
     }
-    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool /*body*/) override {
-        WpDocumentManager(document).layoutFrame(page, &frame);
+    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool body) override {
+        EngineLayoutForOutput().layoutFrame(document, page, frame, body);
     }
     int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
                        bool withoutSpaceAfter) const override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/no_yield_scope.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
@@ -49,23 +50,41 @@ void PlaceMarginFrames(WpDocument& document, int32_t from, int32_t to) {
     }
 }
 
+constexpr uint8_t kLaidOut = 0x04;  // flags42: the node has been laid out
+
+bool IsHeaderOrFooter(const FrameNode& frame) {
+    return frame.kind == FrameKind::Header || frame.kind == FrameKind::Footer;
+}
+
+int32_t PageNumberOf(const FrameNode& frame) {
+    return frame.page ? frame.page->pageNumber : frame.pageNumber;
+}
+
+// Groups, tables and cells nest as deep as a document makes them; the walk stops at the model's
+// nesting limit.
 void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int depth) {
     if (!frame || frame->placed() || depth >= kMaxNestingDepth) return;
-    if (FrameList* members = frame->members())
-        for (FrameNode* f = members->first(); f; f = members->next(f))
-            PlaceFrameAt(document, page, f, depth + 1);
-    if (TableContent* table = frame->table())
-        for (TableRow* row = table->firstRow; row; row = row->next)
-            for (TableCell* cell = row->firstCell; cell; cell = cell->next)
-                PlaceFrameAt(document, page, cell->frame(), depth + 1);
-    if (frame->isTextContainer() && frame->kind != FrameKind::Body) {
-        if (ParagraphNode* first = frame->firstParagraph()) {
-            const int32_t pageNumber = frame->page ? frame->page->pageNumber : frame->pageNumber;
-            WpLayoutPage(document, {.start = first,
-                                    .stop = frame->lastParagraph(),
-                                    .pageLimit = pageNumber + 1,
-                                    .noPreStep = true});
-        }
+    switch (frame->kind) {
+        case FrameKind::Group:
+            if (FrameList* members = frame->members())
+                for (FrameNode* f = members->first(); f; f = members->next(f))
+                    PlaceFrameAt(document, page, f, depth + 1);
+            break;
+        case FrameKind::TextBox:
+        case FrameKind::Cell:
+        case FrameKind::FootnoteArea:
+        case FrameKind::Header:
+        case FrameKind::Footer:
+            LayoutFrame(document, page, frame);
+            break;
+        case FrameKind::Table:
+            if (TableContent* table = frame->table())
+                for (TableRow* row = table->firstRow; row; row = row->next)
+                    for (TableCell* cell = row->firstCell; cell; cell = cell->next)
+                        PlaceFrameAt(document, page, cell->frame(), depth + 1);
+            break;
+        default:
+            break;
     }
     frame->setPlaced(true);
 }
@@ -103,7 +122,39 @@ void LayoutDocumentPage(WpDocument* document, int32_t n) {
 }
 
 void PlaceFrame(WpDocument* document, WpPage* page, FrameNode* frame) {
-    PlaceFrameAt(document, page, frame, 0);
+    if (document) PlaceFrameAt(document, page, frame, 0);
+}
+
+void LayoutFrame(WpDocument* document, WpPage* /*page*/, FrameNode* frame) {
+    ParagraphNode* first = frame ? frame->firstParagraph() : nullptr;
+    if (!document || !first) return;
+    const bool laidOut = !first->needsLayout() && (first->flags42 & kLaidOut);
+    if (IsHeaderOrFooter(*frame) && !laidOut) {
+        NoYieldScope noYield;
+        LayoutFrameText(document, frame);
+        return;
+    }
+    LayoutParagraphRange(document, first, frame->lastParagraph());
+}
+
+void LayoutParagraphRange(WpDocument* document, ParagraphNode* start, ParagraphNode* stop) {
+    if (!document) return;
+    NoYieldScope noYield;
+    ParagraphNode* p = start;
+    while (p && p->list && !p->needsLayout() &&
+           ((p->flags42 & kLaidOut) || p->lineBottom == kParkedLineBottom)) {
+        if (p == stop) return;
+        p = p->nextInFlow();
+    }
+    if (!p || !p->list) return;
+    FrameNode* frame = p->ownerFrame();
+    if (!frame) return;
+    if (IsHeaderOrFooter(*frame)) {
+        LayoutFrameText(document, frame);
+        return;
+    }
+    WpLayoutPage(document,
+                 {.start = p, .stop = stop, .pageLimit = PageNumberOf(*frame) + 1, .noPreStep = true});
 }
 
 }  // namespace kx

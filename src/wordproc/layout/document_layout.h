@@ -9,6 +9,7 @@
 namespace kx {
 
 class FrameNode;
+class ParagraphNode;
 class WpDocument;
 class WpPage;
 
@@ -26,7 +27,12 @@ void LayoutDocumentPages(WpDocument* document, int32_t first, int32_t last);
 // Continues layout through page n.
 void LayoutDocumentPage(WpDocument* document, int32_t n);
 // Lays out the text of a frame once (its placed flag): groups through their members, tables
-// through their cells, text frames through a pass over their paragraphs.
+// through their cells, text boxes, cells, footnote areas, headers and footers through LayoutFrame.
 void PlaceFrame(WpDocument* document, WpPage* page, FrameNode* frame);
+// Lays out the frame's paragraphs that still need it: a header or footer not yet laid out as a
+// whole, any other frame from its first pending paragraph.
+void LayoutFrame(WpDocument* document, WpPage* page, FrameNode* frame);
+// Lays out the paragraphs start..stop that still need it, without yielding.
+void LayoutParagraphRange(WpDocument* document, ParagraphNode* start, ParagraphNode* stop);
 
 }  // namespace kx

@@ -1,7 +1,9 @@
 #include "wordproc/layout/footnote_layout.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/checked.h"
 #include "base/no_yield_scope.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/flow_moves.h"
@@ -26,6 +28,33 @@ namespace {
 constexpr uint8_t kWrapTopAndBottom = 2;
 constexpr uint8_t kFirstFlag = 0x01;
 constexpr uint8_t kWholeDocument = 0x01;  // stateBits[1]
+
+// Places along the progression of lines: down the page in horizontal text, leftward in vertical
+// text, whose lines stand from the frame's right edge. An area's top is the edge that faces the body
+// text above it, its bottom the far one.
+bool IsVertical(const FrameNode& frame) {
+    return frame.direction == TextDirection::Vertical;
+}
+
+int32_t Negated(int32_t v) {
+    return ClampToInt32(-int64_t(v));
+}
+
+int32_t TopOf(const FrameNode& frame) {
+    return IsVertical(frame) ? Negated(frame.rect.right) : frame.rect.top;
+}
+
+int32_t BottomOf(const FrameNode& frame) {
+    return IsVertical(frame) ? Negated(frame.rect.left) : frame.rect.bottom;
+}
+
+// Moves the area's top edge; its text, laid out from that edge, is left where it stands.
+void SetTop(FrameNode& frame, int32_t top) {
+    if (IsVertical(frame))
+        frame.rect.right = Negated(top);
+    else
+        frame.rect.top = top;
+}
 
 // The footnote pass: set while footnote text is placed, cleared on every way out. The pass moves
 // text between areas in steps that must not be cut by a cancel, so it does not yield.
@@ -117,7 +146,7 @@ void MarkForLayout(FrameNode& area) {
 // Lays the area's text out from `top` and shrinks the area to end with the text of footnote n;
 // answers the first paragraph that did not stay (null when all did).
 ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top, int32_t n) {
-    area.rect.top = std::min(top, area.rect.bottom);
+    SetTop(area, std::min(top, BottomOf(area)));
     MarkForLayout(area);
     if (ParagraphNode* first = area.firstParagraph()) LayoutFlow(document, first);
     ParagraphNode* last = nullptr;
@@ -125,9 +154,13 @@ ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top,
         last = p;
     ParagraphNode* rest = last ? last->next : area.firstParagraph();
     if (last) {
-        const int32_t fitted = std::max(area.rect.top, area.rect.bottom - ParagraphBottom(&area, last));
-        MoveAnchoredFrames(document, &area, 0, fitted - area.rect.top);
-        area.rect.top = fitted;
+        const int32_t fitted = std::max(TopOf(area), BottomOf(area) - ParagraphBottom(&area, last));
+        const int32_t shift = fitted - TopOf(area);
+        if (IsVertical(area))
+            MoveAnchoredFrames(document, &area, Negated(shift), 0);
+        else
+            MoveAnchoredFrames(document, &area, 0, shift);
+        SetTop(area, fitted);
     }
     if (area.page) RebuildWrapRegions(area.page);
     return rest;
@@ -150,7 +183,7 @@ void ShrinkOrDelete(FrameNode& body, FrameNode* area) {
     WpPage* page = body.page;
     if (!area) return;
     if (ParagraphNode* last = area->lastParagraph())
-        area->rect.top = area->rect.bottom - ParagraphBottom(area, last);
+        SetTop(*area, BottomOf(*area) - ParagraphBottom(area, last));
     else
         DeleteArea(body, area);
     if (page) RebuildWrapRegions(page);
@@ -181,6 +214,12 @@ FrameNode* CreateFootnoteArea(WpDocument* document, FrameNode* body, const Rect&
 
 Rect FootnoteAreaStartRect(WpDocument* document, const FrameNode& body) {
     Rect rect = body.rect;
+    const int32_t lineHeight = document && gWpDefaults ? gWpDefaults->defaultTextAttr.size : kDefaultFontSize;
+    if (IsVertical(body)) {
+        // Vertical lines advance leftward: the area starts one line wide at the body's left edge.
+        rect.right = rect.left + lineHeight;
+        return rect;
+    }
     const WpPage* page = body.page;
     if (page && page->pageSetup.bandCount() == 1)
         if (const FrameNode* footer = page->footerFrame()) {
@@ -188,7 +227,6 @@ Rect FootnoteAreaStartRect(WpDocument* document, const FrameNode& body) {
             const int32_t gap = band.bodySpacing + (band.separatorLine ? band.separatorBorder.width : 0);
             rect.bottom = std::min(rect.bottom, footer->rect.top - gap);
         }
-    const int32_t lineHeight = document && gWpDefaults ? gWpDefaults->defaultTextAttr.size : kDefaultFontSize;
     rect.top = rect.bottom - lineHeight;
     return rect;
 }
@@ -213,9 +251,11 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
     if (document->isDocx() && !(document->stateBits[1] & kWholeDocument)) return 0;
     if (body->kind != FrameKind::Body) return 1;
     FootnotePass pass(*document, last);
-    int32_t limit = (limitY ? limitY : ParagraphBottom(body, paragraph)) + body->rect.top;
-    if (limit == 0) return 0;
-    limit += SeparatorSpace(document);
+    // The limit line below the paragraph; 0 in page terms ends the pass.
+    const int32_t below = limitY ? limitY : ParagraphBottom(body, paragraph);
+    if ((IsVertical(*body) ? int64_t(body->rect.right) - below : int64_t(below) + body->rect.top) == 0)
+        return 0;
+    int32_t limit = ClampToInt32(int64_t(TopOf(*body)) + below + SeparatorSpace(document));
 
     const bool made = !LinkedFootnoteArea(*body);
     FrameNode* area = EnsureArea(document, *body);
@@ -228,8 +268,8 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
     }
     ParagraphNode* rest = area->firstParagraph();
     if (rest) {
-        const int32_t needed = area->rect.bottom - (rest->lineAbove + rest->lineBelow +
-                                                    ParagraphSpaceAfter(document, rest, false, 1));
+        const int32_t needed = BottomOf(*area) - (rest->lineAbove + rest->lineBelow +
+                                                  ParagraphSpaceAfter(document, rest, false, 1));
         if (needed < limit) {
             // Not one footnote line fits under the line: the area goes, its text moves on.
             FrameNode* holder = nullptr;
@@ -243,7 +283,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
             if (body && rest && rest->noteNumber <= last)
-                rest = FitAreaToNote(document, *holder, body->rect.top + SeparatorSpace(document), last);
+                rest = FitAreaToNote(document, *holder, TopOf(*body) + SeparatorSpace(document), last);
             else
                 rest = nullptr;
         } else {
@@ -258,26 +298,33 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         MoveToFrontOf(rest, *holder);
         if (holder->firstParagraph()->noteNumber > last) break;
         body = nextBody;
-        rest = FitAreaToNote(document, *holder, nextBody->rect.top + SeparatorSpace(document), last);
+        rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last);
     }
     return 1;
 }
 
 void AdjustFootnoteAreas(WpPage* page, int32_t y) {
     if (!page || page->pageSetup.bandCount() != 1) return;
-    int32_t limit = y;
+    // In vertical text y is the footer's inner edge across the page, and "below" is leftward.
+    std::optional<int32_t> limit;
     for (FrameNode* area = page->marginFrames.first(); area; area = page->marginFrames.next(area)) {
         if (area->kind != FrameKind::FootnoteArea) continue;
         const FrameNode* body = page->bodyFrames.findById(area->linkId);
         if (!body) continue;
-        const int32_t height = area->rect.bottom - area->rect.top;
-        if (limit > body->rect.bottom) {
-            area->rect.bottom = body->rect.bottom;
-            limit = body->rect.bottom;
-        } else if (limit != area->rect.bottom) {
-            area->rect.bottom = limit;
+        if (!limit) limit = IsVertical(*area) ? Negated(y) : y;
+        const int32_t height = BottomOf(*area) - TopOf(*area);
+        int32_t bottom = BottomOf(*area);
+        if (*limit > BottomOf(*body)) {
+            bottom = BottomOf(*body);
+            limit = bottom;
+        } else if (*limit != bottom) {
+            bottom = *limit;
         }
-        area->rect.top = area->rect.bottom - height;
+        if (IsVertical(*area))
+            area->rect.left = Negated(bottom);
+        else
+            area->rect.bottom = bottom;
+        SetTop(*area, ClampToInt32(int64_t(bottom) - height));
     }
 }
 
@@ -308,8 +355,38 @@ void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, Parag
     }
 }
 
+namespace {
+
+// The last paragraph of the body flow: the last page that holds text, from its last column.
+ParagraphNode* LastBodyParagraph(const WpDocument& document) {
+    for (int32_t k = document.pages->count(); k >= 1; --k)
+        if (ParagraphNode* p = document.pages->at1(k)->lastParagraph()) return p;
+    return nullptr;
+}
+
+// Endnotes follow the body text at its end, each paragraph numbered by its note: from the last one
+// back, the first paragraph of the run numbered n.
+ParagraphNode* FindEndnoteParagraph(const WpDocument& document, int32_t n) {
+    ParagraphNode* p = LastBodyParagraph(document);
+    // Past the empty paragraphs that close the document; text without a number ends the search.
+    while (p && p->noteNumber == 0 && p->charCount() <= 1)
+        p = ParagraphNode::prevInFlow(p->list, p);
+    ParagraphNode* found = nullptr;
+    for (; p && p->noteNumber != 0; p = ParagraphNode::prevInFlow(p->list, p)) {
+        if (p->noteNumber == n)
+            found = p;
+        else if (found)
+            break;
+    }
+    return found;
+}
+
+}  // namespace
+
 ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n) {
-    if (!document || !document->pages || kind != 1) return nullptr;
+    if (!document || !document->pages) return nullptr;
+    if (kind == CellFlag::kEndnoteReference) return FindEndnoteParagraph(*document, n);
+    if (kind != CellFlag::kFootnoteReference) return nullptr;
     for (int32_t k = 1; k <= document->pages->count(); ++k) {
         const FrameNode* area = document->pages->at1(k)->footnoteFrame();
         if (!area) continue;

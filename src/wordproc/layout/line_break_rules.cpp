@@ -136,7 +136,18 @@ int32_t LatinWordBreak(const RuleCells& cells, int32_t b) {
     return runStart >= 2 && runStart < b ? runStart : b;
 }
 
+// Chinese and Japanese text has no spaces between its words: a line may break beside any of its
+// ideographs, kana and full-width punctuation even where East Asian runs are kept whole, which holds
+// for scripts that set their words apart, such as Hangul.
+bool BreaksBesideAnyCharacter(char16_t c) {
+    return In(c, 0x3000, 0x30FF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
+           In(c, 0xFF00, 0xFF60);
+}
+
 int32_t EastAsianWordBreak(const RuleCells& cells, int32_t b) {
+    if (cells.isText(b - 1) &&
+        (BreaksBesideAnyCharacter(cells.unit(b)) || BreaksBesideAnyCharacter(cells.unit(b - 1))))
+        return b;
     for (int32_t k = b - 1; k > 0; --k) {
         if (cells.isLabelText(k)) return b;
         if (IsEastAsianWordChar(cells, k)) {

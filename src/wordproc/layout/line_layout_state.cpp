@@ -101,45 +101,6 @@ ParagraphNode* LineLayoutState::previousInList(const ParagraphNode* of) {
     return of && of->list ? of->list->prev(of) : nullptr;
 }
 
-LineStatus LineLayoutState::layOutNode(WpDocument* doc, WpPage* onPage, FrameNode* inFrame,
-                                       ParagraphNode* line, bool allowPull, bool continuing) {
-    reset();
-    for (int restarts = 0;; ++restarts) {
-        // A node that keeps asking to start again is committed as it stands on its last round.
-        if (restarts >= kMaxNodeRestarts) commitAsIs = 1;
-        fillReplacements = 0;
-        if (!beginNode(doc, onPage, inFrame, line) || !prepareNode()) return LineStatus::PageFull;
-        const LineStatus placed = placeLine();
-        if (placed == LineStatus::Failed || placed == LineStatus::PageFull) return placed;
-        if (placed == LineStatus::NextFrame) {
-            tableRetry = 1;
-            const bool body = frame->kind == FrameKind::Body;
-            if (body) {
-                const int32_t note = FirstFootnoteNumberFrom(document, frame, node);
-                if (note != 0 && MoveFootnoteForward(document, page, frame, note)) continue;
-            }
-            if (!body && frame->kind != FrameKind::Cell) return LineStatus::PageFull;
-            if (!ContinueInNextFrame(document, page, frame, node)) return LineStatus::PageFull;
-            inFrame = node->ownerFrame();
-            onPage = inFrame ? inFrame->page : nullptr;
-            continue;
-        }
-        snapshotNode();
-        const LineStatus filled = FillParagraphLines(*this, allowPull);
-        if (filled == LineStatus::Failed || filled == LineStatus::PageFull) return filled;
-        if (filled == LineStatus::Restart) {
-            tableRetry = 0;
-            continue;
-        }
-        const LineStatus finished = finishLine(continuing);
-        if (finished == LineStatus::Restart) continue;
-        if (finished != LineStatus::Done) return LineStatus::Done;
-        const LineStatus next = nextStep();
-        if (next == LineStatus::Restart) continue;
-        return next;
-    }
-}
-
 bool LineLayoutState::beginNode(WpDocument* doc, WpPage* onPage, FrameNode* inFrame, ParagraphNode* line) {
     if (!doc || !onPage || !inFrame || !line || !inFrame->paragraphs() || line->charCount() == 0)
         return false;
@@ -269,6 +230,9 @@ LineStatus LineLayoutState::finishLine(bool continuing) {
     for (int32_t i = 0; i <= n; ++i)
         node->cellX.set(i, static_cast<uint32_t>(position[static_cast<size_t>(i)]));
     node->flags42 |= kCellXValid;
+    // The node keeps this line's cells from now on: the room it had while its paragraph was cut
+    // into lines goes back to the heap.
+    node->chars->shrinkToFit();
     node->lineArray.clear();
     if (segmentCount > 1)
         for (uint16_t start : segmentStart)

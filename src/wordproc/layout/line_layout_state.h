@@ -4,7 +4,7 @@
 // After layout every ParagraphNode holds exactly one line; a logical paragraph is a run of nodes from
 // one that starts it to one that ends it. The page driver lays out one node per paragraph step: the
 // step owns a LineLayoutState and runs beginNode, prepareNode, placeLine, snapshotNode,
-// FillParagraphLines, finishLine and nextStep in that order (layOutNode runs them). A node that asks
+// FillParagraphLines, finishLine and nextStep in that order (LayoutParagraph runs them). A node that asks
 // to be started again is started again at most kMaxNodeRestarts times; after that its line is
 // committed as it stands, so that no text is lost or repeated and the step always ends.
 //
@@ -62,10 +62,6 @@ class LineLayoutState {
 
     // Clears the references and the per-line values; the arrays keep their storage.
     void reset();
-
-    // The whole paragraph step for one node: the steps below in order, with restarts capped.
-    LineStatus layOutNode(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
-                          bool allowPull, bool continuing);
 
     // The steps of one line.
     bool beginNode(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node);
@@ -190,6 +186,36 @@ class LineLayoutState {
     LineStatus moveFollowingNodes(bool& repeat);
     bool headerObjectReachesLine();
     bool anchorPushedOffPage(int32_t fit);
+
+    // The steps of placeLine.
+    struct PlacementFacts {
+        bool word = false;         // opened by a Word reader
+        bool body = false;         // the frame is a page body
+        bool canGrow = false;      // the frame widens instead of overflowing
+        bool singleBreak = false;  // the node is one page or column break
+        int32_t height = 0;        // the line's height, 0 for a single break
+    };
+    struct LineFit {
+        int32_t extent = 0;    // the line's height with its objects
+        int32_t share = 0;     // the part of it that has to fit
+        int32_t reserved = 0;  // spacing below that the frame keeps
+        bool misses = false;   // the line does not fit where it stands
+    };
+    enum class TableSplit { Split, Stopped, Failed };
+    PlacementFacts placementFacts() const;
+    // A line that starts at or below the frame's bottom: true with the status when it goes no further.
+    bool stopsAtFrameBottom(const PlacementFacts& facts, LineStatus& status);
+    Rect lineBand(int32_t h, int32_t reserve) const;
+    // The free segments of the band; blockedUntil receives where a blocking obstacle ends.
+    int32_t bandSegments(const PlacementFacts& facts, const Rect& band, int32_t& blockedUntil);
+    // Moves a blocked line down past the obstacle; false when it cannot go lower.
+    bool stepPastObstacle(const PlacementFacts& facts, int32_t blockedUntil);
+    bool fitAnchoredTableCells();
+    LineFit measureFit(const PlacementFacts& facts, int32_t reserve) const;
+    // An anchored table that does not fit is cut to the room left.
+    TableSplit splitTableToFit(const PlacementFacts& facts);
+    // Where a line goes whose band stayed blocked or that did not fit.
+    LineStatus placeStoppedLine(bool body, int32_t y0, const Rect& band);
 
     // Whether the run alignRun is aligning lies in the line's last segment.
     bool alignsLastSegment_ = true;

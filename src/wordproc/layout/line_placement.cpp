@@ -72,130 +72,108 @@ int32_t CeilSteps(int32_t distance, int32_t step) {
 
 }  // namespace
 
-LineStatus LineLayoutState::placeLine() {
-    if (y < 0) y = 0;
-    if (lineHeight + objectExtra < 1) lineHeight = 1;
-    node->leftX = 0;
-    const bool word = document->fromWordReader();
-    const bool body = frame->kind == FrameKind::Body;
-    const bool canGrow = frame->overflowWidens();
-    const bool singleBreak = word && IsSingleBreak(node);
-    const int32_t h = singleBreak ? 0 : lineHeight + objectExtra;
+LineLayoutState::PlacementFacts LineLayoutState::placementFacts() const {
+    PlacementFacts facts;
+    facts.word = document->fromWordReader();
+    facts.body = frame->kind == FrameKind::Body;
+    facts.canGrow = frame->overflowWidens();
+    facts.singleBreak = facts.word && IsSingleBreak(node);
+    facts.height = facts.singleBreak ? 0 : lineHeight + objectExtra;
+    return facts;
+}
 
-    if (bottomLimit <= y && !canGrow) {
-        if (word && h == 0) {
-            y = bottomLimit - 1;
-        } else if (commitAsIs) {
-            bottomLimit = y;
-        } else if (!body && !IsMergedCell(frame)) {
-            ParkOverflow(document, frame, node);
-            return LineStatus::PageFull;
-        } else if (previousInList(node)) {
-            return LineStatus::NextFrame;
-        } else {
-            bottomLimit = y;  // the first line of a frame always goes in
-        }
+bool LineLayoutState::stopsAtFrameBottom(const PlacementFacts& facts, LineStatus& status) {
+    if (bottomLimit > y || facts.canGrow) return false;
+    if (facts.word && facts.height == 0) {
+        y = bottomLimit - 1;
+    } else if (commitAsIs) {
+        bottomLimit = y;
+    } else if (!facts.body && !IsMergedCell(frame)) {
+        ParkOverflow(document, frame, node);
+        status = LineStatus::PageFull;
+        return true;
+    } else if (previousInList(node)) {
+        status = LineStatus::NextFrame;
+        return true;
+    } else {
+        bottomLimit = y;  // the first line of a frame always goes in
     }
-    const int32_t y0 = y;
-    segment = 0;
-    segmentCount = 0;
-    bool moveFollowing = false;
+    return false;
+}
+
+Rect LineLayoutState::lineBand(int32_t h, int32_t reserve) const {
     Rect band{0, 0, 0, 0};
-    for (int round = 0; round < kMaxPlacementRounds; ++round) {
-        const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
-        if (vertical) {
-            band.top = frameRect.top + textLeft;
-            band.bottom = band.top + textWidth;
-            band.right = frameRect.right - y;
-            band.left = band.right - h - reserve;
-        } else {
-            band.left = frameRect.left + textLeft;
-            band.right = band.left + textWidth;
-            band.top = frameRect.top + y;
-            band.bottom = band.top + h + reserve;
-        }
-        node->lineAbove = lineHeight;
-        node->lineBelow = objectExtra;
-        if (bottomLimit <= y && !canGrow) break;
-
-        int32_t blockedUntil = INT32_MIN;
-        const bool wraps = wrapSituation != 0 && wrapSituation != WrapSituation::kRecordsWithinFrames;
-        if (wraps && (!hasTable || word))
-            segmentCount =
-                FindLineObstacles(document, page, frame, node, band, hasTable, clearBreak, &blockedUntil);
-        else
-            segmentCount =
-                vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
-
-        if (segmentCount == 0) {
-            if (y + h < bottomLimit || hasTable || canGrow) {
-                // Move down to the first step at which an obstacle that blocks the band ends, but
-                // never past the step at which the frame's bottom would stop the line.
-                int32_t steps = blockedUntil == INT32_MIN ? 1 : CeilSteps(blockedUntil - y, kWrapStep);
-                if (!canGrow) {
-                    const int32_t toLimit = hasTable ? bottomLimit - y : bottomLimit - h - y;
-                    steps = std::min(steps, CeilSteps(toLimit, kWrapStep));
-                }
-                const int64_t below = int64_t(y) + int64_t(kWrapStep) * std::max(steps, 1);
-                if (below > kMaxLinePosition) break;
-                y = static_cast<int32_t>(below);
-                continue;
-            }
-            break;
-        }
-        segment = FirstFreeSegment(segmentCount, segment);
-        if (hasTable && tableRetry && body) {
-            // Fitting the cells may change the heights; the table pass may use the segment table.
-            const LineSegment kept = LineMetrics().lineSegments[0];
-            if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights())
-                return LineStatus::Failed;
-            LineMetrics().lineSegments[0] = kept;
-        }
-        const int32_t lineExtent = singleBreak ? 0 : lineHeight + objectExtra;
-        node->lineAbove = lineExtent;
-        const int32_t fit =
-            body && word ? static_cast<int32_t>(kWordBodyFitShare * (lineExtent + reserve)) : lineExtent;
-        const int32_t r = ReservesSpacing(frame->kind) ? reserve : 0;
-        const bool overBottom =
-            body && word ? lineExtent > 0 && bottomLimit < fit + y : bottomLimit < lineExtent + y + r;
-        const bool noFit =
-            segment < 0 || (!canGrow && (body || bottomLimit <= y) && overBottom) || tallerAnchoredTable();
-        if (noFit) {
-            if (!(hasTable && tableRetry && body && (!vertical || tallerAnchoredTable()))) break;
-            tableRetry = 0;
-            const int32_t room = bottomLimit - y;
-            if (room > 0 && splitAnchoredTable(room, 1)) {
-                if (!remeasureHeights()) return LineStatus::Failed;
-                moveFollowing = true;
-                continue;
-            }
-            if (splitAnchoredTable(room, 2)) {
-                if (!remeasureHeights()) break;
-                moveFollowing = true;
-                continue;
-            }
-            TableLayout::fitCellsHoldingEnd(document, node);
-            remeasureHeights();
-            break;
-        }
-        const int32_t roomBelow = bottomLimit - y - lineExtent - r;
-        if (body && hasTable && roomBelow > 0 && tableRetry && !IsUnwrappedType(document)) {
-            const int joined = joinTrailingTable(roomBelow, r);
-            if (joined == 1) {
-                if (!remeasureHeights()) return LineStatus::Failed;
-                continue;
-            }
-            if (joined == 2) moveFollowing = true;
-        }
-        if (!moveFollowing)
-            return !commitAsIs && anchorPushedOffPage(fit) ? LineStatus::NextFrame : LineStatus::Done;
-        bool repeat = false;
-        moveFollowingNodes(repeat);
-        if (!repeat) return LineStatus::Done;
-        moveFollowing = false;
+    if (vertical) {
+        band.top = frameRect.top + textLeft;
+        band.bottom = band.top + textWidth;
+        band.right = frameRect.right - y;
+        band.left = band.right - h - reserve;
+    } else {
+        band.left = frameRect.left + textLeft;
+        band.right = band.left + textWidth;
+        band.top = frameRect.top + y;
+        band.bottom = band.top + h + reserve;
     }
+    return band;
+}
 
-    // The line did not fit, or its band stayed blocked.
+int32_t LineLayoutState::bandSegments(const PlacementFacts& facts, const Rect& band, int32_t& blockedUntil) {
+    const bool wraps = wrapSituation != 0 && wrapSituation != WrapSituation::kRecordsWithinFrames;
+    if (wraps && (!hasTable || facts.word))
+        return FindLineObstacles(document, page, frame, node, band, hasTable, clearBreak, &blockedUntil);
+    return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
+}
+
+bool LineLayoutState::stepPastObstacle(const PlacementFacts& facts, int32_t blockedUntil) {
+    if (!(y + facts.height < bottomLimit || hasTable || facts.canGrow)) return false;
+    // Move down to the first step at which an obstacle that blocks the band ends, but never past the
+    // step at which the frame's bottom would stop the line.
+    int32_t steps = blockedUntil == INT32_MIN ? 1 : CeilSteps(blockedUntil - y, kWrapStep);
+    if (!facts.canGrow) {
+        const int32_t toLimit = hasTable ? bottomLimit - y : bottomLimit - facts.height - y;
+        steps = std::min(steps, CeilSteps(toLimit, kWrapStep));
+    }
+    const int64_t below = int64_t(y) + int64_t(kWrapStep) * std::max(steps, 1);
+    if (below > kMaxLinePosition) return false;
+    y = static_cast<int32_t>(below);
+    return true;
+}
+
+bool LineLayoutState::fitAnchoredTableCells() {
+    // Fitting the cells may change the heights; the table pass may use the segment table.
+    const LineSegment kept = LineMetrics().lineSegments[0];
+    if (TableLayout::fitCellsHoldingEnd(document, node) && !remeasureHeights()) return false;
+    LineMetrics().lineSegments[0] = kept;
+    return true;
+}
+
+LineLayoutState::LineFit LineLayoutState::measureFit(const PlacementFacts& facts, int32_t reserve) const {
+    LineFit fit;
+    fit.extent = facts.singleBreak ? 0 : lineHeight + objectExtra;
+    const bool wordBody = facts.body && facts.word;
+    fit.share = wordBody ? static_cast<int32_t>(kWordBodyFitShare * (fit.extent + reserve)) : fit.extent;
+    fit.reserved = ReservesSpacing(frame->kind) ? reserve : 0;
+    const bool overBottom = wordBody ? fit.extent > 0 && bottomLimit < fit.share + y
+                                     : bottomLimit < fit.extent + y + fit.reserved;
+    fit.misses = segment < 0 || (!facts.canGrow && (facts.body || bottomLimit <= y) && overBottom) ||
+                 tallerAnchoredTable();
+    return fit;
+}
+
+LineLayoutState::TableSplit LineLayoutState::splitTableToFit(const PlacementFacts& facts) {
+    if (!(hasTable && tableRetry && facts.body && (!vertical || tallerAnchoredTable())))
+        return TableSplit::Stopped;
+    tableRetry = 0;
+    const int32_t room = bottomLimit - y;
+    if (room > 0 && splitAnchoredTable(room, 1))
+        return remeasureHeights() ? TableSplit::Split : TableSplit::Failed;
+    if (splitAnchoredTable(room, 2)) return remeasureHeights() ? TableSplit::Split : TableSplit::Stopped;
+    TableLayout::fitCellsHoldingEnd(document, node);
+    remeasureHeights();
+    return TableSplit::Stopped;
+}
+
+LineStatus LineLayoutState::placeStoppedLine(bool body, int32_t y0, const Rect& band) {
     const bool firstOfFrame = !previousInList(node);
     if (commitAsIs || (body && firstOfFrame)) {
         if (body && firstOfFrame) y = y0;
@@ -209,6 +187,62 @@ LineStatus LineLayoutState::placeLine() {
     if (body || IsMergedCell(frame)) return LineStatus::NextFrame;
     ParkOverflow(document, frame, node);
     return LineStatus::PageFull;
+}
+
+LineStatus LineLayoutState::placeLine() {
+    if (y < 0) y = 0;
+    if (lineHeight + objectExtra < 1) lineHeight = 1;
+    node->leftX = 0;
+    const PlacementFacts facts = placementFacts();
+    if (LineStatus stopped; stopsAtFrameBottom(facts, stopped)) return stopped;
+
+    const int32_t y0 = y;
+    segment = 0;
+    segmentCount = 0;
+    bool moveFollowing = false;
+    Rect band{0, 0, 0, 0};
+    for (int round = 0; round < kMaxPlacementRounds; ++round) {
+        const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
+        band = lineBand(facts.height, reserve);
+        node->lineAbove = lineHeight;
+        node->lineBelow = objectExtra;
+        if (bottomLimit <= y && !facts.canGrow) break;
+
+        int32_t blockedUntil = INT32_MIN;
+        segmentCount = bandSegments(facts, band, blockedUntil);
+        if (segmentCount == 0) {
+            if (!stepPastObstacle(facts, blockedUntil)) break;
+            continue;
+        }
+        segment = FirstFreeSegment(segmentCount, segment);
+        if (hasTable && tableRetry && facts.body && !fitAnchoredTableCells()) return LineStatus::Failed;
+        const LineFit fit = measureFit(facts, reserve);
+        node->lineAbove = fit.extent;
+        if (fit.misses) {
+            const TableSplit split = splitTableToFit(facts);
+            if (split == TableSplit::Failed) return LineStatus::Failed;
+            if (split == TableSplit::Stopped) break;
+            moveFollowing = true;
+            continue;
+        }
+        const int32_t roomBelow = bottomLimit - y - fit.extent - fit.reserved;
+        if (facts.body && hasTable && roomBelow > 0 && tableRetry && !IsUnwrappedType(document)) {
+            const int joined = joinTrailingTable(roomBelow, fit.reserved);
+            if (joined == 1) {
+                if (!remeasureHeights()) return LineStatus::Failed;
+                continue;
+            }
+            if (joined == 2) moveFollowing = true;
+        }
+        if (!moveFollowing)
+            return !commitAsIs && anchorPushedOffPage(fit.share) ? LineStatus::NextFrame : LineStatus::Done;
+        bool repeat = false;
+        moveFollowingNodes(repeat);
+        if (!repeat) return LineStatus::Done;
+        moveFollowing = false;
+    }
+    // The line did not fit, or its band stayed blocked.
+    return placeStoppedLine(facts.body, y0, band);
 }
 
 void LineLayoutState::decideWrapMode() {

@@ -6,8 +6,12 @@
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/page_layout_services.h"
+#include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/section_break.h"
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -42,6 +46,75 @@ bool MoveOnFromFullFrame(WpDocument* document, WpPage* page, FrameNode* frame, P
     return false;
 }
 
+// A fresh page's body holds one empty paragraph until text flows into it.
+void DropPlaceholder(FrameNode& frame) {
+    ParagraphList* list = frame.paragraphs();
+    if (!list || list->count() != 1) return;
+    ParagraphNode* only = list->first();
+    if (only->charCount() == 1 && only->firstChar()->isParagraphMark() && only->needsLayout())
+        list->removeAndDelete(only);
+}
+
+// A Word document starts a section where its first paragraph first comes to a page body, once: a
+// new page or column closes the paragraph before it with a break and the section's text goes on in
+// the next page, which the start gave the section's page setup, or the next column; a continuous
+// section takes its own band of columns. The record is marked applied before the text moves, so a
+// layout that the start sets off never starts it again, and no flag is left behind by a failure that
+// unwinds through it.
+void StartSection(WpDocument* document, ParagraphNode* paragraph) {
+    FrameNode* frame = paragraph->ownerFrame();
+    WpPage* page = frame->page;
+    PageList* pages = page ? page->ownerList : nullptr;
+    const int32_t pagesBefore = pages ? pages->count() : 0;
+    const uint8_t start = paragraph->sectionStartRecord()->section.start;
+    if (!paragraph->applySectionStart(*document) || start == SectionSetup::Continuous) return;
+    const ParagraphNode* previous = ParagraphNode::prevInFlow(paragraph->list, paragraph);
+    if (!previous || previous->ownerFrame() != frame || !pages) return;
+    if (start == SectionSetup::NewColumn) {
+        ContinueInNextFrame(document, page, frame, paragraph);
+        return;
+    }
+    WpPage* sectionPage = pages->at1(page->pageNumber + 1);
+    FrameNode* target = sectionPage ? sectionPage->bodyFrames.first() : nullptr;
+    if (!target) return;
+    if (pages->count() > pagesBefore) DropPlaceholder(*target);
+    MoveParagraphsToFrame(paragraph, target);
+}
+
+// A paragraph that the reader marked to begin a frame moves on to the next one at once, unless it
+// already stands in the upper half of a column that follows another while its column's first
+// paragraph carries no such mark; one that does begin a page from the second on takes the page
+// setup of the page before when their columns differ.
+void BeginFrameAtHint(WpDocument* document, ParagraphNode* paragraph) {
+    FrameNode* frame = paragraph->ownerFrame();
+    const ParagraphNode* first = frame->firstParagraph();
+    if (paragraph != first) {
+        const bool staysInColumn = !first->hasPageStartHint() &&
+                                   paragraph->lineBottom < (frame->rect.bottom - frame->rect.top) / 2 &&
+                                   PrevFrameInFlow(*frame);
+        const bool widowControl = paragraph->props().paraFlags & ParaFlag::kWidowControl;
+        if (!staysInColumn && (paragraph->startsParagraph() || widowControl))
+            ContinueInNextFrame(document, frame->page, frame, paragraph);
+        return;
+    }
+    WpPage* page = frame->page;
+    if (page && page->firstParagraph() == paragraph && page->pageNumber >= 2)
+        page->inheritPreviousSetup(*document);
+}
+
+// The Word documents' step before a paragraph of a page body is laid out: the start of its section,
+// else the frame that its reader marked it to begin.
+void WordLayoutPreStep(WpDocument* document, ParagraphNode* paragraph,
+                       const ParagraphLayoutOptions& options) {
+    if (!document->fromWordReader() || options.noPreStep) return;
+    const FrameNode* frame = paragraph->ownerFrame();
+    if (!frame || frame->kind != FrameKind::Body) return;
+    if (paragraph->sectionStartPending())
+        StartSection(document, paragraph);
+    else if (paragraph->hasPageStartHint())
+        BeginFrameAtHint(document, paragraph);
+}
+
 // One round of the line steps over the node. Retry asks for another round.
 LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphNode* p,
                         const ParagraphLayoutOptions& options, bool lastChance) {
@@ -54,6 +127,7 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
     state.commitAsIs = lastChance ? 1 : 0;
     switch (state.placeLine()) {
         case LineStatus::NextFrame:
+            state.tableRetry = 1;
             if (lastChance) {
                 // No more moves: the text waits, parked, for a later pass to find it room.
                 ParkOverflow(document, frame, p);
@@ -72,6 +146,7 @@ LineStatus RunLineSteps(LineLayoutState& state, WpDocument* document, ParagraphN
     state.snapshotNode();
     switch (FillParagraphLines(state, options.fill)) {
         case LineStatus::Restart:
+            state.tableRetry = 0;
             return lastChance ? LineStatus::Done : LineStatus::Restart;
         case LineStatus::Failed:
             return LineStatus::Failed;
@@ -96,9 +171,16 @@ void UseCharMeasurer(const CharMeasurer* measurer) {
 
 LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
                            const ParagraphLayoutOptions& options) {
+    LineLayoutState state(gLayoutMeasurer);
+    return LayoutParagraph(state, document, paragraph, options);
+}
+
+LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, ParagraphNode* paragraph,
+                           const ParagraphLayoutOptions& options) {
     if (!document || !paragraph) return LineStatus::Failed;
     if (!paragraph->list || !paragraph->ownerFrame()) return LineStatus::Failed;
-    LineLayoutState state(gLayoutMeasurer);
+    WordLayoutPreStep(document, paragraph, options);
+    state.reset();
     // A node is started again when it moved to another frame, when footnotes moved on or when a step
     // asks for it; each round can only move text forward, but the rounds are capped so that a step
     // that keeps asking cannot hold layout: the last round commits the line as it stands.

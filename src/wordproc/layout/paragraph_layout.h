@@ -9,6 +9,7 @@
 namespace kx {
 
 class CharMeasurer;
+class LineLayoutState;
 class ParagraphNode;
 class WpDocument;
 
@@ -23,6 +24,9 @@ struct ParagraphLayoutOptions {
 void UseCharMeasurer(const CharMeasurer* measurer);
 
 LineStatus LayoutParagraph(WpDocument* document, ParagraphNode* paragraph,
+                           const ParagraphLayoutOptions& options);
+// The same step on a state of the caller's, which keeps its measurer.
+LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, ParagraphNode* paragraph,
                            const ParagraphLayoutOptions& options);
 
 }  // namespace kx

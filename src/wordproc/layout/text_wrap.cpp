@@ -39,12 +39,14 @@ enum class Added { No, Full, Blocks };
 
 // One anchored frame met by the line: beside it, or a band the line must pass under.
 Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, const FrameNode& frame, const Rect& line,
-                  int& count, WrapCollectMode mode) {
+                  int& count, WrapCollectMode mode, bool word) {
     if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
     Rect r = WithDistances(frame);
     const int wrap = frame.wrapMode();
     if (wrap == kSquareWrap && mode == WrapCollectMode::Beside) {
         if (!Meets(r, line)) return Added::No;
+        // Word lays a square-wrapped object that reaches over an earlier one from its left beside it.
+        if (word && count > 0) ShiftPastObstacles(r, count);
         metrics.segmentRects[count++] = r;
         return count >= kMaxObstacles ? Added::Full : Added::No;
     }
@@ -68,8 +70,38 @@ Added SweepAnchors(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode
         if (cell.attrKind() != CellKind::Anchor) continue;
         const FrameNode* frame = document->floatingFrames.findById(cell.unit);
         if (!frame) continue;
-        if (Added added = AddObstacle(metrics, p, *frame, line, count, mode); added != Added::No)
+        if (Added added = AddObstacle(metrics, p, *frame, line, count, mode, document->fromWordReader());
+            added != Added::No)
             return added;
+    }
+    return Added::No;
+}
+
+// The side a frame keeps text on when it wraps (flags0 bits 6-7), 0 for none.
+int WrapSide(const FrameNode& frame) {
+    return (frame.flags0 >> 6) & 3;
+}
+
+// In-line objects with a wrap side in the lines before the paragraph whose objects reach down into
+// the line: their extent across, widened by their side distances, is kept clear as well.
+Added SweepObjectsAbove(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode* first,
+                        const ParagraphNode* paragraph, const WpPage* page, const Rect& line, int& count) {
+    for (ParagraphNode* p = first; p && p != paragraph; p = p->list ? p->list->nextInFlow(p) : nullptr) {
+        if (page && p->page() != page) break;
+        const FrameNode* owner = p->ownerFrame();
+        if (!owner || p->isParked() || p->lineBelow <= 0 || !p->getFlag(ParaFlagNumber::HoldsAnchors))
+            continue;
+        if (int64_t(owner->rect.top) + p->lineBottom + p->lineBelow <= line.top) continue;
+        for (const CharCell& cell : p->cells()) {
+            if (cell.attrKind() != CellKind::Anchor) continue;
+            const FrameNode* frame = document->floatingFrames.findById(cell.unit);
+            if (!frame || frame->positionFlags() == 0 || WrapSide(*frame) == 0) continue;
+            const Rect r{ClampToInt32(int64_t(frame->rect.left) - frame->distLeft), frame->rect.top,
+                         ClampToInt32(int64_t(frame->rect.right) + frame->distRight), frame->rect.bottom};
+            if (!Meets(r, line)) continue;
+            metrics.segmentRects[count++] = r;
+            if (count >= kMaxObstacles) return Added::Full;
+        }
     }
     return Added::No;
 }
@@ -95,6 +127,7 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
             if (SweepAnchors(document, metrics, *p, line, count, mode) != Added::No) return count;
         if (p == paragraph || (page && p->page() != page)) break;
     }
+    SweepObjectsAbove(document, metrics, first, paragraph, page, line, count);
     return count;
 }
 

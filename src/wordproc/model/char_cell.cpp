@@ -1,7 +1,9 @@
 #include "wordproc/model/char_cell.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/container_memory.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
@@ -189,6 +191,84 @@ void CharArray::resize(int32_t n) {
     cells_.Resize(n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+void CharArray::shrinkToFit() {
+    cells_.ShrinkToFit();
+}
+
+namespace {
+
+constexpr size_t kMinCellCapacity = 16;
+// Counts are kept in 32 bits.
+constexpr size_t kMaxCells = (size_t{1} << 31) / sizeof(CharCell);
+
+}  // namespace
+
+CharArray::Cells::~Cells() {
+    MemFree(block_);
+}
+
+void CharArray::Cells::reallocate(size_t capacity) {
+    if (capacity > kMaxCells) ThrowException();
+    auto* block = static_cast<Block*>(ContainerAlloc(sizeof(Block) + capacity * sizeof(CharCell)));
+    const size_t kept = std::min(Count(), capacity);
+    block->count = static_cast<uint32_t>(kept);
+    block->capacity = static_cast<uint32_t>(capacity);
+    if (kept) std::memcpy(block->cells(), block_->cells(), kept * sizeof(CharCell));
+    MemFree(block_);
+    block_ = block;
+}
+
+bool CharArray::Cells::Resize(size_t count) {
+    const size_t old = Count();
+    if (count == old) return true;
+    if (count == 0) {
+        MemFree(block_);
+        block_ = nullptr;
+        return true;
+    }
+    const size_t capacity = block_ ? block_->capacity : 0;
+    if (count > capacity) reallocate(GrowCapacity(capacity, count, kMinCellCapacity));
+    if (count > old) std::fill_n(block_->cells() + old, count - old, CharCell{});
+    block_->count = static_cast<uint32_t>(count);
+    return true;
+}
+
+bool CharArray::Cells::Append(CharCell cell) {
+    const size_t n = Count();
+    if (!Resize(n + 1)) return false;
+    block_->cells()[n] = cell;
+    return true;
+}
+
+void CharArray::Cells::RemoveAt(size_t i) {
+    const size_t n = Count();
+    if (i >= n) return;
+    std::memmove(block_->cells() + i, block_->cells() + i + 1, (n - i - 1) * sizeof(CharCell));
+    Resize(n - 1);
+}
+
+void CharArray::Cells::Assign(const Cells& other) {
+    if (&other == this) return;
+    Block* copy = nullptr;
+    if (const size_t n = other.Count()) {
+        if (n > kMaxCells) ThrowException();
+        copy = static_cast<Block*>(ContainerAlloc(sizeof(Block) + n * sizeof(CharCell)));
+        copy->count = copy->capacity = static_cast<uint32_t>(n);
+        std::memcpy(copy->cells(), other.block_->cells(), n * sizeof(CharCell));
+    }
+    MemFree(block_);
+    block_ = copy;
+}
+
+void CharArray::Cells::ShrinkToFit() {
+    if (!block_ || block_->capacity == block_->count) return;
+    if (block_->count == 0) {
+        Resize(0);
+        return;
+    }
+    reallocate(block_->count);
+}
+
 int32_t CharArray::copyRange(const CharArray* source, int32_t from, int32_t to, bool append) {
     if (!source || from < 0 || from >= to || to > source->count()) return 0;
     const int32_t n = to - from;
@@ -250,32 +330,114 @@ bool CharArray::isBesideHangulOrHan(int32_t i, const ParagraphNode* paragraph) c
     return IsHangulOrHan(before) || IsHangulOrHan(after);
 }
 
+namespace {
+
+constexpr uint32_t kNarrowLimit = 0xFFFF;
+constexpr int32_t kMinWordCapacity = 4;
+
+}  // namespace
+
+WordArray::WordArray(const WordArray& other) {
+    if (other.block_) block_ = other.copyInto(other.count(), other.block_->wide, other.count());
+}
+
+WordArray& WordArray::operator=(const WordArray& other) {
+    if (&other == this) return *this;
+    // The copy is made before the present block goes, so that a failed allocation leaves it.
+    Block* copy = other.block_ ? other.copyInto(other.count(), other.block_->wide, other.count()) : nullptr;
+    MemFree(block_);
+    block_ = copy;
+    return *this;
+}
+
+WordArray::~WordArray() {
+    MemFree(block_);
+}
+
+WordArray::Block* WordArray::copyInto(int32_t capacity, bool wide, int32_t keep) const {
+    const size_t unit = wide ? sizeof(uint32_t) : sizeof(uint16_t);
+    auto* block = static_cast<Block*>(ContainerAlloc(sizeof(Block) + static_cast<size_t>(capacity) * unit));
+    block->count = keep;
+    block->capacity = static_cast<uint32_t>(capacity);
+    block->wide = wide ? 1 : 0;
+    if (!block_ || keep == 0) return block;
+    if (wide == bool(block_->wide)) {
+        std::memcpy(block + 1, block_ + 1, static_cast<size_t>(keep) * unit);
+    } else {
+        // Only ever widened: a word stored in 32 bits may not fit in 16.
+        for (int32_t i = 0; i < keep; ++i)
+            block->words()[i] = block_->narrow()[i];
+    }
+    return block;
+}
+
+void WordArray::reserve(int32_t n, bool wide) {
+    wide = wide || (block_ && block_->wide);
+    if (block_ && n <= int32_t(block_->capacity) && wide == bool(block_->wide)) return;
+    int32_t capacity = n;
+    if (block_ && n > int32_t(block_->capacity))
+        capacity = std::max(n, int32_t(block_->capacity) + int32_t(block_->capacity) / 2);
+    else if (block_)
+        capacity = int32_t(block_->capacity);
+    Block* grown = copyInto(std::max(capacity, kMinWordCapacity), wide, count());
+    MemFree(block_);
+    block_ = grown;
+}
+
 uint32_t WordArray::at(int32_t i) const {
-    return i >= 0 && i < count() ? words_[static_cast<size_t>(i)] : 0;
+    if (i < 0 || i >= count()) return 0;
+    return block_->wide ? block_->words()[i] : block_->narrow()[i];
 }
 
 void WordArray::set(int32_t i, uint32_t word) {
-    if (i >= 0) words_.Set(static_cast<size_t>(i), word);
+    if (i < 0 || i >= count()) return;
+    if (!block_->wide && word > kNarrowLimit) reserve(count(), true);
+    if (block_->wide)
+        block_->words()[i] = word;
+    else
+        block_->narrow()[i] = static_cast<uint16_t>(word);
 }
 
 bool WordArray::insertAt(int32_t i, uint32_t word) {
     const int32_t n = count();
     if (i < 0 || i > n) return false;
-    if (!words_.Resize(static_cast<size_t>(n) + 1)) return false;
-    uint32_t* data = words_.Elements();
-    std::memmove(data + i + 1, data + i, static_cast<size_t>(n - i) * sizeof(uint32_t));
-    data[i] = word;
+    reserve(n + 1, word > kNarrowLimit);
+    const size_t unit = block_->wide ? sizeof(uint32_t) : sizeof(uint16_t);
+    auto* data = reinterpret_cast<uint8_t*>(block_ + 1);
+    std::memmove(data + (i + 1) * unit, data + i * unit, static_cast<size_t>(n - i) * unit);
+    block_->count = n + 1;
+    set(i, word);
     return true;
 }
 
 bool WordArray::removeAt(int32_t i) {
-    if (i < 0 || i >= count()) return false;
-    words_.RemoveAt(static_cast<size_t>(i));
+    const int32_t n = count();
+    if (i < 0 || i >= n) return false;
+    const size_t unit = block_->wide ? sizeof(uint32_t) : sizeof(uint16_t);
+    auto* data = reinterpret_cast<uint8_t*>(block_ + 1);
+    std::memmove(data + i * unit, data + (i + 1) * unit, static_cast<size_t>(n - i - 1) * unit);
+    block_->count = n - 1;
     return true;
 }
 
 void WordArray::resize(int32_t n) {
-    words_.Resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n <= 0) {
+        MemFree(block_);
+        block_ = nullptr;
+        return;
+    }
+    const int32_t old = count();
+    // A size set as a whole is taken exactly, not with the room appends keep.
+    if (!block_ || n > int32_t(block_->capacity)) {
+        Block* exact = copyInto(n, block_ && block_->wide, std::min(old, n));
+        MemFree(block_);
+        block_ = exact;
+    }
+    const size_t unit = block_->wide ? sizeof(uint32_t) : sizeof(uint16_t);
+    if (n > old)
+        std::memset(reinterpret_cast<uint8_t*>(block_ + 1) + old * unit, 0,
+                    static_cast<size_t>(n - old) * unit);
+    block_->count = n;
 }
 
 }  // namespace kx

@@ -7,6 +7,7 @@
 // index they are given: an insert beyond the end and a removal outside the array change nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/typed_array.h"
@@ -111,6 +112,8 @@ class CharArray {
     // Nothing outside 0..count-1.
     bool removeAt(int32_t i);
     void resize(int32_t n);
+    // Gives back the room beyond the present cells (a laid-out line keeps its cells for good).
+    void shrinkToFit();
     // Copies the cells [from, to) of source after the present ones (append) or in their place; the
     // number copied, 0 unless from < to lie within the source.
     int32_t copyRange(const CharArray* source, int32_t from, int32_t to, bool append);
@@ -126,33 +129,87 @@ class CharArray {
     bool isBesideHangulOrHan(int32_t i, const ParagraphNode* paragraph) const;
 
   private:
-    TypedArray<CharCell> cells_;
+    // The cells and their count in one heap block, since every laid-out line keeps one. Growth
+    // zero-fills and takes half as much again; a block that cannot be had raises.
+    class Cells {
+      public:
+        Cells() = default;
+        Cells(const Cells&) = delete;
+        Cells& operator=(const Cells&) = delete;
+        ~Cells();
+
+        size_t Count() const { return block_ ? static_cast<size_t>(block_->count) : 0; }
+        CharCell* Elements() { return block_ ? block_->cells() : nullptr; }
+        const CharCell* Elements() const { return block_ ? block_->cells() : nullptr; }
+        CharCell& operator[](size_t i) { return Elements()[i]; }
+        const CharCell& operator[](size_t i) const { return Elements()[i]; }
+        CharCell* begin() { return Elements(); }
+        CharCell* end() { return Elements() + Count(); }
+        const CharCell* begin() const { return Elements(); }
+        const CharCell* end() const { return Elements() + Count(); }
+
+        bool Resize(size_t count);
+        bool Append(CharCell cell);
+        void RemoveAt(size_t i);
+        // A private copy of other's cells, made before the present ones go.
+        void Assign(const Cells& other);
+        void ShrinkToFit();
+
+      private:
+        struct Block {
+            uint32_t count;
+            uint32_t capacity;
+            CharCell* cells() { return reinterpret_cast<CharCell*>(this + 1); }
+        };
+        // Moves the cells into a block of exactly `capacity` cells.
+        void reallocate(size_t capacity);
+
+        Block* block_ = nullptr;
+    };
+
+    Cells cells_;
 };
 
 // A paragraph's 32-bit per-cell values (the laid-out x of each cell, the segment starts of a line).
+// Every laid-out line keeps one, so the words live in a single heap block with their count, stored in
+// 16 bits while every word fits and in 32 bits from the first that does not.
 class WordArray {
   public:
     WordArray() = default;
-    WordArray(const WordArray& other) { words_.Assign(other.words_); }
-    WordArray& operator=(const WordArray& other) {  // NOLINT(bugprone-unhandled-self-assignment)
-        words_.Assign(other.words_);
-        return *this;
-    }
+    WordArray(const WordArray& other);
+    WordArray& operator=(const WordArray& other);
+    ~WordArray();
 
-    int32_t count() const { return static_cast<int32_t>(words_.Count()); }
-    bool empty() const { return words_.Count() == 0; }
+    int32_t count() const { return block_ ? block_->count : 0; }
+    bool empty() const { return count() == 0; }
     // 0 outside the array.
     uint32_t at(int32_t i) const;
+    // Nothing outside 0..count-1.
     void set(int32_t i, uint32_t word);
-    bool append(uint32_t word) { return words_.Append(word); }
+    bool append(uint32_t word) { return insertAt(count(), word); }
     // For 0 <= i <= count; otherwise nothing and false.
     bool insertAt(int32_t i, uint32_t word);
     bool removeAt(int32_t i);
+    // New words are 0; a size of 0 or less releases the block.
     void resize(int32_t n);
-    void clear() { words_.Resize(0); }
+    void clear() { resize(0); }
 
   private:
-    TypedArray<uint32_t> words_;
+    struct Block {
+        int32_t count;
+        uint32_t capacity : 31;
+        uint32_t wide : 1;  // the words are 32 bits wide
+        uint16_t* narrow() { return reinterpret_cast<uint16_t*>(this + 1); }
+        uint32_t* words() { return reinterpret_cast<uint32_t*>(this + 1); }
+    };
+
+    // A block of `capacity` words of the given width holding the first `keep` words of this array;
+    // raises when it cannot be had.
+    Block* copyInto(int32_t capacity, bool wide, int32_t keep) const;
+    // Room for `n` words, 32 bits wide when asked; growth by half again for appends.
+    void reserve(int32_t n, bool wide);
+
+    Block* block_ = nullptr;
 };
 
 }  // namespace kx

@@ -60,8 +60,10 @@ int32_t FindNoteCell(const ParagraphNode& paragraph, uint8_t flags, int32_t valu
 std::unique_ptr<ParagraphNode> NewParagraph(const char16_t* units, size_t n, uint16_t attr) {
     auto paragraph = std::make_unique<ParagraphNode>();
     CharArray& cells = paragraph->cells();
+    // Sized once: the cells stay with the paragraph's lines, and appends would leave room behind.
+    cells.resize(static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
-        if (!cells.append(CharCell{attr, units[i]})) ThrowException();
+        *cells.at(static_cast<int32_t>(i)) = CharCell{attr, units[i]};
     return paragraph;
 }
 

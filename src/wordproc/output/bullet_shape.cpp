@@ -8,6 +8,8 @@ namespace kx {
 namespace {
 
 constexpr uint16_t kBulletShapeType = 210;
+constexpr char16_t kSectionSign = 167;
+constexpr char16_t kBlackSquare = 9632;
 constexpr double kWidthShare = 0.865, kSizeShare = 0.8;
 
 struct BulletEntry {
@@ -41,9 +43,11 @@ uint16_t BulletKind(char16_t ch) {
     return entry ? entry->kind : kDefaultKind;
 }
 
-bool EmitBulletShape(WpPageOutput& /*output*/, WpDocument& /*document*/, PageObjectPage* target, int32_t x,
+bool EmitBulletShape(WpPageOutput& /*output*/, WpDocument& document, PageObjectPage* target, int32_t x,
                      int32_t y, int32_t width, int32_t size, uint32_t color, char16_t ch) {
     if (!target) return false;
+    // The symbol rule draws the section sign as a black square.
+    if (document.viewRules.symbolRule && ch == kSectionSign) ch = kBlackSquare;
     auto shape = std::make_unique<PageShape>();
     shape->type = kBulletShapeType;
     const auto d = static_cast<int32_t>(static_cast<int32_t>(width * kWidthShare) * BulletSizeFactor(ch));

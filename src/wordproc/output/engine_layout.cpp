@@ -12,14 +12,8 @@ namespace {
 
 class EngineLayout final : public WpOutputLayout {
   public:
-    // A page body's text belongs to the page pass, which lays out the page up to its end; every
-    // other frame is laid out on its own.
-    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool body) override {
-        if (body) {
-            if (page) LayoutDocumentPage(&document, page->pageNumber);
-            return;
-        }
-        PlaceFrame(&document, page, &frame);
+    void layoutFrame(WpDocument& document, WpPage* page, FrameNode& frame, bool /*body*/) override {
+        LayoutFrame(&document, page, &frame);
     }
     int32_t spaceAfter(const WpDocument& document, const ParagraphNode& node,
                        bool withoutSpaceAfter) const override {

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/text/font_engine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/frame_tree_search.h"
+#include "wordproc/model/list_definition.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/para_props.h"
@@ -18,12 +21,31 @@
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/output/drawing_output.h"
+#include "wordproc/output/face_names.h"
 #include "wordproc/output/output_layout.h"
 #include "wordproc/output/page_output.h"
 #include "wordproc/output/rules_output.h"
 
 namespace kx {
 namespace {
+
+// A list level whose label is a bullet, and the faces whose bullets may lack a glyph on the device;
+// their symbols are mapped from U+F000 on.
+constexpr uint16_t kBulletNumberStyle = 127;
+constexpr char32_t kSymbolPrivateUse = 0xF000;
+constexpr std::u16string_view kSymbolFaces[] = {u"Wingdings", u"Wingdings 2", u"Wingdings 3", u"Webdings",
+                                                u"Symbol"};
+
+bool SameFaceName(std::u16string_view a, std::u16string_view b) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+bool IsSymbolFace(std::u16string_view face) {
+    return std::any_of(std::begin(kSymbolFaces), std::end(kSymbolFaces),
+                       [&](std::u16string_view f) { return SameFaceName(face, f); });
+}
 
 constexpr char16_t kTab = 9, kLineBreak = 11, kPageBreakChar = 12, kSpace = 32, kNoBreakSpace = 160;
 constexpr uint8_t kPictureFill = 0x80;     // frame flags1: the frame shows a picture
@@ -173,6 +195,7 @@ class LineWriter {
             appendUnits(i, text.Units(), text.Length());
             return;
         }
+        if (cell.unit > kSpace && cell.isLabelText() && writeDrawnBullet(i, cell, attr)) return;
         switch (cell.unit) {
             case 0:
                 return;
@@ -187,6 +210,22 @@ class LineWriter {
             default:
                 append(i, cell.unit);
         }
+    }
+
+    // A bullet of a symbol face that the device has no glyph for is drawn as a shape; a "-" stands in
+    // when the shape cannot be made.
+    bool writeDrawnBullet(int32_t i, const CharCell& cell, const TextAttr& attr) {
+        const ListDefinition* list = ListDefinitionOfLabel(&document_, node_);
+        const ListLevel* level = list ? list->level(node_.listLevel()) : nullptr;
+        if (!level || level->numberStyle != kBulletNumberStyle) return false;
+        const std::u16string_view face = DocumentFaceName(document_, attr.latinFace);
+        if (!IsSymbolFace(face) || FontFaceHasGlyph(face, char32_t(cell.unit) + kSymbolPrivateUse))
+            return false;
+        closeBox(i, true);
+        if (!EmitBulletShape(output_, document_, target_, xOf(i), bottom_, attr.size, attr.size, attr.color,
+                             cell.unit))
+            append(i, u'-');
+        return true;
     }
 
     bool TypeKeepsNoBreakSpace() const {

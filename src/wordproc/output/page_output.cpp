@@ -92,9 +92,11 @@ WpPageOutput::WpPageOutput() {
 }
 
 WpPageOutput::~WpPageOutput() {
-    sources_.reset();
+    // The pictures of the pages name their sources, and tell them when they go: pages first.
     holder_.releaseSpare();
+    holder_.release();
     builder_.ReleaseDocument();
+    sources_.reset();
 }
 
 void WpPageOutput::clearState() {
@@ -193,7 +195,7 @@ bool WpPageOutput::buildPage(WpDocument& document, PageObjectPage* target, WpPag
     EmitPageNumbers(*this, document, *target, *page);
     emitFloatingFrames(document, *target, *page, true);
     emitBody(document, *target, *page);
-    EmitColumnRules(*this, target, *page, ColumnRulesOf(*page));
+    EmitColumnRules(*this, target, *page);
     emitMarginFrames(document, *target, *page);
     emitFloatingFrames(document, *target, *page, false);
     return true;

@@ -125,20 +125,19 @@ void EmitSeparatorLine(WpPageOutput& output, WpDocument& document, PageObjectPag
         EmitLine(output, target, {frame.rect.left, line}, {frame.rect.left + s.length, line}, s.pen);
 }
 
-ColumnRules ColumnRulesOf(const WpPage& /*page*/) {
-    return {};
-}
-
-void EmitColumnRules(WpPageOutput& output, PageObjectPage* target, const WpPage& page,
-                     const ColumnRules& rules) {
+void EmitColumnRules(WpPageOutput& output, PageObjectPage* target, const WpPage& page) {
     const PageSetup& setup = page.pageSetup;
+    const SeparatorRule& bandRule = setup.bandRule;
+    const SeparatorRule& columnRule = setup.columnRule;
     const int bands = setup.bandCount();
     if (bands == 0 || setup.columnCounts[0] == 0) return;
     const Rect clip = page.textRect();
     const bool vertical = setup.direction != 0;
-    if (bands > 1 && rules.bandColor != kNoLineColor && rules.bandWidth != 0) {
-        const LinePen pen{
-            .color = rules.bandColor, .width = rules.bandWidth, .kind = rules.bandStyle, .dash = 1};
+    if (bands > 1 && bandRule.shown()) {
+        const LinePen pen{.color = static_cast<int32_t>(bandRule.color),
+                          .width = bandRule.width,
+                          .kind = bandRule.style,
+                          .dash = 1};
         for (int b = 0; b + 1 < bands; ++b) {
             Point a, z;
             if (!setup.bandSeparator(b, page.pageSize.width, a, z)) continue;
@@ -152,9 +151,11 @@ void EmitColumnRules(WpPageOutput& output, PageObjectPage* target, const WpPage&
             EmitLine(output, target, a, z, pen);
         }
     }
-    if (rules.columnColor == kNoLineColor || rules.columnWidth == 0) return;
-    const LinePen pen{
-        .color = rules.columnColor, .width = rules.columnWidth, .kind = 1, .dash = rules.columnDash};
+    if (!columnRule.shown()) return;
+    const LinePen pen{.color = static_cast<int32_t>(columnRule.color),
+                      .width = columnRule.width,
+                      .kind = 1,
+                      .dash = columnRule.dash};
     for (int b = 0; b < bands; ++b)
         for (int g = 0; g + 1 < setup.columnCounts[b]; ++g) {
             Point a, z;

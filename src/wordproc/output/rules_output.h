@@ -43,21 +43,9 @@ PagePrimitive* EmitEllipse(WpPageOutput& output, PageObjectPage* target, const R
 // The separator line of a header, footer or footnote area, after its text.
 void EmitSeparatorLine(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage& page,
                        const FrameNode& frame);
-// The rules a page draws below its bands and between its columns; a colour of -1 or a width of 0
-// draws none.
-struct ColumnRules {
-    uint8_t columnDash = 1;
-    uint8_t bandStyle = 1;
-    int32_t columnWidth = 0;
-    int32_t bandWidth = 0;
-    int32_t columnColor = -1;
-    int32_t bandColor = -1;
-};
-// The page's rules; the model keeps none yet, so none are drawn.
-ColumnRules ColumnRulesOf(const WpPage& page);
-// The rules below bands and between columns of the page, clipped to its text area.
-void EmitColumnRules(WpPageOutput& output, PageObjectPage* target, const WpPage& page,
-                     const ColumnRules& rules);
+// The rules below bands and between columns of the page that its setup shows, clipped to its text
+// area.
+void EmitColumnRules(WpPageOutput& output, PageObjectPage* target, const WpPage& page);
 
 // The rules between the paragraphs first..last of a frame.
 void EmitParagraphBorders(WpPageOutput& output, WpDocument& document, PageObjectPage* target,

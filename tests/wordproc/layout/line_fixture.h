@@ -13,6 +13,7 @@
 #include "wordproc/layout/char_advance.h"
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_status.h"
+#include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
@@ -76,8 +77,7 @@ class LineLayoutTest : public ::testing::Test {
     void LayOut(FrameNode& frame) {
         for (ParagraphNode* node = frame.paragraphs()->first(); node;) {
             LineLayoutState state(&measurer);
-            FrameNode* owner = node->ownerFrame();
-            const LineStatus status = state.layOutNode(document.get(), owner->page, owner, node, true, true);
+            const LineStatus status = LayoutParagraph(state, document.get(), node, {});
             if (status == LineStatus::Failed) break;
             node = node->nextInFlow();
         }

@@ -168,10 +168,10 @@ TEST_F(LineLayoutTest, ALineLaidOutAgainUnchangedLetsTheDriverSkipAhead) {
     LayOut(frame);
     ASSERT_NE(frame.paragraphs()->next(&first), nullptr);
     LineLayoutState state(&measurer);
-    EXPECT_EQ(state.layOutNode(document.get(), &page(), &frame, &first, true, true), LineStatus::Unchanged);
+    EXPECT_EQ(LayoutParagraph(state, document.get(), &first, {}), LineStatus::Unchanged);
     ParagraphNode* last = frame.paragraphs()->last();
     LineLayoutState again(&measurer);
-    EXPECT_EQ(again.layOutNode(document.get(), &page(), &frame, last, true, true), LineStatus::PageFull);
+    EXPECT_EQ(LayoutParagraph(again, document.get(), last, {}), LineStatus::PageFull);
 }
 
 }  // namespace

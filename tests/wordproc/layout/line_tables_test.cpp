@@ -15,8 +15,7 @@ class LineTableTest : public TableFixture {
         FixedAdvanceMeasurer measurer;
         for (int steps = 0; node && steps < 100; ++steps) {
             LineLayoutState state(&measurer);
-            FrameNode* owner = node->ownerFrame();
-            if (state.layOutNode(&doc(), owner->page, owner, node, true, true) == LineStatus::Failed) break;
+            if (LayoutParagraph(state, &doc(), node, {}) == LineStatus::Failed) break;
             node = node->nextInFlow();
         }
     }

@@ -7,6 +7,7 @@
 
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/line_fixture.h"
+#include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/wp_defaults.h"
 
@@ -114,6 +115,51 @@ TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
         EXPECT_EQ(FlowText(body).size(), 5u);
         if (lastRound) {
             EXPECT_EQ(state.finishLine(true), LineStatus::Done);
+        }
+        TearDown();
+    }
+}
+
+// Word lays a square-wrapped picture that reaches over an earlier one from its left beside that one,
+// so the text beside them starts further right; other documents keep the pictures where they are.
+TEST_F(LineWrapTest, InAWordDocumentOverlappingPicturesStandSideBySide) {
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word ? "Word document" : "other document");
+        SetUp();
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& frame = Frame(2000);
+        ParaProps props;
+        props.alignFlags = 0;
+        ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyz\n", props);
+        Floating(node, FrameKind::Shape, {1000, 0, 1300, 250}, kWrapAround);
+        Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+        LayOut(frame);
+        ASSERT_EQ(node.lineArray.count(), 1);
+        const int32_t second = int32_t(node.lineArray.at(0));
+        EXPECT_EQ(node.cellX.at(second), word ? 1500u : 1300u);
+        TearDown();
+    }
+}
+
+// In-line objects with a wrap side whose line reaches down into a later line keep that line clear
+// beside them, as far as their side distances reach.
+TEST_F(LineWrapTest, AnObjectOfALineAboveThatReachesDownIsKeptClear) {
+    constexpr uint8_t kWrapSide = 0x40;  // FrameNode::flags0 bits 6-7
+    for (const int32_t below : {0, 400}) {
+        SCOPED_TRACE(below);
+        SetUp();
+        FrameNode& frame = Frame(2000);
+        ParagraphNode& above = Paragraph(frame, u"ab\n");
+        FrameNode& object = Floating(above, FrameKind::Shape, {0, 0, 600, 700}, kWrapSide, kInline);
+        object.distRight = 100;
+        above.setFlag(ParaFlagNumber::HoldsAnchors, 1);
+        above.lineBottom = 300, above.lineAbove = 300, above.lineBelow = below;
+        ParagraphNode& line = Paragraph(frame, u"cd\n");
+        const int count = CollectWrapObstacles(document.get(), &frame, &line, {0, 300, 2000, 600}, 0,
+                                               WrapCollectMode::Beside);
+        ASSERT_EQ(count, below > 0 ? 1 : 0);
+        if (count) {
+            EXPECT_EQ(LineMetrics().segmentRects[0].right, 700);
         }
         TearDown();
     }

@@ -11,6 +11,7 @@
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/para_props.h"
+#include "wordproc/model/section_break.h"
 
 namespace kx::test {
 namespace {
@@ -308,6 +309,124 @@ TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes
     }
     for (int32_t k = 1; k < pageCount(); ++k)
         EXPECT_TRUE(pageHasNote[size_t(k)]) << "page " << k;
+}
+
+// A Word document's section that starts on a new page begins the page where its first paragraph
+// comes, with the section's margins, once: laying the pages out again adds no page. Without the
+// Word reader's flag the record is left alone.
+TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
+    for (const bool word : {true, false}) {
+        SCOPED_TRACE(word ? "Word document" : "other document");
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = firstBody();
+        addParagraph(body, u"first section");
+        ParagraphNode& start = addParagraph(body, u"second section");
+        auto record = std::make_unique<SectionStartRecord>();
+        record->section.start = SectionSetup::NewPage;
+        record->section.marginTop = record->section.marginBottom = 1000;
+        record->section.marginLeft = record->section.marginRight = 1500;
+        start.attachSectionStart(std::move(record));
+        addParagraph(body, u"more of it");
+
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(flowText(), u"first section\nsecond section\nmore of it\n");
+        EXPECT_EQ(start.sectionStartPending(), !word);
+        ASSERT_NE(start.page(), nullptr);
+        EXPECT_EQ(start.page()->pageNumber, word ? 2 : 1);
+        if (word) {
+            EXPECT_EQ(start.page()->pageSetup.marginLeft, 1500);
+        }
+        const int32_t pages = pageCount();
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(pageCount(), pages);
+        EXPECT_EQ(start.page()->pageNumber, word ? 2 : 1);
+    }
+}
+
+// Endnotes follow the body text, each paragraph numbered by its note: the lookup finds the first
+// paragraph of a note's run from the end, past the document's closing empty paragraph.
+TEST_F(PageDriver, AnEndnoteIsFoundByItsNumberFromTheEndOfTheText) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"body text");
+    ParagraphNode& first = addParagraph(body, u"note one");
+    addParagraph(body, u"note one again").noteNumber = 1;
+    first.noteNumber = 1;
+    ParagraphNode& second = addParagraph(body, u"note two");
+    second.noteNumber = 2;
+    addParagraph(body, u"");
+    LayoutFrameText(document.get(), &firstBody());
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 1), &first);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 2), &second);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 3), nullptr);
+    EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kFootnoteNumber, 1), nullptr);
+}
+
+// In vertical text lines advance leftward from the body's right edge, so a footnote area stands at
+// the body's left edge and grows rightward to hold its note, clear of the body's lines.
+TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
+    FrameNode& body = firstBody();
+    body.direction = TextDirection::Vertical;
+    const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+    const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+    FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+    page(1).marginFrames.insertOrdered(area, kAppendOrderKey);
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_LT(area->rect.right, body.rect.left + 1000) << "one line wide";
+    for (int k = 0; k < 6; ++k)
+        addParagraph(body, NumberedText(k, 3));
+    body.paragraphs()->at(3)->cells().insertAt(2, CharCell{reference, 1});
+    ParagraphNode* note = TextNode(u" the note");
+    note->cells().insertAt(0, CharCell{mark, 1});
+    note->noteNumber = 1;
+    area->paragraphs()->append(note);
+    document->engineRecord->footnotes.count = 1;
+
+    LayoutFrameText(document.get(), &body);
+    ASSERT_EQ(LinkedFootnoteArea(body), area);
+    EXPECT_FALSE(note->needsLayout());
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_GT(area->rect.right - area->rect.left, note->lineAbove) << "the area holds its note";
+    for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next)
+        EXPECT_LE(area->rect.right, body.rect.right - p->lineBottom) << "a body line reaches into the area";
+
+    // A footer that moves in across the page carries the area along, keeping its width, but never
+    // past the body's far edge.
+    const int32_t width = area->rect.right - area->rect.left;
+    AdjustFootnoteAreas(&page(1), body.rect.left + 300);
+    EXPECT_EQ(area->rect.left, body.rect.left + 300);
+    EXPECT_EQ(area->rect.right - area->rect.left, width);
+    AdjustFootnoteAreas(&page(1), body.rect.left - 500);
+    EXPECT_EQ(area->rect.left, body.rect.left);
+    EXPECT_EQ(area->rect.right - area->rect.left, width);
+}
+
+// A paragraph that a Word reader marked to begin a frame starts the next page when the page has no
+// column before it; other documents leave it where the text puts it.
+TEST_F(PageDriver, AParagraphMarkedToBeginAFrameStartsTheNextPage) {
+    for (const bool word : {true, false}) {
+        SCOPED_TRACE(word ? "Word document" : "other document");
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = firstBody();
+        addParagraph(body, u"before");
+        ParagraphNode& marked = addParagraph(body, u"marked");
+        marked.flags72 |= ParagraphNode::kPageStartHint;
+        addParagraph(body, u"after");
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(flowText(), u"before\nmarked\nafter\n");
+        ASSERT_NE(marked.page(), nullptr);
+        EXPECT_EQ(marked.page()->pageNumber, word ? 2 : 1);
+        EXPECT_EQ(marked.page()->firstParagraph(), word ? &marked : body.firstParagraph());
+        const int32_t pages = pageCount();
+        LayoutFrameText(document.get(), &firstBody());
+        EXPECT_EQ(pageCount(), pages) << "a second layout moves nothing further";
+        EXPECT_EQ(marked.page()->pageNumber, word ? 2 : 1);
+    }
 }
 
 TEST_F(PageDriver, ACancelAtAnyYieldOfTheLayoutEndsCleanlyAndKeepsTheText) {

@@ -80,6 +80,65 @@ TEST(CharArray, EditsStayInsideTheArray) {
     EXPECT_EQ(words.at(7), 0u);
 }
 
+// Words are kept narrow while they fit in 16 bits: the first wider one, set, inserted or appended,
+// must keep every word already there, and copies and resizes keep the width.
+TEST(WordArray, WordsKeepTheirValuesWhenTheArrayWidens) {
+    const uint32_t negative = static_cast<uint32_t>(-120);  // a line that starts left of its frame
+    struct Case {
+        const char* name;
+        void (*widen)(WordArray&, uint32_t);
+    };
+    const Case cases[] = {
+        {"set", [](WordArray& w, uint32_t v) { w.set(1, v); }},
+        {"insert", [](WordArray& w, uint32_t v) { w.insertAt(1, v); }},
+        {"append", [](WordArray& w, uint32_t v) { w.append(v); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordArray words;
+        for (uint32_t v : {10u, 0xFFFFu, 30u})
+            words.append(v);
+        c.widen(words, negative);
+        const int32_t n = words.count();
+        EXPECT_EQ(words.at(0), 10u);
+        EXPECT_EQ(words.at(n - 1), c.widen == cases[2].widen ? negative : 30u);
+        bool found = false;
+        for (int32_t i = 0; i < n; ++i)
+            found = found || words.at(i) == negative;
+        EXPECT_TRUE(found);
+        const WordArray copy = words;
+        words.resize(n + 2);
+        EXPECT_EQ(words.at(n), 0u);
+        words.set(n + 1, 0x12345678u);
+        EXPECT_EQ(words.at(n + 1), 0x12345678u);
+        EXPECT_TRUE(words.removeAt(0));
+        EXPECT_EQ(copy.count(), n);
+        EXPECT_EQ(copy.at(0), 10u);
+    }
+    WordArray narrow;
+    narrow.resize(3);
+    narrow.set(2, 0xFFFF);
+    narrow.set(3, 7);  // past the end: nothing
+    EXPECT_EQ(narrow.count(), 3);
+    EXPECT_EQ(narrow.at(2), 0xFFFFu);
+    narrow.clear();
+    EXPECT_TRUE(narrow.empty());
+}
+
+TEST(CharArray, ShrinkingKeepsTheCells) {
+    CharArray cells;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        cells.append({1, c});
+    cells.resize(3);
+    cells.shrinkToFit();
+    ASSERT_EQ(cells.count(), 3);
+    EXPECT_EQ(cells.at(2)->unit, u'c');
+    EXPECT_TRUE(cells.append({0, u'd'}));
+    EXPECT_EQ(cells.at(3)->unit, u'd');
+    cells.resize(5);  // grown cells are {0, 0}
+    EXPECT_EQ(*cells.at(4), CharCell{});
+}
+
 TEST_F(TreeTest, HangulAndHanNeighboursAreSeenAcrossParagraphs) {
     FrameNode& body = Body(page(), {u"\uAC00ab", u"x"});
     ParagraphNode& first = *body.firstParagraph();

@@ -5,7 +5,10 @@
 
 #include "page_fixture.h"
 #include "pageobj/model/page_records.h"
+#include "pageobj/model/shape_objects.h"
 #include "wordproc/model/field_table.h"
+#include "wordproc/model/font_table.h"
+#include "wordproc/model/list_definition.h"
 #include "wordproc/model/para_props.h"
 
 namespace kx {
@@ -147,6 +150,49 @@ TEST_F(FrameTextTest, VerticalCharactersTurnOrStandUpright) {
         EXPECT_EQ(box->rotation, c.rotation) << int(c.ch) << " " << c.direction;
         EXPECT_EQ(box->bounds.left, 500 + 100) << "centred across the column";
         EXPECT_EQ(box->bounds.top, c.bottom) << int(c.ch) << " " << c.direction;
+    }
+}
+
+// A bullet label in a symbol face that the device cannot show is drawn as a bullet shape in place of
+// the character; a bullet of another face, and a numbered label, stay text.
+TEST_F(FrameTextTest, ASymbolFaceBulletWithoutAGlyphIsDrawnAsAShape) {
+    if (!document->fontTable) document->fontTable = std::make_unique<FontTable>();
+    document->listTable = std::make_unique<ListTable>();
+    for (const uint16_t style : {uint16_t(127), uint16_t(0)}) {  // a bullet, a decimal number
+        auto list = std::make_unique<ListDefinition>();
+        auto level = std::make_unique<ListLevel>();
+        level->numberStyle = style;
+        list->setLevel(0, std::move(level));
+        list->levelCount = 1;
+        document->listTable->append(std::move(list));
+    }
+    struct Case {
+        const char16_t* face;
+        int32_t list;
+        bool drawn;
+    } cases[] = {{u"wingdings", 1, true}, {u"Arial", 1, false}, {u"Wingdings", 2, false}};
+    int32_t n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        TextAttr label;
+        label.cellFlags = CellFlag::kLabelText;
+        label.latinFace = document->fontTable->addByName(c.face);
+        label.size = 240;
+        FrameNode& body = Body(page(++n), {1000, 1000, 9000, 9000});
+        ParagraphNode& line = Line(body, u"l\titem", 280);  // the label: its bullet and its tab
+        line.cells().at(0)->attr = line.cells().at(1)->attr = Attr(label);
+        line.listRef = c.list;
+        PageObjectPage target;
+        EmitFrameText(*output, *document, &target, &page(n), body);
+        const auto shapes = ObjectsOf<PageShape>(target);
+        ASSERT_EQ(shapes.size(), c.drawn ? 1u : 0u);
+        std::u16string text;
+        for (const PageTextBox* box : ObjectsOf<PageTextBox>(target))
+            text += TextOf(*box);
+        EXPECT_EQ(text.substr(0, 5), c.drawn ? u"item\u00a0" : u"litem");
+        if (c.drawn) {
+            EXPECT_EQ(shapes[0]->bounds.left, 1000);
+        }
     }
 }
 

@@ -146,6 +146,21 @@ TEST_F(PictureSourceTest, APictureIsDecodedWhenDrawnAndKeptForTheNextTile) {
     EXPECT_TRUE(source->load().empty());
 }
 
+// A picture of a page that the output still holds tells its source when it goes, so the output
+// drops its pages before its sources.
+TEST_F(PictureSourceTest, TheOutputDropsItsPagesBeforeTheirPictureSources) {
+    const double crop[4] = {};
+    const int32_t values[3] = {};
+    WpPicturePageSource* source = output->findOrCreatePictureSource(2, 0, -1, crop, values);
+    ASSERT_TRUE(source);
+    PageObjectPage* page = output->builder().AddPage();
+    ASSERT_TRUE(page);
+    PageImage* image = output->builder().AddPageImage(*page);
+    ASSERT_TRUE(image);
+    image->source = source;
+    output.reset();
+}
+
 TEST(EmbeddedObjectData, LargeBitmapsAreKeptCompressedAndClonesOwnTheirBytes) {
     for (const uint32_t imageSize : {0x80000u, 0x80001u}) {
         DibPtr dib = CreateDib(16, 16);

@@ -191,5 +191,49 @@ TEST_F(RulesTest, PageNumbersSitOutsideOnMirrorPagesAndTheLastPageIsRendered) {
     EXPECT_EQ(last.document, Render(1).document) << "one shared document for the pages";
 }
 
+// The page setup's rules: one down the middle of each column gap of a band, one below each band but
+// the last, none that the setup does not show, and the lines kept inside the text area.
+TEST_F(RulesTest, ColumnAndBandRulesFollowThePageSetup) {
+    WpPage& p = page();
+    PageSetup& setup = p.pageSetup;
+    setup.marginLeft = 1000, setup.marginRight = 1000, setup.marginTop = 1000, setup.marginBottom = 1000;
+    const int32_t textWidth = p.pageSize.width - 2000;
+    setup.columnCounts = {};
+    setup.columnCounts[0] = 2, setup.columnCounts[1] = 1;
+    setup.bandHeights[0] = 4000, setup.bandGaps[0] = 400, setup.bandHeights[1] = 6000;
+    setup.columnWidths[0][0] = 4000, setup.columnGaps[0][0] = 600,
+    setup.columnWidths[0][1] = textWidth - 4600;
+    setup.columnWidths[1][0] = textWidth;
+    const auto linesOf = [&](const SeparatorRule& columns, const SeparatorRule& bands) {
+        setup.columnRule = columns;
+        setup.bandRule = bands;
+        PageObjectPage target;
+        EmitColumnRules(*output, &target, p);
+        std::vector<ObjectBounds> lines;
+        for (PagePrimitive* primitive : ObjectsOf<PagePrimitive>(target))
+            if (primitive->type == uint8_t(PrimitiveType::Line)) lines.push_back(primitive->bounds);
+        return lines;
+    };
+    const SeparatorRule shown{.color = 0, .width = 15, .style = 1, .dash = 1};
+    const SeparatorRule noWidth{.color = 0, .width = 0};
+    const SeparatorRule noColor{};
+
+    auto lines = linesOf(shown, noColor);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].left, 1000 + 4000 + 300);
+    EXPECT_EQ(lines[0].top, 1000);
+    EXPECT_EQ(lines[0].height, 5000);  // a line's bounds hold its two ends
+
+    lines = linesOf(noWidth, shown);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].top, 1000 + 4000 + 200);
+    EXPECT_EQ(lines[0].left, 1000);
+    EXPECT_EQ(lines[0].width, 1000 + textWidth);
+
+    EXPECT_EQ(linesOf(shown, shown).size(), 2u);
+    setup.columnCounts[0] = 1, setup.columnCounts[1] = 0;
+    EXPECT_TRUE(linesOf(shown, shown).empty()) << "one band of one column";
+}
+
 }  // namespace
 }  // namespace kx

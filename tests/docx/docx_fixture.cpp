@@ -61,8 +61,8 @@ std::string Paragraph(const std::string& text) {
 }
 
 std::string DocxPackage::documentXml() const {
-    return std::string("<?xml version=\"1.0\"?><w:document") + kWordNamespaces + "><w:body>" + body +
-           "</w:body></w:document>";
+    return std::string("<?xml version=\"1.0\"?><w:document") + kWordNamespaces + ">" + backgroundXml +
+           "<w:body>" + body + "</w:body></w:document>";
 }
 
 std::string DocxPackage::build() const {
@@ -73,6 +73,13 @@ std::string DocxPackage::build() const {
         const std::string name = "header" + std::to_string(++n) + ".xml";
         rels += Relationship(header.id, "header", name);
         parts.push_back({.name = "word/" + name, .data = header.xml});
+        if (n > 1 || headerRelated.empty()) continue;
+        std::string own = "<?xml version=\"1.0\"?><Relationships xmlns=\"x\">";
+        for (const DocxRelatedPart& part : headerRelated) {
+            own += Relationship(part.id, part.type, part.target);
+            parts.push_back({.name = "word/" + part.target, .data = part.data});
+        }
+        parts.push_back({.name = "word/_rels/" + name + ".rels", .data = own + "</Relationships>"});
     }
     for (const DocxPart& footer : footers) {
         const std::string name = "footer" + std::to_string(++n) + ".xml";
@@ -109,6 +116,10 @@ std::string DocxPackage::build() const {
         parts.push_back(
             {.name = "word/" + name,
              .data = std::string("<w:") + root + kWordNamespaces + ">" + content + "</w:" + root + ">"});
+    }
+    for (const DocxRelatedPart& part : related) {
+        rels += Relationship(part.id, part.type, part.target);
+        parts.push_back({.name = "word/" + part.target, .data = part.data});
     }
     for (const DocxPart& link : hyperlinks)
         rels += Relationship(link.id, "hyperlink", Escaped(link.xml), true);

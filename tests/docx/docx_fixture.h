@@ -18,6 +18,14 @@ struct DocxPart {
     std::string xml;  // the whole part
 };
 
+// A further part the main part relates to: a picture, a chart, a theme.
+struct DocxRelatedPart {
+    std::string id;
+    std::string type;    // the relationship type's last word: "image", "chart", "theme"
+    std::string target;  // below word/
+    std::string data;
+};
+
 struct DocxPackage {
     std::string body;  // the content of w:body
     std::vector<DocxPart> headers = {};
@@ -30,6 +38,9 @@ struct DocxPackage {
     std::string numbering = "";             // the content of w:numbering
     std::string settings = "";              // the content of w:settings
     std::string mainTarget = "word/document.xml";
+    std::vector<DocxRelatedPart> related = {};
+    std::string backgroundXml = "";                   // a w:background before the body
+    std::vector<DocxRelatedPart> headerRelated = {};  // the first header's related parts
 
     std::string build() const;
     // The document part alone.

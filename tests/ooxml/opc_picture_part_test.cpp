@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/decode.h"
 #include "ooxml/engine_heap_fixture.h"
@@ -84,6 +85,22 @@ TEST_F(OpcPicturePartTest, PartsAreSharedBySourceIdAndCrop) {
     EXPECT_EQ(a.next(), &cropped);
     EXPECT_EQ(cropped.crop().left, 0.5);
     EXPECT_EQ(a.ownerObject(), package.get());
+}
+
+TEST_F(OpcPicturePartTest, ManyPicturesAreEachFoundAgainInTheOrderTheyWereMade) {
+    // Each is found through the package's index, not by a walk over every part made before it.
+    constexpr int kPictures = 20000;
+    std::vector<OpcPicturePart*> made;
+    for (int i = 0; i < kPictures; ++i)
+        made.push_back(
+            &OpcPicturePart::findOrCreate(*package, "word/document.xml", "rId" + std::to_string(i), {}));
+    for (int i = 0; i < kPictures; i += 997)
+        EXPECT_EQ(&OpcPicturePart::findOrCreate(*package, "word/document.xml", "rId" + std::to_string(i), {}),
+                  made[size_t(i)]);
+    int n = 0;
+    for (PageSource* s = package->pictureParts(); s; s = s->next(), ++n)
+        if (s != made[size_t(n)]) break;
+    EXPECT_EQ(n, kPictures);
 }
 
 TEST_F(OpcPicturePartTest, DrawsDecodedAndCroppedAndKeepsACopyWhenAsked) {

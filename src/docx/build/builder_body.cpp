@@ -8,6 +8,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/build/docx_table_reader.h"
+#include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_part_parse.h"
 #include "wordproc/import/paragraph_height.h"
@@ -80,6 +81,7 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
         record.state = kDocxParagraphState;
         record.wantEnd();
     } else if (name == "w:tbl") {
+        drawingState_.frameProps.reset();
         tables_.push_back(nullptr);
         auto* table = tables_.back() = new DocxTableReader(*this);
         record.install(table);
@@ -105,6 +107,7 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
             completeParagraph(list, *paragraph);
         }
         pageBreakSeen_ = paragraph->pageBreak();
+        DocxParagraphFrames(*this).restoreFlow(paragraph->properties());
         resetParagraphState();
         paragraphs_.pop_back();
         delete paragraph;
@@ -182,6 +185,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
             p->cells().append(CharCell{static_cast<uint16_t>(index), kParagraphMarkUnit});
         }
         if (p->lastChar()->unit == kParagraphMarkUnit) applyParagraphProps(list, paragraph);
+        DocxParagraphFrames(*this).completeParagraph(props);
     } else {
         list->removeAndDelete(p);
     }

@@ -5,12 +5,14 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
 #include "docx/build/docx_table_handler.h"
+#include "docx/frames/docx_page_background.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/list_number.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/picture_store.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
@@ -99,6 +101,7 @@ bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     page->pageSetup.setFromSection(setup);
     if (list == DocxPageList::Border) {
         borderPageIndex_ = pages->count();
+        BuildPageBackground(*this, context_.background(), *page);
         buildPageBorders(*page, section);
         return true;
     }
@@ -275,8 +278,9 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
                    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
 }
 
-FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
-    auto* frame = new FrameNode(FrameKind(kind));
+FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {
+    FrameNode* frame = picture ? new PictureFrameNode() : new FrameNode(FrameKind(kind));
+    frame->kind = FrameKind(kind);
     if (inHeaderFooterParse_) frame->flags2 |= 0x01;
     frame->pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
     frame->setId(document_.newFrameId());

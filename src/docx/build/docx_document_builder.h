@@ -19,6 +19,7 @@
 #include "base/geometry.h"
 #include "base/wstring.h"
 #include "docx/build/docx_format_builder.h"
+#include "docx/frames/docx_drawing_state.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
@@ -138,8 +139,13 @@ class DocxDocumentBuilder : public SaxHandler {
     OpcString hyperlinkTarget(std::string_view partName, std::string_view relationshipId);
 
     // Frames.
-    // DocxCreateShape: a frame on the current page with a new id, not yet in any list.
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame);
+    // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
+    // frame when `picture` is set.
+    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture = false);
+    WpPage* currentPage() const { return currentPage_; }
+    OpcPackage& package() const { return package_; }
+    // The drawings' paragraph frame and picture-fill state.
+    DocxDrawingState& drawingState() { return drawingState_; }
     void anchorFrame(FrameNode* frame);
     bool startNoteArea(bool footnotes);
 
@@ -169,6 +175,8 @@ class DocxDocumentBuilder : public SaxHandler {
     WString& fieldText() { return fieldText_; }
     const TextAttr* tallestRunAttr() const { return tallestRunAttr_; }
     void setPendingBreakParagraph(ParagraphNode* node) { pendingBreakParagraph_ = node; }
+    ParagraphNode* pendingBreakParagraph() const { return pendingBreakParagraph_; }
+    int32_t& largestRunSize() { return largestRunSize_; }
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
     int32_t currentNoteNumber() const { return noteNumber_; }
@@ -216,6 +224,7 @@ class DocxDocumentBuilder : public SaxHandler {
     DocxReaderContext& context_;
     std::unique_ptr<DocxFormatBuilder> format_;
     DocxParagraphState paragraphState_;
+    DocxDrawingState drawingState_;
     DocxDocumentGrid sectionGrid_;  // the current section's, which paragraphState_ points to
     bool bodyParagraphSeen_ = false;
 

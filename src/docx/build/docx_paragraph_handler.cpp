@@ -6,6 +6,7 @@
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_run_handler.h"
+#include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/char_cell.h"
@@ -90,6 +91,7 @@ int DocxParagraphHandler::start(SaxElementRecord& record) {
 int DocxParagraphHandler::end(SaxElementRecord& record) {
     const std::string_view name = record.name();
     if (name == "w:pPr") {
+        if (properties_.frameProps) DocxParagraphFrames(builder_).endParagraphProperties(properties_);
         properties_.removeClearedTabStops();
     } else if (name == "w:r") {
         if (run_ && record.handler == run_.get()) {

@@ -3,7 +3,10 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_format_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
+#include "docx/drawingml/docx_drawing_builder.h"
+#include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/parts/docx_reader_context.h"
+#include "docx/vml/vml_picture_handler.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/paragraph_node.h"
@@ -19,6 +22,7 @@ enum class RunElement {
     Symbol,
     Tab,
     Drawing,
+    Picture,
     RenderedPageBreak,
     Break,
     FootnoteReference,
@@ -36,10 +40,10 @@ constexpr SaxNameTable kRunElements{{
     {"w:sym", RunElement::Symbol},
     {"w:tab", RunElement::Tab},
     {"w:ptab", RunElement::Tab},
-    // Drawings and pictures have readers of their own.
+    // Drawings have readers of their own; VML pictures and objects are read here.
     {"w:drawing", RunElement::Drawing},
-    {"w:pict", RunElement::Drawing},
-    {"w:object", RunElement::Drawing},
+    {"w:pict", RunElement::Picture},
+    {"w:object", RunElement::Picture},
     {"w:lastRenderedPageBreak", RunElement::RenderedPageBreak},
     {"w:br", RunElement::Break},
     {"w:footnoteReference", RunElement::FootnoteReference},
@@ -70,6 +74,8 @@ DocxRunHandler::DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandle
     if (const DocxRunProperties* mark = paragraph.properties().markProperties.get()) properties_.merge(*mark);
     if (const DocxRunProperties* table = builder.paragraphState().tableStyleRun) properties_.merge(*table);
 }
+
+DocxRunHandler::~DocxRunHandler() = default;
 
 uint16_t DocxRunHandler::attr() {
     if (!properties_.attrResolved())
@@ -119,7 +125,18 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             openHyperlink();
             builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
             break;
+        case RunElement::Picture:
+            // The VML records of one w:pict or w:object live until the next one begins.
+            vml_ = std::make_unique<VmlPictureHandler>(builder_);
+            record.handler = vml_.get();
+            record.state = kDocxPictureState;
+            break;
         case RunElement::Drawing:
+            drawing_ = std::make_unique<DrawingAnchorHandler>(builder_);
+            record.install(drawing_.get());
+            record.state = kDocxDrawingState;
+            record.wantEnd();
+            break;
         case RunElement::Skipped:
             record.skipContent();
             break;
@@ -249,6 +266,9 @@ int DocxRunHandler::end(SaxElementRecord& record) {
         writeText(record);
     } else if (name == "w:instrText") {
         paragraph_.readFieldInstruction(record.text());
+    } else if (name == "w:drawing" && drawing_ && record.handler == drawing_.get()) {
+        DocxDrawingBuilder(builder_).buildDrawing(*drawing_);
+        drawing_.reset();
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "docx/parts/body_properties.h"
 #include "ooxml/sax/sax_handler.h"
@@ -12,10 +13,13 @@ namespace kx {
 
 class DocxDocumentBuilder;
 class DocxParagraphHandler;
+class DrawingAnchorHandler;
+class VmlPictureHandler;
 
 class DocxRunHandler : public SaxHandler {
   public:
     DocxRunHandler(DocxDocumentBuilder& builder, DocxParagraphHandler& paragraph);
+    ~DocxRunHandler() override;
 
     int start(SaxElementRecord& record) override;
     int end(SaxElementRecord& record) override;
@@ -34,6 +38,8 @@ class DocxRunHandler : public SaxHandler {
     DocxDocumentBuilder& builder_;
     DocxParagraphHandler& paragraph_;
     DocxRunProperties properties_;
+    std::unique_ptr<DrawingAnchorHandler> drawing_;  // of the w:drawing being read
+    std::unique_ptr<VmlPictureHandler> vml_;
 };
 
 }  // namespace kx

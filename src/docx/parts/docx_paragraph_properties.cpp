@@ -221,6 +221,8 @@ int DocxParagraphProperties::readElement(SaxElementRecord& record) {
         record.wantEnd();
     } else if (name == "w:framePr") {
         hasFrameProperties = true;
+        if (!frameProps) frameProps = std::make_unique<ParagraphFrameProps>();
+        frameProps->parse(record);
     } else if (name == "w:pBdr") {
         record.handler = this;
         record.state = kParagraphBordersState;
@@ -385,6 +387,10 @@ void DocxParagraphProperties::copySubRecords(const DocxParagraphProperties& o, b
     }
     for (size_t side = 0; side < size_t(DocxBorderSide::kCount); ++side)
         if (o.borders[side]) borders[side] = std::make_unique<DocxBorder>(*o.borders[side]);
+    if (o.frameProps) {
+        if (!frameProps) frameProps = std::make_unique<ParagraphFrameProps>();
+        frameProps->assign(*o.frameProps);
+    }
 }
 
 void DocxParagraphProperties::assign(const DocxParagraphProperties& o) {

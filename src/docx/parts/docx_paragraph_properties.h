@@ -11,6 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/wstring.h"
+#include "docx/frames/paragraph_frame.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 
@@ -157,6 +158,10 @@ class DocxParagraphProperties : public SaxHandler {
     Vector<DocxTabStop> tabStops;
     bool sectionBreak = false;        // a w:sectPr ends the section at this paragraph
     bool hasFrameProperties = false;  // a w:framePr was given
+    std::unique_ptr<ParagraphFrameProps> frameProps;
+    bool frameParagraph = false;  // the paragraph goes into a paragraph frame
+    bool newFrame = false;        // and starts a new one
+    bool frameSwitched = false;   // the builder's paragraphs went into the frame for it
     std::unique_ptr<DocxNumPr> numbering;
     // The mark's run properties from defaults and styles, and the w:rPr inside w:pPr.
     std::unique_ptr<DocxRunProperties> markProperties;

@@ -1,11 +1,15 @@
 #include "docx/parts/docx_reader_context.h"
 
+#include "base/checked.h"
+#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_page_background.h"
 #include "ooxml/drawingml/theme.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "ooxml/sax/sax_parser.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx {
 namespace {
@@ -152,6 +156,13 @@ int DocxReaderContext::scanDocument(SaxElementRecord& record) {
     if (name == "w:body") {
         prescanning_ = true;
         record.wantEnd();
+    } else if (name == "w:background") {
+        background_ = std::make_unique<DocxBackground>();
+        background_->readAttributes(record);
+        background_->partName = OpcString(record.partName);
+        record.install(background_.get());
+        record.state = kDocxBackgroundState;
+        record.wantEnd();
     } else if (name == "w:sectPr") {
         sections_.push_back(std::make_unique<DocxSection>());
         record.install(sections_.back().get());
@@ -173,7 +184,7 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
         return 1;
     }
     if (!noteHandler_) noteHandler_ = std::make_unique<DocxNoteHandler>(*builder_);
-    builder_->beginNote(footnote, noteId_, noteId_ - separatorNoteId_);
+    builder_->beginNote(footnote, noteId_, ClampToInt32(int64_t{noteId_} - separatorNoteId_));
     record.install(noteHandler_.get());
     record.state = footnote ? kDocxFootnotesState : kDocxEndnotesState;
     record.wantEnd();
@@ -182,6 +193,11 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
 
 int DocxReaderContext::end(SaxElementRecord& record) {
     const std::string_view name = record.name();
+    if (name == "w:background" && background_ && record.handler == background_.get()) {
+        if (!background_->color.empty() && builder_)
+            builder_->document().pageBackgroundColor = ParseWordColor(background_->color);
+        return 1;
+    }
     if (prescanning_) {
         if (name == "w:body") {
             if (sections_.empty()) sections_.push_back(std::make_unique<DocxSection>());

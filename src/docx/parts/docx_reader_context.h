@@ -20,6 +20,7 @@
 
 namespace kx {
 
+class DocxBackground;
 class DocxDocumentBuilder;
 class FrameNode;
 class OpcPackage;
@@ -96,6 +97,8 @@ class DocxReaderContext : public SaxHandler {
     // Every w:sectPr of the main part in document order; one default section when it has none.
     const Vector<std::unique_ptr<DocxSection>>& sections() const { return sections_; }
     bool prescanned() const { return !sections_.empty(); }
+    // The main part's w:background; null without one.
+    const DocxBackground* background() const { return background_.get(); }
 
     // The w:id of the note being read, and of the last separator note.
     int32_t noteId() const { return noteId_; }
@@ -113,6 +116,7 @@ class DocxReaderContext : public SaxHandler {
     DocxPropertyStore store_;
     std::unique_ptr<SaxHandler> partHandler_;  // the handler of the property part being read
     std::unique_ptr<ThemePartReader> theme_;
+    std::unique_ptr<DocxBackground> background_;
     std::unique_ptr<DocxNoteHandler> noteHandler_;
     ZipBlock mainPart_;
     int32_t noteId_ = 0;

@@ -23,12 +23,33 @@ OpcPart::OpcPart(OpcPartName name, OpcString contentType)
 OpcPackage::OpcPackage() = default;
 OpcPackage::~OpcPackage() = default;
 
+namespace {
+
+// A picture part's index key: its source part and relationship id, which no part name holds a NUL of.
+OpcString PictureKey(std::string_view sourcePartName, std::string_view rId) {
+    OpcString key(sourcePartName);
+    key.push_back('\0');
+    key.append(rId);
+    return key;
+}
+
+}  // namespace
+
 void OpcPackage::addPicturePart(std::unique_ptr<OpcPicturePart> part) {
-    if (pictureParts_) {
-        pictureParts_->append(std::move(part));
+    OpcPicturePart* made = part.get();
+    picturePartIndex_[PictureKey(made->sourcePartName(), made->relationshipId())].push_back(made);
+    if (lastPicturePart_) {
+        lastPicturePart_->append(std::move(part));
     } else {
         pictureParts_ = std::move(part);
     }
+    lastPicturePart_ = made;
+}
+
+const Vector<OpcPicturePart*>* OpcPackage::picturePartsOf(std::string_view sourcePartName,
+                                                          std::string_view rId) const {
+    const auto found = picturePartIndex_.find(PictureKey(sourcePartName, rId));
+    return found == picturePartIndex_.end() ? nullptr : &found->second;
 }
 
 bool OpcPackage::openZip(const char* path, std::span<const uint8_t> block) {

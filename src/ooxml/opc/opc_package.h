@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/allocator.h"
 #include "ooxml/opc/opc_content_types.h"
@@ -86,6 +87,10 @@ class OpcPackage : public HeapObject {
     // made; they live until the package closes.
     PageSource* pictureParts() const { return pictureParts_.get(); }
     void addPicturePart(std::unique_ptr<OpcPicturePart> part);
+    // The picture parts made for that source part and relationship id, in the order they were made;
+    // null when none was. A document of many pictures finds each without a walk over all of them.
+    const Vector<OpcPicturePart*>* picturePartsOf(std::string_view sourcePartName,
+                                                  std::string_view rId) const;
 
   private:
     OpcPart* registerPart(OpcPartName name);
@@ -104,6 +109,13 @@ class OpcPackage : public HeapObject {
     };
     Vector<StandaloneSet> standaloneSets_;
     std::unique_ptr<PageSource> pictureParts_;
+    PageSource* lastPicturePart_ = nullptr;
+    struct PictureKeyHash {
+        size_t operator()(const OpcString& key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<OpcString, Vector<OpcPicturePart*>, PictureKeyHash, std::equal_to<OpcString>,
+                       HeapAllocator<std::pair<const OpcString, Vector<OpcPicturePart*>>>>
+        picturePartIndex_;
 };
 
 // 1 when the file is a usable package; 0 otherwise, with nothing reported.

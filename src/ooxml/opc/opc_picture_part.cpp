@@ -88,11 +88,9 @@ OpcPicturePart& OpcPicturePart::findOrCreate(OpcPackage& package, std::string_vi
                                              std::string_view rId, const CropFractions& crop,
                                              uint32_t transparentColor,
                                              const std::optional<Duotone>& duotone) {
-    // The package's list holds picture parts only.
-    for (PageSource* source = package.pictureParts(); source; source = source->next()) {
-        auto* part = static_cast<OpcPicturePart*>(source);
-        if (part->matches(sourcePartName, rId, crop, transparentColor, duotone)) return *part;
-    }
+    if (const Vector<OpcPicturePart*>* made = package.picturePartsOf(sourcePartName, rId))
+        for (OpcPicturePart* part : *made)
+            if (part->matches(sourcePartName, rId, crop, transparentColor, duotone)) return *part;
     std::unique_ptr<OpcPicturePart> part(
         new OpcPicturePart(package, sourcePartName, rId, crop, transparentColor, duotone));
     OpcPicturePart& made = *part;

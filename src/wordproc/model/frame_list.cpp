@@ -221,6 +221,7 @@ void FrameList::link(FrameNode* before, FrameNode* frame) {
     before->prev->next = frame;
     before->prev = frame;
     ++count_;
+    highestKey_ = std::max(highestKey_, frame->orderKey);
     indexFrame(frame);
 }
 
@@ -248,6 +249,7 @@ void FrameList::insertOrdered(FrameNode* frame, int32_t key) {
     }
     frame->orderKey = key;
     FrameNode* before = sentinel_.get();
+    if (key >= highestKey_) return link(before, frame);
     for (FrameNode* f = first(); f; f = next(f)) {
         if (f != frame && f->orderKey > key) {
             before = f;

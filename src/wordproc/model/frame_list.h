@@ -39,7 +39,8 @@ class FrameList : public FrameContent {
     void insertBefore(FrameNode* a, FrameNode* b);
     void insertAfter(FrameNode* a, FrameNode* b);
     // With kAppendOrderKey the frame is appended and keeps its key; otherwise it takes the key and goes
-    // after every frame whose key is not greater.
+    // after every frame whose key is not greater. A key no smaller than any in the list appends at
+    // once, so frames given in z-order go in without a walk.
     void insertOrdered(FrameNode* frame, int32_t key);
     // Places the frame by a reader's reference order: the source keys of the frames in the order the
     // reader names them.
@@ -70,6 +71,8 @@ class FrameList : public FrameContent {
     int32_t count_ = 0;
     std::unique_ptr<FrameIdMap> ids_;
     Vector<FrameNode*> groups_;  // members that are groups, searched by findById
+    // No frame that was ever in the list has a greater order key.
+    int32_t highestKey_ = INT32_MIN;
 };
 
 }  // namespace kx

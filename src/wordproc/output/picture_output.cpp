@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
@@ -76,6 +77,15 @@ PageImage* AddImage(WpPageOutput& output, PageObjectPage& target, const FramePic
     return image;
 }
 
+// The brightness and contrast a picture frame was given, in percent.
+template <class PictureRecord>
+void SetPictureLook(FrameNode& frame, PictureRecord& record) {
+    const PictureFrameNode* picture = frame.asPictureFrame();
+    if (!picture) return;
+    if (picture->brightnessSet) record.adjustSigned[0] = SaturateCast<int16_t>(picture->brightness);
+    if (picture->contrastSet) record.adjustSigned[1] = SaturateCast<int16_t>(picture->contrast);
+}
+
 bool HoldsPicture(const PageImage& image) {
     return image.source || !image.Data().empty();
 }
@@ -88,6 +98,9 @@ FramePicture PictureOfFrame(WpPageOutput& output, WpDocument& document, FrameNod
     if (!pictureFrame) return picture;
     picture.tiled = pictureFrame->tiled();
     picture.sizeHint = pictureFrame->sizeHint;
+    // A picture a reader found in its package decodes from there when the page is drawn.
+    picture.source = pictureFrame->source;
+    if (picture.source) return picture;
     // A .doc picture is decoded from its BLIP record, through the reader's streams, when drawn.
     if (pictureFrame->streamKind != DocPictureStream::None &&
         pictureFrame->blipOffset != PictureFrameNode::kNoBlipOffset && document.pictureStreams) {
@@ -168,6 +181,7 @@ void EmitPictureProperties(WpPageOutput& /*output*/, PageObjectPage* target, Pag
         own->keepBoxOnRotation = shape.keepBoxOnRotation;
         own->drawingMLSource = shape.drawingMLSource;
         if (auto* p = AddShapeRecord<K::Picture>(*own)) {
+            SetPictureLook(frame, *p);
             p->imageType = static_cast<int16_t>(pictureType);
             p->index = index;
             p->word = size;
@@ -182,6 +196,7 @@ void EmitPictureProperties(WpPageOutput& /*output*/, PageObjectPage* target, Pag
     }
     AddShapeValue<K::FillType>(shape, picture.tiled || picture.textEffect ? 5 : 4);
     if (auto* p = AddShapeRecord<K::Picture>(shape)) {
+        SetPictureLook(frame, *p);
         p->index = index;
         p->word = size;
         p->flags[0] = picture.tiled || picture.textEffect ? 1 : 0;

@@ -72,6 +72,11 @@ TEST_F(TreeTest, OrderedInsertsGoAfterEqualKeysAndAppendsGoLast) {
     last->orderKey = 1;
     list.insertOrdered(last.release(), kAppendOrderKey);
     EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{3, 4, 5, 5, 1}));
+    // The appended frame does not make the list sorted: a small key still finds its place, and a key
+    // above every other goes last.
+    for (int32_t key : {2, 7})
+        list.insertOrdered(Frame(FrameKind::TextBox).release(), key);
+    EXPECT_EQ(KeysOf(list), (std::vector<int32_t>{2, 3, 4, 5, 5, 1, 7}));
 }
 
 TEST_F(TreeTest, ReferenceOrderPlacesAFrameBesideItsNeighbours) {

@@ -1,0 +1,322 @@
+#include "docx/drawingml/docx_drawing_builder.h"
+
+#include <algorithm>
+
+#include "base/checked.h"
+#include "docx/build/docx_document_builder.h"
+#include "docx/drawingml/drawing_anchor_handler.h"
+#include "docx/frames/docx_frame_placement.h"
+#include "docx/parts/docx_attribute_values.h"
+#include "docx/parts/docx_font_table.h"
+#include "docx/parts/docx_reader_context.h"
+#include "ooxml/drawingml/drawingml_units.h"
+#include "ooxml/drawingml/graphic_frame.h"
+#include "ooxml/drawingml/shape_tree.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
+#include "wordproc/model/picture_store.h"
+#include "wordproc/model/shape_factory.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kAppendKey = -99999;
+constexpr int32_t kPlainShapeType = 0;
+constexpr int32_t kRectangleType = 1;
+constexpr int32_t kCustomGeometryType = 206;
+constexpr int32_t kTextBoxType = 202;
+constexpr int32_t kLastPresetType = 402;
+constexpr int32_t kLineType = 20;
+constexpr int32_t kFirstConnectorType = 32, kLastConnectorType = 40;
+// The group's members are given in the group's own space (the shape-tree reader mapped them).
+constexpr uint8_t kMembersInOwnSpace = 1;
+
+// A node's box as a frame rectangle, held to a page's size, or `fallback` while the node has none.
+Rect BoxOf(const ShapeNode& node, const Rect& fallback) {
+    const ShapeProperties* p = node.properties();
+    if (!p || p->cx < 0 || p->cy < 0) return fallback;
+    const int32_t x = HeldLength(std::max(p->x, 0), kDocxOffsetRange);
+    const int32_t y = HeldLength(std::max(p->y, 0), kDocxOffsetRange);
+    return {x, y, x + HeldLength(p->cx, kDocxExtentRange), y + HeldLength(p->cy, kDocxExtentRange)};
+}
+
+// The drawing's extent in twips, held to a page's size.
+Rect ExtentOf(const DrawingAnchorHandler& anchor) {
+    const auto side = [&](int32_t value) {
+        return HeldLength(anchor.extentInTwips ? value : EmuToTwips(double(std::max(value, 0))),
+                          kDocxExtentRange);
+    };
+    return {0, 0, side(anchor.extentX), side(anchor.extentY)};
+}
+
+int32_t PresetTypeOf(const ShapeNode& node) {
+    const ShapeProperties* p = node.properties();
+    return p && p->presetType ? *p->presetType : kRectangleType;
+}
+
+const BlipFill* BlipOf(const ShapeNode& node) {
+    if (node.kind() != ShapeNodeKind::Picture) return nullptr;
+    const Fill* fill = static_cast<const PicNode&>(node).blipFill();
+    return fill && fill->kind() == DmlFillKind::Picture ? static_cast<const BlipFill*>(fill) : nullptr;
+}
+
+}  // namespace
+
+DocxDrawingBuilder::DocxDrawingBuilder(DocxDocumentBuilder& builder) : builder_(builder), frames_(builder) {
+    DocxPropertyStore& store = builder.context().store();
+    colors_.theme = store.theme;
+    colors_.scheme = store.theme ? &store.theme->colorScheme() : nullptr;
+    if (const DocxSettings* settings = store.settings(); settings && settings->colorMappingCount) {
+        CopyColorMapping(mapping_, settings->colorMapping);
+        colors_.mapping = &mapping_;
+    }
+}
+
+void DocxDrawingBuilder::place(FrameNode& frame, DrawingAnchorHandler& anchor) {
+    if (anchor.anchored)
+        DocxFramePlacement(builder_).applyDrawingAnchoring(&frame, &anchor);
+    else
+        frames_.countInlineHeight(frame);
+}
+
+void DocxDrawingBuilder::anchorInText(FrameNode& frame, const DrawingAnchorHandler& anchor) {
+    frames_.insertFrame(&frame, anchor.relativeHeight);
+}
+
+void DocxDrawingBuilder::buildDrawing(DrawingAnchorHandler& anchor) {
+    if (anchor.picture())
+        buildPictureDrawing(anchor);
+    else if (anchor.canvasGroup())
+        buildCanvas(anchor);
+    else if (anchor.diagram())
+        buildDiagram(anchor);
+    else
+        buildPlaceholderDrawing(anchor);
+}
+
+void DocxDrawingBuilder::buildPictureDrawing(DrawingAnchorHandler& anchor) {
+    PicNode& node = *anchor.picture();
+    node.resolveCoordinates(nullptr);
+    // A picture without a box of its own is as large as the drawing.
+    const Rect rect = BoxOf(node, ExtentOf(anchor));
+    FrameNode* frame = buildPicture(node, rect, !anchor.anchored);
+    if (!frame) frame = frames_.buildPlaceholder(rect, !anchor.anchored);
+    if (!frame) return;
+    place(*frame, anchor);
+    anchorInText(*frame, anchor);
+}
+
+void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
+    GroupNode& node = *anchor.canvasGroup();
+    if (ShapeProperties* p = node.properties()) {
+        p->cx = anchor.extentX;
+        p->cy = anchor.extentY;
+        p->x = std::max(p->x, 0);
+        p->y = std::max(p->y, 0);
+    }
+    node.resolveCoordinates(nullptr);
+    const Rect rect = BoxOf(node, Rect{0, 0, 0, 0});
+    const bool inlineFrame = !anchor.anchored;
+    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Group), rect, inlineFrame);
+    if (frame) {
+        frame->setContent(FrameNode::createContent(frame, FrameKind::Group));
+        if (auto shape = ShapeFactory(kPlainShapeType, Rect{0, 0, 0, 0}, 0, 0)) {
+            shape->childSpaceB = kMembersInOwnSpace;
+            frame->setShape(std::move(shape));
+        }
+    } else {
+        frame = frames_.buildPlaceholder(rect, inlineFrame);
+    }
+    if (!frame) return;
+    place(*frame, anchor);
+    buildDrawingGroupMembers(&node, &anchor, frame);
+    if (frame->isGroup()) GroupRunPipeline(*frame);
+    anchorInText(*frame, anchor);
+}
+
+void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
+    const DiagramFrameData& diagram = *anchor.diagram();
+    if (!diagram.content || diagram.content->shapes.empty()) return;
+    const bool inlineFrame = !anchor.anchored;
+    const Rect drawn = ExtentOf(anchor);
+    FrameNode* group = nullptr;
+    Rect first{0, 0, 0, 0};
+    for (size_t i = 0; i < diagram.content->shapes.size(); ++i) {
+        const ShapeNode& node = *diagram.content->shapes[i];
+        const Rect r = BoxOf(node, Rect{0, 0, 0, 0});
+        FrameNode* member = nullptr;
+        if (i == 0) {
+            group = builder_.createShape(uint8_t(FrameKind::Group), r, inlineFrame);
+            if (!group) return;
+            group->setContent(FrameNode::createContent(group, FrameKind::Group));
+            first = r;
+            member = buildDrawingShape(node, r, drawn, r, true);
+        } else if (node.kind() == ShapeNodeKind::Shape) {
+            member = buildDrawingShape(node, r, drawn, first, true);
+        } else if (node.kind() == ShapeNodeKind::Picture) {
+            member = buildPicture(node, r, false);
+        } else {
+            member = frames_.buildPlaceholder(r, inlineFrame);
+        }
+        if (!member) member = frames_.buildPlaceholder(r, inlineFrame);
+        if (!member) break;
+        place(*member, anchor);
+        if (i == 0) builder_.anchorFrame(group);
+        group->members()->insertOrdered(member, member->orderKey);
+    }
+}
+
+void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
+    FrameNode* frame = frames_.buildPlaceholder(ExtentOf(anchor), !anchor.anchored);
+    if (!frame) return;
+    place(*frame, anchor);
+    anchorInText(*frame, anchor);
+}
+
+int DocxDrawingBuilder::buildDrawingGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
+                                                 FrameNode* groupFrame) {
+    return buildGroupMembers(group, anchor, groupFrame, 0);
+}
+
+int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
+                                          FrameNode* groupFrame, int depth) {
+    if (!group || !anchor || group->kind() != ShapeNodeKind::Group) return 0;
+    // Groups nested deeper than the model follows are left out with what they hold.
+    if (depth >= kMaxNestingDepth) return 0;
+    const ShapeProperties* p = group->properties();
+    if (p && groupFrame && groupFrame->shape()) {
+        ShapeBase& shape = *groupFrame->shape();
+        const bool flipH = p->flipH > 0, flipV = p->flipV > 0;
+        const int32_t rotation = flipH != flipV ? -p->rotation : p->rotation;
+        shape.rotation = ((rotation % 360) + 360) % 360;
+        shape.flipHByte = shape.flipH = flipH;
+        shape.flipVByte = shape.flipV = flipV;
+    }
+    const Rect drawn = ExtentOf(*anchor);
+    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
+                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
+    for (const std::unique_ptr<ShapeNode>& child : static_cast<const GroupNode&>(*group).children()) {
+        const ShapeNode& node = *child;
+        const Rect r = BoxOf(node, Rect{0, 0, 0, 0});
+        FrameNode* member = nullptr;
+        switch (node.kind()) {
+            case ShapeNodeKind::Shape:
+                member = buildDrawingShape(node, r, drawn, own, false);
+                break;
+            case ShapeNodeKind::Picture:
+                member = buildPicture(node, r, false);
+                break;
+            case ShapeNodeKind::GraphicFrame:
+                member = frames_.buildPlaceholder(r, !anchor->anchored);
+                break;
+            case ShapeNodeKind::Connector:
+                member = buildConnector(node, r);
+                break;
+            case ShapeNodeKind::Group: {
+                member = builder_.createShape(uint8_t(FrameKind::Group), r, false);
+                if (member) {
+                    member->setContent(FrameNode::createContent(member, FrameKind::Group));
+                    if (auto shape = ShapeFactory(kPlainShapeType, Rect{0, 0, 0, 0}, 0, 0)) {
+                        shape->childSpaceB = kMembersInOwnSpace;
+                        member->setShape(std::move(shape));
+                    }
+                }
+                buildGroupMembers(&node, anchor, member, depth + 1);
+                if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
+                break;
+            }
+        }
+        if (!member) continue;
+        if (groupFrame && groupFrame->members())
+            groupFrame->members()->insertOrdered(member, kAppendKey);
+        else
+            builder_.anchorFrame(member);
+    }
+    return 1;
+}
+
+FrameNode* DocxDrawingBuilder::buildPicture(const ShapeNode& picture, const Rect& rect, bool inlineFrame) {
+    const BlipFill* blip = BlipOf(picture);
+    if (!blip || blip->relationshipId.empty()) return nullptr;
+    DocxDrawingState& state = builder_.drawingState();
+    const ShapeProperties* p = picture.properties();
+    const bool turned = p && p->rotation != 0;
+    state.pictureFillFrame = true;
+    DocxPictureRequest request{
+        .rect = rect,
+        .partName = blip->partName,
+        .relationshipId = blip->relationshipId,
+        .inlineFrame = inlineFrame,
+        .crop = {blip->source.left, blip->source.top, blip->source.right, blip->source.bottom},
+        .kind = uint8_t(turned ? FrameKind::TextBox : FrameKind::Shape)};
+    if (const Effect* luminance = blip->effect(EffectKind::Luminance)) {
+        request.brightness = luminance->brightness;
+        request.contrast = luminance->contrast;
+    }
+    if (!turned) state.pictureFillFrame = false;
+    FrameNode* frame = frames_.createPictureFrame(request);
+    if (frame && turned) {
+        if (auto shape = ShapeFactory(PresetTypeOf(picture), frame->rect, 0, 0))
+            frame->setShape(std::move(shape));
+        applyShapeProperties(picture, *frame);
+        if (frame->shape()) frame->shape()->fill().kind = int32_t(WpFillKind::Picture);
+    } else if (frame) {
+        applyShapeProperties(picture, *frame);
+        if (DrawingObject* drawing = frame->drawing()) drawing->fill().kind = int32_t(WpFillKind::Picture);
+    }
+    state.pictureFillFrame = false;
+    return frame;
+}
+
+FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Rect& rect,
+                                                 const Rect& drawnRect, const Rect& shapeRect, bool diagram) {
+    const ShapeProperties* p = node.properties();
+    if (!p) return nullptr;
+    FrameNode* frame = nullptr;
+    if (!p->presetType) {
+        if (!p->customGeometry) return nullptr;
+        frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+        if (!frame) return nullptr;
+        if (auto shape = ShapeFactory(kCustomGeometryType, rect, 0, 0)) frame->setShape(std::move(shape));
+    } else {
+        int32_t type = *p->presetType;
+        // A preset that cannot be drawn shows as the box of content that is not shown.
+        if (type < 0) return frames_.buildPlaceholder(rect, false);
+        if (type > kLastPresetType || type == kTextBoxType) type = kRectangleType;
+        const BlipFill* pictureFill = p->fill && p->fill->kind() == DmlFillKind::Picture
+                                          ? static_cast<const BlipFill*>(p->fill.get())
+                                          : nullptr;
+        if (pictureFill && !pictureFill->relationshipId.empty())
+            frame = frames_.createPictureFrame({.rect = rect,
+                                                .partName = pictureFill->partName,
+                                                .relationshipId = pictureFill->relationshipId,
+                                                .kind = kDocxPictureFrameKind});
+        else
+            frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+        if (!frame) return nullptr;
+        if (auto shape = ShapeFactory(type, frame->rect, 0, 0)) frame->setShape(std::move(shape));
+    }
+    (void)diagram;
+    applyShapeProperties(node, *frame);
+    const TextBody* body =
+        node.kind() == ShapeNodeKind::Shape ? static_cast<const SpNode&>(node).textBody() : nullptr;
+    if (frame->shape() && body) {
+        if (body->body && body->body->vertical == TextVertical::EastAsian)
+            frame->direction = TextDirection::Vertical;
+        buildDrawingText(node, *frame, shapeRect, drawnRect);
+    }
+    return frame;
+}
+
+FrameNode* DocxDrawingBuilder::buildConnector(const ShapeNode& connector, const Rect& rect) {
+    const int32_t type = PresetTypeOf(connector);
+    if (type != kLineType && (type < kFirstConnectorType || type > kLastConnectorType)) return nullptr;
+    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+    if (!frame) return nullptr;
+    if (auto shape = ShapeFactory(type, rect, 0, 0)) frame->setShape(std::move(shape));
+    applyShapeProperties(connector, *frame);
+    return frame;
+}
+
+}  // namespace kx

@@ -1,0 +1,70 @@
+// The handler of a w:drawing's whole subtree: it collects the drawing's placement (inline or anchored,
+// position, wrap, z-order, extent) and its payload (a picture, a locked canvas, a chart or a diagram)
+// for the drawing builder, which the run handler calls at the end of w:drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "docx/frames/docx_frame_placement.h"
+#include "ooxml/sax/sax_handler.h"
+
+namespace kx {
+
+class ChartFrameData;
+class DiagramFrameData;
+class DocxDocumentBuilder;
+class GraphicFrameNode;
+class GroupNode;
+class PicNode;
+
+// The wrap distances of an anchor, which are not read from the document (left, top, right, bottom).
+inline constexpr Rect kDrawingWrapDistances{180, 0, 180, 0};
+
+class DrawingAnchorHandler : public SaxHandler {
+  public:
+    explicit DrawingAnchorHandler(DocxDocumentBuilder& builder);
+    ~DrawingAnchorHandler() override;
+
+    int start(SaxElementRecord& record) override;
+    int end(SaxElementRecord& record) override;  // endElement
+    // One start tag inside w:drawing.
+    int readElement(SaxElementRecord& record);
+
+    DocxDocumentBuilder& builder() const { return builder_; }
+    PicNode* picture() const { return picture_.get(); }
+    GroupNode* canvasGroup() const { return canvasGroup_.get(); }
+    ChartFrameData* chart() const { return chart_.get(); }
+    DiagramFrameData* diagram() const { return diagram_.get(); }
+
+    bool anchored = false;                             // wp:anchor rather than wp:inline
+    uint8_t horizontalFrom = 0, verticalFrom = 0;      // relativeFrom codes (docx_anchor_position.h)
+    uint8_t horizontalAlign = 0, verticalAlign = 0;    // wp:align codes; 0 when an offset is given
+    int32_t horizontalOffset = 0, verticalOffset = 0;  // twips
+    DrawingWrap wrap = DrawingWrap::NotGiven;
+    bool behindDocument = false;
+    int32_t relativeHeight = 0;  // the z-order
+    Rect wrapDistances = kDrawingWrapDistances;
+    Rect effectExtent{0, 0, 0, 0};       // twips: l, t, r, b
+    int32_t extentX = -1, extentY = -1;  // EMU as read; twips once a diagram converted them
+    bool extentInTwips = false;
+    bool allowOverlap = true;
+
+  private:
+    void readAnchor(const SaxElementRecord& record);
+    void readPosition(SaxElementRecord& record, bool horizontal);
+    void readExtent(const SaxElementRecord& record);
+    void readEffectExtent(const SaxElementRecord& record);
+    void startChart(SaxElementRecord& record);
+    void startDiagram(SaxElementRecord& record);
+
+    DocxDocumentBuilder& builder_;
+    std::unique_ptr<PicNode> picture_;
+    std::unique_ptr<GroupNode> canvasGroup_;
+    std::unique_ptr<ChartFrameData> chart_;
+    std::unique_ptr<GraphicFrameNode> diagramFrame_;
+    std::unique_ptr<DiagramFrameData> diagram_;
+    bool inHorizontalPosition_ = false, inVerticalPosition_ = false;
+};
+
+}  // namespace kx

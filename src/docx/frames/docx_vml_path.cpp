@@ -1,0 +1,189 @@
+#include "docx/frames/docx_vml_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/checked.h"
+
+namespace kx {
+namespace {
+
+bool IsLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+char At(std::string_view text, size_t i) {
+    return i < text.size() ? text[i] : '\0';
+}
+
+}  // namespace
+
+int32_t VmlFormulaOp(std::string_view word) {
+    const char first = At(word, 0), second = At(word, 1), third = At(word, 2);
+    const bool fourth = word.size() > 3;
+    if (first < 'a' || first > 't') return 0;
+    switch (first) {
+        case 'p':
+            return 1;  // prod
+        case 'a':
+            if (second == 'b') return 3;   // abs
+            if (second == 't') return 18;  // atan2
+            return 0;
+        case 'm':
+            if (second == 'i') return third == 'n' ? 4 : third == 'd' ? 17 : 0;  // min, mid
+            if (second == 'a') return 5;                                         // max
+            if (second == 'o') return 7;                                         // mod
+            return 0;
+        case 'i':
+            return second == 'f' ? 6 : 0;  // if
+        case 'c':
+            if (second == 'o') return fourth ? 11 : 25;  // cosatan2, cos
+            return 0;
+        case 's':
+            if (second == 'i') return fourth ? 12 : 24;  // sinatan2, sin
+            if (second == 'q') return 13;                // sqrt
+            if (second == 'u') return fourth ? 23 : 0;   // sumangle, sum
+            return 0;
+        case 't':
+            return 16;  // tan
+        default:
+            return 0;
+    }
+}
+
+namespace {
+
+struct PathCommandRule {
+    char first, second;  // second 0: any
+    int32_t code;
+    int32_t pointsPerSegment;
+};
+
+constexpr PathCommandRule kPathCommands[] = {
+    {'l', 0, 1, 1},    {'r', 0, 1, 1},    {'c', 0, 2, 1},    {'v', 0, 2, 1},    {'m', 0, 4, 1},
+    {'t', 0, 4, 1},    {'a', 'l', 5, 3},  {'a', 'e', 6, 3},  {'a', 'r', 9, 4},  {'a', 't', 10, 4},
+    {'w', 'r', 11, 4}, {'w', 'a', 12, 4}, {'q', 'x', 14, 1}, {'q', 'y', 15, 1}, {'x', 0, 16, 1},
+    {'e', 0, 17, 1},   {'n', 'f', 18, 1}, {'n', 's', 19, 1},
+};
+
+const PathCommandRule* FindCommand(std::string_view command) {
+    const char first = At(command, 0), second = At(command, 1);
+    for (const PathCommandRule& rule : kPathCommands)
+        if (rule.first == first && (rule.second == 0 || rule.second == second)) return &rule;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t VmlPathCommandCode(std::string_view command) {
+    const PathCommandRule* rule = FindCommand(command);
+    return rule ? rule->code : 0;
+}
+
+bool MergeVmlPathRun(VmlPathRun* previous, VmlPathRun& run, int32_t code, int32_t count, bool merge) {
+    if (merge && previous && previous->code == code) {
+        previous->count = SaturateCast<int16_t>(int32_t(previous->count) + count);
+        return true;
+    }
+    run = {.code = static_cast<uint16_t>(code), .count = SaturateCast<int16_t>(count)};
+    return false;
+}
+
+bool AddVmlPathRun(VmlPathRun* previous, VmlPathRun& run, std::string_view command, double count,
+                   bool merge) {
+    const PathCommandRule* rule = FindCommand(command);
+    if (!rule) return false;
+    const int32_t segments = SaturateCast<int32_t>(std::trunc(count / rule->pointsPerSegment));
+    MergeVmlPathRun(previous, run, rule->code, segments, merge);
+    return true;
+}
+
+namespace {
+
+// Whether `next`, after `copied`, begins a new command (and so ends the one being copied).
+bool StartsCommand(char copied, char next, char after) {
+    switch (next) {
+        case 'n':
+            return after == 'f' || after == 's';
+        case 'q':
+            return after == 'x' || after == 'y';
+        case 'w':
+            return after == 'a' || after == 'r';
+        case 'a':
+            return copied != 'w' && (after == 'e' || after == 'l' || after == 'r' || after == 't');
+        case 'x':
+            return copied != 'q';
+        case 'e':
+        case 'l':
+        case 't':
+            return copied != 'a';
+        case 'r':
+            return copied != 'a' && copied != 'w';
+        case 'c':
+        case 'm':
+        case 'v':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::optional<VmlPathCommand> VmlPathSplitter::next() {
+    // Blanks between commands belong to none of them.
+    while (position_ < path_.size() && (path_[position_] == ' ' || path_[position_] == ','))
+        ++position_;
+    if (position_ >= path_.size() && !continuation_) return std::nullopt;
+    size_t length = 0;
+    VmlPathCommand command;
+    if (continuation_) {
+        buffer_[length++] = continuation_;
+        continuation_ = 0;
+    }
+    const size_t start = position_;
+    bool full = false;
+    while (position_ < path_.size()) {
+        const char c = path_[position_];
+        if (length > 0 && position_ > start) {
+            const char copied = buffer_[length - 1];
+            if (c == 'h') {
+                // A 'h' and the letter after it are no command of their own.
+                position_ = std::min(path_.size(), position_ + 2);
+                break;
+            }
+            if (StartsCommand(copied, c, At(path_, position_ + 1))) {
+                command.nextRelative = c == 'v' || c == 'r' || c == 't';
+                break;
+            }
+        }
+        if (length >= kMaxCommandText) {
+            full = true;
+            break;
+        }
+        buffer_[length++] = c;
+        ++position_;
+    }
+    if (full) {
+        // Too long: keep whole groups of six values and lead the rest with the same letter.
+        size_t commas = 0;
+        for (size_t i = 0; i < length; ++i)
+            commas += buffer_[i] == ',';
+        size_t drop = commas % 6 + 1;
+        size_t cut = length;
+        while (cut > 1 && drop > 0)
+            if (buffer_[--cut] == ',') --drop;
+        if (drop == 0 && cut > 1) {
+            position_ -= length - cut - 1;  // the values after the comma are read again
+            length = cut;
+        }
+        continuation_ = IsLetter(buffer_[0]) ? buffer_[0] : 0;
+    }
+    buffer_[length] = '\0';
+    command.text = std::string_view(buffer_, length);
+    const char lead = buffer_[0];
+    command.relative = lead == 'v' || lead == 'r' || lead == 't';
+    return command;
+}
+
+}  // namespace kx

@@ -1,0 +1,29 @@
+// The handler of the content of w:pict and w:object: each VML shape element in it becomes a record
+// that reads its own subtree, and is built into frames and anchored in the text when it ends.
+#pragma once
+
+#include <memory>
+
+#include "ooxml/sax/sax_handler.h"
+
+namespace kx {
+
+class DocxDocumentBuilder;
+class VmlElementRecord;
+
+class VmlPictureHandler : public SaxHandler {
+  public:
+    explicit VmlPictureHandler(DocxDocumentBuilder& builder);
+    ~VmlPictureHandler() override;
+
+    int start(SaxElementRecord& record) override;  // DocxRunHandler::startVmlElement
+    int end(SaxElementRecord& record) override;
+
+  private:
+    DocxDocumentBuilder& builder_;
+    std::unique_ptr<VmlElementRecord> open_;
+    // What a v:shapetype says of the v:shapes that follow it.
+    bool filledDefault_ = true;
+};
+
+}  // namespace kx

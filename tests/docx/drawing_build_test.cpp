@@ -1,0 +1,476 @@
+// What w:drawing becomes in the model: pictures, canvases with their shapes and text, charts as
+// grey boxes, anchored frames with their wrap, and paragraph frames and page backgrounds.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "docx/drawingml/docx_drawing_builder.h"
+#include "drawing_fixture.h"
+#include "image/page_source.h"
+#include "wordproc/model/drawing_object.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/picture_store.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/wp_page.h"
+
+namespace kx::test {
+namespace {
+
+constexpr int64_t kInch = kEmuPerInch;
+constexpr uint32_t kGrey = 0xF0F0F0;
+
+class DocxDrawing : public DocxLoadTest {
+  protected:
+    bool loadBody(const std::string& body, std::vector<DocxRelatedPart> related = {}) {
+        package_ = {.body = body};
+        package_.related = std::move(related);
+        return loadWhole();
+    }
+    std::vector<FrameNode*> floating() const {
+        std::vector<FrameNode*> out;
+        for (FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f))
+            out.push_back(f);
+        return out;
+    }
+    // Every frame of the document's lists and of their groups, in order.
+    void eachFrame(const std::function<void(const FrameNode&)>& visit) const {
+        std::function<void(const FrameList&)> walk = [&](const FrameList& list) {
+            for (FrameNode* f = list.first(); f; f = list.next(f)) {
+                visit(*f);
+                if (f->members()) walk(*f->members());
+            }
+        };
+        walk(document->floatingFrames);
+        walk(document->pageFrames);
+    }
+    static Rect Size(const FrameNode& frame) {
+        return {0, 0, frame.rect.right - frame.rect.left, frame.rect.bottom - frame.rect.top};
+    }
+    static std::vector<DocxRelatedPart> Picture() { return {PngPart("rIdImg", "red.png", 4, 2, 0xFF0000)}; }
+};
+
+TEST_F(DocxDrawing, APictureIsAFrameOfItsSizeThatShowsItsPart) {
+    const std::string graphic = PictureGraphic("rIdImg", 2 * kInch, kInch);
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(2 * kInch, kInch, graphic)), Picture()));
+    const std::vector<FrameNode*> frames = floating();
+    ASSERT_EQ(frames.size(), 1u);
+    FrameNode& frame = *frames[0];
+    EXPECT_EQ(frame.kind, FrameKind::Shape);
+    EXPECT_EQ(Size(frame), (Rect{0, 0, 2880, 1440}));
+    EXPECT_EQ(frame.positionFlags(), 1) << "inline";
+    ASSERT_NE(frame.asPictureFrame(), nullptr);
+    EXPECT_NE(frame.asPictureFrame()->source, nullptr);
+    ASSERT_NE(frame.drawing(), nullptr);
+    EXPECT_EQ(frame.drawing()->fill().kind, int32_t(WpFillKind::Picture));
+    // The anchor cell stands in the paragraph's text.
+    ASSERT_NE(frame.anchorParagraph, nullptr);
+    EXPECT_TRUE(frame.anchorParagraph->charAt(0)->isAnchor());
+}
+
+TEST_F(DocxDrawing, ATurnedPictureIsAShapeFilledWithIt) {
+    const std::string turned =
+        "<pic:pic><pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill><pic:spPr><a:xfrm rot=\"5400000\">"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"ellipse\"/>"
+        "</pic:spPr></pic:pic>";
+    ASSERT_TRUE(loadBody(
+        DrawingParagraph(InlineDrawing(
+            2 * kInch, kInch, "<a:graphic><a:graphicData>" + turned + "</a:graphicData></a:graphic>")),
+        Picture()));
+    ASSERT_EQ(floating().size(), 1u);
+    FrameNode& frame = *floating()[0];
+    EXPECT_EQ(frame.kind, FrameKind::TextBox);
+    ASSERT_NE(frame.shape(), nullptr);
+    EXPECT_EQ(frame.shape()->type, 3);
+    EXPECT_EQ(frame.shape()->rotation, 90);
+    EXPECT_EQ(frame.shape()->fill().kind, int32_t(WpFillKind::Picture));
+}
+
+TEST_F(DocxDrawing, ACropAndABrightnessReachThePictureFrame) {
+    const std::string graphic =
+        "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rIdImg\"><a:lum bright=\"40000\" "
+        "contrast=\"-20000\"/></a:blip><a:srcRect l=\"25000\" r=\"10000\"/></pic:blipFill><pic:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm></pic:spPr></pic:pic>"
+        "</a:graphicData></a:graphic>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, graphic)), Picture()));
+    ASSERT_EQ(floating().size(), 1u);
+    const PictureFrameNode& picture = *floating()[0]->asPictureFrame();
+    EXPECT_TRUE(picture.crop.given);
+    EXPECT_DOUBLE_EQ(picture.crop.left, 0.25);
+    EXPECT_DOUBLE_EQ(picture.crop.right, 0.10);
+    EXPECT_TRUE(picture.brightnessSet);
+    EXPECT_EQ(picture.brightness, 40);
+    EXPECT_EQ(picture.contrast, -20);
+    EXPECT_DOUBLE_EQ(picture.source->crop().left, 0.25);
+}
+
+TEST_F(DocxDrawing, AChartIsAGreyBoxOfItsExtent) {
+    const std::string chart =
+        "<a:graphic><a:graphicData><c:chart r:id=\"rIdChart\"/></a:graphicData></a:graphic>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(5 * kInch, 3 * kInch, chart))));
+    ASSERT_EQ(floating().size(), 1u);
+    const FrameNode& box = *floating()[0];
+    EXPECT_EQ(Size(box), (Rect{0, 0, 7200, 4320}));
+    ASSERT_NE(box.shape(), nullptr);
+    EXPECT_EQ(box.shape()->fill().kind, int32_t(WpFillKind::Solid));
+    EXPECT_EQ(box.shape()->fill().color, kGrey);
+    EXPECT_FALSE(box.shape()->line().isOn());
+}
+
+TEST_F(DocxDrawing, LengthsOfAnyMagnitudeAreHeldToAPage) {
+    const std::string chart =
+        "<a:graphic><a:graphicData><c:chart r:id=\"rIdChart\"/></a:graphicData></a:graphic>";
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>-99999999999</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>99999999999</wp:posOffset></wp:positionV>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(AnchorDrawing(99999999999, 99999999999, chart, position))));
+    ASSERT_EQ(floating().size(), 1u);
+    const FrameNode& box = *floating()[0];
+    EXPECT_EQ(Size(box), (Rect{0, 0, 31680, 31680}));
+    EXPECT_EQ(box.horzOffset, -31680);
+    EXPECT_EQ(box.vertOffset, 31680);
+}
+
+TEST_F(DocxDrawing, AnAnchorSetsWrapBehindTextAndDistances) {
+    const std::string graphic = PictureGraphic("rIdImg", kInch, kInch);
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:align>center</wp:align></wp:positionV>";
+    const struct {
+        const char* what;
+        std::string wrap, attributes;
+        int wrapCode;
+        bool behind;
+    } cases[] = {
+        {"behindDoc as true", "<wp:wrapNone/>", "behindDoc=\"true\"", 0, true},
+        {"behindDoc as 1", "<wp:wrapNone/>", "behindDoc=\"1\"", 0, true},
+        {"in front", "<wp:wrapNone/>", "behindDoc=\"0\"", 0, false},
+        {"square", "<wp:wrapSquare wrapText=\"bothSides\"/>", "", 1, false},
+        {"tight", "<wp:wrapTight/>", "", 1, false},
+        {"top and bottom", "<wp:wrapTopAndBottom/>", "", 2, false},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(
+            loadBody(DrawingParagraph(AnchorDrawing(kInch, kInch, graphic, position + c.wrap, c.attributes)),
+                     Picture()))
+            << c.what;
+        ASSERT_EQ(floating().size(), 1u) << c.what;
+        const FrameNode& frame = *floating()[0];
+        EXPECT_EQ(frame.positionFlags(), 0) << c.what;
+        EXPECT_EQ(frame.wrapMode(), c.wrapCode) << c.what;
+        EXPECT_EQ(frame.behindText(), c.behind) << c.what;
+        EXPECT_EQ(frame.horzAnchor, 0) << c.what << ": relative to the page";
+        EXPECT_EQ(frame.horzOffset, 1440) << c.what;
+        EXPECT_EQ(frame.vertAnchor, 2) << c.what << ": relative to the paragraph";
+        EXPECT_EQ(frame.distLeft, 180) << c.what;
+        // Anchored to its paragraph, the frame stands at the paragraph's first cell.
+        ASSERT_NE(frame.anchorParagraph, nullptr) << c.what;
+        EXPECT_TRUE(frame.anchorParagraph->charAt(0)->isAnchor()) << c.what;
+    }
+}
+
+TEST_F(DocxDrawing, ASquareWrapNearThePageEdgeLeavesNoRoomThere) {
+    // 300 twips from the right edge of an A4 page (11906 wide); at 400 the default distance stays.
+    for (const auto& [gap, right] : {std::pair{300, 1701}, std::pair{400, 180}}) {
+        TearDown();
+        SetUp();
+        const int64_t width = (11906 - gap) * kEmuPerTwip;
+        ASSERT_TRUE(loadBody(DrawingParagraph(AnchorDrawing(
+                                 width, kInch, PictureGraphic("rIdImg", width, kInch), "<wp:wrapSquare/>")),
+                             Picture()));
+        ASSERT_EQ(floating().size(), 1u);
+        EXPECT_EQ(floating()[0]->distRight, right) << gap;
+    }
+}
+
+TEST_F(DocxDrawing, ATextBoxInACanvasShowsItsTextOnceWhicheverFormTheFileCarries) {
+    const std::string canvas =
+        "<a:graphic><a:graphicData><lc:lockedCanvas><a:nvGrpSpPr/><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"1828800\" "
+        "cy=\"914400\"/>"
+        "</a:xfrm></a:grpSpPr><a:sp><a:nvSpPr><a:cNvPr id=\"2\" name=\"box\"/><a:cNvSpPr "
+        "txBox=\"1\"/></a:nvSpPr>"
+        "<a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"/></a:spPr><a:txSp><a:txBody><a:bodyPr lIns=\"91440\" tIns=\"45720\" "
+        "rIns=\"91440\" bIns=\"45720\"/><a:p><a:r><a:rPr sz=\"1200\"/>"
+        "<a:t>Hello</a:t></a:r></a:p></a:txBody></a:txSp></a:sp></lc:lockedCanvas></a:graphicData></"
+        "a:graphic>";
+    const std::string drawing = "<w:drawing>" + InlineDrawing(2 * kInch, kInch, canvas) + "</w:drawing>";
+    const struct {
+        const char* what;
+        std::string run;
+    } cases[] = {
+        {"the drawing alone", drawing},
+        {"a choice and its fallback", "<mc:AlternateContent><mc:Choice Requires=\"wpc\">" + drawing +
+                                          "</mc:Choice><mc:Fallback>" + drawing +
+                                          "</mc:Fallback></mc:AlternateContent>"},
+    };
+    for (const auto& [what, run] : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(loadBody("<w:p><w:r>" + run + "</w:r></w:p>")) << what;
+        std::string text;
+        int groups = 0;
+        Rect insets;
+        eachFrame([&](const FrameNode& f) {
+            text += frameText(f);
+            groups += f.isGroup();
+            if (f.kind == FrameKind::TextBox) insets = f.textRect;
+        });
+        EXPECT_EQ(text, "Hello\n") << what;
+        EXPECT_EQ(groups, 1) << what;
+        // The canvas is shown at its own size: the insets stay as the body gives them.
+        EXPECT_EQ(insets, (Rect{144, 72, 144, 72})) << what;
+    }
+}
+
+TEST_F(DocxDrawing, ANestedGroupIsAMemberOfItsCanvasAndOnlyTheCanvasIsAnchored) {
+    const std::string shape =
+        "<a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"457200\" cy=\"457200\"/></a:xfrm>"
+        "<a:prstGeom prst=\"ellipse\"/><a:solidFill><a:srgbClr "
+        "val=\"00FF00\"/></a:solidFill></a:spPr></a:sp>";
+    const std::string canvas =
+        "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"914400\" cy=\"914400\"/>"
+        "</a:xfrm></a:grpSpPr>" +
+        shape +
+        "<a:grpSp><a:grpSpPr><a:xfrm><a:off x=\"457200\" y=\"457200\"/><a:ext cx=\"457200\" cy=\"457200\"/>"
+        "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"457200\" cy=\"457200\"/></a:xfrm></a:grpSpPr>" +
+        shape + "</a:grpSp></lc:lockedCanvas></a:graphicData></a:graphic>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, canvas))));
+    const std::vector<FrameNode*> frames = floating();
+    ASSERT_EQ(frames.size(), 1u);
+    const FrameNode& outer = *frames[0];
+    ASSERT_TRUE(outer.isGroup());
+    ASSERT_EQ(outer.members()->count(), 2);
+    const FrameNode& nested = *outer.members()->last();
+    ASSERT_TRUE(nested.isGroup());
+    ASSERT_EQ(nested.members()->count(), 1);
+    const FrameNode& inner = *nested.members()->first();
+    ASSERT_NE(inner.shape(), nullptr);
+    EXPECT_EQ(inner.shape()->type, 3);
+    EXPECT_EQ(inner.shape()->fill().color, 0x00FF00u);
+    EXPECT_EQ(inner.anchorParagraph, nullptr);
+}
+
+// A theme whose style lists tell their entries apart by colour and width.
+std::vector<DocxRelatedPart> Theme() {
+    return {
+        {.id = "rIdTheme",
+         .type = "theme",
+         .target = "theme/theme1.xml",
+         .data =
+             "<a:theme xmlns:a=\"a\"><a:themeElements><a:clrScheme name=\"c\"><a:dk1><a:srgbClr "
+             "val=\"000000\"/></a:dk1><a:lt1><a:srgbClr val=\"FFFFFF\"/></a:lt1><a:accent1><a:srgbClr "
+             "val=\"4F81BD\"/></a:accent1></a:clrScheme><a:fmtScheme name=\"f\"><a:fillStyleLst>"
+             "<a:solidFill><a:srgbClr val=\"110000\"/></a:solidFill><a:solidFill><a:srgbClr val=\"220000\"/>"
+             "</a:solidFill><a:solidFill><a:srgbClr val=\"330000\"/></a:solidFill></a:fillStyleLst>"
+             "<a:lnStyleLst><a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000011\"/></a:solidFill></a:ln>"
+             "<a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"000022\"/></a:solidFill></a:ln>"
+             "<a:ln w=\"38100\"><a:solidFill><a:srgbClr val=\"000033\"/></a:solidFill></a:ln>"
+             "</a:lnStyleLst></a:fmtScheme></a:themeElements></a:theme>"}};
+}
+
+std::string CanvasOf(const std::string& shapes) {
+    return "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+           "cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"914400\" "
+           "cy=\"914400\"/></a:xfrm>"
+           "</a:grpSpPr>" +
+           shapes + "</lc:lockedCanvas></a:graphicData></a:graphic>";
+}
+
+std::string StyledShape(const std::string& properties, const std::string& style) {
+    return "<a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
+           "<a:prstGeom prst=\"rect\"/>" +
+           properties + "</a:spPr><a:style>" + style + "</a:style></a:sp>";
+}
+
+TEST_F(DocxDrawing, AShapeTakesWhatItsStyleNamesFromTheTheme) {
+    const std::string ref = "<a:schemeClr val=\"accent1\"/>";
+    const struct {
+        const char* what;
+        std::string properties, style;
+        int32_t fillKind;
+        uint32_t fillColor;
+        int32_t lineColor, lineWidth;
+    } cases[] = {
+        {"the second line style", "", "<a:lnRef idx=\"2\">" + ref + "</a:lnRef>", 0, 0, 0x220000, 40},
+        {"a fill index above 1000 is the background list's entry of the same list", "",
+         "<a:fillRef idx=\"1001\">" + ref + "</a:fillRef>", 1, 0x000011, -1, 0},
+        {"fill index 1000 names none", "", "<a:fillRef idx=\"1000\">" + ref + "</a:fillRef>", 0, 0, -1, 0},
+        {"the shape's own fill and line win",
+         "<a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill><a:ln w=\"63500\"><a:solidFill><a:srgbClr "
+         "val=\"0000FF\"/></a:solidFill></a:ln>",
+         "<a:lnRef idx=\"1\">" + ref + "</a:lnRef><a:fillRef idx=\"2\">" + ref + "</a:fillRef>", 1, 0x00FF00,
+         0xFF0000, 100},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(loadBody(
+            DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(StyledShape(c.properties, c.style)))),
+            Theme()))
+            << c.what;
+        ASSERT_EQ(floating().size(), 1u) << c.what;
+        const FrameNode& member = *floating()[0]->members()->first();
+        const ShapeBase& shape = *member.shape();
+        EXPECT_EQ(shape.fill().kind, c.fillKind) << c.what;
+        if (c.fillKind) {
+            EXPECT_EQ(shape.fill().color, c.fillColor) << c.what;
+        }
+        EXPECT_EQ(shape.line().isOn(), c.lineColor != -1) << c.what;
+        if (c.lineColor != -1) {
+            EXPECT_EQ(shape.line().color, c.lineColor) << c.what;
+            EXPECT_EQ(shape.line().width, c.lineWidth) << c.what;
+        }
+    }
+}
+
+TEST_F(DocxDrawing, GradientsTakeTheShadeOfTheirDirectionOrFocus) {
+    const struct {
+        std::string gradient;
+        int32_t style;
+    } cases[] = {
+        {"<a:lin ang=\"2700000\"/>", 8},
+        {"<a:lin ang=\"5400000\"/>", 2},
+        {"<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/></a:path>",
+         25},
+        {"<a:path path=\"rect\"><a:fillToRect r=\"100000\" b=\"100000\"/></a:path>", 16},
+        {"<a:path path=\"shape\"/>", 25},
+    };
+    for (const auto& [gradient, style] : cases) {
+        TearDown();
+        SetUp();
+        const std::string fill =
+            "<a:gradFill><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs><a:gs "
+            "pos=\"100000\"><a:srgbClr "
+            "val=\"0000FF\"/></a:gs></a:gsLst>" +
+            gradient + "</a:gradFill>";
+        ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(StyledShape(fill, ""))))));
+        const ShapeBase& shape = *floating()[0]->members()->first()->shape();
+        EXPECT_EQ(shape.fill().kind, int32_t(WpFillKind::Gradient)) << gradient;
+        EXPECT_EQ(shape.fill().gradientStyle, style) << gradient;
+        EXPECT_EQ(shape.fill().color, 0x0000FFu) << gradient;
+        EXPECT_EQ(shape.fill().backColor, 0xFF0000u) << gradient;
+    }
+}
+
+TEST_F(DocxDrawing, AConnectorTakesItsArrowHeads) {
+    const std::string connector =
+        "<a:cxnSp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+        "cy=\"0\"/></a:xfrm><a:prstGeom "
+        "prst=\"straightConnector1\"/><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+        "val=\"000000\"/></a:solidFill>"
+        "<a:prstDash val=\"dash\"/><a:tailEnd type=\"triangle\"/></a:ln></a:spPr></a:cxnSp>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(connector)))));
+    const FrameNode& member = *floating()[0]->members()->first();
+    ASSERT_NE(member.shape(), nullptr);
+    EXPECT_EQ(member.shape()->type, 32);
+    EXPECT_EQ(member.shape()->line().endArrowHead(), 1);
+    EXPECT_EQ(member.shape()->line().startArrowHead(), 0);
+    EXPECT_EQ(member.shape()->line().dash, 4);
+    EXPECT_EQ(member.shape()->line().width, 20);
+}
+
+TEST_F(DocxDrawing, ACustomShapeHandsItsPathToTheShapeByKey) {
+    const std::string triangle =
+        "<a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+        "cy=\"914400\"/></a:xfrm><a:custGeom>"
+        "<a:pathLst><a:path w=\"100\" h=\"100\"><a:moveTo><a:pt x=\"50\" y=\"0\"/></a:moveTo><a:lnTo><a:pt "
+        "x=\"100\" y=\"100\"/></a:lnTo><a:lnTo><a:pt x=\"0\" "
+        "y=\"100\"/></a:lnTo><a:close/></a:path></a:pathLst>"
+        "</a:custGeom></a:spPr></a:sp>";
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(triangle)))));
+    const ShapeBase& shape = *floating()[0]->members()->first()->shape();
+    EXPECT_EQ(shape.type, 206);
+    std::vector<GeometryKey> keys;
+    for (const GeometryEntry& entry : shape.geometryList)
+        keys.push_back(entry.key);
+    ASSERT_EQ(keys,
+              (std::vector<GeometryKey>{GeometryKey::Box, GeometryKey::Vertices, GeometryKey::Segments}));
+    const BoxRect box = std::get<BoxRect>(shape.geometryList[0].data);
+    EXPECT_EQ(box.right, 100) << "the path's own coordinate space, not the text rectangle";
+    EXPECT_EQ(std::get<TypedArray<PathVertex>>(shape.geometryList[1].data).Count(), 3u);
+}
+
+TEST_F(DocxDrawing, ShapeTextShrinksWithItsDrawing) {
+    // Drawn at half its width, or at twice it, the left and right insets halve.
+    for (const int32_t drawnWidth : {500, 2000}) {
+        Rect insets{100, 40, 100, 40};
+        DocxDrawingBuilder::scaleInsets({0, 0, 1000, 1000}, {0, 0, drawnWidth, 1000}, insets);
+        EXPECT_EQ(insets, (Rect{50, 40, 50, 40})) << drawnWidth;
+    }
+}
+
+TEST_F(DocxDrawing, ParagraphFramesGatherParagraphsOfEqualFrameProperties) {
+    const auto framed = [](const std::string& x, const std::string& text) {
+        return "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"600\" w:x=\"" + x +
+               "\" w:y=\"100\" w:hAnchor=\"page\" w:vAnchor=\"page\" w:wrap=\"around\"/></w:pPr><w:r><w:t>" +
+               text + "</w:t></w:r></w:p>";
+    };
+    ASSERT_TRUE(loadBody(Paragraph("before") + framed("1000", "one") + framed("1000", "two") +
+                         framed("3000", "three") + Paragraph("after")));
+    std::vector<std::string> frames;
+    for (FrameNode* f : floating()) {
+        if (f->kind != FrameKind::TextBox) continue;
+        frames.push_back(frameText(*f));
+        EXPECT_EQ(f->wrapMode(), 1);
+        EXPECT_EQ(f->horzAnchor, 0) << "relative to the page";
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"one\ntwo\n", "three\n"}));
+    EXPECT_EQ(floating()[0]->horzOffset, 1000);
+    EXPECT_EQ(floating()[1]->horzOffset, 3000);
+    EXPECT_EQ(bodyText(), "before\nafter\n");
+}
+
+TEST_F(DocxDrawing, AParagraphFrameInAHeaderGoesBehindTheTextWithoutWrap) {
+    const std::string framed =
+        "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"600\" "
+        "w:wrap=\"around\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>";
+    package_ = {.body = Paragraph("body") +
+                        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/></w:sectPr>",
+                .headers = {{.id = "rIdHeader", .xml = HeaderPart(framed)}}};
+    ASSERT_TRUE(loadWhole());
+    int frames = 0;
+    eachFrame([&](const FrameNode& f) {
+        if (f.kind != FrameKind::TextBox || frameText(f) != "head\n") return;
+        ++frames;
+        EXPECT_EQ(f.wrapMode(), 0);
+        EXPECT_TRUE(f.behindText());
+    });
+    EXPECT_GE(frames, 1);
+}
+
+TEST_F(DocxDrawing, AParagraphFrameWithoutASizeTakesItsText) {
+    ASSERT_TRUE(
+        loadBody("<w:p><w:pPr><w:framePr w:x=\"0\" w:y=\"0\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"48\"/>"
+                 "</w:rPr><w:t>abcd</w:t></w:r></w:p>"));
+    ASSERT_FALSE(floating().empty());
+    const FrameNode& frame = *floating()[0];
+    EXPECT_EQ(Size(frame), (Rect{0, 0, 960, 480})) << "four halves of 24 points wide, 24 points high";
+}
+
+TEST_F(DocxDrawing, APageBackgroundColourComesFromItsColourAlone) {
+    const struct {
+        std::string background;
+        uint32_t color;
+    } cases[] = {
+        {"<w:background w:color=\"FF0000\"/>", 0x0000FF},
+        {"<w:background w:themeColor=\"accent1\"/>", kNoPageBackground},
+    };
+    for (const auto& [background, color] : cases) {
+        TearDown();
+        SetUp();
+        package_ = {.body = Paragraph("text")};
+        package_.backgroundXml = background;
+        ASSERT_TRUE(loadWhole());
+        EXPECT_EQ(document->pageBackgroundColor, color) << background;
+        EXPECT_TRUE(document->pageFrames.empty()) << "no frame without a VML background";
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

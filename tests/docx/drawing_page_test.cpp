@@ -1,0 +1,197 @@
+// Drawings as the page shows them, printed at 72 dpi (20 twips a pixel): pictures at their
+// rectangles, text wrapped round a floating one, a watermark behind the text, the page background.
+#include <gtest/gtest.h>
+
+#include "drawing_fixture.h"
+
+namespace kx::test {
+namespace {
+
+constexpr int64_t kInch = kEmuPerInch;
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
+// A Letter page with one-inch margins: the body starts 72 pixels in.
+const std::string kSection =
+    "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+    "w:bottom=\"1440\" "
+    "w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>";
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // exclusive right and bottom
+    bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "{" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << "}";
+}
+
+// The box of the pixels near `color`; empty when none is.
+Box BoxOf(const PagePixels& page, uint32_t color) {
+    const auto near = [color](uint32_t pixel) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((color >> shift) & 0xFF)) > 24) return false;
+        return true;
+    };
+    Box box{page.width, page.height, 0, 0};
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (near(page.at(x, y)))
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+    return box.right == 0 ? Box{} : box;
+}
+
+bool IsDark(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96;
+}
+
+int DarkPixels(const PagePixels& page, const Box& box) {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += IsDark(page.at(x, y));
+    return n;
+}
+
+std::string Words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "wrapped words ";
+    return Paragraph(text);
+}
+
+TEST(DocxDrawingPage, AnInlinePictureStandsAtItsRectangle) {
+    DocxPackage package{.body = DrawingParagraph(InlineDrawing(2 * kInch, kInch,
+                                                               PictureGraphic("rIdImg", 2 * kInch, kInch))) +
+                                kSection};
+    package.related = {PngPart("rIdImg", "red.png", 8, 4, kRed)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_EQ(page.width, 612);
+    const Box red = BoxOf(page, kRed);
+    EXPECT_EQ(red.right - red.left, 144) << red;
+    EXPECT_EQ(red.bottom - red.top, 72) << red;
+    EXPECT_EQ(red.left, 72) << red;
+    EXPECT_NEAR(red.top, 72, 2) << red;
+}
+
+TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + std::to_string(3 * kInch) +
+        "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>" +
+        std::to_string(2 * kInch) + "</wp:posOffset></wp:positionV><wp:wrapSquare wrapText=\"bothSides\"/>";
+    DocxPackage package{
+        .body = DrawingParagraph(AnchorDrawing(kInch, kInch, PictureGraphic("rIdImg", kInch, kInch), position,
+                                               "behindDoc=\"0\" relativeHeight=\"2\"")) +
+                Words(120) + kSection};
+    package.related = {PngPart("rIdImg", "blue.png", 4, 4, kBlue)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const Box blue = BoxOf(page, kBlue);
+    EXPECT_EQ(blue, (Box{216, 144, 288, 216}));
+    // No text runs through the picture, and its rows hold text beside it.
+    EXPECT_EQ(DarkPixels(page, blue), 0);
+    EXPECT_GT(DarkPixels(page, {72, blue.top, blue.left - 2, blue.bottom}), 0);
+    EXPECT_GT(DarkPixels(page, {blue.right + 2, blue.top, 540, blue.bottom}), 0);
+}
+
+TEST(DocxDrawingPage, AWatermarkInTheHeaderLiesBehindTheText) {
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+        "relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:wrapNone/>";
+    const std::string header = HeaderPart(DrawingParagraph(AnchorDrawing(
+        int64_t(8.5 * double(kInch)), 11 * kInch,
+        PictureGraphic("rIdImg", int64_t(8.5 * double(kInch)), 11 * kInch), position, "behindDoc=\"1\"")));
+    DocxPackage package{
+        .body = Words(40) +
+                "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
+                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+        .headers = {{.id = "rIdHeader", .xml = header}}};
+    // The header's picture is related from the header part.
+    package.headerRelated = {PngPart("rIdImg", "yellow.png", 4, 4, kYellow)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const Box yellow = BoxOf(page, kYellow);
+    EXPECT_LE(yellow.left, 1);
+    EXPECT_GE(yellow.right, 611);
+    // The body's text is drawn over the picture.
+    EXPECT_GT(DarkPixels(page, {72, 72, 540, 300}), 0);
+}
+
+TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
+    DocxPackage package{.body = Paragraph("on yellow") + kSection};
+    package.backgroundXml = "<w:background w:color=\"FFFF00\"/>";
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    EXPECT_EQ(page.at(300, 700), kYellow);
+    EXPECT_NE(page.at(300, 700), kWhite);
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The same triangle given as DrawingML custom geometry and as a VML path reaches the shapes in one
+// form and is drawn alike: its apex at the top centre, its base along the bottom.
+TEST(DocxDrawingPage, ACustomShapeDrawsAlikeFromEitherReader) {
+    const std::string triangle =
+        "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+        "cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"914400\" "
+        "cy=\"914400\"/></a:xfrm>"
+        "</a:grpSpPr><a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+        "cy=\"914400\"/></a:xfrm>"
+        "<a:custGeom><a:pathLst><a:path w=\"100\" h=\"100\"><a:moveTo><a:pt x=\"50\" "
+        "y=\"0\"/></a:moveTo><a:lnTo>"
+        "<a:pt x=\"100\" y=\"100\"/></a:lnTo><a:lnTo><a:pt x=\"0\" y=\"100\"/></a:lnTo><a:close/></a:path>"
+        "</a:pathLst></a:custGeom><a:solidFill><a:srgbClr "
+        "val=\"00FF00\"/></a:solidFill><a:ln><a:noFill/></a:ln>"
+        "</a:spPr></a:sp></lc:lockedCanvas></a:graphicData></a:graphic>";
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionH><wp:positionV "
+        "relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionV><wp:wrapNone/>";
+    const std::string vml =
+        "<w:p><w:r><w:pict><v:shape style=\"position:absolute;margin-left:216pt;margin-top:72pt;width:72pt;"
+        "height:72pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "coordsize=\"21600,21600\" path=\"m10800,0l21600,21600,0,21600xe\" fillcolor=\"#0000ff\" "
+        "stroked=\"f\"/></w:pict></w:r></w:p>";
+    DocxPackage package{.body = DrawingParagraph(AnchorDrawing(kInch, kInch, triangle, position)) + vml +
+                                kSection};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const struct {
+        const char* reader;
+        int left, top;
+        uint32_t color;
+    } shapes[] = {{"DrawingML", 72, 72, 0x00FF00}, {"VML", 216, 72, kBlue}};
+    for (const auto& s : shapes) {
+        EXPECT_EQ(page.at(s.left + 36, s.top + 6), s.color) << s.reader << ": near the apex";
+        EXPECT_EQ(page.at(s.left + 36, s.top + 66), s.color) << s.reader << ": the base's middle";
+        EXPECT_EQ(page.at(s.left + 4, s.top + 68), s.color) << s.reader << ": a corner of the base";
+        EXPECT_EQ(page.at(s.left + 6, s.top + 6), kWhite) << s.reader << ": beside the apex";
+        EXPECT_EQ(page.at(s.left + 66, s.top + 6), kWhite) << s.reader << ": beside the apex";
+    }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A paragraph frame leaves the running text and stands where its frame properties put it.
+TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
+    const std::string framed =
+        "<w:p><w:pPr><w:framePr w:w=\"2880\" w:h=\"720\" w:x=\"5760\" w:y=\"4320\" w:hAnchor=\"page\" "
+        "w:vAnchor=\"page\" w:wrap=\"around\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"40\"/></w:rPr>"
+        "<w:t>MMMMMM</w:t></w:r></w:p>";
+    DocxPackage package{.body = Paragraph("before") + framed + Paragraph("after") + kSection};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    // The frame spans 288..432 by 216..252 pixels; its text is there, and not in the running text.
+    EXPECT_GT(DarkPixels(page, {288, 216, 432, 252}), 40);
+    EXPECT_EQ(DarkPixels(page, {72, 150, 288, 300}), 0);
+    EXPECT_GT(DarkPixels(page, {72, 72, 200, 110}), 0) << "the running text before and after";
+}
+
+}  // namespace
+}  // namespace kx::test

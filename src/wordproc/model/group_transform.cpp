@@ -83,8 +83,10 @@ void ComputeChildSpace(FrameNode& group) {
     const FrameNode* first = members ? members->first() : nullptr;
     if (!first) return;
     GroupTransformState::ChildSpace& space = group.transform().childSpace;
-    int32_t minLeft = space.width == -1 ? first->rect.left : space.originX + space.width;
-    int32_t minTop = space.width == -1 ? first->rect.top : space.originY + space.height;
+    int32_t minLeft =
+        space.width == -1 ? first->rect.left : ClampToInt32(int64_t{space.originX} + space.width);
+    int32_t minTop =
+        space.width == -1 ? first->rect.top : ClampToInt32(int64_t{space.originY} + space.height);
     int32_t maxRight = 0;
     int32_t maxBottom = 0;
     ForEachMember(group, [&](FrameNode& m) {
@@ -94,7 +96,8 @@ void ComputeChildSpace(FrameNode& group) {
         maxRight = std::max(maxRight, m.rect.right);
         maxBottom = std::max(maxBottom, m.rect.bottom);
     });
-    space = {maxRight - minLeft, maxBottom - minTop, minLeft, minTop};
+    space = {ClampToInt32(int64_t{maxRight} - minLeft), ClampToInt32(int64_t{maxBottom} - minTop), minLeft,
+             minTop};
 }
 
 void MapChildCoordinates(FrameNode& group, int depth) {
@@ -103,19 +106,25 @@ void MapChildCoordinates(FrameNode& group, int depth) {
     const Rect g = group.rect;
     const double groupWidth = static_cast<double>(g.right) - g.left + 1;
     const double groupHeight = static_cast<double>(g.bottom) - g.top + 1;
-    // A child space without width or height maps at scale 1.
-    const double fx = space.width > 0 ? groupWidth / space.width : 1.0;
-    const double fy = space.height > 0 ? groupHeight / space.height : 1.0;
+    // A length in child units as a length in the group: divided by the child side first, then
+    // multiplied by the group's, so that a whole child side maps to exactly the group's side. A
+    // child space without width or height maps at scale 1.
+    auto across = [](int64_t length, int32_t childSide, double groupSide) {
+        return childSide > 0 ? static_cast<double>(length) / childSide * groupSide
+                             : static_cast<double>(length);
+    };
     ForEachMember(group, [&](FrameNode& m) {
         const int32_t x = m.rect.left;
         const int32_t y = m.rect.top;
-        const int32_t w = m.rect.right - m.rect.left + 1;
-        const int32_t h = m.rect.bottom - m.rect.top + 1;
-        const int32_t x2 = x == -1 ? x : Truncate(g.left + (x - space.originX) * fx);
-        const int32_t y2 = y == -1 ? y : Truncate(g.top + (y - space.originY) * fy);
-        const int32_t w2 = w == -1 ? w : Truncate(w * fx);
-        const int32_t h2 = h == -1 ? h : Truncate(h * fy);
-        m.rect = {x2, y2, x2 + w2, y2 + h2};
+        const int64_t w = int64_t{m.rect.right} - m.rect.left + 1;
+        const int64_t h = int64_t{m.rect.bottom} - m.rect.top + 1;
+        const int32_t x2 =
+            x == -1 ? x : Truncate(g.left + across(int64_t{x} - space.originX, space.width, groupWidth));
+        const int32_t y2 =
+            y == -1 ? y : Truncate(g.top + across(int64_t{y} - space.originY, space.height, groupHeight));
+        const int32_t w2 = w == -1 ? -1 : Truncate(across(w, space.width, groupWidth));
+        const int32_t h2 = h == -1 ? -1 : Truncate(across(h, space.height, groupHeight));
+        m.rect = {x2, y2, ClampToInt32(int64_t{x2} + w2), ClampToInt32(int64_t{y2} + h2)};
         // A member group's own members follow it into the rectangle it now has.
         if (m.isGroup() && depth < kMaxNestingDepth) MapChildCoordinates(m, depth + 1);
     });

@@ -45,6 +45,29 @@ TEST_F(GroupTest, AMembersOwnRotationAndFlipsSurviveAPlainGroup) {
     }
 }
 
+TEST_F(GroupTest, AFlippedGroupMirrorsItsMembersAboutItsCentre) {
+    const struct {
+        bool flipH, flipV;
+        Rect placed;
+    } cases[] = {{true, false, {500, 0, 1000, 500}},
+                 {false, true, {0, 500, 500, 1000}},
+                 {true, true, {500, 500, 1000, 1000}}};
+    for (const auto& [flipH, flipV, placed] : cases) {
+        auto group = Frame(FrameKind::Group, {0, 0, 1000, 1000});
+        group->setShape(ShapeFactory(1, group->rect, 0, 0));
+        group->shape()->flipHByte = flipH;
+        group->shape()->flipVByte = flipV;
+        FrameNode& member = Member(*group, {0, 0, 500, 500}, 30, false, false);
+        Member(*group, {500, 500, 1000, 1000}, 0, false, false);
+        GroupRunPipeline(*group);
+        // The member keeps its own turn and takes the group's flips.
+        EXPECT_EQ(member.rect, placed) << flipH << flipV;
+        EXPECT_EQ(member.shape()->rotation, 30);
+        EXPECT_EQ(member.shape()->flipH, flipH ? 1 : 0);
+        EXPECT_EQ(member.shape()->flipV, flipV ? 1 : 0);
+    }
+}
+
 TEST_F(GroupTest, AQuarterTurnedGroupScalesByItsExchangedSides) {
     auto group = Frame(FrameKind::Group, {0, 0, 2000, 1000});
     group->setShape(ShapeFactory(1, group->rect, 0, 0));
@@ -84,6 +107,15 @@ TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
     EXPECT_EQ(group->transform().childSpace.width, 99);
     EXPECT_EQ(member.rect.left, 1000);
     EXPECT_EQ(member.rect.right - member.rect.left, 505);
+
+    // Child lengths are divided by the child side before they are multiplied by the group's: a line
+    // on the right edge of a child space 7 wide stands a whole group width (61) from the left.
+    auto narrow = Frame(FrameKind::Group, {0, 0, 60, 60});
+    Member(*narrow, {0, 0, 3, 3}, 0, false, false);
+    FrameNode& edge = Member(*narrow, {7, 0, 7, 5}, 0, false, false);
+    GroupMapChildCoordinates(*narrow);
+    EXPECT_EQ(narrow->transform().childSpace.width, 7);
+    EXPECT_EQ(edge.rect.left, 61);
 }
 
 TEST_F(GroupTest, ANestedGroupsMembersFollowItIntoTheGroupRectangle) {

@@ -20,6 +20,11 @@ int32_t Truncate(double value) {
     return SaturateCast<int32_t>(value);
 }
 
+// Coordinates from a file may stand anywhere in 32 bits: sums saturate rather than wrap.
+int32_t Sum(int64_t a, int64_t b) {
+    return ClampToInt32(a + b);
+}
+
 int32_t Reduce(int32_t degrees) {
     const int32_t a = degrees % kFullTurn;
     return a < 0 ? a + kFullTurn : a;
@@ -53,8 +58,10 @@ bool HasChildSpaceByte(const FrameNode& frame) {
 // Exchanges width and height about the centre.
 void SwapTransformExtent(FrameNode& frame) {
     GroupTransformState& t = frame.transform();
-    t.left += (t.width + 1) / 2 - (t.height + 1) / 2;
-    t.top += (t.height + 1) / 2 - (t.width + 1) / 2;
+    const int64_t halfWidth = (int64_t{t.width} + 1) / 2;
+    const int64_t halfHeight = (int64_t{t.height} + 1) / 2;
+    t.left = Sum(t.left, halfWidth - halfHeight);
+    t.top = Sum(t.top, halfHeight - halfWidth);
     std::swap(t.width, t.height);
 }
 
@@ -137,15 +144,14 @@ void InitMemberTransforms(FrameNode& group, int depth) {
     });
     if (!group.transform().skipMemberTransforms) {
         if (HasChildSpaceByte(group)) {
-            group.transform().childBounds = {group.transform().left, group.transform().top,
-                                             group.transform().left + group.transform().width,
-                                             group.transform().top + group.transform().height};
+            const GroupTransformState& t = group.transform();
+            group.transform().childBounds = {t.left, t.top, Sum(t.left, t.width), Sum(t.top, t.height)};
         } else {
             Rect& b = group.transform().childBounds;
             ForEachMember(group, [&](FrameNode& m) {
                 b = {std::min(b.left, m.transform().left), std::min(b.top, m.transform().top),
-                     std::max(b.right, m.transform().left + m.transform().width),
-                     std::max(b.bottom, m.transform().top + m.transform().height)};
+                     std::max(b.right, Sum(m.transform().left, m.transform().width)),
+                     std::max(b.bottom, Sum(m.transform().top, m.transform().height))};
             });
         }
     }
@@ -183,8 +189,8 @@ void BuildTransformStack(FrameNode& group, const FrameNode* parent, int depth) {
             int32_t h = group.transform().height;
             ThroughStack(parent->transform().transforms, IsQuarterTurn(group.transform().rotation), p, w, h);
             const GroupTransform& outer = parent->transform().transforms[0];
-            entry.left = p.x + outer.left - w / 2;
-            entry.top = p.y + outer.top - h / 2;
+            entry.left = Sum(p.x, int64_t{outer.left} - w / 2);
+            entry.top = Sum(p.y, int64_t{outer.top} - h / 2);
             entry.width = w;
             entry.height = h;
         }
@@ -214,8 +220,8 @@ void PlaceMembers(FrameNode& group, int depth) {
         int32_t h = m.transform().height;
         ThroughStack(group.transform().transforms, quarterTurned, p, w, h);
         const GroupTransform& outer = group.transform().transforms[0];
-        m.transform().left = p.x + outer.left - w / 2;
-        m.transform().top = p.y + outer.top - h / 2;
+        m.transform().left = Sum(p.x, int64_t{outer.left} - w / 2);
+        m.transform().top = Sum(p.y, int64_t{outer.top} - h / 2);
         m.transform().width = w;
         m.transform().height = h;
     });
@@ -235,20 +241,21 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
         fv = 1;
         if (stored != 0) a = (a + 180) % kFullTurn;
     }
-    Point c{m.transform().width / 2 + m.transform().left, m.transform().height / 2 + m.transform().top};
+    Point c{Sum(m.transform().left, m.transform().width / 2),
+            Sum(m.transform().top, m.transform().height / 2)};
     for (const GroupTransform& entry : group.transform().transforms) {
-        const Point e{entry.width / 2 + entry.left, entry.height / 2 + entry.top};
+        const Point e{Sum(entry.left, entry.width / 2), Sum(entry.top, entry.height / 2)};
         if (entry.rotation != 0) {
             RotatePoint(e, c, entry.rotation);
             a = Reduce(a + entry.rotation);
         }
         if (entry.flipV) {
-            c.y = 2 * e.y - c.y;
+            c.y = Sum(2 * int64_t{e.y}, -int64_t{c.y});
             fv ^= 1;
             a = MirrorVertically(a);
         }
         if (entry.flipH) {
-            c.x = 2 * e.x - c.x;
+            c.x = Sum(2 * int64_t{e.x}, -int64_t{c.x});
             fh ^= 1;
             if (a != 0) a = (kFullTurn - a) % kFullTurn;
         }
@@ -257,12 +264,12 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
     m.transform().rotation = a;
     m.transform().flipH = fh;
     m.transform().flipV = fv;
-    m.transform().left = c.x - m.transform().width / 2;
-    m.transform().top = c.y - m.transform().height / 2;
+    m.transform().left = Sum(c.x, -(m.transform().width / 2));
+    m.transform().top = Sum(c.y, -(m.transform().height / 2));
     if (a != 0 && fh != fv) m.transform().rotation = kFullTurn - a;
     if (m.shape() && !HasChildSpaceByte(m) && IsQuarterTurn(m.transform().rotation)) SwapTransformExtent(m);
-    m.transform().centreX = m.transform().width / 2 + m.transform().left;
-    m.transform().centreY = m.transform().height / 2 + m.transform().top;
+    m.transform().centreX = Sum(m.transform().left, m.transform().width / 2);
+    m.transform().centreY = Sum(m.transform().top, m.transform().height / 2);
     m.applyTransform();
 }
 
@@ -302,8 +309,8 @@ void ComposeRotationAndFlip(FrameNode& group, int depth) {
 
 void FrameNode::initTransform() {
     GroupTransformState& t = transform();
-    t.width = rect.right - rect.left;
-    t.height = rect.bottom - rect.top;
+    t.width = Sum(rect.right, -int64_t{rect.left});
+    t.height = Sum(rect.bottom, -int64_t{rect.top});
     if (const ShapeBase* s = shape()) {
         t.rotation = s->rotation;
         t.shapeValue = s->shapeValue;
@@ -317,9 +324,9 @@ void FrameNode::initTransform() {
 
 void FrameNode::applyTransform() {
     GroupTransformState& t = transform();
-    horzOffset += t.left - rect.left;
-    vertOffset += t.top - rect.top;
-    rect = {t.left, t.top, t.left + t.width, t.top + t.height};
+    horzOffset = Sum(horzOffset, int64_t{t.left} - rect.left);
+    vertOffset = Sum(vertOffset, int64_t{t.top} - rect.top);
+    rect = {t.left, t.top, Sum(t.left, t.width), Sum(t.top, t.height)};
     if (ShapeBase* s = shape()) {
         s->rotation = t.rotation;
         s->shapeValue = t.shapeValue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tree_fixture.h"
@@ -97,6 +98,23 @@ TEST_F(GroupTest, EmptyAndFlatGroupsKeepScaleOne) {
     EXPECT_EQ(flat->members()->first()->rect.left, 0);  // mapped at scale 1 from the child origin
     GroupRunPipeline(*flat);
     EXPECT_TRUE(std::isfinite(flat->transform().scaleX));
+}
+
+// A file may put a group or its members anywhere in 32 bits: the pipeline saturates instead of
+// wrapping (the sanitizers stop a wrapped sum).
+TEST_F(GroupTest, GroupsAtTheEndsOfTheCoordinateRangeSaturate) {
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    auto group = Frame(FrameKind::Group, {kMin, kMin, kMax, kMax});
+    group->setShape(ShapeFactory(1, {0, 0, 1000, 1000}, 0, 0));
+    group->shape()->rotation = 90;
+    group->shape()->flipHByte = 1;
+    FrameNode& wide = Member(*group, {kMin, 0, kMax, 10}, 30, true, true);
+    Member(*group, {kMax - 5, kMin, kMax, kMax}, 100, false, true);
+    GroupMapChildCoordinates(*group);
+    GroupRunPipeline(*group);
+    EXPECT_LE(wide.rect.left, wide.rect.right);
+    EXPECT_LE(group->rect.top, group->rect.bottom);
 }
 
 TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {

@@ -413,13 +413,15 @@ Rect FrameNode::boundingRect(BoundsMode mode, bool withText) const {
 }
 
 void FrameNode::swapExtentAboutCentre() {
-    const int32_t w = rect.right - rect.left;
-    const int32_t h = rect.bottom - rect.top;
-    const int32_t dx = (w + 1) / 2 - (h + 1) / 2;
-    const int32_t dy = (h + 1) / 2 - (w + 1) / 2;
-    rect = {rect.left + dx, rect.top + dy, rect.left + dx + h, rect.top + dy + w};
-    horzOffset += dx;
-    vertOffset += dy;
+    // In 64 bits: a rectangle from a file may span the whole coordinate range.
+    const int64_t w = int64_t{rect.right} - rect.left;
+    const int64_t h = int64_t{rect.bottom} - rect.top;
+    const int64_t dx = (w + 1) / 2 - (h + 1) / 2;
+    const int64_t dy = (h + 1) / 2 - (w + 1) / 2;
+    rect = {ClampToInt32(rect.left + dx), ClampToInt32(rect.top + dy), ClampToInt32(rect.left + dx + h),
+            ClampToInt32(rect.top + dy + w)};
+    horzOffset = ClampToInt32(horzOffset + dx);
+    vertOffset = ClampToInt32(vertOffset + dy);
 }
 
 bool FrameNode::textOverflows() const {

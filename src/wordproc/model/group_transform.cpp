@@ -20,6 +20,11 @@ int32_t Truncate(double value) {
     return SaturateCast<int32_t>(value);
 }
 
+// Coordinates from a file may stand anywhere in 32 bits: sums saturate rather than wrap.
+int32_t Sum(int64_t a, int64_t b) {
+    return ClampToInt32(a + b);
+}
+
 int32_t Reduce(int32_t degrees) {
     const int32_t a = degrees % kFullTurn;
     return a < 0 ? a + kFullTurn : a;
@@ -53,8 +58,10 @@ bool HasChildSpaceByte(const FrameNode& frame) {
 // Exchanges width and height about the centre.
 void SwapTransformExtent(FrameNode& frame) {
     GroupTransformState& t = frame.transform();
-    t.left += (t.width + 1) / 2 - (t.height + 1) / 2;
-    t.top += (t.height + 1) / 2 - (t.width + 1) / 2;
+    const int64_t halfWidth = (int64_t{t.width} + 1) / 2;
+    const int64_t halfHeight = (int64_t{t.height} + 1) / 2;
+    t.left = Sum(t.left, halfWidth - halfHeight);
+    t.top = Sum(t.top, halfHeight - halfWidth);
     std::swap(t.width, t.height);
 }
 
@@ -83,8 +90,10 @@ void ComputeChildSpace(FrameNode& group) {
     const FrameNode* first = members ? members->first() : nullptr;
     if (!first) return;
     GroupTransformState::ChildSpace& space = group.transform().childSpace;
-    int32_t minLeft = space.width == -1 ? first->rect.left : space.originX + space.width;
-    int32_t minTop = space.width == -1 ? first->rect.top : space.originY + space.height;
+    int32_t minLeft =
+        space.width == -1 ? first->rect.left : ClampToInt32(int64_t{space.originX} + space.width);
+    int32_t minTop =
+        space.width == -1 ? first->rect.top : ClampToInt32(int64_t{space.originY} + space.height);
     int32_t maxRight = 0;
     int32_t maxBottom = 0;
     ForEachMember(group, [&](FrameNode& m) {
@@ -94,7 +103,8 @@ void ComputeChildSpace(FrameNode& group) {
         maxRight = std::max(maxRight, m.rect.right);
         maxBottom = std::max(maxBottom, m.rect.bottom);
     });
-    space = {maxRight - minLeft, maxBottom - minTop, minLeft, minTop};
+    space = {ClampToInt32(int64_t{maxRight} - minLeft), ClampToInt32(int64_t{maxBottom} - minTop), minLeft,
+             minTop};
 }
 
 void MapChildCoordinates(FrameNode& group, int depth) {
@@ -103,19 +113,25 @@ void MapChildCoordinates(FrameNode& group, int depth) {
     const Rect g = group.rect;
     const double groupWidth = static_cast<double>(g.right) - g.left + 1;
     const double groupHeight = static_cast<double>(g.bottom) - g.top + 1;
-    // A child space without width or height maps at scale 1.
-    const double fx = space.width > 0 ? groupWidth / space.width : 1.0;
-    const double fy = space.height > 0 ? groupHeight / space.height : 1.0;
+    // A length in child units as a length in the group: divided by the child side first, then
+    // multiplied by the group's, so that a whole child side maps to exactly the group's side. A
+    // child space without width or height maps at scale 1.
+    auto across = [](int64_t length, int32_t childSide, double groupSide) {
+        return childSide > 0 ? static_cast<double>(length) / childSide * groupSide
+                             : static_cast<double>(length);
+    };
     ForEachMember(group, [&](FrameNode& m) {
         const int32_t x = m.rect.left;
         const int32_t y = m.rect.top;
-        const int32_t w = m.rect.right - m.rect.left + 1;
-        const int32_t h = m.rect.bottom - m.rect.top + 1;
-        const int32_t x2 = x == -1 ? x : Truncate(g.left + (x - space.originX) * fx);
-        const int32_t y2 = y == -1 ? y : Truncate(g.top + (y - space.originY) * fy);
-        const int32_t w2 = w == -1 ? w : Truncate(w * fx);
-        const int32_t h2 = h == -1 ? h : Truncate(h * fy);
-        m.rect = {x2, y2, x2 + w2, y2 + h2};
+        const int64_t w = int64_t{m.rect.right} - m.rect.left + 1;
+        const int64_t h = int64_t{m.rect.bottom} - m.rect.top + 1;
+        const int32_t x2 =
+            x == -1 ? x : Truncate(g.left + across(int64_t{x} - space.originX, space.width, groupWidth));
+        const int32_t y2 =
+            y == -1 ? y : Truncate(g.top + across(int64_t{y} - space.originY, space.height, groupHeight));
+        const int32_t w2 = w == -1 ? -1 : Truncate(across(w, space.width, groupWidth));
+        const int32_t h2 = h == -1 ? -1 : Truncate(across(h, space.height, groupHeight));
+        m.rect = {x2, y2, ClampToInt32(int64_t{x2} + w2), ClampToInt32(int64_t{y2} + h2)};
         // A member group's own members follow it into the rectangle it now has.
         if (m.isGroup() && depth < kMaxNestingDepth) MapChildCoordinates(m, depth + 1);
     });
@@ -128,15 +144,14 @@ void InitMemberTransforms(FrameNode& group, int depth) {
     });
     if (!group.transform().skipMemberTransforms) {
         if (HasChildSpaceByte(group)) {
-            group.transform().childBounds = {group.transform().left, group.transform().top,
-                                             group.transform().left + group.transform().width,
-                                             group.transform().top + group.transform().height};
+            const GroupTransformState& t = group.transform();
+            group.transform().childBounds = {t.left, t.top, Sum(t.left, t.width), Sum(t.top, t.height)};
         } else {
             Rect& b = group.transform().childBounds;
             ForEachMember(group, [&](FrameNode& m) {
                 b = {std::min(b.left, m.transform().left), std::min(b.top, m.transform().top),
-                     std::max(b.right, m.transform().left + m.transform().width),
-                     std::max(b.bottom, m.transform().top + m.transform().height)};
+                     std::max(b.right, Sum(m.transform().left, m.transform().width)),
+                     std::max(b.bottom, Sum(m.transform().top, m.transform().height))};
             });
         }
     }
@@ -174,8 +189,8 @@ void BuildTransformStack(FrameNode& group, const FrameNode* parent, int depth) {
             int32_t h = group.transform().height;
             ThroughStack(parent->transform().transforms, IsQuarterTurn(group.transform().rotation), p, w, h);
             const GroupTransform& outer = parent->transform().transforms[0];
-            entry.left = p.x + outer.left - w / 2;
-            entry.top = p.y + outer.top - h / 2;
+            entry.left = Sum(p.x, int64_t{outer.left} - w / 2);
+            entry.top = Sum(p.y, int64_t{outer.top} - h / 2);
             entry.width = w;
             entry.height = h;
         }
@@ -205,8 +220,8 @@ void PlaceMembers(FrameNode& group, int depth) {
         int32_t h = m.transform().height;
         ThroughStack(group.transform().transforms, quarterTurned, p, w, h);
         const GroupTransform& outer = group.transform().transforms[0];
-        m.transform().left = p.x + outer.left - w / 2;
-        m.transform().top = p.y + outer.top - h / 2;
+        m.transform().left = Sum(p.x, int64_t{outer.left} - w / 2);
+        m.transform().top = Sum(p.y, int64_t{outer.top} - h / 2);
         m.transform().width = w;
         m.transform().height = h;
     });
@@ -226,20 +241,21 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
         fv = 1;
         if (stored != 0) a = (a + 180) % kFullTurn;
     }
-    Point c{m.transform().width / 2 + m.transform().left, m.transform().height / 2 + m.transform().top};
+    Point c{Sum(m.transform().left, m.transform().width / 2),
+            Sum(m.transform().top, m.transform().height / 2)};
     for (const GroupTransform& entry : group.transform().transforms) {
-        const Point e{entry.width / 2 + entry.left, entry.height / 2 + entry.top};
+        const Point e{Sum(entry.left, entry.width / 2), Sum(entry.top, entry.height / 2)};
         if (entry.rotation != 0) {
             RotatePoint(e, c, entry.rotation);
             a = Reduce(a + entry.rotation);
         }
         if (entry.flipV) {
-            c.y = 2 * e.y - c.y;
+            c.y = Sum(2 * int64_t{e.y}, -int64_t{c.y});
             fv ^= 1;
             a = MirrorVertically(a);
         }
         if (entry.flipH) {
-            c.x = 2 * e.x - c.x;
+            c.x = Sum(2 * int64_t{e.x}, -int64_t{c.x});
             fh ^= 1;
             if (a != 0) a = (kFullTurn - a) % kFullTurn;
         }
@@ -248,12 +264,12 @@ void ComposeMember(const FrameNode& group, FrameNode& m) {
     m.transform().rotation = a;
     m.transform().flipH = fh;
     m.transform().flipV = fv;
-    m.transform().left = c.x - m.transform().width / 2;
-    m.transform().top = c.y - m.transform().height / 2;
+    m.transform().left = Sum(c.x, -(m.transform().width / 2));
+    m.transform().top = Sum(c.y, -(m.transform().height / 2));
     if (a != 0 && fh != fv) m.transform().rotation = kFullTurn - a;
     if (m.shape() && !HasChildSpaceByte(m) && IsQuarterTurn(m.transform().rotation)) SwapTransformExtent(m);
-    m.transform().centreX = m.transform().width / 2 + m.transform().left;
-    m.transform().centreY = m.transform().height / 2 + m.transform().top;
+    m.transform().centreX = Sum(m.transform().left, m.transform().width / 2);
+    m.transform().centreY = Sum(m.transform().top, m.transform().height / 2);
     m.applyTransform();
 }
 
@@ -293,8 +309,8 @@ void ComposeRotationAndFlip(FrameNode& group, int depth) {
 
 void FrameNode::initTransform() {
     GroupTransformState& t = transform();
-    t.width = rect.right - rect.left;
-    t.height = rect.bottom - rect.top;
+    t.width = Sum(rect.right, -int64_t{rect.left});
+    t.height = Sum(rect.bottom, -int64_t{rect.top});
     if (const ShapeBase* s = shape()) {
         t.rotation = s->rotation;
         t.shapeValue = s->shapeValue;
@@ -308,9 +324,9 @@ void FrameNode::initTransform() {
 
 void FrameNode::applyTransform() {
     GroupTransformState& t = transform();
-    horzOffset += t.left - rect.left;
-    vertOffset += t.top - rect.top;
-    rect = {t.left, t.top, t.left + t.width, t.top + t.height};
+    horzOffset = Sum(horzOffset, int64_t{t.left} - rect.left);
+    vertOffset = Sum(vertOffset, int64_t{t.top} - rect.top);
+    rect = {t.left, t.top, Sum(t.left, t.width), Sum(t.top, t.height)};
     if (ShapeBase* s = shape()) {
         s->rotation = t.rotation;
         s->shapeValue = t.shapeValue;

@@ -39,6 +39,23 @@ TEST_F(LineTableTest, AnInlineTableTallerThanTheRoomIsCutAtThePageEndAndGoesOnOn
     EXPECT_EQ(RowsOf(*table->table()).size(), size_t((kPageEnd - kBodyTop) / 480));
 }
 
+// A table given below its line is moved up to it, frame and rows together: cutting measures the
+// frame, and rows left behind would be drawn where the frame is not.
+TEST_F(LineTableTest, AnInlineTableMovesToItsLineWithItsRows) {
+    FrameNode* table = TableOnPages(2, 40, 480);
+    TableFrame::moveBy(&doc(), *table, 0, 1000);
+    table->rect.top += 1000;
+    table->rect.bottom += 1000;
+    LayOutFrom(Body(1).firstParagraph());
+
+    const Rect& first = table->table()->firstCell()->frame()->rect;
+    EXPECT_EQ(first.top, table->rect.top);
+    EXPECT_GE(table->rect.top, kBodyTop);
+    EXPECT_LT(table->rect.top, kBodyTop + 480);
+    EXPECT_LE(table->rect.bottom, kPageEnd);
+    EXPECT_EQ(RowsOf(*table->table()).back()->firstCell->frame()->rect.bottom, table->rect.bottom);
+}
+
 TEST_F(LineTableTest, ThePiecesJoinAgainWhenTheLineHasRoomForThemAll) {
     constexpr int kRows = 40;
     FrameNode* table = TableOnPages(2, kRows, 480);

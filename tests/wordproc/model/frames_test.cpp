@@ -361,6 +361,16 @@ TEST_F(TreeTest, EqualPicturesAreStoredOnce) {
     frame.pictureId = static_cast<uint16_t>(c);
     EXPECT_EQ(frame.pictureData(document.get()).size(), 3u);
 
+    // A copied entry holds its own bytes and counts one user.
+    const PictureEntry& shared = *store.entryById(a);
+    const std::unique_ptr<PictureEntry> copy = shared.clone();
+    EXPECT_EQ(copy->refCount, 1u);
+    EXPECT_EQ(copy->type, 6);
+    EXPECT_EQ(copy->id, a);
+    ASSERT_NE(copy->data, nullptr);
+    EXPECT_NE(copy->data.get(), shared.data.get());
+    EXPECT_TRUE(copy->data->equals(*shared.data));
+
     // Entries are numbered in the order they come, and numbering starts again after a clear.
     PictureStore numbered;
     for (int32_t id = 1; id <= 3; ++id)

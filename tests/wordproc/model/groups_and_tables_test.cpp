@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tree_fixture.h"
@@ -45,6 +46,29 @@ TEST_F(GroupTest, AMembersOwnRotationAndFlipsSurviveAPlainGroup) {
     }
 }
 
+TEST_F(GroupTest, AFlippedGroupMirrorsItsMembersAboutItsCentre) {
+    const struct {
+        bool flipH, flipV;
+        Rect placed;
+    } cases[] = {{true, false, {500, 0, 1000, 500}},
+                 {false, true, {0, 500, 500, 1000}},
+                 {true, true, {500, 500, 1000, 1000}}};
+    for (const auto& [flipH, flipV, placed] : cases) {
+        auto group = Frame(FrameKind::Group, {0, 0, 1000, 1000});
+        group->setShape(ShapeFactory(1, group->rect, 0, 0));
+        group->shape()->flipHByte = flipH;
+        group->shape()->flipVByte = flipV;
+        FrameNode& member = Member(*group, {0, 0, 500, 500}, 30, false, false);
+        Member(*group, {500, 500, 1000, 1000}, 0, false, false);
+        GroupRunPipeline(*group);
+        // The member keeps its own turn and takes the group's flips.
+        EXPECT_EQ(member.rect, placed) << flipH << flipV;
+        EXPECT_EQ(member.shape()->rotation, 30);
+        EXPECT_EQ(member.shape()->flipH, flipH ? 1 : 0);
+        EXPECT_EQ(member.shape()->flipV, flipV ? 1 : 0);
+    }
+}
+
 TEST_F(GroupTest, AQuarterTurnedGroupScalesByItsExchangedSides) {
     auto group = Frame(FrameKind::Group, {0, 0, 2000, 1000});
     group->setShape(ShapeFactory(1, group->rect, 0, 0));
@@ -76,6 +100,23 @@ TEST_F(GroupTest, EmptyAndFlatGroupsKeepScaleOne) {
     EXPECT_TRUE(std::isfinite(flat->transform().scaleX));
 }
 
+// A file may put a group or its members anywhere in 32 bits: the pipeline saturates instead of
+// wrapping (the sanitizers stop a wrapped sum).
+TEST_F(GroupTest, GroupsAtTheEndsOfTheCoordinateRangeSaturate) {
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    auto group = Frame(FrameKind::Group, {kMin, kMin, kMax, kMax});
+    group->setShape(ShapeFactory(1, {0, 0, 1000, 1000}, 0, 0));
+    group->shape()->rotation = 90;
+    group->shape()->flipHByte = 1;
+    FrameNode& wide = Member(*group, {kMin, 0, kMax, 10}, 30, true, true);
+    Member(*group, {kMax - 5, kMin, kMax, kMax}, 100, false, true);
+    GroupMapChildCoordinates(*group);
+    GroupRunPipeline(*group);
+    EXPECT_LE(wide.rect.left, wide.rect.right);
+    EXPECT_LE(group->rect.top, group->rect.bottom);
+}
+
 TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
     auto group = Frame(FrameKind::Group, {1000, 1000, 1999, 1999});
     FrameNode& member = Member(*group, {0, 0, 49, 49}, 0, false, false);
@@ -84,6 +125,15 @@ TEST_F(GroupTest, AChildSpaceIsMappedOntoTheGroupRectangle) {
     EXPECT_EQ(group->transform().childSpace.width, 99);
     EXPECT_EQ(member.rect.left, 1000);
     EXPECT_EQ(member.rect.right - member.rect.left, 505);
+
+    // Child lengths are divided by the child side before they are multiplied by the group's: a line
+    // on the right edge of a child space 7 wide stands a whole group width (61) from the left.
+    auto narrow = Frame(FrameKind::Group, {0, 0, 60, 60});
+    Member(*narrow, {0, 0, 3, 3}, 0, false, false);
+    FrameNode& edge = Member(*narrow, {7, 0, 7, 5}, 0, false, false);
+    GroupMapChildCoordinates(*narrow);
+    EXPECT_EQ(narrow->transform().childSpace.width, 7);
+    EXPECT_EQ(edge.rect.left, 61);
 }
 
 TEST_F(GroupTest, ANestedGroupsMembersFollowItIntoTheGroupRectangle) {

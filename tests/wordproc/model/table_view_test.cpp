@@ -105,6 +105,14 @@ TEST_F(TableViewTest, TheTableLayoutFollowsTheCursorIntoAndOutOfCells) {
     EXPECT_EQ(layout->currentTable, tableFrame.table());
     EXPECT_EQ(layout->currentKey, 7);
 
+    // Moving within the same cell leaves the layout's table alone; a cleared one is found again.
+    layout->setCurrent(9, &tableFrame);
+    cursor.setPosition(cellFrame.firstParagraph(), 1, WpCursor::Placed, /*syncTable=*/true);
+    EXPECT_EQ(layout->currentKey, 9);
+    layout->clearCurrent();
+    cursor.setPosition(cellFrame.firstParagraph(), 0, WpCursor::Placed, /*syncTable=*/true);
+    EXPECT_EQ(layout->currentTable, tableFrame.table());
+
     // Without the request the layout keeps what it had.
     cursor.setPosition(text.firstParagraph(), 0, WpCursor::Placed);
     EXPECT_EQ(layout->currentTable, tableFrame.table());

@@ -583,7 +583,9 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     if ((paraProps.paraFlags & ParaFlag::kPageBreakBefore) && !inOtherStory() && !modes_.inTableCell) {
         flow_.heightUsed = RoundUpToPage(flow_.heightUsed, flow_.bodyHeight, false);
         if (firstKept) {
-            ParagraphNode* before = list.prev(firstKept);
+            // The paragraph before may already sit on the page before: the break still goes on its
+            // mark, or layout would take this paragraph back onto that page.
+            ParagraphNode* before = ParagraphNode::prevInFlow(&list, firstKept);
             if (before && before->charCount() > 0) {
                 before->lastChar()->withAttrKind(CellKind::Text, CellFlag::kPageBreak);
                 flow_.newPagePending = true;

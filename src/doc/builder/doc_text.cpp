@@ -39,24 +39,6 @@ bool IsEastAsian(char16_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F);
 }
 
-// Special characters that show nothing.
-bool IsHiddenSpecial(char16_t c) {
-    switch (c) {
-        case 5:
-        case 6:
-        case 7:
-        case 10:
-        case 11:
-        case 14:
-        case 15:
-        case 16:
-        case 41:
-            return true;
-        default:
-            return (c >= 22 && c <= 30) || (c >= 33 && c <= 39);
-    }
-}
-
 bool EndsWithMark(const ParagraphNode* node) {
     const CharCell* last = node ? node->charAt(node->charCount() - 1) : nullptr;
     return last && last->isParagraphMark();
@@ -430,8 +412,8 @@ int DocModelBuilder::convertSpecialChar(CharCell& cell, char16_t c, ParagraphNod
             cell.unit = static_cast<char16_t>(SymbolCharCode(chp.xchSym));
             return 0;
         default:
-            // Special characters this reader does not show.
-            (void)IsHiddenSpecial(c);
+            // The other special characters (annotation marks, footnote separators, field marks
+            // outside fields and the like) show nothing.
             return -1;
     }
 }

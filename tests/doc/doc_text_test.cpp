@@ -167,6 +167,22 @@ TEST(DocText, PageAndColumnBreaksStartPagesAndMarkTheirParagraphs) {
     EXPECT_EQ(second->charAt(0)->unit, u'T');
 }
 
+// Headings that each start a page: the break before the second goes onto the first's mark, though
+// the estimate has already put the second on a page of its own.
+TEST(DocText, PageBreaksBeforeParagraphsMarkTheParagraphBefore) {
+    DocFixture fixture;
+    fixture.text = "One\rTwo\rThree\r";
+    fixture.paragraphEnds = {4, 8, 14};
+    fixture.papx = {0x00, 0x00, 0x07, 0x24, 0x01};  // sprmPFPageBreakBefore
+    LoadedDoc doc(fixture);
+    doc.buildAll();
+    int breaks = 0;
+    for (const CharCell& cell : CellsOf(doc.document))
+        breaks += cell.isPageBreak();
+    EXPECT_EQ(breaks, 2);
+    EXPECT_EQ(TextOf(doc.document), u"One\nTwo\nThree\n");
+}
+
 TEST(DocText, PageBreaksInHeaderStoriesMakeNoPages) {
     DocFixture fixture;
     fixture.text = "Head\x0Cline\r";

@@ -39,24 +39,6 @@ bool IsEastAsian(char16_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F);
 }
 
-// Special characters that show nothing.
-bool IsHiddenSpecial(char16_t c) {
-    switch (c) {
-        case 5:
-        case 6:
-        case 7:
-        case 10:
-        case 11:
-        case 14:
-        case 15:
-        case 16:
-        case 41:
-            return true;
-        default:
-            return (c >= 22 && c <= 30) || (c >= 33 && c <= 39);
-    }
-}
-
 bool EndsWithMark(const ParagraphNode* node) {
     const CharCell* last = node ? node->charAt(node->charCount() - 1) : nullptr;
     return last && last->isParagraphMark();
@@ -430,8 +412,8 @@ int DocModelBuilder::convertSpecialChar(CharCell& cell, char16_t c, ParagraphNod
             cell.unit = static_cast<char16_t>(SymbolCharCode(chp.xchSym));
             return 0;
         default:
-            // Special characters this reader does not show.
-            (void)IsHiddenSpecial(c);
+            // The other special characters (annotation marks, footnote separators, field marks
+            // outside fields and the like) show nothing.
             return -1;
     }
 }
@@ -583,7 +565,9 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     if ((paraProps.paraFlags & ParaFlag::kPageBreakBefore) && !inOtherStory() && !modes_.inTableCell) {
         flow_.heightUsed = RoundUpToPage(flow_.heightUsed, flow_.bodyHeight, false);
         if (firstKept) {
-            ParagraphNode* before = list.prev(firstKept);
+            // The paragraph before may already sit on the page before: the break still goes on its
+            // mark, or layout would take this paragraph back onto that page.
+            ParagraphNode* before = ParagraphNode::prevInFlow(&list, firstKept);
             if (before && before->charCount() > 0) {
                 before->lastChar()->withAttrKind(CellKind::Text, CellFlag::kPageBreak);
                 flow_.newPagePending = true;

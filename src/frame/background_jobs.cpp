@@ -117,12 +117,12 @@ class BackgroundLayoutJob final : public EngineTask {
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         ResetLastError();
-        const int32_t before = GetFrameContext().pageCount;
+        const int32_t before = GetReportedPageCount();
         BackgroundLayoutStep(page_);
         ViewerDocument* doc = ReadyDocument();
         if (!doc) return;
         const FrameContext& frame = GetFrameContext();
-        if (frame.pageCount != before)
+        if (GetReportedPageCount() != before)
             NotifyPageMove(static_cast<int32_t>(ResultSource::Timer), callback_, GetLastErrorOnce(false),
                            doc->currentPage, frame.pageCount);
         RedrawAfterLayout(*doc, LayoutFinishedCheck(*doc, callback_), callback_);

@@ -7,10 +7,12 @@
 #include "base/code_page.h"
 #include "base/engine_state.h"
 #include "base/heap.h"
+#include "frame/document_reader.h"
 #include "frame/frame_context.h"
 #include "frame/results.h"
 #include "frame/viewer_document.h"
 #include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
 
 namespace kx {
@@ -39,6 +41,17 @@ int32_t GetPageCount() {
 
 void SetFramePageCount(int32_t count) {
     GetFrameContext().pageCount = count;
+}
+
+bool IsPageCountOpen() {
+    return GetFrameContext().pageCount == kPageCountUnknown;
+}
+
+int32_t GetReportedPageCount() {
+    if (!IsPageCountOpen()) return GetFrameContext().pageCount;
+    const ViewerDocument* doc = GetCurrentDocument();
+    const int32_t made = doc && doc->content ? doc->content->info.pageCount : 0;
+    return std::max({made, doc ? doc->currentPage : 0, 1});
 }
 
 int32_t GetDefaultPageWidth() {

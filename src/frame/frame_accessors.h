@@ -14,6 +14,11 @@ class ViewerDocument;
 
 int32_t GetPageCount();
 void SetFramePageCount(int32_t count);
+// The page count the host is told. While a flowing document is still laid out its total is not
+// known (the frame holds kPageCountUnknown), and the host hears of the pages made so far.
+int32_t GetReportedPageCount();
+// True while the frame's page count is still open.
+bool IsPageCountOpen();
 int32_t GetDefaultPageWidth();
 int32_t GetDefaultPageHeight();
 int8_t GetOrientation();

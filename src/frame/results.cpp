@@ -4,6 +4,8 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "frame/document_reader.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/viewer_document.h"
 
@@ -67,6 +69,8 @@ void SendLoadResult(int32_t source, KxResultCallback callback, KxResultKind kind
 
 void NotifyPageMove(int32_t source, KxResultCallback callback, int32_t code, int32_t page,
                     int32_t pageCount) {
+    // A count still open goes out as the pages made so far.
+    if (pageCount == kPageCountUnknown) pageCount = GetReportedPageCount();
     KxPageMoveResult move{.code = code, .page = page, .pageCount = pageCount};
     SendResult(callback, source, KX_RESULT_PAGE_MOVE, 0, &move);
 }

@@ -10,6 +10,7 @@
 #include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/engine_lifecycle.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/slide_show.h"
@@ -85,6 +86,7 @@ void RefreshViewState(ViewerDocument& doc) {
     FrameContext& frame = GetFrameContext();
     const QueryScope scope;
     frame.currentPage = doc.currentPage;
+    frame.backgroundLoad = IsPageCountOpen();
     if (!doc.holdZoom || frame.zoomRatio == 0)
         frame.zoomRatio = static_cast<uint16_t>(std::clamp(doc.zoom, 0, 0xFFFF));
     frame.rotateAngle = static_cast<uint16_t>(doc.rotation);
@@ -138,8 +140,8 @@ extern "C" int DvGetConfig(KxConfigInfo* config) {
     const bool ownPages = doc && HasModeOwnPages(*doc);
     config->currentPage = searchingPage ? state.searchPage : ownPages ? doc->currentPage : frame.currentPage;
     if (!searchingPage)
-        config->totalPages =
-            ownPages && doc->pageView ? static_cast<int32_t>(doc->pageView->entryCount()) : frame.pageCount;
+        config->totalPages = ownPages && doc->pageView ? static_cast<int32_t>(doc->pageView->entryCount())
+                                                       : GetReportedPageCount();
     config->backgroundLoad = frame.backgroundLoad;
     config->zoomRatio = frame.zoomRatio;
     config->position = 0;

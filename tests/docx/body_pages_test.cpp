@@ -4,12 +4,17 @@
 
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
+#include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/tree_dump.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/page_output.h"
+#include "wordproc/word_readers.h"
+#include "wordproc/wp_engine.h"
 
 namespace kx::test {
 namespace {
@@ -264,6 +269,36 @@ TEST_F(DocxPages, StepwiseAndWholeLoadsGiveTheSameText) {
     EXPECT_GT(steps, 10);
     EXPECT_EQ(document->pages->count(), wholePages);
     EXPECT_EQ(bodyText(), wholeText);
+}
+
+// Read as the viewer reads it, with the layout run between the load steps: the layout drops the
+// empty page that a break at the end of a step began, and the next step begins it again, so that
+// each page keeps its own text however the file is read.
+TEST(DocxLayout, APageBreakAtTheEndOfAStepKeepsItsPage) {
+    constexpr int kPages = 40;
+    DocxPackage package;
+    for (int page = 1; page <= kPages; ++page)
+        package.body += "<w:p><w:r><w:t>Page " + std::to_string(page) + "</w:t></w:r>" +
+                        (page < kPages ? "<w:r><w:br w:type=\"page\"/></w:r>" : "") + "</w:p>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("breaks.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (int32_t page = 1; page <= kPages; ++page) {
+        RenderedPage shown;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), page, shown)) << page;
+    }
+    const WpDocument& document = *gWpEngine->document();
+    EXPECT_EQ(document.pages->count(), kPages);
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string text;
+        for (const ParagraphNode* p = document.pages->at1(n)->firstParagraph();
+             p && p->page() == document.pages->at1(n); p = p->nextInFlow())
+            for (int32_t i = 0; i < p->charCount(); ++i)
+                if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F) text += char(unit);
+        EXPECT_EQ(text, "Page " + std::to_string(n));
+    }
+    DestroyWpEngine();
+    InstallWpWordReaders({});
 }
 
 TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/engine_state.h"
@@ -16,9 +18,13 @@
 #include "frame/page_overview.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
+#include "long_docx.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
+#include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/wp_engine.h"
 
 namespace kx {
 namespace {
@@ -29,10 +35,16 @@ struct ThumbnailReport {
     bool named;
 };
 std::vector<ThumbnailReport> gThumbnails;
+bool gLoaded = false, gTotalKnown = false;
+std::vector<int32_t> gPageCountsTold;
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
+    if (result->nType == KX_RESULT_LOAD_COMPLETE) gLoaded = true;
+    if (result->nType == KX_RESULT_TOTAL_LOAD_COMPLETE) gTotalKnown = true;
+    if (result->nType == KX_RESULT_PAGE_MOVE)
+        gPageCountsTold.push_back(static_cast<const KxPageMoveResult*>(result->payload)->pageCount);
     if (result->nType == KX_RESULT_THUMBNAIL) {
         const auto& thumbnail = *static_cast<const KxThumbnailResult*>(result->payload);
         gThumbnails.push_back({result->detail, thumbnail.page, thumbnail.name != nullptr});
@@ -187,6 +199,45 @@ TEST_F(BackgroundJobsTest, TheHostSeesItsOwnViewWhileAThumbnailIsDrawn) {
     for (int32_t i = 0; i < GetCurrentDocument()->pageTableCount; ++i)
         thumbnails += GetCurrentDocument()->pageTable[i].thumbnail != nullptr;
     EXPECT_GE(thumbnails, 2) << "pages out of sight got theirs";
+}
+
+// While a flowing document is still laid out its total is unknown: the host is told of the pages
+// made so far, which grow, and of the total once the layout has reached the end.
+TEST_F(BackgroundJobsTest, AFlowingDocumentCountsItsPagesAsItsLayoutGoesOn) {
+    const std::filesystem::path path = folder_ / "long.docx";
+    ASSERT_TRUE(folder_.Write("long.docx", test::LongDocx(1500)).size());
+    gLoaded = gTotalKnown = false;
+    gPageCountsTold.clear();
+    ASSERT_EQ(test::InitializeEngine({480, 800, 144}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int ticks = 0; ticks < 100000 && gTimer && !gLoaded; ++ticks)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_TRUE(gLoaded);
+    KxConfigInfo opened{};
+    DvGetConfig(&opened);
+    EXPECT_EQ(opened.backgroundLoad, 1);
+    EXPECT_GE(opened.totalPages, 1);
+    EXPECT_LT(opened.totalPages, 12) << "the first pages are shown before the rest is read";
+    EXPECT_FALSE(gTotalKnown);
+    RunTimer();
+    KxConfigInfo finished{};
+    DvGetConfig(&finished);
+    EXPECT_EQ(finished.backgroundLoad, 0);
+    ASSERT_NE(gWpEngine, nullptr);
+    const int32_t pages = gWpEngine->document()->pages->count();
+    EXPECT_GT(pages, 12);
+    EXPECT_EQ(finished.totalPages, pages);
+    EXPECT_TRUE(gTotalKnown);
+    ASSERT_FALSE(gPageCountsTold.empty());
+    EXPECT_EQ(gPageCountsTold.back(), pages);
+    EXPECT_GT(gPageCountsTold.size(), 2u) << "each layout step that made pages was told";
+    for (size_t i = 0; i < gPageCountsTold.size(); ++i) {
+        EXPECT_LT(gPageCountsTold[i], INT32_MAX) << "report " << i;
+        if (i) {
+            EXPECT_GE(gPageCountsTold[i], gPageCountsTold[i - 1]) << "report " << i;
+        }
+    }
 }
 
 }  // namespace

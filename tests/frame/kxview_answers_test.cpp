@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "long_docx.h"
 #include "present/pptx/deck_builder.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
@@ -73,6 +74,17 @@ std::string OnePixelTiff(uint16_t compression) {
     return file + '\x80';
 }
 
+// The file names of pages first to last.
+std::set<std::string> PageFiles(int first, int last) {
+    std::set<std::string> names;
+    for (int page = first; page <= last; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "printimg_%04d.png", page);
+        names.insert(name);
+    }
+    return names;
+}
+
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
     if (std::filesystem::is_directory(folder))
@@ -94,10 +106,12 @@ class KxviewAnswers : public testing::Test {
         // The first directory lies past the end of the file.
         damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
+        longWord_ = folder_.Write("long.docx", test::LongDocx(1500));
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
-    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_, damagedJpeg_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_, damagedJpeg_,
+        longWord_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -167,6 +181,40 @@ TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {
         b{std::istreambuf_iterator<char>(twelfth), {}};
     EXPECT_FALSE(a.empty());
     EXPECT_NE(a, b);
+}
+
+// A flowing document is read and laid out in steps: info counts it to its end, and a render of
+// pages named by number reads as far as they reach, or to the end to find a page it lacks.
+TEST_F(KxviewAnswers, AFlowingDocumentIsCountedAsFarAsThePagesAsked) {
+    const Ran info = RunKxview("info " + longWord_);
+    ASSERT_EQ(info.status, 0) << info.out;
+    const size_t at = info.out.find("\"pages\": ");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    const int pages = std::atoi(info.out.c_str() + at + 9);
+    ASSERT_GT(pages, 12) << "more pages than the first step reads\n" << info.out;
+    ASSERT_LT(pages, 1500) << info.out;
+    const std::string out = folder_ / "pages";
+    const std::string last = std::to_string(pages), past = std::to_string(pages + 1);
+    const struct {
+        std::string options;
+        int status;
+        std::set<std::string> files;
+    } cases[] = {
+        {"--pages 2", 0, PageFiles(2, 2)},
+        {"--pages 1-8", 0, PageFiles(1, 8)},
+        {"--pages " + last, 0, PageFiles(pages, pages)},
+        {"--pages " + last + "-" + past, 1, PageFiles(pages, pages)},
+    };
+    for (const auto& [options, status, files] : cases) {
+        const Ran ran = RunKxview("render " + longWord_ + " " + out + " --dpi 72 " + options);
+        EXPECT_EQ(ran.status, status) << options << "\n" << ran.out;
+        EXPECT_EQ(FilesIn(out), files) << options;
+        if (status) {
+            EXPECT_NE(ran.out.find("there is no page " + past + ": the document has " + last + " pages"),
+                      std::string::npos)
+                << ran.out;
+        }
+    }
 }
 
 TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {

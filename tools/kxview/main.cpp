@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -519,9 +520,23 @@ void AppendOutline(std::string& out, uint32_t handle, int depth) {
     DvReleasePDFBookmarkList(count, records);
 }
 
+// Ticks the timer back to back while the engine runs it and its page count is still open and short
+// of `page`: a flowing document counts its pages as its layout goes on.
+void RunWhilePagesOpen(int page) {
+    KxTimerEvent tick{};
+    tick.type = KX_EVENT_TIMER;
+    for (long i = 0; i < kTickLimit && gSession.timerRunning && !gSession.terminated; ++i) {
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        if (!config.backgroundLoad || config.totalPages >= page) return;
+        DvSetGUIEvent(&tick, &OnResult);
+    }
+}
+
 int Info(const Options& options) {
     if (!StartAndPostOpen(options)) return kExitFailed;
     RunUntilAnswered();
+    if (gSession.loaded) RunWhilePagesOpen(INT_MAX);
     int status = kExitDone;
     if (gSession.loaded) {
         KxConfigInfo config{};
@@ -750,7 +765,13 @@ int Render(const Options& options) {
     if (!OpenAndWait(opening)) return kExitFailed;
     // An animated picture would keep the timer running for its next frame.
     DvPlayAniGif(0, &OnResult);
-    RunWhileTimed();
+    // The print opens the file anew: the open document is only asked whether the pages exist, so
+    // pages named by number wait for no more of its layout than reaches them.
+    std::vector<int> asked;
+    if (options.pages[0] && ParsePageList(options.pages, asked) && !asked.empty())
+        RunWhilePagesOpen(*std::max_element(asked.begin(), asked.end()));
+    else
+        RunWhileTimed();
     KxConfigInfo config{};
     DvGetConfig(&config);
     int missing = 0;
@@ -784,7 +805,8 @@ int Render(const Options& options) {
     const PageNames names{options.folder, options.jpeg ? ".jpg" : ".png"};
     gSession.pagesToPrint = static_cast<int>(pages.size());
     bool taken = true;
-    for (const std::string& range : RangeTexts(pages, config.totalPages))
+    // A count still open is no total: the pages are then printed by their numbers.
+    for (const std::string& range : RangeTexts(pages, config.backgroundLoad ? 0 : config.totalPages))
         taken = taken && PrintRange(options, range, scratch, names);
     RemoveFolder(scratch);
     int status = missing ? kExitFailed : kExitDone;

@@ -9,12 +9,20 @@
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_parser.h"
 #include "ooxml/sax/sax_part_parse.h"
+#include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/style_table.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx {
+namespace {
+
+// A node that ends a section: flags41 bit 0.
+constexpr uint8_t kSectionEnd = 0x01;
+
+}  // namespace
 
 bool DocxDocumentBuilder::buildStyles() {
     if (!document_.styleTable) document_.styleTable = std::make_unique<StyleTable>();
@@ -94,9 +102,20 @@ bool DocxDocumentBuilder::laterStep() {
     currentBodyFrame_ = currentPage_ ? currentPage_->bodyFrames.last() : nullptr;
     if (currentBodyFrame_ && currentBodyFrame_->paragraphs())
         paragraphCounter_ = currentBodyFrame_->paragraphs()->count();
+    reopenPageAfterBreak();
     ProgressStep();
     parseSuspended_ = false;
     return OpcResumeParse(*this) == 1;
+}
+
+void DocxDocumentBuilder::reopenPageAfterBreak() {
+    ParagraphNode* last = pageBreakSeen_ && currentBodyFrame_ ? currentBodyFrame_->lastParagraph() : nullptr;
+    if (!last) return;
+    if (last->flags41 & kSectionEnd) {
+        newPage(DocxPageList::Body, true);
+    } else if (const CharCell* cell = last->lastChar(); cell && cell->isPageBreak()) {
+        newPage(DocxPageList::Body, false);
+    }
 }
 
 }  // namespace kx

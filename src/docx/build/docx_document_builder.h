@@ -211,6 +211,9 @@ class DocxDocumentBuilder : public SaxHandler {
     // The settings' protection and compatibility flags into the document's.
     void applySettings();
     bool laterStep();
+    // Between steps the layout drops the empty pages at the end, the one begun by a page break or
+    // a section's end in the last paragraph read among them: that paragraph begins it again.
+    void reopenPageAfterBreak();
     // The part of that reference, parsed on first use.
     DocxHeaderFooterPart& headerFooterPartFor(const HeaderFooterRef& ref, uint8_t kind);
     // The reference that applies to a page: the first-page one on a section's title page, the even one

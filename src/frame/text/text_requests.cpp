@@ -8,6 +8,7 @@
 #include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
 #include "frame/engine_request.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/results.h"
 #include "frame/text/text_lookup.h"
@@ -48,7 +49,7 @@ void SendSearchInfo(const EngineRequest& request, int32_t code) {
         answer == SearchAnswer::SearchedThrough) {
         const FrameContext& frame = GetFrameContext();
         info.words[0] = frame.currentPage;
-        info.words[1] = frame.pageCount;
+        info.words[1] = GetReportedPageCount();
     }
     SendResult(request.callback, request.origin, KX_RESULT_INFO, 0, &info);
 }

@@ -54,26 +54,6 @@ void ShadowFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush&
     }
 }
 
-void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush& brush, const Rect& px,
-                 int32_t zoom, PreparedPicture& picture) {
-    brush.kind = BrushKind::None;
-    if (!source) return;
-    picture = source->Prepare(g.fill.picture, px.right - px.left, px.bottom - px.top, false);
-    const Dib* bitmap = picture.bitmap();
-    if (!bitmap) return;
-    const bool tiled = g.fill.kind == FillKind::TiledPicture && g.fill.picture.flags[2] != 0;
-    if (tiled) {
-        if (!brush.SetDibPattern(bitmap, picture.colorKey, zoom)) brush.kind = BrushKind::None;
-    } else {
-        const uint8_t option = g.fill.kind == FillKind::Picture ? g.fill.picture.flags[2] : 0;
-        brush.SetRotateWithShape(g.fill.picture.brushFlag != 0);
-        if (!brush.SetDibImage(bitmap, option, picture.colorKey, 0, RasterOp::SrcCopy))
-            brush.kind = BrushKind::None;
-    }
-    // A tiled fill always turns with its shape; a stretched one as its record says.
-    if (g.fill.kind == FillKind::TiledPicture) brush.SetRotateWithShape(true);
-}
-
 // The picture-property block of a slot: brightness, contrast, sharpening and a carried value in its
 // four adjustment words, invert and wash-out in its first and fourth flag bytes.
 PictureAdjustmentFields AdjustmentFieldsOf(const PictureSlot& slot) {
@@ -116,6 +96,31 @@ void AdjustFramePicture(PreparedPicture& picture, const PictureEffects& effects)
         picture.colorKey = static_cast<int32_t>(key);
     }
     ApplyPictureEffects(*picture.owned, effects, key);
+}
+
+void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush& brush, const Rect& px,
+                 int32_t zoom, PreparedPicture& picture) {
+    brush.kind = BrushKind::None;
+    if (!source) return;
+    picture = source->Prepare(g.fill.picture, px.right - px.left, px.bottom - px.top, false);
+    if (!picture.bitmap()) return;
+    // A picture fill takes the adjustments stored with it, as a picture frame does.
+    PictureEffects effects;
+    if (!picture.adjusted && ReadPictureEffects(effects, AdjustmentFieldsOf(g.fill.picture)))
+        AdjustFramePicture(picture, effects);
+    const Dib* bitmap = picture.bitmap();
+    if (!bitmap) return;
+    const bool tiled = g.fill.kind == FillKind::TiledPicture && g.fill.picture.flags[2] != 0;
+    if (tiled) {
+        if (!brush.SetDibPattern(bitmap, picture.colorKey, zoom)) brush.kind = BrushKind::None;
+    } else {
+        const uint8_t option = g.fill.kind == FillKind::Picture ? g.fill.picture.flags[2] : 0;
+        brush.SetRotateWithShape(g.fill.picture.brushFlag != 0);
+        if (!brush.SetDibImage(bitmap, option, picture.colorKey, 0, RasterOp::SrcCopy))
+            brush.kind = BrushKind::None;
+    }
+    // A tiled fill always turns with its shape; a stretched one as its record says.
+    if (g.fill.kind == FillKind::TiledPicture) brush.SetRotateWithShape(true);
 }
 
 // Draws the picture of a picture frame into its pixel box.

@@ -95,19 +95,6 @@ TEST(VmlPath, CommandsBecomeRunsOfSegments) {
     EXPECT_EQ(second.count, 3);
 }
 
-TEST(VmlFormula, LettersDecideTheOperation) {
-    const struct {
-        const char* word;
-        int32_t op;
-    } cases[] = {
-        {"sum", 0},  {"val", 0},    {"prod", 1},      {"abs", 3},       {"min", 4},   {"max", 5},
-        {"if", 6},   {"mod", 7},    {"cosatan2", 11}, {"sinatan2", 12}, {"sqrt", 13}, {"tan", 16},
-        {"mid", 17}, {"atan2", 18}, {"sumangle", 23}, {"sin", 24},      {"cos", 25},  {"zzz", 0},
-    };
-    for (const auto& [word, op] : cases)
-        EXPECT_EQ(VmlFormulaOp(word), op) << word;
-}
-
 TEST(VmlShapeCodes, ArrowsAndAdjustValues) {
     EXPECT_EQ(VmlArrowHeadCode("classic"), 3);
     EXPECT_EQ(VmlArrowHeadCode("none"), 0);

@@ -72,6 +72,23 @@ TEST(DocxDrawingPage, AnInlinePictureStandsAtItsRectangle) {
     EXPECT_NEAR(red.top, 72, 2) << red;
 }
 
+TEST(DocxDrawingPage, AWashedOutPictureIsDrawnLighter) {
+    // Brightness 70 and contrast -70 lift a dark red towards white, as a watermark shows it.
+    constexpr uint32_t kDarkRed = 0x800000;
+    DocxPackage package{.body = DrawingParagraph(InlineDrawing(
+                                    2 * kInch, kInch,
+                                    PictureGraphic("rIdImg", 2 * kInch, kInch,
+                                                   "<a:lum bright=\"70000\" contrast=\"-70000\"/>"))) +
+                                kSection};
+    package.related = {PngPart("rIdImg", "red.png", 8, 4, kDarkRed)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_EQ(page.width, 612);
+    const uint32_t drawn = page.at(144, 100);
+    EXPECT_NE(drawn, kDarkRed);
+    EXPECT_NE(drawn, 0xFFFFFFu);
+    EXPECT_GT(drawn & 0xFF, 0x80u) << std::hex << drawn;  // blue rises from 0
+}
+
 TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
     const std::string position =
         "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + std::to_string(3 * kInch) +

@@ -18,39 +18,6 @@ char At(std::string_view text, size_t i) {
 
 }  // namespace
 
-int32_t VmlFormulaOp(std::string_view word) {
-    const char first = At(word, 0), second = At(word, 1), third = At(word, 2);
-    const bool fourth = word.size() > 3;
-    if (first < 'a' || first > 't') return 0;
-    switch (first) {
-        case 'p':
-            return 1;  // prod
-        case 'a':
-            if (second == 'b') return 3;   // abs
-            if (second == 't') return 18;  // atan2
-            return 0;
-        case 'm':
-            if (second == 'i') return third == 'n' ? 4 : third == 'd' ? 17 : 0;  // min, mid
-            if (second == 'a') return 5;                                         // max
-            if (second == 'o') return 7;                                         // mod
-            return 0;
-        case 'i':
-            return second == 'f' ? 6 : 0;  // if
-        case 'c':
-            if (second == 'o') return fourth ? 11 : 25;  // cosatan2, cos
-            return 0;
-        case 's':
-            if (second == 'i') return fourth ? 12 : 24;  // sinatan2, sin
-            if (second == 'q') return 13;                // sqrt
-            if (second == 'u') return fourth ? 23 : 0;   // sumangle, sum
-            return 0;
-        case 't':
-            return 16;  // tan
-        default:
-            return 0;
-    }
-}
-
 namespace {
 
 struct PathCommandRule {

@@ -16,10 +16,6 @@ struct VmlPathRun {
     int16_t count = 0;
 };
 
-// The operation code of a v:f equation's first word ("sum", "prod", "if" ...); 0 for sum, val and any
-// word not known. Letters decide, as Word reads them.
-int32_t VmlFormulaOp(std::string_view word);
-
 // The segment code of a path command ("m", "l", "c", "x", "e", "ar", "qx" ...): 0 for none known.
 int32_t VmlPathCommandCode(std::string_view command);
 

@@ -12,6 +12,7 @@
 #include "doc/file/doc_reader.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
@@ -109,6 +110,9 @@ uint32_t DocModelBuilder::step() {
 
 void DocModelBuilder::applyDocumentSettings() {
     const Dop& dop = reader_.dop();
+    // The builder picks each page's odd or even header itself (fFacingPages); the page-numbering
+    // ranges treat odd and even pages alike.
+    if (document_.pageNumberRanges) document_.pageNumberRanges->oddEvenMode = 0;
     // The typography block's iLevelOfKinsoku, and fDntBlnSbDbWid.
     constexpr size_t kTypographyByte = 378;
     constexpr size_t kBalanceByte = 9;

@@ -1,5 +1,6 @@
 #include "docx/parts/docx_reader_context.h"
 
+#include "base/checked.h"
 #include "docx/build/docx_document_builder.h"
 #include "ooxml/drawingml/theme.h"
 #include "ooxml/opc/opc_part_access.h"
@@ -173,7 +174,9 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
         return 1;
     }
     if (!noteHandler_) noteHandler_ = std::make_unique<DocxNoteHandler>(*builder_);
-    builder_->beginNote(footnote, noteId_, noteId_ - separatorNoteId_);
+    // The note's number when the numbering pass found none: its place after the separator, which a
+    // hostile id may put beyond the integer range.
+    builder_->beginNote(footnote, noteId_, ClampToInt32(int64_t{noteId_} - separatorNoteId_));
     record.install(noteHandler_.get());
     record.state = footnote ? kDocxFootnotesState : kDocxEndnotesState;
     record.wantEnd();

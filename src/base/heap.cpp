@@ -5,6 +5,11 @@
 // segment's largest free block is the list's tail. Requests of the large-block
 // threshold and more come straight from the platform. Under AddressSanitizer every
 // block comes straight from the platform, sized exactly, so that overruns are seen.
+//
+// The memory checks ask for the free space before every background step, so each arena
+// keeps its free bytes as a running total, and its largest free block as a cached answer
+// that a take of that block invalidates: neither question walks the segments while the
+// answers stand.
 #include "base/heap.h"
 
 #include <algorithm>
@@ -100,6 +105,10 @@ struct Arena {
     size_t capacity = 0;  // for a fixed arena: the most it may hold
     bool countsAgainstLimit = true;
     bool growable = true;
+    size_t freeBytes = 0;      // the free bytes of every segment
+    size_t largestFree = 0;    // the largest free block of any segment, while known
+    bool largestKnown = true;  // false once the largest block may have been taken
+    size_t widestSegment = 0;  // no free block is larger: the most any segment can hold
 };
 
 struct Heap {
@@ -160,6 +169,9 @@ void InsertFree(Segment& segment, Block* block) {
     (after ? LinksOf(after).next : segment.freeHead) = block;
     (before ? LinksOf(before).previous : segment.freeTail) = block;
     segment.freeBytes += size;
+    Arena& arena = *segment.arena;
+    arena.freeBytes += size;
+    if (arena.largestKnown) arena.largestFree = std::max(arena.largestFree, size);
 }
 
 void RemoveFree(Segment& segment, Block* block) {
@@ -167,6 +179,9 @@ void RemoveFree(Segment& segment, Block* block) {
     (links.previous ? LinksOf(links.previous).next : segment.freeHead) = links.next;
     (links.next ? LinksOf(links.next).previous : segment.freeTail) = links.previous;
     segment.freeBytes -= block->size();
+    Arena& arena = *segment.arena;
+    arena.freeBytes -= block->size();
+    if (block->size() >= arena.largestFree) arena.largestKnown = false;
 }
 
 Block* FirstFit(Segment& segment, size_t size) {
@@ -253,6 +268,12 @@ void UnlinkSegment(Arena& arena, Segment* segment) {
         if (arena.ring == segment) arena.ring = segment->next;
     }
     if (arena.rover == segment) arena.rover = arena.ring;
+    arena.freeBytes -= segment->freeBytes;
+    if (segment->largestFree() >= arena.largestFree) arena.largestKnown = false;
+    if (!arena.ring) {
+        arena.largestFree = arena.widestSegment = 0;
+        arena.largestKnown = true;
+    }
 }
 
 // A segment that can hold a block of `size` bytes: 64 KB, more when the block needs it,
@@ -275,6 +296,7 @@ Segment* NewSegment(Arena& arena, size_t size, size_t bytes) {
     segment->total = bytes;
     segment->first = static_cast<char*>(raw) + sizeof(Segment);
     segment->end = segment->first + ((bytes - sizeof(Segment)) & ~(kAlignment - 1));
+    arena.widestSegment = std::max(arena.widestSegment, segment->usable());
     InsertFree(*segment, PlaceBlock(*segment, segment->first, segment->usable() - sizeof(Block), nullptr));
     LinkSegment(arena, segment, &arena == &gHeap.main && gHeap.newSegmentFirst);
     return segment;
@@ -646,16 +668,23 @@ size_t GetHeapUsed() {
 
 size_t GetTotalFree() {
     EnsureCreated();
-    size_t total = UnreservedRest();
-    ForEachMainSegment([&](const Segment& segment) { total += segment.freeBytes; });
-    return total;
+    return UnreservedRest() + gHeap.main.freeBytes;
 }
 
 size_t GetLargestFreeBlock() {
     EnsureCreated();
-    size_t largest = UnreservedRest();
-    ForEachMainSegment([&](const Segment& segment) { largest = std::max(largest, segment.largestFree()); });
-    return largest;
+    const size_t rest = UnreservedRest();
+    Arena& main = gHeap.main;
+    // While the limit leaves room for a segment, no segment holds a larger block.
+    if (rest >= main.widestSegment) return rest;
+    if (!main.largestKnown) {
+        main.largestFree = 0;
+        ForEachMainSegment([&](const Segment& segment) {
+            main.largestFree = std::max(main.largestFree, segment.largestFree());
+        });
+        main.largestKnown = true;
+    }
+    return std::max(rest, main.largestFree);
 }
 
 namespace {

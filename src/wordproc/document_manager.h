@@ -83,6 +83,15 @@ class WpDocumentManager {
     void getExtent(bool stacked, int32_t& width, int32_t& height) const;
 
   private:
+    // Where the content ends: what a load step that read something moves.
+    struct ContentEnd {
+        int32_t pages = 0;
+        ParagraphNode* last = nullptr;
+        ParagraphNode* beforeLast = nullptr;
+        bool operator==(const ContentEnd&) const = default;
+    };
+    ContentEnd contentEnd() const;
+
     WpDocument& document_;
 };
 

@@ -93,13 +93,20 @@ void LayoutAddedContent(WpDocument& document, WpDocumentManager& manager, Paragr
 
 }  // namespace
 
+// New content shows as a new last paragraph, or one before the last (a reader may insert it
+// before the mark that ends the document), or as more pages.
+WpDocumentManager::ContentEnd WpDocumentManager::contentEnd() const {
+    ParagraphNode* last = lastParagraph();
+    return {.pages = document_.pages->count(), .last = last, .beforeLast = last ? last->prev() : nullptr};
+}
+
 bool WpDocumentManager::loadToPage(int32_t page) {
     bool loaded = false;
     for (;;) {
         if (IsWholeDocument(document_)) return loaded;
         // The end of the content is the last page's last paragraph: no walk from the start.
         ParagraphNode* last = lastParagraph();
-        const int32_t pagesBefore = document_.pages->count();
+        const ContentEnd before = contentEnd();
         WpReaderStep* reader = ReaderOf(document_);
         if (!reader) return false;
         if (!reader->loadStep(document_.fileName, document_.openPage, page)) return false;
@@ -113,16 +120,20 @@ bool WpDocumentManager::loadToPage(int32_t page) {
             document_.stateBits[1] &=
                 static_cast<uint8_t>(~(WpStateBits::kRestartLayout | WpStateBits::kLayoutFinished));
         }
-        // A .doc is read until the page exists, one step at a time; a step that added nothing
-        // ends the loop, as the next one would add nothing either. A text is read a part at a
-        // time until the page exists or the file ends: every step reads a part or ends the file.
+        // A reader that answers "more" but adds nothing would be asked again for ever: what it
+        // still holds cannot be read, so the document ends with what it gave.
+        if (!IsWholeDocument(document_) && contentEnd() == before) {
+            SetWholeDocument(document_, true);
+            return true;
+        }
+        // A .doc is read until the page exists, one step at a time. A text is read a part at a
+        // time until the page exists or the file ends.
         if (document_.documentType == kWpTypeText) {
             if (page != kLastPage && document_.pages->count() >= page) return true;
             continue;
         }
         if (document_.documentType != WpDocumentType::Doc || page == kLastPage) return true;
         if (document_.pages->count() >= page) return true;
-        if (document_.pages->count() == pagesBefore && lastParagraph() == last) return true;
     }
 }
 

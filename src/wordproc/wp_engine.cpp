@@ -146,8 +146,10 @@ int32_t WpEngine::layoutToPage(PageObjectDocument* target, int32_t page) {
         publishPageCount(target);
         return 1;
     }
+    // The loaded mark may run ahead of the pages when laying out what a step added moved text
+    // back: a page that does not exist yet is loaded or laid out like any other.
     const int32_t laidOut = document.loadedToPage;
-    if (page < laidOut) return 1;
+    if (page < laidOut && page <= document.pages->count()) return 1;
     if (finished) {
         manager.loadToPage(page);
         publishPageCount(target);

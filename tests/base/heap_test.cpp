@@ -195,6 +195,41 @@ TEST_F(HeapTest, MemoryIsLowWhenTheScreenOrTheReserveWouldNotFit) {
     EXPECT_FALSE(IsMemoryLowForConversion({.screenBytes = 800 * 480 * 2}));
 }
 
+// Near the limit the free space lies in the segments: the answers must follow each take and
+// free there, and come back to where they were once the blocks are gone.
+TEST_F(HeapTest, FreeSpaceAnswersFollowTakesAndFreesNearTheLimit) {
+    ASSERT_TRUE(CreateEngineHeap((2u << 20) + kPlatformReserve));
+    void* keeper = MemAlloc(100);
+    const size_t totalBefore = GetTotalFree(), largestBefore = GetLargestFreeBlock();
+    std::vector<void*> blocks;
+    while (void* p = TryMemAlloc(100))
+        blocks.push_back(p);
+    ASSERT_GT(blocks.size(), 1000u);
+    EXPECT_LT(GetTotalFree(), 64u * 1024);
+    EXPECT_LT(GetLargestFreeBlock(), 100u);
+
+    // A run of neighbours freed together makes one block that can be had whole.
+    const size_t middle = blocks.size() / 2;
+    const size_t totalFull = GetTotalFree();
+    for (size_t i = middle; i < middle + 10; ++i)
+        MemFree(std::exchange(blocks[i], nullptr));
+    EXPECT_GE(GetTotalFree(), totalFull + 10 * 100);
+    const size_t largest = GetLargestFreeBlock();
+    EXPECT_GE(largest, 10u * 100);
+    void* whole = TryMemAlloc(largest);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_LT(GetLargestFreeBlock(), largest) << "the block taken is no longer free";
+    EXPECT_LT(GetTotalFree(), totalFull + 10 * 100);
+    MemFree(whole);
+    EXPECT_EQ(GetLargestFreeBlock(), largest);
+
+    for (void* p : blocks)
+        MemFree(p);
+    EXPECT_EQ(GetTotalFree(), totalBefore);
+    EXPECT_EQ(GetLargestFreeBlock(), largestBefore);
+    MemFree(keeper);
+}
+
 TEST_F(HeapTest, ClosingReleasesTheMainHeapButNotTheAuxiliaryOne) {
     void* aux = AuxMemAlloc(100);
     for (int i = 0; i < 1000; ++i)

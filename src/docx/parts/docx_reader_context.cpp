@@ -184,6 +184,8 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
         return 1;
     }
     if (!noteHandler_) noteHandler_ = std::make_unique<DocxNoteHandler>(*builder_);
+    // The note's number when the numbering pass found none: its place after the separator, which a
+    // hostile id may put beyond the integer range.
     builder_->beginNote(footnote, noteId_, ClampToInt32(int64_t{noteId_} - separatorNoteId_));
     record.install(noteHandler_.get());
     record.state = footnote ? kDocxFootnotesState : kDocxEndnotesState;

@@ -133,6 +133,9 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
     ParagraphNode* first = FirstWithCells(document, start);
     if (!first) return nullptr;
     FrameNode* frame = first->ownerFrame();
+    // A section that starts inside the pass rebuilds its page's body columns, and the body frame
+    // the pass began in goes with them: only what it was is kept.
+    const bool bodyPass = frame->kind == FrameKind::Body;
     const ParagraphLayoutOptions options{.fill = true, .pull = true, .noPreStep = request.noPreStep};
 
     bool armed = false;
@@ -182,7 +185,7 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
         p = following;
     }
 
-    if (frame->kind == FrameKind::Body) {
+    if (bodyPass) {
         if (!SkipsKeepRules(*document) && document->pages && document->pages->count() <= kMaxKeepRulePages)
             result = ApplyKeepRules(document, first, result, request.pageLimit);
         RenumberAfterPass(document, first, result);

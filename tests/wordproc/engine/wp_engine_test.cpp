@@ -5,6 +5,7 @@
 
 #include "base/engine_state.h"
 #include "engine_fixture.h"
+#include "ooxml/zip_builder.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/layout/char_advance.h"
@@ -145,6 +146,57 @@ TEST_F(Engine, WholeDocumentModeOffKeepsFinishedButNoLongerReportsIt) {
     engine->setWholeDocumentMode(false);
     EXPECT_FALSE(engine->isFinished());
     EXPECT_TRUE(IsLayoutDone(document()));
+}
+
+// The background layout asks for the page after the last one, step after step, until the layout
+// has finished; a hostile file must not keep it asking. Gives the steps taken.
+int StepToTheEnd(WpEngine& engine, int bound) {
+    int steps = 0;
+    for (; !engine.isFinished() && steps < bound; ++steps)
+        EXPECT_EQ(engine.layoutToPage(nullptr, engine.document()->pages->count() + 1), 1);
+    return steps;
+}
+
+std::string Package() {
+    return test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = "<w:document/>"}})
+        .build();
+}
+
+TEST_F(Engine, BackgroundStepsEndForAReaderThatStopsAddingOrAMarkAheadOfThePages) {
+    constexpr int kBound = 200;
+    // A reader that answers "more" from its third step on but adds nothing.
+    for (int which : {test::ScriptedReaders::Doc, test::ScriptedReaders::Docx}) {
+        test::ScriptedReaders readers(which, {.linesPerStep = 60, .fruitlessFrom = 3},
+                                      {.linesPerStep = 60, .fruitlessFrom = 3});
+        MakeEngine(folder.Write(which == test::ScriptedReaders::Doc ? "a.doc" : "a.docx",
+                                which == test::ScriptedReaders::Doc ? "bytes" : Package()));
+        ASSERT_TRUE(engine->open(0, 1));
+        EXPECT_LT(StepToTheEnd(*engine, kBound), kBound) << which;
+        const test::StepLog& log = which == test::ScriptedReaders::Doc ? readers.docLog : readers.docxLog;
+        EXPECT_LE(log.steps, 4) << which;
+        EXPECT_FALSE(LaidOutPages(document()).empty());
+        engine.reset();
+    }
+
+    // Laying out what a step added may move text back a page, leaving the loaded mark past the
+    // pages that exist: the pages still come.
+    test::ScriptedReaders readers(test::ScriptedReaders::Docx, {},
+                                  {.linesPerStep = 60, .wholeAfterSteps = 12});
+    MakeEngine(folder.Write("b.docx", Package()));
+    ASSERT_TRUE(engine->open(0, 1));
+    ASSERT_LT(StepToTheEnd(*engine, kBound), kBound);
+    const Pages whole = LaidOutPages(document());
+    engine.reset();
+
+    test::ScriptedReaders again(test::ScriptedReaders::Docx, {}, {.linesPerStep = 60, .wholeAfterSteps = 12});
+    MakeEngine(folder.Write("b.docx", Package()));
+    ASSERT_TRUE(engine->open(0, 1));
+    for (int step = 0; step < 3; ++step)
+        engine->layoutToPage(nullptr, document().pages->count() + 1);
+    ASSERT_FALSE(engine->isFinished());
+    document().loadedToPage = document().pages->count() + 3;
+    EXPECT_LT(StepToTheEnd(*engine, kBound), kBound);
+    EXPECT_EQ(LaidOutPages(document()), whole);
 }
 
 class EntryFunctions : public Engine {

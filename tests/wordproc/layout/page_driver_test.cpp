@@ -346,6 +346,25 @@ TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
     }
 }
 
+// A section of another page size that opens the pass's first page lays that page's columns out
+// again: the pass goes on in the new columns, past the frame it began in.
+TEST_F(PageDriver, ASectionThatRedoesTheFirstPagesColumnsMidPassKeepsItsText) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& body = firstBody();
+    ParagraphNode& opening = addParagraph(body, u"landscape section");
+    auto record = std::make_unique<SectionStartRecord>();
+    record->section.start = SectionSetup::NewPage;
+    record->section.pageWidth = kDefaultPageHeight;
+    record->section.pageHeight = kDefaultPageWidth;
+    opening.attachSectionStart(std::move(record));
+    addParagraph(body, u"more of it");
+
+    WpLayoutPage(document.get(), {.start = &opening});
+    EXPECT_NE(page(1).bodyFrames.first(), &body);
+    EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
+    EXPECT_EQ(flowText(), u"landscape section\nmore of it\n");
+}
+
 // Endnotes follow the body text, each paragraph numbered by its note: the lookup finds the first
 // paragraph of a note's run from the end, past the document's closing empty paragraph.
 TEST_F(PageDriver, AnEndnoteIsFoundByItsNumberFromTheEndOfTheText) {

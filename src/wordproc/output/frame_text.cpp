@@ -206,6 +206,10 @@ class LineWriter {
                 return;
             case kPageBreakChar:
                 return writeBreakRules();
+            case kNoBreakSpace:
+                // A typed no-break space shows as a space: in a box, a no-break space is the mark
+                // that closes a line, which is neither measured nor drawn.
+                return append(i, kSpace);
             default:
                 append(i, cell.unit);
         }

@@ -301,6 +301,26 @@ TEST(DocxLayout, APageBreakAtTheEndOfAStepKeepsItsPage) {
     InstallWpWordReaders({});
 }
 
+// Where the parse pauses and goes on, the text read next follows the text before it in the same
+// column: no column is left empty between them.
+TEST_F(DocxPages, ATextReadStepwiseLeavesNoEmptyColumnBetweenSteps) {
+    package_.body = LongBody(40) + "<w:sectPr><w:cols w:num=\"3\" w:space=\"720\"/></w:sectPr>";
+    ASSERT_TRUE(open(package_.build()));
+    ASSERT_TRUE(load(1));
+    for (int32_t page = 6, steps = 0; !whole() && steps < 1000; page += 10, ++steps)
+        ASSERT_TRUE(load(page)) << page;
+    ASSERT_TRUE(whole());
+    for (int32_t n = 1; n <= document->pages->count(); ++n) {
+        const WpPage& page = *document->pages->at1(n);
+        bool emptyColumn = false;
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            const bool holdsText = f->firstParagraph() != nullptr;
+            EXPECT_FALSE(holdsText && emptyColumn) << "page " << n;
+            emptyColumn = emptyColumn || !holdsText;
+        }
+    }
+}
+
 TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {
     package_.mainTarget = "ppt/presentation.xml";
     package_.body = Paragraph("x");

@@ -33,7 +33,8 @@ PageTextBox* ReadableTextBox(const ViewerDocument& doc, const PageObjectPage& pa
     if (!box || box->GetFlag() != 0 || !ShowsWordsOf(*box)) return nullptr;
     // The reflow view shows a paragraph's text in its row boxes; outside it, in its own boxes.
     const bool shown = IsReflowMode(doc)
-                           ? box->linkKind == ReflowLink::Ordinary || box->linkKind == ReflowLink::Row
+                           ? (box->linkKind == ReflowLink::Ordinary && !box->IsLeftOutOfReflow()) ||
+                                 box->linkKind == ReflowLink::Row
                            : box->linkKind == ReflowLink::Ordinary || box->linkKind == ReflowLink::Merged;
     return shown ? box : nullptr;
 }

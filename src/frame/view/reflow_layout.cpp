@@ -27,8 +27,6 @@ namespace {
 constexpr uint16_t kPictureFrameShape = 75;
 constexpr uint16_t kConditionalShape = 401;
 constexpr uint8_t kShapesHiddenDocumentType = 33;
-// A box with both of these flag bits is not shown in the reflow view.
-constexpr uint8_t kNotReflowedFlags = 0x5;
 constexpr char32_t kRightToLeftFirst = 0x0590, kRightToLeftLast = 0x06FF;
 
 // The region marks: kept regions hold their objects' places; paragraph groups are laid out anew.
@@ -222,9 +220,7 @@ class PageReflow {
         box.reflowRows.clear();
         box.SetReflowRect(0, 0, 0, 0);
         // Words that a shape draws stay over that shape; the column has no room for them.
-        if ((box.GetFlag() & kNotReflowedFlags) == kNotReflowedFlags || box.DrawnByShape() ||
-            !ShowsWordsOf(box))
-            return;
+        if (box.IsLeftOutOfReflow() || box.DrawnByShape() || !ShowsWordsOf(box)) return;
         DisplayOrderBox display(box);
         const PageTextBox& measured = ReorderForDisplay(box, display) ? display.box : box;
         BreakIntoRows(box, measured);

@@ -89,6 +89,10 @@ class PageTextBox : public PageObject {
     void SetRotationCenter(int32_t x, int32_t y) { rotationCenterX = x, rotationCenterY = y; }
     void SetFlag(uint8_t value) { touchable = value; }
     uint8_t GetFlag() const { return touchable; }
+    // The layout-flag bits of a box that the reflow view neither places nor searches (the last box of
+    // a word-processing header or footer).
+    static constexpr uint8_t kNotReflowedFlags = 0x05;
+    bool IsLeftOutOfReflow() const { return (layoutFlag & kNotReflowedFlags) == kNotReflowedFlags; }
     void AddListEntry(std::unique_ptr<DirectionRun> run) { directionRuns.push_back(std::move(run)); }
     void AddDirectionRun(int16_t rightToLeft, int16_t first, int16_t last);
     // Whether the bidirectional layout must reorder the box; a right-to-left paragraph without

@@ -44,6 +44,15 @@ bool LastCellIsPageBreak(const ParagraphNode& node) {
     return last && last->isPageBreak();
 }
 
+// The frame opens a page that a section begins on (its reader started the page with the section's
+// setup, and the section's first paragraph heads it); text of the sections before is not its to take.
+bool BeginsSectionPage(const FrameNode& frame, const ParagraphNode& moving) {
+    const WpPage* page = frame.page;
+    if (!page || !page->sectionApplied || page->bodyFrames.first() != &frame) return false;
+    const ParagraphNode* head = frame.firstParagraph();
+    return head && head != &moving && (head->flags72 & ParagraphNode::kSectionStart);
+}
+
 // The previous paragraph ends with a page break, or with a column break on a page of one column.
 bool FollowsHardBreak(const ParagraphNode& node) {
     const ParagraphNode* previous = ParagraphNode::prevInFlow(node.list, &node);
@@ -179,7 +188,7 @@ bool ContinueInNextFrame(WpDocument* document, WpPage* page, FrameNode* frame, P
     if (frame->kind == FrameKind::Body) {
         FrameNode* next = NextFrameInFlow(*frame);
         if (!next) return ContinueOnPage(document, page, frame, p, false);
-        if (next->page != frame->page && FollowsHardBreak(*p))
+        if (next->page != frame->page && (FollowsHardBreak(*p) || BeginsSectionPage(*next, *p)))
             return ContinueOnPage(document, page, frame, p, true);
         MoveParagraphsToFrame(p, next);
         DeleteEmptyList(*frame);

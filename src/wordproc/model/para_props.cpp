@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/checked.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
 
@@ -52,7 +53,7 @@ uint64_t ParaProps::hash() const {
 
 int32_t ParaProps::nextTabStop(int32_t position, int32_t limit, TabKind& kind, int32_t hanging) const {
     kind = TabKind::Left;
-    if (position >= limit) return limit + kPastLineEnd;
+    if (position >= limit) return ClampToInt32(int64_t(limit) + kPastLineEnd);
     for (int i = 0; i < kTabStopCount; ++i) {
         if (tabPos[i] > limit) {
             kind = tabKind[i];
@@ -65,13 +66,14 @@ int32_t ParaProps::nextTabStop(int32_t position, int32_t limit, TabKind& kind, i
         }
     }
     if (defaultTab == 0) return position;
-    const int32_t nextDefault = position + defaultTab - position % defaultTab;
+    // Near the top of the range the next default stop is the largest position, never a wrapped one.
+    const int32_t nextDefault = ClampToInt32(int64_t(position) + defaultTab - int64_t(position) % defaultTab);
     if (hanging == 0) return nextDefault;
     return hanging > position ? hanging : nextDefault;
 }
 
 int32_t ParaProps::nextTabPosition(int32_t position, int32_t limit) const {
-    if (position >= limit) return limit + kPastLineEnd;
+    if (position >= limit) return ClampToInt32(int64_t(limit) + kPastLineEnd);
     for (int i = 0; i < kTabStopCount; ++i) {
         if (tabPos[i] > limit) return limit;
         if (tabPos[i] > position) return tabPos[i];

@@ -158,13 +158,14 @@ class ParagraphNode : public HeapObject {
     // Set by the shading-run searches on the first node of a run that has borders; kept apart from the
     // list level that flags42 carries.
     uint8_t shadingMarks = 0;
+    // Kept beside the flag bytes and the other words, so that a node holds no padding between them.
+    uint16_t flags72 = 0;
     int32_t noteNumber = 0;
     int32_t listRef = 0;  // 1-based list entry, 0 when the paragraph is no list item
+    int32_t leftX = 0;
     WordArray cellX;      // laid-out x of each cell
     WordArray lineArray;  // segment starts of a line of several segments
-    uint16_t flags72 = 0;
     std::unique_ptr<ParagraphAttachment> attachment;
-    int32_t leftX = 0;
     std::unique_ptr<SectionStartRecord> sectionStart;
 };
 

@@ -48,8 +48,7 @@ bool IsSymbolFace(std::u16string_view face) {
 }
 
 constexpr char16_t kTab = 9, kLineBreak = 11, kPageBreakChar = 12, kSpace = 32, kNoBreakSpace = 160;
-constexpr uint8_t kPictureFill = 0x80;     // frame flags1: the frame shows a picture
-constexpr uint8_t kLastMarginBoxFlag = 5;  // the last box of a header or footer
+constexpr uint8_t kPictureFill = 0x80;  // frame flags1: the frame shows a picture
 constexpr uint8_t kRightAligned = 2;
 constexpr int32_t kBreakRuleOffset = 15, kBreakRuleWidth = 20;
 constexpr int32_t kGreyRule = 0xC0C0C0;
@@ -207,6 +206,10 @@ class LineWriter {
                 return;
             case kPageBreakChar:
                 return writeBreakRules();
+            case kNoBreakSpace:
+                // A typed no-break space shows as a space: in a box, a no-break space is the mark
+                // that closes a line, which is neither measured nor drawn.
+                return append(i, kSpace);
             default:
                 append(i, cell.unit);
         }
@@ -487,7 +490,7 @@ void EmitFrameText(WpPageOutput& output, WpDocument& document, PageObjectPage* t
         EmitStructureMark(output, target, nullptr, {}, StructureMark::ParagraphEnds, false);
     EmitBorderRuns(output, document, target, frame);
     if (lastBox && (frame.kind == FrameKind::Header || frame.kind == FrameKind::Footer))
-        lastBox->SetFlag(kLastMarginBoxFlag);
+        lastBox->layoutFlag = PageTextBox::kNotReflowedFlags;
     output.textState() = saved;
     output.currentField = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "support/engine_job.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
+#include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/section_break.h"
@@ -363,6 +364,27 @@ TEST_F(PageDriver, ASectionThatRedoesTheFirstPagesColumnsMidPassKeepsItsText) {
     EXPECT_NE(page(1).bodyFrames.first(), &body);
     EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
     EXPECT_EQ(flowText(), u"landscape section\nmore of it\n");
+}
+
+// A page that a Word reader began for a section belongs to that section: the text before it that runs
+// over its own last page goes on a page of its own, in front of the section's page.
+TEST_F(PageDriver, TextRunningOverAReadersSectionPageGoesOnAPageOfItsOwn) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    constexpr int kParagraphs = 45;  // about a page and a half
+    addText(firstBody(), kParagraphs, 30);
+    FrameNode* sectionBody = InsertPage(document.get(), {.at = 1, .before = false, .copySetup = true});
+    ASSERT_NE(sectionBody, nullptr);
+    WpPage& sectionPage = *sectionBody->page;
+    sectionPage.sectionApplied = true;
+    ParagraphNode& head = addParagraph(*sectionBody, u"next section");
+    head.flags72 |= ParagraphNode::kSectionStart;
+
+    LayoutFrameText(document.get(), &firstBody());
+    EXPECT_EQ(flowText(), ExpectedText(kParagraphs, 30) + u"next section\n");
+    EXPECT_EQ(head.page(), &sectionPage);
+    EXPECT_EQ(sectionPage.firstParagraph(), &head);
+    EXPECT_EQ(sectionPage.pageNumber, 3);
+    ExpectLinesInsideTheirFrames(*document);
 }
 
 // Endnotes follow the body text, each paragraph numbered by its note: the lookup finds the first

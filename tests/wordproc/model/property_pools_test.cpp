@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tree_fixture.h"
 #include "wordproc/model/intern_index.h"
 #include "wordproc/model/para_props.h"
@@ -117,9 +119,14 @@ TEST_F(TreeTest, ParaPropsDefaultsInternToEntryZeroAndTabStopsAreFound) {
         int32_t position, limit, hanging, stop;
         TabKind kind;
     } cases[] = {
-        {100, 5000, 0, 720, TabKind::Left},   {720, 5000, 0, 2880, TabKind::Centre},
-        {3000, 5000, 0, 3200, TabKind::Left}, {3000, 5000, 3100, 3100, TabKind::Left},
+        {100, 5000, 0, 720, TabKind::Left},
+        {720, 5000, 0, 2880, TabKind::Centre},
+        {3000, 5000, 0, 3200, TabKind::Left},
+        {3000, 5000, 3100, 3100, TabKind::Left},
         {5000, 5000, 0, 5010, TabKind::Left},
+        // Near the top of the range the stops stay the largest position instead of wrapping.
+        {INT32_MAX - 5, INT32_MAX, 0, INT32_MAX, TabKind::Left},
+        {INT32_MAX, INT32_MAX, 0, INT32_MAX, TabKind::Left},
     };
     for (const auto& c : cases) {
         TabKind kind{};

@@ -66,6 +66,17 @@ TEST_F(FrameTextTest, ALineIsBracketedByParagraphMarksAndTheLastJustifiedLineIsL
     EXPECT_EQ(marks[1]->regionKind, uint32_t(StructureMark::ParagraphEnds));
 }
 
+// The drawing takes a no-break space for the mark that closes a line and gives it no width, so typed
+// ones, as after a list label, are shown as spaces.
+TEST_F(FrameTextTest, TypedNoBreakSpacesShowAsSpaces) {
+    Line(frame(), u"A.\u00A0\u00A0Increase", 280, {.starts = true, .ends = false});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"A.  Increase");
+}
+
 TEST_F(FrameTextTest, ALeaderFillsItsTabAndAnUnderlinedTabBecomesSpaces) {
     layout.advance = 100;
     ParaProps tabs;

@@ -253,6 +253,14 @@ TEST_F(PageSheet, TwoPagesDrawWithTheirColumnsNotesPictureTableAndNumbers) {
         }
         EXPECT_TRUE(header) << "page " << n;
         EXPECT_TRUE(pageNumber) << "page " << n;
+        // The last boxes of the header and the footer stay out of the reflow view alone: the page's
+        // text, its search and its touch lookup read them like any other box.
+        int leftOut = 0;
+        for (PageTextBox* box : boxes) {
+            EXPECT_EQ(box->GetFlag(), 0) << "page " << n;
+            leftOut += box->IsLeftOutOfReflow();
+        }
+        EXPECT_EQ(leftOut, 2) << "page " << n;
         DibPtr dib = Draw(rendered);
         EXPECT_TRUE(test::WriteSheet(*dib, "wp_page_" + std::to_string(n)));
         if (n != 1) continue;

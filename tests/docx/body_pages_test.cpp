@@ -188,6 +188,34 @@ TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {
     }
 }
 
+TEST_F(DocxPages, EachPageKeepsTheBottomMarginOfItsOwnSection) {
+    // Three pages of a section with a deep bottom margin, then a section with a shallow one; read a
+    // step at a time, so that pages of the first exist while the second is being read.
+    package_.body = LongBody(3) +
+                    "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                    "<w:pgMar w:top=\"1440\" w:bottom=\"4000\"/></w:sectPr></w:pPr></w:p>" +
+                    LongBody(2) +
+                    "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                    "<w:pgMar w:top=\"1440\" w:bottom=\"500\"/></w:sectPr>";
+    ASSERT_TRUE(open(package_.build()));
+    for (int32_t page = 1, steps = 0; !whole() && steps < 100; page += 2, ++steps)
+        ASSERT_TRUE(load(page));
+    ASSERT_TRUE(whole());
+    const int32_t count = document->pages->count();
+    int32_t deep = 0, shallow = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const WpPage& page = *document->pages->at1(i);
+        const bool second = shallow > 0 || (page.sectionApplied && i > 1);
+        const int32_t margin = second ? 500 : 4000;
+        (second ? shallow : deep)++;
+        EXPECT_EQ(page.pageSetup.marginBottom, margin) << "page " << i;
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f))
+            EXPECT_EQ(f->rect.bottom, 15840 - margin) << "page " << i;
+    }
+    EXPECT_GE(deep, 2);
+    EXPECT_GE(shallow, 2);
+}
+
 TEST_F(DocxPages, HeadersAreCopiesOfOneParseWithFramesOfTheirOwn) {
     std::string tall;
     for (int i = 0; i < 12; ++i)

@@ -35,6 +35,22 @@ TEST_F(DocxSectionTest, ASectionThatGivesNothingIsAnA4Page) {
     EXPECT_FALSE(section->pageBorder(DocxPageSide::Left));
 }
 
+TEST_F(DocxSectionTest, OnlyAGridWithATypeSnapsLines) {
+    const struct {
+        const char* grid;
+        int32_t pitch;
+    } cases[] = {
+        {"<w:docGrid w:linePitch=\"360\"/>", 0},  // the default type records a pitch it never uses
+        {"<w:docGrid w:type=\"default\" w:linePitch=\"360\"/>", 0},
+        {"<w:docGrid w:type=\"lines\" w:linePitch=\"360\"/>", 360},
+        {"<w:docGrid w:type=\"linesAndChars\" w:linePitch=\"312\" w:charSpace=\"4\"/>", 312},
+        {"<w:docGrid w:type=\"snapToChars\" w:linePitch=\"300\"/>", 300},
+        {"<w:docGrid w:type=\"lines\"/>", 0},
+    };
+    for (const auto& [grid, pitch] : cases)
+        EXPECT_EQ(ReadSection(grid)->documentGrid().linePitch, pitch) << grid;
+}
+
 TEST_F(DocxSectionTest, ColumnsTakeTheirWidthsAndSpaces) {
     const struct {
         const char* what;

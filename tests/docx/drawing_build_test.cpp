@@ -406,13 +406,14 @@ TEST_F(DocxDrawing, ShapeTextShrinksWithItsDrawing) {
 }
 
 TEST_F(DocxDrawing, ParagraphFramesGatherParagraphsOfEqualFrameProperties) {
-    const auto framed = [](const std::string& x, const std::string& text) {
+    const auto framed = [](const std::string& x, const std::string& text, const std::string& lock) {
         return "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"600\" w:x=\"" + x +
-               "\" w:y=\"100\" w:hAnchor=\"page\" w:vAnchor=\"page\" w:wrap=\"around\"/></w:pPr><w:r><w:t>" +
-               text + "</w:t></w:r></w:p>";
+               "\" w:y=\"100\" w:hAnchor=\"page\" w:vAnchor=\"page\" w:wrap=\"around\" w:anchorLock=\"" +
+               lock + "\"/></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
     };
-    ASSERT_TRUE(loadBody(Paragraph("before") + framed("1000", "one") + framed("1000", "two") +
-                         framed("3000", "three") + Paragraph("after")));
+    // "1" and "true" are the same lock: the first two paragraphs share a frame.
+    ASSERT_TRUE(loadBody(Paragraph("before") + framed("1000", "one", "1") + framed("1000", "two", "true") +
+                         framed("3000", "three", "0") + Paragraph("after")));
     std::vector<std::string> frames;
     for (FrameNode* f : floating()) {
         if (f->kind != FrameKind::TextBox) continue;

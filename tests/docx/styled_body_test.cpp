@@ -3,6 +3,7 @@
 
 #include "docx_fixture.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
@@ -92,6 +93,25 @@ TEST_F(DocxStyledBody, AutomaticTextIsWhiteInADarkCell) {
     ASSERT_TRUE(dark && light);
     EXPECT_EQ(dark->color, 0xFFFFFFu);
     EXPECT_EQ(light->color, 0u);
+}
+
+TEST_F(DocxStyledBody, SingleLinesKeepTheirFontsHeightUnlessTheGridHasAType) {
+    // The pitch a section records is a line grid only when the grid names its type.
+    const auto firstParagraphProps = [&](const std::string& grid) {
+        TearDown();
+        SetUp();
+        package_.body = Paragraph("line") + "<w:sectPr>" + grid + "</w:sectPr>";
+        EXPECT_TRUE(loadWhole()) << grid;
+        const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+        return p ? document->paraPropsPool.at(p->paraIndex) : ParaProps{};
+    };
+    const ParaProps typeless = firstParagraphProps("<w:docGrid w:linePitch=\"360\"/>");
+    const ParaProps none = firstParagraphProps("");
+    const ParaProps lines = firstParagraphProps("<w:docGrid w:type=\"lines\" w:linePitch=\"360\"/>");
+    EXPECT_FALSE(typeless.paraFlags & ParaFlag::kSnapToGrid);
+    EXPECT_DOUBLE_EQ(typeless.lineSpacing, none.lineSpacing);
+    EXPECT_TRUE(lines.paraFlags & ParaFlag::kSnapToGrid);
+    EXPECT_GT(lines.lineSpacing, none.lineSpacing) << "one 360-twip grid line for an 11-point font";
 }
 
 }  // namespace

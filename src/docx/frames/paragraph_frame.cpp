@@ -7,6 +7,7 @@
 #include "docx/frames/docx_frame_placement.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_paragraph_properties.h"
+#include "docx/parts/docx_section.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -47,7 +48,7 @@ void ParagraphFrameProps::parse(const SaxElementRecord& record) {
         const std::string_view name = attributes[i];
         const char* value = attributes[i + 1];
         if (name == "w:anchorLock") {
-            anchorLock = StrToInt(value) != 0;
+            anchorLock = ParseOnOff(value);
         } else if (name == "w:lines") {
             lines = StrToInt(value);
         } else if (name == "w:w") {

@@ -61,6 +61,12 @@ constexpr SaxNameTable kBreakTypes{{
     {"oddPage", SectionSetup::OddPage},
 }};
 
+constexpr SaxNameTable kGridTypes{{
+    SaxName<uint8_t>{"lines", 1},
+    {"linesAndChars", 2},
+    {"snapToChars", 3},
+}};
+
 constexpr SaxNameTable kHeaderFooterKinds{{
     SaxName<HeaderFooterKind>{"default", HeaderFooterKind::Default},
     {"first", HeaderFooterKind::First},
@@ -170,6 +176,8 @@ int DocxSection::start(SaxElementRecord& record) {
             break;
         case SectionElement::DocumentGrid:
             ReadLength(record, "w:linePitch", kDocxExtentRange, linePitch);
+            if (const char* type = record.attribute("w:type"))
+                gridType = kGridTypes.lookup(type).value_or(gridType);
             break;
         case SectionElement::FootnoteProperties:
         case SectionElement::EndnoteProperties: {
@@ -191,7 +199,7 @@ DocxDocumentGrid DocxSection::documentGrid() const {
     return {.pageHeight = pageHeight,
             .marginTop = marginTop,
             .marginBottom = marginBottom,
-            .linePitch = linePitch};
+            .linePitch = gridType ? linePitch : 0};
 }
 
 // The left margin takes the gutter: both are read with their signs, and the sum's size is the margin.

@@ -195,3 +195,36 @@ TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A footer's shape placed by the bottom margin stands centred in that margin, and on the text's width.
+TEST(DocxDrawingPage, AFooterShapeStandsCentredInTheBottomMargin) {
+    const std::string footer = FooterPart(
+        "<w:p><w:r><w:pict><v:oval style=\"position:absolute;margin-left:0;margin-top:0;width:36pt;"
+        "height:36pt;z-index:1;mso-position-horizontal:center;mso-position-horizontal-relative:margin;"
+        "mso-position-vertical:center;mso-position-vertical-relative:bottom-margin-area\" "
+        "fillcolor=\"#0000ff [2404]\" stroked=\"f\"><v:textbox><w:txbxContent><w:p><w:r><w:t>1</w:t>"
+        "</w:r></w:p></w:txbxContent></v:textbox></v:oval></w:pict></w:r></w:p>");
+    DocxPackage package{
+        .body = Paragraph("text") +
+                "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/><w:pgSz "
+                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+        .footers = {{.id = "rIdFooter", .xml = footer}}};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    // The bottom margin spans 720..792 pixels and the text 72..540: the 36-pixel circle is
+    // centred in both (its rim may be shaded a pixel in).
+    const Box blue = BoxOf(page, kBlue);
+    const Box expected{288, 738, 324, 774};
+    for (const auto& [got, want] : {std::pair{blue.left, expected.left},
+                                    {blue.top, expected.top},
+                                    {blue.right, expected.right},
+                                    {blue.bottom, expected.bottom}})
+        EXPECT_NEAR(got, want, 1) << blue;
+}
+
+}  // namespace
+}  // namespace kx::test

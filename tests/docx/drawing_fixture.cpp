@@ -93,7 +93,7 @@ uint32_t PagePixels::at(int x, int y) const {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-PagePixels PrintFirstPage(const DocxPackage& package) {
+PagePixels PrintPage(const DocxPackage& package, int page) {
     ScratchFolder folder, out;
     const std::string path = folder.Write("drawing.docx", package.build());
     gHeard = Heard{};
@@ -102,8 +102,8 @@ PagePixels PrintFirstPage(const DocxPackage& package) {
     print.type = KX_EVENT_PRINT;
     print.paperSize = kPaper72Dpi;
     print.printOptions = kPngFiles;
-    print.firstPage = 1;
-    print.lastPage = 1;
+    print.firstPage = page;
+    print.lastPage = page;
     path.copy(print.filePath, sizeof print.filePath - 1);
     const std::string target = out.path().string();
     target.copy(print.outputFolder, sizeof print.outputFolder - 1);

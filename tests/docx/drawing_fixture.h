@@ -32,7 +32,10 @@ struct PagePixels {
     uint32_t at(int x, int y) const;  // 0xRRGGBB
 };
 
-// Prints page 1 of the package at 72 dpi through the engine's events (20 twips a pixel).
-PagePixels PrintFirstPage(const DocxPackage& package);
+// Prints one page of the package at 72 dpi through the engine's events (20 twips a pixel).
+PagePixels PrintPage(const DocxPackage& package, int page);
+inline PagePixels PrintFirstPage(const DocxPackage& package) {
+    return PrintPage(package, 1);
+}
 
 }  // namespace kx::test

@@ -212,3 +212,64 @@ TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A footer holding a 36-point blue circle centred in the bottom margin and on the text's width.
+const std::string kCircleFooter = FooterPart(
+    "<w:p><w:r><w:pict><v:oval style=\"position:absolute;margin-left:0;margin-top:0;width:36pt;"
+    "height:36pt;z-index:1;mso-position-horizontal:center;mso-position-horizontal-relative:margin;"
+    "mso-position-vertical:center;mso-position-vertical-relative:bottom-margin-area\" "
+    "fillcolor=\"#0000ff [2404]\" stroked=\"f\"><v:textbox><w:txbxContent><w:p><w:r><w:t>1</w:t>"
+    "</w:r></w:p></w:txbxContent></v:textbox></v:oval></w:pict></w:r></w:p>");
+
+// The letter section of these pages with its footer references (and a different first page).
+std::string FooterSection(const std::string& references, bool titlePage) {
+    return "<w:sectPr>" + references + (titlePage ? "<w:titlePg/>" : "") +
+           "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+           "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>";
+}
+
+// The bottom margin spans 720..792 pixels and the text 72..540: the circle stands at 288..324 by
+// 738..774 (its rim may be shaded a pixel in).
+void ExpectFooterCircle(const PagePixels& page) {
+    const Box blue = BoxOf(page, kBlue);
+    const Box expected{288, 738, 324, 774};
+    for (const auto& [got, want] : {std::pair{blue.left, expected.left},
+                                    {blue.top, expected.top},
+                                    {blue.right, expected.right},
+                                    {blue.bottom, expected.bottom}})
+        EXPECT_NEAR(got, want, 1) << blue;
+}
+
+TEST(DocxDrawingPage, AFooterShapeStandsCentredInTheBottomMargin) {
+    DocxPackage package{
+        .body = Paragraph("text") +
+                FooterSection("<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>", false),
+        .footers = {{.id = "rIdFooter", .xml = kCircleFooter}}};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    ExpectFooterCircle(page);
+}
+
+// A footer first read after a page break keeps its floating shapes: they are anchored in the
+// footer, not in the body's paragraph that ends in the break.
+TEST(DocxDrawingPage, AFooterFirstReadAfterAPageBreakKeepsItsShapes) {
+    DocxPackage package{.body = "<w:p><w:r><w:t>first</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+                                Paragraph("second") +
+                                FooterSection("<w:footerReference w:type=\"first\" r:id=\"rIdFirst\"/>"
+                                              "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>",
+                                              true),
+                        .footers = {{.id = "rIdFirst", .xml = FooterPart("<w:p/>")},
+                                    {.id = "rIdFooter", .xml = kCircleFooter}}};
+    const PagePixels first = PrintPage(package, 1);
+    ASSERT_GT(first.width, 0);
+    EXPECT_EQ(BoxOf(first, kBlue), Box{}) << "the first page has a footer of its own";
+    const PagePixels second = PrintPage(package, 2);
+    ASSERT_GT(second.width, 0);
+    ExpectFooterCircle(second);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -212,6 +212,8 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
                           latinOnly_,      cellDepth_};
     overrideList_ = nullptr;
     cellDepth_ = 0;
+    // The body's page break is no place for the part's floating frames.
+    pendingBreakParagraph_ = nullptr;
     inHeaderFooterParse_ = true;
     headerFooterTarget_ = part.frame.get();
     headerFooterPart_ = &part;

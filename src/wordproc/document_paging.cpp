@@ -109,7 +109,15 @@ bool WpDocumentManager::loadToPage(int32_t page) {
         const ContentEnd before = contentEnd();
         WpReaderStep* reader = ReaderOf(document_);
         if (!reader) return false;
-        if (!reader->loadStep(document_.fileName, document_.openPage, page)) return false;
+        if (!reader->loadStep(document_.fileName, document_.openPage, page)) {
+            // A step that fails ends the reading for good: what was read is the whole document, so
+            // that its layout can finish and its page count become final instead of being asked
+            // for again with every later page.
+            SetWholeDocument(document_, true);
+            ReleaseFinishedWordReaders(document_);
+            LayoutAddedContent(document_, *this, last);
+            return false;
+        }
         loaded = true;
         document_.errorWord = kWpNoError;
         ReleaseFinishedWordReaders(document_);

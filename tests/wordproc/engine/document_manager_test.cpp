@@ -165,6 +165,18 @@ TEST_F(LoadToPage, StopsAfterAStepThatFailsOrAddsNothing) {
         } else {
             EXPECT_GE(document().pages->count(), 5);
         }
+        if (!c.loaded) {
+            // A failed step ends the reading: the text read is laid out to its end, the page
+            // count is final and no later page asks the reader again.
+            EXPECT_TRUE(IsWholeDocument(document()));
+            EXPECT_FALSE(document().docLoader);
+            EXPECT_EQ(engine->layoutToPage(nullptr, 6), 1);
+            EXPECT_TRUE(engine->isFinished());
+            manager.loadToPage(9);
+            EXPECT_EQ(readers.docLog.steps, c.steps);
+            for (ParagraphNode* p = manager.firstParagraph(); p; p = p->nextInFlow())
+                EXPECT_FALSE(p->needsLayout() && p->charCount() > 0);
+        }
         engine.reset();
     }
 }

@@ -70,9 +70,15 @@ TEST_F(DocxParagraphPropertiesTest, IndentsSpacingAndFlagsIntoTheRecord) {
     EXPECT_TRUE(props.paraFlags & ParaFlag::kWidowControl);
     EXPECT_EQ(props.defaultTab, 360);
 
-    // At-least spacing is the model's additive rule.
-    EXPECT_EQ(Convert(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)").spacingRule,
-              SpacingRule::Additive);
+    // At-least spacing is the model's additive rule, adding only what the height exceeds the
+    // font size by: nothing for a height below it.
+    const ParaProps atLeast =
+        Convert(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)", {.largestRunSize = 24});
+    EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
+    EXPECT_EQ(atLeast.lineSpacing, 60.0);
+    EXPECT_EQ(
+        Convert(R"(<w:spacing w:line="200" w:lineRule="atLeast"/>)", {.largestRunSize = 24}).lineSpacing,
+        0.0);
     // Automatic spacing vanishes at the top of a cell.
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)").spaceBefore, 280);
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)", {.firstInCell = true}).spaceBefore, 0);

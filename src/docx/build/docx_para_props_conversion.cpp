@@ -149,11 +149,16 @@ bool DocxFormatBuilder::fillLineSpacing(ParaProps& props, const DocxParagraphPro
             props.spacingRule = SpacingRule::Proportional;
             props.lineSpacing = pPr.line / kSingleLine * std::trunc(percent + 0.5);
             break;
-        case DocxLineRule::AtLeast:
-            // The model's additive rule, which the page code reads for this spacing.
+        case DocxLineRule::AtLeast: {
+            // The model's additive rule adds its value to every line, so an at-least height
+            // becomes what it adds to the paragraph's font size, and nothing below that size.
+            double size = paragraph.largestRunSize > 0 ? paragraph.largestRunSize * 10.0 : kDefaultFontSize;
+            if (paragraph.largestRunSize <= 0 && paragraph.tallestAttr != DocxParagraphState::kNoRun)
+                size = document_.textAttrTable.at(paragraph.tallestAttr).size;
             props.spacingRule = SpacingRule::Additive;
-            props.lineSpacing = pPr.line;
+            props.lineSpacing = std::max(0.0, std::abs(double(pPr.line)) - size);
             break;
+        }
         case DocxLineRule::Exact:
             props.spacingRule = SpacingRule::Exact;
             props.lineSpacing = pPr.line;

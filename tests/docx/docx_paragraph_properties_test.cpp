@@ -132,6 +132,15 @@ TEST_F(DocxParagraphPropertiesTest, LinesSnapToTheDocumentGrid) {
     const ParaProps exact = Convert(R"(<w:spacing w:line="-300" w:lineRule="exact"/>)", onGrid);
     EXPECT_EQ(exact.spacingRule, SpacingRule::Exact);
     EXPECT_DOUBLE_EQ(exact.lineSpacing, 300.0);
+    // Off the grid, an at-least height adds only what it exceeds the font size by.
+    const std::pair<const char*, double> atLeastCases[] = {{"300", 60.0}, {"200", 0.0}};
+    for (const auto& [line, added] : atLeastCases) {
+        const std::string pPr = std::string(R"(<w:snapToGrid w:val="0"/><w:spacing w:line=")") + line +
+                                R"(" w:lineRule="atLeast"/>)";
+        const ParaProps atLeast = Convert(pPr, onGrid);
+        EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
+        EXPECT_DOUBLE_EQ(atLeast.lineSpacing, added) << line;
+    }
     // Without a pitch there is no grid, and nothing divides by it.
     const DocxDocumentGrid none{.linePitch = 0};
     EXPECT_FALSE(Convert("", {.grid = &none}).paraFlags & ParaFlag::kSnapToGrid);

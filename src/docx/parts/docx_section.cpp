@@ -170,6 +170,15 @@ int DocxSection::start(SaxElementRecord& record) {
             break;
         case SectionElement::DocumentGrid:
             ReadLength(record, "w:linePitch", kDocxExtentRange, linePitch);
+            if (const char* type = record.attribute("w:type")) {
+                const std::string_view value = type;
+                if (value == "lines")
+                    gridType = 1;
+                else if (value == "linesAndChars")
+                    gridType = 2;
+                else if (value == "snapToChars")
+                    gridType = 3;
+            }
             break;
         case SectionElement::FootnoteProperties:
         case SectionElement::EndnoteProperties: {
@@ -191,7 +200,7 @@ DocxDocumentGrid DocxSection::documentGrid() const {
     return {.pageHeight = pageHeight,
             .marginTop = marginTop,
             .marginBottom = marginBottom,
-            .linePitch = linePitch};
+            .linePitch = gridType != 0 ? linePitch : 0};
 }
 
 // The left margin takes the gutter: both are read with their signs, and the sum's size is the margin.

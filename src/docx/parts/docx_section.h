@@ -62,7 +62,7 @@ class DocxSection : public SaxHandler {
     int32_t columnWidth(int column) const;
     // The space after each column: its own when the list gives its width, else the section's.
     int32_t columnGap(int column) const;
-    // The w:docGrid that line spacing snaps to; a pitch of 0 is no grid.
+    // The w:docGrid that line spacing snaps to; a pitch of 0 is no grid, as is a grid of no type.
     DocxDocumentGrid documentGrid() const;
 
     // The page border of one side, or null.
@@ -92,6 +92,9 @@ class DocxSection : public SaxHandler {
     Vector<HeaderFooterRef> headers;
     Vector<HeaderFooterRef> footers;
     int32_t linePitch = 0;  // the w:linePitch of w:docGrid
+    // The w:type of w:docGrid: 0 none, 1 lines, 2 lines and characters, 3 characters only. A pitch
+    // without a type is no grid.
+    uint8_t gridType = 0;
 
   private:
     // The column list's entry for a column that it gives a width, when the widths are not equal.

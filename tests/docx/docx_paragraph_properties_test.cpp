@@ -70,9 +70,15 @@ TEST_F(DocxParagraphPropertiesTest, IndentsSpacingAndFlagsIntoTheRecord) {
     EXPECT_TRUE(props.paraFlags & ParaFlag::kWidowControl);
     EXPECT_EQ(props.defaultTab, 360);
 
-    // At-least spacing is the model's additive rule.
-    EXPECT_EQ(Convert(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)").spacingRule,
-              SpacingRule::Additive);
+    // At-least spacing is the model's additive rule, adding only what the height exceeds the
+    // font size by: nothing for a height below it.
+    const ParaProps atLeast =
+        Convert(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)", {.largestRunSize = 24});
+    EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
+    EXPECT_EQ(atLeast.lineSpacing, 60.0);
+    EXPECT_EQ(
+        Convert(R"(<w:spacing w:line="200" w:lineRule="atLeast"/>)", {.largestRunSize = 24}).lineSpacing,
+        0.0);
     // Automatic spacing vanishes at the top of a cell.
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)").spaceBefore, 280);
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)", {.firstInCell = true}).spaceBefore, 0);
@@ -126,6 +132,15 @@ TEST_F(DocxParagraphPropertiesTest, LinesSnapToTheDocumentGrid) {
     const ParaProps exact = Convert(R"(<w:spacing w:line="-300" w:lineRule="exact"/>)", onGrid);
     EXPECT_EQ(exact.spacingRule, SpacingRule::Exact);
     EXPECT_DOUBLE_EQ(exact.lineSpacing, 300.0);
+    // Off the grid, an at-least height adds only what it exceeds the font size by.
+    const std::pair<const char*, double> atLeastCases[] = {{"300", 60.0}, {"200", 0.0}};
+    for (const auto& [line, added] : atLeastCases) {
+        const std::string pPr = std::string(R"(<w:snapToGrid w:val="0"/><w:spacing w:line=")") + line +
+                                R"(" w:lineRule="atLeast"/>)";
+        const ParaProps atLeast = Convert(pPr, onGrid);
+        EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
+        EXPECT_DOUBLE_EQ(atLeast.lineSpacing, added) << line;
+    }
     // Without a pitch there is no grid, and nothing divides by it.
     const DocxDocumentGrid none{.linePitch = 0};
     EXPECT_FALSE(Convert("", {.grid = &none}).paraFlags & ParaFlag::kSnapToGrid);

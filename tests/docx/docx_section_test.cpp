@@ -98,6 +98,20 @@ TEST_F(DocxSectionTest, TheGutterJoinsTheLeftMarginWithItsSign) {
         EXPECT_EQ(ReadSection(margins)->setup().marginLeft, left) << margins;
 }
 
+TEST_F(DocxSectionTest, OnlyAGridOfSomeTypeSnapsLines) {
+    const struct {
+        const char* grid;
+        int32_t pitch;
+    } cases[] = {
+        {"<w:docGrid w:linePitch=\"360\"/>", 0},
+        {"<w:docGrid w:type=\"default\" w:linePitch=\"360\"/>", 0},
+        {"<w:docGrid w:type=\"lines\" w:linePitch=\"312\"/>", 312},
+        {"<w:docGrid w:type=\"linesAndChars\" w:linePitch=\"360\"/>", 360},
+    };
+    for (const auto& [grid, pitch] : cases)
+        EXPECT_EQ(ReadSection(grid)->documentGrid().linePitch, pitch) << grid;
+}
+
 TEST_F(DocxSectionTest, NotePropertiesAndPageBorders) {
     const std::unique_ptr<DocxSection> section = ReadSection(
         "<w:footnotePr><w:numFmt w:val=\"upperLetter\"/><w:numRestart w:val=\"eachPage\"/>"

@@ -76,6 +76,12 @@ bool IsAuto(std::string_view text) {
     return text == "auto";
 }
 
+// The model's additive rule adds its value to every line, so an at-least height becomes what it
+// exceeds the font size by, and nothing for a height below that size.
+double AtLeastAddition(int32_t line, double fontSize) {
+    return std::max(0.0, std::abs(double(line)) - fontSize);
+}
+
 }  // namespace
 
 double DocxFormatBuilder::lineHeightPercent(const DocxParagraphState& paragraph) const {
@@ -112,7 +118,7 @@ bool DocxFormatBuilder::gridLineSpacing(ParaProps& props, const DocxParagraphPro
         case DocxLineRule::AtLeast:
             if (!pPr.snapToGrid) {
                 props.spacingRule = SpacingRule::Additive;
-                props.lineSpacing = line >= size ? line - size : line;
+                props.lineSpacing = AtLeastAddition(pPr.line, size);
             } else {
                 props.spacingRule = SpacingRule::Proportional;
                 props.lineSpacing = line == 0 ? percent : std::max(grid.height, line) / size * 100.0;
@@ -149,11 +155,14 @@ bool DocxFormatBuilder::fillLineSpacing(ParaProps& props, const DocxParagraphPro
             props.spacingRule = SpacingRule::Proportional;
             props.lineSpacing = pPr.line / kSingleLine * std::trunc(percent + 0.5);
             break;
-        case DocxLineRule::AtLeast:
-            // The model's additive rule, which the page code reads for this spacing.
+        case DocxLineRule::AtLeast: {
+            double size = paragraph.largestRunSize > 0 ? paragraph.largestRunSize * 10.0 : kDefaultFontSize;
+            if (paragraph.largestRunSize <= 0 && paragraph.tallestAttr != DocxParagraphState::kNoRun)
+                size = document_.textAttrTable.at(paragraph.tallestAttr).size;
             props.spacingRule = SpacingRule::Additive;
-            props.lineSpacing = pPr.line;
+            props.lineSpacing = AtLeastAddition(pPr.line, size);
             break;
+        }
         case DocxLineRule::Exact:
             props.spacingRule = SpacingRule::Exact;
             props.lineSpacing = pPr.line;

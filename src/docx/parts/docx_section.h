@@ -93,8 +93,9 @@ class DocxSection : public SaxHandler {
     Vector<HeaderFooterRef> headers;
     Vector<HeaderFooterRef> footers;
     int32_t linePitch = 0;  // the w:linePitch of w:docGrid
-    uint8_t gridType =
-        0;  // the w:type of w:docGrid: 0 no grid, 1 lines, 2 lines and characters, 3 characters
+    // The w:type of w:docGrid: 0 none, 1 lines, 2 lines and characters, 3 characters only. A pitch
+    // without a type is no grid.
+    uint8_t gridType = 0;
 
   private:
     // The column list's entry for a column that it gives a width, when the widths are not equal.

@@ -6,6 +6,7 @@
 #include "base/engine_state.h"
 #include "base/heap.h"
 #include "base/task.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/conversion_driver.h"
 #include "frame/dispatcher.h"
@@ -44,6 +45,13 @@ bool IsWordProcessing(const ViewerDocument& doc) {
 
 bool PageCountUnknown() {
     return GetFrameContext().pageCount == kPageCountUnknown;
+}
+
+// The layout must leave the heap room for a screen's worth of pixels.
+MemoryDemand LayoutDemand() {
+    constexpr size_t kBytesPerPixel = std::max(kScreenBitsPerPixel, 8) / 8;
+    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
+                           kBytesPerPixel};
 }
 
 bool HasStoredRecord(const ViewerDocument& doc, int32_t page) {
@@ -219,7 +227,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
     state.loadResult = state.lastError = kNoError;
     state.jobState = JobState::Running;
     // Short of memory the layout stops loading and lays out what it holds to the end.
-    if (IsMemoryLow(MemoryDemand{}).low && !GetWpWholeDocumentMode()) {
+    if (IsMemoryLow(LayoutDemand()).low && !GetWpWholeDocumentMode()) {
         Guarded([] {
             SetWpWholeDocumentMode(true);
             return 1;

@@ -22,6 +22,7 @@
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/wp_engine.h"
@@ -238,6 +239,28 @@ TEST_F(BackgroundJobsTest, AFlowingDocumentCountsItsPagesAsItsLayoutGoesOn) {
             EXPECT_GE(gPageCountsTold[i], gPageCountsTold[i - 1]) << "report " << i;
         }
     }
+}
+
+// Short of room for the screen, a layout step lays out nothing more: the layout is told to finish
+// the document with what it holds, and the step reports the stop.
+TEST_F(BackgroundJobsTest, ALayoutStepStopsWhenTheHeapHasNoRoomForTheScreen) {
+    const std::filesystem::path path = folder_ / "long.docx";
+    ASSERT_TRUE(folder_.Write("long.docx", test::LongDocx(1500)).size());
+    gLoaded = false;
+    ASSERT_EQ(test::InitializeEngine({480, 800, 144}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int ticks = 0; ticks < 100000 && gTimer && !gLoaded; ++ticks)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_TRUE(gLoaded);
+    ASSERT_FALSE(GetWpWholeDocumentMode());
+    constexpr int kHugeSide = 40000;  // a screen larger than the whole heap
+    SetScreenSize(kHugeSide, kHugeSide);
+    const int32_t answer = BackgroundLayoutStep(GetCurrentDocument()->pageTableCount + 1);
+    SetScreenSize(480, 800);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(GetEngineState().lastError, 32);
+    EXPECT_TRUE(GetWpWholeDocumentMode());
 }
 
 }  // namespace

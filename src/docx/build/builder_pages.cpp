@@ -1,6 +1,7 @@
 // The builder's pages: body pages with their column frames and the headers and footers of their
 // section, border pages, the footnote area, frames, and the flow from one section to the next.
 #include <algorithm>
+#include <memory>
 
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
@@ -270,12 +271,13 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
         rect = {left, y, right, y};
         if (height > 0) rect.top -= height;
     }
-    FrameNode* frame = source->clone(nullptr);
-    frame->copyContent(*source);
-    frame->setId(document_.newFrameId());
+    std::unique_ptr<FrameNode> owned(source->clone(nullptr));
+    owned->copyContent(*source);
+    owned->setId(document_.newFrameId());
+    FrameNode* frame = owned.get();
     frame->pageNumber = page.pageNumber;
     frame->setRect(rect, false);
-    page.marginFrames.insertOrdered(frame, kAppendOrderKey);
+    page.marginFrames.insertOrdered(owned.release(), kAppendOrderKey);
     frame->setPage(&page,
                    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
 }

@@ -79,9 +79,10 @@ FrameNode* CloneForPage(WpDocument* document, const FrameNode& frame, const Fram
 }  // namespace
 
 FrameNode* CloneFrame(const FrameNode& frame) {
-    FrameNode* copy = frame.clone(nullptr);
+    // Held while the content is copied: an allocation that fails there unwinds past this frame.
+    std::unique_ptr<FrameNode> copy(frame.clone(nullptr));
     if (copy) copy->copyContent(frame);
-    return copy;
+    return copy.release();
 }
 
 FrameNode* CloneFrameForPage(WpDocument* document, const FrameNode& frame, const FrameCloneContext* context) {

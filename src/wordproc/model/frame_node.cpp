@@ -1,6 +1,7 @@
 #include "wordproc/model/frame_node.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/checked.h"
 #include "wordproc/model/drawing_object.h"
@@ -291,10 +292,10 @@ FrameNode* FrameNode::clone(FrameNode* target) const {
 }
 
 FrameNode* FrameNode::duplicate() const {
-    FrameNode* copy = clone(nullptr);
+    std::unique_ptr<FrameNode> copy(clone(nullptr));
     if (const DrawingObject* object = drawing()) copy->setContent(object->clone());
     copy->copyShapeFrom(*this);
-    return copy;
+    return copy.release();
 }
 
 void FrameNode::copyShapeFrom(const FrameNode& source) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fault_injection.h"
+#include "base/heap.h"
 #include "base/zem_try.h"
 #include "page_fixture.h"
 #include "support/engine_job.h"
@@ -197,6 +199,39 @@ TEST_F(FlowMoves, APageThatRunsOutOfFrameIdsStopsTheLoadWithTheUnreadableError) 
         EXPECT_EQ(document->errorWord, kWpErrorUnreadable);
         EXPECT_EQ(pageCount(), pages);  // nothing half made
         EXPECT_LE(document->nextFrameId, kMaxAnchorableFrameId);
+    }
+}
+
+TEST_F(FlowMoves, AnAllocationThatFailsWhileAPageIsMadeLeavesNothingUnowned) {
+    // The header and footer copies are made paragraph by paragraph; whichever allocation fails, what
+    // was made before it belongs to the document and goes with it.
+    constexpr uint32_t kFarOff = 0xFFFFFFFF;
+    auto build = [&] {
+        document = std::make_unique<WpDocument>();
+        firstBody();
+        addText(addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800}), 3, 2);
+        addText(addMarginFrame(FrameKind::Footer, {1000, 16000, 10000, 16400}), 2, 2);
+    };
+    build();
+    uint32_t taken = 0;
+    RunAsJob([&] {
+        FailAllocationAt(kFarOff);
+        ASSERT_NE(InsertPage(document.get(), {.at = 1}), nullptr);
+        taken = kFarOff - AllocationsBeforeFault();
+    });
+    ASSERT_GT(taken, 10u);
+    for (uint32_t n = 1; n <= taken; ++n) {
+        document.reset();
+        const size_t free = GetTotalFree();
+        build();
+        bool inserted = false;
+        RunAsJob([&] {
+            FailAllocationAt(n);
+            inserted = InsertPage(document.get(), {.at = 1}) != nullptr;
+        });
+        EXPECT_FALSE(inserted) << "allocation " << n;
+        document.reset();
+        EXPECT_EQ(GetTotalFree(), free) << "allocation " << n;
     }
 }
 

@@ -22,7 +22,7 @@ class LineProps : public HeapObject {
     // Copies are full copies through assign: the arrow heads are never shared.
     LineProps(const LineProps& other) { assign(other); }
     LineProps& operator=(const LineProps& other) {
-        assign(other);
+        if (this != &other) assign(other);
         return *this;
     }
 

@@ -78,6 +78,30 @@ void ForEachAnchoredFrame(WpDocument& document, const FrameNode& frame, const Vi
         }
 }
 
+// Deletes the floating frames that the frame's text anchors, and theirs. Each leaves the floating
+// list before its own text is walked, so no frame is met twice; nothing is allocated, since this
+// runs as the builder goes.
+void DeleteAnchoredFrames(WpDocument& document, const FrameNode& frame, int depth) {
+    if (depth >= kMaxNestingDepth) return;
+    if (const TableContent* table = frame.table()) {
+        for (const TableRow* row = table->firstRow; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                if (cell->frame()) DeleteAnchoredFrames(document, *cell->frame(), depth + 1);
+        return;
+    }
+    const ParagraphList* list = frame.paragraphs();
+    if (!list) return;
+    for (const ParagraphNode* p = list->first(); p; p = p->next)
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(&document) : nullptr;
+            if (!anchored || anchored->ownerList != &document.floatingFrames) continue;
+            document.floatingFrames.unlink(anchored);
+            DeleteAnchoredFrames(document, *anchored, depth + 1);
+            delete anchored;
+        }
+}
+
 }  // namespace
 
 // What a header, footer or note parse sets aside of the body's flow, and gives back.
@@ -104,19 +128,8 @@ DocxDocumentBuilder::DocxDocumentBuilder(WpDocument& document, OpcPackage& packa
 DocxDocumentBuilder::~DocxDocumentBuilder() {
     // The floating frames of the parts are anchored in the parts' own text, which goes with the
     // builder; the pages hold copies of them.
-    for (auto& [key, part] : headerFooterParts_) {
-        if (!part.frame) continue;
-        Vector<FrameNode*> frames;
-        ForEachAnchoredFrame(
-            document_, *part.frame,
-            [&](FrameNode* f) {
-                if (std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
-            },
-            0);
-        for (FrameNode* frame : frames)
-            if (frame->ownerList == &document_.floatingFrames)
-                document_.floatingFrames.removeAndDelete(frame);
-    }
+    for (auto& [key, part] : headerFooterParts_)
+        if (part.frame) DeleteAnchoredFrames(document_, *part.frame, 0);
     for (DocxParagraphHandler* paragraph : paragraphs_)
         delete paragraph;
     for (DocxTableHandler* table : tables_)

@@ -253,6 +253,21 @@ TEST(DocxDrawingPage, AFooterShapeStandsCentredInTheBottomMargin) {
     ExpectFooterCircle(page);
 }
 
+// Every page shows its own copy of the footer's shape, not only the last page made.
+TEST(DocxDrawingPage, AFooterShapeStandsOnEveryPage) {
+    const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    DocxPackage package{
+        .body = Paragraph("one") + pageBreak + Paragraph("two") + pageBreak + Paragraph("three") +
+                FooterSection("<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>", false),
+        .footers = {{.id = "rIdFooter", .xml = kCircleFooter}}};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const PagePixels page = PrintPage(package, n);
+        ASSERT_GT(page.width, 0);
+        ExpectFooterCircle(page);
+    }
+}
+
 // A footer first read after a page break keeps its floating shapes: they are anchored in the
 // footer, not in the body's paragraph that ends in the break.
 TEST(DocxDrawingPage, AFooterFirstReadAfterAPageBreakKeepsItsShapes) {

@@ -9,11 +9,15 @@
 #include "docx/frames/docx_page_background.h"
 #include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
+#include "wordproc/layout/frame_clone.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/list_number.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/picture_store.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 
@@ -49,6 +53,56 @@ constexpr SaxNameTable kNumberFormats{{
     {"lowerLetter", NumberStyle::LowerLetter},
 }};
 
+constexpr int kHeaderFrameParts =
+    SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
+
+// Calls visit on each floating frame that the text of the frame (or of its table's cells) anchors,
+// the frames anchored in those frames' text first.
+template <typename Visit>
+void ForEachAnchoredFrame(WpDocument& document, const FrameNode& frame, const Visit& visit, int depth) {
+    if (depth >= kMaxNestingDepth) return;
+    if (const TableContent* table = frame.table()) {
+        for (const TableRow* row = table->firstRow; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                if (cell->frame()) ForEachAnchoredFrame(document, *cell->frame(), visit, depth + 1);
+        return;
+    }
+    const ParagraphList* list = frame.paragraphs();
+    if (!list) return;
+    for (const ParagraphNode* p = list->first(); p; p = p->next)
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(&document) : nullptr;
+            if (!anchored) continue;
+            ForEachAnchoredFrame(document, *anchored, visit, depth + 1);
+            visit(anchored);
+        }
+}
+
+// Deletes the floating frames that the frame's text anchors, and theirs. Each leaves the floating
+// list before its own text is walked, so no frame is met twice; nothing is allocated, since this
+// runs as the builder goes.
+void DeleteAnchoredFrames(WpDocument& document, const FrameNode& frame, int depth) {
+    if (depth >= kMaxNestingDepth) return;
+    if (const TableContent* table = frame.table()) {
+        for (const TableRow* row = table->firstRow; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                if (cell->frame()) DeleteAnchoredFrames(document, *cell->frame(), depth + 1);
+        return;
+    }
+    const ParagraphList* list = frame.paragraphs();
+    if (!list) return;
+    for (const ParagraphNode* p = list->first(); p; p = p->next)
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            FrameNode* anchored = cell.isAnchor() ? cell.frameById(&document) : nullptr;
+            if (!anchored || anchored->ownerList != &document.floatingFrames) continue;
+            document.floatingFrames.unlink(anchored);
+            DeleteAnchoredFrames(document, *anchored, depth + 1);
+            delete anchored;
+        }
+}
+
 }  // namespace
 
 // What a header, footer or note parse sets aside of the body's flow, and gives back.
@@ -73,6 +127,10 @@ DocxDocumentBuilder::DocxDocumentBuilder(WpDocument& document, OpcPackage& packa
 }
 
 DocxDocumentBuilder::~DocxDocumentBuilder() {
+    // The floating frames of the parts are anchored in the parts' own text, which goes with the
+    // builder; the pages hold copies of them.
+    for (auto& [key, part] : headerFooterParts_)
+        if (part.frame) DeleteAnchoredFrames(document_, *part.frame, 0);
     for (DocxParagraphHandler* paragraph : paragraphs_)
         delete paragraph;
     for (DocxTableHandler* table : tables_)
@@ -237,6 +295,9 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
     hyperlinkOpened_ = saved.hyperlinkOpened;
     latinOnly_ = saved.latinOnly;
     cellDepth_ = saved.cellDepth;
+    // The part's floating frames stand on no page: each page takes copies of its own.
+    ForEachAnchoredFrame(
+        document_, *part.frame, [](FrameNode* f) { f->setPage(nullptr, 0); }, 0);
     return part;
 }
 
@@ -271,15 +332,15 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
         rect = {left, y, right, y};
         if (height > 0) rect.top -= height;
     }
-    std::unique_ptr<FrameNode> owned(source->clone(nullptr));
-    owned->copyContent(*source);
-    owned->setId(document_.newFrameId());
-    FrameNode* frame = owned.get();
+    // The copy takes copies of the part's floating frames and fields, anchored in its own text.
+    FrameNode* frame = CloneFrameForPage(&document_, *source, nullptr);
+    if (!frame) return;
     frame->pageNumber = page.pageNumber;
     frame->setRect(rect, false);
-    page.marginFrames.insertOrdered(owned.release(), kAppendOrderKey);
-    frame->setPage(&page,
-                   SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
+    page.marginFrames.insertOrdered(frame, kAppendOrderKey);
+    frame->setPage(&page, kHeaderFrameParts);
+    ForEachAnchoredFrame(
+        document_, *frame, [&](FrameNode* f) { f->pageNumber = page.pageNumber; }, 0);
 }
 
 FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {

@@ -8,6 +8,8 @@
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 
 namespace kx {
@@ -35,7 +37,11 @@ void CopyFieldCell(WpDocument* document, CharCell& cell, int32_t& lastStartSlot,
     }
 }
 
-void CopyAnchorCell(WpDocument* document, CharCell& cell, const FrameCloneContext* context, int depth) {
+// The copy of the frame an anchor cell names is anchored in the copied paragraph, not in the
+// paragraph it was copied from, which may go before the copy does.
+void CopyAnchorCell(WpDocument* document, ParagraphNode& paragraph, int32_t index,
+                    const FrameCloneContext* context, int depth) {
+    CharCell& cell = *paragraph.charAt(index);
     const FrameNode* anchored = cell.frameById(document);
     FrameNode* copy = anchored && depth < kMaxNestingDepth
                           ? CloneForPage(document, *anchored, context, depth + 1)
@@ -50,18 +56,29 @@ void CopyAnchorCell(WpDocument* document, CharCell& cell, const FrameCloneContex
     else
         document->floatingFrames.insertOrdered(copy, kAppendOrderKey);
     cell.unit = char16_t(copy->id());
+    copy->anchorParagraph = &paragraph;
+    copy->anchorCell = index;
 }
 
-// The copied paragraphs take copies of the fields and of the floating frames their cells name.
+// The copied paragraphs take copies of the fields and of the floating frames their cells name; a
+// table's cells are walked the same way.
 void CopyTextReferences(WpDocument* document, FrameNode& copy, const FrameCloneContext* context, int depth) {
+    if (const TableContent* table = copy.table()) {
+        for (const TableRow* row = table->firstRow; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                if (cell->frame() && depth < kMaxNestingDepth)
+                    CopyTextReferences(document, *cell->frame(), context, depth + 1);
+        return;
+    }
     ParagraphList* list = copy.paragraphs();
     if (!list) return;
     for (ParagraphNode* p = list->first(); p; p = p->next) {
         int32_t lastStartSlot = -1;
         int32_t lastNewSlot = -1;
-        for (CharCell& cell : p->cells()) {
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            CharCell& cell = *p->charAt(i);
             if (cell.attrKind() == CellKind::Field) CopyFieldCell(document, cell, lastStartSlot, lastNewSlot);
-            if (cell.attrKind() == CellKind::Anchor) CopyAnchorCell(document, cell, context, depth);
+            if (cell.attrKind() == CellKind::Anchor) CopyAnchorCell(document, *p, i, context, depth);
         }
     }
 }

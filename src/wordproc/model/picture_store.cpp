@@ -86,6 +86,8 @@ FrameNode* PictureFrameNode::clone(FrameNode* target) const {
     PictureFrameNode* picture = target ? target->asPictureFrame() : new PictureFrameNode();
     FrameNode* copy = target ? target : picture;
     copyFieldsInto(*copy);
+    // A new node is made without a kind; the copy is of the picture's kind.
+    if (!target) copy->kind = kind;
     if (!picture) return copy;
     picture->pictureId = pictureId;
     picture->name = name;

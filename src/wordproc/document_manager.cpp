@@ -38,6 +38,12 @@ constexpr uint8_t kLineBreakRulesOption0 = WpDocument::kApplyLineBreakLists;
 constexpr uint8_t kHangingPunctuationOption2 = WpDocument::kHangingPunctuation;
 // A Word reader's first step reads this many pages beyond the page asked for.
 constexpr int32_t kFirstStepPages = 5;
+
+// The page a Word reader's first step reads to: a few past the page asked for, and the last page
+// stays the last page.
+int32_t FirstStepTarget(int32_t page) {
+    return page > INT32_MAX - kFirstStepPages ? INT32_MAX : page + kFirstStepPages;
+}
 // The view's page extent leaves this much around page 1.
 constexpr int32_t kExtentAllowance = 240;
 // What the test of a file that no reader took reads of it.
@@ -95,7 +101,7 @@ bool OpenAsDoc(WpDocument& document, const WString& name, int32_t page) {
     if (!readers.makeDocLoader) return false;
     document.docLoader = readers.makeDocLoader(document);
     return document.docLoader &&
-           StepOf(document.docLoader)->loadStep(name, document.openPage, page + kFirstStepPages);
+           StepOf(document.docLoader)->loadStep(name, document.openPage, FirstStepTarget(page));
 }
 
 bool OpenAsDocx(WpDocument& document, const WString& name, int32_t page) {
@@ -113,7 +119,7 @@ bool OpenAsDocx(WpDocument& document, const WString& name, int32_t page) {
     }
     document.docxLoader = readers.makeDocxLoader(*document.package, document);
     return document.docxLoader &&
-           StepOf(document.docxLoader)->loadStep(name, document.openPage, page + kFirstStepPages);
+           StepOf(document.docxLoader)->loadStep(name, document.openPage, FirstStepTarget(page));
 }
 
 }  // namespace

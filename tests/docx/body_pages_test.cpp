@@ -2,6 +2,9 @@
 // once for every page, and the stepwise parse that stops a few pages past the page asked for.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
 #include "support/scratch_folder.h"
@@ -326,6 +329,63 @@ TEST(DocxLayout, APageBreakAtTheEndOfAStepKeepsItsPage) {
         EXPECT_EQ(text, "Page " + std::to_string(n));
     }
     DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Each page's columns, each column's lines with where they end, as the engine has laid them out.
+std::vector<std::string> EngineColumns() {
+    std::vector<std::string> pages;
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const WpPage& page = *document.pages->at1(n);
+        std::string& text = pages.emplace_back();
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            text += '|';
+            for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+                for (int32_t i = 0; i < p->charCount(); ++i)
+                    if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F)
+                        text += char(unit);
+                text += '@' + std::to_string(p->lineBottom) + ' ';
+            }
+        }
+    }
+    return pages;
+}
+
+// A document's pages do not depend on how it was read: whole, opened at its last page; a page at a
+// time in the background after its first page; or page by page as a reader turns them.
+TEST(DocxLayout, PagesReadStepwiseAreThePagesOfTheWholeDocument) {
+    DocxPackage package;
+    for (int i = 0; i < 900; ++i) {
+        package.body += Paragraph("Line " + std::to_string(i) +
+                                  (i % 7 ? "" : " with more words to wrap it over the column"));
+        if (i == 400) package.body += "<w:p><w:pPr><w:sectPr><w:cols w:num=\"1\"/></w:sectPr></w:pPr></w:p>";
+    }
+    package.body += "<w:sectPr><w:cols w:num=\"3\" w:space=\"720\"/></w:sectPr>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("columns.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const auto read = [&](int way) {
+        DestroyWpEngine();
+        {
+            RenderedPage shown;
+            EXPECT_TRUE(LoadWpPage(0, path.c_str(), way == 0 ? kWpLastPage : 1, shown));
+            for (int32_t page = 2; way == 1 && page < 1000 && !IsWpLayoutFinished(); ++page)
+                LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
+            for (int32_t page = 2; way == 2 && page < 1000 && !IsWpLayoutFinished(); ++page) {
+                RenderedPage next;
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), page, next)) << page;
+            }
+            EXPECT_TRUE(IsWpLayoutFinished()) << way;
+        }
+        std::vector<std::string> pages = EngineColumns();
+        DestroyWpEngine();
+        return pages;
+    };
+    const std::vector<std::string> whole = read(0);
+    EXPECT_GE(whole.size(), 4u);
+    EXPECT_EQ(read(1), whole);
+    EXPECT_EQ(read(2), whole);
     InstallWpWordReaders({});
 }
 

@@ -124,7 +124,7 @@ void DocModelBuilder::resumeOnLastPage() {
     WpPage* page = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
     if (!page) return;
     flow_.page = page;
-    flow_.bodyFrame = page->bodyFrames.last();
+    flow_.bodyFrame = page->resumeColumn();
     if (!flow_.bodyFrame) return;
     if (ParagraphNode* last = flow_.bodyFrame->lastParagraph()) flow_.heightUsed = last->lineBottom;
     ParagraphList& list = currentParagraphList(true);

@@ -99,7 +99,7 @@ bool DocxDocumentBuilder::firstStep(SaxHandler** handlerSlot) {
 bool DocxDocumentBuilder::laterStep() {
     if (!parseSuspended_) return true;
     currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
-    currentBodyFrame_ = currentPage_ ? DocxResumeFrame(*currentPage_) : nullptr;
+    currentBodyFrame_ = currentPage_ ? currentPage_->resumeColumn() : nullptr;
     if (currentBodyFrame_ && currentBodyFrame_->paragraphs())
         paragraphCounter_ = currentBodyFrame_->paragraphs()->count();
     reopenPageAfterBreak();

@@ -35,12 +35,6 @@ bool IsEastAsianUnit(char16_t u) {
 
 }  // namespace
 
-FrameNode* DocxResumeFrame(const WpPage& page) {
-    if (ParagraphNode* last = page.lastParagraph())
-        if (FrameNode* owner = last->ownerFrame(); owner && owner->page == &page) return owner;
-    return page.bodyFrames.first();
-}
-
 uint16_t DocxDocumentBuilder::internTextAttr(const TextAttr& attr) {
     return document_.textAttrTable.intern(attr);
 }
@@ -53,7 +47,7 @@ ParagraphList* DocxDocumentBuilder::currentParagraphList() {
     if (overrideList_) return overrideList_;
     if (!currentBodyFrame_) {
         currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
-        currentBodyFrame_ = currentPage_ ? DocxResumeFrame(*currentPage_) : nullptr;
+        currentBodyFrame_ = currentPage_ ? currentPage_->resumeColumn() : nullptr;
         if (!currentBodyFrame_) return nullptr;
     }
     if (ParagraphList* list = currentBodyFrame_->paragraphs()) return list;

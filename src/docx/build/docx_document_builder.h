@@ -66,11 +66,6 @@ struct OpcStringHash {
 
 enum class DocxPageList : uint8_t { Border = 0, Body = 1 };
 
-// Where the text read next goes on the last page: the body frame that holds the page's last
-// paragraph, else its first column, so that no empty column stands between the text before and the
-// text after a pause of the reader.
-FrameNode* DocxResumeFrame(const WpPage& page);
-
 // A header or footer part read once: its content frame, copied for each page.
 struct DocxHeaderFooterPart {
     std::unique_ptr<FrameNode> frame;

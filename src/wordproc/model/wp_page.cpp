@@ -85,6 +85,12 @@ ParagraphNode* WpPage::lastParagraph() const {
     return nullptr;
 }
 
+FrameNode* WpPage::resumeColumn() const {
+    if (ParagraphNode* last = lastParagraph())
+        if (FrameNode* owner = last->ownerFrame(); owner && owner->page == this) return owner;
+    return bodyFrames.first();
+}
+
 FrameNode* WpPage::headerFrame() const {
     return FirstOfKind(marginFrames, FrameKind::Header);
 }

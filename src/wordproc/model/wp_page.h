@@ -46,6 +46,10 @@ class WpPage : public HeapObject {
 
     ParagraphNode* firstParagraph() const;
     ParagraphNode* lastParagraph() const;
+    // The body frame that text read next goes on in: the one that holds the page's last paragraph,
+    // else the first column, so that no empty column stands between the text a reader gave before a
+    // pause and the text it gives after it.
+    FrameNode* resumeColumn() const;
     FrameNode* headerFrame() const;
     FrameNode* footerFrame() const;
     FrameNode* footnoteFrame() const;

@@ -147,6 +147,28 @@ TEST_F(PageListTest, ColumnsThatRunOutOfIdsLeaveNoFrameBehind) {
     EXPECT_EQ(GetHeapUsed(), used);
 }
 
+// A reader that pauses goes on in the column that holds the page's last paragraph, however many
+// columns the layout left empty after it, and in the first column of a page without text.
+TEST_F(PageListTest, AReaderGoesOnInTheColumnOfThePagesLastParagraph) {
+    doc.pages->append(std::make_unique<WpPage>());
+    WpPage& fresh = page(doc.pages->count());
+    PageSetup& setup = fresh.pageSetup;
+    setup.columnCounts[0] = 3;
+    setup.columnWidths[0] = {3000, 3000, 3000};
+    setup.numberColumns();
+    fresh.createColumnFrames(doc);
+    ASSERT_EQ(fresh.bodyFrames.count(), 3);
+    FrameNode* first = fresh.bodyFrames.first();
+    FrameNode* second = fresh.bodyFrames.next(first);
+    for (FrameNode* f = first; f; f = fresh.bodyFrames.next(f))
+        f->setContent(FrameNode::createContent(f, f->kind));
+    EXPECT_EQ(fresh.resumeColumn(), first) << "no text yet";
+    addParagraph(*first, u"one");
+    EXPECT_EQ(fresh.resumeColumn(), first) << "the columns after the text are empty";
+    addParagraph(*second, u"two");
+    EXPECT_EQ(fresh.resumeColumn(), second);
+}
+
 TEST(WpPage, HeaderDistanceFollowsTheTopMargin) {
     WpPage page;
     EXPECT_EQ(page.headerBand.distance, 1134 - 567);

@@ -31,8 +31,12 @@ int OpenFailureCode(DocumentType type) {
 
 class WpDocumentReader final : public DocumentReader {
   public:
-    // The engine goes with the reader, however the open ended.
-    ~WpDocumentReader() override { DestroyWpEngine(); }
+    // The engine goes with the reader, however the open ended; the first page goes before it, since
+    // its pictures borrow the engine's picture sources.
+    ~WpDocumentReader() override {
+        firstPage_.reset();
+        DestroyWpEngine();
+    }
 
     // Opens the file and converts its first page, which the first request for page 1 takes.
     int open(const ReaderOpenParameters& parameters) override {

@@ -183,8 +183,7 @@ int8_t WpEngine::renderPage(uint32_t /*context*/, int32_t page, RenderedPage& ou
     if (!document_ || !pageOutput_) return 0;
     WpDocument& document = *document_;
     WpDocumentManager manager(document);
-    const int32_t target =
-        page == kWpLastPage || page > kWpLastPage - kWpLoadAhead ? kWpLastPage : page + kWpLoadAhead;
+    const int32_t target = page > kWpLastPage - kWpLoadAhead ? kWpLastPage : page + kWpLoadAhead;
     if (!IsWholeDocument(document) && document.loadedToPage < target && document.pages->count() <= page)
         manager.loadToPage(target);
     // Text read whole is laid out as its pages are asked for, like any other.

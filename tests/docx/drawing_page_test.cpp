@@ -2,7 +2,11 @@
 // rectangles, text wrapped round a floating one, a watermark behind the text, the page background.
 #include <gtest/gtest.h>
 
+#include "docx/load/docx_loader.h"
 #include "drawing_fixture.h"
+#include "frame/wp_document_reader.h"
+#include "support/scratch_folder.h"
+#include "wordproc/word_readers.h"
 
 namespace kx::test {
 namespace {
@@ -87,6 +91,26 @@ TEST(DocxDrawingPage, AWashedOutPictureIsDrawnLighter) {
     EXPECT_NE(drawn, kDarkRed);
     EXPECT_NE(drawn, 0xFFFFFFu);
     EXPECT_GT(drawn & 0xFF, 0x80u) << std::hex << drawn;  // blue rises from 0
+}
+
+// A reader closed before anyone took its first page: the page, whose picture borrows the engine's
+// picture source, goes before the engine.
+TEST(DocxDrawingPage, AReaderClosedBeforeItsFirstPageIsTakenEndsCleanly) {
+    DocxPackage package{.body = DrawingParagraph(InlineDrawing(2 * kInch, kInch,
+                                                               PictureGraphic("rIdImg", 2 * kInch, kInch))) +
+                                kSection};
+    package.related = {PngPart("rIdImg", "red.png", 8, 4, kRed)};
+    ScratchFolder folder;
+    const std::string path = folder.Write("picture.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    {
+        std::unique_ptr<DocumentReader> reader = MakeWpDocumentReader();
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(
+            reader->open({.path = path.c_str(), .password = "", .openFlags = 0, .type = DocumentType::Docx}),
+            1);
+    }
+    InstallWpWordReaders({});
 }
 
 TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {

@@ -176,7 +176,7 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
                 if (upper && c >= u'a' && c <= u'z') cell.unit = c = static_cast<char16_t>(c - u'a' + u'A');
                 if (c >= 0xDB80 && c <= 0xDB8F && k + 1 < runEnd) {
                     // A private-use pair: the one Word uses for a box shows as one.
-                    const char16_t low = text[static_cast<size_t>(k + 1)];
+                    const char16_t low = text[static_cast<size_t>(k) + 1];
                     countChar();
                     ++k;
                     if (low == 0xDEEF) {

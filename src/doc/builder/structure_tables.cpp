@@ -148,7 +148,7 @@ int32_t DocStructure::readRows(TableRead& read, DocTableRecord& record, int dept
                 cell->setContent(FrameNode::createContent(cell, FrameKind::Cell));
             }
             auto inner = std::make_unique<DocTableRecord>();
-            read.pap = std::move(pap);
+            read.pap.reset(pap.release());
             const int64_t before = read.consumed;
             readRows(read, *inner, depth + 1);
             if (read.failed) return -1;

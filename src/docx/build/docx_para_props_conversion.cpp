@@ -131,9 +131,7 @@ bool DocxFormatBuilder::gridLineSpacing(ParaProps& props, const DocxParagraphPro
     props.spacingRule = SpacingRule::Proportional;
     if (pPr.snapToGrid && !paragraph.gridOverride) {
         const bool plain = multiple == 1.0 || multiple == 1.5 || multiple == 2.0;
-        if (plain && grid.snapped)
-            props.lineSpacing = Round(grid.height * 100.0 / size);
-        else if (grid.height * multiple < grid.height)
+        if ((plain && grid.snapped) || grid.height * multiple < grid.height)
             props.lineSpacing = Round(grid.height * 100.0 / size);
         else
             props.lineSpacing = grid.height * multiple / size * 100.0;

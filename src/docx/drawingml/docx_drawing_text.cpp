@@ -154,12 +154,10 @@ int DocxDrawingBuilder::buildDrawingText(const ShapeNode& node, FrameNode& frame
     Rect insets = kDocxDefaultTextInsets;
     int align = 0;
     if (const std::optional<BodyProperties>& props = body->body) {
-        if (props->anchorCenter.value_or(false))
+        if (props->anchorCenter.value_or(false) || props->anchor == BodyTextAnchor::Center)
             align = 1;
         else if (props->anchor == BodyTextAnchor::Bottom)
             align = 2;
-        else if (props->anchor == BodyTextAnchor::Center)
-            align = 1;
         insets = {props->leftInset.value_or(kBodyDefaultInsets.left),
                   props->topInset.value_or(kBodyDefaultInsets.top),
                   props->rightInset.value_or(kBodyDefaultInsets.right),

@@ -87,18 +87,20 @@ bool LineLayoutState::stopsAtFrameBottom(const PlacementFacts& facts, LineStatus
     if (bottomLimit > y || facts.canGrow) return false;
     if (facts.word && facts.height == 0) {
         y = bottomLimit - 1;
-    } else if (commitAsIs) {
-        bottomLimit = y;
-    } else if (!facts.body && !IsMergedCell(frame)) {
-        ParkOverflow(document, frame, node);
-        status = LineStatus::PageFull;
-        return true;
-    } else if (previousInList(node)) {
-        status = LineStatus::NextFrame;
-        return true;
-    } else {
-        bottomLimit = y;  // the first line of a frame always goes in
+        return false;
     }
+    if (!commitAsIs) {
+        if (!facts.body && !IsMergedCell(frame)) {
+            ParkOverflow(document, frame, node);
+            status = LineStatus::PageFull;
+            return true;
+        }
+        if (previousInList(node)) {
+            status = LineStatus::NextFrame;
+            return true;
+        }
+    }
+    bottomLimit = y;  // a line committed as it stands, and the first line of a frame, always go in
     return false;
 }
 

@@ -228,6 +228,7 @@ bool CharArray::Cells::Resize(size_t count) {
     }
     const size_t capacity = block_ ? block_->capacity : 0;
     if (count > capacity) reallocate(GrowCapacity(capacity, count, kMinCellCapacity));
+    if (!block_) return false;
     if (count > old) std::fill_n(block_->cells() + old, count - old, CharCell{});
     block_->count = static_cast<uint32_t>(count);
     return true;

@@ -236,7 +236,7 @@ bool CharArray::Cells::Resize(size_t count) {
 
 bool CharArray::Cells::Append(CharCell cell) {
     const size_t n = Count();
-    if (!Resize(n + 1)) return false;
+    if (!Resize(n + 1) || !block_) return false;
     block_->cells()[n] = cell;
     return true;
 }

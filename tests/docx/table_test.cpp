@@ -9,6 +9,9 @@
 #include "pageobj/model/page_object_page.h"
 #include "support/scratch_folder.h"
 #include "wordproc/engine_entry.h"
+#include "wordproc/layout/char_advance.h"
+#include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -16,6 +19,7 @@
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/output/page_output.h"
 #include "wordproc/word_readers.h"
@@ -477,6 +481,94 @@ TEST(DocxLayout, HugeLengthsLayOutPageOne) {
         page.page.reset();
         DestroyWpEngine();
     }
+    InstallWpWordReaders({});
+}
+
+// Every character at one advance, whatever fonts the machine has.
+class OneAdvanceMeasurer final : public CharMeasurer {
+  public:
+    int32_t advance(const WpDocument*, uint16_t, const TextAttr&, char16_t, const CharArray*, int32_t,
+                    const ParagraphNode*) const override {
+        return 120;
+    }
+};
+
+// The lines of a table's cell parts: where each ends and what it holds, part by part.
+std::string CellLines(const WpDocument& document) {
+    std::string out;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f))
+        for (const TableRow* row = f->isTable() ? f->table()->firstRow : nullptr; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
+                out += "|" + std::to_string(cell->top()) + "-" + std::to_string(cell->bottom());
+                const FrameNode* frame = cell->frame();
+                for (const ParagraphNode* p = frame ? frame->firstParagraph() : nullptr; p; p = p->next) {
+                    out += "\n" + std::to_string(p->lineBottom) + ":";
+                    for (int32_t k = 0; k < p->charCount(); ++k)
+                        out += char(p->charAt(k)->unit & 0x7F);
+                }
+            }
+    return out;
+}
+
+// A cell whose text runs over many pages is cut at every page end; the lines each cut moves to the
+// next page keep their breaks and are shifted, not laid out again. They end where a full layout of
+// each part puts them, and the text comes through whole and in order.
+TEST(DocxLayout, ACellRunningOverManyPagesKeepsItsLinesAsAFullLayoutPutsThem) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    OneAdvanceMeasurer measurer;
+    UseCharMeasurer(&measurer);
+    struct Case {
+        const char* spacing;
+        int words;
+        int32_t pages;
+    };
+    const Case cases[] = {
+        {"w:line=\"2400\" w:lineRule=\"exact\"", 300, 5},
+        {"w:line=\"2400\" w:lineRule=\"exact\"", 3000, 48},
+        {"w:before=\"300\" w:after=\"500\" w:line=\"600\" w:lineRule=\"atLeast\"", 2000, 7},
+        {"w:line=\"31680\" w:lineRule=\"auto\"", 200, 15},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.words; ++i)
+            text += "w" + std::to_string(i) + " ";
+        const std::string cell = "<w:p><w:pPr><w:spacing " + std::string(c.spacing) +
+                                 "/></w:pPr><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+        DocxPackage package{.body =
+                                Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
+                                Paragraph("after")};
+        const std::string path = folder.Write("cell.docx", package.build());
+        RenderedPage page;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page)) << c.words;
+        ASSERT_TRUE(page.document) << c.words;
+        for (int step = 0; step < 500; ++step)
+            ASSERT_NE(LayoutWpToPage(page.document, page.document->info.pageCount + 1), 0);
+        WpDocument& document = *gWpEngine->document();
+        EXPECT_EQ(page.document->info.pageCount, c.pages) << c.words;
+        const std::string laidOut = CellLines(document);
+        std::string joined;
+        for (size_t k = 0; k < laidOut.size(); ++k) {
+            if (laidOut[k] == '|' || laidOut[k] == '\n') {
+                while (k + 1 < laidOut.size() && laidOut[k + 1] != ':')
+                    ++k;
+                ++k;
+                continue;
+            }
+            joined += laidOut[k];
+        }
+        EXPECT_NE(joined.find(text), std::string::npos) << c.words;
+        const FrameList& frames = document.floatingFrames;
+        for (FrameNode* f = frames.first(); f; f = frames.next(f))
+            for (TableRow* row = f->isTable() ? f->table()->firstRow : nullptr; row; row = row->next)
+                for (TableCell* each = row->firstCell; each; each = each->next)
+                    if (each->frame()) LayoutFrameParagraphs(&document, each->frame());
+        EXPECT_EQ(CellLines(document), laidOut) << c.words;
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    UseCharMeasurer(nullptr);
     InstallWpWordReaders({});
 }
 

@@ -253,19 +253,40 @@ ParagraphNode* LayoutParagraphRun(WpDocument* document, ParagraphNode* paragraph
     return nullptr;
 }
 
-void LayoutFrameParagraphs(WpDocument* document, FrameNode* frame) {
+namespace {
+
+// Lays out the frame's own paragraphs in place. With `moved` the lines came whole from a frame of
+// the same width, so their breaks stand: they are not refilled, and the lines after one whose step
+// says they are unchanged move by its change instead of being laid out again.
+void LayoutOwnParagraphs(WpDocument* document, FrameNode* frame, bool moved) {
     ParagraphList* list = frame ? frame->paragraphs() : nullptr;
     if (!list) return;
     for (ParagraphNode* p = list->first(); p;) {
-        LayoutParagraph(document, p, {.fill = true, .pull = false});
+        const LineStatus status = LayoutParagraph(document, p, {.fill = !moved, .pull = false});
         if (p->list != list) {
             if (p->list) p->list->unlink(p);
             list->append(p);
             p->lineBottom = kParkedLineBottom;
             break;
         }
-        p = p->next;
+        if (moved && status == LineStatus::Unchanged && p->next) {
+            ParagraphNode* q = NextParagraphToLayout(document, p);
+            // The shift walks this frame's list only; past it, layout goes on line by line.
+            p = q && q->list == list ? q : p->next;
+        } else {
+            p = p->next;
+        }
     }
+}
+
+}  // namespace
+
+void LayoutFrameParagraphs(WpDocument* document, FrameNode* frame) {
+    LayoutOwnParagraphs(document, frame, false);
+}
+
+void LayoutMovedFrameParagraphs(WpDocument* document, FrameNode* frame) {
+    LayoutOwnParagraphs(document, frame, true);
 }
 
 ParagraphNode* NextParagraphToLayout(WpDocument* document, ParagraphNode* paragraph) {

@@ -53,6 +53,10 @@ ParagraphNode* LayoutParagraphRun(WpDocument* document, ParagraphNode* paragraph
 // Every paragraph of the frame's own list laid out again in place; one that the step moves out of
 // the frame is taken back to its end, parked.
 void LayoutFrameParagraphs(WpDocument* document, FrameNode* frame);
+// The same after whole lines laid out at the frame's width were moved into it: the lines keep their
+// breaks, and a line whose step says the lines after it are unchanged shifts them
+// (NextParagraphToLayout) instead of laying them out again.
+void LayoutMovedFrameParagraphs(WpDocument* document, FrameNode* frame);
 // After a status that said the following lines are unchanged: shifts those laid-out paragraphs by
 // the change of the one before them instead of laying them out again; answers the first paragraph
 // that must be laid out (null at the end of the flow).

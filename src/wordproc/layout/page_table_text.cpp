@@ -20,6 +20,9 @@ class PageTableTextLayout final : public TableTextLayout {
     void layoutContent(WpDocument* document, FrameNode& frame) override {
         LayoutFrameParagraphs(document, &frame);
     }
+    void layoutMovedLines(WpDocument* document, FrameNode& frame) override {
+        LayoutMovedFrameParagraphs(document, &frame);
+    }
     int32_t paragraphSpacing(WpDocument* document, const ParagraphNode& node) override {
         return ParagraphSpaceAfter(document, &node, false, 1);
     }

@@ -358,7 +358,7 @@ TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nex
                 layout.clearVerticalAlign(document, frame, true);
         }
         if (MoveLinesBelow(document, *cell, *lower))
-            layout.layoutContent(document, lowerFrame);
+            layout.layoutMovedLines(document, lowerFrame);
         else if (!(lower->flags & TableCell::kIgnoreMinHeight))
             lower->minHeight = 0;
         if (frame.verticalAlign() != 0) layout.applyVerticalAlign(document, frame, true);

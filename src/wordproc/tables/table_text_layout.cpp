@@ -35,6 +35,11 @@ void TableTextLayout::layoutContent(WpDocument* document, FrameNode& frame) {
     }
 }
 
+// Stacking the lines again is as cheap as shifting them.
+void TableTextLayout::layoutMovedLines(WpDocument* document, FrameNode& frame) {
+    layoutContent(document, frame);
+}
+
 int32_t TableTextLayout::contentHeight(WpDocument* document, const FrameNode& frame) {
     const ParagraphNode* last = frame.lastParagraph();
     if (!last || last->isParked()) return 0;

@@ -25,6 +25,11 @@ class TableTextLayout {
     virtual void layoutFrameText(WpDocument* document, FrameNode& frame);
     // Lays out every paragraph of the frame again in place.
     virtual void layoutContent(WpDocument* document, FrameNode& frame);
+    // Lays out the frame's paragraphs after whole lines, laid out at the frame's width, moved into
+    // it from another frame: a line whose layout stands shifts the lines after it by its own move
+    // instead of laying each out again, so that a cell cut page after page costs each line once.
+    // The result is that of layoutContent.
+    virtual void layoutMovedLines(WpDocument* document, FrameNode& frame);
     // The height the frame's laid-out paragraphs take below its top text inset: where the last line
     // ends (lineBottom); 0 without paragraphs or when the last is parked.
     virtual int32_t contentHeight(WpDocument* document, const FrameNode& frame);

@@ -12,6 +12,7 @@
 #include "doc/builder/list_label.h"
 #include "doc/builder/shading.h"
 #include "doc/file/doc_reader.h"
+#include "doc_build_session.h"
 #include "doc_fixture.h"
 #include "support/test_paths.h"
 #include "wordproc/model/font_table.h"
@@ -26,6 +27,7 @@ namespace {
 
 using namespace std::string_literals;
 
+using test::DocBuildSession;
 using test::DocFixture;
 using test::PutU16;
 
@@ -46,20 +48,8 @@ std::vector<uint8_t> FontTableOf(const std::vector<std::u16string>& names) {
     return table;
 }
 
-struct BuiltDoc {
-    std::vector<uint8_t> bytes;
-    OleFile ole;
-    std::unique_ptr<DocReader> reader;
-    WpDocument document;
-    std::unique_ptr<DocModelBuilder> builder;
-
-    explicit BuiltDoc(DocFixture& fixture) : bytes(fixture.Build()) {
-        EXPECT_TRUE(ole.OpenMemory(bytes));
-        reader = std::make_unique<DocReader>(ole);
-        EXPECT_EQ(reader->open(), DocError::None);
-        builder = std::make_unique<DocModelBuilder>(*reader, document);
-        builder->loadFonts();
-    }
+struct BuiltDoc : DocBuildSession {
+    explicit BuiltDoc(DocFixture& fixture) : DocBuildSession(fixture) { builder->loadFonts(); }
 };
 
 struct FontsDoc : BuiltDoc {

@@ -13,6 +13,7 @@
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc/load/doc_loader.h"
+#include "doc_build_session.h"
 #include "doc_fixture.h"
 #include "support/engine_job.h"
 #include "support/test_paths.h"
@@ -28,6 +29,7 @@
 namespace kx {
 namespace {
 
+using test::DocBuildSession;
 using test::DocFixture;
 using test::PutU16;
 using test::PutU32;
@@ -38,19 +40,8 @@ const std::vector<uint8_t> kVanish = {0x3C, 0x08, 0x01};   // sprmCFVanish
 const std::vector<uint8_t> kCaps = {0x3B, 0x08, 0x01};     // sprmCFCaps
 const std::vector<uint8_t> kPlain = {};
 
-struct LoadedDoc {
-    std::vector<uint8_t> bytes;
-    OleFile ole;
-    std::unique_ptr<DocReader> reader;
-    WpDocument document;
-    std::unique_ptr<DocModelBuilder> builder;
-
-    explicit LoadedDoc(DocFixture& fixture) : bytes(fixture.Build()) {
-        EXPECT_TRUE(ole.OpenMemory(bytes));
-        reader = std::make_unique<DocReader>(ole);
-        EXPECT_EQ(reader->open(), DocError::None);
-        builder = std::make_unique<DocModelBuilder>(*reader, document);
-    }
+struct LoadedDoc : DocBuildSession {
+    using DocBuildSession::DocBuildSession;
 
     // Steps until the document is complete; the number of steps taken.
     int buildAll(int32_t target = kDocNoTargetPage) {

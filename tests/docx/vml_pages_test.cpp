@@ -2,86 +2,23 @@
 // one in front covers it, a group's member turned a quarter stands on its side, and a shape's image
 // data fills its box.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "drawing_fixture.h"
-#include "kxengine/kxengine.h"
-#include "support/engine_session.h"
-#include "support/scratch_folder.h"
 
 namespace kx::test {
 namespace {
 
-constexpr int kPaper72Dpi = 1;
-constexpr int kPngFiles = 2;
 // At 72 dots per inch a pixel is 20 twips, a point.
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 constexpr uint32_t kOrange = 0xFF8000;
 
-struct Heard {
-    std::vector<std::string> files;
-    bool timer = false;
-};
-Heard gHeard;
-
-void Listener(const KxResultEvent* result) {
-    if (TrackTimer(result, gHeard.timer)) return;
-    if (result->nType != KX_RESULT_PRINT) return;
-    const auto* print = static_cast<const _tagVELLPRINTRESULT*>(result->payload);
-    if (((static_cast<uint32_t>(print->status) >> 16) & KX_PRINT_REPORTS_FILE) && print->name)
-        gHeard.files.push_back(print->name);
+// The first page of a document whose body is `body`, printed at 72 dots per inch.
+PagePixels FirstPage(const std::string& body, std::vector<DocxRelatedPart> related = {}) {
+    return PrintFirstPage(DocxPackage{.body = body, .related = std::move(related)});
 }
-
-struct PngPixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-PngPixels ReadPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    PngPixels pixels{int(image.width), int(image.height), std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
-    return pixels;
-}
-
-class VmlPages : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        gHeard = Heard{};
-        ASSERT_EQ(InitializeEngine({.width = 480, .height = 800}, &Listener), KX_OK);
-    }
-    void TearDown() override { FinalizeEngine(&Listener); }
-
-    // The first page of a document whose body is `body`, printed at 72 dots per inch.
-    PngPixels FirstPage(const std::string& body, std::vector<DocxRelatedPart> related = {}) {
-        DocxPackage package{.body = body, .related = std::move(related)};
-        const std::string path = folder_.Write("vml.docx", package.build());
-        gHeard.files.clear();
-        KxPrintEvent print{};
-        print.type = KX_EVENT_PRINT;
-        print.paperSize = kPaper72Dpi;
-        print.printOptions = kPngFiles;
-        print.firstPage = print.lastPage = 1;
-        path.copy(print.filePath, sizeof print.filePath - 1);
-        const std::string folder = out_.path().string();
-        folder.copy(print.outputFolder, sizeof print.outputFolder - 1);
-        EXPECT_EQ(DvSetGUIEvent(&print, &Listener), KX_OK);
-        TickWhile(gHeard.timer, &Listener, 100000);
-        return gHeard.files.empty() ? PngPixels{} : ReadPng(gHeard.files.front());
-    }
-
-    ScratchFolder folder_, out_;
-};
 
 const char* const kVml =
     R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")";
@@ -94,7 +31,7 @@ std::string Picture(const std::string& vml) {
 const std::string kShadedParagraph =
     R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="0000FF"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)";
 
-TEST_F(VmlPages, ShapeBehindTheTextStaysUnderIt) {
+TEST(VmlPages, ShapeBehindTheTextStaysUnderIt) {
     // A red page-sized rectangle, behind the text (negative z-order) or in front of it.
     const auto page = [&](const char* zIndex) {
         return FirstPage(
@@ -106,19 +43,19 @@ TEST_F(VmlPages, ShapeBehindTheTextStaysUnderIt) {
     };
     // Inside the shaded paragraph, right of its one letter; and in the page's corner.
     const int x = 400, y = 92;
-    const PngPixels behind = page("-1");
+    const PagePixels behind = page("-1");
     ASSERT_GT(behind.width, 0);
     EXPECT_EQ(behind.at(x, y), kBlue);
     EXPECT_EQ(behind.at(10, 10), kRed);
-    const PngPixels front = page("1");
+    const PagePixels front = page("1");
     ASSERT_GT(front.width, 0);
     EXPECT_EQ(front.at(x, y), kRed);
 }
 
-TEST_F(VmlPages, GroupMemberTurnedAQuarterStandsOnItsSide) {
+TEST(VmlPages, GroupMemberTurnedAQuarterStandsOnItsSide) {
     // In a group 200 x 200 points at (100pt, 100pt) of the page, a bar 100 x 20 points at its
     // centre, turned a quarter: it stands 20 points wide and 100 tall about the same centre.
-    const PngPixels page = FirstPage(Picture(
+    const PagePixels page = FirstPage(Picture(
         R"(<v:group style="position:absolute;margin-left:100pt;margin-top:100pt;width:200pt;height:200pt;)"
         R"(mso-position-horizontal-relative:page;mso-position-vertical-relative:page" coordsize="200,200">)"
         R"(<v:rect style="position:absolute;left:50;top:90;width:100;height:20;rotation:90" fillcolor="lime" stroked="f"/>)"
@@ -132,10 +69,10 @@ TEST_F(VmlPages, GroupMemberTurnedAQuarterStandsOnItsSide) {
     EXPECT_NE(page.at(cx + 40, cy), kGreen);
 }
 
-TEST_F(VmlPages, GroupTurnedAQuarterTurnsItsMembersAboutItsCentre) {
+TEST(VmlPages, GroupTurnedAQuarterTurnsItsMembersAboutItsCentre) {
     // A group 200 x 100 points at (100pt, 100pt), turned a quarter clockwise: it stands 100 wide
     // and 200 tall about its centre (200pt, 150pt), its top-left square now at the top right.
-    const PngPixels page = FirstPage(Picture(
+    const PagePixels page = FirstPage(Picture(
         R"(<v:group style="position:absolute;margin-left:100pt;margin-top:100pt;width:200pt;height:100pt;)"
         R"(rotation:90;mso-position-horizontal-relative:page;mso-position-vertical-relative:page" coordsize="200,100">)"
         R"(<v:rect style="position:absolute;left:0;top:0;width:200;height:100" fillcolor="blue" stroked="f"/>)"
@@ -149,9 +86,9 @@ TEST_F(VmlPages, GroupTurnedAQuarterTurnsItsMembersAboutItsCentre) {
     EXPECT_EQ(page.at(280, 150), kWhite);
 }
 
-TEST_F(VmlPages, ImageDataShowsItsPictureInTheShapesBox) {
+TEST(VmlPages, ImageDataShowsItsPictureInTheShapesBox) {
     // A 100 x 100 point picture at (100pt, 100pt) of the page.
-    const PngPixels page = FirstPage(
+    const PagePixels page = FirstPage(
         Picture(
             R"(<v:shape type="#_x0000_t75" style="position:absolute;margin-left:100pt;margin-top:100pt;)"
             R"(width:100pt;height:100pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page">)"

@@ -131,6 +131,41 @@ bool SkipRevision(SaxElementRecord& record) {
     return true;
 }
 
+// The border and margin lists of a table's or a cell's properties: their element names and the
+// states their sides are read in.
+template <class Sides>
+struct SideLists {
+    std::string_view bordersName;
+    std::string_view marginsName;
+    uint32_t bordersState;
+    uint32_t marginsState;
+    const Sides& sides;
+};
+const SideLists<decltype(kBorderSides)> kTableSideLists{
+    "w:tblBorders", "w:tblCellMar", kDocxTableBordersState, kDocxTableCellMarginsState, kBorderSides};
+const SideLists<decltype(kCellBorderSides)> kCellSideLists{"w:tcBorders", "w:tcMar", kDocxCellBordersState,
+                                                           kDocxCellMarginsState, kCellBorderSides};
+
+// What tables and cells read alike: a tracked change is skipped, a side of an open border or margin
+// list is read, and a list's element opens it. True when the element was taken.
+template <class Sides, class Borders>
+bool ReadSideListElement(SaxElementRecord& record, const SideLists<Sides>& lists, Borders& borders,
+                         DocxCellMargins& margins) {
+    if (SkipRevision(record)) return true;
+    if (ReadBordersOrMargins(record, lists.bordersState, lists.marginsState, lists.sides, borders, margins))
+        return true;
+    const std::string_view name = record.name();
+    if (name == lists.bordersName) {
+        record.state = lists.bordersState;
+        return true;
+    }
+    if (name == lists.marginsName) {
+        record.state = lists.marginsState;
+        return true;
+    }
+    return false;
+}
+
 void CopyBorders(DocxTableBorders& to, const DocxTableBorders& from) {
     for (size_t i = 0; i < size_t(DocxTableSide::kCount); ++i)
         to[i] = from[i] ? std::make_unique<DocxTableBorder>(*from[i]) : nullptr;
@@ -190,16 +225,9 @@ void MergeCellProperties(DocxCellProperties& to, const DocxCellProperties& from)
 }
 
 void ReadTableProperty(SaxElementRecord& record, DocxTableProperties& p) {
-    if (SkipRevision(record)) return;
+    if (ReadSideListElement(record, kTableSideLists, p.borders, p.cellMargins)) return;
     const std::string_view name = record.name();
-    if (ReadBordersOrMargins(record, kDocxTableBordersState, kDocxTableCellMarginsState, kBorderSides,
-                             p.borders, p.cellMargins))
-        return;
-    if (name == "w:tblBorders") {
-        record.state = kDocxTableBordersState;
-    } else if (name == "w:tblCellMar") {
-        record.state = kDocxTableCellMarginsState;
-    } else if (name == "w:tblW") {
+    if (name == "w:tblW") {
         p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     } else if (name == "w:tblInd") {
         p.indent = LengthAttribute(record, "w:w", 0, kDocxOffsetRange);
@@ -248,16 +276,9 @@ void ReadRowProperty(const SaxElementRecord& record, DocxRowProperties& p) {
 }
 
 void ReadCellProperty(SaxElementRecord& record, DocxCellProperties& p) {
-    if (SkipRevision(record)) return;
+    if (ReadSideListElement(record, kCellSideLists, p.borders, p.margins)) return;
     const std::string_view name = record.name();
-    if (ReadBordersOrMargins(record, kDocxCellBordersState, kDocxCellMarginsState, kCellBorderSides,
-                             p.borders, p.margins))
-        return;
-    if (name == "w:tcBorders") {
-        record.state = kDocxCellBordersState;
-    } else if (name == "w:tcMar") {
-        record.state = kDocxCellMarginsState;
-    } else if (name == "w:tcW") {
+    if (name == "w:tcW") {
         p.width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     } else if (name == "w:gridSpan") {
         p.gridSpan = std::clamp(IntAttribute(record, "w:val", 1), 1, kDocxMaxGridColumns);

@@ -11,6 +11,7 @@
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/model/page_object_kinds.h"
+#include "rendered_page_drawing.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/output/page_output.h"
 
@@ -122,18 +123,7 @@ class LaidOutSheets : public test::PageLayoutTest {
     void TearDown() override { DestroyFontEngine(); }
 
     static DibPtr Draw(const RenderedPage& rendered) {
-        PageObjectPage& page = *rendered.page;
-        DibPtr dib = CreateDib(page.header.width / kTwipsPerPixel, page.header.height / kTwipsPerPixel);
-        FillDib(dib.get(), 0xFFFFFF);
-        DeviceContext dc;
-        dc.SelectBitmap(dib);
-        ClipStack clips;
-        PageDrawView view{.dc = &dc, .document = rendered.document, .zoom = 100, .clipStack = &clips};
-        for (size_t i = 0; i < page.GetObjectCount(); ++i)
-            if (PageObject* object = page.GetObject(i)) DrawPageObject(view, *object, page);
-        clips.Release();
-        dc.SelectBitmap(nullptr);
-        return dib;
+        return test::DrawRenderedPage(rendered, kTwipsPerPixel);
     }
 
     FrameNode* picture = nullptr;

@@ -14,6 +14,7 @@
 #include "page_fixture.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "rendered_page_drawing.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/page_numbers.h"
@@ -160,20 +161,7 @@ class PageSheet : public test::PageOutputTest {
         range.alignment = PageNumberRange::Centre;
     }
 
-    DibPtr Draw(const RenderedPage& rendered) {
-        PageObjectPage& page = *rendered.page;
-        DibPtr dib = CreateDib(page.header.width / kTwipsPerPixel, page.header.height / kTwipsPerPixel);
-        FillDib(dib.get(), 0xFFFFFF);
-        DeviceContext dc;
-        dc.SelectBitmap(dib);
-        ClipStack clips;
-        PageDrawView view{.dc = &dc, .document = rendered.document, .zoom = 100, .clipStack = &clips};
-        for (size_t i = 0; i < page.GetObjectCount(); ++i)
-            if (PageObject* object = page.GetObject(i)) DrawPageObject(view, *object, page);
-        clips.Release();
-        dc.SelectBitmap(nullptr);
-        return dib;
-    }
+    DibPtr Draw(const RenderedPage& rendered) { return test::DrawRenderedPage(rendered, kTwipsPerPixel); }
 
     static uint16_t Pixel(const Dib& dib, int32_t x, int32_t y) {
         return DibRow16(dib, y / kTwipsPerPixel)[x / kTwipsPerPixel];

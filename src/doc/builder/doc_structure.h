@@ -64,8 +64,18 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     // Tables (structure_tables.cpp).
     struct NestedTable;
     struct TableRead;
+    struct RowRead;
+    // What a step of the row reading asks of the loop.
+    enum class TableStep : uint8_t { Next, End, Failed };
+    // The rows of a table at one depth, paragraph by paragraph: a row end closes the row, a
+    // paragraph deeper down is a nested table, any other paragraph goes into the current cell.
     int32_t readRows(TableRead& read, DocTableRecord& record, int depth);
-    void finishRow(TableRead& read, DocTableRecord& record, DocTableRowRecord& row);
+    TableStep readRowEnd(TableRead& read, RowRead& rows, uint32_t fcLimit);
+    TableStep readNestedTable(TableRead& read, RowRead& rows);
+    TableStep readCellParagraph(TableRead& read, RowRead& rows, uint32_t fcLimit);
+    FrameNode& openCell(RowRead& rows);
+    // The nested tables of the row's cells, placed once the row's end gives the cells' boundaries.
+    void placeNestedTables(RowRead& rows);
     FrameNode* buildTable(DocTableRecord& record, ParagraphList& list, bool nested, int32_t left);
     void anchorTable(FrameNode& frame, ParagraphList& list, const DocTableRecord& record, bool nested);
 

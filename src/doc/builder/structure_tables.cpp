@@ -118,15 +118,26 @@ int32_t DocStructure::readTable(Pap& pap, ParagraphList& list) {
     return ClampToInt32(std::max<int64_t>(read.consumed, 1));
 }
 
+// Where a table's rows stand while they are read at one depth: the row being read, the cell that
+// takes the next paragraph, the nested tables met in the row's cells and the paragraph's Pap.
+struct DocStructure::RowRead {
+    RowRead(DocTableRecord& table, int at, std::unique_ptr<Pap> first)
+        : record(table), depth(at), row(std::make_unique<DocTableRowRecord>()), pap(std::move(first)) {}
+
+    DocTableRecord& record;
+    int depth = 1;
+    std::unique_ptr<DocTableRowRecord> row;
+    FrameNode* cell = nullptr;
+    Vector<NestedTable> nested;
+    std::unique_ptr<Pap> pap;
+};
+
 int32_t DocStructure::readRows(TableRead& read, DocTableRecord& record, int depth) {
     record.depth = static_cast<uint8_t>(depth);
     DocTextPosition& position = builder_.position();
     const uint32_t mainEnd = reader().fib().storyLength(Story::Main);
     const bool inMain = position.cp < mainEnd;
-    auto row = std::make_unique<DocTableRowRecord>();
-    FrameNode* cell = nullptr;
-    Vector<NestedTable> nested;
-    std::unique_ptr<Pap> pap = std::move(read.pap);
+    RowRead rows(record, depth, std::move(read.pap));
     for (;;) {
         if (position.remaining <= 0) {
             if (position.remaining == 0) ++position.piece;
@@ -135,117 +146,132 @@ int32_t DocStructure::readRows(TableRead& read, DocTableRecord& record, int dept
         }
         if (inMain && position.cp >= mainEnd) break;
         builder_.progressStep();
-        const auto fcLimit = builder_.paragraphLimit();
-        if (builder_.paragraphStart() || !pap) pap = std::make_unique<Pap>(reader().paragraphPap());
-        const int at = DepthOf(*pap);
+        const uint32_t fcLimit = builder_.paragraphLimit().value_or(0);
+        if (builder_.paragraphStart() || !rows.pap) rows.pap = std::make_unique<Pap>(reader().paragraphPap());
+        const int at = DepthOf(*rows.pap);
         if (at < depth) break;
-        if (at > depth) {
-            // A table inside the current cell.
-            if (!cell) {
-                row->cells.push_back(std::make_unique<FrameNode>(FrameKind::Cell));
-                cell = row->cells.back().get();
-                cell->setId(document().newCellFrameId());
-                cell->setContent(FrameNode::createContent(cell, FrameKind::Cell));
-            }
-            auto inner = std::make_unique<DocTableRecord>();
-            read.pap.reset(pap.release());
-            const int64_t before = read.consumed;
-            readRows(read, *inner, depth + 1);
-            if (read.failed) return -1;
-            if (read.consumed == before) break;
-            if (!inner->rows.empty()) {
-                auto* node = new ParagraphNode();
-                node->chars = std::make_unique<CharArray>();
-                cell->paragraphs()->append(node);
-                nested.push_back({.record = std::move(inner), .cell = row->cells.size() - 1, .anchor = node});
-            }
-            if (read.stop) break;
-            continue;
-        }
-        if (EndsRow(*pap, depth)) {
-            // The row end's mark shows nothing.
-            const int32_t n = builder_.readPlainParagraph(*pap, nullptr, fcLimit.value_or(0));
-            if (n < 0) return read.failed = true, -1;
-            read.consumed += n;
-            if (!builder_.paragraphStart()) continue;
-            row->pap.copyFrom(*pap);
-            if (pap->tap) row->pap.ensureTap() = *pap->tap;
-            row->anchorsFloating = builder_.modes().floatingAnchorInCell;
-            builder_.modes().floatingAnchorInCell = false;
-            pap.reset();
-            // Place the nested tables of the row's cells now that the cells' boundaries are known.
-            const Tap* tap = row->tap();
-            for (NestedTable& inner : nested) {
-                const int32_t left = tap ? tap->rgdxaCenter[std::min<size_t>(inner.cell, kMaxTableCells)] : 0;
-                ParagraphList* into = row->cells[inner.cell]->paragraphs();
-                ParagraphNode* placeholder = inner.anchor;
-                ParagraphList scratch;
-                if (buildTable(*inner.record, scratch, true, left) && into) {
-                    // The anchor goes where the nested table was met in the cell.
-                    while (ParagraphNode* node = scratch.first()) {
-                        scratch.unlink(node);
-                        into->insertBefore(placeholder, node);
-                    }
-                }
-                if (into) into->removeAndDelete(placeholder);
-            }
-            nested.clear();
-            const bool apart =
-                !record.rows.empty() && row->tap() && record.rows.back()->tap() &&
-                int(row->cells.size()) == record.rows.back()->tap()->itcMac &&
-                PlacedApart(*record.rows.back()->tap(), *row->tap(), record.rows.back()->pap, row->pap);
-            if (apart && depth == 1 && read.list) {
-                // The rows so far make one table; this row opens the next.
-                if (!buildTable(record, *read.list, false, 0)) return read.failed = true, -1;
-                record.rows.clear();
-            }
-            record.rows.push_back(std::move(row));
-            row = std::make_unique<DocTableRowRecord>();
-            cell = nullptr;
-            if (builder_.flow().sectionEnd) {
-                read.stop = true;
-                break;
-            }
-            continue;
-        }
-        // A paragraph of a cell.
-        if (!cell) {
-            row->cells.push_back(std::make_unique<FrameNode>(FrameKind::Cell));
-            cell = row->cells.back().get();
-            cell->setId(document().newCellFrameId());
-            cell->setContent(FrameNode::createContent(cell, FrameKind::Cell));
-            builder_.modes().firstInCell = true;
-        }
-        const char16_t last = LastCharOfRead(builder_, fcLimit.value_or(0));
-        const bool endsCell =
-            last == kCellMark || (last == kParagraphEnd && pap->fInnerTableCell && depth > 1);
-        builder_.modes().lastInCell = endsCell;
-        ParagraphList& list = *cell->paragraphs();
-        DocPageFlow& flow = builder_.flow();
-        flow.finishedParagraphs = list.count();
-        flow.columnWidth = 0x7FFFFFFF;
-        flow.heightUsed = 0;
-        const int32_t n = builder_.readPlainParagraph(*pap, &list, fcLimit.value_or(0));
-        if (n < 0) return read.failed = true, -1;
-        read.consumed += n;
-        if (n == 0) break;
-        if (builder_.paragraphStart()) {
-            builder_.modes().firstInCell = false;
-            pap.reset();
-            if (endsCell) cell = nullptr;
-        }
-        if (builder_.flow().sectionEnd) {
-            read.stop = true;
-            break;
-        }
+        const TableStep step = at > depth                  ? readNestedTable(read, rows)
+                               : EndsRow(*rows.pap, depth) ? readRowEnd(read, rows, fcLimit)
+                                                           : readCellParagraph(read, rows, fcLimit);
+        if (step == TableStep::Failed) return read.failed = true, -1;
+        if (step == TableStep::End) break;
     }
     // A last row without its row end still shows its cells, by the previous row's properties.
-    if (!row->cells.empty() && !record.rows.empty() && record.rows.back()->tap()) {
-        row->pap.ensureTap() = *record.rows.back()->tap();
-        record.rows.push_back(std::move(row));
+    if (!rows.row->cells.empty() && !record.rows.empty() && record.rows.back()->tap()) {
+        rows.row->pap.ensureTap() = *record.rows.back()->tap();
+        record.rows.push_back(std::move(rows.row));
     }
-    read.pap = std::move(pap);
+    read.pap = std::move(rows.pap);
     return ClampToInt32(read.consumed);
+}
+
+FrameNode& DocStructure::openCell(RowRead& rows) {
+    if (!rows.cell) {
+        rows.row->cells.push_back(std::make_unique<FrameNode>(FrameKind::Cell));
+        rows.cell = rows.row->cells.back().get();
+        rows.cell->setId(document().newCellFrameId());
+        rows.cell->setContent(FrameNode::createContent(rows.cell, FrameKind::Cell));
+    }
+    return *rows.cell;
+}
+
+DocStructure::TableStep DocStructure::readNestedTable(TableRead& read, RowRead& rows) {
+    FrameNode& cell = openCell(rows);
+    auto inner = std::make_unique<DocTableRecord>();
+    read.pap = std::move(rows.pap);
+    const int64_t before = read.consumed;
+    readRows(read, *inner, rows.depth + 1);
+    if (read.failed) return TableStep::Failed;
+    if (read.consumed == before) return TableStep::End;
+    if (!inner->rows.empty()) {
+        // The cell keeps a node where the table was met; the table is placed there once the outer
+        // row's end gives the cell's boundaries.
+        auto* node = new ParagraphNode();
+        node->chars = std::make_unique<CharArray>();
+        cell.paragraphs()->append(node);
+        rows.nested.push_back(
+            {.record = std::move(inner), .cell = rows.row->cells.size() - 1, .anchor = node});
+    }
+    return read.stop ? TableStep::End : TableStep::Next;
+}
+
+DocStructure::TableStep DocStructure::readRowEnd(TableRead& read, RowRead& rows, uint32_t fcLimit) {
+    // The row end's mark shows nothing.
+    const int32_t n = builder_.readPlainParagraph(*rows.pap, nullptr, fcLimit);
+    if (n < 0) return TableStep::Failed;
+    read.consumed += n;
+    if (!builder_.paragraphStart()) return TableStep::Next;
+    DocTableRowRecord& row = *rows.row;
+    row.pap.copyFrom(*rows.pap);
+    if (rows.pap->tap) row.pap.ensureTap() = *rows.pap->tap;
+    row.anchorsFloating = builder_.modes().floatingAnchorInCell;
+    builder_.modes().floatingAnchorInCell = false;
+    rows.pap.reset();
+    placeNestedTables(rows);
+
+    DocTableRecord& record = rows.record;
+    const bool apart = !record.rows.empty() && row.tap() && record.rows.back()->tap() &&
+                       int(row.cells.size()) == record.rows.back()->tap()->itcMac &&
+                       PlacedApart(*record.rows.back()->tap(), *row.tap(), record.rows.back()->pap, row.pap);
+    if (apart && rows.depth == 1 && read.list) {
+        // The rows so far make one table; this row opens the next.
+        if (!buildTable(record, *read.list, false, 0)) return TableStep::Failed;
+        record.rows.clear();
+    }
+    record.rows.push_back(std::move(rows.row));
+    rows.row = std::make_unique<DocTableRowRecord>();
+    rows.cell = nullptr;
+    if (builder_.flow().sectionEnd) {
+        read.stop = true;
+        return TableStep::End;
+    }
+    return TableStep::Next;
+}
+
+void DocStructure::placeNestedTables(RowRead& rows) {
+    const Tap* tap = rows.row->tap();
+    for (NestedTable& inner : rows.nested) {
+        const int32_t left = tap ? tap->rgdxaCenter[std::min<size_t>(inner.cell, kMaxTableCells)] : 0;
+        ParagraphList* into = rows.row->cells[inner.cell]->paragraphs();
+        ParagraphNode* placeholder = inner.anchor;
+        ParagraphList scratch;
+        if (buildTable(*inner.record, scratch, true, left) && into) {
+            // The anchor goes where the nested table was met in the cell.
+            while (ParagraphNode* node = scratch.first()) {
+                scratch.unlink(node);
+                into->insertBefore(placeholder, node);
+            }
+        }
+        if (into) into->removeAndDelete(placeholder);
+    }
+    rows.nested.clear();
+}
+
+DocStructure::TableStep DocStructure::readCellParagraph(TableRead& read, RowRead& rows, uint32_t fcLimit) {
+    if (!rows.cell) builder_.modes().firstInCell = true;
+    ParagraphList& list = *openCell(rows).paragraphs();
+    const char16_t last = LastCharOfRead(builder_, fcLimit);
+    const bool endsCell =
+        last == kCellMark || (last == kParagraphEnd && rows.pap->fInnerTableCell && rows.depth > 1);
+    builder_.modes().lastInCell = endsCell;
+    DocPageFlow& flow = builder_.flow();
+    flow.finishedParagraphs = list.count();
+    flow.columnWidth = 0x7FFFFFFF;
+    flow.heightUsed = 0;
+    const int32_t n = builder_.readPlainParagraph(*rows.pap, &list, fcLimit);
+    if (n < 0) return TableStep::Failed;
+    read.consumed += n;
+    if (n == 0) return TableStep::End;
+    if (builder_.paragraphStart()) {
+        builder_.modes().firstInCell = false;
+        rows.pap.reset();
+        if (endsCell) rows.cell = nullptr;
+    }
+    if (builder_.flow().sectionEnd) {
+        read.stop = true;
+        return TableStep::End;
+    }
+    return TableStep::Next;
 }
 
 FrameNode* DocStructure::buildTable(DocTableRecord& record, ParagraphList& list, bool nested, int32_t left) {

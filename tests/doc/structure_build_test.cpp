@@ -363,6 +363,48 @@ TEST(DocStructure, ADropCapTakesAFrameOfItsOwn) {
     }
 }
 
+TEST(DocStructure, APositionedFrameWithoutAWidthIsSizedToTheTableItHolds) {
+    // One row of one 4000-twip cell inside a positioned paragraph frame that gives no width.
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 9};
+    const std::vector<uint8_t> frameSprms = {
+        0x18, 0x84, 0xE8, 0x03,  // sprmPDxaAbs 1000
+        0x19, 0x84, 0xE8, 0x03,  // sprmPDyaAbs 1000
+        0x1A, 0x84, 0x00, 0x00,  // sprmPDxaWidth 0: as wide as its content
+        0x1B, 0x26, 0x10,        // sprmPPc: from the page's top, the column's left
+        0x2F, 0x84, 0xB4, 0x00,  // sprmPDxaFromText 180
+    };
+    std::vector<uint8_t> cell = kCellPapx, rowEnd = RowEndPapx({0, 4000});
+    cell.insert(cell.end(), frameSprms.begin(), frameSprms.end());
+    rowEnd.insert(rowEnd.end(), frameSprms.begin(), frameSprms.end());
+    fixture.paragraphPapx = {cell, rowEnd, kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* box = nullptr;
+    FrameNode* table = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f)) {
+        if (f->kind == FrameKind::TextBox) box = f;
+        if (f->isTable()) table = f;
+    }
+    ASSERT_TRUE(box && table);
+    const int32_t tableWidth = table->rect.right - table->rect.left;
+    const int32_t tableHeight = table->rect.bottom - table->rect.top;
+    EXPECT_EQ(tableWidth, 4000);
+    EXPECT_EQ(box->rect.right - box->rect.left, tableWidth);
+    EXPECT_GE(box->rect.bottom - box->rect.top, tableHeight);
+    const CharCell* anchor = box->firstParagraph() ? box->firstParagraph()->charAt(0) : nullptr;
+    ASSERT_TRUE(anchor && anchor->isAnchor());
+    EXPECT_EQ(anchor->frameById(&doc.document), table);
+    // The cell's text is the table's, not the body's.
+    const std::u16string body = TextOf(*doc.page(1).bodyFrames.first());
+    EXPECT_EQ(body.find(u"A\n"), std::u16string::npos);
+    EXPECT_NE(body.find(u"After"), std::u16string::npos);
+}
+
 TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {
     // itap 255 and no row ends: a hostile nesting that reads as ever deeper tables.
     DocFixture fixture;

@@ -78,6 +78,8 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     void placeNestedTables(RowRead& rows);
     FrameNode* buildTable(DocTableRecord& record, ParagraphList& list, bool nested, int32_t left);
     void anchorTable(FrameNode& frame, ParagraphList& list, const DocTableRecord& record, bool nested);
+    // The room an outer table takes in the flow, or in the frame being sized around it.
+    void countTableRoom(const FrameNode& frame);
 
     // Drawings and positioned frames (structure_drawings.cpp).
     DocDrawingContext drawingContext() const;

@@ -64,6 +64,8 @@ struct DocStructure::TableRead {
     std::unique_ptr<Pap> pap;
     // The outer table's list: a table that a row's position starts is anchored there too.
     ParagraphList* list = nullptr;
+    // The outer tables made, in order: the text around them counts their room once they are read.
+    Vector<FrameNode*> tables;
 };
 
 namespace {
@@ -99,7 +101,9 @@ int32_t DocStructure::readTable(Pap& pap, ParagraphList& list) {
     flow.sectionStart = flow.sectionEnd = false;
     modes.inTableCell = true;
 
-    TableRead read{.pap = std::make_unique<Pap>(), .list = &list};
+    TableRead read;
+    read.pap = std::make_unique<Pap>();
+    read.list = &list;
     read.pap->copyFrom(pap);
     if (pap.tap) read.pap->ensureTap() = *pap.tap;
     auto record = std::make_unique<DocTableRecord>();
@@ -113,7 +117,13 @@ int32_t DocStructure::readTable(Pap& pap, ParagraphList& list) {
     if (!flow.sectionEnd) flow.sectionStart = sectionStart;
     flow.sectionEnd = flow.sectionEnd || sectionEnd;
     if (read.failed) return -1;
-    if (!record->rows.empty() && !buildTable(*record, list, false, 0)) return -1;
+    if (!record->rows.empty()) {
+        FrameNode* table = buildTable(*record, list, false, 0);
+        if (!table) return -1;
+        read.tables.push_back(table);
+    }
+    for (const FrameNode* table : read.tables)
+        countTableRoom(*table);
     flow.finishedParagraphs = list.count();
     return ClampToInt32(std::max<int64_t>(read.consumed, 1));
 }
@@ -215,7 +225,9 @@ DocStructure::TableStep DocStructure::readRowEnd(TableRead& read, RowRead& rows,
                        PlacedApart(*record.rows.back()->tap(), *row.tap(), record.rows.back()->pap, row.pap);
     if (apart && rows.depth == 1 && read.list) {
         // The rows so far make one table; this row opens the next.
-        if (!buildTable(record, *read.list, false, 0)) return TableStep::Failed;
+        FrameNode* table = buildTable(record, *read.list, false, 0);
+        if (!table) return TableStep::Failed;
+        read.tables.push_back(table);
         record.rows.clear();
     }
     record.rows.push_back(std::move(rows.row));
@@ -347,7 +359,22 @@ void DocStructure::anchorTable(FrameNode& frame, ParagraphList& list, const DocT
         props.firstIndent = 0;
     }
     node->paraIndex = document().paraPropsPool.intern(props);
-    if (!nested) flow.heightUsed = ClampToInt32(int64_t{flow.heightUsed} + std::max(height, 0));
+}
+
+void DocStructure::countTableRoom(const FrameNode& frame) {
+    DocPageFlow& flow = builder_.flow();
+    DocBuildModes& modes = builder_.modes();
+    const int64_t width = std::max(frame.rect.right - frame.rect.left, 0);
+    const int64_t height = std::max(frame.rect.bottom - frame.rect.top, 0);
+    if (modes.sizingTextBox) {
+        // The frame being sized takes the table in whole, floating or not, with its distances: the
+        // table is as wide as the widest line at least, and its height adds to the text's.
+        modes.measuredWidth =
+            ClampToInt32(std::max<int64_t>(modes.measuredWidth, width + frame.distLeft + frame.distRight));
+        flow.heightUsed = ClampToInt32(int64_t{flow.heightUsed} + height + frame.distTop + frame.distBottom);
+    } else if (frame.wrapMode() != 0) {
+        flow.heightUsed = ClampToInt32(int64_t{flow.heightUsed} + height);
+    }
 }
 
 }  // namespace kx

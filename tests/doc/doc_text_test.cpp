@@ -420,6 +420,58 @@ TEST(DocText, ListParagraphsGetTheirLabels) {
     EXPECT_EQ(first->listRef, 1);
 }
 
+TEST(DocText, AListLabelFollowsTheFramesAnchoredAtItsParagraphsStartAndKeepsTheirCells) {
+    // A picture's PICF (1440 x 720 twips), a name of no bytes and its store entry.
+    std::vector<uint8_t> data(68);
+    data.push_back(0);
+    PutU16(data, 6 << 4 | 2);
+    PutU16(data, 0xF007);
+    PutU32(data, 36);
+    data.resize(data.size() + 36);
+    test::SetU32(data, 0, static_cast<uint32_t>(data.size()));
+    data[4] = 68;
+    data[28] = 0xA0, data[29] = 0x05;
+    data[30] = 0xD0, data[31] = 0x02;
+    data[32] = 0xE8, data[33] = 0x03;
+    data[34] = 0xE8, data[35] = 0x03;
+    const std::vector<uint8_t> picture = {0x55, 0x08, 0x01, 0x03, 0x6A,
+                                          0x00, 0x00, 0x00, 0x00};  // fSpec, fcPic 0
+    const struct {
+        const char* text;
+        uint32_t pictureCp;
+        int32_t anchorCell;  // after the label "1." and its tab
+    } cases[] = {{"\x01"
+                  "a\r",
+                  0, 0},
+                 {"a\x01"
+                  "b\r",
+                  1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchorCell);
+        DocFixture fixture = NumberedListDocumentForText();
+        fixture.text = c.text;
+        fixture.papx = {0x00, 0x00, 0x0B, 0x46, 0x01, 0x00};  // sprmPIlfo 1
+        fixture.runs.clear();
+        if (c.pictureCp > 0) fixture.runs.push_back({c.pictureCp, {}});
+        fixture.runs.push_back({c.pictureCp + 1, picture});
+        fixture.runs.push_back({static_cast<uint32_t>(fixture.text.size()), {}});
+        fixture.dataStream = data;
+        LoadedDoc doc(fixture);
+        doc.buildAll();
+
+        const ParagraphNode* first = doc.document.pages->at1(1)->firstParagraph();
+        ASSERT_TRUE(first && first->charCount() > c.anchorCell);
+        EXPECT_EQ(first->charAt(c.anchorCell == 0 ? 1 : 0)->unit, u'1');
+        EXPECT_TRUE(first->charAt(c.anchorCell == 0 ? 1 : 0)->isLabelText());
+        const CharCell* anchor = first->charAt(c.anchorCell);
+        ASSERT_TRUE(anchor->isAnchor());
+        FrameNode* frame = anchor->frameById(&doc.document);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->anchorParagraph, first);
+        EXPECT_EQ(frame->anchorCell, c.anchorCell);
+    }
+}
+
 TEST(DocText, DamagedTextEndsWithoutAHang) {
     struct Case {
         const char* name;

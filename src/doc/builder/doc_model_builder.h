@@ -223,7 +223,9 @@ class DocModelBuilder {
     void countChar();
     bool appendAnchor(CharCell& cell, ParagraphNode*& node, ParagraphList& list, const Pap& pap);
     void newPageAfterParagraph();
-    void insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp);
+    // Puts the paragraph's list label at the start of its first node, after the anchors there; the
+    // ParaProps the level gives the paragraph, nothing without a label.
+    std::optional<uint16_t> insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp);
     bool inOtherStory() const {
         return modes_.headerFooter || modes_.textBoxStory || position_.storyOffsetMode;
     }

@@ -484,17 +484,30 @@ void DocModelBuilder::setCellKind(CharCell& cell, CellKind kind, uint8_t flags) 
     cell.withAttrKind(kind, flags);
 }
 
-void DocModelBuilder::insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp) {
+std::optional<uint16_t> DocModelBuilder::insertListLabel(ParagraphList& list, const Pap& pap,
+                                                         const Chp* chp) {
     ParagraphNode* first = FirstUnfinished(list, flow_.finishedParagraphs);
-    if (!first) return;
+    if (!first) return std::nullopt;
     const auto label = listLabel(pap, chp ? *chp : Chp{});
-    if (!label) return;
+    if (!label) return std::nullopt;
     CharArray& cells = first->cells();
-    for (size_t i = 0; i < label->units.size(); ++i)
-        cells.insertAt(static_cast<int32_t>(i), CharCell::make(label->units[i], label->textAttr,
-                                                               CellKind::Text, CellFlag::kLabelText));
+    // The label follows the frames anchored at the paragraph's start.
+    int32_t at = 0;
+    while (at < first->charCount() && first->charAt(at)->isAnchor())
+        ++at;
+    const auto count = static_cast<int32_t>(label->units.size());
+    for (int32_t i = 0; i < count; ++i)
+        cells.insertAt(at + i, CharCell::make(label->units[static_cast<size_t>(i)], label->textAttr,
+                                              CellKind::Text, CellFlag::kLabelText));
+    // Frames anchored after the label keep naming their own anchor cells.
+    for (int32_t i = at + count; i < first->charCount(); ++i) {
+        const CharCell& cell = *first->charAt(i);
+        FrameNode* frame = cell.isAnchor() ? cell.frameById(&document_) : nullptr;
+        if (frame && frame->anchorParagraph == first && frame->anchorCell >= at) frame->anchorCell += count;
+    }
     first->listRef = label->listId;
     first->setListLevel(label->level);
+    return label->paraProps;
 }
 
 void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pap& pap, const Chp* chp) {
@@ -509,8 +522,10 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     paragraph_.inTableCell = modes_.inTableCell;
     paragraph_.eastAsianText = !latinOnly_;
     int32_t props = internParaProps(pap);
-    if (pap.ilfo != 0 && cell && cell->isParagraphMark() && !flow_.newPagePending && !flow_.sectionEnd)
-        insertListLabel(list, pap, chp);
+    if (pap.ilfo != 0 && cell && cell->isParagraphMark() && !flow_.newPagePending && !flow_.sectionEnd) {
+        // The paragraph takes the properties its list level gives it.
+        if (const auto listProps = insertListLabel(list, pap, chp)) props = *listProps;
+    }
     if (flow_.newPagePending) {
         // The paragraph before a page break draws no border across the break.
         ParaProps copy = document_.paraPropsPool.at(props);

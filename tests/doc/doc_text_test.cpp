@@ -420,8 +420,37 @@ TEST(DocText, ListParagraphsGetTheirLabels) {
     EXPECT_EQ(first->listRef, 1);
 }
 
-TEST(DocText, AListLabelFollowsTheFramesAnchoredAtItsParagraphsStartAndKeepsTheirCells) {
-    // A picture's PICF (1440 x 720 twips), a name of no bytes and its store entry.
+TEST(DocText, AutomaticSpacingWaitsForAParagraphBeforeAndListsMarkIt) {
+    // dyaBefore and dyaAfter 100 with their automatic flags; the second and third paragraphs in a list.
+    const std::vector<uint8_t> automatic = {0x13, 0xA4, 0x64, 0x00, 0x14, 0xA4, 0x64,
+                                            0x00, 0x5B, 0x24, 0x01, 0x5C, 0x24, 0x01};
+    std::vector<uint8_t> plain = {0x00, 0x00}, listed = {0x00, 0x00, 0x0B, 0x46, 0x01, 0x00};  // sprmPIlfo 1
+    plain.insert(plain.end(), automatic.begin(), automatic.end());
+    listed.insert(listed.end(), automatic.begin(), automatic.end());
+    DocFixture fixture = NumberedListDocumentForText();
+    fixture.text = "a\rb\rc\r";
+    fixture.paragraphEnds = {2, 4, 6};
+    fixture.paragraphPapx = {plain, listed, listed};
+    LoadedDoc doc(fixture);
+    doc.buildAll();
+
+    std::vector<const ParagraphNode*> nodes;
+    for (const ParagraphNode* p = doc.document.pages->at1(1)->firstParagraph(); p; p = p->next)
+        nodes.push_back(p);
+    ASSERT_EQ(nodes.size(), 3u);
+    const ParaPropsPool& pool = doc.document.paraPropsPool;
+    EXPECT_EQ(pool.at(nodes[0]->paraIndex).spaceBefore, 0);  // nothing above the first paragraph
+    EXPECT_EQ(pool.at(nodes[1]->paraIndex).spaceBefore, 280);
+    EXPECT_EQ(pool.at(nodes[0]->paraIndex).spaceAfter, 280);
+    constexpr uint8_t kMarks = ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
+    EXPECT_EQ(nodes[0]->flags43 & kMarks, 0);
+    EXPECT_EQ(nodes[1]->flags43 & kMarks, kMarks);
+    EXPECT_EQ(nodes[2]->flags43 & kMarks, kMarks);
+}
+
+// A "Data" stream with one picture at 0: its PICF (1440 x 720 twips), a name of no bytes and its store
+// entry.
+std::vector<uint8_t> OnePictureData() {
     std::vector<uint8_t> data(68);
     data.push_back(0);
     PutU16(data, 6 << 4 | 2);
@@ -434,8 +463,37 @@ TEST(DocText, AListLabelFollowsTheFramesAnchoredAtItsParagraphsStartAndKeepsThei
     data[30] = 0xD0, data[31] = 0x02;
     data[32] = 0xE8, data[33] = 0x03;
     data[34] = 0xE8, data[35] = 0x03;
-    const std::vector<uint8_t> picture = {0x55, 0x08, 0x01, 0x03, 0x6A,
-                                          0x00, 0x00, 0x00, 0x00};  // fSpec, fcPic 0
+    return data;
+}
+
+// The run of a picture character: fSpec, fcPic 0.
+const std::vector<uint8_t> kPictureRun = {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00};
+
+TEST(DocText, AParagraphOfAPictureAloneIsSpacedSingly) {
+    for (const bool picture : {false, true}) {
+        DocFixture fixture;
+        fixture.text = picture ? "\x01\r" : "a\r";
+        fixture.papx = {0x00, 0x00, 0x12, 0x64, 0x68, 0x01, 0x01, 0x00};  // sprmPDyaLine 1.5 lines
+        if (picture) {
+            fixture.runs = {{1, kPictureRun}, {2, {}}};
+            fixture.dataStream = OnePictureData();
+        }
+        LoadedDoc doc(fixture);
+        doc.buildAll();
+        const ParagraphNode* first = doc.document.pages->at1(1)->firstParagraph();
+        ASSERT_TRUE(first);
+        const ParaProps& props = doc.document.paraPropsPool.at(first->paraIndex);
+        EXPECT_EQ(props.spacingRule, SpacingRule::Proportional);
+        if (picture)
+            EXPECT_DOUBLE_EQ(props.lineSpacing, 100.0);
+        else
+            EXPECT_GT(props.lineSpacing, 140.0);
+    }
+}
+
+TEST(DocText, AListLabelFollowsTheFramesAnchoredAtItsParagraphsStartAndKeepsTheirCells) {
+    const std::vector<uint8_t> data = OnePictureData();
+    const std::vector<uint8_t>& picture = kPictureRun;
     const struct {
         const char* text;
         uint32_t pictureCp;

@@ -30,6 +30,14 @@ using test::SetU32;
 const std::vector<uint8_t> kPlainPapx = {0x00, 0x00};
 const std::vector<uint8_t> kCellPapx = {0x00, 0x00, 0x16, 0x24, 0x01};  // sprmPFInTable
 const std::vector<uint8_t> kSpecial = {0x55, 0x08, 0x01};               // sprmCFSpec
+// A positioned paragraph frame that gives no width, so that it takes its content's.
+const std::vector<uint8_t> kFrameSprms = {
+    0x18, 0x84, 0xE8, 0x03,  // sprmPDxaAbs 1000
+    0x19, 0x84, 0xE8, 0x03,  // sprmPDyaAbs 1000
+    0x1A, 0x84, 0x00, 0x00,  // sprmPDxaWidth 0: as wide as its content
+    0x1B, 0x26, 0x10,        // sprmPPc: from the page's top, the column's left
+    0x2F, 0x84, 0xB4, 0x00,  // sprmPDxaFromText 180
+};
 
 // A row end: sprmPFInTable, sprmPFTtp and sprmTDefTable with the cells' boundaries.
 std::vector<uint8_t> RowEndPapx(const std::vector<int16_t>& boundaries) {
@@ -111,6 +119,39 @@ TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     ASSERT_TRUE(anchor && anchor->isAnchor());
     EXPECT_EQ(anchor->frameById(&doc.document), table);
     EXPECT_EQ(table->positionFlags(), 1);  // inline
+    // The inline table takes its height of the page before the text after it.
+    const ParagraphNode* after = body.firstParagraph()->next;
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->lineBottom, table->rect.bottom - table->rect.top);
+}
+
+TEST(DocStructure, AutomaticSpacingStopsAtTheCellsEdges) {
+    // One cell of two paragraphs with automatic space before and after.
+    DocFixture fixture;
+    fixture.text =
+        "x\r"
+        "y\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 4, 5, 11};
+    std::vector<uint8_t> cell = kCellPapx;
+    for (uint8_t b : {0x5B, 0x24, 0x01, 0x5C, 0x24, 0x01})
+        cell.push_back(b);
+    fixture.paragraphPapx = {cell, cell, RowEndPapx({0, 3600}), kPlainPapx};
+    BuiltDoc doc(fixture);
+
+    FrameNode* table = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) table = f;
+    ASSERT_TRUE(table);
+    const ParagraphNode* first = table->table()->rowAt(0)->cellAt(0)->frame()->firstParagraph();
+    ASSERT_TRUE(first && first->next);
+    const ParaProps& top = doc.document.paraPropsPool.at(first->paraIndex);
+    const ParaProps& bottom = doc.document.paraPropsPool.at(first->next->paraIndex);
+    EXPECT_EQ(top.spaceBefore, 0);
+    EXPECT_EQ(top.spaceAfter, 280);
+    EXPECT_EQ(bottom.spaceBefore, 280);
+    EXPECT_EQ(bottom.spaceAfter, 0);
 }
 
 TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
@@ -336,6 +377,26 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     EXPECT_EQ(doc->document.pictureStreams, nullptr);
 }
 
+TEST(DocStructure, APositionedFrameWithoutAWidthIsAsWideAsItsInlinePicture) {
+    DocFixture fixture;
+    fixture.text = "\x01\rAfter\r";
+    fixture.paragraphEnds = {2, 8};
+    std::vector<uint8_t> framed = kPlainPapx;
+    framed.insert(framed.end(), kFrameSprms.begin(), kFrameSprms.end());
+    fixture.paragraphPapx = {framed, kPlainPapx};
+    fixture.runs = {{1, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}}, {8, {}}};  // fSpec, fcPic 0
+    uint32_t blipAt = 0;
+    fixture.dataStream = InlinePictureData({0x89, 'P', 'N', 'G'}, blipAt);
+    BuiltDoc doc(fixture);
+
+    FrameNode* box = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->kind == FrameKind::TextBox) box = f;
+    ASSERT_TRUE(box);
+    // The picture is 720 twips wide (1440 x 500 / 1000).
+    EXPECT_GE(box->rect.right - box->rect.left, 720);
+}
+
 TEST(DocStructure, ADropCapTakesAFrameOfItsOwn) {
     const struct {
         std::vector<uint8_t> width;  // sprmPDxaWidth, when given
@@ -371,16 +432,9 @@ TEST(DocStructure, APositionedFrameWithoutAWidthIsSizedToTheTableItHolds) {
         "\x07"
         "After\r";
     fixture.paragraphEnds = {2, 3, 9};
-    const std::vector<uint8_t> frameSprms = {
-        0x18, 0x84, 0xE8, 0x03,  // sprmPDxaAbs 1000
-        0x19, 0x84, 0xE8, 0x03,  // sprmPDyaAbs 1000
-        0x1A, 0x84, 0x00, 0x00,  // sprmPDxaWidth 0: as wide as its content
-        0x1B, 0x26, 0x10,        // sprmPPc: from the page's top, the column's left
-        0x2F, 0x84, 0xB4, 0x00,  // sprmPDxaFromText 180
-    };
     std::vector<uint8_t> cell = kCellPapx, rowEnd = RowEndPapx({0, 4000});
-    cell.insert(cell.end(), frameSprms.begin(), frameSprms.end());
-    rowEnd.insert(rowEnd.end(), frameSprms.begin(), frameSprms.end());
+    cell.insert(cell.end(), kFrameSprms.begin(), kFrameSprms.end());
+    rowEnd.insert(rowEnd.end(), kFrameSprms.begin(), kFrameSprms.end());
     fixture.paragraphPapx = {cell, rowEnd, kPlainPapx};
     BuiltDoc doc(fixture);
 

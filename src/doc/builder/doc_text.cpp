@@ -360,7 +360,7 @@ int DocModelBuilder::convertSpecialChar(CharCell& cell, char16_t c, ParagraphNod
             if (!frame) return -1;
             structure_->fixInlineNeighbour(node, *frame);
             cell = CharCell::make(static_cast<char16_t>(frame->id()), cell.attr, CellKind::Anchor, 0);
-            if (frame->wrapMode() != 0) {
+            if (frame->positionFlags() != 0) {
                 const int32_t width = frame->rect.right - frame->rect.left;
                 lineWidth_ = static_cast<int32_t>(
                     std::clamp<int64_t>(int64_t{lineWidth_} + width + pap.dxaLeft, INT32_MIN, INT32_MAX));
@@ -390,7 +390,7 @@ int DocModelBuilder::convertSpecialChar(CharCell& cell, char16_t c, ParagraphNod
                 return -1;
             }
             if (!frame) return -1;
-            if (frame->wrapMode() != 0) {
+            if (frame->positionFlags() != 0) {
                 structure_->fixInlineNeighbour(node, *frame);
                 const int32_t width = frame->rect.right - frame->rect.left;
                 lineWidth_ = static_cast<int32_t>(
@@ -422,7 +422,7 @@ bool DocModelBuilder::appendAnchor(CharCell& cell, ParagraphNode*& node, Paragra
                                    const Pap& pap) {
     FrameNode* frame = document_.floatingFrames.findById(cell.unit);
     if (!frame) return false;
-    if (frame->wrapMode() != 0) {
+    if (frame->positionFlags() != 0) {
         bool allAnchors = true;
         for (const CharCell& each : node->cells())
             allAnchors = allAnchors && each.isAnchor();
@@ -507,6 +507,11 @@ std::optional<uint16_t> DocModelBuilder::insertListLabel(ParagraphList& list, co
     }
     first->listRef = label->listId;
     first->setListLevel(label->level);
+    // Automatic spacing that Word writes as 100 twips is dropped beside other list paragraphs.
+    constexpr int32_t kAutoSpaceMark = 100;
+    if (pap.fDyaBeforeAuto && pap.dyaBefore == kAutoSpaceMark)
+        first->flags43 |= ParagraphNode::kDropSpaceBefore;
+    if (pap.fDyaAfterAuto && pap.dyaAfter == kAutoSpaceMark) first->flags43 |= ParagraphNode::kDropSpaceAfter;
     return label->paraProps;
 }
 
@@ -520,8 +525,16 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     paragraph_.headerOrFooter = modes_.headerFooter;
     paragraph_.sizingTextBox = modes_.sizingTextBox;
     paragraph_.inTableCell = modes_.inTableCell;
+    paragraph_.firstInCell = modes_.inTableCell && modes_.firstInCell;
+    paragraph_.lastInCell = modes_.inTableCell && modes_.lastInCell;
     paragraph_.eastAsianText = !latinOnly_;
+    // A paragraph that starts with a frame in its line is spaced by the frame, not by a multiple.
+    paragraph_.anchoredFrameHeight =
+        anchorFirst_ && anchorFirstFrame_
+            ? std::max(anchorFirstFrame_->rect.bottom - anchorFirstFrame_->rect.top, 0)
+            : 0;
     int32_t props = internParaProps(pap);
+    paragraph_.anchoredFrameHeight = 0;
     if (pap.ilfo != 0 && cell && cell->isParagraphMark() && !flow_.newPagePending && !flow_.sectionEnd) {
         // The paragraph takes the properties its list level gives it.
         if (const auto listProps = insertListLabel(list, pap, chp)) props = *listProps;
@@ -604,6 +617,7 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     paragraph_.largestFontSize = 0;
     paragraph_.largestFontAttr = 0;
     largestFontChar_ = 0;
+    paragraph_.hasPreviousParagraph = true;
 }
 
 int32_t DocModelBuilder::readStory(DocStoryMode mode, ParagraphList* list, int32_t limit,

@@ -161,7 +161,8 @@ DocLineSpacing DocModelBuilder::lineSpacing(const Pap& pap, int32_t size) const 
             out.value = pct * m;
         }
     }
-    if (paragraph_.anchoredFrameHeight > 0 && out.value != 0.0) {
+    // The percentage gives way to a frame taller than its line; a length stays as the file says.
+    if (paragraph_.anchoredFrameHeight > 0 && out.rule == SpacingRule::Proportional && out.value != 0.0) {
         const double line = size + LineSpacingExtra(static_cast<int32_t>(out.rule), out.value, size);
         if (paragraph_.anchoredFrameHeight > line) out.value = 100.0;
     }

@@ -372,7 +372,7 @@ void DocStructure::countTableRoom(const FrameNode& frame) {
         modes.measuredWidth =
             ClampToInt32(std::max<int64_t>(modes.measuredWidth, width + frame.distLeft + frame.distRight));
         flow.heightUsed = ClampToInt32(int64_t{flow.heightUsed} + height + frame.distTop + frame.distBottom);
-    } else if (frame.wrapMode() != 0) {
+    } else if (frame.positionFlags() != 0) {
         flow.heightUsed = ClampToInt32(int64_t{flow.heightUsed} + height);
     }
 }

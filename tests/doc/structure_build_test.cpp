@@ -125,6 +125,24 @@ TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     EXPECT_GT(after->lineBottom, table->rect.bottom - table->rect.top);
 }
 
+TEST(DocStructure, RowsThatDefineNoCellsKeepTheirTextAndTheTextAfterThem) {
+    // A row end without sprmTDefTable: the row names no cells, so no table frame can be made.
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {2, 3, 9};
+    const std::vector<uint8_t> rowEnd = {0x00, 0x00, 0x16, 0x24, 0x01, 0x17, 0x24, 0x01};
+    fixture.paragraphPapx = {kCellPapx, rowEnd, kPlainPapx};
+    BuiltDoc doc(fixture);
+    EXPECT_TRUE(doc.builder->complete());
+    EXPECT_EQ(doc.document.errorWord, kWpNoError);
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        EXPECT_FALSE(f->isTable());
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"A\nAfter\n");
+}
+
 TEST(DocStructure, AutomaticSpacingStopsAtTheCellsEdges) {
     // One cell of two paragraphs with automatic space before and after.
     DocFixture fixture;

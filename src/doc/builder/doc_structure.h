@@ -78,6 +78,9 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     void placeNestedTables(RowRead& rows);
     FrameNode* buildTable(DocTableRecord& record, ParagraphList& list, bool nested, int32_t left);
     void anchorTable(FrameNode& frame, ParagraphList& list, const DocTableRecord& record, bool nested);
+    // A table that no frame can be made of leaves its cells' paragraphs in the text, before `before`
+    // (null: at the end).
+    void keepCellText(DocTableRecord& record, ParagraphList& list, ParagraphNode* before);
     // The room an outer table takes in the flow, or in the frame being sized around it.
     void countTableRoom(const FrameNode& frame);
 

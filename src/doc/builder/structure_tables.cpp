@@ -118,9 +118,10 @@ int32_t DocStructure::readTable(Pap& pap, ParagraphList& list) {
     flow.sectionEnd = flow.sectionEnd || sectionEnd;
     if (read.failed) return -1;
     if (!record->rows.empty()) {
-        FrameNode* table = buildTable(*record, list, false, 0);
-        if (!table) return -1;
-        read.tables.push_back(table);
+        if (FrameNode* table = buildTable(*record, list, false, 0))
+            read.tables.push_back(table);
+        else
+            keepCellText(*record, list, nullptr);
     }
     for (const FrameNode* table : read.tables)
         countTableRoom(*table);
@@ -225,9 +226,10 @@ DocStructure::TableStep DocStructure::readRowEnd(TableRead& read, RowRead& rows,
                        PlacedApart(*record.rows.back()->tap(), *row.tap(), record.rows.back()->pap, row.pap);
     if (apart && rows.depth == 1 && read.list) {
         // The rows so far make one table; this row opens the next.
-        FrameNode* table = buildTable(record, *read.list, false, 0);
-        if (!table) return TableStep::Failed;
-        read.tables.push_back(table);
+        if (FrameNode* table = buildTable(record, *read.list, false, 0))
+            read.tables.push_back(table);
+        else
+            keepCellText(record, *read.list, nullptr);
         record.rows.clear();
     }
     record.rows.push_back(std::move(rows.row));
@@ -247,14 +249,17 @@ void DocStructure::placeNestedTables(RowRead& rows) {
         ParagraphList* into = rows.row->cells[inner.cell]->paragraphs();
         ParagraphNode* placeholder = inner.anchor;
         ParagraphList scratch;
-        if (buildTable(*inner.record, scratch, true, left) && into) {
+        if (!into) continue;
+        if (buildTable(*inner.record, scratch, true, left)) {
             // The anchor goes where the nested table was met in the cell.
             while (ParagraphNode* node = scratch.first()) {
                 scratch.unlink(node);
                 into->insertBefore(placeholder, node);
             }
+        } else {
+            keepCellText(*inner.record, *into, placeholder);
         }
-        if (into) into->removeAndDelete(placeholder);
+        into->removeAndDelete(placeholder);
     }
     rows.nested.clear();
 }
@@ -286,7 +291,26 @@ DocStructure::TableStep DocStructure::readCellParagraph(TableRead& read, RowRead
     return TableStep::Next;
 }
 
+void DocStructure::keepCellText(DocTableRecord& record, ParagraphList& list, ParagraphNode* before) {
+    for (const auto& row : record.rows)
+        for (const auto& cell : row->cells) {
+            ParagraphList* paragraphs = cell ? cell->paragraphs() : nullptr;
+            while (ParagraphNode* node = paragraphs ? paragraphs->first() : nullptr) {
+                paragraphs->unlink(node);
+                if (before)
+                    list.insertBefore(before, node);
+                else
+                    list.append(node);
+            }
+        }
+    record.rows.clear();
+}
+
 FrameNode* DocStructure::buildTable(DocTableRecord& record, ParagraphList& list, bool nested, int32_t left) {
+    // Rows that define no cells make no table.
+    if (std::none_of(record.rows.begin(), record.rows.end(),
+                     [](const auto& row) { return row && row->tap() && row->tap()->itcMac > 0; }))
+        return nullptr;
     const Sep& section = sep();
     const int64_t sectionLeft = int64_t{section.dxaLeft} + section.dzaGutter + (nested ? left : 0);
     const DocTablePlacement placement{.left = ClampToInt32(sectionLeft),

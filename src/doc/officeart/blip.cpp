@@ -1,6 +1,6 @@
 #include "doc/officeart/blip.h"
 
-#include "doc/officeart/records.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
@@ -52,13 +52,13 @@ bool IsMetafile(BlipRecord record) {
 
 std::optional<Blip> ReadBlip(std::span<const uint8_t> bytes) {
     ByteReader in(bytes);
-    const auto header = ReadOfficeArtHeader(in);
+    const auto header = ReadOfficeArtRecordHeader(in);
     if (!header || header->type < OfficeArtType::FirstBlip || header->type > OfficeArtType::LastBlip)
         return std::nullopt;
     ByteReader body = in.sub(header->length);
     const auto record = static_cast<BlipRecord>(header->type);
     // An odd instance carries a second UID.
-    body.skip(header->instance() & 1 ? 2 * kUidBytes : kUidBytes);
+    body.skip(header->instance & 1 ? 2 * kUidBytes : kUidBytes);
     Blip blip;
     blip.type = TypeOf(record);
     if (IsMetafile(record)) {

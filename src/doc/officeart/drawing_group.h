@@ -12,27 +12,12 @@
 
 #include "base/allocator.h"
 #include "doc/officeart/property_table.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
 // Groups nested deeper than this are left out with their shapes.
 inline constexpr int kMaxShapeGroupNesting = 32;
-
-// FSP flags.
-enum class FspFlag : uint32_t {
-    Group = 1 << 0,
-    Child = 1 << 1,
-    Patriarch = 1 << 2,
-    Deleted = 1 << 3,
-    OleShape = 1 << 4,
-    HaveMaster = 1 << 5,
-    FlipH = 1 << 6,
-    FlipV = 1 << 7,
-    Connector = 1 << 8,
-    HaveAnchor = 1 << 9,
-    Background = 1 << 10,
-    HaveSpt = 1 << 11,
-};
 
 struct Fbse {
     uint8_t btWin32 = 0;
@@ -78,11 +63,6 @@ struct Drawing {
     Vector<std::unique_ptr<OfficeArtShape>> shapes;  // top level, in file order
 };
 
-struct Fidcl {
-    uint32_t dgid = 0;
-    uint32_t cspidCur = 0;
-};
-
 class DrawingGroup {
   public:
     // Reads the drawing data; nothing when a record is longer than what holds it.
@@ -91,7 +71,7 @@ class DrawingGroup {
     uint32_t spidMax = 0;
     uint32_t cspSaved = 0;
     uint32_t cdgSaved = 0;
-    Vector<Fidcl> clusters;
+    Vector<OfficeArtIdCluster> clusters;
     Vector<Fbse> blips;
     Vector<Drawing> drawings;
     bool hasPictures = false;

@@ -10,8 +10,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kFontNameUnits = 32;
-constexpr uint32_t kFdggFixedBytes = 16;
-constexpr uint32_t kClusterBytes = 8;
 constexpr uint32_t kFbseFixedBytes = 36;
 constexpr uint32_t kFbseOffsetEnd = 32;  // a store record that ends before its offset field says nothing
 constexpr uint32_t kFbseSizeAt = 20;
@@ -73,19 +71,11 @@ void PptPresentation::readDrawingGroup() {
     }
     auto fdgg = FindPptChild(document_, *dgg, RecordType::Fdgg);
     if (!fdgg) return;
-    ByteReader body = PptRecordBody(document_, *fdgg);
-    maxShapeId_ = body.u32();
-    const uint32_t clusterField = body.u32();
-    body.u32();  // saved shape count
-    savedDrawingCount_ = body.u32();
-    // The field counts one more cluster than the table holds; the table is taken as far as the
-    // record holds it, whatever the field claims.
-    const uint64_t present =
-        fdgg->length >= kFdggFixedBytes ? (fdgg->length - kFdggFixedBytes) / kClusterBytes : 0;
-    const uint64_t stated = clusterField > 0 ? clusterField - 1 : 0;
-    clusters_.clear();
-    for (uint64_t i = 0; i < std::min(present, stated); ++i)
-        clusters_.push_back({.drawingId = body.u32(), .currentShapeId = body.u32()});
+    auto read = ReadOfficeArtFdgg(stream().subspan(fdgg->bodyStart(), fdgg->length));
+    if (!read) read.emplace();
+    maxShapeId_ = read->spidMax;
+    savedDrawingCount_ = read->cdgSaved;
+    clusters_ = std::move(read->clusters);
 }
 
 void PptPresentation::readBlipStore() {

@@ -6,14 +6,13 @@ namespace kx {
 
 std::optional<PptRecordHeader> ReadPptRecordHeader(ByteReader& in) {
     const size_t position = in.position();
-    const uint16_t options = in.u16();
-    PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
-                           .instance = static_cast<uint16_t>(options >> 4),
-                           .type = RecordType{in.u16()},
-                           .length = in.u32(),
+    const auto header = ReadOfficeArtRecordHeader(in);
+    if (!header) return std::nullopt;
+    return PptRecordHeader{.version = header->version,
+                           .instance = header->instance,
+                           .type = static_cast<RecordType>(header->type),
+                           .length = header->length,
                            .position = static_cast<uint32_t>(position)};
-    if (in.failed() || header.length > in.remaining()) return std::nullopt;
-    return header;
 }
 
 ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader& header) {

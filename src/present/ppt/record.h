@@ -2,9 +2,9 @@
 // Document" and "Pictures" streams starts with, searches among a container's children, and an index
 // of one container's children that is built once and searched many times.
 //
-// Records are read from a span through ByteReader. A header is accepted only when its body lies
-// inside the bytes given (position + 8 + length is computed in 64 bits), so a walk over a damaged
-// container ends instead of wrapping or looping.
+// Every record has the OfficeArt record header, read from a span through ByteReader. A header is
+// accepted only when its body lies inside the bytes given, so a walk over a damaged container ends
+// instead of wrapping or looping.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "base/byte_reader.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
@@ -88,8 +89,8 @@ enum class RecordType : uint16_t {
     BlipLast = 0xF117,
 };
 
-inline constexpr uint32_t kRecordHeaderSize = 8;
-inline constexpr uint16_t kContainerVersion = 0xF;
+inline constexpr uint32_t kRecordHeaderSize = kOfficeArtHeaderBytes;
+inline constexpr uint16_t kContainerVersion = kOfficeArtContainerVersion;
 
 struct PptRecordHeader {
     uint16_t version = 0;   // 15 marks a container

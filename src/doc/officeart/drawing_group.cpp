@@ -10,13 +10,8 @@ namespace {
 // record is longer than the container or `visit` fails.
 template <class Visit>
 bool WalkChildren(std::span<const uint8_t> body, Visit visit) {
-    ByteReader in(body);
-    while (in.remaining() > 0) {
-        const auto header = ReadOfficeArtRecordHeader(in);
-        if (!header) return false;
-        if (!visit(*header, in.bytes(header->length))) return false;
-    }
-    return true;
+    return ForEachOfficeArtRecord(body, [&](const OfficeArtRecordHeader& header, size_t,
+                                            std::span<const uint8_t> child) { return visit(header, child); });
 }
 
 ChildAnchor ReadRect(std::span<const uint8_t> body) {
@@ -25,26 +20,6 @@ ChildAnchor ReadRect(std::span<const uint8_t> body) {
 }
 
 }  // namespace
-
-std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
-    ByteReader in(body);
-    Fbse fbse;
-    fbse.btWin32 = in.u8();
-    fbse.btMacOS = in.u8();
-    for (uint8_t& byte : fbse.rgbUid)
-        byte = in.u8();
-    fbse.tag = in.u16();
-    fbse.size = in.u32();
-    fbse.cRef = in.u32();
-    fbse.foDelay = in.u32();
-    in.skip(1);
-    fbse.cbName = in.u8();
-    in.skip(2);
-    in.skip(fbse.cbName);
-    if (in.failed()) return std::nullopt;
-    fbse.embeddedBlip = body.subspan(in.position());
-    return fbse;
-}
 
 std::unique_ptr<OfficeArtShape> DrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
     DrawingGroup scratch;

@@ -19,23 +19,6 @@ namespace kx {
 // Groups nested deeper than this are left out with their shapes.
 inline constexpr int kMaxShapeGroupNesting = 32;
 
-struct Fbse {
-    uint8_t btWin32 = 0;
-    uint8_t btMacOS = 0;
-    std::array<uint8_t, 16> rgbUid{};
-    uint16_t tag = 0;
-    uint32_t size = 0;
-    uint32_t cRef = 0;
-    uint32_t foDelay = 0;  // where the BLIP lies in the stream that holds the pictures
-    uint8_t cbName = 0;
-    // A BLIP stored inside the BSE record itself rather than in a stream.
-    std::span<const uint8_t> embeddedBlip;
-};
-
-// The body of a BSE record (its FBSE, name and any BLIP it holds); nothing when it is short.
-std::optional<Fbse> ReadFbse(std::span<const uint8_t> body);
-inline constexpr size_t kFbseBytes = 36;
-
 struct ChildAnchor {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -126,16 +126,24 @@ std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
                                                 const PptRecordHeader& container,
                                                 const PptRecordHeader& previous, RecordType type);
 
+// The deck's view of an OfficeArt record header that starts at `position` in its stream.
+PptRecordHeader PptHeaderOf(const OfficeArtRecordHeader& header, size_t position);
+
+// Calls visit(header) for each record from `begin` to `end` in stream order (direct successors
+// only, never into containers), until it returns false. Stops at the first header that does not fit.
+template <class Visit>
+void ForEachPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end, Visit&& visit) {
+    if (end > stream.size() || begin > end) return;
+    ForEachOfficeArtRecord(stream.subspan(begin, end - begin),
+                           [&](const OfficeArtRecordHeader& header, size_t offset, std::span<const uint8_t>) {
+                               return visit(PptHeaderOf(header, begin + offset));
+                           });
+}
+
 // Calls visit(header) for each direct child of `container` in stream order, until it returns false.
 template <class Visit>
 void ForEachPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container, Visit&& visit) {
-    ByteReader in(stream.first(container.end()));
-    in.seek(container.bodyStart());
-    while (in.remaining() >= kRecordHeaderSize) {
-        auto child = ReadPptRecordHeader(in);
-        if (!child || !visit(*child)) return;
-        in.seek(child->end());
-    }
+    ForEachPptRecord(stream, container.bodyStart(), container.end(), visit);
 }
 
 // The direct children of one container, indexed once. Searches keep a cursor, so that a reader may

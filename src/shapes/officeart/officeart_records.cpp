@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ole_file.h"
+
 namespace kx {
 
 namespace {
@@ -14,17 +16,72 @@ constexpr size_t kFoptEntryBytes = 6;
 constexpr uint16_t kIdMask = 0x3FFF;
 constexpr uint16_t kBidBit = 0x4000;
 constexpr uint16_t kComplexBit = 0x8000;
+constexpr uint32_t kUidBytes = 16;
+constexpr uint32_t kTagBytes = 1;
+constexpr uint32_t kMetafileHeaderBytes = 34;  // cbSize, rcBounds, ptSize, cbSave, compression, filter
+
+// The BLIP instances by picture kind: JPEG, CMYK JPEG, PNG, DIB, TIFF; WMF, EMF, PICT.
+constexpr uint16_t kBitmapInstances[] = {0x46A, 0x6E2, 0x6E0, 0x7A8, 0x6E4};
+constexpr uint16_t kMetafileInstances[] = {0x216, 0x3D4, 0x542};
+
+bool IsOneOf(uint16_t value, std::span<const uint16_t> set) {
+    return std::ranges::find(set, value) != set.end();
+}
+
+OfficeArtRecordHeader HeaderFields(ByteReader& in) {
+    const uint16_t options = in.u16();
+    return {.version = static_cast<uint16_t>(options & 0xF),
+            .instance = static_cast<uint16_t>(options >> 4),
+            .type = OfficeArtType{in.u16()},
+            .length = in.u32()};
+}
 
 }  // namespace
 
 std::optional<OfficeArtRecordHeader> ReadOfficeArtRecordHeader(ByteReader& in) {
-    const uint16_t options = in.u16();
-    OfficeArtRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
-                                 .instance = static_cast<uint16_t>(options >> 4),
-                                 .type = OfficeArtType{in.u16()},
-                                 .length = in.u32()};
+    const OfficeArtRecordHeader header = HeaderFields(in);
     if (in.failed() || header.length > in.remaining()) return std::nullopt;
     return header;
+}
+
+bool OfficeArtBlipPayload::isMetafile() const {
+    return IsOneOf(instance & ~1u, kMetafileInstances);
+}
+
+uint32_t OfficeArtBlipPrefixBytes(uint16_t instance) {
+    const uint32_t uids = (instance & 1) ? 2 * kUidBytes : kUidBytes;
+    const uint16_t kind = instance & ~1u;
+    if (IsOneOf(kind, kBitmapInstances)) return uids + kTagBytes;
+    if (IsOneOf(kind, kMetafileInstances)) return uids + kMetafileHeaderBytes;
+    return uids;
+}
+
+std::optional<OfficeArtBlipPayload> OfficeArtBlipPayloadOf(const OfficeArtRecordHeader& header,
+                                                           uint64_t position, uint64_t streamLength) {
+    if (!IsOfficeArtBlip(header.type)) return std::nullopt;
+    const uint32_t prefix = OfficeArtBlipPrefixBytes(header.instance);
+    if (header.length <= prefix) return std::nullopt;
+    const uint64_t start = position + kOfficeArtHeaderBytes + prefix;
+    const uint32_t length = header.length - prefix;
+    if (start + length > streamLength) return std::nullopt;
+    return OfficeArtBlipPayload{.instance = header.instance,
+                                .type = header.type,
+                                .offset = static_cast<uint32_t>(start),
+                                .length = length};
+}
+
+std::optional<OfficeArtBlipPayload> LocateOfficeArtBlip(OleStream& stream, uint32_t offset) {
+    if (uint64_t{offset} + kOfficeArtHeaderBytes > stream.length()) return std::nullopt;
+    std::array<uint8_t, kOfficeArtHeaderBytes> bytes{};
+    const uint32_t kept = stream.Tell();
+    stream.Seek(offset);
+    const size_t got = stream.Read(bytes.data(), bytes.size());
+    stream.TakeError();
+    stream.Seek(kept);
+    ByteReader in(std::span<const uint8_t>(bytes.data(), got));
+    const OfficeArtRecordHeader header = HeaderFields(in);
+    if (in.failed()) return std::nullopt;
+    return OfficeArtBlipPayloadOf(header, offset, stream.length());
 }
 
 std::optional<OfficeArtFdgg> ReadOfficeArtFdgg(std::span<const uint8_t> body) {
@@ -40,6 +97,25 @@ std::optional<OfficeArtFdgg> ReadOfficeArtFdgg(std::span<const uint8_t> body) {
     for (size_t i = 0; i < stored; ++i)
         fdgg.clusters.push_back({.dgid = in.u32(), .cspidCur = in.u32()});
     return fdgg;
+}
+
+std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
+    ByteReader in(body);
+    Fbse fbse;
+    fbse.btWin32 = in.u8();
+    fbse.btMacOS = in.u8();
+    for (uint8_t& byte : fbse.rgbUid)
+        byte = in.u8();
+    fbse.tag = in.u16();
+    fbse.size = in.u32();
+    fbse.cRef = in.u32();
+    fbse.foDelay = in.u32();
+    in.skip(1);
+    fbse.cbName = in.u8();
+    in.skip(2);
+    if (in.failed()) return std::nullopt;
+    if (fbse.cbName <= in.remaining()) fbse.embeddedBlip = body.subspan(kFbseBytes + fbse.cbName);
+    return fbse;
 }
 
 size_t OfficeArtArray::wholeCount() const {

@@ -7,6 +7,7 @@
 // holds it, so that each reader can decide what to make of a block that is cut short.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "base/byte_reader.h"
 
 namespace kx {
+
+class OleStream;
 
 enum class OfficeArtType : uint16_t {
     DggContainer = 0xF000,
@@ -57,6 +60,22 @@ struct OfficeArtRecordHeader {
 // bytes remain or when the body would pass the end of the reader's bytes.
 std::optional<OfficeArtRecordHeader> ReadOfficeArtRecordHeader(ByteReader& in);
 
+// Calls visit(header, offset, body) for each record that follows another in `bytes`, offset being
+// where the record's header starts in `bytes`, until visit returns false. True when every visit
+// went on and the records end exactly where `bytes` ends; false when visit stopped the walk or a
+// record does not fit in what is left.
+template <class Visit>
+bool ForEachOfficeArtRecord(std::span<const uint8_t> bytes, Visit&& visit) {
+    ByteReader in(bytes);
+    while (in.remaining() >= kOfficeArtHeaderBytes) {
+        const size_t offset = in.position();
+        const auto header = ReadOfficeArtRecordHeader(in);
+        if (!header) return false;
+        if (!visit(*header, offset, in.bytes(header->length))) return false;
+    }
+    return in.remaining() == 0;
+}
+
 // FSP flags.
 enum class FspFlag : uint32_t {
     Group = 1 << 0,
@@ -88,6 +107,48 @@ struct OfficeArtFdgg {
 // cidcl counts one more cluster than the record stores; whatever it says, only the clusters the
 // record holds are read. Nothing when the record is shorter than its four counts.
 std::optional<OfficeArtFdgg> ReadOfficeArtFdgg(std::span<const uint8_t> body);
+
+// A picture of the drawing group's store (a BSE record's FBSE).
+struct Fbse {
+    uint8_t btWin32 = 0;
+    uint8_t btMacOS = 0;
+    std::array<uint8_t, 16> rgbUid{};
+    uint16_t tag = 0;
+    uint32_t size = 0;
+    uint32_t cRef = 0;
+    uint32_t foDelay = 0;  // where the BLIP lies in the stream that holds the pictures
+    uint8_t cbName = 0;
+    // A BLIP stored inside the BSE record itself rather than in a stream: the bytes after the
+    // name, empty when the name runs past the record.
+    std::span<const uint8_t> embeddedBlip;
+};
+inline constexpr size_t kFbseBytes = 36;
+
+// The body of a BSE record; nothing when it is shorter than the FBSE.
+std::optional<Fbse> ReadFbse(std::span<const uint8_t> body);
+
+// Where a BLIP record's picture bytes lie in the stream that holds the record.
+struct OfficeArtBlipPayload {
+    uint16_t instance = 0;  // its even value names the picture's kind; an odd one adds a second UID
+    OfficeArtType type{};
+    uint32_t offset = 0;  // of the picture bytes
+    uint32_t length = 0;
+
+    // A WMF, EMF or PICT picture.
+    bool isMetafile() const;
+};
+inline bool IsOfficeArtBlip(OfficeArtType type) {
+    return type >= OfficeArtType::FirstBlip && type <= OfficeArtType::LastBlip;
+}
+// The bytes between a BLIP record's header and its picture: one UID (two for an odd instance), then
+// a tag byte for a bitmap or the metafile header for a metafile.
+uint32_t OfficeArtBlipPrefixBytes(uint16_t instance);
+// The picture of the BLIP record whose header starts at `position` in a stream of `streamLength`
+// bytes. Nothing for a record that is not a picture, an empty picture, or one that passes the end.
+std::optional<OfficeArtBlipPayload> OfficeArtBlipPayloadOf(const OfficeArtRecordHeader& header,
+                                                           uint64_t position, uint64_t streamLength);
+// The same for the record at `offset` in `stream`, whose position is kept.
+std::optional<OfficeArtBlipPayload> LocateOfficeArtBlip(OleStream& stream, uint32_t offset);
 
 // An IMsoArray in complex data: u16 count, u16 allocated count, u16 element size (0xFFF0: elements
 // of 4 bytes, the low halves of 8-byte points).

@@ -1,5 +1,6 @@
-// The OfficeArt record format read from bytes built here: where an FOPT's complex blocks lie,
-// arrays and the FDGG, each against records that are cut short.
+// The OfficeArt record format read from bytes built here: the walk over a container, where an
+// FOPT's complex blocks lie, arrays, the FDGG, the FBSE and where a BLIP's picture starts, each
+// against records that are cut short.
 #include "shapes/officeart/officeart_records.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,42 @@ void Put32(Bytes& out, uint32_t v) {
 void PutEntry(Bytes& out, uint16_t word, uint32_t op) {
     Put16(out, word);
     Put32(out, op);
+}
+void PutRecord(Bytes& out, uint16_t type, uint16_t instance, uint32_t length) {
+    Put16(out, static_cast<uint16_t>(instance << 4));
+    Put16(out, type);
+    Put32(out, length);
+    out.resize(out.size() + length, 0x5A);
+}
+
+TEST(OfficeArtRecords, AWalkEndsWhereItsRecordsDo) {
+    Bytes records;
+    PutRecord(records, 0xF00A, 1, 8);
+    PutRecord(records, 0xF00B, 0, 0);
+    std::vector<size_t> offsets;
+    const auto walk = [&](std::span<const uint8_t> bytes) {
+        offsets.clear();
+        return ForEachOfficeArtRecord(bytes, [&](const OfficeArtRecordHeader&, size_t at, auto body) {
+            offsets.push_back(at);
+            return body.size() < 100;
+        });
+    };
+    EXPECT_TRUE(walk(records));
+    EXPECT_EQ(offsets, (std::vector<size_t>{0, 16}));
+    // A few bytes after the last record, or a record that claims more than is left, end the walk as
+    // a failure after the records that fit.
+    Bytes trailing = records;
+    trailing.push_back(0);
+    EXPECT_FALSE(walk(trailing));
+    EXPECT_EQ(offsets.size(), 2u);
+    EXPECT_FALSE(walk(std::span<const uint8_t>(records).first(20)));
+    EXPECT_EQ(offsets.size(), 1u);
+    // The visit stops it.
+    Bytes large;
+    PutRecord(large, 0xF00B, 0, 200);
+    PutRecord(large, 0xF00B, 0, 0);
+    EXPECT_FALSE(walk(large));
+    EXPECT_EQ(offsets.size(), 1u);
 }
 
 TEST(OfficeArtRecords, FoptComplexBlocksFollowTheTableInOrder) {
@@ -104,6 +141,44 @@ TEST(OfficeArtRecords, ArraysAndClustersTakeOnlyWhatIsStored) {
     const auto container = ReadOfficeArtRecordHeader(fits);
     ASSERT_TRUE(container);
     EXPECT_TRUE(container->isContainer() && container->is(OfficeArtType::SpContainer));
+}
+
+TEST(OfficeArtRecords, StoreEntriesAndTheirPictures) {
+    Bytes fbse(kFbseBytes);
+    fbse[0] = 5;
+    fbse[28] = 0x34, fbse[29] = 0x12;  // foDelay
+    fbse[33] = 4;                      // cbName
+    EXPECT_FALSE(ReadFbse(std::span<const uint8_t>(fbse).first(kFbseBytes - 1)));
+    // A name that runs past the record leaves the entry, with no picture of its own.
+    auto entry = ReadFbse(fbse);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->foDelay, 0x1234u);
+    EXPECT_TRUE(entry->embeddedBlip.empty());
+    fbse.insert(fbse.end(), {'a', 0, 'b', 0, 1, 2, 3});
+    entry = ReadFbse(fbse);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->embeddedBlip.size(), 3u);
+
+    // The picture follows one UID or two, then a tag byte (bitmaps) or a metafile header.
+    const struct {
+        uint16_t type, instance;
+        uint32_t length;
+        uint32_t prefix;  // 0: no picture
+    } cases[] = {
+        {0xF01D, 0x46A, 100, 17}, {0xF02A, 0x6E2, 100, 17}, {0xF01E, 0x6E1, 100, 33},
+        {0xF01A, 0x3D4, 100, 50}, {0xF01C, 0x543, 100, 66}, {0xF01F, 0x122, 100, 16},
+        {0xF01A, 0x3D4, 50, 0},   {0xF00B, 0x46A, 100, 0},  {0xF118, 0x46A, 100, 0},
+    };
+    for (const auto& c : cases) {
+        const OfficeArtRecordHeader header{
+            .instance = c.instance, .type = OfficeArtType{c.type}, .length = c.length};
+        const auto payload = OfficeArtBlipPayloadOf(header, 10, 10 + 8 + c.length);
+        ASSERT_EQ(payload.has_value(), c.prefix != 0) << c.instance;
+        if (!payload) continue;
+        EXPECT_EQ(payload->offset, 18 + c.prefix) << c.instance;
+        EXPECT_EQ(payload->length, c.length - c.prefix) << c.instance;
+        EXPECT_FALSE(OfficeArtBlipPayloadOf(header, 10, 10 + 7 + c.length)) << c.instance;
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "doc/builder/doc_structure.h"
 #include "doc/builder/frame_position.h"
 #include "doc/file/doc_reader.h"
-#include "doc/officeart/records.h"
+#include "shapes/officeart/officeart_records.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"

@@ -2,25 +2,16 @@
 
 #include <algorithm>
 
-#include "doc/officeart/records.h"
-
 namespace kx {
 
 namespace {
-
-constexpr size_t kFidclBytes = 8;
 
 // Walks the records of a container's body, handing each to `visit` with its own body; false when a
 // record is longer than the container or `visit` fails.
 template <class Visit>
 bool WalkChildren(std::span<const uint8_t> body, Visit visit) {
-    ByteReader in(body);
-    while (in.remaining() > 0) {
-        const auto header = ReadOfficeArtHeader(in);
-        if (!header) return false;
-        if (!visit(*header, in.bytes(header->length))) return false;
-    }
-    return true;
+    return ForEachOfficeArtRecord(body, [&](const OfficeArtRecordHeader& header, size_t,
+                                            std::span<const uint8_t> child) { return visit(header, child); });
 }
 
 ChildAnchor ReadRect(std::span<const uint8_t> body) {
@@ -29,26 +20,6 @@ ChildAnchor ReadRect(std::span<const uint8_t> body) {
 }
 
 }  // namespace
-
-std::optional<Fbse> ReadFbse(std::span<const uint8_t> body) {
-    ByteReader in(body);
-    Fbse fbse;
-    fbse.btWin32 = in.u8();
-    fbse.btMacOS = in.u8();
-    for (uint8_t& byte : fbse.rgbUid)
-        byte = in.u8();
-    fbse.tag = in.u16();
-    fbse.size = in.u32();
-    fbse.cRef = in.u32();
-    fbse.foDelay = in.u32();
-    in.skip(1);
-    fbse.cbName = in.u8();
-    in.skip(2);
-    in.skip(fbse.cbName);
-    if (in.failed()) return std::nullopt;
-    fbse.embeddedBlip = body.subspan(in.position());
-    return fbse;
-}
 
 std::unique_ptr<OfficeArtShape> DrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
     DrawingGroup scratch;
@@ -64,14 +35,14 @@ std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
         if (haveDgg && drawingsLeft > 0) {
             // Each drawing after the group is preceded by the story it belongs to.
             const auto story = static_cast<DrawingStory>(in.u8());
-            const auto header = ReadOfficeArtHeader(in);
+            const auto header = ReadOfficeArtRecordHeader(in);
             if (!header) return std::nullopt;
             const auto body = in.bytes(header->length);
             if (header->is(OfficeArtType::DgContainer) && !group.readDg(body, story)) return std::nullopt;
             --drawingsLeft;
             continue;
         }
-        const auto header = ReadOfficeArtHeader(in);
+        const auto header = ReadOfficeArtRecordHeader(in);
         if (!header) return std::nullopt;
         if (!header->is(OfficeArtType::DggContainer)) break;
         if (!group.readDgg(in.bytes(header->length))) return std::nullopt;
@@ -85,22 +56,18 @@ std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
 }
 
 bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
-    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+    return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::Dgg)) {
-            ByteReader in(child);
-            spidMax = in.u32();
-            const uint32_t cidcl = in.u32();
-            cspSaved = in.u32();
-            cdgSaved = in.u32();
-            // cidcl counts one more than the clusters stored; whatever it says, only what is
-            // present is read.
-            const size_t stored = cidcl == 0 ? 0 : std::min<size_t>(cidcl - 1, in.remaining() / kFidclBytes);
-            for (size_t i = 0; i < stored; ++i)
-                clusters.push_back({.dgid = in.u32(), .cspidCur = in.u32()});
-            return !in.failed();
+            auto fdgg = ReadOfficeArtFdgg(child);
+            if (!fdgg) return false;
+            spidMax = fdgg->spidMax;
+            cspSaved = fdgg->cspSaved;
+            cdgSaved = fdgg->cdgSaved;
+            clusters = std::move(fdgg->clusters);
+            return true;
         }
         if (header.is(OfficeArtType::BStoreContainer))
-            return WalkChildren(child, [&](const OfficeArtHeader& entry, std::span<const uint8_t> bse) {
+            return WalkChildren(child, [&](const OfficeArtRecordHeader& entry, std::span<const uint8_t> bse) {
                 if (entry.is(OfficeArtType::Bse))
                     if (auto fbse = ReadFbse(bse)) blips.push_back(*fbse);
                 return true;
@@ -112,7 +79,7 @@ bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
 bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
     Drawing& drawing = drawings.emplace_back();
     drawing.story = story;
-    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+    return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, drawing.shapes, 0);
         if (header.is(OfficeArtType::SpContainer))
             if (auto shape = readShape(child)) drawing.shapes.push_back(std::move(shape));
@@ -126,7 +93,7 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
                             int depth) {
     if (depth >= kMaxShapeGroupNesting) return true;
     Vector<std::unique_ptr<OfficeArtShape>>* target = &into;
-    return WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
+    return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, *target, depth + 1);
         if (!header.is(OfficeArtType::SpContainer)) return true;
         auto shape = readShape(child);
@@ -140,39 +107,40 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
 
 std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t> body) {
     auto shape = std::make_unique<OfficeArtShape>();
-    const bool whole = WalkChildren(body, [&](const OfficeArtHeader& header, std::span<const uint8_t> child) {
-        ByteReader in(child);
-        switch (header.type) {
-            case OfficeArtType::Sp:
-                shape->shapeType = header.instance();
-                shape->spid = in.u32();
-                shape->flags = in.u32();
-                break;
-            case OfficeArtType::Spgr:
-                shape->groupBox = ReadRect(child);
-                break;
-            case OfficeArtType::Opt:
-                shape->primary = OfficeArtPropertyTable::Read(child, header.instance());
-                if (shape->primary.hasPicture()) hasPictures = true;
-                break;
-            case OfficeArtType::SecondaryOpt:
-            case OfficeArtType::TertiaryOpt:
-                shape->tertiary = OfficeArtPropertyTable::Read(child, header.instance());
-                break;
-            case OfficeArtType::ChildAnchor:
-                shape->childAnchor = ReadRect(child);
-                break;
-            case OfficeArtType::ClientAnchor:
-                shape->clientAnchor = in.u32();
-                break;
-            case OfficeArtType::ClientTextbox:
-                shape->clientTextbox = in.u32();
-                break;
-            default:
-                break;
-        }
-        return true;
-    });
+    const bool whole =
+        WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
+            ByteReader in(child);
+            switch (header.type) {
+                case OfficeArtType::Sp:
+                    shape->shapeType = header.instance;
+                    shape->spid = in.u32();
+                    shape->flags = in.u32();
+                    break;
+                case OfficeArtType::Spgr:
+                    shape->groupBox = ReadRect(child);
+                    break;
+                case OfficeArtType::Opt:
+                    shape->primary = OfficeArtPropertyTable::Read(child, header.instance);
+                    if (shape->primary.hasPicture()) hasPictures = true;
+                    break;
+                case OfficeArtType::SecondaryOpt:
+                case OfficeArtType::TertiaryOpt:
+                    shape->tertiary = OfficeArtPropertyTable::Read(child, header.instance);
+                    break;
+                case OfficeArtType::ChildAnchor:
+                    shape->childAnchor = ReadRect(child);
+                    break;
+                case OfficeArtType::ClientAnchor:
+                    shape->clientAnchor = in.u32();
+                    break;
+                case OfficeArtType::ClientTextbox:
+                    shape->clientTextbox = in.u32();
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        });
     return whole ? std::move(shape) : nullptr;
 }
 

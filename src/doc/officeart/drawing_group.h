@@ -12,44 +12,12 @@
 
 #include "base/allocator.h"
 #include "doc/officeart/property_table.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
 // Groups nested deeper than this are left out with their shapes.
 inline constexpr int kMaxShapeGroupNesting = 32;
-
-// FSP flags.
-enum class FspFlag : uint32_t {
-    Group = 1 << 0,
-    Child = 1 << 1,
-    Patriarch = 1 << 2,
-    Deleted = 1 << 3,
-    OleShape = 1 << 4,
-    HaveMaster = 1 << 5,
-    FlipH = 1 << 6,
-    FlipV = 1 << 7,
-    Connector = 1 << 8,
-    HaveAnchor = 1 << 9,
-    Background = 1 << 10,
-    HaveSpt = 1 << 11,
-};
-
-struct Fbse {
-    uint8_t btWin32 = 0;
-    uint8_t btMacOS = 0;
-    std::array<uint8_t, 16> rgbUid{};
-    uint16_t tag = 0;
-    uint32_t size = 0;
-    uint32_t cRef = 0;
-    uint32_t foDelay = 0;  // where the BLIP lies in the stream that holds the pictures
-    uint8_t cbName = 0;
-    // A BLIP stored inside the BSE record itself rather than in a stream.
-    std::span<const uint8_t> embeddedBlip;
-};
-
-// The body of a BSE record (its FBSE, name and any BLIP it holds); nothing when it is short.
-std::optional<Fbse> ReadFbse(std::span<const uint8_t> body);
-inline constexpr size_t kFbseBytes = 36;
 
 struct ChildAnchor {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -78,11 +46,6 @@ struct Drawing {
     Vector<std::unique_ptr<OfficeArtShape>> shapes;  // top level, in file order
 };
 
-struct Fidcl {
-    uint32_t dgid = 0;
-    uint32_t cspidCur = 0;
-};
-
 class DrawingGroup {
   public:
     // Reads the drawing data; nothing when a record is longer than what holds it.
@@ -91,7 +54,7 @@ class DrawingGroup {
     uint32_t spidMax = 0;
     uint32_t cspSaved = 0;
     uint32_t cdgSaved = 0;
-    Vector<Fidcl> clusters;
+    Vector<OfficeArtIdCluster> clusters;
     Vector<Fbse> blips;
     Vector<Drawing> drawings;
     bool hasPictures = false;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "base/allocator.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
@@ -26,14 +27,6 @@ enum class OfficeArtPropertyId : uint16_t {
     FillType = 0x0180,
     FillOpacity = 0x0182,
 };
-
-// An IMsoArray in complex data: u16 count, u16 allocated count, u16 element size (0xFFF0: 4 bytes).
-struct OfficeArtArray {
-    uint16_t count = 0;
-    uint16_t elementSize = 0;
-    std::span<const uint8_t> elements;  // count x elementSize bytes, or fewer when the data is short
-};
-std::optional<OfficeArtArray> ReadOfficeArtArray(std::span<const uint8_t> data);
 
 class OfficeArtPropertyTable {
   public:

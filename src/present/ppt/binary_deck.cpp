@@ -41,9 +41,9 @@ struct MasterRepeats {
 constexpr uint16_t kTextBoxShapeType = 202;
 
 bool IsShown(const ShapeRecord& record) {
-    if (record.has(ShapeFlag::Deleted) || record.has(ShapeFlag::Background)) return false;
+    if (record.has(FspFlag::Deleted) || record.has(FspFlag::Background)) return false;
     if (record.isDrawable()) return true;
-    return record.hasFsp && record.type == kNoShapeType && !record.has(ShapeFlag::Group) &&
+    return record.hasFsp && record.type == kNoShapeType && !record.has(FspFlag::Group) &&
            record.clientTextbox;
 }
 

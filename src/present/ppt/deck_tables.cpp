@@ -10,13 +10,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kFontNameUnits = 32;
-constexpr uint32_t kFdggFixedBytes = 16;
-constexpr uint32_t kClusterBytes = 8;
-constexpr uint32_t kFbseFixedBytes = 36;
-constexpr uint32_t kFbseOffsetEnd = 32;  // a store record that ends before its offset field says nothing
-constexpr uint32_t kFbseSizeAt = 20;
-constexpr uint32_t kFbseOffsetAt = 28;
-constexpr uint32_t kFbseNameLengthAt = 33;
 constexpr uint32_t kTagPrefixUnits = 6;
 constexpr uint32_t kMaxTagNameUnits = 38;
 constexpr uint32_t kMaxDocumentTextBytes = 2048;
@@ -73,19 +66,11 @@ void PptPresentation::readDrawingGroup() {
     }
     auto fdgg = FindPptChild(document_, *dgg, RecordType::Fdgg);
     if (!fdgg) return;
-    ByteReader body = PptRecordBody(document_, *fdgg);
-    maxShapeId_ = body.u32();
-    const uint32_t clusterField = body.u32();
-    body.u32();  // saved shape count
-    savedDrawingCount_ = body.u32();
-    // The field counts one more cluster than the table holds; the table is taken as far as the
-    // record holds it, whatever the field claims.
-    const uint64_t present =
-        fdgg->length >= kFdggFixedBytes ? (fdgg->length - kFdggFixedBytes) / kClusterBytes : 0;
-    const uint64_t stated = clusterField > 0 ? clusterField - 1 : 0;
-    clusters_.clear();
-    for (uint64_t i = 0; i < std::min(present, stated); ++i)
-        clusters_.push_back({.drawingId = body.u32(), .currentShapeId = body.u32()});
+    auto read = ReadOfficeArtFdgg(stream().subspan(fdgg->bodyStart(), fdgg->length));
+    if (!read) read.emplace();
+    maxShapeId_ = read->spidMax;
+    savedDrawingCount_ = read->cdgSaved;
+    clusters_ = std::move(read->clusters);
 }
 
 void PptPresentation::readBlipStore() {
@@ -96,23 +81,19 @@ void PptPresentation::readBlipStore() {
     blips_.clear();
     ForEachPptChild(document_, *store, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::Fbse)) return true;
+        // A record too short for its FBSE keeps its place in the store, without a picture.
         BlipStoreEntry entry{.blipType = child.instance};
-        ByteReader body = PptRecordBody(document_, child);
-        if (child.length >= kFbseOffsetEnd) {
-            body.seek(kFbseSizeAt);
-            entry.size = body.u32();
-            body.seek(kFbseOffsetAt);
-            entry.offset = body.u32();
+        const auto body = stream().subspan(child.bodyStart(), child.length);
+        if (const auto fbse = ReadFbse(body)) {
+            entry.size = fbse->size;
+            entry.offset = fbse->foDelay;
             entry.place = BlipStoreEntry::Place::Pictures;
-        }
-        // A picture kept inside its store record follows the fixed part and the name.
-        if (child.length > kFbseFixedBytes) {
-            body.seek(kFbseNameLengthAt);
-            const uint32_t embeddedAt = kFbseFixedBytes + body.u8();
-            if (embeddedAt + kRecordHeaderSize <= child.length) {
+            // A picture kept inside its store record follows the fixed part and the name.
+            if (fbse->embeddedBlip.size() >= kRecordHeaderSize) {
                 entry.place = BlipStoreEntry::Place::Document;
-                entry.offset = child.bodyStart() + embeddedAt;
-                entry.size = child.length - embeddedAt;
+                entry.offset =
+                    static_cast<uint32_t>(child.bodyStart() + (body.size() - fbse->embeddedBlip.size()));
+                entry.size = static_cast<uint32_t>(fbse->embeddedBlip.size());
             }
         }
         blips_.push_back(entry);

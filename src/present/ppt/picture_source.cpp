@@ -9,34 +9,12 @@ namespace kx {
 namespace {
 
 constexpr std::string_view kPicturesStream = "Pictures";
-constexpr uint32_t kUidBytes = 16;
-constexpr uint32_t kTagByte = 1;
-constexpr uint32_t kMetafileHeaderBytes = 34;
 constexpr uint32_t kNoColour = 0xFFFFFFFF;
 
 SourcePicture Lent(const Dib& kept) {
     SourcePicture picture;
     picture.kept = &kept;
     return picture;
-}
-
-// The bytes between a picture record's header and its data: one or two UIDs, then a tag byte for
-// bitmaps or a metafile header for metafiles.
-uint32_t BlipPrefixBytes(uint16_t instance) {
-    const uint32_t uids = (instance & 1) ? 2 * kUidBytes : kUidBytes;
-    switch (ImageType{static_cast<int32_t>(instance & ~1u)}) {
-        case ImageType::BlipJpeg:
-        case ImageType::BlipPng:
-        case ImageType::BlipDib:
-        case ImageType::BlipTiff:
-            return uids + kTagByte;
-        case ImageType::BlipEmf:
-        case ImageType::BlipWmf:
-        case ImageType::BlipPict:
-            return uids + kMetafileHeaderBytes;
-        default:
-            return uids;
-    }
 }
 
 // Pictures decode when they are drawn, after the request that read the slide has closed the deck's
@@ -57,22 +35,8 @@ class FileOpenForRead {
     bool reopened_;
 };
 
-bool IsBlipRecord(RecordType type) {
-    const auto value = static_cast<uint16_t>(type);
-    return value >= static_cast<uint16_t>(RecordType::BlipFirst) &&
-           value <= static_cast<uint16_t>(RecordType::BlipLast);
-}
-
-// The data of the picture record whose header is `header`, within a stream of `streamLength` bytes.
-std::optional<BlipData> BlipDataOf(const PptRecordHeader& header, uint64_t streamLength) {
-    if (!IsBlipRecord(header.type)) return std::nullopt;
-    const uint32_t prefix = BlipPrefixBytes(header.instance);
-    if (header.length <= prefix) return std::nullopt;
-    const uint64_t dataOffset = uint64_t{header.position} + kRecordHeaderSize + prefix;
-    const uint32_t length = header.length - prefix;
-    if (dataOffset + length > streamLength) return std::nullopt;
-    return BlipData{
-        .instance = header.instance, .offset = static_cast<uint32_t>(dataOffset), .length = length};
+BlipData BlipDataOf(const OfficeArtBlipPayload& payload) {
+    return BlipData{.instance = payload.instance, .offset = payload.offset, .length = payload.length};
 }
 
 }  // namespace
@@ -96,10 +60,12 @@ std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
     if (entry.place == BlipStoreEntry::Place::Document) {
         ByteReader in(deck.stream());
         in.seek(entry.offset);
-        auto header = ReadPptRecordHeader(in);
-        if (!header) return std::nullopt;
-        auto data = BlipDataOf(*header, deck.stream().size());
-        if (data) data->memory = deck.stream();
+        const auto header = ReadOfficeArtRecordHeader(in);
+        const auto payload =
+            header ? OfficeArtBlipPayloadOf(*header, entry.offset, deck.stream().size()) : std::nullopt;
+        if (!payload) return std::nullopt;
+        BlipData data = BlipDataOf(*payload);
+        data.memory = deck.stream();
         return data;
     }
     if (entry.place != BlipStoreEntry::Place::Pictures) return std::nullopt;
@@ -108,21 +74,11 @@ std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
     if (!file) return std::nullopt;
     OleStream* pictures = file->OpenStream(kPicturesStream);
     file->TakeError();
-    if (!pictures || entry.offset >= pictures->length()) return std::nullopt;
-    uint8_t bytes[kRecordHeaderSize];
-    pictures->Seek(entry.offset);
-    const size_t got = pictures->Read(bytes, sizeof bytes);
-    file->TakeError();
-    ByteReader in(std::span<const uint8_t>(bytes, got));
-    const uint16_t options = in.u16();
-    PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
-                           .instance = static_cast<uint16_t>(options >> 4),
-                           .type = RecordType{in.u16()},
-                           .length = in.u32(),
-                           .position = entry.offset};
-    if (in.failed()) return std::nullopt;
-    auto data = BlipDataOf(header, pictures->length());
-    if (data) data->stream = pictures;
+    if (!pictures) return std::nullopt;
+    const auto payload = LocateOfficeArtBlip(*pictures, entry.offset);
+    if (!payload) return std::nullopt;
+    BlipData data = BlipDataOf(*payload);
+    data.stream = pictures;
     return data;
 }
 

@@ -18,6 +18,7 @@
 #include "present/ppt/record.h"
 #include "present/ppt/shape_property_table.h"
 #include "present/ppt/slide_entry.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
@@ -78,12 +79,6 @@ struct BlipStoreEntry {
 struct HyperlinkEntry {
     uint32_t id = 0;
     Vector<char16_t> target = {};
-};
-
-// A drawing-group id cluster: shape ids (id >> 10) - 1 == index belong to that drawing.
-struct ShapeIdCluster {
-    uint32_t drawingId = 0;
-    uint32_t currentShapeId = 0;
 };
 
 class PptPresentation : public HeapObject {
@@ -150,7 +145,8 @@ class PptPresentation : public HeapObject {
 
     // The drawing group.
     const ShapePropertyTable* defaultShapeProperties() const { return defaultProperties_.get(); }
-    std::span<const ShapeIdCluster> clusters() const { return clusters_; }
+    // Shape ids (id >> 10) - 1 == index belong to that cluster's drawing.
+    std::span<const OfficeArtIdCluster> clusters() const { return clusters_; }
     uint32_t maxShapeId() const { return maxShapeId_; }
     uint32_t savedDrawingCount() const { return savedDrawingCount_; }
     // The DgContainer of a drawing id, once a slide holding it has been read.
@@ -203,7 +199,7 @@ class PptPresentation : public HeapObject {
     Vector<PptRecordHeader> outlineTextProps9_ = {};
 
     std::unique_ptr<ShapePropertyTable> defaultProperties_;
-    Vector<ShapeIdCluster> clusters_ = {};
+    Vector<OfficeArtIdCluster> clusters_ = {};
     uint32_t maxShapeId_ = 0;
     uint32_t savedDrawingCount_ = 0;
     struct Drawing {

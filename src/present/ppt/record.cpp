@@ -6,14 +6,17 @@ namespace kx {
 
 std::optional<PptRecordHeader> ReadPptRecordHeader(ByteReader& in) {
     const size_t position = in.position();
-    const uint16_t options = in.u16();
-    PptRecordHeader header{.version = static_cast<uint16_t>(options & 0xF),
-                           .instance = static_cast<uint16_t>(options >> 4),
-                           .type = RecordType{in.u16()},
-                           .length = in.u32(),
-                           .position = static_cast<uint32_t>(position)};
-    if (in.failed() || header.length > in.remaining()) return std::nullopt;
-    return header;
+    const auto header = ReadOfficeArtRecordHeader(in);
+    if (!header) return std::nullopt;
+    return PptHeaderOf(*header, position);
+}
+
+PptRecordHeader PptHeaderOf(const OfficeArtRecordHeader& header, size_t position) {
+    return {.version = header.version,
+            .instance = header.instance,
+            .type = static_cast<RecordType>(header.type),
+            .length = header.length,
+            .position = static_cast<uint32_t>(position)};
 }
 
 ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader& header) {
@@ -23,16 +26,12 @@ ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader&
 
 std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
                                              RecordType type) {
-    if (end > stream.size() || begin > end) return std::nullopt;
-    ByteReader in(stream.first(end));
-    in.seek(begin);
-    while (in.remaining() >= kRecordHeaderSize) {
-        auto header = ReadPptRecordHeader(in);
-        if (!header) return std::nullopt;
-        if (header->is(type)) return header;
-        in.seek(header->end());
-    }
-    return std::nullopt;
+    std::optional<PptRecordHeader> found;
+    ForEachPptRecord(stream, begin, end, [&](const PptRecordHeader& header) {
+        if (header.is(type)) found = header;
+        return !found;
+    });
+    return found;
 }
 
 std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container,
@@ -52,16 +51,11 @@ void RecordIndex::build(std::span<const uint8_t> stream, const PptRecordHeader& 
 
 void RecordIndex::build(std::span<const uint8_t> stream, uint32_t begin, uint32_t end) {
     clear();
-    if (end > stream.size() || begin > end) return;
-    ByteReader in(stream.first(end));
-    in.seek(begin);
-    while (in.remaining() >= kRecordHeaderSize) {
+    ForEachPptRecord(stream, begin, end, [&](const PptRecordHeader& header) {
         PptReadStep();
-        auto header = ReadPptRecordHeader(in);
-        if (!header) return;
-        entries_.push_back(*header);
-        in.seek(header->end());
-    }
+        entries_.push_back(header);
+        return true;
+    });
 }
 
 void RecordIndex::clear() {

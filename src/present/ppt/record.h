@@ -2,9 +2,9 @@
 // Document" and "Pictures" streams starts with, searches among a container's children, and an index
 // of one container's children that is built once and searched many times.
 //
-// Records are read from a span through ByteReader. A header is accepted only when its body lies
-// inside the bytes given (position + 8 + length is computed in 64 bits), so a walk over a damaged
-// container ends instead of wrapping or looping.
+// Every record has the OfficeArt record header, read from a span through ByteReader. A header is
+// accepted only when its body lies inside the bytes given, so a walk over a damaged container ends
+// instead of wrapping or looping.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "base/byte_reader.h"
+#include "shapes/officeart/officeart_records.h"
 
 namespace kx {
 
@@ -88,8 +89,8 @@ enum class RecordType : uint16_t {
     BlipLast = 0xF117,
 };
 
-inline constexpr uint32_t kRecordHeaderSize = 8;
-inline constexpr uint16_t kContainerVersion = 0xF;
+inline constexpr uint32_t kRecordHeaderSize = kOfficeArtHeaderBytes;
+inline constexpr uint16_t kContainerVersion = kOfficeArtContainerVersion;
 
 struct PptRecordHeader {
     uint16_t version = 0;   // 15 marks a container
@@ -125,16 +126,24 @@ std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
                                                 const PptRecordHeader& container,
                                                 const PptRecordHeader& previous, RecordType type);
 
+// The deck's view of an OfficeArt record header that starts at `position` in its stream.
+PptRecordHeader PptHeaderOf(const OfficeArtRecordHeader& header, size_t position);
+
+// Calls visit(header) for each record from `begin` to `end` in stream order (direct successors
+// only, never into containers), until it returns false. Stops at the first header that does not fit.
+template <class Visit>
+void ForEachPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end, Visit&& visit) {
+    if (end > stream.size() || begin > end) return;
+    ForEachOfficeArtRecord(stream.subspan(begin, end - begin),
+                           [&](const OfficeArtRecordHeader& header, size_t offset, std::span<const uint8_t>) {
+                               return visit(PptHeaderOf(header, begin + offset));
+                           });
+}
+
 // Calls visit(header) for each direct child of `container` in stream order, until it returns false.
 template <class Visit>
 void ForEachPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container, Visit&& visit) {
-    ByteReader in(stream.first(container.end()));
-    in.seek(container.bodyStart());
-    while (in.remaining() >= kRecordHeaderSize) {
-        auto child = ReadPptRecordHeader(in);
-        if (!child || !visit(*child)) return;
-        in.seek(child->end());
-    }
+    ForEachPptRecord(stream, container.bodyStart(), container.end(), visit);
 }
 
 // The direct children of one container, indexed once. Searches keep a cursor, so that a reader may

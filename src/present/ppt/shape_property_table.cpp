@@ -28,17 +28,6 @@ constexpr DefaultProperty kDefaults[] = {
     {0x181, 0xFFFFFF},
 };
 
-constexpr uint16_t kIdMask = 0x3FFF;
-constexpr uint16_t kBlipIdBit = 0x4000;
-constexpr uint16_t kComplexBit = 0x8000;
-constexpr uint32_t kFoptEntrySize = 6;
-constexpr uint32_t kArrayHeaderSize = 6;
-
-// An IMsoArray's element size; a negative one counts quarter bytes.
-uint32_t ArrayElementSize(int16_t stored) {
-    return stored < 0 ? static_cast<uint32_t>(-int32_t{stored}) / 4 : static_cast<uint32_t>(stored);
-}
-
 }  // namespace
 
 void ShapePropertyTable::clear() {
@@ -59,19 +48,17 @@ void ShapePropertyTable::setDefaults() {
         setDefault(id, value);
 }
 
+// A table that claims more entries than its record holds sets nothing; a complex block that passes
+// the record's end is dropped, and so are the blocks after it.
 void ShapePropertyTable::readFopt(std::span<const uint8_t> stream, const PptRecordHeader& fopt) {
     setDefaults();
-    ByteReader body = PptRecordBody(stream, fopt);
-    const uint64_t fixedBytes = uint64_t{fopt.instance} * kFoptEntrySize;
-    if (fixedBytes > body.size()) return;
-    uint64_t complexAt = fopt.bodyStart() + fixedBytes;
-    const uint64_t recordEnd = fopt.end();
-
-    for (uint32_t i = 0; i < fopt.instance; ++i) {
-        const uint16_t word = body.u16();
-        const uint32_t operand = body.u32();
-        const uint16_t id = word & kIdMask;
-        if (body.failed() || id >= kPropertyIdCount) return;
+    if (fopt.end() > stream.size()) return;
+    FoptEntries entries(stream.subspan(fopt.bodyStart(), fopt.length), fopt.instance);
+    if (!entries.complete()) return;
+    while (const auto entry = entries.next()) {
+        const uint16_t id = entry->id;
+        const uint32_t operand = entry->op;
+        if (id >= kPropertyIdCount) return;
 
         if (IsBooleanSet(id)) {
             const uint32_t uses = operand >> 16;
@@ -80,29 +67,17 @@ void ShapePropertyTable::readFopt(std::span<const uint8_t> stream, const PptReco
             flags_[id] = kSet;
             continue;
         }
-        if (!(word & kComplexBit)) {
+        const uint8_t blipId = entry->fBid ? kBlipId : 0;
+        if (!entry->fComplex) {
             values_[id] = operand;
-            flags_[id] = static_cast<uint8_t>(kSet | ((word & kBlipIdBit) ? kBlipId : 0));
+            flags_[id] = static_cast<uint8_t>(kSet | blipId);
             continue;
         }
         flags_[id] = 0;
-        if (operand == 0) continue;
-        uint64_t length = operand;
-        // Some writers leave the 6-byte array header out of a vertex list's stated length.
-        if (id == static_cast<uint16_t>(PropertyId::Vertices) && complexAt + kArrayHeaderSize <= recordEnd) {
-            ByteReader peek(stream.subspan(complexAt, kArrayHeaderSize));
-            const uint32_t count = peek.u16();
-            peek.u16();
-            if (uint64_t{count} * ArrayElementSize(peek.i16()) == operand) length += kArrayHeaderSize;
-        }
-        if (complexAt + length > recordEnd) {
-            complexAt = recordEnd;  // the rest of the blocks cannot be placed either
-            continue;
-        }
+        if (operand == 0 || !entries.holds(*entry)) continue;
         values_[id] = operand;
-        complexOffsets_[id] = static_cast<uint32_t>(complexAt);
-        flags_[id] = static_cast<uint8_t>(kSet | kComplex | ((word & kBlipIdBit) ? kBlipId : 0));
-        complexAt += length;
+        complexOffsets_[id] = static_cast<uint32_t>(fopt.bodyStart() + entry->complexOffset);
+        flags_[id] = static_cast<uint8_t>(kSet | kComplex | blipId);
     }
 }
 
@@ -119,15 +94,8 @@ std::span<const uint8_t> ShapePropertyTable::complexData(std::span<const uint8_t
     const uint64_t length = values_[id];
     if (offset + length > stream.size()) return {};
     // A vertex list whose stated length left its header out still starts with that header.
-    const uint64_t withHeader = offset + length + kArrayHeaderSize;
-    if (id == static_cast<uint16_t>(PropertyId::Vertices) && withHeader <= stream.size()) {
-        ByteReader peek(stream.subspan(offset, kArrayHeaderSize));
-        const uint32_t count = peek.u16();
-        peek.u16();
-        if (uint64_t{count} * ArrayElementSize(peek.i16()) == length)
-            return stream.subspan(offset, length + 6);
-    }
-    return stream.subspan(offset, length);
+    const uint64_t whole = FoptComplexLength(id, values_[id], stream.subspan(offset));
+    return stream.subspan(offset, offset + whole <= stream.size() ? whole : length);
 }
 
 void ShapePropertyTable::inheritFrom(const ShapePropertyTable& master) {

@@ -14,7 +14,6 @@ constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kMasterUnitsDivisor = 575;  // master units are 576 to the inch; 575 rounds as writers do
 constexpr uint32_t kShortAnchorBytes = 8;
 constexpr int32_t kGeometrySpace = 21600;
-constexpr uint32_t kArrayHeaderBytes = 6;
 constexpr uint32_t kHandleBytes = 36;
 constexpr uint32_t kHandleFixedPointFlag = 1 << 3;
 constexpr int32_t kHandleRangeLow = 264, kHandleRangeHigh = 597;
@@ -66,18 +65,14 @@ struct PropertyArray {
     ByteReader elements = {};
 };
 
+// Only whole elements that the block holds are taken.
 std::optional<PropertyArray> ReadPropertyArray(std::span<const uint8_t> data) {
-    ByteReader in(data);
-    PropertyArray array{.count = in.u16()};
-    in.u16();
-    const int16_t size = in.i16();
-    array.elementSize = size < 0 ? static_cast<uint32_t>(-int32_t{size}) / 4 : static_cast<uint32_t>(size);
-    if (in.failed() || array.elementSize == 0) return std::nullopt;
-    // Only whole elements that the block holds are taken.
-    const uint64_t held = in.remaining() / array.elementSize;
-    if (array.count > held) array.count = static_cast<uint32_t>(held);
-    array.elements = in.sub(uint64_t{array.count} * array.elementSize);
-    return array;
+    const auto array = ReadOfficeArtArray(data);
+    if (!array || array->elementSize == 0) return std::nullopt;
+    const size_t count = array->wholeCount();
+    return PropertyArray{.count = static_cast<uint32_t>(count),
+                         .elementSize = array->elementSize,
+                         .elements = ByteReader(array->elements.first(count * array->elementSize))};
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ std::optional<PropertyArray> ReadPropertyArray(std::span<const uint8_t> data) {
 std::optional<PptRecordHeader> FindMasterShape(const PptPresentation& deck, uint32_t shapeId) {
     const uint32_t cluster = shapeId / kShapeIdsPerCluster;
     if (cluster == 0 || cluster - 1 >= deck.clusters().size()) return std::nullopt;
-    auto drawing = deck.drawingContainer(deck.clusters()[cluster - 1].drawingId);
+    auto drawing = deck.drawingContainer(deck.clusters()[cluster - 1].dgid);
     if (!drawing) return std::nullopt;
     const std::span<const uint8_t> stream = deck.stream();
     // Into every container but shape containers; positions only move forward.

@@ -24,17 +24,6 @@ struct SlideEntry;
 inline constexpr uint16_t kNoShapeType = 4095;
 inline constexpr int kMaxShapeGroupDepth = 32;
 
-// FSP flags.
-enum class ShapeFlag : uint32_t {
-    Group = 1 << 0,
-    Child = 1 << 1,
-    Patriarch = 1 << 2,
-    Deleted = 1 << 3,
-    FlipHorizontal = 1 << 6,
-    FlipVertical = 1 << 7,
-    Background = 1 << 10,
-};
-
 // A shape's box in twips.
 struct AnchorBox {
     int32_t left = 0, top = 0, width = 0, height = 0;
@@ -44,7 +33,7 @@ struct ShapeRecord {
     PptRecordHeader container = {};
     int depth = 0;  // 0 for the drawing's top level
     uint32_t shapeId = 0;
-    uint32_t flags = 0;  // ShapeFlag
+    uint32_t flags = 0;  // FspFlag
     uint16_t type = kNoShapeType;
     bool hasFsp = false;
     bool hasFopt = false;
@@ -56,9 +45,9 @@ struct ShapeRecord {
     // The 16.16 rotation property; 0 when unset.
     int32_t rotation = 0;
 
-    bool has(ShapeFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
+    bool has(FspFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
     // A shape the slide model draws: an FSP with a type, not a group's own shape.
-    bool isDrawable() const { return hasFsp && type != kNoShapeType && !has(ShapeFlag::Group); }
+    bool isDrawable() const { return hasFsp && type != kNoShapeType && !has(FspFlag::Group); }
 };
 
 // What a walk over shape containers reports. The properties are valid during the call only.

@@ -13,29 +13,9 @@
 namespace kx {
 namespace {
 
-constexpr uint16_t kFirstBlipType = 0xF018, kLastBlipType = 0xF117;
-constexpr uint32_t kRecordHeaderBytes = 8;
-constexpr uint32_t kUidBytes = 16, kTagBytes = 1, kMetafileHeaderBytes = 34;
-constexpr uint32_t kNoOffset = 0xFFFFFFFF;
-constexpr uint16_t kBitmapInstances[] = {0x46A, 0x6E2, 0x6E0, 0x7A8, 0x6E4};
-constexpr uint16_t kMetafileInstances[] = {0x216, 0x3D4, 0x542};
 constexpr uint16_t kPictInstance = 0x542;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kMaskBytes = 12;
-
-bool IsOneOf(uint16_t value, std::span<const uint16_t> set) {
-    for (uint16_t v : set)
-        if (v == value) return true;
-    return false;
-}
-
-uint32_t PictureHeaderBytes(uint16_t instance) {
-    const uint32_t uids = (instance & 1) ? 2 * kUidBytes : kUidBytes;
-    const uint16_t kind = instance & ~1u;
-    if (IsOneOf(kind, kBitmapInstances)) return uids + kTagBytes;
-    if (IsOneOf(kind, kMetafileInstances)) return uids + kMetafileHeaderBytes;
-    return uids;
-}
 
 // Puts the stream back where it was, also when a decode unwinds.
 class PositionKeeper {
@@ -61,29 +41,6 @@ size_t DibTotalSize(const Dib& dib) {
     const uint64_t size =
         kDibHeaderSize + 4 * colours + rowBytes * height + (dib.biCompression == kBitFields ? kMaskBytes : 0);
     return static_cast<size_t>(std::min<uint64_t>(size, SIZE_MAX / 2));
-}
-
-bool BlipPayload::isMetafile() const {
-    return IsOneOf(instance & ~1u, kMetafileInstances);
-}
-
-std::optional<BlipPayload> LocateBlipPayload(OleStream& stream, uint32_t offset) {
-    if (offset == kNoOffset || uint64_t{offset} + kRecordHeaderBytes > stream.length()) return std::nullopt;
-    PositionKeeper keep(stream);
-    stream.Seek(offset);
-    uint16_t versionAndInstance = 0, type = 0;
-    uint32_t length = 0;
-    stream.ReadU16(versionAndInstance).ReadU16(type).ReadU32(length);
-    stream.TakeError();
-    if (type < kFirstBlipType || type > kLastBlipType) return std::nullopt;
-    const auto instance = static_cast<uint16_t>(versionAndInstance >> 4);
-    const uint32_t header = PictureHeaderBytes(instance);
-    if (length <= header) return std::nullopt;
-    const uint64_t start = uint64_t{offset} + kRecordHeaderBytes + header;
-    const uint32_t payload = length - header;
-    if (start + payload > stream.length()) return std::nullopt;
-    return BlipPayload{
-        .instance = instance, .type = type, .offset = static_cast<uint32_t>(start), .length = payload};
 }
 
 Vector<uint8_t> ReadBlipBytes(OleStream& stream, uint32_t offset) {

@@ -12,6 +12,7 @@
 #include "base/allocator.h"
 #include "graphics/bitmap/crop.h"
 #include "image/page_source.h"
+#include "shapes/officeart/officeart_records.h"
 #include "wordproc/model/doc_picture_streams.h"
 
 namespace kx {
@@ -20,17 +21,13 @@ class OleStream;
 class WpPageOutput;
 
 // Where a BLIP record's picture bytes lie in its stream.
-struct BlipPayload {
-    uint16_t instance = 0;  // the record's 12-bit instance
-    uint16_t type = 0;      // the record type
-    uint32_t offset = 0;    // of the picture bytes
-    uint32_t length = 0;
-    bool isMetafile() const;
-};
+using BlipPayload = OfficeArtBlipPayload;
 // Reads the record header at `offset` and skips the picture's own header (its identifiers, then a tag
 // byte or a metafile header). The stream's position is restored. Nothing for a record that is not a
 // picture, a header that runs past the stream or an empty payload.
-std::optional<BlipPayload> LocateBlipPayload(OleStream& stream, uint32_t offset);
+inline std::optional<BlipPayload> LocateBlipPayload(OleStream& stream, uint32_t offset) {
+    return LocateOfficeArtBlip(stream, offset);
+}
 
 // The identity of a .doc picture as its frames name it.
 struct DocPictureKey {

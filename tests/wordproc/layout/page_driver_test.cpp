@@ -243,6 +243,9 @@ TEST_F(PageDriver, LinesBesideASquareWrappedPictureKeepClearOfIt) {
     const Rect r = picture->rect;
     EXPECT_EQ(r.left, body.rect.left + 1000);
     EXPECT_EQ(r.top, body.rect.top + 1000);
+    // The lines above the picture, the anchoring line first, start at the column's left edge: the
+    // picture is where its anchor puts it, not where it stood before it was placed.
+    EXPECT_EQ(anchor.cellX.at(1), 0u);
     int beside = 0;
     for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next) {
         const int32_t top = body.rect.top + p->lineBottom - p->lineAbove;

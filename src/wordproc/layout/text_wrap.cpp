@@ -1,6 +1,7 @@
 #include "wordproc/layout/text_wrap.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "base/checked.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kMaxObstacles = WpDeviceMetrics::kSegmentRects;
 constexpr int kSquareWrap = 1;
 constexpr int kTopAndBottomWrap = 2;
+constexpr int kLeftAligned = 1;  // FrameNode::horzAlign
 
 bool Meets(const Rect& a, const Rect& b) {
     return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
@@ -64,13 +66,24 @@ void WidenWrapIndent(const ParagraphNode& anchor, const Rect& r, const ObstacleL
     if (w > anchor.leftX && w > p.leftX && r.right < line.band.right) p.leftX = static_cast<int32_t>(w);
 }
 
+// Where the anchor puts the frame, grown by its distances, whether or not the frame has been moved
+// there yet. Placing a left-aligned frame may lay out the text of the frames anchored before it,
+// which uses the obstacle table: the obstacles collected so far are kept aside meanwhile.
+Rect AnchorPosition(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, int count) {
+    if (frame.horzAlign() != kLeftAligned) return PlaceAnchoredFrame(&anchor, &frame, true);
+    std::array<Rect, kMaxObstacles> kept;
+    std::copy_n(metrics.segmentRects, count, kept.begin());
+    const Rect r = PlaceAnchoredFrame(&anchor, &frame, true);
+    std::copy_n(kept.begin(), count, metrics.segmentRects);
+    return r;
+}
+
 // One anchored frame met by the line: beside it, or a band the line must pass under.
 Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, const ObstacleLine& line,
                   int& count) {
     if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
     if (line.word) frame.forgetWrapRect();
-    // Where the anchor puts the frame, whether or not the frame has been moved there yet.
-    Rect r = PlaceAnchoredFrame(&anchor, &frame, true);
+    Rect r = AnchorPosition(metrics, anchor, frame, count);
     if (RectIsEmpty(r)) return Added::No;
     const int wrap = frame.wrapMode();
     if (wrap == kSquareWrap && line.mode == WrapCollectMode::Beside) {

@@ -311,6 +311,8 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         body = nextBody;
         rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last,
                              AreaRoom::WholeBody);
+        // Nothing stayed even as it stands: the notes wait in this area rather than fill new pages.
+        if (rest && rest == holder->firstParagraph()) break;
     }
     return 1;
 }

@@ -46,6 +46,7 @@ struct ObstacleLine {
     const Rect& band;
     WrapCollectMode mode;
     bool word;
+    bool horizontal;
 };
 
 // A square-wrapped frame of a Word document that reaches over an earlier obstacle from its left is
@@ -58,10 +59,10 @@ void MoveBesideEarlierObstacles(FrameNode& frame, Rect& r, int count) {
 }
 
 // An obstacle anchored elsewhere that starts at the line's left edge, or within the width that
-// obstacles already take there, widens that width: the paragraph's wrap indent.
+// obstacles already take there, widens that width: the paragraph's wrap indent (horizontal text).
 void WidenWrapIndent(const ParagraphNode& anchor, const Rect& r, const ObstacleLine& line) {
     ParagraphNode& p = line.paragraph;
-    if (&anchor == &p || int64_t(r.left) - line.band.left > p.leftX) return;
+    if (!line.horizontal || &anchor == &p || int64_t(r.left) - line.band.left > p.leftX) return;
     const int64_t w = int64_t(r.right) - line.band.left;
     if (w > anchor.leftX && w > p.leftX && r.right < line.band.right) p.leftX = static_cast<int32_t>(w);
 }
@@ -158,7 +159,8 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
     if (document->floatingFrames.empty()) return count;
     WpDeviceMetrics& metrics = LineMetrics();
     const WpPage* page = frame->page;
-    const ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader()};
+    const ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
+                                    frame->direction != TextDirection::Vertical};
     if (obstacleLine.word && frame->kind == FrameKind::Body && page)
         if (const FrameNode* header = page->headerFrame())
             for (ParagraphNode* p = header->firstParagraph(); p; p = p->next)

@@ -11,6 +11,7 @@
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/paragraph_geometry.h"
+#include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_flow.h"
@@ -143,12 +144,21 @@ void MarkForLayout(FrameNode& area) {
         p->setFlag(ParaFlagNumber::NeedsLayout, 1);
 }
 
+// How much of an area a fit may use: the room below the body text of its page, or the whole of its
+// page's body.
+enum class AreaRoom { BelowText, WholeBody };
+
 // Lays the area's text out from `top` and shrinks the area to end with the text of footnote n;
 // answers the first paragraph that did not stay (null when all did).
-ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top, int32_t n) {
+ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top, int32_t n, AreaRoom room) {
     SetTop(area, std::min(top, BottomOf(area)));
     MarkForLayout(area);
     if (ParagraphNode* first = area.firstParagraph()) LayoutFlow(document, first);
+    // A note line that does not fit the whole body of its page fits no page made like it: it stays
+    // as it stands, so that every page the notes go on to holds some of their text.
+    ParagraphNode* first = area.firstParagraph();
+    if (room == AreaRoom::WholeBody && first && first->noteNumber <= n && !IsPlaced(*first))
+        LayoutParagraph(document, first, {.asItStands = true});
     ParagraphNode* last = nullptr;
     for (ParagraphNode* p = area.firstParagraph(); p && p->noteNumber <= n && IsPlaced(*p); p = p->next)
         last = p;
@@ -283,11 +293,12 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
             if (body && rest && rest->noteNumber <= last)
-                rest = FitAreaToNote(document, *holder, TopOf(*body) + SeparatorSpace(document), last);
+                rest = FitAreaToNote(document, *holder, TopOf(*body) + SeparatorSpace(document), last,
+                                     AreaRoom::WholeBody);
             else
                 rest = nullptr;
         } else {
-            rest = FitAreaToNote(document, *area, limit, last);
+            rest = FitAreaToNote(document, *area, limit, last, AreaRoom::BelowText);
         }
     }
     // What is left of footnote n and the later footnotes move on along the flow of areas.
@@ -298,7 +309,10 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         MoveToFrontOf(rest, *holder);
         if (holder->firstParagraph()->noteNumber > last) break;
         body = nextBody;
-        rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last);
+        rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last,
+                             AreaRoom::WholeBody);
+        // Nothing stayed even as it stands: the notes wait in this area rather than fill new pages.
+        if (rest && rest == holder->firstParagraph()) break;
     }
     return 1;
 }

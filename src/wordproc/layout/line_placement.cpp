@@ -209,6 +209,8 @@ LineStatus LineLayoutState::placeLine() {
         band = lineBand(facts.height, reserve);
         node->lineAbove = lineHeight;
         node->lineBelow = objectExtra;
+        // The wrap indent is that of the band where the line now stands.
+        node->leftX = 0;
         if (bottomLimit <= y && !facts.canGrow) break;
 
         int32_t blockedUntil = INT32_MIN;

@@ -187,8 +187,8 @@ LineStatus LayoutParagraph(LineLayoutState& state, WpDocument* document, Paragra
     for (int round = 0;; ++round) {
         CountRound();
         if (paragraph->charCount() == 0) return LineStatus::Done;
-        const LineStatus status =
-            RunLineSteps(state, document, paragraph, options, round >= kMaxNodeRestarts);
+        const LineStatus status = RunLineSteps(state, document, paragraph, options,
+                                               options.asItStands || round >= kMaxNodeRestarts);
         if (status != LineStatus::Restart) return status;
     }
 }

@@ -17,6 +17,9 @@ struct ParagraphLayoutOptions {
     bool fill = true;        // handed to the line filler
     bool pull = true;        // lets a table cell's commit pull the next cell's first paragraph back
     bool noPreStep = false;  // suppresses the Word-layout pre-step
+    // Every round commits the line as it stands, as the last of a node's restarts does: for a line
+    // that no other frame or page would give more room.
+    bool asItStands = false;
 };
 
 // The measurer the paragraph step gives line layout: null (the default) for the font engine's. It

@@ -1,9 +1,11 @@
 #include "wordproc/layout/text_wrap.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "base/checked.h"
+#include "wordproc/layout/anchor_placement.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/char_cell.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int kMaxObstacles = WpDeviceMetrics::kSegmentRects;
 constexpr int kSquareWrap = 1;
 constexpr int kTopAndBottomWrap = 2;
+constexpr int kLeftAligned = 1;  // FrameNode::horzAlign
 
 bool Meets(const Rect& a, const Rect& b) {
     return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
@@ -37,25 +40,68 @@ Rect WithMargins(const FrameNode& f) {
 
 enum class Added { No, Full, Blocks };
 
+// The line whose obstacles are collected: its paragraph, its band and how they are collected.
+struct ObstacleLine {
+    ParagraphNode& paragraph;
+    const Rect& band;
+    WrapCollectMode mode;
+    bool word;
+    bool horizontal;
+};
+
+// A square-wrapped frame of a Word document that reaches over an earlier obstacle from its left is
+// moved beside it, unless it may overlap; where it now stands is cached for its placement.
+void MoveBesideEarlierObstacles(FrameNode& frame, Rect& r, int count) {
+    if (count == 0 || frame.allowsOverlap() || !ShiftPastObstacles(r, count)) return;
+    frame.extraRect = {
+        ClampToInt32(int64_t(r.left) + frame.distLeft), ClampToInt32(int64_t(r.top) + frame.distTop),
+        ClampToInt32(int64_t(r.right) - frame.distRight), ClampToInt32(int64_t(r.bottom) - frame.distBottom)};
+}
+
+// An obstacle anchored elsewhere that starts at the line's left edge, or within the width that
+// obstacles already take there, widens that width: the paragraph's wrap indent (horizontal text).
+void WidenWrapIndent(const ParagraphNode& anchor, const Rect& r, const ObstacleLine& line) {
+    ParagraphNode& p = line.paragraph;
+    if (!line.horizontal || &anchor == &p || int64_t(r.left) - line.band.left > p.leftX) return;
+    const int64_t w = int64_t(r.right) - line.band.left;
+    if (w > anchor.leftX && w > p.leftX && r.right < line.band.right) p.leftX = static_cast<int32_t>(w);
+}
+
+// Where the anchor puts the frame, grown by its distances, whether or not the frame has been moved
+// there yet. Placing a left-aligned frame may lay out the text of the frames anchored before it,
+// which uses the obstacle table: the obstacles collected so far are kept aside meanwhile.
+Rect AnchorPosition(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, int count) {
+    if (frame.horzAlign() != kLeftAligned) return PlaceAnchoredFrame(&anchor, &frame, true);
+    std::array<Rect, kMaxObstacles> kept;
+    std::copy_n(metrics.segmentRects, count, kept.begin());
+    const Rect r = PlaceAnchoredFrame(&anchor, &frame, true);
+    std::copy_n(kept.begin(), count, metrics.segmentRects);
+    return r;
+}
+
 // One anchored frame met by the line: beside it, or a band the line must pass under.
-Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, const FrameNode& frame, const Rect& line,
-                  int& count, WrapCollectMode mode, bool word) {
+Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, const ObstacleLine& line,
+                  int& count) {
     if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
-    Rect r = WithDistances(frame);
+    if (line.word) frame.forgetWrapRect();
+    Rect r = AnchorPosition(metrics, anchor, frame, count);
+    if (RectIsEmpty(r)) return Added::No;
     const int wrap = frame.wrapMode();
-    if (wrap == kSquareWrap && mode == WrapCollectMode::Beside) {
-        if (!Meets(r, line)) return Added::No;
-        // Word lays a square-wrapped object that reaches over an earlier one from its left beside it.
-        if (word && count > 0) ShiftPastObstacles(r, count);
+    if (wrap == kSquareWrap && line.mode == WrapCollectMode::Beside) {
+        if (!Meets(r, line.band)) return Added::No;
+        if (line.word) {
+            MoveBesideEarlierObstacles(frame, r, count);
+            WidenWrapIndent(anchor, r, line);
+        }
         metrics.segmentRects[count++] = r;
         return count >= kMaxObstacles ? Added::Full : Added::No;
     }
     if (wrap == kSquareWrap || wrap == kTopAndBottomWrap) {
-        if (r.left < line.right && r.right > line.left) {
-            r.left = line.left;
-            r.right = line.right;
+        if (r.left < line.band.right && r.right > line.band.left) {
+            r.left = line.band.left;
+            r.right = line.band.right;
         }
-        if (!Meets(r, line)) return Added::No;
+        if (!Meets(r, line.band)) return Added::No;
         metrics.segmentRects[0] = r;
         anchor.leftX = 0;
         count = 1;
@@ -64,15 +110,13 @@ Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, const FrameNo
     return Added::No;
 }
 
-Added SweepAnchors(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode& p, const Rect& line,
-                   int& count, WrapCollectMode mode) {
+Added SweepAnchors(WpDocument* document, WpDeviceMetrics& metrics, ParagraphNode& p, const ObstacleLine& line,
+                   int& count) {
     for (const CharCell& cell : p.cells()) {
         if (cell.attrKind() != CellKind::Anchor) continue;
-        const FrameNode* frame = document->floatingFrames.findById(cell.unit);
+        FrameNode* frame = document->floatingFrames.findById(cell.unit);
         if (!frame) continue;
-        if (Added added = AddObstacle(metrics, p, *frame, line, count, mode, document->fromWordReader());
-            added != Added::No)
-            return added;
+        if (Added added = AddObstacle(metrics, p, *frame, line, count); added != Added::No) return added;
     }
     return Added::No;
 }
@@ -115,16 +159,18 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
     if (document->floatingFrames.empty()) return count;
     WpDeviceMetrics& metrics = LineMetrics();
     const WpPage* page = frame->page;
-    if (document->fromWordReader() && frame->kind == FrameKind::Body && page)
+    const ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
+                                    frame->direction != TextDirection::Vertical};
+    if (obstacleLine.word && frame->kind == FrameKind::Body && page)
         if (const FrameNode* header = page->headerFrame())
             for (ParagraphNode* p = header->firstParagraph(); p; p = p->next)
                 if (p->getFlag(ParaFlagNumber::HoldsAnchors))
-                    if (SweepAnchors(document, metrics, *p, line, count, mode) != Added::No) return count;
+                    if (SweepAnchors(document, metrics, *p, obstacleLine, count) != Added::No) return count;
     ParagraphNode* first =
         frame->kind == FrameKind::Body && page ? page->firstParagraph() : frame->firstParagraph();
     for (ParagraphNode* p = first; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {
         if (p == paragraph || p->getFlag(ParaFlagNumber::HoldsAnchors))
-            if (SweepAnchors(document, metrics, *p, line, count, mode) != Added::No) return count;
+            if (SweepAnchors(document, metrics, *p, obstacleLine, count) != Added::No) return count;
         if (p == paragraph || (page && p->page() != page)) break;
     }
     SweepObjectsAbove(document, metrics, first, paragraph, page, line, count);

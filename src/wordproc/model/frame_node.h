@@ -200,6 +200,7 @@ class FrameNode : public HeapObject {
     void applyTransform();
 
     // Named bits of the flag bytes.
+    static constexpr uint8_t kAllowsOverlap = 0x10;  // flags4
     bool behindText() const { return flags0 & 0x02; }
     int verticalAlign() const { return (flags0 >> 2) & 3; }  // 0 top, 1 centre, 2 bottom
     void setVerticalAlign(int align) { flags0 = static_cast<uint8_t>((flags0 & ~0x0C) | ((align & 3) << 2)); }
@@ -213,6 +214,13 @@ class FrameNode : public HeapObject {
     bool hyperlinked() const { return flags3 & 0x01; }
     bool overflowWidens() const { return flags3 & 0x10; }
     bool tableHandled() const { return flags3 & 0x40; }
+    // Set at construction and by the readers' allow-overlap flag: the frame may stand over other
+    // wrapped frames, so line layout keeps it where its anchor puts it instead of moving it beside
+    // them (and caches no wrap rectangle for it).
+    bool allowsOverlap() const { return flags4 & kAllowsOverlap; }
+    void setAllowsOverlap(bool on) {
+        flags4 = static_cast<uint8_t>(on ? flags4 | kAllowsOverlap : flags4 & ~kAllowsOverlap);
+    }
     bool keepInOwner() const { return flags4 & 0x40; }
     bool growsWithText() const { return flags4 & 0x80; }
     bool textChanged() const { return flags5 & 0x10; }
@@ -252,7 +260,12 @@ class FrameNode : public HeapObject {
     int32_t orderKey = -99999;
     int32_t sourceKey = 0;  // the key by which a reader's reference order names the frame
     bool moved = false;     // line layout has moved this floating frame; not copied
+    // The cached wrap rectangle: where line layout moved a square-wrapped frame of a Word document
+    // so that it stands beside an earlier obstacle instead of over it. The frame is placed there when
+    // its line is finished; every collection of obstacles forgets it first. Empty while none.
     Rect extraRect = kEmptyRect;
+    // Empties the cached wrap rectangle through its two cached coordinates, its right and bottom.
+    void forgetWrapRect() { extraRect.right = extraRect.bottom = kEmptyMark; }
 
     // The working values of the group pipeline; made by transform() on first use.
     GroupTransformState& transform();

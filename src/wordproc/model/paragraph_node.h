@@ -162,6 +162,9 @@ class ParagraphNode : public HeapObject {
     uint16_t flags72 = 0;
     int32_t noteNumber = 0;
     int32_t listRef = 0;  // 1-based list entry, 0 when the paragraph is no list item
+    // The wrap indent: how far the floating objects anchored in earlier paragraphs reach into the
+    // line from its left edge, set while the line is placed (0 when none). The line's positions
+    // already start beside those objects; column-anchored frames of the paragraph are placed from it.
     int32_t leftX = 0;
     WordArray cellX;      // laid-out x of each cell
     WordArray lineArray;  // segment starts of a line of several segments

@@ -97,7 +97,7 @@ class LineWriter {
           frame_(frame),
           node_(node),
           props_(node.props()),
-          left_(textArea.left + node.leftX),
+          left_(textArea.left),
           // The space the spacing rule adds is shared above and below the text.
           bottom_(textArea.top + node.lineBottom - output.layout().spaceAfter(document, node, true) / 2),
           rightEdge_(textArea.right - props_.rightIndent) {}

@@ -5,8 +5,10 @@
 //
 // A laid-out node is one line, placed as line layout leaves it: measured from its frame's rectangle
 // (insets included), the line's text ends at lineBottom and starts lineAbove above it, the line
-// takes lineAbove + lineBelow, and cell i starts at leftX + cellX[i] from the frame's left edge when
-// the node's cell positions are valid.
+// takes lineAbove + lineBelow, and cell i starts at cellX[i] from the frame's left edge when the
+// node's cell positions are valid. Those positions already stand beside the obstacles of the line:
+// the paragraph's wrap indent (leftX) records how wide the obstacles at its start are, and is not
+// added again.
 #pragma once
 
 #include <cstdint>

@@ -63,10 +63,9 @@ void EmitVerticalFrameText(WpPageOutput& output, WpDocument& document, PageObjec
         for (int32_t i = 0; i < node->charCount(); ++i) {
             const CharCell& cell = *node->charAt(i);
             const TextAttr& attr = document.textAttrTable.at(cell.attr);
-            const int32_t y = top + node->leftX + static_cast<int32_t>(node->cellX.at(i));
-            const int32_t next = i + 1 < node->charCount()
-                                     ? top + node->leftX + static_cast<int32_t>(node->cellX.at(i + 1))
-                                     : y + attr.size;
+            const int32_t y = top + static_cast<int32_t>(node->cellX.at(i));
+            const int32_t next =
+                i + 1 < node->charCount() ? top + static_cast<int32_t>(node->cellX.at(i + 1)) : y + attr.size;
             if (cell.isAnchor()) {
                 if (FrameNode* anchored = cell.frameById(&document); anchored && anchored->positionFlags())
                     EmitFrame(output, document, target, page, *anchored);

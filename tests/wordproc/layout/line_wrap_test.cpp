@@ -21,12 +21,15 @@ constexpr uint8_t kOverflowWidens = 0x10;  // FrameNode::flags3
 
 class LineWrapTest : public LineLayoutTest {
   protected:
-    // A floating frame of the kind over rect, anchored by a cell at the start of the node.
+    // A floating frame of the kind that its anchor puts over rect (on the page), anchored by a cell at
+    // the start of the node.
     FrameNode& Floating(ParagraphNode& node, FrameKind kind, Rect rect, uint8_t flags0, uint8_t flags1 = 0) {
         auto frame = std::make_unique<FrameNode>(kind);
         frame->setId(document->newFrameId());
         frame->setContent(FrameNode::createContent(frame.get(), kind));
         frame->rect = rect;
+        frame->horzOffset = rect.left;
+        frame->vertOffset = rect.top;
         frame->flags0 = flags0;
         frame->flags1 = flags1;
         frame->page = &page();
@@ -120,25 +123,75 @@ TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
     }
 }
 
-// Word lays a square-wrapped picture that reaches over an earlier one from its left beside that one,
-// so the text beside them starts further right; other documents keep the pictures where they are.
-TEST_F(LineWrapTest, InAWordDocumentOverlappingPicturesStandSideBySide) {
-    for (const bool word : {false, true}) {
-        SCOPED_TRACE(word ? "Word document" : "other document");
+// Word lays a square-wrapped picture that may not overlap others and reaches over an earlier one
+// from its left beside that one: the picture is placed there and the text beside them starts
+// further right. Pictures that may overlap, and those of other documents, stay where they are.
+TEST_F(LineWrapTest, InAWordDocumentAPictureThatMayNotOverlapMovesBesideTheOneItReachesOver) {
+    struct Case {
+        const char* name;
+        bool word;
+        bool mayOverlap;
+        int32_t textAfter;
+        int32_t pictureLeft;
+    };
+    const Case cases[] = {
+        {"other document", false, false, 1300, 1000},
+        {"Word document, overlap allowed", true, true, 1300, 1000},
+        {"Word document, no overlap", true, false, 1500, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
-        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        if (c.word) document->optionBits[2] |= WpDocument::kFromWordReader;
         FrameNode& frame = Frame(2000);
         ParaProps props;
         props.alignFlags = 0;
         ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyz\n", props);
-        Floating(node, FrameKind::Shape, {1000, 0, 1300, 250}, kWrapAround);
+        FrameNode& later = Floating(node, FrameKind::Shape, {1000, 0, 1300, 250}, kWrapAround);
+        later.setAllowsOverlap(c.mayOverlap);
         Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
         LayOut(frame);
         ASSERT_EQ(node.lineArray.count(), 1);
         const int32_t second = int32_t(node.lineArray.at(0));
-        EXPECT_EQ(node.cellX.at(second), word ? 1500u : 1300u);
+        EXPECT_EQ(node.cellX.at(second), uint32_t(c.textAfter));
+        EXPECT_EQ(later.rect.left, c.pictureLeft);
+        EXPECT_EQ(later.rect.right - later.rect.left, 300);
+        // The moved rectangle is the one cached in the frame; a frame left in place caches none.
+        if (c.pictureLeft != 1000) {
+            EXPECT_EQ(later.extraRect.left, later.rect.left);
+            EXPECT_EQ(later.extraRect.right, later.rect.right);
+        } else {
+            EXPECT_TRUE(RectIsEmpty(later.extraRect));
+        }
         TearDown();
     }
+}
+
+// In a Word document the lines of a later paragraph beside a picture at the column's left edge
+// record how far it reaches into them, their wrap indent; their text starts beside the picture
+// once, and a picture placed from the paragraph's column starts beside it too.
+TEST_F(LineWrapTest, APictureAtTheLineStartGivesTheLinesOfLaterParagraphsTheirWrapIndent) {
+    constexpr uint8_t kColumnAnchor = 2;
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& first = Paragraph(frame, u"ab\n", props);
+    Floating(first, FrameKind::Shape, {0, 0, 500, 1000}, kWrapAround);
+    ParagraphNode& second = Paragraph(frame, u"cdefghijklmnopqrstuvwxyz\n", props);
+    // Below the first picture, placed across from the paragraph's column.
+    FrameNode& placed = Floating(second, FrameKind::Shape, {0, 1200, 300, 1400}, kWrapAround);
+    placed.horzAnchor = kColumnAnchor;
+    placed.horzOffset = 0;
+    LayOut(frame);
+    EXPECT_EQ(first.leftX, 0) << "a picture anchored in the paragraph itself gives it no indent";
+    EXPECT_EQ(Utf8(first).substr(1), "ab|");
+    EXPECT_EQ(CellX(first)[1], 500);
+    ASSERT_TRUE(second.charAt(0)->isAnchor());
+    EXPECT_EQ(second.leftX, 500);
+    EXPECT_EQ(CellX(second)[1], 500) << "the text stands beside the picture once";
+    EXPECT_EQ(placed.rect.left, 500);
+    EXPECT_EQ(placed.rect.top, 1200);
 }
 
 // In-line objects with a wrap side whose line reaches down into a later line keep that line clear

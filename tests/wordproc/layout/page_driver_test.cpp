@@ -154,6 +154,48 @@ TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
     EXPECT_EQ(flowText(), ExpectedText(20, 5));
 }
 
+// A footnote line that fits no footnote area of a page of this size, not even one as high as the
+// whole body, stands as it is on the next page instead of sending the note on to page after new page.
+TEST_F(PageDriver, AFootnoteThatFitsNoPageStandsAsItIsAndAddsNoEmptyPages) {
+    WpPage& first = page(1);
+    PageSetup& setup = first.pageSetup;
+    setup.columnCounts[0] = 1;
+    setup.bandHeights[0] = 100;
+    setup.columnWidths[0][0] = 8000;
+    setup.numberColumns();
+    FrameNode& body = firstBody();
+    body.rect.bottom = body.rect.top + 100;
+    FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+    first.marginFrames.insertOrdered(area, kAppendOrderKey);
+    addText(body, 3, 2);
+    body.firstParagraph()->cells().insertAt(
+        2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
+    ParagraphNode* note = TextNode(u" the note");
+    note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
+    note->noteNumber = 1;
+    area->paragraphs()->append(note);
+    document->engineRecord->footnotes.count = 1;
+
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = first.firstParagraph()}), nullptr);
+    EXPECT_LE(pageCount(), 4);
+    int placed = 0;
+    std::u16string notes;
+    for (int32_t n = 1; n <= pageCount(); ++n)
+        for (const FrameNode* f = page(n).marginFrames.first(); f; f = page(n).marginFrames.next(f))
+            if (f->kind == FrameKind::FootnoteArea)
+                for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+                    placed += !p->needsLayout() && !p->isParked();
+                    for (const CharCell& cell : *p->chars)
+                        if (cell.attrKind() == CellKind::Text && cell.unit != kParagraphMarkUnit)
+                            notes += cell.unit;
+                }
+    EXPECT_EQ(notes, u" the note");
+    EXPECT_GE(placed, 1);
+    std::u16string text = ExpectedText(3, 2);
+    text.insert(2, 1, char16_t(1));
+    EXPECT_EQ(flowText(), text);
+}
+
 TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
     FrameNode& body = firstBody();
     ParagraphNode& anchor = addParagraph(body, u"x");
@@ -201,6 +243,9 @@ TEST_F(PageDriver, LinesBesideASquareWrappedPictureKeepClearOfIt) {
     const Rect r = picture->rect;
     EXPECT_EQ(r.left, body.rect.left + 1000);
     EXPECT_EQ(r.top, body.rect.top + 1000);
+    // The lines above the picture, the anchoring line first, start at the column's left edge: the
+    // picture is where its anchor puts it, not where it stood before it was placed.
+    EXPECT_EQ(anchor.cellX.at(1), 0u);
     int beside = 0;
     for (const ParagraphNode* p = body.firstParagraph(); p; p = p->next) {
         const int32_t top = body.rect.top + p->lineBottom - p->lineAbove;

@@ -66,6 +66,18 @@ TEST_F(FrameTextTest, ALineIsBracketedByParagraphMarksAndTheLastJustifiedLineIsL
     EXPECT_EQ(marks[1]->regionKind, uint32_t(StructureMark::ParagraphEnds));
 }
 
+// A line beside a picture at the start of the line has its positions beside the picture already,
+// and its wrap indent says how wide the picture is: the text moves once, by its positions.
+TEST_F(FrameTextTest, ALineBesideAPictureAtItsStartStandsWhereItsPositionsSay) {
+    ParagraphNode& line = Line(frame(), u"beside", 280, {.startX = 500});
+    line.leftX = 500;
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->bounds.left, 1000 + 500);
+}
+
 // The drawing takes a no-break space for the mark that closes a line and gives it no width, so typed
 // ones, as after a list label, are shown as spaces.
 TEST_F(FrameTextTest, TypedNoBreakSpacesShowAsSpaces) {

@@ -33,7 +33,7 @@ class FixedAdvanceLayout : public WpOutputLayout {
 };
 
 struct LineOptions {
-    int32_t leftX = 0;
+    int32_t startX = 0;  // the first cell's x from the frame's left, as layout leaves it
     uint16_t attr = 0;
     bool starts = true, ends = true;
     int32_t para = 0;
@@ -93,7 +93,7 @@ class PageOutputTest : public ::testing::Test {
             node->cells().append({options.attr, c});
         if (options.ends) node->cells().append({options.attr, kParagraphMarkUnit});
         for (int32_t i = 0; i < node->charCount(); ++i)
-            node->cellX.append(static_cast<uint32_t>(i * kAdvance));
+            node->cellX.append(static_cast<uint32_t>(options.startX + i * kAdvance));
         node->setFlag(ParaFlagNumber::CellXValid, 1);
         node->flags42 &= ~0x01;
         node->flags40 = (options.starts ? ParagraphNode::kStartsParagraph : 0) |
@@ -101,7 +101,6 @@ class PageOutputTest : public ::testing::Test {
         node->lineAbove = kLineAbove;
         node->lineBelow = kLineBelow;
         node->lineBottom = bottom;
-        node->leftX = options.leftX;
         node->paraIndex = options.para;
         frame.paragraphs()->append(node);
         return *node;

@@ -72,10 +72,10 @@ class PageSheet : public test::PageOutputTest {
     }
 
     void Text(FrameNode& frame, std::initializer_list<std::u16string_view> lines, int32_t firstBottom,
-              int32_t leftX = 0) {
+              int32_t startX = 0) {
         int32_t bottom = firstBottom;
         for (std::u16string_view line : lines) {
-            Line(frame, line, bottom, {.leftX = leftX, .attr = plain});
+            Line(frame, line, bottom, {.startX = startX, .attr = plain});
             bottom += test::kLineAbove + test::kLineBelow;
         }
     }
@@ -134,7 +134,7 @@ class PageSheet : public test::PageOutputTest {
                     f->shape()->fill().color = kShadeColor;
                 }
                 const char16_t label[] = {u'R', char16_t(u'1' + r), u'C', char16_t(u'1' + c)};
-                Line(*f, {label, 4}, 250, {.leftX = 100, .attr = plain});
+                Line(*f, {label, 4}, 250, {.startX = 100, .attr = plain});
             }
         }
         document->floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);

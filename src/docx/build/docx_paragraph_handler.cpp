@@ -5,9 +5,9 @@
 #include "base/chars.h"
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_reader_context.h"
 #include "docx/build/docx_run_handler.h"
 #include "docx/frames/paragraph_frame.h"
-#include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/char_cell.h"
 

@@ -266,7 +266,11 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         document.outputDib.reset();
         document.currentPage = page;
         ++asked;
-        if (!ConvertDocument(document, page) || !document.currentPageObject) break;
+        // Converting a page past the end shows the last page: a listed page that the count did not
+        // yet rule out is then not printed.
+        int32_t shown = page;
+        if (!ConvertDocument(document, shown) || !document.currentPageObject) break;
+        if (shown != page) continue;
         UpdateBasePageSize(document);
         document.zoom = GetPrintZoom(document, document.zoom);
         if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;

@@ -77,6 +77,28 @@ TEST_F(DocxPages, TwoSectionsWithATitlePageHeaderAndPageNumbers) {
     EXPECT_EQ(document->pageNumberRanges->at(1)->startNumber, 1);
 }
 
+TEST_F(DocxPages, APageFieldIsNamedInAnyCase) {
+    const struct {
+        const char* instruction;
+        const char* footer;
+    } cases[] = {
+        {"page", "Page #\n"},
+        {" Page \\* roman ", "Page #\n"},
+        {"pAgE \\* MERGEFORMAT", "Page #\n"},
+        {"PAGEREF _Toc1 \\h", "Page 9\n"},
+        {"numpages", "Page 9\n"},
+    };
+    for (const auto& [instruction, footer] : cases) {
+        TearDown();
+        SetUp();
+        package_.footers = {{.id = "rIdF", .xml = PageFooter(instruction)}};
+        package_.body =
+            Paragraph("x") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF\"/></w:sectPr>";
+        ASSERT_TRUE(loadWhole()) << instruction;
+        EXPECT_EQ(marginText(1, kFooter), footer) << instruction;
+    }
+}
+
 TEST_F(DocxPages, EvenPagesTakeTheEvenFooterWhenTheSettingsAskForIt) {
     package_.footers = {{.id = "rIdOdd", .xml = FooterPart(Paragraph("odd"))},
                         {.id = "rIdEven", .xml = FooterPart(Paragraph("even"))},

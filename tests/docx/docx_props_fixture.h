@@ -10,7 +10,7 @@
 
 #include "docx/build/docx_format_builder.h"
 #include "docx/parts/docx_property_store.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_states.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/sax/sax_parser.h"
 #include "wordproc/model/wp_document.h"

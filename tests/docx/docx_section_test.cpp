@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/docx_props_fixture.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_states.h"
 
 namespace kx {
 namespace {

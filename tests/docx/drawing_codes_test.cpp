@@ -9,7 +9,7 @@
 #include "../ooxml/engine_heap_fixture.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_shape_codes.h"
-#include "docx/frames/docx_vml_path.h"
+#include "docx/vml/docx_vml_path.h"
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/shape_factory.h"
 

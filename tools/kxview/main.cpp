@@ -64,13 +64,15 @@ struct Session {
     bool printAnswered = false;
     int printedFiles = 0;
     int failedPage = 0;    // the first page that could not be written
-    int pagesToPrint = 0;  // -1 while a render opens its document
+    int pagesToPrint = 0;  // -1 while a render starts
+    int printError = 0;    // the engine's error word when the last print said how many files it wrote
     int pagesPrinted = 0;  // of this run, over every print event it sent
     struct PageFile {
         int page;
         std::string name;
     };
     std::vector<PageFile> pageFiles;  // of the print event under way
+    std::vector<int> printedPages;    // of this run
     // A text run's answer.
     bool runAnswered = false;
     std::string run;
@@ -87,9 +89,11 @@ void NotePrintResult(const _tagVELLPRINTRESULT* print) {
     const int value = print->status & KX_PRINT_VALUE_MASK;
     if (report & KX_PRINT_REPORTS_COUNT) {
         gSession.printAnswered = true;
+        gSession.printError = DvGetLastError();
         gSession.printedFiles = value;
     } else if ((report & KX_PRINT_REPORTS_FILE) && print->name) {
         gSession.pageFiles.push_back({value, print->name});
+        gSession.printedPages.push_back(value);
         ++gSession.pagesPrinted;
         if (isatty(STDERR_FILENO) && gSession.pagesToPrint > 0)
             std::fprintf(stderr, "\r%3d%%", 100 * gSession.pagesPrinted / gSession.pagesToPrint);
@@ -709,38 +713,44 @@ std::vector<int> PagesToPrint(const Options& options, int pageCount, int& missin
     return pages;
 }
 
-// The range texts of the print events that print the pages in their order, each within the
-// event's field.
-std::vector<std::string> RangeTexts(const std::vector<int>& pages, int pageCount) {
+// The range texts of the print events: the pages asked for, each once and in the order asked, with
+// runs of consecutive pages written as ranges, each text within the event's field; one empty text
+// (every page) without --pages.
+std::vector<std::string> RangeTexts(const Options& options) {
+    std::vector<int> asked, pages;
+    if (!options.pages[0] || !ParsePageList(options.pages, asked)) return {""};
+    for (int page : asked)
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
     std::vector<std::string> texts;
-    if (static_cast<int>(pages.size()) == pageCount && pages.front() == 1 && pages.back() == pageCount) {
-        bool inOrder = true;
-        for (size_t i = 0; i < pages.size(); ++i)
-            inOrder = inOrder && pages[i] == static_cast<int>(i) + 1;
-        if (inOrder) return {""};
-    }
     std::string text;
-    for (int page : pages) {
-        const std::string item = std::to_string(page);
+    for (size_t i = 0; i < pages.size();) {
+        size_t last = i;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        std::string item = std::to_string(pages[i]);
+        if (last > i) item += "-" + std::to_string(pages[last]);
         if (!text.empty() && text.size() + 1 + item.size() >= KX_PAGE_BOUNDARY_BYTES) {
             texts.push_back(text);
             text.clear();
         }
         text += (text.empty() ? "" : ",") + item;
+        i = last + 1;
     }
     texts.push_back(text);
     return texts;
 }
 
-// One print event of the open document into the scratch folder; the files it wrote move to
-// their page names. False when the engine did not take it.
+// One print event into the scratch folder; the files it wrote move to their page names. The event
+// names the file, which the print opens itself, unless the document is open already. False when
+// the engine did not take it.
 bool PrintRange(const Options& options, const std::string& range, const std::string& scratch,
-                const PageNames& names) {
+                const PageNames& names, bool documentOpen) {
     static KxPrintEvent event;
     event = KxPrintEvent{};
     event.type = KX_EVENT_PRINT;
     event.paperSize = PaperSizeFor(options.dpi);
     event.printOptions = options.jpeg ? 0 : 2;
+    if (!documentOpen) std::strncpy(event.filePath, options.file, sizeof event.filePath - 1);
     std::strncpy(event.pageBoundary, range.c_str(), sizeof event.pageBoundary - 1);
     std::strncpy(event.outputFolder, scratch.c_str(), sizeof event.outputFolder - 1);
     gSession.printAnswered = false;
@@ -754,33 +764,108 @@ bool PrintRange(const Options& options, const std::string& range, const std::str
     return true;
 }
 
+// Starts the engine with the heap the sheet needs. The print opens the file itself, so the
+// document is opened beforehand only to hand the print its password.
+bool StartForRender(const Options& options, bool& documentOpen) {
+    Options opening = options;
+    if (!options.heapMegabytes) opening.heapMegabytes = HeapForSheet(options.dpi);
+    documentOpen = options.password != nullptr;
+    if (documentOpen) {
+        if (!OpenAndWait(opening)) return false;
+        // An animated picture would keep the timer running for its next frame.
+        DvPlayAniGif(0, &OnResult);
+        return true;
+    }
+    if (const std::string why = WhyNotAFile(options.file); !why.empty()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+        return false;
+    }
+    impNativeSetHeapSize(opening.heapMegabytes);
+    if (Initialize()) return true;
+    std::fprintf(stderr, "kxview: the engine could not start\n");
+    return false;
+}
+
+// Why the print wrote nothing because the document did not open, as its error word tells; empty
+// when it opened.
+std::string OpenFailureOfPrint(const Options& options) {
+    if (gSession.pagesPrinted > 0) return {};
+    switch (gSession.printError) {
+        case KX_UNSUPPORTED_KIND:
+        case KX_NO_FILE:
+        case KX_PASSWORD_REQUIRED:
+        case KX_ERROR:
+            return WhyNotOpened(gSession.printError, options);
+        default:
+            return {};
+    }
+}
+
+bool WasPrinted(int page) {
+    return std::find(gSession.printedPages.begin(), gSession.printedPages.end(), page) !=
+           gSession.printedPages.end();
+}
+
+// The document's page count, as far as it reaches `page`. The print's document tells it unless it
+// is a flowing one, whose count closes only with its layout: the document is then opened to count,
+// which a render does only when a page it asked for was not printed.
+int PageCountReaching(const Options& options, int page) {
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    if (config.totalPages > 0 && !config.backgroundLoad) return config.totalPages;
+    gSession.loaded = gSession.failed = false;
+    const int posted = Open(options);
+    if (posted != KX_OK && posted != KX_BUSY) return 0;
+    RunUntilAnswered();
+    if (!gSession.loaded) return 0;
+    RunWhilePagesOpen(page);
+    DvGetConfig(&config);
+    return config.totalPages;
+}
+
+// Names each asked page that the document lacks and each page that could not be printed; false
+// when there was one. Without --pages the print ran to the document's end.
+bool ReportPagesNotPrinted(const Options& options, const std::vector<int>& asked) {
+    if (gSession.failedPage) {
+        std::fprintf(stderr, "kxview: %s: page %d could not be drawn or written\n", options.file,
+                     gSession.failedPage);
+        return false;
+    }
+    int unprinted = 0;
+    for (int page : asked)
+        if (!WasPrinted(page)) unprinted = std::max(unprinted, page);
+    if (asked.empty() && gSession.pagesPrinted == 0) {
+        std::fprintf(stderr, "kxview: %s: the document has no page\n", options.file);
+        return false;
+    }
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    int pageCount = config.backgroundLoad ? 0 : config.totalPages;
+    if (unprinted)
+        pageCount = PageCountReaching(options, unprinted);
+    else if (!asked.empty())
+        return true;
+    int missing = 0;
+    int notPrinted = 0;
+    const std::vector<int> pages = PagesToPrint(options, pageCount, missing);
+    for (int page : pages)
+        notPrinted += WasPrinted(page) ? 0 : 1;
+    if (notPrinted) {
+        std::fprintf(stderr, "kxview: %s: %d of the %d pages were not printed\n", options.file, notPrinted,
+                     static_cast<int>(pages.size()));
+        return false;
+    }
+    return missing == 0;
+}
+
 int Render(const Options& options) {
     if (std::strlen(options.file) >= KX_PATH_BYTES || std::strlen(options.folder) >= KX_PATH_BYTES - 64) {
         std::fprintf(stderr, "kxview: the path is too long\n");
         return kExitFailed;
     }
-    Options opening = options;
-    if (!options.heapMegabytes) opening.heapMegabytes = HeapForSheet(options.dpi);
+    bool documentOpen = false;
     gSession.pagesToPrint = -1;  // the progress shown is the print's, by the pages written
-    if (!OpenAndWait(opening)) return kExitFailed;
-    // An animated picture would keep the timer running for its next frame.
-    DvPlayAniGif(0, &OnResult);
-    // The print opens the file anew: the open document is only asked whether the pages exist, so
-    // pages named by number wait for no more of its layout than reaches them.
-    std::vector<int> asked;
-    if (options.pages[0] && ParsePageList(options.pages, asked) && !asked.empty())
-        RunWhilePagesOpen(*std::max_element(asked.begin(), asked.end()));
-    else
-        RunWhileTimed();
-    KxConfigInfo config{};
-    DvGetConfig(&config);
-    int missing = 0;
-    const std::vector<int> pages = PagesToPrint(options, config.totalPages, missing);
-    if (pages.empty()) {
-        if (!missing) std::fprintf(stderr, "kxview: %s: the document has no page\n", options.file);
-        Finalize();
-        return kExitFailed;
-    }
+    if (!StartForRender(options, documentOpen)) return kExitFailed;
     bool made = false;
     if (struct stat info{}; stat(options.folder, &info) == 0 && !S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "kxview: %s: a file, not a folder\n", options.folder);
@@ -803,25 +888,25 @@ int Render(const Options& options) {
     }
     RemoveEarlierPages(options.folder);
     const PageNames names{options.folder, options.jpeg ? ".jpg" : ".png"};
-    gSession.pagesToPrint = static_cast<int>(pages.size());
+    std::vector<int> asked;
+    if (options.pages[0]) ParsePageList(options.pages, asked);
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    gSession.pagesToPrint = static_cast<int>(asked.size());
     bool taken = true;
-    // A count still open is no total: the pages are then printed by their numbers.
-    for (const std::string& range : RangeTexts(pages, config.backgroundLoad ? 0 : config.totalPages))
-        taken = taken && PrintRange(options, range, scratch, names);
+    for (const std::string& range : RangeTexts(options))
+        taken = taken && PrintRange(options, range, scratch, names, documentOpen);
     RemoveFolder(scratch);
-    int status = missing ? kExitFailed : kExitDone;
-    if (!taken || gSession.terminated) {
+    int status = kExitDone;
+    if (const std::string why = OpenFailureOfPrint(options); !why.empty()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+        status = kExitFailed;
+    } else if (!taken || gSession.terminated) {
         std::fprintf(stderr, "kxview: %s: %s\n", options.file,
                      RanOutOfMemory() ? "the engine ran out of memory while printing; give a larger --heap"
                                       : "the engine failed while printing the document");
         status = kExitFailed;
-    } else if (gSession.failedPage) {
-        std::fprintf(stderr, "kxview: %s: page %d could not be drawn or written\n", options.file,
-                     gSession.failedPage);
-        status = kExitFailed;
-    } else if (gSession.pagesPrinted < gSession.pagesToPrint) {
-        std::fprintf(stderr, "kxview: %s: %d of the %d pages were not printed\n", options.file,
-                     gSession.pagesToPrint - gSession.pagesPrinted, gSession.pagesToPrint);
+    } else if (!ReportPagesNotPrinted(options, asked)) {
         status = kExitFailed;
     }
     WarnOfUndrawnParts(options);

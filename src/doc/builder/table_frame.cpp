@@ -391,15 +391,7 @@ void TableFrameMaker::mergeVertically(TableContent& table) {
             }
         }
     }
-    for (TableCell* cell : covered) {
-        TableRow* row = cell->row;
-        row->removeCell(cell);
-        delete cell;
-        if (!row->firstCell) {
-            table.removeRow(row);
-            delete row;
-        }
-    }
+    table.deleteCells(covered);
 }
 
 // A filler cell's bottom edge is the top border of the cell below it that reaches the table's edge.

@@ -5,9 +5,9 @@
 
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
+#include "docx/build/docx_reader_context.h"
 #include "docx/build/docx_table_handler.h"
-#include "docx/frames/docx_page_background.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/vml/docx_page_background.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/layout/frame_clone.h"
 #include "wordproc/model/frame_node.h"

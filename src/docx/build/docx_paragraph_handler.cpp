@@ -5,9 +5,9 @@
 #include "base/chars.h"
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_reader_context.h"
 #include "docx/build/docx_run_handler.h"
 #include "docx/frames/paragraph_frame.h"
-#include "docx/parts/docx_reader_context.h"
 #include "ooxml/sax/sax_attributes.h"
 #include "wordproc/model/char_cell.h"
 
@@ -35,6 +35,17 @@ constexpr int kBookmarkNameUnits = 42;
 constexpr char16_t kArabicPageNumber = 132;
 constexpr char16_t kLowerRomanPageNumber = 133;
 constexpr char16_t kUpperRomanPageNumber = 134;
+
+// Field names are case-insensitive: "page" and "Page" are page fields as "PAGE" is.
+bool IsPageFieldName(std::string_view name) {
+    constexpr std::string_view kPage = "page";
+    if (name.size() != kPage.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] - 'A' + 'a') : name[i];
+        if (c != kPage[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -146,7 +157,7 @@ void DocxParagraphHandler::readFieldInstruction(std::string_view instruction) {
     while (end < instruction.size() && instruction[end] != ' ' && instruction[end] != '*' &&
            instruction[end] != '\\')
         ++end;
-    if (instruction.substr(i, end - i) == "PAGE" && builder_.inHeaderFooterPart()) pageField_ = true;
+    if (IsPageFieldName(instruction.substr(i, end - i)) && builder_.inHeaderFooterPart()) pageField_ = true;
 }
 
 void DocxParagraphHandler::emitPageField() {

@@ -243,15 +243,7 @@ void MergeVerticalRuns(TableContent& table, Vector<MergeEntry>& cells) {
             ++nextRow;
         }
     }
-    for (TableCell* cell : covered) {
-        TableRow* row = cell->row;
-        row->removeCell(cell);
-        delete cell;
-        if (!row->firstCell) {
-            table.removeRow(row);
-            delete row;
-        }
-    }
+    table.deleteCells(covered);
 }
 
 Position PositionOf(size_t index, size_t count) {

@@ -4,9 +4,9 @@
 
 #include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_reader_context.h"
 #include "docx/parts/body_properties.h"
 #include "docx/parts/docx_attribute_values.h"
-#include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_run_properties.h"
 #include "docx/parts/docx_section.h"
 #include "docx/parts/docx_styles.h"

@@ -6,7 +6,7 @@
 #include "base/checked.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/docx_attribute_values.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_states.h"
 #include "ooxml/diagram/diagram_layout.h"
 #include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/graphic_frame.h"

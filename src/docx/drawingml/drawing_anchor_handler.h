@@ -18,10 +18,7 @@ class GraphicFrameNode;
 class GroupNode;
 class PicNode;
 
-// The wrap distances of an anchor, which are not read from the document (left, top, right, bottom).
-inline constexpr Rect kDrawingWrapDistances{180, 0, 180, 0};
-
-class DrawingAnchorHandler : public SaxHandler {
+class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
   public:
     explicit DrawingAnchorHandler(DocxDocumentBuilder& builder);
     ~DrawingAnchorHandler() override;
@@ -36,19 +33,6 @@ class DrawingAnchorHandler : public SaxHandler {
     GroupNode* canvasGroup() const { return canvasGroup_.get(); }
     ChartFrameData* chart() const { return chart_.get(); }
     DiagramFrameData* diagram() const { return diagram_.get(); }
-
-    bool anchored = false;                             // wp:anchor rather than wp:inline
-    uint8_t horizontalFrom = 0, verticalFrom = 0;      // relativeFrom codes (docx_anchor_position.h)
-    uint8_t horizontalAlign = 0, verticalAlign = 0;    // wp:align codes; 0 when an offset is given
-    int32_t horizontalOffset = 0, verticalOffset = 0;  // twips
-    DrawingWrap wrap = DrawingWrap::NotGiven;
-    bool behindDocument = false;
-    int32_t relativeHeight = 0;  // the z-order
-    Rect wrapDistances = kDrawingWrapDistances;
-    Rect effectExtent{0, 0, 0, 0};       // twips: l, t, r, b
-    int32_t extentX = -1, extentY = -1;  // EMU as read; twips once a diagram converted them
-    bool extentInTwips = false;
-    bool allowOverlap = true;
 
   private:
     void readAnchor(const SaxElementRecord& record);

@@ -5,7 +5,6 @@
 
 #include "base/units.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "wordproc/model/char_cell.h"
@@ -171,7 +170,7 @@ int DocxFramePlacement::applyVmlPlacement(FrameNode* frame, const DocxVmlPlaceme
     return 1;
 }
 
-void DocxFramePlacement::applyDrawingAnchoring(FrameNode* frame, const DrawingAnchorHandler* anchor) {
+void DocxFramePlacement::applyDrawingAnchoring(FrameNode* frame, const DrawingPlacement* anchor) {
     if (!frame || !anchor) return;
     const DocxAnchorRequest request{.offsetX = anchor->horizontalOffset,
                                     .offsetY = anchor->verticalOffset,

@@ -15,7 +15,6 @@ namespace kx {
 
 class DocxDocumentBuilder;
 class DocxParagraphProperties;
-class DrawingAnchorHandler;
 class FrameNode;
 class ParagraphFrameProps;
 
@@ -33,6 +32,25 @@ enum class DrawingWrap : int32_t {
     None = 3,
     Tight = 4,
     Through = 5
+};
+
+// The wrap distances of an anchor, which are not read from the document (left, top, right, bottom).
+inline constexpr Rect kDrawingWrapDistances{180, 0, 180, 0};
+
+// What a DrawingML anchor says of its frame's place, as the drawing reader collects it.
+struct DrawingPlacement {
+    bool anchored = false;                             // wp:anchor rather than wp:inline
+    uint8_t horizontalFrom = 0, verticalFrom = 0;      // relativeFrom codes (docx_anchor_position.h)
+    uint8_t horizontalAlign = 0, verticalAlign = 0;    // wp:align codes; 0 when an offset is given
+    int32_t horizontalOffset = 0, verticalOffset = 0;  // twips
+    DrawingWrap wrap = DrawingWrap::NotGiven;
+    bool behindDocument = false;
+    int32_t relativeHeight = 0;  // the z-order
+    Rect wrapDistances = kDrawingWrapDistances;
+    Rect effectExtent{0, 0, 0, 0};       // twips: l, t, r, b
+    int32_t extentX = -1, extentY = -1;  // EMU as read; twips once a diagram converted them
+    bool extentInTwips = false;
+    bool allowOverlap = true;
 };
 
 // What the style of a VML element says of its place, as the VML reader hands it over. The codes are
@@ -75,7 +93,7 @@ class DocxFramePlacement {
     // given), behind text in headers and footers, text anchor, insets and wrap distances. Returns 1.
     int applyVmlPlacement(FrameNode* frame, const DocxVmlPlacement* style, int32_t wrap);
     // An anchored DrawingML frame: position, overlap, wrap, behind text and wrap distances.
-    void applyDrawingAnchoring(FrameNode* frame, const DrawingAnchorHandler* anchor);
+    void applyDrawingAnchoring(FrameNode* frame, const DrawingPlacement* anchor);
 
   private:
     DocxDocumentBuilder& builder_;

@@ -2,8 +2,6 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_custom_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_drawing_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_frame_placement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_page_background.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_shape_codes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/docx_vml_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paragraph_frame.cpp
 )

@@ -3,7 +3,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/build/docx_reader_context.h"
 #include "ooxml/opc/opc_package.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_part_parse.h"

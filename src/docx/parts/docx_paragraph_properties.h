@@ -11,7 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/wstring.h"
-#include "docx/frames/paragraph_frame.h"
+#include "docx/parts/paragraph_frame_props.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 

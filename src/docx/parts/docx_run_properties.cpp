@@ -6,7 +6,7 @@
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "docx/parts/docx_property_store.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_states.h"
 
 namespace kx {
 namespace {

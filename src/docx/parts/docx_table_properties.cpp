@@ -5,9 +5,9 @@
 #include "base/chars.h"
 #include "docx/parts/body_properties.h"
 #include "docx/parts/docx_attribute_values.h"
-#include "docx/parts/docx_reader_context.h"
 #include "docx/parts/docx_run_properties.h"
 #include "docx/parts/docx_section.h"
+#include "docx/parts/docx_states.h"
 #include "ooxml/sax/sax_attributes.h"
 
 namespace kx {

@@ -10,4 +10,5 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/docx_run_properties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_styles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/docx_table_properties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paragraph_frame_props.cpp
 )

@@ -4,7 +4,7 @@
 
 #include "base/checked.h"
 #include "base/geometry.h"
-#include "docx/frames/docx_vml_path.h"
+#include "docx/vml/docx_vml_path.h"
 #include "docx/vml/vml_values.h"
 
 namespace kx {

@@ -5,7 +5,7 @@
 #include "base/checked.h"
 #include "base/units.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/parts/docx_reader_context.h"
+#include "docx/parts/docx_states.h"
 #include "docx/vml/vml_style.h"
 #include "docx/vml/vml_values.h"
 #include "wordproc/model/paragraph_node.h"

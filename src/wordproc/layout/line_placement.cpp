@@ -8,7 +8,6 @@
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/char_cell.h"
-#include "wordproc/model/doc_view.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -435,7 +434,7 @@ int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     if (!vertical) {
         const int32_t dy = frameRect.top + y + table->distTop - table->rect.top;
         // The frame moves with its rows: cutting and the next layout measure from its rectangle.
-        if (dy != 0) document->view->moveTable(*table, 0, dy);
+        if (dy != 0) TableFrame::moveTable(document, *table, 0, dy);
     }
     limit -= table->distBottom;
     TableCutState cut{.node = node, .bottomLimit = limit};

@@ -4,6 +4,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/anchor_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/anchored_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/floating_table_anchor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flow_moves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/footnote_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_clone.cpp

@@ -9,7 +9,6 @@
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
-#include "wordproc/tables/table_layout_queue.h"
 
 namespace kx {
 
@@ -50,19 +49,17 @@ void WpCursor::setPosition(ParagraphNode* at, int32_t cell, uint8_t newMode, boo
     if (newMode != kKeepMode) mode = newMode;
     if (newMode != PlacedWithSecond) paragraph2 = nullptr;
     if (!sync) return;
-    TableLayoutQueue* layout = view ? view->tableLayout() : nullptr;
-    if (layout && !(sameFrame && layout->currentTable)) syncTable();
+    if (view && view->document && !(sameFrame && view->currentTable.table)) syncTable();
 }
 
 void WpCursor::syncTable() {
-    TableLayoutQueue* layout = view ? view->tableLayout() : nullptr;
-    if (!layout) return;
+    if (!view || !view->document) return;
     const TableCell* cell = frame && frame->kind == FrameKind::Cell ? frame->ownerCell : nullptr;
     const TableContent* table = cell ? cell->table() : nullptr;
     if (table && table->tableFrame)
-        layout->setCurrent(table->tableKey, table->tableFrame);
+        view->currentTable.setCurrent(table->tableKey, table->tableFrame);
     else
-        layout->clearCurrent();
+        view->currentTable.clearCurrent();
 }
 
 void WpCursor::validate(bool fallback) {

@@ -29,11 +29,11 @@ class WpCursor : public HeapObject {
     // The frame of the cursor's paragraph, null while unplaced.
     FrameNode* currentFrame() const;
     // Places the cursor at a cell of the paragraph (resets it for a paragraph outside any frame).
-    // With syncTable the table layout learns the cursor's table, unless the frame stayed the same
-    // and the layout already has a current table.
+    // With syncTable the view's current table follows the cursor, unless the frame stayed the same
+    // and the view already has a current table.
     void setPosition(ParagraphNode* paragraph, int32_t index, uint8_t newMode, bool syncTable = false);
-    // A cursor in a table cell makes that cell's table the table layout's current one; anywhere
-    // else the layout's current table is cleared.
+    // A cursor in a table cell makes that cell's table the view's current one; anywhere else the
+    // current table is cleared.
     void syncTable();
     // Places the cursor again after the text changed: an index past its paragraph is pulled back; with
     // fallback an unplaced cursor goes to the start of the first page.

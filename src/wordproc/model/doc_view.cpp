@@ -13,8 +13,6 @@
 #include "wordproc/model/wp_defaults.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
-#include "wordproc/tables/table_layout_queue.h"
-#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 namespace {
@@ -218,20 +216,18 @@ bool WpDocView::insertParagraphs(ParagraphList& list) {
     return true;
 }
 
-TableLayoutQueue* WpDocView::tableLayout() {
-    if (!document) return nullptr;
-    TableLayoutQueue& layout = TableLayoutQueue::of(*document);
-    layout.view = this;
-    return &layout;
+void WpCurrentTable::setCurrent(int32_t tableKey, FrameNode* tableFrame) {
+    key = tableKey;
+    table = tableFrame ? tableFrame->table() : nullptr;
 }
 
-bool WpDocView::moveTable(FrameNode& frame, int32_t dx, int32_t dy) {
-    if (!frame.isTable() || !frame.table()) return false;
-    const Rect& r = frame.rect;
-    frame.setRect(ClampToInt32(int64_t(r.left) + dx), ClampToInt32(int64_t(r.top) + dy),
-                  ClampToInt32(int64_t(r.right) + dx), ClampToInt32(int64_t(r.bottom) + dy), false);
-    TableFrame::moveBy(document, frame, dx, dy);
-    return true;
+void WpCurrentTable::clearCurrent() {
+    key = -1;
+    table = nullptr;
+}
+
+void WpCurrentTable::replaceCached(const TableContent* piece, TableContent* replacement) {
+    if (table == piece) table = replacement;
 }
 
 void WpDocView::rebuildPageBody(WpPage& page) {

@@ -15,10 +15,22 @@ class FrameNode;
 class ParagraphList;
 class ParagraphNode;
 class PageList;
-class TableLayoutQueue;
+class TableContent;
 class WpCursor;
 class WpDocument;
 class WpPage;
+
+// The table the cursor stands in: its key, shared by the pieces of a table cut across pages, and the
+// piece itself, which joining it into the piece above hands on to that one.
+struct WpCurrentTable {
+    void setCurrent(int32_t tableKey, FrameNode* tableFrame);
+    void clearCurrent();
+    // When the current table is `piece`, the replacement becomes current.
+    void replaceCached(const TableContent* piece, TableContent* replacement);
+
+    TableContent* table = nullptr;
+    int32_t key = -1;
+};
 
 class WpDocView : public HeapObject {
   public:
@@ -50,10 +62,6 @@ class WpDocView : public HeapObject {
     // Inserts units at the cursor as new paragraphs (line feeds end them, carriage returns drop).
     void insertText(const char16_t* units, size_t count);
     bool insertParagraphs(ParagraphList& list);
-    // The document's table layout, told that it works for this view; null without a document.
-    TableLayoutQueue* tableLayout();
-    // Moves a table frame and its rows by (dx, dy); false for a frame that is no table with content.
-    bool moveTable(FrameNode& frame, int32_t dx, int32_t dy);
 
     // Makes a page's body frames match its page setup, keeping their ids and content.
     void rebuildPageBody(WpPage& page);
@@ -66,6 +74,7 @@ class WpDocView : public HeapObject {
 
     WpDocument* document = nullptr;
     WpCursor* cursor = nullptr;
+    WpCurrentTable currentTable;
     int32_t dpiX = 0;
     int32_t dpiY = 0;
     ViewOptionBits viewOptions;

@@ -189,11 +189,6 @@ class FrameNode : public HeapObject {
     void collectNumberedReferences(WpDocument* document, const FrameNode& pageFrame,
                                    const ParagraphNode* anchorParagraph,
                                    Vector<NumberedReference>& out) const;
-    // A table frame no taller than a line whose first cell opens with the anchor of a wrapped
-    // frame that floats free of the text: `rect` grows by that frame's rectangle as its anchor places
-    // it, and the answer is true. False for every other frame (the document defaults to the
-    // engine's).
-    bool addFloatingTableAnchor(WpDocument* document, Rect& rect) const;
 
     // The group pipeline.
     void initTransform();

@@ -59,4 +59,16 @@ void TableContent::removeRow(TableRow* row) {
     row->prev = row->next = nullptr;
 }
 
+void TableContent::deleteCells(const Vector<TableCell*>& cells) {
+    for (TableCell* cell : cells) {
+        TableRow* row = cell->row;
+        row->removeCell(cell);
+        delete cell;
+        if (!row->firstCell) {
+            removeRow(row);
+            delete row;
+        }
+    }
+}
+
 }  // namespace kx

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/allocator.h"
 #include "base/geometry.h"
 #include "wordproc/model/frame_content.h"
 
@@ -32,6 +33,9 @@ class TableContent : public FrameContent {
     void appendRow(TableRow* row);
     // Unlinks the row; the caller owns it then.
     void removeRow(TableRow* row);
+    // Removes and frees each cell (a cell that a vertical merge covers), and every row it leaves
+    // without cells.
+    void deleteCells(const Vector<TableCell*>& cells);
 
     TableRow* firstRow = nullptr;
     FrameNode* tableFrame = nullptr;

@@ -2,7 +2,6 @@
 # interned character and paragraph properties and the engine-wide defaults.
 target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/char_cell.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/floating_table_anchor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_flow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_list.cpp

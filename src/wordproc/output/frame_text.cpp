@@ -202,7 +202,7 @@ class LineWriter {
                 return writeTab(i, attr);
             case kParagraphMarkUnit:
             case kLineBreak:
-                if (run_ && !run_->chars.empty() && !TypeKeepsNoBreakSpace()) append(i, kNoBreakSpace);
+                if (run_ && !run_->chars.empty() && !TypeOmitsBreakSpace()) append(i, kNoBreakSpace);
                 return;
             case kPageBreakChar:
                 return writeBreakRules();
@@ -231,7 +231,8 @@ class LineWriter {
         return true;
     }
 
-    bool TypeKeepsNoBreakSpace() const {
+    // Whether the document type is one whose line breaks leave no space behind.
+    bool TypeOmitsBreakSpace() const {
         return std::find(std::begin(kTypesWithoutBreakSpace), std::end(kTypesWithoutBreakSpace),
                          output_.documentType()) != std::end(kTypesWithoutBreakSpace);
     }

@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "wordproc/model/cursor.h"
+#include "wordproc/model/doc_view.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
@@ -252,7 +253,7 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
     FrameNode* previous = adjacentPiece(document, frame, true);
     if (!replacement) replacement = previous ? previous->table() : nullptr;
     if (replacement && previous && replacement->tableKey != table->tableKey) replacement = previous->table();
-    TableLayoutQueue::of(*document).replaceCached(table, replacement);
+    if (document->view) document->view->currentTable.replaceCached(table, replacement);
     index = frame->anchorCell;  // the search for the piece above may have removed dead anchors
     frame->detachFromAnchor();
     document->floatingFrames.unlink(frame);

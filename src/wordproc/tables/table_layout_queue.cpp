@@ -59,28 +59,12 @@ TableLayoutQueue& TableLayoutQueue::of(WpDocument& document) {
 }
 
 void TableLayoutQueue::reset() {
-    currentTable = nullptr;
-    currentKey = -1;
     nextKey = 1;
     pendingCells.clear();
 }
 
 int32_t TableLayoutQueue::newKey() {
     return nextKey++;
-}
-
-void TableLayoutQueue::setCurrent(int32_t key, FrameNode* tableFrame) {
-    currentKey = key;
-    currentTable = tableFrame ? tableFrame->table() : nullptr;
-}
-
-void TableLayoutQueue::clearCurrent() {
-    currentKey = -1;
-    currentTable = nullptr;
-}
-
-void TableLayoutQueue::replaceCached(const TableContent* table, TableContent* replacement) {
-    if (currentTable == table) currentTable = replacement;
 }
 
 void TableLayoutQueue::fitPending(WpDocument& document) {

@@ -3,8 +3,7 @@
 // height to its text: a row grows to its tallest cell and shrinks as far as every cell of it
 // allows. Column widths are never computed: every cell keeps the width its reader gave it.
 //
-// The queue also hands out table keys (shared by the pieces of one table cut across pages) and
-// remembers the table being laid out, which removing a piece moves to the piece above it.
+// The queue also hands out table keys, shared by the pieces of one table cut across pages.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,6 @@ namespace kx {
 class FrameNode;
 class TableCell;
 class TableContent;
-class WpDocView;
 
 class TableLayoutQueue : public WpDocumentPart {
   public:
@@ -32,10 +30,6 @@ class TableLayoutQueue : public WpDocumentPart {
     void reset();
     // A key for a new table; keys are never handed out twice.
     int32_t newKey();
-    void setCurrent(int32_t key, FrameNode* tableFrame);
-    void clearCurrent();
-    // When the current table is `table`, the replacement becomes current.
-    void replaceCached(const TableContent* table, TableContent* replacement);
 
     // Fits the cells of pendingCells in order, then empties it. Rows grow and shrink with their
     // cells; the rows below a changed row move once, by the sum of the changes above them.
@@ -46,11 +40,6 @@ class TableLayoutQueue : public WpDocumentPart {
     // around a table that grew grow with it; shape text frames on the way are laid out again.
     void fitAnchorChain(WpDocument& document, FrameNode* tableFrame);
 
-    // The view it works for, as the view last told it.
-    WpDocView* view = nullptr;
-    // The table being laid out, and its key (-1 when none).
-    TableContent* currentTable = nullptr;
-    int32_t currentKey = -1;
     int32_t nextKey = 1;
     // The cells waiting to be fitted, in order.
     Vector<TableCell*> pendingCells;

@@ -493,4 +493,13 @@ void TableFrame::moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx,
     if (TableContent* table = tableFrame.table()) tables::moveBy(document, *table, dx, dy);
 }
 
+bool TableFrame::moveTable(WpDocument* document, FrameNode& frame, int32_t dx, int32_t dy) {
+    if (!frame.isTable() || !frame.table()) return false;
+    const Rect& r = frame.rect;
+    frame.setRect(ClampToInt32(int64_t(r.left) + dx), ClampToInt32(int64_t(r.top) + dy),
+                  ClampToInt32(int64_t(r.right) + dx), ClampToInt32(int64_t(r.bottom) + dy), false);
+    moveBy(document, frame, dx, dy);
+    return true;
+}
+
 }  // namespace kx

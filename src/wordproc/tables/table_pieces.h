@@ -130,6 +130,9 @@ class TableFrame {
     static FrameNode* create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
                              TableCreateStatus* status = nullptr);
     static void moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx, int32_t dy);
+    // Moves a table frame's rectangle and its rows by (dx, dy); false for a frame that is no table
+    // with content.
+    static bool moveTable(WpDocument* document, FrameNode& frame, int32_t dx, int32_t dy);
 };
 
 }  // namespace kx

@@ -1,11 +1,12 @@
 // The view's and the cursor's table operations: a floating frame over a one-line table, moving a
-// table with its rows, and the table layout following the cursor.
+// table with its rows, and the current table following the cursor.
 #include <gtest/gtest.h>
 
 #include "tree_fixture.h"
+#include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/doc_view.h"
-#include "wordproc/tables/table_layout_queue.h"
+#include "wordproc/tables/table_pieces.h"
 
 namespace kx {
 namespace {
@@ -40,31 +41,31 @@ class TableViewTest : public test::TreeTest {
 TEST_F(TableViewTest, AOneLineTableTakesInTheWrappedFrameItsFirstCellAnchors) {
     BuildLineTable(150);
     Rect bounds = table->rect;
-    ASSERT_TRUE(table->addFloatingTableAnchor(document.get(), bounds));
+    ASSERT_TRUE(AddFloatingTableAnchor(document.get(), *table, bounds));
     EXPECT_EQ(bounds, (Rect{0, 0, 3500, 2400}));
 
     // The same frame placed inline is part of the line, and one with no wrap stands aside.
     floating->flags1 |= 0x01;
     Rect inlineBounds = table->rect;
-    EXPECT_FALSE(table->addFloatingTableAnchor(document.get(), inlineBounds));
+    EXPECT_FALSE(AddFloatingTableAnchor(document.get(), *table, inlineBounds));
     EXPECT_EQ(inlineBounds, table->rect);
     floating->flags1 &= static_cast<uint8_t>(~0x03);
     floating->flags0 &= static_cast<uint8_t>(~0x30);
     Rect unwrappedBounds = table->rect;
-    EXPECT_FALSE(table->addFloatingTableAnchor(document.get(), unwrappedBounds));
+    EXPECT_FALSE(AddFloatingTableAnchor(document.get(), *table, unwrappedBounds));
     EXPECT_EQ(unwrappedBounds, table->rect);
 }
 
 TEST_F(TableViewTest, ATallerTableOrOneWithoutCellTextAddsNoFloatingFrame) {
     BuildLineTable(200);
     Rect bounds = table->rect;
-    EXPECT_FALSE(table->addFloatingTableAnchor(document.get(), bounds));
+    EXPECT_FALSE(AddFloatingTableAnchor(document.get(), *table, bounds));
 
     BuildLineTable(150);
     FirstCellFrame()->paragraphs()->clear();
-    EXPECT_FALSE(table->addFloatingTableAnchor(document.get(), bounds));
+    EXPECT_FALSE(AddFloatingTableAnchor(document.get(), *table, bounds));
     // A frame that is no table never has a first cell.
-    EXPECT_FALSE(floating->addFloatingTableAnchor(document.get(), bounds));
+    EXPECT_FALSE(AddFloatingTableAnchor(document.get(), *floating, bounds));
 }
 
 TEST_F(TableViewTest, MovingATableMovesItsFrameAndEveryCell) {
@@ -74,17 +75,17 @@ TEST_F(TableViewTest, MovingATableMovesItsFrameAndEveryCell) {
     document->floatingFrames.insertOrdered(owned.release(), kAppendOrderKey);
     const TableCell* last = moved.table()->rowAt(1)->firstCell->next;
 
-    ASSERT_TRUE(document->view->moveTable(moved, 100, -50));
+    ASSERT_TRUE(TableFrame::moveTable(document.get(), moved, 100, -50));
     EXPECT_EQ(moved.rect, (Rect{100, -50, 2100, 550}));
     EXPECT_EQ(moved.table()->firstCell()->frame()->rect, (Rect{100, -50, 1100, 250}));
     EXPECT_EQ(last->frame()->rect, (Rect{1100, 250, 2100, 550}));
 
     FrameNode& text = Body(page(), {u"text"});
     const Rect before = text.rect;
-    EXPECT_FALSE(document->view->moveTable(text, 100, 100));
+    EXPECT_FALSE(TableFrame::moveTable(document.get(), text, 100, 100));
     EXPECT_EQ(text.rect, before);
     FrameNode empty(FrameKind::Table);
-    EXPECT_FALSE(document->view->moveTable(empty, 100, 100));
+    EXPECT_FALSE(TableFrame::moveTable(document.get(), empty, 100, 100));
 }
 
 TEST_F(TableViewTest, TheTableLayoutFollowsTheCursorIntoAndOutOfCells) {
@@ -97,28 +98,26 @@ TEST_F(TableViewTest, TheTableLayoutFollowsTheCursorIntoAndOutOfCells) {
     if (!cellFrame.firstParagraph()) cellFrame.paragraphs()->append(Paragraph(u"cell").release());
     FrameNode& text = Body(page(), {u"text"});
 
-    TableLayoutQueue* layout = document->view->tableLayout();
-    ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->view, document->view.get());
+    WpCurrentTable* current = &document->view->currentTable;
     WpCursor& cursor = *document->cursor;
     cursor.setPosition(cellFrame.firstParagraph(), 0, WpCursor::Placed, /*syncTable=*/true);
-    EXPECT_EQ(layout->currentTable, tableFrame.table());
-    EXPECT_EQ(layout->currentKey, 7);
+    EXPECT_EQ(current->table, tableFrame.table());
+    EXPECT_EQ(current->key, 7);
 
-    // Moving within the same cell leaves the layout's table alone; a cleared one is found again.
-    layout->setCurrent(9, &tableFrame);
+    // Moving within the same cell leaves the current table alone; a cleared one is found again.
+    current->setCurrent(9, &tableFrame);
     cursor.setPosition(cellFrame.firstParagraph(), 1, WpCursor::Placed, /*syncTable=*/true);
-    EXPECT_EQ(layout->currentKey, 9);
-    layout->clearCurrent();
+    EXPECT_EQ(current->key, 9);
+    current->clearCurrent();
     cursor.setPosition(cellFrame.firstParagraph(), 0, WpCursor::Placed, /*syncTable=*/true);
-    EXPECT_EQ(layout->currentTable, tableFrame.table());
+    EXPECT_EQ(current->table, tableFrame.table());
 
-    // Without the request the layout keeps what it had.
+    // Without the request the current table stays what it had.
     cursor.setPosition(text.firstParagraph(), 0, WpCursor::Placed);
-    EXPECT_EQ(layout->currentTable, tableFrame.table());
+    EXPECT_EQ(current->table, tableFrame.table());
     cursor.syncTable();
-    EXPECT_EQ(layout->currentTable, nullptr);
-    EXPECT_EQ(layout->currentKey, -1);
+    EXPECT_EQ(current->table, nullptr);
+    EXPECT_EQ(current->key, -1);
 }
 
 }  // namespace

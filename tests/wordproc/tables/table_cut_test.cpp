@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "table_fixture.h"
+#include "wordproc/model/doc_view.h"
 #include "wordproc/tables/table_cutting.h"
 #include "wordproc/tables/table_joining.h"
 #include "wordproc/tables/table_layout_queue.h"
@@ -234,11 +235,11 @@ TEST_F(TableCutTest, RemovingAPieceMovesTheCurrentTableToThePieceAbove) {
     FrameNode* table = TableOnPages(3, 120, 300);
     std::vector<FrameNode*> pieces = CutAcrossPages(table);
     ASSERT_EQ(pieces.size(), 3u);
-    TableLayoutQueue& queue = TableLayoutQueue::of(doc());
-    queue.setCurrent(table->table()->tableKey, pieces[2]);
+    WpCurrentTable& current = doc().view->currentTable;
+    current.setCurrent(table->table()->tableKey, pieces[2]);
     ParagraphNode* line = pieces[2]->anchorParagraph;
     tables::removeAnchor(&doc(), line, 0, pieces[2]->table(), nullptr, false);
-    EXPECT_EQ(queue.currentTable, pieces[1]->table());
+    EXPECT_EQ(current.table, pieces[1]->table());
     EXPECT_EQ(TableFrameCount(), 2);
 }
 

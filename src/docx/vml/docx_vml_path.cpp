@@ -1,4 +1,4 @@
-#include "docx/frames/docx_vml_path.h"
+#include "docx/vml/docx_vml_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "base/chars.h"
 #include "docx/parts/docx_property_store.h"
 #include "docx/parts/docx_section.h"
+#include "docx/parts/docx_states.h"
 #include "ooxml/sax/sax_handler.h"
 #include "ooxml/zip/zip_source.h"
 
@@ -28,30 +29,6 @@ class ThemePartReader;
 
 // The main part of a package whose main document is a word-processing document.
 inline constexpr char kDocxMainPartName[] = "word/document.xml";
-
-// State codes of the element records: what an element's children are the content of.
-enum DocxState : uint32_t {
-    kDocxRootState = 0,
-    kDocxFontsState = 1,
-    kDocxStylesState = 3,
-    kDocxNumberingState = 5,
-    kDocxParagraphPropsState = 7,
-    kDocxRunPropsState = 8,
-    kDocxBodyState = 14,
-    kDocxPrescanSectionState = 15,
-    kDocxParagraphState = 16,
-    kDocxTextState = 17,
-    kDocxPictureState = 18,
-    kDocxTextBoxState = 24,
-    kDocxFootnotesState = 28,
-    kDocxTableState = 30,
-    kDocxRunState = 41,
-    kDocxHeaderState = 42,
-    kDocxFooterState = 43,
-    kDocxDrawingState = 46,
-    kDocxEndnotesState = 48,
-    kDocxPrescanState = 55,
-};
 
 // The handler of one footnote or endnote: its block-level content goes through the builder's body
 // handler, like the body's own.

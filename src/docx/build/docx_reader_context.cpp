@@ -1,9 +1,9 @@
-#include "docx/parts/docx_reader_context.h"
+#include "docx/build/docx_reader_context.h"
 
 #include "base/checked.h"
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/frames/docx_page_background.h"
+#include "docx/vml/docx_page_background.h"
 #include "ooxml/drawingml/theme.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_attributes.h"

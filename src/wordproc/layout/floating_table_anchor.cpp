@@ -1,6 +1,7 @@
+#include "wordproc/layout/floating_table_anchor.h"
+
 #include <algorithm>
 
-#include "base/geometry.h"
 #include "wordproc/layout/anchor_placement.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
@@ -28,10 +29,11 @@ FrameNode* FirstWrappedFreeFrame(const WpDocument* document, const ParagraphNode
 
 }  // namespace
 
-bool FrameNode::addFloatingTableAnchor(WpDocument* document, Rect& bounds) const {
+bool AddFloatingTableAnchor(WpDocument* document, const FrameNode& table, Rect& bounds) {
     if (!document) document = gWpDocument;
-    const TableContent* content = table();
-    if (!document || !isTable() || !content || int64_t(rect.bottom) - rect.top > kMaxLineTableHeight)
+    const TableContent* content = table.table();
+    if (!document || !table.isTable() || !content ||
+        int64_t(table.rect.bottom) - table.rect.top > kMaxLineTableHeight)
         return false;
     const TableCell* cell = content->firstCell();
     const FrameNode* cellFrame = cell ? cell->frame() : nullptr;

@@ -1,4 +1,4 @@
-#include "docx/frames/docx_page_background.h"
+#include "docx/vml/docx_page_background.h"
 
 #include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"

@@ -312,3 +312,49 @@ TEST(DocxDrawingPage, AFooterFirstReadAfterAPageBreakKeepsItsShapes) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A diagram's steps stand where its layout put them, inline or at the anchor's place: steps turned a
+// quarter whose text stays upright turn their outline alone, and so cover the same box as steps
+// that are not turned.
+TEST(DocxDrawingPage, ADiagramsShapesStandWhereItsLayoutPutThem) {
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>1828800</wp:posOffset></wp:positionH>"
+        "<wp:positionV "
+        "relativeFrom=\"page\"><wp:posOffset>2743200</wp:posOffset></wp:positionV><wp:wrapNone/>";
+    const struct {
+        const char* what;
+        std::string drawing, shape;
+        Box blue;
+    } cases[] = {
+        {"inline",
+         InlineDrawing(3 * kInch, kInch, kDiagramGraphic),
+         "<dgm:shape type=\"rect\"/>",
+         {72, 73, 288, 145}},
+        {"inline, turned",
+         InlineDrawing(3 * kInch, kInch, kDiagramGraphic),
+         "<dgm:shape type=\"rect\" rot=\"90\"/>",
+         {72, 73, 288, 145}},
+        {"anchored, turned",
+         AnchorDrawing(3 * kInch, kInch, kDiagramGraphic, position),
+         "<dgm:shape type=\"rect\" rot=\"90\"/>",
+         {144, 216, 360, 288}},
+    };
+    for (const auto& c : cases) {
+        DocxPackage package{.body = DrawingParagraph(c.drawing) + kSection};
+        package.related = DiagramParts(c.shape, kBlue);
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0) << c.what;
+        const Box blue = BoxOf(page, kBlue);
+        for (const auto& [got, want] : {std::pair{blue.left, c.blue.left},
+                                        {blue.top, c.blue.top},
+                                        {blue.right, c.blue.right},
+                                        {blue.bottom, c.blue.bottom}})
+            EXPECT_NEAR(got, want, 1) << c.what << ": " << blue;
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -305,7 +305,9 @@ static bool ReadFilledChild(VmlElementRecord& shape, SaxElementRecord& record) {
             shape.oFill->parse(record);
             return true;
         case Child::Shadow:
-            shape.shadow = std::make_unique<VmlShadowRecord>();
+            // A rectangle's second shadow starts afresh; a shape's adds to the one it has.
+            if (!shape.shadow || shape.element != VmlElement::Shape)
+                shape.shadow = std::make_unique<VmlShadowRecord>();
             shape.shadow->parse(record);
             return true;
         case Child::TextBox:

@@ -423,6 +423,41 @@ TEST_F(DocxDrawing, ShapeTextShrinksWithItsDrawing) {
     }
 }
 
+// The text of a canvas's shapes scales with the canvas as it is shown against the box it was made
+// in, at every depth of its groups: a nested group smaller than its canvas does not shrink it.
+TEST_F(DocxDrawing, CanvasTextScalesWithTheWholeCanvas) {
+    const auto canvas = [](int64_t own) {
+        const std::string ext = std::to_string(own), half = std::to_string(own / 2);
+        return "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               ext + "\" cy=\"" + ext + "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" + ext + "\" cy=\"" +
+               ext +
+               "\"/></a:xfrm></a:grpSpPr><a:grpSp><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               half + "\" cy=\"" + half + "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" + half + "\" cy=\"" +
+               half +
+               "\"/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               half + "\" cy=\"" + half +
+               "\"/></a:xfrm><a:prstGeom prst=\"rect\"/></a:spPr>"
+               "<a:txSp><a:txBody><a:bodyPr/><a:p><a:r><a:rPr "
+               "sz=\"1200\"/><a:t>Hi</a:t></a:r></a:p></a:txBody>"
+               "</a:txSp></a:sp></a:grpSp></lc:lockedCanvas></a:graphicData></a:graphic>";
+    };
+    // Shown at its own size the text keeps its 12 points; made twice as large, it is shown at half.
+    for (const auto& [own, size] : {std::pair{kInch, 240}, std::pair{2 * kInch, 120}}) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, canvas(own)))));
+        int32_t found = -1;
+        eachFrame([&](const FrameNode& f) {
+            if (frameText(f) == "Hi\n")
+                found = document->textAttrTable.at(f.paragraphs()->first()->charAt(0)->attr).size;
+        });
+        EXPECT_EQ(found, size) << own;
+    }
+}
+
 // A laid-out diagram is a group of the drawing's own box, anchored in the text once its shapes are
 // in it; the shapes stand where the layout put them, with the text as large as the layout made it,
 // and a shape turned a quarter with its text upright turns its outline alone.

@@ -114,6 +114,12 @@ void DocxDrawingBuilder::buildPictureDrawing(DrawingAnchorHandler& anchor) {
 
 void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     GroupNode& node = *anchor.canvasGroup();
+    // The box the canvas was made in, before it takes the drawing's extent: its shapes' text is
+    // shown scaled as the canvas is, whatever group holds them.
+    Rect madeIn = ExtentOf(anchor);
+    if (const ShapeProperties* p = node.properties(); p && p->cx > 0 && p->cy > 0)
+        madeIn = {0, 0, HeldLength(EmuToTwips(double(p->cx)), kDocxExtentRange),
+                  HeldLength(EmuToTwips(double(p->cy)), kDocxExtentRange)};
     if (ShapeProperties* p = node.properties()) {
         p->cx = anchor.extentX;
         p->cy = anchor.extentY;
@@ -135,7 +141,7 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     }
     if (!frame) return;
     place(*frame, anchor);
-    buildDrawingGroupMembers(&node, &anchor, frame);
+    buildGroupMembers(&node, &anchor, frame, madeIn, 0);
     if (frame->isGroup()) GroupRunPipeline(*frame);
     anchorInText(*frame, anchor);
 }
@@ -183,11 +189,14 @@ void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
 
 int DocxDrawingBuilder::buildDrawingGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
                                                  FrameNode* groupFrame) {
-    return buildGroupMembers(group, anchor, groupFrame, 0);
+    const ShapeProperties* p = group ? group->properties() : nullptr;
+    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
+                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
+    return buildGroupMembers(group, anchor, groupFrame, own, 0);
 }
 
 int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
-                                          FrameNode* groupFrame, int depth) {
+                                          FrameNode* groupFrame, const Rect& madeIn, int depth) {
     if (!group || !anchor || group->kind() != ShapeNodeKind::Group) return 0;
     // Groups nested deeper than the model follows are left out with what they hold.
     if (depth >= kMaxNestingDepth) return 0;
@@ -201,15 +210,13 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
         shape.flipVByte = shape.flipV = flipV;
     }
     const Rect drawn = ExtentOf(*anchor);
-    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
-                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
     for (const std::unique_ptr<ShapeNode>& child : static_cast<const GroupNode&>(*group).children()) {
         const ShapeNode& node = *child;
         const Rect r = BoxOf(node, Rect{0, 0, 0, 0}, true);
         FrameNode* member = nullptr;
         switch (node.kind()) {
             case ShapeNodeKind::Shape:
-                member = buildDrawingShape(node, r, drawn, own, false);
+                member = buildDrawingShape(node, r, drawn, madeIn, false);
                 break;
             case ShapeNodeKind::Picture:
                 member = buildPicture(node, r, false);
@@ -229,7 +236,7 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
                         member->setShape(std::move(shape));
                     }
                 }
-                buildGroupMembers(&node, anchor, member, depth + 1);
+                buildGroupMembers(&node, anchor, member, madeIn, depth + 1);
                 if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
                 break;
             }

@@ -234,6 +234,26 @@ TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
     EXPECT_GT(DarkPixels(page, {72, 72, 200, 110}), 0) << "the running text before and after";
 }
 
+// A paragraph frame that holds only a floating shape is still a line high, and the shape stands
+// where its own position puts it, with or without the frame's width given.
+TEST(DocxDrawingPage, AShapeInAParagraphFrameOfNoTextStandsWhereItIsPut) {
+    const std::string oval =
+        "<w:r><w:pict><v:oval style=\"position:absolute;margin-left:144pt;margin-top:216pt;width:36pt;"
+        "height:36pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "fillcolor=\"#0000ff\" stroked=\"f\"/></w:pict></w:r>";
+    for (const std::string width : {"", "w:w=\"2000\" "}) {
+        const std::string framed =
+            "<w:p><w:pPr><w:framePr " + width +
+            "w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"margin\" w:xAlign=\"right\" "
+            "w:y=\"1\"/></w:pPr>" +
+            oval + "</w:p>";
+        DocxPackage package{.body = Paragraph("before") + framed + Paragraph("after") + kSection};
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0) << width;
+        EXPECT_EQ(BoxOf(page, kBlue), (Box{145, 216, 180, 252})) << width << ": its rim shaded a pixel in";
+    }
+}
+
 }  // namespace
 }  // namespace kx::test
 

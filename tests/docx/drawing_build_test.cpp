@@ -172,17 +172,35 @@ TEST_F(DocxDrawing, AnAnchorSetsWrapBehindTextAndDistances) {
     }
 }
 
-TEST_F(DocxDrawing, ASquareWrapNearThePageEdgeLeavesNoRoomThere) {
-    // 300 twips from the right edge of an A4 page (11906 wide); at 400 the default distance stays.
-    for (const auto& [gap, right] : {std::pair{300, 1701}, std::pair{400, 180}}) {
+// A square or tight wrap whose frame comes close to the page's right edge, or whose effects reach
+// close to its left, covers that gap with its wrap distance (Word's distance for it); beyond 370
+// twips (square) or 200 (tight) the default 180 stays.
+TEST_F(DocxDrawing, AWrapNearThePageEdgeLeavesNoRoomThere) {
+    const struct {
+        const char* wrap;
+        int gap, effectLeft;
+        int32_t left, right;
+    } cases[] = {
+        {"<wp:wrapSquare/>", 300, 0, 180, 1701},   {"<wp:wrapSquare/>", 400, 0, 180, 180},
+        {"<wp:wrapTight/>", 150, 0, 180, 850},     {"<wp:wrapTight/>", 250, 0, 180, 180},
+        {"<wp:wrapTight/>", 0, 0, 180, 180},       {"<wp:wrapSquare/>", 1000, 300, 1701, 180},
+        {"<wp:wrapTight/>", 1000, 190, 1077, 180}, {"<wp:wrapTight/>", 1000, 250, 180, 180},
+    };
+    for (const auto& c : cases) {
         TearDown();
         SetUp();
-        const int64_t width = (11906 - gap) * kEmuPerTwip;
+        // A4 is 11906 twips wide.
+        const int64_t width = (11906 - c.gap) * kEmuPerTwip;
+        const std::string effect = "<wp:effectExtent l=\"" + std::to_string(c.effectLeft * kEmuPerTwip) +
+                                   "\" t=\"0\" r=\"0\" b=\"0\"/>";
         ASSERT_TRUE(loadBody(DrawingParagraph(AnchorDrawing(
-                                 width, kInch, PictureGraphic("rIdImg", width, kInch), "<wp:wrapSquare/>")),
+                                 width, kInch, PictureGraphic("rIdImg", width, kInch), effect + c.wrap)),
                              Picture()));
         ASSERT_EQ(floating().size(), 1u);
-        EXPECT_EQ(floating()[0]->distRight, right) << gap;
+        const std::string what =
+            std::string(c.wrap) + " " + std::to_string(c.gap) + " " + std::to_string(c.effectLeft);
+        EXPECT_EQ(floating()[0]->distRight, c.right) << what;
+        EXPECT_EQ(floating()[0]->distLeft, c.left) << what;
     }
 }
 
@@ -402,6 +420,86 @@ TEST_F(DocxDrawing, ShapeTextShrinksWithItsDrawing) {
         Rect insets{100, 40, 100, 40};
         DocxDrawingBuilder::scaleInsets({0, 0, 1000, 1000}, {0, 0, drawnWidth, 1000}, insets);
         EXPECT_EQ(insets, (Rect{50, 40, 50, 40})) << drawnWidth;
+    }
+}
+
+// The text of a canvas's shapes scales with the canvas as it is shown against the box it was made
+// in, at every depth of its groups: a nested group smaller than its canvas does not shrink it.
+TEST_F(DocxDrawing, CanvasTextScalesWithTheWholeCanvas) {
+    const auto canvas = [](int64_t own) {
+        const std::string ext = std::to_string(own), half = std::to_string(own / 2);
+        return "<a:graphic><a:graphicData><lc:lockedCanvas><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               ext + "\" cy=\"" + ext + "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" + ext + "\" cy=\"" +
+               ext +
+               "\"/></a:xfrm></a:grpSpPr><a:grpSp><a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               half + "\" cy=\"" + half + "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"" + half + "\" cy=\"" +
+               half +
+               "\"/></a:xfrm></a:grpSpPr><a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext cx=\"" +
+               half + "\" cy=\"" + half +
+               "\"/></a:xfrm><a:prstGeom prst=\"rect\"/></a:spPr>"
+               "<a:txSp><a:txBody><a:bodyPr/><a:p><a:r><a:rPr "
+               "sz=\"1200\"/><a:t>Hi</a:t></a:r></a:p></a:txBody>"
+               "</a:txSp></a:sp></a:grpSp></lc:lockedCanvas></a:graphicData></a:graphic>";
+    };
+    // Shown at its own size the text keeps its 12 points; made twice as large, it is shown at half.
+    for (const auto& [own, size] : {std::pair{kInch, 240}, std::pair{2 * kInch, 120}}) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, canvas(own)))));
+        int32_t found = -1;
+        eachFrame([&](const FrameNode& f) {
+            if (frameText(f) == "Hi\n")
+                found = document->textAttrTable.at(f.paragraphs()->first()->charAt(0)->attr).size;
+        });
+        EXPECT_EQ(found, size) << own;
+    }
+}
+
+// A laid-out diagram is a group of the drawing's own box, anchored in the text once its shapes are
+// in it; the shapes stand where the layout put them, with the text as large as the layout made it,
+// and a shape turned a quarter with its text upright turns its outline alone.
+TEST_F(DocxDrawing, ADiagramIsAGroupOfTheDrawingsBoxWithItsShapesAsLaidOut) {
+    const struct {
+        const char* what;
+        std::string shape;
+        bool halfHigh;
+        Rect first;
+        int32_t layoutRotation;
+    } cases[] = {
+        {"steps half as high as wide", "<dgm:shape type=\"rect\"/>", true, {0, 1620, 2159, 2699}, 0},
+        {"steps turned a quarter",
+         "<dgm:shape type=\"rect\" rot=\"90\"/>",
+         false,
+         {-1080, 1080, 3239, 3239},
+         90},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(3 * kInch, 3 * kInch, kDiagramGraphic)),
+                             DiagramParts(c.shape, 0x0000FF, c.halfHigh)))
+            << c.what;
+        ASSERT_EQ(floating().size(), 1u) << c.what;
+        const FrameNode& group = *floating()[0];
+        ASSERT_TRUE(group.isGroup()) << c.what;
+        EXPECT_EQ(group.rect, (Rect{0, 0, 4320, 4320})) << c.what;
+        EXPECT_EQ(group.positionFlags(), 1) << c.what << ": inline";
+        ASSERT_NE(group.anchorParagraph, nullptr) << c.what;
+        EXPECT_TRUE(group.anchorParagraph->charAt(0)->isAnchor()) << c.what;
+        ASSERT_EQ(group.members()->count(), 2) << c.what;
+        const FrameNode& first = *group.members()->first();
+        EXPECT_EQ(first.rect, c.first) << c.what;
+        ASSERT_NE(first.shape(), nullptr) << c.what;
+        EXPECT_EQ(first.shape()->rotation, 0) << c.what;
+        EXPECT_EQ(first.shape()->layoutRotation, c.layoutRotation) << c.what;
+        for (const FrameNode* m = group.members()->first(); m; m = group.members()->next(m)) {
+            EXPECT_EQ(frameText(*m), "Step\n") << c.what;
+            EXPECT_EQ(document->textAttrTable.at(m->paragraphs()->first()->charAt(0)->attr).size, 240)
+                << c.what << ": 12 points, as the diagram gives it";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "kxengine/kxengine.h"
@@ -85,6 +86,47 @@ DocxRelatedPart PngPart(const std::string& id, const std::string& name, int widt
     png_image_write_to_memory(&image, data.data(), &size, 0, pixels.data(), 0, nullptr);
     data.resize(size);
     return {.id = id, .type = "image", .target = "media/" + name, .data = data};
+}
+
+const char* const kDiagramGraphic =
+    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\">"
+    "<dgm:relIds xmlns:dgm=\"d\" r:dm=\"rIdDm\" r:lo=\"rIdLo\" r:qs=\"rIdQs\" r:cs=\"rIdCs\"/>"
+    "</a:graphicData></a:graphic>";
+
+std::vector<DocxRelatedPart> DiagramParts(const std::string& nodeShape, uint32_t rgb, bool halfHigh) {
+    char colour[7];
+    std::snprintf(colour, sizeof colour, "%06X", rgb & 0xFFFFFF);
+    std::string points =
+        "<dgm:pt modelId=\"root\" type=\"pres\"><dgm:prSet presName=\"diagram\" "
+        "loCatId=\"process\"/></dgm:pt>";
+    for (const char* n : {"0", "1"})
+        points += std::string("<dgm:pt modelId=\"d") + n +
+                  "\"><dgm:t><a:p><a:r><a:rPr sz=\"1200\"/><a:t>Step</a:t></a:r></a:p>" +
+                  "</dgm:t></dgm:pt><dgm:pt modelId=\"p" + n + "\" type=\"pres\"><dgm:prSet presAssocID=\"d" +
+                  n + "\" presName=\"node\" presStyleCnt=\"2\"/><dgm:spPr><a:solidFill><a:srgbClr val=\"" +
+                  colour + "\"/></a:solidFill></dgm:spPr></dgm:pt>";
+    const std::string data = "<dgm:dataModel xmlns:dgm=\"d\" xmlns:a=\"a\"><dgm:ptLst>" + points +
+                             "</dgm:ptLst><dgm:cxnLst/></dgm:dataModel>";
+    const std::string layout =
+        "<dgm:layoutDef xmlns:dgm=\"d\"><dgm:catLst><dgm:cat type=\"process\" pri=\"1000\"/></dgm:catLst>"
+        "<dgm:layoutNode name=\"diagram\"><dgm:alg type=\"lin\"/><dgm:constrLst><dgm:constr type=\"w\" "
+        "for=\"ch\" forName=\"node\" refType=\"w\"/>" +
+        std::string(halfHigh
+                        ? "<dgm:constr type=\"h\" for=\"ch\" forName=\"node\" refType=\"w\" refFor=\"ch\" "
+                          "refForName=\"node\" fact=\"0.5\"/>"
+                        : "") +
+        "</dgm:constrLst><dgm:layoutNode name=\"node\"><dgm:alg type=\"tx\"/>" + nodeShape +
+        "</dgm:layoutNode></dgm:layoutNode></dgm:layoutDef>";
+    return {{.id = "rIdDm", .type = "diagramData", .target = "diagrams/data1.xml", .data = data},
+            {.id = "rIdLo", .type = "diagramLayout", .target = "diagrams/layout1.xml", .data = layout},
+            {.id = "rIdQs",
+             .type = "diagramQuickStyle",
+             .target = "diagrams/quickStyle1.xml",
+             .data = "<dgm:styleDef xmlns:dgm=\"d\"/>"},
+            {.id = "rIdCs",
+             .type = "diagramColors",
+             .target = "diagrams/colors1.xml",
+             .data = "<dgm:colorsDef xmlns:dgm=\"d\"/>"}};
 }
 
 uint32_t PagePixels::at(int x, int y) const {

@@ -25,6 +25,12 @@ std::string AnchorDrawing(int64_t cx, int64_t cy, const std::string& graphic, co
 // A picture's related part: a PNG of one colour, w by h pixels, 0xRRGGBB.
 DocxRelatedPart PngPart(const std::string& id, const std::string& name, int width, int height, uint32_t rgb);
 
+// A laid-out diagram of two steps in a row: the a:graphic that names its parts, and the four parts.
+// Each step is a layout node of the shape `nodeShape` (a dgm:shape element) filled with `rgb`, as
+// high as the drawing or, with `halfHigh`, half as high as it is wide; its text is 12 points.
+extern const char* const kDiagramGraphic;
+std::vector<DocxRelatedPart> DiagramParts(const std::string& nodeShape, uint32_t rgb, bool halfHigh = false);
+
 // A page as RGB pixels.
 struct PagePixels {
     int width = 0, height = 0;

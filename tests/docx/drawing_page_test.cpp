@@ -234,6 +234,26 @@ TEST(DocxDrawingPage, AParagraphFrameStandsWhereItsPropertiesPutIt) {
     EXPECT_GT(DarkPixels(page, {72, 72, 200, 110}), 0) << "the running text before and after";
 }
 
+// A paragraph frame that holds only a floating shape is still a line high, and the shape stands
+// where its own position puts it, with or without the frame's width given.
+TEST(DocxDrawingPage, AShapeInAParagraphFrameOfNoTextStandsWhereItIsPut) {
+    const std::string oval =
+        "<w:r><w:pict><v:oval style=\"position:absolute;margin-left:144pt;margin-top:216pt;width:36pt;"
+        "height:36pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "fillcolor=\"#0000ff\" stroked=\"f\"/></w:pict></w:r>";
+    for (const std::string width : {"", "w:w=\"2000\" "}) {
+        const std::string framed =
+            "<w:p><w:pPr><w:framePr " + width +
+            "w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"margin\" w:xAlign=\"right\" "
+            "w:y=\"1\"/></w:pPr>" +
+            oval + "</w:p>";
+        DocxPackage package{.body = Paragraph("before") + framed + Paragraph("after") + kSection};
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0) << width;
+        EXPECT_EQ(BoxOf(page, kBlue), (Box{145, 216, 180, 252})) << width << ": its rim shaded a pixel in";
+    }
+}
+
 }  // namespace
 }  // namespace kx::test
 
@@ -308,6 +328,52 @@ TEST(DocxDrawingPage, AFooterFirstReadAfterAPageBreakKeepsItsShapes) {
     const PagePixels second = PrintPage(package, 2);
     ASSERT_GT(second.width, 0);
     ExpectFooterCircle(second);
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A diagram's steps stand where its layout put them, inline or at the anchor's place: steps turned a
+// quarter whose text stays upright turn their outline alone, and so cover the same box as steps
+// that are not turned.
+TEST(DocxDrawingPage, ADiagramsShapesStandWhereItsLayoutPutThem) {
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>1828800</wp:posOffset></wp:positionH>"
+        "<wp:positionV "
+        "relativeFrom=\"page\"><wp:posOffset>2743200</wp:posOffset></wp:positionV><wp:wrapNone/>";
+    const struct {
+        const char* what;
+        std::string drawing, shape;
+        Box blue;
+    } cases[] = {
+        {"inline",
+         InlineDrawing(3 * kInch, kInch, kDiagramGraphic),
+         "<dgm:shape type=\"rect\"/>",
+         {72, 73, 288, 145}},
+        {"inline, turned",
+         InlineDrawing(3 * kInch, kInch, kDiagramGraphic),
+         "<dgm:shape type=\"rect\" rot=\"90\"/>",
+         {72, 73, 288, 145}},
+        {"anchored, turned",
+         AnchorDrawing(3 * kInch, kInch, kDiagramGraphic, position),
+         "<dgm:shape type=\"rect\" rot=\"90\"/>",
+         {144, 216, 360, 288}},
+    };
+    for (const auto& c : cases) {
+        DocxPackage package{.body = DrawingParagraph(c.drawing) + kSection};
+        package.related = DiagramParts(c.shape, kBlue);
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0) << c.what;
+        const Box blue = BoxOf(page, kBlue);
+        for (const auto& [got, want] : {std::pair{blue.left, c.blue.left},
+                                        {blue.top, c.blue.top},
+                                        {blue.right, c.blue.right},
+                                        {blue.bottom, c.blue.bottom}})
+            EXPECT_NEAR(got, want, 1) << c.what << ": " << blue;
+    }
 }
 
 }  // namespace

@@ -134,6 +134,32 @@ TEST_F(VmlDrawings, TextBoxTextAppearsOnceAndKeepsTheOuterFlow) {
     EXPECT_EQ(frames[0]->textRect, (Rect{144, 72, 144, 72}));
 }
 
+// A text box's insets in points, inches, centimetres or millimetres (a number without unit), fractions
+// kept; the sides it does not give keep 2 mm beside the text and 0.635 mm above and below it.
+TEST_F(VmlDrawings, TextBoxInsetsKeepTheirUnitsAndFractions) {
+    const struct {
+        const char* inset;
+        Rect twips;
+    } cases[] = {
+        {"7.2pt,3.6pt,7.2pt,3.6pt", {144, 72, 144, 72}},
+        {"0,0", {0, 0, 113, 36}},
+        {"2", {113, 36, 113, 36}},
+        {"2.5mm,1.3mm,.1in,0.05in", {142, 74, 144, 72}},
+        {"0.5cm, 1mm ,,", {283, 57, 113, 36}},
+    };
+    for (const auto& [inset, twips] : cases) {
+        TearDown();
+        SetUp();
+        package_.body = Picture(std::string(R"(<v:rect style="position:absolute;width:100pt;height:50pt">)") +
+                                R"(<v:textbox inset=")" + inset + R"("><w:txbxContent>)" +
+                                Paragraph("inside") + "</w:txbxContent></v:textbox></v:rect>");
+        ASSERT_TRUE(loadWhole()) << inset;
+        const auto frames = Floating(*document);
+        ASSERT_EQ(frames.size(), 1u) << inset;
+        EXPECT_EQ(frames[0]->textRect, twips) << inset;
+    }
+}
+
 TEST_F(VmlDrawings, WatermarkInAHeaderStandsBehindTheText) {
     const std::string watermark = Picture(
         R"(<v:shape id="PowerPlusWaterMarkObject" o:spid="_x0000_s2049" type="#_x0000_t136")"

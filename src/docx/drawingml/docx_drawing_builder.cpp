@@ -33,11 +33,16 @@ constexpr int32_t kFirstConnectorType = 32, kLastConnectorType = 40;
 constexpr uint8_t kMembersInOwnSpace = 1;
 
 // A node's box as a frame rectangle, held to a page's size, or `fallback` while the node has none.
-Rect BoxOf(const ShapeNode& node, const Rect& fallback) {
+// A member's box lies in the space of its group (or its diagram's frame) and may start left of or
+// above it, as a shape turned a quarter about its centre does; a drawing's own box starts at the
+// origin at the least. An offset not given (-1) is 0.
+Rect BoxOf(const ShapeNode& node, const Rect& fallback, bool member = false) {
     const ShapeProperties* p = node.properties();
     if (!p || p->cx < 0 || p->cy < 0) return fallback;
-    const int32_t x = HeldLength(std::max(p->x, 0), kDocxOffsetRange);
-    const int32_t y = HeldLength(std::max(p->y, 0), kDocxOffsetRange);
+    const auto offset = [member](int32_t v) {
+        return HeldLength(v == -1 ? 0 : member ? v : std::max(v, 0), kDocxOffsetRange);
+    };
+    const int32_t x = offset(p->x), y = offset(p->y);
     return {x, y, x + HeldLength(p->cx, kDocxExtentRange), y + HeldLength(p->cy, kDocxExtentRange)};
 }
 
@@ -109,6 +114,12 @@ void DocxDrawingBuilder::buildPictureDrawing(DrawingAnchorHandler& anchor) {
 
 void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     GroupNode& node = *anchor.canvasGroup();
+    // The box the canvas was made in, before it takes the drawing's extent: its shapes' text is
+    // shown scaled as the canvas is, whatever group holds them.
+    Rect madeIn = ExtentOf(anchor);
+    if (const ShapeProperties* p = node.properties(); p && p->cx > 0 && p->cy > 0)
+        madeIn = {0, 0, HeldLength(EmuToTwips(double(p->cx)), kDocxExtentRange),
+                  HeldLength(EmuToTwips(double(p->cy)), kDocxExtentRange)};
     if (ShapeProperties* p = node.properties()) {
         p->cx = anchor.extentX;
         p->cy = anchor.extentY;
@@ -130,7 +141,7 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     }
     if (!frame) return;
     place(*frame, anchor);
-    buildDrawingGroupMembers(&node, &anchor, frame);
+    buildGroupMembers(&node, &anchor, frame, madeIn, 0);
     if (frame->isGroup()) GroupRunPipeline(*frame);
     anchorInText(*frame, anchor);
 }
@@ -138,33 +149,35 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
 void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
     const DiagramFrameData& diagram = *anchor.diagram();
     if (!diagram.content || diagram.content->shapes.empty()) return;
-    const bool inlineFrame = !anchor.anchored;
+    // The layout gives its shapes in the diagram frame's box, which starts where the anchor's offsets
+    // put it, with their text already fitted to them. The group frame is the drawing's box, placed
+    // and anchored as the drawing; it holds the shapes from its own corner, and their text is shown
+    // at the size the layout made it (their space and the drawn size are the same box).
     const Rect drawn = ExtentOf(anchor);
-    FrameNode* group = nullptr;
-    Rect first{0, 0, 0, 0};
-    for (size_t i = 0; i < diagram.content->shapes.size(); ++i) {
-        const ShapeNode& node = *diagram.content->shapes[i];
-        const Rect r = BoxOf(node, Rect{0, 0, 0, 0});
-        FrameNode* member = nullptr;
-        if (i == 0) {
-            group = builder_.createShape(uint8_t(FrameKind::Group), r, inlineFrame);
-            if (!group) return;
-            group->setContent(FrameNode::createContent(group, FrameKind::Group));
-            first = r;
-            member = buildDrawingShape(node, r, drawn, r, true);
-        } else if (node.kind() == ShapeNodeKind::Shape) {
-            member = buildDrawingShape(node, r, drawn, first, true);
-        } else if (node.kind() == ShapeNodeKind::Picture) {
-            member = buildPicture(node, r, false);
-        } else {
-            member = frames_.buildPlaceholder(r, inlineFrame);
-        }
-        if (!member) member = frames_.buildPlaceholder(r, inlineFrame);
+    const ShapeProperties* box = diagram.frame.properties();
+    const auto corner = [](int32_t emu) { return emu == -1 ? 0 : EmuToTwips(double(emu)); };
+    const int64_t originX = box ? corner(box->x) : 0, originY = box ? corner(box->y) : 0;
+    std::unique_ptr<FrameNode> group(
+        builder_.createShape(uint8_t(FrameKind::Group), drawn, !anchor.anchored));
+    if (!group) return;
+    group->setContent(FrameNode::createContent(group.get(), FrameKind::Group));
+    for (const std::unique_ptr<ShapeNode>& shape : diagram.content->shapes) {
+        const ShapeNode& node = *shape;
+        const Rect laid = BoxOf(node, Rect{0, 0, 0, 0}, true);
+        const Rect r{ClampToInt32(laid.left - originX), ClampToInt32(laid.top - originY),
+                     ClampToInt32(laid.right - originX), ClampToInt32(laid.bottom - originY)};
+        FrameNode* member = node.kind() == ShapeNodeKind::Shape
+                                ? buildDrawingShape(node, r, drawn, drawn, true)
+                            : node.kind() == ShapeNodeKind::Picture ? buildPicture(node, r, false)
+                                                                    : nullptr;
+        if (!member) member = frames_.buildPlaceholder(r, false);
         if (!member) break;
-        place(*member, anchor);
-        if (i == 0) builder_.anchorFrame(group);
         group->members()->insertOrdered(member, member->orderKey);
     }
+    // A diagram none of whose shapes could be made shows nothing.
+    if (group->members()->empty()) return;
+    place(*group, anchor);
+    builder_.anchorFrame(group.release());
 }
 
 void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
@@ -176,11 +189,14 @@ void DocxDrawingBuilder::buildPlaceholderDrawing(DrawingAnchorHandler& anchor) {
 
 int DocxDrawingBuilder::buildDrawingGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
                                                  FrameNode* groupFrame) {
-    return buildGroupMembers(group, anchor, groupFrame, 0);
+    const ShapeProperties* p = group ? group->properties() : nullptr;
+    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
+                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
+    return buildGroupMembers(group, anchor, groupFrame, own, 0);
 }
 
 int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor,
-                                          FrameNode* groupFrame, int depth) {
+                                          FrameNode* groupFrame, const Rect& madeIn, int depth) {
     if (!group || !anchor || group->kind() != ShapeNodeKind::Group) return 0;
     // Groups nested deeper than the model follows are left out with what they hold.
     if (depth >= kMaxNestingDepth) return 0;
@@ -194,15 +210,13 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
         shape.flipVByte = shape.flipV = flipV;
     }
     const Rect drawn = ExtentOf(*anchor);
-    const Rect own{0, 0, p ? HeldLength(p->cx, kDocxExtentRange) : 0,
-                   p ? HeldLength(p->cy, kDocxExtentRange) : 0};
     for (const std::unique_ptr<ShapeNode>& child : static_cast<const GroupNode&>(*group).children()) {
         const ShapeNode& node = *child;
-        const Rect r = BoxOf(node, Rect{0, 0, 0, 0});
+        const Rect r = BoxOf(node, Rect{0, 0, 0, 0}, true);
         FrameNode* member = nullptr;
         switch (node.kind()) {
             case ShapeNodeKind::Shape:
-                member = buildDrawingShape(node, r, drawn, own, false);
+                member = buildDrawingShape(node, r, drawn, madeIn, false);
                 break;
             case ShapeNodeKind::Picture:
                 member = buildPicture(node, r, false);
@@ -222,7 +236,7 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
                         member->setShape(std::move(shape));
                     }
                 }
-                buildGroupMembers(&node, anchor, member, depth + 1);
+                buildGroupMembers(&node, anchor, member, madeIn, depth + 1);
                 if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
                 break;
             }
@@ -297,8 +311,11 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
         if (!frame) return nullptr;
         if (auto shape = ShapeFactory(type, frame->rect, 0, 0)) frame->setShape(std::move(shape));
     }
-    (void)diagram;
+    (void)diagram;  // the model keeps no mark of a diagram's shapes: they draw as any other
     applyShapeProperties(node, *frame);
+    // The turn a diagram's layout gives the outline alone (0 for every other shape), whether or not
+    // the shape holds text.
+    if (ShapeBase* shape = frame->shape()) shape->layoutRotation = ((p->secondRotation % 360) + 360) % 360;
     const TextBody* body =
         node.kind() == ShapeNodeKind::Shape ? static_cast<const SpNode&>(node).textBody() : nullptr;
     if (frame->shape() && body) {

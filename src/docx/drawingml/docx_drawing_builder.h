@@ -68,8 +68,9 @@ class DocxDrawingBuilder {
     const DrawingColors& colors() const { return colors_; }
 
   private:
+    // `madeIn`: the box the drawing's shapes were made in, against which their text is scaled.
     int buildGroupMembers(const ShapeNode* group, const DrawingAnchorHandler* anchor, FrameNode* groupFrame,
-                          int depth);
+                          const Rect& madeIn, int depth);
     void place(FrameNode& frame, DrawingAnchorHandler& anchor);
     void anchorInText(FrameNode& frame, const DrawingAnchorHandler& anchor);
     void buildPictureDrawing(DrawingAnchorHandler& anchor);

@@ -117,8 +117,13 @@ void DocxFramePlacement::sizeParagraphFrame(const DocxParagraphProperties* prope
     WpDocument& document = builder_.document();
     for (int32_t i = 0, n = last ? last->charCount() : 0; i < n; ++i) {
         const CharCell& cell = *last->charAt(i);
-        if (cell.isParagraphMark()) continue;  // the mark takes no room of its own
         const int32_t size = document.textAttrTable.at(cell.attr).size;
+        // The mark takes no width of its own, but its line is as tall as it: a frame that holds only
+        // floating shapes is still a line high.
+        if (cell.isParagraphMark()) {
+            height = std::max<int64_t>(height, size);
+            continue;
+        }
         if (cell.unit >= 256 && cell.unit <= 61439 && !cell.isAnchor()) {
             width += size;
             height = std::max<int64_t>(height, size);

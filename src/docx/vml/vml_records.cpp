@@ -60,6 +60,14 @@ void ReadPoint(std::string_view text, int32_t& x, int32_t& y) {
     y = items.next(item) ? VmlStyleLength(item) : 0;
 }
 
+// The next blank-separated token of `text` into `token`; the rest after it, or an empty view at the end.
+std::string_view VmlNextToken(std::string_view text, OpcString& token) {
+    text = VmlTrim(text);
+    const size_t blank = text.find_first_of(" \t\r\n");
+    token = text.substr(0, blank);
+    return blank == std::string_view::npos ? std::string_view() : text.substr(blank);
+}
+
 }  // namespace
 
 int32_t VmlWrapCode(std::string_view type) {
@@ -305,7 +313,9 @@ static bool ReadFilledChild(VmlElementRecord& shape, SaxElementRecord& record) {
             shape.oFill->parse(record);
             return true;
         case Child::Shadow:
-            shape.shadow = std::make_unique<VmlShadowRecord>();
+            // A rectangle's second shadow starts afresh; a shape's adds to the one it has.
+            if (!shape.shadow || shape.element != VmlElement::Shape)
+                shape.shadow = std::make_unique<VmlShadowRecord>();
             shape.shadow->parse(record);
             return true;
         case Child::TextBox:
@@ -403,14 +413,11 @@ void VmlShapeRecord::readFormula(const SaxElementRecord& record) {
     const char* equation = record.attribute("eqn");
     if (!equation) return;
     if (!formulas) formulas = std::make_unique<VmlFormulaList>();
+    // The operation and its three arguments; further tokens are dropped.
     VmlFormula formula;
     std::string_view rest = equation;
-    for (OpcString& token : formula.tokens) {
-        rest = VmlTrim(rest);
-        const size_t blank = rest.find_first_of(" \t\r\n");
-        token = rest.substr(0, blank);
-        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank);
-    }
+    for (OpcString& token : formula.tokens)
+        rest = VmlNextToken(rest, token);
     formulas->push_back(std::move(formula));
 }
 

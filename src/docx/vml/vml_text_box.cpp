@@ -2,8 +2,9 @@
 // builder's body handler reads into the style's own paragraph list. The builder's flow (the list it
 // writes to, its running height, paragraph counter, largest run and pending break) is put aside while
 // the text box is read, so that the text box never adds to the page's height.
+#include <cmath>
+
 #include "base/checked.h"
-#include "base/units.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/parts/docx_states.h"
 #include "docx/vml/vml_style.h"
@@ -13,17 +14,18 @@
 namespace kx {
 namespace {
 
-constexpr int32_t kMillimetreTenths = 14400;  // twips per inch x 10
-constexpr int32_t kTenthsOfMillimetrePerInch = 254;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kTwipsPerInch = 1440;
+constexpr double kMillimetresPerInch = 25.4;
 
-// An inset in points, inches, or millimetres for a number without unit.
+// An inset in points, inches, centimetres, or millimetres for a number without unit; fractions are
+// kept ("2.5mm" is 142 twips, not the 113 of 2 mm).
 int32_t InsetTwips(std::string_view text) {
     const double value = VmlNumber(text);
     if (text.find("pt") != std::string_view::npos) return SaturateCast<int32_t>(value * kTwipsPerPoint);
     if (text.find("in") != std::string_view::npos) return SaturateCast<int32_t>(value * kTwipsPerInch);
-    return MulDivRound(SaturateCast<int32_t>(value), kMillimetreTenths, kTenthsOfMillimetrePerInch);
+    const double millimetres = text.find("cm") != std::string_view::npos ? value * 10 : value;
+    return SaturateCast<int32_t>(std::round(millimetres * kTwipsPerInch / kMillimetresPerInch));
 }
 
 }  // namespace

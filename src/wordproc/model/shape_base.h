@@ -104,6 +104,9 @@ class ShapeBase : public ShapeGraphic {
     std::array<int32_t, kShapeAdjustCount> adjust{};
     std::array<uint8_t, kShapeAdjustCount> adjustSet{};  // 1 where the value was given
     uint8_t flipV = 0, flipH = 0;
+    // A further turn of the outline alone, in degrees, the text standing as the rotation leaves it:
+    // the turn a laid-out diagram gives its connectors and the shapes whose text stays upright.
+    int32_t layoutRotation = 0;
     Vector<std::unique_ptr<ShapePathRun>> runs;
     Rect textRect = kShapeBox;
     uint8_t aspectFlag = 0;

@@ -73,6 +73,7 @@ std::unique_ptr<ShapeBase> ShapeBase::Clone(const Rect& rect) const {
     copy->assign(*this);
     copy->adjust = adjust;
     copy->adjustSet = adjustSet;
+    copy->layoutRotation = layoutRotation;
     copy->Rebuild(rect);
     if (flipV) copy->SetFlipV();
     if (flipH) copy->SetFlipH();

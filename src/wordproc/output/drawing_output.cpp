@@ -328,7 +328,9 @@ int8_t EmitPresetShape(WpPageOutput& output, WpDocument& document, PageObjectPag
     if (!base) return 0;
     PageShape* shape = NewShape(target, frame, static_cast<uint16_t>(base->type), base);
     if (!shape) return 0;
-    if (base->rotation) AddShapeValue<K::Rotation>(*shape, base->rotation);
+    // The outline turns by the layout's turn too; the frame's text (EmitFrameText) by the rotation alone.
+    const int64_t turn = (int64_t{base->rotation} + base->layoutRotation) % 360;
+    if (turn != 0) AddShapeValue<K::Rotation>(*shape, static_cast<int32_t>(turn < 0 ? turn + 360 : turn));
     uint16_t flip = 0;
     if (base->childSpaceB == 0)
         flip = base->flipV && base->flipH ? kFlipBoth

@@ -4,6 +4,7 @@
 
 #include "base/checked.h"
 #include "doc/builder/frame_position.h"
+#include "doc/builder/shape_geometry.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_list.h"
@@ -446,6 +447,7 @@ void DocShapeFrames::applyShapeDefaults(FrameNode& frame, const OfficeArtShape& 
     if (frame.isTextContainer()) frame.textRect = kShapeTextInsets;
     if (frame.isGroup() && !frame.shape()) frame.setShape(ShapeFactory(kNotPrimitive, frame.rect, 0, 0));
     ApplyShapeFormat(frame, FormatOf(shape));
+    if (ShapeBase* base = frame.shape()) ApplyShapeGeometry(*base, frame.rect, DecodeShapeGeometry(shape));
 }
 
 }  // namespace kx

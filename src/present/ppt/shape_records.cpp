@@ -4,6 +4,7 @@
 #include "base/units.h"
 #include "base/yield.h"
 #include "present/ppt/presentation.h"
+#include "shapes/officeart/officeart_geometry.h"
 #include "shapes/preset_shape_geometry.h"
 
 namespace kx {
@@ -14,9 +15,6 @@ constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kMasterUnitsDivisor = 575;  // master units are 576 to the inch; 575 rounds as writers do
 constexpr uint32_t kShortAnchorBytes = 8;
 constexpr int32_t kGeometrySpace = 21600;
-constexpr uint32_t kHandleBytes = 36;
-constexpr uint32_t kHandleFixedPointFlag = 1 << 3;
-constexpr int32_t kHandleRangeLow = 264, kHandleRangeHigh = 597;
 constexpr uint32_t kShapeIdsPerCluster = 1 << 10;
 
 int32_t ShortToTwips(int16_t v) {
@@ -56,23 +54,6 @@ AnchorBox ReadChildAnchor(ByteReader in, uint32_t length) {
     const int32_t right = LongToTwips(in.i32()), bottom = LongToTwips(in.i32());
     auto distance = [](int64_t a, int64_t b) { return ClampToInt32(a > b ? a - b : b - a); };
     return {.left = left, .top = top, .width = distance(right, left), .height = distance(bottom, top)};
-}
-
-// An IMsoArray: the element count and size its 6-byte header gives, and the elements' bytes.
-struct PropertyArray {
-    uint32_t count = 0;
-    uint32_t elementSize = 0;
-    ByteReader elements = {};
-};
-
-// Only whole elements that the block holds are taken.
-std::optional<PropertyArray> ReadPropertyArray(std::span<const uint8_t> data) {
-    const auto array = ReadOfficeArtArray(data);
-    if (!array || array->elementSize == 0) return std::nullopt;
-    const size_t count = array->wholeCount();
-    return PropertyArray{.count = static_cast<uint32_t>(count),
-                         .elementSize = array->elementSize,
-                         .elements = ByteReader(array->elements.first(count * array->elementSize))};
 }
 
 }  // namespace
@@ -186,87 +167,6 @@ bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container,
     return complete;
 }
 
-Vector<PathSegment> DecodePathSegments(std::span<const uint16_t> words) {
-    Vector<PathSegment> runs = {};
-    for (const uint16_t word : words) {
-        const uint16_t type = word >> 12;
-        const uint16_t count = word & 0xFFF;
-        const uint16_t countOrOne = count == 0 ? 1 : count;
-        PathCommand command = PathCommand::None;
-        uint16_t taken = 0;
-        switch (type) {
-            case 0x0:
-            case 0x1:
-                command = PathCommand::LineTo, taken = countOrOne;
-                break;
-            case 0x2:
-            case 0x3:
-                command = PathCommand::CurveTo, taken = countOrOne;
-                break;
-            case 0x4:
-                command = PathCommand::MoveTo, taken = countOrOne;
-                break;
-            case 0x6:
-                command = PathCommand::Close;
-                break;
-            case 0x8:
-                command = PathCommand::End;
-                break;
-            case 0xA:
-            case 0xB: {
-                const uint16_t low = word & 0xFF;
-                switch ((word >> 8) & 0xF) {
-                    case 0:
-                        command = PathCommand::LineTo, taken = countOrOne;
-                        break;
-                    case 1:
-                        command = PathCommand::ArcCcwAlt, taken = low / 3;
-                        break;
-                    case 2:
-                        command = PathCommand::ArcCcw, taken = low / 3;
-                        break;
-                    case 3:
-                        command = PathCommand::BoxArcCcwAlt, taken = low >> 2;
-                        break;
-                    case 4:
-                        command = PathCommand::BoxArcCcw, taken = low >> 2;
-                        break;
-                    case 5:
-                        command = PathCommand::BoxArcCwAlt, taken = low >> 2;
-                        break;
-                    case 6:
-                        command = PathCommand::BoxArcCw, taken = low >> 2;
-                        break;
-                    case 7:
-                        command = PathCommand::QuadrantX, taken = low;
-                        break;
-                    case 8:
-                        command = PathCommand::QuadrantY, taken = low;
-                        break;
-                    case 10:
-                        command = PathCommand::NoFill;
-                        break;
-                    case 11:
-                        command = PathCommand::NoStroke;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        if (!runs.empty() && runs.back().command == command) {
-            const uint32_t merged = uint32_t{runs.back().count} + taken;
-            runs.back().count = static_cast<uint16_t>(merged > UINT16_MAX ? UINT16_MAX : merged);
-        } else {
-            runs.push_back({.command = command, .count = taken, .sourceWord = word});
-        }
-    }
-    return runs;
-}
-
 PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const ShapePropertyTable& properties,
                                      uint16_t shapeType) {
     PptCustomGeometry geometry;
@@ -281,41 +181,13 @@ PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const Shap
                                .bottom = valueOr(PropertyId::GeometryBottom, kGeometrySpace)};
     }
     if (!IsSupportedShapeType(shapeType)) {
-        if (auto guides = ReadPropertyArray(properties.complexData(stream, PropertyId::Guides));
-            guides && guides->elementSize >= 8) {
-            for (uint32_t i = 0; i < guides->count; ++i) {
-                ByteReader in = guides->elements.sub(guides->elementSize);
-                geometry.guides.push_back({.opWord = in.u16(), .operand = {in.i16(), in.i16(), in.i16()}});
-            }
-        }
-        if (auto vertices = ReadPropertyArray(properties.complexData(stream, PropertyId::Vertices))) {
-            const bool wide = vertices->elementSize == 8;
-            for (uint32_t i = 0; i < vertices->count; ++i) {
-                ByteReader in = vertices->elements.sub(vertices->elementSize);
-                const uint32_t x = wide ? in.u32() : in.u16();
-                const uint32_t y = wide ? in.u32() : in.u16();
-                geometry.vertices.push_back({DecodeGeometryValue(x), DecodeGeometryValue(y)});
-            }
-            if (auto segments = ReadPropertyArray(properties.complexData(stream, PropertyId::Segments));
-                segments && segments->elementSize >= 2) {
-                Vector<uint16_t> words = {};
-                for (uint32_t i = 0; i < segments->count; ++i)
-                    words.push_back(segments->elements.sub(segments->elementSize).u16());
-                geometry.segments = DecodePathSegments(words);
-            }
-        }
+        geometry.guides = ReadOfficeArtGuides(properties.complexData(stream, PropertyId::Guides));
+        geometry.vertices = ReadOfficeArtVertices(properties.complexData(stream, PropertyId::Vertices));
+        if (!geometry.vertices.empty())
+            geometry.segments = ReadOfficeArtSegments(properties.complexData(stream, PropertyId::Segments));
     }
-    if (auto handles = ReadPropertyArray(properties.complexData(stream, PropertyId::Handles));
-        handles && handles->elementSize == kHandleBytes) {
-        for (uint32_t i = 0; i < handles->count && i < 10; ++i) {
-            ByteReader in = handles->elements.sub(kHandleBytes);
-            const uint32_t flags = in.u32();
-            in.i32();
-            const int32_t y = in.i32();
-            if ((flags & kHandleFixedPointFlag) && (y < kHandleRangeLow || y > kHandleRangeHigh))
-                geometry.fixedPointAdjusts |= static_cast<uint16_t>(1u << i);
-        }
-    }
+    geometry.fixedPointAdjusts =
+        OfficeArtFixedPointAdjusts(properties.complexData(stream, PropertyId::Handles));
     if (properties.isSet(PropertyId::StretchX))
         geometry.stretchX = properties.signedValue(PropertyId::StretchX);
     if (properties.isSet(PropertyId::StretchY))

@@ -87,8 +87,4 @@ struct PptCustomGeometry {
 PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const ShapePropertyTable& properties,
                                      uint16_t shapeType);
 
-// The segment words of a vertex path as runs of path commands; consecutive words of one command
-// merge.
-Vector<PathSegment> DecodePathSegments(std::span<const uint16_t> words);
-
 }  // namespace kx

@@ -4,6 +4,7 @@
 
 #include "deck_fixture.h"
 #include "present/ppt/slide_drawing.h"
+#include "shapes/officeart/officeart_geometry.h"
 
 namespace kx {
 namespace {

@@ -525,7 +525,7 @@ TEST(DocxLayout, ACellRunningOverManyPagesKeepsItsLinesAsAFullLayoutPutsThem) {
         int32_t pages;
     };
     const Case cases[] = {
-        {"w:line=\"2400\" w:lineRule=\"exact\"", 300, 5},
+        {"w:line=\"2400\" w:lineRule=\"exact\"", 300, 4},
         {"w:line=\"2400\" w:lineRule=\"exact\"", 3000, 48},
         {"w:before=\"300\" w:after=\"500\" w:line=\"600\" w:lineRule=\"atLeast\"", 2000, 7},
         {"w:line=\"31680\" w:lineRule=\"auto\"", 200, 15},
@@ -572,5 +572,39 @@ TEST(DocxLayout, ACellRunningOverManyPagesKeepsItsLinesAsAFullLayoutPutsThem) {
     InstallWpWordReaders({});
 }
 
+// A table longer than the rest of its page starts below the text before it and goes on at the top
+// of the next page: once cut, its line is only as tall as the rows that stay, so no page is skipped.
+TEST(DocxLayout, ALongTableGoesOnFromWhereTheTextEnds) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    std::string rows;
+    for (int i = 0; i < 100; ++i)
+        rows += Row(Cell("<w:tcW w:w=\"4000\" w:type=\"dxa\"/>", Paragraph("r" + std::to_string(i))));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({4000}), rows) + Paragraph("after")};
+    const std::string path = folder.Write("long.docx", package.build());
+    RenderedPage page;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page));
+    for (int step = 0; step < 50 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) != 0;
+         ++step) {
+    }
+    WpDocument& document = *gWpEngine->document();
+    ASSERT_EQ(document.pages->count(), 2);
+    std::vector<const FrameNode*> pieces;
+    int total = 0;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
+        if (!f->isTable()) continue;
+        pieces.push_back(f);
+        total += f->table()->rowCount();
+    }
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(total, 100);
+    EXPECT_EQ(pieces[0]->page, document.pages->at1(1));
+    EXPECT_EQ(pieces[1]->page, document.pages->at1(2));
+    EXPECT_GT(pieces[0]->table()->rowCount(), 40);
+    page.page.reset();
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
 }  // namespace
 }  // namespace kx::test

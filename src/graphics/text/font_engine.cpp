@@ -112,6 +112,13 @@ char32_t KoreanCharmapCode(const FontFace& face, char32_t ch) {
     return char32_t{static_cast<uint8_t>(bytes[0])} << 8 | static_cast<uint8_t>(bytes[1]);
 }
 
+// Letters that a document draws in its run's own family, beyond the slot's range: the rest of
+// the Latin alphabets, Greek and Cyrillic, and the punctuation and currency signs set among them.
+// Hebrew, Arabic and the scripts of Asia take fonts of their own.
+bool InFamilyAlphabets(char32_t ch) {
+    return (ch >= 0x100 && ch <= 0x52F) || (ch >= 0x1E00 && ch <= 0x1FFF) || (ch >= 0x2000 && ch <= 0x20CF);
+}
+
 }  // namespace
 
 const FontSources& DefaultFontSources() {
@@ -507,16 +514,22 @@ bool FontEngine::MapsChar(int faceIndex, char32_t ch) {
     return index != 0;
 }
 
+// The face standing in for the requested family (a loaded face of that name, else the family's
+// slot face) draws the letters of its alphabets that it has; only the others go to the first
+// face that maps them.
 int FontEngine::SearchFaceForChar(char32_t ch) {
     const int candidate = builtinCount_ < faceCount_ ? builtinCount_ : 0;
-    if (faceCount_ <= 1) return candidate;
     const SymbolKind kind = GetSymbolKind();
+    const bool slotMaps = kind == SymbolKind::None && scriptSlot_ >= 0 && InFamilyAlphabets(ch) &&
+                          MapsChar(kSlotFaceBase + scriptSlot_, ch);
+    if (faceCount_ <= 1) return slotMaps ? kSlotFaceBase + scriptSlot_ : candidate;
     const std::u16string_view name(faceName_.data(), faceNameLength_);
     for (int i = 0; i < static_cast<int>(faceCount_); ++i) {
         const bool taken = NameMatches(name, i) || (kind == SymbolKind::Symbol && i == builtinIndex_[1]) ||
                            (kind == SymbolKind::Dingbat && i == builtinIndex_[2]);
         if (taken && (kind != SymbolKind::None || MapsChar(i, ch))) return i;
     }
+    if (slotMaps) return kSlotFaceBase + scriptSlot_;
     for (int i = 0; i < static_cast<int>(faceCount_); ++i)
         if (MapsChar(i, ch)) return i;
     return candidate;
@@ -529,6 +542,8 @@ int FontEngine::SelectFaceForChar(char32_t ch) {
     FaceChoice& choice = faceChoices_[ch & 0xFF];
     if (choice.ch != ch || choice.generation != faceChoiceGeneration_)
         choice = {ch, faceChoiceGeneration_, static_cast<int16_t>(SearchFaceForChar(ch))};
+    // The slot face sits on its own baseline.
+    if (choice.face >= kSlotFaceBase) return choice.face;
     UpdateBaselineShift(choice.face);
     return choice.face;
 }

@@ -36,6 +36,14 @@ bool IsLineEnd(char16_t c) {
     return c == 10 || c == 11;
 }
 
+// The height of a space, a tab or a line end, which take the lowest height on the line before
+// them; a line end right after an anchor keeps its own size as well.
+int32_t BlankCellHeight(char16_t c, const TextAttr& attr, int32_t minHeight, bool endAfterAnchor) {
+    if (!IsLineEnd(c)) return minHeight >= 1 ? minHeight : attr.size;
+    const int32_t h = minHeight >= 2 ? minHeight : attr.size;
+    return endAfterAnchor ? std::max<int32_t>(h, attr.size) : h;
+}
+
 // Letter spacing after a cell of advance a.
 int32_t LetterSpacing(const TextAttr& attr, int32_t a) {
     if (attr.spacing == 0) return 0;
@@ -197,12 +205,9 @@ LineLayoutState::CellMeasure LineLayoutState::measureTextCell(int32_t k, const C
                                                               bool& squeeze) {
     const char16_t c = cell.unit;
     CellMeasure v;
-    if (c == 32 || c == 9) {
-        v.height = minHeight >= 1 ? minHeight : attr.size;
-    } else if (IsLineEnd(c)) {
-        v.height = minHeight >= 2 ? minHeight : attr.size;
+    if (c == 32 || c == 9 || IsLineEnd(c)) {
         const CharCell* first = cells->at(0);
-        if (k == 1 && first && first->isAnchor()) v.height = std::max<int32_t>(v.height, attr.size);
+        v.height = BlankCellHeight(c, attr, minHeight, IsLineEnd(c) && k == 1 && first && first->isAnchor());
     } else {
         v.height = c <= 0xFF ? attr.smallCapsSize : attr.size;
     }
@@ -324,6 +329,14 @@ bool LineLayoutState::remeasureHeights() {
                 height[size_t(k)] = h;
             }
             object = CountsAsObject(*anchored);
+        } else if (h > 0 && !vertical && cell.isPlainText() &&
+                   (cell.unit == 32 || cell.unit == 9 || IsLineEnd(cell.unit))) {
+            // Blanks took their height from the cells before them, which may have changed: a
+            // paragraph mark after a table that was cut would keep the whole table's height.
+            const CharCell* first = cells->at(0);
+            h = BlankCellHeight(cell.unit, attrTable->at(cell.attr), minHeight,
+                                IsLineEnd(cell.unit) && k == 1 && first && first->isAnchor());
+            height[size_t(k)] = h;
         }
         if (object)
             maxObjectHeight = std::max(maxObjectHeight, h);

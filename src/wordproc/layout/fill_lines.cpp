@@ -78,10 +78,11 @@ int32_t TabWidthAt(const LineLayoutState& state, int32_t x) {
 bool WordContinuesAfter(const ParagraphNode* node) {
     const CharCell* last = node->charAt(node->charCount() - 1);
     if (!last || !last->isPlainText() || IsBreakOpportunity(last->unit, last->attrFlags())) return false;
-    if (node->endsParagraph()) return false;
+    if (node->endsParagraph() || BreaksBesideAnyCharacter(last->unit)) return false;
     const ParagraphNode* following = NextNonEmpty(node);
     const CharCell* first = following ? following->charAt(0) : nullptr;
-    return first && first->isPlainText() && !IsBreakOpportunity(first->unit, first->attrFlags());
+    return first && first->isPlainText() && !IsBreakOpportunity(first->unit, first->attrFlags()) &&
+           !BreaksBesideAnyCharacter(first->unit);
 }
 
 // The width of the rest of the word that starts in the nodes after `node`, up to its first break.
@@ -653,7 +654,10 @@ int32_t CountCellsToPull(LineLayoutState& state, ParagraphNode* next, int32_t x,
                    (cell.attrKind() == CellKind::Note && cell.attrFlags())) {
             width = CellWidthInNode(document, next, k, state.measurer);
         }
-        const bool breakHere = cell.isPlainText() && IsBreakOpportunity(cell.unit, cell.attrFlags());
+        // Chinese and Japanese text may break after any of its characters, as after a space.
+        const bool breakHere =
+            cell.isPlainText() && (IsBreakOpportunity(cell.unit, cell.attrFlags()) ||
+                                   (mode == PullMode::WholeWords && BreaksBesideAnyCharacter(cell.unit)));
         switch (mode) {
             case PullMode::AnyCell:
                 if (sum + width == room) return taken + 1;

@@ -136,14 +136,6 @@ int32_t LatinWordBreak(const RuleCells& cells, int32_t b) {
     return runStart >= 2 && runStart < b ? runStart : b;
 }
 
-// Chinese and Japanese text has no spaces between its words: a line may break beside any of its
-// ideographs, kana and full-width punctuation even where East Asian runs are kept whole, which holds
-// for scripts that set their words apart, such as Hangul.
-bool BreaksBesideAnyCharacter(char16_t c) {
-    return In(c, 0x3000, 0x30FF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
-           In(c, 0xFF00, 0xFF60);
-}
-
 int32_t EastAsianWordBreak(const RuleCells& cells, int32_t b) {
     if (cells.isText(b - 1) &&
         (BreaksBesideAnyCharacter(cells.unit(b)) || BreaksBesideAnyCharacter(cells.unit(b - 1))))
@@ -195,6 +187,14 @@ int32_t ThaiClusterBreak(const RuleCells& cells, int32_t b) {
 }
 
 }  // namespace
+
+// Chinese and Japanese text has no spaces between its words: a line may break beside any of its
+// ideographs, kana and full-width punctuation even where East Asian runs are kept whole, which holds
+// for scripts that set their words apart, such as Hangul.
+bool BreaksBesideAnyCharacter(char16_t c) {
+    return In(c, 0x3000, 0x30FF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
+           In(c, 0xFF00, 0xFF60);
+}
 
 bool IsLatinLike(char16_t c) {
     return In(c, 0x0000, 0x024F) || In(c, 0x0300, 0x036F) || In(c, 0x1E00, 0x1EFF);

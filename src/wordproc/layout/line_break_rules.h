@@ -31,5 +31,7 @@ int32_t FindFieldGroupEnd(const CharArray& cells, int32_t index);
 bool IsLatinLike(char16_t c);
 bool IsHebrewOrArabic(char16_t c);
 bool IsThai(char16_t c);
+// Ideographs, kana and full-width forms, beside which a line may break.
+bool BreaksBesideAnyCharacter(char16_t c);
 
 }  // namespace kx

@@ -225,7 +225,10 @@ class LineWriter {
         if (!IsSymbolFace(face) || FontFaceHasGlyph(face, char32_t(cell.unit) + kSymbolPrivateUse))
             return false;
         closeBox(i, true);
-        if (!EmitBulletShape(output_, document_, target_, xOf(i), bottom_, attr.size, attr.size, attr.color,
+        // The shape is placed from the top of the character's em, four fifths of which stand above
+        // the baseline that the line's boxes stand on.
+        const int32_t emTop = bottom_ - attr.size * 4 / 5;
+        if (!EmitBulletShape(output_, document_, target_, xOf(i), emTop, attr.size, attr.size, attr.color,
                              cell.unit))
             append(i, u'-');
         return true;

@@ -68,6 +68,59 @@ TEST_F(FontEngineTest, EveryScriptFindsAFaceWithoutTheMissingGlyphBox) {
         EXPECT_NE(sink.blits[i].bits, boxSink.blits[0].bits) << "character " << i;
 }
 
+// The coverage that a face file gives a character at a pixel size, as the engine renders it.
+std::vector<uint8_t> FaceCoverage(const char* path, char32_t ch, int pixels) {
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    FT_Face face;
+    EXPECT_EQ(FT_New_Face(library, path, 0, &face), 0) << path;
+    FT_Set_Pixel_Sizes(face, pixels, pixels);
+    EXPECT_EQ(FT_Load_Char(face, ch, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    std::vector<uint8_t> bits;
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+        bits.insert(bits.end(), bitmap.buffer + row * bitmap.pitch,
+                    bitmap.buffer + row * bitmap.pitch + bitmap.width);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return bits;
+}
+
+// Greek, Cyrillic and the quotation marks of a serif or a fixed-pitch family keep that family's
+// face; Hebrew, which takes a font of its own, and a letter that the family's face lacks come
+// from the first face that has them.
+TEST_F(FontEngineTest, LettersBeyondLatinKeepTheirFamilysFace) {
+    const char* serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+    const char* sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const char* mono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+    const struct {
+        const char16_t* family;
+        char32_t ch;
+        const char* face;
+    } cases[] = {
+        {u"Times New Roman", 0x0414, serif},  // Cyrillic De
+        {u"Times New Roman", 0x03BB, serif},  // Greek lambda
+        {u"Courier New", 0x0416, mono},
+        {u"Arial", 0x0414, sans},
+        {u"Batang", 0x0431, serif},
+        {u"Times New Roman", 0x201C, serif},  // left double quotation mark
+        {u"Times New Roman", 0x05D0, sans},   // Hebrew alef
+        {u"Times New Roman", 0x0E01, "/usr/share/fonts/truetype/tlwg/Loma.ttf"},  // Thai
+    };
+    constexpr int kPixels = 48;
+    for (const auto& c : cases) {
+        TextStyleState style;
+        style.SetFaceName(c.family);
+        style.SetFont(kPixels, false, 0, 0, false, -1, 0, 0);
+        RecordingSink sink;
+        const std::u16string text(1, static_cast<char16_t>(c.ch));
+        style.DrawText(sink, 0, 0, text, nullptr);
+        ASSERT_EQ(sink.blits.size(), 1u);
+        EXPECT_EQ(sink.blits[0].bits, FaceCoverage(c.face, c.ch, kPixels))
+            << c.face << " U+" << std::hex << uint32_t(c.ch);
+    }
+}
+
 TEST_F(FontEngineTest, MappedBlankGlyphsOnlyAdvance) {
     TextStyleState style;
     style.SetFaceName(u"Arial");

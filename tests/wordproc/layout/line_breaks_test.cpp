@@ -97,6 +97,26 @@ TEST_F(LineLayoutTest, BreaksLinesWhereTheRulesSay) {
     }
 }
 
+// A reader may hand a paragraph over in several nodes. Chinese text in them breaks between its
+// characters, so a line that ends early in one node takes characters from the next.
+TEST_F(LineLayoutTest, ChineseTextReadInPiecesFillsEveryLine) {
+    for (const uint8_t align : {kKeepWords, kKeepEastAsianRuns}) {
+        SetUp();
+        FrameNode& frame = Frame(kLineWidth);
+        ParaProps props;
+        props.alignFlags = align;
+        Paragraph(frame, u"中文字符测试中文", props);
+        Paragraph(frame, u"字符测试中文字符测试中", props);
+        Paragraph(frame, u"文字\n", props);
+        LayOut(frame);
+        EXPECT_EQ(Lines(frame),
+                  (std::vector<std::string>{"中文字符测", "试中文字符", "测试中文字", "符测试中文", "字|"}))
+            << int(align);
+        EXPECT_EQ(FlowText(frame), u"中文字符测试中文字符测试中文字符测试中文字\n");
+        TearDown();
+    }
+}
+
 struct TabCase {
     const char* name;
     std::u16string_view text;

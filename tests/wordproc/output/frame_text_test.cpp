@@ -214,7 +214,12 @@ TEST_F(FrameTextTest, ASymbolFaceBulletWithoutAGlyphIsDrawnAsAShape) {
             text += TextOf(*box);
         EXPECT_EQ(text.substr(0, 5), c.drawn ? u"item\u00a0" : u"litem");
         if (c.drawn) {
-            EXPECT_EQ(shapes[0]->bounds.left, 1000);
+            // Beside the text: above the baseline that the line's box stands on, below the line's top.
+            const ObjectBounds& b = shapes[0]->bounds;
+            EXPECT_EQ(b.left, 1000);
+            EXPECT_GT(b.height, 0);
+            EXPECT_GE(b.top, 1000);
+            EXPECT_LE(b.top + b.height, 1000 + 280);
         }
     }
 }

@@ -115,6 +115,30 @@ TEST(DocBuilderStyles, FillTheStyleTableWithTheirChainsAndFonts) {
     EXPECT_EQ(styles.at(0)->basedOn, -1);
 }
 
+TEST(DocBuilderStyles, NameAStyleByTheFirstRecordOfItsName) {
+    DocFixture fixture;
+    fixture.styleSheet = test::StyleSheetOf({
+        {u"Normal", 0x0FFF, 1, {}, {}},
+        {u"Heading", 0, 1, {0x35, 0x08, 1}, {}},
+        {u"Heading", 0, 1, {0x36, 0x08, 1}, {}},
+        {u"Body", 2, 1, {}, {}},
+    });
+    BuiltDoc doc(fixture);
+    doc.builder->loadStyles();
+    const StyleTable& styles = *doc.document.styleTable;
+    ASSERT_EQ(styles.count(), 4u);
+    const struct {
+        uint16_t istd;
+        int16_t id;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(doc.builder->styleId(c.istd), c.id) << "istd " << c.istd;
+    // Both records of the name keep their own properties; a style based on the second is based on the
+    // first.
+    EXPECT_EQ(styles.findById(2)->charProps.style & TextStyle::kItalic, TextStyle::kItalic);
+    EXPECT_EQ(styles.findById(3)->basedOn, 1);
+}
+
 Shading Shade(int16_t ipat, uint32_t fore, uint32_t back) {
     return Shading{.fore = fore, .back = back, .colorsAreIndices = false, .pattern = ipat, .present = true};
 }

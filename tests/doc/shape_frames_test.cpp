@@ -10,6 +10,7 @@
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/picture_store.h"
+#include "wordproc/model/shape_base.h"
 
 namespace kx {
 namespace {
@@ -172,6 +173,16 @@ TEST_F(ShapeFramesTest, ATextBoxWithoutAStoryShowsOneCentredParagraph) {
     ASSERT_EQ(frame->paragraphs()->count(), 1);
     EXPECT_TRUE(frame->firstParagraph()->charAt(0)->isParagraphMark());
     EXPECT_EQ(frame->verticalAlign(), 1);
+}
+
+TEST_F(ShapeFramesTest, OnlyAShapeOfType100IsMarkedAsMadeFromIt) {
+    const ShapeAnchor fspa{.spid = 9, .xaRight = 1000, .yaBottom = 1000};
+    for (const int32_t type : {100, 0, 1}) {
+        auto shape = Shape(9, type);
+        auto frame = DocShapeFrames(context()).makeShapeFrame(fspa, *shape, false);
+        ASSERT_TRUE(frame && frame->shape()) << "type " << type;
+        EXPECT_EQ(frame->shape()->fromVmlType100, type == 100 ? 1 : 0) << "type " << type;
+    }
 }
 
 TEST_F(ShapeFramesTest, DrawnObjectsAreMeasuredFromTheSectionsEdgeAndTheTextAbove) {

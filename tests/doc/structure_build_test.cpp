@@ -2,7 +2,9 @@
 // its page's footnote area, a new-page section with two columns onto a page of its own.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/ole_file.h"
 #include "doc/builder/doc_model_builder.h"
@@ -273,6 +275,9 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     ASSERT_TRUE(number);
     EXPECT_EQ(number->attrFlags(), CellFlag::kFootnoteNumber);
     EXPECT_LT(area->rect.bottom - area->rect.top, (body.rect.bottom - body.rect.top) / 2);
+    // The area and its column name each other, so that layout places the column's notes there.
+    EXPECT_EQ(area->linkId, body.id());
+    EXPECT_EQ(body.linkId, area->id());
 }
 
 TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
@@ -303,6 +308,39 @@ TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
     const Sep sep;
     EXPECT_EQ(page.headerFrame()->rect.top, sep.dyaHdrTop);
     EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
+}
+
+// A node of text; "\n" at the end becomes its paragraph mark.
+ParagraphNode* NodeOf(ParagraphList& list, std::u16string_view text) {
+    auto* node = new ParagraphNode;
+    for (char16_t c : text)
+        node->cells().append(CharCell::make(c == u'\n' ? kParagraphMarkUnit : c, 0, CellKind::Text, 0));
+    list.append(node);
+    return node;
+}
+
+TEST(DocStructure, ClosingASectionCarriesAnEarlierSectionEndToTheEndOfItsParagraph) {
+    DocFixture fixture;
+    BuiltDoc doc(fixture);
+    constexpr uint8_t kSectionEnd = 0x01;
+    ParagraphList list;
+    ParagraphNode* before = NodeOf(list, u"Z");  // ends the previous section, not its paragraph
+    before->flags41 |= kSectionEnd;
+    ParagraphNode* first = NodeOf(list, u"A\n");
+    first->attachSectionStart(std::make_unique<SectionStartRecord>());
+    ParagraphNode* marked = NodeOf(list, u"BB");
+    marked->flags41 |= kSectionEnd;
+    ParagraphNode* rest = NodeOf(list, u"B\n");
+    ParagraphNode* next = NodeOf(list, u"C\n");
+    ParagraphNode* closing = NodeOf(list, u"D");
+    doc.builder->structure().closeSection(closing);
+
+    EXPECT_TRUE(marked->flags41 & kSectionEnd);
+    EXPECT_TRUE(rest->flags41 & kSectionEnd);  // the rest of the marked node's paragraph
+    EXPECT_FALSE(next->flags41 & kSectionEnd);
+    EXPECT_FALSE(first->flags41 & kSectionEnd);  // the previous section's mark stays out of this one
+    EXPECT_TRUE(closing->flags41 & kSectionEnd);
+    EXPECT_TRUE(closing->lastChar()->isParagraphMark());
 }
 
 TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
@@ -393,6 +431,34 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     // Once the reader goes, the document no longer lends its streams.
     doc->builder.reset();
     EXPECT_EQ(doc->document.pictureStreams, nullptr);
+}
+
+TEST(DocStructure, AnInlinePictureWithoutShapeOrStoreEntryKeepsItsRoomEmpty) {
+    DocFixture fixture;
+    fixture.text = "Pic\x01\r";
+    fixture.runs = {
+        {3, {}}, {4, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}}, {5, {}}};  // fSpec, fcPic 0
+    // The PICF (1440 x 720 at 50 % wide), then an empty name and no records.
+    std::vector<uint8_t> data(76);
+    SetU32(data, 0, static_cast<uint32_t>(data.size()));
+    data[4] = 68;
+    data[28] = 0xA0, data[29] = 0x05;
+    data[30] = 0xD0, data[31] = 0x02;
+    data[32] = 0xF4, data[33] = 0x01;
+    data[34] = 0xE8, data[35] = 0x03;
+    fixture.dataStream = data;
+    BuiltDoc doc(fixture);
+
+    FrameNode* frame = doc.document.floatingFrames.first();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->asPictureFrame());
+    EXPECT_EQ(frame->kind, FrameKind::Shape);
+    EXPECT_EQ(frame->rect.right - frame->rect.left, 720);
+    EXPECT_EQ(frame->rect.bottom - frame->rect.top, 720);
+    EXPECT_EQ(frame->positionFlags(), 1);
+    const CharCell* anchor = doc.page(1).bodyFrames.first()->firstParagraph()->charAt(3);
+    ASSERT_TRUE(anchor && anchor->isAnchor());
+    EXPECT_EQ(anchor->unit, frame->id());
 }
 
 TEST(DocStructure, APositionedFrameWithoutAWidthIsAsWideAsItsInlinePicture) {

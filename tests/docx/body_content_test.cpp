@@ -133,6 +133,13 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     EXPECT_NE(text.find("C[^2]\n"), std::string::npos) << "a reference in a cell is kept: " << text;
     EXPECT_NE(text.find("[1^]end\n"), std::string::npos) << text;
     EXPECT_EQ(marginText(document->pages->count(), int(FrameKind::FootnoteArea)), "[2^]second\n[1^]first\n");
+    // The footnote area and its body column name each other.
+    const WpPage& last = *document->pages->at1(document->pages->count());
+    const FrameNode* area = last.footnoteFrame();
+    ASSERT_NE(area, nullptr);
+    const FrameNode* column = last.bodyFrames.findById(area->linkId);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->linkId, area->id());
     EXPECT_TRUE(document->stateBits[1] & 0x08);
     // Without note properties: footnotes in decimal, endnotes in lower-case roman.
     EXPECT_EQ(document->engineRecord->footnotes.style, uint8_t(NumberStyle::Decimal));

@@ -1,7 +1,9 @@
 #include "doc/builder/doc_model_builder.h"
 
 #include <string_view>
+#include <unordered_map>
 
+#include "base/allocator.h"
 #include "base/wstring.h"
 #include "doc/file/doc_reader.h"
 #include "wordproc/model/font_table.h"
@@ -19,6 +21,8 @@ constexpr std::u16string_view kSymbolFaces[] = {u"Symbol", u"Wingdings", u"Webdi
                                                 u"Wingdings 3"};
 // A generic family name that the phone's fonts answer better than the file.
 constexpr std::u16string_view kSkippedFace = u"Serif";
+// The model's id for every style without a name.
+constexpr int16_t kUnnamedStyleId = 1;
 
 std::u16string_view FaceOf(const FontInfo& info) {
     return {info.name.data(), info.nameLength};
@@ -85,17 +89,35 @@ void DocModelBuilder::loadStyles() {
     table.removeAll();
     const StyleSheet& sheet = reader_.styles();
     const size_t count = std::min<size_t>(sheet.stshi().cstd, sheet.size());
+    // Each style's own record, and the first record of each name.
+    Vector<int32_t> recordOf(count, -1);
+    std::unordered_map<std::u16string_view, int16_t, std::hash<std::u16string_view>, std::equal_to<>,
+                       HeapAllocator<std::pair<const std::u16string_view, int16_t>>>
+        firstOfName;
+    for (size_t istd = 0; istd < count; ++istd) {
+        const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
+        if (!style || !style->chp) continue;
+        const auto id = static_cast<int32_t>(table.count());
+        recordOf[istd] = id;
+        firstOfName.try_emplace(style->nameView(), static_cast<int16_t>(id));
+        makeStyle(id, static_cast<uint16_t>(istd));
+    }
+    // The file names a style by its istd, the model by the first record of the style's name; every
+    // unnamed style has one id.
     styleIds_.assign(count, 0);
     for (size_t istd = 0; istd < count; ++istd) {
         const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
-        if (!style || !style->chp) continue;
-        styleIds_[istd] = static_cast<int16_t>(table.count());
-        makeStyle(static_cast<int32_t>(table.count()), static_cast<uint16_t>(istd));
+        if (!style) continue;
+        if (style->name.empty()) {
+            styleIds_[istd] = kUnnamedStyleId;
+            continue;
+        }
+        const auto found = firstOfName.find(style->nameView());
+        if (found != firstOfName.end()) styleIds_[istd] = found->second;
     }
     for (size_t istd = 0; istd < count; ++istd) {
         const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
-        if (!style || !style->chp) continue;
-        StyleRecord* record = table.findById(styleIds_[istd]);
+        StyleRecord* record = recordOf[istd] >= 0 ? table.findById(recordOf[istd]) : nullptr;
         if (!record) continue;
         if (style->istdBase != kNoBaseStyle) record->basedOn = styleId(style->istdBase);
         record->nextStyle = styleId(style->istdNext);

@@ -53,6 +53,7 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     FrameNode* makeHeaderFooterFrame(WpPage& page, const HeaderStoryRef& story, const Sep& sep);
     void pageBackground(WpPage& page);
     void restartPageNumbers(const Sep& sep);
+    void markLogicalParagraphs(ParagraphNode& closing);
 
     // Notes (structure_notes.cpp).
     bool footnoteReference(CharCell& cell);

@@ -414,6 +414,7 @@ std::unique_ptr<FrameNode> DocShapeFrames::makeTextShapeFrame(const Rect& rect, 
     std::unique_ptr<ShapeBase> made = ShapeFactory(type, rect, 0, 0);
     if (!made) made = ShapeFactory(kRectangle, rect, 0, 0);
     if (!made) return nullptr;
+    if (shape.shapeType == kHostControl) made->fromVmlType100 = 1;
     if (shape.has(FspFlag::FlipV)) made->SetFlipV();
     if (shape.has(FspFlag::FlipH)) made->SetFlipH();
     frame->setShape(std::move(made));

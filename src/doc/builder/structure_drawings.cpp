@@ -133,25 +133,26 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         frame = frames.makeShapeFrame(fspa, *shape, true);
         if (frame) frame->setRect(rect, true);
     } else {
-        if (!blipOffset) return nullptr;
-        auto picture = std::make_unique<PictureFrameNode>();
-        picture->kind = FrameKind::Shape;
-        picture->setId(document().newFrameId());
-        picture->page = flow.page;
-        picture->pageNumber = flow.page ? flow.page->pageNumber : 1;
-        picture->setRect(rect, false);
-        picture->setContent(FrameNode::createContent(picture.get(), FrameKind::Shape));
-        picture->streamKind = DocPictureStream::Data;
-        picture->blipOffset = *blipOffset;
-        if (pic.dxaGoal > 0 && pic.dyaGoal > 0 &&
-            (pic.dxaCropLeft || pic.dyaCropTop || pic.dxaCropRight || pic.dyaCropBottom)) {
-            picture->crop = PictureCrop{.given = true,
-                                        .left = double(pic.dxaCropLeft) / pic.dxaGoal,
-                                        .top = double(pic.dyaCropTop) / pic.dyaGoal,
-                                        .right = double(pic.dxaCropRight) / pic.dxaGoal,
-                                        .bottom = double(pic.dyaCropBottom) / pic.dyaGoal};
+        // Without a store entry there is no picture to draw: the frame still holds its room.
+        frame = blipOffset ? std::make_unique<PictureFrameNode>() : std::make_unique<FrameNode>();
+        frame->kind = FrameKind::Shape;
+        frame->setId(document().newFrameId());
+        frame->page = flow.page;
+        frame->pageNumber = flow.page ? flow.page->pageNumber : 1;
+        frame->setRect(rect, false);
+        frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Shape));
+        if (PictureFrameNode* picture = frame->asPictureFrame()) {
+            picture->streamKind = DocPictureStream::Data;
+            picture->blipOffset = *blipOffset;
+            if (pic.dxaGoal > 0 && pic.dyaGoal > 0 &&
+                (pic.dxaCropLeft || pic.dyaCropTop || pic.dxaCropRight || pic.dyaCropBottom)) {
+                picture->crop = PictureCrop{.given = true,
+                                            .left = double(pic.dxaCropLeft) / pic.dxaGoal,
+                                            .top = double(pic.dyaCropTop) / pic.dyaGoal,
+                                            .right = double(pic.dxaCropRight) / pic.dxaGoal,
+                                            .bottom = double(pic.dyaCropBottom) / pic.dyaGoal};
+            }
         }
-        frame = std::move(picture);
     }
     if (!frame) return nullptr;
     if (shape) frames.applyShapeDefaults(*frame, *shape);

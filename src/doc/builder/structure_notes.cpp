@@ -132,6 +132,11 @@ FrameNode& DocStructure::footnoteArea() {
     area->pageNumber = page.pageNumber;
     area->setRect(Rect{b.left, b.bottom - (b.bottom - b.top) / 2, b.right, b.bottom}, false);
     area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    // The area belongs to its body column: layout places that column's notes in it.
+    if (body) {
+        area->linkId = body->id();
+        body->linkId = area->id();
+    }
     page.marginFrames.insertOrdered(area, kAppendOrderKey);
     area->setPage(&page, SetPageParts::kTableCells);
     return *area;

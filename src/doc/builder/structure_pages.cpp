@@ -290,12 +290,35 @@ void DocStructure::closeSection(ParagraphNode* last) {
             CellKind::Text, 0));
         cell = last->lastChar();
     }
+    markLogicalParagraphs(*last);
     const bool finished = builder_.position().cp >= reader().fib().storyLength(Story::Main);
     if (!finished && StartsNewPage(sep())) {
         cell->withAttrKind(CellKind::Text, CellFlag::kPageBreak);
         flow.newPagePending = true;
     } else if (finished && cell->isPageBreak()) {
         cell->withAttrKind(CellKind::Text, 0);
+    }
+}
+
+// Among the closing section's nodes before its last paragraph, the last one that ends a section passes
+// the mark on to every node up to the end of its paragraph, so that no piece of that paragraph is left
+// without it. The start and end bits themselves are set by the loader once the step has built the
+// nodes; a node ends its paragraph when its last cell is a paragraph mark, which is what that bit says.
+void DocStructure::markLogicalParagraphs(ParagraphNode& closing) {
+    ParagraphNode* first = &closing;
+    while (!first->sectionStartRecord())
+        if (ParagraphNode* before = ParagraphNode::prevInFlow(first->list, first))
+            first = before;
+        else
+            break;
+    ParagraphNode* marked = nullptr;
+    for (ParagraphNode* node = first; node && node != &closing && node->charCount() > 0;
+         node = node->nextInFlow())
+        if (node->flags41 & kSectionEnd) marked = node;
+    for (ParagraphNode* node = marked; node; node = node->nextInFlow()) {
+        node->flags41 |= kSectionEnd;
+        const CharCell* end = node->lastChar();
+        if (end && end->isParagraphMark()) break;
     }
 }
 

@@ -392,6 +392,8 @@ bool DocxDocumentBuilder::startNoteArea(bool footnotes) {
     area->pageNumber = currentPage_->pageNumber;
     area->setRect(Rect{b.left, b.bottom - (b.bottom - b.top) / 2, b.right, b.bottom}, false);
     area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    area->linkId = body->id();
+    body->linkId = area->id();
     currentPage_->marginFrames.insertOrdered(area, kAppendOrderKey);
     area->setPage(currentPage_, SetPageParts::kTableCells);
     currentBodyFrame_ = area;

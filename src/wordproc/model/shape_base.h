@@ -114,6 +114,7 @@ class ShapeBase : public ShapeGraphic {
     std::optional<std::array<int32_t, 4>> lineRecord;
     std::unique_ptr<TextEffectRecord> textEffect;
     Vector<GeometryEntry> geometryList;
+    // 1 when a reader made the shape from type 100: the VML shape type, or the OfficeArt one.
     uint8_t fromVmlType100 = 0;
 
   private:

@@ -41,8 +41,13 @@ void fitToHeight(WpDocument& document, TableLayoutContext& context, TableCell& c
 // whole merge), then the cells that hold the table's anchor, outwards.
 void fit(WpDocument& document, TableCell* cell);
 // Lays out the listed cells' text from the last to the first and, with fitCells, fits each that is
-// not merged or ends a merge.
-void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells);
+// not merged or ends a merge. The cells also on `movedLines` hold whole lines laid out at their
+// width and moved in from another part of their cell (a cut's lower part): for them, laying out and
+// measuring lay out a line only where the layout before it changed and shift the lines after it,
+// so that a cell cut page after page costs each line a bounded number of layouts. The result is
+// the same.
+void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells,
+            const Vector<TableCell*>* movedLines = nullptr);
 
 }  // namespace tables
 }  // namespace kx

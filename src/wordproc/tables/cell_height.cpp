@@ -36,10 +36,17 @@ bool Unmeasurable(const FrameNode* tableFrame, const FrameNode& cellFrame) {
     return tableFrame && tableFrame->positionFlags() == 0 && tableFrame->rect.bottom > kTallest;
 }
 
-// Whether the lines moved into the frame can be laid out by shifting those whose layout stands:
+// Whether the lines moved into the frame keep the places they were laid out at:
 // horizontal text at the top of its frame. Vertical text and aligned text are laid out whole.
-bool LinesCanShift(const FrameNode& frame) {
+bool LinesKeepTheirPlace(const FrameNode& frame) {
     return frame.direction == TextDirection::Horizontal && frame.verticalAlign() == 0;
+}
+
+// Lines laid out in place whose last is shown all found room: laying them out again, however tall
+// the frame, puts them where they are. Parked lines end a frame's list.
+bool AllLinesPlaced(const FrameNode& frame) {
+    const ParagraphNode* last = frame.lastParagraph();
+    return last && !last->isParked();
 }
 
 // The merge's first minHeight holds for the whole merge: the last part needs what the parts above
@@ -54,7 +61,8 @@ int32_t WithMergeFloor(WpDocument& document, TableCell& cell, int32_t needed) {
     return needed;
 }
 
-// neededHeight; with movedLines the lines stand (fitAll) and are measured by shifting them.
+// neededHeight; with movedLines the lines stand (fitAll): placed lines are measured as they are,
+// and only parked ones are laid out.
 int32_t MeasureNeeded(WpDocument* document, const FrameNode* tableFrame, FrameNode* cellFrame,
                       bool useMinimum, bool movedLines) {
     if (!cellFrame || !cellFrame->paragraphs()) return kMinFittedCellHeight;
@@ -69,10 +77,10 @@ int32_t MeasureNeeded(WpDocument* document, const FrameNode* tableFrame, FrameNo
         {
             BottomRestorer restore(*cellFrame);
             cellFrame->rect.bottom = ClampToInt32(int64_t(cellFrame->rect.top) + kMeasuringCellHeight);
-            if (movedLines)
-                layout.layoutMovedLines(document, *cellFrame);
-            else
+            if (!movedLines)
                 layout.layoutContent(document, *cellFrame);
+            else if (!AllLinesPlaced(*cellFrame))
+                layout.layoutParkedLines(document, *cellFrame);
             needed = ClampToInt32(int64_t(layout.contentHeight(document, *cellFrame)) +
                                   cellFrame->textRect.top + cellFrame->textRect.bottom);
         }
@@ -130,15 +138,15 @@ void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells
             const Vector<TableCell*>* movedLines) {
     TableTextLayout& layout = TableTextLayoutInUse();
     const auto linesMoved = [&](const TableCell* cell) {
-        return movedLines && cell->frame() && LinesCanShift(*cell->frame()) &&
+        return movedLines && cell->frame() && LinesKeepTheirPlace(*cell->frame()) &&
                std::find(movedLines->begin(), movedLines->end(), cell) != movedLines->end();
     };
     for (size_t i = cells.size(); i-- > 0;)
         if (FrameNode* frame = cells[i] ? cells[i]->frame() : nullptr) {
-            if (linesMoved(cells[i]))
-                layout.layoutMovedLines(&document, *frame);
-            else
+            if (!linesMoved(cells[i]))
                 layout.layoutFrameText(&document, *frame);
+            else if (!AllLinesPlaced(*frame))
+                layout.layoutParkedLines(&document, *frame);
         }
     if (!fitCells) return;
     for (TableCell* cell : cells)

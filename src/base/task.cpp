@@ -101,7 +101,7 @@ TaskScheduler::TaskScheduler() {
 }
 
 TaskScheduler::~TaskScheduler() {
-    port::ReleaseStack(spareStack_);
+    releaseSpareStack();
 }
 
 TaskScheduler& GetTaskScheduler() {
@@ -116,6 +116,7 @@ void TaskScheduler::start() {
 void TaskScheduler::stop() {
     for (int slot = 0; slot < kTaskSlotCount; ++slot)
         endTaskById(static_cast<TaskId>(slot), CancelReason::Close);
+    releaseSpareStack();
     running_ = false;
 }
 
@@ -303,6 +304,12 @@ port::StackRegion TaskScheduler::takeStack() {
     stack = port::ReserveStack();
     ForgetStackPoison(stack);
     return stack;
+}
+
+void TaskScheduler::releaseSpareStack() {
+    const port::StackRegion stack = std::exchange(spareStack_, {});
+    ForgetStackPoisonFrom(stack, std::exchange(spareUsedFrom_, nullptr));
+    port::ReleaseStack(stack);
 }
 
 void TaskScheduler::keepStack(EngineTask& job) {

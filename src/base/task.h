@@ -105,7 +105,8 @@ class TaskScheduler {
     TaskScheduler();
     ~TaskScheduler();
 
-    // From initialisation until teardown; Stop ends every job with the close reason.
+    // From initialisation until teardown; Stop ends every job with the close reason and returns
+    // the stack kept for the next job.
     void start();
     void stop();
     bool running() const { return running_; }
@@ -179,6 +180,7 @@ class TaskScheduler {
     port::StackRegion takeStack();
     // Keeps the stack of a job that ended for the next job, when none is kept yet.
     void keepStack(EngineTask& job);
+    void releaseSpareStack();
     static void noteSwitchDepth(EngineTask& task);
 
     MainTask main_;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <boost/context/detail/fcontext.hpp>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "base/fault_injection.h"
 #include "base/zem_try.h"
@@ -47,6 +49,31 @@ void ForgetStackPoison(const port::StackRegion& stack) {
 #endif
 }
 
+namespace {
+
+// A kept stack needs clearing only where its last job had frames: from the deepest point at which
+// that job switched away up to the top. Frames that return clear their own red zones, and those
+// that a jump abandons are cleared where it lands, so no poison lies deeper.
+void ForgetStackPoisonFrom(const port::StackRegion& stack, const char* from) {
+#if KX_SANITIZE
+    constexpr uintptr_t kPage = 4096;
+    char* base = static_cast<char*>(stack.base);
+    char* top = base + stack.size;
+    const auto start = reinterpret_cast<uintptr_t>(from) & ~(kPage - 1);
+    if (!from || start < reinterpret_cast<uintptr_t>(base) || from >= top) {
+        ForgetStackPoison(stack);
+        return;
+    }
+    char* low = base + (start - reinterpret_cast<uintptr_t>(base));
+    ASAN_UNPOISON_MEMORY_REGION(low, static_cast<size_t>(top - low));
+#else
+    (void)stack;
+    (void)from;
+#endif
+}
+
+}  // namespace
+
 EngineTask::~EngineTask() {
     ForgetStackPoison(stack_);
     port::ReleaseStack(stack_);
@@ -73,7 +100,9 @@ TaskScheduler::TaskScheduler() {
     link(main_, runList_);
 }
 
-TaskScheduler::~TaskScheduler() = default;
+TaskScheduler::~TaskScheduler() {
+    releaseSpareStack();
+}
 
 TaskScheduler& GetTaskScheduler() {
     static TaskScheduler scheduler;
@@ -87,6 +116,7 @@ void TaskScheduler::start() {
 void TaskScheduler::stop() {
     for (int slot = 0; slot < kTaskSlotCount; ++slot)
         endTaskById(static_cast<TaskId>(slot), CancelReason::Close);
+    releaseSpareStack();
     running_ = false;
 }
 
@@ -128,8 +158,16 @@ void TaskScheduler::link(EngineTask& task, TaskList& list) {
 
 // Switching ---------------------------------------------------------------------------
 
+// Called from the switch, so that its own frame, and every frame of the task that stays behind,
+// lies above this one.
+[[gnu::noinline]] void TaskScheduler::noteSwitchDepth(EngineTask& task) {
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (!task.deepestSwitch_ || here < task.deepestSwitch_) task.deepestSwitch_ = here;
+}
+
 void TaskScheduler::switchContext(EngineTask& from, EngineTask& to) {
 #if KX_SANITIZE
+    if (from.stack_.base) noteSwitchDepth(from);
     void* fakeStack = nullptr;
     __sanitizer_start_switch_fiber(from.finished_ ? nullptr : &fakeStack, to.stackBottom_, to.stackBytes_);
 #endif
@@ -257,11 +295,34 @@ void TaskScheduler::finishTask(EngineTask& task) {
     Abort("a finished task was resumed\n");
 }
 
+port::StackRegion TaskScheduler::takeStack() {
+    port::StackRegion stack = std::exchange(spareStack_, {});
+    if (stack.base) {
+        ForgetStackPoisonFrom(stack, std::exchange(spareUsedFrom_, nullptr));
+        return stack;
+    }
+    stack = port::ReserveStack();
+    ForgetStackPoison(stack);
+    return stack;
+}
+
+void TaskScheduler::releaseSpareStack() {
+    const port::StackRegion stack = std::exchange(spareStack_, {});
+    ForgetStackPoisonFrom(stack, std::exchange(spareUsedFrom_, nullptr));
+    port::ReleaseStack(stack);
+}
+
+void TaskScheduler::keepStack(EngineTask& job) {
+    // Only a job whose body is over holds no frame that still runs on its stack.
+    if (!job.finished_ || spareStack_.base || !job.stack_.base) return;
+    spareStack_ = std::exchange(job.stack_, {});
+    spareUsedFrom_ = job.deepestSwitch_;
+}
+
 bool TaskScheduler::startJob(TaskId slot, std::unique_ptr<EngineTask> job) {
     endTask(slot);
-    job->stack_ = port::ReserveStack();
+    job->stack_ = takeStack();
     if (!job->stack_.base) return false;
-    ForgetStackPoison(job->stack_);
     job->stackBottom_ = job->stack_.base;
     job->stackBytes_ = job->stack_.size;
     char* top = static_cast<char*>(job->stack_.base) + job->stack_.size;
@@ -298,6 +359,7 @@ void TaskScheduler::endTask(TaskId slot) {
     if (!job->finished_) cancel(*job, CancelReason::Close);
     if (!job->finished_) Abort("a cancelled task would not end\n");
     unlink(*job);
+    keepStack(*job);
     job.reset();
 }
 

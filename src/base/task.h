@@ -77,6 +77,7 @@ class EngineTask {
     port::StackRegion stack_;
     const void* stackBottom_ = nullptr;  // as the address sanitizer knows the stack
     size_t stackBytes_ = 0;
+    const char* deepestSwitch_ = nullptr;  // the lowest frame it switched away from (sanitizer builds)
     TaskScopes scopes_;
     std::unique_ptr<TaskCleanup> cleanup_;
     EngineTask* creator_ = nullptr;
@@ -104,7 +105,8 @@ class TaskScheduler {
     TaskScheduler();
     ~TaskScheduler();
 
-    // From initialisation until teardown; Stop ends every job with the close reason.
+    // From initialisation until teardown; Stop ends every job with the close reason and returns
+    // the stack kept for the next job.
     void start();
     void stop();
     bool running() const { return running_; }
@@ -174,6 +176,12 @@ class TaskScheduler {
     void link(EngineTask& task, TaskList& list);
     void linkBehindHead(EngineTask& task, TaskList& list);
     static void unlink(EngineTask& task);
+    // A stack for a new job: the one kept from a job that ended, else a new region.
+    port::StackRegion takeStack();
+    // Keeps the stack of a job that ended for the next job, when none is kept yet.
+    void keepStack(EngineTask& job);
+    void releaseSpareStack();
+    static void noteSwitchDepth(EngineTask& task);
 
     MainTask main_;
     TaskList runList_;
@@ -185,6 +193,10 @@ class TaskScheduler {
     uint32_t quantumEnd_ = 0;
     bool inRound_ = false;
     bool running_ = false;
+    // One job after another is the common pattern: the stack of the last job that ended is kept
+    // for the next, instead of mapping and clearing a new one each time.
+    port::StackRegion spareStack_;
+    const char* spareUsedFrom_ = nullptr;  // no frame of its last job lay below (sanitizer builds)
 };
 
 TaskScheduler& GetTaskScheduler();

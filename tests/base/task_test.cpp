@@ -237,6 +237,44 @@ TEST_F(TaskTest, DeepRecursionFitsTheTaskStack) {
     EXPECT_EQ(reached, 2'000);
 }
 
+// Fills one kilobyte per frame down to `depth` frames; at the bottom, `bottom` runs.
+int Descend(int depth, const std::function<void()>& bottom) {
+    volatile char frame[1024];
+    for (volatile char& c : frame)
+        c = static_cast<char>(depth);
+    if (depth == 0) {
+        bottom();
+        return frame[0];
+    }
+    return Descend(depth - 1, bottom) + frame[1023] - frame[0] + 1;
+}
+
+// Jobs that follow one another run on one stack. Each may use all of it, whether the job before
+// it returned from its deepest frames or was cancelled in them.
+TEST_F(TaskTest, JobsOneAfterAnotherShareAStackThatEachMayUseWhole) {
+    int reached = 0;
+    Start(TaskId::Background, [&] { reached = Descend(3'000, [] { YieldPoint(); }); });
+    const void* first = scheduler().task(TaskId::Background)->stack().base;
+    RunUntilIdle();
+    EXPECT_EQ(reached, 3'000);
+
+    Start(TaskId::Background, [&] {
+        Descend(3'000, [] {
+            for (;;)
+                YieldPoint();
+        });
+    });
+    EXPECT_EQ(scheduler().task(TaskId::Background)->stack().base, first);
+    scheduler().runBackgroundTasks(5);
+    EXPECT_EQ(scheduler().endTaskById(TaskId::Background, CancelReason::Superseded), 1);
+
+    reached = 0;
+    Start(TaskId::Worker, [&] { reached = Descend(6'000, [] {}); });
+    EXPECT_EQ(scheduler().task(TaskId::Worker)->stack().base, first);
+    RunUntilIdle();
+    EXPECT_EQ(reached, 6'000);
+}
+
 TEST_F(TaskTest, EventsWakeTheirWaiters) {
     EngineEvent event;
     scheduler().signal(event);

@@ -606,5 +606,67 @@ TEST(DocxLayout, ALongTableGoesOnFromWhereTheTextEnds) {
     DestroyWpEngine();
     InstallWpWordReaders({});
 }
+
+// The one advance, counting the characters measured.
+class CountingMeasurer final : public CharMeasurer {
+  public:
+    int32_t advance(const WpDocument*, uint16_t, const TextAttr&, char16_t, const CharArray*, int32_t,
+                    const ParagraphNode*) const override {
+        ++measured;
+        return 120;
+    }
+    mutable int64_t measured = 0;
+};
+
+// A one-cell table of one paragraph of `words` words laid out to its end: its pages and the
+// characters measured on the way.
+std::pair<int32_t, int64_t> LayOutLongCell(ScratchFolder& folder, const char* spacing, int words) {
+    CountingMeasurer measurer;
+    UseCharMeasurer(&measurer);
+    std::string text;
+    for (int i = 0; i < words; ++i)
+        text += "w" + std::to_string(i) + " ";
+    const std::string cell = "<w:p><w:pPr><w:spacing " + std::string(spacing) +
+                             "/></w:pPr><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+    DocxPackage package{.body = Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
+                                Paragraph("after")};
+    const std::string path = folder.Write("long.docx", package.build());
+    RenderedPage page;
+    int32_t pages = 0;
+    if (LoadWpPage(0, path.c_str(), 1, page) && page.document) {
+        for (int step = 0;
+             step < 1000 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) > 0; ++step) {
+        }
+        pages = page.document->info.pageCount;
+    }
+    page.page.reset();
+    DestroyWpEngine();
+    UseCharMeasurer(nullptr);
+    return {pages, measurer.measured};
+}
+
+// A cell cut at page after page costs each of its lines a bounded number of layouts: twice the text
+// takes twice the pages and about twice the measuring, not four times.
+TEST(DocxLayout, ACellOverManyPagesCostsAboutLinearWork) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    struct Case {
+        const char* spacing;
+        int words;
+    };
+    const Case cases[] = {
+        {"w:line=\"2400\" w:lineRule=\"exact\"", 1500},
+        {"w:before=\"300\" w:after=\"500\" w:line=\"600\" w:lineRule=\"atLeast\"", 3000},
+    };
+    for (const Case& c : cases) {
+        const auto [pages, work] = LayOutLongCell(folder, c.spacing, c.words);
+        const auto [pages2, work2] = LayOutLongCell(folder, c.spacing, 2 * c.words);
+        ASSERT_GE(pages, 4) << c.spacing;
+        EXPECT_GE(pages2, 2 * pages - 1) << c.spacing;
+        EXPECT_LT(work2, 3 * work) << c.spacing << ": " << work << " then " << work2;
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,13 +69,18 @@ int SendType(uint16_t type) {
     return Send(&event);
 }
 
-// Ticks like the host's timer: back to back while the engine asks for it.
+// Ticks like the host's timer: back to back while the engine asks for it. What the engine does on
+// a tick may wait for time to pass (a fling steps every few milliseconds), so the ticks go on for
+// a time, not for a count.
 void TickWhileAsked() {
     KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
-    for (int i = 0; i < 1000; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    int ticks = 0;
+    while (ticks < 1000 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
         const bool stopped = !gHeard.empty() && gHeard.back().kind == KX_RESULT_TIMER_STOP;
         if (stopped) return;
         Send(&tick);
+        ++ticks;
     }
     FAIL() << "the engine kept the timer running";
 }

@@ -255,13 +255,14 @@ ParagraphNode* LayoutParagraphRun(WpDocument* document, ParagraphNode* paragraph
 
 namespace {
 
-// Lays out the frame's own paragraphs in place. With `moved` the lines came whole from a frame of
-// the same width, so their breaks stand: they are not refilled, and the lines after one whose step
-// says they are unchanged move by its change instead of being laid out again.
-void LayoutOwnParagraphs(WpDocument* document, FrameNode* frame, bool moved) {
+// Lays out the frame's own paragraphs in place from `from` (null: the first). With `moved` the
+// lines came whole from a frame of the same width, so their breaks stand: they are not refilled,
+// and the lines after one whose step says they are unchanged move by its change instead of being
+// laid out again.
+void LayoutOwnParagraphs(WpDocument* document, FrameNode* frame, bool moved, ParagraphNode* from = nullptr) {
     ParagraphList* list = frame ? frame->paragraphs() : nullptr;
     if (!list) return;
-    for (ParagraphNode* p = list->first(); p;) {
+    for (ParagraphNode* p = from ? from : list->first(); p;) {
         const LineStatus status = LayoutParagraph(document, p, {.fill = !moved, .pull = false});
         if (p->list != list) {
             if (p->list) p->list->unlink(p);
@@ -289,6 +290,17 @@ void LayoutMovedFrameParagraphs(WpDocument* document, FrameNode* frame) {
     LayoutOwnParagraphs(document, frame, true);
 }
 
+void LayoutParkedFrameParagraphs(WpDocument* document, FrameNode* frame) {
+    ParagraphList* list = frame ? frame->paragraphs() : nullptr;
+    ParagraphNode* first = list ? list->last() : nullptr;
+    if (!first || !first->isParked()) return;
+    while (ParagraphNode* before = list->prev(first)) {
+        if (!before->isParked()) break;
+        first = before;
+    }
+    LayoutOwnParagraphs(document, frame, true, first);
+}
+
 ParagraphNode* NextParagraphToLayout(WpDocument* document, ParagraphNode* paragraph) {
     ParagraphNode* q = NextInFlow(paragraph);
     if (!q || !q->ownerFrame()) return q;
@@ -297,6 +309,10 @@ ParagraphNode* NextParagraphToLayout(WpDocument* document, ParagraphNode* paragr
     const WpPage* page = frame.page;
     const bool pageWraps =
         frame.kind == FrameKind::Body && page && page->movedFrames && page->movedFrames->count();
+    // Footnote references are looked for as line layout looks for them: only in a document with
+    // footnotes.
+    const bool hasFootnotes =
+        document && document->engineRecord && document->engineRecord->footnotes.count > 0;
     bool firstMove = true;
     int32_t offset = 0;
     for (; q; q = q->next) {
@@ -307,7 +323,7 @@ ParagraphNode* NextParagraphToLayout(WpDocument* document, ParagraphNode* paragr
             return q;
         int32_t first = 0;
         int32_t last = 0;
-        if (q->chars && q->chars->scanNumberedReferences(first, last) > 0) return q;
+        if (hasFootnotes && q->chars && q->chars->scanNumberedReferences(first, last) > 0) return q;
         if (firstMove) {
             int32_t y = previous->lineBottom + previous->lineBelow +
                         ParagraphSpaceAfter(document, previous, false, 1);

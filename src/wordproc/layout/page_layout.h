@@ -57,6 +57,9 @@ void LayoutFrameParagraphs(WpDocument* document, FrameNode* frame);
 // breaks, and a line whose step says the lines after it are unchanged shifts them
 // (NextParagraphToLayout) instead of laying them out again.
 void LayoutMovedFrameParagraphs(WpDocument* document, FrameNode* frame);
+// The same from the first of the frame's parked paragraphs, which end its list: the paragraphs
+// before them were laid out in place and stand.
+void LayoutParkedFrameParagraphs(WpDocument* document, FrameNode* frame);
 // After a status that said the following lines are unchanged: shifts those laid-out paragraphs by
 // the change of the one before them instead of laying them out again; answers the first paragraph
 // that must be laid out (null at the end of the flow).

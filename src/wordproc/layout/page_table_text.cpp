@@ -23,6 +23,9 @@ class PageTableTextLayout final : public TableTextLayout {
     void layoutMovedLines(WpDocument* document, FrameNode& frame) override {
         LayoutMovedFrameParagraphs(document, &frame);
     }
+    void layoutParkedLines(WpDocument* document, FrameNode& frame) override {
+        LayoutParkedFrameParagraphs(document, &frame);
+    }
     int32_t paragraphSpacing(WpDocument* document, const ParagraphNode& node) override {
         return ParagraphSpaceAfter(document, &node, false, 1);
     }

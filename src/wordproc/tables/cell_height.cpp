@@ -36,6 +36,19 @@ bool Unmeasurable(const FrameNode* tableFrame, const FrameNode& cellFrame) {
     return tableFrame && tableFrame->positionFlags() == 0 && tableFrame->rect.bottom > kTallest;
 }
 
+// Whether the lines moved into the frame keep the places they were laid out at:
+// horizontal text at the top of its frame. Vertical text and aligned text are laid out whole.
+bool LinesKeepTheirPlace(const FrameNode& frame) {
+    return frame.direction == TextDirection::Horizontal && frame.verticalAlign() == 0;
+}
+
+// Lines laid out in place whose last is shown all found room: laying them out again, however tall
+// the frame, puts them where they are. Parked lines end a frame's list.
+bool AllLinesPlaced(const FrameNode& frame) {
+    const ParagraphNode* last = frame.lastParagraph();
+    return last && !last->isParked();
+}
+
 // The merge's first minHeight holds for the whole merge: the last part needs what the parts above
 // it leave of it.
 int32_t WithMergeFloor(WpDocument& document, TableCell& cell, int32_t needed) {
@@ -46,6 +59,59 @@ int32_t WithMergeFloor(WpDocument& document, TableCell& cell, int32_t needed) {
     const int64_t sum = int64_t(needed) + tables::heightAboveInMerge(&document, cell, first);
     if (first && sum < first->minHeight) needed = ClampToInt32(needed + (first->minHeight - sum));
     return needed;
+}
+
+// neededHeight; with movedLines the lines stand (fitAll): placed lines are measured as they are,
+// and only parked ones are laid out.
+int32_t MeasureNeeded(WpDocument* document, const FrameNode* tableFrame, FrameNode* cellFrame,
+                      bool useMinimum, bool movedLines) {
+    if (!cellFrame || !cellFrame->paragraphs()) return kMinFittedCellHeight;
+    if (Unmeasurable(tableFrame, *cellFrame)) return kCellNotMeasurable;
+    TableTextLayout& layout = TableTextLayoutInUse();
+    int32_t needed = 0;
+    if (cellFrame->direction == TextDirection::Vertical) {
+        const ParagraphNode* first = cellFrame->firstParagraph();
+        needed = first ? first->lineAbove + first->lineBelow : 0;
+    } else {
+        const int32_t oldHeight = cellFrame->extentY(false, false);
+        {
+            BottomRestorer restore(*cellFrame);
+            cellFrame->rect.bottom = ClampToInt32(int64_t(cellFrame->rect.top) + kMeasuringCellHeight);
+            if (!movedLines)
+                layout.layoutContent(document, *cellFrame);
+            else if (!AllLinesPlaced(*cellFrame))
+                layout.layoutParkedLines(document, *cellFrame);
+            needed = ClampToInt32(int64_t(layout.contentHeight(document, *cellFrame)) +
+                                  cellFrame->textRect.top + cellFrame->textRect.bottom);
+        }
+        if (cellFrame->verticalAlign() != 0 && oldHeight > needed)
+            layout.applyVerticalAlign(document, *cellFrame, true);
+    }
+    const TableCell* cell = cellFrame->ownerCell;
+    if (useMinimum && cell && cell->mergeState == MergeState::None)
+        needed = std::max(needed, cell->minHeight);
+    return std::max(needed, kMinFittedCellHeight);
+}
+
+// fit; with movedLines the first cell's lines stand (fitAll). The cells around a nested table are
+// measured whole.
+void FitCell(WpDocument& document, TableCell* cell, bool movedLines) {
+    for (int depth = 0; cell && depth < kMaxNestingDepth; ++depth) {
+        TableContent* table = cell->table();
+        if (FrameNode* frame = tables::cellMayFit(table, cell) ? cell->frame() : nullptr) {
+            int32_t needed =
+                MeasureNeeded(&document, cell->tableFrame(), frame, true, movedLines && depth == 0);
+            if (needed != kCellNotMeasurable) needed = WithMergeFloor(document, *cell, needed);
+            TableLayoutContext context;
+            tables::fitToHeight(document, context, *cell, needed);
+        }
+        // The cell that holds this table's anchor grows with it.
+        const FrameNode* tableFrame = table ? table->tableFrame : nullptr;
+        const ParagraphNode* anchor =
+            tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
+        const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
+        cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
+    }
 }
 
 }  // namespace
@@ -61,58 +127,31 @@ bool cellMayFit(const TableContent* table, const TableCell* cell) {
 int32_t neededHeight(WpDocument* document, WpPage* page, const FrameNode* tableFrame, FrameNode* cellFrame,
                      bool useMinimum) {
     (void)page;
-    if (!cellFrame || !cellFrame->paragraphs()) return kMinFittedCellHeight;
-    if (Unmeasurable(tableFrame, *cellFrame)) return kCellNotMeasurable;
-    TableTextLayout& layout = TableTextLayoutInUse();
-    int32_t needed = 0;
-    if (cellFrame->direction == TextDirection::Vertical) {
-        const ParagraphNode* first = cellFrame->firstParagraph();
-        needed = first ? first->lineAbove + first->lineBelow : 0;
-    } else {
-        const int32_t oldHeight = cellFrame->extentY(false, false);
-        {
-            BottomRestorer restore(*cellFrame);
-            cellFrame->rect.bottom = ClampToInt32(int64_t(cellFrame->rect.top) + kMeasuringCellHeight);
-            layout.layoutContent(document, *cellFrame);
-            needed = ClampToInt32(int64_t(layout.contentHeight(document, *cellFrame)) +
-                                  cellFrame->textRect.top + cellFrame->textRect.bottom);
-        }
-        if (cellFrame->verticalAlign() != 0 && oldHeight > needed)
-            layout.applyVerticalAlign(document, *cellFrame, true);
-    }
-    const TableCell* cell = cellFrame->ownerCell;
-    if (useMinimum && cell && cell->mergeState == MergeState::None)
-        needed = std::max(needed, cell->minHeight);
-    return std::max(needed, kMinFittedCellHeight);
+    return MeasureNeeded(document, tableFrame, cellFrame, useMinimum, false);
 }
 
 void fit(WpDocument& document, TableCell* cell) {
-    for (int depth = 0; cell && depth < kMaxNestingDepth; ++depth) {
-        TableContent* table = cell->table();
-        if (FrameNode* frame = cellMayFit(table, cell) ? cell->frame() : nullptr) {
-            int32_t needed = neededHeight(&document, frame->page, cell->tableFrame(), frame, true);
-            if (needed != kCellNotMeasurable) needed = WithMergeFloor(document, *cell, needed);
-            TableLayoutContext context;
-            fitToHeight(document, context, *cell, needed);
-        }
-        // The cell that holds this table's anchor grows with it.
-        const FrameNode* tableFrame = table ? table->tableFrame : nullptr;
-        const ParagraphNode* anchor =
-            tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
-        const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
-        cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
-    }
+    FitCell(document, cell, false);
 }
 
-void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells) {
+void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells,
+            const Vector<TableCell*>* movedLines) {
     TableTextLayout& layout = TableTextLayoutInUse();
+    const auto linesMoved = [&](const TableCell* cell) {
+        return movedLines && cell->frame() && LinesKeepTheirPlace(*cell->frame()) &&
+               std::find(movedLines->begin(), movedLines->end(), cell) != movedLines->end();
+    };
     for (size_t i = cells.size(); i-- > 0;)
-        if (FrameNode* frame = cells[i] ? cells[i]->frame() : nullptr)
-            layout.layoutFrameText(&document, *frame);
+        if (FrameNode* frame = cells[i] ? cells[i]->frame() : nullptr) {
+            if (!linesMoved(cells[i]))
+                layout.layoutFrameText(&document, *frame);
+            else if (!AllLinesPlaced(*frame))
+                layout.layoutParkedLines(&document, *frame);
+        }
     if (!fitCells) return;
     for (TableCell* cell : cells)
         if (cell && (cell->mergeState == MergeState::None || cell->mergeState == MergeState::Last))
-            fit(document, cell);
+            FitCell(document, cell, linesMoved(cell));
 }
 
 void fitToHeight(WpDocument& document, TableLayoutContext& context, TableCell& cell, int32_t needed) {

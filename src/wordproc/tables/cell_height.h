@@ -41,8 +41,12 @@ void fitToHeight(WpDocument& document, TableLayoutContext& context, TableCell& c
 // whole merge), then the cells that hold the table's anchor, outwards.
 void fit(WpDocument& document, TableCell* cell);
 // Lays out the listed cells' text from the last to the first and, with fitCells, fits each that is
-// not merged or ends a merge.
-void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells);
+// not merged or ends a merge. The cells also on `movedLines` hold whole lines laid out in place
+// after they moved in from another part of their cell (a cut's lower part): for them, laying out
+// and measuring take the placed lines as they stand and lay out only the parked ones, so that a
+// cell cut page after page costs each line a bounded number of layouts. The result is the same.
+void fitAll(WpDocument& document, const Vector<TableCell*>& cells, bool fitCells,
+            const Vector<TableCell*>* movedLines = nullptr);
 
 }  // namespace tables
 }  // namespace kx

@@ -282,7 +282,8 @@ void findBreakY(const TableContent& table, WpDocument* document, int32_t& y, int
 }
 
 TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nextPiece,
-                       const Vector<TableCell*>& cells, int32_t y, bool inPageBody, bool& emptied) {
+                       const Vector<TableCell*>& cells, int32_t y, bool inPageBody, bool& emptied,
+                       Vector<TableCell*>* movedLines) {
     emptied = false;
     if (!document || cells.empty()) return nullptr;
     Vector<TableCell*> crossing;
@@ -357,9 +358,10 @@ TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nex
             else
                 layout.clearVerticalAlign(document, frame, true);
         }
-        if (MoveLinesBelow(document, *cell, *lower))
+        if (MoveLinesBelow(document, *cell, *lower)) {
             layout.layoutMovedLines(document, lowerFrame);
-        else if (!(lower->flags & TableCell::kIgnoreMinHeight))
+            if (movedLines) movedLines->push_back(lower);
+        } else if (!(lower->flags & TableCell::kIgnoreMinHeight))
             lower->minHeight = 0;
         if (frame.verticalAlign() != 0) layout.applyVerticalAlign(document, frame, true);
         growth = std::max(
@@ -396,8 +398,8 @@ TableRow* splitAtRow(WpDocument* document, TableContent& table, TableRow* row) {
     return row;
 }
 
-int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first,
-                     bool join) {
+int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first, bool join,
+                     const Vector<TableCell*>* movedLines) {
     TableContent* target = piece ? piece->table() : nullptr;
     if (!target || !first || !first->firstCell || target == &table) return 0;
     if (first->prev) first->prev->next = nullptr;
@@ -450,12 +452,20 @@ int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table
     last->next = formerFirst;
     if (formerFirst) formerFirst->prev = last;
     target->setFirstRow(first);
+    // The lines a cell took in the cut keep their layout unless parts merged into it or its first
+    // line stops starting a paragraph here.
+    Vector<TableCell*> standing;
     for (TableCell* cell = first->firstCell; cell; cell = cell->next) {
-        if (!IsContinuing(*cell)) continue;
-        ParagraphNode* p = cell->frame() ? cell->frame()->firstParagraph() : nullptr;
+        bool stands = movedLines &&
+                      std::find(movedLines->begin(), movedLines->end(), cell) != movedLines->end() &&
+                      std::find(listed.begin(), listed.end(), cell) == listed.end();
+        ParagraphNode* p = IsContinuing(*cell) && cell->frame() ? cell->frame()->firstParagraph() : nullptr;
         const ParagraphNode* before = p ? p->prev() : nullptr;
-        if (p && p->startsParagraph() && before && !before->endsParagraph())
+        if (p && p->startsParagraph() && before && !before->endsParagraph()) {
             p->flags40 &= ~ParagraphNode::kStartsParagraph;
+            stands = false;
+        }
+        if (stands) standing.push_back(cell);
     }
     if (join)
         for (TableCell* cell = first->firstCell; cell; cell = cell->next) {
@@ -466,7 +476,7 @@ int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table
             if ((lastLine && lastLine->isParked()) || (firstLine && !firstLine->startsParagraph()))
                 if (std::find(listed.begin(), listed.end(), cell) == listed.end()) listed.push_back(cell);
         }
-    if (document && !listed.empty()) tables::fitAll(*document, listed, join);
+    if (document && !listed.empty()) tables::fitAll(*document, listed, join, &standing);
     return moved;
 }
 
@@ -619,6 +629,7 @@ bool TableLayout::splitContent(TableCutState& state, WpDocument* document, Frame
     const bool inBody = frame && frame->kind == FrameKind::Body;
     TableLayoutQueue& queue = TableLayoutQueue::of(*document);
     TableRow* below = nullptr;
+    Vector<TableCell*> movedLines;
     if (mode == TableSplitMode::WholeRows) {
         if (!table->firstRow || !table->firstRow->next) return false;
         below = tables::splitAtRow(document, *table, table->firstRow->next);
@@ -629,7 +640,7 @@ bool TableLayout::splitContent(TableCutState& state, WpDocument* document, Frame
         tables::cellsCrossing(*table, y, crossing);
         if (crossing.empty()) return false;
         bool emptied = false;
-        below = tables::splitCellsAt(document, *table, nextFrame, crossing, y, inBody, emptied);
+        below = tables::splitCellsAt(document, *table, nextFrame, crossing, y, inBody, emptied, &movedLines);
         if (!below) {
             if (!emptied) return false;
             tableFrame->rect.bottom = std::min(tableFrame->rect.bottom, y);
@@ -650,7 +661,7 @@ bool TableLayout::splitContent(TableCutState& state, WpDocument* document, Frame
             state.layoutLimit = state.bottomLimit;
         }
     }
-    tables::moveRowsInto(document, nextFrame, *table, below, inBody);
+    tables::moveRowsInto(document, nextFrame, *table, below, inBody, &movedLines);
     if (inBody) {
         const ParagraphNode* after = state.node ? state.node->nextInFlow() : nullptr;
         const FrameNode* flowFrame = after && after->ownerFrame() ? after->ownerFrame() : frame;

@@ -64,15 +64,19 @@ void findBreakY(const TableContent& table, WpDocument* document, int32_t& y, int
 
 // Splits the crossing cells at y and answers the first row of the part below (null when nothing
 // remains below; emptied is set when the part below came out empty). Nothing changes when the
-// room of the pieces is unknown.
+// room of the pieces is unknown. The lower parts that took whole lines from their upper parts are
+// added to movedLines when given.
 TableRow* splitCellsAt(WpDocument* document, TableContent& table, FrameNode* nextPiece,
-                       const Vector<TableCell*>& cells, int32_t y, bool inPageBody, bool& emptied);
+                       const Vector<TableCell*>& cells, int32_t y, bool inPageBody, bool& emptied,
+                       Vector<TableCell*>* movedLines = nullptr);
 // Ends the table above the row: the frame's bottom becomes the row's top, cells reaching below are
 // split there. The row, now heading its own chain.
 TableRow* splitAtRow(WpDocument* document, TableContent& table, TableRow* row);
 // Splices the rows from first to the end of table's chain onto the top of the piece; with join the
-// parts of cut cells meet again. The height moved.
-int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first, bool join);
+// parts of cut cells meet again. The height moved. The cells on movedLines (splitCellsAt) keep the
+// lines they took when they are laid out and fitted again.
+int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table, TableRow* first, bool join,
+                     const Vector<TableCell*>* movedLines = nullptr);
 
 // What to do with a piece whose first row was laid out anew, given the room h above it.
 RowFit rowFitsCheck(WpDocument* document, FrameNode* previous, FrameNode* piece, int32_t h);

@@ -40,6 +40,10 @@ void TableTextLayout::layoutMovedLines(WpDocument* document, FrameNode& frame) {
     layoutContent(document, frame);
 }
 
+void TableTextLayout::layoutParkedLines(WpDocument* document, FrameNode& frame) {
+    layoutContent(document, frame);
+}
+
 int32_t TableTextLayout::contentHeight(WpDocument* document, const FrameNode& frame) {
     const ParagraphNode* last = frame.lastParagraph();
     if (!last || last->isParked()) return 0;

@@ -30,6 +30,9 @@ class TableTextLayout {
     // instead of laying each out again, so that a cell cut page after page costs each line once.
     // The result is that of layoutContent.
     virtual void layoutMovedLines(WpDocument* document, FrameNode& frame);
+    // Lays out the frame's parked lines when the lines before them, laid out in place, keep where
+    // they are. The result is that of layoutMovedLines.
+    virtual void layoutParkedLines(WpDocument* document, FrameNode& frame);
     // The height the frame's laid-out paragraphs take below its top text inset: where the last line
     // ends (lineBottom); 0 without paragraphs or when the last is parked.
     virtual int32_t contentHeight(WpDocument* document, const FrameNode& frame);

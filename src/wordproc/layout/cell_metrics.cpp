@@ -1,6 +1,7 @@
 #include "wordproc/layout/cell_metrics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "base/wide_text.h"
@@ -48,7 +49,7 @@ int32_t BlankCellHeight(char16_t c, const TextAttr& attr, int32_t minHeight, boo
 int32_t LetterSpacing(const TextAttr& attr, int32_t a) {
     if (attr.spacing == 0) return 0;
     if (attr.flags & TextFlag::kSpacingInTwips) return attr.spacing;
-    return static_cast<int32_t>(static_cast<double>(a) * attr.spacing / 100.0 + 0.5);
+    return static_cast<int32_t>(std::lround(static_cast<double>(a) * attr.spacing / 100.0));
 }
 
 bool CountsAsObject(const FrameNode& frame) {

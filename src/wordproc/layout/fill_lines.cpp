@@ -1,6 +1,7 @@
 #include "wordproc/layout/fill_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wordproc/layout/cell_measure.h"
 #include "wordproc/layout/char_advance.h"
@@ -599,7 +600,7 @@ int32_t MeasureFieldGroup(LineLayoutState& state, int32_t startIndex, int32_t& c
     if (!start || !IsFieldGroupStart(*start)) return 0;
     count = 1;
     state.ensureCells(startIndex + 1);
-    int32_t x = state.position[size_t(startIndex + 1)];
+    int32_t x = state.position[static_cast<size_t>(startIndex) + 1];
     int32_t width = 0;
     for (int32_t k = startIndex + 1; k < state.cellCount(); ++k) {
         const CharCell& cell = *state.cells->at(k);
@@ -680,9 +681,10 @@ int32_t CountCellsToPull(LineLayoutState& state, ParagraphNode* next, int32_t x,
         }
         int32_t spacing = 0;
         if (attr.spacing != 0)
-            spacing = (attr.flags & TextFlag::kSpacingInTwips)
-                          ? attr.spacing
-                          : static_cast<int32_t>(static_cast<double>(width) * attr.spacing / 100.0 + 0.5);
+            spacing =
+                (attr.flags & TextFlag::kSpacingInTwips)
+                    ? attr.spacing
+                    : static_cast<int32_t>(std::lround(static_cast<double>(width) * attr.spacing / 100.0));
         sum += width + spacing;
         k += groupCells - 1;
     }

@@ -254,7 +254,6 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
     if (!replacement) replacement = previous ? previous->table() : nullptr;
     if (replacement && previous && replacement->tableKey != table->tableKey) replacement = previous->table();
     if (document->view) document->view->currentTable.replaceCached(table, replacement);
-    index = frame->anchorCell;  // the search for the piece above may have removed dead anchors
     frame->detachFromAnchor();
     document->floatingFrames.unlink(frame);
     if (WpCursor* cursor = document->cursor.get()) {

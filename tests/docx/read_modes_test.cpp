@@ -29,7 +29,8 @@ std::string RectText(const Rect& r) {
 
 // Each page as the engine laid it out: its size, the floating frames standing on it and the wrap
 // regions it keeps, and each column's lines with where they end. A section's first paragraph is
-// marked '§'; anchors show as '^', since frame ids follow the order in which frames were made.
+// marked '§'; anchors show as '^', since frame ids follow the order in which frames were made. A
+// line that a finished layout never laid out says so.
 std::vector<std::string> LaidOutPages() {
     std::vector<std::string> pages;
     const WpDocument& document = *gWpEngine->document();
@@ -58,7 +59,7 @@ std::vector<std::string> LaidOutPages() {
                     else if (cell.unit >= u' ' && cell.unit < 0x7F)
                         text += char(cell.unit);
                 }
-                text += '@' + std::to_string(p->lineBottom) + ' ';
+                text += '@' + std::to_string(p->lineBottom) + (p->needsLayout() ? "(not laid out) " : " ");
             }
         }
     }
@@ -190,6 +191,23 @@ TEST(DocxReadModes, EachSectionBeginsOnAPageOfItsOwnShape) {
     }
     package.body += "<w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/></w:sectPr>";
     ExpectSamePagesEachWay(package, "sections of other shapes");
+}
+
+// Lines with extra space below them by their paragraph's line spacing, and paragraphs whose last
+// lines widow control takes to the next page: whether the last line of a page fits counts that
+// space from the line's own height, whether or not the line was laid out before with another; and
+// lines that the rule moves beyond the pages a step lays out wait for the next step instead of being
+// left out when the layout says it is done.
+TEST(DocxReadModes, ALinesSpacingBelowItFollowsFromItsOwnHeight) {
+    DocxPackage package;
+    for (int i = 0; i < 160; ++i) {
+        std::string text;
+        for (int w = 0; w < 20 + i % 17 * 3; ++w)
+            text += "word" + std::to_string(w) + " ";
+        package.body += "<w:p><w:pPr><w:spacing w:line=\"300\" w:lineRule=\"auto\"/></w:pPr><w:r><w:t>" +
+                        text + "</w:t></w:r></w:p>";
+    }
+    ExpectSamePagesEachWay(package, "lines spaced at 125 percent");
 }
 
 }  // namespace

@@ -210,5 +210,28 @@ TEST(DocxReadModes, ALinesSpacingBelowItFollowsFromItsOwnHeight) {
     ExpectSamePagesEachWay(package, "lines spaced at 125 percent");
 }
 
+// Wide tables, whose pages the reader's estimate counts as if their cells stood one below another,
+// each followed by a page break: the text after the break begins the next page, not one that the
+// estimate made beyond the pages the table fills.
+TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
+    DocxPackage package;
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
+                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    for (int block = 0; block < 12; ++block)
+        package.body +=
+            Filler(block * 100, 20) + table + PageBreakParagraph("After table " + std::to_string(block));
+    package.body += Filler(9000, 10);
+    ExpectSamePagesEachWay(package, "wide tables before page breaks");
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -134,14 +134,12 @@ bool WpDocumentManager::loadToPage(int32_t page) {
             SetWholeDocument(document_, true);
             return true;
         }
-        // A .doc is read until the page exists, one step at a time. A text is read a part at a
-        // time until the page exists or the file ends.
-        if (document_.documentType == kWpTypeText) {
-            if (page != kLastPage && document_.pages->count() >= page) return true;
-            continue;
-        }
-        if (document_.documentType != WpDocumentType::Doc || page == kLastPage) return true;
-        if (document_.pages->count() >= page) return true;
+        // A .doc is read until the page exists, one step at a time, and to its end for the last
+        // page: the mark that it was loaded that far stops any later step. A text is read a part at
+        // a time until the page exists or the file ends.
+        if (document_.documentType != WpDocumentType::Doc && document_.documentType != kWpTypeText)
+            return true;
+        if (page != kLastPage && document_.pages->count() >= page) return true;
     }
 }
 

@@ -45,12 +45,13 @@ bool LastCellIsPageBreak(const ParagraphNode& node) {
 }
 
 // The frame opens a page that a section begins on (its reader started the page with the section's
-// setup, and the section's first paragraph heads it); text of the sections before is not its to take.
+// setup, and the section's first paragraph heads it, or will once the reader gets that far); text of
+// the sections before is not its to take.
 bool BeginsSectionPage(const FrameNode& frame, const ParagraphNode& moving) {
     const WpPage* page = frame.page;
     if (!page || !page->sectionApplied || page->bodyFrames.first() != &frame) return false;
     const ParagraphNode* head = frame.firstParagraph();
-    return head && head != &moving && (head->flags72 & ParagraphNode::kSectionStart);
+    return !head || (head != &moving && (head->flags72 & ParagraphNode::kSectionStart));
 }
 
 // The previous paragraph ends with a page break, or with a column break on a page of one column.
@@ -128,6 +129,8 @@ bool ContinueOnPage(WpDocument* document, WpPage* page, FrameNode* frame, Paragr
     if (!directlyAfter) {
         FrameNode* lastBody = page->bodyFrames.last();
         target = lastBody ? NextFrameInFlow(*lastBody) : nullptr;
+        // Text of a section goes on a page of its own rather than ahead of the next section.
+        if (target && BeginsSectionPage(*target, *p)) target = nullptr;
     }
     if (!target) target = InsertPage(document, {.at = page->pageNumber, .before = false, .copySetup = true});
     if (!target) {

@@ -1,4 +1,5 @@
 // What a page or column break at the end of a line does to the nodes after it.
+#include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/page_layout_services.h"
@@ -54,6 +55,14 @@ void LineLayoutState::handleForcedBreak(int32_t index) {
             ContinueOnNewPage(document, page, owner, next);
             return;
         }
+        // The text after the break begins the next page, not a later one with pages between that
+        // hold none of the text (as a reader's estimate of a long block may leave them).
+        WpPage* following =
+            owner && owner->page && owner->page->pageNumber > pageNumber + 1 && page->ownerList
+                ? page->ownerList->at1(pageNumber + 1)
+                : nullptr;
+        FrameNode* target = following && !following->sectionApplied ? following->bodyFrames.first() : nullptr;
+        if (target && !target->firstParagraph()) MoveParagraphsToFrame(next, target);
         RemoveTrailingPages(document, pageNumber + 1);
         return;
     }

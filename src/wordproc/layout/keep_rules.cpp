@@ -132,6 +132,11 @@ ParagraphNode* ApplyKeepRules(WpDocument* document, ParagraphNode* first, Paragr
             continue;
         }
         MoveParagraphsToFrame(move.piece, move.to);
+        // A piece moved past the page limit waits, unlaid, for the next pass, which starts at its
+        // page: the walk ends there, before the bounds of its paragraph, which its layout sets, are
+        // read.
+        if (const WpPage* page = move.piece->page(); page && pageLimit && page->pageNumber > pageLimit)
+            return move.piece;
         LayoutParagraphRun(document, move.piece, pageLimit);
         p = NextInFlow(LogicalEnd(move.piece));
     }

@@ -2,6 +2,7 @@
 // objects anchored on it placed.
 #include <algorithm>
 
+#include "wordproc/layout/anchor_placement.h"
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_nodes.h"
@@ -13,6 +14,8 @@
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/model/wrap_region_list.h"
 
 namespace kx {
 
@@ -192,10 +195,32 @@ void LineLayoutState::alignRun(int32_t from, int32_t to, int32_t x0, int32_t wid
     shiftRun(from, to, limit, shifts.data());
 }
 
+Rect LineLayoutState::floatingPlace(FrameNode& object) {
+    // A region the page kept for the frame where it stood before belongs to that place only.
+    if (object.page && object.page->movedFrames) object.page->movedFrames->remove(uint32_t(object.id()));
+    if (document->fromWordReader() && !RectIsEmpty(object.extraRect)) return object.extraRect;
+    return PlaceAnchoredFrame(document, &object, node);
+}
+
+void LineLayoutState::placeWrappedFramesFirst() {
+    if (!node->getFlag(ParaFlagNumber::HoldsAnchors) || !page) return;
+    for (const CharCell& cell : node->cells()) {
+        if (!cell.isAnchor()) continue;
+        FrameNode* object = cell.frameById(document);
+        if (!object || object->positionFlags() != 0 || object->wrapMode() == 0) continue;
+        // A frame placed by its own line's cells or position is placed with that line.
+        if (AnchorKind(object->vertAnchor) == AnchorKind::CharacterOrLine ||
+            AnchorKind(object->horzAnchor) == AnchorKind::CharacterOrLine)
+            continue;
+        const Rect r = floatingPlace(*object);
+        if (RectIsEmpty(r)) continue;
+        MoveFrameTo(document, page, object, r.left, r.top);
+    }
+}
+
 void LineLayoutState::placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved) {
     const bool word = document->fromWordReader();
-    const Rect r = word && !RectIsEmpty(object.extraRect) ? object.extraRect
-                                                          : PlaceAnchoredFrame(document, &object, node);
+    const Rect r = floatingPlace(object);
     MoveFrameTo(document, page, &object, r.left, r.top);
     if (!word || object.wrapMode() == 0 || object.vertAnchor != kPageAnchor || object.moved) return;
     ParagraphNode* before = previousInList(node);

@@ -193,6 +193,7 @@ bool LineLayoutState::prepareNode() {
         if (last && last->unit == 11 && last->isPlainText() && (last->attrFlags() & kClearBreakFlag))
             clearBreak = 1;
     }
+    placeWrappedFramesFirst();
     decideWrapMode();
     bottomLimit = computeBottomLimit();
     return true;

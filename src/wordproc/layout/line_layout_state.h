@@ -77,6 +77,7 @@ class LineLayoutState {
     bool summarizeLine();
 
     // Placement and wrap.
+    void placeWrappedFramesFirst();
     void decideWrapMode();
     bool tallerAnchoredTable() const;
     int joinTrailingTable(int32_t room, int32_t reserve);
@@ -176,6 +177,7 @@ class LineLayoutState {
     void finishHeights(bool wholeNode);
     void shiftRun(int32_t from, int32_t to, int32_t limit, const int32_t* shifts);
     int32_t trailingCells(int32_t from, int32_t last, bool endsWithLineEnd) const;
+    Rect floatingPlace(FrameNode& object);
     void placeFloatingObject(FrameNode& object, int32_t index, int32_t& moved);
     void placeInlineObject(FrameNode& object, int32_t index);
     void takeTableNotes(FrameNode* lastTable, const Vector<NoteReference>& records);

@@ -204,10 +204,12 @@ LineStatus LineLayoutState::placeLine() {
     bool moveFollowing = false;
     Rect band{0, 0, 0, 0};
     for (int round = 0; round < kMaxPlacementRounds; ++round) {
-        const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
-        band = lineBand(facts.height, reserve);
+        // The space the line keeps below it follows from its own height, not from whatever height
+        // the node had when it was laid out before.
         node->lineAbove = lineHeight;
         node->lineBelow = objectExtra;
+        const int32_t reserve = ParagraphSpaceAfter(document, node, false, 1);
+        band = lineBand(facts.height, reserve);
         // The wrap indent is that of the band where the line now stands.
         node->leftX = 0;
         if (bottomLimit <= y && !facts.canGrow) break;

@@ -5,6 +5,7 @@
 
 #include "base/zem_try.h"
 #include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/document_layout.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/frame_clone.h"
 #include "wordproc/layout/line_wrap.h"
@@ -247,9 +248,13 @@ bool RemoveTrailingPages(WpDocument* document, int32_t n) {
     bool removed = false;
     // Only the run of empty pages at the end goes: a page with text ends the walk. The first page
     // always stays, so that the document keeps a frame for its text.
+    const bool readToEnd = document->stateBits[1] & WpLayoutStateBits::kWholeDocument;
     for (int32_t k = pages.count(); k >= std::max(n, 2); --k) {
         WpPage* page = pages.at1(k);
         if (!IsEmptyPage(*page)) break;
+        // While the reader goes on, the last page it opened for a section waits for that
+        // section's text.
+        if (!readToEnd && page->sectionApplied && k == pages.count()) break;
         DropAnchoredFramesOf(document, *page);
         pages.removeRange(k, 1, true);
         removed = true;

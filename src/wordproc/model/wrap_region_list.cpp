@@ -38,6 +38,10 @@ void WrapRegionList::addOrUpdate(const FrameNode& frame) {
     });
 }
 
+void WrapRegionList::remove(uint32_t frameId) {
+    if (const ptrdiff_t i = find(frameId); i >= 0) records_.RemoveAt(size_t(i));
+}
+
 void WrapRegionList::clearRecord(size_t i) {
     if (i < records_.Count()) records_[i] = WrapRegion{};
 }

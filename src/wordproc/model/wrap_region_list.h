@@ -36,6 +36,8 @@ class WrapRegionList {
     void addOrUpdate(const WrapRegion& region);
     // The frame's region from its rectangle, wrap distances and wrap settings.
     void addOrUpdate(const FrameNode& frame);
+    // Takes out the frame's record, if it has one.
+    void remove(uint32_t frameId);
     // Record i becomes all zero with an empty rectangle.
     void clearRecord(size_t i);
 

@@ -28,6 +28,7 @@ class LineWrapTest : public LineLayoutTest {
         frame->setId(document->newFrameId());
         frame->setContent(FrameNode::createContent(frame.get(), kind));
         frame->rect = rect;
+        // Placed from the page's corner, the frame stands where its anchor puts it.
         frame->horzOffset = rect.left;
         frame->vertOffset = rect.top;
         frame->flags0 = flags0;

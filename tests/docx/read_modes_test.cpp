@@ -1,0 +1,237 @@
+// A document's pages do not depend on how it was read: whole, opened at its last page; a page at a
+// time in the background after its first page; page by page as a reader turns them; or by a jump
+// to its last page. Each fixture holds what once made one of these ways lay out other pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing_fixture.h"
+#include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
+#include "wordproc/model/char_cell.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
+#include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/wp_page.h"
+#include "wordproc/model/wrap_region_list.h"
+#include "wordproc/output/page_output.h"
+#include "wordproc/word_readers.h"
+#include "wordproc/wp_engine.h"
+
+namespace kx::test {
+namespace {
+
+std::string RectText(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Each page as the engine laid it out: its size, the floating frames standing on it and the wrap
+// regions it keeps, and each column's lines with where they end. A section's first paragraph is
+// marked '§'; anchors show as '^', since frame ids follow the order in which frames were made. A
+// line that a finished layout never laid out says so.
+std::vector<std::string> LaidOutPages() {
+    std::vector<std::string> pages;
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const WpPage& page = *document.pages->at1(n);
+        std::string& text = pages.emplace_back();
+        text += std::to_string(page.pageSize.width) + "x" + std::to_string(page.pageSize.height);
+        for (const FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f))
+            if (f->page == &page) text += " [frame " + RectText(f->rect) + "]";
+        // A region stands for a frame of the page; one left by a frame now elsewhere is marked.
+        if (page.movedFrames)
+            for (const WrapRegion& region : *page.movedFrames) {
+                const FrameNode* f = document.floatingFrames.findById(int32_t(region.frameId));
+                const bool here =
+                    page.marginFrames.findById(int32_t(region.frameId)) || (f && f->page == &page);
+                text += std::string(here ? " [region " : " [stale region ") + RectText(region.rect) + "]";
+            }
+        for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            text += " |";
+            for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+                if (p->flags72 & ParagraphNode::kSectionStart) text += "§";
+                for (int32_t i = 0; i < p->charCount(); ++i) {
+                    const CharCell& cell = *p->charAt(i);
+                    if (cell.isAnchor())
+                        text += '^';
+                    else if (cell.unit >= u' ' && cell.unit < 0x7F)
+                        text += char(cell.unit);
+                }
+                text += '@' + std::to_string(p->lineBottom) + (p->needsLayout() ? "(not laid out) " : " ");
+            }
+        }
+    }
+    return pages;
+}
+
+enum class Way { Whole, Ticks, PageByPage, JumpToLast };
+
+std::vector<std::string> ReadPages(const std::string& path, Way way) {
+    DestroyWpEngine();
+    std::vector<std::string> pages;
+    {
+        RenderedPage shown;
+        EXPECT_TRUE(LoadWpPage(0, path.c_str(), way == Way::Whole ? kWpLastPage : 1, shown));
+        for (int32_t step = 0; step < 1000 && !IsWpLayoutFinished(); ++step) {
+            RenderedPage next;
+            if (way == Way::Ticks)
+                LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
+            else if (way == Way::PageByPage)
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), step + 2, next)) << step + 2;
+            else if (way == Way::JumpToLast)
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, next));
+            else
+                SetWpWholeDocumentMode(true);
+        }
+        EXPECT_TRUE(IsWpLayoutFinished());
+        pages = LaidOutPages();
+    }
+    DestroyWpEngine();
+    return pages;
+}
+
+// The pages of the package read each way, against those read whole.
+void ExpectSamePagesEachWay(const DocxPackage& package, const char* what) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("modes.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const std::vector<std::string> whole = ReadPages(path, Way::Whole);
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_EQ(whole[n].find("stale"), std::string::npos)
+            << what << ": page " << n + 1 << ": " << whole[n];
+    EXPECT_GE(whole.size(), 12u) << what << ": long enough to be read in steps";
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {{Way::Ticks, "in the background"},
+                {Way::PageByPage, "page by page"},
+                {Way::JumpToLast, "by a jump to the last page"}};
+    for (const auto& w : ways) {
+        const std::vector<std::string> pages = ReadPages(path, w.way);
+        EXPECT_EQ(pages.size(), whole.size()) << what << ", read " << w.name;
+        for (size_t n = 0; n < std::min(pages.size(), whole.size()); ++n)
+            if (pages[n] != whole[n]) {
+                ADD_FAILURE() << what << ", read " << w.name << ": page " << n + 1
+                              << " differs\n  whole: " << whole[n] << "\n  " << w.name << ": " << pages[n];
+                break;
+            }
+    }
+    InstallWpWordReaders({});
+}
+
+std::string Filler(int from, int count) {
+    std::string body;
+    for (int i = from; i < from + count; ++i)
+        body += Paragraph("Line " + std::to_string(i) +
+                          (i % 5 ? "" : " with words enough to wrap it over the line"));
+    return body;
+}
+
+std::string PageBreakParagraph(const std::string& text) {
+    return "<w:p><w:r><w:t>" + text + "</w:t><w:br w:type=\"page\"/></w:r></w:p>";
+}
+
+std::string SectionEnd(const std::string& text, int width, int height) {
+    const std::string orient = width > height ? " w:orient=\"landscape\"" : "";
+    return "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"" + std::to_string(width) + "\" w:h=\"" +
+           std::to_string(height) + "\"" + orient +
+           "/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr></w:pPr>"
+           "<w:r><w:t>" +
+           text + "</w:t></w:r></w:p>";
+}
+
+// Pictures that text passes above and below, placed from the top of their paragraphs: the line that
+// anchors one goes below it whether or not the picture stood there before the line was laid out, and
+// a picture that the foot of the page pushed up leaves nothing behind when its line moves on.
+TEST(DocxReadModes, APictureAnchoredInTheTextIsPlacedBeforeItsLine) {
+    const struct {
+        int blocks;
+        int64_t height;   // EMU
+        int lines, step;  // the lines before each picture: lines + (block * step) % 29
+    } cases[] = {{14, 2 * kEmuPerInch, 37, 0},
+                 {24, 2 * kEmuPerInch, 17, 7},
+                 {20, 4 * kEmuPerInch, 9, 11},
+                 {20, 6 * kEmuPerInch, 13, 5}};
+    const std::string placement =
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>12700</wp:posOffset></wp:positionV>"
+        "<wp:wrapTopAndBottom/>";
+    for (const auto& c : cases) {
+        DocxPackage package;
+        package.related = {PngPart("rIdImg", "p.png", 4, 4, 0x3366CC)};
+        const std::string picture = AnchorDrawing(
+            3 * kEmuPerInch, c.height, PictureGraphic("rIdImg", 3 * kEmuPerInch, c.height), placement);
+        for (int block = 0, line = 0; block < c.blocks; ++block) {
+            const int lines = c.lines + block * c.step % 29;
+            package.body +=
+                Filler(line, lines) + DrawingParagraph(picture, "Figure " + std::to_string(block));
+            line += lines;
+        }
+        const std::string what =
+            std::to_string(c.blocks) + " pictures " + std::to_string(c.height / kEmuPerInch) + " inches high";
+        ExpectSamePagesEachWay(package, what.c_str());
+    }
+}
+
+// Sections of other page shapes, each of whose text takes a page break on the way, begin on pages
+// of their own shape: the text before a section never goes ahead of it on its page, however much
+// of the document the reader had read when that text was laid out.
+TEST(DocxReadModes, EachSectionBeginsOnAPageOfItsOwnShape) {
+    DocxPackage package;
+    const int sizes[][2] = {{12240, 15840}, {15840, 12240}, {11900, 16840}};
+    // Sections of differing length end at every point of a step of the reader.
+    for (int s = 0; s < 12; ++s) {
+        const int lines = 30 + s * 23 % 90;
+        package.body += Filler(s * 1000, lines) +
+                        PageBreakParagraph("Part " + std::to_string(s) + " goes on") +
+                        Filler(s * 1000 + 500, 20 + s * 11 % 40) +
+                        SectionEnd("Part " + std::to_string(s) + " ends", sizes[s % 3][0], sizes[s % 3][1]);
+    }
+    package.body += "<w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" w:orient=\"landscape\"/></w:sectPr>";
+    ExpectSamePagesEachWay(package, "sections of other shapes");
+}
+
+// Lines with extra space below them by their paragraph's line spacing, and paragraphs whose last
+// lines widow control takes to the next page: whether the last line of a page fits counts that
+// space from the line's own height, whether or not the line was laid out before with another; and
+// lines that the rule moves beyond the pages a step lays out wait for the next step instead of being
+// left out when the layout says it is done.
+TEST(DocxReadModes, ALinesSpacingBelowItFollowsFromItsOwnHeight) {
+    DocxPackage package;
+    for (int i = 0; i < 160; ++i) {
+        std::string text;
+        for (int w = 0; w < 20 + i % 17 * 3; ++w)
+            text += "word" + std::to_string(w) + " ";
+        package.body += "<w:p><w:pPr><w:spacing w:line=\"300\" w:lineRule=\"auto\"/></w:pPr><w:r><w:t>" +
+                        text + "</w:t></w:r></w:p>";
+    }
+    ExpectSamePagesEachWay(package, "lines spaced at 125 percent");
+}
+
+// Wide tables, whose pages the reader's estimate counts as if their cells stood one below another,
+// each followed by a page break: the text after the break begins the next page, not one that the
+// estimate made beyond the pages the table fills.
+TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
+    DocxPackage package;
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
+                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    for (int block = 0; block < 12; ++block)
+        package.body +=
+            Filler(block * 100, 20) + table + PageBreakParagraph("After table " + std::to_string(block));
+    package.body += Filler(9000, 10);
+    ExpectSamePagesEachWay(package, "wide tables before page breaks");
+}
+
+}  // namespace
+}  // namespace kx::test

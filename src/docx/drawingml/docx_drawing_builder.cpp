@@ -298,6 +298,8 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
         // A preset that cannot be drawn shows as the box of content that is not shown.
         if (type < 0) return frames_.buildPlaceholder(rect, false);
         if (type > kLastPresetType || type == kTextBoxType) type = kRectangleType;
+        // A picture-filled preset is a shape frame, whatever the shape before it was filled with.
+        builder_.drawingState().pictureFillFrame = false;
         const BlipFill* pictureFill = p->fill && p->fill->kind() == DmlFillKind::Picture
                                           ? static_cast<const BlipFill*>(p->fill.get())
                                           : nullptr;

@@ -124,22 +124,6 @@ bool OpenAsDocx(WpDocument& document, const WString& name, int32_t page) {
 
 }  // namespace
 
-bool IsWholeDocument(const WpDocument& document) {
-    return document.stateBits[1] & WpStateBits::kWholeDocument;
-}
-
-bool IsLayoutDone(const WpDocument& document) {
-    return document.stateBits[1] & WpStateBits::kLayoutFinished;
-}
-
-void SetWholeDocument(WpDocument& document, bool on) {
-    SetBit(document.stateBits[1], WpStateBits::kWholeDocument, on);
-}
-
-void SetLayoutDone(WpDocument& document, bool done) {
-    SetBit(document.stateBits[1], WpStateBits::kLayoutFinished, done);
-}
-
 bool OpenDocumentByType(WpDocument& document, const WString& name, WpDocumentType type, int32_t page) {
     if (document.cursor) document.cursor->setMode(WpCursor::Unplaced);
     if (type == kWpTypeText) {
@@ -296,10 +280,7 @@ ParagraphNode* WpDocumentManager::firstParagraph() const {
 }
 
 ParagraphNode* WpDocumentManager::lastParagraph() const {
-    const int32_t count = document_.pages->count();
-    for (int32_t n = count; n >= count - 1 && n >= 1; --n)
-        if (ParagraphNode* last = document_.pages->at1(n)->lastParagraph()) return last;
-    return nullptr;
+    return LastLoadedParagraph(document_);
 }
 
 void WpDocumentManager::markParagraphBounds(ParagraphNode* start) {

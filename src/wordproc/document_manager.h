@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "wordproc/model/document_progress.h"
 #include "wordproc/model/wp_document.h"
 
 namespace kx {
@@ -17,22 +18,6 @@ namespace kx {
 class FrameNode;
 class ParagraphNode;
 class WpPage;
-
-// The bits of WpDocument::stateBits that the manager reads and writes, by byte.
-struct WpStateBits {
-    static constexpr uint8_t kShortMessage = 0x04;    // byte 0: the file is a short-message text
-    static constexpr uint8_t kWholeDocument = 0x01;   // byte 1
-    static constexpr uint8_t kLayoutFinished = 0x02;  // byte 1: layout reached the end of the content
-    static constexpr uint8_t kOpened = 0x04;          // byte 1
-    static constexpr uint8_t kRestartLayout = 0x08;   // byte 1: a reader asks for layout from page 1
-    static constexpr uint8_t kOpenCleared = 0x30;     // byte 1: cleared at open
-    static constexpr uint8_t kPlacingFrames = 0x10;   // byte 3: pending floating frames await placing
-};
-
-bool IsWholeDocument(const WpDocument& document);
-bool IsLayoutDone(const WpDocument& document);
-void SetWholeDocument(WpDocument& document, bool on);
-void SetLayoutDone(WpDocument& document, bool done);
 
 // The manager's operations on one document.
 class WpDocumentManager {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "wordproc/document_manager.h"
+#include "wordproc/model/document_progress.h"
 
 namespace kx {
 

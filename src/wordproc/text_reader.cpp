@@ -8,9 +8,9 @@
 #include "base/heap.h"
 #include "base/multibyte_text.h"
 #include "base/wstring.h"
-#include "wordproc/document_manager.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/doc_view.h"
+#include "wordproc/model/document_progress.h"
 #include "wordproc/model/paragraph_node.h"
 
 namespace kx {
@@ -74,7 +74,7 @@ class FilePart {
 // Later parts go where the first went: before the paragraph mark that ends the document.
 void PlaceCursorAtEnd(WpDocument& document) {
     if (!document.cursor) return;
-    ParagraphNode* last = WpDocumentManager(document).lastParagraph();
+    ParagraphNode* last = LastLoadedParagraph(document);
     if (last) document.cursor->setPosition(last, std::max(last->charCount() - 1, 0), WpCursor::Placed);
 }
 

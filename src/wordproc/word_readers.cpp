@@ -1,6 +1,6 @@
 #include "wordproc/word_readers.h"
 
-#include "wordproc/document_manager.h"
+#include "wordproc/model/document_progress.h"
 
 namespace kx {
 

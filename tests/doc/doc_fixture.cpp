@@ -102,6 +102,16 @@ void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
         out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+std::vector<uint8_t> OfficeArtRecordBytes(uint16_t type, uint16_t instance, const std::vector<uint8_t>& body,
+                                          uint8_t version) {
+    std::vector<uint8_t> out;
+    PutU16(out, static_cast<uint16_t>(version | instance << 4));
+    PutU16(out, type);
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 void DocFixture::SetPair(FibPair pair, uint32_t fc, uint32_t lcb) {
     const size_t at = kPairsOffset + 8 * static_cast<size_t>(pair);
     SetU32(main, at, fc);

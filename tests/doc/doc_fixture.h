@@ -68,5 +68,8 @@ std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles);
 void PutU16(std::vector<uint8_t>& out, uint16_t value);
 void PutU32(std::vector<uint8_t>& out, uint32_t value);
 void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t value);
+// An OfficeArt record: its header (version and instance, type, length), then the body.
+std::vector<uint8_t> OfficeArtRecordBytes(uint16_t type, uint16_t instance, const std::vector<uint8_t>& body,
+                                          uint8_t version = 0);
 
 }  // namespace kx::test

@@ -9,18 +9,10 @@
 namespace kx {
 namespace {
 
+using test::OfficeArtRecordBytes;
 using test::PutU16;
 using test::PutU32;
 using Bytes = std::vector<uint8_t>;
-
-Bytes Record(uint16_t type, uint16_t instance, const Bytes& body, uint8_t version = 0) {
-    Bytes out;
-    PutU16(out, static_cast<uint16_t>(version | instance << 4));
-    PutU16(out, type);
-    PutU32(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -35,24 +27,24 @@ Bytes Dgg(uint32_t cidcl, uint32_t drawings, Bytes blips = {}) {
     PutU32(fdgg, cidcl);
     PutU32(fdgg, 2);
     PutU32(fdgg, drawings);
-    Bytes body = Record(0xF006, 0, fdgg);
-    if (!blips.empty()) body = Join({body, Record(0xF001, 1, blips, 0xF)});
-    return Record(0xF000, 0, body, 0xF);
+    Bytes body = OfficeArtRecordBytes(0xF006, 0, fdgg);
+    if (!blips.empty()) body = Join({body, OfficeArtRecordBytes(0xF001, 1, blips, 0xF)});
+    return OfficeArtRecordBytes(0xF000, 0, body, 0xF);
 }
 
 Bytes Shape(uint32_t spid, uint32_t flags, Bytes extra = {}) {
     Bytes fsp;
     PutU32(fsp, spid);
     PutU32(fsp, flags);
-    return Record(0xF004, 0, Join({Record(0xF00A, 1, fsp, 2), extra}), 0xF);
+    return OfficeArtRecordBytes(0xF004, 0, Join({OfficeArtRecordBytes(0xF00A, 1, fsp, 2), extra}), 0xF);
 }
 
 Bytes Group(std::initializer_list<Bytes> children) {
-    return Record(0xF003, 0, Join(children), 0xF);
+    return OfficeArtRecordBytes(0xF003, 0, Join(children), 0xF);
 }
 
 Bytes Drawing(const Bytes& content) {
-    return Join({Bytes{0}, Record(0xF002, 0, content, 0xF)});
+    return Join({Bytes{0}, OfficeArtRecordBytes(0xF002, 0, content, 0xF)});
 }
 
 constexpr uint32_t kGroup = 1, kChild = 2, kPatriarch = 4;
@@ -107,10 +99,10 @@ TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
     opt.insert(opt.end(), {3, 0, 3, 0, 0xF0, 0xFF, 1, 2});
     const Bytes manyClaimed = Join({twoSimple, twoSimple});
     // The shapes' complex data stays in the drawing data, which the table stream keeps.
-    const Bytes data =
-        Join({Dgg(1, 1),
-              Drawing(Group({Shape(1024, kGroup | kPatriarch), Shape(1025, 0, Record(0xF00B, 2, opt, 3)),
-                             Shape(1026, 0, Record(0xF00B, 1000, manyClaimed, 3))}))});
+    const Bytes data = Join(
+        {Dgg(1, 1), Drawing(Group({Shape(1024, kGroup | kPatriarch),
+                                   Shape(1025, 0, OfficeArtRecordBytes(0xF00B, 2, opt, 3)),
+                                   Shape(1026, 0, OfficeArtRecordBytes(0xF00B, 1000, manyClaimed, 3))}))});
     const auto group = DrawingGroup::Read(data);
     ASSERT_TRUE(group);
     const OfficeArtShape* shape = group->shapeById(1025);
@@ -140,8 +132,9 @@ TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
     opt.insert(opt.end(), {1, 0, 1, 0, 8, 0, 1, 2, 3, 4, 5, 6, 1, 0, 1, 0, 2, 0, 0, 0x40});
     Bytes fbse(36);
     const Bytes pristine =
-        Join({Dgg(3, 1, Record(0xF007, 5, fbse, 2)),
-              Drawing(Group({Shape(1024, kGroup | kPatriarch), Shape(1025, 0, Record(0xF00B, 4, opt, 3)),
+        Join({Dgg(3, 1, OfficeArtRecordBytes(0xF007, 5, fbse, 2)),
+              Drawing(Group({Shape(1024, kGroup | kPatriarch),
+                             Shape(1025, 0, OfficeArtRecordBytes(0xF00B, 4, opt, 3)),
                              Group({Shape(1026, kGroup | kChild), Shape(1027, kChild)})}))});
     uint32_t state = 99;
     const auto next = [&] { return state = state * 1103515245 + 12345, state >> 8; };
@@ -163,8 +156,8 @@ TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
 TEST(DrawingGroup, PibsNameTheirBlips) {
     Bytes fbse(36);
     fbse[0] = 5;  // JPEG
-    const auto group =
-        DrawingGroup::Read(Dgg(1, 0, Join({Record(0xF007, 5, fbse, 2), Record(0xF007, 5, fbse, 2)})));
+    const auto group = DrawingGroup::Read(Dgg(
+        1, 0, Join({OfficeArtRecordBytes(0xF007, 5, fbse, 2), OfficeArtRecordBytes(0xF007, 5, fbse, 2)})));
     ASSERT_TRUE(group);
     ASSERT_EQ(group->blips.size(), 2u);
     EXPECT_EQ(group->blipForPib(0), &group->blips[0]);

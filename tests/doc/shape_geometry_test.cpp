@@ -24,18 +24,10 @@
 namespace kx {
 namespace {
 
+using test::OfficeArtRecordBytes;
 using test::PutU16;
 using test::PutU32;
 using Bytes = std::vector<uint8_t>;
-
-Bytes Record(uint16_t type, uint16_t instance, const Bytes& body, uint8_t version = 0) {
-    Bytes out;
-    PutU16(out, static_cast<uint16_t>(version | instance << 4));
-    PutU16(out, type);
-    PutU32(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 // An IMsoArray of 16-bit words, `perElement` of them an element.
 Bytes Array(const std::vector<uint16_t>& words, uint16_t elementSize, size_t perElement) {
@@ -191,13 +183,13 @@ class DocShapeGeometryPage : public ::testing::Test {
         Bytes fsp;
         PutU32(fsp, spid);
         PutU32(fsp, flags);
-        Bytes body = Record(0xF00A, static_cast<uint16_t>(type), fsp, 2);
+        Bytes body = OfficeArtRecordBytes(0xF00A, static_cast<uint16_t>(type), fsp, 2);
         if (!properties.empty()) {
-            const Bytes fopt =
-                Record(0xF00B, static_cast<uint16_t>(properties.size()), FoptBody(properties), 3);
+            const Bytes fopt = OfficeArtRecordBytes(0xF00B, static_cast<uint16_t>(properties.size()),
+                                                    FoptBody(properties), 3);
             body.insert(body.end(), fopt.begin(), fopt.end());
         }
-        return Record(0xF004, 0, body, 0xF);
+        return OfficeArtRecordBytes(0xF004, 0, body, 0xF);
     }
 
     // Placed relative to the page, in front of the text and with no wrap.
@@ -222,7 +214,7 @@ class DocShapeGeometryPage : public ::testing::Test {
             PutU32(fdgg, word);
         for (uint32_t word : {1u, 3u})
             PutU32(fdgg, word);
-        Bytes info = Record(0xF000, 0, Record(0xF006, 0, fdgg), 0xF);
+        Bytes info = OfficeArtRecordBytes(0xF000, 0, OfficeArtRecordBytes(0xF006, 0, fdgg), 0xF);
         // No line; the fills are red and blue (stored 0x00BBGGRR).
         const Property noLine{0x1FF, 0x00080000};
         std::vector<Property> round = {{0x181, 0x0000FF}, noLine};
@@ -239,7 +231,8 @@ class DocShapeGeometryPage : public ::testing::Test {
         for (const Bytes& s : {Shape(1025, 2, kAnchored, round), Shape(1026, 0, kAnchored, freeform)})
             shapes.insert(shapes.end(), s.begin(), s.end());
         info.push_back(0);  // the main text's drawing
-        const Bytes drawing = Record(0xF002, 0, Record(0xF003, 0, shapes, 0xF), 0xF);
+        const Bytes drawing =
+            OfficeArtRecordBytes(0xF002, 0, OfficeArtRecordBytes(0xF003, 0, shapes, 0xF), 0xF);
         info.insert(info.end(), drawing.begin(), drawing.end());
         fixture.SetPair(FibPair::DggInfo, static_cast<uint32_t>(fixture.table.size()),
                         static_cast<uint32_t>(info.size()));

@@ -1,4 +1,4 @@
-#include "docx/build/docx_colors.h"
+#include "docx/parts/docx_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "docx/build/docx_value_codes.h"
 #include "docx/docx_props_fixture.h"
 #include "docx/parts/docx_numbering.h"
+#include "docx/parts/docx_value_codes.h"
 #include "wordproc/model/para_props.h"
 
 namespace kx {

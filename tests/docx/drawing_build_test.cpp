@@ -376,6 +376,18 @@ TEST_F(DocxDrawing, GradientsTakeTheShadeOfTheirDirectionOrFocus) {
     }
 }
 
+TEST_F(DocxDrawing, EveryPictureFilledPresetIsAShapeFrame) {
+    // Reading the first shape's picture fill must not make the later ones text boxes.
+    const std::string fill = "<a:blipFill><a:blip r:embed=\"rIdImg\"/></a:blipFill>";
+    const std::string shapes = StyledShape(fill, "") + StyledShape(fill, "") + StyledShape(fill, "");
+    ASSERT_TRUE(loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(shapes))), Picture()));
+    ASSERT_EQ(floating().size(), 1u);
+    std::vector<FrameKind> kinds;
+    for (FrameNode* m = floating()[0]->members()->first(); m; m = floating()[0]->members()->next(m))
+        kinds.push_back(m->kind);
+    EXPECT_EQ(kinds, (std::vector<FrameKind>(3, FrameKind::Shape)));
+}
+
 TEST_F(DocxDrawing, AConnectorTakesItsArrowHeads) {
     const std::string connector =
         "<a:cxnSp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "

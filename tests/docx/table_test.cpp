@@ -2,8 +2,8 @@
 // row heights and the anchor paragraph, and hostile spans and counts that must end cleanly.
 #include <gtest/gtest.h>
 
-#include "docx/build/docx_anchor_position.h"
 #include "docx/build/docx_table_reader.h"
+#include "docx/frames/docx_anchor_position.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
 #include "pageobj/model/page_object_page.h"

@@ -2,7 +2,7 @@
 // document grid.
 #include <gtest/gtest.h>
 
-#include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_value_codes.h"
 
 namespace kx::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "base/units.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_colors.h"
 #include "docx/parts/docx_section.h"
+#include "docx/parts/docx_value_codes.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/wp_document.h"

@@ -138,6 +138,10 @@ DocxDocumentBuilder::~DocxDocumentBuilder() {
     if (gDocxBuilder == this) gDocxBuilder = nullptr;
 }
 
+DocxPropertyStore& DocxDocumentBuilder::propertyStore() const {
+    return context_.store();
+}
+
 bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     std::unique_ptr<PageList>& pages = list == DocxPageList::Body ? document_.pages : document_.altPages;
     if (!pages) {

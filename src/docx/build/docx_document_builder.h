@@ -28,6 +28,7 @@
 namespace kx {
 
 class DocxParagraphHandler;
+class DocxPropertyStore;
 class DocxReaderContext;
 class DocxTableHandler;
 class FrameNode;
@@ -80,6 +81,8 @@ class DocxDocumentBuilder : public SaxHandler {
 
     WpDocument& document() const { return document_; }
     DocxReaderContext& context() const { return context_; }
+    // What the styles, numbering, font table, settings and theme parts gave (the context's store).
+    DocxPropertyStore& propertyStore() const;
     // The conversions of the property records into the document's interned records.
     DocxFormatBuilder& formatBuilder() { return *format_; }
     // What the conversions know of the paragraph being read; reset after every paragraph.

@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "docx/build/docx_format_builder.h"
-#include "docx/build/docx_value_codes.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "docx/parts/docx_property_store.h"
 #include "docx/parts/docx_run_properties.h"
+#include "docx/parts/docx_value_codes.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/list_definition.h"

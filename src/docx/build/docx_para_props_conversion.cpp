@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "base/checked.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_format_builder.h"
-#include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_colors.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "docx/parts/docx_property_store.h"
+#include "docx/parts/docx_value_codes.h"
 #include "wordproc/import/font_line_height.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/para_props.h"

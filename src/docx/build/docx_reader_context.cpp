@@ -1,8 +1,8 @@
 #include "docx/build/docx_reader_context.h"
 
 #include "base/checked.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/parts/docx_colors.h"
 #include "docx/vml/docx_page_background.h"
 #include "ooxml/drawingml/theme.h"
 #include "ooxml/opc/opc_part_access.h"

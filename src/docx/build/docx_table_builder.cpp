@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "base/chars.h"
-#include "docx/build/docx_anchor_position.h"
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_table_reader.h"
-#include "docx/build/docx_value_codes.h"
+#include "docx/frames/docx_anchor_position.h"
+#include "docx/parts/docx_colors.h"
+#include "docx/parts/docx_value_codes.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"

@@ -4,11 +4,11 @@
 
 #include "base/checked.h"
 #include "docx/build/docx_document_builder.h"
-#include "docx/build/docx_reader_context.h"
 #include "docx/drawingml/drawing_anchor_handler.h"
 #include "docx/frames/docx_frame_placement.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_font_table.h"
+#include "docx/parts/docx_property_store.h"
 #include "ooxml/drawingml/drawingml_units.h"
 #include "ooxml/drawingml/graphic_frame.h"
 #include "ooxml/drawingml/shape_tree.h"
@@ -69,7 +69,7 @@ const BlipFill* BlipOf(const ShapeNode& node) {
 }  // namespace
 
 DocxDrawingBuilder::DocxDrawingBuilder(DocxDocumentBuilder& builder) : builder_(builder), frames_(builder) {
-    DocxPropertyStore& store = builder.context().store();
+    DocxPropertyStore& store = builder.propertyStore();
     colors_.theme = store.theme;
     colors_.scheme = store.theme ? &store.theme->colorScheme() : nullptr;
     if (const DocxSettings* settings = store.settings(); settings && settings->colorMappingCount) {
@@ -298,6 +298,8 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
         // A preset that cannot be drawn shows as the box of content that is not shown.
         if (type < 0) return frames_.buildPlaceholder(rect, false);
         if (type > kLastPresetType || type == kTextBoxType) type = kRectangleType;
+        // A picture-filled preset is a shape frame, whatever the shape before it was filled with.
+        builder_.drawingState().pictureFillFrame = false;
         const BlipFill* pictureFill = p->fill && p->fill->kind() == DmlFillKind::Picture
                                           ? static_cast<const BlipFill*>(p->fill.get())
                                           : nullptr;

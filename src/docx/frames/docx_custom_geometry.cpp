@@ -3,19 +3,10 @@
 #include <algorithm>
 
 #include "wordproc/model/shape_base.h"
+#include "wordproc/model/shape_geometry_list.h"
 
 namespace kx {
 namespace {
-
-template <class T>
-bool Store(ShapeBase& shape, GeometryKey key, const Vector<T>& records) {
-    if (records.empty()) return true;
-    TypedArray<T> array;
-    if (!array.Resize(records.size())) return false;
-    std::copy(records.begin(), records.end(), array.begin());
-    shape.geometryList.push_back({key, GeometryData(std::move(array))});
-    return true;
-}
 
 // A coordinate of the text box on the shape's 1000-unit side.
 double OnShapeBox(int32_t value, int32_t from, int32_t to) {
@@ -26,16 +17,12 @@ double OnShapeBox(int32_t value, int32_t from, int32_t to) {
 }  // namespace
 
 bool AttachCustomGeometry(ShapeBase& shape, DocxCustomGeometry&& geometry) {
-    shape.geometryList.clear();
-    if (geometry.coordinateBox) shape.geometryList.push_back({GeometryKey::Box, *geometry.coordinateBox});
-    const bool stored = Store(shape, GeometryKey::Formulas, geometry.formulas) &&
-                        Store(shape, GeometryKey::Vertices, geometry.vertices) &&
-                        Store(shape, GeometryKey::Segments, geometry.segments) &&
-                        Store(shape, GeometryKey::Shades, geometry.shades);
-    if (!stored) {
-        shape.geometryList.clear();
-        return false;
-    }
+    const bool stored = SetShapeGeometryList(shape, {.coordinateBox = geometry.coordinateBox,
+                                                     .formulas = geometry.formulas,
+                                                     .vertices = geometry.vertices,
+                                                     .segments = geometry.segments,
+                                                     .shades = geometry.shades});
+    if (!stored) return false;
     if (geometry.textBox && geometry.coordinateBox) {
         const BoxRect& box = *geometry.coordinateBox;
         const BoxRect& text = *geometry.textBox;

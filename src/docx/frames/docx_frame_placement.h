@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "base/geometry.h"
-#include "docx/build/docx_anchor_position.h"
+#include "docx/frames/docx_anchor_position.h"
 
 namespace kx {
 

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "base/allocator.h"
-#include "docx/build/docx_value_codes.h"
 #include "docx/parts/docx_paragraph_properties.h"
+#include "docx/parts/docx_value_codes.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/section_break.h"

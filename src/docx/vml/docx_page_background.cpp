@@ -1,8 +1,8 @@
 #include "docx/vml/docx_page_background.h"
 
-#include "docx/build/docx_colors.h"
 #include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_drawing_frames.h"
+#include "docx/parts/docx_colors.h"
 #include "docx/vml/vml_properties.h"
 #include "docx/vml/vml_records.h"
 #include "wordproc/model/frame_list.h"

@@ -2,8 +2,8 @@
 // brightness and contrast of the image data and the outline of the shape's top border.
 #include "base/checked.h"
 #include "base/units.h"
-#include "docx/build/docx_colors.h"
 #include "docx/frames/docx_drawing_frames.h"
+#include "docx/parts/docx_colors.h"
 #include "docx/vml/vml_builder.h"
 #include "docx/vml/vml_values.h"
 #include "wordproc/model/drawing_object.h"

@@ -2,10 +2,10 @@
 
 #include "base/checked.h"
 #include "base/code_page.h"
-#include "docx/build/docx_colors.h"
-#include "docx/build/docx_value_codes.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_shape_codes.h"
+#include "docx/parts/docx_colors.h"
+#include "docx/parts/docx_value_codes.h"
 #include "docx/vml/vml_fill_pattern.h"
 #include "docx/vml/vml_path.h"
 #include "docx/vml/vml_values.h"

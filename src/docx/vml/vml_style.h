@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/allocator.h"
-#include "docx/build/docx_format_builder.h"
+#include "docx/parts/docx_paragraph_state.h"
 #include "ooxml/sax/sax_handler.h"
 
 namespace kx {

@@ -5,6 +5,7 @@ target_sources(kxcore PRIVATE
   cell_list.cpp
   cursor.cpp
   doc_view.cpp
+  document_progress.cpp
   field_table.cpp
   font_table.cpp
   list_definition.cpp

@@ -9,5 +9,6 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/preset_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shape_base.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shape_factory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shape_geometry_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shape_path.cpp
 )

@@ -9,6 +9,7 @@ target_sources(kxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_numbers_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rules_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_output.cpp

@@ -8,6 +8,9 @@
 // into one shared PageObjectDocument (the holder's), so that they are interned once per document;
 // each render hands a new page to the caller. The output also keeps the picture sources of the
 // document's pictures, which live as long as the output and are registered in the shared document.
+//
+// The emitters include this header for the state alone; the page walk and the frame dispatch are
+// defined above them, in page_walk.cpp.
 #pragma once
 
 #include <cstdint>
@@ -149,7 +152,8 @@ class WpPageOutput {
     DocPictureStreams* streams_ = nullptr;
 };
 
-// One frame of a page, a group with its members (nested to the model's depth limit).
+// One frame of a page, a group with its members (nested to the model's depth limit). The emitters of
+// nested frames call it back.
 void EmitFrame(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,
                FrameNode& frame);
 // A structure mark over (left, top, width, height); a paragraph-begins mark carries the paragraph

@@ -8,7 +8,6 @@
 #include "base/no_yield_scope.h"
 #include "base/ole_file.h"
 #include "image/decode.h"
-#include "wordproc/output/page_output.h"
 
 namespace kx {
 namespace {
@@ -129,7 +128,7 @@ OleStream* StreamOfKind(DocPictureStreams* streams, int32_t kind) {
 }
 
 OleStream* WpPicturePageSource::stream() const {
-    return StreamOfKind(output_.pictureStreams(), key().streamKind);
+    return StreamOfKind(streams_, key().streamKind);
 }
 
 }  // namespace kx

@@ -18,7 +18,6 @@
 namespace kx {
 
 class OleStream;
-class WpPageOutput;
 
 // Where a BLIP record's picture bytes lie in its stream.
 using BlipPayload = OfficeArtBlipPayload;
@@ -64,18 +63,19 @@ class DocBlipSource : public PageSource {
     int32_t keptWidth_ = 0, keptHeight_ = 0;
 };
 
-// The page output's source of a .doc picture, in the output's chain.
+// The page output's source of a .doc picture, in the output's chain. It reads the streams through the
+// output's own slot at every draw, since the reader sets and clears them while the sources live.
 class WpPicturePageSource final : public DocBlipSource {
   public:
-    WpPicturePageSource(WpPageOutput& output, const DocPictureKey& key)
-        : DocBlipSource(key), output_(output) {}
+    WpPicturePageSource(DocPictureStreams* const& streams, const DocPictureKey& key)
+        : DocBlipSource(key), streams_(streams) {}
 
     WpPicturePageSource* nextSource() const { return static_cast<WpPicturePageSource*>(next()); }
 
   private:
     OleStream* stream() const override;
 
-    WpPageOutput& output_;
+    DocPictureStreams* const& streams_;
 };
 
 // The stream of a key's kind among the reader's streams; null for another kind.

@@ -1,4 +1,4 @@
-#include "docx/build/docx_anchor_position.h"
+#include "docx/frames/docx_anchor_position.h"
 
 namespace kx {
 namespace {

@@ -1,4 +1,4 @@
-#include "docx/build/docx_value_codes.h"
+#include "docx/parts/docx_value_codes.h"
 
 #include <algorithm>
 

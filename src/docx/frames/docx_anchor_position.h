@@ -29,7 +29,7 @@ struct DocxAnchorPlacement {
     int32_t x = 0, y = 0;
 };
 
-// DocxDocumentBuilder::resolveAnchorPosition. `placement` holds the values passed in: an alignment or
+// Resolves the request's codes on the page. `placement` holds the values passed in: an alignment or
 // relative-from code without a rule leaves its reference code and position as they are.
 void ResolveAnchorPosition(const DocxPageBox& page, const DocxAnchorRequest& request,
                            DocxAnchorPlacement& placement);

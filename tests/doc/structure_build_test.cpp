@@ -234,6 +234,51 @@ TEST(DocStructure, RowsAlignedApartMakeTwoTables) {
     EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\n\nAfter\n");
 }
 
+// Puts the fixture's pieces into another CP order, their text staying where it is stored: the text
+// of piece order[i] comes i-th.
+void ReorderPieces(DocFixture& fixture, const std::vector<size_t>& order) {
+    const size_t n = fixture.pieces.size();
+    const size_t cpsAt = fixture.Pair(FibPair::Clx).fc + 5, pcdsAt = cpsAt + 4 * (n + 1);
+    std::vector<uint8_t>& table = fixture.table;
+    const std::vector<uint8_t> pcds(table.begin() + ptrdiff_t(pcdsAt),
+                                    table.begin() + ptrdiff_t(pcdsAt + 8 * n));
+    uint32_t cp = 0;
+    for (size_t i = 0; i < n; ++i) {
+        SetU32(table, cpsAt + 4 * i, cp);
+        cp += static_cast<uint32_t>(fixture.pieces[order[i]].text.size());
+        std::copy_n(pcds.begin() + ptrdiff_t(8 * order[i]), 8, table.begin() + ptrdiff_t(pcdsAt + 8 * i));
+    }
+}
+
+TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredApart) {
+    DocFixture fixture;
+    // Stored: a row of two cells, then the paragraph after it, into whose stored text a quote was
+    // typed later; in the text the quote opens the second cell ("A", "\u201CB").
+    fixture.pieces = {{u"A\x07"},
+                      {u"B\x07\x07"
+                       u"Aft"},
+                      {u"\u201C", true},
+                      {u"er\r"}};
+    fixture.paragraphEnds = {2, 4, 5, 12};
+    fixture.paragraphPapx = {kCellPapx, kCellPapx, RowEndPapx({0, 1800, 3600}), kPlainPapx};
+    fixture.Layout();
+    ReorderPieces(fixture, {0, 2, 1, 3});
+    BuiltDoc doc(fixture);
+    FrameNode* table = nullptr;
+    for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
+        if (f->isTable()) {
+            EXPECT_FALSE(table);
+            table = f;
+        }
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->table()->rowCount(), 1);
+    TableRow* row = table->table()->rowAt(0);
+    ASSERT_EQ(row->cellCount(), 2);
+    EXPECT_EQ(TextOf(*row->cellAt(0)->frame()), u"A\n");
+    EXPECT_EQ(TextOf(*row->cellAt(1)->frame()), u"\u201CB\n");
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+}
+
 TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     DocFixture fixture;
     // The main text, then the footnote story.

@@ -128,6 +128,32 @@ TEST_F(TableFrameTest, VerticallyMergedCellsBecomeOneTallCell) {
     EXPECT_EQ(table->table()->rowAt(2)->cellCount(), 1);
 }
 
+TEST_F(TableFrameTest, BesideAVerticalMergeEachRowIsAsTallAsItsTallestCell) {
+    // The merge starts in the last column: a cell before it keeps its four lines, and the text left
+    // in a cell the merge covers (never shown) makes no row taller.
+    addRow({.boundaries = {0, 2000, 4000}});
+    addRow({.boundaries = {0, 2000, 4000}});
+    addRow({.boundaries = {0, 2000, 4000}});
+    for (int i = 0; i < 3; ++i)
+        addParagraph(*record.rows[0]->cells[0], u"more");
+    for (int i = 0; i < 5; ++i)
+        addParagraph(*record.rows[1]->cells[1], u"hidden");
+    tapOf(0).cell(1).fVertMerge = tapOf(0).cell(1).fVertRestart = true;
+    tapOf(1).cell(1).fVertMerge = true;
+    tapOf(2).cell(1).fVertMerge = true;
+    const int32_t fourLines = DocCellContentHeight(doc, tapOf(0), 0, *record.rows[0]->cells[0]);
+    auto table = build();
+    ASSERT_TRUE(table);
+    TableCell* tall = CellAt(*table, 0, 0);
+    EXPECT_EQ(tall->height(), fourLines);
+    TableCell* second = CellAt(*table, 1, 0);
+    TableCell* third = CellAt(*table, 2, 0);
+    EXPECT_EQ(second->top(), tall->bottom());
+    EXPECT_EQ(second->height(), third->height());
+    EXPECT_LT(second->height(), fourLines);
+    EXPECT_EQ(CellAt(*table, 0, 1)->bottom(), third->bottom());
+}
+
 TEST_F(TableFrameTest, BordersSharedAcrossAnEdgeGoToTheCellThatDrawsIt) {
     addRow({.boundaries = {0, 2000, 4000}});
     addRow({.boundaries = {0, 2000, 4000}});

@@ -246,7 +246,9 @@ bool DocModelBuilder::buildPages() {
             }
             progressStep();
             paragraphLimit();  // the paragraph's PAPX page becomes current
-            if (paragraphStart_ || !keptPap_) keptPap_ = std::make_unique<Pap>(reader_.paragraphPap());
+            if (paragraphStart_ || !keptPap_)
+                keptPap_ = std::make_unique<Pap>(
+                    reader_.paragraphPapAtMark(position_.fc, position_.piece, position_.remaining));
             int32_t result = 0;
             const DocTextPosition before = position_;
             if (position_.cp < ccpText) {

@@ -636,7 +636,9 @@ int32_t DocModelBuilder::readStory(DocStoryMode mode, ParagraphList* list, int32
         if (limit > 0 && consumed >= limit) break;
         progressStep();
         const auto fcLimit = paragraphLimit();
-        if (paragraphStart_ || !pap) pap = std::make_unique<Pap>(reader_.paragraphPap());
+        if (paragraphStart_ || !pap)
+            pap = std::make_unique<Pap>(
+                reader_.paragraphPapAtMark(position_.fc, position_.piece, position_.remaining));
         if (mode == DocStoryMode::Frame && framePap && !SameFrame(*framePap, *pap)) break;
         if (mode == DocStoryMode::DropCap && pap->dcs == 0) break;
         charCap_ = limit > 0 ? limit - consumed : -1;

@@ -158,7 +158,9 @@ int32_t DocStructure::readRows(TableRead& read, DocTableRecord& record, int dept
         if (inMain && position.cp >= mainEnd) break;
         builder_.progressStep();
         const uint32_t fcLimit = builder_.paragraphLimit().value_or(0);
-        if (builder_.paragraphStart() || !rows.pap) rows.pap = std::make_unique<Pap>(reader().paragraphPap());
+        if (builder_.paragraphStart() || !rows.pap)
+            rows.pap = std::make_unique<Pap>(
+                reader().paragraphPapAtMark(position.fc, position.piece, position.remaining));
         const int at = DepthOf(*rows.pap);
         if (at < depth) break;
         const TableStep step = at > depth                  ? readNestedTable(read, rows)

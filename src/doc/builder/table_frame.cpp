@@ -130,7 +130,7 @@ class TableFrameMaker {
     };
 
     void measureRows();
-    int32_t measureRow(size_t r, bool mergeRule);
+    int32_t measureRow(size_t r);
     void spreadMergedContent();
     void makeRows(TableContent& table);
     TableCell* makeCell(TableRow& row, size_t r, int c, int32_t left, int32_t right);
@@ -155,12 +155,8 @@ class TableFrameMaker {
 
 void TableFrameMaker::measureRows() {
     rows_.assign(record_.rows.size(), RowGeometry{});
-    bool mergeRule = false;
-    for (size_t r = 0; r < record_.rows.size(); ++r) {
-        for (int c = 0; c < CellCount(tap(r)) && !mergeRule; ++c)
-            mergeRule = StartsMerge(Descriptor(tap(r), c));
-        rows_[r].height = measureRow(r, mergeRule);
-    }
+    for (size_t r = 0; r < record_.rows.size(); ++r)
+        rows_[r].height = measureRow(r);
     spreadMergedContent();
     int64_t top = placement_.top;
     for (RowGeometry& row : rows_) {
@@ -169,7 +165,9 @@ void TableFrameMaker::measureRows() {
     }
 }
 
-int32_t TableFrameMaker::measureRow(size_t r, bool mergeRule) {
+// The row is as tall as its tallest cell, a merge or no merge: a cell beside a merged one still shows
+// all its lines.
+int32_t TableFrameMaker::measureRow(size_t r) {
     DocTableRowRecord& record = *record_.rows[r];
     const Tap& t = tap(r);
     int32_t height = 0, largestInset = 0;
@@ -178,14 +176,11 @@ int32_t TableFrameMaker::measureRow(size_t r, bool mergeRule) {
         const int32_t inset = ClampToInt32(int64_t{padding.top} + padding.bottom);
         int32_t v = inset;
         const TableCellDescriptor* tc = Descriptor(t, c);
-        // A merge's content is spread over the rows it spans afterwards.
-        if (!TurnsText(tc) && !StartsMerge(tc) && size_t(c) < record.cells.size())
+        // A merge's content is spread over the rows it spans afterwards; the cells it covers show none.
+        if (!TurnsText(tc) && !StartsMerge(tc) && !ContinuesMerge(tc) && size_t(c) < record.cells.size())
             v = DocCellContentHeight(document_, t, c, *record.cells[size_t(c)]);
-        if (c == 0) height = v;
-        if ((mergeRule && height > v) || height < v)
-            height = v;
-        else if (v == 0 && t.dyaRowHeight == 0)
-            height = kEmptyRowHeight;
+        height = std::max(height, v);
+        if (v == 0 && t.dyaRowHeight == 0) height = std::max(height, kEmptyRowHeight);
         largestInset = std::max(largestInset, inset);
     }
     Tap& rowTap = *record.pap.tap;

@@ -220,6 +220,41 @@ Pap DocReader::paragraphPap() {
     return pap;
 }
 
+Pap DocReader::paragraphPapAtMark(uint32_t fc, size_t pieceIndex, int64_t remaining) {
+    // Text typed into a paragraph after it was saved goes to a piece of its own, whose FC run in the
+    // bin table belongs to another paragraph; the paragraph's own PAPX is the one of its mark. A
+    // paragraph broken into more pieces than this (empty ones too) takes the properties where it
+    // starts.
+    constexpr int kMostPiecesLookedAhead = 64;
+    const size_t startPiece = pieceIndex;
+    const uint32_t startFc = fc;
+    std::optional<size_t> markPiece;
+    for (int step = 0; step < kMostPiecesLookedAhead && pieceIndex < pieces_.pieces.size(); ++step) {
+        if (remaining > 0) {
+            const std::optional<uint32_t> limit = loadPapxPage(fc, pieceIndex);
+            const uint64_t end = fc + uint64_t(remaining) * pieces_.pieces[pieceIndex].bytesPerChar();
+            // The bin table cannot say where the mark lies; or it lies in this piece.
+            if (!limit) break;
+            if (*limit <= fc || *limit <= end) {
+                markPiece = pieceIndex;
+                break;
+            }
+        }
+        const size_t next = pieceIndex + 1;
+        if (next >= pieces_.pieces.size() || next + 1 >= pieces_.cps.size()) break;
+        pieceIndex = next;
+        fc = pieces_.pieces[next].startFc();
+        remaining = int64_t{pieces_.cps[next + 1]} - pieces_.cps[next];
+    }
+    // The mark's PAPX page is current when it was found; else the start's is made current again.
+    if (!markPiece) loadPapxPage(startFc, startPiece);
+    setCurrentPiece(markPiece.value_or(startPiece));
+    Pap pap = paragraphPap();
+    setCurrentPiece(startPiece);
+    loadPapxPage(startFc, startPiece);
+    return pap;
+}
+
 // A PAPX: paragraph, picture, section and table sprms, list levels after sprmPIlvl and sprmPIlfo,
 // and the PrcData that sprmPHugePapx and sprmPTableProps name.
 void DocReader::applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) const {

@@ -96,6 +96,10 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     // The current paragraph's properties: the style's, the PAPX's, the piece's. The paragraph's
     // istd becomes the one its runs start from.
     Pap paragraphPap();
+    // The properties of the paragraph whose text goes on at `fc`, `remaining` characters before the
+    // end of piece `pieceIndex`: those of its mark, which an edit may have left in a later piece. The
+    // PAPX page of `fc` and the piece are made current again afterwards.
+    Pap paragraphPapAtMark(uint32_t fc, size_t pieceIndex, int64_t remaining);
 
     // The section properties in force.
     const Sep& currentSep() const { return currentSep_; }

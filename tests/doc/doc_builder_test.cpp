@@ -122,15 +122,16 @@ TEST(DocBuilderStyles, NameAStyleByTheFirstRecordOfItsName) {
         {u"Heading", 0, 1, {0x35, 0x08, 1}, {}},
         {u"Heading", 0, 1, {0x36, 0x08, 1}, {}},
         {u"Body", 2, 1, {}, {}},
+        {u"", 0, 1, {0x36, 0x08, 1}, {}},  // unnamed: kept, with its own record
     });
     BuiltDoc doc(fixture);
     doc.builder->loadStyles();
     const StyleTable& styles = *doc.document.styleTable;
-    ASSERT_EQ(styles.count(), 4u);
+    ASSERT_EQ(styles.count(), 5u);
     const struct {
         uint16_t istd;
         int16_t id;
-    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 0}};
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 1}, {5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(doc.builder->styleId(c.istd), c.id) << "istd " << c.istd;
     // Both records of the name keep their own properties; a style based on the second is based on the

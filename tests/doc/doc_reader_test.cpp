@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "base/ole_file.h"
 #include "doc/file/doc_container.h"
@@ -157,6 +158,58 @@ TEST(DocReader, ReadOnlyRecommendedOpensAndMarksTheDocument) {
     ASSERT_EQ(doc.error, DocError::None);
     EXPECT_TRUE(doc.reader->flags().readOnlyRecommended);
     EXPECT_TRUE(doc.reader->flags().readOnly);
+}
+
+// A style without a name keeps its istd and, with a name of length 0, its properties: the paragraphs
+// in it and the styles based on it take them. A STD that ends before its name, or gives a name
+// length out of range, is a style without properties.
+TEST(DocReader, AStyleWithoutANameKeepsItsPlaceAndProperties) {
+    DocFixture fixture;
+    fixture.styleSheet = StyleSheetOf({
+        {u"Normal", 0x0FFF, 1, {}, {0x61, 0x24, 2}},    // sprmPJc 2
+        {u"", 0, 1, {0x35, 0x08, 1}, {0x61, 0x24, 1}},  // bold, sprmPJc 1
+        {u"Child", 1, 1, {0x36, 0x08, 1}, {}},          // italic
+    });
+    // Two more STDs: one that ends before its name, based on the unnamed style, and one whose name
+    // length is out of range.
+    const auto appendStd = [&](uint16_t kindAndBase, std::optional<uint16_t> nameLength) {
+        std::vector<uint8_t> entry;
+        for (uint16_t word : {uint16_t{0}, kindAndBase, uint16_t{2}, uint16_t{0}, uint16_t{0}})
+            PutU16(entry, word);
+        if (nameLength) PutU16(entry, *nameLength), PutU16(entry, 0), PutU16(entry, 0);
+        PutU16(fixture.styleSheet, static_cast<uint16_t>(entry.size()));
+        fixture.styleSheet.insert(fixture.styleSheet.end(), entry.begin(), entry.end());
+        fixture.styleSheet[2] = static_cast<uint8_t>(fixture.styleSheet[2] + 1);  // cstd
+    };
+    appendStd(1 | 1 << 4, std::nullopt);
+    appendStd(1 | 0x0FFF << 4, 300);
+    fixture.papx = {0x01, 0x00};  // the paragraph is in the unnamed style
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    const StyleSheet& styles = doc.reader->styles();
+    ASSERT_EQ(styles.size(), 5u);
+    const DocStyle* unnamed = styles.byIstd(1);
+    ASSERT_TRUE(unnamed && unnamed->chp && unnamed->pap);
+    EXPECT_TRUE(unnamed->name.empty());
+    EXPECT_TRUE(unnamed->chp->fBold);
+    EXPECT_EQ(unnamed->pap->jc, 1);
+    const DocStyle* child = doc.reader->styleByName(u"Child");
+    ASSERT_TRUE(child && child->chp && child->pap);
+    EXPECT_TRUE(child->chp->fBold && child->chp->fItalic);
+    EXPECT_EQ(child->pap->jc, 1);
+    for (const uint16_t istd : {3, 4}) {
+        const DocStyle* bare = styles.byIstd(istd);
+        ASSERT_TRUE(bare && bare->chp) << istd;
+        EXPECT_TRUE(bare->name.empty() && bare->chpx.empty() && bare->papx.empty()) << istd;
+    }
+    EXPECT_TRUE(styles.byIstd(3)->chp->fBold) << "it still takes its base's properties";
+    EXPECT_FALSE(styles.byIstd(4)->chp->fBold);
+    EXPECT_EQ(doc.reader->styleByName(u""), nullptr);
+
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    const Pap pap = doc.reader->paragraphPap();
+    EXPECT_EQ(pap.istd, 1);
+    EXPECT_EQ(pap.jc, 1);
 }
 
 TEST(DocReader, StylesResolveThroughTheirBaseChain) {

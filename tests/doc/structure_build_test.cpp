@@ -367,24 +367,23 @@ ParagraphNode* NodeOf(ParagraphList& list, std::u16string_view text) {
 TEST(DocStructure, ClosingASectionCarriesAnEarlierSectionEndToTheEndOfItsParagraph) {
     DocFixture fixture;
     BuiltDoc doc(fixture);
-    constexpr uint8_t kSectionEnd = 0x01;
     ParagraphList list;
     ParagraphNode* before = NodeOf(list, u"Z");  // ends the previous section, not its paragraph
-    before->flags41 |= kSectionEnd;
+    before->markSectionEnd();
     ParagraphNode* first = NodeOf(list, u"A\n");
     first->attachSectionStart(std::make_unique<SectionStartRecord>());
     ParagraphNode* marked = NodeOf(list, u"BB");
-    marked->flags41 |= kSectionEnd;
+    marked->markSectionEnd();
     ParagraphNode* rest = NodeOf(list, u"B\n");
     ParagraphNode* next = NodeOf(list, u"C\n");
     ParagraphNode* closing = NodeOf(list, u"D");
     doc.builder->structure().closeSection(closing);
 
-    EXPECT_TRUE(marked->flags41 & kSectionEnd);
-    EXPECT_TRUE(rest->flags41 & kSectionEnd);  // the rest of the marked node's paragraph
-    EXPECT_FALSE(next->flags41 & kSectionEnd);
-    EXPECT_FALSE(first->flags41 & kSectionEnd);  // the previous section's mark stays out of this one
-    EXPECT_TRUE(closing->flags41 & kSectionEnd);
+    EXPECT_TRUE(marked->endsSection());
+    EXPECT_TRUE(rest->endsSection());  // the rest of the marked node's paragraph
+    EXPECT_FALSE(next->endsSection());
+    EXPECT_FALSE(first->endsSection());  // the previous section's mark stays out of this one
+    EXPECT_TRUE(closing->endsSection());
     EXPECT_TRUE(closing->lastChar()->isParagraphMark());
 }
 
@@ -404,6 +403,32 @@ TEST(DocStructure, ANewPageSectionWithTwoColumnsStartsAPageOfItsOwn) {
     ASSERT_TRUE(opening && opening->sectionStartRecord());
     EXPECT_EQ(opening->sectionStartRecord()->section.columnCount, 2);
     EXPECT_EQ(opening->sectionStartRecord()->section.start, SectionSetup::NewPage);
+}
+
+// The mark of a section's last paragraph is no table bit, and a table's anchor does not end a section.
+TEST(DocStructure, ASectionEndAfterATableIsNoTableAnchor) {
+    DocFixture fixture;
+    fixture.text =
+        "A\x07"
+        "B\x07"
+        "\x07"
+        "One\x0C"
+        "Two\r";
+    fixture.paragraphEnds = {2, 4, 5, 9, 13};
+    fixture.paragraphPapx = {kCellPapx, kCellPapx, RowEndPapx({0, 3600, 7200}), kPlainPapx, kPlainPapx};
+    fixture.sections = {{9, {}}, {13, {}}};
+    BuiltDoc doc(fixture);
+
+    ASSERT_EQ(doc.document.pages->count(), 2);
+    const ParagraphNode* anchor = doc.page(1).bodyFrames.first()->firstParagraph();
+    const ParagraphNode* closing = doc.page(1).bodyFrames.first()->lastParagraph();
+    ASSERT_TRUE(anchor && closing && anchor != closing);
+    EXPECT_TRUE(anchor->charAt(0)->isAnchor());
+    EXPECT_NE(anchor->getFlag(ParaFlagNumber::TableBits), 0);
+    EXPECT_FALSE(anchor->endsSection());
+    EXPECT_TRUE(closing->endsSection());
+    EXPECT_EQ(closing->getFlag(ParaFlagNumber::TableBits), 0);
+    EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Two\n");
 }
 
 void PutRecordHeader(std::vector<uint8_t>& out, uint16_t verInstance, uint16_t type, uint32_t length) {

@@ -354,6 +354,43 @@ TEST(DocxLayout, APageBreakAtTheEndOfAStepKeepsItsPage) {
     InstallWpWordReaders({});
 }
 
+// A section's last paragraph keeps its section end through layout, and that mark is no table bit:
+// only the paragraphs that anchor tables carry those, even where a table ends a section.
+TEST(DocxLayout, SectionEndsAreNoTableAnchorsAndSurviveLayout) {
+    const std::string table =
+        "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr>"
+        "<w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
+        "</w:tr></w:tbl>";
+    DocxPackage package;
+    package.body = Paragraph("one") + table +
+                   "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>two</w:t></w:r></w:p>" + Paragraph("three") +
+                   table + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + Paragraph("four") + "<w:sectPr/>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("sections.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    RenderedPage shown;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+    const WpDocument& document = *gWpEngine->document();
+    // Each page's text with its marks: '!' after a node that ends a section, 'T' for a table anchor.
+    std::vector<std::string> pages;
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string& text = pages.emplace_back();
+        for (const ParagraphNode* p = document.pages->at1(n)->firstParagraph();
+             p && p->page() == document.pages->at1(n); p = p->nextInFlow()) {
+            for (int32_t i = 0; i < p->charCount(); ++i)
+                if (const CharCell& cell = *p->charAt(i);
+                    cell.attrKind() == CellKind::Text && cell.unit >= u' ')
+                    text += char(cell.unit);
+            if (p->getFlag(ParaFlagNumber::TableBits)) text += 'T';
+            if (p->endsSection()) text += '!';
+            text += ' ';
+        }
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"one T two! ", "three T! ", "four "}));
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
 // Each page's columns, each column's lines with where they end, as the engine has laid them out.
 std::vector<std::string> EngineColumns() {
     std::vector<std::string> pages;

@@ -10,6 +10,7 @@
 #include "doc/builder/shading.h"
 #include "doc/builder/shape_frames.h"
 #include "doc/file/doc_reader.h"
+#include "wordproc/import/section_paragraphs.h"
 #include "wordproc/import/word_colors.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/drawing_objects.h"
@@ -24,8 +25,6 @@ namespace kx {
 
 namespace {
 
-// A node that ends a section (flags41).
-constexpr uint8_t kSectionEnd = 0x01;
 // FrameNode::flags0 bit 0 of a page-background frame.
 constexpr uint8_t kBackgroundFrame = 0x01;
 // The OfficeArt fill colour: a background shape whose first property it is only colours the page.
@@ -282,7 +281,7 @@ void DocStructure::closeSection(ParagraphNode* last) {
     DocPageFlow& flow = builder_.flow();
     flow.sectionStart = true;
     if (!last || builder_.modes().sizingTextBox || builder_.modes().inTableCell) return;
-    last->flags41 |= kSectionEnd;
+    last->markSectionEnd();
     CharCell* cell = last->lastChar();
     if (!cell || !cell->isParagraphMark()) {
         last->cells().append(CharCell::make(
@@ -300,26 +299,10 @@ void DocStructure::closeSection(ParagraphNode* last) {
     }
 }
 
-// Among the closing section's nodes before its last paragraph, the last one that ends a section passes
-// the mark on to every node up to the end of its paragraph, so that no piece of that paragraph is left
-// without it. The start and end bits themselves are set by the loader once the step has built the
-// nodes; a node ends its paragraph when its last cell is a paragraph mark, which is what that bit says.
+// The closing section's logical paragraphs get their bounds, and a section end met inside one of them
+// reaches its end. The loader marks the bounds again once the step has built the nodes after it.
 void DocStructure::markLogicalParagraphs(ParagraphNode& closing) {
-    ParagraphNode* first = &closing;
-    while (!first->sectionStartRecord())
-        if (ParagraphNode* before = ParagraphNode::prevInFlow(first->list, first))
-            first = before;
-        else
-            break;
-    ParagraphNode* marked = nullptr;
-    for (ParagraphNode* node = first; node && node != &closing && node->charCount() > 0;
-         node = node->nextInFlow())
-        if (node->flags41 & kSectionEnd) marked = node;
-    for (ParagraphNode* node = marked; node; node = node->nextInFlow()) {
-        node->flags41 |= kSectionEnd;
-        const CharCell* end = node->lastChar();
-        if (end && end->isParagraphMark()) break;
-    }
+    MarkSectionParagraphs(closing);
 }
 
 }  // namespace kx

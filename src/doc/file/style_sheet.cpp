@@ -73,7 +73,9 @@ bool ReadUpxs(ByteReader& in, DocStyle& style) {
     return true;
 }
 
-// A STD: a style, or none for a STD without a name; nothing at all when a UPX runs past the STD.
+// A STD: a style, or nothing at all when a UPX runs past the STD. A STD that ends before its name, or
+// whose name length is out of range or runs past the STD, is a style without a name or properties;
+// a name of length 0 leaves the style unnamed with its properties.
 std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry, uint16_t istd,
                                                  uint16_t cbSTDBaseInFile) {
     ByteReader in(entry);
@@ -91,14 +93,16 @@ std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry,
         in.seek(kStdfBaseBytes + 2);
         style->rsid = in.u32();
     }
+    if (entry.size() <= nameAt) return style;
     in.seek(nameAt);
     const uint16_t units = in.u16();
-    if (in.failed() || units == 0 || units > kMaxStyleNameUnits) return std::unique_ptr<DocStyle>();
+    if (in.failed() || units > kMaxStyleNameUnits) return style;
     const auto name = in.bytes(2 * size_t{units});
-    in.skip(2);  // the terminator
-    if (in.failed()) return std::unique_ptr<DocStyle>();
+    if (in.failed()) return style;
     for (size_t i = 0; i < units; ++i)
         style->name.push_back(static_cast<char16_t>(name[2 * i] | name[2 * i + 1] << 8));
+    in.skip(2);  // the terminator
+    if (in.failed() || in.remaining() == 0) return style;
     if (style->cupx != 0 && !ReadUpxs(in, *style)) return std::nullopt;
     return style;
 }
@@ -128,7 +132,7 @@ std::optional<StyleSheet> StyleSheet::Read(std::span<const uint8_t> table, FcLcb
         sheet.byIstd_[istd] = std::move(*style);
     }
     for (const auto& style : sheet.byIstd_)
-        if (style) sheet.byName_.try_emplace(style->nameView(), style.get());
+        if (style && !style->name.empty()) sheet.byName_.try_emplace(style->nameView(), style.get());
     for (size_t istd = 0; istd < count; ++istd)
         sheet.resolve(static_cast<uint16_t>(istd), papx);
     return sheet;

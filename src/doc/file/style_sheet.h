@@ -72,7 +72,7 @@ class StyleSheet {
                                           const ParagraphGrpprlWalker& papx);
 
     const Stshi& stshi() const { return stshi_; }
-    // The style of an istd, or null where the file has none (or one without a name).
+    // The style of an istd, or null where the file has none (a STD of length 0). A style may be unnamed.
     const DocStyle* byIstd(uint16_t istd) const {
         return istd < byIstd_.size() ? byIstd_[istd].get() : nullptr;
     }

@@ -26,8 +26,6 @@ constexpr uint32_t kMaxMarkAttr = 65534;
 // stateBits[1]: the body has been read to its end; the document has headers, footers or notes.
 constexpr uint8_t kWholeDocument = 0x01;
 constexpr uint8_t kHasMarginStories = 0x08;
-// A node that ends a section: flags41 bit 0.
-constexpr uint8_t kSectionEnd = 0x01;
 
 // Content that shows something else in place of what it holds: text a tracked change removed or
 // moved away, and the newer of a compatibility block's alternatives (its fallback is read instead).
@@ -163,7 +161,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
             if (p->charCount() == 0) {
                 ParagraphNode* before = ParagraphNode::prevInFlow(list, p);
                 list->removeAndDelete(p);
-                if (before) before->flags41 |= kSectionEnd;
+                if (before) before->markSectionEnd();
                 moveToNextSection();
                 if (section_ && section_->breakType != SectionSetup::Continuous) {
                     newPage(DocxPageList::Border, false);
@@ -172,7 +170,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
                 if (section_) applyPageNumbering(*section_, false);
                 return;
             }
-            p->flags41 |= kSectionEnd;
+            p->markSectionEnd();
         }
         const CharCell* last = p->lastChar();
         if (!last || last->unit != kParagraphMarkUnit || last->attrKind() != CellKind::Text) {

@@ -17,12 +17,6 @@
 #include "wordproc/model/wp_page.h"
 
 namespace kx {
-namespace {
-
-// A node that ends a section: flags41 bit 0.
-constexpr uint8_t kSectionEnd = 0x01;
-
-}  // namespace
 
 bool DocxDocumentBuilder::buildStyles() {
     if (!document_.styleTable) document_.styleTable = std::make_unique<StyleTable>();
@@ -111,7 +105,7 @@ bool DocxDocumentBuilder::laterStep() {
 void DocxDocumentBuilder::reopenPageAfterBreak() {
     ParagraphNode* last = pageBreakSeen_ && currentBodyFrame_ ? currentBodyFrame_->lastParagraph() : nullptr;
     if (!last) return;
-    if (last->flags41 & kSectionEnd) {
+    if (last->endsSection()) {
         newPage(DocxPageList::Body, true);
     } else if (const CharCell* cell = last->lastChar(); cell && cell->isPageBreak()) {
         newPage(DocxPageList::Body, false);

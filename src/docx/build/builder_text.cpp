@@ -10,6 +10,7 @@
 #include "docx/parts/docx_states.h"
 #include "docx/parts/docx_value_codes.h"
 #include "wordproc/import/char_measure.h"
+#include "wordproc/import/section_paragraphs.h"
 #include "wordproc/import/word_chars.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/list_number.h"
@@ -231,23 +232,7 @@ void DocxDocumentBuilder::closeSection(ParagraphNode* paragraph) {
 }
 
 void DocxDocumentBuilder::markLogicalParagraphs(ParagraphNode* paragraph) {
-    if (!paragraph || !paragraph->list) return;
-    ParagraphNode* first = paragraph;
-    while (!(first->flags72 & ParagraphNode::kSectionStart)) {
-        ParagraphNode* before = ParagraphNode::prevInFlow(first->list, first);
-        if (!before) break;
-        first = before;
-    }
-    bool afterEnd = true;
-    for (ParagraphNode* node = first; node && node != paragraph && node->charCount() > 0;
-         node = node->list ? node->list->nextInFlow(node) : nullptr) {
-        const bool ends = node->lastChar()->isParagraphMark();
-        node->flags40 &=
-            static_cast<uint8_t>(~(ParagraphNode::kStartsParagraph | ParagraphNode::kEndsParagraph));
-        if (afterEnd) node->flags40 |= ParagraphNode::kStartsParagraph;
-        if (ends) node->flags40 |= ParagraphNode::kEndsParagraph;
-        afterEnd = ends;
-    }
+    if (paragraph && paragraph->list) MarkSectionParagraphs(*paragraph);
 }
 
 }  // namespace kx

@@ -15,8 +15,6 @@ namespace {
 
 // stateBits[1]: the body has been read to its end.
 constexpr uint8_t kWholeDocument = 0x01;
-// A node that ends a section: flags41 bit 0.
-constexpr uint8_t kSectionEnd = 0x01;
 
 }  // namespace
 
@@ -84,7 +82,7 @@ bool DocxLoader::loadStep(int32_t requestedPage) {
         if (context_->sections().size() == 1 && document_.pages) {
             WpPage* last = document_.pages->at1(document_.pages->count());
             if (ParagraphNode* paragraph = last ? last->lastParagraph() : nullptr)
-                paragraph->flags41 |= kSectionEnd;
+                paragraph->markSectionEnd();
         }
         OpcFreeSuspendedParse(*builder_);
     }

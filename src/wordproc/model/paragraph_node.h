@@ -62,6 +62,9 @@ class ParagraphNode : public HeapObject {
     static constexpr uint16_t kPageStartHint = 0x04;  // flags72
     // The node begins a section: it is never pulled back into an earlier frame.
     static constexpr uint16_t kSectionStart = 0x08;  // flags72
+    // The node ends a section: the Word readers mark a section's last paragraph, every piece of it.
+    // Kept apart from the table bits of flags41, which line layout rewrites.
+    static constexpr uint16_t kSectionEnd = 0x01;  // flags72
 
     ParagraphNode();
     // Copies the text and placement of other (not its links into a list): the copy is unlinked and owns
@@ -120,6 +123,8 @@ class ParagraphNode : public HeapObject {
     const SectionStartRecord* sectionStartRecord() const { return sectionStart.get(); }
     bool sectionStartPending() const { return sectionStart && !(flags72 & kSectionBreakApplied); }
     bool hasPageStartHint() const { return flags72 & kPageStartHint; }
+    bool endsSection() const { return flags72 & kSectionEnd; }
+    void markSectionEnd() { flags72 |= kSectionEnd; }
     // Starts the node's section (a new page, column or band with the section's setup) unless it was
     // started before; false when there was nothing to start.
     bool applySectionStart(WpDocument& document);

@@ -315,14 +315,57 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
 
     FrameNode* area = doc.page(1).footnoteFrame();
     ASSERT_TRUE(area);
-    EXPECT_EQ(TextOf(*area), u" Note");
+    EXPECT_EQ(TextOf(*area), u" Note\n");
     const CharCell* number = area->firstParagraph()->charAt(0);
     ASSERT_TRUE(number);
     EXPECT_EQ(number->attrFlags(), CellFlag::kFootnoteNumber);
     EXPECT_LT(area->rect.bottom - area->rect.top, (body.rect.bottom - body.rect.top) / 2);
-    // The area and its column name each other, so that layout places the column's notes there.
-    EXPECT_EQ(area->linkId, body.id());
+    // Layout finds the area through the body's link.
     EXPECT_EQ(body.linkId, area->id());
+    EXPECT_EQ(area->linkId, body.id());
+}
+
+// Each note's last paragraph ends where its story's own mark is: the next note starts a paragraph of
+// its own, and every paragraph carries the number of its note, by which layout places it.
+TEST(DocStructure, NotesOnOnePageKeepTheirOwnParagraphsAndNumbers) {
+    DocFixture fixture;
+    fixture.text =
+        "Body\x02.\x02\r"
+        "\x02 One\r\x02 Two\r";
+    fixture.paragraphEnds = {8, 14, 20};
+    fixture.runs = {{4, {}},       {5, kSpecial}, {6, {}},        {7, kSpecial}, {8, {}},
+                    {9, kSpecial}, {14, {}},      {15, kSpecial}, {20, {}}};
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 8);   // ccpText
+    SetU32(fixture.main, 64 + 16, 12);  // ccpFtn
+    std::vector<uint8_t> refs, texts;
+    for (uint32_t cp : {4, 6, 8})
+        test::PutU32(refs, cp);
+    test::PutU16(refs, 1);
+    test::PutU16(refs, 1);
+    for (uint32_t offset : {0, 6, 12})
+        test::PutU32(texts, offset);
+    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
+        fixture.SetPair(pair, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(bytes.size()));
+        fixture.table.insert(fixture.table.end(), bytes.begin(), bytes.end());
+    };
+    place(FibPair::PlcffndRef, refs);
+    place(FibPair::PlcffndTxt, texts);
+    BuiltDoc doc(fixture);
+
+    EXPECT_EQ(doc.document.engineRecord->footnotes.count, 2);
+    FrameNode* area = doc.page(1).footnoteFrame();
+    ASSERT_TRUE(area);
+    std::vector<std::pair<std::u16string, int32_t>> notes;
+    for (const ParagraphNode* p = area->firstParagraph(); p; p = p->next) {
+        std::u16string text;
+        for (const CharCell& cell : *p->chars)
+            if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
+        notes.emplace_back(text, p->noteNumber);
+    }
+    const std::vector<std::pair<std::u16string, int32_t>> expected = {{u" One\n", 1}, {u" Two\n", 2}};
+    EXPECT_EQ(notes, expected);
 }
 
 TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {

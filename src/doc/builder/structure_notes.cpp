@@ -174,6 +174,16 @@ void DocStructure::buildFootnote(uint32_t storyOffset, uint32_t length) {
         height = builder_.flow().heightUsed;
     }
     builder_.restoreStoryState(std::move(saved));
+    // The note's last paragraph ends with the story's own mark, which is not built, so it was never
+    // finished: it is closed with a mark here, or the next note's text would run on in it, and it
+    // belongs to this note.
+    if (ParagraphNode* last = list.last(); last && last->charCount() > 0) {
+        const CharCell& end = *last->charAt(last->charCount() - 1);
+        if (!end.isParagraphMark())
+            last->cells().append(CharCell::make(kParagraphMarkUnit, end.attr, CellKind::Text, 0));
+    }
+    for (ParagraphNode* p = list.first(); p; p = list.next(p))
+        if (p->noteNumber == 0) p->noteNumber = number;
     EnsureFrameParagraph(&document(), area);
     // The area grows upward to hold its notes.
     area.rect.top = ClampToInt32(int64_t{area.rect.bottom} - std::max(height, 1));

@@ -119,8 +119,39 @@ void InsertArea(WpPage& page, FrameNode& body, FrameNode* area) {
     page.marginFrames.pushFront(area);
 }
 
+// The lowest edge a footnote area of the body may reach: the body's bottom, and on a page of one
+// band the footer's top less the band's space to the body. A footer taller than its margin reaches up
+// into the body; an area then ends above it, never inside it.
+int32_t FootnoteFloor(const FrameNode& body) {
+    int32_t floor = body.rect.bottom;
+    const WpPage* page = body.page;
+    if (page && page->pageSetup.bandCount() == 1)
+        if (const FrameNode* footer = page->footerFrame()) {
+            const HeaderFooterSettings& band = page->footerBand;
+            const int64_t gap =
+                int64_t(band.bodySpacing) + (band.separatorLine ? band.separatorBorder.width : 0);
+            floor = ClampToInt32(std::min<int64_t>(floor, footer->rect.top - std::max<int64_t>(gap, 0)));
+        }
+    return floor;
+}
+
+// An area that reaches below its floor (a reader places its own areas at the body's bottom, under a
+// footer that grew into the body) moves up with its text to end there.
+void KeepAboveFooter(WpDocument* document, FrameNode& body, FrameNode& area) {
+    if (IsVertical(area)) return;
+    const int64_t rise = int64_t(area.rect.bottom) - FootnoteFloor(body);
+    if (rise <= 0) return;
+    area.rect.top = ClampToInt32(area.rect.top - rise);
+    area.rect.bottom = ClampToInt32(area.rect.bottom - rise);
+    MoveAnchoredFrames(document, &area, 0, ClampToInt32(-rise));
+    if (area.page) RebuildWrapRegions(area.page);
+}
+
 FrameNode* EnsureArea(WpDocument* document, FrameNode& body) {
-    if (FrameNode* area = LinkedFootnoteArea(body)) return area;
+    if (FrameNode* area = LinkedFootnoteArea(body)) {
+        KeepAboveFooter(document, body, *area);
+        return area;
+    }
     if (!body.page) return nullptr;
     FrameNode* area = CreateFootnoteArea(document, &body, FootnoteAreaStartRect(document, body));
     InsertArea(*body.page, body, area);
@@ -230,13 +261,7 @@ Rect FootnoteAreaStartRect(WpDocument* document, const FrameNode& body) {
         rect.right = rect.left + lineHeight;
         return rect;
     }
-    const WpPage* page = body.page;
-    if (page && page->pageSetup.bandCount() == 1)
-        if (const FrameNode* footer = page->footerFrame()) {
-            const HeaderFooterSettings& band = page->footerBand;
-            const int32_t gap = band.bodySpacing + (band.separatorLine ? band.separatorBorder.width : 0);
-            rect.bottom = std::min(rect.bottom, footer->rect.top - gap);
-        }
+    rect.bottom = FootnoteFloor(body);
     rect.top = rect.bottom - lineHeight;
     return rect;
 }

@@ -238,16 +238,24 @@ void WpDocView::rebuildPageBody(WpPage& page) {
         return;
     }
     FrameList old;
-    Vector<int32_t> ids;
+    // A column keeps its id and, with it, its link to the footnote area that closes it, whose own
+    // link names that id.
+    struct ColumnIds {
+        int32_t id;
+        int32_t linkId;
+    };
+    Vector<ColumnIds> ids;
     while (FrameNode* frame = page.bodyFrames.first()) {
-        ids.push_back(frame->id());
+        ids.push_back({frame->id(), frame->linkId});
         page.bodyFrames.unlink(frame);
         old.insertOrdered(frame, kAppendOrderKey);
     }
     page.createColumnFrames(*document);
     size_t i = 0;
-    for (FrameNode* f = page.bodyFrames.first(); f && i < ids.size(); f = page.bodyFrames.next(f))
-        f->setId(ids[i++]);
+    for (FrameNode* f = page.bodyFrames.first(); f && i < ids.size(); f = page.bodyFrames.next(f), ++i) {
+        f->setId(ids[i].id);
+        f->linkId = ids[i].linkId;
+    }
     // Each new column takes an old column's text in turn; text of columns that are gone follows into
     // the last new column rather than being dropped.
     FrameNode* target = page.bodyFrames.first();

@@ -196,6 +196,47 @@ TEST_F(PageDriver, AFootnoteThatFitsNoPageStandsAsItIsAndAddsNoEmptyPages) {
     EXPECT_EQ(flowText(), text);
 }
 
+// A footer taller than its margin reaches up into the body. The footnote area that a reader left
+// at the body's bottom, under that footer and one twip high with its note not yet laid out, moves up
+// to end above the footer, and the body's lines end above the area.
+TEST_F(PageDriver, FootnotesEndAboveAFooterThatReachesIntoTheBody) {
+    WpPage& first = page(1);
+    FrameNode& body = firstBody();
+    const Rect column = body.rect;
+    FrameNode& footer = addMarginFrame(FrameKind::Footer,
+                                       {column.left, column.bottom - 600, column.right, column.bottom + 400});
+    first.footerBand.bodySpacing = -600;
+    auto* area = new FrameNode(FrameKind::FootnoteArea);
+    area->setId(document->newFrameId());
+    area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    area->rect = {column.left, column.bottom - 1, column.right, column.bottom};
+    first.marginFrames.insertOrdered(area, kAppendOrderKey);
+    area->setPage(&first, 0);
+    area->linkId = body.id();
+    body.linkId = area->id();
+    addText(body, 400, 8);
+    body.firstParagraph()->cells().insertAt(
+        2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
+    ParagraphNode* note = TextNode(u" the note");
+    note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
+    note->noteNumber = 1;
+    area->paragraphs()->append(note);
+    document->engineRecord->footnotes.count = 1;
+
+    for (int32_t n = 1; !IsLayoutFinished(*document) && n < 100; ++n)
+        LayoutDocumentPage(document.get(), n);
+    ASSERT_GE(pageCount(), 2);
+    ExpectLinesInsideTheirFrames(*document);
+    ASSERT_EQ(LinkedFootnoteArea(body), area);
+    EXPECT_EQ(area->firstParagraph(), note);
+    EXPECT_FALSE(note->needsLayout());
+    EXPECT_FALSE(note->isParked());
+    EXPECT_LE(area->rect.bottom, footer.rect.top);
+    EXPECT_LE(area->rect.top + note->lineBottom, area->rect.bottom);
+    ASSERT_TRUE(body.lastParagraph());
+    EXPECT_LE(body.rect.top + body.lastParagraph()->lineBottom, area->rect.top);
+}
+
 TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
     FrameNode& body = firstBody();
     ParagraphNode& anchor = addParagraph(body, u"x");

@@ -98,6 +98,7 @@ TEST_F(PageListTest, RebuiltColumnsKeepTheirIdsAndText) {
     FrameNode& frame = body(only);
     addParagraph(frame, u"kept");
     const int32_t id = frame.id();
+    frame.linkId = 77;  // the footnote area that closes the column
     PageSetup& setup = only.pageSetup;
     setup.columnCounts[0] = 2;
     setup.columnWidths[0] = {4000, 4000};
@@ -111,6 +112,8 @@ TEST_F(PageListTest, RebuiltColumnsKeepTheirIdsAndText) {
     // Right to left: column number 1 is the right-hand one.
     EXPECT_EQ(first.rect.left, 1701 + 4000 + 504);
     EXPECT_EQ(first.id(), id);
+    EXPECT_EQ(first.linkId, 77);
+    EXPECT_EQ(only.bodyFrames.last()->linkId, 0);
     ASSERT_NE(first.firstParagraph(), nullptr);
     EXPECT_EQ(first.firstParagraph()->charCount(), 5);
     EXPECT_NE(only.bodyFrames.last()->paragraphs(), nullptr);

@@ -257,11 +257,12 @@ std::vector<uint8_t> DocFixture::Build() {
     return BuildCompoundFile(entries).bytes;
 }
 
-std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles) {
+std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles, uint16_t stdBase,
+                                  uint16_t statedBase) {
     std::vector<uint8_t> out;
     PutU16(out, 18);  // cbStshi
     PutU16(out, static_cast<uint16_t>(styles.size()));
-    PutU16(out, 10);  // cbSTDBaseInFile
+    PutU16(out, statedBase);  // cbSTDBaseInFile
     for (int i = 0; i < 4; ++i)
         PutU16(out, 0);
     for (int i = 0; i < 3; ++i)
@@ -275,6 +276,13 @@ std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles) {
         PutU16(entry, 0);
         PutU16(entry, 0);
         const std::u16string_view name(style.name);
+        if (stdBase == 18) {
+            // The fields added after Word 97, the first (istdLink) chosen so that it would also
+            // read as the length of a name at 10 that ends where this one does.
+            PutU16(entry, static_cast<uint16_t>(name.size() + 4));
+            PutU32(entry, 0x00A1B2C3);  // rsid
+            PutU16(entry, 0);
+        }
         PutU16(entry, static_cast<uint16_t>(name.size()));
         for (char16_t unit : name)
             PutU16(entry, unit);

@@ -62,7 +62,10 @@ struct StyleSpec {
     std::vector<uint8_t> chpx;
     std::vector<uint8_t> papx;  // without its istd
 };
-std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles);
+// A style sheet whose STDs have a base of stdBase bytes (10, or 18 with the fields added after Word 97)
+// and whose STSHI states statedBase.
+std::vector<uint8_t> StyleSheetOf(const std::vector<StyleSpec>& styles, uint16_t stdBase = 10,
+                                  uint16_t statedBase = 10);
 
 // Little-endian appends.
 void PutU16(std::vector<uint8_t>& out, uint16_t value);

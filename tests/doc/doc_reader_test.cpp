@@ -212,6 +212,72 @@ TEST(DocReader, AStyleWithoutANameKeepsItsPlaceAndProperties) {
     EXPECT_EQ(pap.jc, 1);
 }
 
+// A STD's name follows a base of 10 bytes, or of 18 where the file keeps the fields added after
+// Word 97. The STSHI states which; where it states neither, each STD's own bytes tell, also when the
+// first added field would read as the length of a name at 10 that ends in a terminator.
+TEST(DocReader, StyleNamesFollowEitherBaseSize) {
+    const struct {
+        uint16_t stdBase;
+        uint16_t statedBase;
+    } cases[] = {{10, 10}, {18, 18}, {10, 0}, {18, 0}, {18, 0x20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.stdBase << ", stated " << c.statedBase);
+        DocFixture fixture;
+        fixture.styleSheet = StyleSheetOf(
+            {{u"Normal", 0x0FFF, 1, {0x35, 0x08, 1}, {0x61, 0x24, 2}}, {u"Child", 0, 1, {0x36, 0x08, 1}, {}}},
+            c.stdBase, c.statedBase);
+        OpenedDoc doc(fixture);
+        ASSERT_EQ(doc.error, DocError::None);
+        const DocStyle* child = doc.reader->styleByName(u"Child");
+        ASSERT_TRUE(doc.reader->styleByName(u"Normal") && child && child->chp && child->pap);
+        EXPECT_TRUE(child->chp->fBold && child->chp->fItalic);
+        EXPECT_EQ(child->pap->jc, 2);
+    }
+}
+
+// A UPX longer than what is left of its STD costs that style its own properties only: it keeps its
+// name and its base's properties, and the styles before it and based on it are read as ever.
+TEST(DocReader, AStyleWithAnOverlongUpxKeepsItsPlace) {
+    DocFixture fixture;
+    fixture.styleSheet = StyleSheetOf({
+        {u"Normal", 0x0FFF, 1, {0x35, 0x08, 1}, {0x61, 0x24, 2}},  // bold, sprmPJc 2
+        {u"Child", 2, 1, {0x36, 0x08, 1}, {}},                     // italic, based on the damaged style
+    });
+    // istd 2, based on Normal: its PAPX fits, its CHPX claims 0x100 bytes of the 3 it has.
+    std::vector<uint8_t> entry;
+    for (uint16_t word : {uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{0}, uint16_t{0}})
+        PutU16(entry, word);
+    PutU16(entry, 6);
+    for (char16_t unit : std::u16string_view(u"Broken"))
+        PutU16(entry, unit);
+    PutU16(entry, 0);
+    for (uint8_t b : {5, 0, 2, 0, 0x61, 0x24, 1, 0})  // PAPX: istd 2, sprmPJc 1; then the pad byte
+        entry.push_back(b);
+    PutU16(entry, 0x100);
+    for (uint8_t b : {0x3C, 0x08, 1})  // sprmCFStrike
+        entry.push_back(b);
+    PutU16(fixture.styleSheet, static_cast<uint16_t>(entry.size()));
+    fixture.styleSheet.insert(fixture.styleSheet.end(), entry.begin(), entry.end());
+    fixture.styleSheet[2] = 3;    // cstd
+    fixture.papx = {0x02, 0x00};  // the paragraph is in the damaged style
+    OpenedDoc doc(fixture);
+    ASSERT_EQ(doc.error, DocError::None);
+    const DocStyle* normal = doc.reader->styleByName(u"Normal");
+    const DocStyle* broken = doc.reader->styleByName(u"Broken");
+    const DocStyle* child = doc.reader->styleByName(u"Child");
+    ASSERT_TRUE(normal && broken && child && broken->chp && broken->pap && child->chp && child->pap);
+    EXPECT_EQ(broken->istd, 2);
+    EXPECT_TRUE(broken->chpx.empty() && broken->papx.empty());
+    EXPECT_TRUE(broken->chp->fBold);
+    EXPECT_FALSE(broken->chp->fStrike);
+    EXPECT_EQ(broken->pap->jc, 2);
+    EXPECT_TRUE(child->chp->fBold && child->chp->fItalic);
+    ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+    const Pap pap = doc.reader->paragraphPap();
+    EXPECT_EQ(pap.istd, 2);
+    EXPECT_EQ(pap.jc, 2);
+}
+
 TEST(DocReader, StylesResolveThroughTheirBaseChain) {
     DocFixture fixture;
     const std::vector<uint8_t> hps32 = {0x43, 0x4A, 32, 0};  // sprmCHps 32

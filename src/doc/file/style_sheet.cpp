@@ -32,16 +32,30 @@ uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
     return at + 2 <= bytes.size() ? static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8) : 0;
 }
 
-// Where the name starts: after the base the STSHI states, or, when it states neither known size,
-// after whichever base leaves a name that ends in its terminator.
+// Whether a name (its length, that many non-zero units, a zero terminator) lies at the offset.
+bool NameFitsAt(std::span<const uint8_t> entry, size_t at) {
+    const auto length = static_cast<int16_t>(U16At(entry, at));
+    const auto units = static_cast<size_t>(length);
+    if (length < 1 || at + 2 + 2 * (units + 1) > entry.size()) return false;
+    for (size_t i = 0; i < units; ++i)
+        if (U16At(entry, at + 2 + 2 * i) == 0) return false;
+    return U16At(entry, at + 2 + 2 * units) == 0;
+}
+
+// Where the name starts: after the base the STSHI states (10 bytes, or 18 with the fields added
+// after Word 97). When it states neither, the STD tells: a length of 0 at 10, or a name there that
+// does not end in its terminator, is the long base's first field; otherwise a well-formed name at 18
+// is taken before the short base.
 size_t NameOffset(std::span<const uint8_t> entry, uint16_t cbSTDBaseInFile) {
     if (cbSTDBaseInFile == kStdfBaseBytes || cbSTDBaseInFile == kStdfWithPost2000Bytes)
         return cbSTDBaseInFile;
-    const size_t shortLength = U16At(entry, kStdfBaseBytes);
+    const auto shortLength = static_cast<int16_t>(U16At(entry, kStdfBaseBytes));
     if (shortLength == 0) return kStdfWithPost2000Bytes;
-    const size_t shortEnd = kStdfBaseBytes + 2 + 2 * shortLength;
-    if (shortEnd + 2 <= entry.size() && U16At(entry, shortEnd) == 0) return kStdfBaseBytes;
-    return kStdfWithPost2000Bytes;
+    if (shortLength > 0) {
+        const size_t shortEnd = kStdfBaseBytes + 2 + 2 * size_t(shortLength);
+        if (shortEnd + 2 <= entry.size() && U16At(entry, shortEnd) != 0) return kStdfWithPost2000Bytes;
+    }
+    return NameFitsAt(entry, kStdfWithPost2000Bytes) ? kStdfWithPost2000Bytes : kStdfBaseBytes;
 }
 
 // One UPX at the next even offset: its grpprl, or nothing when it does not fit the STD.
@@ -73,11 +87,11 @@ bool ReadUpxs(ByteReader& in, DocStyle& style) {
     return true;
 }
 
-// A STD: a style, or nothing at all when a UPX runs past the STD. A STD that ends before its name, or
-// whose name length is out of range or runs past the STD, is a style without a name or properties;
-// a name of length 0 leaves the style unnamed with its properties.
-std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry, uint16_t istd,
-                                                 uint16_t cbSTDBaseInFile) {
+// A STD. One that ends before its name, or whose name length is out of range or runs past the STD,
+// is a style without a name or properties; a name of length 0 leaves the style unnamed with its
+// properties. A UPX that runs past the STD costs the style its own properties, not its place: it
+// keeps its name and base, so its paragraphs and the styles based on it still resolve.
+std::unique_ptr<DocStyle> ReadStd(std::span<const uint8_t> entry, uint16_t istd, uint16_t cbSTDBaseInFile) {
     ByteReader in(entry);
     auto style = std::make_unique<DocStyle>();
     style->istd = istd;
@@ -103,7 +117,7 @@ std::optional<std::unique_ptr<DocStyle>> ReadStd(std::span<const uint8_t> entry,
         style->name.push_back(static_cast<char16_t>(name[2 * i] | name[2 * i + 1] << 8));
     in.skip(2);  // the terminator
     if (in.failed() || in.remaining() == 0) return style;
-    if (style->cupx != 0 && !ReadUpxs(in, *style)) return std::nullopt;
+    if (style->cupx != 0 && !ReadUpxs(in, *style)) style->chpx = style->papx = style->tapx = {};
     return style;
 }
 
@@ -127,9 +141,7 @@ std::optional<StyleSheet> StyleSheet::Read(std::span<const uint8_t> table, FcLcb
         const auto entry = in.bytes(length);
         if (in.failed()) return std::nullopt;
         if (length == 0) continue;
-        auto style = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
-        if (!style) return std::nullopt;
-        sheet.byIstd_[istd] = std::move(*style);
+        sheet.byIstd_[istd] = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
     }
     for (const auto& style : sheet.byIstd_)
         if (style && !style->name.empty()) sheet.byName_.try_emplace(style->nameView(), style.get());

@@ -6,10 +6,12 @@
 #include "docx/frames/docx_anchor_position.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
+#include "drawing_fixture.h"
 #include "pageobj/model/page_object_page.h"
 #include "support/scratch_folder.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/layout/char_advance.h"
+#include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/model/frame_list.h"
@@ -665,6 +667,110 @@ TEST(DocxLayout, ACellOverManyPagesCostsAboutLinearWork) {
         EXPECT_GE(pages2, 2 * pages - 1) << c.spacing;
         EXPECT_LT(work2, 3 * work) << c.spacing << ": " << work << " then " << work2;
     }
+    InstallWpWordReaders({});
+}
+
+// A one-cell table of `paragraphs` short paragraphs laid out to its end: its pages, and the nodes the
+// searches for wrapping objects stepped over on the way for each search.
+std::pair<int32_t, double> LayOutManyParagraphCell(ScratchFolder& folder, int paragraphs, bool picture) {
+    OneAdvanceMeasurer measurer;
+    UseCharMeasurer(&measurer);
+    std::string cell;
+    for (int i = 0; i < paragraphs; ++i)
+        cell += Paragraph("p" + std::to_string(i));
+    // A square-wrapped picture at the top of the first page, so that lines do look for objects.
+    constexpr int64_t kInch = 914400;
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + std::to_string(kInch) +
+        "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>" +
+        std::to_string(kInch) + "</wp:posOffset></wp:positionV><wp:wrapSquare wrapText=\"bothSides\"/>";
+    const std::string opening =
+        picture ? DrawingParagraph(AnchorDrawing(kInch, kInch, PictureGraphic("rIdImg", kInch, kInch),
+                                                 position, "behindDoc=\"0\" relativeHeight=\"2\""))
+                : Paragraph("before");
+    DocxPackage package{.body = opening +
+                                Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
+                                Paragraph("after")};
+    if (picture) package.related = {PngPart("rIdImg", "blue.png", 4, 4, 0x0000FF)};
+    const std::string path = folder.Write("many.docx", package.build());
+    const uint64_t before = AnchorHolderSearchSteps();
+    const uint64_t searchesBefore = AnchorHolderSearches();
+    RenderedPage page;
+    int32_t pages = 0;
+    if (LoadWpPage(0, path.c_str(), 1, page) && page.document) {
+        for (int step = 0;
+             step < 1000 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) > 0; ++step) {
+        }
+        pages = page.document->info.pageCount;
+    }
+    const uint64_t steps = AnchorHolderSearchSteps() - before;
+    const uint64_t searches = AnchorHolderSearches() - searchesBefore;
+    page.page.reset();
+    DestroyWpEngine();
+    UseCharMeasurer(nullptr);
+    return {pages, searches ? double(steps) / double(searches) : 0.0};
+}
+
+// Each line of a cell asks which objects above it wrap text; the answer goes on from the line
+// before instead of walking the cell from its first line, so a search steps over a node or two
+// however long the cell is (a walk from the first line would step over a hundred and more here).
+TEST(DocxLayout, ACellOfManyParagraphsSearchesForWrappingObjectsFromTheLineBefore) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const bool picture : {false, true}) {
+        const auto [pages, perSearch] = LayOutManyParagraphCell(folder, 400, picture);
+        const auto [pages2, perSearch2] = LayOutManyParagraphCell(folder, 800, picture);
+        ASSERT_GE(pages, 4);
+        EXPECT_GE(pages2, 2 * pages - 1);
+        EXPECT_LT(perSearch, 3.0) << picture;
+        EXPECT_LT(perSearch2, 3.0) << picture;
+    }
+    InstallWpWordReaders({});
+}
+
+// A table nested in a cell is cut at the page end with the table that holds it: each piece stays on
+// its page and every row comes through once.
+TEST(DocxLayout, ATableNestedInACellIsCutAtThePageEnd) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    std::string rows;
+    for (int i = 0; i < 150; ++i)
+        rows += Row(Cell("<w:tcW w:w=\"4000\" w:type=\"dxa\"/>", Paragraph("n" + std::to_string(i))));
+    const std::string inner = Table(Grid({4000}), rows) + Paragraph("");
+    DocxPackage package{.body =
+                            Paragraph("before") +
+                            Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", inner))) +
+                            Paragraph("after")};
+    const std::string path = folder.Write("nested.docx", package.build());
+    RenderedPage page;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page));
+    for (int step = 0; step < 100 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) != 0;
+         ++step) {
+    }
+    WpDocument& document = *gWpEngine->document();
+    EXPECT_GE(document.pages->count(), 3);
+    std::string seen;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
+        if (!f->isTable() || !f->anchorParagraph) continue;
+        const FrameNode* holder = f->anchorParagraph->ownerFrame();
+        if (!holder || holder->kind != FrameKind::Cell) continue;
+        ASSERT_TRUE(f->page);
+        EXPECT_LE(f->rect.bottom, f->page->pageSize.height);
+        for (const TableRow* row = f->table()->firstRow; row; row = row->next)
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                for (const ParagraphNode* p = cell->frame() ? cell->frame()->firstParagraph() : nullptr; p;
+                     p = p->next)
+                    for (int32_t k = 0; k < p->charCount(); ++k)
+                        if (p->charAt(k)->unit >= u'0' && p->charAt(k)->unit <= u'z')
+                            seen += char(p->charAt(k)->unit);
+    }
+    std::string expected;
+    for (int i = 0; i < 150; ++i)
+        expected += "n" + std::to_string(i);
+    EXPECT_EQ(seen, expected);
+    page.page.reset();
+    DestroyWpEngine();
     InstallWpWordReaders({});
 }
 

@@ -233,6 +233,7 @@ void ParkOverflow(WpDocument* document, FrameNode* frame, ParagraphNode* p) {
             continue;
         }
         node->lineBottom = kParkedLineBottom;
+        NoteParagraphStructureChange();
         node->setFlag(ParaFlagNumber::NeedsLayout, 1);
         const ParagraphNode* previous = node->list->prev(node);
         const bool starts = !previous || previous->endsParagraph();

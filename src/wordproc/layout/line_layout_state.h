@@ -18,6 +18,7 @@
 #include "base/geometry.h"
 #include "wordproc/layout/line_status.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx {
 
@@ -51,6 +52,31 @@ inline constexpr int kMaxFillReplacements = 8;
 // How far placeLine moves a line down past blocked bands before it gives up on the frame: every
 // step is kWrapStep twips, and the steps jump straight past the obstacle that blocks the band.
 inline constexpr int32_t kWrapStep = 100;
+
+// The nodes that hold anchors between a frame's first node and a line, kept with the document so
+// that the lines of a long frame do not each walk it from its start.
+class AnchorHolderSearch final : public WpDocumentPart {
+  public:
+    static AnchorHolderSearch& of(WpDocument& document);
+    // Fills holders with the anchor-holding nodes from first up to, not including, line, stopping at
+    // a node that is not shown; false when that stop or the end of the flow came before the line.
+    // While no frame of the document wraps text none of them matters, and none is looked for.
+    bool holdersBefore(const WpDocument& document, ParagraphNode* first, ParagraphNode* line);
+
+    Vector<ParagraphNode*> holders;
+
+  private:
+    void remember(ParagraphNode* first, ParagraphNode* line, uint64_t epoch);
+
+    ParagraphNode* first_ = nullptr;
+    ParagraphNode* reached_ = nullptr;
+    uint64_t epoch_ = 0;
+};
+
+// The nodes that anchor-holder searches have stepped over since the engine started.
+uint64_t AnchorHolderSearchSteps();
+// How many searches there were.
+uint64_t AnchorHolderSearches();
 
 class LineLayoutState {
   public:
@@ -187,6 +213,8 @@ class LineLayoutState {
     // asks placeLine to place the line again (footnotes moved with them).
     LineStatus moveFollowingNodes(bool& repeat);
     bool headerObjectReachesLine();
+    bool anchoredObjectReachesLine(ParagraphNode* p);
+    void walkToLineFrom(ParagraphNode* p);
     bool anchorPushedOffPage(int32_t fit);
 
     // The steps of placeLine.

@@ -10,6 +10,7 @@
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/model_limits.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
@@ -70,7 +71,79 @@ int32_t CeilSteps(int32_t distance, int32_t step) {
     return distance <= 0 ? 0 : (distance + step - 1) / step;
 }
 
+uint64_t gAnchorSearchSteps = 0;
+
+// Whether a frame of the list, or a member of a group in it, floats beside the text and wraps it:
+// only such frames are looked at above a line.
+bool HoldsWrappingFrame(const FrameList& frames, int depth) {
+    if (depth >= kMaxNestingDepth) return false;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
+        if (f->positionFlags() == 0 && f->wrapMode() != 0) return true;
+        if (const FrameList* members = f->isGroup() ? f->members() : nullptr)
+            if (HoldsWrappingFrame(*members, depth + 1)) return true;
+    }
+    return false;
+}
+
+uint64_t gAnchorSearches = 0;
+
 }  // namespace
+
+uint64_t AnchorHolderSearchSteps() {
+    return gAnchorSearchSteps;
+}
+
+uint64_t AnchorHolderSearches() {
+    return gAnchorSearches;
+}
+
+AnchorHolderSearch& AnchorHolderSearch::of(WpDocument& document) {
+    if (!document.wrapSearch) document.wrapSearch = std::make_unique<AnchorHolderSearch>();
+    return static_cast<AnchorHolderSearch&>(*document.wrapSearch);
+}
+
+// Lines are laid out in flow order, so the next search usually asks for the node after the last
+// one: it goes on from there. Anything else, or a change that the remembered nodes cannot follow
+// (a node deleted, moved, parked or given anchors), starts again: at once with no node to remember
+// when no frame of the document wraps text, else by walking from the first node.
+bool AnchorHolderSearch::holdersBefore(const WpDocument& document, ParagraphNode* first,
+                                       ParagraphNode* line) {
+    const uint64_t epoch = ParagraphStructureEpoch();
+    ++gAnchorSearches;
+    if (reached_ && first == first_ && epoch == epoch_) {
+        if (line == reached_) return true;
+        // The walk would stop at a node that is not shown: the line after it is not reached.
+        if (!reached_->isParked() && line == reached_->nextInFlow()) {
+            ++gAnchorSearchSteps;
+            if (reached_->getFlag(ParaFlagNumber::HoldsAnchors)) holders.push_back(reached_);
+            reached_ = line;
+            return true;
+        }
+    }
+    reached_ = nullptr;
+    holders.clear();
+    if (!HoldsWrappingFrame(document.floatingFrames, 0)) {
+        remember(first, line, epoch);
+        return true;
+    }
+    for (ParagraphNode* p = first; p; p = p->nextInFlow()) {
+        ++gAnchorSearchSteps;
+        if (p == line) {
+            remember(first, line, epoch);
+            return true;
+        }
+        if (p->isParked()) break;
+        if (p->getFlag(ParaFlagNumber::HoldsAnchors)) holders.push_back(p);
+    }
+    // The line lies beyond a node that is not shown, or outside the flow: nothing is remembered.
+    return false;
+}
+
+void AnchorHolderSearch::remember(ParagraphNode* first, ParagraphNode* line, uint64_t epoch) {
+    first_ = first;
+    reached_ = line;
+    epoch_ = epoch;
+}
 
 LineLayoutState::PlacementFacts LineLayoutState::placementFacts() const {
     PlacementFacts facts;
@@ -267,23 +340,54 @@ void LineLayoutState::decideWrapMode() {
     }
     const ParagraphList* list = frame->paragraphs();
     ParagraphNode* first = body && page ? page->firstParagraph() : (list ? list->first() : nullptr);
-    for (ParagraphNode* p = first; p && !p->isParked(); p = p->nextInFlow()) {
-        if (p->getFlag(ParaFlagNumber::HoldsAnchors) || p == node) {
-            for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
-                const CharCell& cell = *p->charAt(i);
-                FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
-                if (!anchored || anchored->positionFlags() != 0 || anchored->wrapMode() == 0) continue;
-                const Rect r = PlaceAnchoredFrame(document, anchored, p);
-                const int32_t e = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
-                if (p == node && word && e == y + 23) return;
-                if (e > y) {
-                    wrapSituation |= WrapSituation::kOverlapsLine;
-                    return;
-                }
-            }
-        }
-        if (p == node) break;
+    // The nodes from the frame's first node up to the line, stopping at one that is not shown: only
+    // those that hold anchors can carry objects that reach down beside the line.
+    AnchorHolderSearch& search = AnchorHolderSearch::of(*document);
+    const bool reached = search.holdersBefore(*document, first, node);
+    if (search.holders.empty()) {
+        if (reached && !node->isParked()) anchoredObjectReachesLine(node);
+        return;
     }
+    // Placing an object may lay out text of its own, which searches too: the holders are copied,
+    // and when the nodes changed meanwhile the rest of the way is walked as it now stands.
+    const Vector<ParagraphNode*> holders = search.holders;
+    const uint64_t epoch = ParagraphStructureEpoch();
+    for (ParagraphNode* holder : holders) {
+        if (holder->isParked()) return;
+        if (holder->getFlag(ParaFlagNumber::HoldsAnchors) && anchoredObjectReachesLine(holder)) return;
+        if (ParagraphStructureEpoch() != epoch) {
+            walkToLineFrom(holder->nextInFlow());
+            return;
+        }
+    }
+    if (reached && !node->isParked()) anchoredObjectReachesLine(node);
+}
+
+// The walk along the flow from p to the line, looking at every node that holds anchors.
+void LineLayoutState::walkToLineFrom(ParagraphNode* p) {
+    for (; p && !p->isParked(); p = p->nextInFlow()) {
+        if ((p->getFlag(ParaFlagNumber::HoldsAnchors) || p == node) && anchoredObjectReachesLine(p)) return;
+        if (p == node) return;
+    }
+}
+
+// Whether an object that wraps text, anchored in p, reaches below the line's top (then the line
+// wraps) or ends the decision on the line's own node; the situation takes the overlap bit.
+bool LineLayoutState::anchoredObjectReachesLine(ParagraphNode* p) {
+    const bool word = document->fromWordReader();
+    for (int32_t i = 0, n = p->charCount(); i < n; ++i) {
+        const CharCell& cell = *p->charAt(i);
+        FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
+        if (!anchored || anchored->positionFlags() != 0 || anchored->wrapMode() == 0) continue;
+        const Rect r = PlaceAnchoredFrame(document, anchored, p);
+        const int32_t e = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
+        if (p == node && word && e == y + 23) return true;
+        if (e > y) {
+            wrapSituation |= WrapSituation::kOverlapsLine;
+            return true;
+        }
+    }
+    return false;
 }
 
 // In a Word document an object anchored in the page's header that wraps text and reaches below the
@@ -442,7 +546,8 @@ int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     TableCutState cut{.node = node, .bottomLimit = limit};
     int32_t cutY = limit;
     int32_t anchorIndex = index;
-    FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, false);
+    // The tables nested in the rows that cross the cut are cut with it.
+    FrameNode* piece = TableLayout::cutAtPageEnd(cut, document, node, cutY, anchorIndex, mode, true);
     if (!piece || !piece->table() || piece->tableIdentity() != table->tableIdentity() ||
         piece->rect.bottom <= limit || frame->kind != FrameKind::Body)
         return 0;

@@ -268,6 +268,7 @@ void LayoutOwnParagraphs(WpDocument* document, FrameNode* frame, bool moved, Par
             if (p->list) p->list->unlink(p);
             list->append(p);
             p->lineBottom = kParkedLineBottom;
+            NoteParagraphStructureChange();
             break;
         }
         if (moved && status == LineStatus::Unchanged && p->next) {

@@ -88,6 +88,7 @@ void WpDocView::reset(bool keepPageBox) {
     document = nullptr;
     cursor = nullptr;
     pageOffsets.assign(1, Point{kPageMargin, kPageMargin});
+    pageExtentPrefix.clear();
     stackedHeight = stackedWidth = 0;
     stackedValid = 0;
 }
@@ -105,18 +106,30 @@ Point WpDocView::pageOffset(int32_t n) const {
 }
 
 void WpDocView::updatePageExtent() {
-    int64_t width = 0, height = 0;
-    if (document && document->pages) {
-        const PageList& pages = *document->pages;
-        for (int32_t n = 1; n <= pages.count(); ++n) {
-            const WpPage& page = *pages.at1(n);
-            const Point offset = pageOffset(n);
-            width = std::max<int64_t>(width, int64_t(page.pageSize.width) + kPageMargin + offset.x);
-            height = std::max<int64_t>(height, int64_t(page.pageSize.height) + kPageMargin + offset.y);
-        }
+    updatePageExtentFrom(1);
+}
+
+void WpDocView::updatePageExtentFrom(int32_t n) {
+    const PageList* pages = document ? document->pages.get() : nullptr;
+    const int32_t count = pages ? pages->count() : 0;
+    // A page's reach: its size beside its offset and the margin, kept within the coordinate range.
+    auto reach = [&](int32_t k, Point extent) {
+        const WpPage& page = *pages->at1(k);
+        const Point offset = pageOffset(k);
+        extent.x = std::max(extent.x, ClampToInt32(int64_t(page.pageSize.width) + kPageMargin + offset.x));
+        extent.y = std::max(extent.y, ClampToInt32(int64_t(page.pageSize.height) + kPageMargin + offset.y));
+        return extent;
+    };
+    const size_t kept = std::min(pageExtentPrefix.size(), size_t(std::max(n - 1, 0)));
+    pageExtentPrefix.resize(std::min(kept, size_t(std::max(count - 1, 0))));
+    Point extent = pageExtentPrefix.empty() ? Point{0, 0} : pageExtentPrefix.back();
+    for (int32_t k = int32_t(pageExtentPrefix.size()) + 1; k < count; ++k) {
+        extent = reach(k, extent);
+        pageExtentPrefix.push_back(extent);
     }
-    pageExtentWidth = ClampToInt32(width);
-    pageExtentHeight = ClampToInt32(height);
+    if (count > 0) extent = reach(count, extent);
+    pageExtentWidth = extent.x;
+    pageExtentHeight = extent.y;
 }
 
 void WpDocView::computeStackedExtent() {

@@ -52,6 +52,10 @@ class WpDocView : public HeapObject {
     int32_t pageOffsetY(int32_t n) const { return pageOffset(n).y; }
     // The widest page and the tallest page over the main list, each with its offset and margin.
     void updatePageExtent();
+    // The same after pages from n on were added, removed, moved or resized: the extent of the pages
+    // before n is kept, so that a page added at the end costs one page, not the whole list. The last
+    // page is always measured anew, since a reader sizes it after adding it.
+    void updatePageExtentFrom(int32_t n);
     void computeStackedExtent();
     // One offset for each page of the list: new ones (0, 0), extra ones dropped.
     void resizePageOffsets(const PageList& pages);
@@ -87,6 +91,8 @@ class WpDocView : public HeapObject {
     int32_t originX = 0;
     int32_t originY = 0;
     Vector<Point> pageOffsets;  // index = page number; entry 0 stands for pages without one
+    // Entry k: the extent of pages 1..k+1 (every page but the last at most).
+    Vector<Point> pageExtentPrefix;
     int32_t insertMode = 0;
     int32_t previousInsertCount = 0;
     int32_t insertCount = 0;

@@ -53,6 +53,7 @@ bool ParagraphList::indexOf(const ParagraphNode* node, int32_t& position) const 
 void ParagraphList::link(ParagraphNode* before, ParagraphNode* node) {
     if (!node || node == before) return;
     if (node->list) node->list->unlink(node);
+    if (node->getFlag(ParaFlagNumber::HoldsAnchors)) NoteParagraphStructureChange();
     node->list = this;
     node->next = before;
     node->prevNode = before ? before->prevNode : last_;
@@ -79,6 +80,7 @@ void ParagraphList::insertAfter(ParagraphNode* a, ParagraphNode* b) {
 
 void ParagraphList::unlink(ParagraphNode* node) {
     if (!node || node->list != this) return;
+    NoteParagraphStructureChange();
     (node->prevNode ? node->prevNode->next : first_) = node->next;
     (node->next ? node->next->prevNode : last_) = node->prevNode;
     node->next = node->prevNode = nullptr;

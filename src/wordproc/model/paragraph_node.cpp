@@ -112,7 +112,21 @@ ParagraphNode::ParagraphNode(const ParagraphNode& other)
     if (other.sectionStart) sectionStart = std::make_unique<SectionStartRecord>(*other.sectionStart);
 }
 
-ParagraphNode::~ParagraphNode() = default;
+namespace {
+uint64_t gParagraphStructureEpoch = 0;
+}  // namespace
+
+uint64_t ParagraphStructureEpoch() {
+    return gParagraphStructureEpoch;
+}
+
+void NoteParagraphStructureChange() {
+    ++gParagraphStructureEpoch;
+}
+
+ParagraphNode::~ParagraphNode() {
+    NoteParagraphStructureChange();
+}
 
 void ParagraphNode::attachSectionStart(std::unique_ptr<SectionStartRecord> record) {
     sectionStart = std::move(record);
@@ -249,6 +263,7 @@ void ParagraphNode::setFlag(ParaFlagNumber number, int value) {
     const int mask = ((1 << place.width) - 1) << place.shift;
     uint8_t& byte = this->*place.byte;
     byte = static_cast<uint8_t>((byte & ~mask) | ((value << place.shift) & mask));
+    if (number == ParaFlagNumber::HoldsAnchors && value) NoteParagraphStructureChange();
 }
 
 const ParaProps& ParagraphNode::props() const {

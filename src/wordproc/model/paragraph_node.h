@@ -224,6 +224,13 @@ class ParagraphList : public FrameContent {
     int32_t count_ = 0;
 };
 
+// Moves on whenever a node is deleted, leaves its list, is parked or comes to hold anchor cells.
+// A walk that remembers nodes between calls (line layout's search for wrapping objects above a
+// line) trusts what it remembers only while this stays the same; nodes added after the last node
+// it remembers leave it unchanged.
+uint64_t ParagraphStructureEpoch();
+void NoteParagraphStructureChange();
+
 // A place in the text: a node, a cell index and a third value (-1 when unused).
 struct ModelPosition {
     ParagraphNode* node = nullptr;

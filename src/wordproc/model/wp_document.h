@@ -174,6 +174,8 @@ class WpDocument : public HeapObject {
     std::unique_ptr<WpDocView> view;
     // The cells gathered for table layout (a TableLayoutQueue, made by the table layout).
     std::unique_ptr<WpDocumentPart> tableLayout;
+    // What line layout remembers of its last search for wrapping objects above a line.
+    std::unique_ptr<WpDocumentPart> wrapSearch;
     std::unique_ptr<WpCursor> cursor;
     uint8_t optionBits[4] = {};
     Rect viewRect = kEmptyRect;

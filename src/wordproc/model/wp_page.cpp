@@ -192,6 +192,9 @@ void WpPage::applySectionSize(const SectionSetup& section) {
     if (pageSize.width != section.pageWidth) pageSize.width = section.pageWidth;
     if (pageSize.height != section.pageHeight) pageSize.height = section.pageHeight;
     if (section.paperKind != 0) pageSize.paperKind = section.paperKind;
+    const WpDocument* document = ownerList ? ownerList->document : nullptr;
+    if (document && document->view && document->pages.get() == ownerList)
+        document->view->updatePageExtentFrom(pageNumber);
 }
 
 void WpPage::inheritPreviousSetup(WpDocument& document) {
@@ -274,7 +277,7 @@ void PageList::renumberFrom(int32_t n) {
         pages_[size_t(i - 1)]->pageNumber = i;
     if (document && document->view && document->pages.get() == this) {
         document->view->resizePageOffsets(*this);
-        document->view->updatePageExtent();
+        document->view->updatePageExtentFrom(n);
     }
 }
 

@@ -22,6 +22,20 @@ namespace kx {
 
 namespace {
 
+// The highest cut line of a table whose nested tables were cut first: below the first line of its
+// shortest first-row cell. A line taller than the room of the frame that carries the table never
+// fits anywhere, so the limit stays inside that room and such a table is still cut.
+int32_t NestedCutLimit(WpDocument* document, const FrameNode& frame, const TableContent& table) {
+    int64_t line = tables::minCellHeight(document, table);
+    const ParagraphNode* anchor = frame.positionFlags() ? frame.anchorParagraph : nullptr;
+    if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
+        const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
+                             holder->textRect.bottom - frame.distTop - frame.distBottom;
+        if (room > 0 && line >= room) line = room - 1;
+    }
+    return ClampToInt32(int64_t(frame.rect.top) + std::max<int64_t>(line, 0));
+}
+
 bool IsContinuing(const TableCell& cell) {
     return cell.mergeState == MergeState::Continues || cell.mergeState == MergeState::Last;
 }
@@ -537,7 +551,7 @@ FrameNode* TableLayout::cutAtPageEnd(TableCutState& state, WpDocument* document,
         int32_t trial = y;
         tables::findBreakY(table, document, trial, m, true);
         if (trial >= m) cutNested(state, document, frame, trial);
-        m = ClampToInt32(int64_t(frame->rect.top) + tables::minCellHeight(document, table));
+        m = NestedCutLimit(document, *frame, table);
     }
     if (m > y) return nullptr;
     tables::findBreakY(table, document, y, m, false);

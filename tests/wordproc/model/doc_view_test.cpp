@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/fault_injection.h"
@@ -8,6 +9,7 @@
 #include "document_fixture.h"
 #include "wordproc/document_type.h"
 #include "wordproc/model/note_settings.h"
+#include "wordproc/model/section_break.h"
 
 namespace kx {
 namespace {
@@ -52,6 +54,45 @@ TEST_F(DocViewTest, ResetPlacesTheFirstPage) {
     view.computeStackedExtent();
     EXPECT_EQ(view.stackedHeight, 16838 + 9000);
     EXPECT_EQ(view.stackedWidth, 20000);
+}
+
+// The extent follows pages added, removed and resized as a walk over every page finds it, though
+// each change measures only the pages from the first one it touched.
+TEST_F(DocViewTest, PageExtentFollowsEveryChangeOfThePages) {
+    WpDocView& view = *doc.view;
+    view.attach(&doc);
+    PageList& pages = *doc.pages;
+    auto walked = [&] {
+        Point extent{0, 0};
+        for (int32_t n = 1; n <= pages.count(); ++n) {
+            const Point offset = view.pageOffset(n);
+            extent.x = std::max(extent.x, pages.at1(n)->pageSize.width + 120 + offset.x);
+            extent.y = std::max(extent.y, pages.at1(n)->pageSize.height + 120 + offset.y);
+        }
+        return extent;
+    };
+    auto extent = [&] { return Point{view.pageExtentWidth, view.pageExtentHeight}; };
+    auto add = [&](int32_t width, int32_t height) {
+        pages.append(std::make_unique<WpPage>());
+        pages.at1(pages.count())->pageSize = {.width = width, .height = height};
+    };
+    // Sized after they were added, as the readers do: the next change of the list measures them.
+    add(30000, 9000);
+    add(5000, 40000);
+    add(5000, 5000);
+    EXPECT_EQ(extent(), walked());
+    EXPECT_EQ(extent(), (Point{30000 + 120, 40000 + 120}));
+    SectionSetup narrow;
+    narrow.pageWidth = 6000;
+    narrow.pageHeight = 6000;
+    pages.at1(2)->applySectionSize(narrow);
+    EXPECT_EQ(extent(), walked());
+    pages.take(3);
+    EXPECT_EQ(extent(), walked());
+    pages.removeRange(2, 1, true);
+    EXPECT_EQ(extent(), walked());
+    pages.insertBefore(1, std::make_unique<WpPage>(), true);
+    EXPECT_EQ(extent(), walked());
 }
 
 TEST_F(DocViewTest, InsertedTextBecomesParagraphsOfAHundredUnits) {

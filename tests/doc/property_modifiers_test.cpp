@@ -119,6 +119,27 @@ TEST(TableSprms, CellPaddingTakesTheFormatsSides) {
     EXPECT_EQ(tap.borders[static_cast<size_t>(TableBorder::Left)].space, 0);
 }
 
+// sprmTSetBrc names the diagonals beside the four sides; a nil border clears one again.
+TEST(TableSprms, SetBrcGivesTheDiagonals) {
+    Tap tap;
+    const Pap owner;
+    const std::vector<uint8_t> grpprl = {
+        0x2F, 0xD6, 11, 0, 2, 0x1F, 0x00, 0x00, 0xFF, 0x00, 12,   1,    0,    0,  // down, 1.5 pt, cells 0-1
+        0x2F, 0xD6, 11, 1, 2, 0x20, 0x00, 0xFF, 0x00, 0x00, 4,    3,    0,    0,  // up, cell 1
+        0x2F, 0xD6, 11, 0, 1, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // cell 0: none
+    for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+        ApplyTableSprm(tap, *sprm, owner);
+    ASSERT_TRUE(tap.cells[0] && tap.cells[1]);
+    EXPECT_EQ(tap.cells[0]->downDiagonal.type, 0);
+    EXPECT_EQ(tap.cells[0]->upDiagonal.type, 0);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.type, 1);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.width, 12);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.color, 0x00FF0000u);
+    EXPECT_EQ(tap.cells[1]->upDiagonal.type, 3);
+    // The sides stay as sprmTSetBrc80 and the cell records set them.
+    EXPECT_EQ(tap.cells[1]->top.type, 0);
+}
+
 TEST(TableSprms, HostileCellCountsStayInTheRow) {
     Tap tap;
     const Pap owner;

@@ -181,5 +181,18 @@ TEST(TableSprms, MergeSplitAndDeleteCells) {
     EXPECT_EQ(tap.rgdxaCenter[3], 3000);
 }
 
+// sprmTVertMerge 3 starts a vertical merge by itself; 1 continues one.
+TEST(TableSprms, VertMergeStartsAndContinues) {
+    Tap tap;
+    const Pap owner;
+    const std::vector<uint8_t> grpprl = {0x2B, 0xD6, 2, 0, 3, 0x2B, 0xD6, 2, 1, 1};
+    for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+        ApplyTableSprm(tap, *sprm, owner);
+    ASSERT_TRUE(tap.cells[0] && tap.cells[1]);
+    EXPECT_TRUE(tap.cells[0]->fVertMerge && tap.cells[0]->fVertRestart);
+    EXPECT_TRUE(tap.cells[1]->fVertMerge);
+    EXPECT_FALSE(tap.cells[1]->fVertRestart);
+}
+
 }  // namespace
 }  // namespace kx

@@ -306,7 +306,8 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
         case TableSprm::VertMerge:
             if (sprm.u8(0) < kMaxTableCells) {
                 TableCellDescriptor& cell = tap.cell(sprm.u8(0));
-                if (sprm.u8(1) == 1) cell.fVertMerge = true;
+                // 1 continues the merge above, 3 starts one: a start is merged too.
+                if (sprm.u8(1) == 1 || sprm.u8(1) == 3) cell.fVertMerge = true;
                 if (sprm.u8(1) == 3) cell.fVertRestart = true;
             }
             break;

@@ -119,6 +119,27 @@ TEST(TableSprms, CellPaddingTakesTheFormatsSides) {
     EXPECT_EQ(tap.borders[static_cast<size_t>(TableBorder::Left)].space, 0);
 }
 
+// sprmTSetBrc names the diagonals beside the four sides; a nil border clears one again.
+TEST(TableSprms, SetBrcGivesTheDiagonals) {
+    Tap tap;
+    const Pap owner;
+    const std::vector<uint8_t> grpprl = {
+        0x2F, 0xD6, 11, 0, 2, 0x1F, 0x00, 0x00, 0xFF, 0x00, 12,   1,    0,    0,  // down, 1.5 pt, cells 0-1
+        0x2F, 0xD6, 11, 1, 2, 0x20, 0x00, 0xFF, 0x00, 0x00, 4,    3,    0,    0,  // up, cell 1
+        0x2F, 0xD6, 11, 0, 1, 0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // cell 0: none
+    for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+        ApplyTableSprm(tap, *sprm, owner);
+    ASSERT_TRUE(tap.cells[0] && tap.cells[1]);
+    EXPECT_EQ(tap.cells[0]->downDiagonal.type, 0);
+    EXPECT_EQ(tap.cells[0]->upDiagonal.type, 0);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.type, 1);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.width, 12);
+    EXPECT_EQ(tap.cells[1]->downDiagonal.color, 0x00FF0000u);
+    EXPECT_EQ(tap.cells[1]->upDiagonal.type, 3);
+    // The sides stay as sprmTSetBrc80 and the cell records set them.
+    EXPECT_EQ(tap.cells[1]->top.type, 0);
+}
+
 TEST(TableSprms, HostileCellCountsStayInTheRow) {
     Tap tap;
     const Pap owner;
@@ -158,6 +179,19 @@ TEST(TableSprms, MergeSplitAndDeleteCells) {
     EXPECT_EQ(tap.rgdxaCenter[1], 1000);
     EXPECT_EQ(tap.rgdxaCenter[2], 2000);
     EXPECT_EQ(tap.rgdxaCenter[3], 3000);
+}
+
+// sprmTVertMerge 3 starts a vertical merge by itself; 1 continues one.
+TEST(TableSprms, VertMergeStartsAndContinues) {
+    Tap tap;
+    const Pap owner;
+    const std::vector<uint8_t> grpprl = {0x2B, 0xD6, 2, 0, 3, 0x2B, 0xD6, 2, 1, 1};
+    for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
+        ApplyTableSprm(tap, *sprm, owner);
+    ASSERT_TRUE(tap.cells[0] && tap.cells[1]);
+    EXPECT_TRUE(tap.cells[0]->fVertMerge && tap.cells[0]->fVertRestart);
+    EXPECT_TRUE(tap.cells[1]->fVertMerge);
+    EXPECT_FALSE(tap.cells[1]->fVertRestart);
 }
 
 }  // namespace

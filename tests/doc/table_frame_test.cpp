@@ -171,6 +171,69 @@ TEST_F(TableFrameTest, BordersSharedAcrossAnEdgeGoToTheCellThatDrawsIt) {
     EXPECT_EQ(CellAt(*table, 1, 1)->borders.sides[1].style, 0x0000FFu);
 }
 
+TEST_F(TableFrameTest, CellsTurnTheirText) {
+    const struct {
+        bool vertical, backward, rotateFont;
+        TextDirection direction;
+        TextFlow flow;
+    } cases[] = {
+        {true, false, false, TextDirection::Vertical, TextFlow::TopToBottom},
+        {true, true, false, TextDirection::Vertical, TextFlow::BottomToTop},
+        {true, false, true, TextDirection::Vertical, TextFlow::None},
+        {false, false, true, TextDirection::Horizontal, TextFlow::TurnedGlyphs},
+        {false, true, true, TextDirection::Horizontal, TextFlow::None},
+        {false, false, false, TextDirection::Horizontal, TextFlow::None},
+    };
+    std::vector<int16_t> boundaries;
+    for (size_t c = 0; c <= std::size(cases); ++c)
+        boundaries.push_back(int16_t(c * 1000));
+    addRow({.boundaries = boundaries});
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        TableCellDescriptor& tc = tapOf(0).cell(int(c));
+        tc.fVertical = cases[c].vertical;
+        tc.fBackward = cases[c].backward;
+        tc.fRotateFont = cases[c].rotateFont;
+    }
+    auto table = build();
+    ASSERT_TRUE(table);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const FrameNode* frame = CellAt(*table, 0, int32_t(c))->frame();
+        EXPECT_EQ(frame->direction, cases[c].direction) << c;
+        EXPECT_EQ(frame->textFlow, cases[c].flow) << c;
+    }
+}
+
+// The page output draws the first record from the top left and the second from the top right, with the
+// first's dash and pen kind.
+TEST_F(TableFrameTest, CellsDrawTheirDiagonals) {
+    addRow({.boundaries = {0, 1000, 2000, 3000, 4000}});
+    const Border red{.width = 8, .type = 1, .color = 0x0000FF, .present = true};
+    const Border blue{.width = 16, .type = 3, .color = 0xFF0000, .present = true};
+    tapOf(0).cell(0).downDiagonal = red;
+    tapOf(0).cell(1).upDiagonal = blue;
+    tapOf(0).cell(2).downDiagonal = red;
+    tapOf(0).cell(2).upDiagonal = blue;
+    tapOf(0).cell(3).downDiagonal = Border{.width = 8, .type = 0xFF, .present = true};
+    auto table = build();
+    ASSERT_TRUE(table);
+    const CellBorder redLine = CellBorderFromBrc(&red), blueLine = CellBorderFromBrc(&blue);
+    const CellBorderPair* down = CellAt(*table, 0, 0)->diagonals.get();
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->word, 1u);
+    EXPECT_EQ(down->first, redLine);
+    const CellBorderPair* up = CellAt(*table, 0, 1)->diagonals.get();
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->word, 2u);
+    EXPECT_EQ(up->first, blueLine);
+    EXPECT_EQ(up->second, blueLine);
+    const CellBorderPair* both = CellAt(*table, 0, 2)->diagonals.get();
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->word, 3u);
+    EXPECT_EQ(both->first, redLine);
+    EXPECT_EQ(both->second, blueLine);
+    EXPECT_FALSE(CellAt(*table, 0, 3)->diagonals);
+}
+
 TEST(TableBorders, FromTheFilesBorders) {
     EXPECT_EQ(CellBorderFromBrc(nullptr),
               (CellBorder{.style = 0xFFFFFFFF, .flagA = 0, .flagB = 0, .width = 5}));

@@ -227,6 +227,39 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
 }
 
+// The page output draws a diagonal record's first border from the top left corner down and its second
+// from the top right; a cell's text direction names which way its text turns.
+TEST_F(DocxTables, CellDiagonalsAndTextDirections) {
+    const std::string down = "<w:tl2br w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/>";
+    const std::string up = "<w:tr2bl w:val=\"single\" w:sz=\"16\" w:color=\"0000FF\"/>";
+    const std::string cells =
+        Cell("<w:tcBorders>" + down + "</w:tcBorders><w:textDirection w:val=\"btLr\"/>", "<w:p/>") +
+        Cell("<w:tcBorders>" + up + "</w:tcBorders><w:textDirection w:val=\"tbRl\"/>", "<w:p/>") +
+        Cell("<w:tcBorders>" + down + up + "</w:tcBorders><w:textDirection w:val=\"lrTbV\"/>", "<w:p/>");
+    package_.body = Table(Grid({1000, 1000, 1000}), Row(cells));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell* first = Tables(*document)[0]->table()->firstCell();
+    ASSERT_TRUE(first && first->next && first->next->next);
+    const TableCell* second = first->next;
+    const TableCell* third = second->next;
+    ASSERT_TRUE(first->diagonals && second->diagonals && third->diagonals);
+    EXPECT_EQ(first->diagonals->word, 1u);
+    EXPECT_EQ(first->diagonals->first.style, 0x0000FFu) << "red as 0x00BBGGRR";
+    EXPECT_EQ(second->diagonals->word, 2u);
+    EXPECT_EQ(second->diagonals->second.style, 0xFF0000u);
+    EXPECT_EQ(second->diagonals->first.flagA, second->diagonals->second.flagA) << "the shared dash";
+    EXPECT_EQ(third->diagonals->word, 3u);
+    EXPECT_EQ(third->diagonals->first.style, 0x0000FFu);
+    EXPECT_EQ(third->diagonals->second.style, 0xFF0000u);
+
+    EXPECT_EQ(first->frame()->direction, TextDirection::Vertical);
+    EXPECT_EQ(first->frame()->textFlow, TextFlow::BottomToTop);
+    EXPECT_EQ(second->frame()->textFlow, TextFlow::TopToBottom);
+    EXPECT_EQ(third->frame()->direction, TextDirection::Horizontal);
+    EXPECT_EQ(third->frame()->textFlow, TextFlow::TurnedGlyphs);
+}
+
 TEST_F(DocxTables, CellShading) {
     constexpr uint32_t kNone = 0xFFFFFFFF;
     const struct {

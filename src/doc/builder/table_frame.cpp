@@ -38,6 +38,8 @@ constexpr uint32_t kNoColour = 0xFFFFFFFF;
 constexpr uint8_t kRightToLeftTable = 0x10;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kNoBorderWidth = 5;
+// The diagonal record's word: the line from the top left corner down, and the one from the top right.
+constexpr uint32_t kDownDiagonal = 1, kUpDiagonal = 2;
 
 const Border& TableSide(const Tap& tap, TableBorder side) {
     return tap.borders[static_cast<size_t>(side)];
@@ -113,6 +115,30 @@ int32_t ParagraphsHeight(WpDocument& document, const FrameNode& content, bool da
     const ParagraphNode* first = list->first();
     if (withSpaceBefore && first) height += document.paraPropsPool.at(first->paraIndex).spaceBefore;
     return ClampToInt32(height);
+}
+
+// Vertical text runs top to bottom, or bottom to top when backward; glyphs turned on their side keep
+// the lines horizontal.
+void SetCellTextFlow(FrameNode& frame, const TableCellDescriptor& tc) {
+    if (tc.fVertical) {
+        frame.direction = TextDirection::Vertical;
+        if (!tc.fRotateFont) frame.textFlow = tc.fBackward ? TextFlow::BottomToTop : TextFlow::TopToBottom;
+    } else if (!tc.fBackward && tc.fRotateFont) {
+        frame.textFlow = TextFlow::TurnedGlyphs;
+    }
+}
+
+// The diagonal record draws the lines its word names; the two share the dash and pen kind of the first,
+// so a lone up diagonal fills both.
+void SetCellDiagonals(TableCell& cell, const TableCellDescriptor& tc) {
+    const bool down = tc.downDiagonal.type > 0 && tc.downDiagonal.type != kNilBorder;
+    const bool up = tc.upDiagonal.type > 0 && tc.upDiagonal.type != kNilBorder;
+    if (!down && !up) return;
+    CellBorderPair pair;
+    pair.first = CellBorderFromBrc(down ? &tc.downDiagonal : &tc.upDiagonal);
+    pair.second = CellBorderFromBrc(up ? &tc.upDiagonal : &tc.downDiagonal);
+    pair.word = (down ? kDownDiagonal : 0u) | (up ? kUpDiagonal : 0u);
+    cell.setDiagonals(pair);
 }
 
 // The work of one table build: the record, the rows' heights and tops, the model table.
@@ -309,8 +335,7 @@ void TableFrameMaker::bindCell(TableCell& cell, size_t r, int c) {
         }
     }
     setCellBorders(cell, r, c);
-    if (tc && (tc->fVertical || (!tc->fBackward && tc->fRotateFont)))
-        frame.direction = TextDirection::Vertical;
+    if (tc) SetCellTextFlow(frame, *tc);
 }
 
 void TableFrameMaker::setCellBorders(TableCell& cell, size_t r, int c) {
@@ -336,6 +361,7 @@ void TableFrameMaker::setCellBorders(TableCell& cell, size_t r, int c) {
     sides[1] = CellBorderFromBrc(side(tc ? &tc->top : nullptr, B::Top, B::InsideHorizontal, firstRow));
     sides[2] = CellBorderFromBrc(side(tc ? &tc->right : nullptr, B::Right, B::InsideVertical, lastCell));
     sides[3] = CellBorderFromBrc(side(tc ? &tc->bottom : nullptr, B::Bottom, B::InsideHorizontal, lastRow));
+    if (tc) SetCellDiagonals(cell, *tc);
 }
 
 bool NoBorder(const CellBorder& border) {

@@ -241,6 +241,8 @@ struct TableCellDescriptor {
     uint16_t wWidth = 0;
     // Each border's space holds the cell's padding on that side, -1 when the cell gives none.
     Border top, left, bottom, right;
+    // The two diagonals: top left to bottom right, and top right to bottom left.
+    Border downDiagonal, upDiagonal;
 
     TableCellDescriptor();
 };

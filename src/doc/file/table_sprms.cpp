@@ -36,6 +36,7 @@ enum class TableSprm : uint16_t {
     DxaFromTextRight = 30,
     DyaFromTextBottom = 31,
     SetBrc80 = 32,
+    SetBrc = 47,
     Insert = 33,
     DxaCol = 35,
     Delete = 34,
@@ -63,6 +64,8 @@ constexpr int kCellsPerShadingSprm = 22;
 // The sides that a cell-spacing operand (CSSA) and sprmTSetBrc80 name.
 enum class CellSide : uint8_t { Top = 1 << 0, Left = 1 << 1, Bottom = 1 << 2, Right = 1 << 3 };
 enum class SetBrcSide : uint8_t { Top = 1 << 7, Left = 1 << 6, Bottom = 1 << 5, Right = 1 << 4 };
+// The diagonals that sprmTSetBrc names beside the four sides.
+enum class DiagonalSide : uint8_t { Down = 1 << 4, Up = 1 << 5 };
 
 // Widths given in fiftieths of a percent, and in twips.
 enum class WidthUnit : uint8_t { Percent = 2, Twips = 3 };
@@ -162,6 +165,20 @@ void ApplySetBrc80(Tap& tap, const Sprm& sprm) {
                 *target = border;
                 target->space = padding;
             }
+    }
+}
+
+// Only the diagonals are taken from the 8-byte form: the sides come from sprmTSetBrc80 beside it.
+void ApplySetBrcDiagonals(Tap& tap, const Sprm& sprm) {
+    const auto [first, limit] = Cells(sprm.u8(0), sprm.u8(1));
+    const uint8_t sides = sprm.u8(2);
+    if (!(sides & (uint8_t(DiagonalSide::Down) | uint8_t(DiagonalSide::Up)))) return;
+    if (sprm.operand.size() < 3 + kBrcBytes) return;
+    const Border border = ReadBorder(sprm.operand.subspan(3, kBrcBytes));
+    for (int i = first; i < limit; ++i) {
+        TableCellDescriptor& cell = tap.cell(i);
+        if (sides & uint8_t(DiagonalSide::Down)) cell.downDiagonal = border;
+        if (sides & uint8_t(DiagonalSide::Up)) cell.upDiagonal = border;
     }
 }
 
@@ -289,7 +306,8 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
         case TableSprm::VertMerge:
             if (sprm.u8(0) < kMaxTableCells) {
                 TableCellDescriptor& cell = tap.cell(sprm.u8(0));
-                if (sprm.u8(1) == 1) cell.fVertMerge = true;
+                // 1 continues the merge above, 3 starts one: a start is merged too.
+                if (sprm.u8(1) == 1 || sprm.u8(1) == 3) cell.fVertMerge = true;
                 if (sprm.u8(1) == 3) cell.fVertRestart = true;
             }
             break;
@@ -403,6 +421,9 @@ bool ApplyTableSprm(Tap& tap, const Sprm& sprm, const Pap& owner) {
             break;
         case TableSprm::SetBrc80:
             ApplySetBrc80(tap, sprm);
+            break;
+        case TableSprm::SetBrc:
+            ApplySetBrcDiagonals(tap, sprm);
             break;
         case TableSprm::Insert:
             ApplyInsert(tap, sprm, owner);

@@ -143,9 +143,11 @@ void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& 
     const DocxTableBorder* down = CellSide(cell, S::TopLeftToBottomRight);
     const DocxTableBorder* up = CellSide(cell, S::TopRightToBottomLeft);
     if (!down && !up) return;
+    // The page output draws the first record from the top left corner down, the second from the top
+    // right, both with the first's dash and pen kind: a lone diagonal fills both.
     out.diagonals = std::make_unique<CellBorderPair>();
-    out.diagonals->first = ConvertBorder(up);
-    out.diagonals->second = ConvertBorder(down);
+    out.diagonals->first = ConvertBorder(down ? down : up);
+    out.diagonals->second = ConvertBorder(up ? up : down);
     out.diagonals->word = (up ? 2u : 0u) | (down ? 1u : 0u);
 }
 
@@ -204,6 +206,7 @@ void FinishCellFrame(const DocxTableProperties& table, const DocxParsedRow& row,
     const DocxCellProperties& p = *cell.properties;
     frame.setVerticalAlign(p.verticalAlign);
     frame.direction = p.direction;
+    frame.textFlow = p.textFlow;
     const int32_t top =
         row.largestTopMargin >= 1 ? row.largestTopMargin : MarginOr(p.margins.top, table.cellMargins.top);
     const int32_t bottom = row.largestBottomMargin >= 1

@@ -205,6 +205,7 @@ void CopyCellProperties(DocxCellProperties& to, const DocxCellProperties& from) 
     to.mergeRestart = from.mergeRestart;
     to.verticalAlign = from.verticalAlign;
     to.direction = from.direction;
+    to.textFlow = from.textFlow;
     to.shading = from.shading ? std::make_unique<DocxShading>(*from.shading) : nullptr;
     to.margins = from.margins;
     CopyBorders(to.borders, from.borders);
@@ -292,6 +293,9 @@ void ReadCellProperty(SaxElementRecord& record, DocxCellProperties& p) {
         const char* value = record.attribute("w:val");
         const std::string_view text = value ? value : "";
         if (text == "btLr" || text == "tbRl" || text == "tbRlV") p.direction = TextDirection::Vertical;
+        if (text == "btLr") p.textFlow = TextFlow::BottomToTop;
+        if (text == "tbRl") p.textFlow = TextFlow::TopToBottom;
+        if (text == "lrTbV") p.textFlow = TextFlow::TurnedGlyphs;
     } else if (name == "w:shd") {
         p.shading = std::make_unique<DocxShading>();
         p.shading->read(record);

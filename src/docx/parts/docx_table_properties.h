@@ -94,6 +94,7 @@ struct DocxCellProperties : HeapObject {
     bool mergeRestart = false;
     uint8_t verticalAlign = 0;  // 0 top, 1 centre, 2 bottom
     TextDirection direction = TextDirection::Horizontal;
+    TextFlow textFlow = TextFlow::None;
     std::unique_ptr<DocxShading> shading;  // the w:shd, read as paragraphs read theirs
     DocxCellMargins margins;
     DocxTableBorders borders;

@@ -255,6 +255,7 @@ void FrameNode::copyFieldsInto(FrameNode& target) const {
     target.id_ = id_;
     target.linkId = linkId;
     target.direction = direction;
+    target.textFlow = textFlow;
     target.horzAnchor = horzAnchor;
     target.vertAnchor = vertAnchor;
     target.flags0 = flags0;

@@ -51,6 +51,9 @@ bool IsTextContainerKind(FrameKind kind);
 bool IsDrawingKind(FrameKind kind);
 
 enum class TextDirection : uint8_t { Horizontal = 0, Vertical = 1 };
+// How a reader turned the frame's text: down the frame, each glyph on its side in horizontal lines, or
+// up the frame. The layout keeps it with the frame.
+enum class TextFlow : uint8_t { None = 0, TopToBottom = 1, TurnedGlyphs = 2, BottomToTop = 3 };
 
 // One entry of a group's transform stack.
 struct GroupTransform {
@@ -229,6 +232,7 @@ class FrameNode : public HeapObject {
     int32_t linkId = 0;
     FrameKind kind = FrameKind::None;
     TextDirection direction = TextDirection::Horizontal;
+    TextFlow textFlow = TextFlow::None;
     uint8_t horzAnchor = 0;
     uint8_t vertAnchor = 0;
     uint8_t flags0 = 0;

@@ -137,6 +137,7 @@ void TableCell::copyFrom(WpDocument* document, const TableCell& source, CopyPart
         frame_->setRect(from->rect, true);
     }
     frame_->direction = from->direction;
+    frame_->textFlow = from->textFlow;
     frame_->flags0 = static_cast<uint8_t>((frame_->flags0 & ~0x0C) | (from->flags0 & 0x0C));
     if (parts.text) frame_->copyParagraphsFrom(*from);
     if (parts.paragraphSettings) {

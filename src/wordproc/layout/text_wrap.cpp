@@ -150,6 +150,26 @@ Added SweepObjectsAbove(WpDocument* document, WpDeviceMetrics& metrics, Paragrap
     return Added::No;
 }
 
+// How far down a band that has no free segment stays blocked: every obstacle meets the band until
+// its bottom, so nothing can free it before the first of them ends, and the line may move straight
+// to that step. A page region that no text may stand beside stands in the table as the band
+// itself; its own bottom is the page's.
+int32_t BlockedUntil(const WpPage* page, const Rect& band, int count) {
+    const WpDeviceMetrics& metrics = LineMetrics();
+    int32_t until = INT32_MAX;
+    for (int i = 0; i < count && i < kMaxObstacles; ++i) {
+        const Rect& o = metrics.segmentRects[i];
+        if (o != band || !page || !page->movedFrames) {
+            until = std::min(until, o.bottom);
+            continue;
+        }
+        for (const WrapRegion& region : *page->movedFrames)
+            if (region.wrapMode == kTopAndBottomWrap && Meets(region.rect, band))
+                until = std::min(until, region.rect.bottom);
+    }
+    return until == INT32_MAX ? band.bottom : until;
+}
+
 }  // namespace
 
 int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
@@ -192,11 +212,8 @@ int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, 
     if (vertical) return count;
     const int32_t segments = ComputeLineSegments(count, band.left, band.right);
     if (segments == 0 && blockedUntil) {
-        // The line may move straight past the lowest obstacle that blocks it.
-        int32_t lowest = band.top;
-        for (int i = 0; i < count; ++i)
-            lowest = std::max(lowest, LineMetrics().segmentRects[i].bottom);
-        *blockedUntil = lowest - frame->rect.top;
+        const int64_t until = int64_t(BlockedUntil(page, band, count)) - frame->rect.top;
+        *blockedUntil = static_cast<int32_t>(std::clamp<int64_t>(until, 0, INT32_MAX));
     }
     return segments;
 }

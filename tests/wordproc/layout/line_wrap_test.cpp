@@ -100,6 +100,36 @@ TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
     EXPECT_EQ(FlowText(box).substr(1), u"text\n");
 }
 
+// A blocked line goes down to the first 100-twip step at which some segment of its band is free:
+// beside the taller of two pictures once the shorter one ends, and just below a page region that
+// no text may stand beside, however tall the line.
+TEST_F(LineWrapTest, ABlockedLineStopsAtTheFirstStepWhereItsBandIsFree) {
+    {
+        SCOPED_TRACE("two pictures side by side");
+        FrameNode& body = Frame(2000);
+        ParagraphNode& node = Paragraph(body, u"ab\n");
+        Floating(node, FrameKind::Shape, {1000, 0, 2000, 5000}, kWrapAround);
+        Floating(node, FrameKind::Shape, {0, 0, 1000, 550}, kWrapAround);
+        LayOut(body);
+        EXPECT_EQ(node.lineBottom - node.lineAbove, 600);
+        EXPECT_EQ(CellX(node)[2], 0);
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("a page region across the band");
+        FrameNode& body = Frame(2000);
+        ParagraphNode& node = Paragraph(body, u"ab\n");
+        FrameNode region(FrameKind::Header);
+        region.setId(document->newFrameId());
+        region.rect = {0, 0, 2000, 150};
+        region.flags0 = kTopAndBottom;
+        page().movedFrameList().addOrUpdate(region);
+        LayOut(body);
+        EXPECT_EQ(node.lineBottom - node.lineAbove, 200);
+    }
+}
+
 TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
     // The line pulls the start of the next node, which brings an anchor: the node asks to be laid
     // out again so that the object is measured, unless its restarts are used up.

@@ -4,6 +4,7 @@
 
 #include "page_fixture.h"
 #include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/table_row.h"
 
@@ -123,6 +124,12 @@ TEST_F(AnchorPlacement, WordDocumentsKeepFramesOnThePageAndInsideTheirCell) {
     f.horzAnchor = 2;
     f.horzOffset = -5000;  // far left of the page
     EXPECT_EQ(PlaceAnchoredFrame(&anchor, &f, false).left, 0);
+    const int32_t pageWidth = page(1).pageSize.width;
+    f.horzOffset = pageWidth;  // far right of it
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &f, false).right, pageWidth);
+    FrameNode& wide = Floating(anchor, pageWidth + 1000);
+    wide.horzAnchor = 2;
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &wide, false).left, -1000) << "ends at the page's right edge";
 
     // Kept inside a table cell: shifted, not resized.
     auto* cellFrame = new FrameNode(FrameKind::Cell);
@@ -140,6 +147,18 @@ TEST_F(AnchorPlacement, WordDocumentsKeepFramesOnThePageAndInsideTheirCell) {
     const Rect r = PlaceAnchoredFrame(&inCell, &g, false);
     EXPECT_EQ(r.left, 3000);
     EXPECT_EQ(r.right - r.left, 2000);
+}
+
+TEST_F(AnchorPlacement, ATableFrameWithoutContentAnchorsNoTableToJoinOrCut) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = LaidOut(body, u"text", 240);
+    auto* table = new FrameNode(FrameKind::Table);  // a table frame whose content is gone
+    table->setId(document->newFrameId());
+    document->floatingFrames.insertOrdered(table, kAppendOrderKey);
+    table->page = &page(1);
+    ASSERT_TRUE(table->attachToAnchor(&anchor, 1));
+    EXPECT_EQ(FindMultiRowTable(document.get(), &anchor), nullptr);
+    EXPECT_EQ(FindJoinedTableAfter(document.get(), &anchor), nullptr);
 }
 
 TEST_F(AnchorPlacement, MovingATextFrameMovesTheFramesAnchoredInIt) {

@@ -6,6 +6,7 @@
 
 #include "base/checked.h"
 #include "wordproc/layout/anchor_placement.h"
+#include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/char_cell.h"
@@ -47,6 +48,7 @@ struct ObstacleLine {
     WrapCollectMode mode;
     bool word;
     bool horizontal;
+    bool inText = false;  // the frame's own paragraphs, not the header's
 };
 
 // A square-wrapped frame of a Word document that reaches over an earlier obstacle from its left is
@@ -86,6 +88,9 @@ Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& fr
     if (line.word) frame.forgetWrapRect();
     Rect r = AnchorPosition(metrics, anchor, frame, count);
     if (RectIsEmpty(r)) return Added::No;
+    // A Word table no taller than a line keeps clear, with itself, the wrapped frame that floats
+    // over it from its first cell.
+    if (line.word && line.inText && frame.isTable()) AddFloatingTableAnchor(anchor.document(), frame, r);
     const int wrap = frame.wrapMode();
     if (wrap == kSquareWrap && line.mode == WrapCollectMode::Beside) {
         if (!Meets(r, line.band)) return Added::No;
@@ -179,13 +184,14 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
     if (document->floatingFrames.empty()) return count;
     WpDeviceMetrics& metrics = LineMetrics();
     const WpPage* page = frame->page;
-    const ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
-                                    frame->direction != TextDirection::Vertical};
+    ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
+                              frame->direction != TextDirection::Vertical};
     if (obstacleLine.word && frame->kind == FrameKind::Body && page)
         if (const FrameNode* header = page->headerFrame())
             for (ParagraphNode* p = header->firstParagraph(); p; p = p->next)
                 if (p->getFlag(ParaFlagNumber::HoldsAnchors))
                     if (SweepAnchors(document, metrics, *p, obstacleLine, count) != Added::No) return count;
+    obstacleLine.inText = true;
     ParagraphNode* first =
         frame->kind == FrameKind::Body && page ? page->firstParagraph() : frame->firstParagraph();
     for (ParagraphNode* p = first; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {

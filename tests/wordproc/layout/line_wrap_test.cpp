@@ -9,6 +9,7 @@
 #include "wordproc/layout/line_fixture.h"
 #include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_defaults.h"
 
 namespace kx::test {
@@ -223,6 +224,35 @@ TEST_F(LineWrapTest, APictureAtTheLineStartGivesTheLinesOfLaterParagraphsTheirWr
     EXPECT_EQ(CellX(second)[1], 500) << "the text stands beside the picture once";
     EXPECT_EQ(placed.rect.left, 500);
     EXPECT_EQ(placed.rect.top, 1200);
+}
+
+// In a Word document a floating table no taller than a line keeps clear the wrapped frame that its
+// first cell anchors, where that frame's anchor puts it, together with itself.
+TEST_F(LineWrapTest, AWordTableNoTallerThanALineKeepsTheFrameOverItClear) {
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word);
+        SetUp();
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = Frame(4000);
+        ParagraphNode& line = Paragraph(body, u"ab\n");
+        FrameNode& table = Floating(line, FrameKind::Table, {0, 0, 1000, 150}, kWrapAround);
+        auto* row = new TableRow(table.table(), 1);
+        table.table()->appendRow(row);
+        const Rect cellRect{0, 0, 1000, 150};
+        row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
+        row->firstCell->frame()->rect = cellRect;
+        FrameNode& cell = *row->firstCell->frame();
+        ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
+        Floating(cellText, FrameKind::Shape, {2000, 0, 2500, 400}, kWrapAround);
+        // A band below the table, beside the frame over it.
+        const int count = CollectWrapObstacles(document.get(), &body, &line, {0, 200, 4000, 440}, 0,
+                                               WrapCollectMode::Beside);
+        ASSERT_EQ(count, word ? 1 : 0);
+        if (word) {
+            EXPECT_EQ(LineMetrics().segmentRects[0], (Rect{0, 0, 2500, 400}));
+        }
+        TearDown();
+    }
 }
 
 // In-line objects with a wrap side whose line reaches down into a later line keep that line clear

@@ -131,6 +131,17 @@ TEST_F(AnchorPlacement, WordDocumentsKeepFramesOnThePageAndInsideTheirCell) {
     wide.horzAnchor = 2;
     EXPECT_EQ(PlaceAnchoredFrame(&anchor, &wide, false).left, -1000) << "ends at the page's right edge";
 
+    // From the paragraph's column: at its first cell where that is not at its indent, or, when text
+    // wraps around the frame, beside the obstacles at the paragraph's start (its wrap indent).
+    FrameNode& fromColumn = Floating(anchor);
+    fromColumn.horzAnchor = 2;
+    fromColumn.horzOffset = 50;
+    anchor.cellX.set(0, 300);
+    anchor.leftX = 400;
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &fromColumn, false).left, 1700 + 300 + 50);
+    fromColumn.flags0 = static_cast<uint8_t>(fromColumn.flags0 | (1 << 4));
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &fromColumn, false).left, 1700 + 400 + 50);
+
     // Kept inside a table cell: shifted, not resized.
     auto* cellFrame = new FrameNode(FrameKind::Cell);
     cellFrame->setContent(FrameNode::createContent(cellFrame, FrameKind::Cell));

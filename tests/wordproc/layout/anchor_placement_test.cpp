@@ -179,9 +179,16 @@ TEST_F(AnchorPlacement, MovingATextFrameMovesTheFramesAnchoredInIt) {
     FrameNode& f = Floating(anchor);
     f.flags1 = static_cast<uint8_t>(f.flags1 | 1);  // positioned with its paragraph
     f.rect = {100, 100, 600, 600};
+    // A floating frame that follows its paragraph goes back to where its anchor puts it.
+    FrameNode& g = Floating(anchor, 500);
+    g.vertAnchor = 2;
+    g.rect = {5000, 5000, 5500, 6000};
     MoveFrameBy(document.get(), &page(1), &body, 0, 300);
     EXPECT_EQ(f.rect.top, 400);
     EXPECT_EQ(f.rect.left, 100);
+    const Rect placed = PlaceAnchoredFrame(&anchor, &g, false);
+    EXPECT_EQ(g.rect, placed);
+    EXPECT_EQ(placed.top, body.rect.top + anchor.lineBottom - anchor.lineAbove);
 }
 
 }  // namespace

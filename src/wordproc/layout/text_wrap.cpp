@@ -29,10 +29,13 @@ bool Meets(const Rect& a, const Rect& b) {
     return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 }
 
+Rect WithDistances(const Rect& r, const FrameNode& f) {
+    return {ClampToInt32(int64_t(r.left) - f.distLeft), ClampToInt32(int64_t(r.top) - f.distTop),
+            ClampToInt32(int64_t(r.right) + f.distRight), ClampToInt32(int64_t(r.bottom) + f.distBottom)};
+}
+
 Rect WithDistances(const FrameNode& f) {
-    return {ClampToInt32(int64_t(f.rect.left) - f.distLeft), ClampToInt32(int64_t(f.rect.top) - f.distTop),
-            ClampToInt32(int64_t(f.rect.right) + f.distRight),
-            ClampToInt32(int64_t(f.rect.bottom) + f.distBottom)};
+    return WithDistances(f.rect, f);
 }
 
 Rect WithMargins(const FrameNode& f) {
@@ -85,8 +88,14 @@ Rect AnchorPosition(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& 
 Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, const ObstacleLine& line,
                   int& count) {
     if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
-    if (line.word) frame.forgetWrapRect();
-    Rect r = AnchorPosition(metrics, anchor, frame, count);
+    // A frame that a laid-out line above moved beside an earlier obstacle stands there now: the
+    // later lines keep clear of that place, not of the one its anchor gives. Its own line moves it
+    // afresh.
+    const bool movedAbove = line.word && line.inText && &anchor != &line.paragraph && !anchor.needsLayout() &&
+                            !RectIsEmpty(frame.extraRect);
+    if (line.word && !movedAbove) frame.forgetWrapRect();
+    Rect r =
+        movedAbove ? WithDistances(frame.extraRect, frame) : AnchorPosition(metrics, anchor, frame, count);
     if (RectIsEmpty(r)) return Added::No;
     // A Word table no taller than a line keeps clear, with itself, the wrapped frame that floats
     // over it from its first cell.
@@ -95,7 +104,7 @@ Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& fr
     if (wrap == kSquareWrap && line.mode == WrapCollectMode::Beside) {
         if (!Meets(r, line.band)) return Added::No;
         if (line.word) {
-            MoveBesideEarlierObstacles(frame, r, count);
+            if (!movedAbove) MoveBesideEarlierObstacles(frame, r, count);
             WidenWrapIndent(anchor, r, line);
         }
         metrics.segmentRects[count++] = r;

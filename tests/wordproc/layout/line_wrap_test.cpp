@@ -199,6 +199,33 @@ TEST_F(LineWrapTest, InAWordDocumentAPictureThatMayNotOverlapMovesBesideTheOneIt
     }
 }
 
+// The lines after the one that moved a picture beside another keep clear of it where it now
+// stands, also below the other picture.
+TEST_F(LineWrapTest, LinesBelowAMovedPictureKeepClearOfWhereItStands) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n", props);
+    FrameNode& later = Floating(node, FrameKind::Shape, {1000, 0, 1300, 1000}, kWrapAround);
+    later.setAllowsOverlap(false);
+    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+    LayOut(frame);
+    ASSERT_EQ(later.rect.left, 1200);
+    int beside = 0;
+    for (const ParagraphNode* p = frame.paragraphs()->next(&node); p; p = p->nextInFlow()) {
+        if (p->lineBottom - p->lineAbove >= later.rect.bottom) break;
+        ++beside;
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const int32_t x = int32_t(p->cellX.at(i));
+            if (p->charAt(i)->unit == 10) continue;
+            EXPECT_TRUE(x + kCharWidth <= later.rect.left || x >= later.rect.right)
+                << Utf8(*p) << " cell " << i << " at " << x;
+        }
+    }
+    EXPECT_GT(beside, 1);
+}
+
 // In a Word document the lines of a later paragraph beside a picture at the column's left edge
 // record how far it reaches into them, their wrap indent; their text starts beside the picture
 // once, and a picture placed from the paragraph's column starts beside it too.

@@ -164,8 +164,14 @@ Rect PlaceAnchoredFrame(ParagraphNode* anchor, FrameNode* frame, bool withDistan
             const ParagraphNode* m = column ? FirstPieceOnPage(anchor) : anchor;
             if (!m) return kEmptyRect;
             x = ColumnOrCharacterX(*document, *m, *frame, *owner, column);
-            if (column && document->fromWordReader() && page)
-                x = std::clamp(x, 0, std::max(0, page->pageSize.width - w));
+            // A paragraph-anchored frame of a Word document is kept on the page: one left of the page
+            // starts at its left edge, one that runs past its right edge ends there (and so a frame
+            // wider than the page starts left of it).
+            if (column && document->fromWordReader() && page) {
+                x = std::max(x, 0);
+                if (int64_t(x) + w > page->pageSize.width)
+                    x = ClampToInt32(int64_t(page->pageSize.width) - w);
+            }
             break;
         }
         default:

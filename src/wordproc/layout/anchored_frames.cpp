@@ -173,7 +173,8 @@ FrameNode* TableAnchorsJoin(WpDocument* document, ParagraphNode* a, ParagraphNod
 FrameNode* FindMultiRowTable(WpDocument* document, ParagraphNode* paragraph) {
     if (!document || !paragraph) return nullptr;
     for (int32_t i = 0; i < paragraph->charCount(); ++i)
-        if (FrameNode* table = TableAt(document, paragraph, i); table && table->table()->rowCount() > 1)
+        if (FrameNode* table = TableAt(document, paragraph, i);
+            table && table->table() && table->table()->rowCount() > 1)
             return table;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "base/checked.h"
 #include "wordproc/layout/anchor_placement.h"
+#include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/char_cell.h"
@@ -28,10 +29,13 @@ bool Meets(const Rect& a, const Rect& b) {
     return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 }
 
+Rect WithDistances(const Rect& r, const FrameNode& f) {
+    return {ClampToInt32(int64_t(r.left) - f.distLeft), ClampToInt32(int64_t(r.top) - f.distTop),
+            ClampToInt32(int64_t(r.right) + f.distRight), ClampToInt32(int64_t(r.bottom) + f.distBottom)};
+}
+
 Rect WithDistances(const FrameNode& f) {
-    return {ClampToInt32(int64_t(f.rect.left) - f.distLeft), ClampToInt32(int64_t(f.rect.top) - f.distTop),
-            ClampToInt32(int64_t(f.rect.right) + f.distRight),
-            ClampToInt32(int64_t(f.rect.bottom) + f.distBottom)};
+    return WithDistances(f.rect, f);
 }
 
 Rect WithMargins(const FrameNode& f) {
@@ -47,6 +51,7 @@ struct ObstacleLine {
     WrapCollectMode mode;
     bool word;
     bool horizontal;
+    bool inText = false;  // the frame's own paragraphs, not the header's
 };
 
 // A square-wrapped frame of a Word document that reaches over an earlier obstacle from its left is
@@ -83,14 +88,23 @@ Rect AnchorPosition(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& 
 Added AddObstacle(WpDeviceMetrics& metrics, ParagraphNode& anchor, FrameNode& frame, const ObstacleLine& line,
                   int& count) {
     if (frame.positionFlags() != 0 || frame.wrapMode() == 0) return Added::No;
-    if (line.word) frame.forgetWrapRect();
-    Rect r = AnchorPosition(metrics, anchor, frame, count);
+    // A frame that a laid-out line above moved beside an earlier obstacle stands there now: the
+    // later lines keep clear of that place, not of the one its anchor gives. Its own line moves it
+    // afresh.
+    const bool movedAbove = line.word && line.inText && &anchor != &line.paragraph && !anchor.needsLayout() &&
+                            !RectIsEmpty(frame.extraRect);
+    if (line.word && !movedAbove) frame.forgetWrapRect();
+    Rect r =
+        movedAbove ? WithDistances(frame.extraRect, frame) : AnchorPosition(metrics, anchor, frame, count);
     if (RectIsEmpty(r)) return Added::No;
+    // A Word table no taller than a line keeps clear, with itself, the wrapped frame that floats
+    // over it from its first cell.
+    if (line.word && line.inText && frame.isTable()) AddFloatingTableAnchor(anchor.document(), frame, r);
     const int wrap = frame.wrapMode();
     if (wrap == kSquareWrap && line.mode == WrapCollectMode::Beside) {
         if (!Meets(r, line.band)) return Added::No;
         if (line.word) {
-            MoveBesideEarlierObstacles(frame, r, count);
+            if (!movedAbove) MoveBesideEarlierObstacles(frame, r, count);
             WidenWrapIndent(anchor, r, line);
         }
         metrics.segmentRects[count++] = r;
@@ -150,6 +164,26 @@ Added SweepObjectsAbove(WpDocument* document, WpDeviceMetrics& metrics, Paragrap
     return Added::No;
 }
 
+// How far down a band that has no free segment stays blocked: every obstacle meets the band until
+// its bottom, so nothing can free it before the first of them ends, and the line may move straight
+// to that step. A page region that no text may stand beside stands in the table as the band
+// itself; its own bottom is the page's.
+int32_t BlockedUntil(const WpPage* page, const Rect& band, int count) {
+    const WpDeviceMetrics& metrics = LineMetrics();
+    int32_t until = INT32_MAX;
+    for (int i = 0; i < count && i < kMaxObstacles; ++i) {
+        const Rect& o = metrics.segmentRects[i];
+        if (o != band || !page || !page->movedFrames) {
+            until = std::min(until, o.bottom);
+            continue;
+        }
+        for (const WrapRegion& region : *page->movedFrames)
+            if (region.wrapMode == kTopAndBottomWrap && Meets(region.rect, band))
+                until = std::min(until, region.rect.bottom);
+    }
+    return until == INT32_MAX ? band.bottom : until;
+}
+
 }  // namespace
 
 int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
@@ -159,13 +193,14 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
     if (document->floatingFrames.empty()) return count;
     WpDeviceMetrics& metrics = LineMetrics();
     const WpPage* page = frame->page;
-    const ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
-                                    frame->direction != TextDirection::Vertical};
+    ObstacleLine obstacleLine{*paragraph, line, mode, document->fromWordReader(),
+                              frame->direction != TextDirection::Vertical};
     if (obstacleLine.word && frame->kind == FrameKind::Body && page)
         if (const FrameNode* header = page->headerFrame())
             for (ParagraphNode* p = header->firstParagraph(); p; p = p->next)
                 if (p->getFlag(ParaFlagNumber::HoldsAnchors))
                     if (SweepAnchors(document, metrics, *p, obstacleLine, count) != Added::No) return count;
+    obstacleLine.inText = true;
     ParagraphNode* first =
         frame->kind == FrameKind::Body && page ? page->firstParagraph() : frame->firstParagraph();
     for (ParagraphNode* p = first; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {
@@ -192,11 +227,8 @@ int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, 
     if (vertical) return count;
     const int32_t segments = ComputeLineSegments(count, band.left, band.right);
     if (segments == 0 && blockedUntil) {
-        // The line may move straight past the lowest obstacle that blocks it.
-        int32_t lowest = band.top;
-        for (int i = 0; i < count; ++i)
-            lowest = std::max(lowest, LineMetrics().segmentRects[i].bottom);
-        *blockedUntil = lowest - frame->rect.top;
+        const int64_t until = int64_t(BlockedUntil(page, band, count)) - frame->rect.top;
+        *blockedUntil = static_cast<int32_t>(std::clamp<int64_t>(until, 0, INT32_MAX));
     }
     return segments;
 }

@@ -4,6 +4,7 @@
 
 #include "page_fixture.h"
 #include "wordproc/layout/anchored_frames.h"
+#include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/table_row.h"
 
@@ -123,6 +124,23 @@ TEST_F(AnchorPlacement, WordDocumentsKeepFramesOnThePageAndInsideTheirCell) {
     f.horzAnchor = 2;
     f.horzOffset = -5000;  // far left of the page
     EXPECT_EQ(PlaceAnchoredFrame(&anchor, &f, false).left, 0);
+    const int32_t pageWidth = page(1).pageSize.width;
+    f.horzOffset = pageWidth;  // far right of it
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &f, false).right, pageWidth);
+    FrameNode& wide = Floating(anchor, pageWidth + 1000);
+    wide.horzAnchor = 2;
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &wide, false).left, -1000) << "ends at the page's right edge";
+
+    // From the paragraph's column: at its first cell where that is not at its indent, or, when text
+    // wraps around the frame, beside the obstacles at the paragraph's start (its wrap indent).
+    FrameNode& fromColumn = Floating(anchor);
+    fromColumn.horzAnchor = 2;
+    fromColumn.horzOffset = 50;
+    anchor.cellX.set(0, 300);
+    anchor.leftX = 400;
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &fromColumn, false).left, 1700 + 300 + 50);
+    fromColumn.flags0 = static_cast<uint8_t>(fromColumn.flags0 | (1 << 4));
+    EXPECT_EQ(PlaceAnchoredFrame(&anchor, &fromColumn, false).left, 1700 + 400 + 50);
 
     // Kept inside a table cell: shifted, not resized.
     auto* cellFrame = new FrameNode(FrameKind::Cell);
@@ -142,6 +160,18 @@ TEST_F(AnchorPlacement, WordDocumentsKeepFramesOnThePageAndInsideTheirCell) {
     EXPECT_EQ(r.right - r.left, 2000);
 }
 
+TEST_F(AnchorPlacement, ATableFrameWithoutContentAnchorsNoTableToJoinOrCut) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = LaidOut(body, u"text", 240);
+    auto* table = new FrameNode(FrameKind::Table);  // a table frame whose content is gone
+    table->setId(document->newFrameId());
+    document->floatingFrames.insertOrdered(table, kAppendOrderKey);
+    table->page = &page(1);
+    ASSERT_TRUE(table->attachToAnchor(&anchor, 1));
+    EXPECT_EQ(FindMultiRowTable(document.get(), &anchor), nullptr);
+    EXPECT_EQ(FindJoinedTableAfter(document.get(), &anchor), nullptr);
+}
+
 TEST_F(AnchorPlacement, MovingATextFrameMovesTheFramesAnchoredInIt) {
     FrameNode& body = firstBody();
     ParagraphNode& anchor = LaidOut(body, u"text", 240);
@@ -149,9 +179,16 @@ TEST_F(AnchorPlacement, MovingATextFrameMovesTheFramesAnchoredInIt) {
     FrameNode& f = Floating(anchor);
     f.flags1 = static_cast<uint8_t>(f.flags1 | 1);  // positioned with its paragraph
     f.rect = {100, 100, 600, 600};
+    // A floating frame that follows its paragraph goes back to where its anchor puts it.
+    FrameNode& g = Floating(anchor, 500);
+    g.vertAnchor = 2;
+    g.rect = {5000, 5000, 5500, 6000};
     MoveFrameBy(document.get(), &page(1), &body, 0, 300);
     EXPECT_EQ(f.rect.top, 400);
     EXPECT_EQ(f.rect.left, 100);
+    const Rect placed = PlaceAnchoredFrame(&anchor, &g, false);
+    EXPECT_EQ(g.rect, placed);
+    EXPECT_EQ(placed.top, body.rect.top + anchor.lineBottom - anchor.lineAbove);
 }
 
 }  // namespace

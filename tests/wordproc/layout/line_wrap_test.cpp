@@ -9,6 +9,7 @@
 #include "wordproc/layout/line_fixture.h"
 #include "wordproc/layout/text_wrap.h"
 #include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_defaults.h"
 
 namespace kx::test {
@@ -100,6 +101,36 @@ TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
     EXPECT_EQ(FlowText(box).substr(1), u"text\n");
 }
 
+// A blocked line goes down to the first 100-twip step at which some segment of its band is free:
+// beside the taller of two pictures once the shorter one ends, and just below a page region that
+// no text may stand beside, however tall the line.
+TEST_F(LineWrapTest, ABlockedLineStopsAtTheFirstStepWhereItsBandIsFree) {
+    {
+        SCOPED_TRACE("two pictures side by side");
+        FrameNode& body = Frame(2000);
+        ParagraphNode& node = Paragraph(body, u"ab\n");
+        Floating(node, FrameKind::Shape, {1000, 0, 2000, 5000}, kWrapAround);
+        Floating(node, FrameKind::Shape, {0, 0, 1000, 550}, kWrapAround);
+        LayOut(body);
+        EXPECT_EQ(node.lineBottom - node.lineAbove, 600);
+        EXPECT_EQ(CellX(node)[2], 0);
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("a page region across the band");
+        FrameNode& body = Frame(2000);
+        ParagraphNode& node = Paragraph(body, u"ab\n");
+        FrameNode region(FrameKind::Header);
+        region.setId(document->newFrameId());
+        region.rect = {0, 0, 2000, 150};
+        region.flags0 = kTopAndBottom;
+        page().movedFrameList().addOrUpdate(region);
+        LayOut(body);
+        EXPECT_EQ(node.lineBottom - node.lineAbove, 200);
+    }
+}
+
 TEST_F(LineWrapTest, ALineWhoseRestartsAreUsedUpIsCommittedAsItStands) {
     // The line pulls the start of the next node, which brings an anchor: the node asks to be laid
     // out again so that the object is measured, unless its restarts are used up.
@@ -168,6 +199,33 @@ TEST_F(LineWrapTest, InAWordDocumentAPictureThatMayNotOverlapMovesBesideTheOneIt
     }
 }
 
+// The lines after the one that moved a picture beside another keep clear of it where it now
+// stands, also below the other picture.
+TEST_F(LineWrapTest, LinesBelowAMovedPictureKeepClearOfWhereItStands) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n", props);
+    FrameNode& later = Floating(node, FrameKind::Shape, {1000, 0, 1300, 1000}, kWrapAround);
+    later.setAllowsOverlap(false);
+    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+    LayOut(frame);
+    ASSERT_EQ(later.rect.left, 1200);
+    int beside = 0;
+    for (const ParagraphNode* p = frame.paragraphs()->next(&node); p; p = p->nextInFlow()) {
+        if (p->lineBottom - p->lineAbove >= later.rect.bottom) break;
+        ++beside;
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const int32_t x = int32_t(p->cellX.at(i));
+            if (p->charAt(i)->unit == 10) continue;
+            EXPECT_TRUE(x + kCharWidth <= later.rect.left || x >= later.rect.right)
+                << Utf8(*p) << " cell " << i << " at " << x;
+        }
+    }
+    EXPECT_GT(beside, 1);
+}
+
 // In a Word document the lines of a later paragraph beside a picture at the column's left edge
 // record how far it reaches into them, their wrap indent; their text starts beside the picture
 // once, and a picture placed from the paragraph's column starts beside it too.
@@ -193,6 +251,35 @@ TEST_F(LineWrapTest, APictureAtTheLineStartGivesTheLinesOfLaterParagraphsTheirWr
     EXPECT_EQ(CellX(second)[1], 500) << "the text stands beside the picture once";
     EXPECT_EQ(placed.rect.left, 500);
     EXPECT_EQ(placed.rect.top, 1200);
+}
+
+// In a Word document a floating table no taller than a line keeps clear the wrapped frame that its
+// first cell anchors, where that frame's anchor puts it, together with itself.
+TEST_F(LineWrapTest, AWordTableNoTallerThanALineKeepsTheFrameOverItClear) {
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word);
+        SetUp();
+        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& body = Frame(4000);
+        ParagraphNode& line = Paragraph(body, u"ab\n");
+        FrameNode& table = Floating(line, FrameKind::Table, {0, 0, 1000, 150}, kWrapAround);
+        auto* row = new TableRow(table.table(), 1);
+        table.table()->appendRow(row);
+        const Rect cellRect{0, 0, 1000, 150};
+        row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
+        row->firstCell->frame()->rect = cellRect;
+        FrameNode& cell = *row->firstCell->frame();
+        ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
+        Floating(cellText, FrameKind::Shape, {2000, 0, 2500, 400}, kWrapAround);
+        // A band below the table, beside the frame over it.
+        const int count = CollectWrapObstacles(document.get(), &body, &line, {0, 200, 4000, 440}, 0,
+                                               WrapCollectMode::Beside);
+        ASSERT_EQ(count, word ? 1 : 0);
+        if (word) {
+            EXPECT_EQ(LineMetrics().segmentRects[0], (Rect{0, 0, 2500, 400}));
+        }
+        TearDown();
+    }
 }
 
 // In-line objects with a wrap side whose line reaches down into a later line keep that line clear

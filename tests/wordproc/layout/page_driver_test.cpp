@@ -135,6 +135,54 @@ TEST_F(PageDriver, AHeadingKeptWithItsNextParagraphMovesToThatParagraphsPage) {
     EXPECT_EQ(flowText().find(u"heading"), flowText().find(u"line\nheading") + 5);
 }
 
+// A paragraph of five lines at the foot of a page: kept together it goes whole to the next page;
+// under widow control neither its first line alone stays at the foot of the page nor its last line
+// alone begins the next, a line going along with it; without a rule it is split where the page ends.
+TEST_F(PageDriver, KeepRulesDecideWhereAParagraphOfSeveralLinesIsSplit) {
+    FrameNode& probe = firstBody();
+    for (int k = 0; k < 200; ++k)
+        addParagraph(probe, u"line");
+    LayoutFrameText(document.get(), &probe);
+    const int32_t linesPerPage = probe.paragraphs()->count();
+    const struct {
+        const char* name;
+        uint8_t flags;
+        int32_t roomLeft;  // lines left on the first page for the paragraph
+        int32_t onFirstPage;
+    } cases[] = {
+        {"no rule", 0, 2, 2},
+        {"no rule, one line left", 0, 1, 1},
+        {"keep lines together", ParaFlag::kKeepTogether, 2, 0},
+        {"widow control, one line left", ParaFlag::kWidowControl, 1, 0},
+        {"widow control, the last line over", ParaFlag::kWidowControl, 4, 3},
+        {"widow control, two lines on each side", ParaFlag::kWidowControl, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        FrameNode& body = firstBody();
+        std::u16string expected;
+        for (int k = c.roomLeft; k < linesPerPage; ++k) {
+            addParagraph(body, u"line");
+            expected += u"line\n";
+        }
+        addText(body, 1, 80);  // five lines
+        expected += NumberedText(0, 80) + u'\n';
+        ParagraphNode& kept = *body.lastParagraph();
+        ParaProps props = document->paraPropsPool.at(0);
+        props.paraFlags = c.flags;
+        kept.paraIndex = document->paraPropsPool.intern(props);
+
+        LayoutFrameText(document.get(), &body);
+        EXPECT_EQ(flowText(), expected);
+        ASSERT_GE(pageCount(), 2);
+        EXPECT_EQ(page(1).bodyFrames.first()->paragraphs()->count() - (linesPerPage - c.roomLeft),
+                  c.onFirstPage);
+        EXPECT_EQ(page(2).firstParagraph()->startsParagraph(), c.onFirstPage == 0);
+    }
+}
+
 TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
     // A body 100 twips high takes no line of the default size, on this page or on any new one: each
     // page takes the one line it must, and the pass ends.

@@ -233,5 +233,30 @@ TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
     ExpectSamePagesEachWay(package, "wide tables before page breaks");
 }
 
+// Sections of other page shapes, each holding a wide table that the reader's estimate takes for
+// more pages than the table fills: a page opened for the rest of a section's text, and emptied once
+// the table is laid out, is no page of the next section; that section begins on the page after the
+// text before it.
+TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
+                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    const int sizes[][2] = {{12240, 15840}, {15840, 12240}};
+    DocxPackage package;
+    for (int s = 0; s < 14; ++s)
+        package.body += Filler(s * 100, 3 + s * 7 % 11) + table +
+                        SectionEnd("Part " + std::to_string(s) + " ends", sizes[s % 2][0], sizes[s % 2][1]);
+    package.body += Filler(9000, 10) + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+    ExpectSamePagesEachWay(package, "sections holding wide tables");
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -262,6 +262,26 @@ bool RemoveTrailingPages(WpDocument* document, int32_t n) {
     return removed;
 }
 
+bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int32_t toPage) {
+    if (!document || !document->pages || !document->fromWordReader()) return false;
+    PageList& pages = *document->pages;
+    bool removed = false;
+    for (int32_t k = std::min(toPage, pages.count()); k >= std::max(fromPage, 3); --k) {
+        const ParagraphNode* head = pages.at1(k)->firstParagraph();
+        if (!head || !(head->flags72 & ParagraphNode::kSectionStart)) continue;
+        // The run of blank pages before the section's page, down to the text before it; a page
+        // that a section was started on waits for that section's text.
+        for (int32_t j = k - 1; j >= 2; --j, --k) {
+            WpPage* blank = pages.at1(j);
+            if (blank->sectionApplied || !IsEmptyPage(*blank)) break;
+            DropAnchoredFramesOf(document, *blank);
+            pages.removeRange(j, 1, true);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
 void RemoveEmptyChainedFrames(WpDocument* document, FrameNode* frame) {
     (void)document;
     for (FrameNode* f = frame; f;) {

@@ -296,8 +296,10 @@ ParagraphNode* WpDocumentManager::firstParagraph() const {
 }
 
 ParagraphNode* WpDocumentManager::lastParagraph() const {
-    const int32_t count = document_.pages->count();
-    for (int32_t n = count; n >= count - 1 && n >= 1; --n)
+    // A reader may have opened more than one page past its text (its estimate of a long block, a
+    // section's page waiting for that section): the walk goes back over every empty page, or the
+    // text before them would be taken for none and left out of the layout.
+    for (int32_t n = document_.pages->count(); n >= 1; --n)
         if (ParagraphNode* last = document_.pages->at1(n)->lastParagraph()) return last;
     return nullptr;
 }

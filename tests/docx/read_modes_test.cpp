@@ -1,6 +1,7 @@
 // A document's pages do not depend on how it was read: whole, opened at its last page; a page at a
-// time in the background after its first page; page by page as a reader turns them; or by a jump
-// to its last page. Each fixture holds what once made one of these ways lay out other pages.
+// time in the background after its first page; page by page as a reader turns them; every fifth
+// page, as a reader leafs through it; or by a jump to its last page. Each fixture holds what once
+// made one of these ways lay out other pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +67,7 @@ std::vector<std::string> LaidOutPages() {
     return pages;
 }
 
-enum class Way { Whole, Ticks, PageByPage, JumpToLast };
+enum class Way { Whole, Ticks, PageByPage, EveryFifthPage, JumpToLast };
 
 std::vector<std::string> ReadPages(const std::string& path, Way way) {
     DestroyWpEngine();
@@ -80,6 +81,8 @@ std::vector<std::string> ReadPages(const std::string& path, Way way) {
                 LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
             else if (way == Way::PageByPage)
                 EXPECT_TRUE(LoadWpPage(0, path.c_str(), step + 2, next)) << step + 2;
+            else if (way == Way::EveryFifthPage)
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), 5 * step + 6, next)) << 5 * step + 6;
             else if (way == Way::JumpToLast)
                 EXPECT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, next));
             else
@@ -107,6 +110,7 @@ void ExpectSamePagesEachWay(const DocxPackage& package, const char* what) {
         const char* name;
     } ways[] = {{Way::Ticks, "in the background"},
                 {Way::PageByPage, "page by page"},
+                {Way::EveryFifthPage, "every fifth page"},
                 {Way::JumpToLast, "by a jump to the last page"}};
     for (const auto& w : ways) {
         const std::vector<std::string> pages = ReadPages(path, w.way);
@@ -236,7 +240,8 @@ TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
 // Sections of other page shapes, each holding a wide table that the reader's estimate takes for
 // more pages than the table fills: a page opened for the rest of a section's text, and emptied once
 // the table is laid out, is no page of the next section; that section begins on the page after the
-// text before it.
+// text before it. Read in leaps, a step may end with such pages last: the text before them is laid
+// out all the same.
 TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
     std::string cells, grid;
     for (int c = 0; c < 4; ++c) {

@@ -263,5 +263,70 @@ TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
     ExpectSamePagesEachWay(package, "sections holding wide tables");
 }
 
+// The footer standing on each page, read whole or in the background: the text of its paragraphs.
+std::vector<std::string> FooterOfEachPage(const std::string& path, Way way) {
+    std::vector<std::string> footers;
+    DestroyWpEngine();
+    RenderedPage shown;
+    EXPECT_TRUE(LoadWpPage(0, path.c_str(), way == Way::Whole ? kWpLastPage : 1, shown));
+    for (int32_t step = 0; step < 1000 && !IsWpLayoutFinished(); ++step)
+        if (way == Way::Whole)
+            SetWpWholeDocumentMode(true);
+        else
+            LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string& text = footers.emplace_back();
+        if (const FrameNode* footer = document.pages->at1(n)->footerFrame())
+            for (const ParagraphNode* p = footer->firstParagraph(); p; p = p->next)
+                for (int32_t i = 0; i < p->charCount(); ++i)
+                    if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F)
+                        text += char(unit);
+    }
+    DestroyWpEngine();
+    return footers;
+}
+
+// A section that begins with a page break, after a wide table that the reader's estimate gave
+// pages the table does not fill: its text begins on the page its reader started the section on,
+// which shows the section's own footer, not on one of those pages, which show the section before's.
+TEST(DocxReadModes, ASectionAfterAPageBreakKeepsItsOwnPages) {
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    DocxPackage package;
+    package.footers = {{.id = "rIdOne", .xml = FooterPart(Paragraph("first footer"))},
+                       {.id = "rIdTwo", .xml = FooterPart(Paragraph("second footer"))}};
+    package.body = Filler(0, 20) +
+                   "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" + grid +
+                   "</w:tblGrid>" + rows + "</w:tbl>" + PageBreakParagraph("Part one ends") +
+                   "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOne\"/></w:sectPr>"
+                   "</w:pPr></w:p>" +
+                   Paragraph("Part two opens") + Filler(1000, 80) +
+                   "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdTwo\"/></w:sectPr>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("sections.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const std::vector<std::string> pages = ReadPages(path, Way::Whole);
+    ASSERT_GE(pages.size(), 3u);
+    size_t opens = 0;
+    while (opens < pages.size() && pages[opens].find("Part two opens") == std::string::npos)
+        ++opens;
+    ASSERT_LT(opens, pages.size());
+    for (const Way way : {Way::Whole, Way::Ticks}) {
+        const std::vector<std::string> footers = FooterOfEachPage(path, way);
+        ASSERT_EQ(footers.size(), pages.size());
+        for (size_t n = 0; n < footers.size(); ++n)
+            EXPECT_EQ(footers[n], n < opens ? "first footer" : "second footer") << "page " << n + 1;
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -262,6 +262,21 @@ bool RemoveTrailingPages(WpDocument* document, int32_t n) {
     return removed;
 }
 
+int32_t RemoveBlankPagesBetween(WpDocument* document, int32_t after, int32_t before) {
+    if (!document || !document->pages) return 0;
+    PageList& pages = *document->pages;
+    int32_t removed = 0;
+    // A page that a section was started on waits for that section's text.
+    for (int32_t k = std::min(before, pages.count() + 1) - 1; k > std::max(after, 1); --k) {
+        WpPage* blank = pages.at1(k);
+        if (blank->sectionApplied || !IsEmptyPage(*blank)) break;
+        DropAnchoredFramesOf(document, *blank);
+        pages.removeRange(k, 1, true);
+        ++removed;
+    }
+    return removed;
+}
+
 bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int32_t toPage) {
     if (!document || !document->pages || !document->fromWordReader()) return false;
     PageList& pages = *document->pages;
@@ -269,15 +284,10 @@ bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int3
     for (int32_t k = std::min(toPage, pages.count()); k >= std::max(fromPage, 3); --k) {
         const ParagraphNode* head = pages.at1(k)->firstParagraph();
         if (!head || !(head->flags72 & ParagraphNode::kSectionStart)) continue;
-        // The run of blank pages before the section's page, down to the text before it; a page
-        // that a section was started on waits for that section's text.
-        for (int32_t j = k - 1; j >= 2; --j, --k) {
-            WpPage* blank = pages.at1(j);
-            if (blank->sectionApplied || !IsEmptyPage(*blank)) break;
-            DropAnchoredFramesOf(document, *blank);
-            pages.removeRange(j, 1, true);
-            removed = true;
-        }
+        // The run of blank pages before the section's page, down to the text before it.
+        const int32_t gone = RemoveBlankPagesBetween(document, 1, k);
+        k -= gone;
+        removed |= gone > 0;
     }
     return removed;
 }

@@ -128,6 +128,20 @@ void DropAnchoredFramesOf(WpDocument* document, WpPage& page) {
     CollectAnchoredFrames(document, anchors, dropped);
 }
 
+// Floating frames that stand on a page about to go while their anchors are on another (the text
+// that anchors them moved on, or back) go with their anchors, else to the page before: none keeps a
+// page that no longer exists.
+void RehomeFloatingFramesOf(WpDocument* document, const WpPage& page) {
+    for (FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f)) {
+        if (f->page != &page) continue;
+        WpPage* home = f->anchorParagraph ? f->anchorParagraph->page() : nullptr;
+        if (!home || home == &page)
+            home = page.ownerList ? page.ownerList->at1(page.pageNumber - 1) : nullptr;
+        f->setPage(home,
+                   SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
+    }
+}
+
 void RemoveEmptyFootnoteArea(WpDocument* document, WpPage* page) {
     if (!page) return;
     for (FrameNode* area = page->marginFrames.first(); area;) {
@@ -256,6 +270,7 @@ bool RemoveTrailingPages(WpDocument* document, int32_t n) {
         // section's text.
         if (!readToEnd && page->sectionApplied && k == pages.count()) break;
         DropAnchoredFramesOf(document, *page);
+        RehomeFloatingFramesOf(document, *page);
         pages.removeRange(k, 1, true);
         removed = true;
     }
@@ -271,6 +286,7 @@ int32_t RemoveBlankPagesBetween(WpDocument* document, int32_t after, int32_t bef
         WpPage* blank = pages.at1(k);
         if (blank->sectionApplied || !IsEmptyPage(*blank)) break;
         DropAnchoredFramesOf(document, *blank);
+        RehomeFloatingFramesOf(document, *blank);
         pages.removeRange(k, 1, true);
         ++removed;
     }

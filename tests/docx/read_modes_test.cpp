@@ -1,6 +1,7 @@
 // A document's pages do not depend on how it was read: whole, opened at its last page; a page at a
-// time in the background after its first page; page by page as a reader turns them; or by a jump
-// to its last page. Each fixture holds what once made one of these ways lay out other pages.
+// time in the background after its first page; page by page as a reader turns them; every fifth
+// page, as a reader leafs through it; or by a jump to its last page. Each fixture holds what once
+// made one of these ways lay out other pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +67,7 @@ std::vector<std::string> LaidOutPages() {
     return pages;
 }
 
-enum class Way { Whole, Ticks, PageByPage, JumpToLast };
+enum class Way { Whole, Ticks, PageByPage, EveryFifthPage, JumpToLast };
 
 std::vector<std::string> ReadPages(const std::string& path, Way way) {
     DestroyWpEngine();
@@ -80,6 +81,8 @@ std::vector<std::string> ReadPages(const std::string& path, Way way) {
                 LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
             else if (way == Way::PageByPage)
                 EXPECT_TRUE(LoadWpPage(0, path.c_str(), step + 2, next)) << step + 2;
+            else if (way == Way::EveryFifthPage)
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), 5 * step + 6, next)) << 5 * step + 6;
             else if (way == Way::JumpToLast)
                 EXPECT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, next));
             else
@@ -107,6 +110,7 @@ void ExpectSamePagesEachWay(const DocxPackage& package, const char* what) {
         const char* name;
     } ways[] = {{Way::Ticks, "in the background"},
                 {Way::PageByPage, "page by page"},
+                {Way::EveryFifthPage, "every fifth page"},
                 {Way::JumpToLast, "by a jump to the last page"}};
     for (const auto& w : ways) {
         const std::vector<std::string> pages = ReadPages(path, w.way);
@@ -231,6 +235,97 @@ TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
             Filler(block * 100, 20) + table + PageBreakParagraph("After table " + std::to_string(block));
     package.body += Filler(9000, 10);
     ExpectSamePagesEachWay(package, "wide tables before page breaks");
+}
+
+// Sections of other page shapes, each holding a wide table that the reader's estimate takes for
+// more pages than the table fills: a page opened for the rest of a section's text, and emptied once
+// the table is laid out, is no page of the next section; that section begins on the page after the
+// text before it. Read in leaps, a step may end with such pages last: the text before them is laid
+// out all the same.
+TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
+                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    const int sizes[][2] = {{12240, 15840}, {15840, 12240}};
+    DocxPackage package;
+    for (int s = 0; s < 14; ++s)
+        package.body += Filler(s * 100, 3 + s * 7 % 11) + table +
+                        SectionEnd("Part " + std::to_string(s) + " ends", sizes[s % 2][0], sizes[s % 2][1]);
+    package.body += Filler(9000, 10) + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+    ExpectSamePagesEachWay(package, "sections holding wide tables");
+}
+
+// The footer standing on each page, read whole or in the background: the text of its paragraphs.
+std::vector<std::string> FooterOfEachPage(const std::string& path, Way way) {
+    std::vector<std::string> footers;
+    DestroyWpEngine();
+    RenderedPage shown;
+    EXPECT_TRUE(LoadWpPage(0, path.c_str(), way == Way::Whole ? kWpLastPage : 1, shown));
+    for (int32_t step = 0; step < 1000 && !IsWpLayoutFinished(); ++step)
+        if (way == Way::Whole)
+            SetWpWholeDocumentMode(true);
+        else
+            LayoutWpToPage(nullptr, gWpEngine->document()->pages->count() + 1);
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string& text = footers.emplace_back();
+        if (const FrameNode* footer = document.pages->at1(n)->footerFrame())
+            for (const ParagraphNode* p = footer->firstParagraph(); p; p = p->next)
+                for (int32_t i = 0; i < p->charCount(); ++i)
+                    if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F)
+                        text += char(unit);
+    }
+    DestroyWpEngine();
+    return footers;
+}
+
+// A section that begins with a page break, after a wide table that the reader's estimate gave
+// pages the table does not fill: its text begins on the page its reader started the section on,
+// which shows the section's own footer, not on one of those pages, which show the section before's.
+TEST(DocxReadModes, ASectionAfterAPageBreakKeepsItsOwnPages) {
+    std::string cells, grid;
+    for (int c = 0; c < 4; ++c) {
+        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
+                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        grid += "<w:gridCol w:w=\"2000\"/>";
+    }
+    std::string rows;
+    for (int r = 0; r < 30; ++r)
+        rows += "<w:tr>" + cells + "</w:tr>";
+    DocxPackage package;
+    package.footers = {{.id = "rIdOne", .xml = FooterPart(Paragraph("first footer"))},
+                       {.id = "rIdTwo", .xml = FooterPart(Paragraph("second footer"))}};
+    package.body = Filler(0, 20) +
+                   "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" + grid +
+                   "</w:tblGrid>" + rows + "</w:tbl>" + PageBreakParagraph("Part one ends") +
+                   "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOne\"/></w:sectPr>"
+                   "</w:pPr></w:p>" +
+                   Paragraph("Part two opens") + Filler(1000, 80) +
+                   "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdTwo\"/></w:sectPr>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("sections.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const std::vector<std::string> pages = ReadPages(path, Way::Whole);
+    ASSERT_GE(pages.size(), 3u);
+    size_t opens = 0;
+    while (opens < pages.size() && pages[opens].find("Part two opens") == std::string::npos)
+        ++opens;
+    ASSERT_LT(opens, pages.size());
+    for (const Way way : {Way::Whole, Way::Ticks}) {
+        const std::vector<std::string> footers = FooterOfEachPage(path, way);
+        ASSERT_EQ(footers.size(), pages.size());
+        for (size_t n = 0; n < footers.size(); ++n)
+            EXPECT_EQ(footers[n], n < opens ? "first footer" : "second footer") << "page " << n + 1;
+    }
+    InstallWpWordReaders({});
 }
 
 }  // namespace

@@ -318,7 +318,8 @@ bool PullBackFromNextFrame(FrameNode* frame, FrameNode* next) {
         if (next->firstParagraph()) break;
         if (LastCellIsPageBreak(*p) && frame->page == next->page) break;
         ParagraphNode* q = into.nextInFlow(p);
-        if (!q || !q->list || !q->list->owner) break;
+        // A section's first paragraph heads a page of its own: the pull stops before it.
+        if (!q || !q->list || !q->list->owner || (q->flags72 & ParagraphNode::kSectionStart)) break;
         frame = next;
         next = q->list->owner;
         p = q;

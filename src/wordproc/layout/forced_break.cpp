@@ -44,7 +44,8 @@ void LineLayoutState::handleForcedBreak(int32_t index) {
     }
     if (cell && cell->isPageBreak()) {
         forcedBreak = 1;
-        if (next->flags72 & ParagraphNode::kSectionStart) {
+        const bool startsSection = next->flags72 & ParagraphNode::kSectionStart;
+        if (startsSection) {
             next->flags72 = static_cast<uint16_t>(next->flags72 & ~ParagraphNode::kSectionStart);
             if (moveToMatchingPage(next)) return;
         }
@@ -61,6 +62,12 @@ void LineLayoutState::handleForcedBreak(int32_t index) {
             owner && owner->page && owner->page->pageNumber > pageNumber + 1 && page->ownerList
                 ? page->ownerList->at1(pageNumber + 1)
                 : nullptr;
+        // A section's text stays on the page its reader started the section on: the blank pages
+        // before it go instead.
+        if (following && startsSection && owner->page->sectionApplied) {
+            RemoveBlankPagesBetween(document, pageNumber, owner->page->pageNumber);
+            following = nullptr;
+        }
         FrameNode* target = following && !following->sectionApplied ? following->bodyFrames.first() : nullptr;
         if (target && !target->firstParagraph()) MoveParagraphsToFrame(next, target);
         RemoveTrailingPages(document, pageNumber + 1);

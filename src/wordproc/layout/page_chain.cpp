@@ -128,6 +128,20 @@ void DropAnchoredFramesOf(WpDocument* document, WpPage& page) {
     CollectAnchoredFrames(document, anchors, dropped);
 }
 
+// Floating frames that stand on a page about to go while their anchors are on another (the text
+// that anchors them moved on, or back) go with their anchors, else to the page before: none keeps a
+// page that no longer exists.
+void RehomeFloatingFramesOf(WpDocument* document, const WpPage& page) {
+    for (FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f)) {
+        if (f->page != &page) continue;
+        WpPage* home = f->anchorParagraph ? f->anchorParagraph->page() : nullptr;
+        if (!home || home == &page)
+            home = page.ownerList ? page.ownerList->at1(page.pageNumber - 1) : nullptr;
+        f->setPage(home,
+                   SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers);
+    }
+}
+
 void RemoveEmptyFootnoteArea(WpDocument* document, WpPage* page) {
     if (!page) return;
     for (FrameNode* area = page->marginFrames.first(); area;) {
@@ -256,8 +270,40 @@ bool RemoveTrailingPages(WpDocument* document, int32_t n) {
         // section's text.
         if (!readToEnd && page->sectionApplied && k == pages.count()) break;
         DropAnchoredFramesOf(document, *page);
+        RehomeFloatingFramesOf(document, *page);
         pages.removeRange(k, 1, true);
         removed = true;
+    }
+    return removed;
+}
+
+int32_t RemoveBlankPagesBetween(WpDocument* document, int32_t after, int32_t before) {
+    if (!document || !document->pages) return 0;
+    PageList& pages = *document->pages;
+    int32_t removed = 0;
+    // A page that a section was started on waits for that section's text.
+    for (int32_t k = std::min(before, pages.count() + 1) - 1; k > std::max(after, 1); --k) {
+        WpPage* blank = pages.at1(k);
+        if (blank->sectionApplied || !IsEmptyPage(*blank)) break;
+        DropAnchoredFramesOf(document, *blank);
+        RehomeFloatingFramesOf(document, *blank);
+        pages.removeRange(k, 1, true);
+        ++removed;
+    }
+    return removed;
+}
+
+bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int32_t toPage) {
+    if (!document || !document->pages || !document->fromWordReader()) return false;
+    PageList& pages = *document->pages;
+    bool removed = false;
+    for (int32_t k = std::min(toPage, pages.count()); k >= std::max(fromPage, 3); --k) {
+        const ParagraphNode* head = pages.at1(k)->firstParagraph();
+        if (!head || !(head->flags72 & ParagraphNode::kSectionStart)) continue;
+        // The run of blank pages before the section's page, down to the text before it.
+        const int32_t gone = RemoveBlankPagesBetween(document, 1, k);
+        k -= gone;
+        removed |= gone > 0;
     }
     return removed;
 }

@@ -6,6 +6,7 @@
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/keep_rules.h"
 #include "wordproc/layout/line_wrap.h"
+#include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/text_frame_fit.h"
@@ -188,6 +189,14 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
     if (bodyPass) {
         if (!SkipsKeepRules(*document) && document->pages && document->pages->count() <= kMaxKeepRulePages)
             result = ApplyKeepRules(document, first, result, request.pageLimit);
+        // Text that the pass took back may have emptied pages its reader opened before a section's
+        // first page: they go, as they would have at the end of the pages had the reader not yet
+        // opened the section's.
+        if (!FootnotePassRunning() && document->pages) {
+            const WpPage* after = result ? result->page() : nullptr;
+            RemoveBlankPagesBeforeSections(document, PageNumberOf(*first),
+                                           after ? after->pageNumber + 1 : document->pages->count());
+        }
         RenumberAfterPass(document, first, result);
     } else {
         result = FitTextFrame(document, *frame, result);

@@ -38,6 +38,12 @@ bool PullBackFromNextFrame(FrameNode* frame, FrameNode* nextFrame);
 FrameNode* NextFrameInDocument(const FrameNode* frame);
 // Removes the empty pages from the last page down to pageNumber; true when one was removed.
 bool RemoveTrailingPages(WpDocument* document, int32_t pageNumber);
+// Removes the run of empty pages directly before page `before`, down to page `after` + 1 and
+// never page 1, that no section was started on; the number removed.
+int32_t RemoveBlankPagesBetween(WpDocument* document, int32_t after, int32_t before);
+// Removes, before each page from fromPage to toPage that a section's first paragraph heads, the
+// empty pages that no section was started on; true when one was removed.
+bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int32_t toPage);
 
 // Footnotes.
 int32_t FirstFootnoteNumberFrom(const WpDocument* document, const FrameNode* frame,

@@ -29,8 +29,10 @@ void SetLayoutDone(WpDocument& document, bool done) {
 }
 
 ParagraphNode* LastLoadedParagraph(const WpDocument& document) {
-    const int32_t count = document.pages->count();
-    for (int32_t n = count; n >= count - 1 && n >= 1; --n)
+    // A reader may have opened more than one page past its text (its estimate of a long block, a
+    // section's page waiting for that section): the walk goes back over every empty page, or the
+    // text before them would be taken for none and left out of the layout.
+    for (int32_t n = document.pages->count(); n >= 1; --n)
         if (ParagraphNode* last = document.pages->at1(n)->lastParagraph()) return last;
     return nullptr;
 }

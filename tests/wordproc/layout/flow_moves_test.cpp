@@ -186,6 +186,23 @@ TEST_F(FlowMoves, PagesCopyTheHeaderAndFooterWithIdsOfTheirOwn) {
     EXPECT_EQ(pageCount(), 1);
 }
 
+// A floating frame still standing on an empty last page while the text that anchors it is on the
+// page before: the page goes and the frame goes with its anchor, keeping no pointer to the page.
+TEST_F(FlowMoves, AFrameOnARemovedPageGoesWithItsAnchor) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = addParagraph(body, u"anchor");
+    ASSERT_NE(InsertPage(document.get(), {.at = 1}), nullptr);
+    auto* box = new FrameNode(FrameKind::TextBox);
+    box->setId(document->newFrameId());
+    box->anchorParagraph = &anchor;
+    box->page = &page(2);
+    document->floatingFrames.insertOrdered(box, kAppendOrderKey);
+    ASSERT_TRUE(page(2).isBlank(false));
+    EXPECT_TRUE(RemoveTrailingPages(document.get(), 2));
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(box->page, &page(1));
+}
+
 TEST_F(FlowMoves, APageThatRunsOutOfFrameIdsStopsTheLoadWithTheUnreadableError) {
     firstBody();
     addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800});

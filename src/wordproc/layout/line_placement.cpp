@@ -4,6 +4,7 @@
 
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_nodes.h"
+#include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -379,7 +380,9 @@ bool LineLayoutState::anchoredObjectReachesLine(ParagraphNode* p) {
         const CharCell& cell = *p->charAt(i);
         FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
         if (!anchored || anchored->positionFlags() != 0 || anchored->wrapMode() == 0) continue;
-        const Rect r = PlaceAnchoredFrame(document, anchored, p);
+        Rect r = PlaceAnchoredFrame(document, anchored, p);
+        // A Word table no taller than a line reaches as far as the wrapped frame over its first cell.
+        if (word && anchored->isTable()) AddFloatingTableAnchor(document, *anchored, r);
         const int32_t e = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
         if (p == node && word && e == y + 23) return true;
         if (e > y) {

@@ -42,9 +42,12 @@ void MoveAnchored(WpDocument* document, FrameNode* frame, int32_t dx, int32_t dy
         if (p->needsLayout() || !p->getFlag(ParaFlagNumber::CellXValid) ||
             !p->getFlag(ParaFlagNumber::HoldsAnchors))
             continue;
-        for (const CharCell& cell : p->cells()) {
-            if (cell.attrKind() != CellKind::Anchor) continue;
-            FrameNode* anchored = document->floatingFrames.findById(cell.unit);
+        // Every cell visited is a step: the cells are read afresh after each, by index.
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            OpenEndedProgressStep();
+            const CharCell* cell = p->charAt(i);
+            if (!cell || cell->attrKind() != CellKind::Anchor) continue;
+            FrameNode* anchored = document->floatingFrames.findById(cell->unit);
             if (!anchored || anchored == frame) continue;
             if (anchored->positionFlags() != 0)
                 MoveBy(document, frame->page, anchored, dx, dy, depth + 1);

@@ -81,6 +81,7 @@ void LineLayoutState::reset() {
     hasTable = movedFollowing = continuedTable = clearBreak = forcedBreak = 0;
     tableRetry = 1;
     commitAsIs = 0;
+    restartForRemovedPiece = 0;
     fillReplacements = 0;
 }
 
@@ -111,6 +112,7 @@ bool LineLayoutState::beginNode(WpDocument* doc, WpPage* onPage, FrameNode* inFr
     cursor = doc->cursor.get();
     paragraphList = inFrame->paragraphs();
     cells = line->chars.get();
+    restartForRemovedPiece = 0;
     const ParagraphNode* before = previousInList(line);
     if (before && before->isParked()) {
         ParkOverflow(document, frame, node);

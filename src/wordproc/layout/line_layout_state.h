@@ -187,6 +187,8 @@ class LineLayoutState {
     uint8_t forcedBreak = 0;
     // Set when the restarts of the node are used up: the line is committed as it stands.
     uint8_t commitAsIs = 0;
+    // Set when an empty table piece lost its anchor cell: the node starts again.
+    uint8_t restartForRemovedPiece = 0;
     // How many re-placements the present fill has made.
     int32_t fillReplacements = 0;
 
@@ -209,6 +211,7 @@ class LineLayoutState {
     void takeTableNotes(FrameNode* lastTable, const Vector<NoteReference>& records);
     FrameNode* firstInlineTable(int32_t& index) const;
     FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
+    void removeEmptyPiece(FrameNode* table, int32_t index);
     // The nodes after the line go on to the next frame, after a table split asked for it; repeat
     // asks placeLine to place the line again (footnotes moved with them).
     LineStatus moveFollowingNodes(bool& repeat);
@@ -231,7 +234,8 @@ class LineLayoutState {
         int32_t reserved = 0;  // spacing below that the frame keeps
         bool misses = false;   // the line does not fit where it stands
     };
-    enum class TableSplit { Split, Stopped, Failed };
+    // Restart: an empty piece lost its anchor, and the node is measured again.
+    enum class TableSplit { Split, Stopped, Failed, Restart };
     PlacementFacts placementFacts() const;
     // A line that starts at or below the frame's bottom: true with the status when it goes no further.
     bool stopsAtFrameBottom(const PlacementFacts& facts, LineStatus& status);

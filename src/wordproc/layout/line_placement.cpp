@@ -2,12 +2,14 @@
 // segments of its band.
 #include <algorithm>
 
+#include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/model/char_cell.h"
+#include "wordproc/model/cursor.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
@@ -242,7 +244,9 @@ LineLayoutState::TableSplit LineLayoutState::splitTableToFit(const PlacementFact
     const int32_t room = bottomLimit - y;
     if (room > 0 && splitAnchoredTable(room, 1))
         return remeasureHeights() ? TableSplit::Split : TableSplit::Failed;
+    if (restartForRemovedPiece) return TableSplit::Restart;
     if (splitAnchoredTable(room, 2)) return remeasureHeights() ? TableSplit::Split : TableSplit::Stopped;
+    if (restartForRemovedPiece) return TableSplit::Restart;
     TableLayout::fitCellsHoldingEnd(document, node);
     remeasureHeights();
     return TableSplit::Stopped;
@@ -300,6 +304,7 @@ LineStatus LineLayoutState::placeLine() {
         if (fit.misses) {
             const TableSplit split = splitTableToFit(facts);
             if (split == TableSplit::Failed) return LineStatus::Failed;
+            if (split == TableSplit::Restart) return LineStatus::Restart;
             if (split == TableSplit::Stopped) break;
             moveFollowing = true;
             continue;
@@ -379,7 +384,9 @@ bool LineLayoutState::anchoredObjectReachesLine(ParagraphNode* p) {
         const CharCell& cell = *p->charAt(i);
         FrameNode* anchored = cell.isAnchor() ? cell.frameById(document) : nullptr;
         if (!anchored || anchored->positionFlags() != 0 || anchored->wrapMode() == 0) continue;
-        const Rect r = PlaceAnchoredFrame(document, anchored, p);
+        Rect r = PlaceAnchoredFrame(document, anchored, p);
+        // A Word table no taller than a line reaches as far as the wrapped frame over its first cell.
+        if (word && anchored->isTable()) AddFloatingTableAnchor(document, *anchored, r);
         const int32_t e = vertical ? frameRect.right - r.left : r.bottom - frameRect.top;
         if (p == node && word && e == y + 23) return true;
         if (e > y) {
@@ -525,12 +532,37 @@ FrameNode* LineLayoutState::continuationFor(FrameNode* piece, int32_t anchorInde
     return continuation;
 }
 
+// An in-line table with nothing to cut: a frame without content goes with its anchor, and a piece
+// without rows loses its anchor, the piece above taking its place. The node stays, even when that
+// was its only cell: it is the node being placed. Its cells changed, so the node is measured
+// again from its start (restartForRemovedPiece); on the last round nothing is removed.
+void LineLayoutState::removeEmptyPiece(FrameNode* table, int32_t index) {
+    if (commitAsIs) return;
+    table->anchorParagraph = node;
+    table->anchorCell = index;
+    if (table->table()) {
+        tables::removeAnchor(document, node, index, nullptr, nullptr, false);
+    } else {
+        table->detachFromAnchor();
+        if (WpCursor* c = document->cursor.get();
+            c && c->mode != WpCursor::Unplaced && c->paragraph == node && c->index > index)
+            --c->index;
+        if (table->ownerList) table->ownerList->removeAndDelete(table);
+    }
+    cells = node->chars.get();
+    restartForRemovedPiece = 1;
+}
+
 int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     (void)room;
     if (frame->kind == FrameKind::Cell) return 0;
     int32_t index = -1;
     FrameNode* table = firstInlineTable(index);
-    if (!table || !table->table() || !table->table()->firstRow) return 0;
+    if (!table) return 0;
+    if (!table->table() || !table->table()->firstRow) {
+        removeEmptyPiece(table, index);
+        return 0;
+    }
     TableContent& content = *table->table();
     if ((content.tableFlags & kCutRuleMask) == kUncuttableTable) return 0;
     table->setPage(page, SetPageParts::kTableCells);

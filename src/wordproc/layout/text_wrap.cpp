@@ -64,12 +64,13 @@ void MoveBesideEarlierObstacles(FrameNode& frame, Rect& r, int count) {
 }
 
 // An obstacle anchored elsewhere that starts at the line's left edge, or within the width that
-// obstacles already take there, widens that width: the paragraph's wrap indent (horizontal text).
+// obstacles already take there, sets that width from its right edge: the paragraph's wrap indent
+// (horizontal text). The last such obstacle sets it, narrower or not.
 void WidenWrapIndent(const ParagraphNode& anchor, const Rect& r, const ObstacleLine& line) {
     ParagraphNode& p = line.paragraph;
     if (!line.horizontal || &anchor == &p || int64_t(r.left) - line.band.left > p.leftX) return;
     const int64_t w = int64_t(r.right) - line.band.left;
-    if (w > anchor.leftX && w > p.leftX && r.right < line.band.right) p.leftX = static_cast<int32_t>(w);
+    if (w > anchor.leftX && r.right < line.band.right) p.leftX = static_cast<int32_t>(w);
 }
 
 // Where the anchor puts the frame, grown by its distances, whether or not the frame has been moved

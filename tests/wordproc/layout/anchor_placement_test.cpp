@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/engine_state.h"
 #include "page_fixture.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/page_layout_services.h"
@@ -189,6 +190,21 @@ TEST_F(AnchorPlacement, MovingATextFrameMovesTheFramesAnchoredInIt) {
     const Rect placed = PlaceAnchoredFrame(&anchor, &g, false);
     EXPECT_EQ(g.rect, placed);
     EXPECT_EQ(placed.top, body.rect.top + anchor.lineBottom - anchor.lineAbove);
+}
+
+// Moving the frames anchored in a frame is a step of progress, and a point where a cancel may stop
+// it, for every paragraph and for every cell of a paragraph that holds anchors.
+TEST_F(AnchorPlacement, MovingAnchoredFramesStepsOncePerParagraphAndPerCell) {
+    FrameNode& body = firstBody();
+    ParagraphNode& anchor = LaidOut(body, u"text", 240);
+    anchor.setFlag(ParaFlagNumber::HoldsAnchors, 1);
+    Floating(anchor).flags1 |= 1;
+    int32_t paragraphs = 0;
+    for (const ParagraphNode* p = body.firstParagraph(); p && !p->isParked(); p = p->next)
+        ++paragraphs;
+    const int32_t before = GetEngineState().progressTotal;
+    MoveAnchoredFrames(document.get(), &body, 0, 300);
+    EXPECT_EQ(GetEngineState().progressTotal - before, paragraphs + anchor.charCount());
 }
 
 }  // namespace

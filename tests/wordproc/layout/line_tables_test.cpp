@@ -56,6 +56,33 @@ TEST_F(LineTableTest, AnInlineTableMovesToItsLineWithItsRows) {
     EXPECT_EQ(RowsOf(*table->table()).back()->firstCell->frame()->rect.bottom, table->rect.bottom);
 }
 
+// A piece left with no rows taller than the room gives up its anchor, the piece above taking its
+// place; its line keeps its text, and a line that held nothing else stays, empty.
+TEST_F(LineTableTest, AnInlinePieceWithoutRowsLosesItsAnchorAndItsLineStays) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text);
+        SetUp();
+        FrameNode* table = TableOnPages(2, 40, 480);
+        ParagraphNode* line = table->anchorParagraph;
+        if (text) {
+            line->cells().append({0, u'a'});
+            line->cells().append({0, kParagraphMarkUnit});
+        }
+        while (TableRow* row = table->table()->firstRow) {
+            table->table()->removeRow(row);
+            delete row;
+        }
+        ASSERT_GT(table->rect.bottom, kPageEnd);
+        LayOutFrom(Body(1).firstParagraph());
+
+        EXPECT_EQ(TableFrameCount(), 0);
+        EXPECT_EQ(Body(1).firstParagraph(), line);
+        EXPECT_EQ(line->charCount(), text ? 2 : 0) << "only the anchor went";
+        EXPECT_EQ(TextOf(*line), text ? u"a" : u"");
+        TearDown();
+    }
+}
+
 TEST_F(LineTableTest, ThePiecesJoinAgainWhenTheLineHasRoomForThemAll) {
     constexpr int kRows = 40;
     FrameNode* table = TableOnPages(2, kRows, 480);

@@ -253,6 +253,45 @@ TEST_F(LineWrapTest, APictureAtTheLineStartGivesTheLinesOfLaterParagraphsTheirWr
     EXPECT_EQ(placed.rect.top, 1200);
 }
 
+// The wrap indent follows the last obstacle that starts within it: a narrower picture after a wider
+// one at the line start sets it to its own right edge.
+TEST_F(LineWrapTest, TheLastPictureAtTheLineStartSetsTheWrapIndent) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& frame = Frame(2000);
+    ParagraphNode& first = Paragraph(frame, u"ab\n");
+    Floating(first, FrameKind::Shape, {0, 0, 300, 1000}, kWrapAround);
+    Floating(first, FrameKind::Shape, {0, 0, 500, 1000}, kWrapAround);
+    first.setFlag(ParaFlagNumber::HoldsAnchors, 1);
+    ParagraphNode& second = Paragraph(frame, u"cd\n");
+    const int count = CollectWrapObstacles(document.get(), &frame, &second, {0, 300, 2000, 540}, 0,
+                                           WrapCollectMode::Beside);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(second.leftX, 300);
+}
+
+// In a Word document a line below a floating table no taller than a line, beside the wrapped frame
+// that its first cell anchors, wraps around that frame.
+TEST_F(LineWrapTest, ALineBelowAShortWordTableWrapsAroundTheFrameOverIt) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    FrameNode& body = Frame(4000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& holder = Paragraph(body, u"ab\n", props);
+    FrameNode& table = Floating(holder, FrameKind::Table, {0, 0, 1000, 150}, kWrapAround);
+    auto* row = new TableRow(table.table(), 1);
+    table.table()->appendRow(row);
+    const Rect cellRect{0, 0, 1000, 150};
+    row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
+    row->firstCell->frame()->rect = cellRect;
+    FrameNode& cell = *row->firstCell->frame();
+    ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
+    Floating(cellText, FrameKind::Shape, {0, 0, 2500, 2000}, kWrapAround);
+    ParagraphNode& below = Paragraph(body, u"cdefgh\n", props);
+    LayOut(body);
+    ASSERT_GE(below.lineBottom - below.lineAbove - below.lineBelow, 150) << "the line stands below the table";
+    EXPECT_GE(CellX(below)[0], 2500) << "the line keeps clear of the frame over the table";
+}
+
 // In a Word document a floating table no taller than a line keeps clear the wrapped frame that its
 // first cell anchors, where that frame's anchor puts it, together with itself.
 TEST_F(LineWrapTest, AWordTableNoTallerThanALineKeepsTheFrameOverItClear) {

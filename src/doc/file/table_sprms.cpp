@@ -258,8 +258,8 @@ void ApplyDelete(Tap& tap, const Sprm& sprm) {
     const int width =
         tap.rgdxaCenter[static_cast<size_t>(limit)] - tap.rgdxaCenter[static_cast<size_t>(first)];
     for (int i = first; i + count <= cells; ++i)
-        tap.rgdxaCenter[static_cast<size_t>(i)] =
-            static_cast<int16_t>(tap.rgdxaCenter[static_cast<size_t>(i + count)] - width);
+        tap.rgdxaCenter[static_cast<size_t>(i)] = static_cast<int16_t>(
+            tap.rgdxaCenter[static_cast<size_t>(i) + static_cast<size_t>(count)] - width);
     for (int i = first; i < kMaxTableCells; ++i) {
         const int from = i + count;
         tap.cells[static_cast<size_t>(i)] =

@@ -28,10 +28,10 @@ constexpr SaxNameTable kNumberFormats{{
 
 // What a border value sets: its dash, its line style, or both; -1 leaves a code as the caller set it.
 struct BorderCodes {
-    int8_t dash;
-    int8_t lineStyle;
+    int16_t dash;
+    int16_t lineStyle;
 };
-constexpr int8_t kKeep = -1;
+constexpr int16_t kKeep = -1;
 
 constexpr SaxNameTable kBorderValues{{
     SaxName<BorderCodes>{"nil", {0, 0}},

@@ -59,7 +59,7 @@ void LineLayoutState::handleForcedBreak(int32_t index) {
         // The text after the break begins the next page, not a later one with pages between that
         // hold none of the text (as a reader's estimate of a long block may leave them).
         WpPage* following =
-            owner && owner->page && owner->page->pageNumber > pageNumber + 1 && page->ownerList
+            page && owner && owner->page && owner->page->pageNumber > pageNumber + 1 && page->ownerList
                 ? page->ownerList->at1(pageNumber + 1)
                 : nullptr;
         // A section's text stays on the page its reader started the section on: the blank pages

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/fault_injection.h"
 #include "base/ole_file.h"
+#include "base/zem_try.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
+#include "support/engine_job.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
@@ -544,6 +549,67 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     // Once the reader goes, the document no longer lends its streams.
     doc->builder.reset();
     EXPECT_EQ(doc->document.pictureStreams, nullptr);
+}
+
+// The document's inline picture and the bytes its record gives through the streams the document lends.
+std::optional<std::vector<uint8_t>> DrawnPictureBytes(WpDocument& document) {
+    for (FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f)) {
+        PictureFrameNode* picture = f->asPictureFrame();
+        if (!picture) continue;
+        if (!document.pictureStreams) return std::vector<uint8_t>{};
+        OleStream* stream = document.pictureStreams->pictureStream(picture->streamKind);
+        if (!stream) return std::vector<uint8_t>{};
+        const Vector<uint8_t> bytes = ReadBlipBytes(*stream, picture->blipOffset);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
+}
+
+// A load cancelled after its picture was read leaves the picture drawable, before the load goes on
+// and after it has finished.
+TEST(DocStructure, AnInlinePictureStillDrawsAfterACancelledLoad) {
+    DocFixture fixture;
+    fixture.text = "Pic\x01\r";
+    fixture.paragraphEnds = {5};
+    for (int i = 0; i < 14; ++i) {
+        fixture.text += "Paragraph " + std::to_string(i) + " after the picture.\r";
+        fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+    }
+    fixture.runs = {{3, {}},
+                    {4, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}},
+                    {static_cast<uint32_t>(fixture.text.size()), {}}};
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+    uint32_t blipAt = 0;
+    fixture.dataStream = InlinePictureData(png, blipAt);
+    const std::vector<uint8_t> bytes = fixture.Build();
+    int cutAfterPicture = 0;
+    for (uint32_t n = 1; n < 300; n += 5) {
+        OleFile ole;
+        ASSERT_TRUE(ole.OpenMemory(bytes));
+        DocReader reader(ole);
+        ASSERT_EQ(reader.open(), DocError::None);
+        WpDocument document;
+        document.engineRecord = std::make_unique<NoteSettingsBlock>();
+        DocModelBuilder builder(reader, document);
+        int code = 0;
+        test::RunAsJob([&] {
+            CancelAtYield(n);
+            builder.setTargetPage(kDocNoTargetPage);
+            zem_try([&] { builder.buildStep(); }, [&](int c) { code = c; });
+        });
+        if (code == 0) break;  // the load no longer reaches the n-th yield
+        const auto cut = DrawnPictureBytes(document);
+        if (!cut) continue;  // cancelled before the picture
+        ++cutAfterPicture;
+        EXPECT_EQ(*cut, png) << "cancelled at yield " << n;
+        for (int steps = 0; !builder.complete() && steps < 20; ++steps) {
+            builder.setTargetPage(kDocNoTargetPage);
+            EXPECT_EQ(builder.buildStep(), 1u) << n;
+        }
+        EXPECT_TRUE(builder.complete()) << n;
+        EXPECT_EQ(DrawnPictureBytes(document), png) << "finished after a cancel at yield " << n;
+    }
+    EXPECT_GT(cutAfterPicture, 2);
 }
 
 TEST(DocStructure, AnInlinePictureWithoutShapeOrStoreEntryKeepsItsRoomEmpty) {

@@ -403,6 +403,86 @@ TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
     EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
 }
 
+// A header or footer taller than its margin moves the body's top down to the header's bottom and the
+// body's bottom up to the footer's top; either alone moves only its own edge.
+TEST(DocStructure, TallHeadersAndFootersMoveTheBodysEdges) {
+    const struct {
+        const char* what;
+        int headerLines, footerLines;
+    } cases[] = {{"tall header", 8, 1}, {"tall footer", 1, 8}, {"both tall", 8, 8}, {"both short", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocFixture fixture;
+        fixture.text = "Body\r";
+        fixture.paragraphEnds = {5};
+        const auto lines = [&](char letter, int n) {
+            for (int i = 0; i < n; ++i) {
+                fixture.text += std::string(1, letter) + "\r";
+                fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+            }
+        };
+        lines('H', c.headerLines);
+        lines('F', c.footerLines);
+        fixture.text += "\r";
+        fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+        fixture.Layout();
+        const auto header = static_cast<uint32_t>(2 * c.headerLines);
+        const auto stories = static_cast<uint32_t>(header + 2 * c.footerLines);
+        SetU32(fixture.main, 64 + 12, 5);            // ccpText
+        SetU32(fixture.main, 64 + 20, stories + 1);  // ccpHdd
+        std::vector<uint8_t> hdd;
+        for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, header, header, stories, stories, stories})
+            PutU32(hdd, cp);
+        fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(hdd.size()));
+        fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+        BuiltDoc doc(fixture);
+
+        WpPage& page = doc.page(1);
+        const FrameNode* body = page.bodyFrames.first();
+        ASSERT_TRUE(body && page.headerFrame() && page.footerFrame());
+        const Sep sep;
+        const int32_t headerBottom = page.headerFrame()->rect.bottom;
+        const int32_t footerTop = page.footerFrame()->rect.top;
+        EXPECT_EQ(headerBottom > sep.dyaTop, c.headerLines > 1);
+        EXPECT_EQ(footerTop<sep.yaPage - sep.dyaBottom, c.footerLines> 1);
+        EXPECT_EQ(body->rect.top, std::max<int32_t>(sep.dyaTop, headerBottom));
+        EXPECT_EQ(body->rect.bottom, std::min<int32_t>(sep.yaPage - sep.dyaBottom, footerTop));
+        EXPECT_EQ(TextOf(*body), u"Body\n");
+    }
+}
+
+// A header that leaves the body no room sends the text to the next page; where that page leaves none
+// either, its body keeps its whole column and takes the text, so that pages end.
+TEST(DocStructure, AHeaderFillingThePageSendsTheTextOn) {
+    DocFixture fixture;
+    // The body, then the odd header, taller than the page.
+    fixture.text = "Body\rH\rH\r\r";
+    fixture.paragraphEnds = {5, 7, 9, 10};
+    fixture.paragraphPapx = {
+        kPlainPapx, {0x00, 0x00, 0x13, 0xA4, 0x98, 0x3A}, kPlainPapx, kPlainPapx};  // 15000 above
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 5);  // ccpText
+    SetU32(fixture.main, 64 + 20, 5);  // ccpHdd
+    std::vector<uint8_t> hdd;
+    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4})
+        PutU32(hdd, cp);
+    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(hdd.size()));
+    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    BuiltDoc doc(fixture);
+
+    ASSERT_EQ(doc.document.pages->count(), 2);
+    for (int32_t n : {1, 2}) {
+        ASSERT_TRUE(doc.page(n).headerFrame()) << n;
+        EXPECT_EQ(TextOf(*doc.page(n).headerFrame()), u"H\nH") << n;
+        EXPECT_GE(doc.page(n).headerFrame()->rect.bottom, Sep{}.yaPage - Sep{}.dyaBottom) << n;
+    }
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"");
+    EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Body\n");
+    EXPECT_EQ(doc.page(2).bodyFrames.first()->rect.top, Sep{}.dyaTop);
+}
+
 // A node of text; "\n" at the end becomes its paragraph mark.
 ParagraphNode* NodeOf(ParagraphList& list, std::u16string_view text) {
     auto* node = new ParagraphNode;

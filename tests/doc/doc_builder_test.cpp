@@ -224,6 +224,12 @@ TEST(DocBuilderText, ConvertsRunProperties) {
         {"automatic on light", chp([](Chp&) {}), lightShaded, 200, 200, 0, TextFlag::kReaderBit3, 0, 0},
         {"given colour", chp([](Chp& c) { c.cv = 0x123456; }), darkShaded, 200, 200, 0, TextFlag::kReaderBit3,
          0x123456, 0},
+        {"given black on dark", chp([](Chp& c) { c.cv = 0; }), darkShaded, 200, 200, 0, TextFlag::kReaderBit3,
+         0, 0},
+        {"automatic cv on dark", chp([](Chp& c) { c.cv = 0xFF000000; }), darkShaded, 200, 200, 0,
+         TextFlag::kReaderBit3, 0xFFFFFF, 0},
+        {"black index on dark", chp([](Chp& c) { c.ico = 1; }), darkShaded, 200, 200, 0,
+         TextFlag::kReaderBit3, 0, 0},
         {"highlight", chp([](Chp& c) {
              c.fHighlight = true;
              c.highlight = 1;

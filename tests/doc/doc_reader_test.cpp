@@ -278,6 +278,42 @@ TEST(DocReader, AStyleWithAnOverlongUpxKeepsItsPlace) {
     EXPECT_EQ(pap.jc, 2);
 }
 
+// A last STD whose length runs past the style sheet keeps its place, kind and base, and its name
+// when the name is whole; its own properties are lost, and the document still opens.
+TEST(DocReader, AStyleRunningPastTheSheetKeepsItsPlace) {
+    for (const size_t nameUnitsPresent : {size_t{3}, size_t{1}}) {
+        SCOPED_TRACE(testing::Message() << nameUnitsPresent << " name units present");
+        DocFixture fixture;
+        fixture.styleSheet = StyleSheetOf({{u"Normal", 0x0FFF, 1, {0x35, 0x08, 1}, {0x61, 0x24, 2}}});
+        // istd 1, a paragraph style based on Normal, with one UPX it never reaches.
+        std::vector<uint8_t> entry;
+        for (uint16_t word : {uint16_t{0}, uint16_t{0x01}, uint16_t{0x11}, uint16_t{0}, uint16_t{0}})
+            PutU16(entry, word);
+        PutU16(entry, 3);
+        for (char16_t unit : std::u16string_view(u"Cut").substr(0, nameUnitsPresent))
+            PutU16(entry, unit);
+        if (nameUnitsPresent == 3) PutU16(entry, 0);
+        PutU16(fixture.styleSheet, static_cast<uint16_t>(entry.size() + 0x40));
+        fixture.styleSheet.insert(fixture.styleSheet.end(), entry.begin(), entry.end());
+        fixture.styleSheet[2] = 2;    // cstd
+        fixture.papx = {0x01, 0x00};  // the paragraph is in the cut style
+        OpenedDoc doc(fixture);
+        ASSERT_EQ(doc.error, DocError::None);
+        ASSERT_TRUE(doc.reader->styleByName(u"Normal"));
+        const DocStyle* cut = doc.reader->styles().byIstd(1);
+        ASSERT_TRUE(cut && cut->chp && cut->pap);
+        EXPECT_EQ(cut->nameView(), nameUnitsPresent == 3 ? u"Cut" : u"");
+        EXPECT_EQ(cut->istdBase, 0);
+        EXPECT_EQ(cut->kind, StyleKind::Paragraph);
+        EXPECT_TRUE(cut->chpx.empty() && cut->papx.empty());
+        EXPECT_TRUE(cut->chp->fBold);
+        ASSERT_TRUE(doc.reader->loadPapxPage(kTextFc, 0));
+        const Pap pap = doc.reader->paragraphPap();
+        EXPECT_EQ(pap.istd, 1);
+        EXPECT_EQ(pap.jc, 2);
+    }
+}
+
 TEST(DocReader, StylesResolveThroughTheirBaseChain) {
     DocFixture fixture;
     const std::vector<uint8_t> hps32 = {0x43, 0x4A, 32, 0};  // sprmCHps 32

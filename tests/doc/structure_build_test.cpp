@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/fault_injection.h"
 #include "base/ole_file.h"
+#include "base/zem_try.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
+#include "support/engine_job.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
@@ -398,6 +403,86 @@ TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
     EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
 }
 
+// A header or footer taller than its margin moves the body's top down to the header's bottom and the
+// body's bottom up to the footer's top; either alone moves only its own edge.
+TEST(DocStructure, TallHeadersAndFootersMoveTheBodysEdges) {
+    const struct {
+        const char* what;
+        int headerLines, footerLines;
+    } cases[] = {{"tall header", 8, 1}, {"tall footer", 1, 8}, {"both tall", 8, 8}, {"both short", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocFixture fixture;
+        fixture.text = "Body\r";
+        fixture.paragraphEnds = {5};
+        const auto lines = [&](char letter, int n) {
+            for (int i = 0; i < n; ++i) {
+                fixture.text += std::string(1, letter) + "\r";
+                fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+            }
+        };
+        lines('H', c.headerLines);
+        lines('F', c.footerLines);
+        fixture.text += "\r";
+        fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+        fixture.Layout();
+        const auto header = static_cast<uint32_t>(2 * c.headerLines);
+        const auto stories = static_cast<uint32_t>(header + 2 * c.footerLines);
+        SetU32(fixture.main, 64 + 12, 5);            // ccpText
+        SetU32(fixture.main, 64 + 20, stories + 1);  // ccpHdd
+        std::vector<uint8_t> hdd;
+        for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, header, header, stories, stories, stories})
+            PutU32(hdd, cp);
+        fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(hdd.size()));
+        fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+        BuiltDoc doc(fixture);
+
+        WpPage& page = doc.page(1);
+        const FrameNode* body = page.bodyFrames.first();
+        ASSERT_TRUE(body && page.headerFrame() && page.footerFrame());
+        const Sep sep;
+        const int32_t headerBottom = page.headerFrame()->rect.bottom;
+        const int32_t footerTop = page.footerFrame()->rect.top;
+        EXPECT_EQ(headerBottom > sep.dyaTop, c.headerLines > 1);
+        EXPECT_EQ(footerTop<sep.yaPage - sep.dyaBottom, c.footerLines> 1);
+        EXPECT_EQ(body->rect.top, std::max<int32_t>(sep.dyaTop, headerBottom));
+        EXPECT_EQ(body->rect.bottom, std::min<int32_t>(sep.yaPage - sep.dyaBottom, footerTop));
+        EXPECT_EQ(TextOf(*body), u"Body\n");
+    }
+}
+
+// A header that leaves the body no room sends the text to the next page; where that page leaves none
+// either, its body keeps its whole column and takes the text, so that pages end.
+TEST(DocStructure, AHeaderFillingThePageSendsTheTextOn) {
+    DocFixture fixture;
+    // The body, then the odd header, taller than the page.
+    fixture.text = "Body\rH\rH\r\r";
+    fixture.paragraphEnds = {5, 7, 9, 10};
+    fixture.paragraphPapx = {
+        kPlainPapx, {0x00, 0x00, 0x13, 0xA4, 0x98, 0x3A}, kPlainPapx, kPlainPapx};  // 15000 above
+    fixture.Layout();
+    SetU32(fixture.main, 64 + 12, 5);  // ccpText
+    SetU32(fixture.main, 64 + 20, 5);  // ccpHdd
+    std::vector<uint8_t> hdd;
+    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4})
+        PutU32(hdd, cp);
+    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                    static_cast<uint32_t>(hdd.size()));
+    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    BuiltDoc doc(fixture);
+
+    ASSERT_EQ(doc.document.pages->count(), 2);
+    for (int32_t n : {1, 2}) {
+        ASSERT_TRUE(doc.page(n).headerFrame()) << n;
+        EXPECT_EQ(TextOf(*doc.page(n).headerFrame()), u"H\nH") << n;
+        EXPECT_GE(doc.page(n).headerFrame()->rect.bottom, Sep{}.yaPage - Sep{}.dyaBottom) << n;
+    }
+    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"");
+    EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Body\n");
+    EXPECT_EQ(doc.page(2).bodyFrames.first()->rect.top, Sep{}.dyaTop);
+}
+
 // A node of text; "\n" at the end becomes its paragraph mark.
 ParagraphNode* NodeOf(ParagraphList& list, std::u16string_view text) {
     auto* node = new ParagraphNode;
@@ -544,6 +629,67 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     // Once the reader goes, the document no longer lends its streams.
     doc->builder.reset();
     EXPECT_EQ(doc->document.pictureStreams, nullptr);
+}
+
+// The document's inline picture and the bytes its record gives through the streams the document lends.
+std::optional<std::vector<uint8_t>> DrawnPictureBytes(WpDocument& document) {
+    for (FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f)) {
+        PictureFrameNode* picture = f->asPictureFrame();
+        if (!picture) continue;
+        if (!document.pictureStreams) return std::vector<uint8_t>{};
+        OleStream* stream = document.pictureStreams->pictureStream(picture->streamKind);
+        if (!stream) return std::vector<uint8_t>{};
+        const Vector<uint8_t> bytes = ReadBlipBytes(*stream, picture->blipOffset);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    return std::nullopt;
+}
+
+// A load cancelled after its picture was read leaves the picture drawable, before the load goes on
+// and after it has finished.
+TEST(DocStructure, AnInlinePictureStillDrawsAfterACancelledLoad) {
+    DocFixture fixture;
+    fixture.text = "Pic\x01\r";
+    fixture.paragraphEnds = {5};
+    for (int i = 0; i < 14; ++i) {
+        fixture.text += "Paragraph " + std::to_string(i) + " after the picture.\r";
+        fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+    }
+    fixture.runs = {{3, {}},
+                    {4, {0x55, 0x08, 0x01, 0x03, 0x6A, 0x00, 0x00, 0x00, 0x00}},
+                    {static_cast<uint32_t>(fixture.text.size()), {}}};
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+    uint32_t blipAt = 0;
+    fixture.dataStream = InlinePictureData(png, blipAt);
+    const std::vector<uint8_t> bytes = fixture.Build();
+    int cutAfterPicture = 0;
+    for (uint32_t n = 1; n < 300; n += 5) {
+        OleFile ole;
+        ASSERT_TRUE(ole.OpenMemory(bytes));
+        DocReader reader(ole);
+        ASSERT_EQ(reader.open(), DocError::None);
+        WpDocument document;
+        document.engineRecord = std::make_unique<NoteSettingsBlock>();
+        DocModelBuilder builder(reader, document);
+        int code = 0;
+        test::RunAsJob([&] {
+            CancelAtYield(n);
+            builder.setTargetPage(kDocNoTargetPage);
+            zem_try([&] { builder.buildStep(); }, [&](int c) { code = c; });
+        });
+        if (code == 0) break;  // the load no longer reaches the n-th yield
+        const auto cut = DrawnPictureBytes(document);
+        if (!cut) continue;  // cancelled before the picture
+        ++cutAfterPicture;
+        EXPECT_EQ(*cut, png) << "cancelled at yield " << n;
+        for (int steps = 0; !builder.complete() && steps < 20; ++steps) {
+            builder.setTargetPage(kDocNoTargetPage);
+            EXPECT_EQ(builder.buildStep(), 1u) << n;
+        }
+        EXPECT_TRUE(builder.complete()) << n;
+        EXPECT_EQ(DrawnPictureBytes(document), png) << "finished after a cancel at yield " << n;
+    }
+    EXPECT_GT(cutAfterPicture, 2);
 }
 
 TEST(DocStructure, AnInlinePictureWithoutShapeOrStoreEntryKeepsItsRoomEmpty) {

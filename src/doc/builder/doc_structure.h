@@ -49,6 +49,7 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
   private:
     // Pages (structure_pages.cpp).
     void makeBodyFrames(WpPage& page);
+    void keepBodyClearOfMargins(WpPage& page);
     void makeHeadersFooters(WpPage& page);
     FrameNode* makeHeaderFooterFrame(WpPage& page, const HeaderStoryRef& story, const Sep& sep);
     void pageBackground(WpPage& page);
@@ -102,6 +103,8 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
 
     int32_t sectionsStarted_ = 0;
     bool backgroundMade_ = false;
+    // Set while a page is appended in place of one whose header and footer leave the body no room.
+    bool pageAddedForRoom_ = false;
 };
 
 }  // namespace kx

@@ -107,16 +107,38 @@ void DocStructure::makeBodyFrames(WpPage& page) {
     if (!first) return;
     if (reader().fib().storyLength(Story::Headers) > 0 && !reader().headerStories().sections.empty())
         makeHeadersFooters(page);
-    // The header and footer take their room out of the body's estimated height.
-    int64_t body = int64_t{first->rect.bottom} - first->rect.top;
-    for (FrameNode* f = page.marginFrames.first(); f; f = page.marginFrames.next(f)) {
-        if (f->kind == FrameKind::Header && f->rect.bottom > first->rect.top)
-            body -= int64_t{f->rect.bottom} - first->rect.top;
-        if (f->kind == FrameKind::Footer && f->rect.top < first->rect.bottom)
-            body -= int64_t{first->rect.bottom} - f->rect.top;
+    const int32_t columnTop = first->rect.top, columnBottom = first->rect.bottom;
+    keepBodyClearOfMargins(page);
+    int32_t body = first->rect.bottom - first->rect.top;
+    if (body < 1) {
+        // A page whose header and footer leave the body no room takes no text: the next page does.
+        if (!pageAddedForRoom_) {
+            pageAddedForRoom_ = true;
+            newPage(DocPageList::Body);
+            pageAddedForRoom_ = false;
+            return;
+        }
+        // Where that page leaves no room either, its body keeps its whole column, so that pages end.
+        for (FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f)) {
+            f->rect.top = columnTop;
+            f->rect.bottom = columnBottom;
+        }
+        body = columnBottom - columnTop;
     }
-    // Headers and footers that leave no room still let the body take its text a line at a time.
-    flow.bodyHeight = ClampToInt32(std::max<int64_t>(body, 1));
+    flow.bodyHeight = std::max(1, body);
+}
+
+// A header that reaches below the body's top moves that top down to its bottom, and a footer that
+// reaches above the body's bottom moves that bottom up to its top, for every column of the page.
+void DocStructure::keepBodyClearOfMargins(WpPage& page) {
+    for (FrameNode* f = page.marginFrames.first(); f; f = page.marginFrames.next(f)) {
+        for (FrameNode* body = page.bodyFrames.first(); body; body = page.bodyFrames.next(body)) {
+            if (f->kind == FrameKind::Header && f->rect.bottom > body->rect.top)
+                body->rect.top = std::min(f->rect.bottom, body->rect.bottom);
+            else if (f->kind == FrameKind::Footer && f->rect.top < body->rect.bottom)
+                body->rect.bottom = std::max(f->rect.top, body->rect.top);
+        }
+    }
 }
 
 void DocStructure::makeHeadersFooters(WpPage& page) {

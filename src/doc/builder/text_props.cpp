@@ -42,11 +42,12 @@ uint16_t StyleFlagsOf(const Chp& chp) {
     return style;
 }
 
-// The run's own colour; nothing when it is automatic (set by neither cv nor a colour index).
+// The run's own colour; nothing when it is automatic: colour index 0, or a cv whose automatic byte is
+// set. A cv of 0 with that byte clear is black, given.
 std::optional<uint32_t> GivenColour(const Chp& chp) {
     constexpr uint32_t kAutomaticCv = 0xFF000000;
     if (chp.cv != kAutoColor) {
-        if ((chp.cv & kAutomaticCv) == kAutomaticCv || chp.cv == 0) return std::nullopt;
+        if ((chp.cv & kAutomaticCv) == kAutomaticCv) return std::nullopt;
         return chp.cv;
     }
     if (chp.ico == 0) return std::nullopt;

@@ -138,8 +138,17 @@ std::optional<StyleSheet> StyleSheet::Read(std::span<const uint8_t> table, FcLcb
     sheet.byIstd_.resize(count);
     for (size_t istd = 0; istd < count && in.remaining() >= 2; ++istd) {
         const uint16_t length = in.u16();
+        if (length > in.remaining()) {
+            // A STD that runs past the sheet is its last: with its head present the style keeps its
+            // place, kind, base and a whole name, and loses only its own properties.
+            if (in.remaining() < kStdfBaseBytes) return std::nullopt;
+            auto cut =
+                ReadStd(in.bytes(in.remaining()), static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
+            cut->chpx = cut->papx = cut->tapx = {};
+            sheet.byIstd_[istd] = std::move(cut);
+            break;
+        }
         const auto entry = in.bytes(length);
-        if (in.failed()) return std::nullopt;
         if (length == 0) continue;
         sheet.byIstd_[istd] = ReadStd(entry, static_cast<uint16_t>(istd), sheet.stshi_.cbSTDBaseInFile);
     }

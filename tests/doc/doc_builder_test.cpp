@@ -12,6 +12,7 @@
 #include "doc/builder/list_label.h"
 #include "doc/builder/shading.h"
 #include "doc/file/doc_reader.h"
+#include "doc/file/property_modifiers.h"
 #include "doc_build_session.h"
 #include "doc_fixture.h"
 #include "support/test_paths.h"
@@ -170,6 +171,11 @@ TEST(DocBuilderShading, GivesColoursPatternsAndDarkness) {
         EXPECT_EQ(IsDarkShading(c.shd), c.dark) << c.shd.pattern;
     }
     EXPECT_EQ(ShadingColours(Shade(7, 0x0000FF, kAuto), true).colour, kNoShade);
+    // The short form with every bit set is no shading, like the long form's ipat -1; a short form
+    // that is not: red (index 6) solid.
+    EXPECT_EQ(ShadingColours(ReadShading80(0xFFFF), false).colour, kNoShade);
+    EXPECT_FALSE(IsDarkShading(ReadShading80(0xFFFF)));
+    EXPECT_EQ(ShadingColours(ReadShading80(1 << 10 | 6), false).colour, 0x0000FF);
     EXPECT_EQ(ShadingPercent(30), 1.0);
     EXPECT_EQ(ShadingPercent(99), 1.0);
     EXPECT_EQ(MinBorderWidth(2, 0), 50);

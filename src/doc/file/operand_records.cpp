@@ -42,6 +42,10 @@ Border ReadBorder(std::span<const uint8_t> bytes) {
 }
 
 Shading ReadShading80(uint16_t value) {
+    // Every bit set is the format's "no shading", the short form of the long record's ipat -1; read
+    // field by field it would be index 31 on pattern 63, a dark red behind the text.
+    constexpr uint16_t kNilShading80 = 0xFFFF;
+    if (value == kNilShading80) return Shading{.pattern = -1, .present = true};
     return Shading{
         .fore = value & 0x1Fu,
         .back = (value >> 5) & 0x1Fu,

@@ -575,15 +575,19 @@ TEST(DocText, DamagedTextEndsWithoutAHang) {
     }
 }
 
+// A paragraph some 1,500 bodies high is found so when the next one begins: it takes pages of its
+// own, but a bounded number of them.
 TEST(DocText, ATinyBodyAddsBoundedPages) {
     DocFixture fixture;
-    fixture.text = "x\r";
+    fixture.text = "x\ry\r";
     fixture.papx = {0x00, 0x00, 0x13, 0xA4, 0x30, 0x75};  // sprmPDyaBefore 30000
+    fixture.paragraphEnds = {2, 4};
     // sprmSYaPage 1460 with the default top and bottom margins of 720 leave a body of 20 twips.
     std::vector<uint8_t> sepx = {0x20, 0xB0, 0xB4, 0x05, 0x23, 0x90, 0xD0, 0x02, 0x24, 0x90, 0xD0, 0x02};
-    fixture.sections = {{2, sepx}};
+    fixture.sections = {{4, sepx}};
     LoadedDoc doc(fixture);
     doc.buildAll();
+    EXPECT_GT(doc.pageCount(), 2) << "the tall paragraph takes pages of its own";
     EXPECT_LE(doc.pageCount(), 66);
 }
 

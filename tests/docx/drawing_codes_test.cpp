@@ -71,30 +71,6 @@ TEST(VmlPath, ALongCommandIsCutIntoWholeSegmentsAndEveryValueIsKept) {
     EXPECT_LE(spaced.size(), 4u);
 }
 
-TEST(VmlPath, CommandsBecomeRunsOfSegments) {
-    const struct {
-        const char* command;
-        double count;
-        int32_t code, segments;
-    } cases[] = {
-        {"l", 2, 1, 2},   {"v", 3, 2, 3},   {"t", 1, 4, 1},  {"ar", 8, 9, 2},  {"al", 7, 5, 2},
-        {"wa", 4, 12, 1}, {"qy", 1, 15, 1}, {"x", 0, 16, 0}, {"nf", 0, 18, 0},
-    };
-    for (const auto& c : cases) {
-        VmlPathRun run;
-        EXPECT_TRUE(AddVmlPathRun(nullptr, run, c.command, c.count, false)) << c.command;
-        EXPECT_EQ(run.code, c.code) << c.command;
-        EXPECT_EQ(run.count, c.segments) << c.command;
-    }
-    VmlPathRun run;
-    EXPECT_FALSE(AddVmlPathRun(nullptr, run, "k", 1, false));
-    VmlPathRun first{.code = 1, .count = 2}, second;
-    AddVmlPathRun(&first, second, "l", 3, true);
-    EXPECT_EQ(first.count, 5) << "two line runs in a row merge";
-    AddVmlPathRun(&first, second, "l", 3, false);
-    EXPECT_EQ(second.count, 3);
-}
-
 TEST(VmlShapeCodes, ArrowsAndAdjustValues) {
     EXPECT_EQ(VmlArrowHeadCode("classic"), 3);
     EXPECT_EQ(VmlArrowHeadCode("none"), 0);

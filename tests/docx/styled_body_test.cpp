@@ -1,6 +1,9 @@
 // A package's styles, numbering and table cells reach the paragraphs and runs of its body.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "docx_fixture.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
@@ -112,6 +115,29 @@ TEST_F(DocxStyledBody, SingleLinesKeepTheirFontsHeightUnlessTheGridHasAType) {
     EXPECT_DOUBLE_EQ(typeless.lineSpacing, none.lineSpacing);
     EXPECT_TRUE(lines.paraFlags & ParaFlag::kSnapToGrid);
     EXPECT_GT(lines.lineSpacing, none.lineSpacing) << "one 360-twip grid line for an 11-point font";
+}
+
+// A paragraph of East Asian text measures its single lines by its East Asian face, one of Latin text
+// by its Latin face: the same run fonts give the two paragraphs different line heights.
+TEST_F(DocxStyledBody, EastAsianTextMeasuresLinesByItsEastAsianFace) {
+    const auto paragraph = [](const char* latin, const char* eastAsian, const std::string& text) {
+        return std::string(
+                   "<w:p><w:pPr><w:spacing w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:rPr>"
+                   "<w:rFonts w:ascii=\"") +
+               latin + "\" w:eastAsia=\"" + eastAsian + "\"/></w:rPr><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    package_.fontTable = std::string("<w:fonts") + kWordNamespaces +
+                         "><w:font w:name=\"Times New Roman\"/><w:font w:name=\"SimSun\"/></w:fonts>";
+    package_.body = paragraph("Times New Roman", "SimSun", "\u4E2D\u6587") +
+                    paragraph("Times New Roman", "SimSun", "Latin") +
+                    paragraph("SimSun", "Times New Roman", "Latin");
+    ASSERT_TRUE(loadWhole());
+    std::vector<double> spacing;
+    for (const ParagraphNode* p = document->pages->at1(1)->firstParagraph(); p; p = p->next)
+        spacing.push_back(document->paraPropsPool.at(p->paraIndex).lineSpacing);
+    ASSERT_GE(spacing.size(), 3u);
+    EXPECT_NE(spacing[0], spacing[1]) << "the East Asian text is measured by SimSun";
+    EXPECT_DOUBLE_EQ(spacing[0], spacing[2]) << "as Latin text in SimSun is";
 }
 
 }  // namespace

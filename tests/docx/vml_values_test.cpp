@@ -126,6 +126,31 @@ TEST_F(VmlGeometryTest, PathCommandsBecomeVerticesAndSegments) {
     EXPECT_EQ(segments, expected);
 }
 
+// Each command's points make whole segments of its kind: a curve takes three points, a centred arc
+// three and a box arc four.
+TEST_F(VmlGeometryTest, CommandsCountTheirSegments) {
+    const struct {
+        const char* path;
+        PathSegment first;
+    } cases[] = {
+        {"l1,1,2,2", {PathCommand::LineTo, 2, 0}},
+        {"v1,1,2,2,3,3,4,4,5,5,6,6", {PathCommand::CurveTo, 2, 0}},
+        {"t1,1", {PathCommand::MoveTo, 1, 0}},
+        {"ar0,0,9,9,1,1,2,2,0,0,9,9,1,1,2,2", {PathCommand::BoxArcCcw, 2, 0}},
+        {"al5,5,2,2,0,90,5,5,2,2,90,90,5,5", {PathCommand::ArcCcw, 2, 0}},
+        {"wa0,0,9,9,1,1,2,2", {PathCommand::BoxArcCwAlt, 1, 0}},
+        {"qy1,1", {PathCommand::QuadrantY, 1, 0}},
+        {"nf", {PathCommand::NoFill, 1, 0}},
+        {"x", {PathCommand::Close, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        const VmlPathGeometry path = ParseVmlPath(c.path);
+        ASSERT_FALSE(path.segments.empty()) << c.path;
+        EXPECT_EQ(path.segments[0], c.first) << c.path;
+    }
+    EXPECT_TRUE(ParseVmlPath("k1,1").segments.empty()) << "a command not known adds nothing";
+}
+
 TEST_F(VmlGeometryTest, RelativeReferencedAndEmptyValues) {
     // "m," moves to (0, 0); "r" lines run on from the point before; "@2" and "#1" name a formula
     // result and an adjust value; "ar" keeps its two letters.

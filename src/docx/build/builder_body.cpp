@@ -209,6 +209,7 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
     DocxParagraphProperties& pPr = paragraph.properties();
     if (pPr.numbering && (!pPr.sectionBreak || paragraph.hasRuns()))
         format_->buildParagraphList(*first, pPr, paragraphState_);
+    format_->setLatinOnly(latinOnly_);
     format_->fillParaProps(props, pPr, paragraphState_, true);
     const int32_t index = format_->internParaPropsCopy(props);
     for (ParagraphNode* node = first; node; node = list->next(node)) {

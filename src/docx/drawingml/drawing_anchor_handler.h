@@ -38,7 +38,6 @@ class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
     void readAnchor(const SaxElementRecord& record);
     void readPosition(SaxElementRecord& record, bool horizontal);
     void readExtent(const SaxElementRecord& record);
-    void readEffectExtent(const SaxElementRecord& record);
     void startChart(SaxElementRecord& record);
     void startDiagram(SaxElementRecord& record);
 

@@ -1,9 +1,6 @@
 #include "docx/vml/docx_vml_path.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "base/checked.h"
 
 namespace kx {
 namespace {
@@ -23,14 +20,12 @@ namespace {
 struct PathCommandRule {
     char first, second;  // second 0: any
     int32_t code;
-    int32_t pointsPerSegment;
 };
 
 constexpr PathCommandRule kPathCommands[] = {
-    {'l', 0, 1, 1},    {'r', 0, 1, 1},    {'c', 0, 2, 1},    {'v', 0, 2, 1},    {'m', 0, 4, 1},
-    {'t', 0, 4, 1},    {'a', 'l', 5, 3},  {'a', 'e', 6, 3},  {'a', 'r', 9, 4},  {'a', 't', 10, 4},
-    {'w', 'r', 11, 4}, {'w', 'a', 12, 4}, {'q', 'x', 14, 1}, {'q', 'y', 15, 1}, {'x', 0, 16, 1},
-    {'e', 0, 17, 1},   {'n', 'f', 18, 1}, {'n', 's', 19, 1},
+    {'l', 0, 1},    {'r', 0, 1},    {'c', 0, 2},   {'v', 0, 2},    {'m', 0, 4},    {'t', 0, 4},
+    {'a', 'l', 5},  {'a', 'e', 6},  {'a', 'r', 9}, {'a', 't', 10}, {'w', 'r', 11}, {'w', 'a', 12},
+    {'q', 'x', 14}, {'q', 'y', 15}, {'x', 0, 16},  {'e', 0, 17},   {'n', 'f', 18}, {'n', 's', 19},
 };
 
 const PathCommandRule* FindCommand(std::string_view command) {
@@ -45,24 +40,6 @@ const PathCommandRule* FindCommand(std::string_view command) {
 int32_t VmlPathCommandCode(std::string_view command) {
     const PathCommandRule* rule = FindCommand(command);
     return rule ? rule->code : 0;
-}
-
-bool MergeVmlPathRun(VmlPathRun* previous, VmlPathRun& run, int32_t code, int32_t count, bool merge) {
-    if (merge && previous && previous->code == code) {
-        previous->count = SaturateCast<int16_t>(int32_t(previous->count) + count);
-        return true;
-    }
-    run = {.code = static_cast<uint16_t>(code), .count = SaturateCast<int16_t>(count)};
-    return false;
-}
-
-bool AddVmlPathRun(VmlPathRun* previous, VmlPathRun& run, std::string_view command, double count,
-                   bool merge) {
-    const PathCommandRule* rule = FindCommand(command);
-    if (!rule) return false;
-    const int32_t segments = SaturateCast<int32_t>(std::trunc(count / rule->pointsPerSegment));
-    MergeVmlPathRun(previous, run, rule->code, segments, merge);
-    return true;
 }
 
 namespace {

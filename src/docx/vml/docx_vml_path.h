@@ -1,6 +1,5 @@
-// VML path text into outline commands: the code of each command letter, the runs of equal commands a
-// shape's path is kept as, the split of a path text into its commands, and the operation codes of a
-// v:f equation.
+// VML path text into outline commands: the code of each command letter and the split of a path text
+// into its commands.
 #pragma once
 
 #include <cstddef>
@@ -10,21 +9,8 @@
 
 namespace kx {
 
-// A run of equal path commands: the segment code and how many segments it holds.
-struct VmlPathRun {
-    uint16_t code = 0;
-    int16_t count = 0;
-};
-
 // The segment code of a path command ("m", "l", "c", "x", "e", "ar", "qx" ...): 0 for none known.
 int32_t VmlPathCommandCode(std::string_view command);
-
-// Adds `count` values of the command to the runs: the count becomes a segment count (arcs take three
-// or four points a segment). With `merge` set and a previous run of the same code, the previous run
-// grows; otherwise `run` becomes the new run. False, changing nothing, for a command not known.
-bool AddVmlPathRun(VmlPathRun* previous, VmlPathRun& run, std::string_view command, double count, bool merge);
-// The same with the code already known; true when the previous run grew.
-bool MergeVmlPathRun(VmlPathRun* previous, VmlPathRun& run, int32_t code, int32_t count, bool merge);
 
 // One command of a path text: its letters and values, as written.
 struct VmlPathCommand {

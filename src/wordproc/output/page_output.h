@@ -132,6 +132,8 @@ class WpPageOutput {
     const FieldRecord* currentField = nullptr;
     // How deep the present frame lies in groups, tables and in-line frames.
     int32_t frameDepth = 0;
+    // The paper colour of the view (0x00BBGGRR), on which the frames of animated pictures are composed.
+    uint32_t viewBackground = 0xFFFFFF;
 
   private:
     void emitTemplateFrames(WpDocument& document, PageObjectPage& target, WpPage& page);

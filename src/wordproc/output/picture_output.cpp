@@ -9,6 +9,7 @@
 #include "base/zem_try.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/resample.h"
+#include "image/codecs/gif_decoder.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/shape_objects.h"
 #include "wordproc/model/drawing_object.h"
@@ -90,6 +91,52 @@ bool HoldsPicture(const PageImage& image) {
     return image.source || !image.Data().empty();
 }
 
+// The frames of an animated picture, decoded from its stored bytes; they own the bitmaps that the
+// composed page images are made from.
+struct DecodedAnimation {
+    GifAnimationPtr decoded;
+    Vector<AnimationFrame> frames;
+    AnimatedPicture picture;
+};
+
+bool DecodeAnimation(std::span<const uint8_t> stored, DecodedAnimation& out) {
+    out.decoded = DecodeGifFrames(PictureSource::FromMemory(stored.data(), stored.size()), DecodeArgs{});
+    if (!out.decoded || out.decoded->frames.empty()) return false;
+    for (const GifFrame& f : out.decoded->frames) {
+        if (!f.dib) break;
+        out.frames.push_back({.bitmap = f.dib.get(),
+                              .x = f.left,
+                              .y = f.top,
+                              .delay = f.delay,
+                              .key = f.transparent,
+                              .disposal = static_cast<uint8_t>(f.disposal)});
+    }
+    const GifAnimation& gif = *out.decoded;
+    out.picture = {.width = SaturateCast<int32_t>(gif.screenWidth),
+                   .height = SaturateCast<int32_t>(gif.screenHeight),
+                   .animationWord = gif.loopCount,
+                   .frames = out.frames};
+    return !out.frames.empty() && out.picture.width > 0 && out.picture.height > 0;
+}
+
+// A frame that could not be composed still borrows its decoded bitmap, which goes when the
+// emission ends: it is left without data rather than pointing at freed memory.
+void DropBorrowedFrames(PageObjectPage& target, size_t first) {
+    for (size_t i = first; i < target.GetImageCount(); ++i)
+        if (PageImage* image = target.GetImage(i); image && !image->OwnsData()) image->ReleaseData();
+}
+
+bool EmitAnimatedPicture(WpPageOutput& output, WpDocument& document, PageObjectPage& target, FrameNode& frame,
+                         std::span<const uint8_t> stored, bool& emitted) {
+    DecodedAnimation animation;
+    if (!DecodeAnimation(stored, animation)) return false;
+    const size_t first = target.GetImageCount();
+    emitted =
+        ComposeAnimationFrames(output, document, target, frame, animation.picture, output.viewBackground);
+    DropBorrowedFrames(target, first);
+    return true;
+}
+
 }  // namespace
 
 FramePicture PictureOfFrame(WpPageOutput& output, WpDocument& document, FrameNode& frame) {
@@ -134,6 +181,12 @@ bool EmitFrameShape(WpPageOutput& output, WpDocument& document, PageObjectPage* 
         return false;
     }
     if (!target) return false;
+    const PictureFrameNode* pictureFrame = frame.asPictureFrame();
+    // Stored bytes that cannot be decoded into frames are shown as a still picture.
+    bool animated = false;
+    if (pictureFrame && pictureFrame->animated && !picture.source &&
+        EmitAnimatedPicture(output, document, *target, frame, picture.stored, animated))
+        return animated;
     const auto index = static_cast<int32_t>(target->GetImageCount());
     PagePicture* made = nullptr;
     PageShape* shape = targetShape;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/bitmap/dib.h"
+#include "image/picture_fixtures.h"
 #include "page_fixture.h"
 #include "pageobj/model/shape_objects.h"
 #include "wordproc/model/drawing_objects.h"
@@ -145,6 +146,62 @@ TEST_F(DrawingTest, AnAnimationComposesCopiesAndLeavesItsFramesToTheirOwner) {
         EXPECT_NE(image.Data().data(), reinterpret_cast<const uint8_t*>(bitmaps[i].get()));
     }
     EXPECT_EQ(std::memcmp(before.data(), bitmaps[1].get(), before.size()), 0);
+}
+
+// A picture frame whose stored picture holds frames shows them composed, one page image each, on a
+// page picture that steps through them; without its animation flag the same bytes are one still
+// picture.
+TEST_F(DrawingTest, AnAnimatedPictureFrameIsComposedAndAStillOneIsNot) {
+    constexpr uint16_t kSide = 4;
+    test::GifSpec gif{.width = kSide, .height = kSide, .globalTable = {0xFF0000, 0x00FF00}};
+    for (const uint8_t index : {0, 1, 0})
+        gif.images.push_back({.width = kSide,
+                              .height = kSide,
+                              .delay = 20,
+                              .indices = std::vector<uint8_t>(kSide * kSide, index)});
+    const test::Bytes bytes = test::BuildGif(gif);
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated);
+        PictureFrameNode frame;
+        frame.kind = FrameKind::Shape;
+        frame.setContent(FrameNode::createContent(&frame, FrameKind::Shape));
+        frame.rect = {600, 600, 600 + kSide * 15, 600 + kSide * 15};
+        frame.flags1 |= 0x80;
+        frame.animated = animated;
+        auto data = std::make_unique<EmbeddedObjectData>();
+        data->setData(bytes);
+        frame.pictureId = document->pictureStore.add(std::move(data), 2, false);
+        PageObjectPage target;
+        EmitFrame(*output, *document, &target, &page(), frame);
+
+        ASSERT_EQ(target.GetObjectCount(), 1u);
+        const auto* picture = ObjectAs<PagePicture>(target.objects[0].get());
+        if (!animated) {
+            EXPECT_FALSE(picture) << "a picture frame shape filled with the picture";
+            EXPECT_TRUE(ObjectAs<PageShape>(target.objects[0].get()));
+            ASSERT_EQ(target.GetImageCount(), 1u);
+            EXPECT_EQ(target.GetImage(0)->Data().data(), frame.pictureData(document.get()).data())
+                << "the stored bytes, borrowed";
+            continue;
+        }
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->firstFrame, 0);
+        EXPECT_EQ(picture->lastFrame, 2);
+        EXPECT_EQ(picture->imageIndex, 0);
+        EXPECT_EQ(picture->bounds.left, 600);
+        ASSERT_EQ(target.GetImageCount(), 3u);
+        const uint16_t expected[] = {0xF800, 0x07E0, 0xF800};  // red, green, red in RGB565
+        for (size_t i = 0; i < 3; ++i) {
+            const PageImage& image = *target.GetImage(i);
+            EXPECT_EQ(image.composed, 0) << i;
+            EXPECT_EQ(image.frameDelay, 20) << i;
+            ASSERT_TRUE(image.OwnsData()) << i;
+            ASSERT_TRUE(IsStoredDibSound(image.Data())) << i;
+            const Dib& dib = *reinterpret_cast<const Dib*>(image.Data().data());
+            EXPECT_EQ(dib.width(), kSide) << i;
+            EXPECT_EQ(DibRow16(dib, 1)[1], expected[i]) << i;
+        }
+    }
 }
 
 }  // namespace

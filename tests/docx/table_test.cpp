@@ -195,6 +195,24 @@ TEST_F(DocxTables, ATableStyleGivesBordersShadingAndTextByPlace) {
     EXPECT_EQ(topLeft.next->left() - topLeft.left(), 2000);
 }
 
+TEST_F(DocxTables, ABandAsLargeAsTheFileCanWriteHoldsEveryRow) {
+    package_.styles =
+        "<w:style w:type=\"table\" w:styleId=\"Wide\"><w:tblPr><w:tblStyleRowBandSize "
+        "w:val=\"2147483647\"/></w:tblPr><w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd "
+        "w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr></w:tblStylePr></w:style>";
+    const std::string row = Row(Cell("", Paragraph("a")));
+    package_.body = Table(Grid({2000}), row + row + row, "<w:tblStyle w:val=\"Wide\"/>");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const ShapeBase* shape = table.rowAt(r)->firstCell->frame()->shape();
+        ASSERT_NE(shape, nullptr) << "row " << r;
+        EXPECT_EQ(shape->fill().color, 0x00FF00u) << "row " << r;
+    }
+}
+
 TEST_F(DocxTables, BordersRowsAndHeights) {
     const std::string borders =
         "<w:tblBorders><w:top w:val=\"single\" w:sz=\"16\" w:color=\"FF0000\"/>"

@@ -35,8 +35,9 @@ constexpr SaxNameTable kTableConditions{{
 // Whether `index` lies in the first band of two of `size` each, counted after the first row or column
 // when the style formats that one of its own.
 bool InFirstBand(int32_t index, bool firstFormatted, int32_t size) {
-    const int32_t band = std::max(size, 1);
-    return (index - (firstFormatted ? 1 : 0)) % (2 * band) < band;
+    // 64 bits: a file may give a band as large as an int holds.
+    const int64_t band = std::max(size, 1);
+    return (int64_t{index} - (firstFormatted ? 1 : 0)) % (2 * band) < band;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ole_file.h"
 #include "doc/builder/frame_position.h"
+#include "doc_fixture.h"
+#include "support/compound_file_builder.h"
 #include "wordproc/model/document_fixture.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_list.h"
@@ -16,6 +19,9 @@ namespace kx {
 namespace {
 
 using test::DocumentFixture;
+using test::OfficeArtRecordBytes;
+using test::PutU16;
+using test::PutU32;
 
 // An FSPA flag word: bx, by and wr.
 uint16_t FspaBits(uint8_t bx, uint8_t by, uint8_t wr) {
@@ -67,24 +73,103 @@ TEST_F(ShapeFramesTest, ALineRunsCornerToCornerAsItsFlipsSay) {
     }
 }
 
-TEST_F(ShapeFramesTest, APictureFrameNamesItsPictureInTheDrawingGroupsStore) {
-    Fbse entry;
-    entry.btWin32 = 5;  // JPEG
-    entry.foDelay = 0x1234;
-    drawings.blips.push_back(entry);
-    auto shape = Shape(8, 75);
-    // pib 1 (a BLIP id: fBid set).
-    const uint8_t pib[] = {0x04, 0x41, 0x01, 0x00, 0x00, 0x00};
-    shape->primary = OfficeArtPropertyTable::Read(pib, 1);
-    const ShapeAnchor fspa{.spid = 8, .xaRight = 1440, .yaBottom = 1440};
-    auto frame = DocShapeFrames(context()).makeShapeFrame(fspa, *shape, false);
-    ASSERT_TRUE(frame);
-    PictureFrameNode* picture = frame->asPictureFrame();
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->kind, FrameKind::Shape);
-    EXPECT_EQ(picture->streamKind, DocPictureStream::WordDocument);
-    EXPECT_EQ(picture->blipOffset, 0x1234u);
-    EXPECT_EQ(picture->pictureType, 5);
+// A primary property table of (id word, operand) pairs.
+OfficeArtPropertyTable Properties(std::initializer_list<std::pair<uint16_t, uint32_t>> properties) {
+    std::vector<uint8_t> bytes;
+    for (const auto& [id, op] : properties) {
+        PutU16(bytes, id);
+        PutU32(bytes, op);
+    }
+    return OfficeArtPropertyTable::Read(bytes, static_cast<uint32_t>(properties.size()));
+}
+
+constexpr uint16_t kPib = 0x4104, kFillType = 0x0180, kFillBlip = 0x4186;  // BLIP ids with fBid
+
+// Two pictures of the drawing group's store, the first shown twice: each frame names its BLIP's
+// place in "WordDocument" and the type of a .doc picture. The document's picture store holds bytes
+// only, so it gains no entry for them and the frames name none.
+TEST_F(ShapeFramesTest, PictureFramesNameTheirBlipsAndNoStoreEntry) {
+    for (const uint32_t offset : {0x1234u, 0x5678u}) {
+        Fbse entry;
+        entry.btWin32 = 5;  // JPEG
+        entry.foDelay = offset;
+        drawings.blips.push_back(entry);
+    }
+    const struct {
+        uint32_t pib;
+        uint32_t offset;
+    } cases[] = {{1, 0x1234}, {2, 0x5678}, {1, 0x1234}};
+    DocShapeFrames frames(context());
+    for (const auto& c : cases) {
+        auto shape = Shape(8, 75);
+        shape->primary = Properties({{kPib, c.pib}});
+        const ShapeAnchor fspa{.spid = 8, .xaRight = 1440, .yaBottom = 1440};
+        auto frame = frames.makeShapeFrame(fspa, *shape, false);
+        ASSERT_TRUE(frame);
+        PictureFrameNode* picture = frame->asPictureFrame();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->kind, FrameKind::Shape);
+        EXPECT_EQ(picture->streamKind, DocPictureStream::WordDocument);
+        EXPECT_EQ(picture->blipOffset, c.offset) << c.pib;
+        EXPECT_EQ(picture->pictureType, kDocPictureType);
+        EXPECT_EQ(picture->pictureId, 0);
+    }
+    EXPECT_EQ(doc.pictureStore.count(), 0);
+}
+
+// A DIB BLIP record of an 8 x 8 one-bit picture with these rows, bottom row first.
+std::vector<uint8_t> PatternBlip(std::initializer_list<uint8_t> rows) {
+    std::vector<uint8_t> body(16 + 1 + 40 + 8);  // UID, tag, header, two colours
+    for (const uint8_t row : rows) {
+        body.push_back(row);
+        body.resize(body.size() + 3);
+    }
+    return OfficeArtRecordBytes(0xF01F, 0x7A8, body);
+}
+
+// A pattern fill names its pattern by a BLIP, in "WordDocument" or inside its BSE: a bitmap of one
+// of the model's patterns gives that pattern; any other, or no BLIP where the BSE says, a solid fill.
+TEST_F(ShapeFramesTest, APatternFillTakesThePatternOfItsPicture) {
+    const std::vector<uint8_t> checker = PatternBlip({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
+    const std::vector<uint8_t> other = PatternBlip({1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<uint8_t> main(100);
+    main.insert(main.end(), checker.begin(), checker.end());
+    const auto file = test::BuildCompoundFile({{.name = "WordDocument", .data = main}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("WordDocument");
+    ASSERT_TRUE(stream);
+
+    Fbse inStream, notABlip, inside, insideOther;
+    inStream.foDelay = 100;
+    notABlip.foDelay = 10;
+    inside.embeddedBlip = checker;
+    insideOther.embeddedBlip = other;
+    for (const Fbse& entry : {inStream, notABlip, inside, insideOther})
+        drawings.blips.push_back(entry);
+    const struct {
+        uint32_t pib;
+        WpFillKind kind;
+        int32_t pattern;
+    } cases[] = {{1, WpFillKind::Pattern, 6},
+                 {2, WpFillKind::Solid, kNoPattern},
+                 {3, WpFillKind::Pattern, 6},
+                 {4, WpFillKind::Solid, kNoPattern}};
+    DocDrawingContext withStream = context();
+    withStream.blipStream = stream;
+    DocShapeFrames frames(withStream);
+    for (const auto& c : cases) {
+        auto shape = Shape(9, 1);
+        shape->primary = Properties({{kFillType, 1}, {kFillBlip, c.pib}});
+        const ShapeAnchor fspa{.spid = 9, .xaRight = 1440, .yaBottom = 1440};
+        auto frame = frames.makeShapeFrame(fspa, *shape, false);
+        ASSERT_TRUE(frame && frame->shape());
+        frames.applyShapeDefaults(*frame, *shape);
+        const FillProps& fill = frame->shape()->fill();
+        EXPECT_EQ(WpFillKind(fill.kind), c.kind) << c.pib;
+        EXPECT_EQ(fill.pattern, c.pattern) << c.pib;
+    }
+    EXPECT_EQ(stream->Tell(), 0u);
 }
 
 TEST(GroupScaling, MembersFillTheGroupsRectangle) {

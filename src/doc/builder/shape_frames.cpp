@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/checked.h"
+#include "base/ole_file.h"
 #include "doc/builder/frame_position.h"
 #include "doc/builder/shape_geometry.h"
 #include "wordproc/model/char_cell.h"
@@ -43,6 +44,9 @@ constexpr uint8_t kPictureFill = 0x80;                    // flags1
 constexpr uint8_t kHasShapeText = 0x08;                   // flags3
 constexpr int kCentreAlign = 1;
 constexpr uint8_t kCentredParagraph = 1;
+// A pattern fill's picture is an 8 x 8 one-bit DIB: its header, two colours and eight rows of four
+// bytes are all that is read of it.
+constexpr size_t kPatternBitmapBytes = 40 + 2 * 4 + 8 * 4;
 
 // FSPA coordinates with all top nibbles set are Word's "no placement".
 bool Unplaced(const ShapeAnchor& a) {
@@ -187,7 +191,40 @@ void FillEmptyTextBox(FrameNode& frame) {
     frame.setVerticalAlign(kCentreAlign);
 }
 
+// The first `limit` bytes (or fewer) of a BSE's picture: of the BLIP record the BSE holds itself,
+// else of the one at its offset in the stream. Empty when there is no such picture.
+Vector<uint8_t> BlipPictureHead(const Fbse& blip, OleStream* stream, size_t limit) {
+    Vector<uint8_t> bytes;
+    if (!blip.embeddedBlip.empty()) {
+        ByteReader in(blip.embeddedBlip);
+        const auto header = ReadOfficeArtRecordHeader(in);
+        const auto payload =
+            header ? OfficeArtBlipPayloadOf(*header, 0, blip.embeddedBlip.size()) : std::nullopt;
+        if (!payload) return bytes;
+        const auto picture =
+            blip.embeddedBlip.subspan(payload->offset, std::min<size_t>(payload->length, limit));
+        bytes.assign(picture.begin(), picture.end());
+        return bytes;
+    }
+    const auto payload = stream ? LocateOfficeArtBlip(*stream, blip.foDelay) : std::nullopt;
+    if (!payload) return bytes;
+    bytes.resize(std::min<size_t>(payload->length, limit));
+    const uint32_t kept = stream->Tell();
+    stream->Seek(payload->offset);
+    bytes.resize(stream->Read(bytes.data(), bytes.size()));
+    stream->TakeError();
+    stream->Seek(kept);
+    return bytes;
+}
+
 }  // namespace
+
+void RegisterDocPicture(PictureFrameNode& picture, DocPictureStream stream, uint32_t offset) {
+    picture.streamKind = stream;
+    picture.blipOffset = offset;
+    picture.pictureType = kDocPictureType;
+    picture.pictureId = 0;
+}
 
 bool DocTextBoxReader::readOnce(FrameNode& frame, uint32_t spid) {
     // A story that anchors its own text box again would read itself without end.
@@ -386,9 +423,7 @@ std::unique_ptr<FrameNode> DocShapeFrames::makePictureFrame(const Rect& rect, co
     const Fbse* blip = pib && context_.drawings ? context_.drawings->blipForPib(*pib) : nullptr;
     // The drawing group's pictures lie in "WordDocument", at the offset their store entry gives.
     if (picture && blip && blip->embeddedBlip.empty()) {
-        picture->streamKind = DocPictureStream::WordDocument;
-        picture->blipOffset = blip->foDelay;
-        picture->pictureType = blip->btWin32;
+        RegisterDocPicture(*picture, DocPictureStream::WordDocument, blip->foDelay);
         if (format.crop)
             picture->crop = PictureCrop{.given = true,
                                         .left = format.crop->left,
@@ -447,8 +482,21 @@ void DocShapeFrames::applyShapeDefaults(FrameNode& frame, const OfficeArtShape& 
     frame.distBottom = kShapeMargins.bottom;
     if (frame.isTextContainer()) frame.textRect = kShapeTextInsets;
     if (frame.isGroup() && !frame.shape()) frame.setShape(ShapeFactory(kNotPrimitive, frame.rect, 0, 0));
-    ApplyShapeFormat(frame, FormatOf(shape));
+    const ShapeFormat format = FormatOf(shape);
+    ApplyShapeFormat(frame, format);
+    applyPatternPicture(frame, format);
     if (ShapeBase* base = frame.shape()) ApplyShapeGeometry(*base, frame.rect, DecodeShapeGeometry(shape));
+}
+
+// A pattern fill names its pattern by a picture: the 8 x 8 one-bit bitmap of one of the model's
+// patterns. One that is none of them, or that cannot be read, leaves a solid fill.
+void DocShapeFrames::applyPatternPicture(FrameNode& frame, const ShapeFormat& format) {
+    if (format.fill.kind != FillKind::Pattern || !format.fill.pib || !context_.drawings) return;
+    ShapeProps* props = PropsOf(frame);
+    const Fbse* blip = context_.drawings->blipForPib(*format.fill.pib);
+    if (!props || !blip) return;
+    const Vector<uint8_t> bitmap = BlipPictureHead(*blip, context_.blipStream, kPatternBitmapBytes);
+    props->fill().setPattern(FillProps::patternFromBitmap(bitmap));
 }
 
 }  // namespace kx

@@ -16,10 +16,13 @@
 #include "doc/file/story_tables.h"
 #include "doc/officeart/drawing_group.h"
 #include "doc/officeart/shape_format.h"
+#include "wordproc/model/doc_picture_streams.h"
 
 namespace kx {
 
 class FrameNode;
+class OleStream;
+class PictureFrameNode;
 class WpDocument;
 class WpPage;
 
@@ -44,6 +47,7 @@ class DocTextBoxReader {
 struct DocDrawingContext {
     WpDocument* document = nullptr;
     const DrawingGroup* drawings = nullptr;
+    OleStream* blipStream = nullptr;  // "WordDocument", where the drawing group's BLIPs lie
     const Sep* sep = nullptr;
     WpPage* page = nullptr;
     int32_t pageNumber = 1;
@@ -85,6 +89,7 @@ class DocShapeFrames {
     std::unique_ptr<FrameNode> makePictureFrame(const Rect& rect, const OfficeArtShape& shape, int kind);
     std::unique_ptr<FrameNode> makeFrame(int kind, const Rect& rect, bool picture);
     void fillTextBox(FrameNode& frame, const OfficeArtShape& shape, bool textEffect);
+    void applyPatternPicture(FrameNode& frame, const ShapeFormat& format);
 
     DocDrawingContext context_;
 };
@@ -93,6 +98,12 @@ class DocShapeFrames {
 // box to the group's (x and y apart), then moved to the group's corner. A box without width or height
 // keeps scale 1 on that axis.
 void ScaleGroupChildren(Vector<ChildAnchor>& children, const ChildAnchor& group);
+
+// Names a .doc picture in its frame: the BLIP record at `offset` in the stream of that kind, read when
+// a page is drawn. The document's picture store holds bytes only, so such a frame names no entry of
+// it (pictureId 0) and carries the store's type code for a .doc picture.
+void RegisterDocPicture(PictureFrameNode& picture, DocPictureStream stream, uint32_t offset);
+inline constexpr int32_t kDocPictureType = 4;
 
 // The OfficeArt properties of a shape as the model's frame carries them.
 void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format);

@@ -57,6 +57,7 @@ DocDrawingContext DocStructure::drawingContext() const {
     const DocBuildModes& modes = builder_.modes();
     DocDrawingContext context{.document = &document(),
                               .drawings = &reader().drawings(),
+                              .blipStream = reader().mainStream(),
                               .sep = &sep(),
                               .page = flow.page,
                               .pageNumber = flow.page ? flow.page->pageNumber : 1,
@@ -142,8 +143,7 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         frame->setRect(rect, false);
         frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Shape));
         if (PictureFrameNode* picture = frame->asPictureFrame()) {
-            picture->streamKind = DocPictureStream::Data;
-            picture->blipOffset = *blipOffset;
+            RegisterDocPicture(*picture, DocPictureStream::Data, *blipOffset);
             if (pic.dxaGoal > 0 && pic.dyaGoal > 0 &&
                 (pic.dxaCropLeft || pic.dyaCropTop || pic.dxaCropRight || pic.dyaCropBottom)) {
                 picture->crop = PictureCrop{.given = true,

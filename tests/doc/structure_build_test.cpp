@@ -15,6 +15,7 @@
 #include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
 #include "support/engine_job.h"
+#include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/note_settings.h"
 #include "wordproc/model/paragraph_node.h"
@@ -481,6 +482,60 @@ TEST(DocStructure, AHeaderFillingThePageSendsTheTextOn) {
     EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"");
     EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Body\n");
     EXPECT_EQ(doc.page(2).bodyFrames.first()->rect.top, Sep{}.dyaTop);
+}
+
+// Word ends each header story with a mark of its own after the last paragraph; other writers end it on
+// that paragraph's mark. Either way the last paragraph keeps its properties and its room, so that the
+// header frame holds every line of its text.
+TEST(DocStructure, AHeaderEndingOnItsLastParagraphsMarkKeepsThatParagraph) {
+    // Space before the last paragraph, so that its own properties show in the header's height.
+    const std::vector<uint8_t> kSpaceBefore = {0x00, 0x00, 0x13, 0xA4, 0x58, 0x02};  // 600 above
+    const auto header = [&](int lines, bool extraMark) {
+        DocFixture fixture;
+        fixture.text = "Body\r";
+        fixture.paragraphEnds = {5};
+        fixture.paragraphPapx = {kPlainPapx};
+        for (int i = 0; i < lines; ++i) {
+            fixture.text += "H\r";
+            fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+            fixture.paragraphPapx.push_back(i + 1 == lines ? kSpaceBefore : kPlainPapx);
+        }
+        if (extraMark) {
+            fixture.text += "\r";
+            fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+            fixture.paragraphPapx.push_back(kPlainPapx);
+        }
+        const auto story = static_cast<uint32_t>(fixture.text.size() - 5);
+        fixture.text += "\r";  // the mark that ends the header document
+        fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
+        fixture.paragraphPapx.push_back(kPlainPapx);
+        fixture.Layout();
+        SetU32(fixture.main, 64 + 12, 5);          // ccpText
+        SetU32(fixture.main, 64 + 20, story + 1);  // ccpHdd
+        std::vector<uint8_t> hdd;
+        for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, story, story, story, story, story})
+            PutU32(hdd, cp);
+        fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
+                        static_cast<uint32_t>(hdd.size()));
+        fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+        return std::make_unique<BuiltDoc>(fixture);
+    };
+    for (int lines : {1, 6}) {
+        SCOPED_TRACE(lines);
+        auto word = header(lines, true);
+        auto other = header(lines, false);
+        FrameNode* frame = other->page(1).headerFrame();
+        ASSERT_TRUE(frame && word->page(1).headerFrame());
+        EXPECT_EQ(frame->rect, word->page(1).headerFrame()->rect);
+        EXPECT_EQ(other->page(1).bodyFrames.first()->rect.top, word->page(1).bodyFrames.first()->rect.top);
+        const ParagraphNode* last = frame->lastParagraph();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(other->document.paraPropsPool.at(last->paraIndex).spaceBefore, 600);
+        // Laid out in its frame, the last line is shown, not left over.
+        LayoutFrameText(&other->document, frame);
+        EXPECT_FALSE(last->isParked());
+        EXPECT_LE(last->lineBottom, frame->rect.bottom - frame->rect.top);
+    }
 }
 
 // A node of text; "\n" at the end becomes its paragraph mark.

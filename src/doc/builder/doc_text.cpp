@@ -645,6 +645,10 @@ int32_t DocModelBuilder::readStory(DocStoryMode mode, ParagraphList* list, int32
         // The story's own last paragraph mark is not built.
         ParagraphList* target = stopsAtStoryEnd && consumed >= limit - 1 ? nullptr : list;
         if (target && stopsAtStoryEnd) charCap_ = limit - 1 - consumed;
+        // A header or footer whose writer put no extra mark after its last paragraph ends on that
+        // paragraph's own mark: the paragraph still takes its properties and its room in the frame.
+        if (!target && list && mode == DocStoryMode::HeaderFooter && !paragraphStart_)
+            endParagraph(nullptr, *list, *pap, nullptr);
         const bool sectionOpen = !flow_.sectionStart;
         const int32_t n =
             target ? readParagraph(*pap, target) : readPlainParagraph(*pap, nullptr, fcLimit.value_or(0));

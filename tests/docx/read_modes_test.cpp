@@ -330,3 +330,112 @@ TEST(DocxReadModes, ASectionAfterAPageBreakKeepsItsOwnPages) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The floating frames that each page's header anchors, read whole or page by page: where each
+// stands, and whether it stands on that page anchored in that page's copy of the header.
+std::vector<std::string> HeaderShapesOfEachPage(const std::string& path, Way way) {
+    std::vector<std::string> pages;
+    DestroyWpEngine();
+    // The pages shown hold the document's pictures: they go before the engine does.
+    {
+        RenderedPage shown;
+        EXPECT_TRUE(LoadWpPage(0, path.c_str(), way == Way::Whole ? kWpLastPage : 1, shown));
+        for (int32_t step = 0; step < 1000 && !IsWpLayoutFinished(); ++step) {
+            RenderedPage next;
+            if (way == Way::Whole)
+                SetWpWholeDocumentMode(true);
+            else
+                EXPECT_TRUE(LoadWpPage(0, path.c_str(), step + 2, next)) << step + 2;
+        }
+    }
+    EXPECT_TRUE(IsWpLayoutFinished());
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const WpPage& page = *document.pages->at1(n);
+        std::string& text = pages.emplace_back();
+        const FrameNode* header = page.headerFrame();
+        if (!header) continue;
+        for (const ParagraphNode* p = header->firstParagraph(); p; p = p->next)
+            for (int32_t i = 0; i < p->charCount(); ++i) {
+                if (!p->charAt(i)->isAnchor()) continue;
+                const FrameNode* f = document.floatingFrames.findById(p->charAt(i)->unit);
+                if (!f) {
+                    text += "[no frame]";
+                    continue;
+                }
+                text += "[" + RectText(f->rect) + (f->page == &page ? "" : " on another page") +
+                        (f->anchorParagraph == p ? "" : " anchored elsewhere") + "]";
+            }
+    }
+    DestroyWpEngine();
+    return pages;
+}
+
+// A header whose floating shape comes before any text of its paragraph, or stands in a paragraph of
+// no text: every page shows the shape at the same place, anchored in its own copy of the header.
+TEST(DocxReadModes, AHeaderShapeStandsOnEveryPage) {
+    constexpr size_t kPages = 8;
+    const std::string byPage =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>228600</wp:posOffset></wp:positionV>"
+        "<wp:wrapNone/>";
+    const std::string byParagraph =
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:wrapNone/>";
+    const std::string picture = PictureGraphic("rIdImg", kEmuPerInch / 2, kEmuPerInch / 4);
+    const auto drawing = [&](const std::string& placement) {
+        return "<w:r><w:drawing>" + AnchorDrawing(kEmuPerInch / 2, kEmuPerInch / 4, picture, placement) +
+               "</w:drawing></w:r>";
+    };
+    const std::string vml =
+        "<w:r><w:pict><v:rect style=\"position:absolute;margin-left:72pt;margin-top:18pt;width:36pt;"
+        "height:18pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "fillcolor=\"#0000ff\" stroked=\"f\"/></w:pict></w:r>";
+    const std::string head = "<w:r><w:t>head</w:t></w:r>";
+    // Half an inch by a quarter, an inch in from the page's left edge or from the column's, and a
+    // quarter inch below the top edge or at the top of the header's paragraph, half an inch down.
+    const std::string byPageBox = "[1440,360-2160,720]";
+    const struct {
+        const char* what;
+        std::string header, box;
+    } cases[] = {
+        {"a picture by the page before the text", "<w:p>" + drawing(byPage) + head + "</w:p>", byPageBox},
+        {"a picture by its paragraph before the text", "<w:p>" + drawing(byParagraph) + head + "</w:p>",
+         "[2880,720-3600,1080]"},
+        {"a picture in a paragraph of no text", "<w:p>" + drawing(byPage) + "</w:p>" + Paragraph("head"),
+         byPageBox},
+        {"a VML shape before the text", "<w:p>" + vml + head + "</w:p>", byPageBox},
+    };
+    const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    // Enough pages that a reader turning them reads the body in several steps.
+    std::string body = Paragraph("page 1");
+    for (size_t n = 2; n <= kPages; ++n)
+        body += pageBreak + Paragraph("page " + std::to_string(n));
+    const std::string section =
+        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>"
+        "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+        "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>";
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const auto& c : cases) {
+        DocxPackage package{.body = body + section,
+                            .headers = {{.id = "rIdHeader", .xml = HeaderPart(c.header)}}};
+        package.headerRelated = {PngPart("rIdImg", "blue.png", 4, 4, 0x0000FF)};
+        const std::string path = folder.Write("header.docx", package.build());
+        for (const Way way : {Way::Whole, Way::PageByPage}) {
+            const std::vector<std::string> pages = HeaderShapesOfEachPage(path, way);
+            ASSERT_EQ(pages.size(), kPages) << c.what;
+            const char* read = way == Way::Whole ? "whole" : "page by page";
+            for (size_t n = 0; n < pages.size(); ++n)
+                EXPECT_EQ(pages[n], c.box) << c.what << ", read " << read << ": page " << n + 1;
+        }
+    }
+    InstallWpWordReaders({});
+}
+
+}  // namespace
+}  // namespace kx::test

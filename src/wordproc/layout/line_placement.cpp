@@ -2,6 +2,7 @@
 // segments of its band.
 #include <algorithm>
 
+#include "base/checked.h"
 #include "wordproc/layout/floating_table_anchor.h"
 #include "wordproc/layout/line_layout_state.h"
 #include "wordproc/layout/line_nodes.h"
@@ -179,17 +180,19 @@ bool LineLayoutState::stopsAtFrameBottom(const PlacementFacts& facts, LineStatus
 }
 
 Rect LineLayoutState::lineBand(int32_t h, int32_t reserve) const {
+    // A hostile file's spacing may come near the int range: the edges saturate instead.
+    const int64_t depth = int64_t{h} + reserve;
     Rect band{0, 0, 0, 0};
     if (vertical) {
-        band.top = frameRect.top + textLeft;
-        band.bottom = band.top + textWidth;
-        band.right = frameRect.right - y;
-        band.left = band.right - h - reserve;
+        band.top = ClampToInt32(int64_t{frameRect.top} + textLeft);
+        band.bottom = ClampToInt32(int64_t{band.top} + textWidth);
+        band.right = ClampToInt32(int64_t{frameRect.right} - y);
+        band.left = ClampToInt32(int64_t{band.right} - depth);
     } else {
-        band.left = frameRect.left + textLeft;
-        band.right = band.left + textWidth;
-        band.top = frameRect.top + y;
-        band.bottom = band.top + h + reserve;
+        band.left = ClampToInt32(int64_t{frameRect.left} + textLeft);
+        band.right = ClampToInt32(int64_t{band.left} + textWidth);
+        band.top = ClampToInt32(int64_t{frameRect.top} + y);
+        band.bottom = ClampToInt32(int64_t{band.top} + depth);
     }
     return band;
 }

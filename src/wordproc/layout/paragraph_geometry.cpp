@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checked.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
@@ -30,26 +31,26 @@ int32_t ParagraphSpaceAfter(const WpDocument* document, const ParagraphNode* par
                             bool withoutSpaceAfter, int mode) {
     if (!paragraph) return 0;
     if (!document) document = paragraph->document();
-    int32_t space = LineExtra(document, paragraph, mode);
+    int64_t space = LineExtra(document, paragraph, mode);
     if (paragraph->endsParagraph() && !withoutSpaceAfter) space += PropsOf(document, paragraph).spaceAfter;
-    return space;
+    return ClampToInt32(space);  // a damaged file's spacing may reach the int range
 }
 
 int32_t BottomOfPrevious(const ParagraphNode* paragraph) {
     const ParagraphNode* previous = paragraph && paragraph->list ? paragraph->list->prev(paragraph) : nullptr;
     if (!previous) return 0;
     const WpDocument* document = paragraph->document();
-    int32_t bottom = previous->lineBottom + ParagraphSpaceAfter(document, previous, false, 1);
+    int64_t bottom = int64_t{previous->lineBottom} + ParagraphSpaceAfter(document, previous, false, 1);
     if (previous->endsParagraph()) bottom += PropsOf(document, paragraph).spaceBefore;
-    return bottom;
+    return ClampToInt32(bottom);
 }
 
 int32_t ParagraphBottom(const FrameNode* frame, const ParagraphNode* paragraph) {
     if (!frame || !paragraph) return 0;
     const WpDocument* document = frame->document();
     const bool stepwise = false;  // the stepwise-growth documents keep their space after
-    return paragraph->lineBottom + paragraph->lineBelow +
-           ParagraphSpaceAfter(document, paragraph, stepwise, 1);
+    return ClampToInt32(int64_t{paragraph->lineBottom} + paragraph->lineBelow +
+                        ParagraphSpaceAfter(document, paragraph, stepwise, 1));
 }
 
 int32_t FrameTextHeight(const WpDocument* document, const FrameNode* frame) {

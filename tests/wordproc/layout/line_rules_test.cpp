@@ -162,6 +162,18 @@ TEST_F(LineLayoutTest, SpaceBetweenParagraphsAndIndentsOfContinuationLines) {
     EXPECT_EQ(second->paraIndex, first.paraIndex);
 }
 
+TEST_F(LineLayoutTest, SpaceAfterAsLargeAsAnIntHoldsLaysOut) {
+    // A damaged file's spacing may reach the int range: the line's band saturates, it does not
+    // overflow (the sanitizer build stops on an overflow).
+    FrameNode& frame = Frame(1000);
+    ParaProps wide;
+    wide.spaceAfter = INT32_MAX;
+    ParagraphNode& a = Paragraph(frame, u"a\n", wide);
+    a.flags40 |= ParagraphNode::kStartsParagraph | ParagraphNode::kEndsParagraph;
+    LayOut(frame);
+    EXPECT_GT(a.lineBottom, 0);
+}
+
 TEST_F(LineLayoutTest, ALineLaidOutAgainUnchangedLetsTheDriverSkipAhead) {
     FrameNode& frame = Frame(1000);
     ParagraphNode& first = Paragraph(frame, u"aaaa bbbb cccc dddd\n");

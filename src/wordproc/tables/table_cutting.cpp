@@ -526,8 +526,15 @@ void collectCrossing(WpDocument* document, Vector<Vector<FrameNode*>>& out, Fram
                 collectCrossing(document, out, nested, y, depth + 1);
                 break;
             }
-            // An empty piece of a nested table goes; the line is looked at again.
+            // An empty piece of a nested table goes; the line is looked at again. A table that keeps
+            // its anchor (one laid out in the line, not cut in pieces) leaves the line as it is.
+            const int32_t cellsBefore = p->charCount();
             removeAnchor(document, p, nested->anchorCell, nested->table(), nullptr, false);
+            if (p->charCount() == cellsBefore) {
+                from = to;
+                p = list->next(p);
+                continue;
+            }
             p->setFlag(ParaFlagNumber::NeedsLayout, 1);
         }
         if (aligned) layout.applyVerticalAlign(document, *frame, true);

@@ -141,6 +141,30 @@ TEST_F(TableCutTest, ANestedTableTallerThanAPageIsCutWithItsCell) {
         ASSERT_EQ(rows[r], Label(r, 0, 0));
 }
 
+// An empty table laid out in a cell's line, not cut in pieces, keeps its anchor when the cut
+// looks for the nested tables that cross the page end, and the search goes on past it.
+TEST_F(TableCutTest, AnEmptyTableInACellLineIsPassedOverByTheCut) {
+    MakePages(1);
+    FrameNode* outer = MakeTable(page(), 1, 1, kBodyTop, 3000, {1}, {0});
+    TableCell& cell = *outer->table()->firstCell();
+    cell.flags |= TableCell::kIgnoreMinHeight;
+    FrameNode& holder = *cell.frame();
+    holder.paragraphs()->clear();
+    FrameNode* inlineTable = MakeTable(page(), 1, 1, kBodyTop, 300);
+    inlineTable->flags1 = static_cast<uint8_t>(inlineTable->flags1 & ~3);  // laid out with its line
+    inlineTable->table()->firstCell()->frame()->paragraphs()->clear();
+    ParagraphNode& line = AddLine(holder, u"x");
+    AnchorAt(*inlineTable, line);
+    layout.layoutContent(&doc(), holder);
+    AnchorAt(*MakeTable(page(), 2, 1, kBodyTop, 300), AddLine(holder, u""));
+
+    Vector<Vector<FrameNode*>> groups;
+    tables::collectCrossing(&doc(), groups, outer, kBodyTop + 100);
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(line.charCount(), 3);
+    EXPECT_EQ(TableFrameCount(), 3);
+}
+
 // Splitting the cells at a line needs the room of the pieces; when the table's anchor lies in no
 // page that room is unknown, and the split must leave every row where it was.
 TEST_F(TableCutTest, ASplitWithoutRoomKeepsEveryRow) {

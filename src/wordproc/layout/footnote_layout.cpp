@@ -441,13 +441,13 @@ int32_t FirstFootnoteNumberFrom(const WpDocument* document, const FrameNode* fra
     const NoteSettings* notes = Footnotes(document);
     if (!notes || notes->count <= 0 || !frame || !node || node->ownerFrame() != frame) return 0;
     for (const ParagraphNode* p = node; p; p = p->next)
-        for (const CharCell& cell : *p->chars)
-            if (IsFootnoteReference(cell)) return cell.unit;
+        for (int32_t i = 0; i < p->charCount(); ++i)
+            if (IsFootnoteReference(*p->charAt(i))) return p->charAt(i)->unit;
     return 0;
 }
 
-int32_t FirstFootnoteNumberInPage(const WpDocument* document, const WpPage* page, const FrameNode* frame,
-                                  const ParagraphNode* node) {
+int32_t FirstFootnoteNumberInFrames(const WpDocument* document, const WpPage* page, const FrameNode* frame,
+                                    const ParagraphNode* node) {
     if (!page || !frame) return 0;
     for (const FrameNode* f = frame; f; f = f->ownerList ? f->ownerList->next(f) : nullptr) {
         const ParagraphNode* from = f == frame ? node : f->firstParagraph();

@@ -166,6 +166,16 @@ FrameNode* NextBodyForNotes(WpDocument* document, FrameNode& body) {
     return InsertPage(document, {.at = body.page->pageNumber, .before = false, .copySetup = true});
 }
 
+// Where footnote text that goes on from an earlier column or page starts in the body's area: the
+// separator's space below the body's top, but never inside a header that reaches into the body.
+int32_t ContinuedNotesTop(const WpDocument* document, const FrameNode& body) {
+    const int64_t top = int64_t(TopOf(body)) + SeparatorSpace(document);
+    const FrameNode* header = body.page ? body.page->headerFrame() : nullptr;
+    if (!header) return ClampToInt32(top);
+    const int64_t headerEnd = IsVertical(body) ? -int64_t(header->rect.left) : header->rect.bottom;
+    return ClampToInt32(std::max(top, headerEnd));
+}
+
 bool IsPlaced(const ParagraphNode& p) {
     return !p.needsLayout() && !p.isParked();
 }
@@ -318,7 +328,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
             if (body && rest && rest->noteNumber <= last)
-                rest = FitAreaToNote(document, *holder, TopOf(*body) + SeparatorSpace(document), last,
+                rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *body), last,
                                      AreaRoom::WholeBody);
             else
                 rest = nullptr;
@@ -334,7 +344,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         MoveToFrontOf(rest, *holder);
         if (holder->firstParagraph()->noteNumber > last) break;
         body = nextBody;
-        rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last,
+        rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *nextBody), last,
                              AreaRoom::WholeBody);
         // Nothing stayed even as it stands: the notes wait in this area rather than fill new pages.
         if (rest && rest == holder->firstParagraph()) break;

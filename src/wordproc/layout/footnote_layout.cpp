@@ -166,6 +166,16 @@ FrameNode* NextBodyForNotes(WpDocument* document, FrameNode& body) {
     return InsertPage(document, {.at = body.page->pageNumber, .before = false, .copySetup = true});
 }
 
+// Where footnote text that goes on from an earlier column or page starts in the body's area: the
+// separator's space below the body's top, but never inside a header that reaches into the body.
+int32_t ContinuedNotesTop(const WpDocument* document, const FrameNode& body) {
+    const int64_t top = int64_t(TopOf(body)) + SeparatorSpace(document);
+    const FrameNode* header = body.page ? body.page->headerFrame() : nullptr;
+    if (!header) return ClampToInt32(top);
+    const int64_t headerEnd = IsVertical(body) ? -int64_t(header->rect.left) : header->rect.bottom;
+    return ClampToInt32(std::max(top, headerEnd));
+}
+
 bool IsPlaced(const ParagraphNode& p) {
     return !p.needsLayout() && !p.isParked();
 }
@@ -318,7 +328,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
             if (body && rest && rest->noteNumber <= last)
-                rest = FitAreaToNote(document, *holder, TopOf(*body) + SeparatorSpace(document), last,
+                rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *body), last,
                                      AreaRoom::WholeBody);
             else
                 rest = nullptr;
@@ -334,7 +344,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         MoveToFrontOf(rest, *holder);
         if (holder->firstParagraph()->noteNumber > last) break;
         body = nextBody;
-        rest = FitAreaToNote(document, *holder, TopOf(*nextBody) + SeparatorSpace(document), last,
+        rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *nextBody), last,
                              AreaRoom::WholeBody);
         // Nothing stayed even as it stands: the notes wait in this area rather than fill new pages.
         if (rest && rest == holder->firstParagraph()) break;
@@ -441,13 +451,13 @@ int32_t FirstFootnoteNumberFrom(const WpDocument* document, const FrameNode* fra
     const NoteSettings* notes = Footnotes(document);
     if (!notes || notes->count <= 0 || !frame || !node || node->ownerFrame() != frame) return 0;
     for (const ParagraphNode* p = node; p; p = p->next)
-        for (const CharCell& cell : *p->chars)
-            if (IsFootnoteReference(cell)) return cell.unit;
+        for (int32_t i = 0; i < p->charCount(); ++i)
+            if (IsFootnoteReference(*p->charAt(i))) return p->charAt(i)->unit;
     return 0;
 }
 
-int32_t FirstFootnoteNumberInPage(const WpDocument* document, const WpPage* page, const FrameNode* frame,
-                                  const ParagraphNode* node) {
+int32_t FirstFootnoteNumberInFrames(const WpDocument* document, const WpPage* page, const FrameNode* frame,
+                                    const ParagraphNode* node) {
     if (!page || !frame) return 0;
     for (const FrameNode* f = frame; f; f = f->ownerList ? f->ownerList->next(f) : nullptr) {
         const ParagraphNode* from = f == frame ? node : f->firstParagraph();

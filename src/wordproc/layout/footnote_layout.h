@@ -43,7 +43,7 @@ void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, Parag
 // The first paragraph of footnote n (kind 1) or of endnote n (kind 4); null for other kinds.
 ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n);
 
-// FirstFootnoteNumberFrom, FirstFootnoteNumberInPage, MoveFootnoteForward, MoveFootnotesToNextPage,
+// FirstFootnoteNumberFrom, FirstFootnoteNumberInFrames, MoveFootnoteForward, MoveFootnotesToNextPage,
 // ReleaseFootnotes and PlaceLineFootnotes are declared with the services that line layout calls.
 
 // Footnote n and the ones after it on to the area of the next column, or of the next page. True

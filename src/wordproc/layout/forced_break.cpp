@@ -51,7 +51,7 @@ void LineLayoutState::handleForcedBreak(int32_t index) {
         }
         FrameNode* owner = next->ownerFrame();
         if (owner && owner->page == page) {
-            if (const int32_t note = FirstFootnoteNumberInPage(document, page, owner, next))
+            if (const int32_t note = FirstFootnoteNumberInFrames(document, page, owner, next))
                 MoveFootnotesToNextPage(document, page, note);
             ContinueOnNewPage(document, page, owner, next);
             return;

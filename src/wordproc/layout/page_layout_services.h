@@ -48,8 +48,8 @@ bool RemoveBlankPagesBeforeSections(WpDocument* document, int32_t fromPage, int3
 // Footnotes.
 int32_t FirstFootnoteNumberFrom(const WpDocument* document, const FrameNode* frame,
                                 const ParagraphNode* node);
-int32_t FirstFootnoteNumberInPage(const WpDocument* document, const WpPage* page, const FrameNode* frame,
-                                  const ParagraphNode* node);
+int32_t FirstFootnoteNumberInFrames(const WpDocument* document, const WpPage* page, const FrameNode* frame,
+                                    const ParagraphNode* node);
 bool MoveFootnoteForward(WpDocument* document, WpPage* page, FrameNode* frame, int32_t number);
 void MoveFootnotesToNextPage(WpDocument* document, WpPage* page, int32_t number);
 void ReleaseFootnotes(WpDocument* document, WpPage* page, FrameNode* frame, int32_t number);

@@ -8,6 +8,7 @@
 #include "page_fixture.h"
 #include "support/engine_job.h"
 #include "wordproc/layout/page_chain.h"
+#include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/cursor.h"
 
 namespace kx::test {
@@ -108,6 +109,27 @@ TEST_F(FlowMoves, ParkingCutsEachNodeAfterItsFirstMarkAndDropsEmptyNodes) {
     EXPECT_EQ(nodes[1]->charCount(), 4);
     EXPECT_EQ(nodes[2]->charCount(), 2);
     EXPECT_FALSE(nodes[0]->isParked());
+}
+
+// A full frame looks for the first footnote that its rest refers to, past nodes that hold no cells
+// (a parked run leaves such nodes) and on into the later columns.
+TEST_F(FlowMoves, TheFirstFootnoteOfAFramesRestIsFoundPastNodesWithoutCells) {
+    FrameNode& first = firstBody(2);
+    FrameNode& second = *page(1).bodyFrames.next(&first);
+    ParagraphNode& from = addParagraph(first, u"one");
+    first.paragraphs()->append(new ParagraphNode);
+    const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+    addParagraph(first, u"two").cells().insertAt(1, CharCell{reference, 3});
+    ParagraphNode& later = addParagraph(second, u"three");
+    later.cells().insertAt(0, CharCell{reference, 4});
+
+    EXPECT_EQ(FirstFootnoteNumberFrom(document.get(), &first, &from), 0);  // no footnotes
+    document->engineRecord->footnotes.count = 4;
+    EXPECT_EQ(FirstFootnoteNumberFrom(document.get(), &first, &from), 3);
+    EXPECT_EQ(FirstFootnoteNumberFrom(document.get(), &second, &from), 0);  // not that frame's
+    from.cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 2});
+    EXPECT_EQ(FirstFootnoteNumberFrom(document.get(), &first, &from), 3);  // a number mark is no reference
+    EXPECT_EQ(FirstFootnoteNumberInFrames(document.get(), &page(1), &second, &later), 4);
 }
 
 TEST_F(FlowMoves, PullingBackRunsThroughEmptiedFramesOfTheFlow) {

@@ -285,6 +285,40 @@ TEST_F(PageDriver, FootnotesEndAboveAFooterThatReachesIntoTheBody) {
     EXPECT_LE(body.rect.top + body.lastParagraph()->lineBottom, area->rect.top);
 }
 
+// A header taller than its margin reaches down into the body. A footnote too long for its page goes
+// on in the areas of the next pages, and there it starts below that header, never inside it.
+TEST_F(PageDriver, FootnoteTextGoingOnToANewPageStartsBelowAHeaderThatReachesIntoTheBody) {
+    WpPage& first = page(1);
+    FrameNode& body = firstBody();
+    const Rect column = body.rect;
+    FrameNode& header =
+        addMarginFrame(FrameKind::Header, {column.left, 400, column.right, column.top + 1500});
+    FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+    first.marginFrames.insertOrdered(area, kAppendOrderKey);
+    area->setPage(&first, 0);
+    addText(body, 40, 8);
+    body.firstParagraph()->cells().insertAt(
+        2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
+    for (int k = 0; k < 120; ++k) {
+        ParagraphNode* note = TextNode(NumberedText(k, 8));
+        if (k == 0) note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
+        note->noteNumber = 1;
+        area->paragraphs()->append(note);
+    }
+    document->engineRecord->footnotes.count = 1;
+
+    for (int32_t n = 1; !IsLayoutFinished(*document) && n < 100; ++n)
+        LayoutDocumentPage(document.get(), n);
+    int continued = 0;
+    for (int32_t n = 2; n <= pageCount(); ++n)
+        for (const FrameNode* f = page(n).marginFrames.first(); f; f = page(n).marginFrames.next(f))
+            if (f->kind == FrameKind::FootnoteArea && f->firstParagraph()) {
+                ++continued;
+                EXPECT_GE(f->rect.top, header.rect.bottom) << "page " << n;
+            }
+    EXPECT_GE(continued, 1);
+}
+
 TEST_F(PageDriver, FramesAnchoredInEachOthersTextMoveWithoutEndlessRecursion) {
     FrameNode& body = firstBody();
     ParagraphNode& anchor = addParagraph(body, u"x");

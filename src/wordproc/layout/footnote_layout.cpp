@@ -13,6 +13,7 @@
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/text_wrap.h"
+#include "wordproc/model/builtin_styles.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
@@ -147,6 +148,16 @@ void KeepAboveFooter(WpDocument* document, FrameNode& body, FrameNode& area) {
     if (area.page) RebuildWrapRegions(area.page);
 }
 
+// A new area starts one line of footnote text high: the East Asian size of the footnote style,
+// which is added to the document's styles when it has none.
+int32_t FootnoteLineHeight(WpDocument* document) {
+    if (!document || !document->styleTable) return kDefaultFontSize;
+    uint16_t paraProps = 0;
+    uint16_t textAttr = 0;
+    FindOrAddNamedStyle(*document, FootnoteStyleName(), paraProps, textAttr);
+    return document->textAttrTable.at(textAttr).size;
+}
+
 FrameNode* EnsureArea(WpDocument* document, FrameNode& body) {
     if (FrameNode* area = LinkedFootnoteArea(body)) {
         KeepAboveFooter(document, body, *area);
@@ -164,6 +175,16 @@ FrameNode* NextBodyForNotes(WpDocument* document, FrameNode& body) {
     if (FrameNode* next = NextFrameInFlow(body)) return next;
     if (!body.page) return nullptr;
     return InsertPage(document, {.at = body.page->pageNumber, .before = false, .copySetup = true});
+}
+
+// The area in flow after this one; when there is none, one made for the first column of the next
+// page, which is inserted when the page is the last.
+FrameNode* NextAreaForLaterNotes(WpDocument* document, const FrameNode& area) {
+    if (FrameNode* next = NextFrameInFlow(area)) return next;
+    WpPage* page = area.page;
+    FrameNode* lastBody = page ? page->bodyFrames.last() : nullptr;
+    FrameNode* nextBody = lastBody ? NextBodyForNotes(document, *lastBody) : nullptr;
+    return nextBody ? EnsureArea(document, *nextBody) : nullptr;
 }
 
 // Where footnote text that goes on from an earlier column or page starts in the body's area: the
@@ -222,11 +243,11 @@ void DeleteArea(FrameNode& body, FrameNode* area) {
     if (area && area->ownerList) area->ownerList->removeAndDelete(area);
 }
 
-// The paragraph where footnote n starts in the area, null when the area does not hold it.
-ParagraphNode* FirstNoteFrom(const FrameNode& area, int32_t n) {
-    for (ParagraphNode* p = area.firstParagraph(); p; p = p->next)
-        if (p->noteNumber >= n) return p->noteNumber == n ? p : nullptr;
-    return nullptr;
+// The paragraph where footnote n begins, when it begins in the area: a note that goes on from an
+// earlier column is moved from its start, never from its continuation.
+ParagraphNode* NoteStartIn(WpDocument* document, const FrameNode& area, int32_t n) {
+    ParagraphNode* note = FindFootnoteParagraph(document, CellFlag::kFootnoteReference, n);
+    return note && note->ownerFrame() == &area ? note : nullptr;
 }
 
 // After text left it, an area keeps its bottom and ends its top at its remaining text, or goes.
@@ -265,7 +286,7 @@ FrameNode* CreateFootnoteArea(WpDocument* document, FrameNode* body, const Rect&
 
 Rect FootnoteAreaStartRect(WpDocument* document, const FrameNode& body) {
     Rect rect = body.rect;
-    const int32_t lineHeight = document && gWpDefaults ? gWpDefaults->defaultTextAttr.size : kDefaultFontSize;
+    const int32_t lineHeight = FootnoteLineHeight(document);
     if (IsVertical(body)) {
         // Vertical lines advance leftward: the area starts one line wide at the body's left edge.
         rect.right = rect.left + lineHeight;
@@ -311,6 +332,8 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         PullBackFromNextFrame(area, next);
         if (!next->firstParagraph()) RemoveEmptyChainedFrames(document, next);
     }
+    // The area that ends with the text of footnote n; the later footnotes follow it in flow.
+    FrameNode* current = area;
     ParagraphNode* rest = area->firstParagraph();
     if (rest) {
         const int32_t needed = BottomOf(*area) - (rest->lineAbove + rest->lineBelow +
@@ -324,7 +347,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             MoveToFrontOf(rest, *holder);
             DeleteArea(*body, area);
             if (body->page) RebuildWrapRegions(body->page);
-            area = nullptr;
+            current = holder;
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
             if (body && rest && rest->noteNumber <= last)
@@ -336,18 +359,30 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             rest = FitAreaToNote(document, *area, limit, last, AreaRoom::BelowText);
         }
     }
-    // What is left of footnote n and the later footnotes move on along the flow of areas.
-    while (rest && body) {
+    // What is left of footnote n goes on in the areas of the following columns and pages.
+    while (rest && body && rest->noteNumber <= last) {
         FrameNode* nextBody = NextBodyForNotes(document, *body);
         FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
         if (!holder) return 0;
         MoveToFrontOf(rest, *holder);
-        if (holder->firstParagraph()->noteNumber > last) break;
+        current = holder;
         body = nextBody;
         rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *nextBody), last,
                              AreaRoom::WholeBody);
         // Nothing stayed even as it stands: the notes wait in this area rather than fill new pages.
-        if (rest && rest == holder->firstParagraph()) break;
+        if (rest && rest == holder->firstParagraph()) rest = nullptr;
+    }
+    // The later footnotes wait at the front of the next area in flow, made on the next page when
+    // there is none: a later column holds an area only for notes that its own text references.
+    if (rest && rest->noteNumber > last && rest->ownerFrame() == current)
+        if (FrameNode* next = NextAreaForLaterNotes(document, *current)) {
+            MoveToFrontOf(rest, *next);
+            if (FrameNode* after = NextFrameInFlow(*next)) RemoveEmptyChainedFrames(document, after);
+        }
+    if (FrameNode* following = NextFrameInFlow(*current)) {
+        const int32_t from = following->page ? following->page->pageNumber : 0;
+        RemoveEmptyChainedFrames(document, following);
+        if (from > 0) RemoveTrailingPages(document, from);
     }
     return 1;
 }
@@ -478,7 +513,7 @@ bool MoveFootnoteForward(WpDocument* document, WpPage* page, FrameNode* frame, i
 bool MoveFootnoteToNextColumn(WpDocument* document, WpPage* page, FrameNode* frame, int32_t n) {
     (void)page;
     FrameNode* area = frame ? LinkedFootnoteArea(*frame) : nullptr;
-    ParagraphNode* note = area ? FirstNoteFrom(*area, n) : nullptr;
+    ParagraphNode* note = area ? NoteStartIn(document, *area, n) : nullptr;
     if (!note) return false;
     FrameNode* nextBody = NextBodyForNotes(document, *frame);
     FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
@@ -493,8 +528,10 @@ bool MoveFootnoteToNextPage(WpDocument* document, WpPage* page, FrameNode* frame
     (void)frame;
     if (!document || !page || page->bodyFrames.empty()) return false;
     FrameNode* holding = nullptr;
+    ParagraphNode* note = nullptr;
     for (FrameNode* body = page->bodyFrames.first(); body && !holding; body = page->bodyFrames.next(body))
-        if (FrameNode* area = LinkedFootnoteArea(*body); area && FirstNoteFrom(*area, n)) holding = body;
+        if (FrameNode* area = LinkedFootnoteArea(*body); area && (note = NoteStartIn(document, *area, n)))
+            holding = body;
     if (!holding) return false;
     FrameNode* nextBody = NextBodyForNotes(document, *page->bodyFrames.last());
     FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
@@ -506,7 +543,7 @@ bool MoveFootnoteToNextPage(WpDocument* document, WpPage* page, FrameNode* frame
             if (ParagraphNode* first = area->firstParagraph()) MoveToFrontOf(first, *holder);
             DeleteArea(*body, area);
         }
-    MoveToFrontOf(FirstNoteFrom(*LinkedFootnoteArea(*holding), n), *holder);
+    MoveToFrontOf(note, *holder);
     ShrinkOrDelete(*holding, LinkedFootnoteArea(*holding));
     if (holder->page) RebuildWrapRegions(holder->page);
     return true;

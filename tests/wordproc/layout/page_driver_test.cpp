@@ -11,8 +11,10 @@
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/model/builtin_styles.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/section_break.h"
+#include "wordproc/model/style_table.h"
 
 namespace kx::test {
 namespace {
@@ -610,6 +612,84 @@ TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
     AdjustFootnoteAreas(&page(1), body.rect.left - 500);
     EXPECT_EQ(area->rect.left, body.rect.left);
     EXPECT_EQ(area->rect.right - area->rect.left, width);
+}
+
+// A new footnote area starts one line of the footnote style high, not one line of the default text.
+TEST_F(PageDriver, ANewFootnoteAreaIsOneLineOfTheFootnoteStyleHigh) {
+    FrameNode& body = firstBody();
+    StyleRecord style;
+    style.styleName = FootnoteStyleName();
+    style.charProps.size = 360;
+    style.charMask = TextAttrMask::kSize;
+    document->styleTable->add(style);
+    const Rect rect = FootnoteAreaStartRect(document.get(), body);
+    EXPECT_EQ(rect.bottom, body.rect.bottom);
+    EXPECT_EQ(rect.bottom - rect.top, 360);
+}
+
+// Two columns whose first one references footnote 1 of an area that also holds footnote 2: the
+// second column, with no reference, gets no area; footnote 2 waits in an area on the next page.
+TEST_F(PageDriver, LaterFootnotesWaitOnTheNextPageNotInTheNextColumn) {
+    FrameNode& first = firstBody(2);
+    FrameNode& second = *page(1).bodyFrames.next(&first);
+    const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+    const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+    FrameNode* area =
+        CreateFootnoteArea(document.get(), &first, FootnoteAreaStartRect(document.get(), first));
+    page(1).marginFrames.insertOrdered(area, kAppendOrderKey);
+    area->setPage(&page(1), 0);
+    for (int k = 0; k < 4; ++k)
+        addParagraph(first, NumberedText(k, 3));
+    first.paragraphs()->at(1)->cells().insertAt(2, CharCell{reference, 1});
+    ParagraphNode* notes[2];
+    for (int32_t n = 1; n <= 2; ++n) {
+        notes[n - 1] = TextNode(u" note");
+        notes[n - 1]->cells().insertAt(0, CharCell{mark, char16_t(n)});
+        notes[n - 1]->noteNumber = n;
+        area->paragraphs()->append(notes[n - 1]);
+    }
+    document->engineRecord->footnotes.count = 2;
+
+    LayoutFrameText(document.get(), &first);
+    EXPECT_EQ(notes[0]->ownerFrame(), area);
+    EXPECT_EQ(LinkedFootnoteArea(second), nullptr);
+    ASSERT_GE(pageCount(), 2);
+    const FrameNode* later = notes[1]->ownerFrame();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->page, &page(2));
+    EXPECT_EQ(later, LinkedFootnoteArea(*page(2).bodyFrames.first()));
+}
+
+// A footnote is moved on from where it begins. Its continuation in a later column's area, or at the
+// top of the next page's area, stays where it is when that column fills up.
+TEST_F(PageDriver, AFootnoteIsNotMovedFromItsContinuation) {
+    FrameNode& first = firstBody(3);
+    const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+    std::vector<ParagraphNode*> parts;
+    auto addArea = [&](FrameNode& body) {
+        FrameNode* area =
+            CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+        body.page->marginFrames.insertOrdered(area, kAppendOrderKey);
+        area->setPage(body.page, 0);
+        ParagraphNode* part = TextNode(u" note one");
+        if (parts.empty()) part->cells().insertAt(0, CharCell{mark, 1});
+        part->noteNumber = 1;
+        area->paragraphs()->append(part);
+        parts.push_back(part);
+        return area;
+    };
+    FrameNode& middle = *page(1).bodyFrames.next(&first);
+    addArea(first);
+    FrameNode* continued = addArea(middle);
+    document->engineRecord->footnotes.count = 1;
+    FrameNode* nextPage = InsertPage(document.get(), {.at = 1, .before = false, .copySetup = true});
+    ASSERT_TRUE(nextPage);
+    FrameNode* overleaf = addArea(*nextPage);
+
+    EXPECT_FALSE(MoveFootnoteForward(document.get(), &page(1), &middle, 1));
+    EXPECT_EQ(parts[1]->ownerFrame(), continued);
+    EXPECT_FALSE(MoveFootnoteForward(document.get(), &page(2), page(2).bodyFrames.last(), 1));
+    EXPECT_EQ(parts[2]->ownerFrame(), overleaf);
 }
 
 // A paragraph that a Word reader marked to begin a frame starts the next page when the page has no

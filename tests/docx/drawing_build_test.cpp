@@ -555,6 +555,32 @@ TEST_F(DocxDrawing, AParagraphFrameInAHeaderGoesBehindTheTextWithoutWrap) {
     EXPECT_GE(frames, 1);
 }
 
+// A picture in the line of a header's text adds its own height to the header once: the line that holds
+// it is counted by its text.
+TEST_F(DocxDrawing, AnInlinePictureInAHeaderAddsItsHeightOnce) {
+    const auto headerHeight = [&](bool picture) {
+        TearDown();
+        SetUp();
+        const std::string first =
+            picture
+                ? DrawingParagraph(
+                      InlineDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch)), "title")
+                : Paragraph("title");
+        package_ = {.body = Paragraph("body") +
+                            "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgMar "
+                            "w:top=\"800\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+                            "w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+                    .headers = {{.id = "rIdHeader", .xml = HeaderPart(first + Paragraph("second"))}}};
+        package_.headerRelated = Picture();
+        EXPECT_TRUE(loadWhole());
+        const FrameNode* header = document->pages ? document->pages->at1(1)->headerFrame() : nullptr;
+        return header ? header->rect.bottom - header->rect.top : -1;
+    };
+    const int32_t text = headerHeight(false);
+    ASSERT_GT(text, 800 - 720);
+    EXPECT_EQ(headerHeight(true), text + 1440);
+}
+
 TEST_F(DocxDrawing, AParagraphFrameWithoutASizeTakesItsText) {
     ASSERT_TRUE(
         loadBody("<w:p><w:pPr><w:framePr w:x=\"0\" w:y=\"0\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"48\"/>"

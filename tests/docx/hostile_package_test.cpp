@@ -7,6 +7,7 @@
 #include "base/zem_try.h"
 #include "docx_fixture.h"
 #include "support/engine_job.h"
+#include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx::test {
@@ -48,6 +49,28 @@ TEST_F(DocxHostile, DeepNestingIsCutAtTheParseDepth) {
     const std::string text = bodyText();
     EXPECT_EQ(text.find("before\n"), 0u);
     EXPECT_NE(text.find("after\n"), std::string::npos) << "what follows the nesting is read";
+}
+
+// A run's font size or a paragraph's border far beyond what can be drawn is read as the largest that
+// can be: the paragraph's estimated place and its border stay lengths that layout adds without overflow.
+TEST_F(DocxHostile, AnOversizedRunOrBorderCountsAsTheLargestThatCanBeDrawn) {
+    const auto read = [&](const std::string& runSize, const std::string& borderSize) {
+        TearDown();
+        SetUp();
+        package_.body = "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"" + borderSize +
+                        "\" w:space=\"" + borderSize + "\"/></w:pBdr></w:pPr><w:r><w:rPr><w:sz w:val=\"" +
+                        runSize + "\"/></w:rPr><w:t>big</w:t></w:r></w:p>" + Paragraph("after");
+        EXPECT_TRUE(loadWhole()) << runSize;
+        const ParagraphNode* p = document->pages ? document->pages->at1(1)->firstParagraph() : nullptr;
+        if (!p) return std::pair{-1, -1};
+        return std::pair{p->lineBottom, int32_t{document->paraPropsPool.at(p->paraIndex).borderWidth}};
+    };
+    const auto largest = read("6553", "31680");
+    EXPECT_GT(largest.first, 0);
+    EXPECT_LT(largest.first, 1 << 20);
+    EXPECT_EQ(read("2147483647", "2147483647"), largest);
+    EXPECT_EQ(read("99999999999999", "99999999999999"), largest);
+    EXPECT_EQ(read("-2147483648", "-2147483648"), read("0", "0"));
 }
 
 TEST_F(DocxHostile, APackageCutAtEveryKilobyteEndsCleanly) {

@@ -2,6 +2,7 @@
 // page accounting that decides when the stepwise parse stops.
 #include <algorithm>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/porting_wrappers.h"
 #include "base/yield.h"
@@ -11,7 +12,6 @@
 #include "docx/build/docx_table_reader.h"
 #include "docx/frames/paragraph_frame.h"
 #include "ooxml/sax/sax_part_parse.h"
-#include "wordproc/import/paragraph_height.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
@@ -211,16 +211,18 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
         format_->buildParagraphList(*first, pPr, paragraphState_);
     format_->setLatinOnly(latinOnly_);
     format_->fillParaProps(props, pPr, paragraphState_, true);
-    const int32_t index = format_->internParaPropsCopy(props);
+    const uint16_t index = format_->internParaPropsCopy(props);
+    // Each node holds about a line: it counts one line of the paragraph's largest run. An inline
+    // drawing has already added its own height when it was placed.
+    const int32_t size = paragraphState_.largestRunSize;
+    const int32_t height = format_->paragraphHeight(index, size);
+    const int32_t extra = format_->extraLeading(index, size);
     for (ParagraphNode* node = first; node; node = list->next(node)) {
         node->paraIndex = index;
         node->flags43 |= 0x03;
         if (readingNotes_) node->noteNumber = noteNumber_;
-        double extra = 0;
-        const CharCell firstCell = node->charCount() > 0 ? *node->charAt(0) : CharCell{};
-        const int32_t height = EstimateParagraphHeight(*node, index, firstCell, extra);
-        runningHeight_ = static_cast<int32_t>(std::min<int64_t>(int64_t{runningHeight_} + height, INT32_MAX));
-        node->lineBottom = runningHeight_ - static_cast<int32_t>(extra);
+        runningHeight_ = ClampToInt32(int64_t{runningHeight_} + height);
+        node->lineBottom = ClampToInt32(int64_t{runningHeight_} - extra);
     }
     paragraphCounter_ = n;
 }

@@ -43,6 +43,9 @@ inline constexpr DocxLengthRange kDocxPageSideRange{1, kDocxMaxPageSide};
 inline constexpr DocxLengthRange kDocxExtentRange{0, kDocxMaxPageSide};
 // What may be: page margins (negative where text may overlap them), indents, positions.
 inline constexpr DocxLengthRange kDocxOffsetRange{-kDocxMaxPageSide, kDocxMaxPageSide};
+// A run's font size in half-points (w:sz): a text attribute holds at most 65535 twentieths of a point,
+// so no larger size can be drawn, and the line estimates that scale it stay far inside the int range.
+inline constexpr DocxLengthRange kDocxFontSizeRange{0, UINT16_MAX / 10};
 
 // `value` held to `range`.
 int32_t HeldLength(int64_t value, DocxLengthRange range);

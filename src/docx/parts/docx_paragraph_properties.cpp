@@ -92,9 +92,9 @@ void DocxBorder::read(const SaxElementRecord& record) {
         if (name == "w:val")
             CopyText(style, a[1]);
         else if (name == "w:sz")
-            size = StrToInt(a[1]);
+            size = HeldLength(StrToInt(a[1]), kDocxExtentRange);
         else if (name == "w:space")
-            space = StrToInt(a[1]);
+            space = HeldLength(StrToInt(a[1]), kDocxExtentRange);
         else if (name == "w:color")
             CopyText(color, a[1]);
     }

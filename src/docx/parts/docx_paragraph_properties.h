@@ -28,7 +28,8 @@ struct DocxTabStop {
 };
 
 struct DocxBorder : HeapObject {
-    // Reads w:val, w:sz, w:space and w:color of a border element (paragraph, page or table).
+    // Reads w:val, w:sz, w:space and w:color of a border element (paragraph, page or table); the size
+    // and the space are held to a page's extent.
     void read(const SaxElementRecord& record);
 
     char style[30] = "single";

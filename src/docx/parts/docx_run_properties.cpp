@@ -131,7 +131,7 @@ int DocxRunProperties::readElement(SaxElementRecord& record) {
         const char* value = FirstAttribute(record, "w:val");
         if (!value) return 1;
         if (name == "w:sz") {
-            size = StrToInt(value);
+            size = HeldLength(StrToInt(value), kDocxFontSizeRange);
             sizeSet = true;
         } else if (name == "w:spacing") {
             spacing = StrToInt(value);

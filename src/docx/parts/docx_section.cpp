@@ -125,7 +125,6 @@ int DocxSection::start(SaxElementRecord& record) {
         if (const auto side = kPageSides.lookup(record.name())) {
             auto border = std::make_unique<DocxBorder>();
             border->read(record);
-            border->size = HeldLength(border->size, kDocxExtentRange);
             pageBorders[size_t(*side)] = std::move(border);
         }
         return 1;

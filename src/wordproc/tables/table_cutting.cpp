@@ -642,12 +642,15 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
         holder->setVerticalAlign(0);
         layout.layoutContent(document, *holder);
         holder->setVerticalAlign(align);
-        if (holder->kind == FrameKind::Cell && holder->ownerCell) {
-            tables::fit(*document, holder->ownerCell);
-            if (FrameNode* outer = holder->ownerCell->tableFrame(); outer && outer->anchorParagraph) {
-                outer->anchorParagraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
-                outer->anchorParagraph->lineBottom = 0;
-            }
+    }
+    // The cell that now holds the next piece's line (the part on the next page when the rest of the
+    // cell moved there) grows to hold it, and the table around it is laid out anew.
+    FrameNode* nextHolder = nextAnchor ? nextAnchor->ownerFrame() : nullptr;
+    if (nextHolder && nextHolder->kind == FrameKind::Cell && nextHolder->ownerCell) {
+        tables::fit(*document, nextHolder->ownerCell);
+        if (FrameNode* outer = nextHolder->ownerCell->tableFrame(); outer && outer->anchorParagraph) {
+            outer->anchorParagraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
+            outer->anchorParagraph->lineBottom = 0;
         }
     }
     return true;

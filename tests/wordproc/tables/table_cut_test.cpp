@@ -372,5 +372,36 @@ TEST_F(NestedJoinTest, MovingRowsIntoAPieceDropsTheNestedPieceItsMergeEmptied) {
     EXPECT_EQ(upper.nested->extentY(false, false), height + 500);
 }
 
+// A nested table cut again in a cell whose table is already in pieces: its new piece moves into
+// the cell's part on the next page, and that part grows to hold it.
+TEST_F(TableCutTest, ANestedPieceMovedIntoTheCellBelowIsFittedThere) {
+    constexpr int kNestedRows = 100;
+    MakePages(2);
+    FrameNode* upper = MakeTable(page(1), 1, 1, kBodyTop, kBodyHeight, {1}, {0});
+    FrameNode* lower = MakeTable(page(2), 1, 1, kBodyTop, kLine, {1}, {0});
+    lower->table()->tableKey = upper->table()->tableKey;
+    TableCell& above = *upper->table()->firstCell();
+    TableCell& below = *lower->table()->firstCell();
+    above.mergeState = MergeState::First;
+    below.mergeState = MergeState::Last;
+    above.frame()->linkId = above.frame()->id();
+    below.frame()->linkId = above.frame()->id();
+    FrameNode* inner = MakeTable(page(1), kNestedRows, 1, kBodyTop, 300);
+    above.frame()->paragraphs()->clear();
+    AnchorAt(*inner, AddLine(*above.frame(), u""));
+    AnchorAt(*upper, AddLine(Body(1), u"", false));
+    AnchorAt(*lower, AddLine(Body(2), u""));
+    layout.layoutContent(&doc(), Body(2));
+
+    TableCutState state{.node = upper->anchorParagraph, .bottomLimit = kPageEnd};
+    ASSERT_TRUE(TableLayout::cutPiece(state, &doc(), inner, kPageEnd));
+    const FrameNode* piece = tables::adjacentPiece(&doc(), inner, false);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->anchorParagraph->ownerFrame(), below.frame());
+    EXPECT_GE(below.height(), piece->extentY(false, false));
+    EXPECT_EQ(lower->anchorParagraph->getFlag(ParaFlagNumber::NeedsLayout), 1);
+    EXPECT_EQ(lower->anchorParagraph->lineBottom, 0);
+}
+
 }  // namespace
 }  // namespace kx

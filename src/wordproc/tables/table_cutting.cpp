@@ -40,6 +40,17 @@ bool IsContinuing(const TableCell& cell) {
     return cell.mergeState == MergeState::Continues || cell.mergeState == MergeState::Last;
 }
 
+// A nested table that merging left without rows goes with its anchor; the table that took its
+// cells grows by its height.
+void DropEmptiedTable(WpDocument* document, TableContent& emptied, const TableCell& into,
+                      TableContent& piece) {
+    FrameNode* frame = emptied.tableFrame;
+    if (!frame || !frame->anchorParagraph) return;
+    if (FrameNode* grown = into.tableFrame())
+        grown->rect.bottom = ClampToInt32(int64_t(grown->rect.bottom) + frame->extentY(false, false));
+    tables::removeEmptiedTable(document, *frame, &piece);
+}
+
 // The table anchored first in the cells with a position in the text and content; its index.
 FrameNode* FirstPositionedTable(WpDocument* document, ParagraphNode* paragraph, int32_t& index) {
     for (int32_t i = 0; i < paragraph->charCount(); ++i) {
@@ -457,6 +468,8 @@ int32_t moveRowsInto(WpDocument* document, FrameNode* piece, TableContent& table
                     if (formerFirst == row) formerFirst = row->next;
                     owner->removeRow(row);
                     delete row;
+                    if (owner != target && !owner->firstRow)
+                        DropEmptiedTable(document, *owner, *into, *target);
                 }
                 listed.insert(listed.begin(), into);
             }
@@ -629,12 +642,15 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
         holder->setVerticalAlign(0);
         layout.layoutContent(document, *holder);
         holder->setVerticalAlign(align);
-        if (holder->kind == FrameKind::Cell && holder->ownerCell) {
-            tables::fit(*document, holder->ownerCell);
-            if (FrameNode* outer = holder->ownerCell->tableFrame(); outer && outer->anchorParagraph) {
-                outer->anchorParagraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
-                outer->anchorParagraph->lineBottom = 0;
-            }
+    }
+    // The cell that now holds the next piece's line (the part on the next page when the rest of the
+    // cell moved there) grows to hold it, and the table around it is laid out anew.
+    FrameNode* nextHolder = nextAnchor ? nextAnchor->ownerFrame() : nullptr;
+    if (nextHolder && nextHolder->kind == FrameKind::Cell && nextHolder->ownerCell) {
+        tables::fit(*document, nextHolder->ownerCell);
+        if (FrameNode* outer = nextHolder->ownerCell->tableFrame(); outer && outer->anchorParagraph) {
+            outer->anchorParagraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
+            outer->anchorParagraph->lineBottom = 0;
         }
     }
     return true;

@@ -53,7 +53,8 @@ void AppendRows(TableContent& table, TableRow* first) {
     }
 }
 
-// A row left without cells by a merge goes; a nested table left without rows goes with its anchor.
+// A row left without cells by a merge goes; a nested table left without rows goes with its anchor,
+// and the table that took its cells, with the line that carries it, grows by its height.
 void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, const TableContent* piece,
                   FrameNode* grownTable) {
     TableContent* owner = row ? row->table : nullptr;
@@ -65,12 +66,15 @@ void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, con
     ParagraphNode* anchor = nestedFrame ? nestedFrame->anchorParagraph : nullptr;
     if (!anchor) return;
     const int32_t height = nestedFrame->extentY(false, false);
-    if (grownTable) grownTable->rect.bottom = ClampToInt32(int64_t(grownTable->rect.bottom) + height);
+    if (grownTable) {
+        grownTable->rect.bottom = ClampToInt32(int64_t(grownTable->rect.bottom) + height);
+        if (ParagraphNode* line = grownTable->positionFlags() ? grownTable->anchorParagraph : nullptr) {
+            line->lineBottom = ClampToInt32(int64_t(line->lineBottom) + height);
+            line->lineAbove = ClampToInt32(int64_t(line->lineAbove) + height);
+        }
+    }
     anchor->lineAbove = 0;
-    if (anchor->charCount() == 1)
-        tables::removeSingleAnchorParagraph(document, anchor, joined, false);
-    else
-        tables::removeAnchor(document, anchor, -1, owner, joined, false);
+    tables::removeEmptiedTable(document, *nestedFrame, joined);
 }
 
 // Merges the parts of cut cells in `row` (and the tables nested in it) into the cells of `into` that
@@ -280,6 +284,15 @@ ParagraphNode* removeSingleAnchorParagraph(WpDocument* document, ParagraphNode* 
         cursor->setPosition(next, 0, WpCursor::kKeepMode);
     list->removeAndDelete(paragraph);
     return next;
+}
+
+void removeEmptiedTable(WpDocument* document, FrameNode& tableFrame, TableContent* replacement) {
+    ParagraphNode* anchor = tableFrame.anchorParagraph;
+    if (!anchor) return;
+    if (anchor->charCount() == 1)
+        removeSingleAnchorParagraph(document, anchor, replacement, false);
+    else
+        removeAnchor(document, anchor, -1, tableFrame.table(), replacement, false);
 }
 
 }  // namespace tables

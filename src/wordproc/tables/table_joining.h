@@ -33,6 +33,9 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
 // Removes a paragraph whose only cell anchors a table, with the table; the paragraph that followed.
 ParagraphNode* removeSingleAnchorParagraph(WpDocument* document, ParagraphNode* paragraph,
                                            TableContent* replacement, bool keep);
+// Removes a nested table that merging left without rows, with its paragraph when its anchor is the
+// paragraph's only cell; the replacement takes the cached pointers to it.
+void removeEmptiedTable(WpDocument* document, FrameNode& tableFrame, TableContent* replacement);
 
 }  // namespace tables
 }  // namespace kx

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "table_fixture.h"
@@ -281,6 +282,125 @@ TEST_F(TableCutTest, MergingSplitCellsDropsARowLeftWithoutCells) {
     EXPECT_EQ(upper->mergeState, MergeState::None);
     EXPECT_EQ(upper->bottom(), kBodyTop + 600);
     EXPECT_EQ(LinesOf(*upper).size(), 5u);
+}
+
+// One piece of a table of one cell that holds a one-cell table in its line: its outer cell is a
+// part of no cell above (or no part), its nested cell the part (nestedState) of the cut cell whose
+// id is mergeId (its own when 0).
+struct NestedPartSpec {
+    int32_t outerHeight;
+    int32_t nestedHeight;
+    int nestedLines;
+    MergeState outerState = MergeState::None;
+    MergeState nestedState = MergeState::First;
+    int32_t mergeId = 0;
+};
+struct NestedPart {
+    FrameNode* outer;
+    FrameNode* nested;
+};
+
+class NestedJoinTest : public test::TableFixture {
+  protected:
+    NestedPart MakeNested(int32_t pageNumber, const NestedPartSpec& spec) {
+        WpPage& on = page(pageNumber);
+        FrameNode* outer = MakeTable(on, 1, 1, kBodyTop, spec.outerHeight, {1}, {0});
+        FrameNode* nested = MakeTable(on, 1, 1, kBodyTop, spec.nestedHeight, {spec.nestedLines}, {0});
+        // Heights as merged: fitting would measure them anew.
+        outer->table()->tableFlags |= TableContent::kKeepCellHeights;
+        nested->table()->tableFlags |= TableContent::kKeepCellHeights;
+        TableCell& outerCell = *outer->table()->firstCell();
+        TableCell& nestedCell = *nested->table()->firstCell();
+        outerCell.mergeState = spec.outerState;
+        outerCell.frame()->linkId = spec.outerState == MergeState::None ? 0 : kNoCellAbove;
+        nestedCell.mergeState = spec.nestedState;
+        nestedCell.frame()->linkId = spec.mergeId ? spec.mergeId : nestedCell.frame()->id();
+        FrameNode& holder = *outerCell.frame();
+        holder.paragraphs()->clear();
+        AnchorAt(*nested, AddLine(holder, u""));
+        layout.layoutContent(&doc(), holder);
+        AnchorAt(*outer, AddLine(Body(pageNumber), u""));
+        return {outer, nested};
+    }
+    // The upper piece on page 1, the lower one on page 2 (its nested cell the last part).
+    std::pair<NestedPart, NestedPart> MakePieces() {
+        MakePages(2);
+        const NestedPart upper = MakeNested(1, {.outerHeight = 1000, .nestedHeight = 600, .nestedLines = 2});
+        const NestedPart lower =
+            MakeNested(2, {.outerHeight = 800,
+                           .nestedHeight = 500,
+                           .nestedLines = 1,
+                           .outerState = MergeState::Last,
+                           .nestedState = MergeState::Last,
+                           .mergeId = upper.nested->table()->firstCell()->frame()->id()});
+        lower.outer->table()->tableKey = upper.outer->table()->tableKey;
+        lower.nested->table()->tableKey = upper.nested->table()->tableKey;
+        return {upper, lower};
+    }
+    static constexpr int32_t kNoCellAbove = 99999;
+};
+
+// The part of a nested table's cut cell that merges back into the part above leaves its piece
+// without rows: that piece goes with its anchor, and the nested table above, with the line that
+// carries it, grows by the piece's height.
+TEST_F(NestedJoinTest, AJoinDropsTheNestedPieceItsMergeEmptied) {
+    const auto [upper, lower] = MakePieces();
+    ParagraphNode& line = *upper.nested->anchorParagraph;
+    const int32_t lineBottom = line.lineBottom;
+    const int32_t lineAbove = line.lineAbove;
+    const int32_t height = upper.nested->extentY(false, false);
+    ASSERT_EQ(TableFrameCount(), 4);
+
+    tables::joinNextPiece(&doc(), upper.outer, lower.outer);
+    EXPECT_EQ(TableFrameCount(), 3);
+    EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u);
+    EXPECT_EQ(upper.nested->extentY(false, false), height + 500);
+    EXPECT_EQ(line.lineBottom, lineBottom + 500);
+    EXPECT_EQ(line.lineAbove, lineAbove + 500);
+}
+
+// The same when the rows of a cut move into the piece below and take back the parts there.
+TEST_F(NestedJoinTest, MovingRowsIntoAPieceDropsTheNestedPieceItsMergeEmptied) {
+    const auto [upper, lower] = MakePieces();
+    const int32_t height = upper.nested->extentY(false, false);
+    ASSERT_EQ(TableFrameCount(), 4);
+
+    TableContent& from = *upper.outer->table();
+    tables::moveRowsInto(&doc(), lower.outer, from, from.firstRow, true);
+    EXPECT_EQ(TableFrameCount(), 3);
+    EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u);
+    EXPECT_EQ(upper.nested->extentY(false, false), height + 500);
+}
+
+// A nested table cut again in a cell whose table is already in pieces: its new piece moves into
+// the cell's part on the next page, and that part grows to hold it.
+TEST_F(TableCutTest, ANestedPieceMovedIntoTheCellBelowIsFittedThere) {
+    constexpr int kNestedRows = 100;
+    MakePages(2);
+    FrameNode* upper = MakeTable(page(1), 1, 1, kBodyTop, kBodyHeight, {1}, {0});
+    FrameNode* lower = MakeTable(page(2), 1, 1, kBodyTop, kLine, {1}, {0});
+    lower->table()->tableKey = upper->table()->tableKey;
+    TableCell& above = *upper->table()->firstCell();
+    TableCell& below = *lower->table()->firstCell();
+    above.mergeState = MergeState::First;
+    below.mergeState = MergeState::Last;
+    above.frame()->linkId = above.frame()->id();
+    below.frame()->linkId = above.frame()->id();
+    FrameNode* inner = MakeTable(page(1), kNestedRows, 1, kBodyTop, 300);
+    above.frame()->paragraphs()->clear();
+    AnchorAt(*inner, AddLine(*above.frame(), u""));
+    AnchorAt(*upper, AddLine(Body(1), u"", false));
+    AnchorAt(*lower, AddLine(Body(2), u""));
+    layout.layoutContent(&doc(), Body(2));
+
+    TableCutState state{.node = upper->anchorParagraph, .bottomLimit = kPageEnd};
+    ASSERT_TRUE(TableLayout::cutPiece(state, &doc(), inner, kPageEnd));
+    const FrameNode* piece = tables::adjacentPiece(&doc(), inner, false);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->anchorParagraph->ownerFrame(), below.frame());
+    EXPECT_GE(below.height(), piece->extentY(false, false));
+    EXPECT_EQ(lower->anchorParagraph->getFlag(ParaFlagNumber::NeedsLayout), 1);
+    EXPECT_EQ(lower->anchorParagraph->lineBottom, 0);
 }
 
 }  // namespace

@@ -131,10 +131,19 @@ void DropAnchoredFramesOf(WpDocument* document, WpPage& page) {
 // Floating frames that stand on a page about to go while their anchors are on another (the text
 // that anchors them moved on, or back) go with their anchors, else to the page before: none keeps a
 // page that no longer exists.
+// The anchor is looked up afresh: the paragraph a frame last named as its anchor may since have been
+// joined or removed.
+WpPage* AnchorPageOf(WpDocument* document, const FrameNode& frame) {
+    ModelPosition position;
+    const int mask = AnchorSearchMask::kAllLists | AnchorSearchMask::kActiveList;
+    if (!FindAnchorOnPageLists(document, frame.id(), position, mask) || !position.node) return nullptr;
+    return position.node->page();
+}
+
 void RehomeFloatingFramesOf(WpDocument* document, const WpPage& page) {
     for (FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f)) {
         if (f->page != &page) continue;
-        WpPage* home = f->anchorParagraph ? f->anchorParagraph->page() : nullptr;
+        WpPage* home = AnchorPageOf(document, *f);
         if (!home || home == &page)
             home = page.ownerList ? page.ownerList->at1(page.pageNumber - 1) : nullptr;
         f->setPage(home,

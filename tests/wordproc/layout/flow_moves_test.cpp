@@ -225,6 +225,28 @@ TEST_F(FlowMoves, AFrameOnARemovedPageGoesWithItsAnchor) {
     EXPECT_EQ(box->page, &page(1));
 }
 
+// The paragraph a frame last named as its anchor may be gone (joined or removed by layout): the frame
+// on a removed page goes to the page of the cell that anchors it now, found afresh.
+TEST_F(FlowMoves, AFrameOnARemovedPageGoesToWhereItsAnchorCellNowIs) {
+    addParagraph(firstBody(), u"first");
+    ASSERT_NE(InsertPage(document.get(), {.at = 1}), nullptr);
+    ParagraphNode& anchor = addParagraph(*page(2).bodyFrames.first(), u"anchor");
+    ASSERT_NE(InsertPage(document.get(), {.at = 2}), nullptr);
+    auto* box = new FrameNode(FrameKind::TextBox);
+    box->setId(document->newFrameId());
+    CharCell cell = CharCell::make(0, 0, CellKind::Anchor, 0);
+    cell.setAnchor(document.get(), box);
+    anchor.cells().insertAt(0, cell);
+    box->page = &page(3);
+    ParagraphNode* gone = TextNode(u"gone");
+    box->anchorParagraph = gone;
+    delete gone;
+    ASSERT_TRUE(page(3).isBlank(false));
+    EXPECT_TRUE(RemoveTrailingPages(document.get(), 3));
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(box->page, &page(2));
+}
+
 TEST_F(FlowMoves, APageThatRunsOutOfFrameIdsStopsTheLoadWithTheUnreadableError) {
     firstBody();
     addMarginFrame(FrameKind::Header, {1000, 400, 10000, 800});

@@ -76,6 +76,24 @@ enum class Prop : uint16_t {
     GroupBooleans = 0x03BF,
 };
 
+// Property ids come in blocks of 64, one block for each group of properties.
+enum class PropGroup : uint16_t {
+    Transform = 0x0000,
+    Text = 0x0080,
+    GeometryText = 0x00C0,
+    Picture = 0x0100,
+    Geometry = 0x0140,
+    Fill = 0x0180,
+    Line = 0x01C0,
+    Shadow = 0x0200,
+    GroupShape = 0x0380,
+};
+
+constexpr PropGroup GroupOf(uint16_t id) {
+    constexpr uint16_t kPropGroupMask = 0xFFC0;
+    return static_cast<PropGroup>(id & kPropGroupMask);
+}
+
 constexpr int64_t kEmuPerInch = 914400;
 constexpr int64_t kTwipsPerInch = 1440;
 constexpr double kFixedOne = 65536.0;
@@ -154,9 +172,9 @@ class Decoder {
         bool anyShadow = false;
         for (const OfficeArtProperty& property : shape_.primary.all()) {
             const uint16_t id = property.id;
-            anyFill |= id >= 0x180 && id <= 0x1BF;
-            anyLine |= id >= 0x1C0 && id <= 0x1FF;
-            anyShadow |= id >= 0x200 && id <= 0x23F;
+            anyFill |= GroupOf(id) == PropGroup::Fill;
+            anyLine |= GroupOf(id) == PropGroup::Line;
+            anyShadow |= GroupOf(id) == PropGroup::Shadow;
             apply(property);
         }
         for (const OfficeArtProperty& property : shape_.tertiary.all())
@@ -171,14 +189,42 @@ class Decoder {
 
   private:
     void apply(const OfficeArtProperty& property) {
-        const auto id = static_cast<Prop>(property.id);
+        switch (GroupOf(property.id)) {
+            case PropGroup::Transform:
+                applyTransform(property);
+                break;
+            case PropGroup::Text:
+                applyText(property);
+                break;
+            case PropGroup::GeometryText:
+                applyGeometryText(property);
+                break;
+            case PropGroup::Picture:
+                applyPicture(property);
+                break;
+            case PropGroup::Geometry:
+                applyGeometry(property);
+                break;
+            case PropGroup::Fill:
+                applyFill(property);
+                break;
+            case PropGroup::Line:
+                applyLine(property);
+                break;
+            case PropGroup::Shadow:
+                applyShadow(property);
+                break;
+            case PropGroup::GroupShape:
+                applyGroupShape(property);
+                break;
+        }
+    }
+
+    void applyTransform(const OfficeArtProperty& property) {
         const uint32_t op = property.op;
-        const auto value = static_cast<int32_t>(op);
-        ShapeFill& fill = format_.fill;
-        ShapeLine& line = format_.line;
-        switch (id) {
+        switch (static_cast<Prop>(property.id)) {
             case Prop::Rotation:
-                format_.rotation = value >> 16;
+                format_.rotation = static_cast<int32_t>(op) >> 16;
                 break;
             case Prop::FlipV:
                 format_.flipV = op != 0;
@@ -186,11 +232,20 @@ class Decoder {
             case Prop::FlipH:
                 format_.flipH = op != 0;
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyText(const OfficeArtProperty& property) {
+        const uint32_t op = property.op;
+        switch (static_cast<Prop>(property.id)) {
             case Prop::TextLeft:
             case Prop::TextTop:
             case Prop::TextRight:
             case Prop::TextBottom:
-                format_.text.insets[property.id - static_cast<uint16_t>(Prop::TextLeft)] = EmuToTwips(value);
+                format_.text.insets[property.id - static_cast<uint16_t>(Prop::TextLeft)] =
+                    EmuToTwips(static_cast<int32_t>(op));
                 break;
             case Prop::WrapText:
                 format_.text.wrap = op != 2;
@@ -201,6 +256,15 @@ class Decoder {
             case Prop::TextFlow:
                 applyTextFlow(op);
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyGeometryText(const OfficeArtProperty& property) {
+        const auto id = static_cast<Prop>(property.id);
+        const uint32_t op = property.op;
+        switch (id) {
             case Prop::GtextUnicode:
             case Prop::GtextFont:
                 applyTextEffectString(id, property.complex);
@@ -209,7 +273,7 @@ class Decoder {
                 effect().align = op < 4 ? std::array{0, 2, 1, 3}[op] : 0;
                 break;
             case Prop::GtextSize:
-                effect().size = (value >> 16) * 20 / 2;
+                effect().size = (static_cast<int32_t>(op) >> 16) * 20 / 2;
                 break;
             case Prop::GtextVertical:
                 effect().vertical = true;
@@ -226,6 +290,14 @@ class Decoder {
             case Prop::GtextStrike:
                 effect().strike = true;
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyPicture(const OfficeArtProperty& property) {
+        const auto value = static_cast<int32_t>(property.op);
+        switch (static_cast<Prop>(property.id)) {
             case Prop::CropFromTop:
                 crop().top = value / kFixedOne;
                 break;
@@ -239,17 +311,26 @@ class Decoder {
                 crop().right = value / kFixedOne;
                 break;
             case Prop::Pib:
-                format_.pib = op;
+                format_.pib = property.op;
                 break;
             case Prop::PibName:
                 format_.pictureName = property.complex;
                 break;
-            case Prop::Description:
-                format_.description = property.complex;
+            default:
                 break;
-            case Prop::GeometryBooleans:
-                if (op != 0) fill.color = kWhite;
-                break;
+        }
+    }
+
+    void applyGeometry(const OfficeArtProperty& property) {
+        if (static_cast<Prop>(property.id) == Prop::GeometryBooleans && property.op != 0)
+            format_.fill.color = kWhite;
+    }
+
+    void applyFill(const OfficeArtProperty& property) {
+        const uint32_t op = property.op;
+        const auto value = static_cast<int32_t>(op);
+        ShapeFill& fill = format_.fill;
+        switch (static_cast<Prop>(property.id)) {
             case Prop::FillType:
                 applyFillType(op);
                 break;
@@ -286,6 +367,16 @@ class Decoder {
             case Prop::FillBooleans:
                 fillBooleans_ = op;
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyLine(const OfficeArtProperty& property) {
+        const uint32_t op = property.op;
+        const auto value = static_cast<int32_t>(op);
+        ShapeLine& line = format_.line;
+        switch (static_cast<Prop>(property.id)) {
             case Prop::LineColor:
                 line.color = op;
                 line.style = 1;
@@ -327,6 +418,15 @@ class Decoder {
             case Prop::LineBooleans:
                 lineBooleans_ = op;
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyShadow(const OfficeArtProperty& property) {
+        const uint32_t op = property.op;
+        const auto value = static_cast<int32_t>(op);
+        switch (static_cast<Prop>(property.id)) {
             case Prop::ShadowType:
                 shadow_.type = value;
                 break;
@@ -352,15 +452,27 @@ class Decoder {
             case Prop::ShadowBooleans:
                 applyShadowBooleans(op);
                 break;
+            default:
+                break;
+        }
+    }
+
+    void applyGroupShape(const OfficeArtProperty& property) {
+        switch (static_cast<Prop>(property.id)) {
+            case Prop::Description:
+                format_.description = property.complex;
+                break;
             case Prop::WrapDistLeft:
             case Prop::WrapDistTop:
             case Prop::WrapDistRight:
             case Prop::WrapDistBottom:
                 format_.wrapDistances[property.id - static_cast<uint16_t>(Prop::WrapDistLeft)] =
-                    EmuToTwips(value);
+                    EmuToTwips(static_cast<int32_t>(property.op));
                 break;
             case Prop::GroupBooleans:
-                if (op >> 5 & 1) format_.behindDocument = true;
+                if (property.op >> 5 & 1) format_.behindDocument = true;
+                break;
+            default:
                 break;
         }
     }

@@ -226,6 +226,19 @@ class DocModelBuilder {
     // Puts the paragraph's list label at the start of its first node, after the anchors there; the
     // ParaProps the level gives the paragraph, nothing without a label.
     std::optional<uint16_t> insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp);
+    // The steps of endParagraph. The paragraph's state from the modes, then its ParaProps index with
+    // its list label inserted.
+    void describeEndingParagraph(const Pap& pap, const Chp* chp);
+    int32_t endingParagraphProps(CharCell* cell, ParagraphList& list, const Pap& pap, const Chp* chp);
+    int32_t withoutBordersAcrossBreak(int32_t props);
+    // The first node kept; empty nodes outside a table cell are removed.
+    ParagraphNode* measureParagraphNodes(ParagraphList& list, int32_t props, const ParaProps& paraProps);
+    // Whether a node's height counts towards the height used; clears a header's tab count.
+    bool nodeHeightCounts(const ParaProps& paraProps);
+    void addHeaderFooterBorders(const ParaProps& paraProps);
+    void breakPageBefore(ParagraphList& list, ParagraphNode* firstKept);
+    // Clears the state of the paragraph that ended.
+    void startNextParagraph();
     bool inOtherStory() const {
         return modes_.headerFooter || modes_.textBoxStory || position_.storyOffsetMode;
     }

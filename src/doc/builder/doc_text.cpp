@@ -516,6 +516,23 @@ std::optional<uint16_t> DocModelBuilder::insertListLabel(ParagraphList& list, co
 }
 
 void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pap& pap, const Chp* chp) {
+    describeEndingParagraph(pap, chp);
+    const int32_t props = endingParagraphProps(cell, list, pap, chp);
+    currentParaProps_ = props;
+    const ParaProps& paraProps = document_.paraPropsPool.at(props);
+    ParagraphNode* firstKept = measureParagraphNodes(list, props, paraProps);
+    if (modes_.headerFooter) addHeaderFooterBorders(paraProps);
+    if ((paraProps.paraFlags & ParaFlag::kPageBreakBefore) && !inOtherStory() && !modes_.inTableCell)
+        breakPageBefore(list, firstKept);
+    flow_.finishedParagraphs = list.count();
+    if (flow_.sectionEnd && !modes_.headerFooter) {
+        structure_->closeSection(list.last());
+        restartListNumbers();
+    }
+    startNextParagraph();
+}
+
+void DocModelBuilder::describeEndingParagraph(const Pap& pap, const Chp* chp) {
     if (paragraph_.largestFontSize == 0 && chp) {
         paragraph_.largestFontSize = chp->hps * 10;
         paragraph_.largestFontAttr = currentTextAttr_ == 0xFFFF ? 0 : currentTextAttr_;
@@ -528,6 +545,10 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     paragraph_.firstInCell = modes_.inTableCell && modes_.firstInCell;
     paragraph_.lastInCell = modes_.inTableCell && modes_.lastInCell;
     paragraph_.eastAsianText = !latinOnly_;
+}
+
+int32_t DocModelBuilder::endingParagraphProps(CharCell* cell, ParagraphList& list, const Pap& pap,
+                                              const Chp* chp) {
     // A paragraph that starts with a frame in its line is spaced by the frame, not by a multiple.
     paragraph_.anchoredFrameHeight =
         anchorFirst_ && anchorFirstFrame_
@@ -539,20 +560,24 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
         // The paragraph takes the properties its list level gives it.
         if (const auto listProps = insertListLabel(list, pap, chp)) props = *listProps;
     }
-    if (flow_.newPagePending) {
-        // The paragraph before a page break draws no border across the break.
-        ParaProps copy = document_.paraPropsPool.at(props);
-        copy.borderSides = 0;
-        copy.borderStyle = 0;
-        copy.borderStyle2 = 0xFF;
-        copy.borderWidth = 11;
-        copy.shadeColor = kNoShadeColor;
-        copy.shadeBackColor = 0xFFFFFFFF;
-        props = document_.paraPropsPool.intern(copy);
-    }
-    currentParaProps_ = props;
-    const ParaProps& paraProps = document_.paraPropsPool.at(props);
+    if (flow_.newPagePending) props = withoutBordersAcrossBreak(props);
+    return props;
+}
 
+// The paragraph before a page break draws no border across the break.
+int32_t DocModelBuilder::withoutBordersAcrossBreak(int32_t props) {
+    ParaProps copy = document_.paraPropsPool.at(props);
+    copy.borderSides = 0;
+    copy.borderStyle = 0;
+    copy.borderStyle2 = 0xFF;
+    copy.borderWidth = 11;
+    copy.shadeColor = kNoShadeColor;
+    copy.shadeBackColor = 0xFFFFFFFF;
+    return document_.paraPropsPool.intern(copy);
+}
+
+ParagraphNode* DocModelBuilder::measureParagraphNodes(ParagraphList& list, int32_t props,
+                                                      const ParaProps& paraProps) {
     ParagraphNode* firstKept = nullptr;
     ParagraphNode* node = FirstUnfinished(list, flow_.finishedParagraphs);
     const CharCell largest{paragraph_.largestFontAttr, largestFontChar_};
@@ -571,42 +596,43 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
         int32_t height = EstimateParagraphHeight(*node, props, largest, extra);
         if (anchorFirst_ && anchorFirstFrame_)
             height = std::max(height, anchorFirstFrame_->rect.bottom - anchorFirstFrame_->rect.top);
-        bool counts = true;
-        if (tabCount_ > 0 && modes_.headerFooter) {
-            // A header line of tabs takes a line only when its last tab reaches the column's end.
-            const int32_t stop = tabCount_ <= kTabStopCount ? paraProps.tabPos[tabCount_ - 1] : 0;
-            counts = stop >= flow_.columnWidth;
-            tabCount_ = 0;
-        }
-        if (counts)
+        if (nodeHeightCounts(paraProps))
             flow_.heightUsed = static_cast<int32_t>(
                 std::min<int64_t>(int64_t{flow_.heightUsed} + std::max(height, 0), INT32_MAX));
         node->lineBottom = flow_.heightUsed;
         node = next;
     }
-    if (modes_.headerFooter) {
-        if (paraProps.borderSides & BorderSide::kTop)
-            flow_.heightUsed += paraProps.borderWidth + paraProps.borderSpaceTop;
-        if (paraProps.borderSides & BorderSide::kBottom)
-            flow_.heightUsed += paraProps.borderWidth + paraProps.borderSpaceBottom + 50;
+    return firstKept;
+}
+
+// A header line of tabs takes a line only when its last tab reaches the column's end.
+bool DocModelBuilder::nodeHeightCounts(const ParaProps& paraProps) {
+    if (tabCount_ <= 0 || !modes_.headerFooter) return true;
+    const int32_t stop = tabCount_ <= kTabStopCount ? paraProps.tabPos[tabCount_ - 1] : 0;
+    tabCount_ = 0;
+    return stop >= flow_.columnWidth;
+}
+
+void DocModelBuilder::addHeaderFooterBorders(const ParaProps& paraProps) {
+    if (paraProps.borderSides & BorderSide::kTop)
+        flow_.heightUsed += paraProps.borderWidth + paraProps.borderSpaceTop;
+    if (paraProps.borderSides & BorderSide::kBottom)
+        flow_.heightUsed += paraProps.borderWidth + paraProps.borderSpaceBottom + 50;
+}
+
+void DocModelBuilder::breakPageBefore(ParagraphList& list, ParagraphNode* firstKept) {
+    flow_.heightUsed = RoundUpToPage(flow_.heightUsed, flow_.bodyHeight, false);
+    if (!firstKept) return;
+    // The paragraph before may already sit on the page before: the break still goes on its mark, or
+    // layout would take this paragraph back onto that page.
+    ParagraphNode* before = ParagraphNode::prevInFlow(&list, firstKept);
+    if (before && before->charCount() > 0) {
+        before->lastChar()->withAttrKind(CellKind::Text, CellFlag::kPageBreak);
+        flow_.newPagePending = true;
     }
-    if ((paraProps.paraFlags & ParaFlag::kPageBreakBefore) && !inOtherStory() && !modes_.inTableCell) {
-        flow_.heightUsed = RoundUpToPage(flow_.heightUsed, flow_.bodyHeight, false);
-        if (firstKept) {
-            // The paragraph before may already sit on the page before: the break still goes on its
-            // mark, or layout would take this paragraph back onto that page.
-            ParagraphNode* before = ParagraphNode::prevInFlow(&list, firstKept);
-            if (before && before->charCount() > 0) {
-                before->lastChar()->withAttrKind(CellKind::Text, CellFlag::kPageBreak);
-                flow_.newPagePending = true;
-            }
-        }
-    }
-    flow_.finishedParagraphs = list.count();
-    if (flow_.sectionEnd && !modes_.headerFooter) {
-        structure_->closeSection(list.last());
-        restartListNumbers();
-    }
+}
+
+void DocModelBuilder::startNextParagraph() {
     flow_.sectionEnd = false;
     paragraphEnd_ = false;
     latinOnly_ = true;

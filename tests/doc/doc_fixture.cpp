@@ -13,6 +13,8 @@ constexpr uint32_t kChpxPage = 3;
 constexpr uint32_t kPapxPage = 4;
 constexpr size_t kPage = 512;
 constexpr size_t kPairsOffset = 154;
+// ccpText, the first story length, is the fourth value of fibRgLw, which starts at byte 64.
+constexpr size_t kStoryLengthsOffset = 64 + 12;
 
 std::vector<uint8_t> FkpPage(uint32_t firstFc, uint32_t limitFc, const std::vector<uint8_t>& grpprl,
                              bool papx) {
@@ -118,6 +120,15 @@ void DocFixture::SetPair(FibPair pair, uint32_t fc, uint32_t lcb) {
     SetU32(main, at + 4, lcb);
 }
 
+void DocFixture::AppendPair(FibPair pair, const std::vector<uint8_t>& bytes) {
+    SetPair(pair, static_cast<uint32_t>(table.size()), static_cast<uint32_t>(bytes.size()));
+    Append(table, bytes);
+}
+
+void DocFixture::SetStoryLength(Story story, uint32_t length) {
+    SetU32(main, kStoryLengthsOffset + 4 * static_cast<size_t>(story), length);
+}
+
 FcLcb DocFixture::Pair(FibPair pair) const {
     const size_t at = kPairsOffset + 8 * static_cast<size_t>(pair);
     const auto u32 = [&](size_t i) {
@@ -157,7 +168,7 @@ void DocFixture::Layout() {
     main[2] = static_cast<uint8_t>(nFib);
     main[3] = static_cast<uint8_t>(nFib >> 8);
     main[11] = fibFlags;
-    SetU32(main, 64 + 12, length);  // ccpText
+    SetStoryLength(Story::Main, length);
     for (size_t k = 0; k < pieces.size(); ++k) {
         size_t at = fcStarts[k];
         for (char16_t unit : pieces[k].text) {
@@ -193,14 +204,10 @@ void DocFixture::Layout() {
     std::copy(papxPage.begin(), papxPage.end(), main.begin() + kPage * kPapxPage);
 
     table.clear();
-    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
-        SetPair(pair, static_cast<uint32_t>(table.size()), static_cast<uint32_t>(bytes.size()));
-        Append(table, bytes);
-    };
     std::vector<uint8_t> dop(500);
     dop[10] = 0xD0;
     dop[11] = 0x02;  // dxaTab 720
-    place(FibPair::Dop, dop);
+    AppendPair(FibPair::Dop, dop);
     auto sectionList = sections;
     if (sectionList.empty()) sectionList.push_back({length, {}});
     std::vector<uint8_t> plcfSed;
@@ -222,19 +229,19 @@ void DocFixture::Layout() {
         PutU16(plcfSed, 0);
         PutU32(plcfSed, 0);
     }
-    place(FibPair::PlcfSed, plcfSed);
+    AppendPair(FibPair::PlcfSed, plcfSed);
     for (auto [pair, pn] :
          {std::pair{FibPair::PlcfBteChpx, kChpxPage}, std::pair{FibPair::PlcfBtePapx, kPapxPage}}) {
         std::vector<uint8_t> bins;
         PutU32(bins, kTextOffset);
         PutU32(bins, textEnd);
         PutU32(bins, pn);
-        place(pair, bins);
+        AppendPair(pair, bins);
     }
-    place(FibPair::SttbfFfn, FfnTable());
-    if (!styleSheet.empty()) place(FibPair::Stshf, styleSheet);
-    if (!lists.empty()) place(FibPair::PlfLst, lists);
-    if (!overrides.empty()) place(FibPair::PlfLfo, overrides);
+    AppendPair(FibPair::SttbfFfn, FfnTable());
+    if (!styleSheet.empty()) AppendPair(FibPair::Stshf, styleSheet);
+    if (!lists.empty()) AppendPair(FibPair::PlfLst, lists);
+    if (!overrides.empty()) AppendPair(FibPair::PlfLfo, overrides);
     std::vector<uint8_t> clx = prcs;
     clx.push_back(2);
     PutU32(clx, static_cast<uint32_t>(4 * (pieces.size() + 1) + 8 * pieces.size()));
@@ -246,7 +253,7 @@ void DocFixture::Layout() {
         PutU32(clx, pieces[k].unicode ? fcStarts[k] : (fcStarts[k] * 2) | 0x40000000);
         PutU16(clx, prm);
     }
-    place(FibPair::Clx, clx);
+    AppendPair(FibPair::Clx, clx);
 }
 
 std::vector<uint8_t> DocFixture::Build() {

@@ -46,6 +46,10 @@ struct DocFixture {
     std::vector<uint8_t> main;
     void Layout();
     void SetPair(FibPair pair, uint32_t fc, uint32_t lcb);
+    // Appends bytes to the table stream and points pair at them; after Layout, which rebuilds that stream.
+    void AppendPair(FibPair pair, const std::vector<uint8_t>& bytes);
+    // The CP count of one story in fibRgLw; after Layout, which sets only the main text's.
+    void SetStoryLength(Story story, uint32_t length);
     FcLcb Pair(FibPair pair) const;
     // The compound file, laying the document out first unless Layout was called.
     std::vector<uint8_t> Build();

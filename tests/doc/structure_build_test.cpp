@@ -83,6 +83,41 @@ struct BuiltDoc {
     WpPage& page(int32_t n) { return *document.pages->at1(n); }
 };
 
+// The body's CP count and the footnote story's, the CPs of the references (the body's end closing
+// them) and where each note starts in its story (the story's end closing them); every note is
+// numbered automatically.
+struct FootnoteSpec {
+    uint32_t textLength, notesLength;
+    std::vector<uint32_t> references, noteStarts;
+};
+
+void SetFootnotes(DocFixture& fixture, const FootnoteSpec& spec) {
+    fixture.SetStoryLength(Story::Main, spec.textLength);
+    fixture.SetStoryLength(Story::Footnotes, spec.notesLength);
+    std::vector<uint8_t> refs, texts;
+    for (uint32_t cp : spec.references)
+        PutU32(refs, cp);
+    for (size_t i = 1; i < spec.references.size(); ++i)
+        PutU16(refs, 1);
+    for (uint32_t offset : spec.noteStarts)
+        PutU32(texts, offset);
+    fixture.AppendPair(FibPair::PlcffndRef, refs);
+    fixture.AppendPair(FibPair::PlcffndTxt, texts);
+}
+
+// A body of textLength CPs, then the one section's header story: its odd header ends at headerEnd
+// and its odd footer at footerEnd, and the story's own closing mark follows.
+void SetOddHeaderAndFooter(DocFixture& fixture, uint32_t textLength, uint32_t headerEnd, uint32_t footerEnd) {
+    fixture.SetStoryLength(Story::Main, textLength);
+    fixture.SetStoryLength(Story::Headers, footerEnd + 1);
+    std::vector<uint8_t> hdd;
+    // Six empty separator stories, then even and odd header, even and odd footer, first-page ones.
+    for (uint32_t cp :
+         {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, headerEnd, headerEnd, footerEnd, footerEnd, footerEnd})
+        PutU32(hdd, cp);
+    fixture.AppendPair(FibPair::PlcfHdd, hdd);
+}
+
 std::u16string TextOf(const FrameNode& frame) {
     std::u16string text;
     const ParagraphList* list = frame.paragraphs();
@@ -294,21 +329,7 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     fixture.paragraphEnds = {7, 14};
     fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
     fixture.Layout();
-    SetU32(fixture.main, 64 + 12, 7);  // ccpText
-    SetU32(fixture.main, 64 + 16, 7);  // ccpFtn
-    std::vector<uint8_t> refs, texts;
-    test::PutU32(refs, 4);
-    test::PutU32(refs, 7);
-    test::PutU16(refs, 1);
-    test::PutU32(texts, 0);
-    test::PutU32(texts, 7);
-    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
-        fixture.SetPair(pair, static_cast<uint32_t>(fixture.table.size()),
-                        static_cast<uint32_t>(bytes.size()));
-        fixture.table.insert(fixture.table.end(), bytes.begin(), bytes.end());
-    };
-    place(FibPair::PlcffndRef, refs);
-    place(FibPair::PlcffndTxt, texts);
+    SetFootnotes(fixture, {.textLength = 7, .notesLength = 7, .references = {4, 7}, .noteStarts = {0, 7}});
     BuiltDoc doc(fixture);
 
     EXPECT_EQ(doc.document.engineRecord->footnotes.count, 1);
@@ -342,22 +363,8 @@ TEST(DocStructure, NotesOnOnePageKeepTheirOwnParagraphsAndNumbers) {
     fixture.runs = {{4, {}},       {5, kSpecial}, {6, {}},        {7, kSpecial}, {8, {}},
                     {9, kSpecial}, {14, {}},      {15, kSpecial}, {20, {}}};
     fixture.Layout();
-    SetU32(fixture.main, 64 + 12, 8);   // ccpText
-    SetU32(fixture.main, 64 + 16, 12);  // ccpFtn
-    std::vector<uint8_t> refs, texts;
-    for (uint32_t cp : {4, 6, 8})
-        test::PutU32(refs, cp);
-    test::PutU16(refs, 1);
-    test::PutU16(refs, 1);
-    for (uint32_t offset : {0, 6, 12})
-        test::PutU32(texts, offset);
-    const auto place = [&](FibPair pair, const std::vector<uint8_t>& bytes) {
-        fixture.SetPair(pair, static_cast<uint32_t>(fixture.table.size()),
-                        static_cast<uint32_t>(bytes.size()));
-        fixture.table.insert(fixture.table.end(), bytes.begin(), bytes.end());
-    };
-    place(FibPair::PlcffndRef, refs);
-    place(FibPair::PlcffndTxt, texts);
+    SetFootnotes(fixture,
+                 {.textLength = 8, .notesLength = 12, .references = {4, 6, 8}, .noteStarts = {0, 6, 12}});
     BuiltDoc doc(fixture);
 
     EXPECT_EQ(doc.document.engineRecord->footnotes.count, 2);
@@ -382,15 +389,7 @@ TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
         "Head\rFoot\r\r";
     fixture.paragraphEnds = {5, 10, 15, 16};
     fixture.Layout();
-    SetU32(fixture.main, 64 + 12, 5);   // ccpText
-    SetU32(fixture.main, 64 + 20, 11);  // ccpHdd
-    std::vector<uint8_t> hdd;
-    // Six empty separator stories, then even and odd header, even and odd footer, first-page ones.
-    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 10, 10, 10})
-        PutU32(hdd, cp);
-    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
-                    static_cast<uint32_t>(hdd.size()));
-    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    SetOddHeaderAndFooter(fixture, /*textLength=*/5, /*headerEnd=*/5, /*footerEnd=*/10);
     BuiltDoc doc(fixture);
 
     WpPage& page = doc.page(1);
@@ -429,14 +428,7 @@ TEST(DocStructure, TallHeadersAndFootersMoveTheBodysEdges) {
         fixture.Layout();
         const auto header = static_cast<uint32_t>(2 * c.headerLines);
         const auto stories = static_cast<uint32_t>(header + 2 * c.footerLines);
-        SetU32(fixture.main, 64 + 12, 5);            // ccpText
-        SetU32(fixture.main, 64 + 20, stories + 1);  // ccpHdd
-        std::vector<uint8_t> hdd;
-        for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, header, header, stories, stories, stories})
-            PutU32(hdd, cp);
-        fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
-                        static_cast<uint32_t>(hdd.size()));
-        fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+        SetOddHeaderAndFooter(fixture, /*textLength=*/5, header, stories);
         BuiltDoc doc(fixture);
 
         WpPage& page = doc.page(1);
@@ -463,14 +455,7 @@ TEST(DocStructure, AHeaderFillingThePageSendsTheTextOn) {
     fixture.paragraphPapx = {
         kPlainPapx, {0x00, 0x00, 0x13, 0xA4, 0x98, 0x3A}, kPlainPapx, kPlainPapx};  // 15000 above
     fixture.Layout();
-    SetU32(fixture.main, 64 + 12, 5);  // ccpText
-    SetU32(fixture.main, 64 + 20, 5);  // ccpHdd
-    std::vector<uint8_t> hdd;
-    for (uint32_t cp : {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4})
-        PutU32(hdd, cp);
-    fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
-                    static_cast<uint32_t>(hdd.size()));
-    fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+    SetOddHeaderAndFooter(fixture, /*textLength=*/5, /*headerEnd=*/4, /*footerEnd=*/4);
     BuiltDoc doc(fixture);
 
     ASSERT_EQ(doc.document.pages->count(), 2);
@@ -510,14 +495,7 @@ TEST(DocStructure, AHeaderEndingOnItsLastParagraphsMarkKeepsThatParagraph) {
         fixture.paragraphEnds.push_back(static_cast<uint32_t>(fixture.text.size()));
         fixture.paragraphPapx.push_back(kPlainPapx);
         fixture.Layout();
-        SetU32(fixture.main, 64 + 12, 5);          // ccpText
-        SetU32(fixture.main, 64 + 20, story + 1);  // ccpHdd
-        std::vector<uint8_t> hdd;
-        for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, story, story, story, story, story})
-            PutU32(hdd, cp);
-        fixture.SetPair(FibPair::PlcfHdd, static_cast<uint32_t>(fixture.table.size()),
-                        static_cast<uint32_t>(hdd.size()));
-        fixture.table.insert(fixture.table.end(), hdd.begin(), hdd.end());
+        SetOddHeaderAndFooter(fixture, /*textLength=*/5, story, story);
         return std::make_unique<BuiltDoc>(fixture);
     };
     for (int lines : {1, 6}) {

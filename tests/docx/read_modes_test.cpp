@@ -214,22 +214,29 @@ TEST(DocxReadModes, ALinesSpacingBelowItFollowsFromItsOwnHeight) {
     ExpectSamePagesEachWay(package, "lines spaced at 125 percent");
 }
 
-// Wide tables, whose pages the reader's estimate counts as if their cells stood one below another,
-// each followed by a page break: the text after the break begins the next page, not one that the
-// estimate made beyond the pages the table fills.
-TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
-    DocxPackage package;
+// Thirty rows of four cells 2000 twips wide: a table whose pages the reader's estimate counts as if
+// its cells stood one below another.
+std::string WideTable() {
+    constexpr int kColumns = 4, kRows = 30;
     std::string cells, grid;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kColumns; ++c) {
         cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
                  std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
         grid += "<w:gridCol w:w=\"2000\"/>";
     }
     std::string rows;
-    for (int r = 0; r < 30; ++r)
+    for (int r = 0; r < kRows; ++r)
         rows += "<w:tr>" + cells + "</w:tr>";
-    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
-                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    return "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" + grid +
+           "</w:tblGrid>" + rows + "</w:tbl>";
+}
+
+// Wide tables, whose pages the reader's estimate counts as if their cells stood one below another,
+// each followed by a page break: the text after the break begins the next page, not one that the
+// estimate made beyond the pages the table fills.
+TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
+    DocxPackage package;
+    const std::string table = WideTable();
     for (int block = 0; block < 12; ++block)
         package.body +=
             Filler(block * 100, 20) + table + PageBreakParagraph("After table " + std::to_string(block));
@@ -243,17 +250,7 @@ TEST(DocxReadModes, TheTextAfterAPageBreakBeginsTheNextPage) {
 // text before it. Read in leaps, a step may end with such pages last: the text before them is laid
 // out all the same.
 TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
-    std::string cells, grid;
-    for (int c = 0; c < 4; ++c) {
-        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
-                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
-        grid += "<w:gridCol w:w=\"2000\"/>";
-    }
-    std::string rows;
-    for (int r = 0; r < 30; ++r)
-        rows += "<w:tr>" + cells + "</w:tr>";
-    const std::string table = "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" +
-                              grid + "</w:tblGrid>" + rows + "</w:tbl>";
+    const std::string table = WideTable();
     const int sizes[][2] = {{12240, 15840}, {15840, 12240}};
     DocxPackage package;
     for (int s = 0; s < 14; ++s)
@@ -291,21 +288,10 @@ std::vector<std::string> FooterOfEachPage(const std::string& path, Way way) {
 // pages the table does not fill: its text begins on the page its reader started the section on,
 // which shows the section's own footer, not on one of those pages, which show the section before's.
 TEST(DocxReadModes, ASectionAfterAPageBreakKeepsItsOwnPages) {
-    std::string cells, grid;
-    for (int c = 0; c < 4; ++c) {
-        cells += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>cell " +
-                 std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
-        grid += "<w:gridCol w:w=\"2000\"/>";
-    }
-    std::string rows;
-    for (int r = 0; r < 30; ++r)
-        rows += "<w:tr>" + cells + "</w:tr>";
     DocxPackage package;
     package.footers = {{.id = "rIdOne", .xml = FooterPart(Paragraph("first footer"))},
                        {.id = "rIdTwo", .xml = FooterPart(Paragraph("second footer"))}};
-    package.body = Filler(0, 20) +
-                   "<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>" + grid +
-                   "</w:tblGrid>" + rows + "</w:tbl>" + PageBreakParagraph("Part one ends") +
+    package.body = Filler(0, 20) + WideTable() + PageBreakParagraph("Part one ends") +
                    "<w:p><w:pPr><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdOne\"/></w:sectPr>"
                    "</w:pPr></w:p>" +
                    Paragraph("Part two opens") + Filler(1000, 80) +

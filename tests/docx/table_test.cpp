@@ -537,14 +537,40 @@ TEST(DocxLayout, HugeLengthsLayOutPageOne) {
     InstallWpWordReaders({});
 }
 
-// Every character at one advance, whatever fonts the machine has.
+// Every character at one advance, whatever fonts the machine has, counting the characters measured.
 class OneAdvanceMeasurer final : public CharMeasurer {
   public:
     int32_t advance(const WpDocument*, uint16_t, const TextAttr&, char16_t, const CharArray*, int32_t,
                     const ParagraphNode*) const override {
+        ++measured;
         return 120;
     }
+    mutable int64_t measured = 0;
 };
+
+// A table of one cell, 9000 twips wide, that holds `content`.
+std::string OneCellTable(const std::string& content) {
+    return Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", content)));
+}
+
+// "w0 w1 ...", `words` of them, in one paragraph spaced by the attributes of `spacing`; the words
+// go to `text`.
+std::string SpacedWords(const char* spacing, int words, std::string& text) {
+    text.clear();
+    for (int i = 0; i < words; ++i)
+        text += "w" + std::to_string(i) + " ";
+    return "<w:p><w:pPr><w:spacing " + std::string(spacing) + "/></w:pPr><w:r><w:t xml:space=\"preserve\">" +
+           text + "</w:t></w:r></w:p>";
+}
+
+// Opens the file at page 1 and lays it out to its end: the pages it has, or 0 when it does not open.
+int32_t LayOutToTheEnd(const std::string& path, RenderedPage& page) {
+    if (!LoadWpPage(0, path.c_str(), 1, page) || !page.document) return 0;
+    for (int step = 0; step < 1000 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) > 0;
+         ++step) {
+    }
+    return page.document->info.pageCount;
+}
 
 // The lines of a table's cell parts: where each ends and what it holds, part by part.
 std::string CellLines(const WpDocument& document) {
@@ -585,13 +611,8 @@ TEST(DocxLayout, ACellRunningOverManyPagesKeepsItsLinesAsAFullLayoutPutsThem) {
     };
     for (const Case& c : cases) {
         std::string text;
-        for (int i = 0; i < c.words; ++i)
-            text += "w" + std::to_string(i) + " ";
-        const std::string cell = "<w:p><w:pPr><w:spacing " + std::string(c.spacing) +
-                                 "/></w:pPr><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
-        DocxPackage package{.body =
-                                Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
-                                Paragraph("after")};
+        const std::string cell = SpacedWords(c.spacing, c.words, text);
+        DocxPackage package{.body = OneCellTable(cell) + Paragraph("after")};
         const std::string path = folder.Write("cell.docx", package.build());
         RenderedPage page;
         ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page)) << c.words;
@@ -660,38 +681,16 @@ TEST(DocxLayout, ALongTableGoesOnFromWhereTheTextEnds) {
     InstallWpWordReaders({});
 }
 
-// The one advance, counting the characters measured.
-class CountingMeasurer final : public CharMeasurer {
-  public:
-    int32_t advance(const WpDocument*, uint16_t, const TextAttr&, char16_t, const CharArray*, int32_t,
-                    const ParagraphNode*) const override {
-        ++measured;
-        return 120;
-    }
-    mutable int64_t measured = 0;
-};
-
 // A one-cell table of one paragraph of `words` words laid out to its end: its pages and the
 // characters measured on the way.
 std::pair<int32_t, int64_t> LayOutLongCell(ScratchFolder& folder, const char* spacing, int words) {
-    CountingMeasurer measurer;
+    OneAdvanceMeasurer measurer;
     UseCharMeasurer(&measurer);
     std::string text;
-    for (int i = 0; i < words; ++i)
-        text += "w" + std::to_string(i) + " ";
-    const std::string cell = "<w:p><w:pPr><w:spacing " + std::string(spacing) +
-                             "/></w:pPr><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
-    DocxPackage package{.body = Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
-                                Paragraph("after")};
+    DocxPackage package{.body = OneCellTable(SpacedWords(spacing, words, text)) + Paragraph("after")};
     const std::string path = folder.Write("long.docx", package.build());
     RenderedPage page;
-    int32_t pages = 0;
-    if (LoadWpPage(0, path.c_str(), 1, page) && page.document) {
-        for (int step = 0;
-             step < 1000 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) > 0; ++step) {
-        }
-        pages = page.document->info.pageCount;
-    }
+    const int32_t pages = LayOutToTheEnd(path, page);
     page.page.reset();
     DestroyWpEngine();
     UseCharMeasurer(nullptr);
@@ -739,21 +738,13 @@ std::pair<int32_t, double> LayOutManyParagraphCell(ScratchFolder& folder, int pa
         picture ? DrawingParagraph(AnchorDrawing(kInch, kInch, PictureGraphic("rIdImg", kInch, kInch),
                                                  position, "behindDoc=\"0\" relativeHeight=\"2\""))
                 : Paragraph("before");
-    DocxPackage package{.body = opening +
-                                Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", cell))) +
-                                Paragraph("after")};
+    DocxPackage package{.body = opening + OneCellTable(cell) + Paragraph("after")};
     if (picture) package.related = {PngPart("rIdImg", "blue.png", 4, 4, 0x0000FF)};
     const std::string path = folder.Write("many.docx", package.build());
     const uint64_t before = AnchorHolderSearchSteps();
     const uint64_t searchesBefore = AnchorHolderSearches();
     RenderedPage page;
-    int32_t pages = 0;
-    if (LoadWpPage(0, path.c_str(), 1, page) && page.document) {
-        for (int step = 0;
-             step < 1000 && LayoutWpToPage(page.document, page.document->info.pageCount + 1) > 0; ++step) {
-        }
-        pages = page.document->info.pageCount;
-    }
+    const int32_t pages = LayOutToTheEnd(path, page);
     const uint64_t steps = AnchorHolderSearchSteps() - before;
     const uint64_t searches = AnchorHolderSearches() - searchesBefore;
     page.page.reset();
@@ -788,10 +779,7 @@ TEST(DocxLayout, ATableNestedInACellIsCutAtThePageEnd) {
     for (int i = 0; i < 150; ++i)
         rows += Row(Cell("<w:tcW w:w=\"4000\" w:type=\"dxa\"/>", Paragraph("n" + std::to_string(i))));
     const std::string inner = Table(Grid({4000}), rows) + Paragraph("");
-    DocxPackage package{.body =
-                            Paragraph("before") +
-                            Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", inner))) +
-                            Paragraph("after")};
+    DocxPackage package{.body = Paragraph("before") + OneCellTable(inner) + Paragraph("after")};
     const std::string path = folder.Write("nested.docx", package.build());
     RenderedPage page;
     ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page));

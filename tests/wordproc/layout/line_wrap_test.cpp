@@ -41,6 +41,21 @@ class LineWrapTest : public LineLayoutTest {
         node.cells().insertAt(0, anchor);
         return f;
     }
+
+    // A floating table of one row, 1000 twips wide and no taller than a line, anchored at the start of
+    // the node; its one cell's text anchors a wrapped shape over shapeRect.
+    void ShortTableUnderAShape(ParagraphNode& node, Rect shapeRect) {
+        static constexpr Rect kTableRect{0, 0, 1000, 150};
+        FrameNode& table = Floating(node, FrameKind::Table, kTableRect, kWrapAround);
+        auto* row = new TableRow(table.table(), 1);
+        table.table()->appendRow(row);
+        const Rect cellRect = kTableRect;
+        row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
+        row->firstCell->frame()->rect = cellRect;
+        FrameNode& cell = *row->firstCell->frame();
+        ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
+        Floating(cellText, FrameKind::Shape, shapeRect, kWrapAround);
+    }
 };
 
 TEST_F(LineWrapTest, ObstaclesLeaveTheSegmentsBesideThemWiderThan380Twips) {
@@ -276,16 +291,7 @@ TEST_F(LineWrapTest, ALineBelowAShortWordTableWrapsAroundTheFrameOverIt) {
     FrameNode& body = Frame(4000);
     ParaProps props;
     props.alignFlags = 0;
-    ParagraphNode& holder = Paragraph(body, u"ab\n", props);
-    FrameNode& table = Floating(holder, FrameKind::Table, {0, 0, 1000, 150}, kWrapAround);
-    auto* row = new TableRow(table.table(), 1);
-    table.table()->appendRow(row);
-    const Rect cellRect{0, 0, 1000, 150};
-    row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
-    row->firstCell->frame()->rect = cellRect;
-    FrameNode& cell = *row->firstCell->frame();
-    ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
-    Floating(cellText, FrameKind::Shape, {0, 0, 2500, 2000}, kWrapAround);
+    ShortTableUnderAShape(Paragraph(body, u"ab\n", props), {0, 0, 2500, 2000});
     ParagraphNode& below = Paragraph(body, u"cdefgh\n", props);
     LayOut(body);
     ASSERT_GE(below.lineBottom - below.lineAbove - below.lineBelow, 150) << "the line stands below the table";
@@ -301,15 +307,7 @@ TEST_F(LineWrapTest, AWordTableNoTallerThanALineKeepsTheFrameOverItClear) {
         if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
         FrameNode& body = Frame(4000);
         ParagraphNode& line = Paragraph(body, u"ab\n");
-        FrameNode& table = Floating(line, FrameKind::Table, {0, 0, 1000, 150}, kWrapAround);
-        auto* row = new TableRow(table.table(), 1);
-        table.table()->appendRow(row);
-        const Rect cellRect{0, 0, 1000, 150};
-        row->firstCell->createContentFrame(document.get(), &page(), &cellRect, nullptr);
-        row->firstCell->frame()->rect = cellRect;
-        FrameNode& cell = *row->firstCell->frame();
-        ParagraphNode& cellText = cell.firstParagraph() ? *cell.firstParagraph() : Paragraph(cell, u"x");
-        Floating(cellText, FrameKind::Shape, {2000, 0, 2500, 400}, kWrapAround);
+        ShortTableUnderAShape(line, {2000, 0, 2500, 400});
         // A band below the table, beside the frame over it.
         const int count = CollectWrapObstacles(document.get(), &body, &line, {0, 200, 4000, 440}, 0,
                                                WrapCollectMode::Beside);

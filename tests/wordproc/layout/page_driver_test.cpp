@@ -19,7 +19,45 @@
 namespace kx::test {
 namespace {
 
-using PageDriver = PageLayoutTest;
+class PageDriver : public PageLayoutTest {
+  protected:
+    // A new empty document in place of the fixture's, set up as the fixture's was; marked as read by
+    // the Word reader when fromWord.
+    void replaceDocument(bool fromWord = false) {
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        if (fromWord) document->optionBits[2] |= WpDocument::kFromWordReader;
+    }
+
+    // Below the height of a line of the default size.
+    static constexpr int32_t kShortBodyHeight = 100;
+
+    // Page 1 as one column, 8000 twips wide, whose body is kShortBodyHeight high.
+    FrameNode& shortBody() {
+        PageSetup& setup = page(1).pageSetup;
+        setup.columnCounts[0] = 1;
+        setup.bandHeights[0] = kShortBodyHeight;
+        setup.columnWidths[0][0] = 8000;
+        setup.numberColumns();
+        FrameNode& body = firstBody();
+        body.rect.bottom = body.rect.top + kShortBodyHeight;
+        return body;
+    }
+
+    // The document's one footnote: its reference after the second character of the body's first
+    // paragraph, and " the note", led by its number, in area. Answers the note.
+    ParagraphNode* addOneFootnote(FrameNode& body, FrameNode& area) {
+        body.firstParagraph()->cells().insertAt(
+            2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
+        ParagraphNode* note = TextNode(u" the note");
+        note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
+        note->noteNumber = 1;
+        area.paragraphs()->append(note);
+        document->engineRecord->footnotes.count = 1;
+        return note;
+    }
+};
 
 // What layout made of the pages: for each page its body frames' lines, each as its text and bottom.
 std::string PagesSignature(const WpDocument& document) {
@@ -70,9 +108,7 @@ TEST_F(PageDriver, ATextLaidOutStepwiseAndWholeGivesTheSamePages) {
     EXPECT_EQ(flowText(), ExpectedText(kSixtyPagesOfParagraphs, 30));
     ExpectLinesInsideTheirFrames(*document);
 
-    document = std::make_unique<WpDocument>();
-    document->cursor->view = document->view.get();
-    document->pendingLayoutPage = 1;
+    replaceDocument();
     addText(firstBody(), kSixtyPagesOfParagraphs, 30);
     int32_t steps = 0;
     for (int32_t n = 1; !IsLayoutFinished(*document) && n < 1000; ++n, ++steps)
@@ -189,13 +225,7 @@ TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
     // A body 100 twips high takes no line of the default size, on this page or on any new one: each
     // page takes the one line it must, and the pass ends.
     WpPage& first = page(1);
-    PageSetup& setup = first.pageSetup;
-    setup.columnCounts[0] = 1;
-    setup.bandHeights[0] = 100;
-    setup.columnWidths[0][0] = 8000;
-    setup.numberColumns();
-    FrameNode& body = firstBody();
-    body.rect.bottom = body.rect.top + 100;
+    FrameNode& body = shortBody();
     addText(body, 20, 5);
     EXPECT_EQ(WpLayoutPage(document.get(), {.start = first.firstParagraph()}), nullptr);
     EXPECT_EQ(pageCount(), 20);
@@ -208,23 +238,11 @@ TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
 // whole body, stands as it is on the next page instead of sending the note on to page after new page.
 TEST_F(PageDriver, AFootnoteThatFitsNoPageStandsAsItIsAndAddsNoEmptyPages) {
     WpPage& first = page(1);
-    PageSetup& setup = first.pageSetup;
-    setup.columnCounts[0] = 1;
-    setup.bandHeights[0] = 100;
-    setup.columnWidths[0][0] = 8000;
-    setup.numberColumns();
-    FrameNode& body = firstBody();
-    body.rect.bottom = body.rect.top + 100;
+    FrameNode& body = shortBody();
     FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
     first.marginFrames.insertOrdered(area, kAppendOrderKey);
     addText(body, 3, 2);
-    body.firstParagraph()->cells().insertAt(
-        2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
-    ParagraphNode* note = TextNode(u" the note");
-    note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
-    note->noteNumber = 1;
-    area->paragraphs()->append(note);
-    document->engineRecord->footnotes.count = 1;
+    addOneFootnote(body, *area);
 
     EXPECT_EQ(WpLayoutPage(document.get(), {.start = first.firstParagraph()}), nullptr);
     EXPECT_LE(pageCount(), 4);
@@ -265,13 +283,7 @@ TEST_F(PageDriver, FootnotesEndAboveAFooterThatReachesIntoTheBody) {
     area->linkId = body.id();
     body.linkId = area->id();
     addText(body, 400, 8);
-    body.firstParagraph()->cells().insertAt(
-        2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
-    ParagraphNode* note = TextNode(u" the note");
-    note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
-    note->noteNumber = 1;
-    area->paragraphs()->append(note);
-    document->engineRecord->footnotes.count = 1;
+    ParagraphNode* note = addOneFootnote(body, *area);
 
     for (int32_t n = 1; !IsLayoutFinished(*document) && n < 100; ++n)
         LayoutDocumentPage(document.get(), n);
@@ -488,10 +500,7 @@ TEST_F(NotesAndColumns, NothingOverlapsAndEveryPageHasItsOwnHeaderFooterAndNotes
 TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
     for (const bool word : {true, false}) {
         SCOPED_TRACE(word ? "Word document" : "other document");
-        document = std::make_unique<WpDocument>();
-        document->cursor->view = document->view.get();
-        document->pendingLayoutPage = 1;
-        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        replaceDocument(word);
         FrameNode& body = firstBody();
         addParagraph(body, u"first section");
         ParagraphNode& start = addParagraph(body, u"second section");
@@ -697,10 +706,7 @@ TEST_F(PageDriver, AFootnoteIsNotMovedFromItsContinuation) {
 TEST_F(PageDriver, AParagraphMarkedToBeginAFrameStartsTheNextPage) {
     for (const bool word : {true, false}) {
         SCOPED_TRACE(word ? "Word document" : "other document");
-        document = std::make_unique<WpDocument>();
-        document->cursor->view = document->view.get();
-        document->pendingLayoutPage = 1;
-        if (word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        replaceDocument(word);
         FrameNode& body = firstBody();
         addParagraph(body, u"before");
         ParagraphNode& marked = addParagraph(body, u"marked");

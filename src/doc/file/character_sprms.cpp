@@ -89,6 +89,8 @@ constexpr int16_t kSmallestHps = 8;
 constexpr int16_t kLargestHps = 32766;
 constexpr uint16_t kDefaultHpsInc = 20;
 constexpr size_t kDispFldRMarkBytes = 39;
+// sprmCIco keeps the colour index in its low five bits.
+constexpr uint8_t kIcoMask = 0x1F;
 
 bool* ToggledFlag(Chp& chp, CharSprm id) {
     switch (id) {
@@ -158,20 +160,156 @@ void ApplyDisplayFieldMark(Chp& chp, const Sprm& sprm) {
         mark.xst[i] = sprm.u16(7 + 2 * i);
 }
 
-void ApplyValue(Chp& chp, CharSprm id, const Sprm& sprm) {
+// Who made a revision and when, and the field result that it displays.
+bool ApplyRevisionValue(Chp& chp, CharSprm id, const Sprm& sprm) {
     switch (id) {
-        case CharSprm::PicLocation:
-            chp.fcPic = sprm.u32();
-            break;
         case CharSprm::IbstRMark:
             chp.ibstRMark = sprm.u16();
-            break;
+            return true;
         case CharSprm::DttmRMark:
             chp.dttmRMark = sprm.u32();
-            break;
+            return true;
+        case CharSprm::IbstRMarkDel:
+            chp.ibstRMarkDel = sprm.u16();
+            return true;
+        case CharSprm::DttmRMarkDel:
+            chp.dttmRMarkDel = sprm.u32();
+            return true;
         case CharSprm::IdslRMark:
         case CharSprm::IdslRMarkDel:
             chp.idslRMark = sprm.u16();
+            return true;
+        case CharSprm::DispFldRMark:
+            ApplyDisplayFieldMark(chp, sprm);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The size, the raised or lowered position, kerning and the spacing between letters.
+bool ApplySizeOrSpacing(Chp& chp, CharSprm id, const Sprm& sprm) {
+    switch (id) {
+        case CharSprm::Hps:
+            chp.hps = sprm.i16();
+            return true;
+        case CharSprm::HpsInc:
+            chp.hps = static_cast<int16_t>(sprm.u8() != 0 ? sprm.u8() : kDefaultHpsInc);
+            return true;
+        case CharSprm::HpsOld:
+            if (sprm.i16() > 0) chp.hps = sprm.i16();
+            return true;
+        case CharSprm::HpsInc1:
+            chp.hps =
+                static_cast<int16_t>(std::clamp(chp.hps + sprm.i16(), int{kSmallestHps}, int{kLargestHps}));
+            return true;
+        case CharSprm::HpsBi:
+            chp.hpsBi = sprm.u16();
+            return true;
+        case CharSprm::HpsPosOld:
+        case CharSprm::HpsPos:
+        case CharSprm::HpsPosAdj:
+            chp.hpsPos = static_cast<int8_t>(sprm.u8());
+            return true;
+        case CharSprm::Iss:
+            chp.iss = sprm.u8();
+            return true;
+        case CharSprm::HpsKern:
+            chp.hpsKern = sprm.u16();
+            return true;
+        case CharSprm::DxaSpace:
+            chp.dxaSpace = sprm.i16();
+            return true;
+        case CharSprm::CharScale:
+            chp.wCharScale = sprm.u16();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The fonts and languages of each script.
+bool ApplyFontOrLanguage(Chp& chp, CharSprm id, const Sprm& sprm) {
+    switch (id) {
+        case CharSprm::RgFtc0:
+            chp.rgftc[0] = sprm.u16();
+            return true;
+        case CharSprm::RgFtc1:
+            chp.rgftc[1] = sprm.u16();
+            return true;
+        case CharSprm::RgFtc2:
+            chp.rgftc[2] = sprm.u16();
+            return true;
+        case CharSprm::FtcBi:
+            chp.ftcBi = sprm.u8();
+            return true;
+        case CharSprm::IdctHint:
+            chp.idctHint = sprm.u8();
+            return true;
+        case CharSprm::Lid:
+            chp.lid = sprm.u8();
+            return true;
+        case CharSprm::RgLid0_80:
+            chp.rgLid0 = sprm.u16();
+            return true;
+        case CharSprm::LidBi:
+            chp.lidBi = sprm.u8();
+            return true;
+        case CharSprm::RgLid1_80:
+            chp.lidBi = sprm.u16();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The colours, underline, highlight, border, shading and animated text effect.
+bool ApplyColorOrDecoration(Chp& chp, CharSprm id, const Sprm& sprm) {
+    switch (id) {
+        case CharSprm::Ico:
+            chp.ico = sprm.u8() & kIcoMask;
+            chp.cv = kAutoColor;
+            return true;
+        case CharSprm::Cv:
+            chp.cv = sprm.u32();
+            chp.ico = 0;
+            return true;
+        case CharSprm::IcoBi:
+            chp.icoBi = sprm.u8();
+            return true;
+        case CharSprm::Highlight:
+            chp.highlight = sprm.u8();
+            chp.fHighlight = chp.highlight != 0;
+            return true;
+        case CharSprm::Kul:
+            chp.kul = sprm.u8();
+            return true;
+        case CharSprm::Brc80:
+            chp.border = ReadBorder80(sprm.u32());
+            return true;
+        case CharSprm::Shd80:
+            chp.shading = ReadShading80(sprm.u16());
+            return true;
+        case CharSprm::Shd:
+            chp.shading = ReadShading(sprm.operand);
+            return true;
+        case CharSprm::SfxText:
+            chp.sfxtText = sprm.u8();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The style, hyphenation, and what a special character stands for: a symbol, a picture or an object.
+void ApplyOtherValue(Chp& chp, CharSprm id, const Sprm& sprm) {
+    switch (id) {
+        case CharSprm::Istd:
+        case CharSprm::IstdPermute:
+            chp.istd = sprm.u16();
+            break;
+        case CharSprm::Hresi:
+            chp.hresi = sprm.u16();
             break;
         case CharSprm::Symbol:
             chp.ftcSym = sprm.u16(0);
@@ -179,118 +317,21 @@ void ApplyValue(Chp& chp, CharSprm id, const Sprm& sprm) {
             chp.fSpec = true;
             chp.symbol = true;
             break;
-        case CharSprm::Highlight:
-            chp.highlight = sprm.u8();
-            chp.fHighlight = chp.highlight != 0;
+        case CharSprm::PicLocation:
+            chp.fcPic = sprm.u32();
             break;
         case CharSprm::ObjLocation:
             chp.fcObj = sprm.u32();
             break;
-        case CharSprm::Istd:
-        case CharSprm::IstdPermute:
-            chp.istd = sprm.u16();
-            break;
-        case CharSprm::Kul:
-            chp.kul = sprm.u8();
-            break;
-        case CharSprm::HpsPosOld:
-        case CharSprm::HpsPos:
-        case CharSprm::HpsPosAdj:
-            chp.hpsPos = static_cast<int8_t>(sprm.u8());
-            break;
-        case CharSprm::DxaSpace:
-            chp.dxaSpace = sprm.i16();
-            break;
-        case CharSprm::Lid:
-            chp.lid = sprm.u8();
-            break;
-        case CharSprm::Ico:
-            chp.ico = sprm.u8() & 31;
-            chp.cv = kAutoColor;
-            break;
-        case CharSprm::Hps:
-            chp.hps = sprm.i16();
-            break;
-        case CharSprm::HpsInc:
-            chp.hps = static_cast<int16_t>(sprm.u8() != 0 ? sprm.u8() : kDefaultHpsInc);
-            break;
-        case CharSprm::Iss:
-            chp.iss = sprm.u8();
-            break;
-        case CharSprm::HpsOld:
-            if (sprm.i16() > 0) chp.hps = sprm.i16();
-            break;
-        case CharSprm::HpsInc1:
-            chp.hps =
-                static_cast<int16_t>(std::clamp(chp.hps + sprm.i16(), int{kSmallestHps}, int{kLargestHps}));
-            break;
-        case CharSprm::HpsKern:
-            chp.hpsKern = sprm.u16();
-            break;
-        case CharSprm::Hresi:
-            chp.hresi = sprm.u16();
-            break;
-        case CharSprm::RgFtc0:
-            chp.rgftc[0] = sprm.u16();
-            break;
-        case CharSprm::RgFtc1:
-            chp.rgftc[1] = sprm.u16();
-            break;
-        case CharSprm::RgFtc2:
-            chp.rgftc[2] = sprm.u16();
-            break;
-        case CharSprm::CharScale:
-            chp.wCharScale = sprm.u16();
-            break;
-        case CharSprm::SfxText:
-            chp.sfxtText = sprm.u8();
-            break;
-        case CharSprm::FtcBi:
-            chp.ftcBi = sprm.u8();
-            break;
-        case CharSprm::LidBi:
-            chp.lidBi = sprm.u8();
-            break;
-        case CharSprm::RgLid1_80:
-            chp.lidBi = sprm.u16();
-            break;
-        case CharSprm::IcoBi:
-            chp.icoBi = sprm.u8();
-            break;
-        case CharSprm::HpsBi:
-            chp.hpsBi = sprm.u16();
-            break;
-        case CharSprm::DispFldRMark:
-            ApplyDisplayFieldMark(chp, sprm);
-            break;
-        case CharSprm::IbstRMarkDel:
-            chp.ibstRMarkDel = sprm.u16();
-            break;
-        case CharSprm::DttmRMarkDel:
-            chp.dttmRMarkDel = sprm.u32();
-            break;
-        case CharSprm::Brc80:
-            chp.border = ReadBorder80(sprm.u32());
-            break;
-        case CharSprm::Shd80:
-            chp.shading = ReadShading80(sprm.u16());
-            break;
-        case CharSprm::RgLid0_80:
-            chp.rgLid0 = sprm.u16();
-            break;
-        case CharSprm::IdctHint:
-            chp.idctHint = sprm.u8();
-            break;
-        case CharSprm::Cv:
-            chp.cv = sprm.u32();
-            chp.ico = 0;
-            break;
-        case CharSprm::Shd:
-            chp.shading = ReadShading(sprm.operand);
-            break;
         default:
             break;
     }
+}
+
+void ApplyValue(Chp& chp, CharSprm id, const Sprm& sprm) {
+    if (!ApplyRevisionValue(chp, id, sprm) && !ApplySizeOrSpacing(chp, id, sprm) &&
+        !ApplyFontOrLanguage(chp, id, sprm) && !ApplyColorOrDecoration(chp, id, sprm))
+        ApplyOtherValue(chp, id, sprm);
 }
 
 }  // namespace

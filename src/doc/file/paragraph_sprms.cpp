@@ -92,6 +92,10 @@ enum class ParaSprm : uint16_t {
 // sprmPIlvl stores level 12 for a paragraph numbered by an outline of the older kind.
 constexpr uint8_t kOldOutlineLevel = 12;
 constexpr uint16_t kMinHeightBit = 0x8000;
+// A position code holds the vertical anchor in bits 4-5 and the horizontal one in bits 6-7.
+constexpr int kPcVertShift = 4;
+constexpr int kPcHorzShift = 6;
+constexpr uint8_t kPcMask = 3;
 
 // The tab changes of sprmPChgTabsPapx and sprmPChgTabs; the latter carries a tolerance per deletion.
 struct TabChanges {
@@ -278,7 +282,116 @@ void ApplyIlfo(Pap& pap, int16_t ilfo) {
     pap.ilfo = ilfo;
 }
 
-void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
+// The indents, the line spacing and the space above and below.
+bool ApplyIndentOrSpacing(Pap& pap, ParaSprm id, const Sprm& sprm) {
+    switch (id) {
+        case ParaSprm::Nest80:
+            pap.dxaLeft = static_cast<int16_t>(std::max(0, pap.dxaLeft + sprm.i16()));
+            return true;
+        case ParaSprm::DxaLeft180:
+        case ParaSprm::DxaLeft1:
+            pap.dxaLeft1 = sprm.i16();
+            return true;
+        case ParaSprm::DxaLeft:
+            pap.dxaLeft = sprm.i16();
+            return true;
+        case ParaSprm::DxaRight:
+            pap.dxaRight = sprm.i16();
+            return true;
+        case ParaSprm::DxcLeft:
+            pap.dxcLeft = sprm.i16();
+            return true;
+        case ParaSprm::DxcLeft1:
+            pap.dxcLeft1 = sprm.i16();
+            return true;
+        case ParaSprm::DxcRight:
+            pap.dxcRight = sprm.i16();
+            return true;
+        case ParaSprm::DyaLine:
+            pap.dyaLine = sprm.i16(0);
+            pap.fMultLinespace = sprm.i16(2);
+            return true;
+        case ParaSprm::DyaBefore:
+            pap.dyaBefore = sprm.i16();
+            return true;
+        case ParaSprm::DyaAfter:
+            pap.dyaAfter = sprm.i16();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A framed paragraph's position, size and wrapping; each records that the file gave it.
+bool ApplyFrameValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
+    switch (id) {
+        case ParaSprm::DxaAbs:
+            pap.dxaAbs = sprm.i16();
+            pap.dxaAbsGiven = true;
+            return true;
+        case ParaSprm::DyaAbs:
+            pap.dyaAbs = sprm.i16();
+            pap.dyaAbsGiven = true;
+            return true;
+        case ParaSprm::DxaWidth:
+            pap.dxaWidth = sprm.i16();
+            pap.dxaWidthGiven = true;
+            return true;
+        case ParaSprm::WHeightAbs:
+            pap.fMinHeight = sprm.u16() & kMinHeightBit;
+            pap.dyaHeight = sprm.u16() & ~kMinHeightBit;
+            return true;
+        case ParaSprm::Pc:
+            pap.pcGiven = true;
+            pap.pcVert = (sprm.u8() >> kPcVertShift) & kPcMask;
+            pap.pcHorz = (sprm.u8() >> kPcHorzShift) & kPcMask;
+            return true;
+        case ParaSprm::DxaFromText10:
+        case ParaSprm::DxaFromText:
+            pap.dxaFromText = sprm.i16();
+            pap.dxaFromTextGiven = true;
+            return true;
+        case ParaSprm::DyaFromText:
+            pap.dyaFromText = sprm.i16();
+            pap.dyaFromTextGiven = true;
+            return true;
+        case ParaSprm::Wr:
+            pap.wr = sprm.u8();
+            pap.wrGiven = true;
+            return true;
+        case ParaSprm::FrameTextFlow:
+            pap.fontFlow = sprm.u16();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The list, its level, the older numbering and the outline level.
+bool ApplyListValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
+    switch (id) {
+        case ParaSprm::Ilvl:
+            pap.ilvl = sprm.u8() == kOldOutlineLevel ? 0 : sprm.u8();
+            return true;
+        case ParaSprm::Ilfo:
+            ApplyIlfo(pap, sprm.i16());
+            return true;
+        case ParaSprm::Anld80:
+            pap.anld = ReadAnld(sprm.operand);
+            return true;
+        case ParaSprm::NumRM:
+            if (sprm.isVariable()) pap.numrm = ReadNumRm(sprm.operand);
+            return true;
+        case ParaSprm::OutLvl:
+            pap.lvl = sprm.u8();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The style, alignment, tabs, shading, table nesting and the words that are only kept.
+void ApplyOtherValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
     switch (id) {
         case ParaSprm::Istd:
         case ParaSprm::IstdPermute:
@@ -300,67 +413,18 @@ void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
         case ParaSprm::Brcp:
             pap.brcp = sprm.u8();
             break;
-        case ParaSprm::Ilvl:
-            pap.ilvl = sprm.u8() == kOldOutlineLevel ? 0 : sprm.u8();
-            break;
-        case ParaSprm::Ilfo:
-            ApplyIlfo(pap, sprm.i16());
-            break;
         case ParaSprm::ChgTabsPapx:
             ApplyTabChanges(pap, sprm.operand, false);
             break;
         case ParaSprm::ChgTabs:
             ApplyTabChanges(pap, sprm.operand, true);
             break;
-        case ParaSprm::Nest80:
-            pap.dxaLeft = static_cast<int16_t>(std::max(0, pap.dxaLeft + sprm.i16()));
-            break;
-        case ParaSprm::DxaLeft180:
-            pap.dxaLeft1 = sprm.i16();
-            break;
-        case ParaSprm::DyaLine:
-            pap.dyaLine = sprm.i16(0);
-            pap.fMultLinespace = sprm.i16(2);
-            break;
-        case ParaSprm::DyaBefore:
-            pap.dyaBefore = sprm.i16();
-            break;
-        case ParaSprm::DyaAfter:
-            pap.dyaAfter = sprm.i16();
-            break;
         case ParaSprm::FInTable:
             if (pap.firstSprm) pap.fInTableFirst = true;
             pap.fInTable = sprm.u8() != 0;
             break;
-        case ParaSprm::DxaAbs:
-            pap.dxaAbs = sprm.i16();
-            pap.dxaAbsGiven = true;
-            break;
-        case ParaSprm::DyaAbs:
-            pap.dyaAbs = sprm.i16();
-            pap.dyaAbsGiven = true;
-            break;
-        case ParaSprm::DxaWidth:
-            pap.dxaWidth = sprm.i16();
-            pap.dxaWidthGiven = true;
-            break;
-        case ParaSprm::Pc:
-            pap.pcGiven = true;
-            pap.pcVert = (sprm.u8() >> 4) & 3;
-            pap.pcHorz = (sprm.u8() >> 6) & 3;
-            break;
-        case ParaSprm::DxaFromText10:
-        case ParaSprm::DxaFromText:
-            pap.dxaFromText = sprm.i16();
-            pap.dxaFromTextGiven = true;
-            break;
-        case ParaSprm::Wr:
-            pap.wr = sprm.u8();
-            pap.wrGiven = true;
-            break;
-        case ParaSprm::WHeightAbs:
-            pap.fMinHeight = sprm.u16() & kMinHeightBit;
-            pap.dyaHeight = sprm.u16() & ~kMinHeightBit;
+        case ParaSprm::Itap:
+            pap.itap = sprm.u8();
             break;
         case ParaSprm::Dcs:
             pap.dcs = sprm.u16();
@@ -368,55 +432,24 @@ void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
         case ParaSprm::Shd80:
             pap.shading = ReadShading80(sprm.u16());
             break;
-        case ParaSprm::DyaFromText:
-            pap.dyaFromText = sprm.i16();
-            pap.dyaFromTextGiven = true;
+        case ParaSprm::Shd:
+            pap.shading = ReadShading(sprm.operand);
             break;
         case ParaSprm::WAlignFont:
             pap.wAlignFont = sprm.u16();
             break;
-        case ParaSprm::FrameTextFlow:
-            pap.fontFlow = sprm.u16();
-            break;
-        case ParaSprm::Anld80:
-            pap.anld = ReadAnld(sprm.operand);
-            break;
         case ParaSprm::Word63:
             pap.word63 = sprm.u16();
-            break;
-        case ParaSprm::OutLvl:
-            pap.lvl = sprm.u8();
-            break;
-        case ParaSprm::NumRM:
-            if (sprm.isVariable()) pap.numrm = ReadNumRm(sprm.operand);
-            break;
-        case ParaSprm::Itap:
-            pap.itap = sprm.u8();
-            break;
-        case ParaSprm::Shd:
-            pap.shading = ReadShading(sprm.operand);
-            break;
-        case ParaSprm::DxcRight:
-            pap.dxcRight = sprm.i16();
-            break;
-        case ParaSprm::DxcLeft:
-            pap.dxcLeft = sprm.i16();
-            break;
-        case ParaSprm::DxcLeft1:
-            pap.dxcLeft1 = sprm.i16();
-            break;
-        case ParaSprm::DxaRight:
-            pap.dxaRight = sprm.i16();
-            break;
-        case ParaSprm::DxaLeft:
-            pap.dxaLeft = sprm.i16();
-            break;
-        case ParaSprm::DxaLeft1:
-            pap.dxaLeft1 = sprm.i16();
             break;
         default:
             break;
     }
+}
+
+void ApplyValue(Pap& pap, ParaSprm id, const Sprm& sprm) {
+    if (!ApplyIndentOrSpacing(pap, id, sprm) && !ApplyFrameValue(pap, id, sprm) &&
+        !ApplyListValue(pap, id, sprm))
+        ApplyOtherValue(pap, id, sprm);
 }
 
 }  // namespace

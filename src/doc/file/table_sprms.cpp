@@ -60,6 +60,10 @@ constexpr size_t kTc80Bytes = 20;
 constexpr size_t kShdBytes = 10;
 constexpr size_t kBrcBytes = 8;
 constexpr int kCellsPerShadingSprm = 22;
+// A position code holds the vertical anchor in bits 4-5 and the horizontal one in bits 6-7.
+constexpr int kPcVertShift = 4;
+constexpr int kPcHorzShift = 6;
+constexpr uint8_t kPcMask = 3;
 
 // The sides that a cell-spacing operand (CSSA) and sprmTSetBrc80 name.
 enum class CellSide : uint8_t { Top = 1 << 0, Left = 1 << 1, Bottom = 1 << 2, Right = 1 << 3 };
@@ -330,120 +334,158 @@ void ApplyCellRange(Tap& tap, const Sprm& sprm, TableSprm id) {
     }
 }
 
+// The row's alignment, left edge, gap, height and the flags and style look that it keeps.
+bool ApplyRowValue(Tap& tap, TableSprm id, const Sprm& sprm) {
+    switch (id) {
+        case TableSprm::Jc90:
+            tap.jc = sprm.u8();
+            return true;
+        case TableSprm::DxaLeft:
+            tap.rgdxaCenter[0] = sprm.i16();
+            return true;
+        case TableSprm::DxaGapHalf:
+            tap.dxaGapHalf = sprm.i16();
+            return true;
+        case TableSprm::DyaRowHeight:
+            tap.dyaRowHeight = sprm.i16();
+            return true;
+        case TableSprm::FCantSplit90:
+            tap.fCantSplit = sprm.u8() != 0;
+            return true;
+        case TableSprm::TableHeader:
+            tap.fTableHeader = sprm.u8() != 0;
+            return true;
+        case TableSprm::Tlp:
+            tap.tlp = TableLook{.itl = sprm.u16(0), .flags = sprm.u16(2)};
+            return true;
+        case TableSprm::FBiDi:
+            tap.fBiDi = sprm.u16();
+            return true;
+        case TableSprm::Word12:
+            tap.word12 = sprm.u32();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Where a floating table stands and how far text keeps from it.
+bool ApplyPosition(Tap& tap, TableSprm id, const Sprm& sprm) {
+    switch (id) {
+        case TableSprm::Pc:
+            tap.pcVert = (sprm.u8() >> kPcVertShift) & kPcMask;
+            tap.pcHorz = (sprm.u8() >> kPcHorzShift) & kPcMask;
+            return true;
+        case TableSprm::DxaAbs:
+            tap.dxaAbs = sprm.i16();
+            return true;
+        case TableSprm::DyaAbs:
+            tap.dyaAbs = sprm.i16();
+            return true;
+        case TableSprm::DxaFromText:
+            tap.dxaFromText = sprm.i16();
+            return true;
+        case TableSprm::DyaFromText:
+            tap.dyaFromText = sprm.i16();
+            return true;
+        case TableSprm::DxaFromTextRight:
+            tap.dxaFromTextRight = sprm.i16();
+            return true;
+        case TableSprm::DyaFromTextBottom:
+            tap.dyaFromTextBottom = sprm.i16();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The table's borders and those of its cells.
+bool ApplyBorders(Tap& tap, TableSprm id, const Sprm& sprm) {
+    switch (id) {
+        case TableSprm::TableBorders80:
+            ApplyTableBorders80(tap, sprm);
+            return true;
+        case TableSprm::TableBorders:
+            ApplyTableBorders(tap, sprm);
+            return true;
+        case TableSprm::BrcTopCv:
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::top);
+            return true;
+        case TableSprm::BrcLeftCv:
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::left);
+            return true;
+        case TableSprm::BrcBottomCv:
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::bottom);
+            return true;
+        case TableSprm::BrcRightCv:
+            ApplyBorderColors(tap, sprm, &TableCellDescriptor::right);
+            return true;
+        case TableSprm::SetBrc80:
+            ApplySetBrc80(tap, sprm);
+            return true;
+        case TableSprm::SetBrc:
+            ApplySetBrcDiagonals(tap, sprm);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The shading of every cell, given in runs of kCellsPerShadingSprm cells.
+bool ApplyRowShading(Tap& tap, TableSprm id, const Sprm& sprm) {
+    switch (id) {
+        case TableSprm::DefTableShd80:
+            ApplyShadings80(tap, sprm);
+            return true;
+        case TableSprm::DefTableShd:
+        case TableSprm::DefTableShdRaw:
+            ApplyShadings(tap, sprm.operand, 0);
+            return true;
+        case TableSprm::DefTableShdRaw2nd:
+            ApplyShadings(tap, sprm.operand, kCellsPerShadingSprm);
+            return true;
+        case TableSprm::DefTableShdRaw3rd:
+            ApplyShadings(tap, sprm.operand, 2 * kCellsPerShadingSprm);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The cells, their boundaries, widths and padding.
+bool ApplyCellLayout(Tap& tap, TableSprm id, const Sprm& sprm, const Pap& owner) {
+    switch (id) {
+        case TableSprm::DefTable:
+            ApplyDefTable(tap, sprm.operand);
+            return true;
+        case TableSprm::Insert:
+            ApplyInsert(tap, sprm, owner);
+            return true;
+        case TableSprm::DxaCol:
+            ApplyDxaCol(tap, sprm, owner);
+            return true;
+        case TableSprm::CellWidth:
+            ApplyCellWidth(tap, sprm);
+            return true;
+        case TableSprm::CellPadding:
+            ApplyCellPadding(tap, sprm);
+            return true;
+        case TableSprm::CellPaddingDefault:
+            ApplyCellPaddingDefault(tap, sprm);
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool ApplyTableSprm(Tap& tap, const Sprm& sprm, const Pap& owner) {
     if (sprm.group() != SprmGroup::Table) return false;
     const auto id = static_cast<TableSprm>(sprm.ispmd());
-    switch (id) {
-        case TableSprm::Jc90:
-            tap.jc = sprm.u8();
-            break;
-        case TableSprm::DxaLeft:
-            tap.rgdxaCenter[0] = sprm.i16();
-            break;
-        case TableSprm::DxaGapHalf:
-            tap.dxaGapHalf = sprm.i16();
-            break;
-        case TableSprm::FCantSplit90:
-            tap.fCantSplit = sprm.u8() != 0;
-            break;
-        case TableSprm::TableHeader:
-            tap.fTableHeader = sprm.u8() != 0;
-            break;
-        case TableSprm::TableBorders80:
-            ApplyTableBorders80(tap, sprm);
-            break;
-        case TableSprm::DyaRowHeight:
-            tap.dyaRowHeight = sprm.i16();
-            break;
-        case TableSprm::DefTable:
-            ApplyDefTable(tap, sprm.operand);
-            break;
-        case TableSprm::DefTableShd80:
-            ApplyShadings80(tap, sprm);
-            break;
-        case TableSprm::Tlp:
-            tap.tlp = TableLook{.itl = sprm.u16(0), .flags = sprm.u16(2)};
-            break;
-        case TableSprm::FBiDi:
-            tap.fBiDi = sprm.u16();
-            break;
-        case TableSprm::Word12:
-            tap.word12 = sprm.u32();
-            break;
-        case TableSprm::Pc:
-            tap.pcVert = (sprm.u8() >> 4) & 3;
-            tap.pcHorz = (sprm.u8() >> 6) & 3;
-            break;
-        case TableSprm::DxaAbs:
-            tap.dxaAbs = sprm.i16();
-            break;
-        case TableSprm::DyaAbs:
-            tap.dyaAbs = sprm.i16();
-            break;
-        case TableSprm::DxaFromText:
-            tap.dxaFromText = sprm.i16();
-            break;
-        case TableSprm::DyaFromText:
-            tap.dyaFromText = sprm.i16();
-            break;
-        case TableSprm::DefTableShd:
-        case TableSprm::DefTableShdRaw:
-            ApplyShadings(tap, sprm.operand, 0);
-            break;
-        case TableSprm::DefTableShdRaw2nd:
-            ApplyShadings(tap, sprm.operand, kCellsPerShadingSprm);
-            break;
-        case TableSprm::DefTableShdRaw3rd:
-            ApplyShadings(tap, sprm.operand, 2 * kCellsPerShadingSprm);
-            break;
-        case TableSprm::TableBorders:
-            ApplyTableBorders(tap, sprm);
-            break;
-        case TableSprm::BrcTopCv:
-            ApplyBorderColors(tap, sprm, &TableCellDescriptor::top);
-            break;
-        case TableSprm::BrcLeftCv:
-            ApplyBorderColors(tap, sprm, &TableCellDescriptor::left);
-            break;
-        case TableSprm::BrcBottomCv:
-            ApplyBorderColors(tap, sprm, &TableCellDescriptor::bottom);
-            break;
-        case TableSprm::BrcRightCv:
-            ApplyBorderColors(tap, sprm, &TableCellDescriptor::right);
-            break;
-        case TableSprm::DxaFromTextRight:
-            tap.dxaFromTextRight = sprm.i16();
-            break;
-        case TableSprm::DyaFromTextBottom:
-            tap.dyaFromTextBottom = sprm.i16();
-            break;
-        case TableSprm::SetBrc80:
-            ApplySetBrc80(tap, sprm);
-            break;
-        case TableSprm::SetBrc:
-            ApplySetBrcDiagonals(tap, sprm);
-            break;
-        case TableSprm::Insert:
-            ApplyInsert(tap, sprm, owner);
-            break;
-        case TableSprm::DxaCol:
-            ApplyDxaCol(tap, sprm, owner);
-            break;
-        case TableSprm::CellPadding:
-            ApplyCellPadding(tap, sprm);
-            break;
-        case TableSprm::CellPaddingDefault:
-            ApplyCellPaddingDefault(tap, sprm);
-            break;
-        case TableSprm::CellWidth:
-            ApplyCellWidth(tap, sprm);
-            break;
-        default:
-            ApplyCellRange(tap, sprm, id);
-            break;
-    }
+    if (!ApplyRowValue(tap, id, sprm) && !ApplyPosition(tap, id, sprm) && !ApplyBorders(tap, id, sprm) &&
+        !ApplyRowShading(tap, id, sprm) && !ApplyCellLayout(tap, id, sprm, owner))
+        ApplyCellRange(tap, sprm, id);
     return true;
 }
 

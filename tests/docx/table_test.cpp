@@ -681,6 +681,59 @@ TEST(DocxLayout, ALongTableGoesOnFromWhereTheTextEnds) {
     InstallWpWordReaders({});
 }
 
+// The rows of the document's tables as laid out: each row's cells as "top-bottom".
+std::string RowGeometry(const WpDocument& document) {
+    std::string out;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f))
+        for (const TableRow* row = f->isTable() ? f->table()->firstRow : nullptr; row; row = row->next) {
+            out += "|";
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                out += " " + std::to_string(cell->top()) + "-" + std::to_string(cell->bottom());
+        }
+    return out;
+}
+
+// A cell merged down over three rows holds twelve lines, the cells beside it one each: the rows
+// above the last keep the height of their own line, and the last row takes what the merge still
+// needs.
+TEST(DocxLayout, AMergedCellSpreadsItsHeightOverTheRowsItSpans) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    OneAdvanceMeasurer measurer;
+    UseCharMeasurer(&measurer);
+    std::string tall;
+    for (int i = 0; i < 12; ++i)
+        tall += Paragraph("photo " + std::to_string(i));
+    const std::string restart = "<w:tcW w:w=\"3000\"/><w:vMerge w:val=\"restart\"/>";
+    const std::string continues = "<w:tcW w:w=\"3000\"/><w:vMerge/>";
+    const std::string side = "<w:tcW w:w=\"5000\"/>";
+    const std::string rows = Row(Cell(restart, tall) + Cell(side, Paragraph("first"))) +
+                             Row(Cell(continues, "<w:p/>") + Cell(side, Paragraph("second"))) +
+                             Row(Cell(continues, "<w:p/>") + Cell(side, Paragraph("third")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({3000, 5000}), rows) + Paragraph("after")};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("merged.docx", package.build()), page), 1);
+    const std::vector<const FrameNode*> tables = Tables(*gWpEngine->document());
+    ASSERT_EQ(tables.size(), 1u);
+    const TableContent& table = *tables[0]->table();
+    ASSERT_EQ(table.rowCount(), 3);
+    const TableCell& merged = *table.firstCell();
+    const TableCell* beside[3] = {merged.next, table.rowAt(1)->firstCell, table.rowAt(2)->firstCell};
+    ASSERT_TRUE(beside[0] && beside[1] && beside[2]);
+    const std::string geometry = RowGeometry(*gWpEngine->document());
+    EXPECT_EQ(beside[0]->height(), beside[1]->height()) << geometry;
+    EXPECT_LT(beside[0]->height(), 600) << geometry;
+    EXPECT_EQ(beside[0]->bottom(), beside[1]->top()) << geometry;
+    EXPECT_EQ(beside[1]->bottom(), beside[2]->top()) << geometry;
+    EXPECT_EQ(beside[2]->bottom(), merged.bottom()) << geometry;
+    EXPECT_GE(merged.height(), 12 * 200) << geometry;
+    page.page.reset();
+    DestroyWpEngine();
+    UseCharMeasurer(nullptr);
+    InstallWpWordReaders({});
+}
+
 // A one-cell table of one paragraph of `words` words laid out to its end: its pages and the
 // characters measured on the way.
 std::pair<int32_t, int64_t> LayOutLongCell(ScratchFolder& folder, const char* spacing, int words) {

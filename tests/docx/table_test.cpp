@@ -7,7 +7,9 @@
 #include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
 #include "drawing_fixture.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 #include "support/scratch_folder.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/layout/char_advance.h"
@@ -731,6 +733,52 @@ TEST(DocxLayout, AMergedCellSpreadsItsHeightOverTheRowsItSpans) {
     page.page.reset();
     DestroyWpEngine();
     UseCharMeasurer(nullptr);
+    InstallWpWordReaders({});
+}
+
+// A row of exact height keeps its height whatever its text needs; what it cannot hold is cut off
+// at its edge instead of being drawn over the row below.
+TEST(DocxLayout, ARowOfExactHeightCutsOffWhatItCannotHold) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += Paragraph("line" + std::to_string(i));
+    const std::string width = "<w:tcW w:w=\"8000\"/>";
+    const std::string rows = Row(Cell(width, lines), "<w:trHeight w:val=\"500\" w:hRule=\"exact\"/>") +
+                             Row(Cell(width, Paragraph("title")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({8000}), rows) + Paragraph("after")};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("exact.docx", package.build()), page), 1);
+    ASSERT_TRUE(page.page);
+    const std::vector<const FrameNode*> tables = Tables(*gWpEngine->document());
+    ASSERT_EQ(tables.size(), 1u);
+    const TableCell& exact = *tables[0]->table()->firstCell();
+    EXPECT_EQ(exact.height(), 500);
+
+    int shown = 0, title = 0;
+    std::vector<uint8_t> clips;
+    for (const auto& object : page.page->objects) {
+        if (const auto* command = ObjectAs<PagePathCommand>(object.get())) clips.push_back(command->command);
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        if (!box) continue;
+        std::string text;
+        for (const auto& run : box->runs)
+            for (char16_t c : run->chars)
+                text += char(c & 0x7F);
+        title += text.starts_with("title");
+        if (!text.starts_with("line")) continue;
+        ++shown;
+        EXPECT_LE(box->bounds.top, exact.bottom()) << text << " stands below its row";
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_LT(shown, 5);
+    EXPECT_EQ(title, 1);
+    using Op = PathOperation;
+    EXPECT_EQ(clips,
+              (std::vector<uint8_t>{uint8_t(Op::PushClip), uint8_t(Op::AddToClip), uint8_t(Op::PopClip)}));
+    page.page.reset();
+    DestroyWpEngine();
     InstallWpWordReaders({});
 }
 

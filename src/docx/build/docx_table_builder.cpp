@@ -320,8 +320,12 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
             content->pageNumber = frame->pageNumber;
             EnsureFrameParagraph(&document, *content);
             content->setRect(Rect{left, top, right, Saturate(int64_t{top} + rowHeight)}, false);
-            if (parsed.properties && parsed.properties->heightGiven)
+            if (parsed.properties && parsed.properties->heightGiven) {
                 cell->minHeight = parsed.properties->height;
+                // A row of exact height neither grows nor shrinks with its text.
+                if (parsed.properties->heightRule == DocxRowProperties::HeightRule::Exact)
+                    cell->flags |= TableCell::kNotFitted;
+            }
             FinishCellFrame(properties_, parsed, source, *content);
             ResolveCellBorders(properties_, source, *cell, previous, at, PositionOf(c, parsed.cells.size()),
                                parsed.cells.size() == 1);

@@ -782,6 +782,47 @@ TEST(DocxLayout, ARowOfExactHeightCutsOffWhatItCannotHold) {
     InstallWpWordReaders({});
 }
 
+// Pictures anchored in the cells of a row, the text wrapped around them: the row grows to hold
+// them, as the body makes room for a wrapped picture, and the next row starts below them.
+TEST(DocxLayout, WrappedPicturesInCellsMakeRoomInTheirRow) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const std::string placement =
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:wrapSquare wrapText=\"bothSides\"/>";
+    const int64_t cx = 1800 * kEmuPerTwip, cy = 1400 * kEmuPerTwip;
+    const std::string picture =
+        DrawingParagraph(AnchorDrawing(cx, cy, PictureGraphic("rIdImg", cx, cy), placement));
+    const std::string width = "<w:tcW w:w=\"3000\"/>";
+    const std::string rows =
+        Row(Cell(width, picture + Paragraph("label a")) + Cell(width, picture + Paragraph("label b"))) +
+        Row(Cell(width, Paragraph("below a")) + Cell(width, Paragraph("below b")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({3000, 3000}), rows) + Paragraph("after"),
+                        .related = {PngPart("rIdImg", "red.png", 4, 3, 0xFF0000)}};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("pictures.docx", package.build()), page), 1);
+    WpDocument& document = *gWpEngine->document();
+    const std::vector<const FrameNode*> tables = Tables(document);
+    ASSERT_EQ(tables.size(), 1u);
+    const TableRow& first = *tables[0]->table()->firstRow;
+    const TableRow& second = *first.next;
+    int pictures = 0;
+    for (const FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f)) {
+        const FrameNode* holder = f->anchorParagraph ? f->anchorParagraph->ownerFrame() : nullptr;
+        if (f->isTable() || !holder || holder->kind != FrameKind::Cell) continue;
+        ++pictures;
+        EXPECT_GE(f->rect.top, holder->rect.top) << RowGeometry(document);
+        EXPECT_LE(f->rect.bottom, holder->rect.bottom) << RowGeometry(document);
+        EXPECT_LE(f->rect.bottom, second.firstCell->top()) << RowGeometry(document);
+    }
+    EXPECT_EQ(pictures, 2);
+    EXPECT_GE(first.firstCell->height(), 1400) << RowGeometry(document);
+    page.page.reset();
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
 // A one-cell table of one paragraph of `words` words laid out to its end: its pages and the
 // characters measured on the way.
 std::pair<int32_t, int64_t> LayOutLongCell(ScratchFolder& folder, const char* spacing, int words) {

@@ -391,6 +391,46 @@ TEST(DocxLayout, SectionEndsAreNoTableAnchorsAndSurviveLayout) {
     InstallWpWordReaders({});
 }
 
+// Each laid-out page's printable text, its paragraphs ended by '|'.
+std::vector<std::string> EnginePageTexts() {
+    std::vector<std::string> pages;
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string& text = pages.emplace_back();
+        for (const ParagraphNode* p = document.pages->at1(n)->firstParagraph();
+             p && p->page() == document.pages->at1(n); p = p->nextInFlow()) {
+            for (int32_t i = 0; i < p->charCount(); ++i)
+                if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F) text += char(unit);
+            text += '|';
+        }
+    }
+    return pages;
+}
+
+// A paragraph that asks for a page of its own, directly or through its style, starts one: a
+// contents page does not run on under the title, and two such paragraphs in a row take two pages.
+TEST(DocxLayout, APageBreakBeforeStartsTheParagraphsPage) {
+    DocxPackage package;
+    package.styles =
+        "<w:style w:type=\"paragraph\" w:styleId=\"Contents\"><w:name w:val=\"contents\"/>"
+        "<w:pPr><w:pageBreakBefore/></w:pPr></w:style>";
+    const std::string breakBefore = "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>";
+    package.body = Paragraph("Title") + Paragraph("by someone") +
+                   "<w:p><w:pPr><w:pStyle w:val=\"Contents\"/></w:pPr><w:r><w:t>Contents</w:t></w:r></w:p>" +
+                   Paragraph("one") + breakBefore + "Chapter</w:t></w:r></w:p>" + breakBefore +
+                   "Next</w:t></w:r></w:p>" +
+                   "<w:p><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("breaks.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    RenderedPage shown;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+    EXPECT_EQ(EnginePageTexts(),
+              (std::vector<std::string>{"Title|by someone|", "Contents|one|", "Chapter|", "Next|text|"}));
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
 // Each page's columns, each column's lines with where they end, as the engine has laid them out.
 std::vector<std::string> EngineColumns() {
     std::vector<std::string> pages;

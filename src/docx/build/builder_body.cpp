@@ -237,6 +237,9 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
         runningHeight_ = ClampToInt32(int64_t{runningHeight_} + height);
         node->lineBottom = ClampToInt32(int64_t{runningHeight_} - extra);
     }
+    // Contextual spacing leaves out the space between this paragraph and the list items beside it.
+    if (pPr.contextualSpacing)
+        first->flags43 |= ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
     paragraphCounter_ = n;
 }
 

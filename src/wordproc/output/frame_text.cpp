@@ -120,6 +120,12 @@ class LineWriter {
 
     const TextAttr& attrOf(const CharCell& cell) const { return document_.textAttrTable.at(cell.attr); }
 
+    // Whether the line laid cell i out with no width.
+    bool squeezed(int32_t i) const {
+        return node_.getFlag(ParaFlagNumber::CellXValid) && i + 1 < node_.charCount() &&
+               i + 1 < node_.cellX.count() && node_.cellX.at(i + 1) == node_.cellX.at(i);
+    }
+
     PageTextBox& box(int32_t i) {
         if (box_) return *box_;
         box_ = ObjectAs<PageTextBox>(
@@ -195,6 +201,9 @@ class LineWriter {
             return;
         }
         if (cell.unit > kSpace && cell.isLabelText() && writeDrawnBullet(i, cell, attr)) return;
+        // A space that the line gave no width, as at the start of a line that goes on a paragraph,
+        // is not drawn: the text after it stands where the line placed it.
+        if (cell.unit == kSpace && squeezed(i)) return;
         switch (cell.unit) {
             case 0:
                 return;

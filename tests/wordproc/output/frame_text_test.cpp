@@ -89,6 +89,19 @@ TEST_F(FrameTextTest, TypedNoBreakSpacesShowAsSpaces) {
     EXPECT_EQ(TextOf(*boxes[0]), u"A.  Increase");
 }
 
+// Spaces that the line squeezed to no width, as those that begin a paragraph's second line, are not
+// drawn: the box begins at the first character that has a width, where the line placed it.
+TEST_F(FrameTextTest, SpacesOfNoWidthAreNotDrawn) {
+    ParagraphNode& line = Line(frame(), u"  two words", 280, {.starts = false, .ends = true});
+    Positions(line, {0, 0, 0, 100, 200, 300, 400, 500, 600, 700, 800, 900});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"two words\u00A0");
+    EXPECT_EQ(boxes[0]->bounds.left, 1000);
+}
+
 TEST_F(FrameTextTest, ALeaderFillsItsTabAndAnUnderlinedTabBecomesSpaces) {
     layout.advance = 100;
     ParaProps tabs;

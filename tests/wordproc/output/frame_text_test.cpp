@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/model/page_records.h"
 #include "pageobj/model/shape_objects.h"
 #include "wordproc/model/field_table.h"
@@ -100,6 +101,26 @@ TEST_F(FrameTextTest, SpacesOfNoWidthAreNotDrawn) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(TextOf(*boxes[0]), u"two words\u00A0");
     EXPECT_EQ(boxes[0]->bounds.left, 1000);
+}
+
+// The drawing shows a line in the contextual forms that the line was measured with: Arabic in a
+// left-to-right line as well as in a right-to-left one, where a Latin phrase keeps its word order.
+TEST_F(FrameTextTest, ArabicIsDrawnInItsContextualFormsAndLatinWordsKeepTheirOrder) {
+    ParaProps rightToLeft;
+    rightToLeft.paraFlags2 = kRightToLeftParagraph;
+    Line(frame(), u"\u0628\u0643\u0645 ab cd", 280);
+    Line(frame(), u"ab cd \u0628\u0643\u0645", 560, {.para = Props(rightToLeft)});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 2u);
+    const auto shown = [](PageTextBox& box) {
+        DisplayOrderBox out(box);
+        return ReorderForDisplay(box, out) ? TextOf(out.box) : u"-";
+    };
+    // beh, kaf and meem in their initial, medial and final forms, read from the right
+    EXPECT_EQ(shown(*boxes[0]), u"\uFEE2\uFEDC\uFE91 ab cd\u00A0");
+    EXPECT_EQ(shown(*boxes[1]), u"\u00A0\uFEE2\uFEDC\uFE91 ab cd");
 }
 
 TEST_F(FrameTextTest, ALeaderFillsItsTabAndAnUnderlinedTabBecomesSpaces) {

@@ -448,6 +448,27 @@ TEST(DocText, AutomaticSpacingWaitsForAParagraphBeforeAndListsMarkIt) {
     EXPECT_EQ(nodes[2]->flags43 & kMarks, kMarks);
 }
 
+// Contextual spacing, as a list style carries it, marks a paragraph to lose its spacing beside list
+// paragraphs, whether or not it is a list item itself.
+TEST(DocText, ContextualSpacingMarksItsParagraphs) {
+    const std::vector<uint8_t> spaced = {0x00, 0x00, 0x14, 0xA4, 0xF0, 0x00};  // sprmPDyaAfter 240
+    std::vector<uint8_t> contextual = spaced, listed = spaced;
+    for (std::vector<uint8_t>* papx : {&contextual, &listed})
+        papx->insert(papx->end(), {0x6D, 0x24, 0x01});      // sprmPFContextualSpacing
+    listed.insert(listed.end(), {0x0B, 0x46, 0x01, 0x00});  // sprmPIlfo 1
+    DocFixture fixture = NumberedListDocumentForText();
+    fixture.text = "a\rb\rc\r";
+    fixture.paragraphEnds = {2, 4, 6};
+    fixture.paragraphPapx = {spaced, contextual, listed};
+    LoadedDoc doc(fixture);
+    doc.buildAll();
+    std::vector<uint8_t> marks;
+    for (const ParagraphNode* p = doc.document.pages->at1(1)->firstParagraph(); p; p = p->next)
+        marks.push_back(p->flags43 & (ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter));
+    constexpr uint8_t kBoth = ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
+    EXPECT_EQ(marks, (std::vector<uint8_t>{0, kBoth, kBoth}));
+}
+
 // A "Data" stream with one picture at 0: its PICF (1440 x 720 twips), a name of no bytes and its store
 // entry.
 std::vector<uint8_t> OnePictureData() {

@@ -12,6 +12,7 @@
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/page_numbers.h"
+#include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/tree_dump.h"
 #include "wordproc/model/wp_page.h"
@@ -387,6 +388,83 @@ TEST(DocxLayout, SectionEndsAreNoTableAnchorsAndSurviveLayout) {
         }
     }
     EXPECT_EQ(pages, (std::vector<std::string>{"one T two! ", "three T! ", "four "}));
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Each laid-out page's printable text, its paragraphs ended by '|'.
+std::vector<std::string> EnginePageTexts() {
+    std::vector<std::string> pages;
+    const WpDocument& document = *gWpEngine->document();
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        std::string& text = pages.emplace_back();
+        for (const ParagraphNode* p = document.pages->at1(n)->firstParagraph();
+             p && p->page() == document.pages->at1(n); p = p->nextInFlow()) {
+            for (int32_t i = 0; i < p->charCount(); ++i)
+                if (const char16_t unit = p->charAt(i)->unit; unit >= u' ' && unit < 0x7F) text += char(unit);
+            text += '|';
+        }
+    }
+    return pages;
+}
+
+// A paragraph that asks for a page of its own, directly or through its style, starts one: a
+// contents page does not run on under the title, and two such paragraphs in a row take two pages.
+TEST(DocxLayout, APageBreakBeforeStartsTheParagraphsPage) {
+    DocxPackage package;
+    package.styles =
+        "<w:style w:type=\"paragraph\" w:styleId=\"Contents\"><w:name w:val=\"contents\"/>"
+        "<w:pPr><w:pageBreakBefore/></w:pPr></w:style>";
+    const std::string breakBefore = "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>";
+    package.body = Paragraph("Title") + Paragraph("by someone") +
+                   "<w:p><w:pPr><w:pStyle w:val=\"Contents\"/></w:pPr><w:r><w:t>Contents</w:t></w:r></w:p>" +
+                   Paragraph("one") + breakBefore + "Chapter</w:t></w:r></w:p>" + breakBefore +
+                   "Next</w:t></w:r></w:p>" +
+                   "<w:p><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    ScratchFolder folder;
+    const std::string path = folder.Write("breaks.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    RenderedPage shown;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+    EXPECT_EQ(EnginePageTexts(),
+              (std::vector<std::string>{"Title|by someone|", "Contents|one|", "Chapter|", "Next|text|"}));
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Contextual spacing in a list style leaves out the spacing between list items, however the style's
+// paragraphs come, and keeps it beside other paragraphs and where a paragraph turns it off.
+TEST(DocxLayout, ContextualSpacingLeavesNoSpaceBetweenListItems) {
+    DocxPackage package;
+    package.styles =
+        "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\"><w:name w:val=\"List Paragraph\"/>"
+        "<w:pPr><w:spacing w:before=\"100\" w:after=\"200\"/><w:contextualSpacing/></w:pPr></w:style>";
+    package.numbering =
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
+    const auto paragraph = [](const std::string& pPr, const char* text) {
+        return "<w:p><w:pPr><w:pStyle w:val=\"ListParagraph\"/>" + pPr + "</w:pPr><w:r><w:t>" + text +
+               "</w:t></w:r></w:p>";
+    };
+    const std::string item = "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>";
+    package.body = Paragraph("intro") + paragraph(item, "a") + paragraph(item, "b") +
+                   paragraph(item + "<w:contextualSpacing w:val=\"0\"/>", "c") + paragraph("", "d") +
+                   Paragraph("end");
+    ScratchFolder folder;
+    const std::string path = folder.Write("list.docx", package.build());
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    RenderedPage shown;
+    ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+    const WpDocument& document = *gWpEngine->document();
+    std::vector<std::pair<int32_t, int32_t>> spacing;  // before and after
+    for (const ParagraphNode* p = document.pages->at1(1)->firstParagraph(); p; p = p->nextInFlow()) {
+        const ParaProps& props = document.paraPropsPool.at(p->paraIndex);
+        spacing.emplace_back(props.spaceBefore, props.spaceAfter);
+    }
+    // intro, the items a, b and c, d (no list item, but after one), end
+    EXPECT_EQ(spacing, (std::vector<std::pair<int32_t, int32_t>>{
+                           {0, 0}, {100, 0}, {0, 0}, {100, 200}, {0, 200}, {0, 0}}));
     DestroyWpEngine();
     InstallWpWordReaders({});
 }

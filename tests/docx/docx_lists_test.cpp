@@ -90,6 +90,33 @@ TEST_F(DocxListsTest, ParagraphsOfOneListShareADefinition) {
     EXPECT_EQ(document->listTable->at(bullet.listRef - 1)->level(0)->bulletChar, 0xB7);
 }
 
+// A nested bullet is found at its own level of its list's definition, where the page output looks
+// for it, whether the list defines that level or, being single-level, uses its first for every one.
+TEST_F(DocxListsTest, NestedBulletsAreFoundAtTheirOwnLevel) {
+    ParseNumbering(R"xml(
+        <w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/>
+          <w:lvlText w:val="&#xF0B7;"/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="bullet"/>
+          <w:lvlText w:val="o"/></w:lvl></w:abstractNum>
+        <w:abstractNum w:abstractNumId="1"><w:multiLevelType w:val="singleLevel"/><w:lvl w:ilvl="0">
+          <w:numFmt w:val="bullet"/><w:lvlText w:val="&#xF0A7;"/></w:lvl></w:abstractNum>
+        <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
+        <w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)xml");
+    const struct {
+        int numId, ilvl;
+        const char16_t* label;
+        uint16_t symbol;  // the bullet's symbol-font character, 0 for a plain one
+    } paragraphs[] = {{1, 0, u"\u00B7", 0xB7}, {1, 1, u"o", 0}, {2, 2, u"\u00A7", 0xA7}};
+    for (const auto& [numId, ilvl, label, symbol] : paragraphs) {
+        ParagraphNode paragraph;
+        EXPECT_EQ(Label(numId, ilvl, &paragraph), label);
+        ASSERT_GT(paragraph.listRef, 0) << numId << "/" << ilvl;
+        const ListLevel* level = document->listTable->at(paragraph.listRef - 1)->level(paragraph.listLevel());
+        ASSERT_TRUE(level) << numId << "/" << ilvl;
+        EXPECT_EQ(level->numberStyle, 127);
+        EXPECT_EQ(level->bulletChar, symbol) << numId << "/" << ilvl;
+    }
+}
+
 TEST_F(DocxListsTest, HostileNumberingEndsCleanly) {
     std::string longText(300, 'x');
     std::string twelveLevels = R"(<w:abstractNum w:abstractNumId="2">)";

@@ -140,5 +140,40 @@ TEST_F(DocxStyledBody, EastAsianTextMeasuresLinesByItsEastAsianFace) {
     EXPECT_DOUBLE_EQ(spacing[0], spacing[2]) << "as Latin text in SimSun is";
 }
 
+// A right-to-left paragraph, marked so directly or by its style, is flagged for the page output, and
+// its start, where "left" names its indent and alignment, is on the right.
+TEST_F(DocxStyledBody, RightToLeftParagraphsStartOnTheRight) {
+    package_.styles =
+        "<w:style w:type=\"paragraph\" w:styleId=\"Arabic\"><w:name w:val=\"arabic\"/>"
+        "<w:pPr><w:bidi/></w:pPr></w:style>";
+    const struct {
+        const char* pPr;
+        bool rightToLeft;
+        uint8_t alignment;  // 0 left, 1 right, 2 centre
+        int32_t left, right;
+    } cases[] = {
+        {"<w:ind w:left=\"720\"/>", false, 0, 720, 0},
+        {"<w:bidi/><w:ind w:left=\"720\"/>", true, 1, 0, 720},
+        {"<w:bidi/><w:jc w:val=\"right\"/>", true, 0, 0, 0},
+        {"<w:bidi/><w:jc w:val=\"center\"/>", true, 2, 0, 0},
+        {"<w:pStyle w:val=\"Arabic\"/>", true, 1, 0, 0},
+        {"<w:pStyle w:val=\"Arabic\"/><w:bidi w:val=\"0\"/>", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        package_.body += std::string("<w:p><w:pPr>") + c.pPr + "</w:pPr><w:r><w:t>t</w:t></w:r></w:p>";
+    }
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(p) << c.pPr;
+        const ParaProps& props = document->paraPropsPool.at(p->paraIndex);
+        EXPECT_EQ((props.paraFlags2 & kRightToLeftParagraph) != 0, c.rightToLeft) << c.pPr;
+        EXPECT_EQ(props.alignFlags & 0x0F, c.alignment) << c.pPr;
+        EXPECT_EQ(props.leftIndent, c.left) << c.pPr;
+        EXPECT_EQ(props.rightIndent, c.right) << c.pPr;
+        p = p->next;
+    }
+}
+
 }  // namespace
 }  // namespace kx::test

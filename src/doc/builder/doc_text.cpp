@@ -522,6 +522,8 @@ void DocModelBuilder::endParagraph(CharCell* cell, ParagraphList& list, const Pa
     const ParaProps& paraProps = document_.paraPropsPool.at(props);
     ParagraphNode* firstKept = measureParagraphNodes(list, props, paraProps);
     if (modes_.headerFooter) addHeaderFooterBorders(paraProps);
+    if (pap.fContextualSpacing && firstKept)
+        firstKept->flags43 |= ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
     if ((paraProps.paraFlags & ParaFlag::kPageBreakBefore) && !inOtherStory() && !modes_.inTableCell)
         breakPageBefore(list, firstKept);
     flow_.finishedParagraphs = list.count();

@@ -87,6 +87,7 @@ enum class ParaSprm : uint16_t {
     DxaLeft = 94,
     DxaLeft1 = 96,
     Jc = 97,
+    FContextualSpacing = 109,
 };
 
 // sprmPIlvl stores level 12 for a paragraph numbered by an outline of the older kind.
@@ -228,6 +229,8 @@ bool* StoredFlag(Pap& pap, ParaSprm id) {
             return &pap.fDyaBeforeAuto;
         case ParaSprm::FDyaAfterAuto:
             return &pap.fDyaAfterAuto;
+        case ParaSprm::FContextualSpacing:
+            return &pap.fContextualSpacing;
         default:
             return nullptr;
     }

@@ -127,6 +127,7 @@ struct PapProperties {
     int16_t istd = 0;
     uint8_t jc = 0;
     bool fKeep = false, fKeepFollow = false, fPageBreakBefore = false;
+    bool fContextualSpacing = false;  // no space beside the list paragraphs next to it
     uint8_t pcVert = 0, pcHorz = 0;
     uint8_t brcp = 0, brcl = 0;
     bool fBiDi = false;

@@ -139,11 +139,27 @@ void DocxDocumentBuilder::markDocumentLoaded() {
 void DocxDocumentBuilder::finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
     const DocxParagraphProperties& props = paragraph.properties();
     if (props.sectionBreak && list->last() && inBody()) closeSection(list->last());
-    if (props.pageBreakBefore && runningHeight_ > 0 && inBody()) {
+    if (!props.pageBreakBefore || !inBody()) return;
+    // The paragraph before ends its page, so that layout starts this one on the next.
+    ParagraphNode* first = firstNodeWithoutProps(list);
+    ParagraphNode* before = first ? ParagraphNode::prevInFlow(list, first) : nullptr;
+    if (CharCell* mark = before ? before->lastChar() : nullptr; mark && mark->isParagraphMark())
+        setCellKind(*mark, CellKind::Text, CellFlag::kPageBreak);
+    if (runningHeight_ > 0) {
         // The paragraph starts the next page: the estimate moves to that page's top.
         const int64_t next = int64_t{runningHeight_} + pageLimit_ - runningHeight_ % pageLimit_;
         runningHeight_ = static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX));
     }
+}
+
+ParagraphNode* DocxDocumentBuilder::firstNodeWithoutProps(ParagraphList* list) const {
+    const int32_t n = list->count();
+    if (paragraphCounter_ >= n || !list->last()) return nullptr;
+    // The nodes not yet given properties are the list's last ones: walk back over them alone.
+    ParagraphNode* first = list->last();
+    for (int32_t i = paragraphCounter_ + 1; i < n && list->prev(first); ++i)
+        first = list->prev(first);
+    return first;
 }
 
 void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph) {
@@ -199,12 +215,9 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
 }
 
 void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph) {
+    ParagraphNode* first = firstNodeWithoutProps(list);
+    if (!first) return;
     const int32_t n = list->count();
-    if (paragraphCounter_ >= n || !list->last()) return;
-    // The nodes not yet given properties are the list's last ones: walk back over them alone.
-    ParagraphNode* first = list->last();
-    for (int32_t i = paragraphCounter_ + 1; i < n && list->prev(first); ++i)
-        first = list->prev(first);
     ParaProps props = document_.paraPropsPool.at(first->paraIndex);
     DocxParagraphProperties& pPr = paragraph.properties();
     if (pPr.numbering && (!pPr.sectionBreak || paragraph.hasRuns()))
@@ -224,6 +237,9 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
         runningHeight_ = ClampToInt32(int64_t{runningHeight_} + height);
         node->lineBottom = ClampToInt32(int64_t{runningHeight_} - extra);
     }
+    // Contextual spacing leaves out the space between this paragraph and the list items beside it.
+    if (pPr.contextualSpacing)
+        first->flags43 |= ParagraphNode::kDropSpaceBefore | ParagraphNode::kDropSpaceAfter;
     paragraphCounter_ = n;
 }
 

@@ -133,6 +133,8 @@ class DocxDocumentBuilder : public SaxHandler {
     int8_t parseMainPart(SaxHandler** handlerSlot);
     void applyParagraphProps(ParagraphList* list, DocxParagraphHandler& paragraph);
     void finishParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
+    // The first of the list's last nodes, those that the ending paragraph made; null without any.
+    ParagraphNode* firstNodeWithoutProps(ParagraphList* list) const;
     void completeParagraph(ParagraphList* list, DocxParagraphHandler& paragraph);
     void resetParagraphState();
     // The paragraph mark's attribute: the style's mark properties under the paragraph's own w:rPr.

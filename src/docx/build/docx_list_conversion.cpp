@@ -190,8 +190,10 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
     auto definition = std::make_unique<ListDefinition>();
     definition->header2 = kDocxListKind;
     definition->attrMask = kLabelAttrMask;
-    definition->levelCount =
-        uint8_t(bullet ? 1 : std::min<size_t>(abstractNum.levels.size(), kMaxListLevels));
+    // The definition holds every level of the list, and at least the paragraph's own, which is where
+    // the page output finds the paragraph's bullet.
+    definition->levelCount = uint8_t(std::min<size_t>(
+        std::max<size_t>(abstractNum.levels.size(), size_t(found.levelIndex) + 1), kMaxListLevels));
     definition->labelAttr = document_.textAttrTable.at(numberAttr);
     definition->resolveFonts(definition->labelAttr, true);
     if (document_.fontTable) {
@@ -202,7 +204,7 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
             definition->bulletFontLatin = WString::FromUnits(face, std::char_traits<char16_t>::length(face));
     }
     for (int i = 0; i < definition->levelCount; ++i) {
-        const DocxNumLevel* record = bullet || i == found.levelIndex ? &level : abstractNum.levelAt(i);
+        const DocxNumLevel* record = i == found.levelIndex ? &level : abstractNum.levelAt(i);
         if (record) definition->setLevel(i, listLevel(*record, abstractNum.multilevel(), bulletChar));
     }
     paragraph.listRef = adoptListDefinition(std::move(definition));

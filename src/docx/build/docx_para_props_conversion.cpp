@@ -82,6 +82,16 @@ double AtLeastAddition(int32_t line, double fontSize) {
     return std::max(0.0, std::abs(double(line)) - fontSize);
 }
 
+// The justification as the page shows it: a right-to-left paragraph's "left" and "right" name the
+// edges where its lines start and end.
+uint8_t PageJustification(const DocxParagraphProperties& pPr) {
+    constexpr uint8_t kLeft = 0, kRight = 1;
+    if (!pPr.rightToLeft) return pPr.justification;
+    if (pPr.justification == kLeft) return kRight;
+    if (pPr.justification == kRight) return kLeft;
+    return pPr.justification;
+}
+
 }  // namespace
 
 double DocxFormatBuilder::lineHeightPercent(const DocxParagraphState& paragraph) const {
@@ -221,12 +231,17 @@ void DocxFormatBuilder::paragraphShading(const DocxShading* shading, bool inCell
 
 void DocxFormatBuilder::fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr,
                                       const DocxParagraphState& paragraph, bool useGrid) {
-    props.alignFlags = uint8_t((props.alignFlags & kReaderAlignBits) | (pPr.justification & kAlignCodeMask) |
-                               kKeepLatinWords | (pPr.wordWrap ? kWordWrap : 0));
+    props.alignFlags =
+        uint8_t((props.alignFlags & kReaderAlignBits) | (PageJustification(pPr) & kAlignCodeMask) |
+                kKeepLatinWords | (pPr.wordWrap ? kWordWrap : 0));
     if (const auto v = Lookup(kVerticalAlignments, pPr.textAlignment)) props.vertAlign = uint8_t(*v);
     props.firstIndent = pPr.hanging != 0 ? -pPr.hanging : pPr.firstLine;
     props.leftIndent = pPr.left + std::min(props.firstIndent, 0);
     props.rightIndent = pPr.right;
+    // A right-to-left paragraph's left indent is the one at its start, on the right.
+    if (pPr.rightToLeft) std::swap(props.leftIndent, props.rightIndent);
+    props.paraFlags2 = uint8_t(pPr.rightToLeft ? props.paraFlags2 | kRightToLeftParagraph
+                                               : props.paraFlags2 & ~kRightToLeftParagraph);
 
     fillLineSpacing(props, pPr, paragraph, useGrid);
     props.spaceBefore = pPr.spaceBefore;

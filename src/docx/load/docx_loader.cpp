@@ -7,6 +7,7 @@
 #include "ooxml/opc/opc_package.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/sax/sax_part_parse.h"
+#include "wordproc/document_manager.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_page.h"
 
@@ -76,7 +77,10 @@ bool DocxLoader::loadStep(int32_t requestedPage) {
     if (firstCall_ && !firstCall()) return false;
     if (!builder_) return false;
     builder_->setRequestedPage(requestedPage);
+    // The paragraphs this step adds follow the last one read before it.
+    ParagraphNode* tail = WpDocumentManager(document_).lastParagraph();
     const bool ok = builder_->loadStep(&handlerSlot_);
+    WpDocumentManager(document_).markParagraphBounds(tail);
     ProgressStep();
     if (wholeDocument()) {
         if (context_->sections().size() == 1 && document_.pages) {

@@ -21,7 +21,8 @@ constexpr uint32_t Bit(DocxParaField field) {
     return 1u << uint8_t(field);
 }
 
-constexpr uint32_t kAllFields = (1u << uint8_t(DocxParaField::kCount)) - 1;
+static_assert(uint8_t(DocxParaField::kCount) <= 32, "the set flags are the bits of one word");
+constexpr uint32_t kAllFields = ~0u >> (32 - uint8_t(DocxParaField::kCount));
 constexpr uint32_t kNotCopied = Bit(DocxParaField::Justification) | Bit(DocxParaField::StyleId);
 constexpr uint32_t kIndentFields = Bit(DocxParaField::FirstLine) | Bit(DocxParaField::FirstLineChars) |
                                    Bit(DocxParaField::Hanging) | Bit(DocxParaField::HangingChars) |
@@ -60,6 +61,9 @@ constexpr ToggleField kToggles[] = {
     {"w:suppressAutoHyphens", &DocxParagraphProperties::suppressAutoHyphens,
      DocxParaField::SuppressAutoHyphens, true},
     {"w:adjustRightInd", &DocxParagraphProperties::adjustRightIndent, DocxParaField::AdjustRightIndent, true},
+    {"w:contextualSpacing", &DocxParagraphProperties::contextualSpacing, DocxParaField::ContextualSpacing,
+     false},
+    {"w:bidi", &DocxParagraphProperties::rightToLeft, DocxParaField::RightToLeft, false},
 };
 
 struct IndentAttribute {
@@ -371,6 +375,8 @@ void DocxParagraphProperties::copyValues(const DocxParagraphProperties& o, uint3
     if (take(DocxParaField::SuppressAutoHyphens)) suppressAutoHyphens = o.suppressAutoHyphens;
     if (take(DocxParaField::MirrorIndents)) mirrorIndents = o.mirrorIndents;
     if (take(DocxParaField::AdjustRightIndent)) adjustRightIndent = o.adjustRightIndent;
+    if (take(DocxParaField::ContextualSpacing)) contextualSpacing = o.contextualSpacing;
+    if (take(DocxParaField::RightToLeft)) rightToLeft = o.rightToLeft;
     if (take(DocxParaField::TextAlignment)) memcpy(textAlignment, o.textAlignment, sizeof textAlignment);
     if (take(DocxParaField::TableStyleCondition))
         memcpy(tableStyleCondition, o.tableStyleCondition, sizeof tableStyleCondition);

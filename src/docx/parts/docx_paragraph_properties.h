@@ -81,6 +81,8 @@ enum class DocxParaField : uint8_t {
     AdjustRightIndent,
     TextAlignment,
     TableStyleCondition,
+    ContextualSpacing,
+    RightToLeft,
     kCount,
 };
 
@@ -152,6 +154,8 @@ class DocxParagraphProperties : public SaxHandler {
     uint8_t suppressAutoHyphens = 1;
     uint8_t mirrorIndents = 0;
     uint8_t adjustRightIndent = 1;
+    uint8_t contextualSpacing = 0;  // no space between this paragraph and list paragraphs beside it
+    uint8_t rightToLeft = 0;        // w:bidi: the paragraph reads right to left
     char textAlignment[10] = "auto";
     char tableStyleCondition[12] = {};  // w:cnfStyle, not terminated
     uint32_t set = 0;                   // DocxParaField bits

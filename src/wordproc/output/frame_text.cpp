@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/text/bidi_layout.h"
 #include "graphics/text/font_engine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
@@ -52,6 +53,9 @@ constexpr uint8_t kPictureFill = 0x80;  // frame flags1: the frame shows a pictu
 constexpr uint8_t kRightAligned = 2;
 constexpr int32_t kBreakRuleOffset = 15, kBreakRuleWidth = 20;
 constexpr int32_t kGreyRule = 0xC0C0C0;
+// The right-to-left stretches that one box of a left-to-right line marks; words past them stay as
+// they are.
+constexpr size_t kMaxRightToLeftStretches = 64;
 // A tab in an underlined run is drawn as spaces, one for each half of the font size it spans.
 constexpr int32_t kFallbackTabFontSize = 200;
 // Document types whose line breaks leave no space behind.
@@ -120,6 +124,29 @@ class LineWriter {
 
     const TextAttr& attrOf(const CharCell& cell) const { return document_.textAttrTable.at(cell.attr); }
 
+    // The stretches of Hebrew and Arabic in a line read right to left and take the contextual forms
+    // that the line was measured with; the Latin words of a right-to-left line keep their order.
+    static void markRightToLeftStretches(PageTextBox& box) {
+        if (!box.directionRuns.empty()) return;
+        const WString text = box.GetText();
+        const std::u16string_view units(text.Units() ? text.Units() : u"", text.Units() ? text.Length() : 0);
+        const bool hebrewOrArabic =
+            std::any_of(units.begin(), units.end(), [](char16_t c) { return c >= 0x590 && c <= 0x6FF; });
+        if (units.empty() || (!hebrewOrArabic && !box.rightToLeft)) return;
+        LanguageRange ranges[kMaxRightToLeftStretches];
+        const size_t n = MarkRightToLeftRanges(units, box.rightToLeft, ranges);
+        for (size_t k = 0; k < n; ++k)
+            box.AddDirectionRun(1, ranges[k].first, ranges[k].last);
+        if (n == 0)
+            box.AddDirectionRun(0, 0, static_cast<int16_t>(std::min<size_t>(units.size(), INT16_MAX) - 1));
+    }
+
+    // Whether the line laid cell i out with no width.
+    bool squeezed(int32_t i) const {
+        return node_.getFlag(ParaFlagNumber::CellXValid) && i + 1 < node_.charCount() &&
+               i + 1 < node_.cellX.count() && node_.cellX.at(i + 1) == node_.cellX.at(i);
+    }
+
     PageTextBox& box(int32_t i) {
         if (box_) return *box_;
         box_ = ObjectAs<PageTextBox>(
@@ -135,6 +162,7 @@ class LineWriter {
     void closeBox(int32_t end, bool insideLine) {
         if (!box_) return;
         box_->bounds.width = std::max(0, xOf(end) - box_->bounds.left);
+        markRightToLeftStretches(*box_);
         if (!insideLine && node_.endsParagraph()) box_->alignment = 0;
         lastBox_ = box_;
         box_ = nullptr;
@@ -195,6 +223,9 @@ class LineWriter {
             return;
         }
         if (cell.unit > kSpace && cell.isLabelText() && writeDrawnBullet(i, cell, attr)) return;
+        // A space that the line gave no width, as at the start of a line that goes on a paragraph,
+        // is not drawn: the text after it stands where the line placed it.
+        if (cell.unit == kSpace && squeezed(i)) return;
         switch (cell.unit) {
             case 0:
                 return;

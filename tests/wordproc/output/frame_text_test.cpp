@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/model/page_records.h"
 #include "pageobj/model/shape_objects.h"
 #include "wordproc/model/field_table.h"
@@ -87,6 +88,39 @@ TEST_F(FrameTextTest, TypedNoBreakSpacesShowAsSpaces) {
     auto boxes = ObjectsOf<PageTextBox>(target);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(TextOf(*boxes[0]), u"A.  Increase");
+}
+
+// Spaces that the line squeezed to no width, as those that begin a paragraph's second line, are not
+// drawn: the box begins at the first character that has a width, where the line placed it.
+TEST_F(FrameTextTest, SpacesOfNoWidthAreNotDrawn) {
+    ParagraphNode& line = Line(frame(), u"  two words", 280, {.starts = false, .ends = true});
+    Positions(line, {0, 0, 0, 100, 200, 300, 400, 500, 600, 700, 800, 900});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"two words\u00A0");
+    EXPECT_EQ(boxes[0]->bounds.left, 1000);
+}
+
+// The drawing shows a line in the contextual forms that the line was measured with: Arabic in a
+// left-to-right line as well as in a right-to-left one, where a Latin phrase keeps its word order.
+TEST_F(FrameTextTest, ArabicIsDrawnInItsContextualFormsAndLatinWordsKeepTheirOrder) {
+    ParaProps rightToLeft;
+    rightToLeft.paraFlags2 = kRightToLeftParagraph;
+    Line(frame(), u"\u0628\u0643\u0645 ab cd", 280);
+    Line(frame(), u"ab cd \u0628\u0643\u0645", 560, {.para = Props(rightToLeft)});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 2u);
+    const auto shown = [](PageTextBox& box) {
+        DisplayOrderBox out(box);
+        return ReorderForDisplay(box, out) ? TextOf(out.box) : u"-";
+    };
+    // beh, kaf and meem in their initial, medial and final forms, read from the right
+    EXPECT_EQ(shown(*boxes[0]), u"\uFEE2\uFEDC\uFE91 ab cd\u00A0");
+    EXPECT_EQ(shown(*boxes[1]), u"\u00A0\uFEE2\uFEDC\uFE91 ab cd");
 }
 
 TEST_F(FrameTextTest, ALeaderFillsItsTabAndAnUnderlinedTabBecomesSpaces) {

@@ -60,10 +60,17 @@ TEST_F(DocxListsTest, RestartedListsFormatEachLevelByItsOwnFormat) {
         const char16_t* label;
         int32_t number;
     } paragraphs[] = {
-        {1, 0, u"1.", 1},     {1, 1, u"1.a", 1}, {1, 1, u"1.b", 2}, {1, 0, u"2.", 2}, {1, 1, u"2.a", 1},
+        {1, 0, u"1.", 1},
+        {1, 1, u"1.a", 1},
+        {1, 1, u"1.b", 2},
+        {1, 0, u"2.", 2},
+        {1, 1, u"2.a", 1},
         {2, 0, u"1.", 1},  // the second instance starts again
-        {2, 1, u"1.a", 1},    {2, 0, u"2.", 2},  {4, 0, u"0)", 0},  {4, 0, u"1)", 1},  // a start of 0 counts
-                                                                                       // on
+        {2, 1, u"1.a", 1},
+        {2, 0, u"2.", 2},
+        {4, 0, u"0)", 0},
+        {4, 0, u"1)", 1},  // a start of 0 counts
+                           // on
         {5, 0, u"2)", 2},  // the first instance of an id that names no definition is passed over
         {3, 0, u"\u00B7", 0},
     };

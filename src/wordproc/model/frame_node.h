@@ -138,6 +138,10 @@ class FrameNode : public HeapObject {
     int32_t id() const { return id_; }
     // Changes the id and the id index of the frame's list.
     void setId(int32_t id);
+    // A floating frame's anchor: when the frame does not know the paragraph and cell that anchor it,
+    // they are looked for in the body text of its page, then of every page, and recorded. False when
+    // no anchor cell names the frame.
+    bool findAnchor(const WpDocument* document);
 
     bool isTextContainer() const { return IsTextContainerKind(kind); }
     bool isGroup() const { return kind == FrameKind::Group; }

@@ -166,6 +166,14 @@ TEST(DrawingGroup, PibsNameTheirBlips) {
     const auto empty = DrawingGroup::Read(Dgg(1, 0));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->blipForPib(1), nullptr);
+
+    // A picture store entry that claims more than the store holds ends the store, not the drawings.
+    Bytes overlong = OfficeArtRecordBytes(0xF007, 5, fbse, 2);
+    overlong[4] = 0xFF;
+    const auto damaged =
+        DrawingGroup::Read(Dgg(1, 0, Join({OfficeArtRecordBytes(0xF007, 5, fbse, 2), overlong})));
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->blips.size(), 1u);
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ TEST(ShapeFormat, LineWidthsAndDefaults) {
     EXPECT_EQ(arrows.decode().line.end->kind, 1);
     EXPECT_EQ(arrows.decode().line.end->size, 7);
     EXPECT_FALSE(ShapeWith({{0x1D1, 1}}, 1).decode().line.end);
+    // A width or length of -1 is the medium one.
+    const ShapeWith medium({{0x1D0, 2}, {0x1D2, uint32_t(-1)}, {0x1D3, uint32_t(-1)}}, 202);
+    ASSERT_TRUE(medium.decode().line.start);
+    EXPECT_EQ(medium.decode().line.start->size, 5);
 }
 
 TEST(ShapeFormat, ShadowVisibility) {

@@ -86,9 +86,9 @@ OfficeArtPropertyTable Properties(std::initializer_list<std::pair<uint16_t, uint
 constexpr uint16_t kPib = 0x4104, kFillType = 0x0180, kFillBlip = 0x4186;  // BLIP ids with fBid
 
 // Two pictures of the drawing group's store, the first shown twice: each frame names its BLIP's
-// place in "WordDocument" and the type of a .doc picture. The document's picture store holds bytes
-// only, so it gains no entry for them and the frames name none.
-TEST_F(ShapeFramesTest, PictureFramesNameTheirBlipsAndNoStoreEntry) {
+// place in "WordDocument" and the type of a .doc picture, and the document's picture store refers to
+// each picture once, counting the frames that show it.
+TEST_F(ShapeFramesTest, PictureFramesNameTheirBlipsInThePictureStore) {
     for (const uint32_t offset : {0x1234u, 0x5678u}) {
         Fbse entry;
         entry.btWin32 = 5;  // JPEG
@@ -98,7 +98,8 @@ TEST_F(ShapeFramesTest, PictureFramesNameTheirBlipsAndNoStoreEntry) {
     const struct {
         uint32_t pib;
         uint32_t offset;
-    } cases[] = {{1, 0x1234}, {2, 0x5678}, {1, 0x1234}};
+        int32_t storeId;
+    } cases[] = {{1, 0x1234, 1}, {2, 0x5678, 2}, {1, 0x1234, 1}};
     DocShapeFrames frames(context());
     for (const auto& c : cases) {
         auto shape = Shape(8, 75);
@@ -112,9 +113,164 @@ TEST_F(ShapeFramesTest, PictureFramesNameTheirBlipsAndNoStoreEntry) {
         EXPECT_EQ(picture->streamKind, DocPictureStream::WordDocument);
         EXPECT_EQ(picture->blipOffset, c.offset) << c.pib;
         EXPECT_EQ(picture->pictureType, kDocPictureType);
-        EXPECT_EQ(picture->pictureId, 0);
+        EXPECT_EQ(picture->pictureId, c.storeId) << c.pib;
+        // The store refers to the record and holds none of its bytes.
+        EXPECT_TRUE(picture->pictureData(&doc).empty());
     }
-    EXPECT_EQ(doc.pictureStore.count(), 0);
+    ASSERT_EQ(doc.pictureStore.count(), 2);
+    EXPECT_EQ(doc.pictureStore.entryById(1)->refCount, 2u);
+    EXPECT_EQ(doc.pictureStore.entryById(1)->type, kDocPictureType);
+}
+
+// A BSE whose size is smaller than the BLIP record it points at names some other record: the frame
+// keeps no picture. A record of the BSE's size, or a BSE that gives no size, is read.
+TEST_F(ShapeFramesTest, APictureRecordLargerThanItsBseIsNoPicture) {
+    const std::vector<uint8_t> blip =
+        OfficeArtRecordBytes(0xF01D, 0x46A, std::vector<uint8_t>(17 + 20, 0xFF));
+    std::vector<uint8_t> main(64);
+    main.insert(main.end(), blip.begin(), blip.end());
+    const auto file = test::BuildCompoundFile({{.name = "WordDocument", .data = main}});
+    OleFile ole;
+    ASSERT_TRUE(ole.OpenMemory(file.bytes));
+    OleStream* stream = ole.OpenStream("WordDocument");
+    ASSERT_TRUE(stream);
+    const struct {
+        uint32_t size;
+        bool picture;
+    } cases[] = {{uint32_t(blip.size()), true}, {0, true}, {uint32_t(blip.size()) - 1, false}};
+    for (const auto& c : cases) {
+        Fbse entry;
+        entry.btWin32 = 5;
+        entry.foDelay = 64;
+        entry.size = c.size;
+        PictureFrameNode picture;
+        EXPECT_EQ(LoadBsePicture(picture, entry, {.stream = stream}, doc), c.picture) << c.size;
+        EXPECT_EQ(picture.streamKind != DocPictureStream::None, c.picture) << c.size;
+        EXPECT_EQ(picture.pictureId != 0, c.picture) << c.size;
+    }
+}
+
+// Complex properties follow the table: each (id, data) pair is stored with fComplex and its length.
+// The table borrows its complex data from `bytes`.
+OfficeArtPropertyTable PropertiesWithData(
+    std::vector<uint8_t>& bytes, std::initializer_list<std::pair<uint16_t, uint32_t>> simple,
+    std::initializer_list<std::pair<uint16_t, std::u16string>> complex) {
+    std::vector<uint8_t> data;
+    for (const auto& [id, op] : simple) {
+        PutU16(bytes, id);
+        PutU32(bytes, op);
+    }
+    for (const auto& [id, text] : complex) {
+        PutU16(bytes, static_cast<uint16_t>(id | 0x8000));
+        PutU32(bytes, static_cast<uint32_t>(text.size() * 2 + 2));
+        for (const char16_t unit : text)
+            PutU16(data, unit);
+        PutU16(data, 0);
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return OfficeArtPropertyTable::Read(bytes, static_cast<uint32_t>(simple.size() + complex.size()));
+}
+
+// What a shape's properties say reaches its frame: how its text wraps and flows, its alternative
+// text and picture options, behind-document and diagram marks, and the wrap distances that only the
+// tertiary table gives.
+TEST_F(ShapeFramesTest, ShapePropertiesReachTheFrame) {
+    DocShapeFrames frames(context());
+    const ShapeAnchor fspa{.spid = 9, .xaRight = 1440, .yaBottom = 1440};
+
+    auto box = Shape(9, 202);
+    box->primary = Properties({{0x85, 2}, {0x88, 2}, {0x33F, 0}, {0x500, 0}, {0x53F, 0x00050005}});
+    box->tertiary = Properties({{0x384, 91440}, {0x387, 45720}});
+    auto frame = frames.makeShapeFrame(fspa, *box, false);
+    ASSERT_TRUE(frame);
+    frames.applyShapeDefaults(*frame, *box);
+    EXPECT_FALSE(frame->textWraps());
+    EXPECT_EQ(frame->direction, TextDirection::Vertical);
+    EXPECT_EQ(frame->textFlow, TextFlow::BottomToTop);
+    EXPECT_TRUE(frame->behindDocument());
+    EXPECT_FALSE(frame->behindText());
+    EXPECT_TRUE(frame->diagram());
+    EXPECT_EQ(frame->diagramField(), 1);
+    EXPECT_EQ(frame->distLeft, 144);
+    EXPECT_EQ(frame->distBottom, 72);
+    EXPECT_EQ(frame->distTop, 0);  // the default margin, as the tertiary table gives none
+
+    // Text that wraps across the frame with its East Asian glyphs on their sides.
+    auto across = Shape(9, 202);
+    across->primary = Properties({{0x85, 0}, {0x88, 4}, {0x53F, 0x00050004}});
+    frame = frames.makeShapeFrame(fspa, *across, false);
+    ASSERT_TRUE(frame);
+    frame->setTextWraps(false);
+    frames.applyShapeDefaults(*frame, *across);
+    EXPECT_TRUE(frame->textWraps());
+    EXPECT_EQ(frame->direction, TextDirection::Horizontal);
+    EXPECT_EQ(frame->textFlow, TextFlow::TurnedGlyphs);
+    EXPECT_FALSE(frame->behindDocument());
+    EXPECT_EQ(frame->diagramField(), 0);
+
+    // A picture's alternative text is its description, else its own name; its option word is kept.
+    Fbse entry;
+    entry.foDelay = 0x100;
+    drawings.blips.push_back(entry);
+    const struct {
+        std::initializer_list<std::pair<uint16_t, std::u16string>> complex;
+        const char16_t* name;
+    } pictures[] = {{{{0x105, u"photo.jpg"}}, u"photo.jpg"},
+                    {{{0x105, u"photo.jpg"}, {0x381, u"A harbour"}}, u"A harbour"}};
+    for (const auto& c : pictures) {
+        auto shape = Shape(8, 75);
+        std::vector<uint8_t> bytes;
+        shape->primary = PropertiesWithData(bytes, {{kPib, 1}, {0x107, 0x0A}}, c.complex);
+        frame = frames.makeShapeFrame(fspa, *shape, false);
+        ASSERT_TRUE(frame && frame->asPictureFrame());
+        frames.applyShapeDefaults(*frame, *shape);
+        EXPECT_EQ(
+            std::u16string(frame->asPictureFrame()->name.Units(), frame->asPictureFrame()->name.Length()),
+            c.name);
+        EXPECT_EQ(frame->asPictureFrame()->pictureWord, 0x0Au);
+    }
+}
+
+// A shadow keeps its transform (scaling, perspective, origin in twips; the weight as stored), and a
+// WordArt shape's text effect takes its alignment, vertical flag, fill colour and whether it has a
+// shadow.
+TEST_F(ShapeFramesTest, ShadowTransformAndWordArtSettingsReachTheShape) {
+    DocShapeFrames frames(context());
+    const ShapeAnchor fspa{.spid = 9, .xaRight = 1440, .yaBottom = 1440};
+    auto shape = Shape(9, 202);
+    shape->primary = Properties({{0x209, 575},
+                                 {0x20C, 1150},
+                                 {0x20E, uint32_t(-575)},
+                                 {0x20F, 0x8000},
+                                 {0x210, 575},
+                                 {0x211, 1150},
+                                 {0x23E, 1},
+                                 {0x23F, 0x00020002}});
+    auto frame = frames.makeShapeFrame(fspa, *shape, false);
+    ASSERT_TRUE(frame && frame->shape());
+    frames.applyShapeDefaults(*frame, *shape);
+    const ShadowProps* shadow = frame->shape()->shadow();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->matrix[0], 1440);
+    EXPECT_EQ(shadow->matrix[3], 2880);
+    EXPECT_EQ(shadow->perspective[1], -1440);
+    EXPECT_EQ(shadow->readerValues[0], 0x8000);
+    EXPECT_EQ(shadow->readerValues[1], 1440);
+    EXPECT_EQ(shadow->readerValues[2], 2880);
+
+    auto wordArt = Shape(9, 136);
+    std::vector<uint8_t> bytes;
+    wordArt->primary = PropertiesWithData(bytes, {{0xC2, 1}, {0xF2, 1}, {0x181, 0x0000FF}, {0x201, 0x808080}},
+                                          {{0xC0, u"Hi"}});
+    frame = frames.makeShapeFrame(fspa, *wordArt, false);
+    ASSERT_TRUE(frame && frame->shape());
+    frames.applyShapeDefaults(*frame, *wordArt);
+    const TextEffectRecord* effect = frame->shape()->textEffect.get();
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->option, 2u);  // centred
+    EXPECT_EQ(effect->flag, 1);
+    EXPECT_EQ(effect->color, 0x0000FFu);
+    EXPECT_EQ(effect->extra[0], 1);
 }
 
 // A DIB BLIP record of an 8 x 8 one-bit picture with these rows, bottom row first.

@@ -54,17 +54,31 @@ class DocxListsTest : public test::DocxPropsTest {
 
 TEST_F(DocxListsTest, RestartedListsFormatEachLevelByItsOwnFormat) {
     ParseNumbering(kTwoLevels);
+    // Each paragraph keeps the number it shows at its own level; a bullet keeps none.
     const struct {
         int numId, ilvl;
         const char16_t* label;
+        int32_t number;
     } paragraphs[] = {
-        {1, 0, u"1."},  {1, 1, u"1.a"}, {1, 1, u"1.b"}, {1, 0, u"2."},
-        {1, 1, u"2.a"}, {2, 0, u"1."},                                  // the second instance starts again
-        {2, 1, u"1.a"}, {2, 0, u"2."},  {4, 0, u"0)"},  {4, 0, u"1)"},  // a start of 0 counts on
-        {5, 0, u"2)"},  // the first instance of an id that names no definition is passed over
+        {1, 0, u"1.", 1},
+        {1, 1, u"1.a", 1},
+        {1, 1, u"1.b", 2},
+        {1, 0, u"2.", 2},
+        {1, 1, u"2.a", 1},
+        {2, 0, u"1.", 1},  // the second instance starts again
+        {2, 1, u"1.a", 1},
+        {2, 0, u"2.", 2},
+        {4, 0, u"0)", 0},
+        {4, 0, u"1)", 1},  // a start of 0 counts
+                           // on
+        {5, 0, u"2)", 2},  // the first instance of an id that names no definition is passed over
+        {3, 0, u"\u00B7", 0},
     };
-    for (const auto& [numId, ilvl, label] : paragraphs)
-        EXPECT_EQ(Label(numId, ilvl), label) << numId << "/" << ilvl;
+    for (const auto& [numId, ilvl, label, number] : paragraphs) {
+        ParagraphNode paragraph;
+        EXPECT_EQ(Label(numId, ilvl, &paragraph), label) << numId << "/" << ilvl;
+        EXPECT_EQ(paragraph.listNumber, number) << numId << "/" << ilvl;
+    }
     EXPECT_EQ(Label(9, 0), u"-");
 }
 

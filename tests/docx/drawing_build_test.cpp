@@ -245,6 +245,63 @@ TEST_F(DocxDrawing, ATextBoxInACanvasShowsItsTextOnceWhicheverFormTheFileCarries
     }
 }
 
+// A shape's text counts in the paragraph that holds the shape as the paragraph's own text does: its
+// runs may be the tallest (a bookmark after it takes their attribute), and East Asian text in it
+// measures the paragraph's lines by the East Asian face.
+TEST_F(DocxDrawing, ShapeTextCountsInItsParagraphsTallestRunAndScript) {
+    const auto canvas = [](const std::string& text, const std::string& size) {
+        return "<w:drawing>" +
+               InlineDrawing(
+                   2 * kInch, kInch,
+                   "<a:graphic><a:graphicData><lc:lockedCanvas><a:nvGrpSpPr/><a:grpSpPr><a:xfrm>"
+                   "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/>"
+                   "<a:chExt cx=\"1828800\" cy=\"914400\"/></a:xfrm></a:grpSpPr><a:sp><a:nvSpPr>"
+                   "<a:cNvPr id=\"2\" name=\"box\"/><a:cNvSpPr txBox=\"1\"/></a:nvSpPr><a:spPr><a:xfrm>"
+                   "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm>"
+                   "<a:prstGeom prst=\"rect\"/></a:spPr><a:txSp><a:txBody><a:bodyPr/><a:p><a:r>"
+                   "<a:rPr sz=\"" +
+                       size + "\"/><a:t>" + text +
+                       "</a:t></a:r></a:p></a:txBody></a:txSp></a:sp></lc:lockedCanvas></a:graphicData>"
+                       "</a:graphic>") +
+               "</w:drawing>";
+    };
+    const auto anchorParagraph = [&](const std::string& shapeText, const std::string& size) {
+        TearDown();
+        SetUp();
+        package_.fontTable = std::string("<w:fonts") + kWordNamespaces +
+                             "><w:font w:name=\"Times New Roman\"/><w:font w:name=\"SimSun\"/></w:fonts>";
+        const std::string fonts =
+            "<w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:eastAsia=\"SimSun\"/><w:sz "
+            "w:val=\"20\"/></w:rPr>";
+        package_.body = ("<w:p><w:pPr><w:spacing w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r>" + fonts +
+                         "<w:t>Latin</w:t></w:r><w:r>" + canvas(shapeText, size) +
+                         "</w:r><w:bookmarkStart w:id=\"1\" w:name=\"mark\"/><w:r>" + fonts +
+                         "<w:t>more</w:t></w:r></w:p>");
+        EXPECT_TRUE(loadWhole());
+        const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+        EXPECT_TRUE(p);
+        return p;
+    };
+    const auto bookmarkSize = [&](const ParagraphNode* p) -> int32_t {
+        for (int32_t i = 0; p && i < p->charCount(); ++i)
+            if (p->charAt(i)->attrKind() == CellKind::Bookmark)
+                return document->textAttrTable.at(p->charAt(i)->attr).size;
+        return -1;
+    };
+    const ParagraphNode* tall = anchorParagraph("Hi", "4800");
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(bookmarkSize(tall), 960) << "48 points, the shape's run";
+    // Smaller than the paragraph's own runs, the shape's text leaves them the tallest.
+    const ParagraphNode* latin = anchorParagraph("Hi", "800");
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(bookmarkSize(latin), 200);
+    const double latinSpacing = document->paraPropsPool.at(latin->paraIndex).lineSpacing;
+    const ParagraphNode* eastAsian = anchorParagraph("\u4E2D\u6587", "800");
+    ASSERT_TRUE(eastAsian);
+    EXPECT_NE(document->paraPropsPool.at(eastAsian->paraIndex).lineSpacing, latinSpacing)
+        << "the shape's East Asian text measures the paragraph by SimSun";
+}
+
 TEST_F(DocxDrawing, ANestedGroupIsAMemberOfItsCanvasAndOnlyTheCanvasIsAnchored) {
     const std::string shape =
         "<a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"457200\" cy=\"457200\"/></a:xfrm>"
@@ -535,6 +592,38 @@ TEST_F(DocxDrawing, ParagraphFramesGatherParagraphsOfEqualFrameProperties) {
     EXPECT_EQ(floating()[0]->horzOffset, 1000);
     EXPECT_EQ(floating()[1]->horzOffset, 3000);
     EXPECT_EQ(bodyText(), "before\nafter\n");
+}
+
+// Between two load steps the layout marks a paragraph that holds a table laid out with its line; a
+// framed paragraph read next, right after such a paragraph, stays in the running text.
+TEST_F(DocxDrawing, AParagraphFrameRightAfterALaidOutTableStaysInTheText) {
+    std::string body;
+    for (int page = 1; page <= 8; ++page)
+        body += "<w:p><w:r><w:t>Page " + std::to_string(page) +
+                "</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    body +=
+        "<w:p><w:pPr><w:framePr w:w=\"2000\" w:h=\"600\" w:x=\"1000\" w:y=\"100\" w:hAnchor=\"page\" "
+        "w:vAnchor=\"page\" w:wrap=\"around\"/></w:pPr><w:r><w:t>boxed</w:t></w:r></w:p>" +
+        Paragraph("after");
+    package_ = {.body = body};
+    ASSERT_TRUE(open(package_.build()));
+    // Read a page at a time, every paragraph read so far marked as the layout would mark a table's.
+    int32_t page = 1;
+    for (; !whole() && page < 40; ++page) {
+        ASSERT_TRUE(load(page));
+        for (int32_t n = 1; n <= document->pages->count(); ++n) {
+            FrameList& frames = document->pages->at1(n)->bodyFrames;
+            for (FrameNode* f = frames.first(); f; f = frames.next(f))
+                if (ParagraphList* list = f->paragraphs())
+                    for (ParagraphNode* p = list->first(); p; p = list->next(p))
+                        p->flags41 = 1;
+        }
+    }
+    ASSERT_TRUE(whole());
+    EXPECT_GT(page, 3) << "read in several steps";
+    EXPECT_NE(bodyText().find("boxed\nafter\n"), std::string::npos) << bodyText();
+    for (FrameNode* f : floating())
+        EXPECT_NE(frameText(*f), "boxed\n");
 }
 
 TEST_F(DocxDrawing, AParagraphFrameInAHeaderGoesBehindTheTextWithoutWrap) {

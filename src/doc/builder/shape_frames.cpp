@@ -74,8 +74,9 @@ ShapeFormat FormatOf(const OfficeArtShape& shape) {
         shape, ShapeFormatOptions{.wordArt = IsTextEffect(shape.shapeType), .noFillByDefault = unfilled});
 }
 
-// The drawing properties a frame's look lives in: its shape's, else its drawing object's.
+// The drawing properties a frame's look lives in: a drawing object's own, else the frame's shape.
 ShapeProps* PropsOf(FrameNode& frame) {
+    if (IsDrawingFrameKind(frame) && frame.drawing()) return frame.drawing();
     if (frame.shape()) return frame.shape();
     return frame.drawing();
 }
@@ -150,6 +151,11 @@ void ApplyShadow(ShapeProps& props, const ShapeShadow& from) {
     shadow.offsetY = from.offsets[1];
     shadow.offset2X = from.offsets[2];
     shadow.offset2Y = from.offsets[3];
+    std::copy(from.scale.begin(), from.scale.end(), std::begin(shadow.matrix));
+    std::copy(from.perspective.begin(), from.perspective.end(), std::begin(shadow.perspective));
+    shadow.readerValues[0] = from.weight;
+    shadow.readerValues[1] = from.origin[0];
+    shadow.readerValues[2] = from.origin[1];
 }
 
 void ApplyTextEffect(ShapeBase& shape, const ShapeTextEffect& from) {
@@ -161,6 +167,10 @@ void ApplyTextEffect(ShapeBase& shape, const ShapeTextEffect& from) {
     effect->style[1] = from.italic ? 1 : 0;
     effect->style[2] = from.underline ? 1 : 0;
     effect->style[3] = from.strike ? 1 : 0;
+    effect->option = static_cast<uint32_t>(from.align);
+    effect->flag = from.vertical ? 1 : 0;
+    if (from.fillColor) effect->color = *from.fillColor;
+    effect->extra[0] = from.hasShadow ? 1 : 0;
     shape.textEffect = std::move(effect);
 }
 
@@ -206,7 +216,7 @@ Vector<uint8_t> BlipPictureHead(const Fbse& blip, OleStream* stream, size_t limi
         bytes.assign(picture.begin(), picture.end());
         return bytes;
     }
-    const auto payload = stream ? LocateOfficeArtBlip(*stream, blip.foDelay) : std::nullopt;
+    const auto payload = stream ? LoadBlip(*stream, blip.foDelay, blip) : std::nullopt;
     if (!payload) return bytes;
     bytes.resize(std::min<size_t>(payload->length, limit));
     const uint32_t kept = stream->Tell();
@@ -219,11 +229,26 @@ Vector<uint8_t> BlipPictureHead(const Fbse& blip, OleStream* stream, size_t limi
 
 }  // namespace
 
-void RegisterDocPicture(PictureFrameNode& picture, DocPictureStream stream, uint32_t offset) {
-    picture.streamKind = stream;
+std::optional<OfficeArtBlipPayload> LoadBlip(OleStream& stream, uint32_t offset, const Fbse& fbse) {
+    const auto payload = LocateOfficeArtBlip(stream, offset);
+    if (!payload) return std::nullopt;
+    // A BSE that points into the middle of another record, or at a longer one, names no picture.
+    const uint64_t recordBytes = uint64_t{payload->offset} + payload->length - offset;
+    if (fbse.size != 0 && recordBytes > fbse.size) return std::nullopt;
+    return payload;
+}
+
+bool LoadBsePicture(PictureFrameNode& picture, const Fbse& fbse, const BsePictureSource& source,
+                    WpDocument& document) {
+    if (source.kind == DocPictureStream::None) return false;
+    const uint32_t offset = source.position.value_or(fbse.foDelay);
+    if (source.stream && !LoadBlip(*source.stream, offset, fbse)) return false;
+    picture.streamKind = source.kind;
     picture.blipOffset = offset;
     picture.pictureType = kDocPictureType;
-    picture.pictureId = 0;
+    picture.pictureId = document.pictureStore.add(std::make_unique<DocPictureReference>(source.kind, offset),
+                                                  kDocPictureType, false);
+    return true;
 }
 
 bool DocTextBoxReader::readOnce(FrameNode& frame, uint32_t spid) {
@@ -268,7 +293,34 @@ void ScaleGroupChildren(Vector<ChildAnchor>& children, const ChildAnchor& group)
     }
 }
 
-void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format) {
+// Word's text flows: down the frame with the lines from the right, up the frame, down the frame
+// with upright glyphs, and across with East Asian glyphs on their sides.
+void ApplyTextFlow(FrameNode& frame, uint8_t flow) {
+    enum : uint8_t { TopToBottomTurned = 1, BottomToTop = 2, TopToBottomUpright = 3, AcrossTurned = 4 };
+    switch (flow) {
+        case TopToBottomTurned:
+        case TopToBottomUpright:
+            frame.direction = TextDirection::Vertical;
+            frame.textFlow = TextFlow::TopToBottom;
+            break;
+        case BottomToTop:
+            frame.direction = TextDirection::Vertical;
+            frame.textFlow = TextFlow::BottomToTop;
+            break;
+        case AcrossTurned:
+            frame.direction = TextDirection::Horizontal;
+            frame.textFlow = TextFlow::TurnedGlyphs;
+            break;
+        default:
+            break;
+    }
+}
+
+bool IsDrawingFrameKind(const FrameNode& frame) {
+    return IsDrawingKind(frame.kind);
+}
+
+void ApplyShapeProperties(FrameNode& frame, const ShapeFormat& format) {
     if (ShapeProps* props = PropsOf(frame)) {
         props->rotation = format.rotation;
         ApplyFill(props->fill(), format.fill);
@@ -277,7 +329,10 @@ void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format) {
     }
     if (HasPictureFill(format)) frame.flags1 |= kPictureFill;
     SetFlips(frame, format.flipH, format.flipV);
-    if (format.behindDocument) SetFrameBehindText(frame, true);
+    if (format.behindDocument) frame.setBehindDocument();
+    if (format.behindText) SetFrameBehindText(frame, true);
+    if (format.diagram) frame.setDiagram();
+    if (format.diagramLayout) frame.setDiagramField(1);
     if (frame.isTextContainer()) {
         const auto& insets = format.text.insets;
         if (insets[0]) frame.textRect.left = *insets[0];
@@ -285,7 +340,8 @@ void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format) {
         if (insets[2]) frame.textRect.right = *insets[2];
         if (insets[3]) frame.textRect.bottom = *insets[3];
         if (format.text.anchor) frame.setVerticalAlign(int(*format.text.anchor));
-        if (format.text.vertical && *format.text.vertical) frame.direction = TextDirection::Vertical;
+        if (format.text.wrap) frame.setTextWraps(*format.text.wrap);
+        if (format.text.flow) ApplyTextFlow(frame, *format.text.flow);
     }
     const auto& wrap = format.wrapDistances;
     if (wrap[0]) frame.distLeft = *wrap[0];
@@ -294,7 +350,12 @@ void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format) {
     if (wrap[3]) frame.distBottom = *wrap[3];
     if (format.textEffect && frame.shape()) ApplyTextEffect(*frame.shape(), *format.textEffect);
     if (PictureFrameNode* picture = frame.asPictureFrame()) {
-        if (!format.description.empty()) picture->name = StringOfUtf16(format.description);
+        // The shape's description is the picture's alternative text before the picture's own name.
+        if (!format.description.empty())
+            picture->name = StringOfUtf16(format.description);
+        else if (!format.pictureName.empty())
+            picture->name = StringOfUtf16(format.pictureName);
+        if (format.pictureOptions != 0) picture->pictureWord = format.pictureOptions;
     }
 }
 
@@ -422,8 +483,10 @@ std::unique_ptr<FrameNode> DocShapeFrames::makePictureFrame(const Rect& rect, co
     const std::optional<uint32_t> pib = format.pib ? format.pib : format.fill.pib;
     const Fbse* blip = pib && context_.drawings ? context_.drawings->blipForPib(*pib) : nullptr;
     // The drawing group's pictures lie in "WordDocument", at the offset their store entry gives.
-    if (picture && blip && blip->embeddedBlip.empty()) {
-        RegisterDocPicture(*picture, DocPictureStream::WordDocument, blip->foDelay);
+    if (picture && blip && blip->embeddedBlip.empty() &&
+        LoadBsePicture(*picture, *blip,
+                       {.kind = DocPictureStream::WordDocument, .stream = context_.blipStream},
+                       *context_.document)) {
         if (format.crop)
             picture->crop = PictureCrop{.given = true,
                                         .left = format.crop->left,
@@ -483,7 +546,7 @@ void DocShapeFrames::applyShapeDefaults(FrameNode& frame, const OfficeArtShape& 
     if (frame.isTextContainer()) frame.textRect = kShapeTextInsets;
     if (frame.isGroup() && !frame.shape()) frame.setShape(ShapeFactory(kNotPrimitive, frame.rect, 0, 0));
     const ShapeFormat format = FormatOf(shape);
-    ApplyShapeFormat(frame, format);
+    ApplyShapeProperties(frame, format);
     applyPatternPicture(frame, format);
     if (ShapeBase* base = frame.shape()) ApplyShapeGeometry(*base, frame.rect, DecodeShapeGeometry(shape));
 }

@@ -99,13 +99,28 @@ class DocShapeFrames {
 // keeps scale 1 on that axis.
 void ScaleGroupChildren(Vector<ChildAnchor>& children, const ChildAnchor& group);
 
-// Names a .doc picture in its frame: the BLIP record at `offset` in the stream of that kind, read when
-// a page is drawn. The document's picture store holds bytes only, so such a frame names no entry of
-// it (pictureId 0) and carries the store's type code for a .doc picture.
-void RegisterDocPicture(PictureFrameNode& picture, DocPictureStream stream, uint32_t offset);
+// Where a BSE's picture lies: in the stream of that kind, at the BSE's offset, or at `position` when
+// given (an inline picture's BLIP record follows its BSE).
+struct BsePictureSource {
+    DocPictureStream kind = DocPictureStream::WordDocument;
+    OleStream* stream = nullptr;  // when given, the record there is checked against the BSE
+    std::optional<uint32_t> position = std::nullopt;
+};
 inline constexpr int32_t kDocPictureType = 4;
 
+// Names a BSE's picture in its frame: the BLIP record, read when a page is drawn, and an entry of the
+// document's picture store that refers to the record (equal references share one entry). False, and
+// the frame keeps no picture, when the stream holds no BLIP there that agrees with the BSE.
+bool LoadBsePicture(PictureFrameNode& picture, const Fbse& fbse, const BsePictureSource& source,
+                    WpDocument& document);
+// The picture of the BLIP record at `offset`: nothing unless the record is a picture that is no
+// larger than its BSE says.
+std::optional<OfficeArtBlipPayload> LoadBlip(OleStream& stream, uint32_t offset, const Fbse& fbse);
+
+// Frames whose look lives in their drawing object rather than in a shape: lines, plain shapes,
+// polylines, corners and arcs.
+bool IsDrawingFrameKind(const FrameNode& frame);
 // The OfficeArt properties of a shape as the model's frame carries them.
-void ApplyShapeFormat(FrameNode& frame, const ShapeFormat& format);
+void ApplyShapeProperties(FrameNode& frame, const ShapeFormat& format);
 
 }  // namespace kx

@@ -103,6 +103,7 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         in.skip(in.u8());
     std::unique_ptr<OfficeArtShape> shape;
     std::optional<uint32_t> blipOffset;
+    Fbse inlineBse;
     while (in.remaining() >= kOfficeArtHeaderBytes && !in.failed()) {
         const size_t start = in.position();
         in.skip(2);
@@ -111,6 +112,7 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         if (type == OfficeArtType::Bse) {
             // The store entry's own fields; its picture follows them in the stream.
             const auto fbse = ReadFbse(in.bytes(std::min<size_t>(length, in.remaining())));
+            if (fbse) inlineBse = *fbse;
             if (fbse)
                 blipOffset =
                     static_cast<uint32_t>(bodyAt + start + kOfficeArtHeaderBytes + kFbseBytes + fbse->cbName);
@@ -142,8 +144,9 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         frame->pageNumber = flow.page ? flow.page->pageNumber : 1;
         frame->setRect(rect, false);
         frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Shape));
-        if (PictureFrameNode* picture = frame->asPictureFrame()) {
-            RegisterDocPicture(*picture, DocPictureStream::Data, *blipOffset);
+        PictureFrameNode* picture = frame->asPictureFrame();
+        const BsePictureSource source{.kind = DocPictureStream::Data, .stream = data, .position = blipOffset};
+        if (picture && LoadBsePicture(*picture, inlineBse, source, document())) {
             if (pic.dxaGoal > 0 && pic.dyaGoal > 0 &&
                 (pic.dxaCropLeft || pic.dyaCropTop || pic.dxaCropRight || pic.dyaCropBottom)) {
                 picture->crop = PictureCrop{.given = true,

@@ -76,6 +76,16 @@ DocError DocReader::openStreams() {
     return DocError::None;
 }
 
+bool DocReader::readDggInfo(std::span<const uint8_t> table) {
+    const auto dgg = fib_.pair(FibPair::DggInfo);
+    if (dgg.lcb == 0) return true;
+    const auto bytes = PairBytes(table, dgg);
+    auto drawings = bytes ? DrawingGroup::Read(*bytes) : std::nullopt;
+    if (!drawings) return false;
+    drawings_ = std::move(*drawings);
+    return true;
+}
+
 DocError DocReader::readTableStream() {
     const std::span<const uint8_t> table(tableBytes_);
     const auto dop = ReadDop(table, fib_.pair(FibPair::Dop));
@@ -119,12 +129,7 @@ DocError DocReader::readTableStream() {
     if (!pieces) return DocError::NotReadable;
     pieces_ = std::move(*pieces);
 
-    if (const auto dgg = fib_.pair(FibPair::DggInfo); dgg.lcb != 0) {
-        const auto bytes = PairBytes(table, dgg);
-        auto drawings = bytes ? DrawingGroup::Read(*bytes) : std::nullopt;
-        if (!drawings) return DocError::NotReadable;
-        drawings_ = std::move(*drawings);
-    }
+    if (!readDggInfo(table)) return DocError::NotReadable;
 
     const auto fields = [&](FibPair pair, Story story, Vector<FieldBegin>& into) {
         auto read = ReadFieldBegins(table, fib_.pair(pair), fib_.storyLength(story));

@@ -119,6 +119,8 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
   private:
     DocError openStreams();
     DocError readTableStream();
+    // The drawing data at fcDggInfo; false when it is there and a record overruns what holds it.
+    bool readDggInfo(std::span<const uint8_t> table);
     std::optional<Vector<uint8_t>> readMain(uint32_t offset, size_t length) const;
     std::optional<Vector<uint8_t>> readSepx(uint32_t fc) const;
 

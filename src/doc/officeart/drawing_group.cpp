@@ -23,7 +23,7 @@ ChildAnchor ReadRect(std::span<const uint8_t> body) {
 
 std::unique_ptr<OfficeArtShape> DrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
     DrawingGroup scratch;
-    return scratch.readShape(body);
+    return scratch.officeArtWalker(body);
 }
 
 std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
@@ -66,12 +66,16 @@ bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
             clusters = std::move(fdgg->clusters);
             return true;
         }
-        if (header.is(OfficeArtType::BStoreContainer))
-            return WalkChildren(child, [&](const OfficeArtRecordHeader& entry, std::span<const uint8_t> bse) {
-                if (entry.is(OfficeArtType::Bse))
-                    if (auto fbse = ReadFbse(bse)) blips.push_back(*fbse);
-                return true;
-            });
+        // The picture store's own result is not consulted.
+        if (header.is(OfficeArtType::BStoreContainer)) readBStore(child);
+        return true;
+    });
+}
+
+void DrawingGroup::readBStore(std::span<const uint8_t> body) {
+    WalkChildren(body, [&](const OfficeArtRecordHeader& entry, std::span<const uint8_t> bse) {
+        if (entry.is(OfficeArtType::Bse))
+            if (auto fbse = ReadFbse(bse)) blips.push_back(*fbse);
         return true;
     });
 }
@@ -82,7 +86,7 @@ bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
     return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, drawing.shapes, 0);
         if (header.is(OfficeArtType::SpContainer))
-            if (auto shape = readShape(child)) drawing.shapes.push_back(std::move(shape));
+            if (auto shape = officeArtWalker(child)) drawing.shapes.push_back(std::move(shape));
         return true;
     });
 }
@@ -96,7 +100,7 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
     return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::SpgrContainer)) return readSpgr(child, *target, depth + 1);
         if (!header.is(OfficeArtType::SpContainer)) return true;
-        auto shape = readShape(child);
+        auto shape = officeArtWalker(child);
         if (!shape) return true;
         OfficeArtShape* added = shape.get();
         target->push_back(std::move(shape));
@@ -105,7 +109,16 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
     });
 }
 
-std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t> body) {
+void DrawingGroup::readFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count) {
+    shape.primary = OfficeArtPropertyTable::Read(body, count);
+    if (shape.primary.hasPicture()) hasPictures = true;
+}
+
+void DrawingGroup::readTertiaryFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count) {
+    shape.tertiary = OfficeArtPropertyTable::Read(body, count);
+}
+
+std::unique_ptr<OfficeArtShape> DrawingGroup::officeArtWalker(std::span<const uint8_t> body) {
     auto shape = std::make_unique<OfficeArtShape>();
     const bool whole =
         WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
@@ -120,12 +133,11 @@ std::unique_ptr<OfficeArtShape> DrawingGroup::readShape(std::span<const uint8_t>
                     shape->groupBox = ReadRect(child);
                     break;
                 case OfficeArtType::Opt:
-                    shape->primary = OfficeArtPropertyTable::Read(child, header.instance);
-                    if (shape->primary.hasPicture()) hasPictures = true;
+                    readFopt(*shape, child, header.instance);
                     break;
                 case OfficeArtType::SecondaryOpt:
                 case OfficeArtType::TertiaryOpt:
-                    shape->tertiary = OfficeArtPropertyTable::Read(child, header.instance);
+                    readTertiaryFopt(*shape, child, header.instance);
                     break;
                 case OfficeArtType::ChildAnchor:
                     shape->childAnchor = ReadRect(child);

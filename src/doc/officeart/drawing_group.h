@@ -70,9 +70,13 @@ class DrawingGroup {
 
   private:
     bool readDgg(std::span<const uint8_t> body);
+    void readBStore(std::span<const uint8_t> body);
     bool readDg(std::span<const uint8_t> body, DrawingStory story);
     bool readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into, int depth);
-    std::unique_ptr<OfficeArtShape> readShape(std::span<const uint8_t> body);
+    // The records of a shape container into a shape; null when a record overruns the container.
+    std::unique_ptr<OfficeArtShape> officeArtWalker(std::span<const uint8_t> body);
+    void readFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count);
+    static void readTertiaryFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count);
     void index(const OfficeArtShape& shape);
 
     std::unordered_map<uint32_t, const OfficeArtShape*, std::hash<uint32_t>, std::equal_to<>,

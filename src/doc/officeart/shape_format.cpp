@@ -34,6 +34,7 @@ enum class Prop : uint16_t {
     CropFromRight = 0x0103,
     Pib = 0x0104,
     PibName = 0x0105,
+    PibFlags = 0x0107,
     GeometryBooleans = 0x017F,
     FillType = 0x0180,
     FillColor = 0x0181,
@@ -66,14 +67,26 @@ enum class Prop : uint16_t {
     ShadowOffsetY = 0x0206,
     ShadowSecondOffsetX = 0x0207,
     ShadowSecondOffsetY = 0x0208,
+    ShadowScaleXToX = 0x0209,
+    ShadowScaleYToX = 0x020A,
+    ShadowScaleXToY = 0x020B,
+    ShadowScaleYToY = 0x020C,
+    ShadowPerspectiveX = 0x020D,
+    ShadowPerspectiveY = 0x020E,
+    ShadowWeight = 0x020F,
+    ShadowOriginX = 0x0210,
+    ShadowOriginY = 0x0211,
     ShadowVisibility = 0x023E,
     ShadowBooleans = 0x023F,
+    ShapeBooleans = 0x033F,
     Description = 0x0381,
     WrapDistLeft = 0x0384,
     WrapDistTop = 0x0385,
     WrapDistRight = 0x0386,
     WrapDistBottom = 0x0387,
     GroupBooleans = 0x03BF,
+    DiagramType = 0x0500,
+    DiagramBooleans = 0x053F,
 };
 
 // Property ids come in blocks of 64, one block for each group of properties.
@@ -86,12 +99,23 @@ enum class PropGroup : uint16_t {
     Fill = 0x0180,
     Line = 0x01C0,
     Shadow = 0x0200,
+    Shape = 0x0300,
     GroupShape = 0x0380,
+    Diagram = 0x0500,
 };
 
 constexpr PropGroup GroupOf(uint16_t id) {
     constexpr uint16_t kPropGroupMask = 0xFFC0;
     return static_cast<PropGroup>(id & kPropGroupMask);
+}
+
+// The group-shape list (placement, names, wrap distances) and the diagram list, which a shape may
+// keep in its tertiary table instead of its primary one.
+constexpr bool InGroupShapeList(uint16_t id) {
+    return id >= 0x0380 && id <= 0x03B8;
+}
+constexpr bool InDiagramList(uint16_t id) {
+    return id >= 0x0500 && id <= 0x067F;
 }
 
 constexpr int64_t kEmuPerInch = 914400;
@@ -101,6 +125,7 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int32_t kEmuPerLineTwip = 635;
 constexpr int32_t kEmuPerWordArtLineUnit = 12700;
 constexpr int32_t kWordArtShadowUnit = 575;
+constexpr int32_t kShadowTransformUnit = 575;  // master units per inch of the shadow's transform
 constexpr int32_t kPictureFrameType = 75;
 constexpr int32_t kLineShapeType = 1;
 constexpr std::array<int32_t, 2> kUnfilledShapeTypes = {20, 32};  // line and straight connector
@@ -149,9 +174,11 @@ uint32_t DerivedColor(uint32_t value, std::optional<uint32_t> fill, std::optiona
     return result;
 }
 
+// Widths and lengths are 0 to 2 (narrow to wide, short to long); -1 stands for the medium one.
 uint8_t ArrowSize(std::optional<int32_t> width, std::optional<int32_t> length) {
-    const int32_t w = width.value_or(1);
-    const int32_t l = length.value_or(1);
+    const auto medium = [](int32_t v) { return v == -1 ? 1 : v; };
+    const int32_t w = medium(width.value_or(1));
+    const int32_t l = medium(length.value_or(1));
     if (w < 0 || w > 2 || l < 0 || l > 2) return 1;
     return static_cast<uint8_t>(3 * w + l + 1);
 }
@@ -170,20 +197,32 @@ class Decoder {
         bool anyFill = false;
         bool anyLine = false;
         bool anyShadow = false;
+        bool primaryGroupShape = false;
+        bool primaryDiagram = false;
         for (const OfficeArtProperty& property : shape_.primary.all()) {
             const uint16_t id = property.id;
             anyFill |= GroupOf(id) == PropGroup::Fill;
             anyLine |= GroupOf(id) == PropGroup::Line;
             anyShadow |= GroupOf(id) == PropGroup::Shadow;
+            primaryGroupShape |= InGroupShapeList(id);
+            primaryDiagram |= InDiagramList(id);
             apply(property);
         }
-        for (const OfficeArtProperty& property : shape_.tertiary.all())
-            if (property.id == static_cast<uint16_t>(Prop::GroupBooleans) &&
-                !shape_.primary.find(property.id))
-                apply(property);
+        for (const OfficeArtProperty& property : shape_.tertiary.all()) {
+            const uint16_t id = property.id;
+            const bool fromTertiary =
+                (InGroupShapeList(id) && !primaryGroupShape) || (InDiagramList(id) && !primaryDiagram) ||
+                (id == static_cast<uint16_t>(Prop::GroupBooleans) && !shape_.primary.find(property.id));
+            if (fromTertiary) apply(property);
+        }
         finishFill(anyFill);
         finishLine(anyLine);
         if (anyShadow && shadowVisible_) format_.shadow = shadow_;
+        if (format_.textEffect) {
+            format_.textEffect->fillColor = format_.fill.color;
+            format_.textEffect->hasShadow =
+                shape_.primary.find(static_cast<uint16_t>(Prop::ShadowColor)) != nullptr;
+        }
         return std::move(format_);
     }
 
@@ -214,8 +253,14 @@ class Decoder {
             case PropGroup::Shadow:
                 applyShadow(property);
                 break;
+            case PropGroup::Shape:
+                if (static_cast<Prop>(property.id) == Prop::ShapeBooleans) format_.behindDocument = true;
+                break;
             case PropGroup::GroupShape:
                 applyGroupShape(property);
+                break;
+            case PropGroup::Diagram:
+                applyDiagram(property);
                 break;
         }
     }
@@ -315,6 +360,9 @@ class Decoder {
                 break;
             case Prop::PibName:
                 format_.pictureName = property.complex;
+                break;
+            case Prop::PibFlags:
+                format_.pictureOptions = property.op;
                 break;
             default:
                 break;
@@ -446,6 +494,26 @@ class Decoder {
                 shadow_.offsets[property.id - static_cast<uint16_t>(Prop::ShadowOffsetX)] =
                     options_.wordArt ? value / kWordArtShadowUnit : EmuToTwips(value);
                 break;
+            case Prop::ShadowScaleXToX:
+            case Prop::ShadowScaleYToX:
+            case Prop::ShadowScaleXToY:
+            case Prop::ShadowScaleYToY:
+                shadow_.scale[property.id - static_cast<uint16_t>(Prop::ShadowScaleXToX)] =
+                    ShadowTransform(value);
+                break;
+            case Prop::ShadowPerspectiveX:
+            case Prop::ShadowPerspectiveY:
+                shadow_.perspective[property.id - static_cast<uint16_t>(Prop::ShadowPerspectiveX)] =
+                    ShadowTransform(value);
+                break;
+            case Prop::ShadowWeight:
+                shadow_.weight = value;
+                break;
+            case Prop::ShadowOriginX:
+            case Prop::ShadowOriginY:
+                shadow_.origin[property.id - static_cast<uint16_t>(Prop::ShadowOriginX)] =
+                    ShadowTransform(value);
+                break;
             case Prop::ShadowVisibility:
                 shadowVisible_ = true;
                 break;
@@ -470,11 +538,29 @@ class Decoder {
                     EmuToTwips(static_cast<int32_t>(property.op));
                 break;
             case Prop::GroupBooleans:
-                if (property.op >> 5 & 1) format_.behindDocument = true;
+                if (property.op >> 5 & 1) format_.behindDocument = format_.behindText = true;
                 break;
             default:
                 break;
         }
+    }
+
+    // A diagram's shape: a diagram type of 0, and a layout word whose two halves agree.
+    void applyDiagram(const OfficeArtProperty& property) {
+        switch (static_cast<Prop>(property.id)) {
+            case Prop::DiagramType:
+                if (property.op == 0) format_.diagram = true;
+                break;
+            case Prop::DiagramBooleans:
+                if ((property.op & 0xFFFF) == property.op >> 16) format_.diagramLayout = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    static int32_t ShadowTransform(int32_t value) {
+        return ClampToInt32(int64_t{value} * kTwipsPerInch / kShadowTransformUnit);
     }
 
     static ShapeTextAnchor AnchorOf(uint32_t op) {
@@ -494,6 +580,7 @@ class Decoder {
 
     void applyTextFlow(uint32_t op) {
         ShapeText& text = format_.text;
+        if (op >= 1 && op <= 4) text.flow = static_cast<uint8_t>(op);
         switch (op) {
             case 1:
                 text.vertical = true, text.direction = 2;

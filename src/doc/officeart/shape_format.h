@@ -22,6 +22,7 @@ struct ShapeText {
     std::optional<ShapeTextAnchor> anchor;
     std::optional<bool> vertical;
     std::optional<uint8_t> direction;  // 1 or 2
+    std::optional<uint8_t> flow;       // txflTextFlow as stored: 1 to 4 turn the text
 };
 
 struct ShapeFill {
@@ -55,6 +56,12 @@ struct ShapeShadow {
     std::optional<uint32_t> secondColor;
     std::optional<uint8_t> opacity;
     std::array<int32_t, 4> offsets{};  // x, y, second x, second y
+    // The shadow's transform: its four scaling factors, two perspective values, the weight as stored
+    // and the origin's x and y.
+    std::array<int32_t, 4> scale{};
+    std::array<int32_t, 2> perspective{};
+    int32_t weight = 0;
+    std::array<int32_t, 2> origin{};
 };
 
 struct ShapeCrop {
@@ -67,18 +74,24 @@ struct ShapeTextEffect {
     int32_t align = 0;
     std::optional<int32_t> size;
     bool bold = false, italic = false, underline = false, strike = false, vertical = false;
+    std::optional<uint32_t> fillColor;  // the shape's fill colour, which paints the letters
+    bool hasShadow = false;             // the shape names a shadow colour
 };
 
 struct ShapeFormat {
     int32_t rotation = 0;
     bool flipH = false;
     bool flipV = false;
-    bool behindDocument = false;
+    bool behindDocument = false;  // the shape's booleans are given, or it lies behind the text
+    bool behindText = false;      // drawn behind the main text
     ShapeText text;
     std::optional<ShapeCrop> crop;
     std::optional<uint32_t> pib;
-    std::span<const uint8_t> pictureName;  // UTF-16, as stored
-    std::span<const uint8_t> description;  // the alternative text, UTF-16 as stored
+    std::span<const uint8_t> pictureName;  // the picture's alternative text, UTF-16 as stored
+    std::span<const uint8_t> description;  // the shape's alternative text, UTF-16 as stored
+    uint32_t pictureOptions = 0;           // the picture's option word, 0 when none is given
+    bool diagram = false;                  // the shape belongs to a diagram
+    bool diagramLayout = false;            // the diagram's layout word names a laid-out diagram
     ShapeFill fill;
     ShapeLine line;
     std::optional<ShapeShadow> shadow;                    // only a visible shadow

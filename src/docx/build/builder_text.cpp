@@ -129,11 +129,7 @@ bool DocxDocumentBuilder::appendRunText(ParagraphList* list, const DocxRunText& 
         plain.color = 0;
         attr = internTextAttr(plain);
     }
-    const TextAttr& record = textAttr(attr);
-    if (record.size > largestRunSize_ * 10) {
-        tallestRunAttr_ = &record;
-        largestRunSize_ = record.size / 10;
-    }
+    noteRunAttr(attr);
     const uint16_t fieldAttr =
         run.inField ? CharCell::make(0, attr, CellKind::Field, kFieldTextFlags).attr : attr;
     auto store = [&](char16_t unit) {
@@ -233,6 +229,14 @@ void DocxDocumentBuilder::closeSection(ParagraphNode* paragraph) {
 
 void DocxDocumentBuilder::markLogicalParagraphs(ParagraphNode* paragraph) {
     if (paragraph && paragraph->list) MarkSectionParagraphs(*paragraph);
+}
+
+void DocxDocumentBuilder::noteRunAttr(uint16_t attr) {
+    const TextAttr& record = textAttr(attr);
+    if (record.size > largestRunSize_ * 10) {
+        tallestRunAttr_ = &record;
+        largestRunSize_ = record.size / 10;
+    }
 }
 
 }  // namespace kx

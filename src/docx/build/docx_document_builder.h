@@ -19,6 +19,7 @@
 #include "base/geometry.h"
 #include "base/wstring.h"
 #include "docx/build/docx_format_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_drawing_state.h"
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
@@ -43,8 +44,6 @@ struct TextAttr;
 inline constexpr int32_t kDocxWholeDocument = 0x7FFFFFFF;
 // Pages read beyond the requested one before the parse is suspended.
 inline constexpr int32_t kDocxPagesAhead = 2;
-// A paragraph node is closed once it holds more cells than this.
-inline constexpr int32_t kDocxMaxNodeCells = 128;
 // The most pages one paragraph or table may add to the estimate, however tall it claims to be.
 inline constexpr int32_t kDocxMaxPagesPerBlock = 64;
 // Milliseconds between two progress steps of the parse.
@@ -74,19 +73,19 @@ struct DocxHeaderFooterPart {
     bool parsed = false;
 };
 
-class DocxDocumentBuilder : public SaxHandler {
+class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
   public:
     DocxDocumentBuilder(WpDocument& document, OpcPackage& package, DocxReaderContext& context);
     ~DocxDocumentBuilder() override;
 
-    WpDocument& document() const { return document_; }
+    WpDocument& document() const override { return document_; }
     DocxReaderContext& context() const { return context_; }
     // What the styles, numbering, font table, settings and theme parts gave (the context's store).
-    DocxPropertyStore& propertyStore() const;
+    DocxPropertyStore& propertyStore() const override;
     // The conversions of the property records into the document's interned records.
     DocxFormatBuilder& formatBuilder() { return *format_; }
     // What the conversions know of the paragraph being read; reset after every paragraph.
-    DocxParagraphState& paragraphState() { return paragraphState_; }
+    DocxParagraphState& paragraphState() override { return paragraphState_; }
 
     // The body parse: startElement and endElement with the suspension rule.
     int start(SaxElementRecord& record) override;
@@ -99,12 +98,12 @@ class DocxDocumentBuilder : public SaxHandler {
     bool parseSuspended() const { return parseSuspended_; }
 
     // Block-level content of the body, of a header or footer, of a note or of a text box.
-    int bodyHandler(SaxElementRecord& record);  // DocxBodyHandler
-    int endBodyChild(SaxElementRecord& record);
+    int bodyHandler(SaxElementRecord& record) override;  // DocxBodyHandler
+    int endBodyChild(SaxElementRecord& record) override;
 
     // Paragraphs and cells.
-    ParagraphList* currentParagraphList();
-    bool newParagraph(ParagraphList* list);
+    ParagraphList* currentParagraphList() override;
+    bool newParagraph(ParagraphList* list) override;
     void addRun(const DocxRunText& run);
     bool appendRunText(ParagraphList* list, const DocxRunText& run);
     // Gives the cell an interned copy of its attributes with this kind and flag byte.
@@ -118,6 +117,21 @@ class DocxDocumentBuilder : public SaxHandler {
     // Appends a cell to the last node of the current paragraph list; false without one.
     bool appendCell(CharCell cell);
     ParagraphNode* lastParagraph();
+
+    // A shape's text, through the format builder.
+    uint16_t internDrawingParaProps(const ParagraphProperties* properties) override {
+        return format_->internDrawingParaProps(properties);
+    }
+    uint16_t internDrawingRun(const RunProperties& run, const StyleMatrixRefs* style) override {
+        return format_->internDrawingRun(run, style);
+    }
+    uint16_t internResized(uint16_t attr, int32_t halfPoints) override {
+        return format_->internResized(attr, halfPoints);
+    }
+    bool buildDrawingBullet(ParagraphNode& paragraph, const ParagraphProperties& properties,
+                            const RunProperties* run, const StyleMatrixRefs* style) override {
+        return format_->buildDrawingBullet(paragraph, properties, run, style, paragraphState_);
+    }
 
     // Attributes.
     uint16_t internTextAttr(const TextAttr& attr);
@@ -146,12 +160,13 @@ class DocxDocumentBuilder : public SaxHandler {
     // Frames.
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
     // frame when `picture` is set.
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture = false);
-    WpPage* currentPage() const { return currentPage_; }
-    OpcPackage& package() const { return package_; }
+    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) override;
+    using DocxBuildContext::createShape;
+    WpPage* currentPage() const override { return currentPage_; }
+    OpcPackage& package() const override { return package_; }
     // The drawings' paragraph frame and picture-fill state.
-    DocxDrawingState& drawingState() { return drawingState_; }
-    void anchorFrame(FrameNode* frame);
+    DocxDrawingState& drawingState() override { return drawingState_; }
+    void anchorFrame(FrameNode* frame) override;
     bool startNoteArea(bool footnotes);
 
     // The content of a w:hdr or w:ftr goes into the part's frame, read once for every page.
@@ -165,23 +180,28 @@ class DocxDocumentBuilder : public SaxHandler {
     void applyPageNumbering(const DocxSection& section, bool firstSection);
 
     // What the handlers test.
-    bool inHeaderFooterPart() const { return inHeaderFooterPart_; }
+    bool inHeaderFooterPart() const override { return inHeaderFooterPart_; }
     bool inHeaderFooterParse() const { return inHeaderFooterParse_; }
-    bool inCell() const { return cellDepth_ > 0; }
+    bool inCell() const override { return cellDepth_ > 0; }
     void enterCell() { ++cellDepth_; }
     void leaveCell() { cellDepth_ = cellDepth_ > 0 ? cellDepth_ - 1 : 0; }
     // Breaks are line breaks in cells, headers, footers and notes.
     bool breaksAreLines() const { return inCell() || inHeaderFooterParse_ || readingNotes_; }
     bool inBody() const { return !inHeaderFooterPart_ && !readingNotes_ && !inCell(); }
-    bool fieldResult() const { return fieldResult_; }
+    bool fieldResult() const override { return fieldResult_; }
     void setFieldResult(bool on) { fieldResult_ = on; }
     bool hyperlinkOpened() const { return hyperlinkOpened_; }
     void setHyperlinkOpened(bool on) { hyperlinkOpened_ = on; }
     WString& fieldText() { return fieldText_; }
     const TextAttr* tallestRunAttr() const { return tallestRunAttr_; }
-    void setPendingBreakParagraph(ParagraphNode* node) { pendingBreakParagraph_ = node; }
-    ParagraphNode* pendingBreakParagraph() const { return pendingBreakParagraph_; }
-    int32_t& largestRunSize() { return largestRunSize_; }
+    // A run of that attribute joins the paragraph: it becomes the tallest run when it is taller than
+    // every run before it.
+    void noteRunAttr(uint16_t attr) override;
+    bool latinOnly() const { return latinOnly_; }
+    void clearLatinOnly() override { latinOnly_ = false; }
+    void setPendingBreakParagraph(ParagraphNode* node) override { pendingBreakParagraph_ = node; }
+    ParagraphNode* pendingBreakParagraph() const override { return pendingBreakParagraph_; }
+    int32_t& largestRunSize() override { return largestRunSize_; }
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
     int32_t currentNoteNumber() const { return noteNumber_; }
@@ -192,10 +212,10 @@ class DocxDocumentBuilder : public SaxHandler {
     // Bookmarks: a start cell, and an end cell for the start of that w:id (the last one when none).
     void startBookmark(int32_t id, const WString& name);
     void endBookmark(int32_t id);
-    void setOverrideList(ParagraphList* list) { overrideList_ = list; }
-    ParagraphList* overrideList() const { return overrideList_; }
-    int32_t& runningHeight() { return runningHeight_; }
-    int32_t& paragraphCounter() { return paragraphCounter_; }
+    void setOverrideList(ParagraphList* list) override { overrideList_ = list; }
+    ParagraphList* overrideList() const override { return overrideList_; }
+    int32_t& runningHeight() override { return runningHeight_; }
+    int32_t& paragraphCounter() override { return paragraphCounter_; }
     int32_t pageLimit() const { return pageLimit_; }
     // A page break in the body: the paragraph goes on in a new node on a new page.
     void breakPage(ParagraphList* list, DocxParagraphHandler& paragraph);

@@ -99,8 +99,8 @@ bool DocxFormatBuilder::buildDrawingBullet(ParagraphNode& paragraph, const Parag
     definition->levelCount = uint8_t(character ? 1 : kMaxListLevels);
     definition->labelAttr = runAttr;
     const WString face = Utf8Text(bullet->typeface.c_str());
-    definition->bulletFontEastAsian = face;
-    definition->bulletFontLatin = face;
+    definition->setFirstName(face);
+    definition->setSecondName(face);
     for (int i = 0; i < definition->levelCount; ++i) {
         auto level = std::make_unique<ListLevel>();
         level->indent0 = Indent(std::max(pPr.marginLeft.value_or(0), 0));

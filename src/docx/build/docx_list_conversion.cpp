@@ -177,6 +177,7 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
         label.append(text.Units(), text.Units() ? text.Length() : 0);
     } else {
         advanceCounter(found);
+        paragraph.listNumber = level.counter;
         expandLevelText(found, levelText, label);
     }
     label.end();
@@ -198,10 +199,9 @@ bool DocxFormatBuilder::buildParagraphList(ParagraphNode& paragraph, DocxParagra
     definition->resolveFonts(definition->labelAttr, true);
     if (document_.fontTable) {
         if (const char16_t* face = document_.fontTable->faceName(definition->labelAttr.eastAsianFace))
-            definition->bulletFontEastAsian =
-                WString::FromUnits(face, std::char_traits<char16_t>::length(face));
+            definition->setFirstName(WString::FromUnits(face, std::char_traits<char16_t>::length(face)));
         if (const char16_t* face = document_.fontTable->faceName(definition->labelAttr.latinFace))
-            definition->bulletFontLatin = WString::FromUnits(face, std::char_traits<char16_t>::length(face));
+            definition->setSecondName(WString::FromUnits(face, std::char_traits<char16_t>::length(face)));
     }
     for (int i = 0; i < definition->levelCount; ++i) {
         const DocxNumLevel* record = i == found.levelIndex ? &level : abstractNum.levelAt(i);

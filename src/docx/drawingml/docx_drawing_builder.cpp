@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/checked.h"
-#include "docx/build/docx_document_builder.h"
 #include "docx/drawingml/drawing_anchor_handler.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_frame_placement.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_font_table.h"
@@ -68,7 +68,7 @@ const BlipFill* BlipOf(const ShapeNode& node) {
 
 }  // namespace
 
-DocxDrawingBuilder::DocxDrawingBuilder(DocxDocumentBuilder& builder) : builder_(builder), frames_(builder) {
+DocxDrawingBuilder::DocxDrawingBuilder(DocxBuildContext& builder) : builder_(builder), frames_(builder) {
     DocxPropertyStore& store = builder.propertyStore();
     colors_.theme = store.theme;
     colors_.scheme = store.theme ? &store.theme->colorScheme() : nullptr;

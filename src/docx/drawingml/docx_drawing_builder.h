@@ -17,7 +17,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class DrawingAnchorHandler;
 class Fill;
 class FrameNode;
@@ -38,7 +38,7 @@ struct DrawingColors {
 
 class DocxDrawingBuilder {
   public:
-    explicit DocxDrawingBuilder(DocxDocumentBuilder& builder);
+    explicit DocxDrawingBuilder(DocxBuildContext& builder);
 
     // Builds the drawing and puts its frames into the text.
     void buildDrawing(DrawingAnchorHandler& anchor);
@@ -80,7 +80,7 @@ class DocxDrawingBuilder {
     // The colour of a style reference (its own colour, placeholder colours resolved against black).
     bool referenceColor(const StyleMatrixRef* ref, Rgb& color) const;
 
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
     DocxDrawingFrames frames_;
     DrawingColors colors_;
     ColorMapping mapping_;

@@ -4,8 +4,8 @@
 
 #include "base/checked.h"
 #include "base/code_page.h"
-#include "docx/build/docx_document_builder.h"
 #include "docx/drawingml/docx_drawing_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_frame_placement.h"
 #include "ooxml/drawingml/shape_tree.h"
 #include "wordproc/model/char_cell.h"
@@ -16,6 +16,8 @@ namespace kx {
 namespace {
 
 constexpr char16_t kCarriageReturn = 13;
+// Shape text outside Latin-1 and below the private-use symbols makes its paragraph no Latin-only one.
+constexpr char16_t kFirstNonLatinUnit = 256, kLastNonLatinUnit = 0xEFFF;
 // A run without a size is drawn at this many points; one without spacing at one.
 constexpr int32_t kUnsetRunSize = 18;
 constexpr int32_t kUnsetRunSpacing = 1;
@@ -105,11 +107,10 @@ int DocxDrawingBuilder::buildDrawingText(const ShapeNode& node, FrameNode& frame
     if (!list) return 0;
     const StyleMatrixRefs* style = node.style();
     const bool fontReference = style && style->find(StyleRefKind::Font);
-    DocxFormatBuilder& format = builder_.formatBuilder();
     list->clear();
     for (const std::unique_ptr<TextParagraph>& paragraph : body->paragraphs) {
         if (!builder_.newParagraph(list)) return 0;
-        const uint16_t paraIndex = format.internDrawingParaProps(paragraph->properties.get());
+        const uint16_t paraIndex = builder_.internDrawingParaProps(paragraph->properties.get());
         list->last()->paraIndex = paraIndex;
         bool first = true;
         std::optional<uint16_t> lastAttr;
@@ -119,8 +120,7 @@ int DocxDrawingBuilder::buildDrawingText(const ShapeNode& node, FrameNode& frame
             scaleRunProperties(shapeRect, drawnRect, props);
             ParagraphNode* node = list->last();
             if (first && paragraph->properties && paragraph->properties->bullet)
-                format.buildDrawingBullet(*node, *paragraph->properties, &props, style,
-                                          builder_.paragraphState());
+                builder_.buildDrawingBullet(*node, *paragraph->properties, &props, style);
             first = false;
             const CharCell* last = node->lastChar();
             if ((last && last->unit == kCarriageReturn) || node->charCount() > kDocxMaxNodeCells) {
@@ -132,8 +132,9 @@ int DocxDrawingBuilder::buildDrawingText(const ShapeNode& node, FrameNode& frame
                 if (const RunProperties* defaults = LevelDefaults(*body, *paragraph);
                     defaults && defaults->size)
                     props.size = defaults->size;
-            const uint16_t attr = format.internDrawingRun(props, style);
+            const uint16_t attr = builder_.internDrawingRun(props, style);
             lastAttr = attr;
+            builder_.noteRunAttr(attr);
             Vector<char16_t> units(run.text.size() + 1);
             const int count =
                 Utf8ToWide(run.text.data(), int(run.text.size()), units.data(), int(units.size()));
@@ -141,13 +142,14 @@ int DocxDrawingBuilder::buildDrawingText(const ShapeNode& node, FrameNode& frame
             for (int i = 0; i < count && units[size_t(i)] != 0; ++i) {
                 char16_t unit = units[size_t(i)];
                 if (caps && unit >= 'a' && unit <= 'z') unit = char16_t(unit - 'a' + 'A');
+                if (unit >= kFirstNonLatinUnit && unit <= kLastNonLatinUnit) builder_.clearLatinOnly();
                 node->cells().append(CharCell{attr, unit});
             }
         }
         uint16_t markAttr = lastAttr.value_or(0);
         if (!lastAttr) {
-            markAttr = paragraph->endProperties ? format.internDrawingRun(*paragraph->endProperties, style)
-                                                : format.internResized(markAttr, kEmptyParagraphHalfPoints);
+            markAttr = paragraph->endProperties ? builder_.internDrawingRun(*paragraph->endProperties, style)
+                                                : builder_.internResized(markAttr, kEmptyParagraphHalfPoints);
         }
         list->last()->cells().append(CharCell{markAttr, kParagraphMarkUnit});
     }

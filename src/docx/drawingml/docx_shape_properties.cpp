@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/checked.h"
-#include "docx/build/docx_document_builder.h"
 #include "docx/drawingml/docx_drawing_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_shape_codes.h"
 #include "ooxml/drawingml/shape_tree.h"

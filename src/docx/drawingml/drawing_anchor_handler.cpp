@@ -4,7 +4,7 @@
 
 #include "base/chars.h"
 #include "base/checked.h"
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/parts/docx_attribute_values.h"
 #include "docx/parts/docx_states.h"
 #include "ooxml/diagram/diagram_layout.h"
@@ -106,7 +106,7 @@ int32_t Emu(const SaxElementRecord& record, std::string_view name) {
 
 }  // namespace
 
-DrawingAnchorHandler::DrawingAnchorHandler(DocxDocumentBuilder& builder) : builder_(builder) {}
+DrawingAnchorHandler::DrawingAnchorHandler(DocxBuildContext& builder) : builder_(builder) {}
 
 DrawingAnchorHandler::~DrawingAnchorHandler() = default;
 

@@ -13,14 +13,14 @@ namespace kx {
 
 class ChartFrameData;
 class DiagramFrameData;
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class GraphicFrameNode;
 class GroupNode;
 class PicNode;
 
 class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
   public:
-    explicit DrawingAnchorHandler(DocxDocumentBuilder& builder);
+    explicit DrawingAnchorHandler(DocxBuildContext& builder);
     ~DrawingAnchorHandler() override;
 
     int start(SaxElementRecord& record) override;
@@ -28,7 +28,7 @@ class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
     // One start tag inside w:drawing.
     int readElement(SaxElementRecord& record);
 
-    DocxDocumentBuilder& builder() const { return builder_; }
+    DocxBuildContext& builder() const { return builder_; }
     PicNode* picture() const { return picture_.get(); }
     GroupNode* canvasGroup() const { return canvasGroup_.get(); }
     ChartFrameData* chart() const { return chart_.get(); }
@@ -41,7 +41,7 @@ class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
     void startChart(SaxElementRecord& record);
     void startDiagram(SaxElementRecord& record);
 
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
     std::unique_ptr<PicNode> picture_;
     std::unique_ptr<GroupNode> canvasGroup_;
     std::unique_ptr<ChartFrameData> chart_;

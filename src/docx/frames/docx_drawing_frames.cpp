@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "wordproc/model/drawing_object.h"
 #include "wordproc/model/fill_props.h"

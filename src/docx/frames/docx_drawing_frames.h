@@ -17,7 +17,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class FrameNode;
 
 // The kind code of a bare picture frame among the frame kinds the builders ask for.
@@ -39,7 +39,7 @@ struct DocxPictureRequest {
 
 class DocxDrawingFrames {
   public:
-    explicit DocxDrawingFrames(DocxDocumentBuilder& builder) : builder_(builder) {}
+    explicit DocxDrawingFrames(DocxBuildContext& builder) : builder_(builder) {}
 
     // A picture frame on the current page; null when it cannot be made.
     FrameNode* createPictureFrame(const DocxPictureRequest& request);
@@ -52,7 +52,7 @@ class DocxDrawingFrames {
     void insertFrame(FrameNode* frame, int32_t orderKey);
 
   private:
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
 };
 
 }  // namespace kx

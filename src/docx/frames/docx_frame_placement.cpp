@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/units.h"
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/paragraph_frame.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "wordproc/model/char_cell.h"

@@ -13,7 +13,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class DocxParagraphProperties;
 class FrameNode;
 class ParagraphFrameProps;
@@ -72,7 +72,7 @@ struct DocxVmlPlacement {
 // The placement operations of the builder; they keep no state of their own.
 class DocxFramePlacement {
   public:
-    explicit DocxFramePlacement(DocxDocumentBuilder& builder) : builder_(builder) {}
+    explicit DocxFramePlacement(DocxBuildContext& builder) : builder_(builder) {}
 
     // The builder's current page as the anchor arithmetic sees it (A4 with 1-inch margins without one).
     DocxPageBox pageBox() const;
@@ -96,7 +96,7 @@ class DocxFramePlacement {
     void applyDrawingAnchoring(FrameNode* frame, const DrawingPlacement* anchor);
 
   private:
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
 };
 
 }  // namespace kx

@@ -1,6 +1,6 @@
 #include "docx/frames/paragraph_frame.h"
 
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_frame_placement.h"
 #include "docx/parts/docx_paragraph_properties.h"
 #include "wordproc/model/frame_node.h"
@@ -31,6 +31,11 @@ void DocxParagraphFrames::beginParagraphFrame(DocxParagraphProperties* propertie
         return;
     ParagraphList* flow = builder_.currentParagraphList();
     if (!flow) return;
+    // A paragraph that follows a table's anchor stays in the running text.
+    if (const ParagraphNode* last = flow->last(); last) {
+        const ParagraphNode* before = last->prev();
+        if (before && before->flags41 != 0) return;
+    }
     DocxDrawingState& state = builder_.drawingState();
     const ParagraphFrameProps& props = *properties->frameProps;
     bool switched = false;

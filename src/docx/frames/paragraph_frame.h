@@ -9,12 +9,12 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class DocxParagraphProperties;
 
 class DocxParagraphFrames {
   public:
-    explicit DocxParagraphFrames(DocxDocumentBuilder& builder) : builder_(builder) {}
+    explicit DocxParagraphFrames(DocxBuildContext& builder) : builder_(builder) {}
 
     // Makes or continues the paragraph frame of a frame paragraph whose w:pPr has ended, and points
     // the builder's paragraphs at the frame's list. Nothing for a paragraph in the running text, in a
@@ -30,7 +30,7 @@ class DocxParagraphFrames {
     void restoreFlow(const DocxParagraphProperties& properties);
 
   private:
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
 };
 
 }  // namespace kx

@@ -1,6 +1,6 @@
 #include "docx/vml/docx_page_background.h"
 
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_drawing_frames.h"
 #include "docx/parts/docx_colors.h"
 #include "docx/vml/vml_properties.h"
@@ -71,7 +71,7 @@ void DocxBackground::startVmlBackground(SaxElementRecord& record) {
     record.state = kDocxVmlBackgroundState;
 }
 
-FrameNode* BuildPageBackground(DocxDocumentBuilder& builder, const DocxBackground* background, WpPage& page) {
+FrameNode* BuildPageBackground(DocxBuildContext& builder, const DocxBackground* background, WpPage& page) {
     const DocxVmlBackground* vml = background ? background->vmlBackground.get() : nullptr;
     if (!vml) return nullptr;
     const Rect rect{0, 0, page.pageSize.width, page.pageSize.height};

@@ -10,7 +10,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class FrameNode;
 class WpPage;
 struct VmlFillRecord;
@@ -48,6 +48,6 @@ class DocxBackground : public SaxHandler {
 
 // The frame of the VML background for a new page, in the document's page frames; null without a
 // VML background or when the frame cannot be made.
-FrameNode* BuildPageBackground(DocxDocumentBuilder& builder, const DocxBackground* background, WpPage& page);
+FrameNode* BuildPageBackground(DocxBuildContext& builder, const DocxBackground* background, WpPage& page);
 
 }  // namespace kx

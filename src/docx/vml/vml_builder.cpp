@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/checked.h"
-#include "docx/build/docx_document_builder.h"
 #include "docx/frames/docx_anchor_position.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_custom_geometry.h"
 #include "docx/frames/docx_drawing_frames.h"
 #include "docx/frames/docx_frame_placement.h"
@@ -83,7 +83,7 @@ bool QuarterTurned(int32_t degrees) {
 
 }  // namespace
 
-VmlDrawingBuilder::VmlDrawingBuilder(DocxDocumentBuilder& builder, std::string_view partName)
+VmlDrawingBuilder::VmlDrawingBuilder(DocxBuildContext& builder, std::string_view partName)
     : builder_(builder), partName_(partName), pictures_{&builder.package(), partName} {}
 
 std::unique_ptr<FrameNode> VmlDrawingBuilder::createFrame(uint8_t kind, const Rect& rect, bool inlineFrame,

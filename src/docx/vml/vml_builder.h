@@ -15,12 +15,12 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class FrameNode;
 
 class VmlDrawingBuilder {
   public:
-    VmlDrawingBuilder(DocxDocumentBuilder& builder, std::string_view partName);
+    VmlDrawingBuilder(DocxBuildContext& builder, std::string_view partName);
 
     // DocxDocumentBuilder::buildVmlElement: builds and anchors a top-level element.
     void buildVmlElement(VmlElementRecord& record);
@@ -54,7 +54,7 @@ class VmlDrawingBuilder {
     void finishTopLevelGroup(FrameNode& frame, VmlGroupRecord& record);
     void applyTextInsets(FrameNode& frame, const VmlStyle* style);
 
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
     std::string_view partName_;
     VmlPictureContext pictures_;
 };

@@ -29,7 +29,7 @@ struct AxisMap {
 
 }  // namespace
 
-VmlGroupRecord::VmlGroupRecord(DocxDocumentBuilder* builder, bool inGroup)
+VmlGroupRecord::VmlGroupRecord(DocxBuildContext* builder, bool inGroup)
     : VmlElementRecord(VmlElement::Group, builder, inGroup) {}
 
 VmlGroupRecord::~VmlGroupRecord() = default;

@@ -1,6 +1,6 @@
 #include "docx/vml/vml_picture_handler.h"
 
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/vml/vml_builder.h"
 #include "docx/vml/vml_records.h"
 #include "docx/vml/vml_values.h"
@@ -8,7 +8,7 @@
 
 namespace kx {
 
-VmlPictureHandler::VmlPictureHandler(DocxDocumentBuilder& builder) : builder_(builder) {}
+VmlPictureHandler::VmlPictureHandler(DocxBuildContext& builder) : builder_(builder) {}
 
 VmlPictureHandler::~VmlPictureHandler() = default;
 

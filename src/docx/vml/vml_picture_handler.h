@@ -8,19 +8,19 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class VmlElementRecord;
 
 class VmlPictureHandler : public SaxHandler {
   public:
-    explicit VmlPictureHandler(DocxDocumentBuilder& builder);
+    explicit VmlPictureHandler(DocxBuildContext& builder);
     ~VmlPictureHandler() override;
 
     int start(SaxElementRecord& record) override;  // DocxRunHandler::startVmlElement
     int end(SaxElementRecord& record) override;
 
   private:
-    DocxDocumentBuilder& builder_;
+    DocxBuildContext& builder_;
     std::unique_ptr<VmlElementRecord> open_;
     // What a v:shapetype says of the v:shapes that follow it.
     bool filledDefault_ = true;

@@ -80,7 +80,7 @@ std::optional<VmlElement> VmlElementOf(std::string_view name) {
     return kElements.lookup(name);
 }
 
-std::unique_ptr<VmlElementRecord> MakeVmlRecord(std::string_view name, DocxDocumentBuilder* builder,
+std::unique_ptr<VmlElementRecord> MakeVmlRecord(std::string_view name, DocxBuildContext* builder,
                                                 bool inGroup, bool filledDefault) {
     const auto element = kElements.lookup(name);
     if (!element) return nullptr;
@@ -224,7 +224,7 @@ void VmlTextPathRecord::parse(const SaxElementRecord& record) {
 
 // Shape element records.
 
-VmlElementRecord::VmlElementRecord(VmlElement element, DocxDocumentBuilder* builder, bool inGroup)
+VmlElementRecord::VmlElementRecord(VmlElement element, DocxBuildContext* builder, bool inGroup)
     : element(element), builder(builder), inGroup(inGroup) {}
 
 VmlElementRecord::~VmlElementRecord() = default;

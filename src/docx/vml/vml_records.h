@@ -17,7 +17,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class FrameNode;
 
 // Element states of the VML readers: the children of a shape element, and of its v:textbox.
@@ -108,7 +108,7 @@ using VmlFormulaList = Vector<VmlFormula>;
 // What every shape element record has: its style and the sub-records it may own.
 class VmlElementRecord : public SaxHandler {
   public:
-    VmlElementRecord(VmlElement element, DocxDocumentBuilder* builder, bool inGroup);
+    VmlElementRecord(VmlElement element, DocxBuildContext* builder, bool inGroup);
     ~VmlElementRecord() override;
 
     // Reads the element's attributes.
@@ -119,7 +119,7 @@ class VmlElementRecord : public SaxHandler {
     int end(SaxElementRecord& record) override;
 
     VmlElement element;
-    DocxDocumentBuilder* builder;
+    DocxBuildContext* builder;
     bool inGroup;
     bool filled = true;
     bool stroked = true;
@@ -144,7 +144,7 @@ class VmlElementRecord : public SaxHandler {
 // v:rect, v:roundrect and v:oval.
 class VmlRectRecord : public VmlElementRecord {
   public:
-    VmlRectRecord(VmlElement element, DocxDocumentBuilder* builder, bool inGroup)
+    VmlRectRecord(VmlElement element, DocxBuildContext* builder, bool inGroup)
         : VmlElementRecord(element, builder, inGroup) {}
     void readAttributes(const SaxElementRecord& record) override;
 
@@ -156,7 +156,7 @@ class VmlRectRecord : public VmlElementRecord {
 
 class VmlLineRecord : public VmlElementRecord {
   public:
-    VmlLineRecord(DocxDocumentBuilder* builder, bool inGroup)
+    VmlLineRecord(DocxBuildContext* builder, bool inGroup)
         : VmlElementRecord(VmlElement::Line, builder, inGroup) {}
     void readAttributes(const SaxElementRecord& record) override;
 
@@ -168,7 +168,7 @@ class VmlLineRecord : public VmlElementRecord {
 
 class VmlPolylineRecord : public VmlElementRecord {
   public:
-    VmlPolylineRecord(DocxDocumentBuilder* builder, bool inGroup)
+    VmlPolylineRecord(DocxBuildContext* builder, bool inGroup)
         : VmlElementRecord(VmlElement::Polyline, builder, inGroup) {}
     void readAttributes(const SaxElementRecord& record) override;
 
@@ -181,7 +181,7 @@ class VmlPolylineRecord : public VmlElementRecord {
 
 class VmlShapeRecord : public VmlElementRecord {
   public:
-    VmlShapeRecord(DocxDocumentBuilder* builder, bool inGroup, bool filledDefault)
+    VmlShapeRecord(DocxBuildContext* builder, bool inGroup, bool filledDefault)
         : VmlElementRecord(VmlElement::Shape, builder, inGroup) {
         filled = filledDefault;
     }
@@ -207,7 +207,7 @@ class VmlShapeRecord : public VmlElementRecord {
 // member ends.
 class VmlGroupRecord : public VmlElementRecord {
   public:
-    VmlGroupRecord(DocxDocumentBuilder* builder, bool inGroup);
+    VmlGroupRecord(DocxBuildContext* builder, bool inGroup);
     ~VmlGroupRecord() override;
     void readAttributes(const SaxElementRecord& record) override;
     int start(SaxElementRecord& record) override;  // VmlGroupRecord::startElement
@@ -231,7 +231,7 @@ class VmlGroupRecord : public VmlElementRecord {
 };
 
 // Makes the record of a shape element; null for other elements.
-std::unique_ptr<VmlElementRecord> MakeVmlRecord(std::string_view name, DocxDocumentBuilder* builder,
+std::unique_ptr<VmlElementRecord> MakeVmlRecord(std::string_view name, DocxBuildContext* builder,
                                                 bool inGroup, bool filledDefault);
 // The element of a shape element's name.
 std::optional<VmlElement> VmlElementOf(std::string_view name);

@@ -111,7 +111,7 @@ int32_t PointsToTwips(std::string_view value) {
 
 }  // namespace
 
-VmlStyle::VmlStyle(DocxDocumentBuilder* builder) : builder(builder) {}
+VmlStyle::VmlStyle(DocxBuildContext* builder) : builder(builder) {}
 
 VmlStyle::~VmlStyle() {
     // A text box whose end never came (a cut document) gives the builder its own flow back, so that

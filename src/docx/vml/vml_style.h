@@ -14,7 +14,7 @@
 
 namespace kx {
 
-class DocxDocumentBuilder;
+class DocxBuildContext;
 class ParagraphList;
 class ParagraphNode;
 
@@ -37,7 +37,7 @@ struct VmlTextBoxLayout : HeapObject {
 class VmlStyle : public SaxHandler {
   public:
     // Styles of v:line and v:polyline have no builder and read no text box.
-    explicit VmlStyle(DocxDocumentBuilder* builder);
+    explicit VmlStyle(DocxBuildContext* builder);
     ~VmlStyle() override;
 
     // Every ";"-separated declaration of the text.
@@ -55,7 +55,7 @@ class VmlStyle : public SaxHandler {
     std::unique_ptr<ParagraphList> takeTextBoxParagraphs();
     bool hasTextBoxParagraphs() const { return textBoxParagraphs_ != nullptr; }
 
-    DocxDocumentBuilder* builder;
+    DocxBuildContext* builder;
     VmlPosition position = VmlPosition::Static;
     int32_t marginLeft = 0, marginTop = 0;
     int32_t left = 0, top = 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/checked.h"
-#include "docx/build/docx_document_builder.h"
+#include "docx/frames/docx_build_context.h"
 #include "docx/parts/docx_states.h"
 #include "docx/vml/vml_style.h"
 #include "docx/vml/vml_values.h"

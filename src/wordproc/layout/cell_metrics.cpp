@@ -144,7 +144,7 @@ bool LineLayoutState::measureCells(int32_t from) {
     const int32_t n = cellCount();
     const bool word = document->fromWordReader();
     const bool body = frame->kind == FrameKind::Body;
-    const bool stopsAtWidth = body || !frame->growsWithText();
+    const bool stopsAtWidth = body || (!frame->growsWithText() && frame->textWraps());
     int32_t running = 0;
     bool squeeze = false;
     if (from <= 0) {

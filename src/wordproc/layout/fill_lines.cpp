@@ -255,7 +255,7 @@ LineFiller::Step LineFiller::cellLoop(LineStatus& result) {
             }
         }
         if (end >= w_) {
-            const bool grows = s_.frame->growsWithText();
+            const bool grows = s_.frame->growsWithText() || !s_.frame->textWraps();
             const bool shapeTail = s_.frame->kind == FrameKind::TextBox && j >= n() - kTextShapeTailCells &&
                                    adv(j) != 0 && end <= w_ + kTextShapeOverflow;
             if (!body() && (grows || shapeTail)) {

@@ -138,6 +138,10 @@ class FrameNode : public HeapObject {
     int32_t id() const { return id_; }
     // Changes the id and the id index of the frame's list.
     void setId(int32_t id);
+    // A floating frame's anchor: when the frame does not know the paragraph and cell that anchor it,
+    // they are looked for in the body text of its page, then of every page, and recorded. False when
+    // no anchor cell names the frame.
+    bool findAnchor(const WpDocument* document);
 
     bool isTextContainer() const { return IsTextContainerKind(kind); }
     bool isGroup() const { return kind == FrameKind::Group; }
@@ -222,6 +226,25 @@ class FrameNode : public HeapObject {
     bool keepInOwner() const { return flags4 & 0x40; }
     bool growsWithText() const { return flags4 & 0x80; }
     bool textChanged() const { return flags5 & 0x10; }
+    // A drawing's own settings, as its reader gave them (flags7). Text that does not wrap runs on past
+    // the frame's width; behind-document and the diagram bits are kept for the frame's record.
+    static constexpr uint8_t kNoTextWrap = 0x01;
+    static constexpr uint8_t kBehindDocument = 0x02;
+    static constexpr uint8_t kDiagram = 0x04;
+    static constexpr uint8_t kDiagramFieldShift = 3;  // two bits
+    bool textWraps() const { return !(flags7 & kNoTextWrap); }
+    void setTextWraps(bool on) {
+        flags7 = static_cast<uint8_t>(on ? flags7 & ~kNoTextWrap : flags7 | kNoTextWrap);
+    }
+    bool behindDocument() const { return flags7 & kBehindDocument; }
+    void setBehindDocument() { flags7 |= kBehindDocument; }
+    bool diagram() const { return flags7 & kDiagram; }
+    void setDiagram() { flags7 |= kDiagram; }
+    int diagramField() const { return (flags7 >> kDiagramFieldShift) & 3; }
+    void setDiagramField(int value) {
+        flags7 =
+            static_cast<uint8_t>((flags7 & ~(3 << kDiagramFieldShift)) | ((value & 3) << kDiagramFieldShift));
+    }
 
     WString label;
     FrameList* ownerList = nullptr;

@@ -212,6 +212,22 @@ int32_t LeadingBookmarkAndAnchorCount(const ParagraphNode& node) {
 
 }  // namespace
 
+bool FrameNode::findAnchor(const WpDocument* document) {
+    if (anchorParagraph) return true;
+    if (!document || !document->pages) return false;
+    ModelPosition found;
+    const auto search = [&](const WpPage* on) {
+        return on && FindAnchorPosition(document, on, id(), found, AnchorSearch::kSearchPage) && found.node;
+    };
+    bool known = search(page);
+    for (int32_t n = 1; !known && n <= document->pages->count(); ++n)
+        if (const WpPage* other = document->pages->at1(n); other != page) known = search(other);
+    if (!known) return false;
+    anchorParagraph = found.node;
+    anchorCell = found.index;
+    return true;
+}
+
 int FindAnchorPosition(const WpDocument* document, const WpPage* page, int32_t id, ModelPosition& out,
                        int flags) {
     if (!(flags & AnchorSearch::kSearchPage) || !page) return 0;

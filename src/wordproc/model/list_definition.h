@@ -56,6 +56,9 @@ class ListDefinition : public HeapObject {
     // Prepares the attributes of a label: drops underline, shadow and background, puts the bullet fonts
     // into the global document's font table, then merges labelAttr by attrMask.
     void resolveFonts(TextAttr& attr, bool useFontTable) const;
+    // The fonts a bullet is drawn in: the East Asian face first, the Latin one second.
+    void setFirstName(const WString& name) { bulletFontEastAsian = name; }
+    void setSecondName(const WString& name) { bulletFontLatin = name; }
 
     uint8_t header0 = 0;
     uint8_t levelCount = 0;

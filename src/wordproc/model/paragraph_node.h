@@ -166,7 +166,8 @@ class ParagraphNode : public HeapObject {
     // Kept beside the flag bytes and the other words, so that a node holds no padding between them.
     uint16_t flags72 = 0;
     int32_t noteNumber = 0;
-    int32_t listRef = 0;  // 1-based list entry, 0 when the paragraph is no list item
+    int32_t listNumber = 0;  // the number a list item shows at its level, 0 for a bullet or no list
+    int32_t listRef = 0;     // 1-based list entry, 0 when the paragraph is no list item
     // The wrap indent: how far the floating objects anchored in earlier paragraphs reach into the
     // line from its left edge, set while the line is placed (0 when none). The line's positions
     // already start beside those objects; column-anchored frames of the paragraph are placed from it.

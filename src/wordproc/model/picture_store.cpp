@@ -1,5 +1,7 @@
 #include "wordproc/model/picture_store.h"
 
+#include <algorithm>
+
 #include "wordproc/model/wp_document.h"
 
 namespace kx {
@@ -34,9 +36,24 @@ uint64_t PictureStore::hashOf(const PictureData* data, int16_t type) {
     RecordHash hash;
     hash.add(type);
     if (data)
-        for (const uint8_t byte : data->bytes())
+        for (const uint8_t byte : data->identity())
             hash.add(byte);
     return hash.value();
+}
+
+DocPictureReference::DocPictureReference(DocPictureStream stream, uint32_t offset) {
+    key_[0] = static_cast<uint8_t>(stream);
+    for (size_t i = 0; i < 4; ++i)
+        key_[i + 1] = static_cast<uint8_t>(offset >> (8 * i));
+}
+
+bool DocPictureReference::equals(const PictureData& other) const {
+    const std::span<const uint8_t> theirs = other.identity();
+    return other.bytes().empty() && std::equal(theirs.begin(), theirs.end(), key_.begin(), key_.end());
+}
+
+std::unique_ptr<PictureData> DocPictureReference::clone() const {
+    return std::make_unique<DocPictureReference>(*this);
 }
 
 int32_t PictureStore::insert(std::unique_ptr<PictureEntry> entry) {

@@ -2,6 +2,7 @@
 // stored once and counted. PictureFrameNode is the frame that shows one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +26,23 @@ class PictureData : public HeapObject {
     virtual bool equals(const PictureData& other) const = 0;
     virtual std::unique_ptr<PictureData> clone() const = 0;
     virtual std::span<const uint8_t> bytes() const = 0;
+    // What tells equal pictures apart in the store's index: the bytes, unless the data only names
+    // where its picture lies.
+    virtual std::span<const uint8_t> identity() const { return bytes(); }
+};
+
+// A picture of a .doc file that stays in its stream: the store counts it by where its BLIP record
+// lies and holds no bytes of it; the page output reads the record when the page is drawn.
+class DocPictureReference final : public PictureData {
+  public:
+    DocPictureReference(DocPictureStream stream, uint32_t offset);
+    bool equals(const PictureData& other) const override;
+    std::unique_ptr<PictureData> clone() const override;
+    std::span<const uint8_t> bytes() const override { return {}; }
+    std::span<const uint8_t> identity() const override { return key_; }
+
+  private:
+    std::array<uint8_t, 5> key_{};  // the stream kind, then the offset, little-endian
 };
 
 struct PictureEntry : HeapObject {

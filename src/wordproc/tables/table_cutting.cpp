@@ -611,9 +611,10 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
     TableContent& table = *tableFrame->table();
     FrameNode* holder = anchor->ownerFrame();
     ParagraphNode* after = anchor->nextInFlow();
-    FrameNode* next = after && after->ownerFrame() != holder
-                          ? tables::continuationIn(document, tableFrame, after)
-                          : nullptr;
+    // A line that begins with a piece of the same table gives the rows below the cut a home.
+    const CharCell* lead = after ? after->firstChar() : nullptr;
+    FrameNode* next =
+        lead && lead->isAnchor() ? tables::continuationIn(document, tableFrame, after) : nullptr;
     ParagraphNode* nextAnchor = after;
     if (!next) {
         next = TableFrame::create(

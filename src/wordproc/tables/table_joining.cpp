@@ -63,7 +63,9 @@ void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, con
     delete row;
     if (owner->firstRow || owner == joined || owner == piece) return;
     FrameNode* nestedFrame = owner->tableFrame;
-    ParagraphNode* anchor = nestedFrame ? nestedFrame->anchorParagraph : nullptr;
+    // A piece that lost its anchor (its paragraph was re-made) finds it again in the text.
+    ParagraphNode* anchor =
+        nestedFrame && nestedFrame->findAnchor(document) ? nestedFrame->anchorParagraph : nullptr;
     if (!anchor) return;
     const int32_t height = nestedFrame->extentY(false, false);
     if (grownTable) {

@@ -245,7 +245,7 @@ bool pieceHasContent(WpDocument* document, FrameNode* tableFrame) {
     const FrameNode* frame = cell->frame();
     const bool empty = !frame || !frame->firstParagraph();
     if (!empty || (cell->flags & TableCell::kIgnoreMinHeight)) return true;
-    if (cell->mergeState == MergeState::Last || cell->mergeState == MergeState::Continues) {
+    if (cell->mergeState == MergeState::Last) {
         // The merge ends above this piece now.
         if (TableCell* above = findMergeAbove(document, cell))
             above->mergeState = above->mergeState == MergeState::First ? MergeState::None : MergeState::Last;

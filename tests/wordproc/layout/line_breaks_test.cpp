@@ -225,3 +225,25 @@ TEST_F(LineLayoutTest, EveryCharacterStaysOnceInOrderAndASecondPassChangesNothin
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Text in a shape that does not wrap runs on in one line past the shape's width; the same text in a
+// shape that wraps breaks at its width.
+TEST_F(LineLayoutTest, TextThatDoesNotWrapRunsPastItsShape) {
+    for (const bool wraps : {true, false}) {
+        FrameNode& box = Frame(1000, 5000, FrameKind::TextBox);
+        box.setTextWraps(wraps);
+        Paragraph(box, u"aaaa bbbb cccc\n");
+        LayOut(box);
+        const std::vector<std::string> lines = Lines(box);
+        if (wraps)
+            EXPECT_EQ(lines, (std::vector<std::string>{"aaaa bbbb ", "cccc|"}));
+        else
+            EXPECT_EQ(lines, (std::vector<std::string>{"aaaa bbbb cccc|"}));
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

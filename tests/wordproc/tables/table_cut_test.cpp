@@ -256,6 +256,54 @@ TEST_F(TableCutTest, APieceJoinsBackWhenItsFirstRowFitsTheRoomAbove) {
     EXPECT_EQ(TableFrameCount(), before - 1);
 }
 
+// A piece of one empty cell has no content. Only when its cell ends a vertical merge is that merge
+// closed above it (a first cell becomes plain, a middle one the last); a middle part leaves the merge
+// as it stands.
+TEST_F(TableCutTest, AnEmptyPieceClosesOnlyTheMergeItsCellEnds) {
+    const struct {
+        MergeState below, above, aboveAfter;
+    } cases[] = {{MergeState::Last, MergeState::First, MergeState::None},
+                 {MergeState::Last, MergeState::Continues, MergeState::Last},
+                 {MergeState::Continues, MergeState::First, MergeState::First}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        MakePages(2);
+        FrameNode* upper = MakeTable(page(1), 1, 1, kBodyTop, 300);
+        FrameNode* lower = MakeTable(page(2), 1, 1, kBodyTop, 300);
+        lower->table()->tableKey = upper->table()->tableKey;
+        TableCell& above = *upper->table()->firstCell();
+        TableCell& below = *lower->table()->firstCell();
+        above.mergeState = c.above;
+        below.mergeState = c.below;
+        above.frame()->linkId = below.frame()->linkId = above.frame()->id();
+        below.frame()->paragraphs()->clear();
+        AnchorAt(*upper, AddLine(Body(1), u"", false));
+        AnchorAt(*lower, AddLine(Body(2), u""));
+        EXPECT_FALSE(tables::pieceHasContent(&doc(), lower));
+        EXPECT_EQ(above.mergeState, c.aboveAfter) << int(c.below) << " " << int(c.above);
+    }
+}
+
+// A cut whose next line begins with a piece of the same table moves the rows below the cut into that
+// piece, in the same frame as on another page, instead of making a piece between them.
+TEST_F(TableCutTest, ACutFillsThePieceThatTheNextLineAnchors) {
+    MakePages(1);
+    FrameNode* table = MakeTable(page(1), 10, 1, kBodyTop, 300);
+    FrameNode* piece = MakeTable(page(1), 2, 1, kBodyTop + 3000, 300);
+    piece->table()->tableKey = table->table()->tableKey;
+    AnchorAt(*table, AddLine(Body(1), u"", false));
+    AnchorAt(*piece, AddLine(Body(1), u""));
+    ASSERT_EQ(TableFrameCount(), 2);
+
+    TableCutState state{.node = table->anchorParagraph, .bottomLimit = kBodyTop + 1500};
+    ASSERT_TRUE(TableLayout::cutPiece(state, &doc(), table, kBodyTop + 1500));
+    EXPECT_EQ(TableFrameCount(), 2);
+    EXPECT_EQ(table->table()->rowCount(), 5);
+    EXPECT_EQ(piece->table()->rowCount(), 7);
+    EXPECT_EQ(piece->table()->firstCell()->frame()->firstParagraph()->charAt(0)->unit, u'5');
+}
+
 TEST_F(TableCutTest, RemovingAPieceMovesTheCurrentTableToThePieceAbove) {
     FrameNode* table = TableOnPages(3, 120, 300);
     std::vector<FrameNode*> pieces = CutAcrossPages(table);
@@ -342,21 +390,27 @@ class NestedJoinTest : public test::TableFixture {
 
 // The part of a nested table's cut cell that merges back into the part above leaves its piece
 // without rows: that piece goes with its anchor, and the nested table above, with the line that
-// carries it, grows by the piece's height.
+// carries it, grows by the piece's height. A piece that no longer knows its anchor finds it in the
+// text first.
 TEST_F(NestedJoinTest, AJoinDropsTheNestedPieceItsMergeEmptied) {
-    const auto [upper, lower] = MakePieces();
-    ParagraphNode& line = *upper.nested->anchorParagraph;
-    const int32_t lineBottom = line.lineBottom;
-    const int32_t lineAbove = line.lineAbove;
-    const int32_t height = upper.nested->extentY(false, false);
-    ASSERT_EQ(TableFrameCount(), 4);
+    for (const bool anchorKnown : {true, false}) {
+        TearDown();
+        SetUp();
+        const auto [upper, lower] = MakePieces();
+        ParagraphNode& line = *upper.nested->anchorParagraph;
+        const int32_t lineBottom = line.lineBottom;
+        const int32_t lineAbove = line.lineAbove;
+        const int32_t height = upper.nested->extentY(false, false);
+        ASSERT_EQ(TableFrameCount(), 4);
+        if (!anchorKnown) lower.nested->anchorParagraph = nullptr;
 
-    tables::joinNextPiece(&doc(), upper.outer, lower.outer);
-    EXPECT_EQ(TableFrameCount(), 3);
-    EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u);
-    EXPECT_EQ(upper.nested->extentY(false, false), height + 500);
-    EXPECT_EQ(line.lineBottom, lineBottom + 500);
-    EXPECT_EQ(line.lineAbove, lineAbove + 500);
+        tables::joinNextPiece(&doc(), upper.outer, lower.outer);
+        EXPECT_EQ(TableFrameCount(), 3) << anchorKnown;
+        EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u) << anchorKnown;
+        EXPECT_EQ(upper.nested->extentY(false, false), height + 500) << anchorKnown;
+        EXPECT_EQ(line.lineBottom, lineBottom + 500) << anchorKnown;
+        EXPECT_EQ(line.lineAbove, lineAbove + 500) << anchorKnown;
+    }
 }
 
 // The same when the rows of a cut move into the piece below and take back the parts there.

@@ -7,6 +7,7 @@
 #include "base/units.h"
 #include "ooxml/diagram/diagram_engine.h"
 #include "ooxml/diagram_fixture.h"
+#include "ooxml/process_diagram.h"
 
 namespace kx {
 namespace {
@@ -523,6 +524,29 @@ TEST_F(DiagramLayoutTest, SiblingConnectorJoinsBothNeighbours) {
     EXPECT_EQ(size.width, 3100 - (100 + 1000));
     EXPECT_EQ(at.y, centreY - 200 / 2);
     EXPECT_EQ(size.height, 200);
+}
+
+// The transitions of a process keep the default arrow styles, an arrow at the end only: each is a
+// right arrow in the gap between its two boxes, not the layout's own connector shape, which draws
+// nothing.
+TEST_F(DiagramLayoutTest, ProcessTransitionsAreRightArrowsBetweenTheBoxes) {
+    const test::ProcessDiagramParts parts = test::ThreeStepProcess(0x4F81BD, 0xC0504D);
+    const auto& shapes = Build(parts.data, parts.layoutBody, 7600, 2000);
+    std::vector<Box> boxes, arrows;
+    for (const auto& shape : shapes) {
+        const int32_t type = shape->properties()->presetType.value_or(0);
+        if (type == LookupPresetShapeType("rect")) boxes.push_back(BoxOf(*shape));
+        if (type == LookupPresetShapeType("rightArrow")) arrows.push_back(BoxOf(*shape));
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(arrows[i].x, boxes[i].x + boxes[i].cx) << arrows[i];
+        EXPECT_LE(arrows[i].x + arrows[i].cx, boxes[i + 1].x) << arrows[i];
+        EXPECT_GT(arrows[i].cx, 0);
+        EXPECT_GT(arrows[i].y, boxes[i].y);
+        EXPECT_LT(arrows[i].y + arrows[i].cy, boxes[i].y + boxes[i].cy);
+    }
 }
 
 }  // namespace

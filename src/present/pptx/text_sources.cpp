@@ -22,7 +22,9 @@ std::optional<PlaceholderType> MasterCounterpart(const PlaceholderInfo& info) {
         case PlaceholderType::Body:
         case PlaceholderType::Subtitle:
             return PlaceholderType::Body;
+        case PlaceholderType::Title:
         case PlaceholderType::CenteredTitle:
+            // Whatever index a slide gives its title, the master's one title stands behind it.
             return PlaceholderType::Title;
         default:
             return std::nullopt;

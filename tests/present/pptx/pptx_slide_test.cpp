@@ -617,14 +617,15 @@ TEST_F(PptxSlideTest, PlaceholdersMatchByTypeSizeAndIndex) {
         const char* placeholder;
         int inch;  // where the shape lands; -1 where nothing gives it a box
     } cases[] = {
-        {R"(<p:ph idx="1"/>)", 2},                  // the layout's is half size: the master body
-        {R"(<p:ph sz="half" idx="1"/>)", 5},        // the layout's, all three equal
-        {R"(<p:ph type="ctrTitle"/>)", 1},          // the master's title
-        {R"(<p:ph type="subTitle" idx="1"/>)", 6},  // the layout's subtitle, whatever its index
-        {R"(<p:ph type="dt" idx="99"/>)", 3},       // by type alone
-        {R"(<p:ph type="hdr"/>)", -1},              // headers match in full
-        {R"(<p:ph type="pic" idx="2"/>)", -1},      // another type at the same index
-        {R"(<p:ph type="unknown" idx="4"/>)", 2},   // an unnamed type with an index: the master body
+        {R"(<p:ph idx="1"/>)", 2},                        // the layout's is half size: the master body
+        {R"(<p:ph sz="half" idx="1"/>)", 5},              // the layout's, all three equal
+        {R"(<p:ph type="ctrTitle"/>)", 1},                // the master's title
+        {R"(<p:ph type="title" idx="4294967295"/>)", 1},  // the master's one title, whatever the index
+        {R"(<p:ph type="subTitle" idx="1"/>)", 6},        // the layout's subtitle, whatever its index
+        {R"(<p:ph type="dt" idx="99"/>)", 3},             // by type alone
+        {R"(<p:ph type="hdr"/>)", -1},                    // headers match in full
+        {R"(<p:ph type="pic" idx="2"/>)", -1},            // another type at the same index
+        {R"(<p:ph type="unknown" idx="4"/>)", 2},         // an unnamed type with an index: the master body
     };
     std::string shapes;
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -261,7 +261,8 @@ void DrawPageObjects(const PageDrawRequest& request) {
                             .documentCategory = static_cast<uint16_t>(GetFrameContext().documentCategory),
                             .layoutKind = request.document.info.sourceKind,
                             .documentType = static_cast<uint8_t>(GetFrameContext().documentType),
-                            .drawPdfPage = &DrawPdfContentPage};
+                            .drawPdfPage = &DrawPdfContentPage,
+                            .lineMarks = request.lineMarks};
     const Rect visible = VisibleTwips(view, request.target);
     Rect area = visible;
     RectInflate(area, kDrawingReach, kDrawingReach);

@@ -184,13 +184,16 @@ void DrawPageObjects(ViewerDocument& document, const PageObjectPage& page, const
     const bool sameZoom = terms.sameZoom;
     PageObjectDocument& content = *document.content;
     bool masterDrawn = false;
+    document.lineMarks.Clear();
     if (DrawsMasterPage(document, page, terms.viewFlags))
         if (PageObjectPage* master = FindMasterPage(document, page.header.masterId);
             master && master->GetObjectCount() != 0) {
-            gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow});
+            gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow, false,
+                     &document.lineMarks});
             masterDrawn = true;
         }
-    gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn});
+    gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn,
+             &document.lineMarks});
 }
 
 // A picture of the page at the zoom, or, when it cannot be had, at 90 % of it, compounding.

@@ -13,6 +13,7 @@
 
 namespace kx {
 
+class TextLineMarks;
 class ViewerDocument;
 class PageObjectDocument;
 class PageObjectPage;
@@ -42,6 +43,7 @@ struct PageDrawRequest {
     const PageObjectPage* currentPage = nullptr;  // the page a master page is drawn under
     bool noThrow = false;                         // the document draws without its text boxes
     bool backgroundDrawn = false;                 // the master page's pass drew the background
+    TextLineMarks* lineMarks = nullptr;           // the document's, carried from box to box
 };
 // The page objects' drawer; the page drawing drivers install it. Without one a page draws as
 // its background alone.

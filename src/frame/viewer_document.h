@@ -16,6 +16,7 @@
 #include "frame/text/text_state.h"
 #include "frame/view/page_view.h"
 #include "frame/view/tile_set.h"
+#include "pageobj/draw/text_line_marks.h"
 #include "pageobj/draw/view_flag.h"
 #include "pageobj/model/page_object_document.h"
 
@@ -92,6 +93,7 @@ class ViewerDocument : public HeapObject {
     DibPtr turnedScreen;         // the composed view turned by the rotation, as the host is sent it
     DibPtr outputDib;            // the page drawn for printing
     TileSet tiles;               // the single-page view's tiles
+    TextLineMarks lineMarks;     // where the page being drawn left its last underline and strike-out
     int32_t convertingPage = 0;  // the page being converted for the cache, 0 none
     int32_t currentPage = 0;
     char password[kOpenPasswordBytes] = {};

@@ -375,7 +375,7 @@ TEST(DocStructure, NotesOnOnePageKeepTheirOwnParagraphsAndNumbers) {
         std::u16string text;
         for (const CharCell& cell : *p->chars)
             if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
-        notes.emplace_back(text, p->noteNumber);
+        notes.emplace_back(text, p->noteId);
     }
     const std::vector<std::pair<std::u16string, int32_t>> expected = {{u" One\n", 1}, {u" Two\n", 2}};
     EXPECT_EQ(notes, expected);

@@ -5,6 +5,7 @@
 #include "docx/load/docx_loader.h"
 #include "drawing_fixture.h"
 #include "frame/wp_document_reader.h"
+#include "ooxml/process_diagram.h"
 #include "support/scratch_folder.h"
 #include "wordproc/word_readers.h"
 
@@ -374,6 +375,40 @@ TEST(DocxDrawingPage, ADiagramsShapesStandWhereItsLayoutPutThem) {
                                         {blue.bottom, c.blue.bottom}})
             EXPECT_NEAR(got, want, 1) << c.what << ": " << blue;
     }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A process diagram draws its two transitions as arrows between the three steps: across the middle
+// of the steps the page reads step, arrow, step, arrow, step.
+TEST(DocxDrawingPage, AProcessDiagramDrawsAnArrowBetweenEachPairOfSteps) {
+    constexpr uint32_t kArrow = 0xC0504D;
+    const ProcessDiagramParts parts = ThreeStepProcess(kBlue, kArrow);
+    DocxPackage package{.body = DrawingParagraph(InlineDrawing(6 * kInch, 2 * kInch, kDiagramGraphic)) +
+                                kSection};
+    package.related = DiagramParts("<dgm:shape type=\"rect\"/>", kBlue);
+    package.related[0].data = parts.data;
+    package.related[1].data = parts.layout();
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const Box steps = BoxOf(page, kBlue);
+    ASSERT_GT(steps.bottom, steps.top);
+    const auto near = [](uint32_t pixel, uint32_t color) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((color >> shift) & 0xFF)) > 24) return false;
+        return true;
+    };
+    std::string row;
+    const int y = (steps.top + steps.bottom) / 2;
+    for (int x = 0; x < page.width; ++x) {
+        const char seen = near(page.at(x, y), kBlue) ? 'S' : near(page.at(x, y), kArrow) ? 'A' : 0;
+        if (seen && (row.empty() || row.back() != seen)) row += seen;
+    }
+    EXPECT_EQ(row, "SASAS");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "base/units.h"
 #include "ooxml/diagram/diagram_engine.h"
+#include "ooxml/diagram/diagram_support.h"
 #include "ooxml/diagram_fixture.h"
+#include "ooxml/process_diagram.h"
 
 namespace kx {
 namespace {
@@ -287,6 +289,13 @@ TEST_F(DiagramLayoutTest, CycleSetsNodesOnTheCircleWithArcsBetween) {
     ASSERT_NE(arrows.shapeDefAt(0), nullptr);
     EXPECT_EQ(arrows.shapeDefAt(0)->adjustValues, (Vector<int32_t>{225 * 60000, 315 * 60000}));
     EXPECT_EQ(shapes.size(), 8u);
+    // Routed as curves without radial ends, the arcs take the whole diagram's box.
+    for (int32_t i = 0; i < 4; ++i) {
+        const DiagramPosition at = *arrows.pointPosition(i);
+        const DiagramSize size = *arrows.pointSize(i);
+        EXPECT_EQ((Box{at.x, at.y, size.width, size.height}), (Box{100, 200, 4000, 4000})) << i;
+        EXPECT_TRUE(arrows.point(i)->flags & DiagramPointFlag::NoFill) << i;
+    }
 }
 
 TEST_F(DiagramLayoutTest, LayoutsThatAreNotDrawn) {
@@ -523,6 +532,156 @@ TEST_F(DiagramLayoutTest, SiblingConnectorJoinsBothNeighbours) {
     EXPECT_EQ(size.width, 3100 - (100 + 1000));
     EXPECT_EQ(at.y, centreY - 200 / 2);
     EXPECT_EQ(size.height, 200);
+}
+
+// The transitions of a process keep the default arrow styles, an arrow at the end only: each is a
+// right arrow in the gap between its two boxes, not the layout's own connector shape, which draws
+// nothing.
+TEST_F(DiagramLayoutTest, ProcessTransitionsAreRightArrowsBetweenTheBoxes) {
+    const test::ProcessDiagramParts parts = test::ThreeStepProcess(0x4F81BD, 0xC0504D);
+    const auto& shapes = Build(parts.data, parts.layoutBody, 7600, 2000);
+    std::vector<Box> boxes, arrows;
+    for (const auto& shape : shapes) {
+        const int32_t type = shape->properties()->presetType.value_or(0);
+        if (type == LookupPresetShapeType("rect")) boxes.push_back(BoxOf(*shape));
+        if (type == LookupPresetShapeType("rightArrow")) arrows.push_back(BoxOf(*shape));
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(arrows[i].x, boxes[i].x + boxes[i].cx) << arrows[i];
+        EXPECT_LE(arrows[i].x + arrows[i].cx, boxes[i + 1].x) << arrows[i];
+        EXPECT_GT(arrows[i].cx, 0);
+        EXPECT_GT(arrows[i].y, boxes[i].y);
+        EXPECT_LT(arrows[i].y + arrows[i].cy, boxes[i].y + boxes[i].cy);
+    }
+}
+
+// Two nodes and one link between them, laid out by a row in `direction`; the link's algorithm
+// parameters and constraints are the test's.
+std::string LinkedPair(const char* direction, const std::string& linkParams, const std::string& linkBody = "",
+                       const std::string& linkChildPoints = "") {
+    return R"(<dgm:catLst><dgm:cat type="process" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val=")" +
+           std::string(direction) + R"("/></dgm:alg>
+        <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+          <dgm:constr type="h" for="ch" forName="node" refType="w" fact="0.5"/>
+          <dgm:constr type="w" for="ch" forName="link" refType="w" fact="0.5"/>
+          <dgm:constr type="h" for="ch" forName="link" refType="w" fact="0.2"/></dgm:constrLst>
+        <dgm:layoutNode name="node"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+        <dgm:layoutNode name="link"><dgm:alg type="conn">)" +
+           linkParams + R"(</dgm:alg><dgm:shape type="conn"/>)" + linkBody +
+           R"(</dgm:layoutNode></dgm:layoutNode>)" + linkChildPoints;
+}
+
+std::string PairModel(const std::string& linkText = "") {
+    std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"process\"");
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        points += DataPoint("d" + n, {"x"});
+        points += PresPoint("p" + n, "presAssocID=\"d" + n + "\" presName=\"node\" presStyleCnt=\"2\"");
+        if (i == 0) {
+            if (linkText.empty()) {
+                points += PresPoint("c", "presName=\"link\" presStyleCnt=\"1\"");
+            } else {
+                points += DataPoint("t", {linkText.c_str()}, "sibTrans");
+                points += PresPoint("c", "presAssocID=\"t\" presName=\"link\" presStyleCnt=\"1\"");
+                points += PresPoint("ct", "presAssocID=\"t\" presName=\"linkText\" presStyleCnt=\"1\"");
+            }
+        }
+    }
+    return DataModelXml(points);
+}
+
+// Flowing from the right, a bend-routed link turns its own shape half round; a straight one turns
+// the point instead.
+TEST_F(DiagramLayoutTest, ConnectorsFromTheRightTurnHalfRound) {
+    Build(PairModel(), LinkedPair("fromR", R"(<dgm:param type="connRout" val="bend"/>)"), 5000, 2000);
+    const DiagramPresGroup& bent = Group("link");
+    const DiagramShapeDef* turned = bent.shapeDefOf(*bent.point(0));
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->rot, 180);
+    EXPECT_EQ(turned->shapeType, 32) << "a straight connector from the right";
+    EXPECT_EQ(bent.point(0)->rotation, 0);
+
+    Build(PairModel(), LinkedPair("fromR", R"(<dgm:param type="connRout" val="stra"/>)"), 5000, 2000);
+    const DiagramPresGroup& straight = Group("link");
+    EXPECT_EQ(straight.point(0)->rotation, 180);
+    EXPECT_EQ(straight.shapeDefAt(0)->shapeType, 13);
+}
+
+// The text child of a link, four fifths of the width in its own factor, is as wide as the link
+// once the unit is the link's width over the factors, and starts where the link starts.
+TEST_F(DiagramLayoutTest, AConnectorsTextChildSharesItsWidthByFactor) {
+    Build(
+        PairModel("go"),
+        LinkedPair("fromL", R"(<dgm:param type="connRout" val="stra"/>)",
+                   R"(<dgm:constrLst><dgm:constr type="w" for="ch" forName="linkText" refType="w" fact="0.8"/>
+                     </dgm:constrLst><dgm:layoutNode name="linkText"><dgm:alg type="tx"/><dgm:shape type="rect"/>
+                     </dgm:layoutNode>)"),
+        5000, 2000);
+    // Laid out on its own, without the row's request, the link works out its unit from its
+    // child's factor.
+    DiagramLayoutNode& linkNode = *diagram->layout->root->children[1];
+    ASSERT_EQ(linkNode.group, &Group("link"));
+    linkNode.sizeRequest = CreateSizeRequest(linkNode, DiagramConstraintType::W, nullptr);
+    DiagramPresGroup& text = Group("linkText");
+    text.current = -1;
+    linkNode.cursor = 0;
+    linkNode.children[0]->cursor = 0;
+    LayoutConnectorChildren(linkNode, nullptr);
+    const DiagramPresGroup& link = Group("link");
+    ASSERT_TRUE(text.hasPlacedPoint());
+    EXPECT_EQ(linkNode.sizeRequest->unit, 1000 * 10 / 8);
+    EXPECT_EQ(text.pointPosition(0)->x, link.pointPosition(0)->x);
+    EXPECT_EQ(text.pointSize(0)->width, link.pointSize(0)->width);
+}
+
+// A circular arrow between neighbours of a cycle: its five adjust values are the fixed widths
+// around the two angles of its ends about the centre its diam constraint gives, and a negative
+// diameter turns it the other way round, which flips it.
+TEST_F(DiagramLayoutTest, CircularArrowsTakeTheirAnglesAndTurnFromTheirDiameter) {
+    for (const char* fact : {"1.2", "-1.2"}) {
+        std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"cycle\"");
+        for (int i = 0; i < 4; ++i) {
+            const std::string n = std::to_string(i);
+            points += DataPoint("d" + n, {"x"});
+            points += PresPoint("p" + n, "presAssocID=\"d" + n + "\" presName=\"node\" presStyleCnt=\"4\"");
+            points += DataPoint("t" + n, {}, "sibTrans");
+            points += PresPoint("c" + n, "presAssocID=\"t" + n + "\" presName=\"arrow\" presStyleCnt=\"4\"");
+        }
+        Build(DataModelXml(points),
+              std::string(R"(<dgm:catLst><dgm:cat type="cycle" pri="2000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="cycle"><dgm:param type="stAng" val="0"/>
+              <dgm:param type="spanAng" val="360"/></dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w" fact="0.3"/>
+              <dgm:constr type="h" for="ch" forName="node" refType="w" refFor="ch" refForName="node" fact="1"/>
+              <dgm:constr type="w" for="ch" forName="arrow" refType="w" fact="0.3"/>
+              <dgm:constr type="h" for="ch" forName="arrow" refType="w" fact="0.3"/>
+              <dgm:constr type="diam" for="ch" forName="arrow" refType="connDist" fact=")") +
+                  fact + R"("/></dgm:constrLst>
+            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="ellipse"/></dgm:layoutNode>
+            <dgm:layoutNode name="arrow"><dgm:alg type="conn"><dgm:param type="connRout" val="curve"/>
+                <dgm:param type="begPts" val="radial"/><dgm:param type="endPts" val="radial"/></dgm:alg>
+                <dgm:shape type="circularArrow"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+              4000, 4000);
+        const DiagramPresGroup& arrows = Group("arrow");
+        const DiagramShapeDef* shape = arrows.shapeDefAt(0);
+        ASSERT_NE(shape, nullptr) << fact;
+        EXPECT_EQ(shape->shapeType, 99) << fact;
+        ASSERT_GE(shape->adjustValues.size(), 5u) << fact;
+        const auto& v = shape->adjustValues;
+        EXPECT_EQ(v[0], 6000);
+        EXPECT_EQ(v[1], 600000);
+        EXPECT_EQ(v[4], 6000);
+        const bool negative = fact[0] == '-';
+        // Each end's angle about the centre: the arrow's start (a2 + 10) and its head (a1) lie a
+        // quarter turn or less apart, in the order the diameter's sign gives.
+        const int32_t a1 = v[3] / 60000, a2 = v[2] / 60000 + 10;
+        EXPECT_NE(a1, a2) << fact;
+        EXPECT_EQ(bool(arrows.point(0)->flags & DiagramPointFlag::FlipH), negative) << fact;
+    }
 }
 
 }  // namespace

@@ -145,6 +145,15 @@ TEST_F(DrawingShapeTest, GuidesKeepWideLiteralsAndReferences) {
     EXPECT_EQ(b.operand[0], int16_t(guide_ref::kGuideBit | (g.guides.size() - 2)));
     EXPECT_FALSE(b.isReference(2));
     EXPECT_EQ(b.operand[2], 0);
+
+    // A formula short of operands reads the missing ones as the literal 0, never as references.
+    ShapeGeometry& shortOne = Geometry(R"(<a:gdLst><a:gd name="c" fmla="*/ w"/></a:gdLst>)");
+    ASSERT_FALSE(shortOne.guides.empty());
+    const GuideFormula& c = shortOne.guides.back();
+    EXPECT_TRUE(c.isReference(0));
+    EXPECT_FALSE(c.isReference(1) || c.isReference(2));
+    EXPECT_EQ(c.operand[1], 0);
+    EXPECT_EQ(c.operand[2], 0);
 }
 
 TEST_F(DrawingShapeTest, AngleFormulasConvertSixtieThousandthsOfADegree) {

@@ -17,6 +17,7 @@
 #include "image/page_source.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/text_line_marks.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_kinds.h"
 #include "pageobj/model/shape_property_record.h"
@@ -896,6 +897,51 @@ TEST_F(PageTextDrawing, ShapeSheet) {
             EXPECT_TRUE(test::WriteSheet(
                 *c.dib, "page_shapes_" + std::to_string(zoom) + "_" + std::to_string(rotation)));
         }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// Boxes of one text line drawn in turn carry their decoration over the gap between them: an
+// underline across a box with nothing to underline, a strike-out straight on to the next box;
+// without the page's marks, or with an underlined box in between, each box keeps its own line.
+TEST_F(PageTextDrawing, DecorationsJoinAcrossTheBoxesOfOneLine) {
+    struct Case {
+        const char* what;
+        bool underline, blankBetween, marks;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"underline over a blank box", true, true, true, true},
+        {"underline beside an underlined box", true, false, true, false},
+        {"strike-out", false, false, true, true},
+        {"no marks", true, true, false, false},
+    };
+    for (const Case& k : cases) {
+        PageCanvas c(200, 60);
+        TextLineMarks marks;
+        if (k.marks) c.view.lineMarks = &marks;
+        CharFormatRecord format;
+        SetFace(format, u"Arial");
+        format.size = 240;
+        (k.underline ? format.underline : format.strikeout) = 1;
+        const uint16_t decorated = *c.document.FindOrAddCharFormat(format);
+        AddBox(c, {150, 600, 600, 360}, decorated, u"ab");
+        if (k.blankBetween) AddBox(c, {1050, 600, 300, 360}, decorated, u"   ");
+        AddBox(c, {1950, 600, 600, 360}, decorated, u"cd");
+        c.Draw();
+        int gapInk = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 60; x < 125; ++x)
+                gapInk += c.At(x, y) != kWhite;
+        if (k.joins)
+            EXPECT_GE(gapInk, 60) << k.what;
+        else
+            EXPECT_EQ(gapInk, 0) << k.what;
+    }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct DocPageFlow {
     int32_t bodyHeight = 0;                 // twips
     int32_t heightUsed = 0;                 // estimated height of the page's paragraphs so far
     int32_t finishedParagraphs = 0;         // nodes of `list` already given their properties
-    int32_t noteNumber = 0;                 // the note number that new nodes carry (note texts)
+    int32_t noteNumber = 0;                 // the id of the note whose text new nodes carry
     bool newPagePending = false;            // a page break or full page: a page after the paragraph
     bool sectionStart = true;               // the next node opens a section: it gets the record
     bool sectionEnd = false;                // a section break was met in the paragraph

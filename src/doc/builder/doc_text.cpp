@@ -593,7 +593,7 @@ ParagraphNode* DocModelBuilder::measureParagraphNodes(ParagraphList& list, int32
         if (!firstKept) firstKept = node;
         node->paraIndex = props;
         node->flags42 |= 0x01;
-        node->noteNumber = flow_.noteNumber;
+        node->noteId = flow_.noteNumber;
         double extra = 0;
         int32_t height = EstimateParagraphHeight(*node, props, largest, extra);
         if (anchorFirst_ && anchorFirstFrame_)

@@ -183,7 +183,7 @@ void DocStructure::buildFootnote(uint32_t storyOffset, uint32_t length) {
             last->cells().append(CharCell::make(kParagraphMarkUnit, end.attr, CellKind::Text, 0));
     }
     for (ParagraphNode* p = list.first(); p; p = list.next(p))
-        if (p->noteNumber == 0) p->noteNumber = number;
+        if (p->noteId == 0) p->noteId = number;
     EnsureFrameParagraph(&document(), area);
     // The area grows upward to hold its notes.
     area.rect.top = ClampToInt32(int64_t{area.rect.bottom} - std::max(height, 1));

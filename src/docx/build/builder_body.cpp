@@ -233,7 +233,7 @@ void DocxDocumentBuilder::applyParagraphProps(ParagraphList* list, DocxParagraph
     for (ParagraphNode* node = first; node; node = list->next(node)) {
         node->paraIndex = index;
         node->flags43 |= 0x03;
-        if (readingNotes_) node->noteNumber = noteNumber_;
+        if (readingNotes_) node->noteId = noteNumber_;
         runningHeight_ = ClampToInt32(int64_t{runningHeight_} + height);
         node->lineBottom = ClampToInt32(int64_t{runningHeight_} - extra);
     }

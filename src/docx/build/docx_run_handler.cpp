@@ -234,7 +234,7 @@ void DocxRunHandler::writeNoteMark(bool footnote) {
     CharCell cell{attr(), 0};
     builder_.makeNoteReference(cell, false, footnote ? CellFlag::kFootnoteNumber : CellFlag::kEndnoteNumber,
                                0);
-    if (ParagraphNode* node = builder_.lastParagraph()) node->noteNumber = builder_.currentNoteNumber();
+    if (ParagraphNode* node = builder_.lastParagraph()) node->noteId = builder_.currentNoteNumber();
     builder_.appendCell(cell);
 }
 

@@ -593,6 +593,8 @@ void DiagramConnectorShapeType(const DiagramConnectorDef& definition, int32_t di
                 shapeType = ConnectorShape::LeftRightArrow;
             else if (definition.begSty == DiagramArrowStyle::Arrow)
                 shapeType = ConnectorShape::LeftArrow;
+            else if (definition.endSty == DiagramArrowStyle::Arrow)
+                shapeType = ConnectorShape::RightArrow;  // the default: an arrow at the end only
             return;
         default:
             shapeType = ConnectorShape::RightArrow;

@@ -184,7 +184,7 @@ ShapeGeometry::Operand ShapeGeometry::parseOperand(std::string_view token) {
 void ShapeGeometry::addGuide(std::string_view name, std::string_view formula) {
     FormulaTokens tokens(formula);
     const FormulaOp op = kFormulaOps.lookup(tokens.next().value_or("val")).value_or(FormulaOp::Value);
-    Operand a, b, c;
+    Operand a{}, b{}, c{};  // a formula short of operands reads the rest as 0
     if (auto t = tokens.next()) a = parseOperand(*t);
     if (auto t = tokens.next()) b = parseOperand(*t);
     if (auto t = tokens.next()) c = parseOperand(*t);
@@ -192,7 +192,7 @@ void ShapeGeometry::addGuide(std::string_view name, std::string_view formula) {
     auto fixedAngle = [&](Operand angle) {
         return emit(GuideOp::MulDiv, angle, literal(kFixedOne), literal(kAngleUnitsPerDegree));
     };
-    Operand result;
+    Operand result{};
     switch (op) {
         case FormulaOp::Value:
             result = emit(GuideOp::Sum, a);

@@ -26,6 +26,7 @@ class DeviceContext;
 class PageObjectDocument;
 class PageObjectPage;
 class PageShape;
+class TextLineMarks;
 
 // Regions pushed and popped by path commands. Once an allocation fails the stack is marked failed:
 // path commands are ignored and no region clips until the stack is released.
@@ -105,6 +106,7 @@ struct PageDrawView {
     PdfPageDrawHook drawPdfPage = nullptr;
     PictureDecodeHook decodePicture = nullptr;  // null: the image layer's decoding
     bool* animationFrameDrawn = nullptr;        // set by an animated picture: whether its frame drew
+    TextLineMarks* lineMarks = nullptr;         // null: decorations of one box never join the next
 
     static int32_t Far(int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, -kFarPixels, kFarPixels));

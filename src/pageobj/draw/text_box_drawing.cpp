@@ -3,6 +3,8 @@
 // edge as its top coordinate and extends upward by its height.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "base/checked.h"
@@ -16,6 +18,7 @@
 #include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/text_line_marks.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/text_objects.h"
 
@@ -23,6 +26,7 @@ namespace kx {
 namespace {
 
 constexpr int32_t kTextGapTwips = 30;
+constexpr int32_t kStrikeJoinTwips = 100;  // how far apart in height two strike-outs still join
 constexpr uint32_t kBlack = 0x000000;
 constexpr char16_t kNoBreakSpace = 0xA0, kTab = 9;
 
@@ -99,11 +103,11 @@ class TextBoxDrawer {
         if (!Layout(b)) return;
         TextStyleState style;
         TextStyleState* previous = dc_.SelectTextStyle(&style);
-        size_t first = 0;
+        size_t first = 0, runIndex = 0;
         for (const auto& run : box_.runs) {
             if (!run || run->chars.empty()) continue;
             const size_t count = DrawnLength(*run);
-            DrawRun(*run, style, first, count);
+            DrawRun(*run, style, first, count, runIndex++);
             first += count;
         }
         dc_.SelectTextStyle(previous);
@@ -156,6 +160,17 @@ class TextBoxDrawer {
                (run == size_t(current.endRun) && character >= size_t(current.endChar));
     }
 
+    // Underlines and strike-outs leave out the tabs that start a run and the spaces that start a
+    // box; a run of nothing else has nothing to decorate.
+    static size_t DecorationStart(const PageTextLine& run, size_t n, bool& onlyBlanks) {
+        size_t start = 0;
+        while (start < n && (run.chars[start] == u'\t' || (onlyBlanks && run.chars[start] == u' ')))
+            ++start;
+        for (size_t i = 0; i < n && onlyBlanks; ++i)
+            onlyBlanks = run.chars[i] == u' ' || run.chars[i] == u'\t';
+        return start;
+    }
+
     // How far each reflow row's bottom lies above the box's bottom, pixels.
     void RowOffsets() {
         rowOffsets_.clear();
@@ -176,6 +191,8 @@ class TextBoxDrawer {
         const bool breakWidths = reflow_ && box_.alignment == uint8_t(TextAlignment::Justified);
         TextStyleState measure;
         size_t row = 0;
+        bool onlyBlanks = true;
+        decorationStarts_.clear();
         int64_t x = reflow_ && !box_.reflowRows.empty() ? box_.reflowRows[0].startX : b.left;
         for (size_t r = 0; r < box_.runs.size(); ++r) {
             const auto& run = box_.runs[r];
@@ -186,6 +203,7 @@ class TextBoxDrawer {
             ApplyFormat(measure, format, format.size, static_cast<uint32_t>(format.color));
             const size_t n = DrawnLength(*run);
             const size_t runStart = chars_.size();
+            decorationStarts_.push_back(DecorationStart(*run, n, onlyBlanks));
             for (size_t i = 0; i < n; ++i) {
                 const char16_t ch = run->chars[i];
                 while (StartsNextRow(row, r, i))
@@ -332,32 +350,64 @@ class TextBoxDrawer {
         style->SetAngle(0);
     }
 
-    void DrawDecoration(const CharFormatRecord& format, size_t first, size_t count, int32_t y,
+    // The underline and strike-out of a run, from its first character to decorate. The first
+    // stretch of a run carries on a line that the page's previous run left: an underline when that
+    // run had nothing to decorate and ended at the same height, a strike-out when it ended within
+    // 100 twips of this one's height.
+    void DrawDecoration(const CharFormatRecord& format, size_t first, size_t count, size_t start, int32_t y,
                         const RunStyle& m) {
-        if (!(format.underline || format.strikeout) || count == 0) return;
+        TextLineMarks* marks = view_.lineMarks;
+        const bool decorated = format.underline || format.strikeout;
+        if (!decorated || start >= count) {
+            if (marks) marks->setBlankRun(decorated);
+            return;
+        }
         PatternPen pen(1, 1, format.color & 0xFF, (format.color >> 8) & 0xFF, (format.color >> 16) & 0xFF);
         PatternPen* previous = dc_.SelectPen(&pen);
+        const int32_t strikeReach = view_.Ty(kStrikeJoinTwips);
         // One stretch a reflow row.
-        for (size_t i = 0; i < count;) {
+        for (size_t i = start; i < count;) {
             size_t j = i;
             while (j + 1 < count && chars_[first + j + 1].row == chars_[first + i].row)
                 ++j;
             const CharPlacement& a = chars_[first + i];
             const CharPlacement& z = chars_[first + j];
             const int32_t lift = RowOffset(a.row);
-            auto line = [&](int32_t ly) {
+            // A line from the stretch, or from `from` when it joins the line a run before left.
+            auto line = [&](int32_t ly, const std::optional<TextMarkPoint>& from) {
                 Point p{a.x - view_.origin.x, ly - lift}, q{z.x + z.width + 1 - view_.origin.x, ly - lift};
+                if (from && from->x <= p.x) p.x = from->x;
+                const Point end = q;
                 if (angle_) RotatePoint(centre_, p, angle_), RotatePoint(centre_, q, angle_);
                 dc_.DrawLine(p.x, p.y, q.x, q.y);
+                return end;
             };
-            if (format.underline) line(y + m.size);
-            if (format.strikeout) line(y + m.size / 2);
+            const bool startsRun = i == start;
+            if (format.underline) {
+                const int32_t ly = y + m.size;
+                std::optional<TextMarkPoint> from;
+                if (startsRun && marks && marks->blankRun())
+                    if (const auto& last = marks->firstMarkPoint(); last && last->y == ly - lift) from = last;
+                const Point end = line(ly, from);
+                if (marks) marks->SetFirstMarkPoint(format.underline, end.x, end.y);
+            }
+            if (format.strikeout) {
+                const int32_t ly = y + m.size / 2;
+                std::optional<TextMarkPoint> from;
+                if (startsRun && marks)
+                    if (const auto& last = marks->secondMarkPoint();
+                        last && std::abs(last->y - (ly - lift)) <= strikeReach)
+                        from = last;
+                const Point end = line(ly, from);
+                if (marks) marks->SetSecondMarkPoint(format.strikeout, end.x, end.y);
+            }
             i = j + 1;
         }
         dc_.SelectPen(previous);
+        if (marks) marks->setBlankRun(false);
     }
 
-    void DrawRun(PageTextLine& run, TextStyleState& style, size_t first, size_t count) {
+    void DrawRun(PageTextLine& run, TextStyleState& style, size_t first, size_t count, size_t runIndex) {
         const CharFormatRecord& format = *view_.document->GetCharFormat(run.formatIndex);
         const RunStyle m = SetupRunTextStyle(view_, box_, format, style);
         DrawSelectionBoxes(run, first, count, m);
@@ -391,7 +441,8 @@ class TextBoxDrawer {
                                     bottom_ + m.size - m.descent - m.ascent - 2 - RowOffset(c.row)};
         }
         SetFontLookupFlag(false);
-        if (!hidden) DrawDecoration(format, first, count, normalTop, m);
+        const size_t start = runIndex < decorationStarts_.size() ? decorationStarts_[runIndex] : 0;
+        DrawDecoration(format, first, count, hidden ? count : start, normalTop, m);
     }
 
     const PageDrawView& view_;
@@ -402,6 +453,7 @@ class TextBoxDrawer {
     Point centre_{};
     bool drawBackgrounds_ = true;
     Vector<CharPlacement> chars_;
+    Vector<size_t> decorationStarts_;  // one a drawn run
     Vector<int32_t> rowOffsets_;
 };
 

@@ -17,6 +17,9 @@ void SlideParagraph::CopyFormat(const SlideParagraph& source, SlideParagraph& ta
     target.rightToLeft = source.rightToLeft;
     target.rotation = source.rotation;
     target.textWidth = source.textWidth;
+    target.latinBreak = source.latinBreak;
+    target.eastAsianBreakAll = source.eastAsianBreakAll;
+    target.eastAsianBreakAny = source.eastAsianBreakAny;
     target.bullet = source.bullet ? std::make_unique<SlideBullet>(*source.bullet) : nullptr;
     target.autoNumber = source.autoNumber ? std::make_unique<SlideAutoNumber>(*source.autoNumber) : nullptr;
 }

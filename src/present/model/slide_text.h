@@ -129,6 +129,12 @@ class SlideParagraph : public HeapObject {
     int32_t textWidth = 0;
     uint8_t continues = 0;  // a laid-out line that does not end its paragraph
     Vector<SlideHyperlinkRange> links;
+    // Line-break rules: whether a Latin word may be broken anywhere, and whether East Asian text
+    // may be broken before any character (allowed when either East Asian flag is set).
+    uint8_t latinBreak = 0, eastAsianBreakAll = 1, eastAsianBreakAny = 0;
+
+    bool BreaksLatinWords() const { return latinBreak != 0; }
+    bool BreaksEastAsianText() const { return eastAsianBreakAll != 0 || eastAsianBreakAny != 0; }
 };
 
 // An owning list of paragraphs or laid-out lines.

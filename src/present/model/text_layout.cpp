@@ -151,7 +151,8 @@ class ParagraphBreaker {
     size_t BreakInside(size_t wordStart, size_t j) {
         const char16_t c = p_.cells[j].ch;
         const char16_t n = j + 1 < p_.cells.size() ? p_.cells[j + 1].ch : 0;
-        if ((c < 0x80 && n < 0x80) || IsRightToLeftScript(c)) return wordStart;
+        if (c < 0x80 && n < 0x80) return p_.BreaksLatinWords() ? j : wordStart;
+        if (IsRightToLeftScript(c)) return wordStart;
         if (IsThai(c)) {
             // The cells keep the advances they were measured with beside their neighbours, and a
             // break never parts a cluster, so nothing is measured again.
@@ -160,7 +161,7 @@ class ParagraphBreaker {
                 --b;
             return b;
         }
-        return j;
+        return p_.BreaksEastAsianText() ? j : wordStart;
     }
 
     const SlideShape& shape_;

@@ -281,12 +281,13 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
                 if (auto value = get(*p->bullet)) return value;
         return decltype(get(*deciding)){};
     };
+    // Only the paragraph's own buClrTx overrides an inherited bullet colour.
     const std::optional<Rgb> color = [&]() -> std::optional<Rgb> {
-        for (const ParagraphProperties* p : all) {
-            if (!p || !p->bullet) continue;
-            if (p->bullet->colorFollowsText) return std::nullopt;
-            if (p->bullet->color) return ResolveFillColor(*p->bullet->color, context.colors);
-        }
+        if (const ParagraphProperties* own = all[0]; own && own->bullet && own->bullet->colorFollowsText)
+            return std::nullopt;
+        for (const ParagraphProperties* p : all)
+            if (p && p->bullet && p->bullet->color)
+                return ResolveFillColor(*p->bullet->color, context.colors);
         return std::nullopt;
     }();
     const int32_t textSize = firstRun ? firstRun->size : kDefaultTextSize;
@@ -337,23 +338,49 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     paragraph.bullet = std::move(bullet);
 }
 
-void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels,
-                        const ParagraphProperties* own) {
+// Latin words break anywhere only when every level that says so agrees (none saying keeps them
+// whole); East Asian text breaks before any character unless the levels that say turn it off, the
+// paragraph's own level speaking for itself through the second flag.
+void SetLineBreakRules(SlideParagraph& paragraph, std::span<const ParagraphProperties* const> all) {
+    bool latinGiven = false, latinAll = true, eastAsianAll = true, eastAsianAny = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const ParagraphProperties* p = all[i];
+        if (!p) continue;
+        if (p->latinLineBreak) {
+            latinGiven = true;
+            latinAll = latinAll && *p->latinLineBreak;
+        }
+        if (p->eastAsianLineBreak) {
+            eastAsianAny = eastAsianAny || *p->eastAsianLineBreak;
+            eastAsianAll = eastAsianAll && i != 0 && *p->eastAsianLineBreak;
+        }
+    }
+    paragraph.latinBreak = latinGiven && latinAll ? 1 : 0;
+    paragraph.eastAsianBreakAll = eastAsianAll ? 1 : 0;
+    paragraph.eastAsianBreakAny = eastAsianAny ? 1 : 0;
+}
+
+void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels) {
     const auto all = levels.all();
     // Date, footer and slide-number placeholders align like the master's own first paragraph
     // where neither their own levels nor the placeholders' list styles say.
-    const size_t ownAndPlaceholderLevels = context.sources.shapeClass == ShapeClass::None ? 2 : 4;
+    constexpr size_t ownAndPlaceholderLevels = 4;
     std::optional<TextAlign> align =
         FirstGiven(all.first(ownAndPlaceholderLevels), [](const ParagraphProperties& p) { return p.align; });
     if (!align && context.sources.masterFirstParagraph) align = context.sources.masterFirstParagraph->align;
     if (!align) align = FirstGiven(all, [](const ParagraphProperties& p) { return p.align; });
     paragraph.alignment = align ? AlignmentOf(*align) : kAlignLeft;
 
-    const int32_t margin =
-        FirstGiven(all, [](const ParagraphProperties& p) { return p.marginLeft; }).value_or(0);
-    const int32_t indent = FirstGiven(all, [](const ParagraphProperties& p) { return p.indent; }).value_or(0);
+    // The first line starts by the indent of the level that gives the margin.
+    int32_t margin = 0, textStart = 0;
+    for (const ParagraphProperties* p : all)
+        if (p && p->marginLeft) {
+            margin = *p->marginLeft;
+            textStart = margin + p->indent.value_or(0);
+            break;
+        }
     paragraph.leftMargin = std::max(margin, 0);
-    paragraph.firstIndent = std::max(margin + indent, 0);
+    paragraph.firstIndent = std::max(textStart, 0);
 
     auto spacing = [&](std::optional<TextSpacing> ParagraphProperties::*field, int32_t fallback,
                        int32_t& value, uint8_t& absolute) {
@@ -371,7 +398,7 @@ void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const P
     paragraph.defaultTabSize = tab ? (*tab > 0 ? *tab : 100) : kDefaultTabSize;
     paragraph.rightToLeft =
         FirstGiven(all, [](const ParagraphProperties& p) { return p.rtl; }).value_or(false);
-    (void)own;
+    SetLineBreakRules(paragraph, all);
 }
 
 void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagraph& source) {
@@ -382,7 +409,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
     (void)frame;
 
     auto paragraph = std::make_unique<SlideParagraph>();
-    SetParagraphFormat(context, *paragraph, levels, own);
+    SetParagraphFormat(context, *paragraph, levels);
     SlideRunFormatTable& formats = context.slide.info().runFormats;
 
     std::optional<SlideRunFormat> firstRun;

@@ -6,21 +6,29 @@ namespace kx {
 
 namespace {
 
-bool IsTitle(PlaceholderType type) {
-    return type == PlaceholderType::Title || type == PlaceholderType::CenteredTitle;
-}
-
-bool IsHeaderOrFooter(PlaceholderType type) {
+// Date, footer and slide-number placeholders are found by their type alone.
+bool IsFoundByType(PlaceholderType type) {
     return type == PlaceholderType::Date || type == PlaceholderType::Footer ||
-           type == PlaceholderType::SlideNumber || type == PlaceholderType::Header;
+           type == PlaceholderType::SlideNumber;
 }
 
-// What a slide placeholder of `type` looks for on a master, which has one title, one body and
-// the header and footer placeholders.
-PlaceholderType MasterCounterpart(PlaceholderType type) {
-    if (IsTitle(type)) return PlaceholderType::Title;
-    if (IsHeaderOrFooter(type)) return type;
-    return PlaceholderType::Body;
+// What a placeholder of a slide or layout looks for in a master, which holds one title and one
+// body for them all; nullopt where the placeholder must match exactly.
+std::optional<PlaceholderType> MasterCounterpart(const PlaceholderInfo& info) {
+    switch (info.type) {
+        case PlaceholderType::Other:
+            if (info.index >= 1) return PlaceholderType::Body;
+            return std::nullopt;
+        case PlaceholderType::Body:
+        case PlaceholderType::Subtitle:
+            return PlaceholderType::Body;
+        case PlaceholderType::Title:
+        case PlaceholderType::CenteredTitle:
+            // Whatever index a slide gives its title, the master's one title stands behind it.
+            return PlaceholderType::Title;
+        default:
+            return std::nullopt;
+    }
 }
 
 const PlaceholderInfo* InfoOf(const ShapeNode* node) {
@@ -37,50 +45,39 @@ const ParagraphProperties* LevelOf(const TextListStyle* style, uint8_t level) {
 }  // namespace
 
 ShapeClass ClassOfShape(const ShapeNode& node) {
-    const PlaceholderInfo* info = InfoOf(&node);
-    if (!info) return node.style() ? ShapeClass::Other : ShapeClass::None;
-    switch (info->type) {
-        case PlaceholderType::Title:
-            return ShapeClass::Title;
-        case PlaceholderType::CenteredTitle:
-            return ShapeClass::CentredTitle;
-        case PlaceholderType::Subtitle:
-        case PlaceholderType::Body:
-        case PlaceholderType::Other:
-        case PlaceholderType::Object:
-            return ShapeClass::Body;
-        default:
-            // Headers, footers and the other placeholders follow the master's other style.
-            return ShapeClass::Other;
+    if (const PlaceholderInfo* info = InfoOf(&node)) {
+        switch (info->type) {
+            case PlaceholderType::Title:
+                return ShapeClass::Title;
+            case PlaceholderType::CenteredTitle:
+                return ShapeClass::CentredTitle;
+            case PlaceholderType::Subtitle:
+            case PlaceholderType::Body:
+            case PlaceholderType::Other:
+                return ShapeClass::Body;
+            default:
+                break;
+        }
     }
+    // Any other shape follows the master's other style when it has style references.
+    return node.style() ? ShapeClass::Other : ShapeClass::None;
 }
 
 ShapeNode* FindPlaceholder(const PptxPartEntry* entry, const PlaceholderInfo& info, bool inMaster) {
     if (!entry) return nullptr;
-    const Vector<ShapeNode*>& list = entry->placeholders;
-    if (inMaster) {
-        const PlaceholderType wanted = MasterCounterpart(info.type);
-        for (ShapeNode* node : list)
-            if (InfoOf(node)->type == wanted) return node;
+    auto first = [&](auto matches) -> ShapeNode* {
+        for (ShapeNode* node : entry->placeholders)
+            if (matches(*InfoOf(node))) return node;
         return nullptr;
-    }
-    if (IsHeaderOrFooter(info.type)) {
-        for (ShapeNode* node : list)
-            if (InfoOf(node)->type == info.type) return node;
-        return nullptr;
-    }
-    for (ShapeNode* node : list) {
-        const PlaceholderInfo* other = InfoOf(node);
-        if (other->type == info.type && other->index == info.index) return node;
-    }
-    // Layouts name their placeholders by index; a slide keeps the index when it changes the type.
-    if (info.index >= 0)
-        for (ShapeNode* node : list)
-            if (InfoOf(node)->index == info.index) return node;
-    for (ShapeNode* node : list)
-        if (InfoOf(node)->type == info.type || (IsTitle(info.type) && IsTitle(InfoOf(node)->type)))
-            return node;
-    return nullptr;
+    };
+    if (IsFoundByType(info.type) || (!inMaster && info.type == PlaceholderType::Subtitle))
+        return first([&](const PlaceholderInfo& other) { return other.type == info.type; });
+    if (inMaster)
+        if (const std::optional<PlaceholderType> wanted = MasterCounterpart(info))
+            return first([&](const PlaceholderInfo& other) { return other.type == *wanted; });
+    return first([&](const PlaceholderInfo& other) {
+        return other.type == info.type && other.size == info.size && other.index == info.index;
+    });
 }
 
 const TextBody* TextBodyOf(const ShapeNode* node) {
@@ -94,12 +91,13 @@ ParagraphLevels LevelsOf(const ShapeTextSources& sources, const ParagraphPropert
     size_t n = 0;
     out.levels[n++] = own;
     out.levels[n++] = LevelOf(sources.own, level);
+    out.levels[n++] = LevelOf(sources.layout, level);
+    out.levels[n++] = LevelOf(sources.master, level);
+    // A shape of no class takes the default text style before the master's other style.
     if (sources.shapeClass == ShapeClass::None) {
         out.levels[n++] = LevelOf(sources.defaults, level);
         out.levels[n++] = LevelOf(sources.masterStyle, level);
     } else {
-        out.levels[n++] = LevelOf(sources.layout, level);
-        out.levels[n++] = LevelOf(sources.master, level);
         out.levels[n++] = LevelOf(sources.masterStyle, level);
         out.levels[n++] = LevelOf(sources.defaults, level);
     }

@@ -271,7 +271,7 @@ ParagraphNode* SplitParagraphAt(ParagraphNode* p, int32_t index, ParagraphNode* 
         if (!AppendCells(*node->chars, *p->chars, index, p->charCount())) return nullptr;
         node->paraIndex = p->paraIndex;
         node->flags42 = static_cast<uint8_t>(p->flags42 & 0xF0);
-        node->noteNumber = p->noteNumber;
+        node->noteId = p->noteId;
         node->listRef = p->listRef;
         receiver = node.get();
         p->list->insertAfter(p, node.release());

@@ -99,10 +99,6 @@ bool IsFootnoteReference(const CharCell& cell) {
     return cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteReference;
 }
 
-bool IsFootnoteMark(const CharCell& cell) {
-    return cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteNumber;
-}
-
 // Footnote paragraphs move between areas with their list's later paragraphs.
 void MoveToFrontOf(ParagraphNode* from, FrameNode& area) {
     MoveParagraphsToFrame(from, &area);
@@ -219,10 +215,10 @@ ParagraphNode* FitAreaToNote(WpDocument* document, FrameNode& area, int32_t top,
     // A note line that does not fit the whole body of its page fits no page made like it: it stays
     // as it stands, so that every page the notes go on to holds some of their text.
     ParagraphNode* first = area.firstParagraph();
-    if (room == AreaRoom::WholeBody && first && first->noteNumber <= n && !IsPlaced(*first))
+    if (room == AreaRoom::WholeBody && first && first->noteId <= n && !IsPlaced(*first))
         LayoutParagraph(document, first, {.asItStands = true});
     ParagraphNode* last = nullptr;
-    for (ParagraphNode* p = area.firstParagraph(); p && p->noteNumber <= n && IsPlaced(*p); p = p->next)
+    for (ParagraphNode* p = area.firstParagraph(); p && p->noteId <= n && IsPlaced(*p); p = p->next)
         last = p;
     ParagraphNode* rest = last ? last->next : area.firstParagraph();
     if (last) {
@@ -350,7 +346,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
             current = holder;
             rest = holder->firstParagraph();
             body = holder->page ? holder->page->bodyFrames.findById(holder->linkId) : nullptr;
-            if (body && rest && rest->noteNumber <= last)
+            if (body && rest && rest->noteId <= last)
                 rest = FitAreaToNote(document, *holder, ContinuedNotesTop(document, *body), last,
                                      AreaRoom::WholeBody);
             else
@@ -360,7 +356,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
         }
     }
     // What is left of footnote n goes on in the areas of the following columns and pages.
-    while (rest && body && rest->noteNumber <= last) {
+    while (rest && body && rest->noteId <= last) {
         FrameNode* nextBody = NextBodyForNotes(document, *body);
         FrameNode* holder = nextBody ? EnsureArea(document, *nextBody) : nullptr;
         if (!holder) return 0;
@@ -374,7 +370,7 @@ int LayoutFootnotes(WpDocument* document, FrameNode* body, ParagraphNode* paragr
     }
     // The later footnotes wait at the front of the next area in flow, made on the next page when
     // there is none: a later column holds an area only for notes that its own text references.
-    if (rest && rest->noteNumber > last && rest->ownerFrame() == current)
+    if (rest && rest->noteId > last && rest->ownerFrame() == current)
         if (FrameNode* next = NextAreaForLaterNotes(document, *current)) {
             MoveToFrontOf(rest, *next);
             if (FrameNode* after = NextFrameInFlow(*next)) RemoveEmptyChainedFrames(document, after);
@@ -416,23 +412,16 @@ void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, Parag
                                 int32_t startIndex, int32_t startNumber) {
     const NoteSettings* notes = Footnotes(document);
     if (!notes || notes->count <= 0 || startNumber > notes->count || !from) return;
+    NoteSettingsBlock& block = *document->engineRecord;
+    // A reference holds its note's id, which stays; only the number the note shows changes.
     int32_t number = startNumber;
     for (ParagraphNode* p = from; p; p = p->list ? p->list->nextInFlow(p) : nullptr) {
         for (int32_t i = p == from ? std::max(startIndex, 0) : 0; i < p->charCount(); ++i) {
-            CharCell& cell = *p->charAt(i);
+            const CharCell& cell = *p->charAt(i);
             if (!IsFootnoteReference(cell)) continue;
-            if (number == 0) number = cell.unit;
+            if (number == 0) number = ShownFootnoteNumber(*document, cell.unit);
             if (number > notes->count) return;
-            const int32_t old = cell.unit;
-            cell.unit = char16_t(number);
-            if (old != number)
-                for (ParagraphNode* note = FindFootnoteParagraph(document, 1, old);
-                     note && note->noteNumber == old;
-                     note = note->list ? note->list->nextInFlow(note) : nullptr) {
-                    note->noteNumber = number;
-                    for (CharCell& mark : note->cells())
-                        if (IsFootnoteMark(mark)) mark.unit = char16_t(number);
-                }
+            block.setShownFootnoteNumber(cell.unit, number);
             ++number;
         }
         if (p == to) return;
@@ -453,11 +442,11 @@ ParagraphNode* LastBodyParagraph(const WpDocument& document) {
 ParagraphNode* FindEndnoteParagraph(const WpDocument& document, int32_t n) {
     ParagraphNode* p = LastBodyParagraph(document);
     // Past the empty paragraphs that close the document; text without a number ends the search.
-    while (p && p->noteNumber == 0 && p->charCount() <= 1)
+    while (p && p->noteId == 0 && p->charCount() <= 1)
         p = ParagraphNode::prevInFlow(p->list, p);
     ParagraphNode* found = nullptr;
-    for (; p && p->noteNumber != 0; p = ParagraphNode::prevInFlow(p->list, p)) {
-        if (p->noteNumber == n)
+    for (; p && p->noteId != 0; p = ParagraphNode::prevInFlow(p->list, p)) {
+        if (p->noteId == n)
             found = p;
         else if (found)
             break;
@@ -475,7 +464,7 @@ ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n) 
         const FrameNode* area = document->pages->at1(k)->footnoteFrame();
         if (!area) continue;
         for (ParagraphNode* p = area->firstParagraph(); p; p = p->list->nextInFlow(p))
-            if (p->noteNumber == n) return p;
+            if (p->noteId == n) return p;
         return nullptr;
     }
     return nullptr;

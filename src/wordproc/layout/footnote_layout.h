@@ -35,12 +35,12 @@ FrameNode* LinkedFootnoteArea(const FrameNode& body);
 // it.
 void AdjustFootnoteAreas(WpPage* page, int32_t y);
 
-// Numbers the footnote references from cell `startIndex` of `from` through `to` (the end of the flow
-// when null) one after another from startNumber (0: the number the first reference holds), with the
-// marks in their footnote text.
+// Gives the notes of the footnote references from cell `startIndex` of `from` through `to` (the end
+// of the flow when null) the numbers they show, one after another from startNumber (0: the number
+// the first one shows now). References, marks and note text keep their note's id.
 void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, ParagraphNode* to,
                                 int32_t startIndex, int32_t startNumber);
-// The first paragraph of footnote n (kind 1) or of endnote n (kind 4); null for other kinds.
+// The first paragraph of the footnote (kind 1) or endnote (kind 4) whose id is n; null for other kinds.
 ParagraphNode* FindFootnoteParagraph(WpDocument* document, int kind, int32_t n);
 
 // FirstFootnoteNumberFrom, FirstFootnoteNumberInFrames, MoveFootnoteForward, MoveFootnotesToNextPage,

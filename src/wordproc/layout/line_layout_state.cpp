@@ -251,7 +251,7 @@ LineStatus LineLayoutState::finishLine(bool continuing) {
     if (notes) {
         const WpDeviceMetrics& metrics = LineMetrics();
         const int32_t footnotes = document->engineRecord ? document->engineRecord->footnotes.count : 0;
-        if (!metrics.noteMode || next->noteNumber > footnotes) return LineStatus::Done;
+        if (!metrics.noteMode || next->noteId > footnotes) return LineStatus::Done;
     }
     FrameNode* owner = next->list ? next->list->owner : nullptr;
     if (!owner) return LineStatus::Failed;
@@ -304,7 +304,7 @@ LineStatus LineLayoutState::nextStep() {
         return LineStatus::PageFull;
     }
     if (frame->kind == FrameKind::FootnoteArea && LineMetrics().noteMode)
-        return next->noteNumber > LineMetrics().noteLimitNumber ? LineStatus::PageFull : LineStatus::Continue;
+        return next->noteId > LineMetrics().noteLimitNumber ? LineStatus::PageFull : LineStatus::Continue;
     const bool nextClean = !(next->flags42 & kNeedsLayout) && (next->flags42 & kCellXValid);
     const bool sameNext = next == nextNode && next->charCount() == oldNextCount;
     if ((node->lineBottom == oldY || forcedBreak) && node->endsParagraph() && node->lineBelow == 0 &&

@@ -168,13 +168,13 @@ ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number) {
     ParagraphNode* end = FrameEndParagraph(frame);
     if (end == first) return nullptr;
     if (end) {
-        if (end->noteNumber <= number) return list->prev(end);
+        if (end->noteId <= number) return list->prev(end);
         for (ParagraphNode* p = list->prev(end); p; p = list->prev(p))
-            if (p->noteNumber == number) return p;
+            if (p->noteId == number) return p;
         return nullptr;
     }
     ParagraphNode* p = list->last();
-    while (p && p->noteNumber > number) {
+    while (p && p->noteId > number) {
         ParagraphNode* before = list->prev(p);
         if (!before) break;
         p = before;
@@ -183,14 +183,9 @@ ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number) {
 }
 
 void RenumberNoteNodes(int32_t number, ParagraphNode* node) {
-    if (!node) return;
-    const int32_t old = node->noteNumber;
-    for (ParagraphNode* p = node; p && p->noteNumber == old; p = p->nextInFlow()) {
-        for (CharCell& cell : p->cells())
-            if (cell.attrKind() == CellKind::Note && cell.attrFlags() == CellFlag::kFootnoteNumber)
-                cell.unit = static_cast<char16_t>(number);
-        p->noteNumber = number;
-    }
+    // The note keeps its id, which its reference and its mark hold; the number is what it shows.
+    if (!node || node->noteId == 0 || !gWpDocument || !gWpDocument->engineRecord) return;
+    gWpDocument->engineRecord->setShownFootnoteNumber(node->noteId, number);
 }
 
 void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, ParagraphNode* first,

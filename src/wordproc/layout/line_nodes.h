@@ -38,6 +38,7 @@ bool SameTable(const FrameNode* a, const FrameNode* b);
 void OffsetAllFrames(FrameList& list, int32_t dx, int32_t dy);
 ParagraphNode* LastLaidOutParagraph(const WpDocument* document);
 ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number);
+// The note whose text `node` begins shows `number` from now on; its id stays.
 void RenumberNoteNodes(int32_t number, ParagraphNode* node);
 void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, ParagraphNode* first,
                             ParagraphNode* last, int32_t base, int32_t& height);

@@ -77,10 +77,20 @@ bool FootnotePassRunning() {
 
 void RenumberAfterPass(WpDocument* document, ParagraphNode* first, ParagraphNode* result) {
     if (FootnotePassRunning() || !FootnotesRenumberPerPage(*document) || result == first) return;
+    // Each page of the pass numbers its references from 1.
     const WpPage* page = first->page();
-    ParagraphNode* from = page ? page->firstParagraph() : first;
     const WpPage* last = result ? result->page() : nullptr;
-    RenumberFootnoteReferences(document, from, last ? last->lastParagraph() : nullptr, 0, 0);
+    if (!page)
+        return RenumberFootnoteReferences(document, first, last ? last->lastParagraph() : nullptr, 0, 0);
+    bool reached = false;
+    for (int32_t k = 1; k <= document->pages->count(); ++k) {
+        WpPage* current = document->pages->at1(k);
+        reached = reached || current == page;
+        if (!reached) continue;
+        if (ParagraphNode* from = current->firstParagraph())
+            RenumberFootnoteReferences(document, from, current->lastParagraph(), 0, 1);
+        if (current == last) return;
+    }
 }
 
 bool HasParked(const FrameNode& frame) {
@@ -328,8 +338,8 @@ ParagraphNode* NextParagraphToLayout(WpDocument* document, ParagraphNode* paragr
     for (; q; q = q->next) {
         const ParagraphNode* previous = q->list->prev(q);
         if (!q->getFlag(ParaFlagNumber::CellXValid) || q->needsLayout() ||
-            q->getFlag(ParaFlagNumber::HoldsAnchors) || q->getFlag(ParaFlagNumber::TableBits) ||
-            q->noteNumber || pageWraps || !previous || !q->next)
+            q->getFlag(ParaFlagNumber::HoldsAnchors) || q->getFlag(ParaFlagNumber::TableBits) || q->noteId ||
+            pageWraps || !previous || !q->next)
             return q;
         int32_t first = 0;
         int32_t last = 0;
@@ -395,7 +405,7 @@ void RemoveEmptyParagraph(ParagraphNode* paragraph, WpCursor* cursor, bool pull)
         FrameNode* next = NextFrameInFlow(*frame);
         ParagraphNode* nextFirst = next ? next->firstParagraph() : nullptr;
         const bool footnoteAllows = frame->kind != FrameKind::FootnoteArea ||
-                                    (nextFirst && nextFirst->noteNumber <= LineMetrics().noteLimitNumber);
+                                    (nextFirst && nextFirst->noteId <= LineMetrics().noteLimitNumber);
         if (next && footnoteAllows) PullBackFromNextFrame(frame, next);
     }
     list->removeAndDelete(paragraph);

@@ -315,15 +315,15 @@ bool WpDocView::findNumberedCell(int kind, int32_t value, ParagraphNode*& paragr
                 // Endnotes close the text: back from its end over the numbered paragraphs, which may
                 // begin on an earlier page, to the first of them.
                 p = document->lastLaidOutParagraph();
-                while (p && p->noteNumber != 0) {
+                while (p && p->noteId != 0) {
                     ParagraphNode* before = ParagraphNode::prevInFlow(p->list, p);
                     if (!before) break;
                     p = before;
                 }
-                if (p && p->noteNumber == 0) p = p->nextInFlow();
+                if (p && p->noteId == 0) p = p->nextInFlow();
             }
             for (; p; p = p->nextInFlow()) {
-                if (p->noteNumber != value) continue;
+                if (p->noteId != value) continue;
                 paragraph = p;
                 return true;
             }

@@ -6,6 +6,15 @@
 
 namespace kx {
 
+int32_t ShownFootnoteNumber(WpDocument& document, int32_t id) {
+    if (!document.engineRecord) return id;
+    const NoteSettingsBlock& notes = *document.engineRecord;
+    // What the last renumbering gave the note, else its place on its page or in the document.
+    if (const std::optional<int32_t> given = notes.shownFootnoteNumber(id)) return *given;
+    if (notes.footnotes.restart && document.view) return document.view->referenceOrdinal(id);
+    return ClampToInt32(int64_t(notes.footnotes.startNumber) - 1 + id);
+}
+
 size_t FormatNoteNumber(WpDocument& document, int32_t n, char16_t* out, int kind) {
     out[0] = 0;
     if (!document.engineRecord) return 0;
@@ -13,10 +22,7 @@ size_t FormatNoteNumber(WpDocument& document, int32_t n, char16_t* out, int kind
     switch (NoteKind(kind)) {
         case NoteKind::FootnoteReference:
         case NoteKind::FootnoteMark: {
-            const int32_t number = notes.footnotes.restart && document.view
-                                       ? document.view->referenceOrdinal(n)
-                                       : ClampToInt32(int64_t(notes.footnotes.startNumber) - 1 + n);
-            return FormatNoteText(notes.footnotes, number, out);
+            return FormatNoteText(notes.footnotes, ShownFootnoteNumber(document, n), out);
         }
         case NoteKind::EndnoteReference:
         case NoteKind::EndnoteMark:

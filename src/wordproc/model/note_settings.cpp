@@ -55,6 +55,20 @@ void NoteSettingsBlock::clear() {
     endnotes.reset();
     endnotes.suffix.AssignCStr(">");
     bookmarks.clear();
+    shownFootnoteNumbers_.clear();
+}
+
+std::optional<int32_t> NoteSettingsBlock::shownFootnoteNumber(int32_t id) const {
+    if (id <= 0 || size_t(id) >= shownFootnoteNumbers_.size() || shownFootnoteNumbers_[size_t(id)] == 0)
+        return std::nullopt;
+    return shownFootnoteNumbers_[size_t(id)];
+}
+
+void NoteSettingsBlock::setShownFootnoteNumber(int32_t id, int32_t number) {
+    // Ids are a cell's character, so the table never holds more than 65536 entries.
+    if (id <= 0 || id > 0xFFFF || number <= 0) return;
+    if (size_t(id) >= shownFootnoteNumbers_.size()) shownFootnoteNumbers_.resize(size_t(id) + 1, 0);
+    shownFootnoteNumbers_[size_t(id)] = number;
 }
 
 void HeaderFooterSettings::reset() {

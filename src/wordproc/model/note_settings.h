@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/allocator.h"
 #include "base/wstring.h"
@@ -65,6 +66,13 @@ class NoteSettingsBlock {
     NoteSettings footnotes;
     NoteSettings endnotes;
     Vector<std::unique_ptr<BookmarkRecord>> bookmarks;
+
+    // The number footnote `id` shows, as the last renumbering gave it; nullopt before one did.
+    std::optional<int32_t> shownFootnoteNumber(int32_t id) const;
+    void setShownFootnoteNumber(int32_t id, int32_t number);
+
+  private:
+    Vector<int32_t> shownFootnoteNumbers_;  // by note id; 0 where none was given
 };
 
 // The settings of a page's header or footer band.
@@ -97,7 +105,9 @@ enum class NoteKind : uint8_t {
 // The text of a note with the given number (already restarted where the settings ask) in `out`
 // (kNoteNumberCapacity units); returns the units before the terminator.
 size_t FormatNoteText(const NoteSettings& settings, int32_t number, char16_t* out);
-// The text of note n of the kind in the document; empty for a kind that is not a note's.
+// The text of the note of the kind whose id is n; empty for a kind that is not a note's.
 size_t FormatNoteNumber(WpDocument& document, int32_t n, char16_t* out, int kind);
+// The number that footnote `id` shows.
+int32_t ShownFootnoteNumber(WpDocument& document, int32_t id);
 
 }  // namespace kx

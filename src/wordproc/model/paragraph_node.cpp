@@ -105,7 +105,7 @@ ParagraphNode::ParagraphNode(const ParagraphNode& other)
       flags42(other.flags42),
       flags43(static_cast<uint8_t>(other.flags43 & ~(kDropSpaceBefore | kDropSpaceAfter | 0x40))),
       flags72(static_cast<uint16_t>(other.flags72 & ~0x20)),
-      noteNumber(other.noteNumber),
+      noteId(other.noteId),
       listNumber(other.listNumber),
       listRef(other.listRef) {
     if (other.chars) chars = std::make_unique<CharArray>(*other.chars);

@@ -165,7 +165,10 @@ class ParagraphNode : public HeapObject {
     uint8_t shadingMarks = 0;
     // Kept beside the flag bytes and the other words, so that a node holds no padding between them.
     uint16_t flags72 = 0;
-    int32_t noteNumber = 0;
+    // On a paragraph of note text, the id of its note: the reader gives each note one, which its
+    // reference and its number mark hold as their character. Layout finds and orders notes by it;
+    // the number a note shows is worked out apart (FormatNoteNumber). 0 outside notes.
+    int32_t noteId = 0;
     int32_t listNumber = 0;  // the number a list item shows at its level, 0 for a bullet or no list
     int32_t listRef = 0;     // 1-based list entry, 0 when the paragraph is no list item
     // The wrap indent: how far the floating objects anchored in earlier paragraphs reach into the

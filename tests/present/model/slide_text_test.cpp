@@ -160,5 +160,37 @@ TEST_F(SlideTextLayout, BulletWidthsFollowTheCharacter) {
     EXPECT_EQ(BulletAdvance(shape, *p, context), -400);
 }
 
+// A word that overflows after another moves whole to the next line, unless the paragraph lets
+// Latin words break anywhere; East Asian text breaks before any character, unless it is told not to.
+TEST_F(SlideTextLayout, LineBreakRulesDecideWhereAnOverflowingWordBreaks) {
+    const uint32_t run = test::AddRun(formats, 18);
+    const struct {
+        const char16_t* text;
+        uint8_t latin, eastAsianAll, eastAsianAny;
+        size_t firstLineCells;
+    } cases[] = {
+        {u"ab cdefghijklmnop", 0, 1, 0, 3},
+        {u"ab \u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341\u4E00\u4E8C\u4E09", 0, 0, 0, 3},
+    };
+    SlideTextContext context = Context();
+    for (const auto& c : cases) {
+        for (const bool breaks : {false, true}) {
+            SlideShape& shape = test::TextShape(model, 0, 0, 2000, 5000);
+            auto p = test::Paragraph(c.text, run);
+            p->latinBreak = breaks ? 1 : c.latin;
+            p->eastAsianBreakAll = c.eastAsianAll;
+            p->eastAsianBreakAny = breaks ? 1 : c.eastAsianAny;
+            shape.AddParagraph(std::move(p));
+            LayoutHorizontalText(shape, false, context);
+            ASSERT_GE(shape.laidOutLines.size(), 2u);
+            const size_t first = shape.laidOutLines[0]->cells.size();
+            if (breaks)
+                EXPECT_GT(first, c.firstLineCells) << "the word breaks inside: " << first;
+            else
+                EXPECT_EQ(first, c.firstLineCells) << "the word moves whole";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kx

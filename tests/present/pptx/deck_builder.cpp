@@ -84,6 +84,10 @@ std::string BuildDeck(const DeckSpec& spec) {
             slideRels.push_back({"rId9", "image", "../media/image" + n + ".png"});
             parts.push_back({.name = "ppt/media/image" + n + ".png", .data = spec.slides[i].image});
         }
+        for (const DeckSlide::Related& part : spec.slides[i].related) {
+            slideRels.push_back({part.id, part.type, "../" + part.target});
+            parts.push_back({.name = "ppt/" + part.target, .data = part.data});
+        }
         parts.push_back(
             {.name = "ppt/slides/_rels/slide" + n + ".xml.rels", .data = Relationships(slideRels)});
     }

@@ -13,6 +13,12 @@ struct DeckSlide {
     std::string attributes = "";  // of the sld element
     std::string background = "";  // a bg element
     std::string image = "";       // when set, the bytes of the picture part that rId9 names
+    // Further parts of the slide: relationship id, type (the last word of its URI), the target
+    // below ppt/ and the bytes.
+    struct Related {
+        std::string id, type, target, data;
+    };
+    std::vector<Related> related = {};
 };
 
 struct DeckSpec {

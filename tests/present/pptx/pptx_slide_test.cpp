@@ -9,8 +9,10 @@
 
 #include "graphics/bitmap/color.h"
 #include "graphics/text/font_test_support.h"
+#include "ooxml/diagram/diagram_layout.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/opc/opc_picture_part.h"
+#include "ooxml/process_diagram.h"
 #include "present/pptx/deck_builder.h"
 #include "present/pptx/presentation_info.h"
 #include "support/scratch_folder.h"
@@ -585,6 +587,175 @@ TEST_F(PptxSlideTest, DuotoneBackgroundsRecolourTheirPicture) {
         ASSERT_NE(slide.background->source, nullptr) << c.effects;
         const auto& part = *static_cast<const OpcPicturePart*>(slide.background->source);
         EXPECT_EQ(part.duotone(), c.expected) << c.effects;
+    }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+std::string Box(int x) {
+    return R"(<a:xfrm><a:off x=")" + std::to_string(x * 914400) +
+           R"(" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm>)";
+}
+
+// A placeholder finds its layout twin only by type, size and index together; a master stands in
+// with its one title and one body for the title, body and subtitle kinds, and dates, footers and
+// slide numbers are found by type alone.
+TEST_F(PptxSlideTest, PlaceholdersMatchByTypeSizeAndIndex) {
+    DeckSpec spec;
+    spec.masterShapes = Shape(2, Box(1), Para("m"), R"(<p:ph type="title"/>)") +
+                        Shape(3, Box(2), Para("m"), R"(<p:ph type="body" idx="1"/>)") +
+                        Shape(4, Box(3), Para("m"), R"(<p:ph type="dt" sz="half" idx="10"/>)") +
+                        Shape(5, Box(4), Para("m"), R"(<p:ph type="hdr" sz="quarter" idx="11"/>)");
+    spec.layoutShapes = Shape(2, Box(5), Para("l"), R"(<p:ph sz="half" idx="1"/>)") +
+                        Shape(3, Box(6), Para("l"), R"(<p:ph type="subTitle" idx="3"/>)") +
+                        Shape(4, Box(7), Para("l"), R"(<p:ph type="obj" idx="2"/>)");
+    const struct {
+        const char* placeholder;
+        int inch;  // where the shape lands; -1 where nothing gives it a box
+    } cases[] = {
+        {R"(<p:ph idx="1"/>)", 2},                        // the layout's is half size: the master body
+        {R"(<p:ph sz="half" idx="1"/>)", 5},              // the layout's, all three equal
+        {R"(<p:ph type="ctrTitle"/>)", 1},                // the master's title
+        {R"(<p:ph type="title" idx="4294967295"/>)", 1},  // the master's one title, whatever the index
+        {R"(<p:ph type="subTitle" idx="1"/>)", 6},        // the layout's subtitle, whatever its index
+        {R"(<p:ph type="dt" idx="99"/>)", 3},             // by type alone
+        {R"(<p:ph type="hdr"/>)", -1},                    // headers match in full
+        {R"(<p:ph type="pic" idx="2"/>)", -1},            // another type at the same index
+        {R"(<p:ph type="unknown" idx="4"/>)", 2},         // an unnamed type with an index: the master body
+    };
+    std::string shapes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        shapes += Shape(int(10 + i), "", Para(std::to_string(i)), cases[i].placeholder);
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::u16string name(1, char16_t(u'0' + i));
+        const SlideShape* found = nullptr;
+        for (const auto& shape : slide.shapes)
+            if (shape->text && TextOf(*shape->text->paragraphs.at(0)) == name) found = shape.get();
+        ASSERT_NE(found, nullptr) << cases[i].placeholder;
+        if (cases[i].inch < 0)
+            EXPECT_NE(found->left % 1440, 0) << cases[i].placeholder << " took " << found->left;
+        else
+            EXPECT_EQ(found->left, cases[i].inch * 1440) << cases[i].placeholder;
+    }
+}
+
+// The master's text styles by the shape's class: titles and bodies inherit the body style's
+// bullet, colour and size; a shape with style references follows the other style and shows a
+// bullet only where it gives one itself; a content placeholder without style references has no
+// class and takes the default text style.
+TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
+    DeckSpec spec;
+    spec.masterTextStyles =
+        R"(<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz="4400"/></a:lvl1pPr></p:titleStyle>)"
+        R"(<p:bodyStyle><a:lvl1pPr marL="342900" indent="-342900"><a:buClrTx/><a:buChar char="o"/>)"
+        R"(<a:defRPr sz="3200"/></a:lvl1pPr></p:bodyStyle>)"
+        R"(<p:otherStyle><a:lvl1pPr><a:buChar char="-"/><a:defRPr sz="1400"/></a:lvl1pPr></p:otherStyle>)"
+        R"(</p:txStyles>)";
+    spec.defaultTextStyle = R"(<p:defaultTextStyle><a:lvl1pPr><a:buClr><a:srgbClr val="00FF00"/></a:buClr>)"
+                            R"(<a:defRPr sz="1800"/></a:lvl1pPr></p:defaultTextStyle>)";
+    const std::string style = R"(<p:style><a:lnRef idx="1"><a:schemeClr val="accent1"/></a:lnRef>)"
+                              R"(<a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef>)"
+                              R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef>)"
+                              R"(<a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)";
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox,
+                   Para("body") + Para("own colour rule", "<a:pPr><a:buClrTx/></a:pPr>") +
+                       Para("own indent", R"(<a:pPr indent="0"/>)") +
+                       Para("own margin", R"(<a:pPr marL="914400"/>)"),
+                   R"(<p:ph idx="1"/>)") +
+             Shape(3, kBox, Para("styled") + Para("own bullet", R"(<a:pPr><a:buChar char="x"/></a:pPr>)"), "",
+                   style) +
+             Shape(4, kBox, Para("content"), R"(<p:ph type="obj" idx="5"/>)")});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    const auto& body = slide.shapes[0]->text->paragraphs;
+    ASSERT_EQ(body.size(), 4u);
+    ASSERT_NE(body[0]->bullet, nullptr);
+    EXPECT_EQ(body[0]->bullet->ch, u'o');
+    EXPECT_EQ(body[0]->bullet->useTextColor, 0) << "the master's buClrTx gives way to an inherited colour";
+    EXPECT_EQ(body[0]->bullet->green, 255);
+    ASSERT_NE(body[1]->bullet, nullptr);
+    EXPECT_EQ(body[1]->bullet->useTextColor, 1) << "the paragraph's own buClrTx";
+    EXPECT_EQ(FormatOf(*body[0]).size, 32);
+    // The first line starts by the indent of the level that gives the margin.
+    EXPECT_EQ(body[0]->firstIndent, 0);
+    EXPECT_EQ(body[0]->leftMargin, 540);
+    EXPECT_EQ(body[2]->firstIndent, 0) << "the own indent does not move the master's margin";
+    EXPECT_EQ(body[3]->firstIndent, 1440) << "the own margin comes with no indent";
+
+    const auto& styled = slide.shapes[1]->text->paragraphs;
+    EXPECT_EQ(styled[0]->bullet, nullptr) << "the other style's bullet is not inherited";
+    ASSERT_NE(styled[1]->bullet, nullptr);
+    EXPECT_EQ(styled[1]->bullet->ch, u'x');
+    EXPECT_EQ(FormatOf(*styled[0]).size, 14);
+
+    const SlideParagraph& content = *slide.shapes[2]->text->paragraphs.at(0);
+    EXPECT_EQ(content.bullet, nullptr);
+    EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
+}
+
+// The line-break rules of the levels reach the paragraph: Latin words break anywhere only where
+// every level that says agrees; the East Asian rule of the paragraph's own level speaks apart.
+TEST_F(PptxSlideTest, LineBreakRulesComeFromTheLevelsThatGiveThem) {
+    DeckSpec spec;
+    spec.defaultTextStyle = R"(<p:defaultTextStyle><a:lvl1pPr eaLnBrk="1" latinLnBrk="0"/>)"
+                            R"(<a:lvl2pPr latinLnBrk="1"/></p:defaultTextStyle>)";
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox,
+                         Para("a") + Para("b", R"(<a:pPr latinLnBrk="1"/>)") +
+                             Para("c", R"(<a:pPr eaLnBrk="0"/>)") + Para("d", R"(<a:pPr eaLnBrk="1"/>)") +
+                             Para("e", R"(<a:pPr lvl="1"/>)"))});
+    PptxSlide& slide = FirstSlide(spec);
+    const auto& p = slide.shapes.at(0)->text->paragraphs;
+    ASSERT_EQ(p.size(), 5u);
+    const struct {
+        uint8_t latin, all, any;
+    } expected[] = {{0, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0, 0, 1}, {1, 1, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(p[i]->latinBreak, expected[i].latin) << i;
+        EXPECT_EQ(p[i]->eastAsianBreakAll, expected[i].all) << i;
+        EXPECT_EQ(p[i]->eastAsianBreakAny, expected[i].any) << i;
+    }
+}
+
+// A process diagram on a slide: three boxes and, between them, the two arrows of its sibling
+// transitions.
+TEST_F(PptxSlideTest, AProcessDiagramDrawsAnArrowBetweenEachPairOfSteps) {
+    InstallDiagramLayout();
+    const test::ProcessDiagramParts parts = test::ThreeStepProcess(0x4F81BD, 0xC0504D);
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes = R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="d"/><p:cNvGraphicFramePr/>)"
+                   R"(<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/>)"
+                   R"(<a:ext cx="6858000" cy="1828800"/></p:xfrm><a:graphic><a:graphicData )"
+                   R"(uri="http://schemas.openxmlformats.org/drawingml/2006/diagram">)"
+                   R"(<dgm:relIds xmlns:dgm="d" r:dm="rIdDm" r:lo="rIdLo" r:qs="rIdQs" r:cs="rIdCs"/>)"
+                   R"(</a:graphicData></a:graphic></p:graphicFrame>)",
+         .related = {
+             {"rIdDm", "diagramData", "diagrams/data1.xml", parts.data},
+             {"rIdLo", "diagramLayout", "diagrams/layout1.xml", parts.layout()},
+             {"rIdQs", "diagramQuickStyle", "diagrams/quickStyle1.xml", "<dgm:styleDef xmlns:dgm=\"d\"/>"},
+             {"rIdCs", "diagramColors", "diagrams/colors1.xml", "<dgm:colorsDef xmlns:dgm=\"d\"/>"}}});
+    PptxSlide& slide = FirstSlide(spec);
+    std::vector<const SlideShape*> boxes, arrows;
+    for (const auto& shape : slide.shapes) {
+        if (shape->shapeType == 1) boxes.push_back(shape.get());
+        if (shape->shapeType == 13) arrows.push_back(shape.get());
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(arrows[i]->left, boxes[i]->left + boxes[i]->width);
+        EXPECT_LE(arrows[i]->left + arrows[i]->width, boxes[i + 1]->left);
+        ASSERT_NE(arrows[i]->fill, nullptr);
+        EXPECT_EQ(arrows[i]->fill->color, (SlideRgb{0xC0, 0x50, 0x4D}));
     }
 }
 

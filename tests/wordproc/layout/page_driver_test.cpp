@@ -52,7 +52,7 @@ class PageDriver : public PageLayoutTest {
             2, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteReference), 1});
         ParagraphNode* note = TextNode(u" the note");
         note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
-        note->noteNumber = 1;
+        note->noteId = 1;
         area.paragraphs()->append(note);
         document->engineRecord->footnotes.count = 1;
         return note;
@@ -316,7 +316,7 @@ TEST_F(PageDriver, FootnoteTextGoingOnToANewPageStartsBelowAHeaderThatReachesInt
     for (int k = 0; k < 120; ++k) {
         ParagraphNode* note = TextNode(NumberedText(k, 8));
         if (k == 0) note->cells().insertAt(0, CharCell{attrOf(CellKind::Note, CellFlag::kFootnoteNumber), 1});
-        note->noteNumber = 1;
+        note->noteId = 1;
         area->paragraphs()->append(note);
     }
     document->engineRecord->footnotes.count = 1;
@@ -424,7 +424,7 @@ class NotesAndColumns : public PageLayoutTest {
             p.cells().insertAt(3, CharCell{reference, char16_t(notes)});
             ParagraphNode* note = TextNode(u" note " + std::u16string(1, char16_t(u'@' + notes)));
             note->cells().insertAt(0, CharCell{mark, char16_t(notes)});
-            note->noteNumber = notes;
+            note->noteId = notes;
             area->paragraphs()->append(note);
         }
         document->engineRecord->footnotes.count = notes;
@@ -445,7 +445,7 @@ class NotesAndColumns : public PageLayoutTest {
         for (int32_t k = 1; k <= pageCount(); ++k)
             for (const FrameNode* f = page(k).marginFrames.first(); f; f = page(k).marginFrames.next(f))
                 for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next)
-                    if (f->kind == FrameKind::FootnoteArea && p->noteNumber == n) return k;
+                    if (f->kind == FrameKind::FootnoteArea && p->noteId == n) return k;
         return 0;
     }
 
@@ -572,10 +572,10 @@ TEST_F(PageDriver, AnEndnoteIsFoundByItsNumberFromTheEndOfTheText) {
     FrameNode& body = firstBody();
     addParagraph(body, u"body text");
     ParagraphNode& first = addParagraph(body, u"note one");
-    addParagraph(body, u"note one again").noteNumber = 1;
-    first.noteNumber = 1;
+    addParagraph(body, u"note one again").noteId = 1;
+    first.noteId = 1;
     ParagraphNode& second = addParagraph(body, u"note two");
-    second.noteNumber = 2;
+    second.noteId = 2;
     addParagraph(body, u"");
     LayoutFrameText(document.get(), &firstBody());
     EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kEndnoteReference, 1), &first);
@@ -600,7 +600,7 @@ TEST_F(PageDriver, AFootnoteAreaOfVerticalTextStandsLeftOfTheLines) {
     body.paragraphs()->at(3)->cells().insertAt(2, CharCell{reference, 1});
     ParagraphNode* note = TextNode(u" the note");
     note->cells().insertAt(0, CharCell{mark, 1});
-    note->noteNumber = 1;
+    note->noteId = 1;
     area->paragraphs()->append(note);
     document->engineRecord->footnotes.count = 1;
 
@@ -654,7 +654,7 @@ TEST_F(PageDriver, LaterFootnotesWaitOnTheNextPageNotInTheNextColumn) {
     for (int32_t n = 1; n <= 2; ++n) {
         notes[n - 1] = TextNode(u" note");
         notes[n - 1]->cells().insertAt(0, CharCell{mark, char16_t(n)});
-        notes[n - 1]->noteNumber = n;
+        notes[n - 1]->noteId = n;
         area->paragraphs()->append(notes[n - 1]);
     }
     document->engineRecord->footnotes.count = 2;
@@ -667,6 +667,49 @@ TEST_F(PageDriver, LaterFootnotesWaitOnTheNextPageNotInTheNextColumn) {
     ASSERT_TRUE(later);
     EXPECT_EQ(later->page, &page(2));
     EXPECT_EQ(later, LinkedFootnoteArea(*page(2).bodyFrames.first()));
+}
+
+// Renumbering changes the numbers that notes show and leaves every note its id, which its reference,
+// its mark and its text share: references numbered from 1 again neither rename the notes before
+// them nor lose their own.
+TEST_F(PageDriver, RenumberingChangesTheNumbersShownNotTheNotes) {
+    FrameNode& body = firstBody();
+    const uint16_t reference = attrOf(CellKind::Note, CellFlag::kFootnoteReference);
+    const uint16_t mark = attrOf(CellKind::Note, CellFlag::kFootnoteNumber);
+    FrameNode* area = CreateFootnoteArea(document.get(), &body, FootnoteAreaStartRect(document.get(), body));
+    page(1).marginFrames.insertOrdered(area, kAppendOrderKey);
+    area->setPage(&page(1), 0);
+    ParagraphNode& earlier = addParagraph(body, u"one two");
+    ParagraphNode& later = addParagraph(body, u"three four");
+    for (const char16_t id : {u'\1', u'\2'})
+        earlier.cells().insertAt(id, CharCell{reference, id});
+    for (const char16_t id : {u'\3', u'\4'})
+        later.cells().insertAt(id - 2, CharCell{reference, id});
+    ParagraphNode* notes[4];
+    for (int32_t id = 1; id <= 4; ++id) {
+        notes[id - 1] = TextNode(u" note");
+        notes[id - 1]->cells().insertAt(0, CharCell{mark, char16_t(id)});
+        notes[id - 1]->noteId = id;
+        area->paragraphs()->append(notes[id - 1]);
+    }
+    document->engineRecord->footnotes.count = 4;
+    document->engineRecord->footnotes.restart = 1;
+
+    RenumberFootnoteReferences(document.get(), &earlier, &later, 0, 1);
+    RenumberFootnoteReferences(document.get(), &later, &later, 0, 1);
+    for (int32_t id = 1; id <= 4; ++id) {
+        EXPECT_EQ(notes[id - 1]->noteId, id);
+        EXPECT_EQ(notes[id - 1]->charAt(0)->unit, id);
+        EXPECT_EQ(FindFootnoteParagraph(document.get(), CellFlag::kFootnoteReference, id), notes[id - 1])
+            << id;
+    }
+    EXPECT_EQ(later.charAt(1)->unit, 3) << "the reference keeps its note's id";
+    const int32_t shown[] = {1, 2, 1, 2};
+    for (int32_t id = 1; id <= 4; ++id)
+        EXPECT_EQ(ShownFootnoteNumber(*document, id), shown[id - 1]) << id;
+    char16_t text[kNoteNumberCapacity];
+    ASSERT_EQ(FormatNoteNumber(*document, 4, text, CellFlag::kFootnoteNumber), 2u);
+    EXPECT_EQ(std::u16string_view(text, 2), u"2)");
 }
 
 // A footnote is moved on from where it begins. Its continuation in a later column's area, or at the
@@ -682,7 +725,7 @@ TEST_F(PageDriver, AFootnoteIsNotMovedFromItsContinuation) {
         area->setPage(body.page, 0);
         ParagraphNode* part = TextNode(u" note one");
         if (parts.empty()) part->cells().insertAt(0, CharCell{mark, 1});
-        part->noteNumber = 1;
+        part->noteId = 1;
         area->paragraphs()->append(part);
         parts.push_back(part);
         return area;

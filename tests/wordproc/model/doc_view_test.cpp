@@ -192,9 +192,9 @@ TEST_F(DocViewTest, EndnoteTextIsFoundFromTheEndOfTheTextAcrossPages) {
     FrameNode& second = body(page(2));
     addParagraph(first, u"body");
     ParagraphNode& one = addParagraph(first, u"first note");
-    one.noteNumber = 1;
+    one.noteId = 1;
     ParagraphNode& two = addParagraph(second, u"second note");
-    two.noteNumber = 2;
+    two.noteId = 2;
     ParagraphNode* found = nullptr;
     int32_t index = -1;
     for (const auto& [value, expected] : {std::pair{1, &one}, {2, &two}}) {

@@ -106,7 +106,7 @@ class LaidOutSheets : public test::PageLayoutTest {
             p->cells().insertAt(3, CharCell{reference, char16_t(notes)});
             ParagraphNode* note = TextNode(u" note", plain);
             note->cells().insertAt(0, CharCell{mark, char16_t(notes)});
-            note->noteNumber = notes;
+            note->noteId = notes;
             area->paragraphs()->append(note);
         }
         document->engineRecord->footnotes.count = notes;

@@ -6,13 +6,17 @@
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/background_jobs.h"
+#include "frame/conversion_driver.h"
+#include "frame/dispatcher.h"
 #include "frame/document_kind.h"
 #include "frame/engine_request.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/page_turn.h"
 #include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
@@ -72,31 +76,24 @@ int32_t TargetPage(const KxWordEvent& event, uint16_t type, int32_t reference, i
     }
 }
 
+int32_t PageMoveTarget(const EngineRequest& request) {
+    return request.payload<WordsRequest>().words[0];
+}
+
+// The worker's part of a page move outside the continuous layout: the page the dispatch made
+// current is loaded and placed. Going back to the previous page's end reads on from where the
+// user came.
 int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
-    const int32_t target = request.payload<WordsRequest>().words[0];
+    const int32_t target = PageMoveTarget(request);
     FrameContext& frame = GetFrameContext();
     if (target < 1 || target > frame.pageCount) return 0;
-    const int32_t previous = doc.currentPage;
-    // A page turned by a gesture ends the gesture; in the single-page view the turn is shown first.
-    const bool turnedByGesture = IsPageTurnGesture();
-    if (IsContinuous(doc)) {
-        if (turnedByGesture) ClearGesture();
-        doc.pageView->GoToPage(target, previous);
-        doc.currentPage = target;
-    } else {
-        if (turnedByGesture) {
-            SendPageTurnBitmap(request, previous, target);
-            ClearGesture();
-        }
-        if (!GoToPage(doc, target, true)) return 0;
-        // Going back to the previous page's end reads on from where the user came.
-        if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
-        ScrollToAnchor(doc);
-        // The tiles showed the page that was left.
-        if (doc.currentPage != previous) doc.tiles.Reset();
-    }
+    if (!GoToPage(doc, target, true)) return 0;
+    if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+    ScrollToAnchor(doc);
     frame.currentPage = doc.currentPage;
-    NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, frame.pageCount);
+    // The last page of a document still being laid out is known only now.
+    if (target == kLastPage)
+        NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, GetReportedPageCount());
     // The pages around the new one are prepared while the user reads it.
     SetPageJobPending(doc);
     return 1;
@@ -165,12 +162,57 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     return {KX_OK, true};
 }
 
+void DispatchPageMove(EngineRequest& request) {
+    ResetLastError();
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return;
+    RunNonCancellable([&] { ClearTextMarks(*doc); });
+    FrameContext& frame = GetFrameContext();
+    const int32_t target = PageMoveTarget(request);
+    if (target < 1 || target > frame.pageCount) return;
+    const int32_t previous = doc->currentPage;
+    if (IsContinuous(*doc)) {
+        if (IsPageTurnGesture()) ClearGesture();
+        RunNonCancellable([&] { doc->pageView->GoToPage(target, previous); });
+        doc->currentPage = frame.currentPage = target;
+        LoadPageOverview(*doc);
+        NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
+        SetPageJobPending(*doc);
+        StartWorkerJob(request);
+        return;
+    }
+    // While a search, a print or a conversion runs, the page stays where it is.
+    if (!IsEngineIdle()) return;
+    EndBackgroundPageJob();
+    GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
+    doc->overview.image.reset();
+    // Which page is the last one of a document still being laid out, only the layout can tell.
+    if (target == kLastPage) {
+        StartWorkerJob(request);
+        return;
+    }
+    // A page turned by a gesture ends the gesture; the turn is shown from the page being left.
+    if (IsPageTurnGesture()) {
+        SendPageTurnBitmap(request, previous, target);
+        ClearGesture();
+    } else {
+        doc->tiles.Reset();
+    }
+    doc->currentPage = frame.currentPage = target;
+    doc->scrollOrigin = {0, 0};
+    NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
+    // The page left is not drawn again: whatever runs next loads the new one.
+    if (target != previous) ReleaseCurrentPage(*doc);
+    StartWorkerJob(request);
+}
+
 int RunViewRequest(EngineRequest& request) {
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return 0;
     switch (request.kind) {
         case RequestKind::PageMove:
-            return MoveToPage(*doc, request);
+            // The continuous layout moved to the page when the request was dispatched.
+            return IsContinuous(*doc) ? 1 : MoveToPage(*doc, request);
         case RequestKind::LayoutMode:
             return SwitchLayout(*doc, request);
         case RequestKind::Region:
@@ -178,6 +220,20 @@ int RunViewRequest(EngineRequest& request) {
         default:
             return doc->currentPageObject ? 1 : 0;
     }
+}
+
+PageLoad PageNeedsLoad(const ViewerDocument& doc) {
+    if (doc.pageView && doc.pageView->continuous()) return PageLoad::Loaded;
+    return doc.currentPageObject ? PageLoad::Loaded : PageLoad::Convert;
+}
+
+bool EnsurePageLoaded(ViewerDocument& doc) {
+    if (PageNeedsLoad(doc) == PageLoad::Loaded) return true;
+    const int32_t page = doc.currentPage;
+    if (!GoToPage(doc, page, false)) return false;
+    GetFrameContext().currentPage = doc.currentPage;
+    SetPageJobPending(doc);
+    return true;
 }
 
 namespace {

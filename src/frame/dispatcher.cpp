@@ -13,6 +13,7 @@
 #include "frame/document_outline.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
 #include "frame/pdf_destination.h"
 #include "frame/print_output.h"
@@ -55,6 +56,7 @@ class WorkerJob final : public EngineTask {
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
+        WaitForBackgroundJob();
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
         // A screen that cannot be made fails the request as a page picture that cannot be made
         // does: the host hears the engine's failure instead of waiting for a screen that never
@@ -63,6 +65,7 @@ class WorkerJob final : public EngineTask {
             SignalEngineError();
             ThrowException();
         }
+        FinishDrawing();
     }
 
   private:
@@ -100,7 +103,34 @@ class WorkerJob final : public EngineTask {
         }
     }
 
-  private:
+    // A flowing document's layout step reads the document as the worker's page would: the
+    // worker lets that step end first. Any other background step is ended for the worker.
+    void WaitForBackgroundJob() {
+        TaskScheduler& scheduler = GetTaskScheduler();
+        for (;;) {
+            const ViewerDocument* document = GetCurrentDocument();
+            if (!document || document->category == DocumentCategory::Pdf) return;
+            if (!scheduler.isTaskActive(TaskId::Background) || !document->stateFlag || !yieldAllowed()) break;
+            scheduler.yieldTo();
+        }
+        EndBackgroundPageJob();
+    }
+
+    // With the screen sent, the tiles around it are drawn; a host that asked for it is sent the
+    // finished view once more, as a tick's.
+    void FinishDrawing() {
+        ViewerDocument* document = GetCurrentDocument();
+        if (!document) return;
+        CompletePageTiles(*document);
+        if (document->engineOptions.screenSentOnce == 0) {
+            request_->kind = RequestKind::ScreenAgain;
+            if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
+                SignalEngineError();
+                ThrowException();
+            }
+        }
+    }
+
     RequestPtr request_;
 };
 

@@ -274,6 +274,21 @@ void RedrawView(ViewerDocument& doc) {
     DrawPagePicture(doc);
 }
 
+bool CompletePageTiles(ViewerDocument& doc) {
+    const bool continuous = doc.pageView && doc.pageView->continuous();
+    if (continuous || doc.mode != 0 || !doc.currentPageObject || !doc.tiles.laidOut() ||
+        doc.tiles.zoom() != doc.zoom)
+        return false;
+    const PixelSize page = PageSizeAtZoom(doc);
+    if (doc.tiles.pageWidth() != page.width || doc.tiles.pageHeight() != page.height) return false;
+    Rect area = ComputeTileArea(doc);
+    RectOffset(area, doc.scrollOrigin.x, doc.scrollOrigin.y);
+    const Rect wholePage{0, 0, page.width - 1, page.height - 1};
+    Rect kept;
+    if (!RectIntersect(kept, area, wholePage)) return false;
+    return RenderInto(doc, doc.tiles, kept) != 0;
+}
+
 void DrawPagePicture(ViewerDocument& doc) {
     const PixelSize page = PageSizeAtZoom(doc);
     if (!AllocScreenBitmap(doc, false, page.width, page.height) || !doc.pageDib) {

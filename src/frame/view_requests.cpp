@@ -22,6 +22,7 @@
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/text/text_lookup.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 
@@ -224,11 +225,20 @@ int RunViewRequest(EngineRequest& request) {
 
 PageLoad PageNeedsLoad(const ViewerDocument& doc) {
     if (doc.pageView && doc.pageView->continuous()) return PageLoad::Loaded;
-    return doc.currentPageObject ? PageLoad::Loaded : PageLoad::Convert;
+    if (!doc.currentPageObject) return PageLoad::Convert;
+    if (doc.hasViewFlag(ViewFlag::Reflow) && !doc.hasViewFlag(ViewFlag::SlideShow) &&
+        !IsPageReflowedForView(doc, *doc.currentPageObject))
+        return PageLoad::Reflow;
+    return PageLoad::Loaded;
 }
 
 bool EnsurePageLoaded(ViewerDocument& doc) {
-    if (PageNeedsLoad(doc) == PageLoad::Loaded) return true;
+    const PageLoad load = PageNeedsLoad(doc);
+    if (load == PageLoad::Loaded) return true;
+    if (load == PageLoad::Reflow) {
+        ReflowPage(doc, *doc.currentPageObject);
+        return true;
+    }
     const int32_t page = doc.currentPage;
     if (!GoToPage(doc, page, false)) return false;
     GetFrameContext().currentPage = doc.currentPage;

@@ -21,8 +21,9 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 // then loads the page and draws it.
 void DispatchPageMove(EngineRequest& request);
 // Whether the worker must load the current page before it works on it: a page move that a
-// later request cut short leaves the new page current but not loaded.
-enum class PageLoad : uint8_t { Loaded, Convert };
+// later request cut short leaves the new page current but not loaded, and a reflowed page is
+// laid out again for a new screen or zoom.
+enum class PageLoad : uint8_t { Loaded, Convert, Reflow };
 PageLoad PageNeedsLoad(const ViewerDocument& doc);
 // Loads the current page when it must be; false when it cannot be had.
 bool EnsurePageLoaded(ViewerDocument& doc);

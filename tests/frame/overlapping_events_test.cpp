@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../ooxml/zip_builder.h"
+#include "frame/page_geometry.h"
+#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
@@ -202,6 +204,68 @@ TEST_F(OverlappingEvents, OnASlideDeck) {
     for (int n = 1; n <= kPages; ++n)
         deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("Slide " + std::to_string(n)))});
     RunSequences(folder_.Write("slides.pptx", test::BuildDeck(deck)));
+}
+
+// Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
+// nearby finds them ready; a host that asked for it hears of the finished view a second time.
+TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    for (const uint8_t once : {1, 0}) {
+        GetCurrentDocument()->engineOptions.screenSentOnce = once;
+        gHeard.screens = 0;
+        Send(Zoom(once ? 300 : 200));
+        Drain();
+        EXPECT_EQ(gHeard.screens, once ? 1 : 2);
+        const TileSet& tiles = GetCurrentDocument()->tiles;
+        ASSERT_GT(tiles.columns() * tiles.rows(), 1) << "the page is larger than the screen";
+        size_t ready = 0;
+        for (size_t i = 0; i < tiles.madeTileCount(); ++i)
+            ready += tiles.madeTile(i)->ready();
+        EXPECT_EQ(ready, size_t(tiles.columns() * tiles.rows())) << "every tile of the page is drawn";
+    }
+}
+
+// The reflow view lays the page out again for a new screen; the reader keeps their place on it,
+// as a part of the page's height.
+TEST_F(OverlappingEvents, TheReflowViewKeepsItsPlaceAcrossAScreenChange) {
+    std::string body;
+    for (int n = 1; n <= 40; ++n) {
+        body += "<w:p><w:r><w:t>Paragraph " + std::to_string(n) + ":";
+        for (int word = 0; word < 40; ++word)
+            body += " words that wrap";
+        body += "</w:t></w:r></w:p>";
+    }
+    const std::string document =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
+    const std::string path = folder_.Write(
+        "wrapping.docx",
+        test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = document}}).build());
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    Send({.type = KX_EVENT_REFLOW});
+    Drain();
+    constexpr uint16_t kDrag = 27;
+    KxWordEvent drag{.type = kDrag, .parameter = 0, .words = {0, 0, -900}};
+    DvSetGUIEvent(&drag, &Listener);
+    Drain();
+    const auto shareAbove = [] {
+        const ViewerDocument& doc = *GetCurrentDocument();
+        const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
+        return double(doc.scrollOrigin.y) / height;
+    };
+    const double before = shareAbove();
+    const int32_t heightBefore =
+        GetPageSizePixels(*GetCurrentDocument(), GetCurrentDocument()->zoom, 1).height;
+    ASSERT_GT(before, 0.2);
+    constexpr uint16_t kScreenEvent = 33;
+    KxWordEvent screen{.type = kScreenEvent, .parameter = 0, .words = {kScreenHeight, kScreenWidth}};
+    EXPECT_EQ(DvSetGUIEvent(&screen, &Listener), KX_OK);
+    Drain();
+    EXPECT_NE(GetPageSizePixels(*GetCurrentDocument(), GetCurrentDocument()->zoom, 1).height, heightBefore)
+        << "the page is laid out again for the wider screen";
+    EXPECT_NEAR(shareAbove(), before, 0.01);
 }
 
 // A landscape page of a wide table, which the reflow view cannot narrow to the screen: the

@@ -15,6 +15,7 @@
 #include "frame/gestures.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/pdf_destination.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
@@ -116,12 +117,14 @@ class WorkerJob final : public EngineTask {
         EndBackgroundPageJob();
     }
 
-    // With the screen sent, the tiles around it are drawn; a host that asked for it is sent the
-    // finished view once more, as a tick's.
+    // With the screen sent, the tiles around it are drawn and, while the overview is shown, the
+    // page pictures it is made from; a host that asked for it is sent the finished view once
+    // more, as a tick's.
     void FinishDrawing() {
         ViewerDocument* document = GetCurrentDocument();
         if (!document) return;
         CompletePageTiles(*document);
+        if (document->hasViewFlag(ViewFlag::PageOverview)) RenderCurrentPagePicture(*document);
         if (document->engineOptions.screenSentOnce == 0) {
             request_->kind = RequestKind::ScreenAgain;
             if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {

@@ -208,7 +208,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
         composed = ComposeScreenFrame(doc, swap && !turned);
     }
     if (!turned || !composed.pixels) return composed;
-    const Dib* screen = TurnViewToScreen(doc);
+    const Dib* screen = RotatePageBitmap(doc);
     if (!screen) return {};
     if (swap && !(screen = SwappedScreenCopy(doc, *screen))) return {};
     return {GetDibBits(*screen), screen->width(), screen->height()};
@@ -289,9 +289,20 @@ bool CompletePageTiles(ViewerDocument& doc) {
     return RenderInto(doc, doc.tiles, kept) != 0;
 }
 
+bool PrepareScreenBitmap(ViewerDocument& doc) {
+    const PixelSize wanted = PageSizeAtZoom(doc);
+    const PixelSize had = doc.pageDib ? PixelSize{doc.pageDib->width(), doc.pageDib->height()} : PixelSize{};
+    if (doc.pageDib && had == wanted) return true;
+    // The reduced frame shows the page picture itself: a page that grows stays centred on it.
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
+        doc.scrollOrigin = {std::max(doc.scrollOrigin.x, 0), std::max(doc.scrollOrigin.y, 0)};
+        RecentreOriginAfterResize(doc, wanted, had);
+    }
+    return AllocScreenBitmap(doc, false, wanted.width, wanted.height) && doc.pageDib;
+}
+
 void DrawPagePicture(ViewerDocument& doc) {
-    const PixelSize page = PageSizeAtZoom(doc);
-    if (!AllocScreenBitmap(doc, false, page.width, page.height) || !doc.pageDib) {
+    if (!PrepareScreenBitmap(doc)) {
         SignalEngineError();
         ThrowException();
     }

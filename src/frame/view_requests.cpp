@@ -174,10 +174,10 @@ void DispatchPageMove(EngineRequest& request) {
     const int32_t previous = doc->currentPage;
     if (IsContinuous(*doc)) {
         if (IsPageTurnGesture()) ClearGesture();
-        RunNonCancellable([&] { doc->pageView->GoToPage(target, previous); });
-        doc->currentPage = frame.currentPage = target;
+        RunNonCancellable([&] { doc->pageView->OnGoToPage(target, previous); });
+        frame.currentPage = doc->currentPage;
         LoadPageOverview(*doc);
-        NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
+        NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
         SetPageJobPending(*doc);
         StartWorkerJob(request);
         return;

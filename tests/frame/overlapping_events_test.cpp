@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../ooxml/zip_builder.h"
+#include "frame/frame_accessors.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
@@ -225,6 +227,63 @@ TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAs
             ready += tiles.madeTile(i)->ready();
         EXPECT_EQ(ready, size_t(tiles.columns() * tiles.rows())) << "every tile of the page is drawn";
     }
+}
+
+// The current page's picture and the overview thumbnail are made when missing, and only then; in
+// the continuous layout every page in view gets its picture in the page table, and the current
+// one becomes the overview's source.
+TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = true;
+    ViewerDocument& doc = *GetCurrentDocument();
+    doc.overview.source.reset();
+    doc.overview.image.reset();
+    EXPECT_TRUE(RenderCurrentPagePicture(doc));
+    ASSERT_TRUE(doc.overview.source && doc.overview.image);
+    EXPECT_EQ(doc.overview.page, 1);
+    EXPECT_TRUE(doc.pageTable[0].thumbnail) << "the picture is kept for the page";
+    EXPECT_FALSE(RenderCurrentPagePicture(doc)) << "nothing was missing";
+
+    constexpr uint16_t kLayoutEvent = 56;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    Send(GoTo(3));
+    Drain();
+    doc.overview.source.reset();
+    doc.overview.image.reset();
+    EXPECT_TRUE(RenderCurrentPagePicture(doc));
+    EXPECT_EQ(doc.overview.page, 3);
+    EXPECT_TRUE(doc.overview.image);
+    for (size_t i = 0; i < doc.pageView->entryCount(); ++i) {
+        const PageViewEntry& entry = *doc.pageView->entry(i);
+        Rect shown;
+        if (RectIntersectStrict(shown, entry.rect, doc.pageView->GetViewRect())) {
+            EXPECT_TRUE(doc.pageTable[entry.page - 1].thumbnail) << "page " << entry.page;
+        }
+    }
+}
+
+// Asked for its last page while its layout goes on, a long document lays out one page further
+// rather than all of it at once; the search's place on the page left is forgotten.
+TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
+    const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
+    gHeard = Heard{};
+    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
+        Tick();
+    ASSERT_TRUE(gHeard.loaded);
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(IsPageCountOpen()) << "the layout has not reached the end";
+    const int32_t made = GetReportedPageCount();
+    doc.text.search.position.hit = 3;
+    ASSERT_EQ(GoToPage(doc, kx::kLastPage, true), 1);
+    EXPECT_GT(doc.currentPage, 1);
+    EXPECT_LE(doc.currentPage, made + 1);
+    EXPECT_EQ(doc.text.search.position.hit, -1);
 }
 
 // The reflow view lays the page out again for a new screen; the reader keeps their place on it,

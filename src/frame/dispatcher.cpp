@@ -59,6 +59,7 @@ class WorkerJob final : public EngineTask {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         WaitForBackgroundJob();
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
+        if (ViewerDocument* document = GetCurrentDocument()) PrefillPageFromCache(*document, *request_);
         // A screen that cannot be made fails the request as a page picture that cannot be made
         // does: the host hears the engine's failure instead of waiting for a screen that never
         // comes.

@@ -4,6 +4,7 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/background_jobs.h"
 #include "frame/conversion_driver.h"
@@ -13,6 +14,7 @@
 #include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
@@ -193,7 +195,8 @@ void DispatchPageMove(EngineRequest& request) {
         return;
     }
     // A page turned by a gesture ends the gesture; the turn is shown from the page being left.
-    if (IsPageTurnGesture()) {
+    const bool turnedByGesture = IsPageTurnGesture();
+    if (turnedByGesture) {
         SendPageTurnBitmap(request, previous, target);
         ClearGesture();
     } else {
@@ -201,6 +204,8 @@ void DispatchPageMove(EngineRequest& request) {
     }
     doc->currentPage = frame.currentPage = target;
     doc->scrollOrigin = {0, 0};
+    // The page shows at once from its cached picture while the worker draws it.
+    if (!turnedByGesture) RunNonCancellable([&] { PrefillPageFromCache(*doc, request); });
     NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
     // The page left is not drawn again: whatever runs next loads the new one.
     if (target != previous) ReleaseCurrentPage(*doc);
@@ -221,6 +226,46 @@ int RunViewRequest(EngineRequest& request) {
         default:
             return doc->currentPageObject ? 1 : 0;
     }
+}
+
+namespace {
+
+// The requests whose screen is not the current page as the cache keeps it: a GIF frame, a
+// search, a touch selection, a layout step's redraw, a text run, and the redraw of a thumbnail
+// pass.
+bool SkipsPrefill(const EngineRequest& request) {
+    constexpr uint16_t kLayoutRedraw = 25;
+    switch (request.kind) {
+        case RequestKind::GifFrame:
+        case RequestKind::Search:
+        case RequestKind::TouchString:
+        case RequestKind::TextRun:
+            return true;
+        case RequestKind::Redraw:
+            return request.origin == KX_EVENT_THUMBNAILS;
+        default:
+            return static_cast<uint16_t>(request.kind) == kLayoutRedraw;
+    }
+}
+
+}  // namespace
+
+bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
+    if ((doc.pageView && doc.pageView->continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
+        SkipsPrefill(request) || doc.tiles.HasBitmap())
+        return false;
+    int32_t width = 0, height = 0;
+    if (!GetCachedPageImageSize(doc, doc.currentPage, width, height)) return false;
+    const PixelSize page = GetPageSizePixels(doc, doc.zoom, doc.currentPage);
+    if (page.width <= 0 || page.height <= 0) return false;
+    DibPtr image = LoadCachedPageImage(doc, doc.currentPage);
+    if (!image) return false;
+    const bool exact = width == page.width && height == page.height;
+    TileSet cached(std::move(image), MulDivRound(width, doc.zoom, page.width), exact);
+    doc.tiles.TakeTiles(cached);
+    // A picture of another size at the smallest zoom is made again at the size the view shows.
+    if (!exact && doc.zoom == GetFrameContext().minZoom) ReleasePageCacheEntry(doc, doc.currentPage, true);
+    return exact;
 }
 
 PageLoad PageNeedsLoad(const ViewerDocument& doc) {

@@ -27,6 +27,10 @@ enum class PageLoad : uint8_t { Loaded, Convert, Reflow };
 PageLoad PageNeedsLoad(const ViewerDocument& doc);
 // Loads the current page when it must be; false when it cannot be had.
 bool EnsurePageLoaded(ViewerDocument& doc);
+// Before the current page is drawn: while its tiles hold nothing, its picture from the page cache
+// is put on them, so that the page shows at once. True when the picture is the page exactly at
+// the zoom, and nothing need be drawn.
+bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request);
 // The worker part of a view request; 1 when the screen is to be drawn and sent.
 int RunViewRequest(EngineRequest& request);
 // What the draw step did: sent the screen; had none to send (page-image mode, no document); or

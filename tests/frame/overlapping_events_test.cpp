@@ -286,6 +286,24 @@ TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
     EXPECT_EQ(doc.text.search.position.hit, -1);
 }
 
+// A page moved to shows its cached picture at once: the tiles hold it before the worker ran.
+TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = true;
+    Send(GoTo(2));
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    RenderCurrentPagePicture(doc);
+    ASSERT_TRUE(doc.pageTable[1].thumbnail);
+    Send(GoTo(1));
+    Drain();
+    Send(GoTo(2));
+    EXPECT_TRUE(doc.tiles.HasBitmap()) << "no tick yet";
+    Drain();
+}
+
 // The reflow view lays the page out again for a new screen; the reader keeps their place on it,
 // as a part of the page's height.
 TEST_F(OverlappingEvents, TheReflowViewKeepsItsPlaceAcrossAScreenChange) {

@@ -217,6 +217,24 @@ PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback) {
     return static_cast<PageJobStep>(result);
 }
 
+void LayOutTowardsLastPage(ViewerDocument& doc) {
+    // The host hears that the document was finished with the pages it holds.
+    constexpr int32_t kFinishedShort = 16;
+    if (!PageCountUnknown() || !IsWordProcessing(doc)) return;
+    EngineState& state = GetEngineState();
+    if (IsMemoryLow(LayoutDemand()).low) {
+        SetWpWholeDocumentMode(true);
+        state.loadResult = state.lastError = kFinishedShort;
+        SignalEngineError();
+        return;
+    }
+    LayoutWpToPage(doc.content, GetReportedPageCount() + 1);
+    if (doc.reader && doc.reader->pageCount() != kPageCountUnknown) {
+        doc.resizePageTable(doc.reader->pageCount());
+        SetFramePageCount(doc.reader->pageCount());
+    }
+}
+
 int32_t BackgroundLayoutStep(int32_t page) {
     EngineState& state = GetEngineState();
     ViewerDocument* doc = ReadyDocument();

@@ -328,6 +328,10 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     return converted;
 }
 
+void ReleaseCurrentPage(ViewerDocument& document) {
+    DropCurrentPage(document);
+}
+
 void DropPageWithoutText(ViewerDocument& document) {
     if (document.pageWithoutText) DropCurrentPage(document);
 }

@@ -17,6 +17,9 @@ struct ImageInfo;
 // showing, a failure raises instead.
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
 
+// Forgets the current page object (a page the frame owns is freed); the next view of the
+// current page converts it again.
+void ReleaseCurrentPage(ViewerDocument& document);
 // Forgets the current page when it was converted for a print job without its text, so that
 // whatever comes after the print converts it whole.
 void DropPageWithoutText(ViewerDocument& document);

@@ -1,8 +1,10 @@
 #include "frame/dispatcher.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/engine_state.h"
+#include "base/no_yield_scope.h"
 #include "base/task.h"
 #include "base/zem_try.h"
 #include "frame/animated_gif.h"
@@ -11,6 +13,9 @@
 #include "frame/document_outline.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/page_drawing.h"
+#include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/pdf_destination.h"
 #include "frame/print_output.h"
 #include "frame/request_queue.h"
@@ -19,6 +24,7 @@
 #include "frame/slide_show_requests.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
+#include "frame/text/text_lookup.h"
 #include "frame/text/text_requests.h"
 #include "frame/thumbnail_output.h"
 #include "frame/view_navigation.h"
@@ -51,7 +57,9 @@ class WorkerJob final : public EngineTask {
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
+        WaitForBackgroundJob();
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
+        if (ViewerDocument* document = GetCurrentDocument()) PrefillPageFromCache(*document, *request_);
         // A screen that cannot be made fails the request as a page picture that cannot be made
         // does: the host hears the engine's failure instead of waiting for a screen that never
         // comes.
@@ -59,6 +67,7 @@ class WorkerJob final : public EngineTask {
             SignalEngineError();
             ThrowException();
         }
+        FinishDrawing();
     }
 
   private:
@@ -96,7 +105,36 @@ class WorkerJob final : public EngineTask {
         }
     }
 
-  private:
+    // A flowing document's layout step reads the document as the worker's page would: the
+    // worker lets that step end first. Any other background step is ended for the worker.
+    void WaitForBackgroundJob() {
+        TaskScheduler& scheduler = GetTaskScheduler();
+        for (;;) {
+            const ViewerDocument* document = GetCurrentDocument();
+            if (!document || document->category == DocumentCategory::Pdf) return;
+            if (!scheduler.isTaskActive(TaskId::Background) || !document->stateFlag || !yieldAllowed()) break;
+            scheduler.yieldTo();
+        }
+        EndBackgroundPageJob();
+    }
+
+    // With the screen sent, the tiles around it are drawn and, while the overview is shown, the
+    // page pictures it is made from; a host that asked for it is sent the finished view once
+    // more, as a tick's.
+    void FinishDrawing() {
+        ViewerDocument* document = GetCurrentDocument();
+        if (!document) return;
+        CompletePageTiles(*document);
+        if (document->hasViewFlag(ViewFlag::PageOverview)) RenderCurrentPagePicture(*document);
+        if (document->engineOptions.screenSentOnce == 0) {
+            request_->kind = RequestKind::ScreenAgain;
+            if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
+                SignalEngineError();
+                ThrowException();
+            }
+        }
+    }
+
     RequestPtr request_;
 };
 
@@ -117,15 +155,22 @@ bool IgnoredInContinuousLayout(RequestKind kind) {
            kind == RequestKind::SlideShow;
 }
 
-// A redraw ends the first thumbnails; after a search stopped or a thumbnail pass changed, no
-// tile drawn before may be shown again.
-void PrepareRedraw(const EngineRequest& request) {
+// A redraw ends the first thumbnails. After a search stopped or a thumbnail pass changed, no
+// tile drawn before may be shown again, and the worker draws them anew. Any other redraw only
+// shows the view as it is: a worker at work draws it anyway, and is not cut short for it, nor
+// is a gesture, whose steps draw.
+void DispatchRedraw(const EngineRequest& request) {
     constexpr uint16_t kFirstThumbnails = 2;
     EngineState& state = GetEngineState();
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
-    if (document && (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS))
-        document->tiles.InvalidateTiles();
+    if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
+        if (document) document->tiles.InvalidateTiles();
+        StartWorkerJob(request);
+        return;
+    }
+    if (GetTaskScheduler().isTaskActive(TaskId::Worker) || GetGestureState().type != 0) return;
+    StartWorkerJob(request);
 }
 
 bool Busy(const EngineState& state) {
@@ -280,6 +325,8 @@ void DispatchEngineRequest(EngineRequest& request) {
             DispatchPrintRequest(request);
             return;
         case RequestKind::PageMove:
+            DispatchPageMove(request);
+            return;
         case RequestKind::PdfDestination:
             ResetLastError();
             StartWorkerJob(request);
@@ -288,8 +335,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             DispatchPivotRelayout(request);
             return;
         case RequestKind::Redraw:
-            PrepareRedraw(request);
-            StartWorkerJob(request);
+            DispatchRedraw(request);
             return;
         case RequestKind::LayoutMode:
         case RequestKind::Region:
@@ -348,7 +394,32 @@ void DispatchEngineRequest(EngineRequest& request) {
     }
 }
 
-int RunWorkerRequest(EngineRequest& request) {
+namespace {
+
+// The requests whose work names its page itself; every other one works on the current page,
+// which a page move that came before may have left unloaded.
+bool WorksOnCurrentPage(RequestKind kind) {
+    switch (kind) {
+        case RequestKind::Open:
+        case RequestKind::OpenEx:
+        case RequestKind::PageMove:
+        case RequestKind::PdfDestination:
+        case RequestKind::Bookmark:
+        case RequestKind::Bookclip:
+        case RequestKind::Search:
+        case RequestKind::ImageQuery:
+        case RequestKind::Print:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int RunRequestWork(EngineRequest& request) {
+    if (WorksOnCurrentPage(request.kind)) {
+        ViewerDocument* document = GetCurrentDocument();
+        if (document && document->hasContent() && !EnsurePageLoaded(*document)) return 0;
+    }
     switch (request.kind) {
         case RequestKind::Open:
             return FinishOpen(request, OpenDocumentWorker(request.payload<OpenRequest>(), request.callback));
@@ -396,6 +467,46 @@ int RunWorkerRequest(EngineRequest& request) {
         default:
             return 0;
     }
+}
+
+bool IsContinuous(const ViewerDocument& document) {
+    return document.pageView && document.pageView->continuous();
+}
+
+// A page shown anew starts without the last page's touch selection and text position, and
+// the thumbnails of the pages around it may start. In the reflow view it starts at its top:
+// the reflowed page has no margin to skip.
+void FinishPageMove(ViewerDocument& document) {
+    constexpr uint16_t kNoThumbnails = 4;
+    EngineState& state = GetEngineState();
+    if (state.thumbnailMode != kNoThumbnails) state.thumbnailsStarted = 1;
+    ResetCurrentPageState(document, false);
+    ClearTouchString(document);
+    if (!IsContinuous(document) && document.hasViewFlag(ViewFlag::Reflow)) {
+        document.zoom = std::max(document.zoom, document.reflowZoom);
+        document.scrollOrigin = {0, 0};
+        ScrollBy(document, 0, 0);
+    }
+}
+
+// What every request's work leaves behind: the reading position that a screen change kept for
+// the reflow view is taken up again once, and whatever a page move needs after it.
+void RunWorkerFollowUps(const EngineRequest& request, int done) {
+    ViewerDocument* document = GetCurrentDocument();
+    if (!document) return;
+    const NoYieldScope noYield;
+    if (!IsContinuous(*document) && document->currentPageObject) RestoreSinglePagePosition(*document);
+    document->scrollFraction = -1.0f;
+    if (done && (request.kind == RequestKind::PageMove || request.kind == RequestKind::PdfDestination))
+        FinishPageMove(*document);
+}
+
+}  // namespace
+
+int RunWorkerRequest(EngineRequest& request) {
+    const int done = RunRequestWork(request);
+    RunWorkerFollowUps(request, done);
+    return done;
 }
 
 }  // namespace kx

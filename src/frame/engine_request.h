@@ -45,6 +45,7 @@ enum class RequestKind : uint16_t {
     NoteObjects = 28,
     Bookclip = 29,
     Fling = 30,
+    ScreenAgain = 46,  // a finished screen sent once more, as a tick's (never queued)
     Region = 50,
     PdfDestination = 52,
 };

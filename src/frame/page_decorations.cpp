@@ -158,15 +158,20 @@ void SwapDibPixelBytes(Dib& dib) {
     }
 }
 
-Dib* SwappedScreenCopy(ViewerDocument& doc, const Dib& picture) {
+Dib* BlitToScreenBitmap(ViewerDocument& doc, const Dib& picture) {
     if (!doc.swappedScreen || doc.swappedScreen->width() != picture.width() ||
         doc.swappedScreen->height() != picture.height())
         doc.swappedScreen = CreateDib(picture.width(), picture.height());
     if (!doc.swappedScreen) return nullptr;
     for (int32_t y = 0; y < picture.height(); ++y)
         std::copy_n(DibRow16(picture, y), picture.width(), DibRow16(*doc.swappedScreen, y));
-    SwapDibPixelBytes(*doc.swappedScreen);
     return doc.swappedScreen.get();
+}
+
+Dib* SwappedScreenCopy(ViewerDocument& doc, const Dib& picture) {
+    Dib* copy = BlitToScreenBitmap(doc, picture);
+    if (copy) SwapDibPixelBytes(*copy);
+    return copy;
 }
 
 void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement) {
@@ -206,7 +211,7 @@ const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileS
     place(otherTiles, otherRect);
     place(doc.tiles, currentRect);
     // The pages are placed upright in the view; a turned screen shows the picture turned.
-    const Dib* out = doc.rotation != 0 ? TurnViewToScreen(doc) : screen;
+    const Dib* out = doc.rotation != 0 ? RotatePageBitmap(doc) : screen;
     if (!out || (swap && !(out = SwappedScreenCopy(doc, *out)))) return nullptr;
     return GetDibBits(*out);
 }

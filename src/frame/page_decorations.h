@@ -26,6 +26,9 @@ void ClearPageBitmap(const ViewerDocument& doc, Dib& dib);
 // Exchanges the two bytes of every 16-bit pixel.
 void SwapDibPixelBytes(Dib& dib);
 // The composed screen copied into the document's swappedScreen (made on first use at the
+// picture's size); null when the copy cannot be had.
+Dib* BlitToScreenBitmap(ViewerDocument& doc, const Dib& picture);
+// The composed screen copied into the document's swappedScreen (made on first use at the
 // picture's size) with its bytes swapped; the picture itself is left alone. Null when the
 // copy cannot be had.
 Dib* SwappedScreenCopy(ViewerDocument& doc, const Dib& picture);

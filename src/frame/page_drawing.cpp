@@ -208,7 +208,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
         composed = ComposeScreenFrame(doc, swap && !turned);
     }
     if (!turned || !composed.pixels) return composed;
-    const Dib* screen = TurnViewToScreen(doc);
+    const Dib* screen = RotatePageBitmap(doc);
     if (!screen) return {};
     if (swap && !(screen = SwappedScreenCopy(doc, *screen))) return {};
     return {GetDibBits(*screen), screen->width(), screen->height()};
@@ -274,9 +274,35 @@ void RedrawView(ViewerDocument& doc) {
     DrawPagePicture(doc);
 }
 
-void DrawPagePicture(ViewerDocument& doc) {
+bool CompletePageTiles(ViewerDocument& doc) {
+    const bool continuous = doc.pageView && doc.pageView->continuous();
+    if (continuous || doc.mode != 0 || !doc.currentPageObject || !doc.tiles.laidOut() ||
+        doc.tiles.zoom() != doc.zoom)
+        return false;
     const PixelSize page = PageSizeAtZoom(doc);
-    if (!AllocScreenBitmap(doc, false, page.width, page.height) || !doc.pageDib) {
+    if (doc.tiles.pageWidth() != page.width || doc.tiles.pageHeight() != page.height) return false;
+    Rect area = ComputeTileArea(doc);
+    RectOffset(area, doc.scrollOrigin.x, doc.scrollOrigin.y);
+    const Rect wholePage{0, 0, page.width - 1, page.height - 1};
+    Rect kept;
+    if (!RectIntersect(kept, area, wholePage)) return false;
+    return RenderInto(doc, doc.tiles, kept) != 0;
+}
+
+bool PrepareScreenBitmap(ViewerDocument& doc) {
+    const PixelSize wanted = PageSizeAtZoom(doc);
+    const PixelSize had = doc.pageDib ? PixelSize{doc.pageDib->width(), doc.pageDib->height()} : PixelSize{};
+    if (doc.pageDib && had == wanted) return true;
+    // The reduced frame shows the page picture itself: a page that grows stays centred on it.
+    if (GetFrameContext().reducedFrame() && doc.pageDib) {
+        doc.scrollOrigin = {std::max(doc.scrollOrigin.x, 0), std::max(doc.scrollOrigin.y, 0)};
+        RecentreOriginAfterResize(doc, wanted, had);
+    }
+    return AllocScreenBitmap(doc, false, wanted.width, wanted.height) && doc.pageDib;
+}
+
+void DrawPagePicture(ViewerDocument& doc) {
+    if (!PrepareScreenBitmap(doc)) {
         SignalEngineError();
         ThrowException();
     }

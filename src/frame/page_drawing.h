@@ -44,6 +44,11 @@ void RedrawView(ViewerDocument& doc);
 // Draws the current page whole at the document's zoom into the page picture (pageDib), as the
 // view does in the modes without tiles and for a printed grid; raises when the picture cannot be had.
 void DrawPagePicture(ViewerDocument& doc);
+// Brings the page picture to the current page's size at the zoom; false when it cannot be had.
+bool PrepareScreenBitmap(ViewerDocument& doc);
+// After the screen was sent: the rest of the tiles around it are drawn, so that a scroll nearby
+// finds them ready. False when there was nothing to complete or a tile could not be had.
+bool CompletePageTiles(ViewerDocument& doc);
 // Renders the tiles that the page rectangle (screen coordinates at the current zoom) shows
 // on the screen rectangle. A render at a new zoom goes into a separate tile set, so that a
 // failure never leaves the screen without tiles.

@@ -7,7 +7,9 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
+#include "frame/background_jobs.h"
 #include "frame/conversion_driver.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/slide_show.h"
 #include "frame/viewer_document.h"
@@ -566,7 +568,8 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
         SignalEngineError();
         return 0;
     }
-    int32_t target = page == kLastPage ? pageCount : page;
+    if (page == kLastPage && IsPageCountOpen()) LayOutTowardsLastPage(doc);
+    int32_t target = page == kLastPage ? GetReportedPageCount() : page;
     if (!ConvertDocument(doc, target)) return 0;
     ResetGridScrollState(doc);
     if (resetPosition) {
@@ -585,8 +588,20 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
     }
     doc.currentPage = target;
     // A selection or hit kept for the page that was shown means nothing on this one.
-    if (doc.content) doc.content->textPosition = TextPosition{};
+    ResetCurrentPageState(doc, false);
+    doc.text.search.position = SearchPosition{};
     return 1;
+}
+
+void ResetCurrentPageState(ViewerDocument& doc, bool all) {
+    if (doc.content) doc.content->textPosition = TextPosition{};
+    if (!all) return;
+    SearchSession& search = doc.text.search;
+    doc.text.ClearHitList();
+    search.hitCount = 0;
+    search.currentHit = 0xFFFF;
+    search.position = SearchPosition{};
+    search.text = WString();
 }
 
 void AddMasterPage(ViewerDocument& doc, PageObjectPage* page) {

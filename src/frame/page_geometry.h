@@ -107,6 +107,10 @@ Rect ComputeTileArea(const ViewerDocument& doc);
 inline constexpr int32_t kLastPage = 0x7FFFFFFF;
 int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition);
 
+// Forgets the text position of the content (the selection or hit of the page shown); with
+// `all` also the search's hits, place and text.
+void ResetCurrentPageState(ViewerDocument& doc, bool all);
+
 // Master pages: at most kMaxMasterPages distinct master ids.
 inline constexpr int kMaxMasterPages = 256;
 void AddMasterPage(ViewerDocument& doc, PageObjectPage* page);

@@ -11,6 +11,7 @@
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
+#include "frame/page_thumbnails.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -93,20 +94,6 @@ void DrawOverviewViewportFrame(const ViewerDocument& doc, Dib& picture) {
     }
 }
 
-// The current page's picture for the overview: the cached image, else the page drawn at the fit zoom.
-const Dib* OverviewSource(ViewerDocument& doc) {
-    PageOverviewState& overview = doc.overview;
-    if (overview.page != doc.currentPage) {
-        overview.source.reset();
-        overview.image.reset();
-        overview.page = doc.currentPage;
-    }
-    if (!overview.source) overview.source = LoadCachedPageImage(doc, doc.currentPage);
-    if (!overview.source && doc.currentPageObject)
-        overview.source = RenderPageBitmap(doc, false, std::max(GetFrameContext().minZoom, 1));
-    return overview.source.get();
-}
-
 }  // namespace
 
 bool IsPageOverviewAvailable(const ViewerDocument& doc) {
@@ -123,6 +110,30 @@ void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
     else
         doc.viewFlags |= kBit;
     doc.overview.atFitZoom = mode == 2;
+}
+
+bool RenderCurrentPagePicture(ViewerDocument& doc) {
+    if (doc.pageView && doc.pageView->continuous())
+        return doc.pageView->CacheVisiblePageBitmaps(doc.pageView->GetViewRect());
+    if (!doc.currentPageObject) return false;
+    PageOverviewState& overview = doc.overview;
+    if (overview.page != doc.currentPage) {
+        overview.source.reset();
+        overview.image.reset();
+        overview.page = doc.currentPage;
+    }
+    if (!overview.source && IsPageOverviewAvailable(doc)) {
+        overview.source = LoadCachedPageImage(doc, doc.currentPage);
+        if (!overview.source) {
+            const int32_t fit = std::max(GetFrameContext().minZoom, 1);
+            overview.source = RenderPageBitmap(doc, doc.zoom == fit, fit);
+            if (overview.source && !doc.stateFlag)
+                StoreGivenPageThumbnail(doc, doc.currentPage, overview.source.get());
+        }
+        overview.image.reset();
+    }
+    if (overview.image || !overview.source) return false;
+    return BuildPageOverviewImage(doc, overview.source.get()) != 0;
 }
 
 void FreeOverviewSource(ViewerDocument& doc) {
@@ -274,7 +285,8 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     PageOverviewState& overview = doc.overview;
     if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
         return false;
-    const Dib* source = OverviewSource(doc);
+    if (!doc.pageView || !doc.pageView->continuous()) RenderCurrentPagePicture(doc);
+    const Dib* source = overview.page == doc.currentPage ? overview.source.get() : nullptr;
     if (!overview.image && !BuildPageOverviewImage(doc, source)) return false;
     const Dib& image = *overview.image;
     DibPtr picture = CreateDib(image.width(), image.height());

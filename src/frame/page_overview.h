@@ -67,6 +67,10 @@ struct OverviewSize {
 OverviewSize ComputeOverviewSize(ViewerDocument& doc);
 void PlaceOverview(ViewerDocument& doc, int32_t width, int32_t height, int32_t rotation);
 void ComputeOverviewViewport(ViewerDocument& doc);
+// The current page's picture at the fit zoom (its cached image, else drawn, and then kept in the
+// page table) and the overview thumbnail made from it, each when missing; the continuous layout
+// hands over to its page view. True when the overview thumbnail was built.
+bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
 // Draws the overview box over the screen; false when nothing was drawn.
 bool DrawPageOverview(ViewerDocument& doc, Dib& screen);

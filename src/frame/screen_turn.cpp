@@ -50,6 +50,18 @@ bool IsContinuous(const ViewerDocument& doc) {
     return doc.pageView && doc.pageView->continuous();
 }
 
+void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
+    RequestBuilder<PivotRequest> request(RequestKind::Pivot, kPivotOrigin, callback);
+    request.body = {width, height};
+    if (!PostEngineRequest(request)) return;
+    TaskScheduler& tasks = GetTaskScheduler();
+    if (tasks.isTaskActive(TaskId::Request)) return;
+    if (GetEngineState().paused == 0) SetHostTimer(true, callback);
+    StartRequestTask();
+}
+
+}  // namespace
+
 // How much of the current page lies above the view's top, as a part of its height.
 float ScrolledFraction(const ViewerDocument& doc) {
     if (IsContinuous(doc)) {
@@ -72,18 +84,6 @@ void RestoreSinglePagePosition(ViewerDocument& doc) {
     if (height > screen && height - y < screen) y = height - screen;
     doc.scrollOrigin.y = y;
 }
-
-void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
-    RequestBuilder<PivotRequest> request(RequestKind::Pivot, kPivotOrigin, callback);
-    request.body = {width, height};
-    if (!PostEngineRequest(request)) return;
-    TaskScheduler& tasks = GetTaskScheduler();
-    if (tasks.isTaskActive(TaskId::Request)) return;
-    if (GetEngineState().paused == 0) SetHostTimer(true, callback);
-    StartRequestTask();
-}
-
-}  // namespace
 
 void DispatchPivotRelayout(EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
@@ -108,11 +108,7 @@ int RunPivotRelayout(EngineRequest&) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc || !doc->hasContent()) return 0;
     const bool ready = IsContinuous(*doc) || doc->currentPageObject;
-    if (ready && IsContinuous(*doc))
-        doc->pageView->RestoreReflowPosition();
-    else if (ready)
-        RestoreSinglePagePosition(*doc);
-    doc->scrollFraction = -1.0f;
+    if (ready && IsContinuous(*doc)) doc->pageView->RestoreReflowPosition();
     return ready ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 namespace kx {
 
 struct EngineRequest;
+class ViewerDocument;
 
 // On the request task: the overview of a reflowed page is made again for the new screen, and
 // the request goes to the worker.
@@ -13,6 +14,12 @@ void DispatchPivotRelayout(EngineRequest& request);
 // On the worker: 1 when the view is ready to be drawn. In the reflow view the reading
 // position kept at the turn is restored.
 int RunPivotRelayout(EngineRequest& request);
+// How much of the current page lies above the view's top, as a part of its height: what a
+// screen change keeps of the reading position.
+float ScrolledFraction(const ViewerDocument& doc);
+// In the single-page reflow view, the kept part of the page's height goes above the screen's
+// top again, never so far that less than a screen of the page shows.
+void RestoreSinglePagePosition(ViewerDocument& doc);
 // A search under way ends as the host's stop would end it: the view it searched is laid out
 // afresh.
 void EndRunningSearch();

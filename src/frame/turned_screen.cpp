@@ -1,15 +1,16 @@
 #include "frame/turned_screen.h"
 
 #include "base/zem_try.h"
+#include "frame/frame_context.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/rotate.h"
 
 namespace kx {
 
-const Dib* TurnViewToScreen(ViewerDocument& doc) {
+const Dib* RotatePageBitmap(ViewerDocument& doc) {
     const Dib* view = GetScreenDib(doc);
-    if (!view) return nullptr;
+    if (!view || doc.rotation == 0 || GetFrameContext().reducedFrame()) return view;
     doc.turnedScreen = RotateDib(*view, doc.rotation);
     // A screen that cannot be turned is not shown unturned: the drawing fails.
     if (!doc.turnedScreen) {

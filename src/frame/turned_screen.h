@@ -7,10 +7,10 @@ namespace kx {
 struct Dib;
 class ViewerDocument;
 
-// The view's composed picture turned into the screen's shape; the document keeps it. Null without
-// a view picture; a picture that cannot be turned (memory is short) raises the engine error.
-// Only for a rotation other than 0.
-const Dib* TurnViewToScreen(ViewerDocument& doc);
+// The view's composed picture turned into the screen's shape; the document keeps it. Unturned
+// (the picture itself) at rotation 0 and in the reduced frame; null without a view picture; a
+// picture that cannot be turned (memory is short) raises the engine error.
+const Dib* RotatePageBitmap(ViewerDocument& doc);
 // The picture of the screen as the host was last sent it (before any byte swap), or null.
 const Dib* LastComposedScreen(ViewerDocument& doc);
 

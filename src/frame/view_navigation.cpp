@@ -402,6 +402,9 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             return 1;
         },
         0);
+    // The reading position, which the worker takes up again in the reflow view once the page
+    // is laid out for the new screen.
+    doc.scrollFraction = ScrolledFraction(doc);
     return 1;
 }
 

@@ -4,20 +4,27 @@
 
 #include "base/engine_state.h"
 #include "base/task.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/background_jobs.h"
+#include "frame/conversion_driver.h"
+#include "frame/dispatcher.h"
 #include "frame/document_kind.h"
 #include "frame/engine_request.h"
+#include "frame/frame_accessors.h"
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
+#include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/page_turn.h"
 #include "frame/pdf_destination.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/text/text_lookup.h"
+#include "frame/view/reflow_layout.h"
 #include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 
@@ -72,31 +79,24 @@ int32_t TargetPage(const KxWordEvent& event, uint16_t type, int32_t reference, i
     }
 }
 
+int32_t PageMoveTarget(const EngineRequest& request) {
+    return request.payload<WordsRequest>().words[0];
+}
+
+// The worker's part of a page move outside the continuous layout: the page the dispatch made
+// current is loaded and placed. Going back to the previous page's end reads on from where the
+// user came.
 int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
-    const int32_t target = request.payload<WordsRequest>().words[0];
+    const int32_t target = PageMoveTarget(request);
     FrameContext& frame = GetFrameContext();
     if (target < 1 || target > frame.pageCount) return 0;
-    const int32_t previous = doc.currentPage;
-    // A page turned by a gesture ends the gesture; in the single-page view the turn is shown first.
-    const bool turnedByGesture = IsPageTurnGesture();
-    if (IsContinuous(doc)) {
-        if (turnedByGesture) ClearGesture();
-        doc.pageView->GoToPage(target, previous);
-        doc.currentPage = target;
-    } else {
-        if (turnedByGesture) {
-            SendPageTurnBitmap(request, previous, target);
-            ClearGesture();
-        }
-        if (!GoToPage(doc, target, true)) return 0;
-        // Going back to the previous page's end reads on from where the user came.
-        if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
-        ScrollToAnchor(doc);
-        // The tiles showed the page that was left.
-        if (doc.currentPage != previous) doc.tiles.Reset();
-    }
+    if (!GoToPage(doc, target, true)) return 0;
+    if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+    ScrollToAnchor(doc);
     frame.currentPage = doc.currentPage;
-    NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, frame.pageCount);
+    // The last page of a document still being laid out is known only now.
+    if (target == kLastPage)
+        NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, GetReportedPageCount());
     // The pages around the new one are prepared while the user reads it.
     SetPageJobPending(doc);
     return 1;
@@ -165,12 +165,60 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     return {KX_OK, true};
 }
 
+void DispatchPageMove(EngineRequest& request) {
+    ResetLastError();
+    ViewerDocument* doc = ReadyDocument();
+    if (!doc) return;
+    RunNonCancellable([&] { ClearTextMarks(*doc); });
+    FrameContext& frame = GetFrameContext();
+    const int32_t target = PageMoveTarget(request);
+    if (target < 1 || target > frame.pageCount) return;
+    const int32_t previous = doc->currentPage;
+    if (IsContinuous(*doc)) {
+        if (IsPageTurnGesture()) ClearGesture();
+        RunNonCancellable([&] { doc->pageView->OnGoToPage(target, previous); });
+        frame.currentPage = doc->currentPage;
+        LoadPageOverview(*doc);
+        NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
+        SetPageJobPending(*doc);
+        StartWorkerJob(request);
+        return;
+    }
+    // While a search, a print or a conversion runs, the page stays where it is.
+    if (!IsEngineIdle()) return;
+    EndBackgroundPageJob();
+    GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
+    doc->overview.image.reset();
+    // Which page is the last one of a document still being laid out, only the layout can tell.
+    if (target == kLastPage) {
+        StartWorkerJob(request);
+        return;
+    }
+    // A page turned by a gesture ends the gesture; the turn is shown from the page being left.
+    const bool turnedByGesture = IsPageTurnGesture();
+    if (turnedByGesture) {
+        SendPageTurnBitmap(request, previous, target);
+        ClearGesture();
+    } else {
+        doc->tiles.Reset();
+    }
+    doc->currentPage = frame.currentPage = target;
+    doc->scrollOrigin = {0, 0};
+    // The page shows at once from its cached picture while the worker draws it.
+    if (!turnedByGesture) RunNonCancellable([&] { PrefillPageFromCache(*doc, request); });
+    NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
+    // The page left is not drawn again: whatever runs next loads the new one.
+    if (target != previous) ReleaseCurrentPage(*doc);
+    StartWorkerJob(request);
+}
+
 int RunViewRequest(EngineRequest& request) {
     ViewerDocument* doc = ReadyDocument();
     if (!doc) return 0;
     switch (request.kind) {
         case RequestKind::PageMove:
-            return MoveToPage(*doc, request);
+            // The continuous layout moved to the page when the request was dispatched.
+            return IsContinuous(*doc) ? 1 : MoveToPage(*doc, request);
         case RequestKind::LayoutMode:
             return SwitchLayout(*doc, request);
         case RequestKind::Region:
@@ -178,6 +226,69 @@ int RunViewRequest(EngineRequest& request) {
         default:
             return doc->currentPageObject ? 1 : 0;
     }
+}
+
+namespace {
+
+// The requests whose screen is not the current page as the cache keeps it: a GIF frame, a
+// search, a touch selection, a layout step's redraw, a text run, and the redraw of a thumbnail
+// pass.
+bool SkipsPrefill(const EngineRequest& request) {
+    constexpr uint16_t kLayoutRedraw = 25;
+    switch (request.kind) {
+        case RequestKind::GifFrame:
+        case RequestKind::Search:
+        case RequestKind::TouchString:
+        case RequestKind::TextRun:
+            return true;
+        case RequestKind::Redraw:
+            return request.origin == KX_EVENT_THUMBNAILS;
+        default:
+            return static_cast<uint16_t>(request.kind) == kLayoutRedraw;
+    }
+}
+
+}  // namespace
+
+bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
+    if ((doc.pageView && doc.pageView->continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
+        SkipsPrefill(request) || doc.tiles.HasBitmap())
+        return false;
+    int32_t width = 0, height = 0;
+    if (!GetCachedPageImageSize(doc, doc.currentPage, width, height)) return false;
+    const PixelSize page = GetPageSizePixels(doc, doc.zoom, doc.currentPage);
+    if (page.width <= 0 || page.height <= 0) return false;
+    DibPtr image = LoadCachedPageImage(doc, doc.currentPage);
+    if (!image) return false;
+    const bool exact = width == page.width && height == page.height;
+    TileSet cached(std::move(image), MulDivRound(width, doc.zoom, page.width), exact);
+    doc.tiles.TakeTiles(cached);
+    // A picture of another size at the smallest zoom is made again at the size the view shows.
+    if (!exact && doc.zoom == GetFrameContext().minZoom) ReleasePageCacheEntry(doc, doc.currentPage, true);
+    return exact;
+}
+
+PageLoad PageNeedsLoad(const ViewerDocument& doc) {
+    if (doc.pageView && doc.pageView->continuous()) return PageLoad::Loaded;
+    if (!doc.currentPageObject) return PageLoad::Convert;
+    if (doc.hasViewFlag(ViewFlag::Reflow) && !doc.hasViewFlag(ViewFlag::SlideShow) &&
+        !IsPageReflowedForView(doc, *doc.currentPageObject))
+        return PageLoad::Reflow;
+    return PageLoad::Loaded;
+}
+
+bool EnsurePageLoaded(ViewerDocument& doc) {
+    const PageLoad load = PageNeedsLoad(doc);
+    if (load == PageLoad::Loaded) return true;
+    if (load == PageLoad::Reflow) {
+        ReflowPage(doc, *doc.currentPageObject);
+        return true;
+    }
+    const int32_t page = doc.currentPage;
+    if (!GoToPage(doc, page, false)) return false;
+    GetFrameContext().currentPage = doc.currentPage;
+    SetPageJobPending(doc);
+    return true;
 }
 
 namespace {

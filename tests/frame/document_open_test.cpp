@@ -205,8 +205,8 @@ TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
 
 // A long request goes to the request task; what is posted while it runs is queued
 // behind it and answered with -257. The search walks past the pages its reader refuses, answers
-// that it started and that nothing was found, and its worker draws the screen, which the queued
-// redraw then leaves to it.
+// that it started and that nothing was found, and its worker draws the screen; the queued
+// redraw, taken once that worker is done, draws it again.
 TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     Open();
     Tick();
@@ -220,7 +220,7 @@ TEST_F(DocumentOpenTest, RequestsPostedWhileTheRequestTaskRunsAreQueued) {
     EXPECT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_BUSY);
     Tick();
     EXPECT_EQ(gKinds, (std::vector<int>{KX_RESULT_TIMER_START, KX_RESULT_INFO, KX_RESULT_INFO,
-                                        KX_RESULT_DRAW_BITMAP, KX_RESULT_TIMER_STOP}));
+                                        KX_RESULT_DRAW_BITMAP, KX_RESULT_DRAW_BITMAP, KX_RESULT_TIMER_STOP}));
     EXPECT_EQ(gInfoCodes, (std::vector<int>{3, 0}));
     // With the queue run, requests are taken inline again.
     gKinds.clear();

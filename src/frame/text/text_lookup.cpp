@@ -228,6 +228,11 @@ void ScrollToAnchor(ViewerDocument& doc) {
         limited(TwipsToPixelsEx(at.top, doc.zoom, false, doc.dpiY), page.height, screen.height)};
 }
 
+void ClearTouchString(ViewerDocument& doc) {
+    doc.text.ClearResultText();
+    doc.text.touch.touchStringPage = 0;
+}
+
 int ClearTextMarks(ViewerDocument& doc) {
     EngineState& state = GetEngineState();
     state.searchJobState = SearchJobState::Idle;

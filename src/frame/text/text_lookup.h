@@ -24,6 +24,8 @@ int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y);
 // After a page move: scrolls to the anchor that the pending anchor name names on the current page,
 // and forgets the name.
 void ScrollToAnchor(ViewerDocument& doc);
+// Forgets the text of the last touch selection and the page it was made on.
+void ClearTouchString(ViewerDocument& doc);
 // Removes the search's and the touch selection's marks from the page; 0 without a page.
 int ClearTextMarks(ViewerDocument& doc);
 

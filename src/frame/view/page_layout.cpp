@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/checked.h"
+#include "frame/background_jobs.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
@@ -256,6 +257,12 @@ std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t dest
 }
 
 }  // namespace
+
+void PageView::OnGoToPage(int32_t page, int32_t previousPage) {
+    EndBackgroundPageJob();
+    GoToPage(page, previousPage);
+    doc_.currentPage = page;
+}
 
 void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, int32_t destY) {
     const int32_t zoom = doc_.zoom;

@@ -128,6 +128,9 @@ class PageView : public HeapObject {
     // For a PDF, a destination (its page and its height in points above the page's bottom)
     // brings that line of the page to the view's top instead.
     void GoToPage(int32_t page, int32_t previousPage, int32_t destPage = 0, int32_t destY = 0);
+    // A page event in the continuous layout: the background page step gives way, the view moves
+    // to the page and the page becomes the document's current page.
+    void OnGoToPage(int32_t page, int32_t previousPage);
     // Continuous layout again after the single-page view moved the current page (a search
     // hit): the page's entry at `rect` with the single-page tiles, laid out about its centre.
     void StartContinuousAt(const Rect& rect, int32_t oldZoom);
@@ -175,6 +178,10 @@ class PageView : public HeapObject {
     void CheckCachedBitmap(PageViewEntry& entry, uint32_t flags);
     // The same for every entry in the layout's area, when the page overview is available.
     void CheckCachedBitmaps(uint32_t flags);
+    // The pages of the entries meeting `area` that have no cached picture yet are drawn at the
+    // fit zoom, scaled and kept in the page table; the current page's picture becomes the
+    // overview's source when it has none. True when the overview image was built anew.
+    bool CacheVisiblePageBitmaps(const Rect& area);
 
     // The largest page seen, in twips and in pixels at 100 percent; true when it grew.
     bool UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY);

@@ -3,6 +3,7 @@
 // every entry that shows, with the page frames and the overlays on top.
 #include <algorithm>
 
+#include "base/no_yield_scope.h"
 #include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
@@ -10,6 +11,7 @@
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
+#include "frame/page_thumbnails.h"
 #include "frame/screen_bitmap.h"
 #include "frame/text/touch_selection.h"
 #include "frame/view/page_view.h"
@@ -108,6 +110,30 @@ void PageView::CheckCachedBitmaps(uint32_t flags) {
     const Rect area = GetViewRect();
     for (const auto& entry : entries_)
         if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
+}
+
+bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
+    PageOverviewState& overview = doc_.overview;
+    if (!IsPageOverviewAvailable(doc_))
+        return overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
+    // Drawn without yielding: the entries stay as they are meanwhile.
+    const NoYieldScope noYield;
+    Vector<int32_t> pages;
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, area)) pages.push_back(entry->page);
+    bool built = false;
+    int32_t objectPage = 0;
+    for (const int32_t page : pages) {
+        const PageTableEntry* cached = page <= doc_.pageTableCount ? &doc_.pageTable[page - 1] : nullptr;
+        if (cached && !cached->thumbnail && LoadPage(doc_, page, objectPage))
+            MakePageThumbnail(doc_, doc_.currentPageObject, page);
+        if (page != doc_.currentPage || (overview.source && overview.page == page)) continue;
+        overview.source = LoadCachedPageImage(doc_, page);
+        overview.page = page;
+        overview.image.reset();
+        built = overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
+    }
+    return built;
 }
 
 bool PageView::RenderEntry(PageViewEntry& entry) {

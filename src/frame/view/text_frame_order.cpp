@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/page_geometry.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 #include "pageobj/model/shape_objects.h"
@@ -18,10 +19,16 @@ bool IsTextFrame(const PageObject& object) {
     return type == kTextFrameShape || type == kPictureFrameShape;
 }
 
-// Above comes first; on one height, left first. Equal positions keep their list order.
+Rect FrameRect(const PageObject& frame) {
+    const ObjectBounds& b = frame.bounds;
+    return {b.left, b.top, b.left + b.width, b.top + b.height};
+}
+
+// Above comes first; on one height, left first. The order of positions answers that b comes
+// later only when it lies strictly below or right, so the stable sort keeps frames at equal
+// positions in their list order (the order alone, which never answers "equal", would not).
 bool ReadsBefore(const PageObjectPtr& a, const PageObjectPtr& b) {
-    if (a->bounds.top != b->bounds.top) return a->bounds.top < b->bounds.top;
-    return a->bounds.left < b->bounds.left;
+    return CompareFramesByPosition(FrameRect(*b), FrameRect(*a)) > 0;
 }
 
 }  // namespace

@@ -1,0 +1,395 @@
+// Events sent as a quick hand sends them: the next one arrives before the engine has run the
+// last to its end, with no timer tick or only a few between them. Every sequence must end where
+// it would have ended with the engine idle between the events: on the page asked for, at the
+// zoom asked for, and with one page-move result for each move. Run on a PDF, a .docx and a
+// .pptx, each written here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../ooxml/zip_builder.h"
+#include "frame/frame_accessors.h"
+#include "frame/page_geometry.h"
+#include "frame/page_overview.h"
+#include "frame/viewer_document.h"
+#include "kxengine/kxengine.h"
+#include "long_docx.h"
+#include "present/pptx/deck_builder.h"
+#include "support/engine_session.h"
+#include "support/pdf_builder.h"
+#include "support/scratch_folder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800, kDpi = 144;
+constexpr int kPages = 5;  // at least, in every fixture
+constexpr int kLast = 0;   // in a sequence: the document's last page
+
+struct Heard {
+    bool timer = false;
+    bool loaded = false;
+    std::vector<int> pageMoves;  // the pages of the page-move results
+    std::vector<uint16_t> screen;
+    int screens = 0;
+};
+Heard gHeard;
+
+void Listener(const KxResultEvent* result) {
+    if (test::TrackTimer(result, gHeard.timer)) return;
+    switch (result->nType) {
+        case KX_RESULT_LOAD_COMPLETE:
+            gHeard.loaded = true;
+            break;
+        case KX_RESULT_PAGE_MOVE:
+            gHeard.pageMoves.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
+            break;
+        case KX_RESULT_DRAW_BITMAP: {
+            const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            ++gHeard.screens;
+            gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Tick() {
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    DvSetGUIEvent(&tick, &Listener);
+}
+
+void Drain() {
+    for (int i = 0; i < 100000 && gHeard.timer; ++i)
+        Tick();
+}
+
+// One step of a sequence: an event, or `ticks` timer ticks.
+struct Step {
+    uint16_t type = 0;  // 0: ticks only
+    uint16_t parameter = 0;
+    int32_t word = 0;
+    int ticks = 0;
+};
+
+Step GoTo(int page) {
+    return {.type = KX_EVENT_GO_TO_PAGE, .word = page};
+}
+constexpr Step kRedraw{.type = KX_EVENT_REDRAW};
+constexpr Step kNext{.type = 8};
+constexpr Step kPrevious{.type = 6};
+constexpr Step kLastPage{.type = 10};
+Step Zoom(uint16_t percent) {
+    return {.type = 14, .parameter = percent};
+}
+Step Ticks(int n) {
+    return {.ticks = n};
+}
+
+void Send(const Step& step) {
+    if (step.type == 0) {
+        for (int i = 0; i < step.ticks; ++i)
+            Tick();
+        return;
+    }
+    KxWordEvent event{.type = step.type, .parameter = step.parameter, .words = {step.word}};
+    EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK) << "event " << step.type;
+}
+
+struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+    int page;
+    int zoom;  // 0: the zoom the document opened at
+    std::vector<int> pageMoves;
+};
+
+const std::vector<Sequence>& Sequences() {
+    static const std::vector<Sequence> sequences = {
+        {"page 3, redraw", {GoTo(3), kRedraw}, 3, 0, {3}},
+        {"page 3, zoom 200", {GoTo(3), Zoom(200)}, 3, 200, {3}},
+        {"page 3, a tick, zoom 200", {GoTo(3), Ticks(1), Zoom(200)}, 3, 200, {3}},
+        {"page 3, two ticks, zoom 200", {GoTo(3), Ticks(2), Zoom(200)}, 3, 200, {3}},
+        {"next three times", {kNext, kNext, kNext}, 4, 0, {2, 3, 4}},
+        {"next, a tick, next, previous", {kNext, Ticks(1), kNext, kPrevious}, 2, 0, {2, 3, 2}},
+        {"zoom 150, page 4, redraw", {Zoom(150), GoTo(4), kRedraw}, 4, 150, {4}},
+        {"last page, then page 2", {kLastPage, GoTo(2)}, 2, 0, {kLast, 2}},
+    };
+    return sequences;
+}
+
+class OverlappingEvents : public ::testing::Test {
+  protected:
+    void TearDown() override { test::FinalizeEngine(&Listener); }
+
+    // Opens the document, lets it load whole, and starts from its first page.
+    void Open(const std::string& path) {
+        gHeard = Heard{};
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+        Drain();
+        ASSERT_TRUE(gHeard.loaded);
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        ASSERT_GE(config.totalPages, kPages);
+        openedZoom_ = config.zoomRatio;
+        pages_ = config.totalPages;
+    }
+
+    void GoBackToTheFirstPage() {
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        if (config.currentPage != 1) Send({.type = KX_EVENT_PAGE_FIRST});
+        Drain();
+        Send(Zoom(static_cast<uint16_t>(openedZoom_)));
+        Drain();
+        DvGetConfig(&config);
+        ASSERT_EQ(config.currentPage, 1);
+    }
+
+    void RunSequences(const std::string& path, bool continuous = false) {
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        if (continuous) {
+            constexpr uint16_t kLayoutEvent = 56;
+            Send({.type = kLayoutEvent, .word = 1});
+            Drain();
+            KxConfigInfo config{};
+            DvGetConfig(&config);
+            ASSERT_EQ(config.continuousMode, 1);
+        }
+        for (const Sequence& sequence : Sequences()) {
+            ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
+            gHeard.pageMoves.clear();
+            for (const Step& step : sequence.steps)
+                Send(step);
+            Drain();
+            KxConfigInfo config{};
+            DvGetConfig(&config);
+            EXPECT_EQ(config.currentPage, sequence.page) << sequence.name;
+            EXPECT_EQ(config.continuousMode, continuous ? 1 : 0) << sequence.name;
+            EXPECT_EQ(config.zoomRatio, sequence.zoom ? sequence.zoom : openedZoom_) << sequence.name;
+            std::vector<int> moves = sequence.pageMoves;
+            std::replace(moves.begin(), moves.end(), kLast, pages_);
+            EXPECT_EQ(gHeard.pageMoves, moves) << sequence.name;
+        }
+    }
+
+    test::ScratchFolder folder_;
+    int openedZoom_ = 0;
+    int pages_ = 0;
+};
+
+TEST_F(OverlappingEvents, OnAPdf) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    RunSequences(path);
+}
+
+TEST_F(OverlappingEvents, OnAPdfInContinuousLayout) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    RunSequences(path, true);
+}
+
+TEST_F(OverlappingEvents, OnAWordDocument) {
+    RunSequences(folder_.Write("pages.docx", test::LongDocx(kPages * 60)));
+}
+
+TEST_F(OverlappingEvents, OnASlideDeck) {
+    test::DeckSpec deck;
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    for (int n = 1; n <= kPages; ++n)
+        deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("Slide " + std::to_string(n)))});
+    RunSequences(folder_.Write("slides.pptx", test::BuildDeck(deck)));
+}
+
+// Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
+// nearby finds them ready; a host that asked for it hears of the finished view a second time.
+TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    for (const uint8_t once : {1, 0}) {
+        GetCurrentDocument()->engineOptions.screenSentOnce = once;
+        gHeard.screens = 0;
+        Send(Zoom(once ? 300 : 200));
+        Drain();
+        EXPECT_EQ(gHeard.screens, once ? 1 : 2);
+        const TileSet& tiles = GetCurrentDocument()->tiles;
+        ASSERT_GT(tiles.columns() * tiles.rows(), 1) << "the page is larger than the screen";
+        size_t ready = 0;
+        for (size_t i = 0; i < tiles.madeTileCount(); ++i)
+            ready += tiles.madeTile(i)->ready();
+        EXPECT_EQ(ready, size_t(tiles.columns() * tiles.rows())) << "every tile of the page is drawn";
+    }
+}
+
+// The current page's picture and the overview thumbnail are made when missing, and only then; in
+// the continuous layout every page in view gets its picture in the page table, and the current
+// one becomes the overview's source.
+TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = true;
+    ViewerDocument& doc = *GetCurrentDocument();
+    doc.overview.source.reset();
+    doc.overview.image.reset();
+    EXPECT_TRUE(RenderCurrentPagePicture(doc));
+    ASSERT_TRUE(doc.overview.source && doc.overview.image);
+    EXPECT_EQ(doc.overview.page, 1);
+    EXPECT_TRUE(doc.pageTable[0].thumbnail) << "the picture is kept for the page";
+    EXPECT_FALSE(RenderCurrentPagePicture(doc)) << "nothing was missing";
+
+    constexpr uint16_t kLayoutEvent = 56;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    Send(GoTo(3));
+    Drain();
+    doc.overview.source.reset();
+    doc.overview.image.reset();
+    EXPECT_TRUE(RenderCurrentPagePicture(doc));
+    EXPECT_EQ(doc.overview.page, 3);
+    EXPECT_TRUE(doc.overview.image);
+    for (size_t i = 0; i < doc.pageView->entryCount(); ++i) {
+        const PageViewEntry& entry = *doc.pageView->entry(i);
+        Rect shown;
+        if (RectIntersectStrict(shown, entry.rect, doc.pageView->GetViewRect())) {
+            EXPECT_TRUE(doc.pageTable[entry.page - 1].thumbnail) << "page " << entry.page;
+        }
+    }
+}
+
+// Asked for its last page while its layout goes on, a long document lays out one page further
+// rather than all of it at once; the search's place on the page left is forgotten.
+TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
+    const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
+    gHeard = Heard{};
+    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
+        Tick();
+    ASSERT_TRUE(gHeard.loaded);
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(IsPageCountOpen()) << "the layout has not reached the end";
+    const int32_t made = GetReportedPageCount();
+    doc.text.search.position.hit = 3;
+    ASSERT_EQ(GoToPage(doc, kx::kLastPage, true), 1);
+    EXPECT_GT(doc.currentPage, 1);
+    EXPECT_LE(doc.currentPage, made + 1);
+    EXPECT_EQ(doc.text.search.position.hit, -1);
+}
+
+// A page moved to shows its cached picture at once: the tiles hold it before the worker ran.
+TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = true;
+    Send(GoTo(2));
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    RenderCurrentPagePicture(doc);
+    ASSERT_TRUE(doc.pageTable[1].thumbnail);
+    Send(GoTo(1));
+    Drain();
+    Send(GoTo(2));
+    EXPECT_TRUE(doc.tiles.HasBitmap()) << "no tick yet";
+    Drain();
+}
+
+// The reflow view lays the page out again for a new screen; the reader keeps their place on it,
+// as a part of the page's height.
+TEST_F(OverlappingEvents, TheReflowViewKeepsItsPlaceAcrossAScreenChange) {
+    std::string body;
+    for (int n = 1; n <= 40; ++n) {
+        body += "<w:p><w:r><w:t>Paragraph " + std::to_string(n) + ":";
+        for (int word = 0; word < 40; ++word)
+            body += " words that wrap";
+        body += "</w:t></w:r></w:p>";
+    }
+    const std::string document =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
+    const std::string path = folder_.Write(
+        "wrapping.docx",
+        test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = document}}).build());
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    Send({.type = KX_EVENT_REFLOW});
+    Drain();
+    constexpr uint16_t kDrag = 27;
+    KxWordEvent drag{.type = kDrag, .parameter = 0, .words = {0, 0, -900}};
+    DvSetGUIEvent(&drag, &Listener);
+    Drain();
+    const auto shareAbove = [] {
+        const ViewerDocument& doc = *GetCurrentDocument();
+        const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
+        return double(doc.scrollOrigin.y) / height;
+    };
+    const double before = shareAbove();
+    const int32_t heightBefore =
+        GetPageSizePixels(*GetCurrentDocument(), GetCurrentDocument()->zoom, 1).height;
+    ASSERT_GT(before, 0.2);
+    constexpr uint16_t kScreenEvent = 33;
+    KxWordEvent screen{.type = kScreenEvent, .parameter = 0, .words = {kScreenHeight, kScreenWidth}};
+    EXPECT_EQ(DvSetGUIEvent(&screen, &Listener), KX_OK);
+    Drain();
+    EXPECT_NE(GetPageSizePixels(*GetCurrentDocument(), GetCurrentDocument()->zoom, 1).height, heightBefore)
+        << "the page is laid out again for the wider screen";
+    EXPECT_NEAR(shareAbove(), before, 0.01);
+}
+
+// A landscape page of a wide table, which the reflow view cannot narrow to the screen: the
+// screen shows the table's left part.
+std::string WideTableDocx() {
+    std::string rows;
+    for (int n = 1; n <= 200; ++n) {
+        rows += "<w:tr>";
+        for (int c = 1; c <= 4; ++c)
+            rows += "<w:tc><w:tcPr><w:tcW w:w=\"3500\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Row " +
+                    std::to_string(n) + " cell " + std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        rows += "</w:tr>";
+    }
+    const std::string document =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        "<w:tbl><w:tblPr><w:tblW w:w=\"14000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3500\"/>"
+        "<w:gridCol w:w=\"3500\"/><w:gridCol w:w=\"3500\"/><w:gridCol w:w=\"3500\"/></w:tblGrid>" +
+        rows +
+        "</w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\"/><w:pgMar w:top=\"1440\" "
+        "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr></w:body></w:document>";
+    return test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = document}})
+        .build();
+}
+
+// A page turned to in the reflow view starts at its top-left corner, as the same page does when
+// the reflow view is switched on there: not at the margin of the page as laid out for print.
+TEST_F(OverlappingEvents, APageTurnedToInTheReflowViewShowsWhatSwitchingTheViewThereShows) {
+    const std::string path = folder_.Write("table.docx", WideTableDocx());
+    constexpr Step kReflow{.type = KX_EVENT_REFLOW};
+    std::vector<uint16_t> screens[2];
+    const std::vector<Step> orders[2] = {{kReflow, GoTo(3)}, {GoTo(3), kReflow}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        for (const Step& step : orders[i]) {
+            Send(step);
+            Drain();
+        }
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.currentPage, 3);
+        EXPECT_EQ(config.reflowState, 1);
+        screens[i] = gHeard.screen;
+        test::FinalizeEngine(&Listener);
+    }
+    ASSERT_FALSE(screens[0].empty());
+    EXPECT_TRUE(screens[0] == screens[1]) << "reflow, page 3 against page 3, reflow";
+}
+
+}  // namespace
+}  // namespace kx

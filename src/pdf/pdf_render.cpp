@@ -57,7 +57,7 @@ void CopyPartialPage(RenderProgress& progress) {
 
 // True asks the interpreter (and the device) to stop.
 bool ShouldStop(RenderProgress& progress) {
-    if (progress.cancelled || progress.lowMemory) return true;
+    if (progress.cancelled || progress.lowMemory || progress.work.exceeded()) return true;
     if (GetHeapLimit() > 0 && GetTotalFree() < kLowMemoryBytes) {
         progress.lowMemory = true;
         return true;
@@ -81,7 +81,7 @@ bool DeviceTick(void* data) {
 bool DecideAnnotation(Annot*, void* data) {
     auto& progress = *static_cast<RenderProgress*>(data);
     progress.inAnnotations = true;
-    return !progress.cancelled && !progress.lowMemory && !progress.work.exceeded();
+    return !progress.cancelled && !progress.lowMemory && !progress.work.cutShort();
 }
 
 // The page's own progress copies go to the whole page, never to a tiling cell being drawn.
@@ -144,6 +144,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
               marginY = std::min(kSliceMargin, std::max(0, wanted.y));
     const Slice slice{wanted.x - marginX, wanted.y - marginY, wanted.width + marginX + kSliceMargin,
                       wanted.height + marginY + kSliceMargin};
+    const bool partSetAside = document.guardPage(request.pageIndex);
     PageSurface page;
     // A page that the heap cannot hold fails the draw as any allocation would: a white page would
     // pass for a drawn one.
@@ -182,7 +183,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     if (progress.lowMemory) return {.outcome = Outcome::LowMemory};
     CopyPartialPage(progress);
     // A page cut short shows what it drew and counts as not drawn as written.
-    return {.error = progress.work.exceeded() ? kPdfDrawError : error};
+    return {.error = progress.work.cutShort() || partSetAside ? kPdfDrawError : error};
 }
 
 uint32_t Rgb565Of(uint32_t argb) {

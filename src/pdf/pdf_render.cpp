@@ -3,9 +3,11 @@
 #include <PDFDoc.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "base/allocator.h"
 #include "base/checked.h"
 #include "base/heap.h"
 #include "base/yield.h"
@@ -35,7 +37,7 @@ struct RenderProgress {
     bool lowMemory = false;
     bool inAnnotations = false;  // an appearance stream is shared: never switch tasks inside it
     uint32_t lastCopy = 0;
-    cairo_surface_t* page = nullptr;
+    cairo_surface_t* page = nullptr;  // null while the page is drawn in the target's own pixels
     const PdfRgb565Target* target = nullptr;
     int destX = 0, destY = 0;
     int marginX = 0, marginY = 0;  // of the surface around the slice
@@ -44,7 +46,9 @@ struct RenderProgress {
 };
 
 void CopyPartialPage(RenderProgress& progress) {
+    progress.lastCopy = BGetTickCount();
     cairo_surface_t* page = progress.page;
+    if (!page) return;
     cairo_surface_flush(page);
     const int stride = cairo_image_surface_get_stride(page);
     const uint8_t* origin = cairo_image_surface_get_data(page) +
@@ -52,7 +56,6 @@ void CopyPartialPage(RenderProgress& progress) {
                             static_cast<ptrdiff_t>(progress.marginX) * 4;
     CopyArgb32ToRgb565(*progress.target, progress.destX, progress.destY, origin, stride, progress.width,
                        progress.height);
-    progress.lastCopy = BGetTickCount();
 }
 
 // True asks the interpreter (and the device) to stop.
@@ -128,6 +131,106 @@ Slice SliceOf(PdfDocument& document, const PdfRenderRequest& request) {
             SaturateCast<int>(std::ceil(size.height * request.dpiY / 72))};
 }
 
+// The surface poppler draws on: the target's own pixels where the slice lands, or, when the
+// target's rows do not suit cairo, a page apart that is copied into the target.
+struct DrawSurface {
+    cairo_surface_t* surface = nullptr;  // borrowed from `apart`, or owned over the target
+    Slice slice{};                       // the part of the page it covers, margins included
+    PageSurface apart;
+    int marginX = 0, marginY = 0;  // of a page apart, around the slice
+    // In the target's own pixels, the margins around the wanted slice are drawn over for the
+    // anti-aliasing of its edges, and put back afterwards. (A clip to the slice would save them,
+    // but cairo then rasterizes the edges of what it clips differently.)
+    const PdfRgb565Target* target = nullptr;
+    int outerLeft = 0, outerTop = 0, outerRight = 0, outerBottom = 0;
+    int innerLeft = 0, innerTop = 0, innerRight = 0, innerBottom = 0;
+    Vector<uint16_t> margins;
+
+    // Calls `f(row pointer, count)` for each run of margin pixels, in one order.
+    template <typename F>
+    void forEachMarginRun(F&& f) {
+        for (int row = outerTop; row < outerBottom; ++row) {
+            uint16_t* line = target->pixels + static_cast<ptrdiff_t>(row) * target->stride;
+            if (row < innerTop || row >= innerBottom) {
+                f(line + outerLeft, outerRight - outerLeft);
+                continue;
+            }
+            f(line + outerLeft, innerLeft - outerLeft);
+            f(line + innerRight, outerRight - innerRight);
+        }
+    }
+    void keepMargins() {
+        forEachMarginRun([&](uint16_t* run, int count) { margins.insert(margins.end(), run, run + count); });
+    }
+    void restoreMargins() {
+        if (!target) return;
+        const uint16_t* kept = margins.data();
+        forEachMarginRun([&](uint16_t* run, int count) {
+            std::copy_n(kept, count, run);
+            kept += count;
+        });
+    }
+
+    DrawSurface() = default;
+    DrawSurface(const DrawSurface&) = delete;
+    DrawSurface& operator=(const DrawSurface&) = delete;
+    ~DrawSurface() {
+        if (!apart.surface) cairo_surface_destroy(surface);
+    }
+    bool inPlace() const { return surface && !apart.surface; }
+};
+
+// The slice with up to `kSliceMargin` pixels on each side: at the page's left and top there is no
+// page to draw, and in the target only the pixels that it holds.
+bool MakeTargetSurface(DrawSurface& out, const Slice& wanted, const PdfRenderRequest& request,
+                       const PdfRgb565Target& target) {
+    const int64_t strideBytes = int64_t{target.stride} * 2;
+    if (!target.pixels || strideBytes % 4 != 0 || target.stride < target.width) return false;
+    const int visibleLeft = std::max(0, request.destX), visibleTop = std::max(0, request.destY);
+    const int64_t visibleRight = std::min<int64_t>(target.width, int64_t{request.destX} + wanted.width);
+    const int64_t visibleBottom = std::min<int64_t>(target.height, int64_t{request.destY} + wanted.height);
+    if (visibleRight <= visibleLeft || visibleBottom <= visibleTop) return false;
+    const auto pageX = [&](int64_t targetX) { return targetX - request.destX + wanted.x; };
+    const auto pageY = [&](int64_t targetY) { return targetY - request.destY + wanted.y; };
+    // Rows of 16-bit pixels start on a 4-byte boundary, as cairo's stride does.
+    int left = static_cast<int>(
+        std::max<int64_t>(0, visibleLeft - std::min<int64_t>(kSliceMargin, pageX(visibleLeft))));
+    left &= ~1;
+    const int top = static_cast<int>(
+        std::max<int64_t>(0, visibleTop - std::min<int64_t>(kSliceMargin, pageY(visibleTop))));
+    const int right = static_cast<int>(std::min<int64_t>(target.width, visibleRight + kSliceMargin));
+    const int bottom = static_cast<int>(std::min<int64_t>(target.height, visibleBottom + kSliceMargin));
+    uint8_t* origin =
+        reinterpret_cast<uint8_t*>(target.pixels + static_cast<ptrdiff_t>(top) * target.stride + left);
+    out.surface = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB16_565, right - left,
+                                                      bottom - top, static_cast<int>(strideBytes));
+    if (cairo_surface_status(out.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out.surface);
+        out.surface = nullptr;
+        return false;
+    }
+    out.slice = {static_cast<int>(pageX(left)), static_cast<int>(pageY(top)), right - left, bottom - top};
+    out.target = &target;
+    out.outerLeft = left, out.outerTop = top, out.outerRight = right, out.outerBottom = bottom;
+    out.innerLeft = visibleLeft, out.innerTop = visibleTop;
+    out.innerRight = static_cast<int>(visibleRight), out.innerBottom = static_cast<int>(visibleBottom);
+    out.keepMargins();
+    for (int row = top; row < bottom; ++row)
+        std::fill_n(target.pixels + static_cast<ptrdiff_t>(row) * target.stride + left, right - left,
+                    uint16_t{0xFFFF});
+    return true;
+}
+
+bool MakeApartSurface(DrawSurface& out, const Slice& wanted) {
+    out.marginX = std::min(kSliceMargin, std::max(0, wanted.x));
+    out.marginY = std::min(kSliceMargin, std::max(0, wanted.y));
+    out.slice = {wanted.x - out.marginX, wanted.y - out.marginY, wanted.width + out.marginX + kSliceMargin,
+                 wanted.height + out.marginY + kSliceMargin};
+    if (!MakePageSurface(out.apart, out.slice.width, out.slice.height)) return false;
+    out.surface = out.apart.surface;
+    return true;
+}
+
 enum class Outcome { Drawn, Cancelled, LowMemory };
 
 struct RenderResult {
@@ -140,25 +243,23 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     const Slice wanted = SliceOf(document, request);
     if (wanted.width <= 0 || wanted.height <= 0 || wanted.width > INT_MAX / 2 || wanted.height > INT_MAX / 2)
         return {};
-    const int marginX = std::min(kSliceMargin, std::max(0, wanted.x)),
-              marginY = std::min(kSliceMargin, std::max(0, wanted.y));
-    const Slice slice{wanted.x - marginX, wanted.y - marginY, wanted.width + marginX + kSliceMargin,
-                      wanted.height + marginY + kSliceMargin};
     const bool partSetAside = document.guardPage(request.pageIndex);
-    PageSurface page;
+    DrawSurface page;
     // A page that the heap cannot hold fails the draw as any allocation would: a white page would
     // pass for a drawn one.
-    if (!MakePageSurface(page, slice.width, slice.height)) return {.outcome = Outcome::LowMemory};
+    if (!MakeTargetSurface(page, wanted, request, target) && !MakeApartSurface(page, wanted))
+        return {.outcome = Outcome::LowMemory};
     RenderProgress progress{.lastCopy = BGetTickCount(),
-                            .page = page.surface,
+                            .page = page.inPlace() ? nullptr : page.surface,
                             .target = &target,
                             .destX = request.destX,
                             .destY = request.destY,
-                            .marginX = marginX,
-                            .marginY = marginY,
+                            .marginX = page.marginX,
+                            .marginY = page.marginY,
                             .width = wanted.width,
                             .height = wanted.height,
                             .work = PageWorkLimit(request.maxOperators)};
+    const Slice& slice = page.slice;
     int error = 0;
     {
         cairo_t* cr = cairo_create(page.surface);
@@ -168,7 +269,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
         document.images().usePage(request.pageIndex);
         device.setImageCache(&document.images());
         device.setTick({.tick = DeviceTick, .context = &progress});
-        device.setProgressSink({.copy = CopyOnDump, .context = &progress});
+        if (!page.inPlace()) device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);
         document.doc().displayPageSlice(&device, request.pageIndex + 1, request.dpiX, request.dpiY,
                                         request.rotate, false, true, request.printing, slice.x, slice.y,
@@ -177,6 +278,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
         error = device.finish();
         device.setCairoContext(nullptr);
         cairo_destroy(cr);
+        cairo_surface_flush(page.surface);
+        page.restoreMargins();
     }
     document.fonts().dropPageFonts();
     if (progress.cancelled) return {.outcome = Outcome::Cancelled};

@@ -35,7 +35,7 @@ bool NamesImageOnlyFilter(Dict& dict) {
 
 // Reads a stream through, as the interpreter would, up to one byte past `limit`.
 uint64_t DecodedLength(Stream& stream, uint64_t limit) {
-    std::array<unsigned char, 1 << 16> chunk;
+    std::array<unsigned char, 4096> chunk;  // on the task stack, whose touched pages stay
     uint64_t length = 0;
     stream.reset();
     while (length <= limit) {

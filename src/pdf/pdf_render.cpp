@@ -45,6 +45,19 @@ struct RenderProgress {
     PageWorkLimit work;
 };
 
+// Copies RGB565 rows into the target at (x, y), clipped to it.
+void CopyRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride, int width,
+                int height) {
+    const int left = std::max(0, -x), top = std::max(0, -y);
+    const int right = std::min(width, target.width - x), bottom = std::min(height, target.height - y);
+    if (right <= left) return;
+    for (int row = top; row < bottom; ++row) {
+        const auto* in = reinterpret_cast<const uint16_t*>(pixels + static_cast<ptrdiff_t>(row) * stride);
+        std::copy(in + left, in + right,
+                  target.pixels + static_cast<ptrdiff_t>(row + y) * target.stride + x + left);
+    }
+}
+
 void CopyPartialPage(RenderProgress& progress) {
     progress.lastCopy = BGetTickCount();
     cairo_surface_t* page = progress.page;
@@ -53,9 +66,9 @@ void CopyPartialPage(RenderProgress& progress) {
     const int stride = cairo_image_surface_get_stride(page);
     const uint8_t* origin = cairo_image_surface_get_data(page) +
                             static_cast<ptrdiff_t>(progress.marginY) * stride +
-                            static_cast<ptrdiff_t>(progress.marginX) * 4;
-    CopyArgb32ToRgb565(*progress.target, progress.destX, progress.destY, origin, stride, progress.width,
-                       progress.height);
+                            static_cast<ptrdiff_t>(progress.marginX) * 2;
+    CopyRgb565(*progress.target, progress.destX, progress.destY, origin, stride, progress.width,
+               progress.height);
 }
 
 // True asks the interpreter (and the device) to stop.
@@ -92,7 +105,8 @@ void CopyOnDump(void* data, cairo_surface_t*) {
     CopyPartialPage(*static_cast<RenderProgress*>(data));
 }
 
-// A white ARGB32 surface over engine memory; null when it cannot be had.
+// A white RGB565 surface over engine memory, of the view's own depth, so that a page drawn apart
+// has the pixels of one drawn in the view; null when it cannot be had.
 struct PageSurface {
     uint8_t* pixels = nullptr;
     cairo_surface_t* surface = nullptr;
@@ -103,13 +117,13 @@ struct PageSurface {
 };
 
 bool MakePageSurface(PageSurface& page, int width, int height) {
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB16_565, width);
     const auto bytes = CheckedMul(static_cast<uint64_t>(stride), static_cast<uint64_t>(height));
     if (stride <= 0 || !bytes || *bytes > SIZE_MAX / 2) return false;
     page.pixels = static_cast<uint8_t*>(TryMemAlloc(static_cast<size_t>(*bytes)));
     if (!page.pixels) return false;
     page.surface =
-        cairo_image_surface_create_for_data(page.pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+        cairo_image_surface_create_for_data(page.pixels, CAIRO_FORMAT_RGB16_565, width, height, stride);
     if (cairo_surface_status(page.surface) != CAIRO_STATUS_SUCCESS) return false;
     cairo_t* cr = cairo_create(page.surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -289,35 +303,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     return {.error = progress.work.cutShort() || partSetAside ? kPdfDrawError : error};
 }
 
-uint32_t Rgb565Of(uint32_t argb) {
-    return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
-}
-
-// Whole blocks of a fixed count through unaliased pointers, so that the compiler converts each
-// block as a vector; this copy runs over every pixel of every page.
-void ConvertRowToRgb565(const uint32_t* __restrict in, uint16_t* __restrict out, int count) {
-    constexpr int kBlock = 8;
-    int i = 0;
-    for (; i + kBlock <= count; i += kBlock)
-        for (int j = 0; j < kBlock; ++j)
-            out[i + j] = static_cast<uint16_t>(Rgb565Of(in[i + j]));
-    for (; i < count; ++i)
-        out[i] = static_cast<uint16_t>(Rgb565Of(in[i]));
-}
-
 }  // namespace
-
-void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride,
-                        int width, int height) {
-    const int left = std::max(0, -x), top = std::max(0, -y);
-    const int right = std::min(width, target.width - x), bottom = std::min(height, target.height - y);
-    if (right <= left) return;
-    for (int row = top; row < bottom; ++row) {
-        const auto* in = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * stride);
-        uint16_t* out = target.pixels + static_cast<ptrdiff_t>(row + y) * target.stride + x;
-        ConvertRowToRgb565(in + left, out + left, right - left);
-    }
-}
 
 int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
     if (document.needsPassword()) return kPdfPasswordNeeded;

@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -237,9 +236,8 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
 
 TEST_F(PdfDocumentTest, APageDrawnInTheViewsPixelsMatchesOneDrawnApart) {
     // A view whose rows cairo cannot take (an odd number of 16-bit pixels) gets the page drawn on a
-    // 32-bit surface and copied; any other view is drawn in its own pixels. The two agree but for
-    // the rounding of blended pixels: a 16-bit destination keeps each blend's result at its own
-    // depth, where the copy truncates one 32-bit result.
+    // surface apart and copied; any other view is drawn in its own pixels. Both blend at the view's
+    // depth, so the two are the same pixel for pixel.
     const std::string content =
         "0.2 0.5 0.8 rg 0 0 100 100 re f 1 0 0 rg 10 10 50 50 re f "
         "/G gs 0 0 1 rg 40 40 50 50 re f 0 g 5 95 m 95 5 l 2 w S "
@@ -254,17 +252,12 @@ TEST_F(PdfDocumentTest, APageDrawnInTheViewsPixelsMatchesOneDrawnApart) {
     const PdfRgb565Target apart{apartPixels.data(), 101, 100, 100};
     ASSERT_EQ(RenderPdfPage(*doc, {}, inPlace.target()), 0);
     ASSERT_EQ(RenderPdfPage(*doc, {}, apart), 0);
-    const auto channels = [](uint16_t p) { return std::array<int, 3>{p >> 11, (p >> 5) & 0x3F, p & 0x1F}; };
     int differ = 0;
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) {
-            const uint16_t a = inPlace.at(x, y), b = apartPixels[static_cast<size_t>(y) * 101 + x];
-            differ += a != b;
-            for (int c = 0; c < 3; ++c)
-                ASSERT_LE(std::abs(channels(a)[c] - channels(b)[c]), 1) << x << "," << y;
-        }
-    EXPECT_LT(differ, 100 * 100 / 20) << "only edges and blends round differently";
-    EXPECT_EQ(inPlace.at(30, 30), apartPixels[30 * 101 + 30]) << "solid colours are exact";
+        for (int x = 0; x < 100; ++x)
+            differ += inPlace.at(x, y) != apartPixels[static_cast<size_t>(y) * 101 + x];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(apartPixels[100], 0x1234) << "the copy keeps to the view";
 }
 
 TEST_F(PdfDocumentTest, APageThatRunsPastItsWorkEndsWithWhatItDrew) {

@@ -50,10 +50,11 @@ struct DocumentCopy {
 // What a page drawn without some of its parts (the error word 16) left out, as bits, so that
 // the host can tell its user which part and why.
 enum class NotDrawnCause : uint8_t {
-    NoFont = 1,     // no face was found for its text
-    Picture = 2,    // a picture would not decode or could not be drawn
-    Shape = 4,      // a shape or text effect could not be drawn
-    WorkLimit = 8,  // the page ran past the drawing work one page may take
+    NoFont = 1,            // no face was found for its text
+    Picture = 2,           // a picture would not decode or could not be drawn
+    Shape = 4,             // a shape or text effect could not be drawn
+    WorkLimit = 8,         // the page ran past the drawing work one page may take
+    ContentSetAside = 16,  // a part of the page's content was too large or in an image's coding, left unread
 };
 
 struct EngineState {

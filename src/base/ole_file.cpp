@@ -54,14 +54,10 @@ bool NarrowNameIs(const OleDirEntry& entry, std::string_view name) {
     return entry.name[name.size()] == 0;
 }
 
-bool IsRootEntry(const OleDirEntry& entry) {
-    constexpr uint16_t kLetterR = 0x0052;
-    constexpr uint16_t kSwappedLetterR = 0x5200;
-    constexpr uint16_t kRootEntryNameLength = 22;  // "Root Entry" and its terminator
-    if (entry.type != OleEntryType::Root) return false;
-    const uint16_t first = entry.name[0];
-    return (first == kLetterR && entry.nameLength == kRootEntryNameLength) ||
-           ((first == kLetterR || first == kSwappedLetterR) && entry.nameLength == 2);
+// The root is the type-5 entry that opens the directory. Its name is not consulted: writers name it
+// "Root Entry" as a rule, but some name it after the folder the file was saved from.
+bool IsRootEntry(const Vector<OleDirEntry>& entries) {
+    return !entries.empty() && entries.front().type == OleEntryType::Root;
 }
 
 OleDirEntry DecodeDirEntry(ByteReader in) {
@@ -303,7 +299,6 @@ bool OleFile::LoadMiniFat(const Header& header) {
 
 bool OleFile::LoadDirectory(const Header& header) {
     SectorSet seen(sectorCount());
-    bool haveRoot = false;
     uint32_t sector = header.firstDirectorySector;
     for (;;) {
         if (!IsChainLink(sector) || sector >= fat_.size() || !seen.Insert(sector)) return false;
@@ -313,14 +308,13 @@ bool OleFile::LoadDirectory(const Header& header) {
         for (uint32_t i = 0; i < kDirEntriesPerSector; ++i) {
             const OleDirEntry entry = DecodeDirEntry(in.sub(kDirEntrySize));
             if (entry.nameLength > kMaxNameLength) return false;
-            haveRoot = haveRoot || IsRootEntry(entry);
             entries_.push_back(entry);
         }
         const uint32_t next = fat_[sector];
         if (next == sector || next == kEndOfChain || next == kFatSectorMark || seen.Contains(next)) break;
         sector = next;
     }
-    if (!haveRoot) return false;
+    if (!IsRootEntry(entries_)) return false;
     SectorSet walked(entries_.size());
     nesting_ = 0;
     rememberedSlot_ = kNoEntry;
@@ -353,11 +347,11 @@ bool OleFile::WalkDirectoryTree(uint32_t id, uint16_t depth, SectorSet& walked) 
 }
 
 void OleFile::BuildStreams(const Header& header) {
-    const auto root = std::ranges::find_if(entries_, IsRootEntry);
+    const OleDirEntry* root = &entries_.front();
     for (const OleDirEntry& entry : entries_) {
         if (entry.depth > 1 || entry.nameLength == 0) continue;
         if (!IsChainLink(entry.startSector) || entry.size == 0) continue;
-        const bool isRoot = &entry == &*root;
+        const bool isRoot = &entry == root;
         // The mini stream lives in the root's chain, so the root is built before the streams in it.
         if (!rootStream_ && !isRoot && root->size != 0 && IsChainLink(root->startSector)) {
             streams_.push_back(BuildStream(*root, header));

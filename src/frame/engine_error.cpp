@@ -21,6 +21,8 @@ constexpr CauseWords kCauseWords[] = {
     {NotDrawnCause::Shape, "a shape or text effect could not be drawn"},
     {NotDrawnCause::WorkLimit,
      "a page ran past the drawing work one page may take and shows what was drawn until then"},
+    {NotDrawnCause::ContentSetAside,
+     "a part of a page's content was left unread, as it was too large or coded as a picture"},
 };
 
 std::string NotDrawnReason(uint8_t causes) {

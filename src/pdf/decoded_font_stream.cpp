@@ -32,6 +32,14 @@ class OwnedMemStream final : public MemStream {
 
 }  // namespace
 
+Object DictWithoutEncoding(XRef* xref, Dict& dict, size_t length) {
+    auto* decoded = new Dict(xref);
+    for (int i = 0; i < dict.getLength(); ++i)
+        if (!DescribesEncoding(dict.getKey(i))) decoded->add(dict.getKey(i), dict.getValNF(i).copy());
+    decoded->add("Length", Object(static_cast<long long>(length)));
+    return Object(decoded);
+}
+
 void KeepFontProgramDecoded(XRef* xref, Ref program, std::span<const unsigned char> bytes) {
     if (!xref || bytes.empty() || program.num < 0 || program.num >= xref->getNumObjects()) return;
     Object original = xref->fetch(program);
@@ -39,11 +47,7 @@ void KeepFontProgramDecoded(XRef* xref, Ref program, std::span<const unsigned ch
     Dict* dict = original.streamGetDict();
     if (!dict || dict->lookupNF("Filter").isNull()) return;  // nothing to gain: read as stored
 
-    auto* decoded = new Dict(xref);
-    for (int i = 0; i < dict->getLength(); ++i)
-        if (!DescribesEncoding(dict->getKey(i))) decoded->add(dict->getKey(i), dict->getValNF(i).copy());
-    decoded->add("Length", Object(static_cast<long long>(bytes.size())));
-    Object decodedDict(decoded);
+    Object decodedDict = DictWithoutEncoding(xref, *dict, bytes.size());
 
     char* copy = static_cast<char*>(std::malloc(bytes.size()));
     if (!copy) return;

@@ -6,11 +6,15 @@
 
 #include <Object.h>
 
+#include <cstddef>
 #include <span>
 
 class XRef;
 
 namespace kx {
+
+// A copy of a stream's dictionary for the same stream stored decoded: no filters, and `length`.
+Object DictWithoutEncoding(XRef* xref, Dict& dict, size_t length);
 
 // Replaces the filtered stream object `program` with its decoded `bytes`; leaves it as it is when
 // it is not a filtered stream of that document or the bytes cannot be copied.

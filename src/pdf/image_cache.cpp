@@ -73,12 +73,22 @@ PdfCachedImage::Handle PdfImageCache::lookup(int num, int gen, bool withMask) co
 void PdfImageCache::insert(int num, int gen, const PdfCachedImage::Handle& image) {
     // An entry sits in one cache at most, once.
     if (!image || image->cached_) return;
+    const size_t bytes =
+        PdfCachedImage::BytesFor(image->width(), image->height(), image->maskWidth(), image->maskHeight());
+    if (bytes > Budget() || bytes_ > Budget() - bytes) return;
+    bytes_ += bytes;
     image->cached_ = true;
     image->num_ = num;
     image->gen_ = gen;
     image->next_ = head_;
     ++image->refs_;
     head_ = image.get();
+}
+
+size_t PdfImageCache::Budget() {
+    constexpr size_t kHeapShare = 8;
+    const size_t limit = GetHeapLimit();
+    return limit > 0 ? limit / kHeapShare : SIZE_MAX;
 }
 
 bool PdfImageCache::Admits(size_t bytes) {
@@ -97,6 +107,7 @@ void PdfImageCache::clear() {
         entry->cached_ = false;
         PdfCachedImage::Release(entry);
     }
+    bytes_ = 0;
     pageIndex_ = -1;
 }
 

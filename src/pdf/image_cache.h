@@ -76,8 +76,11 @@ class PdfImageCache {
 
     // The entry for object (num, gen), or empty. `withMask` asks for one decoded with its mask.
     PdfCachedImage::Handle lookup(int num, int gen, bool withMask) const;
-    // Keeps a reference to `image` as the decoding of object (num, gen).
+    // Keeps a reference to `image` as the decoding of object (num, gen), while the images kept
+    // take no more than their share of the heap; past it the image is freed once painted.
     void insert(int num, int gen, const PdfCachedImage::Handle& image);
+    // The bytes the kept images may take: an eighth of the heap's limit.
+    static size_t Budget();
     // Whether an image of `bytes` may be decoded into the cache now: below half the largest free
     // heap block, so that a cached page never starves the rest of the render.
     static bool Admits(size_t bytes);
@@ -89,6 +92,7 @@ class PdfImageCache {
 
   private:
     PdfCachedImage* head_ = nullptr;  // newest first; one reference each
+    size_t bytes_ = 0;                // of the images kept
     int pageIndex_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "pdf/content_guard.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_file_stream.h"
 #include "pdf/pdf_font_engine.h"
@@ -58,6 +59,18 @@ void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
     doc_ = std::move(doc);
     fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
     images_ = std::make_unique<PdfImageCache>();
+    guards_.assign(doc_->isOk() ? doc_->getNumPages() : 0, PageGuard::Unchecked);
+}
+
+bool PdfDocument::guardPage(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= guards_.size()) return false;
+    PageGuard& guard = guards_[index];
+    if (guard == PageGuard::Unchecked) {
+        Page* page = doc_->getPage(index + 1);
+        const bool cut = page && GuardPageContent(*doc_->getXRef(), *page);
+        guard = cut ? PageGuard::PartSetAside : PageGuard::Whole;
+    }
+    return guard == PageGuard::PartSetAside;
 }
 
 int PdfDocument::unlock(const char* password) {

@@ -5,7 +5,10 @@
 // every page operation first asks needsPassword().
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "base/allocator.h"
 
 class PDFDoc;
 
@@ -50,6 +53,10 @@ class PdfDocument {
     // The crop box, exchanged for quarter turns.
     PdfPageSize pageSize(int index) const;
 
+    // Sets aside, once for each page, what the interpreter must not read of it (content_guard.h);
+    // true when the page lacks part of its content for that.
+    bool guardPage(int index);
+
     PDFDoc& doc() { return *doc_; }
     PdfFontEngine& fonts() { return *fonts_; }
     // Decoded images of the page drawn last, kept while the view redraws it.
@@ -63,6 +70,8 @@ class PdfDocument {
     std::unique_ptr<PDFDoc> doc_;
     std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
     std::unique_ptr<PdfImageCache> images_;
+    enum class PageGuard : uint8_t { Unchecked, Whole, PartSetAside };
+    Vector<PageGuard> guards_;  // by page index
     bool needsPassword_;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "base/file_handle.h"
 #include "pdf/decoded_font_stream.h"
@@ -90,6 +91,12 @@ std::optional<CairoFace> MakeCairoFace(std::vector<unsigned char> bytes, int loa
     return CairoFace{face, owned->face};
 }
 
+// The bytes of a face opened from memory, which the face keeps.
+std::span<const unsigned char> ProgramOf(FT_Face face) {
+    if (!face || !face->stream || !face->stream->base) return {};
+    return {face->stream->base, face->stream->size};
+}
+
 std::vector<int> TakeGidMap(int* map, int length) {
     std::vector<int> table;
     if (map && length > 0) table.assign(map, map + length);
@@ -107,7 +114,7 @@ std::vector<int> CodesByGlyphName(Gfx8BitFont* font, FT_Face face) {
 
 // A TrueType program's table: through its cmap for simple fonts, through the collection's
 // Unicode mapping for CID fonts without their own map.
-std::vector<int> TrueTypeTable(GfxFont* font, const std::vector<unsigned char>& bytes) {
+std::vector<int> TrueTypeTable(GfxFont* font, std::span<const unsigned char> bytes) {
     auto trueType = FoFiTrueType::make(bytes.data(), static_cast<int>(bytes.size()), 0);
     if (!trueType) return {};
     if (!font->isCIDFont())
@@ -129,7 +136,7 @@ std::vector<int> OwnCidMap(GfxFont* font) {
 }
 
 // The table of an embedded program, by the kind poppler found it to be.
-std::vector<int> EmbeddedTable(GfxFont* font, GfxFontType type, const std::vector<unsigned char>& bytes,
+std::vector<int> EmbeddedTable(GfxFont* font, GfxFontType type, std::span<const unsigned char> bytes,
                                FT_Face face) {
     switch (type) {
         case fontType1:
@@ -164,7 +171,14 @@ std::string FontName(GfxFont* font) {
 }  // namespace
 
 PdfFontEngine::PdfFontEngine(PDFDoc* doc) : doc_(doc) {}
-PdfFontEngine::~PdfFontEngine() = default;
+PdfFontEngine::~PdfFontEngine() {
+    cache_.clear();
+    retired_.clear();
+    for (auto& slot : substitutes_)
+        slot.reset();
+    for (const SubstituteFace& shared : substituteFaces_)
+        cairo_font_face_destroy(shared.face);
+}
 
 PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef* xref, Catalog* catalog,
                                      bool printing) {
@@ -198,9 +212,9 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
         std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
         if (!program || program->empty()) return nullptr;
         KeepFontProgramDecoded(xref, embedded, *program);
-        const std::vector<unsigned char> bytes = *program;
         auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
         if (!face) return nullptr;
+        const std::span<const unsigned char> bytes = ProgramOf(face->ftFace);
         return std::make_unique<PdfFont>(PdfFont::Parts{
             .ref = *font->getID(),
             .face = face->face,
@@ -220,13 +234,11 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
 
 std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry,
                                                        int loadFlags) {
-    auto bytes = ReadWholeFile(PdfFontEntryPath(entry));
-    if (!bytes) return nullptr;
-    auto face = MakeCairoFace(std::move(*bytes), loadFlags, entry.synthetic ? entry.style : 0);
+    const SubstituteFace* face = substituteFace(entry, loadFlags);
     if (!face) return nullptr;
     return std::make_unique<PdfFont>(PdfFont::Parts{
         .ref = font ? *font->getID() : Ref{-1, -1},
-        .face = face->face,
+        .face = cairo_font_face_reference(face->face),
         .ftFace = face->ftFace,
         .codeToGid = {},
         .type3 = false,
@@ -236,12 +248,28 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfF
     });
 }
 
+const PdfFontEngine::SubstituteFace* PdfFontEngine::substituteFace(const PdfFontEntry& entry, int loadFlags) {
+    std::string path = PdfFontEntryPath(entry);
+    const unsigned synthesize = entry.synthetic ? entry.style : 0;
+    for (const SubstituteFace& shared : substituteFaces_)
+        if (shared.path == path && shared.loadFlags == loadFlags && shared.synthesize == synthesize)
+            return &shared;
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return nullptr;
+    auto face = MakeCairoFace(std::move(*bytes), loadFlags, synthesize);
+    if (!face) return nullptr;
+    return &substituteFaces_.emplace_back(SubstituteFace{.path = std::move(path),
+                                                         .loadFlags = loadFlags,
+                                                         .synthesize = synthesize,
+                                                         .face = face->face,
+                                                         .ftFace = face->ftFace});
+}
+
 // A substitute face is a TrueType file: its glyphs are found through its cmap.
 std::vector<int> PdfFontEngine::SubstituteTable(GfxFont* font, FT_Face face) {
     if (!font || !face || !face->stream) return {};
-    const auto* base = static_cast<const unsigned char*>(face->stream->base);
-    if (!base) return {};
-    const std::vector<unsigned char> bytes(base, base + face->stream->size);
+    const std::span<const unsigned char> bytes = ProgramOf(face);
+    if (bytes.empty()) return {};
     std::vector<int> table = TrueTypeTable(font, bytes);
     if (table.empty() && !font->isCIDFont()) table = CodesByGlyphName(static_cast<Gfx8BitFont*>(font), face);
     return table;

@@ -8,6 +8,7 @@
 #include <Object.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pdf/cairo_font.h"
@@ -47,6 +48,17 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     std::vector<std::unique_ptr<PdfFont>> cache_;    // most recently used first
     std::vector<std::unique_ptr<PdfFont>> retired_;  // evicted while a Type 3 glyph was drawn
     std::unique_ptr<PdfFont> substitutes_[4];
+    // One face for each system font file (and way of loading it), shared by every font it stands
+    // in for: a document's fonts name the same few faces again and again.
+    struct SubstituteFace {
+        std::string path;
+        int loadFlags;
+        unsigned synthesize;
+        cairo_font_face_t* face;  // one reference, the engine's
+        FT_Face ftFace;
+    };
+    const SubstituteFace* substituteFace(const PdfFontEntry& entry, int loadFlags);
+    std::vector<SubstituteFace> substituteFaces_;
 };
 
 }  // namespace kx

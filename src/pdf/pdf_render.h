@@ -38,8 +38,4 @@ struct PdfRenderRequest {
 // and a cancel is raised, after the render has been released.
 int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target);
 
-// Copies ARGB32 pixels (opaque, as pages are) into the target at (x, y), clipped to it.
-void CopyArgb32ToRgb565(const PdfRgb565Target& target, int x, int y, const uint8_t* pixels, int stride,
-                        int width, int height);
-
 }  // namespace kx

@@ -228,6 +228,7 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t ma
     TextPass pass{.work = PageWorkLimit(maxOperators)};
     // The text pass decodes no images; what the cache holds is given back to the heap.
     document.images().clear();
+    document.guardPage(pageIndex);
     {
         WordFontDevice device;
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,

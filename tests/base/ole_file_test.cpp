@@ -241,6 +241,12 @@ TEST(OleFile, HostileStructuresOpenOrFailAtOnce) {
         {"mini sector past the mini stream",
          [](CompoundFile& f) { f.SetU32(f.DirEntryOffset(2) + 116, 100000); }, OleError::None},
         {"no root", [](CompoundFile& f) { f.bytes[f.DirEntryOffset(0) + 66] = 1; }, OleError::BadStructure},
+        {"root entry not first",
+         [](CompoundFile& f) {
+             f.bytes[f.DirEntryOffset(0) + 66] = 1;
+             f.bytes[f.DirEntryOffset(1) + 66] = 5;
+         },
+         OleError::BadStructure},
         {"file cut inside a stream", [](CompoundFile& f) { f.bytes.resize(f.bytes.size() - 700); },
          OleError::None},
         {"mini cutoff huge", [](CompoundFile& f) { f.SetU32(56, kNone); }, OleError::None},
@@ -262,6 +268,27 @@ TEST(OleFile, HostileStructuresOpenOrFailAtOnce) {
             }
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << what;
+    }
+}
+
+TEST(OleFile, TheRootIsTheFirstEntryWhateverItsName) {
+    // Writers name the root after the folder the file came from, or leave it unnamed.
+    const std::vector<CompoundEntry> streams = {{"Mini", PatternBytes(300, 2)},
+                                                {"Large", PatternBytes(5000, 3)}};
+    for (const std::u16string& name : {std::u16string(u"Reports"), std::u16string()}) {
+        CompoundFile file = BuildCompoundFile(streams);
+        const size_t root = file.DirEntryOffset(0);
+        std::fill_n(file.bytes.begin() + root, 64, 0);
+        for (size_t i = 0; i < name.size(); ++i)
+            file.SetU16(root + 2 * i, name[i]);
+        file.SetU16(root + 64, static_cast<uint16_t>(name.empty() ? 0 : 2 * (name.size() + 1)));
+        OleFile ole;
+        ASSERT_TRUE(ole.OpenMemory(file.bytes)) << name.size();
+        for (const CompoundEntry& entry : streams) {
+            OleStream* stream = ole.OpenStream(entry.name);
+            ASSERT_NE(stream, nullptr) << entry.name;
+            EXPECT_EQ(ReadWhole(*stream, entry.data.size()), entry.data) << entry.name;
+        }
     }
 }
 

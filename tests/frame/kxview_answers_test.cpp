@@ -300,7 +300,7 @@ TEST_F(KxviewAnswers, AScreenLargerThanTheHeapCanServeFailsInWords) {
     const std::string png = folder_ / "large.png";
     const Ran served = RunKxview("view " + pdf_ + " " + png + " --screen 2560x1600");
     EXPECT_EQ(served.status, 0) << served.out;
-    const Ran refused = RunKxview("view " + pdf_ + " " + png + " --screen 3000x4000");
+    const Ran refused = RunKxview("view " + pdf_ + " " + png + " --screen 4000x6000");
     EXPECT_EQ(refused.status, 1) << refused.out;
     EXPECT_NE(refused.out.find("ran out of memory while drawing the screen"), std::string::npos)
         << refused.out;

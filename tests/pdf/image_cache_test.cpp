@@ -47,6 +47,25 @@ TEST(PdfImageCache, AHeldEntryOutlivesTheCache) {
     EXPECT_EQ(held->pixels()[2], 0xff123456u);  // still live: AddressSanitizer would see a stale read
 }
 
+TEST(PdfImageCache, KeepsImagesUpToItsShareOfTheHeap) {
+    // Each image a third of the share: three are kept, a fourth is painted and let go.
+    constexpr int kWidth = 256;
+    const int height = static_cast<int>(PdfImageCache::Budget() / 3 / (kWidth * 4));
+    ASSERT_GT(height, 0);
+    PdfImageCache cache;
+    for (int num = 1; num <= 4; ++num) {
+        PdfCachedImage::Handle image = PdfCachedImage::Create(kWidth, height);
+        ASSERT_TRUE(image);
+        cache.insert(num, 0, image);
+    }
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_FALSE(cache.lookup(4, 0, false));
+    cache.clear();
+    PdfCachedImage::Handle after = PdfCachedImage::Create(kWidth, height);
+    cache.insert(9, 0, after);
+    EXPECT_EQ(cache.count(), 1) << "emptying the cache gives its share back";
+}
+
 TEST(PdfImageCache, RefusesSizesItCannotHold) {
     const struct {
         int width, height, maskWidth, maskHeight;

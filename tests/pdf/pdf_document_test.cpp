@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "ooxml/engine_heap_fixture.h"
+#include "pdf/content_guard.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_font_config.h"
@@ -232,6 +234,32 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
         }
 }
 
+TEST_F(PdfDocumentTest, APageDrawnInTheViewsPixelsMatchesOneDrawnApart) {
+    // A view whose rows cairo cannot take (an odd number of 16-bit pixels) gets the page drawn on a
+    // surface apart and copied; any other view is drawn in its own pixels. Both blend at the view's
+    // depth, so the two are the same pixel for pixel.
+    const std::string content =
+        "0.2 0.5 0.8 rg 0 0 100 100 re f 1 0 0 rg 10 10 50 50 re f "
+        "/G gs 0 0 1 rg 40 40 50 50 re f 0 g 5 95 m 95 5 l 2 w S "
+        "BT /F1 14 Tf 8 70 Td (Text) Tj ET";
+    auto doc = open(
+        MakeDocument({"<< /MediaBox [0 0 100 100] /Resources << /Font << /F1 4 0 R >> "
+                      "/ExtGState << /G 5 0 R >> >> >>"},
+                     {content}, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", "<< /ca 0.5 >>"}));
+    ASSERT_NE(doc, nullptr);
+    View inPlace(100, 100);
+    std::vector<uint16_t> apartPixels(101 * 100, 0x1234);
+    const PdfRgb565Target apart{apartPixels.data(), 101, 100, 100};
+    ASSERT_EQ(RenderPdfPage(*doc, {}, inPlace.target()), 0);
+    ASSERT_EQ(RenderPdfPage(*doc, {}, apart), 0);
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            differ += inPlace.at(x, y) != apartPixels[static_cast<size_t>(y) * 101 + x];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(apartPixels[100], 0x1234) << "the copy keeps to the view";
+}
+
 TEST_F(PdfDocumentTest, APageThatRunsPastItsWorkEndsWithWhatItDrew) {
     // A red left half, a run of junk operators, a blue right half and a word: past the limit the
     // render stops inside the junk, keeps the red, and reports the page as not drawn as written;
@@ -264,6 +292,77 @@ TEST_F(PdfDocumentTest, APageThatRunsPastItsWorkEndsWithWhatItDrew) {
             for (const PdfTextLine& line : box.lines)
                 words.push_back(line.text);
         EXPECT_EQ(words, c.words) << c.maxOperators;
+    }
+}
+
+// A JBIG2 stream of one page-information segment: all a decoder needs to set up the page's
+// bitmap, here 100,000 pixels square (1.25 GB).
+std::string HugeJbig2Page() {
+    const unsigned char segment[] = {0,  0, 0,    0,                       // segment number
+                                     48,                                   // page information
+                                     0,  1,                                // no referred-to segments; page 1
+                                     0,  0, 0,    19,                      // data length
+                                     0,  1, 0x86, 0xA0, 0, 1, 0x86, 0xA0,  // width and height
+                                     0,  0, 0,    0,    0, 0, 0,    0,
+                                     0,  0, 0};  // resolutions, flags, striping
+    return std::string(reinterpret_cast<const char*>(segment), sizeof segment);
+}
+
+TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
+    // Three JBIG2 content streams and a JBIG2 form around a stream that draws: none of the image
+    // data is decoded, the rest of the page is drawn and read, and the page is reported as drawn
+    // with a part missing.
+    const std::string jbig2 = StreamObject(HugeJbig2Page(), "/Filter /JBIG2Decode");
+    const std::string form = StreamObject(HugeJbig2Page(),
+                                          "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                          "/Filter [/FlateDecode /JBIG2Decode]");
+    auto doc = open(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [5 0 R 6 0 R 9 0 R 7 0 R] "
+        "/Resources << /Font << /F1 4 0 R >> /XObject << /Fm 8 0 R >> >> >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        jbig2,
+        jbig2,
+        jbig2,
+        form,
+        StreamObject("1 0 0 rg 0 0 50 100 re f /Fm Do BT /F1 10 Tf 55 5 Td (seen) Tj ET"),
+    }));
+    ASSERT_NE(doc, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    View view(100, 100);
+    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError);
+    EXPECT_EQ(view.at(25, 50), kRed565);
+    EXPECT_EQ(view.at(75, 50), kWhite565);
+    int inked = 0;
+    for (int y = 85; y < 98; ++y)
+        for (int x = 55; x < 80; ++x)
+            inked += view.at(x, y) != kWhite565;
+    EXPECT_GT(inked, 10) << "the word is drawn";
+    std::vector<std::u16string> words;
+    for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0).boxes)
+        for (const PdfTextLine& line : box.lines)
+            words.push_back(line.text);
+    EXPECT_EQ(words, std::vector<std::u16string>{u"seen "});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
+    const std::string head = "1 0 0 rg 0 0 50 100 re f ";
+    const std::string content = head + std::string(5000, ' ') + "0 0 1 rg 50 0 50 100 re f";
+    const struct {
+        uint64_t maxBytes;
+        bool cut;
+        uint16_t right;
+    } cases[] = {{head.size() + 100, true, kWhite565}, {content.size(), false, kBlue565}};
+    for (const auto& c : cases) {
+        auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content}));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), c.maxBytes), c.cut);
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.maxBytes;
+        EXPECT_EQ(view.at(75, 50), c.right) << c.maxBytes;
     }
 }
 

@@ -1,0 +1,187 @@
+#include "pdf/content_guard.h"
+
+#include <Object.h>
+#include <Page.h>
+#include <Stream.h>
+#include <XRef.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "pdf/decoded_font_stream.h"
+
+namespace kx {
+namespace {
+
+// The filters that decode a whole picture at once (the short names are those of inline images,
+// which poppler takes on any stream).
+bool IsImageOnlyFilter(const Object& filter) {
+    if (!filter.isName()) return false;
+    constexpr std::string_view kImageFilters[] = {"JBIG2Decode", "DCTDecode",      "DCT",
+                                                  "JPXDecode",   "CCITTFaxDecode", "CCF"};
+    return std::ranges::find(kImageFilters, std::string_view(filter.getName())) != std::end(kImageFilters);
+}
+
+bool NamesImageOnlyFilter(Dict& dict) {
+    const Object filter = dict.lookup("Filter");
+    if (!filter.isArray()) return IsImageOnlyFilter(filter);
+    for (int i = 0; i < filter.arrayGetLength(); ++i)
+        if (IsImageOnlyFilter(filter.arrayGet(i))) return true;
+    return false;
+}
+
+// Reads a stream through, as the interpreter would, up to one byte past `limit`.
+uint64_t DecodedLength(Stream& stream, uint64_t limit) {
+    std::array<unsigned char, 4096> chunk;  // on the task stack, whose touched pages stay
+    uint64_t length = 0;
+    stream.reset();
+    while (length <= limit) {
+        const int got = stream.doGetChars(static_cast<int>(chunk.size()), chunk.data());
+        if (got <= 0) break;
+        length += static_cast<uint64_t>(got);
+    }
+    stream.close();
+    return length;
+}
+
+// A stream that ends after its first `limit` decoded bytes.
+class BoundedStream final : public Stream {
+  public:
+    BoundedStream(Object source, uint64_t limit) : source_(std::move(source)), limit_(limit) {}
+
+    StreamKind getKind() const override { return strWeird; }
+    void reset() override {
+        in().reset();
+        left_ = limit_;
+    }
+    void close() override { in().close(); }
+    int getChar() override {
+        if (left_ == 0) return EOF;
+        const int c = in().getChar();
+        if (c != EOF) --left_;
+        return c;
+    }
+    int lookChar() override { return left_ == 0 ? EOF : in().lookChar(); }
+    int getUnfilteredChar() override { return in().getUnfilteredChar(); }
+    void unfilteredReset() override { in().unfilteredReset(); }
+    Goffset getPos() override { return in().getPos(); }
+    void setPos(Goffset pos, int dir) override { in().setPos(pos, dir); }
+    GooString* getPSFilter(int, const char*) override { return nullptr; }
+    bool isBinary(bool last) const override { return source_.getStream()->isBinary(last); }
+    BaseStream* getBaseStream() override { return in().getBaseStream(); }
+    Stream* getUndecodedStream() override { return in().getUndecodedStream(); }
+    Dict* getDict() override { return in().getDict(); }
+    Object* getDictObject() override { return in().getDictObject(); }
+    Stream* getNextStream() const override { return source_.getStream(); }
+
+  private:
+    Stream& in() { return *source_.getStream(); }
+
+    Object source_;  // the stream read from
+    uint64_t limit_;
+    uint64_t left_ = 0;
+};
+
+class ContentWalk {
+  public:
+    ContentWalk(XRef& xref, uint64_t maxStreamBytes) : xref_(xref), maxStreamBytes_(maxStreamBytes) {}
+
+    void contents(const Object& contents) {
+        if (contents.isRef()) {
+            const Object target = xref_.fetch(contents.getRef());
+            if (target.isArray()) {
+                for (int i = 0; i < target.arrayGetLength(); ++i)
+                    stream(target.arrayGetNF(i));
+                return;
+            }
+        }
+        if (contents.isArray())
+            for (int i = 0; i < contents.arrayGetLength(); ++i)
+                stream(contents.arrayGetNF(i));
+        else
+            stream(contents);
+    }
+
+    // The forms and tiling patterns of a resource dictionary, and theirs in turn.
+    void resources(Dict* dict) {
+        pending_.clear();
+        if (dict) queueDrawn(*dict);
+        while (!pending_.empty() && budget_ > 0) {
+            const Ref ref = pending_.back();
+            pending_.pop_back();
+            Object object = xref_.fetch(ref);
+            if (!object.isStream() || !IsDrawnContent(*object.streamGetDict())) continue;
+            Object inner = object.streamGetDict()->lookup("Resources");
+            check(ref, object);
+            if (inner.isDict()) queueDrawn(*inner.getDict());
+        }
+    }
+
+    bool cut() const { return cut_; }
+
+  private:
+    static bool IsDrawnContent(Dict& dict) {
+        return dict.lookup("Subtype").isName("Form") || dict.lookup("PatternType").isInt();
+    }
+
+    void queueDrawn(Dict& resources) {
+        for (const char* kind : {"XObject", "Pattern"}) {
+            const Object entries = resources.lookup(kind);
+            if (!entries.isDict()) continue;
+            Dict& dict = *entries.getDict();
+            for (int i = 0; i < dict.getLength(); ++i)
+                if (const Object& value = dict.getValNF(i); value.isRef() && visit(value.getRef()))
+                    pending_.push_back(value.getRef());
+        }
+    }
+
+    bool visit(Ref ref) {
+        if (budget_ <= 0 || !seen_.insert(ref.num).second) return false;
+        --budget_;
+        return true;
+    }
+
+    void stream(const Object& entry) {
+        if (!entry.isRef() || !visit(entry.getRef())) return;
+        Object object = xref_.fetch(entry.getRef());
+        if (object.isStream()) check(entry.getRef(), object);
+    }
+
+    void check(Ref ref, Object& object) {
+        Dict& dict = *object.streamGetDict();
+        if (NamesImageOnlyFilter(dict)) {
+            static const char kNothing[1] = {};
+            Object empty(
+                static_cast<Stream*>(new MemStream(kNothing, 0, 0, DictWithoutEncoding(&xref_, dict, 0))));
+            xref_.setModifiedObject(&empty, ref);
+            cut_ = true;
+            return;
+        }
+        if (DecodedLength(*object.getStream(), maxStreamBytes_) <= maxStreamBytes_) return;
+        Object bounded(static_cast<Stream*>(new BoundedStream(std::move(object), maxStreamBytes_)));
+        xref_.setModifiedObject(&bounded, ref);
+        cut_ = true;
+    }
+
+    XRef& xref_;
+    uint64_t maxStreamBytes_;
+    int budget_ = kMaxGuardedStreams;
+    bool cut_ = false;
+    std::unordered_set<int> seen_;
+    std::vector<Ref> pending_;
+};
+
+}  // namespace
+
+bool GuardPageContent(XRef& xref, Page& page, uint64_t maxStreamBytes) {
+    ContentWalk walk(xref, maxStreamBytes);
+    const Object pageObject = xref.fetch(page.getRef());
+    if (pageObject.isDict()) walk.contents(pageObject.dictLookupNF("Contents"));
+    walk.resources(page.getResourceDict());
+    return walk.cut();
+}
+
+}  // namespace kx

@@ -1,0 +1,26 @@
+// What poppler may read of a page's content before it draws: the page's content streams and the
+// forms and tiling patterns they reach. A content stream or form that names an image-only filter
+// (JBIG2, DCT, JPX, CCITT fax) is image data that poppler would decode in one piece, whatever its
+// declared size, before it reads a single operator; one whose decoded bytes run past the share of
+// a page is read only up to that share. Either way the stream is replaced in the document's
+// cross-reference table, so every later pass over the page (words, drawing) sees the same bytes.
+#pragma once
+
+#include <cstdint>
+
+class Page;
+class XRef;
+
+namespace kx {
+
+// Decoded bytes one content stream or form may give the interpreter; several times the densest
+// real pages, whose content runs to a few tens of megabytes.
+inline constexpr uint64_t kMaxContentStreamBytes = 128ull << 20;
+// Streams one page's check looks at, forms and patterns included.
+inline constexpr int kMaxGuardedStreams = 4096;
+
+// Replaces what the interpreter must not read; true when part of the page was set aside or cut,
+// so that the page is drawn with a part missing.
+bool GuardPageContent(XRef& xref, Page& page, uint64_t maxStreamBytes = kMaxContentStreamBytes);
+
+}  // namespace kx

@@ -418,6 +418,9 @@ TEST(DocText, ListParagraphsGetTheirLabels) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->charAt(0)->isLabelText());
     EXPECT_EQ(first->listRef, 1);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->listNumber, 1);
+    EXPECT_EQ(first->next->listNumber, 2);
 }
 
 TEST(DocText, AutomaticSpacingWaitsForAParagraphBeforeAndListsMarkIt) {

@@ -186,7 +186,7 @@ TEST_F(ShapeFramesTest, ShapePropertiesReachTheFrame) {
     frames.applyShapeDefaults(*frame, *box);
     EXPECT_FALSE(frame->textWraps());
     EXPECT_EQ(frame->direction, TextDirection::Vertical);
-    EXPECT_EQ(frame->textFlow, TextFlow::BottomToTop);
+    EXPECT_EQ(frame->textFlow, TextFlow::None);  // vertical, its flow left as the frame had it
     EXPECT_TRUE(frame->behindDocument());
     EXPECT_FALSE(frame->behindText());
     EXPECT_TRUE(frame->diagram());
@@ -207,6 +207,18 @@ TEST_F(ShapeFramesTest, ShapePropertiesReachTheFrame) {
     EXPECT_EQ(frame->textFlow, TextFlow::TurnedGlyphs);
     EXPECT_FALSE(frame->behindDocument());
     EXPECT_EQ(frame->diagramField(), 0);
+
+    // The two downward flows differ in how their glyphs stand.
+    for (const auto& [flow, expected] :
+         {std::pair{1u, TextFlow::TurnedGlyphs}, std::pair{3u, TextFlow::TopToBottom}}) {
+        auto down = Shape(9, 202);
+        down->primary = Properties({{0x88, flow}});
+        frame = frames.makeShapeFrame(fspa, *down, false);
+        ASSERT_TRUE(frame);
+        frames.applyShapeDefaults(*frame, *down);
+        EXPECT_EQ(frame->direction, TextDirection::Vertical) << flow;
+        EXPECT_EQ(frame->textFlow, expected) << flow;
+    }
 
     // A picture's alternative text is its description, else its own name; its option word is kept.
     Fbse entry;

@@ -507,6 +507,7 @@ std::optional<uint16_t> DocModelBuilder::insertListLabel(ParagraphList& list, co
     }
     first->listRef = label->listId;
     first->setListLevel(label->level);
+    first->listNumber = label->number;
     // Automatic spacing that Word writes as 100 twips is dropped beside other list paragraphs.
     constexpr int32_t kAutoSpaceMark = 100;
     if (pap.fDyaBeforeAuto && pap.dyaBefore == kAutoSpaceMark)

@@ -293,19 +293,21 @@ void ScaleGroupChildren(Vector<ChildAnchor>& children, const ChildAnchor& group)
     }
 }
 
-// Word's text flows: down the frame with the lines from the right, up the frame, down the frame
-// with upright glyphs, and across with East Asian glyphs on their sides.
+// The stored text flow: 1 and 3 run the text down the frame (1 with its glyphs turned), 2 keeps the
+// flow the frame has and only turns it vertical, and 4 keeps the lines across with turned glyphs.
 void ApplyTextFlow(FrameNode& frame, uint8_t flow) {
-    enum : uint8_t { TopToBottomTurned = 1, BottomToTop = 2, TopToBottomUpright = 3, AcrossTurned = 4 };
+    enum : uint8_t { DownTurned = 1, Vertical = 2, Down = 3, AcrossTurned = 4 };
     switch (flow) {
-        case TopToBottomTurned:
-        case TopToBottomUpright:
+        case DownTurned:
+            frame.direction = TextDirection::Vertical;
+            frame.textFlow = TextFlow::TurnedGlyphs;
+            break;
+        case Vertical:
+            frame.direction = TextDirection::Vertical;
+            break;
+        case Down:
             frame.direction = TextDirection::Vertical;
             frame.textFlow = TextFlow::TopToBottom;
-            break;
-        case BottomToTop:
-            frame.direction = TextDirection::Vertical;
-            frame.textFlow = TextFlow::BottomToTop;
             break;
         case AcrossTurned:
             frame.direction = TextDirection::Horizontal;

@@ -23,6 +23,11 @@ enum KxCode {
    its text, or a picture that could not be decoded. */
 enum { KX_NOT_DRAWN = 16 };
 
+/* The code of a page move (KxPageMoveResult.code) once the layout of a flowing document (Word)
+   stopped short of the document's end for want of memory: the page count covers only the part
+   that was read, and a larger heap reads more. */
+enum { KX_LAYOUT_STOPPED = 32 };
+
 /* The values of an init-complete result (OnInitComplete). */
 enum KxInitStatus { KX_INIT_REFUSED = 0, KX_INIT_DONE = 1 };
 

@@ -84,6 +84,11 @@ KX_EXPORT int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height);
    callback that hands over the drawn screen or page. */
 KX_EXPORT int32_t DvGetLastError(void);
 
+/* While DvGetLastError answers KX_NOT_DRAWN: what was left out of the screen or page and why, in
+   words, such as "no font was found for its text in FOLDER" (FOLDER the font folder that was
+   searched); several causes are joined by "; ". Null while the error word is another. */
+KX_EXPORT const char* DvGetNotDrawnReason(void);
+
 /* When an open failed with KX_UNSUPPORTED_KIND for a file of a kind the engine reads, in a
    variant of it that the engine does not (a compression, a coding process): that variant in
    words, such as "TIFF files compressed with JPEG (compression 7)". Null when no reader met such

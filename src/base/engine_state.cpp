@@ -1,6 +1,8 @@
 #include "base/engine_state.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 namespace kx {
 namespace {
@@ -15,6 +17,17 @@ EngineState& GetEngineState() {
 
 void ResetEngineState() {
     gEngineState = EngineState{};
+}
+
+void NoteNotDrawn(NotDrawnCause cause) {
+    gEngineState.notDrawnCauses |= static_cast<uint8_t>(cause);
+}
+
+void NameUnreadVariant(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(gEngineState.unreadVariant, sizeof gEngineState.unreadVariant, format, arguments);
+    va_end(arguments);
 }
 
 void RaiseProgressTo(int32_t percent) {

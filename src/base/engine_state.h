@@ -47,6 +47,15 @@ struct DocumentCopy {
     bool tooLarge = false;
 };
 
+// What a page drawn without some of its parts (the error word 16) left out, as bits, so that
+// the host can tell its user which part and why.
+enum class NotDrawnCause : uint8_t {
+    NoFont = 1,     // no face was found for its text
+    Picture = 2,    // a picture would not decode or could not be drawn
+    Shape = 4,      // a shape or text effect could not be drawn
+    WorkLimit = 8,  // the page ran past the drawing work one page may take
+};
+
 struct EngineState {
     int32_t lastError = kNoError;
     bool errorReported = false;
@@ -54,6 +63,8 @@ struct EngineState {
     // coding process), named in words for the host: "TIFF files compressed with JPEG
     // (compression 7)". Empty when no reader met one since the open.
     char unreadVariant[kUnreadVariantBytes] = {};
+    // NotDrawnCause bits met since the error word last started afresh.
+    uint8_t notDrawnCauses = 0;
     uint16_t openFlags = 0;
     DocumentCopy docCopy;
     int32_t loadResult = 0;  // 1 while an open or page load runs, then its error word
@@ -90,6 +101,14 @@ struct EngineState {
 EngineState& GetEngineState();
 // Back to the values above, as at initialisation and at every open.
 void ResetEngineState();
+
+// Adds the cause to those of the parts left undrawn; the caller stores the error word as before.
+void NoteNotDrawn(NotDrawnCause cause);
+
+// Names the variant of a file's kind that a reader met and does not read, printf-style, in the
+// words of "TIFF files compressed with JPEG (compression 7)"; the host reads it after the open
+// failed with the kind's refusal (-3).
+void NameUnreadVariant(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A reader's progress milestone: while the done count is below `percent` of the total, it grows
 // by that share of the total, never past the total.

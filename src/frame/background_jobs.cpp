@@ -32,7 +32,7 @@ constexpr uint8_t kPageJobPending = 2;
 constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
 constexpr uint16_t kRangeThumbnailsAgain = 6;
 // lastError and loadResult of a layout that could not go on.
-constexpr int32_t kLayoutStopped = 32;
+constexpr int32_t kLayoutStopped = KX_LAYOUT_STOPPED;
 constexpr uint16_t kRedrawOrigin = 50;
 
 ViewerDocument* ReadyDocument() {
@@ -126,13 +126,18 @@ class BackgroundLayoutJob final : public EngineTask {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         ResetLastError();
         const int32_t before = GetReportedPageCount();
+        const bool wasOpen = PageCountUnknown();
         BackgroundLayoutStep(page_);
         ViewerDocument* doc = ReadyDocument();
         if (!doc) return;
         const FrameContext& frame = GetFrameContext();
-        if (GetReportedPageCount() != before)
-            NotifyPageMove(static_cast<int32_t>(ResultSource::Timer), callback_, GetLastErrorOnce(false),
-                           doc->currentPage, frame.pageCount);
+        // A count that closes short of the document's end is told even when it did not change.
+        const bool closedShort = doc->layoutStopped && wasOpen && !PageCountUnknown();
+        if (GetReportedPageCount() != before || closedShort) {
+            const int32_t code = doc->layoutStopped ? KX_LAYOUT_STOPPED : GetLastErrorOnce(false);
+            NotifyPageMove(static_cast<int32_t>(ResultSource::Timer), callback_, code, doc->currentPage,
+                           frame.pageCount);
+        }
         RedrawAfterLayout(*doc, LayoutFinishedCheck(*doc, callback_), callback_);
     }
 
@@ -234,6 +239,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
         });
         state.jobState = JobState::Done;
         state.loadResult = state.lastError = kLayoutStopped;
+        doc->layoutStopped = true;
         return 0;
     }
     const int32_t laidOut = Guarded([&] { return LayoutWpToPage(doc->content, page); });
@@ -241,8 +247,9 @@ int32_t BackgroundLayoutStep(int32_t page) {
     if (!laidOut || !doc->reader) {
         state.loadResult = state.lastError = 0;
         // A layout that cannot go on ends with the pages it made, so that the idle ticks do
-        // not ask for the same page for ever.
+        // not ask for the same page for ever; the host hears that the count fell short.
         if (doc->reader && doc->reader->pageCount() == kPageCountUnknown) {
+            doc->layoutStopped = true;
             const int32_t made = std::max(page - 1, 1);
             doc->resizePageTable(made);
             SetFramePageCount(made);

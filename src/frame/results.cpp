@@ -110,6 +110,7 @@ int32_t GetLastErrorOnce(bool nullForm) {
 
 void ResetLastError() {
     GetEngineState().lastError = kNoError;
+    GetEngineState().notDrawnCauses = 0;
     GetFrameContext().openFailPending = false;
 }
 

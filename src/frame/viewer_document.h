@@ -110,6 +110,9 @@ class ViewerDocument : public HeapObject {
     bool noThrow = false;
     bool printing = false;
     bool stateFlag = false;
+    // The flowing layout stopped short of the document's end for want of memory: the page count
+    // covers only what was read, and every page move says so.
+    bool layoutStopped = false;
     uint8_t pageJobMode = 0;
     int32_t reflowZoom = 75;
     bool animateGif = false;

@@ -10,6 +10,7 @@
 #include "kxengine/config.h"
 #include "kxengine/events.h"
 #include "kxengine/export.h"
+#include "kxengine/kxengine.h"
 #include "kxengine/porting.h"
 #include "port/host_settings.h"
 
@@ -141,6 +142,16 @@ void JNICALL ICancel(JNIEnv*, jobject) {
 void JNICALL ITimer(JNIEnv*, jobject) {
     KxTimerEvent event{.type = KX_EVENT_TIMER, .skip = 0};
     Post(&event);
+}
+
+// The variant of its kind that the last failed open met and the engine does not read, in words;
+// null when there was none.
+jstring JNICALL IGetUnreadVariant(JNIEnv* env, jobject) {
+    const char* variant = DvGetUnreadVariant();
+    if (!variant) return nullptr;
+    jstring words = env->NewStringUTF(variant);
+    if (!words) ClearPendingException(env);
+    return words;
 }
 
 struct PrintStrings {
@@ -284,6 +295,8 @@ void FillNativeMethods(JNINativeMethod* methods) {
         {const_cast<char*>("ISetThumbnailByPrint"),
          const_cast<char*>("(IILjava/lang/String;ILjava/lang/String;Ljava/lang/String;II)V"),
          Native(&ISetThumbnailByPrint)},
+        {const_cast<char*>("IGetUnreadVariant"), const_cast<char*>("()Ljava/lang/String;"),
+         Native(&IGetUnreadVariant)},
     };
     std::memcpy(methods, table, sizeof table);
 }

@@ -11,7 +11,7 @@
 namespace kx::host {
 
 // The natives after IBeginNative, in registration order.
-inline constexpr int kNativeMethodCount = 13;
+inline constexpr int kNativeMethodCount = 14;
 void FillNativeMethods(JNINativeMethod* methods);
 
 // Copies the modified UTF-8 form of `string` into dst of `size` bytes, cut to fit and

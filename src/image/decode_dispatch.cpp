@@ -89,7 +89,10 @@ DibPtr DecodeFromSource(ImageType type, const PictureSource& source, const Decod
     ApplyEffects(result.dib.get(), effects, args.colourKey);
     if (!result.dib && result.outcome != Outcome::Handled) {
         // A decoder's own reason (a lack of memory above all) is kept for the caller's retry.
-        if (state.lastError == saved || state.lastError == kNoError) ReportImageError(kImageNotDecoded);
+        if (state.lastError == saved || state.lastError == kNoError) {
+            NoteNotDrawn(NotDrawnCause::Picture);
+            ReportImageError(kImageNotDecoded);
+        }
         return nullptr;
     }
     state.lastError = saved;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/engine_state.h"
+
 class PDFDoc;
 class XRef;
 class Catalog;
@@ -177,6 +179,11 @@ class PdfOutputDevice : public OutputDev {
     bool imageProgressStep();
     void recordError(int code) {
         if (error_ == 0) error_ = code;
+    }
+    // A part of the page left out, and why.
+    void recordNotDrawn(NotDrawnCause cause) {
+        NoteNotDrawn(cause);
+        recordError(kPdfDrawError);
     }
     void replacePattern(cairo_pattern_t*& pattern, const GfxRGB& rgb, double opacity);
     enum class PathPaint { Fill, Stroke };

@@ -68,7 +68,7 @@ void PdfOutputDevice::drawRgbImageData(unsigned char* data, int width, int heigh
     cairo_surface_destroy(image);
     if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
         cairo_pattern_destroy(pattern);
-        recordError(kPdfDrawError);
+        recordNotDrawn(NotDrawnCause::Picture);
         return;
     }
     cairo_pattern_set_filter(pattern, filter);
@@ -356,7 +356,7 @@ bool PdfOutputDevice::imageWithinBudget(Stream* str, int width, int height, int 
     const ImageDemand demand{
         .width = width, .height = height, .components = components, .coding = CodingOf(str)};
     if (ImageWithinBudget(demand, pagePixels_)) return true;
-    recordError(kPdfDrawError);
+    recordNotDrawn(NotDrawnCause::Picture);
     drawImagePlaceholder();
     return false;
 }
@@ -424,7 +424,7 @@ void PdfOutputDevice::drawImageBanded(Stream* str, int width, int height, GfxIma
     RowConverter converter(colorMap, maskColors, width);
     if (!buffer || !converter.prepare()) {
         MemFree(buffer);
-        recordError(kPdfDrawError);
+        recordNotDrawn(NotDrawnCause::Picture);
         return;
     }
     decoder.reset();
@@ -443,7 +443,7 @@ void PdfOutputDevice::drawImageBanded(Stream* str, int width, int height, GfxIma
         }
         if (!more) break;
         if (!paintBand(buffer, int(rowBytes), kind, width, height, first - carried, rows + carried, filter)) {
-            recordError(kPdfDrawError);
+            recordNotDrawn(NotDrawnCause::Picture);
             break;
         }
         std::memmove(buffer, buffer + rowBytes * size_t(carried + rows - 1), rowBytes);
@@ -568,7 +568,7 @@ void PdfOutputDevice::drawImageMaskBanded(Stream* str, int width, int height, bo
     auto* buffer =
         plan.rows ? static_cast<unsigned char*>(TryMemAlloc(stride * size_t(plan.rows + 1))) : nullptr;
     if (!buffer) {
-        recordError(kPdfDrawError);
+        recordNotDrawn(NotDrawnCause::Picture);
         return;
     }
     ImageStream stream(str, width, 1, 1);

@@ -33,7 +33,7 @@ void PdfOutputDevice::updateFont(GfxState* state) {
     if (!font || !doc_) return;
     if (fonts_) currentFont_ = fonts_->getFont(font, doc_->getXRef(), doc_->getCatalog(), printing_);
     if (!currentFont_) {
-        recordError(kPdfDrawError);
+        recordNotDrawn(NotDrawnCause::NoFont);
         return;
     }
     applyFontMatrix(state, currentFont_);

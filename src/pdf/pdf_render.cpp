@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/checked.h"
+#include "base/engine_state.h"
 #include "base/heap.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
@@ -182,7 +183,9 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     if (progress.lowMemory) return {.outcome = Outcome::LowMemory};
     CopyPartialPage(progress);
     // A page cut short shows what it drew and counts as not drawn as written.
-    return {.error = progress.work.exceeded() ? kPdfDrawError : error};
+    if (!progress.work.exceeded()) return {.error = error};
+    NoteNotDrawn(NotDrawnCause::WorkLimit);
+    return {.error = kPdfDrawError};
 }
 
 uint32_t Rgb565Of(uint32_t argb) {

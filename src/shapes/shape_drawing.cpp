@@ -326,6 +326,7 @@ void DrawTextEffect(const TextEffectGeometry& g, const ShapeDrawTarget& target, 
                     const ShapeDrawRequest& request, bool withShadow) {
     if (DrawWordArt(g, target, fill, request, withShadow)) return;
     GetEngineState().lastError = kShapeDrawingFailed;
+    NoteNotDrawn(NotDrawnCause::Shape);
     SignalEngineError();
 }
 

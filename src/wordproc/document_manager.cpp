@@ -152,8 +152,10 @@ bool OpenDocumentByType(WpDocument& document, const WString& name, WpDocumentTyp
         }
     }
     if (!loaded) loaded = OpenAsDocx(document, name, page);
-    // A protected .doc that is no package either stays refused as protected.
-    if (!loaded && docRefusal == kWpErrorProtected) document.errorWord = kWpErrorProtected;
+    // A protected .doc, or one of a Word version before Word 97, that is no package either stays
+    // refused as the .doc reader refused it.
+    if (!loaded && (docRefusal == kWpErrorProtected || docRefusal == kWpErrorVariantUnread))
+        document.errorWord = docRefusal;
     if (!loaded) {
         // Neither reader took the file: it cannot be read, unless a reader said why.
         if (document.errorWord == kWpNoError) document.errorWord = kWpErrorUnreadable;

@@ -64,7 +64,7 @@ TEST(DocCorpus, Word97FilesOpenAndOlderOnesAreRefused) {
     for (const fs::path& path : files) {
         CorpusDoc doc(path);
         const bool isOlder = std::ranges::find(older, path.filename().string()) != older.end();
-        EXPECT_EQ(doc.error, isOlder ? DocError::NotReadable : DocError::None) << path;
+        EXPECT_EQ(doc.error, isOlder ? DocError::OlderVersion : DocError::None) << path;
         if (doc.error != DocError::None) continue;
         DocReader& reader = *doc.reader;
         // Every paragraph and run of the main text resolves through the bin tables.

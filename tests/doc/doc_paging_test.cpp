@@ -5,8 +5,11 @@
 
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
+#include "pageobj/model/text_objects.h"
 #include "support/scratch_folder.h"
 #include "wordproc/engine_entry.h"
+#include "wordproc/model/frame_list.h"
+#include "wordproc/model/frame_node.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/output/page_output.h"
@@ -47,6 +50,48 @@ TEST(DocPaging, AskingForTheLastPageReadsTheDocumentToItsEnd) {
     EXPECT_GE(whole, 100);
     EXPECT_EQ(PagesRead(path, 1, {kWpLastPage}), whole) << "the last page after the first";
     EXPECT_EQ(PagesRead(path, 1, {20, kWpLastPage}), whole) << "the last page after a later one";
+    InstallWpWordReaders({});
+}
+
+// A dropped capital (a frame of its own, read from the paragraph before the text, that asks to keep
+// text above and below it) stands at the first line of its paragraph, and that line runs beside it.
+TEST(DocPaging, ADropCapStandsBesideTheFirstLinesOfItsParagraph) {
+    DocFixture fixture;
+    const std::string body =
+        "rop cap text that runs on for several lines so that it wraps beside the dropped capital letter "
+        "and then goes on below it for a while longer, line after line of the first paragraph.";
+    fixture.text = "D\r" + body + "\r";
+    const uint32_t capEnd = 2, bodyEnd = capEnd + uint32_t(body.size()) + 1;
+    fixture.paragraphEnds = {capEnd, bodyEnd};
+    // sprmPDcs: dropped over 3 lines; sprmPPc: placed from the paragraph; sprmPWr 1.
+    const std::vector<uint8_t> cap = {0x00, 0x00, 0x2C, 0x44, 0x19, 0x00, 0x1B, 0x26, 0x20, 0x23, 0x24, 0x01};
+    fixture.paragraphPapx = {cap, {0x00, 0x00}};
+    fixture.runs = {{1, {0x43, 0x4A, 0x90, 0x00}}, {bodyEnd, {}}};  // the capital at 72 points
+    ScratchFolder folder;
+    const auto bytes = fixture.Build();
+    const std::string path = folder.Write("dropcap.doc", std::string(bytes.begin(), bytes.end()));
+    InstallWpWordReaders({.makeDocLoader = &MakeDocLoader});
+    {
+        RenderedPage page;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, page));
+        ASSERT_TRUE(page.page);
+        const FrameNode* capFrame = nullptr;
+        const FrameList& frames = gWpEngine->document()->floatingFrames;
+        for (const FrameNode* f = frames.first(); f; f = frames.next(f))
+            if (f->kind == FrameKind::TextBox) capFrame = f;
+        ASSERT_TRUE(capFrame);
+        const PageTextBox* first = nullptr;
+        for (const auto& object : page.page->objects) {
+            const auto* box = ObjectAs<PageTextBox>(object.get());
+            if (box && !box->runs.empty() && box->runs[0]->chars.size() > 3 && box->runs[0]->chars[0] == u'r')
+                first = box;
+            if (first) break;
+        }
+        ASSERT_TRUE(first);
+        EXPECT_GE(first->bounds.left, capFrame->rect.right) << "the first line runs beside the capital";
+        EXPECT_LT(first->bounds.top, capFrame->rect.bottom) << "the first line is not pushed below it";
+    }
+    DestroyWpEngine();
     InstallWpWordReaders({});
 }
 

@@ -86,7 +86,7 @@ TEST(DocReader, RefusesWhatItMayNotRead) {
         {"write-reserved", [](DocFixture& f) { f.fibFlags = 0x0A; }, DocError::Protected, true},
         {"missing table stream", [](DocFixture& f) { f.omitTableStream = true; }, DocError::NoTableStream,
          false},
-        {"Word 95", [](DocFixture& f) { f.nFib = 104; }, DocError::NotReadable, false},
+        {"Word 95", [](DocFixture& f) { f.nFib = 104; }, DocError::OlderVersion, false},
         {"short FIB",
          [](DocFixture& f) {
              f.Layout();

@@ -7,7 +7,9 @@
 #include "docx/parts/docx_attribute_values.h"
 #include "docx_fixture.h"
 #include "drawing_fixture.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 #include "support/scratch_folder.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/layout/char_advance.h"
@@ -676,6 +678,146 @@ TEST(DocxLayout, ALongTableGoesOnFromWhereTheTextEnds) {
     EXPECT_EQ(pieces[0]->page, document.pages->at1(1));
     EXPECT_EQ(pieces[1]->page, document.pages->at1(2));
     EXPECT_GT(pieces[0]->table()->rowCount(), 40);
+    page.page.reset();
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// The rows of the document's tables as laid out: each row's cells as "top-bottom".
+std::string RowGeometry(const WpDocument& document) {
+    std::string out;
+    const FrameList& frames = document.floatingFrames;
+    for (const FrameNode* f = frames.first(); f; f = frames.next(f))
+        for (const TableRow* row = f->isTable() ? f->table()->firstRow : nullptr; row; row = row->next) {
+            out += "|";
+            for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                out += " " + std::to_string(cell->top()) + "-" + std::to_string(cell->bottom());
+        }
+    return out;
+}
+
+// A cell merged down over three rows holds twelve lines, the cells beside it one each: the rows
+// above the last keep the height of their own line, and the last row takes what the merge still
+// needs.
+TEST(DocxLayout, AMergedCellSpreadsItsHeightOverTheRowsItSpans) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    OneAdvanceMeasurer measurer;
+    UseCharMeasurer(&measurer);
+    std::string tall;
+    for (int i = 0; i < 12; ++i)
+        tall += Paragraph("photo " + std::to_string(i));
+    const std::string restart = "<w:tcW w:w=\"3000\"/><w:vMerge w:val=\"restart\"/>";
+    const std::string continues = "<w:tcW w:w=\"3000\"/><w:vMerge/>";
+    const std::string side = "<w:tcW w:w=\"5000\"/>";
+    const std::string rows = Row(Cell(restart, tall) + Cell(side, Paragraph("first"))) +
+                             Row(Cell(continues, "<w:p/>") + Cell(side, Paragraph("second"))) +
+                             Row(Cell(continues, "<w:p/>") + Cell(side, Paragraph("third")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({3000, 5000}), rows) + Paragraph("after")};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("merged.docx", package.build()), page), 1);
+    const std::vector<const FrameNode*> tables = Tables(*gWpEngine->document());
+    ASSERT_EQ(tables.size(), 1u);
+    const TableContent& table = *tables[0]->table();
+    ASSERT_EQ(table.rowCount(), 3);
+    const TableCell& merged = *table.firstCell();
+    const TableCell* beside[3] = {merged.next, table.rowAt(1)->firstCell, table.rowAt(2)->firstCell};
+    ASSERT_TRUE(beside[0] && beside[1] && beside[2]);
+    const std::string geometry = RowGeometry(*gWpEngine->document());
+    EXPECT_EQ(beside[0]->height(), beside[1]->height()) << geometry;
+    EXPECT_LT(beside[0]->height(), 600) << geometry;
+    EXPECT_EQ(beside[0]->bottom(), beside[1]->top()) << geometry;
+    EXPECT_EQ(beside[1]->bottom(), beside[2]->top()) << geometry;
+    EXPECT_EQ(beside[2]->bottom(), merged.bottom()) << geometry;
+    EXPECT_GE(merged.height(), 12 * 200) << geometry;
+    page.page.reset();
+    DestroyWpEngine();
+    UseCharMeasurer(nullptr);
+    InstallWpWordReaders({});
+}
+
+// A row of exact height keeps its height whatever its text needs; what it cannot hold is cut off
+// at its edge instead of being drawn over the row below.
+TEST(DocxLayout, ARowOfExactHeightCutsOffWhatItCannotHold) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += Paragraph("line" + std::to_string(i));
+    const std::string width = "<w:tcW w:w=\"8000\"/>";
+    const std::string rows = Row(Cell(width, lines), "<w:trHeight w:val=\"500\" w:hRule=\"exact\"/>") +
+                             Row(Cell(width, Paragraph("title")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({8000}), rows) + Paragraph("after")};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("exact.docx", package.build()), page), 1);
+    ASSERT_TRUE(page.page);
+    const std::vector<const FrameNode*> tables = Tables(*gWpEngine->document());
+    ASSERT_EQ(tables.size(), 1u);
+    const TableCell& exact = *tables[0]->table()->firstCell();
+    EXPECT_EQ(exact.height(), 500);
+
+    int shown = 0, title = 0;
+    std::vector<uint8_t> clips;
+    for (const auto& object : page.page->objects) {
+        if (const auto* command = ObjectAs<PagePathCommand>(object.get())) clips.push_back(command->command);
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        if (!box) continue;
+        std::string text;
+        for (const auto& run : box->runs)
+            for (char16_t c : run->chars)
+                text += char(c & 0x7F);
+        title += text.starts_with("title");
+        if (!text.starts_with("line")) continue;
+        ++shown;
+        EXPECT_LE(box->bounds.top, exact.bottom()) << text << " stands below its row";
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_LT(shown, 5);
+    EXPECT_EQ(title, 1);
+    using Op = PathOperation;
+    EXPECT_EQ(clips,
+              (std::vector<uint8_t>{uint8_t(Op::PushClip), uint8_t(Op::AddToClip), uint8_t(Op::PopClip)}));
+    page.page.reset();
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Pictures anchored in the cells of a row, the text wrapped around them: the row grows to hold
+// them, as the body makes room for a wrapped picture, and the next row starts below them.
+TEST(DocxLayout, WrappedPicturesInCellsMakeRoomInTheirRow) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const std::string placement =
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:wrapSquare wrapText=\"bothSides\"/>";
+    const int64_t cx = 1800 * kEmuPerTwip, cy = 1400 * kEmuPerTwip;
+    const std::string picture =
+        DrawingParagraph(AnchorDrawing(cx, cy, PictureGraphic("rIdImg", cx, cy), placement));
+    const std::string width = "<w:tcW w:w=\"3000\"/>";
+    const std::string rows =
+        Row(Cell(width, picture + Paragraph("label a")) + Cell(width, picture + Paragraph("label b"))) +
+        Row(Cell(width, Paragraph("below a")) + Cell(width, Paragraph("below b")));
+    DocxPackage package{.body = Paragraph("before") + Table(Grid({3000, 3000}), rows) + Paragraph("after"),
+                        .related = {PngPart("rIdImg", "red.png", 4, 3, 0xFF0000)}};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("pictures.docx", package.build()), page), 1);
+    WpDocument& document = *gWpEngine->document();
+    const std::vector<const FrameNode*> tables = Tables(document);
+    ASSERT_EQ(tables.size(), 1u);
+    const TableRow& first = *tables[0]->table()->firstRow;
+    const TableRow& second = *first.next;
+    int pictures = 0;
+    for (const FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f)) {
+        const FrameNode* holder = f->anchorParagraph ? f->anchorParagraph->ownerFrame() : nullptr;
+        if (f->isTable() || !holder || holder->kind != FrameKind::Cell) continue;
+        ++pictures;
+        EXPECT_GE(f->rect.top, holder->rect.top) << RowGeometry(document);
+        EXPECT_LE(f->rect.bottom, holder->rect.bottom) << RowGeometry(document);
+        EXPECT_LE(f->rect.bottom, second.firstCell->top()) << RowGeometry(document);
+    }
+    EXPECT_EQ(pictures, 2);
+    EXPECT_GE(first.firstCell->height(), 1400) << RowGeometry(document);
     page.page.reset();
     DestroyWpEngine();
     InstallWpWordReaders({});

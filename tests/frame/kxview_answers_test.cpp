@@ -15,11 +15,15 @@
 
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
+#include "support/compound_file_builder.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
 namespace {
+
+// A heap in which the long document opens and its layout stops for want of memory before the end.
+const std::string kStoppingHeap = "6";
 
 struct Ran {
     int status;
@@ -74,6 +78,16 @@ std::string OnePixelTiff(uint16_t compression) {
     return file + '\x80';
 }
 
+// A compound file whose "WordDocument" stream opens with the file information block of a Word
+// version before Word 97 (nFib 104 is Word 95's).
+std::string Word95Doc() {
+    std::vector<uint8_t> fib(898, 0);
+    fib[0] = 0xEC, fib[1] = 0xA5;  // wIdent
+    fib[2] = 104;                  // nFib
+    const test::CompoundFile file = test::BuildCompoundFile({{.name = "WordDocument", .data = fib}});
+    return {file.bytes.begin(), file.bytes.end()};
+}
+
 // The file names of pages first to last.
 std::set<std::string> PageFiles(int first, int last) {
     std::set<std::string> names;
@@ -101,6 +115,7 @@ class KxviewAnswers : public testing::Test {
         empty_ = folder_.Write("empty.pdf", "");
         damaged_ = folder_.Write("damaged.pdf", std::string(4000, '\x5A'));
         word_ = folder_.Write("letter.doc", std::string(4000, '\x5A'));
+        word95_ = folder_.Write("old.doc", Word95Doc());
         locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
         jpegTiff_ = folder_.Write("photo.tif", OnePixelTiff(7));
         // The first directory lies past the end of the file.
@@ -110,8 +125,8 @@ class KxviewAnswers : public testing::Test {
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
-    std::string pdf_, twelve_, empty_, damaged_, word_, locked_, jpegTiff_, damagedTiff_, damagedJpeg_,
-        longWord_;
+    std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
+        damagedJpeg_, longWord_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -126,6 +141,8 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + empty_, 1, "an empty file"},
         {"info " + damaged_, 1, "damaged or unreadable as a .pdf file"},
         {"info " + word_, 1, "damaged or unreadable as a .doc file"},
+        {"info " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
+        {"text " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},
@@ -142,6 +159,11 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"view " + pdf_ + " " + (folder_ / "v.png") + " --screen 5x5", 2, "each from 10 to 8192"},
         {"view " + pdf_ + " " + (folder_ / "v.png") + " page=9", 1, "page=9: there is no page 9"},
         {"info " + pdf_ + " --dpi 150", 2, "--dpi: not an option of info"},
+        {"bogus " + pdf_, 2, "kxview: bogus: not a command: the commands are render, info, text and view"},
+        {"view " + pdf_ + " " + folder_.path().string(), 1,
+         "the screen could not be written: a folder, not a file"},
+        {"view " + pdf_ + " " + (folder_ / "nowhere/v.png"), 1,
+         "the screen could not be written: the folder " + (folder_ / "nowhere") + " does not exist"},
     };
     for (const auto& [arguments, status, words] : cases) {
         const Ran ran = RunKxview(arguments);
@@ -217,6 +239,49 @@ TEST_F(KxviewAnswers, AFlowingDocumentIsCountedAsFarAsThePagesAsked) {
     }
 }
 
+// What cannot be read or counted in the heap fails, with the heap to try, instead of a short count
+// or a guessed kind: a heap too small to read the document at all, and one in which the layout of
+// the long document stops part of the way.
+TEST_F(KxviewAnswers, ADocumentLargerThanTheHeapFailsInWords) {
+    const struct {
+        std::string arguments;
+        std::string words;
+    } cases[] = {
+        {"info " + longWord_ + " --heap 1",
+         "the heap ran out while reading the document; give a larger --heap "
+         "than 1 MB, such as --heap 60"},
+        {"info " + longWord_ + " --heap " + kStoppingHeap,
+         "before the end of the document; give a larger --heap"},
+        {"text " + longWord_ + " --heap " + kStoppingHeap,
+         "before the end of the document; give a larger --heap"},
+    };
+    for (const auto& [arguments, words] : cases) {
+        const Ran ran = RunKxview(arguments);
+        EXPECT_EQ(ran.status, 1) << arguments << "\n" << ran.out.substr(0, 400);
+        EXPECT_NE(ran.out.find(words), std::string::npos) << arguments << "\n" << ran.out.substr(0, 400);
+        EXPECT_EQ(ran.out.find("\"kind\": \"qdx\""), std::string::npos) << arguments;
+    }
+    const Ran whole = RunKxview("info " + longWord_ + " --heap 60");
+    EXPECT_EQ(whole.status, 0) << whole.out;
+}
+
+// A search hit is marked whether the pages stand one below the other before the search or
+// after it.
+TEST_F(KxviewAnswers, AHitIsMarkedWhateverTheOrderOfTheSteps) {
+    const auto screen = [&](const std::string& steps) {
+        const std::string png = folder_ / "screen.png";
+        std::filesystem::remove(png);
+        const Ran ran = RunKxview("view " + twelve_ + " " + png + " " + steps);
+        EXPECT_EQ(ran.status, 0) << steps << "\n" << ran.out;
+        std::ifstream file(png, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    };
+    const std::string marked = screen("find=Page");
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(screen("find=Page continuous"), marked);
+    EXPECT_EQ(screen("continuous find=Page"), marked) << "the continuous layout keeps the marks of the hit";
+}
+
 TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
     const std::string box =
         R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
@@ -253,8 +318,11 @@ TEST_F(KxviewAnswers, PagesWithoutAnyFontDrawAndSaySo) {
           "view " + deck + " " + (folder_ / "d.png")}) {
         const Ran ran = RunKxview(arguments, noFonts);
         EXPECT_EQ(ran.status, 0) << arguments << "\n" << ran.out;
-        EXPECT_NE(ran.out.find("warning: part of the document was not drawn: no font was found"),
-                  std::string::npos)
+        // The one cause that happened, and the folder that was searched.
+        EXPECT_NE(
+            ran.out.find("warning: part of the document was not drawn: no font was found for its text in " +
+                         (folder_ / "no-system/fonts") + "\n"),
+            std::string::npos)
             << arguments << "\n"
             << ran.out;
         EXPECT_EQ(RunKxview(arguments).out, "") << "no warning with the fonts: " << arguments;
@@ -285,12 +353,15 @@ TEST_F(KxviewAnswers, APageCutShortSaysWhy) {
     EXPECT_EQ(ran.status, 0) << ran.out;
     EXPECT_NE(ran.out.find("a page ran past the drawing work one page may take"), std::string::npos)
         << ran.out;
+    EXPECT_EQ(ran.out.find("no font"), std::string::npos) << "only the cause that happened\n" << ran.out;
 }
 
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
     const Ran ran = RunKxview("text " + twelve_ + " --heap 4");
     EXPECT_EQ(ran.status, 1) << ran.out;
-    EXPECT_NE(ran.out.find("ran out of memory"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("give a larger --heap than 4 MB, such as --heap 60"), std::string::npos)
+        << ran.out;
 }
 
 }  // namespace

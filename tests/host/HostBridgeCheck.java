@@ -96,6 +96,19 @@ public final class HostBridgeCheck extends KxNative {
         }
     }
 
+    /** A one-pixel grey TIFF whose strip is said to be stored with `compression`. */
+    private static void writeTiff(File file, int compression) throws IOException {
+        final int entries = 6, stripAt = 8 + 2 + entries * 12 + 4;
+        java.nio.ByteBuffer tiff = java.nio.ByteBuffer.allocate(stripAt + 1).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        tiff.put((byte) 'I').put((byte) 'I').putShort((short) 42).putInt(8).putShort((short) entries);
+        final int[][] tags = {{256, 1}, {257, 1}, {258, 8}, {259, compression}, {262, 1}, {273, stripAt}};
+        for (int[] tag : tags) tiff.putShort((short) tag[0]).putShort((short) 3).putInt(1).putShort((short) tag[1]).putShort((short) 0);
+        tiff.putInt(0).put((byte) 0x80);
+        try (FileOutputStream out = new FileOutputStream(file)) {
+            out.write(tiff.array());
+        }
+    }
+
     /** Opens a picture, checks the screen's pixels, prints it and closes it. */
     private void showAndPrint(File folder, String temp) throws IOException {
         File picture = new File(folder, "red.bmp");
@@ -137,6 +150,13 @@ public final class HostBridgeCheck extends KxNative {
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
         expectOpenFails(junk.getPath(), "secret", -4, temp);  // a picture that does not decode
         expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
+        expect(IGetUnreadVariant() == null, "a damaged file names no unread variant", IGetUnreadVariant());
+        File jpegTiff = new File(folder, "photo.tif");
+        writeTiff(jpegTiff, 7);
+        expectOpenFails(jpegTiff.getPath(), null, -3, temp);
+        expect("TIFF files compressed with JPEG (compression 7)".equals(IGetUnreadVariant()),
+               "the variant that is not read is named", IGetUnreadVariant());
+        jpegTiff.delete();
 
         showAndPrint(folder, temp);
 

@@ -597,6 +597,21 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
     EXPECT_GT(marked.Ink(), plain.Ink() + 40);
 }
 
+TEST_F(PageTextDrawing, AnUnderlinedTabRulesTheWholeGapToItsBoxEnd) {
+    // The box spans pixels 10 to 170; a rule under one glyph's width would stop near 20.
+    PageCanvas c(200, 60);
+    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0, 1), u"\t");
+    c.Draw();
+    int left = 200, right = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (c.At(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_LE(left, 11);
+    EXPECT_GE(right, 165);
+    EXPECT_LE(right, 171);
+    EXPECT_TRUE(test::WriteSheet(*c.dib, "underlined_tab"));
+}
+
 TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
     // The reflow view draws the words that only the page's own drawing shows; a shape's own words
     // stay undrawn in every view. Marked, each still gets its selection box.

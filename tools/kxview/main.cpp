@@ -57,6 +57,7 @@ struct Session {
     bool failed = false;
     bool cancelled = false;
     bool terminated = false;
+    int terminateError = 0;  // the engine's error word when it finalised itself
     int failure = 0;
     int initStatus = 0;
     int pages = 0;
@@ -76,12 +77,24 @@ struct Session {
     // A text run's answer.
     bool runAnswered = false;
     std::string run;
+    // The layout of a flowing document stopped short of its end for want of memory.
+    bool layoutStopped = false;
     // A search's last answer: 1 found; 0 and 16 nothing (further) found.
     int searchAnswer = -1;
-    // A screen or a page was drawn without some of its parts (the error word when it arrived).
-    bool partsNotDrawn = false;
+    // What screens or pages were drawn without, as the engine said when each arrived; empty
+    // when all was drawn.
+    std::vector<std::string> notDrawn;
 };
 Session gSession;
+
+// Notes what the screen or page just handed over lacks, once for each reason.
+void NoteUndrawnParts() {
+    if (DvGetLastError() != KX_NOT_DRAWN) return;
+    const char* reason = DvGetNotDrawnReason();
+    const std::string words = reason ? reason : "a part of a page could not be drawn";
+    if (std::find(gSession.notDrawn.begin(), gSession.notDrawn.end(), words) == gSession.notDrawn.end())
+        gSession.notDrawn.push_back(words);
+}
 
 void NotePrintResult(const _tagVELLPRINTRESULT* print) {
     if (!print) return;
@@ -127,20 +140,25 @@ void OnResult(const KxResultEvent* result) {
                              static_cast<const KxProgressResult*>(result->payload)->percent);
             break;
         case KX_RESULT_PAGE_MOVE:
-            if (value) gSession.pages = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
+            if (value) {
+                const auto* move = static_cast<const KxPageMoveResult*>(result->payload);
+                gSession.pages = move->pageCount;
+                gSession.layoutStopped = gSession.layoutStopped || move->code == KX_LAYOUT_STOPPED;
+            }
             break;
         case KX_RESULT_CANCEL:
             gSession.cancelled = true;
             break;
         case KX_RESULT_TERMINATE:
             gSession.terminated = true;
+            gSession.terminateError = DvGetLastError();
             break;
         case KX_RESULT_PRINT:
             NotePrintResult(static_cast<const _tagVELLPRINTRESULT*>(result->payload));
-            gSession.partsNotDrawn = gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN;
+            NoteUndrawnParts();
             break;
         case KX_RESULT_DRAW_BITMAP:
-            gSession.partsNotDrawn = gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN;
+            NoteUndrawnParts();
             break;
         case KX_RESULT_INFO:
             if (value) gSession.searchAnswer = static_cast<const KxInfoResult*>(result->payload)->code;
@@ -359,6 +377,23 @@ std::string ExtensionOf(const char* path) {
     return dot && dot[1] ? dot : "";
 }
 
+constexpr int kDefaultHeapMegabytes = 60;
+
+// The heap a command runs on: --heap, or the default of all but render.
+int HeapOf(const Options& options) {
+    return options.heapMegabytes ? options.heapMegabytes : kDefaultHeapMegabytes;
+}
+
+// What to do when the heap of `megabytes` ran out: a larger one, twice as large and at least the
+// default.
+std::string LargerHeapAdvice(int megabytes) {
+    if (megabytes >= kMaxHeapMegabytes)
+        return "the heap is at its largest, " + std::to_string(megabytes) + " MB";
+    const long larger = std::min(std::max(2L * megabytes, long{kDefaultHeapMegabytes}), kMaxHeapMegabytes);
+    return "give a larger --heap than " + std::to_string(megabytes) + " MB, such as --heap " +
+           std::to_string(larger);
+}
+
 // Why the engine did not open the file, from its code.
 std::string WhyNotOpened(int code, const Options& options) {
     const std::string extension = ExtensionOf(options.file);
@@ -377,7 +412,7 @@ std::string WhyNotOpened(int code, const Options& options) {
             if (deck) return "the deck is encrypted, and encrypted decks are not read";
             return options.password ? "wrong password" : "the document needs a password: give --password";
         case KX_ERROR:
-            return "the engine ran out of memory or failed while reading the document";
+            return "the heap ran out while reading the document; " + LargerHeapAdvice(HeapOf(options));
         default:
             return "the engine could not open the document (code " + std::to_string(code) + ")";
     }
@@ -390,12 +425,13 @@ bool RanOutOfMemory() {
 
 // One line when pages were drawn without all their parts.
 void WarnOfUndrawnParts(const Options& options) {
-    if (gSession.partsNotDrawn || DvGetLastError() == KX_NOT_DRAWN)
-        std::fprintf(stderr,
-                     "kxview: %s: warning: part of the document was not drawn: no font was found for its "
-                     "text, a picture would not decode, or a page ran past the drawing work one page may "
-                     "take and shows what was drawn until then\n",
-                     options.file);
+    NoteUndrawnParts();
+    std::string reasons;
+    for (const std::string& reason : gSession.notDrawn)
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    if (!reasons.empty())
+        std::fprintf(stderr, "kxview: %s: warning: part of the document was not drawn: %s\n", options.file,
+                     reasons.c_str());
 }
 
 bool Initialize(int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
@@ -466,10 +502,23 @@ bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
 
 // Why an open that was posted did not load, from what the engine answered.
 std::string WhyNotLoaded(const Options& options) {
-    return gSession.failed       ? WhyNotOpened(gSession.failure, options)
-           : gSession.terminated ? "the engine failed while reading the document"
-           : gSession.cancelled  ? "the open was cancelled"
-                                 : "the engine gave no answer";
+    if (gSession.failed) return WhyNotOpened(gSession.failure, options);
+    if (gSession.terminated && gSession.terminateError == KX_ERROR) return WhyNotOpened(KX_ERROR, options);
+    return gSession.terminated  ? "the engine failed while reading the document"
+           : gSession.cancelled ? "the open was cancelled"
+                                : "the engine gave no answer";
+}
+
+// Why a document that loaded could not be read to its end, or an empty text when it was.
+std::string WhyNotReadToItsEnd(const Options& options) {
+    if (gSession.terminated)
+        return gSession.terminateError == KX_ERROR
+                   ? "the heap ran out while reading the document; " + LargerHeapAdvice(HeapOf(options))
+                   : "the engine failed while reading the document";
+    if (gSession.layoutStopped)
+        return "the heap ran out after " + std::to_string(gSession.pages) +
+               " pages, before the end of the document; " + LargerHeapAdvice(HeapOf(options));
+    return {};
 }
 
 // StartAndPostOpen, then ticks until the document has loaded; false as there, or when it did not
@@ -542,7 +591,10 @@ int Info(const Options& options) {
     RunUntilAnswered();
     if (gSession.loaded) RunWhilePagesOpen(INT_MAX);
     int status = kExitDone;
-    if (gSession.loaded) {
+    if (const std::string why = gSession.loaded ? WhyNotReadToItsEnd(options) : ""; !why.empty()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+        status = kExitFailed;
+    } else if (gSession.loaded) {
         KxConfigInfo config{};
         DvGetConfig(&config);
         std::string outline;
@@ -592,14 +644,15 @@ int Text(const Options& options) {
     if (!OpenAndWait(options)) return kExitFailed;
     DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
-    for (bool first = true; NextTextBox(first); first = false)
+    // A document that the heap cannot hold to its end gives no text rather than a part of it.
+    for (bool first = true; WhyNotReadToItsEnd(options).empty() && NextTextBox(first); first = false)
         PrintTextLine(gSession.run);
     // The text ends with an empty answer, and so does a run that could not be had.
-    const bool failed = RanOutOfMemory() || gSession.terminated;
-    if (failed)
-        std::fprintf(
-            stderr, "kxview: %s: the engine ran out of memory while reading the text; give a larger --heap\n",
-            options.file);
+    std::string why = WhyNotReadToItsEnd(options);
+    if (why.empty() && RanOutOfMemory())
+        why = "the engine ran out of memory while reading the text; " + LargerHeapAdvice(HeapOf(options));
+    const bool failed = !why.empty();
+    if (failed) std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
     Finalize();
     return failed ? kExitFailed : kExitDone;
 }
@@ -902,9 +955,11 @@ int Render(const Options& options) {
         std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
         status = kExitFailed;
     } else if (!taken || gSession.terminated) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                     RanOutOfMemory() ? "the engine ran out of memory while printing; give a larger --heap"
-                                      : "the engine failed while printing the document");
+        const int heap = options.heapMegabytes ? options.heapMegabytes : HeapForSheet(options.dpi);
+        const std::string why = RanOutOfMemory()
+                                    ? "the engine ran out of memory while printing; " + LargerHeapAdvice(heap)
+                                    : "the engine failed while printing the document";
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
         status = kExitFailed;
     } else if (!ReportPagesNotPrinted(options, asked)) {
         status = kExitFailed;
@@ -1029,6 +1084,21 @@ const char* WhyRefused(int code) {
     }
 }
 
+// Why a file cannot be written at the path, as the file system tells it.
+std::string WhyNotWritable(const char* path) {
+    struct stat info {};
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return "a folder, not a file";
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, slash);
+    if (stat(folder.c_str(), &info) != 0) return "the folder " + folder + " does not exist";
+    if (!S_ISDIR(info.st_mode)) return folder + " is a file, not a folder";
+    if (access(folder.c_str(), W_OK) != 0)
+        return "the folder " + folder + " cannot be written: " + std::strerror(errno);
+    if (access(path, F_OK) == 0 && access(path, W_OK) != 0)
+        return std::string("the file cannot be written: ") + std::strerror(errno);
+    return "the engine could not write the picture";
+}
+
 int View(char** argv, const Options& options) {
     if (!OpenAndWait(options, options.screenWidth, options.screenHeight)) return kExitFailed;
     // The capture is a still: an animated picture stays on its first frame, or the engine would
@@ -1077,7 +1147,8 @@ int View(char** argv, const Options& options) {
     DvSaveScreenCapture(nullptr, &width, &height);
     if (width <= 0 || height <= 0 ||
         DvSaveScreenCaptureEx(output, kScreenCapturePng, 0, 0, width, height) != 1) {
-        std::fprintf(stderr, "kxview: %s: the screen could not be written\n", options.output);
+        std::fprintf(stderr, "kxview: %s: the screen could not be written: %s\n", options.output,
+                     WhyNotWritable(options.output).c_str());
         status = kExitFailed;
     }
     Finalize();
@@ -1095,6 +1166,13 @@ int main(int argc, char** argv) {
     const bool known =
         argc >= 2 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "render") == 0 ||
                       std::strcmp(argv[1], "view") == 0 || std::strcmp(argv[1], "text") == 0);
+    if (argc >= 2 && !known) {
+        std::fprintf(stderr,
+                     "kxview: %s: not a command: the commands are render, info, text and view (kxview --help "
+                     "shows how to call them)\n",
+                     argv[1]);
+        return kExitUsage;
+    }
     bool named = false;
     if (!known || !ParseOptions(argc, argv, options, named) || !StepsAreValid(argv, options)) {
         if (!named) PrintUsage(stderr);

@@ -385,6 +385,9 @@ int32_t DocStructure::readDropCap(Pap& pap, ParagraphList& list) {
     EnsureFrameParagraph(&document(), *frame);
     PositionParagraphFrame(*frame, capPap, FramePageContext{.sep = &sep(), .pageNumber = frame->pageNumber},
                            builder_.fieldKinds().shape, builder_.modes().inTableCell);
+    // A dropped capital stands at the first line of its paragraph with the lines beside it, whatever
+    // wrapping its frame states; text kept above and below it would push the paragraph down.
+    if (frame->positionFlags() == 0) SetFrameWrap(*frame, FrameWrap::Square);
     keepFloating(std::move(owned));
     ParagraphNode* node = builder_.anchorParagraph(*frame, list, false);
     if (!node->list) list.append(node);

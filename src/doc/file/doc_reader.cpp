@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_reader.h"
+#include "base/engine_state.h"
 #include "base/ole_file.h"
 #include "base/yield.h"
 #include "doc/file/plc.h"
@@ -55,7 +56,10 @@ DocError DocReader::openStreams() {
     const auto fib = ReadFib(head);
     if (!fib) return DocError::NotReadable;
     fib_ = *fib;
-    if (fib_.nFib < kFirstWord97Nfib) return DocError::NotReadable;
+    if (fib_.nFib < kFirstWord97Nfib) {
+        NameUnreadVariant("Word files older than Word 97 (version %u)", unsigned{fib_.nFib});
+        return DocError::OlderVersion;
+    }
     data_ = file_.OpenStream(kDataStreamName);
     flags_.readOnlyRecommended = fib_.has(FibFlag::ReadOnlyRecommended);
     if (fib_.isProtected()) {

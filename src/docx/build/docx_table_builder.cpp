@@ -92,11 +92,33 @@ int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxParsedCel
     return Saturate(height + cell.contentHeight);
 }
 
-int32_t RowHeight(const DocxTableProperties& table, const DocxParsedRow& row, Placement at) {
-    int32_t height = row.minHeight;
-    // The tallest cell decides; layout measures the row again.
-    for (const auto& cell : row.cells)
-        height = std::max(height, EstimateCellHeight(table, *cell, at));
+int32_t GridSpanOf(const DocxParsedCell& cell) {
+    return cell.properties ? std::clamp(cell.properties->gridSpan, 1, kDocxMaxGridColumns) : 1;
+}
+
+// Whether the cell of `row` that starts at grid column `column` continues a vertical merge.
+bool ContinuesMergeAt(const DocxParsedRow& row, int32_t column) {
+    int32_t at = 0;
+    for (const auto& cell : row.cells) {
+        if (at == column) return cell->properties && cell->properties->continuesMerge();
+        if (at > column) return false;
+        at += GridSpanOf(*cell);
+    }
+    return false;
+}
+
+// The tallest cell decides; layout measures the row again. A cell that starts a vertical merge
+// spreads its height over the rows it spans, so it does not decide the height of the first one:
+// when the rows are too short for it, layout grows the last.
+int32_t RowHeight(const DocxTableProperties& table, const DocxParsedRow& row, const DocxParsedRow* next,
+                  Placement at) {
+    int32_t height = row.minHeight, column = 0;
+    for (const auto& cell : row.cells) {
+        const bool mergesDown =
+            cell->properties && cell->properties->mergeRestart && next && ContinuesMergeAt(*next, column);
+        if (!mergesDown) height = std::max(height, EstimateCellHeight(table, *cell, at));
+        column += GridSpanOf(*cell);
+    }
     if (row.properties && row.properties->heightGiven) {
         const bool atLeast = row.properties->heightRule == DocxRowProperties::HeightRule::AtLeast;
         height = atLeast ? std::max(height, row.properties->height) : row.properties->height;
@@ -278,7 +300,8 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         DocxParsedRow& parsed = *rows_[r];
         if (parsed.cells.empty()) continue;
         const Placement at{.row = PositionOf(r, rows_.size()), .onlyRow = rows_.size() == 1};
-        const int32_t rowHeight = RowHeight(properties_, parsed, at);
+        const DocxParsedRow* next = r + 1 < rows_.size() ? rows_[r + 1].get() : nullptr;
+        const int32_t rowHeight = RowHeight(properties_, parsed, next, at);
         auto* row = new TableRow;
         table->appendRow(row);
         int32_t column = 0, left = 0;
@@ -297,8 +320,12 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
             content->pageNumber = frame->pageNumber;
             EnsureFrameParagraph(&document, *content);
             content->setRect(Rect{left, top, right, Saturate(int64_t{top} + rowHeight)}, false);
-            if (parsed.properties && parsed.properties->heightGiven)
+            if (parsed.properties && parsed.properties->heightGiven) {
                 cell->minHeight = parsed.properties->height;
+                // A row of exact height neither grows nor shrinks with its text.
+                if (parsed.properties->heightRule == DocxRowProperties::HeightRule::Exact)
+                    cell->flags |= TableCell::kNotFitted;
+            }
             FinishCellFrame(properties_, parsed, source, *content);
             ResolveCellBorders(properties_, source, *cell, previous, at, PositionOf(c, parsed.cells.size()),
                                parsed.cells.size() == 1);

@@ -188,8 +188,10 @@ void DocxTableReader::endCell() {
     DocxParsedRow& row = *currentRow();
     DocxParsedCell& cell = *currentCell();
     cell.contentHeight = std::max(0, builder_.runningHeight());
-    const bool continues = cell.properties && cell.properties->continuesMerge();
-    if (!continues) row.minHeight = std::max(row.minHeight, cell.contentHeight);
+    // A merged cell's text spreads over the rows it spans (the row height estimate and layout
+    // see to it), so it is no floor for its first row.
+    const bool merged = cell.properties && cell.properties->verticalMerge;
+    if (!merged) row.minHeight = std::max(row.minHeight, cell.contentHeight);
     if (cell.properties) {
         row.largestTopMargin = std::max(row.largestTopMargin, cell.properties->margins.top);
         row.largestBottomMargin = std::max(row.largestBottomMargin, cell.properties->margins.bottom);

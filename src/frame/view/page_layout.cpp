@@ -305,6 +305,7 @@ void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {
     PageViewEntry* entry = AddEntry(doc_.currentPage, doc_.zoom, rect);
     entry->tiles.TakeTiles(doc_.tiles);
     Relayout(RectCenter(rect), oldZoom, doc_.zoom);
+    markedPage_ = doc_.currentPageObject ? doc_.currentPage : 0;
 }
 
 Rect PageView::CurrentPageAtOrigin() const {

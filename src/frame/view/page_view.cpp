@@ -186,6 +186,7 @@ void PageView::RemoveOutside(const Rect& rect) {
 
 void PageView::ClearEntries() {
     EraseEntries(entries_, doc_, [](const PageViewEntry&) { return true; });
+    markedPage_ = 0;
 }
 
 bool PageView::SetEntryPage(PageObjectPage* pageObject, int32_t page) {

@@ -202,6 +202,10 @@ class PageView : public HeapObject {
     int32_t pageGap_ = 8;
     Rect viewRect_;
     Vector<std::unique_ptr<PageViewEntry>> entries_;
+    // The page whose object the frame holds with the marks of a search hit or a text run that
+    // StartContinuousAt brought into view (0 none): the next drawing takes that object as it is
+    // and not the page's cached picture, since a fresh conversion or the picture lacks the marks.
+    int32_t markedPage_ = 0;
 };
 
 // Whether the document may be shown in continuous layout at all.

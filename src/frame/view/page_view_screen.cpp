@@ -79,7 +79,8 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
 void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
     constexpr uint32_t kOnlyExactSize = 2;
     int32_t imageWidth = 0, imageHeight = 0;
-    if (!IsPageOverviewAvailable(doc_) || !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
+    if (entry.page == markedPage_ || !IsPageOverviewAvailable(doc_) ||
+        !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
         return;
     // A set not laid out yet is measured by the place its page was given.
     const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
@@ -144,8 +145,9 @@ bool PageView::PrepareVisibleEntries() {
     if (!continuous()) return true;
     // A page not drawn yet whose cached picture is of its size at this zoom needs no drawing.
     CheckCachedBitmaps(kCachedPictureChecks);
-    // Which page the current page object shows is not known here: the first page drawn is loaded.
-    int32_t objectPage = 0;
+    // Which page the current page object shows is not known here, save for a page held with its
+    // marks: otherwise the first page drawn is loaded.
+    int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
     for (int round = 0; round < kMaxRelayoutRounds; ++round) {
         bool moved = false;
         for (size_t i = 0; i < entries_.size() && !moved; ++i) {
@@ -172,6 +174,7 @@ bool PageView::PrepareVisibleEntries() {
     }
     RemoveOutside(GetViewRect());
     ChooseCurrentPage();
+    markedPage_ = 0;
     // The current page's object is the one the rest of the frame looks up.
     return LoadPage(doc_, doc_.currentPage, objectPage);
 }

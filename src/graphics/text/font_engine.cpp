@@ -60,7 +60,10 @@ FontEngine* Engine() {
         }
         gNoFace = result == FontEngine::OpenResult::NoFace;
     }
-    if (!gEngine && gNoFace) GetEngineState().lastError = kFontMissing;
+    if (!gEngine && gNoFace) {
+        GetEngineState().lastError = kFontMissing;
+        NoteNotDrawn(NotDrawnCause::NoFont);
+    }
     return gEngine;
 }
 

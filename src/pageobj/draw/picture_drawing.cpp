@@ -92,6 +92,7 @@ bool DrawAnimatedPictureFrame(const PageDrawView& view, const PagePicture& pictu
     const Dib* frame = image ? StoredDib(image->Data()) : nullptr;
     if (!frame || width < 1 || height < 1) {
         GetEngineState().lastError = kFrameNotDrawn;
+        NoteNotDrawn(NotDrawnCause::Picture);
         return false;
     }
     return view.dc->StretchDibBitsNoCancel(view.X(b.left), view.Y(b.top), width, height, frame, 0, 0,

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kTextGapTwips = 30;
 constexpr uint32_t kBlack = 0x000000;
-constexpr char16_t kNoBreakSpace = 0xA0;
+constexpr char16_t kNoBreakSpace = 0xA0, kTab = 9;
 
 // One character of the box in drawing order: its x (page pixels at the zoom), width, and the
 // reflow row it stands in (0 outside the reflow view).
@@ -205,6 +205,11 @@ class TextBoxDrawer {
                                                   CharacterAt(run->chars, i));
                     if (breakWidths && ch == u' ' && run->breakWidths.size() == run->chars.size())
                         width = run->breakWidths[i];
+                    // A tab that ends its box stands for the gap up to the box's right edge, so
+                    // an underline or strikeout drawn under it spans that gap.
+                    if (ch == kTab && !reflow_ && i + 1 == n && run.get() == LastRun())
+                        width = static_cast<int32_t>(
+                            std::clamp<int64_t>(int64_t{b.left} + b.width - x, width, INT32_MAX / 2));
                 }
                 const int32_t px =
                     view_.Tx(static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN / 2, INT32_MAX / 2)));

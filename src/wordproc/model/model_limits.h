@@ -30,8 +30,10 @@ inline constexpr int32_t kParkedLineBottom = -9999;
 // The order key that appends a frame to a frame list whatever its own key.
 inline constexpr int32_t kAppendOrderKey = -99999;
 
-// The document's error word: no error known, and a file that cannot be read.
+// The document's error word: no error known, a variant of its kind that no reader reads (named
+// in the engine state), a file that cannot be read, and an encrypted or protected one.
 inline constexpr int32_t kWpNoError = 1;
+inline constexpr int32_t kWpErrorVariantUnread = -3;
 inline constexpr int32_t kWpErrorUnreadable = -4;
 inline constexpr int32_t kWpErrorProtected = -5;
 

@@ -11,6 +11,9 @@ constexpr int32_t kSeparatorSpaceMm = 1;
 constexpr int32_t kSeparatorLengthMm = 50;
 constexpr int32_t kBandDistanceMm = 15;
 constexpr int32_t kBandFromMarginMm = 10;
+// The notes of a page are ruled off from its text by a thin solid black line unless the document
+// says otherwise.
+constexpr SeparatorBorder kThinSolidSeparator{.color = 0, .style = 1, .width = 10};
 
 // Appends units to out while they fit before the terminator.
 class NoteTextWriter {
@@ -43,7 +46,7 @@ void NoteSettings::reset() {
     spaceBelowSeparator = MillimetresToTwips(kSeparatorSpaceMm);
     prefix = WString();
     suffix.AssignCStr(")");
-    separatorBorder.reset();
+    separatorBorder = kThinSolidSeparator;
     areaDistance = 0;
 }
 

@@ -16,7 +16,7 @@ namespace kx {
 
 class WpDocument;
 
-// A separator line: no line until a reader gives it one.
+// A separator line; the default record draws nothing.
 struct SeparatorBorder {
     uint32_t color = 0;
     uint8_t style = 0;  // 0 draws nothing

@@ -303,6 +303,7 @@ bool ComposeAnimationFrames(WpPageOutput& output, WpDocument& document, PageObje
     PagePicture* shown = AddPicture(output, document, target, frame, first, BoundsMode::Drawn);
     if (!shown) {
         GetEngineState().lastError = kNoPictureError;
+        NoteNotDrawn(NotDrawnCause::Picture);
         SignalEngineError();
         return false;
     }

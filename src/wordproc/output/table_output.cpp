@@ -2,6 +2,9 @@
 // edge drawn once; a continued table repeats its first part's header rows.
 #include <algorithm>
 
+#include "pageobj/model/drawn_objects.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
@@ -57,12 +60,56 @@ bool Skipped(const TableCell& cell, int32_t rowLimit) {
     return !cell.frame() || (rowLimit != 0 && cell.frame()->rect.bottom > rowLimit);
 }
 
+PagePathCommand* AddPathCommand(WpPageOutput& output, PageObjectPage& target, PathOperation operation) {
+    auto* command = ObjectAs<PagePathCommand>(
+        output.builder().AddObject(&target, static_cast<uint32_t>(ObjectKind::PathCommand)));
+    if (command) command->command = static_cast<uint8_t>(operation);
+    return command;
+}
+
+bool HasExactHeight(const TableCell& cell) {
+    return (cell.flags & TableCell::kNotFitted) != 0;
+}
+
+// What a cell of a row of exact height cannot hold is cut off at the row's edge: its pictures and
+// shapes are clipped to the cell (path commands clip no text), and the lines of text that would
+// stand below it are left out. Begin returns where the cell's objects start.
+size_t BeginExactCellClip(WpPageOutput& output, PageObjectPage& target, const Rect& cell) {
+    const size_t first = target.objects.size();
+    if (!AddPathCommand(output, target, PathOperation::PushClip)) return first;
+    PagePathCommand* area = AddPathCommand(output, target, PathOperation::AddToClip);
+    if (!area) return first;
+    // A clip path is added only when it has a line format, as every drawn path has.
+    const auto format = output.findOrAddLineFormat(0, 1, 0, kNoLineColor, 0);
+    area->lineFormat = format ? static_cast<int16_t>(*format) : kNoIndex;
+    area->pointCounts.push_back(4);
+    for (const Point corner : {Point{cell.left, cell.top}, Point{cell.right, cell.top},
+                               Point{cell.right, cell.bottom}, Point{cell.left, cell.bottom}})
+        area->points.push_back(corner);
+    return first;
+}
+
+void EndExactCellClip(WpPageOutput& output, PageObjectPage& target, const Rect& cell, size_t first) {
+    AddPathCommand(output, target, PathOperation::PopClip);
+    auto& objects = target.objects;
+    const auto below = [&](const PageObjectPtr& object) {
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        return box && box->bounds.top > cell.bottom;  // a box's top holds its bottom edge
+    };
+    const auto from = objects.begin() + static_cast<std::ptrdiff_t>(std::min(first, objects.size()));
+    objects.erase(std::remove_if(from, objects.end(), below), objects.end());
+}
+
 void EmitCellContents(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,
                       TableContent& table, int32_t rowLimit) {
     for (TableRow* row = table.firstRow; row; row = row->next)
         for (TableCell* cell = row->firstCell; cell; cell = cell->next) {
             if (Skipped(*cell, rowLimit)) continue;
+            const Rect& rect = cell->frame()->rect;
+            const bool clipped = target && HasExactHeight(*cell);
+            const size_t first = clipped ? BeginExactCellClip(output, *target, rect) : 0;
             EmitFrame(output, document, target, page, *cell->frame());
+            if (clipped) EndExactCellClip(output, *target, rect, first);
             EmitCellDiagonals(output, target, cell->diagonals.get(), cell->frame()->rect);
         }
 }

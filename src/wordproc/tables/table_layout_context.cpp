@@ -81,6 +81,13 @@ int32_t OwnSlack(WpDocument* document, const TableCell& cell) {
     return slack;
 }
 
+// Whether a cell of the row starts above the line y.
+bool StartsAbove(const TableRow& row, int64_t y) {
+    for (const TableCell* each = row.firstCell; each; each = each->next)
+        if (each->top() < y) return true;
+    return false;
+}
+
 }  // namespace
 
 void MoveCellBy(WpDocument* document, TableCell& cell, int32_t dx, int32_t dy) {
@@ -220,8 +227,26 @@ void TableLayoutContext::applyBelow(int32_t y, int32_t dy, int32_t move, int32_t
                         each->setBottom(ClampToInt32(int64_t(each->bottom()) + dy));
                 if (row == reachedRow_) break;
             }
-        owed_ += dy;
         total_ += dy;
+        TableRow* unreached = reachedRow_ ? reachedRow_->next : batchTable_->firstRow;
+        if (!unreached || !StartsAbove(*unreached, int64_t(y) - owed_)) {
+            owed_ += dy;
+            return;
+        }
+        // The line lies inside the rows still to come (a cell merged down over them): they take
+        // what they owe now, and the cells reaching the line grow where the merge ends, so the
+        // rows above it keep their heights.
+        for (TableRow* row = unreached; row; row = row->next)
+            for (TableCell* each = row->firstCell; each; each = each->next) {
+                if (owed_ != 0) MoveCellBy(document, *each, 0, owed_);
+                if (each->top() >= y) {
+                    MoveCellBy(document, *each, 0, dy);
+                } else if (each->bottom() >= y) {
+                    each->setBottom(ClampToInt32(int64_t(each->bottom()) + dy));
+                    relayoutCellText(*each, 0);
+                }
+            }
+        owed_ = 0;
         return;
     }
     for (TableRow* row = table->firstRow; row; row = row->next) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/para_props.h"
@@ -15,6 +16,35 @@ namespace {
 
 TableTextLayout gBuiltInLayout;
 TableTextLayout* gInstalledLayout = nullptr;
+
+constexpr uint8_t kAnchoredToParagraph = 2, kAnchoredToLine = 3;  // FrameNode::vertAnchor
+
+// A floating object that the text wraps around and that stands in the frame's text, placed from
+// its paragraph or line: it takes room in the frame as its lines do.
+bool TakesRoomIn(const FrameNode& object, const FrameNode& frame) {
+    return &object != &frame && object.positionFlags() == 0 && object.wrapMode() != 0 &&
+           !object.behindText() &&
+           (object.vertAnchor == kAnchoredToParagraph || object.vertAnchor == kAnchoredToLine) &&
+           object.rect.top >= frame.rect.top;
+}
+
+// The lowest bottom, with its distance from the text, of the wrapped objects anchored in the
+// frame's lines; the frame's top when there are none.
+int64_t WrappedObjectsBottom(WpDocument* document, const FrameNode& frame) {
+    int64_t bottom = frame.rect.top;
+    const ParagraphList* list = frame.paragraphs();
+    if (!document || !list) return bottom;
+    for (const ParagraphNode* p = list->first(); p; p = list->next(p)) {
+        if (!p->getFlag(ParaFlagNumber::HoldsAnchors)) continue;
+        for (int32_t i = 0; i < p->charCount(); ++i) {
+            const CharCell& cell = *p->charAt(i);
+            const FrameNode* object = cell.isAnchor() ? cell.frameById(document) : nullptr;
+            if (object && TakesRoomIn(*object, frame))
+                bottom = std::max(bottom, int64_t{object->rect.bottom} + std::max(0, object->distBottom));
+        }
+    }
+    return bottom;
+}
 
 }  // namespace
 
@@ -47,8 +77,10 @@ void TableTextLayout::layoutParkedLines(WpDocument* document, FrameNode& frame) 
 int32_t TableTextLayout::contentHeight(WpDocument* document, const FrameNode& frame) {
     const ParagraphNode* last = frame.lastParagraph();
     if (!last || last->isParked()) return 0;
-    const int32_t bottom = lineBottom(document, frame, *last) - frame.textRect.top;
-    return bottom > 0 ? bottom : 0;
+    int64_t bottom = lineBottom(document, frame, *last) - frame.textRect.top;
+    const int64_t objects = WrappedObjectsBottom(document, frame) - frame.rect.top - frame.textRect.top;
+    bottom = std::max(bottom, objects);
+    return bottom > 0 ? static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX)) : 0;
 }
 
 int32_t TableTextLayout::paragraphSpacing(WpDocument* document, const ParagraphNode& node) {

@@ -34,7 +34,8 @@ class TableTextLayout {
     // they are. The result is that of layoutMovedLines.
     virtual void layoutParkedLines(WpDocument* document, FrameNode& frame);
     // The height the frame's laid-out paragraphs take below its top text inset: where the last line
-    // ends (lineBottom); 0 without paragraphs or when the last is parked.
+    // ends (lineBottom), or lower where a wrapped object anchored in its lines ends; 0 without
+    // paragraphs or when the last is parked.
     virtual int32_t contentHeight(WpDocument* document, const FrameNode& frame);
     // The space below a line: its extra line space and, at the end of a logical paragraph, the
     // space after.

@@ -20,6 +20,9 @@ TEST(NoteSettings, NumbersFootnotesAndEndnotesByDefault) {
     EXPECT_EQ(NoteText(block.endnotes, 3), u"3>");
     EXPECT_EQ(block.footnotes.spaceAboveSeparator, 57);
     EXPECT_EQ(block.footnotes.separatorLength, 2835);
+    // A thin solid line, drawn and counted in the separator's height.
+    EXPECT_EQ(block.footnotes.separatorBorder.style, 1);
+    EXPECT_GT(block.footnotes.separatorBorder.width, 0);
 
     block.footnotes.prefix.AssignCStr("[");
     block.footnotes.style = 5;

@@ -10,6 +10,7 @@
 #include "graphics/text/font_test_support.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_object_kinds.h"
 #include "rendered_page_drawing.h"
 #include "wordproc/layout/footnote_layout.h"
@@ -147,7 +148,14 @@ TEST_F(LaidOutSheets, PagesOfColumnsNotesAPictureAndNumbersDrawWithoutOverlaps) 
         std::u16string number = u"Page ";
         for (char c : std::to_string(n))
             number += char16_t(c);
-        int numbered = 0, notes = 0;
+        // Every note area is ruled off by its separator (a line's bounds are its two ends).
+        int numbered = 0, notes = 0, rules = 0, areas = 0;
+        for (const auto& object : rendered.page->objects)
+            if (const auto* line = ObjectAs<PagePrimitive>(object.get()))
+                rules +=
+                    line->type == uint8_t(PrimitiveType::Line) && line->bounds.top == line->bounds.height;
+        for (FrameNode* f = page(n).marginFrames.first(); f; f = page(n).marginFrames.next(f))
+            areas += f->kind == FrameKind::FootnoteArea && f->paragraphs() && f->paragraphs()->count() > 0;
         for (size_t i = 0; i < boxes.size(); ++i) {
             const Rect a = BoxRect(*boxes[i]);
             for (size_t j = i + 1; j < boxes.size(); ++j)
@@ -168,6 +176,7 @@ TEST_F(LaidOutSheets, PagesOfColumnsNotesAPictureAndNumbersDrawWithoutOverlaps) 
         EXPECT_EQ(numbered, 2) << "page " << n;
         if (n < pageCount()) {
             EXPECT_GT(notes, 0) << "page " << n;
+            EXPECT_EQ(rules, areas) << "page " << n;
         }
         if (n <= 3) {
             EXPECT_TRUE(test::WriteSheet(*Draw(rendered), "wp_laid_out_" + std::to_string(n)));

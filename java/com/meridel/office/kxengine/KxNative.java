@@ -31,6 +31,10 @@ public class KxNative {
                                    String pageBoundary, String outputFolder);
     public native void ISetThumbnailByPrint(int firstPage, int lastPage, String file, int options,
                                             String pageBoundary, String outputFolder, int width, int height);
+    /** After OnLoadFail(-3) for a file of a kind the engine reads: the variant of that kind
+     *  that it does not read, in words, such as "TIFF files compressed with JPEG (compression 7)";
+     *  null when the kind itself is not read. */
+    public native String IGetUnreadVariant();
 
     public void OnInitComplete(int status) {}
     public void OnFinalizeComplete() {}

@@ -285,6 +285,38 @@ TEST_F(ShapeFramesTest, ShadowTransformAndWordArtSettingsReachTheShape) {
     EXPECT_EQ(effect->extra[0], 1);
 }
 
+// The packed WordArt booleans set a style only where their use bit says so: a value bit without its
+// use bit, or a use bit alone, leaves the letters plain.
+TEST_F(ShapeFramesTest, PackedWordArtBooleansCountOnlyWithTheirUseBits) {
+    const struct {
+        uint32_t booleans;
+        uint8_t bold, italic, underline, strike, vertical;
+    } cases[] = {
+        {0x00300030, 1, 1, 0, 0, 0},  // bold and italic
+        {0x00010000, 0, 0, 0, 0, 0},  // strikethrough used, not set
+        {0x00000021, 0, 0, 0, 0, 0},  // values without use bits
+        {0x20092009, 0, 0, 1, 1, 1},  // underline, strikethrough, vertical
+        {0x00200010, 0, 0, 0, 0, 0},  // bold used, italic's value alone
+    };
+    DocShapeFrames frames(context());
+    const ShapeAnchor fspa{.spid = 9, .xaRight = 1440, .yaBottom = 1440};
+    for (const auto& c : cases) {
+        auto wordArt = Shape(9, 136);
+        std::vector<uint8_t> bytes;
+        wordArt->primary = PropertiesWithData(bytes, {{0xFF, c.booleans}}, {{0xC0, u"Hi"}});
+        auto frame = frames.makeShapeFrame(fspa, *wordArt, false);
+        ASSERT_TRUE(frame && frame->shape());
+        frames.applyShapeDefaults(*frame, *wordArt);
+        const TextEffectRecord* effect = frame->shape()->textEffect.get();
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(effect->style[0], c.bold) << std::hex << c.booleans;
+        EXPECT_EQ(effect->style[1], c.italic) << std::hex << c.booleans;
+        EXPECT_EQ(effect->style[2], c.underline) << std::hex << c.booleans;
+        EXPECT_EQ(effect->style[3], c.strike) << std::hex << c.booleans;
+        EXPECT_EQ(effect->flag, c.vertical) << std::hex << c.booleans;
+    }
+}
+
 // A DIB BLIP record of an 8 x 8 one-bit picture with these rows, bottom row first.
 std::vector<uint8_t> PatternBlip(std::initializer_list<uint8_t> rows) {
     std::vector<uint8_t> body(16 + 1 + 40 + 8);  // UID, tag, header, two colours

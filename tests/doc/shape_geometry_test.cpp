@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../wordproc/output/rendered_page_drawing.h"
@@ -193,9 +196,9 @@ class DocShapeGeometryPage : public ::testing::Test {
     }
 
     // Placed relative to the page, in front of the text and with no wrap.
-    static void PutAnchor(Bytes& out, int32_t spid, int32_t left) {
+    static void PutAnchor(Bytes& out, uint32_t spid, const Rect& box) {
         constexpr uint16_t kPageRelativeNoWrap = 1 << 1 | 1 << 3 | 3 << 5;
-        for (int32_t v : {spid, left, kTop, left + kSide, kTop + kSide})
+        for (int32_t v : {int32_t(spid), box.left, box.top, box.right, box.bottom})
             PutU32(out, static_cast<uint32_t>(v));
         PutU16(out, kPageRelativeNoWrap);
         PutU32(out, 0);
@@ -203,48 +206,84 @@ class DocShapeGeometryPage : public ::testing::Test {
 
     void SetUp() override { ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr); }
 
-    DibPtr drawFirstPage(bool withGeometry) {
-        test::DocFixture fixture;
-        fixture.text = "A\x08\x08\r";
-        fixture.runs = {{1, {}}, {3, {0x55, 0x08, 0x01}}, {4, {}}};  // sprmCFSpec 1 over the two objects
-        fixture.Layout();
+    // A drawn object of the main text: its shape type, properties and place on the page.
+    struct PlacedShape {
+        int32_t type;
+        std::vector<Property> properties;
+        Rect box;
+    };
 
-        Bytes fdgg;
-        for (uint32_t word : {1027u, 2u, 3u, 1u})
-            PutU32(fdgg, word);
-        for (uint32_t word : {1u, 3u})
-            PutU32(fdgg, word);
-        Bytes info = OfficeArtRecordBytes(0xF000, 0, OfficeArtRecordBytes(0xF006, 0, fdgg), 0xF);
-        // No line; the fills are red and blue (stored 0x00BBGGRR).
-        const Property noLine{0x1FF, 0x00080000};
-        std::vector<Property> round = {{0x181, 0x0000FF}, noLine};
-        std::vector<Property> freeform = {{0x181, 0xFF0000}, noLine};
-        if (withGeometry) {
-            round.insert(round.begin(), {0x147, 10800});
-            freeform.insert(freeform.begin(), {{0x142, 100},
-                                               {0x143, 100},
-                                               {0x145, 0, Array(kTriangle, kShortPoints, 2)},
-                                               {0x146, 0, Array(kTrianglePath, 2, 1)}});
+    // The first page of a document whose one paragraph anchors these objects, drawn; or whose odd
+    // header's paragraph does, under a body paragraph of its own.
+    static DibPtr drawFirstPage(const std::vector<PlacedShape>& placed, bool inHeader = false) {
+        const auto count = static_cast<uint32_t>(placed.size());
+        const std::string objects(count, '\x08');
+        test::DocFixture fixture;
+        // The objects' first CP, and the CP past them, in their own story.
+        const uint32_t first = inHeader ? 0 : 1, end = first + count + 1;
+        const uint32_t storyStart = inHeader ? 2 : 0;
+        if (inHeader) {
+            fixture.text = "A\r" + objects + "\r\r";
+            fixture.paragraphEnds = {2, 3 + count, 4 + count};
+        } else {
+            fixture.text = "A" + objects + "\r";
         }
+        // sprmCFSpec 1 over the objects.
+        fixture.runs = {{storyStart + first, {}},
+                        {storyStart + first + count, {0x55, 0x08, 0x01}},
+                        {uint32_t(fixture.text.size()), {}}};
+        fixture.Layout();
+        if (inHeader) {
+            fixture.SetStoryLength(Story::Main, 2);
+            fixture.SetStoryLength(Story::Headers, end + 1);
+            // Six empty separator stories, the even header, then the odd header holding the
+            // objects; the footers and first-page stories empty.
+            Bytes hdd;
+            for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, end, end, end, end, end})
+                PutU32(hdd, cp);
+            fixture.AppendPair(FibPair::PlcfHdd, hdd);
+        }
+
+        constexpr uint32_t kFirstSpid = 1024, kHeaderSpid = 2048;
+        const uint32_t spid = inHeader ? kHeaderSpid : kFirstSpid;
+        const uint32_t drawingCount = inHeader ? 2 : 1;
+        Bytes fdgg;
+        for (uint32_t word : {spid + count + 1, drawingCount + 1, count + 2, drawingCount})
+            PutU32(fdgg, word);
+        PutU32(fdgg, 1);
+        PutU32(fdgg, inHeader ? 1 : count + 1);
+        if (inHeader) {
+            PutU32(fdgg, 2);
+            PutU32(fdgg, count + 1);
+        }
+        Bytes info = OfficeArtRecordBytes(0xF000, 0, OfficeArtRecordBytes(0xF006, 0, fdgg), 0xF);
         constexpr uint32_t kAnchored = 0xA00;  // fHaveAnchor, fHaveSpt
-        Bytes shapes = Shape(1024, 0, 1 | 4, {});
-        for (const Bytes& s : {Shape(1025, 2, kAnchored, round), Shape(1026, 0, kAnchored, freeform)})
+        const auto drawing = [](const Bytes& shapes) {
+            return OfficeArtRecordBytes(0xF002, 0, OfficeArtRecordBytes(0xF003, 0, shapes, 0xF), 0xF);
+        };
+        Bytes shapes = Shape(spid, 0, 1 | 4, {});
+        Bytes anchors;
+        for (uint32_t i = 0; i < count; ++i) {
+            const Bytes s = Shape(spid + 1 + i, placed[i].type, kAnchored, placed[i].properties);
             shapes.insert(shapes.end(), s.begin(), s.end());
-        info.push_back(0);  // the main text's drawing
-        const Bytes drawing =
-            OfficeArtRecordBytes(0xF002, 0, OfficeArtRecordBytes(0xF003, 0, shapes, 0xF), 0xF);
-        info.insert(info.end(), drawing.begin(), drawing.end());
+            PutU32(anchors, first + i);
+        }
+        PutU32(anchors, end);
+        for (uint32_t i = 0; i < count; ++i)
+            PutAnchor(anchors, spid + 1 + i, placed[i].box);
+        if (inHeader) {
+            info.push_back(0);  // the main text's drawing, empty
+            const Bytes empty = drawing(Shape(kFirstSpid, 0, 1 | 4, {}));
+            info.insert(info.end(), empty.begin(), empty.end());
+        }
+        info.push_back(inHeader ? 1 : 0);
+        const Bytes own = drawing(shapes);
+        info.insert(info.end(), own.begin(), own.end());
         fixture.SetPair(FibPair::DggInfo, static_cast<uint32_t>(fixture.table.size()),
                         static_cast<uint32_t>(info.size()));
         fixture.table.insert(fixture.table.end(), info.begin(), info.end());
-
-        Bytes anchors;
-        for (uint32_t cp : {1u, 2u, 4u})
-            PutU32(anchors, cp);
-        PutAnchor(anchors, 1025, kRoundLeft);
-        PutAnchor(anchors, 1026, kFreeformLeft);
-        fixture.SetPair(FibPair::PlcSpaMom, static_cast<uint32_t>(fixture.table.size()),
-                        static_cast<uint32_t>(anchors.size()));
+        fixture.SetPair(inHeader ? FibPair::PlcSpaHdr : FibPair::PlcSpaMom,
+                        static_cast<uint32_t>(fixture.table.size()), static_cast<uint32_t>(anchors.size()));
         fixture.table.insert(fixture.table.end(), anchors.begin(), anchors.end());
 
         const Bytes bytes = fixture.Build();
@@ -265,6 +304,22 @@ class DocShapeGeometryPage : public ::testing::Test {
         RenderedPage rendered;
         if (!output.renderPage(document, 1, rendered)) return nullptr;
         return test::DrawRenderedPage(rendered, kTwipsPerPixel);
+    }
+
+    static DibPtr drawFirstPage(bool withGeometry) {
+        // No line; the fills are red and blue (stored 0x00BBGGRR).
+        const Property noLine{0x1FF, 0x00080000};
+        std::vector<Property> round = {{0x181, 0x0000FF}, noLine};
+        std::vector<Property> freeform = {{0x181, 0xFF0000}, noLine};
+        if (withGeometry) {
+            round.insert(round.begin(), {0x147, 10800});
+            freeform.insert(freeform.begin(), {{0x142, 100},
+                                               {0x143, 100},
+                                               {0x145, 0, Array(kTriangle, kShortPoints, 2)},
+                                               {0x146, 0, Array(kTrianglePath, 2, 1)}});
+        }
+        return drawFirstPage({{2, round, {kRoundLeft, kTop, kRoundLeft + kSide, kTop + kSide}},
+                              {0, freeform, {kFreeformLeft, kTop, kFreeformLeft + kSide, kTop + kSide}}});
     }
 
     // The pixel at a twips offset from a shape's top-left corner.
@@ -291,6 +346,58 @@ TEST_F(DocShapeGeometryPage, AnAdjustedPresetAndAFreeformDrawAsTheirPropertiesSa
                     {kSide - 90, 90, kWhite}};
     for (const auto& p : triangle)
         EXPECT_EQ(At(*page, kFreeformLeft, p.dx, p.dy), p.color) << p.dx << ", " << p.dy;
+}
+
+// A watermark: WordArt in the odd header, its text fitted to its box (the packed booleans of a 1-point
+// text stretched to the shape), turned by 315 degrees as stored either way. Its letters fill the box
+// unturned; turned, they stand about the box's centre within the box's turned outline.
+TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
+    Bytes text;
+    for (const char16_t unit : std::u16string(u"DRAFT\0", 6))
+        PutU16(text, unit);
+    constexpr uint32_t kFittedText = 0x4C004C00;    // stretch, tight and text, each with its use bit
+    constexpr int32_t kWidth = 600, kHeight = 150;  // pixels
+    const Rect box{1440, 7200, 1440 + kWidth * kTwipsPerPixel, 7200 + kHeight * kTwipsPerPixel};
+    const Point centre{(box.left + box.right) / 2 / kTwipsPerPixel,
+                       (box.top + box.bottom) / 2 / kTwipsPerPixel};
+    const int32_t turnedSide = int32_t((kWidth + kHeight) / std::sqrt(2.0));
+    constexpr int32_t kFirstLineBottom = 150;
+    const struct {
+        uint32_t rotation;
+        int32_t width, height;
+    } cases[] = {
+        {0, kWidth, kHeight}, {315u << 16, turnedSide, turnedSide}, {0xFFD30000, turnedSide, turnedSide}};
+    for (const auto& c : cases) {
+        const std::vector<Property> properties = {{0x0004, c.rotation}, {0x00C0, 0, text},
+                                                  {0x00C3, 0x10000},    {0x00FF, kFittedText},
+                                                  {0x181, 0x808080},    {0x1FF, 0x00080000}};
+        const DibPtr page = drawFirstPage({{136, properties, box}}, /*inHeader=*/true);
+        ASSERT_TRUE(page);
+        // The ink below the body's one line.
+        Rect ink{page->width(), page->height(), -1, -1};
+        for (int32_t y = kFirstLineBottom; y < page->height(); ++y)
+            for (int32_t x = 0; x < page->width(); ++x)
+                if (DibRow16(*page, y)[x] != kWhite)
+                    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                           std::max(ink.bottom, y + 1)};
+        ASSERT_GT(ink.right, ink.left) << std::hex << c.rotation;
+        EXPECT_LE(ink.right - ink.left, c.width + 2) << std::hex << c.rotation;
+        EXPECT_LE(ink.bottom - ink.top, c.height + 2) << std::hex << c.rotation;
+        EXPECT_GE(ink.right - ink.left, c.width * 9 / 10) << std::hex << c.rotation;
+        EXPECT_GE(ink.bottom - ink.top, c.height * 9 / 10) << std::hex << c.rotation;
+        EXPECT_NEAR((ink.left + ink.right) / 2, centre.x, c.width / 20) << std::hex << c.rotation;
+        EXPECT_NEAR((ink.top + ink.bottom) / 2, centre.y, c.height / 20) << std::hex << c.rotation;
+        if (c.rotation == 0) continue;
+        // The text rises to the right: the corners it leaves are empty, as they would not be for
+        // letters stretched along the other diagonal.
+        const int32_t corner = (ink.right - ink.left) / 4;
+        int32_t inked = 0;
+        for (int32_t d = 0; d < corner; ++d)
+            for (int32_t e = 0; e < corner; ++e)
+                inked += (DibRow16(*page, ink.top + d)[ink.left + e] != kWhite) +
+                         (DibRow16(*page, ink.bottom - 1 - d)[ink.right - 1 - e] != kWhite);
+        EXPECT_EQ(inked, 0) << std::hex << c.rotation;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ enum class Prop : uint16_t {
     GtextBold = 0x00FA,
     GtextItalic = 0x00FB,
     GtextUnderline = 0x00FC,
-    GtextStrike = 0x00FF,
+    GtextBooleans = 0x00FF,
     CropFromTop = 0x0100,
     CropFromBottom = 0x0101,
     CropFromLeft = 0x0102,
@@ -122,6 +122,17 @@ constexpr int64_t kEmuPerInch = 914400;
 constexpr int64_t kTwipsPerInch = 1440;
 constexpr double kFixedOne = 65536.0;
 constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// Value bits of the packed WordArt booleans; the use bits stand sixteen above them.
+enum class GtextBit : int {
+    Strikethrough = 0,
+    Underline = 3,
+    Italic = 4,
+    Bold = 5,
+    Vertical = 13,
+};
+constexpr int kGtextUseShift = 16;
+
 constexpr int32_t kEmuPerLineTwip = 635;
 constexpr int32_t kEmuPerWordArtLineUnit = 12700;
 constexpr int32_t kWordArtShadowUnit = 575;
@@ -332,12 +343,27 @@ class Decoder {
             case Prop::GtextUnderline:
                 effect().underline = true;
                 break;
-            case Prop::GtextStrike:
-                effect().strike = true;
+            case Prop::GtextBooleans:
+                applyGeometryTextBooleans(op);
                 break;
             default:
                 break;
         }
+    }
+
+    // The packed booleans of WordArt text: each value bit counts only where its use bit, sixteen
+    // above it, says the shape sets it (MS-ODRAW, geometry text boolean properties).
+    void applyGeometryTextBooleans(uint32_t op) {
+        ShapeTextEffect& e = effect();
+        const auto take = [op](GtextBit bit, bool& field) {
+            const uint32_t value = 1u << static_cast<int>(bit);
+            if (op & (value << kGtextUseShift)) field = (op & value) != 0;
+        };
+        take(GtextBit::Strikethrough, e.strike);
+        take(GtextBit::Underline, e.underline);
+        take(GtextBit::Italic, e.italic);
+        take(GtextBit::Bold, e.bold);
+        take(GtextBit::Vertical, e.vertical);
     }
 
     void applyPicture(const OfficeArtProperty& property) {

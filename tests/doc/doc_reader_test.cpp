@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/engine_state.h"
 #include "base/ole_file.h"
 #include "doc/file/doc_container.h"
 #include "doc_fixture.h"
@@ -87,6 +88,7 @@ TEST(DocReader, RefusesWhatItMayNotRead) {
         {"missing table stream", [](DocFixture& f) { f.omitTableStream = true; }, DocError::NoTableStream,
          false},
         {"Word 95", [](DocFixture& f) { f.nFib = 104; }, DocError::OlderVersion, false},
+        {"no Word version", [](DocFixture& f) { f.nFib = 7; }, DocError::NotReadable, false},
         {"short FIB",
          [](DocFixture& f) {
              f.Layout();
@@ -143,11 +145,14 @@ TEST(DocReader, RefusesWhatItMayNotRead) {
          DocError::Malformed, false},
     };
     for (const auto& c : cases) {
+        ResetEngineState();
         DocFixture fixture;
         c.change(fixture);
         OpenedDoc doc(fixture);
         EXPECT_EQ(doc.error, c.error) << c.name;
         EXPECT_EQ(doc.reader->flags().isProtected, c.isProtected) << c.name;
+        // Only a Word version before Word 97 is named to the host as the variant not read.
+        EXPECT_EQ(GetEngineState().unreadVariant[0] != '\0', c.error == DocError::OlderVersion) << c.name;
     }
 }
 

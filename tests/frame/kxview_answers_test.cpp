@@ -118,6 +118,9 @@ class KxviewAnswers : public testing::Test {
         word95_ = folder_.Write("old.doc", Word95Doc());
         locked_ = folder_.Write("locked.pdf", test::EncryptedPdf("sesame"));
         jpegTiff_ = folder_.Write("photo.tif", OnePixelTiff(7));
+        // A GIF whose screen is 0 pixels wide, with a two-colour table and no image.
+        zeroWidthGif_ =
+            folder_.Write("zero-width.gif", std::string("GIF89a\0\0\1\0\xF0\1\0\0\0\0\xFF\xFF\xFF;", 20));
         // The first directory lies past the end of the file.
         damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
@@ -126,7 +129,7 @@ class KxviewAnswers : public testing::Test {
     }
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
-        damagedJpeg_, longWord_;
+        damagedJpeg_, longWord_, zeroWidthGif_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -146,6 +149,12 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},
+        // The engine's answer to this file is the one it gives for a full heap: kxview does not
+        // claim which it was, and names the heap that render ran on.
+        {"info " + zeroWidthGif_, 1,
+         "the engine ran out of memory or failed while reading the document; if it was memory, give a "
+         "larger --heap than 60 MB"},
+        {"render " + zeroWidthGif_ + " " + out, 1, "give a larger --heap than 76 MB"},
         {"info " + damagedJpeg_, 1, "damaged or unreadable as a .jpg file"},
         {"info " + locked_, 1, "the document needs a password: give --password"},
         {"text " + locked_ + " --password open", 1, "wrong password"},

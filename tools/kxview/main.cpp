@@ -379,9 +379,19 @@ std::string ExtensionOf(const char* path) {
 
 constexpr int kDefaultHeapMegabytes = 60;
 
-// The heap a command runs on: --heap, or the default of all but render.
+// The heap the sheet needs: the A4 page at the resolution, a few times over, on top of the
+// default.
+int HeapForSheet(int dpi) {
+    constexpr double kA4Width = 8.26771653543307, kA4Height = 11.69291338582677;
+    constexpr int kSheetCopies = 4;
+    const double sheetBytes = dpi * kA4Width * dpi * kA4Height * 2;
+    return kDefaultHeapMegabytes + static_cast<int>(kSheetCopies * sheetBytes / (1 << 20));
+}
+
+// The heap a command runs on: --heap, else what render's sheet needs, else the default.
 int HeapOf(const Options& options) {
-    return options.heapMegabytes ? options.heapMegabytes : kDefaultHeapMegabytes;
+    if (options.heapMegabytes) return options.heapMegabytes;
+    return std::strcmp(options.command, "render") == 0 ? HeapForSheet(options.dpi) : kDefaultHeapMegabytes;
 }
 
 // What to do when the heap of `megabytes` ran out: a larger one, twice as large and at least the
@@ -412,7 +422,9 @@ std::string WhyNotOpened(int code, const Options& options) {
             if (deck) return "the deck is encrypted, and encrypted decks are not read";
             return options.password ? "wrong password" : "the document needs a password: give --password";
         case KX_ERROR:
-            return "the heap ran out while reading the document; " + LargerHeapAdvice(HeapOf(options));
+            // The engine answers so for a full heap and for a file it failed on alike.
+            return "the engine ran out of memory or failed while reading the document; if it was memory, " +
+                   LargerHeapAdvice(HeapOf(options));
         default:
             return "the engine could not open the document (code " + std::to_string(code) + ")";
     }
@@ -500,10 +512,15 @@ bool StartAndPostOpen(const Options& options, int screenWidth = kScreenWidth,
     return false;
 }
 
+// The engine finalised itself on its error word while reading: its heap ran out.
+std::string HeapRanOutWhileReading(const Options& options) {
+    return "the heap ran out while reading the document; " + LargerHeapAdvice(HeapOf(options));
+}
+
 // Why an open that was posted did not load, from what the engine answered.
 std::string WhyNotLoaded(const Options& options) {
     if (gSession.failed) return WhyNotOpened(gSession.failure, options);
-    if (gSession.terminated && gSession.terminateError == KX_ERROR) return WhyNotOpened(KX_ERROR, options);
+    if (gSession.terminated && gSession.terminateError == KX_ERROR) return HeapRanOutWhileReading(options);
     return gSession.terminated  ? "the engine failed while reading the document"
            : gSession.cancelled ? "the open was cancelled"
                                 : "the engine gave no answer";
@@ -512,9 +529,8 @@ std::string WhyNotLoaded(const Options& options) {
 // Why a document that loaded could not be read to its end, or an empty text when it was.
 std::string WhyNotReadToItsEnd(const Options& options) {
     if (gSession.terminated)
-        return gSession.terminateError == KX_ERROR
-                   ? "the heap ran out while reading the document; " + LargerHeapAdvice(HeapOf(options))
-                   : "the engine failed while reading the document";
+        return gSession.terminateError == KX_ERROR ? HeapRanOutWhileReading(options)
+                                                   : "the engine failed while reading the document";
     if (gSession.layoutStopped)
         return "the heap ran out after " + std::to_string(gSession.pages) +
                " pages, before the end of the document; " + LargerHeapAdvice(HeapOf(options));
@@ -683,15 +699,6 @@ bool MakeFolder(const char* folder, bool& made) {
         }
     }
     return IsFolder(folder);
-}
-
-// The heap the sheet needs: the A4 page at the resolution, a few times over, on top of the
-// default.
-int HeapForSheet(int dpi) {
-    constexpr double kA4Width = 8.26771653543307, kA4Height = 11.69291338582677;
-    constexpr int kDefaultMegabytes = 60, kSheetCopies = 4;
-    const double sheetBytes = dpi * kA4Width * dpi * kA4Height * 2;
-    return kDefaultMegabytes + static_cast<int>(kSheetCopies * sheetBytes / (1 << 20));
 }
 
 // The page files of a render, in the engine's own pattern but numbered by the page:
@@ -955,10 +962,9 @@ int Render(const Options& options) {
         std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
         status = kExitFailed;
     } else if (!taken || gSession.terminated) {
-        const int heap = options.heapMegabytes ? options.heapMegabytes : HeapForSheet(options.dpi);
-        const std::string why = RanOutOfMemory()
-                                    ? "the engine ran out of memory while printing; " + LargerHeapAdvice(heap)
-                                    : "the engine failed while printing the document";
+        const std::string why = RanOutOfMemory() ? "the engine ran out of memory while printing; " +
+                                                       LargerHeapAdvice(HeapOf(options))
+                                                 : "the engine failed while printing the document";
         std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
         status = kExitFailed;
     } else if (!ReportPagesNotPrinted(options, asked)) {

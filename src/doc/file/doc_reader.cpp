@@ -56,6 +56,7 @@ DocError DocReader::openStreams() {
     const auto fib = ReadFib(head);
     if (!fib) return DocError::NotReadable;
     fib_ = *fib;
+    if (fib_.nFib < kFirstWord6Nfib) return DocError::NotReadable;
     if (fib_.nFib < kFirstWord97Nfib) {
         NameUnreadVariant("Word files older than Word 97 (version %u)", unsigned{fib_.nFib});
         return DocError::OlderVersion;

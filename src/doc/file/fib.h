@@ -17,6 +17,9 @@ namespace kx {
 inline constexpr size_t kFibBytes = 898;
 // Word 97 wrote nFib 193; Word 6 and 95 (101 to 105) lay their documents out another way.
 inline constexpr uint16_t kFirstWord97Nfib = 193;
+// Word 6.0's, the first version stored in a compound file: a smaller number there is no version
+// of Word at all.
+inline constexpr uint16_t kFirstWord6Nfib = 101;
 inline constexpr size_t kFibPairCount = 93;
 
 // The (fc, lcb) pairs of fibRgFcLcb97 that the reader uses, by their index in the block.

@@ -1,5 +1,6 @@
 package com.meridel.office.kxengine.example;
 
+import com.meridel.office.kxengine.KX;
 import com.meridel.office.kxengine.KxCodeConversion;
 import com.meridel.office.kxengine.KxImageUtil;
 import com.meridel.office.kxengine.KxNative;
@@ -15,6 +16,7 @@ public final class PrintingListener extends KxNative {
     private final String file;
     private boolean timerRunning;
     private boolean done;
+    private boolean pageMoved;
     private boolean loaded;
 
     private PrintingListener(String file) { this.file = file; }
@@ -65,10 +67,25 @@ public final class PrintingListener extends KxNative {
         System.out.println("load failed: " + file + ": " + whyNotLoaded(code, file, IGetUnreadVariant()));
         done = true;
     }
-    @Override public void OnPageMove(int page, int count, int code) { System.out.println("page " + page + "/" + count); }
+    @Override public void OnPageMove(int page, int count, int code) {
+        System.out.println("page " + page + "/" + count);
+        pageMoved = true;
+    }
     @Override public void OnTimerStart() { timerRunning = true; }
     @Override public void OnTimerStop() { timerRunning = false; }
     @Override public void OnFinalizeComplete() { System.out.println("finalized"); }
+
+    /** Whether the engine has more to tell: the open is not answered yet, or the loaded document
+     *  has had no page move yet or is still being counted. The timer alone does not say so, as an
+     *  animated picture keeps it running for its frames. */
+    private boolean answersPending() {
+        if (!done) return true;
+        if (!loaded) return false;
+        if (!pageMoved) return true;
+        KX.CONFIG_INFO config = new KX.CONFIG_INFO();
+        IGetConfig(config);
+        return config.bBGLoad != 0;
+    }
 
     public static void main(String[] args) {
         if (args.length != 1) {
@@ -84,8 +101,8 @@ public final class PrintingListener extends KxNative {
         } else {
             String temp = System.getProperty("java.io.tmpdir") + "/";
             host.IOpen(args[0], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
-            // The page moves follow the load: the timer runs on until the engine has done them.
-            for (int i = 0; i < TICK_LIMIT && host.timerRunning; ++i) host.ITimer();
+            // The page moves follow the load: the timer runs on until the engine has told them.
+            for (int i = 0; i < TICK_LIMIT && host.timerRunning && host.answersPending(); ++i) host.ITimer();
             if (!host.done) System.out.println("load failed: " + args[0] + ": the engine gave no answer");
         }
         host.IFinalize();

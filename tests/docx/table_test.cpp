@@ -353,6 +353,38 @@ TEST_F(DocxTables, PositionedTablesFloatUnlessTheyFollowAnother) {
     EXPECT_EQ(tables[2]->positionFlags(), 1) << "follows a table";
 }
 
+// A floating table nested in a cell with its offset from the margin stands in that cell: its offset
+// counts from the cell's text, as one from its column does, while a table of the body keeps the
+// page margin.
+TEST_F(DocxTables, ATableFloatingInACellCountsItsMarginFromTheCell) {
+    const auto floating = [](const char* anchor) {
+        return Table(Grid({1000}), Row(Cell("", Paragraph("inner"))),
+                     std::string("<w:tblW w:w=\"1000\"/><w:tblpPr w:horzAnchor=\"") + anchor +
+                         "\" w:vertAnchor=\"text\" w:tblpY=\"100\"/>");
+    };
+    const auto horizontalAnchors = [&](const char* anchor) {
+        TearDown();
+        SetUp();
+        const std::string outer =
+            Cell("<w:tcW w:w=\"4000\"/>", Paragraph("a") + floating(anchor) + Paragraph("b"));
+        package_.body =
+            Table(Grid({2000, 4000}), Row(Cell("<w:tcW w:w=\"2000\"/>", Paragraph("label")) + outer)) +
+            Paragraph("c") + floating(anchor) + Paragraph("d");
+        EXPECT_TRUE(loadWhole());
+        std::vector<int> anchors;
+        for (const FrameNode* table : Tables(*document))
+            if (table->positionFlags() == 0) anchors.push_back(table->horzAnchor);
+        return anchors;
+    };
+    const std::vector<int> fromText = horizontalAnchors("text");
+    const std::vector<int> fromMargin = horizontalAnchors("margin");
+    ASSERT_EQ(fromText.size(), 2u);
+    ASSERT_EQ(fromMargin.size(), 2u);
+    EXPECT_EQ(fromMargin[0], fromText[0]) << "nested: from the cell, as from its column";
+    EXPECT_EQ(fromMargin[1], 1) << "in the body: from the page margin";
+    EXPECT_NE(fromText[1], 1);
+}
+
 TEST_F(DocxTables, MisplacedAndDeeplyNestedTablesEndCleanly) {
     // Nesting past the parser's depth limit drops what lies below it; what is shallower stays.
     auto nest = [](int depth) {

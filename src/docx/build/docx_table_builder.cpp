@@ -395,6 +395,13 @@ bool FollowsTable(const WpDocument& document, const ParagraphNode* before) {
     return true;
 }
 
+// Where a floating table's horizontal offset counts from. In a cell the margins are the cell's own:
+// a table nested there with its offset from the margin stands in that cell, as from its column.
+uint8_t HorizontalReference(const DocxTableProperties& properties, bool nested) {
+    constexpr uint8_t kFromMargin = 0, kFromColumn = 2;
+    return nested && properties.horizontalAnchor == kFromMargin ? kFromColumn : properties.horizontalAnchor;
+}
+
 // A table with w:tblpPr floats where it fits on the page: the text wraps around it, at its distances,
 // and its position follows the anchor rules of every floating object. One that does not fit is inline.
 bool DocxTableReader::placeFloating(FrameNode& frame, const ParagraphNode* before) {
@@ -424,7 +431,7 @@ bool DocxTableReader::placeFloating(FrameNode& frame, const ParagraphNode* befor
                                     .offsetY = properties_.positionY,
                                     .horizontalAlign = properties_.horizontalSpec,
                                     .verticalAlign = properties_.verticalSpec,
-                                    .horizontalFrom = properties_.horizontalAnchor,
+                                    .horizontalFrom = HorizontalReference(properties_, builder_.inCell()),
                                     .verticalFrom = properties_.verticalAnchor,
                                     .rect = frame.rect};
     DocxAnchorPlacement placement{.x = frame.horzOffset, .y = frame.vertOffset};

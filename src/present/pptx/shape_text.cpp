@@ -13,7 +13,8 @@ namespace kx {
 
 namespace {
 
-constexpr int32_t kDefaultTextSize = 18;  // points
+constexpr int32_t kDefaultTextSize = 18;     // points
+constexpr int32_t kLargestTextSize = 32767;  // points: run sizes are kept in 16 bits
 constexpr int32_t kDefaultTabSize = 1440;
 constexpr int32_t kFullFontScale = 100000;
 constexpr char16_t kDefaultBullet = 0x2022;
@@ -193,7 +194,7 @@ int32_t SizeOfLevels(const TextContext& context, const RunLevels& levels) {
         }
     if (size <= 0) size = kDefaultTextSize;
     const int32_t scale = context.body.fontScale.value_or(kFullFontScale);
-    return std::max<int32_t>(1, int32_t(int64_t(size) * scale / kFullFontScale));
+    return int32_t(std::clamp<int64_t>(int64_t(size) * scale / kFullFontScale, 1, kLargestTextSize));
 }
 
 RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const RunProperties* own) {

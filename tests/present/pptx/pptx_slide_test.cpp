@@ -701,6 +701,41 @@ TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
     EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
 }
 
+// A run's size: the first level that gives one, scaled by the body's autofit; a shape's font
+// reference names a face and a colour, never a size, so without any level the text is 18 points.
+TEST_F(PptxSlideTest, RunSizesComeFromTheLevelsScaledByTheBody) {
+    const std::string style = R"(<p:style><a:lnRef idx="1"><a:schemeClr val="accent1"/></a:lnRef>)"
+                              R"(<a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef>)"
+                              R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef>)"
+                              R"(<a:fontRef idx="major"><a:schemeClr val="lt1"/></a:fontRef></p:style>)";
+    auto scaled = [](std::string shape, const char* scale) {
+        const std::string plain = "<a:bodyPr/>";
+        return shape.replace(
+            shape.find(plain), plain.size(),
+            std::string(R"(<a:bodyPr><a:normAutofit fontScale=")") + scale + R"("/></a:bodyPr>)");
+    };
+    const struct {
+        std::string shape;
+        int32_t size;
+    } cases[] = {
+        {Shape(2, kBox, Para("plain")), 18},
+        {Shape(3, kBox, Para("styled"), "", style), 18},
+        {Shape(4, kBox, Para("own", "", R"(<a:rPr sz="2400"/>)")), 24},
+        {scaled(Shape(5, kBox, Para("scaled", "", R"(<a:rPr sz="2400"/>)")), "50000"), 12},
+        {scaled(Shape(6, kBox, Para("inherited")), "62500"), 11},
+        {scaled(Shape(7, kBox, Para("huge", "", R"(<a:rPr sz="2147483647"/>)")), "2147483647"), 32767},
+    };
+    DeckSpec spec;
+    std::string shapes;
+    for (const auto& c : cases)
+        shapes += c.shape;
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatOf(*slide.shapes[i]->text->paragraphs.at(0)).size, cases[i].size) << i;
+}
+
 // The line-break rules of the levels reach the paragraph: Latin words break anywhere only where
 // every level that says agrees; the East Asian rule of the paragraph's own level speaks apart.
 TEST_F(PptxSlideTest, LineBreakRulesComeFromTheLevelsThatGiveThem) {
@@ -711,14 +746,15 @@ TEST_F(PptxSlideTest, LineBreakRulesComeFromTheLevelsThatGiveThem) {
         {.shapes = Shape(2, kBox,
                          Para("a") + Para("b", R"(<a:pPr latinLnBrk="1"/>)") +
                              Para("c", R"(<a:pPr eaLnBrk="0"/>)") + Para("d", R"(<a:pPr eaLnBrk="1"/>)") +
-                             Para("e", R"(<a:pPr lvl="1"/>)"))});
+                             Para("e", R"(<a:pPr lvl="1"/>)") + Para("f", R"(<a:pPr lvl="2"/>)"))});
     PptxSlide& slide = FirstSlide(spec);
     const auto& p = slide.shapes.at(0)->text->paragraphs;
-    ASSERT_EQ(p.size(), 5u);
+    ASSERT_EQ(p.size(), 6u);
+    // Where no level says, Latin words stay whole and East Asian text breaks between characters.
     const struct {
         uint8_t latin, all, any;
-    } expected[] = {{0, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0, 0, 1}, {1, 1, 0}};
-    for (size_t i = 0; i < 5; ++i) {
+    } expected[] = {{0, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0, 0, 1}, {1, 1, 0}, {0, 1, 0}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(p[i]->latinBreak, expected[i].latin) << i;
         EXPECT_EQ(p[i]->eastAsianBreakAll, expected[i].all) << i;
         EXPECT_EQ(p[i]->eastAsianBreakAny, expected[i].any) << i;

@@ -599,9 +599,10 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
 }
 
 TEST_F(PageTextDrawing, AnUnderlinedTabRulesTheWholeGapToItsBoxEnd) {
-    // The box spans pixels 10 to 170; a rule under one glyph's width would stop near 20.
+    // The box spans pixels 10 to 170; a rule under the tab's one glyph width would stop near 40.
+    // (A run's leading tab draws no rule of its own, so the tab follows text.)
     PageCanvas c(200, 60);
-    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0, 1), u"\t");
+    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0, 1), u"ab\t");
     c.Draw();
     int left = 200, right = -1;
     for (int y = 0; y < 60; ++y)

@@ -63,12 +63,12 @@ void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, con
     delete row;
     if (owner->firstRow || owner == joined || owner == piece) return;
     FrameNode* nestedFrame = owner->tableFrame;
-    ParagraphNode* anchor = nestedFrame ? nestedFrame->anchorParagraph : nullptr;
+    ParagraphNode* anchor = nestedFrame ? nestedFrame->anchorParagraph.get() : nullptr;
     if (!anchor) return;
     const int32_t height = nestedFrame->extentY(false, false);
     if (grownTable) {
         grownTable->rect.bottom = ClampToInt32(int64_t(grownTable->rect.bottom) + height);
-        if (ParagraphNode* line = grownTable->positionFlags() ? grownTable->anchorParagraph : nullptr) {
+        if (ParagraphNode* line = grownTable->positionFlags() ? grownTable->anchorParagraph.get() : nullptr) {
             line->lineBottom = ClampToInt32(int64_t(line->lineBottom) + height);
             line->lineAbove = ClampToInt32(int64_t(line->lineAbove) + height);
         }

@@ -2,6 +2,7 @@
 // breaks, fields and links are what the file says; damaged ones end their text without a hang.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -586,6 +587,16 @@ TEST(DocText, DamagedTextEndsWithoutAHang) {
              test::SetU32(f.table, clx.fc + 15, (far * 2) | 0x40000000);
          },
          3},
+        // The one piece and the main text claim two billion characters: the text is what the stream
+        // holds, and the rest is counted at once.
+        {"two billion characters",
+         [](DocFixture& f) {
+             f.Layout();
+             constexpr uint32_t kClaimed = 0x7FFFFFF0;
+             f.SetStoryLength(Story::Main, kClaimed);
+             test::SetU32(f.table, f.Pair(FibPair::Clx).fc + 9, kClaimed);
+         },
+         SIZE_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,7 +604,9 @@ TEST(DocText, DamagedTextEndsWithoutAHang) {
         fixture.text = "Hello world\r";
         c.damage(fixture);
         LoadedDoc doc(fixture);
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_LE(doc.buildAll(), 3);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_TRUE(doc.builder->complete());
         EXPECT_LE(TextOf(doc.document).size(), c.maxText);
     }

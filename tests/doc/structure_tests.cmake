@@ -5,4 +5,5 @@ kx_test(kx_doc_structure_tests
   shape_geometry_test.cpp
   structure_build_test.cpp
   table_frame_test.cpp
+  unfinished_row_test.cpp
 )

@@ -221,6 +221,7 @@ class DocModelBuilder {
     int pageOrSectionBreak(CharCell& cell, ParagraphNode& node, bool special);
     int columnBreak(CharCell& cell, ParagraphNode& node);
     void countChar();
+    void countChars(int32_t count);
     bool appendAnchor(CharCell& cell, ParagraphNode*& node, ParagraphList& list, const Pap& pap);
     void newPageAfterParagraph();
     // Puts the paragraph's list label at the start of its first node, after the anchors there; the

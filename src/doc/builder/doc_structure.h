@@ -72,6 +72,8 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     // The rows of a table at one depth, paragraph by paragraph: a row end closes the row, a
     // paragraph deeper down is a nested table, any other paragraph goes into the current cell.
     int32_t readRows(TableRead& read, DocTableRecord& record, int depth);
+    // Keeps the cells of a row that the text ends before its row end.
+    void keepUnfinishedRow(RowRead& rows);
     TableStep readRowEnd(TableRead& read, RowRead& rows, uint32_t fcLimit);
     TableStep readNestedTable(TableRead& read, RowRead& rows);
     TableStep readCellParagraph(TableRead& read, RowRead& rows, uint32_t fcLimit);

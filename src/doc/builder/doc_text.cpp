@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/ole_file.h"
 #include "base/zem_try.h"
@@ -222,15 +223,21 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
         fc += static_cast<uint32_t>(length) * unit;
         i = runEnd;
     }
-    // Characters the stream did not hold are counted, showing nothing.
-    for (int32_t k = present; k < n; ++k)
-        countChar();
+    // Characters the stream did not hold are counted, showing nothing: at once, since a damaged
+    // piece table can claim billions of them.
+    countChars(n - present);
     return true;
 }
 
 void DocModelBuilder::countChar() {
-    ++position_.cp;
-    if (position_.storyOffsetMode) ++position_.storyOffset;
+    countChars(1);
+}
+
+void DocModelBuilder::countChars(int32_t count) {
+    if (count <= 0) return;
+    position_.cp += static_cast<uint32_t>(count);
+    if (position_.storyOffsetMode)
+        position_.storyOffset = ClampToInt32(int64_t{position_.storyOffset} + count);
 }
 
 void DocModelBuilder::newPageAfterParagraph() {

@@ -169,13 +169,22 @@ int32_t DocStructure::readRows(TableRead& read, DocTableRecord& record, int dept
         if (step == TableStep::Failed) return read.failed = true, -1;
         if (step == TableStep::End) break;
     }
-    // A last row without its row end still shows its cells, by the previous row's properties.
-    if (!rows.row->cells.empty() && !record.rows.empty() && record.rows.back()->tap()) {
-        rows.row->pap.ensureTap() = *record.rows.back()->tap();
-        record.rows.push_back(std::move(rows.row));
-    }
+    keepUnfinishedRow(rows);
     read.pap = std::move(rows.pap);
     return ClampToInt32(read.consumed);
+}
+
+void DocStructure::keepUnfinishedRow(RowRead& rows) {
+    if (rows.row->cells.empty()) return;
+    DocTableRecord& record = rows.record;
+    // A last row without its row end still shows its cells, by the previous row's properties. With
+    // no row before it, it defines no cells: no table is made, and its paragraphs stay as text.
+    if (!record.rows.empty() && record.rows.back()->tap())
+        rows.row->pap.ensureTap() = *record.rows.back()->tap();
+    placeNestedTables(rows);
+    record.rows.push_back(std::move(rows.row));
+    rows.row = std::make_unique<DocTableRowRecord>();
+    rows.cell = nullptr;
 }
 
 FrameNode& DocStructure::openCell(RowRead& rows) {

@@ -257,7 +257,7 @@ FrameNode* FindFlowParentBody(const FrameNode* frame, ParagraphNode** node, int3
     for (int depth = 0; frame && depth < kMaxNestingDepth; ++depth) {
         if (frame->kind == FrameKind::Cell)
             frame = frame->ownerCell ? frame->ownerCell->tableFrame() : nullptr;
-        ParagraphNode* anchor = frame ? frame->anchorParagraph : nullptr;
+        ParagraphNode* anchor = frame ? frame->anchorParagraph.get() : nullptr;
         FrameNode* owner = anchor && anchor->list ? anchor->list->owner : nullptr;
         if (!owner) return nullptr;
         if (owner->kind == FrameKind::Body) {

@@ -103,7 +103,7 @@ void CollectReferences(const FrameNode& frame, WpDocument* document, const Frame
     if (frame.kind != FrameKind::TextBox && frame.kind != FrameKind::Cell) return;
     const FrameNode* anchored =
         frame.kind == FrameKind::Cell ? frame.ownerCell ? frame.ownerCell->tableFrame() : nullptr : &frame;
-    const ParagraphNode* anchor = anchored ? anchored->anchorParagraph : nullptr;
+    const ParagraphNode* anchor = anchored ? anchored->anchorParagraph.get() : nullptr;
     const bool displaced = anchor && anchor != anchorParagraph;
     const ParagraphList* paragraphs = frame.paragraphs();
     for (ParagraphNode* p = paragraphs ? paragraphs->first() : nullptr; p; p = paragraphs->next(p)) {

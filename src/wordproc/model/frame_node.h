@@ -14,6 +14,7 @@
 #include "base/geometry.h"
 #include "base/typed_array.h"
 #include "base/wstring.h"
+#include "wordproc/model/anchor_link.h"
 
 namespace kx {
 
@@ -277,7 +278,8 @@ class FrameNode : public HeapObject {
     // The text area as distances from the frame's left, top, right and bottom edges.
     Rect textRect{0, 0, 0, 0};
     TableCell* ownerCell = nullptr;
-    ParagraphNode* anchorParagraph = nullptr;
+    // Emptied when the paragraph is destroyed.
+    AnchorLink anchorParagraph;
     int32_t anchorCell = 0;
     int32_t orderKey = -99999;
     int32_t sourceKey = 0;  // the key by which a reader's reference order names the frame

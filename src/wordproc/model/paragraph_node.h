@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/allocator.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_content.h"
 #include "wordproc/model/section_break.h"
@@ -179,6 +180,8 @@ class ParagraphNode : public HeapObject {
     WordArray lineArray;  // segment starts of a line of several segments
     std::unique_ptr<ParagraphAttachment> attachment;
     std::unique_ptr<SectionStartRecord> sectionStart;
+    // The frames anchored here; their anchors are emptied when the node is destroyed.
+    AnchoredBy anchoredBy;
 };
 
 class ParagraphList : public FrameContent {

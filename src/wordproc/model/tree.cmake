@@ -1,6 +1,7 @@
 # The document tree: the document and its frames, paragraphs, cells, tables and pictures, with the
 # interned character and paragraph properties and the engine-wide defaults.
 target_sources(kxcore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/anchor_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/char_cell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_flow.cpp

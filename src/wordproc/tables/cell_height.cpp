@@ -108,7 +108,7 @@ void FitCell(WpDocument& document, TableCell* cell, bool movedLines) {
         // The cell that holds this table's anchor grows with it.
         const FrameNode* tableFrame = table ? table->tableFrame : nullptr;
         const ParagraphNode* anchor =
-            tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
+            tableFrame && tableFrame->positionFlags() ? tableFrame->anchorParagraph.get() : nullptr;
         const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
         cell = holder && holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
     }

@@ -27,7 +27,7 @@ namespace {
 // fits anywhere, so the limit stays inside that room and such a table is still cut.
 int32_t NestedCutLimit(WpDocument* document, const FrameNode& frame, const TableContent& table) {
     int64_t line = tables::minCellHeight(document, table);
-    const ParagraphNode* anchor = frame.positionFlags() ? frame.anchorParagraph : nullptr;
+    const ParagraphNode* anchor = frame.positionFlags() ? frame.anchorParagraph.get() : nullptr;
     if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
         const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
                              holder->textRect.bottom - frame.distTop - frame.distBottom;
@@ -602,7 +602,7 @@ void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNod
 
 bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y,
                            int depth) {
-    ParagraphNode* anchor = tableFrame ? tableFrame->anchorParagraph : nullptr;
+    ParagraphNode* anchor = tableFrame ? tableFrame->anchorParagraph.get() : nullptr;
     if (!document || !anchor || depth >= kMaxNestingDepth) return false;
     int32_t line = y;
     int32_t index = 0;

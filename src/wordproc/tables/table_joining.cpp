@@ -65,12 +65,12 @@ void DropEmptyRow(WpDocument* document, TableRow* row, TableContent* joined, con
     FrameNode* nestedFrame = owner->tableFrame;
     // A piece that lost its anchor (its paragraph was re-made) finds it again in the text.
     ParagraphNode* anchor =
-        nestedFrame && nestedFrame->findAnchor(document) ? nestedFrame->anchorParagraph : nullptr;
+        nestedFrame && nestedFrame->findAnchor(document) ? nestedFrame->anchorParagraph.get() : nullptr;
     if (!anchor) return;
     const int32_t height = nestedFrame->extentY(false, false);
     if (grownTable) {
         grownTable->rect.bottom = ClampToInt32(int64_t(grownTable->rect.bottom) + height);
-        if (ParagraphNode* line = grownTable->positionFlags() ? grownTable->anchorParagraph : nullptr) {
+        if (ParagraphNode* line = grownTable->positionFlags() ? grownTable->anchorParagraph.get() : nullptr) {
             line->lineBottom = ClampToInt32(int64_t(line->lineBottom) + height);
             line->lineAbove = ClampToInt32(int64_t(line->lineAbove) + height);
         }

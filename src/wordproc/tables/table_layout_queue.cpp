@@ -102,7 +102,8 @@ void TableLayoutQueue::fitAnchorChain(WpDocument& document, FrameNode* tableFram
     // Tables nest inside cells as deep as a document says: the walk outwards stops at the model's
     // nesting limit.
     for (int depth = 0; tableFrame && depth < kMaxNestingDepth; ++depth) {
-        const ParagraphNode* anchor = tableFrame->positionFlags() ? tableFrame->anchorParagraph : nullptr;
+        const ParagraphNode* anchor =
+            tableFrame->positionFlags() ? tableFrame->anchorParagraph.get() : nullptr;
         FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
         if (!holder || holder->kind == FrameKind::Body) return;
         if (holder->kind == FrameKind::TextBox) {

@@ -289,7 +289,7 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
     for (const TableCell* cell = first; cell; cell = cell->next)
         smallest = std::min(smallest, (cell->flags & TableCell::kIgnoreMinHeight) ? 0 : cell->height());
     const FrameNode* frame = table.tableFrame;
-    const ParagraphNode* anchor = frame && frame->positionFlags() ? frame->anchorParagraph : nullptr;
+    const ParagraphNode* anchor = frame && frame->positionFlags() ? frame->anchorParagraph.get() : nullptr;
     if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
         const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
                              holder->textRect.bottom - frame->distTop - frame->distBottom;
@@ -349,7 +349,7 @@ void growBounds(const TableContent& table, Rect& rect) {
 
 void nestedOffset(WpDocument*, const FrameNode* frame, int32_t& y) {
     for (int depth = 0; frame && depth < kMaxNestingDepth; ++depth) {
-        const ParagraphNode* anchor = frame->positionFlags() ? frame->anchorParagraph : nullptr;
+        const ParagraphNode* anchor = frame->positionFlags() ? frame->anchorParagraph.get() : nullptr;
         const FrameNode* cellFrame = anchor ? anchor->ownerFrame() : nullptr;
         if (!cellFrame || cellFrame->kind != FrameKind::Cell || !cellFrame->ownerCell) return;
         y = ClampToInt32(int64_t(y) - frame->distBottom - cellFrame->textRect.top);

@@ -1,4 +1,5 @@
 kx_test(kx_wordproc_output_tests
+  ${CMAKE_CURRENT_LIST_DIR}/anchor_lifetime_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_text_test.cpp

@@ -658,6 +658,47 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
 }
 
+// Characters that no stored table measures advance by the widths that the layouts measured,
+// whatever the resolution: a line takes the same room drawn small as drawn large, so a line
+// that the layout fitted to its margins stays inside them.
+TEST_F(PageTextDrawing, LettersTakeTheSameRoomAtEveryResolution) {
+    struct Script {
+        const char* name;
+        std::u16string_view word;
+        bool rightToLeft;
+    };
+    const Script scripts[] = {
+        {"hebrew", u"\u05DE\u05E8\u05D2\u05E2 \u05E0\u05D7\u05D9\u05EA\u05EA\u05DB\u05DD ", true},
+        {"arabic", u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0644\u063A\u0629 ", true},
+        {"cyrillic", u"\u041F\u0440\u0438\u043B\u043E\u0436\u0435\u043D\u0438\u0435 \u043E\u0442 ", false},
+        {"cjk", u"\u6F22\u5B57\u306E\u6587\u5B57 ", false},
+    };
+    for (const Script& script : scripts) {
+        std::u16string text;
+        for (int i = 0; i < 6; ++i)
+            text += script.word;
+        // The inked extent, in twips of the page.
+        const auto inkWidth = [&](int dpi) {
+            PageCanvas c(24000 * dpi / 1440, 600 * dpi / 1440);
+            c.view.dpiX = c.view.dpiY = dpi;
+            AddBox(c, {0, 450, 24000, 360}, AddFormat(c, 240), text).rightToLeft = script.rightToLeft;
+            c.Draw();
+            int left = c.dib->width(), right = 0;
+            for (int y = 0; y < c.dib->height(); ++y)
+                for (int x = 0; x < c.dib->width(); ++x)
+                    if (c.At(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+            if (dpi == 72) {
+                EXPECT_TRUE(test::WriteSheet(*c.dib, std::string("letters_72dpi_") + script.name));
+            }
+            return (right - left + 1) * 1440 / dpi;
+        };
+        const int fine = inkWidth(600);
+        ASSERT_GT(fine, 2000) << script.name;
+        for (const int dpi : {72, 100, 150})
+            EXPECT_NEAR(inkWidth(dpi), fine, fine / 50) << script.name << " at " << dpi << " dpi";
+    }
+}
+
 // The reflow view flows a text string's characters as text in its reflow rectangle, over a box
 // that shows its marks; outside that rectangle nothing is drawn.
 TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int32_t kTextGapTwips = 30;
 constexpr int32_t kStrikeJoinTwips = 100;  // how far apart in height two strike-outs still join
+// The resolution at which the flowing and slide layouts measure their characters.
+constexpr int16_t kLayoutMeasureZoom = 100;
+constexpr int16_t kLayoutMeasureDpi = 200;
 constexpr uint32_t kBlack = 0x000000;
 constexpr char16_t kNoBreakSpace = 0xA0, kTab = 9;
 
@@ -198,8 +201,14 @@ class TextBoxDrawer {
             const auto& run = box_.runs[r];
             if (!run || run->chars.empty()) continue;
             const CharFormatRecord& format = *view_.document->GetCharFormat(run->formatIndex);
-            measure.SetMapping(TextStyleState::Mapping::TwipsBothWays, 100, static_cast<int16_t>(view_.dpiX),
-                               static_cast<int16_t>(view_.dpiY));
+            // Characters advance as the documents' layouts measured them, at one resolution,
+            // whatever the resolution they are drawn at; PDF text keeps the device's.
+            if (pdf)
+                measure.SetMapping(TextStyleState::Mapping::TwipsBothWays, 100,
+                                   static_cast<int16_t>(view_.dpiX), static_cast<int16_t>(view_.dpiY));
+            else
+                measure.SetMapping(TextStyleState::Mapping::Twips, kLayoutMeasureZoom, kLayoutMeasureDpi,
+                                   kLayoutMeasureDpi);
             ApplyFormat(measure, format, format.size, static_cast<uint32_t>(format.color));
             const size_t n = DrawnLength(*run);
             const size_t runStart = chars_.size();

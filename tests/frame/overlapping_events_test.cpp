@@ -36,7 +36,9 @@ struct Heard {
     std::vector<int> pageMoves;  // the pages of the page-move results
     std::vector<uint16_t> screen;
     int screens = 0;
-    int screensBesideAJob = 0;  // sent while a background job was under way
+    int screensBesideAJob = 0;
+    std::vector<uint16_t>
+        intermediate;  // the last intermediate view  // sent while a background job was under way
 };
 Heard gHeard;
 
@@ -51,6 +53,11 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            if (result->detail == 1) {
+                gHeard.intermediate.assign(bitmap->pixels,
+                                           bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+                break;
+            }
             ++gHeard.screens;
             if (GetTaskScheduler().isTaskActive(TaskId::Background)) ++gHeard.screensBesideAJob;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
@@ -302,9 +309,14 @@ TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
     ASSERT_TRUE(doc.pageTable[1].thumbnail);
     Send(GoTo(1));
     Drain();
+    const std::vector<uint16_t> firstPage = gHeard.screen;
+    gHeard.intermediate.clear();
     Send(GoTo(2));
     EXPECT_TRUE(doc.tiles.HasBitmap()) << "no tick yet";
+    const std::vector<uint16_t> shownAtOnce = gHeard.intermediate;
     Drain();
+    EXPECT_FALSE(shownAtOnce.empty()) << "the host was shown the cached picture before any tick";
+    EXPECT_FALSE(shownAtOnce == firstPage) << "and it is the new page";
 }
 
 // The reflow view lays the page out again for a new screen; the reader keeps their place on it,

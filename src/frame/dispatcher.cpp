@@ -477,9 +477,12 @@ bool IsContinuous(const ViewerDocument& document) {
 // the thumbnails of the pages around it may start. In the reflow view it starts at its top:
 // the reflowed page has no margin to skip.
 void FinishPageMove(ViewerDocument& document) {
+    constexpr uint16_t kTwoPageThumbnails = 2;
     constexpr uint16_t kNoThumbnails = 4;
     EngineState& state = GetEngineState();
     if (state.thumbnailMode != kNoThumbnails) state.thumbnailsStarted = 1;
+    // A page picked on the two-page thumbnail screen is shown by itself.
+    if (state.thumbnailMode == kTwoPageThumbnails) state.thumbnailMode = 0;
     ResetCurrentPageState(document, false);
     ClearTouchString(document);
     if (!IsContinuous(document) && document.hasViewFlag(ViewFlag::Reflow)) {

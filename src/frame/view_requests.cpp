@@ -180,6 +180,7 @@ void DispatchPageMove(EngineRequest& request) {
         frame.currentPage = doc->currentPage;
         LoadPageOverview(*doc);
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
+        if (IsPageOverviewAvailable(*doc)) SendViewBitmap(request, doc->zoom);
         SetPageJobPending(*doc);
         StartWorkerJob(request);
         return;
@@ -209,6 +210,8 @@ void DispatchPageMove(EngineRequest& request) {
     NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
     // The page left is not drawn again: whatever runs next loads the new one.
     if (target != previous) ReleaseCurrentPage(*doc);
+    // The host shows what the cache gave at once.
+    SendViewBitmap(request, doc->zoom);
     StartWorkerJob(request);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../ooxml/zip_builder.h"
+#include "base/task.h"
 #include "frame/frame_accessors.h"
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
@@ -35,6 +36,9 @@ struct Heard {
     std::vector<int> pageMoves;  // the pages of the page-move results
     std::vector<uint16_t> screen;
     int screens = 0;
+    int screensBesideAJob = 0;
+    std::vector<uint16_t>
+        intermediate;  // the last intermediate view  // sent while a background job was under way
 };
 Heard gHeard;
 
@@ -49,7 +53,13 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+            if (result->detail == 1) {
+                gHeard.intermediate.assign(bitmap->pixels,
+                                           bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+                break;
+            }
             ++gHeard.screens;
+            if (GetTaskScheduler().isTaskActive(TaskId::Background)) ++gHeard.screensBesideAJob;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
             break;
         }
@@ -299,9 +309,14 @@ TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
     ASSERT_TRUE(doc.pageTable[1].thumbnail);
     Send(GoTo(1));
     Drain();
+    const std::vector<uint16_t> firstPage = gHeard.screen;
+    gHeard.intermediate.clear();
     Send(GoTo(2));
     EXPECT_TRUE(doc.tiles.HasBitmap()) << "no tick yet";
+    const std::vector<uint16_t> shownAtOnce = gHeard.intermediate;
     Drain();
+    EXPECT_FALSE(shownAtOnce.empty()) << "the host was shown the cached picture before any tick";
+    EXPECT_FALSE(shownAtOnce == firstPage) << "and it is the new page";
 }
 
 // The reflow view lays the page out again for a new screen; the reader keeps their place on it,
@@ -389,6 +404,37 @@ TEST_F(OverlappingEvents, APageTurnedToInTheReflowViewShowsWhatSwitchingTheViewT
     }
     ASSERT_FALSE(screens[0].empty());
     EXPECT_TRUE(screens[0] == screens[1]) << "reflow, page 3 against page 3, reflow";
+}
+
+// A redraw asked for while a layout step of a long document is half done waits for that step:
+// the worker draws nothing before the layout has let go of the document.
+TEST_F(OverlappingEvents, AWorkerWaitsForTheLayoutStepUnderWay) {
+    const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
+    gHeard = Heard{};
+    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
+        Tick();
+    ASSERT_TRUE(gHeard.loaded);
+    TaskScheduler& scheduler = GetTaskScheduler();
+    // The open's worker goes on to its end after the host heard of the document.
+    for (int i = 0; i < 1000 && scheduler.isTaskActive(TaskId::Worker); ++i)
+        Tick();
+    ASSERT_TRUE(GetCurrentDocument()->stateFlag) << "the layout goes on";
+    // Ticks until a layout step has started and yielded.
+    for (int i = 0; i < 1000 && !scheduler.isTaskActive(TaskId::Background); ++i)
+        Tick();
+    ASSERT_TRUE(scheduler.isTaskActive(TaskId::Background));
+    const int before = gHeard.screens;
+    gHeard.screensBesideAJob = 0;
+    KxWordEvent redraw{.type = KX_EVENT_REDRAW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&redraw, &Listener), KX_OK);
+    // Short slices and no tick, so that no further layout step is posted.
+    for (int i = 0; i < 100000 && scheduler.isTaskActive(TaskId::Worker); ++i)
+        scheduler.runBackgroundTasks(0);
+    EXPECT_EQ(gHeard.screensBesideAJob, 0);
+    EXPECT_FALSE(scheduler.isTaskActive(TaskId::Worker));
+    EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the step ended";
 }
 
 }  // namespace

@@ -164,6 +164,35 @@ TEST_F(ViewGeometryTest, KeysScrollByStepScreenOrToTheEnd) {
     }
 }
 
+// A page picture that grows keeps its middle where it was, shifted by half the shadow towards
+// the side the shadow falls on; one that shrinks on either axis leaves the origin alone.
+TEST_F(ViewGeometryTest, AGrowingPageStaysCentredBesideItsShadow) {
+    GetFrameContext().view.pageShadowWidth = 5;  // half of it is 2
+    const PixelSize had{200, 300};
+    const struct {
+        uint8_t style;
+        PixelSize grown;
+        Point to;
+    } cases[] = {
+        {0, {200, 300}, {100, 100}},  // unchanged
+        {0, {190, 500}, {100, 100}},  // narrower
+        {0, {300, 290}, {100, 100}},  // lower
+        {0, {300, 500}, {52, 2}},     // both ways, each style its own shift
+        {1, {300, 500}, {52, -2}},    // half the shadow,
+        {2, {300, 500}, {48, -2}},    // towards where it falls
+        {3, {300, 500}, {48, 2}},     // on each side
+        {1, {300, 300}, {52, 100}},   // wider only: the height keeps its place
+        {3, {200, 401}, {100, 52}},   // taller only, by an odd count
+        {2, {201, 300}, {98, 100}},   // a pixel wider: only the shadow moves it
+    };
+    for (const auto& c : cases) {
+        GetFrameContext().view.pageShadowStyle = c.style;
+        doc_->scrollOrigin = {100, 100};
+        RecentreOriginAfterResize(*doc_, c.grown, had);
+        EXPECT_EQ(doc_->scrollOrigin, c.to) << int(c.style) << " " << c.grown.width << "x" << c.grown.height;
+    }
+}
+
 TEST_F(ViewGeometryTest, PageSizesAreEven) {
     for (int twips : {1010, 1000, 1, 0}) {
         page_.header.width = page_.header.height = twips;

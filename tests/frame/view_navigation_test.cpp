@@ -653,12 +653,16 @@ TEST_F(TouchQueryTest, TapsOnTheTwoPageThumbnailScreenTurnToTheTappedPage) {
     EXPECT_EQ(tap(2), KX_OK);
     RunTimer();
     EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "the tapped page is shown by itself";
+    GetEngineState().thumbnailMode = kTwoPageThumbnails;
     EXPECT_EQ(tap(3), KX_OK);
     RunTimer();
     EXPECT_EQ(doc.currentPage, 3);
+    GetEngineState().thumbnailMode = kTwoPageThumbnails;
     EXPECT_EQ(tap(2), KX_OK) << "the last page shows the previous one above it";
     RunTimer();
     EXPECT_EQ(doc.currentPage, 2);
+    GetEngineState().thumbnailMode = kTwoPageThumbnails;
     KxWordEvent down{.type = 24, .parameter = 0, .words = {}};
     EXPECT_EQ(DvSetGUIEvent(&down, &Listener), KX_BUSY);
     EXPECT_EQ(tap(0), KX_OK) << "beside the pictures";

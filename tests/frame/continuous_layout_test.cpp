@@ -348,6 +348,42 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
     GetEngineState().thumbnailsEnabled = false;
 }
 
+TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldFit) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const int32_t oldFit = GetZoomRange(*doc_).min;
+    doc_->zoom = GetFrameContext().minZoom = oldFit;
+    View().GoToPage(1, 1);
+    auto store = [&](int32_t page, int32_t zoom) {
+        const PixelSize size = GetPageSizePixels(*doc_, zoom, page);
+        DibPtr picture = CreateDib(size.width, size.height, 16);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(StorePageImage(*doc_, page, picture.get()));
+    };
+    auto cached = [&](int32_t page) {
+        int32_t width = 0, height = 0;
+        return GetCachedPageImageSize(*doc_, page, width, height);
+    };
+    store(3, oldFit);
+
+    View().OnZoomStep(90, true);
+    const int32_t newFit = GetZoomRange(*doc_).min;
+    ASSERT_NE(newFit, oldFit) << "the turned screen fits the page at another zoom";
+    EXPECT_EQ(doc_->zoom, newFit) << "a view at its fit stays at the fit";
+    EXPECT_EQ(GetFrameContext().minZoom, newFit);
+    EXPECT_FALSE(cached(3)) << "a picture of the old fit is never shown again";
+
+    // A picture of the new fit survives the next change of the frame's least zoom.
+    store(2, newFit);
+    store(3, oldFit);
+    GetFrameContext().minZoom = oldFit;
+    View().UpdateFitZoom();
+    EXPECT_TRUE(cached(2));
+    EXPECT_FALSE(cached(3));
+    GetEngineState().thumbnailsEnabled = false;
+}
+
 TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPictureStretched) {
     GetEngineState().thumbnailsEnabled = true;
     const struct {

@@ -312,10 +312,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateTiles();
-            if (doc.pageView) {
-                doc.pageView->ResetToScreen();
-                if (IsContinuous(doc)) doc.pageView->RelayoutAfterViewChange(oldZoom);
-            }
+            if (doc.pageView) doc.pageView->OnScreenResize(oldZoom);
             return 1;
         },
         0);

@@ -374,13 +374,38 @@ TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldF
     EXPECT_EQ(GetFrameContext().minZoom, newFit);
     EXPECT_FALSE(cached(3)) << "a picture of the old fit is never shown again";
 
-    // A picture of the new fit survives the next change of the frame's least zoom.
+    // Turned back: the pictures of the first fit are the right ones again.
     store(2, newFit);
     store(3, oldFit);
-    GetFrameContext().minZoom = oldFit;
+    View().OnZoomStep(270, true);
+    EXPECT_EQ(GetFrameContext().minZoom, oldFit);
+    EXPECT_FALSE(cached(2));
+    EXPECT_TRUE(cached(3));
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide, kWide, kWide, kWide, kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const int32_t oldFit = GetZoomRange(*doc_).min;
+    doc_->zoom = oldFit;
+    View().GoToPage(1, 1);
     View().UpdateFitZoom();
-    EXPECT_TRUE(cached(2));
-    EXPECT_FALSE(cached(3));
+    const PixelSize size = GetPageSizePixels(*doc_, oldFit, 8);
+    DibPtr picture = CreateDib(size.width, size.height, 16);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(StorePageImage(*doc_, 8, picture.get()));
+
+    SetScreenSize(800, 480);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    ASSERT_NE(doc_->zoom, oldFit);
+    View().OnScreenResize(oldFit);
+    EXPECT_EQ(View().viewRect().right, 799);
+    EXPECT_NE(View().FindPage(1), nullptr) << "laid out again about the current page";
+    EXPECT_EQ(View().FindPage(8), nullptr);
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(GetCachedPageImageSize(*doc_, 8, width, height));
     GetEngineState().thumbnailsEnabled = false;
 }
 

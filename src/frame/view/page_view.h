@@ -184,6 +184,10 @@ class PageView : public HeapObject {
     // the page table's pictures that are not of their page's size at the new fit are dropped,
     // since the view takes only pictures of that size.
     void UpdateFitZoom();
+    // The screen changed size or turned and the document's zoom was chosen for it: the view is
+    // the new screen, and a continuous layout is placed again about the current page's
+    // top-left, its entries showing the pictures that fit the new zoom.
+    void OnScreenResize(int32_t oldZoom);
     // After the view rectangle changed: placed again about the current page's top-left.
     void RelayoutAfterViewChange(int32_t oldZoom);
     // Where the view stands if the document were a column of equal pages without gaps: the
@@ -237,6 +241,8 @@ class PageView : public HeapObject {
     // StartContinuousAt brought into view (0 none): the next drawing takes that object as it is
     // and not the page's cached picture, since a fresh conversion or the picture lacks the marks.
     int32_t markedPage_ = 0;
+    // The fit zoom that the page table's pictures were last held to (UpdateFitZoom).
+    int32_t picturesFitZoom_ = 0;
 };
 
 // Whether the document may be shown in continuous layout at all.

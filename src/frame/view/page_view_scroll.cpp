@@ -173,24 +173,30 @@ int PageView::ZoomToRect(const Rect& rect, int32_t zoom) {
 void PageView::OnZoomStep(int32_t angle, bool relative) {
     const int32_t oldZoom = doc_.zoom;
     const bool fitted = oldZoom == GetZoomRange(doc_).min;
-    // The frame's turn moves its least zoom along; UpdateFitZoom below is what follows the
-    // fit zoom of the layout, and it needs the fit the page table's pictures were made for.
-    FrameContext& frame = GetFrameContext();
-    const int32_t pictureFit = frame.minZoom;
     SetViewRotation(doc_, angle, relative);
-    frame.minZoom = pictureFit;
     const int32_t fit = GetZoomRange(doc_).min;
     doc_.zoom = fitted ? fit : std::max(oldZoom, fit);
     RelayoutAfterViewChange(oldZoom);
     UpdateFitZoom();
 }
 
+void PageView::OnScreenResize(int32_t oldZoom) {
+    constexpr uint32_t kCachedPictureChecks = 3;
+    ResetToScreen();
+    if (!continuous()) return;
+    RelayoutAfterViewChange(oldZoom);
+    CheckCachedBitmaps(kCachedPictureChecks);
+    UpdateFitZoom();
+}
+
 void PageView::UpdateFitZoom() {
     if (!continuous() || doc_.hasViewFlag(ViewFlag::Reflow) || !CanUseContinuousLayout(doc_)) return;
-    FrameContext& frame = GetFrameContext();
+    // The frame's own zoom operations refresh its least zoom as well, so the fit the pictures
+    // were checked against is the view's to remember.
     const int32_t fit = FitZoom();
-    if (fit == frame.minZoom) return;
-    frame.minZoom = fit;
+    GetFrameContext().minZoom = fit;
+    if (fit == picturesFitZoom_) return;
+    picturesFitZoom_ = fit;
     // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
     if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
     for (int32_t page = 1; page <= doc_.pageTableCount; ++page) {

@@ -409,6 +409,34 @@ TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView
     GetEngineState().thumbnailsEnabled = false;
 }
 
+TEST_F(ContinuousLayoutTest, AScrollRequestMovesTheViewByItsStepUpToThePagesEdge) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    ASSERT_EQ(ZoomTo(*doc_, ZoomHow::Value, ZoomFit::None, 200), 1);  // pages 960 wide, view 480
+    View().GoToPage(1, 1);
+    GetFrameContext().scrollStep = 40;
+    auto key = [](ScrollKey code, uint16_t pageWise) {
+        return ScrollRequest{
+            .mode = ScrollMode::Key, .keyCode = uint16_t(code), .pageWise = pageWise, .dx = 0, .dy = 0};
+    };
+    const Rect start = RectOf(1);
+    const int32_t roomRight = start.right - View().viewRect().right;
+    ASSERT_GT(roomRight, 0);
+
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Down, 0)), 1);
+    EXPECT_EQ(RectOf(1).top, start.top - 40) << "a key step is the frame's scroll step";
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Right, 2)), 1);
+    EXPECT_EQ(RectOf(1).right, View().viewRect().right) << "a whole view sideways stops at the page's edge";
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Right, 2)), 0);
+    // The host's drag moves the content: dragging it down shows what lies above.
+    const ScrollRequest drag{.mode = ScrollMode::Delta, .keyCode = 0, .pageWise = 0, .dx = 0, .dy = 25};
+    EXPECT_EQ(View().OnScroll(drag), 1);
+    EXPECT_EQ(RectOf(1).top, start.top - 15);
+    // Turned a quarter, the host's "down" key moves the view along the page's width.
+    doc_->rotation = 90;
+    EXPECT_EQ(View().ScrollDeltaForRequest(key(ScrollKey::Down, 0)).y, 0);
+}
+
 TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPictureStretched) {
     GetEngineState().thumbnailsEnabled = true;
     const struct {

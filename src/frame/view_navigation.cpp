@@ -183,23 +183,11 @@ int32_t TargetZoom(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value)
     return value;
 }
 
-int ZoomContinuous(ViewerDocument& doc, int32_t requested) {
-    const ZoomRange range = GetZoomRange(doc);
-    const int32_t zoom = std::clamp(requested, std::max(range.min, 1), std::max(range.max, 1));
-    const int32_t old = doc.zoom;
-    if (zoom == old) return 1;
-    doc.previousZoom = old;
-    doc.zoom = zoom;
-    doc.pageView->ZoomAbout(GetViewAnchorPoint(doc), old, zoom);
-    doc.pageView->ChooseCurrentPage();
-    return 1;
-}
-
 int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     const auto& zoom = request.payload<ZoomRequest>();
     switch (static_cast<ZoomEvent>(request.origin)) {
         case ZoomEvent::Reflow:
-            ToggleReflowView(doc);
+            ToggleReflowMode(doc);
             return 1;
         case ZoomEvent::TextOnly:
             ToggleTextOnlyView(doc);
@@ -211,7 +199,7 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
         case ZoomEvent::Actual:
         case ZoomEvent::FitPage:
             if (doc.hasViewFlag(ViewFlag::Reflow)) {
-                ToggleReflowView(doc);
+                ToggleReflowMode(doc);
                 return 1;
             }
             if (doc.category != DocumentCategory::Image && doc.hasViewFlag(ViewFlag::TextOnly)) {
@@ -226,71 +214,6 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
 }
 
 // --- Scroll ---------------------------------------------------------------------------
-
-// A key as the host's screen means it, in the view's own turned frame: the content the
-// host sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
-ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
-    constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
-    int index = 0;
-    while (kOrder[index] != key)
-        ++index;
-    const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
-    return kOrder[(index + 4 - turns) % 4];
-}
-
-// A drag on the host's screen in the view's frame (the view is the screen turned back). The
-// host's words may be any value: the most negative one is taken as its opposite's negation.
-Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
-    dx = std::max(dx, -INT32_MAX);
-    dy = std::max(dy, -INT32_MAX);
-    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
-        case kQuarterTurn:
-            return {dy, -dx};
-        case kHalfTurn:
-            return {-dx, -dy};
-        case kHalfTurn + kQuarterTurn:
-            return {-dy, dx};
-        default:
-            return {dx, dy};
-    }
-}
-
-// The view's own move for a key step of the continuous layout: positive moves down the
-// document.
-Point KeyDelta(const ViewerDocument& doc, ScrollKey key, bool wholeView) {
-    const Rect& view = doc.pageView->viewRect();
-    const bool horizontal = key == ScrollKey::Left || key == ScrollKey::Right;
-    const int32_t amount =
-        wholeView ? (horizontal ? RectWidth(view) : RectHeight(view)) : GetFrameContext().scrollStep;
-    switch (key) {
-        case ScrollKey::Up:
-            return {0, -amount};
-        case ScrollKey::Down:
-            return {0, amount};
-        case ScrollKey::Left:
-            return {-amount, 0};
-        case ScrollKey::Right:
-            return {amount, 0};
-    }
-    return {0, 0};
-}
-
-int ScrollContinuous(ViewerDocument& doc, const ScrollRequest& scroll) {
-    PageView& view = *doc.pageView;
-    Point delta;
-    if (scroll.mode == ScrollMode::Key)
-        delta = KeyDelta(doc, TurnKey(static_cast<ScrollKey>(scroll.keyCode), doc.rotation),
-                         scroll.pageWise != 0);
-    else {
-        const Point drag = TurnDelta(scroll.dx, scroll.dy, doc.rotation);
-        delta = {-drag.x, -drag.y};
-    }
-    const Point clamped = view.GetScrollFlags(delta);
-    if (clamped.x == 0 && clamped.y == 0) return 0;
-    view.ScrollBy(clamped.x, clamped.y);
-    view.ChooseCurrentPage();
-    return 1;
-}
 
 int ScrollSinglePage(ViewerDocument& doc, const ScrollRequest& scroll) {
     if (scroll.mode == ScrollMode::Key) {
@@ -321,16 +244,10 @@ bool IsKnownKey(uint16_t code) {
 
 int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return -1;
-    const int32_t oldZoom = doc.zoom;
-    const bool continuous = IsContinuous(doc);
-    // A continuous view at its fit (the largest page whole in the view) stays at the new fit.
-    const bool fitted = continuous && oldZoom == GetZoomRange(doc).min;
-    SetViewRotation(doc, angle, relative);
-    if (continuous) {
-        const int32_t fit = GetZoomRange(doc).min;
-        doc.zoom = fitted ? fit : std::max(oldZoom, fit);
-        doc.pageView->RelayoutAfterViewChange(oldZoom);
-    }
+    if (IsContinuous(doc))
+        doc.pageView->OnZoomStep(angle, relative);
+    else
+        SetViewRotation(doc, angle, relative);
     doc.tiles.InvalidateTiles();
     return doc.rotation;
 }
@@ -395,10 +312,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateTiles();
-            if (doc.pageView) {
-                doc.pageView->ResetToScreen();
-                if (IsContinuous(doc)) doc.pageView->RelayoutAfterViewChange(oldZoom);
-            }
+            if (doc.pageView) doc.pageView->OnScreenResize(oldZoom);
             return 1;
         },
         0);
@@ -429,18 +343,7 @@ PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
 int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
     const PageShare share = ShareOfPage(x, y, doc.overview.box, doc.rotation);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (IsContinuous(doc)) {
-        PageView& pages = *doc.pageView;
-        const PageViewEntry* entry = pages.FindPage(doc.currentPage);
-        if (!entry) return 0;
-        const Point point{entry->rect.left + SaturateCast<int32_t>(share.x * RectWidth(entry->rect)),
-                          entry->rect.top + SaturateCast<int32_t>(share.y * RectHeight(entry->rect))};
-        const Point clamped = pages.GetScrollFlags({point.x - view.width / 2, point.y - view.height / 2});
-        if (clamped.x == 0 && clamped.y == 0) return 0;
-        pages.ScrollBy(clamped.x, clamped.y);
-        pages.ChooseCurrentPage();
-        return 1;
-    }
+    if (IsContinuous(doc)) return doc.pageView->ScrollToOverviewPoint(share.x, share.y);
     const Point point{SaturateCast<int32_t>(share.x * GetPageWidthPixels(doc, doc.zoom)),
                       SaturateCast<int32_t>(share.y * GetPageHeightPixels(doc, doc.zoom))};
     const Point origin = doc.scrollOrigin;
@@ -508,6 +411,34 @@ EntryResult HandleThumbnailTap(ViewerDocument& doc, const KxWordEvent& event, Kx
 }
 
 }  // namespace
+
+// A key as the host's screen means it, in the view's own turned frame: the content the
+// host sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
+ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
+    constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
+    int index = 0;
+    while (kOrder[index] != key)
+        ++index;
+    const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
+    return kOrder[(index + 4 - turns) % 4];
+}
+
+// A drag on the host's screen in the view's frame (the view is the screen turned back). The
+// host's words may be any value: the most negative one is taken as its opposite's negation.
+Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
+    dx = std::max(dx, -INT32_MAX);
+    dy = std::max(dy, -INT32_MAX);
+    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
+        case kQuarterTurn:
+            return {dy, -dx};
+        case kHalfTurn:
+            return {-dx, -dy};
+        case kHalfTurn + kQuarterTurn:
+            return {-dy, dx};
+        default:
+            return {dx, dy};
+    }
+}
 
 // --- Event handlers -------------------------------------------------------------------
 
@@ -608,7 +539,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             const int32_t target = TargetZoom(doc, how, fit, value);
             if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
             const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
-            if (IsContinuous(doc)) return ZoomContinuous(doc, limited);
+            if (IsContinuous(doc)) return doc.pageView->OnZoom(limited);
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
             doc.tiles.InvalidateTiles();
@@ -639,16 +570,7 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
             // The rectangle's centre goes to the screen's centre.
             const Point centre = RectCenter(screenRect);
             doc.viewAnchor = {screen.width / 2, screen.height / 2};
-            if (IsContinuous(doc)) {
-                PageView& pages = *doc.pageView;
-                pages.ScrollBy(centre.x - screen.width / 2, centre.y - screen.height / 2);
-                const int done = ZoomContinuous(doc, static_cast<int32_t>(zoom));
-                // The first page does not start below the view's top, nor the last end above
-                // its bottom, wherever the rectangle's centre took them.
-                pages.FixEnds(doc.zoom);
-                pages.ChooseCurrentPage();
-                return done;
-            }
+            if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
             ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
             const int done = SetZoom(doc, static_cast<int32_t>(zoom));
             doc.viewAnchor = {-1, -1};
@@ -675,7 +597,8 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
     if (!doc.hasContent()) return 0;
     if (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode)) return 0;
     return NonCancellable(
-        [&] { return IsContinuous(doc) ? ScrollContinuous(doc, scroll) : ScrollSinglePage(doc, scroll); }, 0);
+        [&] { return IsContinuous(doc) ? doc.pageView->OnScroll(scroll) : ScrollSinglePage(doc, scroll); },
+        0);
 }
 
 int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {

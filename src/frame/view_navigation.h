@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "frame/page_geometry.h"
 #include "frame/view_events.h"
 #include "kxengine/events.h"
 
@@ -70,6 +71,11 @@ int ZoomAtPoint(ViewerDocument& doc, int32_t x, int32_t y);
 int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom);
 // Where the view stands on the document, in view pixels, so that moves can be measured.
 Point GetScrollPosition(const ViewerDocument& doc);
+// A key as the host's screen means it, in the view's own turned frame: the content the host
+// sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
+ScrollKey TurnKey(ScrollKey key, int32_t rotation);
+// A drag on the host's screen in the view's frame (the view is the screen turned back).
+Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation);
 // The key that a scroll event (21 to 24) stands for, as the host's screen means it.
 uint16_t KeyForScrollEvent(uint16_t type);
 

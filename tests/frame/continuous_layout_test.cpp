@@ -348,6 +348,95 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
     GetEngineState().thumbnailsEnabled = false;
 }
 
+TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldFit) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const int32_t oldFit = GetZoomRange(*doc_).min;
+    doc_->zoom = GetFrameContext().minZoom = oldFit;
+    View().GoToPage(1, 1);
+    auto store = [&](int32_t page, int32_t zoom) {
+        const PixelSize size = GetPageSizePixels(*doc_, zoom, page);
+        DibPtr picture = CreateDib(size.width, size.height, 16);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(StorePageImage(*doc_, page, picture.get()));
+    };
+    auto cached = [&](int32_t page) {
+        int32_t width = 0, height = 0;
+        return GetCachedPageImageSize(*doc_, page, width, height);
+    };
+    store(3, oldFit);
+
+    View().OnZoomStep(90, true);
+    const int32_t newFit = GetZoomRange(*doc_).min;
+    ASSERT_NE(newFit, oldFit) << "the turned screen fits the page at another zoom";
+    EXPECT_EQ(doc_->zoom, newFit) << "a view at its fit stays at the fit";
+    EXPECT_EQ(GetFrameContext().minZoom, newFit);
+    EXPECT_FALSE(cached(3)) << "a picture of the old fit is never shown again";
+
+    // Turned back: the pictures of the first fit are the right ones again.
+    store(2, newFit);
+    store(3, oldFit);
+    View().OnZoomStep(270, true);
+    EXPECT_EQ(GetFrameContext().minZoom, oldFit);
+    EXPECT_FALSE(cached(2));
+    EXPECT_TRUE(cached(3));
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide, kWide, kWide, kWide, kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const int32_t oldFit = GetZoomRange(*doc_).min;
+    doc_->zoom = oldFit;
+    View().GoToPage(1, 1);
+    View().UpdateFitZoom();
+    const PixelSize size = GetPageSizePixels(*doc_, oldFit, 8);
+    DibPtr picture = CreateDib(size.width, size.height, 16);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(StorePageImage(*doc_, 8, picture.get()));
+
+    SetScreenSize(800, 480);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    ASSERT_NE(doc_->zoom, oldFit);
+    View().OnScreenResize(oldFit);
+    EXPECT_EQ(View().viewRect().right, 799);
+    EXPECT_NE(View().FindPage(1), nullptr) << "laid out again about the current page";
+    EXPECT_EQ(View().FindPage(8), nullptr);
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(GetCachedPageImageSize(*doc_, 8, width, height));
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+TEST_F(ContinuousLayoutTest, AScrollRequestMovesTheViewByItsStepUpToThePagesEdge) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    ASSERT_EQ(ZoomTo(*doc_, ZoomHow::Value, ZoomFit::None, 200), 1);  // pages 960 wide, view 480
+    View().GoToPage(1, 1);
+    GetFrameContext().scrollStep = 40;
+    auto key = [](ScrollKey code, uint16_t pageWise) {
+        return ScrollRequest{
+            .mode = ScrollMode::Key, .keyCode = uint16_t(code), .pageWise = pageWise, .dx = 0, .dy = 0};
+    };
+    const Rect start = RectOf(1);
+    const int32_t roomRight = start.right - View().viewRect().right;
+    ASSERT_GT(roomRight, 0);
+
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Down, 0)), 1);
+    EXPECT_EQ(RectOf(1).top, start.top - 40) << "a key step is the frame's scroll step";
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Right, 2)), 1);
+    EXPECT_EQ(RectOf(1).right, View().viewRect().right) << "a whole view sideways stops at the page's edge";
+    EXPECT_EQ(View().OnScroll(key(ScrollKey::Right, 2)), 0);
+    // The host's drag moves the content: dragging it down shows what lies above.
+    const ScrollRequest drag{.mode = ScrollMode::Delta, .keyCode = 0, .pageWise = 0, .dx = 0, .dy = 25};
+    EXPECT_EQ(View().OnScroll(drag), 1);
+    EXPECT_EQ(RectOf(1).top, start.top - 15);
+    // Turned a quarter, the host's "down" key moves the view along the page's width.
+    doc_->rotation = 90;
+    EXPECT_EQ(View().ScrollDeltaForRequest(key(ScrollKey::Down, 0)).y, 0);
+}
+
 TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPictureStretched) {
     GetEngineState().thumbnailsEnabled = true;
     const struct {

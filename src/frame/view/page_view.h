@@ -17,6 +17,7 @@
 namespace kx {
 
 class PageObjectPage;
+struct ScrollRequest;
 class ViewerDocument;
 
 enum class LayoutMode : int32_t { SinglePage = 0, Continuous = 1 };
@@ -158,8 +159,35 @@ class PageView : public HeapObject {
     Point GetScrollFlags(Point delta) const;
     // Moves every entry by (-dx, -dy), fills the view again and drops what left it.
     void ScrollBy(int32_t dx, int32_t dy);
+    // The move of the view a scroll request asks for (a key step of the frame's scroll step or
+    // of a whole view, or the host's drag turned into the view's frame), clamped as above.
+    Point ScrollDeltaForRequest(const ScrollRequest& request) const;
+    // A scroll request: the view moves by its clamped delta and the page that shows most of
+    // itself becomes the current one. 1 when the view moved.
+    int OnScroll(const ScrollRequest& request);
+    // A tap in the page overview's box, at (shareX, shareY) of the page it shows: the view is
+    // centred on that point of the current page, as far as the clamp lets it. 1 when it moved.
+    int ScrollToOverviewPoint(double shareX, double shareY);
     // The zoom becomes `zoom`, the view point under the anchor staying in place.
     void ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom);
+    // A zoom request: the zoom becomes `requested` inside the zoom range, about the view's
+    // anchor, and the page that shows most of itself becomes the current one. Always 1.
+    int OnZoom(int32_t requested);
+    // A zoom to a rectangle of the view (already turned back by the rotation) at `zoom`: its
+    // centre goes to the view's centre and the ends of the document stay at the view's edges.
+    int ZoomToRect(const Rect& rect, int32_t zoom);
+    // A turn of the view (to `angle`, or by it when relative): a view at its fit zoom stays at
+    // the new fit zoom, another keeps its zoom unless that is below the new fit; the pages are
+    // placed again about the current page's top-left.
+    void OnZoomStep(int32_t angle, bool relative);
+    // The frame's least zoom follows the continuous layout's fit zoom; when the fit changes,
+    // the page table's pictures that are not of their page's size at the new fit are dropped,
+    // since the view takes only pictures of that size.
+    void UpdateFitZoom();
+    // The screen changed size or turned and the document's zoom was chosen for it: the view is
+    // the new screen, and a continuous layout is placed again about the current page's
+    // top-left, its entries showing the pictures that fit the new zoom.
+    void OnScreenResize(int32_t oldZoom);
     // After the view rectangle changed: placed again about the current page's top-left.
     void RelayoutAfterViewChange(int32_t oldZoom);
     // Where the view stands if the document were a column of equal pages without gaps: the
@@ -213,6 +241,8 @@ class PageView : public HeapObject {
     // StartContinuousAt brought into view (0 none): the next drawing takes that object as it is
     // and not the page's cached picture, since a fresh conversion or the picture lacks the marks.
     int32_t markedPage_ = 0;
+    // The fit zoom that the page table's pictures were last held to (UpdateFitZoom).
+    int32_t picturesFitZoom_ = 0;
 };
 
 // Whether the document may be shown in continuous layout at all.

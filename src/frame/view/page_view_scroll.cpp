@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/checked.h"
 #include "frame/frame_context.h"
+#include "frame/page_cache.h"
 #include "frame/page_geometry.h"
 #include "frame/view/page_view.h"
+#include "frame/view_navigation.h"
 #include "frame/viewer_document.h"
+#include "frame/zoom.h"
 
 namespace kx {
 
@@ -91,10 +95,116 @@ void PageView::ScrollBy(int32_t dx, int32_t dy) {
     if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
 }
 
+Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
+    if (request.mode != ScrollMode::Key) {
+        // The host's words move the content; the view moves the other way.
+        const Point drag = TurnDelta(request.dx, request.dy, doc_.rotation);
+        return GetScrollFlags({-drag.x, -drag.y});
+    }
+    const ScrollKey key = TurnKey(static_cast<ScrollKey>(request.keyCode), doc_.rotation);
+    const bool horizontal = key == ScrollKey::Left || key == ScrollKey::Right;
+    const int32_t amount = request.pageWise == 0 ? GetFrameContext().scrollStep
+                           : horizontal          ? RectWidth(viewRect_)
+                                                 : RectHeight(viewRect_);
+    switch (key) {
+        case ScrollKey::Up:
+            return GetScrollFlags({0, -amount});
+        case ScrollKey::Down:
+            return GetScrollFlags({0, amount});
+        case ScrollKey::Left:
+            return GetScrollFlags({-amount, 0});
+        case ScrollKey::Right:
+            return GetScrollFlags({amount, 0});
+    }
+    return {0, 0};
+}
+
+int PageView::OnScroll(const ScrollRequest& request) {
+    const Point delta = ScrollDeltaForRequest(request);
+    if (delta.x == 0 && delta.y == 0) return 0;
+    ScrollBy(delta.x, delta.y);
+    ChooseCurrentPage();
+    return 1;
+}
+
+int PageView::ScrollToOverviewPoint(double shareX, double shareY) {
+    const PageViewEntry* entry = FindPage(doc_.currentPage);
+    if (!entry) return 0;
+    const PixelSize view = GetRotatedScreenSize(doc_);
+    const Point point{entry->rect.left + SaturateCast<int32_t>(shareX * RectWidth(entry->rect)),
+                      entry->rect.top + SaturateCast<int32_t>(shareY * RectHeight(entry->rect))};
+    const Point delta = GetScrollFlags({point.x - view.width / 2, point.y - view.height / 2});
+    if (delta.x == 0 && delta.y == 0) return 0;
+    ScrollBy(delta.x, delta.y);
+    ChooseCurrentPage();
+    return 1;
+}
+
 void PageView::ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom) {
     if (entries_.empty()) return;
     Relayout(anchor, oldZoom, zoom);
     if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+}
+
+int PageView::OnZoom(int32_t requested) {
+    const ZoomRange range = GetZoomRange(doc_);
+    const int32_t zoom = std::clamp(requested, std::max(range.min, 1), std::max(range.max, 1));
+    const int32_t old = doc_.zoom;
+    if (zoom == old) return 1;
+    doc_.previousZoom = old;
+    doc_.zoom = zoom;
+    ZoomAbout(GetViewAnchorPoint(doc_), old, zoom);
+    ChooseCurrentPage();
+    return 1;
+}
+
+int PageView::ZoomToRect(const Rect& rect, int32_t zoom) {
+    const PixelSize screen = GetRotatedScreenSize(doc_);
+    const Point centre = RectCenter(rect);
+    ScrollBy(centre.x - screen.width / 2, centre.y - screen.height / 2);
+    const int done = OnZoom(zoom);
+    // The first page does not start below the view's top, nor the last end above its bottom,
+    // wherever the rectangle's centre took them.
+    FixEnds(doc_.zoom);
+    ChooseCurrentPage();
+    return done;
+}
+
+void PageView::OnZoomStep(int32_t angle, bool relative) {
+    const int32_t oldZoom = doc_.zoom;
+    const bool fitted = oldZoom == GetZoomRange(doc_).min;
+    SetViewRotation(doc_, angle, relative);
+    const int32_t fit = GetZoomRange(doc_).min;
+    doc_.zoom = fitted ? fit : std::max(oldZoom, fit);
+    RelayoutAfterViewChange(oldZoom);
+    UpdateFitZoom();
+}
+
+void PageView::OnScreenResize(int32_t oldZoom) {
+    constexpr uint32_t kCachedPictureChecks = 3;
+    ResetToScreen();
+    if (!continuous()) return;
+    RelayoutAfterViewChange(oldZoom);
+    CheckCachedBitmaps(kCachedPictureChecks);
+    UpdateFitZoom();
+}
+
+void PageView::UpdateFitZoom() {
+    if (!continuous() || doc_.hasViewFlag(ViewFlag::Reflow) || !CanUseContinuousLayout(doc_)) return;
+    // The frame's own zoom operations refresh its least zoom as well, so the fit the pictures
+    // were checked against is the view's to remember.
+    const int32_t fit = FitZoom();
+    GetFrameContext().minZoom = fit;
+    if (fit == picturesFitZoom_) return;
+    picturesFitZoom_ = fit;
+    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
+    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
+    for (int32_t page = 1; page <= doc_.pageTableCount; ++page) {
+        int32_t width = 0, height = 0;
+        if (!GetCachedPageImageSize(doc_, page, width, height)) continue;
+        const PixelSize size = GetPageSizePixels(doc_, fit, page);
+        if (width != size.width || height != size.height) ReleasePageCacheEntry(doc_, page, true);
+    }
 }
 
 void PageView::RelayoutAfterViewChange(int32_t oldZoom) {

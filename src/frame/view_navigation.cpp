@@ -187,7 +187,7 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     const auto& zoom = request.payload<ZoomRequest>();
     switch (static_cast<ZoomEvent>(request.origin)) {
         case ZoomEvent::Reflow:
-            ToggleReflowMode(doc);
+            ToggleReflowView(doc);
             return 1;
         case ZoomEvent::TextOnly:
             ToggleTextOnlyView(doc);
@@ -199,7 +199,7 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
         case ZoomEvent::Actual:
         case ZoomEvent::FitPage:
             if (doc.hasViewFlag(ViewFlag::Reflow)) {
-                ToggleReflowMode(doc);
+                ToggleReflowView(doc);
                 return 1;
             }
             if (doc.category != DocumentCategory::Image && doc.hasViewFlag(ViewFlag::TextOnly)) {

@@ -233,7 +233,7 @@ void LeaveReflowLayout(ViewerDocument& doc) {
 
 }  // namespace
 
-void ToggleReflowMode(ViewerDocument& doc) {
+void ToggleReflowView(ViewerDocument& doc) {
     if (doc.category == DocumentCategory::Image) {
         SetZoom(doc, ComputeFitZoom(doc, FitMode::Page));
         return;

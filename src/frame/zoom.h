@@ -36,7 +36,7 @@ int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool 
 void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative);
 
 // Switch the reflow view and the text-only view on and off, keeping the view to return to.
-void ToggleReflowMode(ViewerDocument& doc);
+void ToggleReflowView(ViewerDocument& doc);
 void ToggleTextOnlyView(ViewerDocument& doc);
 
 // Bits of GetZoomLevelFlags.

@@ -520,7 +520,7 @@ TEST_F(TextViewTest, SwitchingTheReflowViewForgetsTheSearchAndItsMarks) {
         SCOPED_TRACE(turn);
         ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
         ASSERT_FALSE(MarkedUnits(2, 0, 2).empty());
-        ToggleReflowMode(doc);
+        ToggleReflowView(doc);
         EXPECT_TRUE(doc.text.search.text.IsEmpty());
         EXPECT_EQ(doc.text.search.state, SearchState::Idle);
         EXPECT_TRUE(MarkedUnits(2, 0, 1).empty());

@@ -303,11 +303,11 @@ TEST_F(ViewGeometryTest, ReflowAndTextOnlyReturnToTheViewTheyLeft) {
     doc_->viewFlags = kDefaultViewFlags;
     doc_->zoom = 150;
     doc_->scrollOrigin = {40, 60};
-    ToggleReflowMode(*doc_);
+    ToggleReflowView(*doc_);
     EXPECT_EQ(doc_->viewFlags, uint16_t(ViewFlag::Reflow));
     EXPECT_EQ(doc_->zoom, 150);  // within the reflow range 75 to 200
     doc_->scrollOrigin = {0, 5};
-    ToggleReflowMode(*doc_);
+    ToggleReflowView(*doc_);
     EXPECT_EQ(doc_->viewFlags, kDefaultViewFlags);
     EXPECT_EQ(doc_->scrollOrigin, (Point{40, 60}));
     // Text only over the page view, with the overview turned on meanwhile.

@@ -16,13 +16,21 @@ class AnchorLink {
     AnchorLink() = default;
     AnchorLink(const AnchorLink&) = delete;
     // Names the same paragraph as `other`.
-    AnchorLink& operator=(const AnchorLink& other) { return *this = other.target_; }
+    AnchorLink& operator=(const AnchorLink& other) {
+        if (this == &other) return *this;
+        *this = other.target_;
+        lost_ = other.lost_;
+        return *this;
+    }
     AnchorLink& operator=(ParagraphNode* paragraph);
     ~AnchorLink() { *this = nullptr; }
 
     ParagraphNode* get() const { return target_; }
     operator ParagraphNode*() const { return target_; }
     ParagraphNode* operator->() const { return target_; }
+    // Whether the paragraph last named was destroyed with nothing named since: the frame is still
+    // anchored in the text (its anchor cell is found again by the frame's id), not free on its page.
+    bool lost() const { return lost_; }
 
   private:
     friend class AnchoredBy;
@@ -30,6 +38,7 @@ class AnchorLink {
     // The other links that name the same paragraph.
     AnchorLink* next_ = nullptr;
     AnchorLink* prev_ = nullptr;
+    bool lost_ = false;
 };
 
 // The links that name one paragraph; emptied when the paragraph is destroyed. Never copied: a copy

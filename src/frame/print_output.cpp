@@ -411,7 +411,10 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
             SetCurrentDocument(document);
             document->setPassword(password);
             WipeSecret(password, sizeof password);
-            if (!AllocScreenBitmap(*document, true, sheetWidth, sheetHeight)) ThrowException();
+            // No sheet is made ahead of the pages: a page is drawn into a picture of its own
+            // (RenderOutputPage), and a grid page makes the page and screen pictures it draws
+            // into when it is redrawn (PrepareScreenBitmap). A sheet made here would only be
+            // whitened and dropped, beside the page picture, at the job's peak.
             if (DetectViewerDocumentKind(gStatus.path) != 1) return;
             document->category = GetFrameContext().documentCategory;
             document->printing = true;

@@ -41,6 +41,7 @@ struct Heard {
     int failedPages = 0;
     int count = -1;
     bool loaded = false, loadFailed = false, timer = false;
+    int sheetsHeld = 0;  // page files reported while the document held a screen block
 };
 Heard gHeard;
 
@@ -58,10 +59,13 @@ void Listener(const KxResultEvent* result) {
             const unsigned report = static_cast<uint32_t>(print->status) >> 16;
             if (report & KX_PRINT_REPORTS_COUNT)
                 gHeard.count = print->status & 0xFFFF;
-            else if ((report & KX_PRINT_REPORTS_FILE) && print->name)
+            else if ((report & KX_PRINT_REPORTS_FILE) && print->name) {
                 gHeard.files.push_back(print->name);
-            else
+                if (const ViewerDocument* document = GetCurrentDocument(); document && document->screenBlock)
+                    ++gHeard.sheetsHeld;
+            } else {
                 ++gHeard.failedPages;
+            }
             break;
         }
         default:
@@ -412,6 +416,18 @@ TEST_F(PrintTest, APrintedPdfKeepsNoPageWithoutItsWords) {
         ASSERT_GE(printed->pageTableCount, 1);
         EXPECT_EQ(IsStoredRecord(printed->pageTable[0].pageRecord), kept) << path;
         EXPECT_GT(printed->pageTable[0].pageWidth, 0) << path << ": the page's size is still known";
+    }
+}
+
+// A page is drawn into a picture of its own; a sheet beside it would be whitened and never read,
+// and would double the job's peak.
+TEST_F(PrintTest, APrintedPageHoldsNoSheetBesideItsPicture) {
+    const std::string pdf = folder_ / "sheet.pdf";
+    ASSERT_TRUE(test::WriteTextPdf(pdf, {"alpha beta", "gamma"}));
+    for (const std::string& path : {document_, pdf}) {
+        gHeard.sheetsHeld = 0;
+        ASSERT_EQ(Print({.range = "1", .path = path}).size(), 1u) << path;
+        EXPECT_EQ(gHeard.sheetsHeld, 0) << path;
     }
 }
 

@@ -87,7 +87,8 @@ class BoundedStream final : public Stream {
 
 class ContentWalk {
   public:
-    ContentWalk(XRef& xref, uint64_t maxStreamBytes) : xref_(xref), maxStreamBytes_(maxStreamBytes) {}
+    ContentWalk(XRef& xref, ContentGuardMemo& memo, uint64_t maxStreamBytes)
+        : xref_(xref), memo_(memo), maxStreamBytes_(maxStreamBytes) {}
 
     void contents(const Object& contents) {
         if (contents.isRef()) {
@@ -151,22 +152,37 @@ class ContentWalk {
     }
 
     void check(Ref ref, Object& object) {
+        if (memo_.replaced.contains(ref.num)) {
+            cut_ = true;
+            return;
+        }
+        if (memo_.kept.contains(ref.num)) return;
+        if (replace(ref, object)) {
+            memo_.replaced.insert(ref.num);
+            cut_ = true;
+        } else {
+            memo_.kept.insert(ref.num);
+        }
+    }
+
+    // Whether the stream had to be replaced.
+    bool replace(Ref ref, Object& object) {
         Dict& dict = *object.streamGetDict();
         if (NamesImageOnlyFilter(dict)) {
             static const char kNothing[1] = {};
             Object empty(
                 static_cast<Stream*>(new MemStream(kNothing, 0, 0, DictWithoutEncoding(&xref_, dict, 0))));
             xref_.setModifiedObject(&empty, ref);
-            cut_ = true;
-            return;
+            return true;
         }
-        if (DecodedLength(*object.getStream(), maxStreamBytes_) <= maxStreamBytes_) return;
+        if (DecodedLength(*object.getStream(), maxStreamBytes_) <= maxStreamBytes_) return false;
         Object bounded(static_cast<Stream*>(new BoundedStream(std::move(object), maxStreamBytes_)));
         xref_.setModifiedObject(&bounded, ref);
-        cut_ = true;
+        return true;
     }
 
     XRef& xref_;
+    ContentGuardMemo& memo_;
     uint64_t maxStreamBytes_;
     int budget_ = kMaxGuardedStreams;
     bool cut_ = false;
@@ -176,8 +192,8 @@ class ContentWalk {
 
 }  // namespace
 
-bool GuardPageContent(XRef& xref, Page& page, uint64_t maxStreamBytes) {
-    ContentWalk walk(xref, maxStreamBytes);
+bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo, uint64_t maxStreamBytes) {
+    ContentWalk walk(xref, memo, maxStreamBytes);
     const Object pageObject = xref.fetch(page.getRef());
     if (pageObject.isDict()) walk.contents(pageObject.dictLookupNF("Contents"));
     walk.resources(page.getResourceDict());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 class Page;
 class XRef;
@@ -19,8 +20,17 @@ inline constexpr uint64_t kMaxContentStreamBytes = 128ull << 20;
 // Streams one page's check looks at, forms and patterns included.
 inline constexpr int kMaxGuardedStreams = 4096;
 
+// What the checks of one document's pages have found. A stream that several pages draw (a form, a
+// shared background) is read once, and counts as cut on every page that draws it, though after its
+// replacement it reads as a sound stream.
+struct ContentGuardMemo {
+    std::unordered_set<int> kept;      // object numbers read through and left as they are
+    std::unordered_set<int> replaced;  // object numbers set aside or cut
+};
+
 // Replaces what the interpreter must not read; true when part of the page was set aside or cut,
 // so that the page is drawn with a part missing.
-bool GuardPageContent(XRef& xref, Page& page, uint64_t maxStreamBytes = kMaxContentStreamBytes);
+bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo,
+                      uint64_t maxStreamBytes = kMaxContentStreamBytes);
 
 }  // namespace kx

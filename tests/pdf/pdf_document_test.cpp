@@ -347,6 +347,32 @@ TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
+TEST_F(PdfDocumentTest, AFormSetAsideIsMissingOnEveryPageThatDrawsIt) {
+    // Two pages draw one JBIG2 form: once replaced, the form reads as an empty stream, yet the second
+    // page and every redraw still answer that part of the page is missing, and draw the same pixels.
+    const std::string form = StreamObject(HugeJbig2Page(),
+                                          "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                          "/Filter /JBIG2Decode");
+    const std::string page =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R "
+        "/Resources << /XObject << /Fm 5 0 R >> >> >>";
+    auto doc = open(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page,
+        page,
+        form,
+        StreamObject("1 0 0 rg 0 0 50 100 re f /Fm Do"),
+    }));
+    ASSERT_NE(doc, nullptr);
+    for (const int pageIndex : {0, 1, 0, 1}) {
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {.pageIndex = pageIndex}, view.target()), kPdfDrawError) << pageIndex;
+        EXPECT_EQ(view.at(25, 50), kRed565) << pageIndex;
+        EXPECT_EQ(view.at(75, 50), kWhite565) << pageIndex;
+    }
+}
+
 TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
     const std::string head = "1 0 0 rg 0 0 50 100 re f ";
     const std::string content = head + std::string(5000, ' ') + "0 0 1 rg 50 0 50 100 re f";
@@ -358,7 +384,8 @@ TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
     for (const auto& c : cases) {
         auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content}));
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), c.maxBytes), c.cut);
+        ContentGuardMemo memo;
+        EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), memo, c.maxBytes), c.cut);
         View view(100, 100);
         EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
         EXPECT_EQ(view.at(25, 50), kRed565) << c.maxBytes;

@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pdf/decoded_font_stream.h"
@@ -106,37 +107,99 @@ class ContentWalk {
             stream(contents);
     }
 
-    // The forms and tiling patterns of a resource dictionary, and theirs in turn.
+    // The forms, tiling patterns and Type 3 glyph procedures of a resource dictionary, and theirs
+    // in turn.
     void resources(Dict* dict) {
-        pending_.clear();
         if (dict) queueDrawn(*dict);
-        while (!pending_.empty() && budget_ > 0) {
-            const Ref ref = pending_.back();
-            pending_.pop_back();
-            Object object = xref_.fetch(ref);
-            if (!object.isStream() || !IsDrawnContent(*object.streamGetDict())) continue;
-            Object inner = object.streamGetDict()->lookup("Resources");
-            check(ref, object);
-            if (inner.isDict()) queueDrawn(*inner.getDict());
+        drainPending();
+    }
+
+    // The appearance streams of the page's annotations: forms drawn over the page.
+    void annotations(const Object& annots) {
+        const Object list = annots.isRef() ? xref_.fetch(annots.getRef()) : annots.copy();
+        if (!list.isArray()) return;
+        for (int i = 0; i < list.arrayGetLength() && budget_ > 0; ++i) {
+            const Object annot = list.arrayGet(i);
+            if (!annot.isDict()) continue;
+            const Object appearances = annot.dictLookup("AP");
+            if (!appearances.isDict()) continue;
+            for (const char* kind : {"N", "R", "D"}) {
+                const Object& entry = appearances.dictLookupNF(kind);
+                const Object value = entry.isRef() ? xref_.fetch(entry.getRef()) : entry.copy();
+                if (value.isStream()) {
+                    queue(entry, Drawn::AnyStream);
+                } else if (value.isDict()) {  // one appearance for each state
+                    for (int j = 0; j < value.dictGetLength(); ++j)
+                        queue(value.dictGetValNF(j), Drawn::AnyStream);
+                }
+            }
         }
+        drainPending();
     }
 
     bool cut() const { return cut_; }
 
   private:
+    enum class Drawn : uint8_t {
+        FormOrPattern,  // an XObject or pattern entry: only forms and tiling patterns are content
+        AnyStream,      // a glyph procedure or an appearance: content whatever its dictionary says
+        Font,           // a font entry: a Type 3 font's procedures and resources are content
+    };
+    struct Pending {
+        Ref ref;
+        Drawn kind;
+    };
+
     static bool IsDrawnContent(Dict& dict) {
         return dict.lookup("Subtype").isName("Form") || dict.lookup("PatternType").isInt();
     }
 
+    void drainPending() {
+        while (!pending_.empty() && budget_ > 0) {
+            const Pending next = pending_.back();
+            pending_.pop_back();
+            Object object = xref_.fetch(next.ref);
+            if (next.kind == Drawn::Font) {
+                if (object.isDict()) queueType3Font(*object.getDict());
+                continue;
+            }
+            if (!object.isStream()) continue;
+            if (next.kind == Drawn::FormOrPattern && !IsDrawnContent(*object.streamGetDict())) continue;
+            Object inner = object.streamGetDict()->lookup("Resources");
+            check(next.ref, object);
+            if (inner.isDict()) queueDrawn(*inner.getDict());
+        }
+    }
+
+    void queue(const Object& entry, Drawn kind) {
+        if (entry.isRef() && visit(entry.getRef())) pending_.push_back({entry.getRef(), kind});
+    }
+
     void queueDrawn(Dict& resources) {
-        for (const char* kind : {"XObject", "Pattern"}) {
-            const Object entries = resources.lookup(kind);
+        for (const auto& [name, kind] :
+             {std::pair{"XObject", Drawn::FormOrPattern}, std::pair{"Pattern", Drawn::FormOrPattern},
+              std::pair{"Font", Drawn::Font}}) {
+            const Object entries = resources.lookup(name);
             if (!entries.isDict()) continue;
             Dict& dict = *entries.getDict();
-            for (int i = 0; i < dict.getLength(); ++i)
-                if (const Object& value = dict.getValNF(i); value.isRef() && visit(value.getRef()))
-                    pending_.push_back(value.getRef());
+            for (int i = 0; i < dict.getLength(); ++i) {
+                const Object& value = dict.getValNF(i);
+                if (kind == Drawn::Font && value.isDict())
+                    queueType3Font(*value.getDict());
+                else
+                    queue(value, kind);
+            }
         }
+    }
+
+    void queueType3Font(Dict& font) {
+        if (!font.lookup("Subtype").isName("Type3")) return;
+        const Object procedures = font.lookup("CharProcs");
+        if (procedures.isDict())
+            for (int i = 0; i < procedures.dictGetLength(); ++i)
+                queue(procedures.dictGetValNF(i), Drawn::AnyStream);
+        const Object inner = font.lookup("Resources");
+        if (inner.isDict()) queueDrawn(*inner.getDict());
     }
 
     bool visit(Ref ref) {
@@ -187,7 +250,7 @@ class ContentWalk {
     int budget_ = kMaxGuardedStreams;
     bool cut_ = false;
     std::unordered_set<int> seen_;
-    std::vector<Ref> pending_;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace
@@ -197,6 +260,7 @@ bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo, uint64_t m
     const Object pageObject = xref.fetch(page.getRef());
     if (pageObject.isDict()) walk.contents(pageObject.dictLookupNF("Contents"));
     walk.resources(page.getResourceDict());
+    if (pageObject.isDict()) walk.annotations(pageObject.dictLookupNF("Annots"));
     return walk.cut();
 }
 

@@ -1,9 +1,9 @@
 // What poppler may read of a page's content before it draws: the page's content streams and the
-// forms and tiling patterns they reach. A content stream or form that names an image-only filter
-// (JBIG2, DCT, JPX, CCITT fax) is image data that poppler would decode in one piece, whatever its
-// declared size, before it reads a single operator; one whose decoded bytes run past the share of
-// a page is read only up to that share. Either way the stream is replaced in the document's
-// cross-reference table, so every later pass over the page (words, drawing) sees the same bytes.
+// forms, tiling patterns and Type 3 glyph procedures they reach, and its annotations' appearances. A content
+// stream or form that names an image-only filter (JBIG2, DCT, JPX, CCITT fax) is image data that poppler
+// would decode in one piece, whatever its declared size, before it reads a single operator; one whose decoded
+// bytes run past the share of a page is read only up to that share. Either way the stream is replaced in the
+// document's cross-reference table, so every later pass over the page (words, drawing) sees the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -347,6 +347,46 @@ TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
+TEST_F(PdfDocumentTest, GlyphProceduresAndAppearancesInAnImageFilterAreSetAside) {
+    // Poppler reaches both as content by roads of their own: a Type 3 glyph drawn by the page's
+    // text, and an annotation's appearance drawn over the page (which names no form subtype).
+    const std::string jbig2 = StreamObject(HugeJbig2Page(), "/Filter /JBIG2Decode");
+    const struct {
+        const char* what;
+        std::string page;
+        std::string drawing;
+        std::string other;
+    } cases[] = {
+        {"glyph procedure",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+         "/Resources << /Font << /T3 6 0 R >> >> >>",
+         "1 0 0 rg 0 0 50 100 re f BT /T3 10 Tf 60 50 Td (a) Tj ET",
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+         "/FirstChar 97 /LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> "
+         "/CharProcs << /a 5 0 R >> >>"},
+        {"annotation appearance",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [6 0 R] >>",
+         "1 0 0 rg 0 0 50 100 re f",
+         "<< /Type /Annot /Subtype /Square /Rect [50 0 100 100] /AP << /N 5 0 R >> >>"},
+    };
+    for (const auto& c : cases) {
+        auto doc = open(test::AssemblePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            c.page,
+            StreamObject(c.drawing),
+            jbig2,
+            c.other,
+        }));
+        ASSERT_NE(doc, nullptr) << c.what;
+        const auto started = std::chrono::steady_clock::now();
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError) << c.what;
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
+    }
+}
+
 TEST_F(PdfDocumentTest, AFormSetAsideIsMissingOnEveryPageThatDrawsIt) {
     // Two pages draw one JBIG2 form: once replaced, the form reads as an empty stream, yet the second
     // page and every redraw still answer that part of the page is missing, and draw the same pixels.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/decoded_font_stream.h"
+#include "pdf/image_budget.h"
 
 namespace kx {
 namespace {
@@ -33,6 +34,96 @@ bool NamesImageOnlyFilter(Dict& dict) {
         if (IsImageOnlyFilter(filter.arrayGet(i))) return true;
     return false;
 }
+
+// Reads the segment headers of an embedded JBIG2 stream (no file header) and answers the bytes
+// that the largest page or region bitmap it declares would take, which poppler allocates before it
+// decodes a pixel. The segments' data is skipped, not decoded.
+class Jbig2Headers {
+  public:
+    explicit Jbig2Headers(Stream& coded) : in_(coded) {}
+
+    uint64_t largestBitmapBytes() {
+        in_.reset();
+        uint64_t largest = 0;
+        for (int segments = 0; segments < kMaxSegments; ++segments) {
+            uint32_t number = 0, length = 0;
+            uint8_t flags = 0, referred = 0;
+            if (!u32(number) || !u8(flags) || !u8(referred)) break;
+            uint64_t referredCount = referred >> 5;
+            uint64_t skipped = 0;
+            if (referredCount == kLongReferredForm) {
+                uint8_t rest[3];
+                if (!u8(rest[0]) || !u8(rest[1]) || !u8(rest[2])) break;
+                referredCount = (uint64_t{referred & 0x1Fu} << 24) | (uint64_t{rest[0]} << 16) |
+                                (uint64_t{rest[1]} << 8) | rest[2];
+                skipped = (referredCount + 9) / 8;  // retention flags
+            }
+            skipped += referredCount * (number <= 256 ? 1 : number <= 65536 ? 2 : 4);
+            skipped += (flags & kLongPageAssociation) ? 4 : 1;
+            if (!skip(skipped) || !u32(length)) break;
+            const uint8_t type = flags & 0x3F;
+            uint32_t width = 0, height = 0;
+            uint64_t read = 0;
+            if (type == kPageInformation || DeclaresRegion(type)) {
+                if (!u32(width) || !u32(height)) break;
+                read = 8;
+                if (type == kPageInformation && height == UINT32_MAX) {
+                    // A striped page of unknown height is made one stripe high at first.
+                    uint16_t striping = 0;
+                    if (!skip(9) || !u16(striping)) break;
+                    read += 11;
+                    height = striping & 0x7FFF;
+                }
+                largest = std::max(largest, ((uint64_t{width} + 7) / 8) * height);
+            }
+            if (length == UINT32_MAX || length < read || !skip(length - read)) break;
+        }
+        in_.close();
+        return largest;
+    }
+
+  private:
+    static constexpr int kMaxSegments = 4096;
+    static constexpr uint64_t kLongReferredForm = 7;
+    static constexpr uint8_t kLongPageAssociation = 0x40;
+    static constexpr uint8_t kPageInformation = 48;
+
+    // Text, halftone, generic and refinement regions, intermediate or immediate.
+    static bool DeclaresRegion(uint8_t type) {
+        constexpr uint8_t kRegions[] = {4, 6, 7, 20, 22, 23, 36, 38, 39, 40, 42, 43};
+        return std::ranges::find(kRegions, type) != std::end(kRegions);
+    }
+
+    bool u8(uint8_t& value) {
+        const int c = in_.getChar();
+        value = static_cast<uint8_t>(c);
+        return c != EOF;
+    }
+    bool u16(uint16_t& value) {
+        uint8_t high = 0, low = 0;
+        if (!u8(high) || !u8(low)) return false;
+        value = static_cast<uint16_t>((high << 8) | low);
+        return true;
+    }
+    bool u32(uint32_t& value) {
+        uint16_t high = 0, low = 0;
+        if (!u16(high) || !u16(low)) return false;
+        value = (uint32_t{high} << 16) | low;
+        return true;
+    }
+    bool skip(uint64_t bytes) {
+        std::array<unsigned char, 4096> chunk;
+        while (bytes > 0) {
+            const int got =
+                in_.doGetChars(static_cast<int>(std::min<uint64_t>(bytes, chunk.size())), chunk.data());
+            if (got <= 0) return false;
+            bytes -= static_cast<uint64_t>(got);
+        }
+        return true;
+    }
+
+    Stream& in_;
+};
 
 // Reads a stream through, as the interpreter would, up to one byte past `limit`.
 uint64_t DecodedLength(Stream& stream, uint64_t limit) {
@@ -164,6 +255,11 @@ class ContentWalk {
                 continue;
             }
             if (!object.isStream()) continue;
+            if (next.kind == Drawn::FormOrPattern &&
+                object.streamGetDict()->lookup("Subtype").isName("Image")) {
+                checkImage(next.ref, object);
+                continue;
+            }
             if (next.kind == Drawn::FormOrPattern && !IsDrawnContent(*object.streamGetDict())) continue;
             Object inner = object.streamGetDict()->lookup("Resources");
             check(next.ref, object);
@@ -226,6 +322,33 @@ class ContentWalk {
         } else {
             memo_.kept.insert(ref.num);
         }
+    }
+
+    // A JBIG2 image whose coded page or regions are larger than decoding may take is drawn as
+    // nothing: the declared width and height that the device weighs say nothing of them.
+    void checkImage(Ref ref, Object& object) {
+        if (memo_.replaced.contains(ref.num)) {
+            cut_ = true;
+            return;
+        }
+        if (memo_.kept.contains(ref.num)) return;
+        Stream* decoder = object.getStream();
+        Stream* coded = decoder->getKind() == strJBIG2 ? decoder->getNextStream() : nullptr;
+        if (!coded || Jbig2Headers(*coded).largestBitmapBytes() <= kMaxImageDecodeBytes) {
+            memo_.kept.insert(ref.num);
+            return;
+        }
+        static const char kNothing[1] = {};
+        Dict* form = new Dict(&xref_);
+        form->add("Subtype", Object(objName, "Form"));
+        Array* box = new Array(&xref_);
+        for (int i = 0; i < 4; ++i)
+            box->add(Object(0));
+        form->add("BBox", Object(box));
+        Object empty(static_cast<Stream*>(new MemStream(kNothing, 0, 0, Object(form))));
+        xref_.setModifiedObject(&empty, ref);
+        memo_.replaced.insert(ref.num);
+        cut_ = true;
     }
 
     // Whether the stream had to be replaced.

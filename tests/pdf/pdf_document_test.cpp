@@ -105,7 +105,7 @@ struct View {
     uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-constexpr uint16_t kWhite565 = 0xFFFF, kRed565 = 0xF800, kBlue565 = 0x001F;
+constexpr uint16_t kWhite565 = 0xFFFF, kRed565 = 0xF800, kBlue565 = 0x001F, kBlack565 = 0;
 
 TEST(PdfFontName, Normalizes) {
     const struct {
@@ -384,6 +384,47 @@ TEST_F(PdfDocumentTest, GlyphProceduresAndAppearancesInAnImageFilterAreSetAside)
         EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError) << c.what;
         EXPECT_EQ(view.at(25, 50), kRed565) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
+    }
+}
+
+// A JBIG2 page of `size` x `size` pixels, all black, and nothing drawn on it.
+std::string BlackJbig2Page(uint32_t size) {
+    std::string segment = {0, 0, 0, 0, 48, 0, 1, 0, 0, 0, 19};  // page information, 19 bytes of data
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            segment.push_back(static_cast<char>(size >> shift));
+    segment += std::string(8, '\0');  // resolutions
+    segment += {4, 0, 0};             // black by default; not striped
+    return segment;
+}
+
+TEST_F(PdfDocumentTest, AJbig2ImageLargerInsideThanItsSizeIsSetAside) {
+    // The image's width and height are small, but the bitmap its data declares is what poppler
+    // allocates: one of 100,000 x 100,000 is drawn as nothing, one of the image's size is drawn.
+    const struct {
+        uint32_t coded;
+        int answer;
+        uint16_t right;
+    } cases[] = {{100, 0, kBlack565}, {100000, kPdfDrawError, kWhite565}};
+    for (const auto& c : cases) {
+        auto doc = open(test::AssemblePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+            "/Resources << /XObject << /Im 5 0 R >> >> >>",
+            StreamObject("1 0 0 rg 0 0 50 100 re f q 50 0 0 100 50 0 cm /Im Do Q"),
+            StreamObject(BlackJbig2Page(c.coded),
+                         "/Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                         "/ColorSpace /DeviceGray /BitsPerComponent 1 "
+                         "/Filter /JBIG2Decode"),
+        }));
+        ASSERT_NE(doc, nullptr) << c.coded;
+        const auto started = std::chrono::steady_clock::now();
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), c.answer) << c.coded;
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.coded;
+        EXPECT_EQ(view.at(75, 50), c.right) << c.coded;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.coded;
     }
 }
 

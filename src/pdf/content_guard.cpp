@@ -334,7 +334,7 @@ class ContentWalk {
         if (memo_.kept.contains(ref.num)) return;
         Stream* decoder = object.getStream();
         Stream* coded = decoder->getKind() == strJBIG2 ? decoder->getNextStream() : nullptr;
-        if (!coded || Jbig2Headers(*coded).largestBitmapBytes() <= kMaxImageDecodeBytes) {
+        if (!coded || largestJbig2Bitmap(*object.streamGetDict(), *coded) <= kMaxImageDecodeBytes) {
             memo_.kept.insert(ref.num);
             return;
         }
@@ -349,6 +349,19 @@ class ContentWalk {
         xref_.setModifiedObject(&empty, ref);
         memo_.replaced.insert(ref.num);
         cut_ = true;
+    }
+
+    // The segments shared through the image's globals stream are read before its own.
+    uint64_t largestJbig2Bitmap(Dict& image, Stream& coded) {
+        uint64_t largest = Jbig2Headers(coded).largestBitmapBytes();
+        Object parameters = image.lookup("DecodeParms");
+        if (parameters.isArray() && parameters.arrayGetLength() > 0)
+            parameters = parameters.arrayGet(parameters.arrayGetLength() - 1);
+        if (!parameters.isDict()) return largest;
+        Object globals = parameters.dictLookup("JBIG2Globals");
+        if (globals.isStream())
+            largest = std::max(largest, Jbig2Headers(*globals.getStream()).largestBitmapBytes());
+        return largest;
     }
 
     // Whether the stream had to be replaced.

@@ -400,12 +400,15 @@ std::string BlackJbig2Page(uint32_t size) {
 
 TEST_F(PdfDocumentTest, AJbig2ImageLargerInsideThanItsSizeIsSetAside) {
     // The image's width and height are small, but the bitmap its data declares is what poppler
-    // allocates: one of 100,000 x 100,000 is drawn as nothing, one of the image's size is drawn.
+    // allocates: one of 100,000 x 100,000, in the image's data or in the globals it shares, is drawn
+    // as nothing; one of the image's size is drawn.
     const struct {
-        uint32_t coded;
+        uint32_t coded, globals;
         int answer;
         uint16_t right;
-    } cases[] = {{100, 0, kBlack565}, {100000, kPdfDrawError, kWhite565}};
+    } cases[] = {{100, 100, 0, kBlack565},
+                 {100000, 100, kPdfDrawError, kWhite565},
+                 {100, 100000, kPdfDrawError, kWhite565}};
     for (const auto& c : cases) {
         auto doc = open(test::AssemblePdf({
             "<< /Type /Catalog /Pages 2 0 R >>",
@@ -416,7 +419,8 @@ TEST_F(PdfDocumentTest, AJbig2ImageLargerInsideThanItsSizeIsSetAside) {
             StreamObject(BlackJbig2Page(c.coded),
                          "/Type /XObject /Subtype /Image /Width 100 /Height 100 "
                          "/ColorSpace /DeviceGray /BitsPerComponent 1 "
-                         "/Filter /JBIG2Decode"),
+                         "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 6 0 R >>"),
+            StreamObject(BlackJbig2Page(c.globals)),
         }));
         ASSERT_NE(doc, nullptr) << c.coded;
         const auto started = std::chrono::steady_clock::now();

@@ -54,10 +54,26 @@ bool NarrowNameIs(const OleDirEntry& entry, std::string_view name) {
     return entry.name[name.size()] == 0;
 }
 
-// The root is the type-5 entry that opens the directory. Its name is not consulted: writers name it
-// "Root Entry" as a rule, but some name it after the folder the file was saved from.
-bool IsRootEntry(const Vector<OleDirEntry>& entries) {
-    return !entries.empty() && entries.front().type == OleEntryType::Root;
+// The root is a type-5 entry. The one that opens the directory is the root whatever its name:
+// writers name it "Root Entry" as a rule, but some name it after the folder the file was saved from,
+// or leave it unnamed. Further on, a type-5 entry is taken as the root only by that name ("R" alone
+// in old writers, its one unit in either byte order).
+bool IsRootEntry(const OleDirEntry& entry, size_t index) {
+    constexpr uint16_t kLetterR = 0x0052;
+    constexpr uint16_t kSwappedLetterR = 0x5200;
+    constexpr uint16_t kRootEntryNameLength = 22;  // "Root Entry" and its terminator
+    if (entry.type != OleEntryType::Root) return false;
+    if (index == 0) return true;
+    const uint16_t first = entry.name[0];
+    return (first == kLetterR && entry.nameLength == kRootEntryNameLength) ||
+           ((first == kLetterR || first == kSwappedLetterR) && entry.nameLength == 2);
+}
+
+// The root entry, or null when the directory has none.
+const OleDirEntry* FindRootEntry(const Vector<OleDirEntry>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (IsRootEntry(entries[i], i)) return &entries[i];
+    return nullptr;
 }
 
 OleDirEntry DecodeDirEntry(ByteReader in) {
@@ -314,7 +330,7 @@ bool OleFile::LoadDirectory(const Header& header) {
         if (next == sector || next == kEndOfChain || next == kFatSectorMark || seen.Contains(next)) break;
         sector = next;
     }
-    if (!IsRootEntry(entries_)) return false;
+    if (!FindRootEntry(entries_)) return false;
     SectorSet walked(entries_.size());
     nesting_ = 0;
     rememberedSlot_ = kNoEntry;
@@ -347,7 +363,7 @@ bool OleFile::WalkDirectoryTree(uint32_t id, uint16_t depth, SectorSet& walked) 
 }
 
 void OleFile::BuildStreams(const Header& header) {
-    const OleDirEntry* root = &entries_.front();
+    const OleDirEntry* root = FindRootEntry(entries_);
     for (const OleDirEntry& entry : entries_) {
         if (entry.depth > 1 || entry.nameLength == 0) continue;
         if (!IsChainLink(entry.startSector) || entry.size == 0) continue;

@@ -1,12 +1,13 @@
 // What poppler may read of a page's content before it draws: the page's content streams and the
-// forms and tiling patterns they reach. A content stream or form that names an image-only filter
-// (JBIG2, DCT, JPX, CCITT fax) is image data that poppler would decode in one piece, whatever its
-// declared size, before it reads a single operator; one whose decoded bytes run past the share of
-// a page is read only up to that share. Either way the stream is replaced in the document's
-// cross-reference table, so every later pass over the page (words, drawing) sees the same bytes.
+// forms, tiling patterns and Type 3 glyph procedures they reach, and its annotations' appearances. A content
+// stream or form that names an image-only filter (JBIG2, DCT, JPX, CCITT fax) is image data that poppler
+// would decode in one piece, whatever its declared size, before it reads a single operator; one whose decoded
+// bytes run past the share of a page is read only up to that share. Either way the stream is replaced in the
+// document's cross-reference table, so every later pass over the page (words, drawing) sees the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 class Page;
 class XRef;
@@ -19,8 +20,17 @@ inline constexpr uint64_t kMaxContentStreamBytes = 128ull << 20;
 // Streams one page's check looks at, forms and patterns included.
 inline constexpr int kMaxGuardedStreams = 4096;
 
+// What the checks of one document's pages have found. A stream that several pages draw (a form, a
+// shared background) is read once, and counts as cut on every page that draws it, though after its
+// replacement it reads as a sound stream.
+struct ContentGuardMemo {
+    std::unordered_set<int> kept;      // object numbers read through and left as they are
+    std::unordered_set<int> replaced;  // object numbers set aside or cut
+};
+
 // Replaces what the interpreter must not read; true when part of the page was set aside or cut,
 // so that the page is drawn with a part missing.
-bool GuardPageContent(XRef& xref, Page& page, uint64_t maxStreamBytes = kMaxContentStreamBytes);
+bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo,
+                      uint64_t maxStreamBytes = kMaxContentStreamBytes);
 
 }  // namespace kx

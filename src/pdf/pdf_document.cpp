@@ -60,6 +60,7 @@ void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
     fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
     images_ = std::make_unique<PdfImageCache>();
     guards_.assign(doc_->isOk() ? doc_->getNumPages() : 0, PageGuard::Unchecked);
+    guardMemo_ = std::make_unique<ContentGuardMemo>();
 }
 
 bool PdfDocument::guardPage(int index) {
@@ -67,7 +68,7 @@ bool PdfDocument::guardPage(int index) {
     PageGuard& guard = guards_[index];
     if (guard == PageGuard::Unchecked) {
         Page* page = doc_->getPage(index + 1);
-        const bool cut = page && GuardPageContent(*doc_->getXRef(), *page);
+        const bool cut = page && GuardPageContent(*doc_->getXRef(), *page, *guardMemo_);
         guard = cut ? PageGuard::PartSetAside : PageGuard::Whole;
     }
     return guard == PageGuard::PartSetAside;

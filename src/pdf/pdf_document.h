@@ -16,6 +16,7 @@ namespace kx {
 
 class PdfFontEngine;
 class PdfImageCache;
+struct ContentGuardMemo;
 
 // Error words of the PDF reader.
 enum PdfError : int {
@@ -72,6 +73,7 @@ class PdfDocument {
     std::unique_ptr<PdfImageCache> images_;
     enum class PageGuard : uint8_t { Unchecked, Whole, PartSetAside };
     Vector<PageGuard> guards_;  // by page index
+    std::unique_ptr<ContentGuardMemo> guardMemo_;
     bool needsPassword_;
 };
 

@@ -247,6 +247,17 @@ TEST(OleFile, HostileStructuresOpenOrFailAtOnce) {
              f.bytes[f.DirEntryOffset(1) + 66] = 5;
          },
          OleError::BadStructure},
+        {"root entry by its name further on",
+         [](CompoundFile& f) {
+             f.bytes[f.DirEntryOffset(0) + 66] = 1;
+             const size_t entry = f.DirEntryOffset(1);
+             std::fill_n(f.bytes.begin() + entry, 64, 0);
+             for (size_t i = 0; i < 10; ++i)
+                 f.SetU16(entry + 2 * i, static_cast<uint16_t>("Root Entry"[i]));
+             f.SetU16(entry + 64, 22);
+             f.bytes[entry + 66] = 5;
+         },
+         OleError::None},
         {"file cut inside a stream", [](CompoundFile& f) { f.bytes.resize(f.bytes.size() - 700); },
          OleError::None},
         {"mini cutoff huge", [](CompoundFile& f) { f.SetU32(56, kNone); }, OleError::None},

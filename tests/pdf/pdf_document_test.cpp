@@ -105,7 +105,7 @@ struct View {
     uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-constexpr uint16_t kWhite565 = 0xFFFF, kRed565 = 0xF800, kBlue565 = 0x001F;
+constexpr uint16_t kWhite565 = 0xFFFF, kRed565 = 0xF800, kBlue565 = 0x001F, kBlack565 = 0;
 
 TEST(PdfFontName, Normalizes) {
     const struct {
@@ -347,6 +347,117 @@ TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
+TEST_F(PdfDocumentTest, GlyphProceduresAndAppearancesInAnImageFilterAreSetAside) {
+    // Poppler reaches both as content by roads of their own: a Type 3 glyph drawn by the page's
+    // text, and an annotation's appearance drawn over the page (which names no form subtype).
+    const std::string jbig2 = StreamObject(HugeJbig2Page(), "/Filter /JBIG2Decode");
+    const struct {
+        const char* what;
+        std::string page;
+        std::string drawing;
+        std::string other;
+    } cases[] = {
+        {"glyph procedure",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+         "/Resources << /Font << /T3 6 0 R >> >> >>",
+         "1 0 0 rg 0 0 50 100 re f BT /T3 10 Tf 60 50 Td (a) Tj ET",
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+         "/FirstChar 97 /LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> "
+         "/CharProcs << /a 5 0 R >> >>"},
+        {"annotation appearance",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [6 0 R] >>",
+         "1 0 0 rg 0 0 50 100 re f",
+         "<< /Type /Annot /Subtype /Square /Rect [50 0 100 100] /AP << /N 5 0 R >> >>"},
+    };
+    for (const auto& c : cases) {
+        auto doc = open(test::AssemblePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            c.page,
+            StreamObject(c.drawing),
+            jbig2,
+            c.other,
+        }));
+        ASSERT_NE(doc, nullptr) << c.what;
+        const auto started = std::chrono::steady_clock::now();
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError) << c.what;
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
+    }
+}
+
+// A JBIG2 page of `size` x `size` pixels, all black, and nothing drawn on it.
+std::string BlackJbig2Page(uint32_t size) {
+    std::string segment = {0, 0, 0, 0, 48, 0, 1, 0, 0, 0, 19};  // page information, 19 bytes of data
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            segment.push_back(static_cast<char>(size >> shift));
+    segment += std::string(8, '\0');  // resolutions
+    segment += {4, 0, 0};             // black by default; not striped
+    return segment;
+}
+
+TEST_F(PdfDocumentTest, AJbig2ImageLargerInsideThanItsSizeIsSetAside) {
+    // The image's width and height are small, but the bitmap its data declares is what poppler
+    // allocates: one of 100,000 x 100,000, in the image's data or in the globals it shares, is drawn
+    // as nothing; one of the image's size is drawn.
+    const struct {
+        uint32_t coded, globals;
+        int answer;
+        uint16_t right;
+    } cases[] = {{100, 100, 0, kBlack565},
+                 {100000, 100, kPdfDrawError, kWhite565},
+                 {100, 100000, kPdfDrawError, kWhite565}};
+    for (const auto& c : cases) {
+        auto doc = open(test::AssemblePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+            "/Resources << /XObject << /Im 5 0 R >> >> >>",
+            StreamObject("1 0 0 rg 0 0 50 100 re f q 50 0 0 100 50 0 cm /Im Do Q"),
+            StreamObject(BlackJbig2Page(c.coded),
+                         "/Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                         "/ColorSpace /DeviceGray /BitsPerComponent 1 "
+                         "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 6 0 R >>"),
+            StreamObject(BlackJbig2Page(c.globals)),
+        }));
+        ASSERT_NE(doc, nullptr) << c.coded;
+        const auto started = std::chrono::steady_clock::now();
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), c.answer) << c.coded;
+        EXPECT_EQ(view.at(25, 50), kRed565) << c.coded;
+        EXPECT_EQ(view.at(75, 50), c.right) << c.coded;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.coded;
+    }
+}
+
+TEST_F(PdfDocumentTest, AFormSetAsideIsMissingOnEveryPageThatDrawsIt) {
+    // Two pages draw one JBIG2 form: once replaced, the form reads as an empty stream, yet the second
+    // page and every redraw still answer that part of the page is missing, and draw the same pixels.
+    const std::string form = StreamObject(HugeJbig2Page(),
+                                          "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                          "/Filter /JBIG2Decode");
+    const std::string page =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R "
+        "/Resources << /XObject << /Fm 5 0 R >> >> >>";
+    auto doc = open(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page,
+        page,
+        form,
+        StreamObject("1 0 0 rg 0 0 50 100 re f /Fm Do"),
+    }));
+    ASSERT_NE(doc, nullptr);
+    for (const int pageIndex : {0, 1, 0, 1}) {
+        View view(100, 100);
+        EXPECT_EQ(RenderPdfPage(*doc, {.pageIndex = pageIndex}, view.target()), kPdfDrawError) << pageIndex;
+        EXPECT_EQ(view.at(25, 50), kRed565) << pageIndex;
+        EXPECT_EQ(view.at(75, 50), kWhite565) << pageIndex;
+    }
+}
+
 TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
     const std::string head = "1 0 0 rg 0 0 50 100 re f ";
     const std::string content = head + std::string(5000, ' ') + "0 0 1 rg 50 0 50 100 re f";
@@ -358,7 +469,8 @@ TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
     for (const auto& c : cases) {
         auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content}));
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), c.maxBytes), c.cut);
+        ContentGuardMemo memo;
+        EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), memo, c.maxBytes), c.cut);
         View view(100, 100);
         EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
         EXPECT_EQ(view.at(25, 50), kRed565) << c.maxBytes;

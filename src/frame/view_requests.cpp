@@ -204,6 +204,8 @@ void DispatchPageMove(EngineRequest& request) {
         doc->tiles.Reset();
     }
     doc->currentPage = frame.currentPage = target;
+    // The worker places the new page from its top-left corner; the view sent below stands there
+    // already, not where the page left was scrolled to.
     doc->scrollOrigin = {0, 0};
     // The page shows at once from its cached picture while the worker draws it.
     if (!turnedByGesture) RunNonCancellable([&] { PrefillPageFromCache(*doc, request); });

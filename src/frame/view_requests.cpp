@@ -203,15 +203,18 @@ void DispatchPageMove(EngineRequest& request) {
     } else {
         doc->tiles.Reset();
     }
+    // The worker raises the new page to where its content starts; the pages of a document share
+    // their margins, so the view sent below stands there already, not where the page left was
+    // scrolled to.
+    const Point content = doc->keepOrigin ? Point{0, 0} : ComputeContentOrigin(*doc);
     doc->currentPage = frame.currentPage = target;
-    // The worker places the new page from its top-left corner; the view sent below stands there
-    // already, not where the page left was scrolled to.
     doc->scrollOrigin = {0, 0};
     // The page shows at once from its cached picture while the worker draws it.
     if (!turnedByGesture) RunNonCancellable([&] { PrefillPageFromCache(*doc, request); });
     NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
     // The page left is not drawn again: whatever runs next loads the new one.
     if (target != previous) ReleaseCurrentPage(*doc);
+    ClampScrollOrigin(*doc, content.x, content.y);
     // The host shows what the cache gave at once.
     SendViewBitmap(request, doc->zoom);
     StartWorkerJob(request);

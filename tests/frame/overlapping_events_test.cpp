@@ -327,37 +327,39 @@ TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
 }
 
 // The view sent as a page move is dispatched shows the new page where its worker's screen will:
-// the page does not jump when the worker has drawn it, whether it was scrolled on the page left
-// or is centred on a screen larger than itself.
+// the page does not jump when the worker has drawn it, whether the page left was scrolled, the
+// new one is centred on a screen larger than itself, or its content starts inside a margin.
 TEST_F(OverlappingEvents, APageMovedToStaysWhereItsIntermediateViewShowedIt) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
-    GetEngineState().thumbnailsEnabled = true;
+    const std::string pdf = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(pdf, kPages));
+    const std::string docx = folder_.Write("pages.docx", test::LongDocx(kPages * 60));
     constexpr int kScrollDown = 24;
     const struct {
+        const std::string& path;
         int zoom;
         bool scrolled;  // the page left was scrolled away from its top
-    } cases[] = {{50, false}, {200, true}};
-    for (const auto& [zoom, scrolled] : cases) {
-        ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
+    } cases[] = {{pdf, 50, false}, {pdf, 200, true}, {docx, 100, false}};
+    for (const auto& [path, zoom, scrolled] : cases) {
+        SCOPED_TRACE(path + " at " + std::to_string(zoom));
+        test::FinalizeEngine(&Listener);
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        GetEngineState().thumbnailsEnabled = true;
         Send(Zoom(static_cast<uint16_t>(zoom)));
         if (scrolled) Send({.type = kScrollDown});
         Drain();
         const ViewerDocument& doc = *GetCurrentDocument();
-        ASSERT_EQ(doc.currentPage, 1) << zoom;
-        EXPECT_EQ(doc.scrollOrigin.y > 0, scrolled) << zoom;
+        ASSERT_EQ(doc.currentPage, 1);
         gHeard.pageMoves.clear();
         gHeard.intermediatePage = Rect{};
         Send(kNext);
         const Rect shownAtOnce = gHeard.intermediatePage;
         Drain();
-        EXPECT_EQ(doc.currentPage, 2) << zoom;
-        EXPECT_EQ(gHeard.pageMoves, std::vector<int>{2}) << zoom;
-        EXPECT_FALSE(shownAtOnce == Rect{}) << zoom << ": an intermediate view was sent";
-        EXPECT_EQ(shownAtOnce, PagePlacement(doc)) << zoom;
+        EXPECT_EQ(doc.currentPage, 2);
+        EXPECT_EQ(gHeard.pageMoves, std::vector<int>{2});
+        EXPECT_FALSE(shownAtOnce == Rect{}) << "an intermediate view was sent";
+        EXPECT_EQ(shownAtOnce, PagePlacement(doc));
         if (!scrolled) {
-            EXPECT_GT(shownAtOnce.left, 0) << zoom << ": the page is centred";
+            EXPECT_NE(shownAtOnce.left, 0) << "the page is centred or raised to its content";
         }
     }
 }

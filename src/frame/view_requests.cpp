@@ -203,6 +203,10 @@ void DispatchPageMove(EngineRequest& request) {
     } else {
         doc->tiles.Reset();
     }
+    // The worker raises the new page to where its content starts; the pages of a document share
+    // their margins, so the view sent below stands there already, not where the page left was
+    // scrolled to.
+    const Point content = doc->keepOrigin ? Point{0, 0} : ComputeContentOrigin(*doc);
     doc->currentPage = frame.currentPage = target;
     doc->scrollOrigin = {0, 0};
     // The page shows at once from its cached picture while the worker draws it.
@@ -210,6 +214,7 @@ void DispatchPageMove(EngineRequest& request) {
     NotifyPageMove(request.origin, request.callback, 1, target, frame.pageCount);
     // The page left is not drawn again: whatever runs next loads the new one.
     if (target != previous) ReleaseCurrentPage(*doc);
+    ClampScrollOrigin(*doc, content.x, content.y);
     // The host shows what the cache gave at once.
     SendViewBitmap(request, doc->zoom);
     StartWorkerJob(request);

@@ -36,11 +36,16 @@ struct Heard {
     std::vector<int> pageMoves;  // the pages of the page-move results
     std::vector<uint16_t> screen;
     int screens = 0;
-    int screensBesideAJob = 0;
-    std::vector<uint16_t>
-        intermediate;  // the last intermediate view  // sent while a background job was under way
+    int screensBesideAJob = 0;           // sent while a background job was under way
+    std::vector<uint16_t> intermediate;  // the last intermediate view
+    Rect intermediatePage;               // where the last intermediate view placed the page
 };
 Heard gHeard;
+
+// The page's rectangle on the screen: its scroll origin, or its centring when it is smaller.
+Rect PagePlacement(const ViewerDocument& doc) {
+    return ComputePageScreenRect(doc, GetPageSizePixels(doc, doc.zoom, doc.currentPage));
+}
 
 void Listener(const KxResultEvent* result) {
     if (test::TrackTimer(result, gHeard.timer)) return;
@@ -54,6 +59,8 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_DRAW_BITMAP: {
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             if (result->detail == 1) {
+                if (const ViewerDocument* doc = GetCurrentDocument())
+                    gHeard.intermediatePage = PagePlacement(*doc);
                 gHeard.intermediate.assign(bitmap->pixels,
                                            bitmap->pixels + size_t(bitmap->width) * bitmap->height);
                 break;
@@ -317,6 +324,44 @@ TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
     Drain();
     EXPECT_FALSE(shownAtOnce.empty()) << "the host was shown the cached picture before any tick";
     EXPECT_FALSE(shownAtOnce == firstPage) << "and it is the new page";
+}
+
+// The view sent as a page move is dispatched shows the new page where its worker's screen will:
+// the page does not jump when the worker has drawn it, whether the page left was scrolled, the
+// new one is centred on a screen larger than itself, or its content starts inside a margin.
+TEST_F(OverlappingEvents, APageMovedToStaysWhereItsIntermediateViewShowedIt) {
+    const std::string pdf = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(pdf, kPages));
+    const std::string docx = folder_.Write("pages.docx", test::LongDocx(kPages * 60));
+    constexpr int kScrollDown = 24;
+    const struct {
+        const std::string& path;
+        int zoom;
+        bool scrolled;  // the page left was scrolled away from its top
+    } cases[] = {{pdf, 50, false}, {pdf, 200, true}, {docx, 100, false}};
+    for (const auto& [path, zoom, scrolled] : cases) {
+        SCOPED_TRACE(path + " at " + std::to_string(zoom));
+        test::FinalizeEngine(&Listener);
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        GetEngineState().thumbnailsEnabled = true;
+        Send(Zoom(static_cast<uint16_t>(zoom)));
+        if (scrolled) Send({.type = kScrollDown});
+        Drain();
+        const ViewerDocument& doc = *GetCurrentDocument();
+        ASSERT_EQ(doc.currentPage, 1);
+        gHeard.pageMoves.clear();
+        gHeard.intermediatePage = Rect{};
+        Send(kNext);
+        const Rect shownAtOnce = gHeard.intermediatePage;
+        Drain();
+        EXPECT_EQ(doc.currentPage, 2);
+        EXPECT_EQ(gHeard.pageMoves, std::vector<int>{2});
+        EXPECT_FALSE(shownAtOnce == Rect{}) << "an intermediate view was sent";
+        EXPECT_EQ(shownAtOnce, PagePlacement(doc));
+        if (!scrolled) {
+            EXPECT_NE(shownAtOnce.left, 0) << "the page is centred or raised to its content";
+        }
+    }
 }
 
 // The reflow view lays the page out again for a new screen; the reader keeps their place on it,

@@ -5,6 +5,7 @@
 namespace kx {
 
 AnchorLink& AnchorLink::operator=(ParagraphNode* paragraph) {
+    lost_ = false;
     if (paragraph == target_) return *this;
     if (target_) {
         AnchoredBy& old = target_->anchoredBy;
@@ -29,6 +30,7 @@ AnchoredBy::~AnchoredBy() {
     while (AnchorLink* link = first_) {
         first_ = link->next_;
         link->target_ = nullptr;
+        link->lost_ = true;
         link->next_ = link->prev_ = nullptr;
     }
 }

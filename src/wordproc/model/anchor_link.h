@@ -4,7 +4,9 @@
 // merges line nodes, a reader drops what it cannot use, a copied header is thrown away. So each
 // paragraph keeps the links that name it, and empties them when it is destroyed: a frame's anchor
 // is either a live paragraph or null, never a dangling pointer. A frame left without an anchor
-// stays in its list and is placed where it last stood.
+// stays in its list and is placed where it last stood; its link remembers that it lost its
+// paragraph, so that it is not taken for a frame that stands on its page unanchored (its anchor
+// cell may live on in the paragraph that took the cells over).
 #pragma once
 
 namespace kx {
@@ -15,14 +17,20 @@ class AnchorLink {
   public:
     AnchorLink() = default;
     AnchorLink(const AnchorLink&) = delete;
-    // Names the same paragraph as `other`.
-    AnchorLink& operator=(const AnchorLink& other) { return *this = other.target_; }
+    // Names the same paragraph as `other`, or has lost it as `other` has.
+    AnchorLink& operator=(const AnchorLink& other) {
+        *this = other.target_;
+        lost_ = other.lost_;
+        return *this;
+    }
     AnchorLink& operator=(ParagraphNode* paragraph);
     ~AnchorLink() { *this = nullptr; }
 
     ParagraphNode* get() const { return target_; }
     operator ParagraphNode*() const { return target_; }
     ParagraphNode* operator->() const { return target_; }
+    // Null since the paragraph it named was destroyed, and not set since.
+    bool lost() const { return lost_; }
 
   private:
     friend class AnchoredBy;
@@ -30,6 +38,7 @@ class AnchorLink {
     // The other links that name the same paragraph.
     AnchorLink* next_ = nullptr;
     AnchorLink* prev_ = nullptr;
+    bool lost_ = false;
 };
 
 // The links that name one paragraph; emptied when the paragraph is destroyed. Never copied: a copy

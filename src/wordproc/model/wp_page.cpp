@@ -119,7 +119,8 @@ FrameNode* WpPage::firstFreeFloatingFrame() const {
     if (!document) return nullptr;
     const FrameList& floating = document->floatingFrames;
     for (FrameNode* f = floating.first(); f; f = floating.next(f))
-        if (f->page == this && f->positionFlags() == 0 && !f->anchorParagraph) return f;
+        if (f->page == this && f->positionFlags() == 0 && !f->anchorParagraph && !f->anchorParagraph.lost())
+            return f;
     return nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace kx {
 namespace {
 
 bool IsFreeFloating(const FrameNode& frame) {
-    return !frame.anchorParagraph && frame.positionFlags() == 0;
+    return !frame.anchorParagraph && !frame.anchorParagraph.lost() && frame.positionFlags() == 0;
 }
 
 bool InFloatingList(const FrameNode& frame) {

@@ -4,7 +4,9 @@
 // merges line nodes, a reader drops what it cannot use, a copied header is thrown away. So each
 // paragraph keeps the links that name it, and empties them when it is destroyed: a frame's anchor
 // is either a live paragraph or null, never a dangling pointer. A frame left without an anchor
-// stays in its list and is placed where it last stood.
+// stays in its list and is placed where it last stood; its link remembers that it lost its
+// paragraph, so that it is not taken for a frame that stands on its page unanchored (its anchor
+// cell may live on in the paragraph that took the cells over).
 #pragma once
 
 namespace kx {
@@ -15,7 +17,7 @@ class AnchorLink {
   public:
     AnchorLink() = default;
     AnchorLink(const AnchorLink&) = delete;
-    // Names the same paragraph as `other`.
+    // Names the same paragraph as `other`, or has lost it as `other` has.
     AnchorLink& operator=(const AnchorLink& other) {
         if (this == &other) return *this;
         *this = other.target_;
@@ -28,8 +30,7 @@ class AnchorLink {
     ParagraphNode* get() const { return target_; }
     operator ParagraphNode*() const { return target_; }
     ParagraphNode* operator->() const { return target_; }
-    // Whether the paragraph last named was destroyed with nothing named since: the frame is still
-    // anchored in the text (its anchor cell is found again by the frame's id), not free on its page.
+    // Null since the paragraph it named was destroyed, and not set since.
     bool lost() const { return lost_; }
 
   private:

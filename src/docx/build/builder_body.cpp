@@ -107,7 +107,9 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         pageBreakSeen_ = paragraph->pageBreak();
         DocxParagraphFrames(*this).restoreFlow(paragraph->properties());
         resetParagraphState();
-        paragraphs_.pop_back();
+        // A handler left unfinished above this one stays for the builder to delete at its end: take
+        // out this one, not whatever is last.
+        paragraphs_.erase(std::find(paragraphs_.begin(), paragraphs_.end(), paragraph));
         delete paragraph;
     } else if (name == "w:tbl") {
         if (tables_.empty() || record.handler != tables_.back()) return 1;

@@ -109,8 +109,11 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         resetParagraphState();
         // A handler left unfinished above this one stays for the builder to delete at its end: take
         // out this one, not whatever is last.
-        paragraphs_.erase(std::find(paragraphs_.begin(), paragraphs_.end(), paragraph));
-        delete paragraph;
+        if (const auto held = std::find(paragraphs_.begin(), paragraphs_.end(), paragraph);
+            held != paragraphs_.end()) {
+            paragraphs_.erase(held);
+            delete paragraph;
+        }
     } else if (name == "w:tbl") {
         if (tables_.empty() || record.handler != tables_.back()) return 1;
         BuildDocxTable(tables_.back(), currentParagraphList());

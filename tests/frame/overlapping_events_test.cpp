@@ -143,6 +143,17 @@ class OverlappingEvents : public ::testing::Test {
   protected:
     void TearDown() override { test::FinalizeEngine(&Listener); }
 
+    // Opens a long document and ticks only until the host hears of it, while its layout goes on.
+    void OpenLongDocumentUntilLoaded() {
+        const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
+        gHeard = Heard{};
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+        for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
+            Tick();
+        ASSERT_TRUE(gHeard.loaded);
+    }
+
     // Opens the document, lets it load whole, and starts from its first page.
     void Open(const std::string& path) {
         gHeard = Heard{};
@@ -286,13 +297,7 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
 // Asked for its last page while its layout goes on, a long document lays out one page further
 // rather than all of it at once; the search's place on the page left is forgotten.
 TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
-    const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
-    gHeard = Heard{};
-    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
-    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
-    for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
-        Tick();
-    ASSERT_TRUE(gHeard.loaded);
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
     ViewerDocument& doc = *GetCurrentDocument();
     ASSERT_TRUE(IsPageCountOpen()) << "the layout has not reached the end";
     const int32_t made = GetReportedPageCount();
@@ -454,13 +459,7 @@ TEST_F(OverlappingEvents, APageTurnedToInTheReflowViewShowsWhatSwitchingTheViewT
 // A redraw asked for while a layout step of a long document is half done waits for that step:
 // the worker draws nothing before the layout has let go of the document.
 TEST_F(OverlappingEvents, AWorkerWaitsForTheLayoutStepUnderWay) {
-    const std::string path = folder_.Write("long.docx", test::LongDocx(1500));
-    gHeard = Heard{};
-    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
-    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
-    for (int i = 0; i < 100000 && gHeard.timer && !gHeard.loaded; ++i)
-        Tick();
-    ASSERT_TRUE(gHeard.loaded);
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
     TaskScheduler& scheduler = GetTaskScheduler();
     // The open's worker goes on to its end after the host heard of the document.
     for (int i = 0; i < 1000 && scheduler.isTaskActive(TaskId::Worker); ++i)

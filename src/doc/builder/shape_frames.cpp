@@ -1,6 +1,7 @@
 #include "doc/builder/shape_frames.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/checked.h"
 #include "base/ole_file.h"
@@ -296,26 +297,20 @@ void ScaleGroupChildren(Vector<ChildAnchor>& children, const ChildAnchor& group)
 // The stored text flow: 1 and 3 run the text down the frame (1 with its glyphs turned), 2 keeps the
 // flow the frame has and only turns it vertical, and 4 keeps the lines across with turned glyphs.
 void ApplyTextFlow(FrameNode& frame, uint8_t flow) {
-    enum : uint8_t { DownTurned = 1, Vertical = 2, Down = 3, AcrossTurned = 4 };
-    switch (flow) {
-        case DownTurned:
-            frame.direction = TextDirection::Vertical;
-            frame.textFlow = TextFlow::TurnedGlyphs;
-            break;
-        case Vertical:
-            frame.direction = TextDirection::Vertical;
-            break;
-        case Down:
-            frame.direction = TextDirection::Vertical;
-            frame.textFlow = TextFlow::TopToBottom;
-            break;
-        case AcrossTurned:
-            frame.direction = TextDirection::Horizontal;
-            frame.textFlow = TextFlow::TurnedGlyphs;
-            break;
-        default:
-            break;
-    }
+    struct Flow {
+        TextDirection direction;
+        std::optional<TextFlow> glyphs;  // none keeps the flow the frame has
+    };
+    static constexpr Flow kFlows[] = {
+        {TextDirection::Vertical, TextFlow::TurnedGlyphs},    // 1
+        {TextDirection::Vertical, std::nullopt},              // 2
+        {TextDirection::Vertical, TextFlow::TopToBottom},     // 3
+        {TextDirection::Horizontal, TextFlow::TurnedGlyphs},  // 4
+    };
+    if (flow == 0 || flow > std::size(kFlows)) return;
+    const Flow& stored = kFlows[flow - 1];
+    frame.direction = stored.direction;
+    if (stored.glyphs) frame.textFlow = *stored.glyphs;
 }
 
 bool IsDrawingFrameKind(const FrameNode& frame) {

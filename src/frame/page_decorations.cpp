@@ -12,6 +12,7 @@
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/scaled_copy.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
 #include "pageobj/model/page_object_page.h"
@@ -163,8 +164,8 @@ Dib* BlitToScreenBitmap(ViewerDocument& doc, const Dib& picture) {
         doc.swappedScreen->height() != picture.height())
         doc.swappedScreen = CreateDib(picture.width(), picture.height());
     if (!doc.swappedScreen) return nullptr;
-    for (int32_t y = 0; y < picture.height(); ++y)
-        std::copy_n(DibRow16(picture, y), picture.width(), DibRow16(*doc.swappedScreen, y));
+    const PixelBox whole{0, 0, picture.width(), picture.height()};
+    BlitDibScaled(*doc.swappedScreen, whole, picture, whole);
     return doc.swappedScreen.get();
 }
 

@@ -19,6 +19,7 @@
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
 #include "graphics/bitmap/rotate.h"
+#include "graphics/bitmap/scaled_copy.h"
 
 namespace kx {
 
@@ -307,13 +308,8 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     if (plain)
         CopyDibTransparent(screen, *picture, box.left, box.top, kPlainOverviewKey);
     else
-        BlitDib(screen, *picture,
-                {.dx = box.left,
-                 .dy = box.top,
-                 .sx = 0,
-                 .sy = 0,
-                 .width = picture->width(),
-                 .height = picture->height()});
+        BlitDibScaled(screen, {box.left, box.top, picture->width(), picture->height()}, *picture,
+                      {0, 0, picture->width(), picture->height()});
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
     FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel);
     FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel);

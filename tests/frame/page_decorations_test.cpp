@@ -165,24 +165,31 @@ TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
     }
 }
 
-// The pages are placed in the upright view; a turned screen is sent the picture turned with it.
+// The pages are placed in the upright view; a turned screen is sent the picture turned with it,
+// in the same bitmap from one send to the next.
 TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
     doc_->rotation = 90;  // the view is 800 x 480, the host's screen 480 x 800
     ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 800, 480));
     const TileSet leaving = TurningPages();
     const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
-    const auto* pixels =
-        reinterpret_cast<const uint16_t*>(ComposePageTurnBitmap(*doc_, false, leaving, left, right));
-    ASSERT_NE(pixels, nullptr);
-    const Dib* shown = LastComposedScreen(*doc_);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->width(), 480);
-    ASSERT_EQ(shown->height(), 800);
-    // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
-    const auto at = [&](int x, int y) { return pixels[x * 480 + (479 - y)]; };
-    EXPECT_EQ(at(100, 200), ColorToRgb565(kLeaving));
-    EXPECT_EQ(at(300, 200), ColorToRgb565(kComing));
-    EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC));
+    const Dib* first = nullptr;
+    for (const bool back : {false, true}) {
+        const auto* pixels = reinterpret_cast<const uint16_t*>(
+            ComposePageTurnBitmap(*doc_, false, leaving, back ? right : left, back ? left : right));
+        ASSERT_NE(pixels, nullptr);
+        const Dib* shown = LastComposedScreen(*doc_);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->width(), 480);
+        ASSERT_EQ(shown->height(), 800);
+        ASSERT_EQ(static_cast<const void*>(pixels), static_cast<const void*>(GetDibBits(*shown)));
+        if (!first) first = shown;
+        EXPECT_EQ(shown, first) << "the turned screen is kept";
+        // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
+        const auto at = [&](int x, int y) { return pixels[x * 480 + (479 - y)]; };
+        EXPECT_EQ(at(100, 200), ColorToRgb565(back ? kComing : kLeaving)) << back;
+        EXPECT_EQ(at(300, 200), ColorToRgb565(back ? kLeaving : kComing)) << back;
+        EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC)) << back;
+    }
 }
 
 TEST_F(HighlightTest, ALineNeedsAPage) {

@@ -5,6 +5,7 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -15,6 +16,7 @@
 #include "graphics/bitmap/scaled_copy.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
+#include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 
 namespace kx {
@@ -261,5 +263,45 @@ void DrawHighlightRects(const ViewerDocument& doc, Dib& dib) {
         dc.DrawLine(left, y, right, y);
     }
 }
+
+namespace {
+
+// The cells of a grid window drawn over the screen: grid documents carry no drawing of their own
+// for it, so nothing is drawn.
+void DrawGridCells(const ViewerDocument& /*doc*/, Dib& /*output*/, const GridLayerWindow& /*window*/) {}
+
+}  // namespace
+
+std::optional<GridLayerWindow> DrawGridLayer(ViewerDocument& doc, Dib& output, const Rect& clip) {
+    if (doc.mode != 0 || !IsGridSourceKind() || doc.hasViewFlag(ViewFlag::Reflow)) return std::nullopt;
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    if (!grid || grid->headerByte == 0) return std::nullopt;
+    // The window is found as a touch finds its cell, with the clip's top-left as the scroll
+    // origin; the document's own window and origin are put back.
+    const GridScrollState shown = doc.grid;
+    const Point origin = doc.scrollOrigin;
+    const Point at = ScreenPointToPage(doc, clip.left, clip.top, true).point;
+    doc.scrollOrigin = at;
+    LocateGridCell(doc, at);
+    const GridLayerWindow window{.firstRow = doc.grid.firstRow,
+                                 .firstColumn = doc.grid.firstColumn,
+                                 .cellOffsetX = doc.grid.cellOffsetX,
+                                 .cellOffsetY = doc.grid.cellOffsetY,
+                                 .clip = clip};
+    doc.grid = shown;
+    doc.scrollOrigin = origin;
+    DrawGridCells(doc, output, window);
+    return window;
+}
+
+int PreDrawPageHook(const ViewerDocument& /*doc*/) {
+    return 0;
+}
+
+int PostDrawPageHook(const ViewerDocument& /*doc*/) {
+    return 1;
+}
+
+void DrawPageExtrasHook(const ViewerDocument& /*doc*/, Dib& /*dib*/) {}
 
 }  // namespace kx

@@ -70,15 +70,18 @@ void DrawBorder(Dib& screen, const Rect& page, PixelSize view) {
                                      .y = page.top});
 }
 
-// The page at its place on the screen and the tiles blitted there, with its border.
-void ComposePage(ViewerDocument& doc, Dib& screen, bool borderOnlyWhenCleared) {
+// The page at its place on the screen and the tiles blitted there, with its border. The frame
+// the draw-bitmap result sends runs the grid layer over a cleared screen, and borders the page
+// only then.
+void ComposePage(ViewerDocument& doc, Dib& screen, bool sentFrame) {
     const PixelSize size = PageSizeAtZoom(doc);
     const Rect page = ComputePageScreenRect(doc, size);
     const bool cleared = page != ScreenRect(doc);
     if (cleared) ClearPageBitmap(doc, screen);
+    if (cleared && sentFrame) DrawGridLayer(doc, screen, ScreenRect(doc));
     doc.tiles.BlitTo(screen, page, ScreenRect(doc), GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (WantsBorder(doc, size, view) && (cleared || !borderOnlyWhenCleared)) DrawBorder(screen, page, view);
+    if (WantsBorder(doc, size, view) && (cleared || !sentFrame)) DrawBorder(screen, page, view);
 }
 
 void FillRect(Dib& dib, const Rect& rect, uint32_t colour) {
@@ -166,7 +169,7 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
     if (GetFrameContext().reducedFrame() && doc.pageDib) {
         FillPageSurround(doc, *doc.pageDib);
         DrawReducedFrameBorder(doc, *doc.pageDib);
-        return {GetDibBits(*doc.pageDib), doc.pageDib->width(), doc.pageDib->height()};
+        return {GetScreenDibPixels(doc), doc.pageDib->width(), doc.pageDib->height()};
     }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
@@ -222,7 +225,10 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     const Rect page = ComputePageScreenRect(doc, size);
     const Rect shown = ScaleAbout(page, GetViewAnchorPoint(doc), double(previewZoom) / tileZoom);
     const Rect all = ScreenRect(doc);
-    if (!RectContainsRect(shown, all)) ClearPageBitmap(doc, *screen);
+    if (!RectContainsRect(shown, all)) {
+        ClearPageBitmap(doc, *screen);
+        DrawGridLayer(doc, *screen, all);
+    }
     doc.tiles.BlitTo(*screen, shown, all, GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
     if (WantsBorder(doc, {RectWidth(shown), RectHeight(shown)}, view)) DrawBorder(*screen, shown, view);

@@ -21,6 +21,7 @@
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/porting.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
@@ -86,12 +87,12 @@ TEST_F(PageDrawingTest, BoxesToTheIntegerLimitsMeetTheView) {
     const Rect area{0, 0, 6000, 8000};
     const PagePrimitive& wide =
         builder_.AddPrimitive(page, {100, 100, kLargest, kLargest}, PrimitiveType::Rectangle, 0, 0xFF);
-    EXPECT_TRUE(ObjectMeetsArea(wide, area, false));
+    EXPECT_TRUE(ObjectIntersectsArea(wide, area, false));
     // A text box's stored top is its bottom edge: this one rises from y = 6000 past the page.
     const PageTextBox& tall = builder_.AddText(page, {100, 6000, kLargest, kLargest}, u"x");
-    EXPECT_TRUE(ObjectMeetsArea(tall, area, false));
+    EXPECT_TRUE(ObjectIntersectsArea(tall, area, false));
     const PageTextBox& above = builder_.AddText(page, {100, -100, kLargest, kLargest}, u"x");
-    EXPECT_FALSE(ObjectMeetsArea(above, area, false));
+    EXPECT_FALSE(ObjectIntersectsArea(above, area, false));
 }
 
 TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow) {
@@ -239,7 +240,7 @@ TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {
 }
 
 // Text boxes at the ends of the twips range are held against an area without overflowing.
-TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
+TEST(ObjectIntersectsArea, TextBoxesAtTheEndsOfTheRange) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     const Rect whole{kMin, kMin, kMax, kMax};
     const struct {
@@ -255,8 +256,43 @@ TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
     for (const auto& [bounds, area, meets] : cases) {
         PageTextBox box;
         box.bounds = bounds;
-        EXPECT_EQ(ObjectMeetsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
+        EXPECT_EQ(ObjectIntersectsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
     }
+}
+
+// Each kind's bounds as the drawing reads them, against the area (0, 0)-(1000, 1000).
+TEST(ObjectIntersectsArea, EachKindMeasuresItsOwnBounds) {
+    const Rect area{0, 0, 1000, 1000};
+    const auto primitive = [](PrimitiveType type, ObjectBounds bounds) {
+        auto object = std::make_unique<PagePrimitive>();
+        object->type = static_cast<uint8_t>(type);
+        object->bounds = bounds;
+        return std::unique_ptr<PageObject>(std::move(object));
+    };
+    const auto path = [](uint8_t command) {
+        auto object = std::make_unique<PagePathCommand>();
+        object->command = command;
+        object->bounds = {5000, 5000, 10, 10};
+        return std::unique_ptr<PageObject>(std::move(object));
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<PageObject> object;
+        bool reflow, meets;
+    } cases[] = {
+        // A line keeps its second end point where the others keep their size.
+        {"line back across the area", primitive(PrimitiveType::Line, {2000, 100, 100, 2000}), false, true},
+        {"rectangle right of it", primitive(PrimitiveType::Rectangle, {2000, 100, 100, 2000}), false, false},
+        {"rectangle touching its edge", primitive(PrimitiveType::Rectangle, {1000, 1000, 50, 50}), false,
+         true},
+        {"bounds all zero", primitive(PrimitiveType::Rectangle, {0, 0, 0, 0}), false, false},
+        // Path operations that only begin, add to or end a path hold no paint of their own.
+        {"path begun far away", path(1), false, true},
+        {"path painted far away", path(4), false, false},
+        {"path in the reflow view", path(1), true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ObjectIntersectsArea(*c.object, area, c.reflow), c.meets) << c.what;
 }
 
 // While a tile is drawn the tick handler may show the screen as it stands: first after 500 ms,

@@ -180,7 +180,8 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     if (GetFrameContext().reducedFrame() && doc.pageDib) {
         DrawReducedFrameBorder(doc, *doc.pageDib);
-        return Finish(doc, *doc.pageDib, swap);
+        if (swap) return Finish(doc, *doc.pageDib, swap);
+        return {GetScreenDibPixels(doc), doc.pageDib->width(), doc.pageDib->height()};
     }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};

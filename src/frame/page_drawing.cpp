@@ -202,15 +202,14 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     return Finish(doc, *screen, swap);
 }
 
-ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+namespace {
+
+// The view is composed upright (swapped only when it is not turned) and turned as a whole for
+// the host, then swapped.
+template <class Compose>
+ComposedScreen ComposeTurnedForHost(ViewerDocument& doc, bool swap, Compose&& compose) {
     const bool turned = doc.rotation != 0;
-    ComposedScreen composed;
-    if (doc.pageView && doc.pageView->continuous()) {
-        const ViewScreen screen = doc.pageView->ComposeScreen(swap && !turned);
-        composed = {screen.pixels, screen.width, screen.height};
-    } else {
-        composed = ComposeScreenFrame(doc, swap && !turned);
-    }
+    const ComposedScreen composed = compose(swap && !turned);
     if (!turned || !composed.pixels) return composed;
     const Dib* screen = RotatePageBitmap(doc);
     if (!screen) return {};
@@ -218,7 +217,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
     return {GetDibBits(*screen), screen->width(), screen->height()};
 }
 
-ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {
+ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t previewZoom) {
     Dib* screen = GetScreenDib(doc);
     if (!screen || previewZoom <= 0) return {};
     const int32_t tileZoom = doc.tiles.zoom() > 0 ? doc.tiles.zoom() : doc.zoom;
@@ -237,6 +236,21 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     DrawHighlightRects(doc, *screen);
     DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
+}
+
+}  // namespace
+
+ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+    return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
+        if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
+        const ViewScreen screen = doc.pageView->ComposeScreen(swapView);
+        return {screen.pixels, screen.width, screen.height};
+    });
+}
+
+ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {
+    return ComposeTurnedForHost(doc, swap,
+                                [&](bool swapView) { return ComposeScaledView(doc, swapView, previewZoom); });
 }
 
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {

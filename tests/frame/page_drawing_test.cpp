@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "base/engine_state.h"
 #include "base/units.h"
@@ -169,6 +170,24 @@ TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     ASSERT_NE(swapped.pixels, plain.pixels);
     EXPECT_EQ(PixelAt(swapped, 0, 0), uint16_t((corner >> 8) | (corner << 8)));
     EXPECT_EQ(PixelAt(plain, 0, 0), corner);
+}
+
+// The zoom preview goes to a turned host in the host's shape, as the finished screen does.
+TEST_F(PageDrawingTest, AZoomPreviewOnATurnedScreenIsTurnedLikeTheScreen) {
+    doc_->rotation = 90;
+    doc_->zoom = 100;
+    RedrawView(*doc_);
+    const ComposedScreen finished = ComposeViewScreen(*doc_, false);
+    ASSERT_NE(finished.pixels, nullptr);
+    ASSERT_EQ(finished.width, 480);
+    const std::vector<uint16_t> shown(reinterpret_cast<const uint16_t*>(finished.pixels),
+                                      reinterpret_cast<const uint16_t*>(finished.pixels) + 480 * 800);
+    const ComposedScreen preview = ComposeScaledScreen(*doc_, false, doc_->zoom);
+    ASSERT_NE(preview.pixels, nullptr);
+    ASSERT_EQ(preview.width, 480);
+    ASSERT_EQ(preview.height, 800);
+    const auto* pixels = reinterpret_cast<const uint16_t*>(preview.pixels);
+    EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + 480 * 800), shown) << "at its own zoom, the same screen";
 }
 
 // With the frame's own drawer: the page's background shape goes under everything, wherever the

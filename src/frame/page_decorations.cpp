@@ -5,6 +5,7 @@
 
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_geometry.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -12,8 +13,10 @@
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/scaled_copy.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
+#include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 
 namespace kx {
@@ -163,8 +166,8 @@ Dib* BlitToScreenBitmap(ViewerDocument& doc, const Dib& picture) {
         doc.swappedScreen->height() != picture.height())
         doc.swappedScreen = CreateDib(picture.width(), picture.height());
     if (!doc.swappedScreen) return nullptr;
-    for (int32_t y = 0; y < picture.height(); ++y)
-        std::copy_n(DibRow16(picture, y), picture.width(), DibRow16(*doc.swappedScreen, y));
+    const PixelBox whole{0, 0, picture.width(), picture.height()};
+    BlitDibScaled(*doc.swappedScreen, whole, picture, whole);
     return doc.swappedScreen.get();
 }
 
@@ -260,5 +263,45 @@ void DrawHighlightRects(const ViewerDocument& doc, Dib& dib) {
         dc.DrawLine(left, y, right, y);
     }
 }
+
+namespace {
+
+// The cells of a grid window drawn over the screen: grid documents carry no drawing of their own
+// for it, so nothing is drawn.
+void DrawGridCells(const ViewerDocument& /*doc*/, Dib& /*output*/, const GridLayerWindow& /*window*/) {}
+
+}  // namespace
+
+std::optional<GridLayerWindow> DrawGridLayer(ViewerDocument& doc, Dib& output, const Rect& clip) {
+    if (doc.mode != 0 || !IsGridSourceKind() || doc.hasViewFlag(ViewFlag::Reflow)) return std::nullopt;
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    if (!grid || grid->headerByte == 0) return std::nullopt;
+    // The window is found as a touch finds its cell, with the clip's top-left as the scroll
+    // origin; the document's own window and origin are put back.
+    const GridScrollState shown = doc.grid;
+    const Point origin = doc.scrollOrigin;
+    const Point at = ScreenPointToPage(doc, clip.left, clip.top, true).point;
+    doc.scrollOrigin = at;
+    LocateGridCell(doc, at);
+    const GridLayerWindow window{.firstRow = doc.grid.firstRow,
+                                 .firstColumn = doc.grid.firstColumn,
+                                 .cellOffsetX = doc.grid.cellOffsetX,
+                                 .cellOffsetY = doc.grid.cellOffsetY,
+                                 .clip = clip};
+    doc.grid = shown;
+    doc.scrollOrigin = origin;
+    DrawGridCells(doc, output, window);
+    return window;
+}
+
+int PreDrawPageHook(const ViewerDocument& /*doc*/) {
+    return 0;
+}
+
+int PostDrawPageHook(const ViewerDocument& /*doc*/) {
+    return 1;
+}
+
+void DrawPageExtrasHook(const ViewerDocument& /*doc*/, Dib& /*dib*/) {}
 
 }  // namespace kx

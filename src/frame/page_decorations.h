@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/geometry.h"
 #include "kxengine/results.h"
@@ -72,5 +73,25 @@ struct HighlightRequest {
 int AddHighlightLine(ViewerDocument& doc, const HighlightRequest& request, KxResultCallback callback);
 // Draws the lines of the pages on screen; nothing while the view is rotated.
 void DrawHighlightRects(const ViewerDocument& doc, Dib& dib);
+
+// The grid layer over a clip of the screen (pixels of the view): on a grid page of the paged view
+// (document mode 0, outside the reflow view, its grid information marked for it) the grid's own
+// drawing runs for the window that starts at the cell under the clip's top-left. The window is
+// answered; none when the page has no grid layer. The grid drawing adds nothing to the picture
+// here, so the output is left as it is.
+struct GridLayerWindow {
+    int32_t firstRow = 0, firstColumn = 0;
+    int32_t cellOffsetX = 0, cellOffsetY = 0;  // pixels of the clip's top-left into that cell
+    Rect clip;
+};
+std::optional<GridLayerWindow> DrawGridLayer(ViewerDocument& doc, Dib& output, const Rect& clip);
+
+// The points at which a document kind may add to the composed screen of its pages, in the order
+// the continuous layout's composition calls them: PreDrawPageHook before the page overview,
+// PostDrawPageHook after it, DrawPageExtrasHook after the highlight lines. No kind the engine
+// reads draws anything there: the first answers 0 and the second 1, as for a kind without them.
+int PreDrawPageHook(const ViewerDocument& doc);
+int PostDrawPageHook(const ViewerDocument& doc);
+void DrawPageExtrasHook(const ViewerDocument& doc, Dib& dib);
 
 }  // namespace kx

@@ -70,15 +70,18 @@ void DrawBorder(Dib& screen, const Rect& page, PixelSize view) {
                                      .y = page.top});
 }
 
-// The page at its place on the screen and the tiles blitted there, with its border.
-void ComposePage(ViewerDocument& doc, Dib& screen, bool borderOnlyWhenCleared) {
+// The page at its place on the screen and the tiles blitted there, with its border. The frame
+// the draw-bitmap result sends runs the grid layer over a cleared screen, and borders the page
+// only then.
+void ComposePage(ViewerDocument& doc, Dib& screen, bool sentFrame) {
     const PixelSize size = PageSizeAtZoom(doc);
     const Rect page = ComputePageScreenRect(doc, size);
     const bool cleared = page != ScreenRect(doc);
     if (cleared) ClearPageBitmap(doc, screen);
+    if (cleared && sentFrame) DrawGridLayer(doc, screen, ScreenRect(doc));
     doc.tiles.BlitTo(screen, page, ScreenRect(doc), GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (WantsBorder(doc, size, view) && (cleared || !borderOnlyWhenCleared)) DrawBorder(screen, page, view);
+    if (WantsBorder(doc, size, view) && (cleared || !sentFrame)) DrawBorder(screen, page, view);
 }
 
 void FillRect(Dib& dib, const Rect& rect, uint32_t colour) {
@@ -166,7 +169,7 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
     if (GetFrameContext().reducedFrame() && doc.pageDib) {
         FillPageSurround(doc, *doc.pageDib);
         DrawReducedFrameBorder(doc, *doc.pageDib);
-        return {GetDibBits(*doc.pageDib), doc.pageDib->width(), doc.pageDib->height()};
+        return {GetScreenDibPixels(doc), doc.pageDib->width(), doc.pageDib->height()};
     }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
@@ -177,7 +180,8 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
 ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     if (GetFrameContext().reducedFrame() && doc.pageDib) {
         DrawReducedFrameBorder(doc, *doc.pageDib);
-        return Finish(doc, *doc.pageDib, swap);
+        if (swap) return Finish(doc, *doc.pageDib, swap);
+        return {GetScreenDibPixels(doc), doc.pageDib->width(), doc.pageDib->height()};
     }
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
@@ -198,15 +202,14 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
     return Finish(doc, *screen, swap);
 }
 
-ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+namespace {
+
+// The view is composed upright (swapped only when it is not turned) and turned as a whole for
+// the host, then swapped.
+template <class Compose>
+ComposedScreen ComposeTurnedForHost(ViewerDocument& doc, bool swap, Compose&& compose) {
     const bool turned = doc.rotation != 0;
-    ComposedScreen composed;
-    if (doc.pageView && doc.pageView->continuous()) {
-        const ViewScreen screen = doc.pageView->ComposeScreen(swap && !turned);
-        composed = {screen.pixels, screen.width, screen.height};
-    } else {
-        composed = ComposeScreenFrame(doc, swap && !turned);
-    }
+    const ComposedScreen composed = compose(swap && !turned);
     if (!turned || !composed.pixels) return composed;
     const Dib* screen = RotatePageBitmap(doc);
     if (!screen) return {};
@@ -214,7 +217,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
     return {GetDibBits(*screen), screen->width(), screen->height()};
 }
 
-ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {
+ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t previewZoom) {
     Dib* screen = GetScreenDib(doc);
     if (!screen || previewZoom <= 0) return {};
     const int32_t tileZoom = doc.tiles.zoom() > 0 ? doc.tiles.zoom() : doc.zoom;
@@ -222,7 +225,10 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     const Rect page = ComputePageScreenRect(doc, size);
     const Rect shown = ScaleAbout(page, GetViewAnchorPoint(doc), double(previewZoom) / tileZoom);
     const Rect all = ScreenRect(doc);
-    if (!RectContainsRect(shown, all)) ClearPageBitmap(doc, *screen);
+    if (!RectContainsRect(shown, all)) {
+        ClearPageBitmap(doc, *screen);
+        DrawGridLayer(doc, *screen, all);
+    }
     doc.tiles.BlitTo(*screen, shown, all, GetFrameContext().view.textBackgroundColour);
     const PixelSize view = GetRotatedScreenSize(doc);
     if (WantsBorder(doc, {RectWidth(shown), RectHeight(shown)}, view)) DrawBorder(*screen, shown, view);
@@ -230,6 +236,21 @@ ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previ
     DrawHighlightRects(doc, *screen);
     DrawTouchSelection(doc, *screen);
     return Finish(doc, *screen, swap);
+}
+
+}  // namespace
+
+ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+    return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
+        if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
+        const ViewScreen screen = doc.pageView->ComposeScreen(swapView);
+        return {screen.pixels, screen.width, screen.height};
+    });
+}
+
+ComposedScreen ComposeScaledScreen(ViewerDocument& doc, bool swap, int32_t previewZoom) {
+    return ComposeTurnedForHost(doc, swap,
+                                [&](bool swapView) { return ComposeScaledView(doc, swapView, previewZoom); });
 }
 
 ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {

@@ -91,7 +91,7 @@ bool TextBoxMeetsArea(const PageTextBox& box, const Rect& area, bool reflow) {
 
 }  // namespace
 
-bool ObjectMeetsArea(const PageObject& object, const Rect& area, bool reflow) {
+bool ObjectIntersectsArea(const PageObject& object, const Rect& area, bool reflow) {
     const ObjectKind kind = object.GetKind();
     if (reflow && kind != ObjectKind::TextBox && kind != ObjectKind::Anchor && kind != ObjectKind::Picture &&
         kind != ObjectKind::Primitive && kind != ObjectKind::Shape)
@@ -223,7 +223,7 @@ void DrawPageBackground(const DrawPass& pass) {
 }
 
 void DrawIfVisible(const DrawPass& pass, PageObject& object) {
-    if (object.GetKind() != ObjectKind::PdfContent && !ObjectMeetsArea(object, pass.area, pass.reflow()))
+    if (object.GetKind() != ObjectKind::PdfContent && !ObjectIntersectsArea(object, pass.area, pass.reflow()))
         return;
     YieldPoint();
     pass.Draw(object);

@@ -15,6 +15,6 @@ void DrawPageObjects(const PageDrawRequest& request);
 
 // Whether the object's bounds (twips) meet the area; in the reflow view only the kinds that
 // the reflow layout places can.
-bool ObjectMeetsArea(const PageObject& object, const Rect& area, bool reflow);
+bool ObjectIntersectsArea(const PageObject& object, const Rect& area, bool reflow);
 
 }  // namespace kx

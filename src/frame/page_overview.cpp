@@ -13,12 +13,13 @@
 #include "frame/page_geometry.h"
 #include "frame/page_thumbnails.h"
 #include "frame/screen_bitmap.h"
+#include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
-#include "graphics/bitmap/rotate.h"
+#include "graphics/bitmap/scaled_copy.h"
 
 namespace kx {
 
@@ -29,6 +30,7 @@ constexpr uint32_t kPlainOverview = 0xEBEBEB;
 constexpr uint16_t kPlainOverviewKey = 0xEF5D;  // kPlainOverview in RGB565
 constexpr uint8_t kNoOverviewModeA = 1, kNoOverviewModeB = 3;
 constexpr int32_t kMaxConversionTries = 2;
+constexpr int32_t kFullTurn = 360;
 constexpr uint16_t kHorizontalPart = kOverviewLeft | kOverviewCentre | kOverviewRight;
 constexpr uint16_t kVerticalPart = kOverviewTop | kOverviewMiddle | kOverviewBottom;
 
@@ -299,21 +301,18 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
                 {.dx = 0, .dy = 0, .sx = 0, .sy = 0, .width = image.width(), .height = image.height()});
     ComputeOverviewViewport(doc);
     DrawOverviewViewportFrame(doc, *picture);
-    if (doc.rotation != 0)
-        if (DibPtr turned = RotateDib(*picture, doc.rotation)) picture = std::move(turned);
     PlaceOverview(doc, image.width(), image.height(), doc.rotation);
-    const Rect& box = overview.box;
+    // The box lies on the host's screen; the view is drawn upright and turned as a whole when it
+    // is sent, so the picture goes in upright, at the box turned back into the view.
+    const Rect box = doc.rotation == 0 ? overview.box
+                                       : RotateRectInPage(overview.box, kFullTurn - doc.rotation,
+                                                          {GetScreenWidth(), GetScreenHeight()});
     // A plain box is only its frame: its grey is the copy's transparent key, so the page shows through.
     if (plain)
         CopyDibTransparent(screen, *picture, box.left, box.top, kPlainOverviewKey);
     else
-        BlitDib(screen, *picture,
-                {.dx = box.left,
-                 .dy = box.top,
-                 .sx = 0,
-                 .sy = 0,
-                 .width = picture->width(),
-                 .height = picture->height()});
+        BlitDibScaled(screen, {box.left, box.top, picture->width(), picture->height()}, *picture,
+                      {0, 0, picture->width(), picture->height()});
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
     FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel);
     FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel);

@@ -133,6 +133,10 @@ Dib* GetScreenDib(ViewerDocument& document) {
     return document.ownScreenDib.get();
 }
 
+const uint8_t* GetScreenDibPixels(const ViewerDocument& document) {
+    return document.pageDib ? GetDibBits(*document.pageDib) : nullptr;
+}
+
 bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height) {
     const int32_t oldWidth = GetScreenWidth(), oldHeight = GetScreenHeight();
     SetScreenSize(width, height);

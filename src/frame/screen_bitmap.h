@@ -25,6 +25,9 @@ bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int3
 // view into: the block's, when it has one of that size, else one the document owns. Null when
 // the heap has no room.
 Dib* GetScreenDib(ViewerDocument& document);
+// The pixels of the page picture (pageDib): in the reduced frame the picture the host is sent;
+// null without one.
+const uint8_t* GetScreenDibPixels(const ViewerDocument& document);
 // The host's screen changed size. On failure the previous size is kept and false answered.
 bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height);
 

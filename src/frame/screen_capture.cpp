@@ -7,7 +7,7 @@
 #include "base/zem_try.h"
 #include "frame/turned_screen.h"
 #include "frame/viewer_document.h"
-#include "graphics/bitmap/blit.h"
+#include "graphics/bitmap/scaled_copy.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
 
@@ -46,8 +46,7 @@ int SaveScreenRegion(ViewerDocument& document, const char* path, CaptureFormat f
     DibPtr part = CreateDib(width, height, 16);
     if (!part) return 0;
     FillDib(part.get(), 0xFFFFFF, 255);
-    BlitDib(*part, *screen,
-            {.dx = 0, .dy = 0, .sx = region.left, .sy = region.top, .width = width, .height = height});
+    BlitDibScaled(*part, {0, 0, width, height}, *screen, {region.left, region.top, width, height});
     return SaveDib(path, format, part.get());
 }
 

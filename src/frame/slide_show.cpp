@@ -9,8 +9,8 @@
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
-#include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
+#include "graphics/bitmap/scaled_copy.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
@@ -434,13 +434,8 @@ void DrawSlideShowFrame(const ViewerDocument& doc, Dib& screen) {
         return;
     const Dib& banner = *state->banner.dib;
     const int32_t x = state->lastScroll;
-    BlitDib(screen, banner,
-            {.dx = std::max(x, 0),
-             .dy = screen.height() - banner.height(),
-             .sx = std::max(-x, 0),
-             .sy = 0,
-             .width = banner.width() - std::max(-x, 0),
-             .height = banner.height()});
+    const PixelBox whole{0, 0, banner.width(), banner.height()};
+    BlitDibScaled(screen, {x, screen.height() - banner.height(), whole.width, whole.height}, banner, whole);
 }
 
 }  // namespace kx

@@ -12,9 +12,9 @@
 #include "frame/page_drawing.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
-#include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
+#include "graphics/bitmap/scaled_copy.h"
 #include "graphics/device_context.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
@@ -107,13 +107,8 @@ void ShowPage(ViewerDocument& doc, Dib& screen, int32_t page, bool current, cons
     const BoxSize size{RectWidth(box), RectHeight(box)};
     if (DibPtr picture = PagePicture(doc, page, current, size))
         if (DibPtr scaled = ScaleDib(*picture, size.width, size.height))
-            BlitDib(screen, *scaled,
-                    {.dx = box.left,
-                     .dy = box.top,
-                     .sx = 0,
-                     .sy = 0,
-                     .width = size.width,
-                     .height = size.height});
+            BlitDibScaled(screen, {box.left, box.top, size.width, size.height}, *scaled,
+                          {0, 0, scaled->width(), scaled->height()});
     FrameBox(screen, box);
     DrawPageNumber(screen, box, page);
 }

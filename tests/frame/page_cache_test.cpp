@@ -90,6 +90,7 @@ TEST_F(PageCacheTest, StoresPicturesOnlyWhenThumbnailsAreOn) {
 TEST_F(PageCacheTest, AScreenChangeThatCannotBeHadKeepsTheOldSize) {
     ASSERT_TRUE(AllocScreenBitmap(*document_, true, 480, 800));
     ASSERT_NE(document_->screenDib, nullptr);
+    EXPECT_EQ(GetScreenDibPixels(*document_), nullptr);      // the single layout has no page picture
     EXPECT_EQ(document_->screenBlockCapacity, 800u * 480u);  // the first block's least size
     EXPECT_FALSE(ChangeScreenSize(*document_, 200000, 300000));
     EXPECT_EQ(GetScreenWidth(), 480);
@@ -112,6 +113,7 @@ TEST_F(PageCacheTest, TheDoubleLayoutKeepsItsTwoPicturesApart) {
         EXPECT_EQ(document_->pageDib->width(), width);
         EXPECT_LE(page + GetDibTotalSize(*document_->pageDib), screen) << width;
         EXPECT_EQ(document_->screenDib->width(), 480);
+        EXPECT_EQ(GetScreenDibPixels(*document_), GetDibBits(*document_->pageDib)) << width;
     }
 }
 

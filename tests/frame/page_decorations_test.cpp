@@ -14,6 +14,8 @@
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
+#include "pageobj/model/grid_info.h"
+#include "pageobj/model/page_object_page.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -165,30 +167,95 @@ TEST_F(HighlightTest, APageTurnShowsBothPagesOnTheBackground) {
     }
 }
 
-// The pages are placed in the upright view; a turned screen is sent the picture turned with it.
+// The pages are placed in the upright view; a turned screen is sent the picture turned with it,
+// in the same bitmap from one send to the next.
 TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
     doc_->rotation = 90;  // the view is 800 x 480, the host's screen 480 x 800
     ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 800, 480));
     const TileSet leaving = TurningPages();
     const Rect left{20, 100, 219, 399}, right{240, 100, 439, 399};
-    const auto* pixels =
-        reinterpret_cast<const uint16_t*>(ComposePageTurnBitmap(*doc_, false, leaving, left, right));
-    ASSERT_NE(pixels, nullptr);
-    const Dib* shown = LastComposedScreen(*doc_);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->width(), 480);
-    ASSERT_EQ(shown->height(), 800);
-    // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
-    const auto at = [&](int x, int y) { return pixels[x * 480 + (479 - y)]; };
-    EXPECT_EQ(at(100, 200), ColorToRgb565(kLeaving));
-    EXPECT_EQ(at(300, 200), ColorToRgb565(kComing));
-    EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC));
+    const Dib* first = nullptr;
+    for (const bool back : {false, true}) {
+        const auto* pixels = reinterpret_cast<const uint16_t*>(
+            ComposePageTurnBitmap(*doc_, false, leaving, back ? right : left, back ? left : right));
+        ASSERT_NE(pixels, nullptr);
+        const Dib* shown = LastComposedScreen(*doc_);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->width(), 480);
+        ASSERT_EQ(shown->height(), 800);
+        ASSERT_EQ(static_cast<const void*>(pixels), static_cast<const void*>(GetDibBits(*shown)));
+        if (!first) first = shown;
+        EXPECT_EQ(shown, first) << "the turned screen is kept";
+        // A quarter turn clockwise takes the view's (x, y) to (479 - y, x) on the screen.
+        const auto at = [&](int x, int y) { return pixels[x * 480 + (479 - y)]; };
+        EXPECT_EQ(at(100, 200), ColorToRgb565(back ? kComing : kLeaving)) << back;
+        EXPECT_EQ(at(300, 200), ColorToRgb565(back ? kLeaving : kComing)) << back;
+        EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC)) << back;
+    }
 }
 
 TEST_F(HighlightTest, ALineNeedsAPage) {
     doc_->currentPageObject = nullptr;
     EXPECT_EQ(AddHighlightLine(*doc_, Line(0x10), nullptr), 0);
     EXPECT_TRUE(doc_->highlights.empty());
+}
+
+// A grid page of 100 rows of 20 pixels and 20 columns of 30 (ten twips a pixel): the grid layer
+// starts its window at the cell under the clip's top-left, and only where the page has one.
+TEST(GridLayer, StartsAtTheCellUnderTheClipOnMarkedGridPagesOfThePagedView) {
+    constexpr uint8_t kGridSource = 10;
+    ResetFrameContext();
+    SetScreenSize(480, 255);
+    PageObjectPage page;
+    auto info = std::make_unique<PageGridInfo>();
+    PageGridInfo& grid = *info;
+    page.Append(std::move(info));
+    page.header.height = 100;
+    page.header.width = 20;
+    grid.defaultColumnWidth = 300;
+    grid.defaultRowHeight = 200;
+    ViewerDocument doc;
+    doc.dpiX = doc.dpiY = 144;
+    doc.currentPage = 1;
+    doc.currentPageObject = &page;
+    doc.grid.rows = 100;
+    doc.grid.columns = 20;
+    doc.grid.firstRow = 7;
+    doc.flowWidth = 6000;  // the grid's extent, larger than the screen
+    doc.flowHeight = 20000;
+    DibPtr output = CreateDib(480, 255, 16);
+    FillDib(output.get(), kPaper, 255);
+    const Rect clip{95, 45, 479, 254};
+    const struct {
+        const char* what;
+        uint8_t source, mode, marked;
+        bool reflow, drawn;
+    } cases[] = {
+        {"a marked grid page", kGridSource, 0, 1, false, true},
+        {"an unmarked one", kGridSource, 0, 0, false, false},
+        {"in the reflow view", kGridSource, 0, 1, true, false},
+        {"in another document mode", kGridSource, 1, 1, false, false},
+        {"a page of another kind", 0, 0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        GetFrameContext().sourceKind = c.source;
+        doc.mode = c.mode;
+        grid.headerByte = c.marked;
+        const auto reflow = static_cast<uint16_t>(ViewFlag::Reflow);
+        doc.viewFlags = c.reflow ? doc.viewFlags | reflow : doc.viewFlags & ~reflow;
+        const std::optional<GridLayerWindow> window = DrawGridLayer(doc, *output, clip);
+        ASSERT_EQ(window.has_value(), c.drawn) << c.what;
+        EXPECT_EQ(doc.grid.firstRow, 7) << "the document's own window stays: " << c.what;
+        EXPECT_EQ(doc.scrollOrigin, (Point{0, 0})) << c.what;
+        if (!window) continue;
+        EXPECT_EQ(window->firstColumn, 3);
+        EXPECT_EQ(window->cellOffsetX, 5);
+        EXPECT_EQ(window->firstRow, 2);
+        EXPECT_EQ(window->cellOffsetY, 5);
+        EXPECT_EQ(At(*output, 100, 50), ColorToRgb565(kPaper)) << "the grid draws nothing of its own";
+    }
+    GetFrameContext().sourceKind = 0;
+    ResetFrameContext();
 }
 
 }  // namespace

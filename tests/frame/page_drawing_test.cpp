@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "base/engine_state.h"
 #include "base/units.h"
@@ -21,6 +22,7 @@
 #include "graphics/bitmap/color.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/porting.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
@@ -86,12 +88,12 @@ TEST_F(PageDrawingTest, BoxesToTheIntegerLimitsMeetTheView) {
     const Rect area{0, 0, 6000, 8000};
     const PagePrimitive& wide =
         builder_.AddPrimitive(page, {100, 100, kLargest, kLargest}, PrimitiveType::Rectangle, 0, 0xFF);
-    EXPECT_TRUE(ObjectMeetsArea(wide, area, false));
+    EXPECT_TRUE(ObjectIntersectsArea(wide, area, false));
     // A text box's stored top is its bottom edge: this one rises from y = 6000 past the page.
     const PageTextBox& tall = builder_.AddText(page, {100, 6000, kLargest, kLargest}, u"x");
-    EXPECT_TRUE(ObjectMeetsArea(tall, area, false));
+    EXPECT_TRUE(ObjectIntersectsArea(tall, area, false));
     const PageTextBox& above = builder_.AddText(page, {100, -100, kLargest, kLargest}, u"x");
-    EXPECT_FALSE(ObjectMeetsArea(above, area, false));
+    EXPECT_FALSE(ObjectIntersectsArea(above, area, false));
 }
 
 TEST_F(PageDrawingTest, APageSmallerThanTheScreenIsCentredWithItsBorderAndShadow) {
@@ -170,6 +172,24 @@ TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     EXPECT_EQ(PixelAt(plain, 0, 0), corner);
 }
 
+// The zoom preview goes to a turned host in the host's shape, as the finished screen does.
+TEST_F(PageDrawingTest, AZoomPreviewOnATurnedScreenIsTurnedLikeTheScreen) {
+    doc_->rotation = 90;
+    doc_->zoom = 100;
+    RedrawView(*doc_);
+    const ComposedScreen finished = ComposeViewScreen(*doc_, false);
+    ASSERT_NE(finished.pixels, nullptr);
+    ASSERT_EQ(finished.width, 480);
+    const std::vector<uint16_t> shown(reinterpret_cast<const uint16_t*>(finished.pixels),
+                                      reinterpret_cast<const uint16_t*>(finished.pixels) + 480 * 800);
+    const ComposedScreen preview = ComposeScaledScreen(*doc_, false, doc_->zoom);
+    ASSERT_NE(preview.pixels, nullptr);
+    ASSERT_EQ(preview.width, 480);
+    ASSERT_EQ(preview.height, 800);
+    const auto* pixels = reinterpret_cast<const uint16_t*>(preview.pixels);
+    EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + 480 * 800), shown) << "at its own zoom, the same screen";
+}
+
 // With the frame's own drawer: the page's background shape goes under everything, wherever the
 // page lists it, and nothing of the page shows outside the part being drawn.
 TEST_F(PageDrawingTest, TheBackgroundShapeIsDrawnUnderThePage) {
@@ -239,7 +259,7 @@ TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {
 }
 
 // Text boxes at the ends of the twips range are held against an area without overflowing.
-TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
+TEST(ObjectIntersectsArea, TextBoxesAtTheEndsOfTheRange) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     const Rect whole{kMin, kMin, kMax, kMax};
     const struct {
@@ -255,8 +275,43 @@ TEST(ObjectMeetsArea, TextBoxesAtTheEndsOfTheRange) {
     for (const auto& [bounds, area, meets] : cases) {
         PageTextBox box;
         box.bounds = bounds;
-        EXPECT_EQ(ObjectMeetsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
+        EXPECT_EQ(ObjectIntersectsArea(box, area, false), meets) << bounds.left << "," << bounds.top;
     }
+}
+
+// Each kind's bounds as the drawing reads them, against the area (0, 0)-(1000, 1000).
+TEST(ObjectIntersectsArea, EachKindMeasuresItsOwnBounds) {
+    const Rect area{0, 0, 1000, 1000};
+    const auto primitive = [](PrimitiveType type, ObjectBounds bounds) {
+        auto object = std::make_unique<PagePrimitive>();
+        object->type = static_cast<uint8_t>(type);
+        object->bounds = bounds;
+        return std::unique_ptr<PageObject>(std::move(object));
+    };
+    const auto path = [](uint8_t command) {
+        auto object = std::make_unique<PagePathCommand>();
+        object->command = command;
+        object->bounds = {5000, 5000, 10, 10};
+        return std::unique_ptr<PageObject>(std::move(object));
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<PageObject> object;
+        bool reflow, meets;
+    } cases[] = {
+        // A line keeps its second end point where the others keep their size.
+        {"line back across the area", primitive(PrimitiveType::Line, {2000, 100, 100, 2000}), false, true},
+        {"rectangle right of it", primitive(PrimitiveType::Rectangle, {2000, 100, 100, 2000}), false, false},
+        {"rectangle touching its edge", primitive(PrimitiveType::Rectangle, {1000, 1000, 50, 50}), false,
+         true},
+        {"bounds all zero", primitive(PrimitiveType::Rectangle, {0, 0, 0, 0}), false, false},
+        // Path operations that only begin, add to or end a path hold no paint of their own.
+        {"path begun far away", path(1), false, true},
+        {"path painted far away", path(4), false, false},
+        {"path in the reflow view", path(1), true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ObjectIntersectsArea(*c.object, area, c.reflow), c.meets) << c.what;
 }
 
 // While a tile is drawn the tick handler may show the screen as it stands: first after 500 ms,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +14,8 @@
 #include "frame/frame_context.h"
 #include "frame/page_cache.h"
 #include "frame/page_overview.h"
+#include "frame/screen_bitmap.h"
+#include "frame/turned_screen.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -220,6 +223,42 @@ TEST_F(PageThumbnailsTest, PlainOverviewLetsThePageShowThroughItsFrame) {
     const uint16_t inside = DibRow16(*screen, box.top + view.bottom + 5)[box.left + view.right + 5];
     EXPECT_EQ(inside, 0xF800) << "the screen under the plain box is kept";
     EXPECT_NE(DibRow16(*screen, box.top - 1)[box.left + 10], 0xF800) << "the box's outline is drawn";
+}
+
+// The view is drawn upright and turned once for the host: on a turned screen the overview lands
+// in the corner and the way round that its alignment gives it on the host's screen, its picture
+// turned as the page is.
+TEST_F(PageThumbnailsTest, OnATurnedScreenTheOverviewStaysInItsCornerTurnedWithThePage) {
+    DibPtr source = CreateDib(480, 640);
+    ASSERT_TRUE(source);
+    FillDib(source.get(), 0x00FF00, 255);
+    for (int y = 0; y < 320; ++y)  // the page's top half red
+        std::fill_n(DibRow16(*source, y), 480, uint16_t{0xF800});
+    doc_->overview.page = 1;
+    doc_->overview.source = std::move(source);
+    doc_->basePageWidth = 480;
+    doc_->basePageHeight = 640;
+    doc_->overview.settings.alignment = kOverviewRight | kOverviewBottom;
+    doc_->overview.settings.marginX = doc_->overview.settings.marginY = 8;
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    doc_->rotation = 90;  // the view is 800 x 480
+    Dib* view = GetScreenDib(*doc_);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->width(), 800);
+    FillDib(view, 0xFFFFFF, 255);
+    ASSERT_TRUE(DrawPageOverview(*doc_, *view));
+    const Dib* screen = RotatePageBitmap(*doc_);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->width(), 480);
+    // On the host's screen: the view's right runs down the screen and its bottom to the left.
+    const Rect box = doc_->overview.box;
+    EXPECT_EQ(box.left, 8);
+    EXPECT_EQ(box.bottom, 800 - 8);
+    // Turned a quarter clockwise, the page's top lies on the box's right.
+    const int32_t middle = (box.top + box.bottom) / 2;
+    EXPECT_EQ(DibRow16(*screen, middle)[box.right - 10], 0xF800);
+    EXPECT_EQ(DibRow16(*screen, middle)[box.left + 10], 0x07E0);
 }
 
 }  // namespace

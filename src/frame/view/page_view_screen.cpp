@@ -244,8 +244,11 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
         entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
         DrawEntryFrame(*screen, entry->rect, view);
     }
+    PreDrawPageHook(doc_);
     DrawPageOverview(doc_, *screen);
+    PostDrawPageHook(doc_);
     DrawHighlightRects(doc_, *screen);
+    DrawPageExtrasHook(doc_, *screen);
     DrawTouchSelection(doc_, *screen);
     const Dib* out = screen;
     if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};

@@ -96,20 +96,20 @@ DibPtr RotateDib(const Dib& dib, int angle) {
     return out;
 }
 
-bool RotateDibInPlace(Dib& dib, int angle, Dib& scratch) {
+bool RotateDibInto(Dib& dib, int angle, Dib& work) {
     QuarterTurn turn;
     if (!TurnFor(angle, turn) || !dib.isRgb565()) return false;
     const size_t bytes = GetDibImageSize(dib);
-    if (bytes > GetDibImageSize(scratch)) return false;
+    if (bytes > GetDibImageSize(work) || GetDibBits(work) == GetDibBits(dib)) return false;
     const bool swaps = turn != QuarterTurn::Half;
     const size_t outStride = size_t(swaps ? dib.height() : dib.width()) * 2;
-    uint8_t* work = GetDibBits(scratch);
-    Turn<16>(dib, turn, work, outStride);
+    uint8_t* turned = GetDibBits(work);
+    Turn<16>(dib, turn, turned, outStride);
     if (swaps) {
         std::swap(dib.biWidth, dib.biHeight);
         std::swap(dib.biXPelsPerMeter, dib.biYPelsPerMeter);
     }
-    std::memcpy(GetDibBits(dib), work, bytes);
+    std::memcpy(GetDibBits(dib), turned, bytes);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #include "graphics/bitmap/scaled_copy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/checked.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/crop.h"
+#include "graphics/bitmap/dib_rows.h"
 #include "graphics/bitmap/host_scaler.h"
+#include "graphics/bitmap/scratch.h"
 
 namespace kx {
 namespace {
@@ -51,7 +54,79 @@ DibPtr ScaledMaskPart(const Dib& mask, const PixelBox& from, int width, int heig
     return ResampleGreyDib(*part, width, height, 0, 0, part->width(), part->height());
 }
 
+// The source position under the centre of target position i of a side of `to` pixels that shows
+// `from` source pixels starting at `start`.
+int SourceUnder(int64_t i, int64_t to, int64_t from, int64_t start) {
+    return SaturateCast<int>(std::floor(double(start) + (double(i) + 0.5) * double(from) / double(to)));
+}
+
+// Each target row of the part shown takes the row under its centre, through a table of the source
+// columns under the target columns (-1 where the source does not reach).
+template <class ReadRow>
+bool StretchRows(Dib& target, PixelBox to, const Dib& source, PixelBox from, const PixelBox& shown,
+                 ReadRow&& readRow) {
+    ScratchArray<int> columns(size_t(shown.width));
+    if (!columns) return false;
+    bool any = false;
+    for (int c = 0; c < shown.width; ++c) {
+        const int x = SourceUnder(shown.x - to.x + c, to.width, from.width, from.x);
+        columns[size_t(c)] = x >= 0 && x < source.width() ? x : -1;
+        any |= columns[size_t(c)] >= 0;
+    }
+    if (!any) return false;
+    bool drawn = false;
+    for (int r = 0; r < shown.height; ++r) {
+        const int y = SourceUnder(shown.y - to.y + r, to.height, from.height, from.y);
+        if (y < 0 || y >= source.height()) continue;
+        readRow(DibRow(source, y), columns.data(), shown.width, DibRow16(target, shown.y + r) + shown.x);
+        drawn = true;
+    }
+    return drawn;
+}
+
 }  // namespace
+
+bool BlitDibScaled(Dib& target, PixelBox to, const Dib& source, PixelBox from) {
+    const int bits = source.bitCount();
+    if (!target.isRgb565() || !(bits == 16 || bits == 8 || bits == 4 || bits == 1) || to.width <= 0 ||
+        to.height <= 0 || from.width <= 0 || from.height <= 0)
+        return false;
+    const auto shown = Intersect(to, {0, 0, target.width(), target.height()});
+    if (!shown) return false;
+    if (to.width == from.width && to.height == from.height) {
+        // A copy within one bitmap must move its rows in the order that does not smear them.
+        const int sx = from.x + shown->x - to.x, sy = from.y + shown->y - to.y;
+        if (!Intersect({sx, sy, shown->width, shown->height}, {0, 0, source.width(), source.height()}))
+            return false;
+        BlitDib(target, source,
+                {.dx = shown->x,
+                 .dy = shown->y,
+                 .sx = sx,
+                 .sy = sy,
+                 .width = shown->width,
+                 .height = shown->height});
+        return true;
+    }
+    if (source.isRgb565()) {
+        return StretchRows(target, to, source, from, *shown,
+                           [](const uint8_t* row, const int* columns, int n, uint16_t* out) {
+                               const auto* pixels = reinterpret_cast<const uint16_t*>(row);
+                               for (int i = 0; i < n; ++i)
+                                   if (columns[i] >= 0) out[i] = pixels[columns[i]];
+                           });
+    }
+    Rgb565Palette palette;
+    BuildRgb565Palette(source, palette);
+    bool drawn = false;
+    const bool paletted = WithPalettedDepth(source.bitCount(), [&]<int Bits>() {
+        drawn = StretchRows(target, to, source, from, *shown,
+                            [&](const uint8_t* row, const int* columns, int n, uint16_t* out) {
+                                for (int i = 0; i < n; ++i)
+                                    if (columns[i] >= 0) out[i] = palette[IndexAt<Bits>(row, columns[i])];
+                            });
+    });
+    return paletted && drawn;
+}
 
 void StretchBlitDibClipped(PixelBox clip, Dib& dst, PixelBox box, const Dib& src, const Dib* mask) {
     if (!dst.isRgb565() || box.width <= 0 || box.height <= 0) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "bitmap_fixtures.h"
 
@@ -76,7 +77,7 @@ TEST(StretchBlitDibClipped, MaskFollowsThePartShownWhenItHasTheVisibleSize) {
     EXPECT_EQ(At(*right, 7, 3), 0);
 }
 
-TEST(StretchBlitDibClipped, ExtremeBoxesStayInBounds) {
+TEST(ScaledCopies, ExtremeBoxesStayInBounds) {
     const int values[] = {INT32_MIN, -70000, -1, 0, 1, 3, 70000, INT32_MAX};
     auto src = test::Make565(3, 2, [](int x, int) { return x; });
     auto mask = test::MakePaletted(1, 3, 2, {}, [](int x, int) { return x & 1; });
@@ -88,8 +89,65 @@ TEST(StretchBlitDibClipped, ExtremeBoxesStayInBounds) {
             StretchBlitDibClipped({a, a, size, size}, *dst, {0, 0, 5, 4}, *src, mask.get());
             StretchDibResampled(*dst, box, *src, {a, 0, size, 2});
             StretchDibResampled(*dst, {0, 0, 6, 5}, *src, {0, a, 3, size});
+            BlitDibScaled(*dst, box, *src, {a, 0, size, 2});
+            BlitDibScaled(*dst, {a, a, 6, 5}, *src, {0, a, 3, size});
+            BlitDibScaled(*dst, {0, 0, size, size}, *mask, box);
         }
     SUCCEED();
+}
+
+TEST(BlitDibScaled, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
+    // A 2 x 2 source {1, 2 / 3, 4} and a 4 x 4 one (1 + x + 4y) onto a cleared 4 x 4 target.
+    auto small = test::Make565(2, 2, [](int x, int y) { return 1 + x + 2 * y; });
+    auto large = test::Make565(4, 4, [](int x, int y) { return 1 + x + 4 * y; });
+    const struct {
+        const char* what;
+        const Dib& source;
+        PixelBox to, from;
+        std::vector<uint16_t> pixels;
+    } cases[] = {
+        {"same size", *small, {1, 1, 2, 2}, {0, 0, 2, 2}, {0, 0, 0, 0, 0, 1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 0}},
+        {"off the target's left",
+         *small,
+         {-1, 0, 2, 2},
+         {0, 0, 2, 2},
+         {2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"doubled", *small, {0, 0, 4, 4}, {0, 0, 2, 2}, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+        {"halved", *large, {0, 0, 2, 2}, {0, 0, 4, 4}, {6, 8, 0, 0, 14, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"one column widened",
+         *small,
+         {0, 0, 2, 2},
+         {1, 0, 1, 2},
+         {2, 2, 0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"past the source's right",
+         *small,
+         {0, 0, 2, 2},
+         {1, 0, 2, 2},
+         {2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"stretched past it",
+         *small,
+         {0, 0, 4, 1},
+         {1, 0, 2, 1},
+         {2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto target = CreateDib(4, 4, 16);
+        EXPECT_TRUE(BlitDibScaled(*target, c.to, c.source, c.from)) << c.what;
+        EXPECT_EQ(test::Pixels(*target), c.pixels) << c.what;
+    }
+}
+
+TEST(BlitDibScaled, ReadsPalettedSourcesAndRefusesWhatItCannotDraw) {
+    // A 2 x 1 one-bit source, black and white, doubled: the colour table gives the pixels.
+    auto mono = test::MakePaletted(1, 2, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, [](int x, int) { return x; });
+    auto target = CreateDib(4, 2, 16);
+    ASSERT_TRUE(BlitDibScaled(*target, {0, 0, 4, 2}, *mono, {0, 0, 2, 1}));
+    EXPECT_EQ(test::Pixels(*target), (std::vector<uint16_t>{0, 0, 0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}));
+    auto paletted = CreateDib(4, 2, 8);
+    EXPECT_FALSE(BlitDibScaled(*paletted, {0, 0, 4, 2}, *mono, {0, 0, 2, 1}));
+    EXPECT_FALSE(BlitDibScaled(*target, {4, 0, 2, 2}, *mono, {0, 0, 2, 1}));
+    EXPECT_FALSE(BlitDibScaled(*target, {0, 0, 2, 2}, *mono, {2, 0, 2, 1}));
+    EXPECT_FALSE(BlitDibScaled(*target, {0, 0, 0, 2}, *mono, {0, 0, 2, 1}));
 }
 
 }  // namespace

@@ -305,6 +305,8 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     int32_t answer = changed;
     SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
     if (!changed) return 0;
+    // The zoom the continuous layout was placed at for the new screen.
+    const int32_t laidOutZoom = doc.zoom;
     NonCancellable(
         [&] {
             doc.zoom = ComputeZoomAfterScreenChange(doc, oldZoom, wasAtFit, orientationChanged);
@@ -312,7 +314,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateTiles();
-            if (doc.pageView) doc.pageView->OnScreenResize(oldZoom);
+            if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
             return 1;
         },
         0);

@@ -489,6 +489,32 @@ TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
     Close();
 }
 
+// In continuous layout a pivot keeps the page that was read in place: its top does not jump to
+// the view's top, neither in the screen the pivot answers with nor once the view is drawn again.
+TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    Send({kZoomTo, 200});
+    Send({kDown});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    const PageView& view = *doc.pageView;
+    const int32_t page = doc.currentPage;
+    const int32_t top = view.FindPage(page)->rect.top;
+    ASSERT_LT(top, 0) << "the page was scrolled into";
+    int width = kScreenHeight, height = kScreenWidth;
+    gHeard.screen.clear();
+    ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr);
+    ASSERT_NE(view.FindPage(page), nullptr);
+    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    RunTimer();
+    EXPECT_FALSE(gHeard.screen.empty()) << "the relayout drew the view again";
+    EXPECT_EQ(doc.currentPage, page);
+    ASSERT_NE(view.FindPage(page), nullptr);
+    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    Close();
+}
+
 TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
     ASSERT_TRUE(Open(document_));
     for (const int continuous : {0, 1}) {

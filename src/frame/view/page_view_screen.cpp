@@ -151,7 +151,11 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     RectOffset(area, -entry.rect.left, -entry.rect.top);
     const TileSize tileSize{std::min(RectWidth(viewRect_), size.width),
                             std::min(RectHeight(viewRect_), size.height)};
-    const RenderContext context{.previousView = visible, .currentView = visible};
+    RenderContext context{.previousView = visible, .currentView = visible};
+    // After a scroll the part of the page that came into view is drawn first.
+    if (const Rect& before = entry.tiles.renderedView(); !RectIsEmpty(before) && before != visible)
+        ComputeScrollExposedRects(context, before, visible,
+                                  {visible.left - before.left, visible.top - before.top});
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const TileRefreshScope refresh;
     const bool sameGeometry = entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom &&

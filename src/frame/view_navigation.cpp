@@ -248,7 +248,10 @@ int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
         doc.pageView->OnZoomStep(angle, relative);
     else
         SetViewRotation(doc, angle, relative);
-    doc.tiles.InvalidateTiles();
+    // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
+    // them (a turn that refits the zoom lays out tiles of its own); a reflowed page is flowed
+    // anew for the turned view's width.
+    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateTiles();
     return doc.rotation;
 }
 

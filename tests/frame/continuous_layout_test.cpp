@@ -412,6 +412,9 @@ TEST_F(ContinuousLayoutTest, AScreenChangeTurnsTheViewAndKeepsThePageReadInPlace
         EXPECT_EQ(doc_->zoom, std::max(c.zoom, fit));
         EXPECT_EQ(GetFrameContext().minZoom, fit);
         EXPECT_EQ(RectOf(2).top, before.top) << "the page read stays where it was";
+        // The frame's own follow-up to the screen event keeps it there too.
+        View().OnScreenResize(doc_->zoom);
+        EXPECT_EQ(RectOf(2).top, before.top) << "and stays after the resize";
     }
     // The reduced frame never turns.
     GetFrameContext().frameMode = 1;

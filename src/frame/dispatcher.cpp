@@ -118,14 +118,15 @@ class WorkerJob final : public EngineTask {
         EndBackgroundPageJob();
     }
 
-    // With the screen sent, the tiles around it are drawn and, while the overview is shown, the
-    // page pictures it is made from; a host that asked for it is sent the finished view once
-    // more, as a tick's.
+    // With the screen sent, the tiles around it are drawn, and the current page's picture and
+    // the overview thumbnail are made where missing, so that the overview, the page table and
+    // the next visit to the page find them whether or not the overview shows now; a host that
+    // asked for it is sent the finished view once more, as a tick's.
     void FinishDrawing() {
         ViewerDocument* document = GetCurrentDocument();
         if (!document) return;
         CompletePageTiles(*document);
-        if (document->hasViewFlag(ViewFlag::PageOverview)) RenderCurrentPagePicture(*document);
+        RenderCurrentPagePicture(*document);
         if (document->engineOptions.screenSentOnce == 0) {
             request_->kind = RequestKind::ScreenAgain;
             if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {

@@ -265,11 +265,57 @@ void ComputeGridVisibleEnd(ViewerDocument& doc) {
     doc.grid.lastColumn = VisibleEnd(Columns(doc, *grid), doc.grid.firstColumn, ViewWidthTwips(doc));
 }
 
-GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc) {
-    const PageGridInfo* grid = CurrentGridInfo(doc);
-    if (!grid) return {};
-    return {ColumnPixels(doc, Columns(doc, *grid).SumBefore(doc.grid.firstColumn)),
-            RowPixels(doc, Rows(doc, *grid).SumBefore(doc.grid.firstRow))};
+namespace {
+
+// One axis of PointToGridCell: the index holding the position (twips), the twips where it starts.
+struct AxisPlace {
+    int32_t index = 0;
+    int64_t start = 0;
+};
+AxisPlace PlaceOnGridAxis(const Axis& axis, int32_t fromIndex, int64_t fromStart, int64_t position) {
+    AxisPlace place{std::max(fromIndex, 0), fromStart};
+    while (place.index < axis.count) {
+        const AxisStep step = axis.At(place.index);
+        if (step.size > 0 && place.start + step.size > position) return place;
+        place.start += step.size;
+        place.index = step.next;
+    }
+    // Past the last index the cells are of the default size.
+    const int32_t cell = std::max<int32_t>(axis.DefaultSize(), 1);
+    const int64_t beyond = std::max<int64_t>(position - place.start, 0) / cell;
+    place.index = static_cast<int32_t>(std::min<int64_t>(place.index + beyond, INT32_MAX));
+    place.start += beyond * cell;
+    return place;
+}
+
+int32_t ClampTwips(int64_t twips) {
+    return static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
+                             Point point) {
+    const int64_t x = PixelsToTwips(point.x, Zoom(doc), doc.dpiX);
+    const int64_t y = PixelsToTwips(point.y, Zoom(doc), doc.dpiY);
+    const AxisPlace column = PlaceOnGridAxis(Columns(doc, grid), start.cell.x, start.cellStart.x, x);
+    const AxisPlace row = PlaceOnGridAxis(Rows(doc, grid), start.cell.y, start.cellStart.y, y);
+    return {.cell = {column.index, row.index},
+            .cellStart = {ClampTwips(column.start), ClampTwips(row.start)},
+            .offset = {ClampTwips(x - column.start), ClampTwips(y - row.start)}};
+}
+
+GridPixelPosition GridCellToPoint(const ViewerDocument& doc, const PageGridInfo& grid,
+                                  const ViewPosition& position) {
+    const Axis columns = Columns(doc, grid), rows = Rows(doc, grid);
+    const Point cell = position.cell;
+    if (cell.x < 0 || cell.y < 0 || cell.x >= columns.count || cell.y >= rows.count) return {};
+    return {ColumnPixels(doc, columns.SumBefore(cell.x) + position.offset.x),
+            RowPixels(doc, rows.SumBefore(cell.y) + position.offset.y)};
+}
+
+ViewPosition GridScrollPosition(const ViewerDocument& doc) {
+    return {.cell = {doc.grid.firstColumn, doc.grid.firstRow}, .cellStart = {}, .offset = {}};
 }
 
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y) {
@@ -304,12 +350,16 @@ std::optional<GridCellPlace> LocateGridCell(ViewerDocument& doc, Point pagePixel
     g.cellOffsetX = column.offset;
     g.firstRow = row.firstShown;
     g.cellOffsetY = row.offset;
-    if (column.index < 0 || row.index < 0) return std::nullopt;
-    const auto twips = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
-    return GridCellPlace{.row = row.index,
-                         .column = column.index,
-                         .twips = {twips(column.start), twips(row.start), twips(column.start + column.size),
-                                   twips(row.start + row.size)}};
+    const ViewPosition place = PointToGridCell(doc, *grid, {}, pagePixels);
+    const Axis columns = Columns(doc, *grid), rows = Rows(doc, *grid);
+    if (column.index < 0 || row.index < 0 || place.cell.x >= columns.count || place.cell.y >= rows.count)
+        return std::nullopt;
+    const int64_t width = columns.At(place.cell.x).size, height = rows.At(place.cell.y).size;
+    return GridCellPlace{
+        .row = place.cell.y,
+        .column = place.cell.x,
+        .twips = {place.cellStart.x, place.cellStart.y, ClampTwips(place.cellStart.x + width),
+                  ClampTwips(place.cellStart.y + height)}};
 }
 
 uint32_t GetCellOverflow(const ViewerDocument& doc, int32_t row, int32_t column) {
@@ -355,7 +405,7 @@ void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy) {
     const int32_t oldRow = g.firstRow, oldColumn = g.firstColumn;
     const uint32_t overflow = GetCellOverflow(doc, g.firstRow, g.firstColumn);
     const CellPixelSize cell = GetCellSizePixels(doc, g.firstRow, g.firstColumn);
-    const GridPixelPosition at = GetGridScrollPixels(doc);
+    const GridPixelPosition at = GridCellToPoint(doc, *CurrentGridInfo(doc), GridScrollPosition(doc));
     if (!overflow) {
         if (dx > 0 && dx < cell.width) dx = cell.width;
         if (dy > 0 && dy < cell.height) dy = cell.height;

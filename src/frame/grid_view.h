@@ -43,8 +43,24 @@ void ComputeGridVisibleEnd(ViewerDocument& doc);
 struct GridPixelPosition {
     int32_t x = 0, y = 0;
 };
-// The pixel position of the first visible cell at the zoom.
-GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc);
+// A place on a grid page: its cell (x the column, y the row), where that cell starts (twips from
+// the page's origin) and how far into the cell the place lies (twips).
+struct ViewPosition {
+    Point cell;
+    Point cellStart;
+    Point offset;
+};
+// The place under a point of the grid page (pixels at the zoom), found by walking the columns
+// and rows on from `start`'s cell (whose cellStart says where that cell begins). Past the
+// page's last column or row the rest of the way is counted in cells of the default size.
+ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
+                             Point point);
+// The inverse: the pixel position at the zoom of the place's cell corner plus its offset into
+// the cell; (0, 0) for a place outside the page's columns and rows.
+GridPixelPosition GridCellToPoint(const ViewerDocument& doc, const PageGridInfo& grid,
+                                  const ViewPosition& position);
+// The current grid page's first shown cell as a place on the page (no offset into it).
+ViewPosition GridScrollPosition(const ViewerDocument& doc);
 // Sets the first visible row and column from a pixel position; while printing also the scroll
 // origin and the cell offsets. May yield between rows.
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y);

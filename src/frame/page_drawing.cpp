@@ -126,7 +126,11 @@ void DrawTile(const ViewState& view, Dib& target, void* context) {
 }
 
 int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
-    const RenderContext context{.previousView = visiblePage, .currentView = visiblePage};
+    RenderContext context{.previousView = visiblePage, .currentView = visiblePage};
+    // After a scroll the part of the page that came into view is drawn first.
+    if (const Rect& before = tiles.renderedView(); !RectIsEmpty(before) && before != visiblePage)
+        ComputeScrollExposedRects(context, before, visiblePage,
+                                  {visiblePage.left - before.left, visiblePage.top - before.top});
     const TileRefreshScope refresh;
     return tiles.RenderTiles(context, doc.viewState(), &DrawTile, &doc,
                              GetFrameContext().view.textBackgroundColour);

@@ -50,7 +50,9 @@ bool IsContinuous(const ViewerDocument& doc) {
     return doc.pageView && doc.pageView->continuous();
 }
 
-void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
+}  // namespace
+
+void PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback) {
     RequestBuilder<PivotRequest> request(RequestKind::Pivot, kPivotOrigin, callback);
     request.body = {width, height};
     if (!PostEngineRequest(request)) return;
@@ -59,8 +61,6 @@ void PostRelayout(int32_t width, int32_t height, KxResultCallback callback) {
     if (GetEngineState().paused == 0) SetHostTimer(true, callback);
     StartRequestTask();
 }
-
-}  // namespace
 
 // How much of the current page lies above the view's top, as a part of its height.
 float ScrolledFraction(const ViewerDocument& doc) {
@@ -130,6 +130,8 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
         EndRunningSearch();
         doc->pageView->ApplyPreferredLayout();
     }
+    if (IsContinuous(*doc) && !frame.backgroundLoading)
+        return doc->pageView->Pivot(*width, *height, turned, callback);
     if (doc->hasViewFlag(ViewFlag::SlideShow)) return nullptr;
     EndBackgroundPageJob();
     // The reading position before the screen changed, restored by the relayout.
@@ -149,7 +151,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     }
     if (!frame.backgroundLoading) {
         doc->scrollFraction = fraction;
-        PostRelayout(*width, *height, callback);
+        PostPivotRelayout(*width, *height, callback);
     }
     return pixels;
 }

@@ -3,11 +3,18 @@
 // and draws it again on the worker.
 #pragma once
 
+#include <cstdint>
+
+#include "kxengine/results.h"
+
 namespace kx {
 
 struct EngineRequest;
 class ViewerDocument;
 
+// Posts the relayout for the new screen and starts the request task that runs it, with the
+// host's timer unless the engine is paused.
+void PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback);
 // On the request task: the overview of a reflowed page is made again for the new screen, and
 // the request goes to the worker.
 void DispatchPivotRelayout(EngineRequest& request);

@@ -248,7 +248,10 @@ int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
         doc.pageView->OnZoomStep(angle, relative);
     else
         SetViewRotation(doc, angle, relative);
-    doc.tiles.InvalidateTiles();
+    // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
+    // them (a turn that refits the zoom lays out tiles of its own); a reflowed page is flowed
+    // anew for the turned view's width.
+    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateTiles();
     return doc.rotation;
 }
 
@@ -305,6 +308,8 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     int32_t answer = changed;
     SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
     if (!changed) return 0;
+    // The zoom the continuous layout was placed at for the new screen.
+    const int32_t laidOutZoom = doc.zoom;
     NonCancellable(
         [&] {
             doc.zoom = ComputeZoomAfterScreenChange(doc, oldZoom, wasAtFit, orientationChanged);
@@ -312,7 +317,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateTiles();
-            if (doc.pageView) doc.pageView->OnScreenResize(oldZoom);
+            if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
             return 1;
         },
         0);

@@ -384,6 +384,44 @@ TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldF
     GetEngineState().thumbnailsEnabled = false;
 }
 
+// The host's screen event in continuous layout: the view takes the new screen turned by the
+// step, the zoom is at least the new fit, and the page read keeps its top-left where it was.
+TEST_F(ContinuousLayoutTest, AScreenChangeTurnsTheViewAndKeepsThePageReadInPlace) {
+    Open({kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    const struct {
+        int32_t width, height, step, zoom;
+        int32_t rotation;  // afterwards
+    } cases[] = {
+        {800, 480, 90, 150, 90},  // a zoom above the new fit is kept
+        {480, 800, 180, 50, 270},
+        {480, 800, 90, 98, 0},  // 270 + 90 wraps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        doc_->zoom = c.zoom;
+        doc_->currentPage = 2;
+        View().GoToPage(2, 2);
+        View().ScrollBy(0, 40);
+        const Rect before = RectOf(2);
+        ASSERT_EQ(View().ChangeScreen(c.width, c.height, c.step), 1);
+        EXPECT_EQ(doc_->rotation, c.rotation);
+        const PixelSize turned = GetRotatedScreenSize(*doc_);
+        EXPECT_EQ(View().viewRect(), (Rect{0, 0, turned.width - 1, turned.height - 1}));
+        const int32_t fit = GetZoomRange(*doc_).min;
+        EXPECT_EQ(doc_->zoom, std::max(c.zoom, fit));
+        EXPECT_EQ(GetFrameContext().minZoom, fit);
+        EXPECT_EQ(RectOf(2).top, before.top) << "the page read stays where it was";
+        // The frame's own follow-up to the screen event keeps it there too.
+        View().OnScreenResize(doc_->zoom);
+        EXPECT_EQ(RectOf(2).top, before.top) << "and stays after the resize";
+    }
+    // The reduced frame never turns.
+    GetFrameContext().frameMode = 1;
+    ASSERT_EQ(View().ChangeScreen(480, 800, 90), 1);
+    EXPECT_EQ(doc_->rotation, 0);
+}
+
 TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView) {
     GetEngineState().thumbnailsEnabled = true;
     Open({kWide, kWide, kWide, kWide, kWide, kWide, kWide, kWide});

@@ -269,7 +269,7 @@ TEST(GridDocument, CountsAtTheLimitsAreHeldToTheLargestSheet) {
         ComputeGridVisibleEnd(*doc);
         EXPECT_LE(doc->grid.lastRow, std::max(c.heldRows - 1, 0));
         ScrollGridTo(*doc, kMax, kMax);
-        const GridPixelPosition far = GetGridScrollPixels(*doc);
+        const GridPixelPosition far = GridCellToPoint(*doc, *CurrentGridInfo(*doc), GridScrollPosition(*doc));
         EXPECT_GE(far.y, 0);
         EXPECT_LE(doc->grid.firstRow, std::max(c.heldRows - 2, 0));
         ScrollGridTo(*doc, 0, 0);

@@ -101,11 +101,50 @@ TEST_F(GridViewTest, DragsMoveByWholeCellsAlongTheMainAxis) {
     EXPECT_EQ(doc_->grid.firstColumn, 19);
 }
 
+// A point of a grid page is a cell, where the cell starts and how far into it the point lies;
+// hidden rows take no space, a tall row its own, and past the last column the cells are of the
+// default size. The cell back to the point gives the point again.
+TEST_F(GridViewTest, PointsAndGridCellsConvertBothWays) {
+    SetGrid(10, 4);              // columns of the default 255 twips, 25.5 pixels at 100 percent
+    AddRowRun(2, 4, 255, true);  // rows 2-4 hidden
+    AddRowRun(6, 6, 1000);       // a tall row
+    const ViewPosition origin{};
+    const ViewPosition fromColumn1{.cell = {1, 5}, .cellStart = {255, 510}, .offset = {}};
+    const struct {
+        const ViewPosition& start;
+        Point point;  // pixels; ten twips each
+        ViewPosition place;
+    } cases[] = {
+        {origin, {0, 0}, {{0, 0}, {0, 0}, {0, 0}}},
+        {origin, {30, 60}, {{1, 5}, {255, 510}, {45, 90}}},  // row 5 follows the hidden rows
+        {origin, {0, 80}, {{0, 6}, {0, 765}, {0, 35}}},      // inside the tall row
+        {origin, {200, 0}, {{7, 0}, {1785, 0}, {215, 0}}},   // past the fourth column
+        {fromColumn1, {80, 60}, {{3, 5}, {765, 510}, {35, 90}}},
+    };
+    const PageGridInfo& grid = *CurrentGridInfo(*doc_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + ", " + std::to_string(c.point.y));
+        const ViewPosition place = PointToGridCell(*doc_, grid, c.start, c.point);
+        EXPECT_EQ(place.cell, c.place.cell);
+        EXPECT_EQ(place.cellStart, c.place.cellStart);
+        EXPECT_EQ(place.offset, c.place.offset);
+        if (place.cell.x >= 4) continue;
+        const GridPixelPosition back = GridCellToPoint(*doc_, grid, place);
+        EXPECT_EQ(back.x, c.point.x);
+        EXPECT_EQ(back.y, c.point.y);
+    }
+    const GridPixelPosition outside =
+        GridCellToPoint(*doc_, grid, {.cell = {4, 0}, .cellStart = {}, .offset = {3, 3}});
+    EXPECT_EQ(outside.x, 0) << "a cell past the page's columns";
+    EXPECT_EQ(outside.y, 0);
+}
+
 TEST_F(GridViewTest, HiddenRowsTakeNoSpaceAndTallRowsScrollInside) {
     AddRowRun(0, 49, 255, true);  // rows 0-49 hidden
     AddRowRun(50, 50, 10000);     // a row taller than the view
     doc_->grid.firstRow = 50;
-    EXPECT_EQ(GetGridScrollPixels(*doc_).y, 0) << "the rows above take no space";
+    EXPECT_EQ(GridCellToPoint(*doc_, *CurrentGridInfo(*doc_), GridScrollPosition(*doc_)).y, 0)
+        << "the rows above take no space";
     EXPECT_EQ(GetCellOverflow(*doc_, 50, 0), uint32_t{kRowTallerThanView});
     ScrollGrid(*doc_, 0, 100);
     EXPECT_EQ(doc_->grid.firstRow, 50);

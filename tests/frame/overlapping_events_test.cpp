@@ -294,6 +294,32 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
     }
 }
 
+// Every request the worker draws for leaves the current page's picture and the overview
+// thumbnail behind, with the overview shown or not: a page moved to is kept in the page table,
+// in single-page and in continuous layout.
+TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = true;
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_FALSE(doc.hasViewFlag(ViewFlag::PageOverview));
+    Send(GoTo(2));
+    Drain();
+    EXPECT_TRUE(doc.pageTable[1].thumbnail) << "page 2's picture is kept";
+    EXPECT_EQ(doc.overview.page, 2);
+    EXPECT_TRUE(doc.overview.source && doc.overview.image);
+
+    constexpr uint16_t kLayoutEvent = 56;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    Send(GoTo(3));
+    Drain();
+    EXPECT_TRUE(doc.pageTable[2].thumbnail) << "page 3's picture is kept";
+    EXPECT_EQ(doc.overview.page, 3);
+}
+
 // Asked for its last page while its layout goes on, a long document lays out one page further
 // rather than all of it at once; the search's place on the page left is forgotten.
 TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {

@@ -139,5 +139,63 @@ TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
     EXPECT_TRUE(set.CoversArea({0, 0, 399, 99}));
 }
 
+// A scroll exposes the rows and the columns of the new view that the old one did not show; a move
+// as large as the view exposes all of it.
+TEST(TileSet, AScrollExposesTheStripsThatCameIntoView) {
+    const Rect before{0, 0, 479, 799};
+    const struct {
+        Point delta;
+        Rect horizontal, vertical;
+    } cases[] = {
+        {{0, 10}, {0, 790, 479, 799}, kEmptyRect},  // one strip 10 pixels high at the bottom
+        {{0, -10}, {0, 0, 479, 9}, kEmptyRect},     // at the top
+        {{-5, 0}, kEmptyRect, {0, 0, 4, 799}},      // five columns at the left
+        {{7, 20}, {0, 780, 479, 799}, {473, 0, 479, 799}},
+        {{0, 800}, {0, 0, 479, 799}, kEmptyRect},  // the whole view
+        {{-480, 3}, {0, 0, 479, 799}, kEmptyRect},
+        {{0, 0}, kEmptyRect, kEmptyRect},
+    };
+    for (const auto& c : cases) {
+        Rect after = before;
+        RectOffset(after, c.delta.x, c.delta.y);
+        // The strips stand in the coordinates of the view they came into.
+        Rect horizontal = c.horizontal, vertical = c.vertical;
+        if (!RectIsEmpty(horizontal)) RectOffset(horizontal, c.delta.x, c.delta.y);
+        if (!RectIsEmpty(vertical)) RectOffset(vertical, c.delta.x, c.delta.y);
+        RenderContext context;
+        ComputeScrollExposedRects(context, before, after, c.delta);
+        EXPECT_EQ(context.previousView, before);
+        EXPECT_EQ(context.currentView, after);
+        EXPECT_EQ(context.horizontalStrip, horizontal) << c.delta.x << ", " << c.delta.y;
+        EXPECT_EQ(context.verticalStrip, vertical) << c.delta.x << ", " << c.delta.y;
+    }
+}
+
+std::vector<int32_t> gDrawnAt;  // the drawing origins' rows, in the order the tiles were drawn
+void RecordRow(const ViewState& view, Dib&, void*) {
+    gDrawnAt.push_back(view.originY);
+}
+
+// After a scroll the tiles that are ready are not drawn again, and of the others the tiles under
+// the strip that came into view are drawn first.
+TEST(TileSet, AfterAScrollTheTilesThatCameIntoViewAreDrawnFirst) {
+    TileSet set;
+    const Rect page{0, 0, 99, 399};
+    set.Layout(100, {100, 100}, page, page);
+    const Rect view{0, 100, 99, 199};
+    ASSERT_EQ(set.RenderTiles({.previousView = view, .currentView = view}, ViewState{}, &RecordRow, nullptr,
+                              0xFFFFFF),
+              1);
+    EXPECT_EQ(set.renderedView(), view);
+    set.tileAt(0, 1)->setValid(false);  // a tile gone stale, as a redraw of the page leaves it
+    gDrawnAt.clear();
+    RenderContext context;
+    const Rect moved{0, 150, 99, 249};
+    ComputeScrollExposedRects(context, view, moved, {0, 50});
+    ASSERT_EQ(set.RenderTiles(context, ViewState{}, &RecordRow, nullptr, 0xFFFFFF), 1);
+    EXPECT_EQ(gDrawnAt, (std::vector<int32_t>{200, 100})) << "the tile that came in, then the stale one";
+    EXPECT_EQ(set.renderedView(), moved);
+}
+
 }  // namespace
 }  // namespace kx

@@ -489,6 +489,57 @@ TEST_F(TouchQueryTest, APivotDrawsTheViewAgainAtTheNewSize) {
     Close();
 }
 
+// In continuous layout a pivot keeps the page that was read in place: its top does not jump to
+// the view's top, neither in the screen the pivot answers with nor once the view is drawn again.
+TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    Send({kZoomTo, 200});
+    Send({kDown});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    const PageView& view = *doc.pageView;
+    const int32_t page = doc.currentPage;
+    const int32_t top = view.FindPage(page)->rect.top;
+    ASSERT_LT(top, 0) << "the page was scrolled into";
+    int width = kScreenHeight, height = kScreenWidth;
+    gHeard.screen.clear();
+    ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr);
+    ASSERT_NE(view.FindPage(page), nullptr);
+    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    RunTimer();
+    EXPECT_FALSE(gHeard.screen.empty()) << "the relayout drew the view again";
+    EXPECT_EQ(doc.currentPage, page);
+    ASSERT_NE(view.FindPage(page), nullptr);
+    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    Close();
+}
+
+// The tiles hold the page upright and the screen is turned as it is sent: a turn that keeps the
+// zoom keeps the tiles drawn before, and draws none of them again.
+TEST_F(TouchQueryTest, ATurnKeepsTheTilesDrawnBefore) {
+    ASSERT_TRUE(Open(document_));
+    Send({kZoomTo, 200});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_GT(doc.tiles.madeTileCount(), 0u);
+    TileBuffer& tile = *doc.tiles.madeTile(0);
+    ASSERT_TRUE(tile.ready());
+    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    for (int turn = 1; turn <= 4; ++turn) {
+        gHeard.screen.clear();
+        Send({kClockwise});
+        ASSERT_FALSE(gHeard.screen.empty()) << turn;
+        EXPECT_EQ(doc.rotation, turn * 90 % 360);
+        EXPECT_EQ(doc.zoom, 200);
+        ASSERT_EQ(doc.tiles.madeTile(0), &tile) << turn;
+        EXPECT_TRUE(tile.ready());
+        EXPECT_EQ(DibRow16(*tile.bitmap(), 0)[0], kMark)
+            << "turn " << turn << ": the tile was not drawn again";
+    }
+    Close();
+}
+
 TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
     ASSERT_TRUE(Open(document_));
     for (const int continuous : {0, 1}) {

@@ -45,7 +45,9 @@ bool HoldsShifted(const Rect& r, Point offset, Point p) {
 // How far a grid page's window is scrolled, in twips: the position of its first shown cell.
 // (0, 0) on every other page.
 Point GridScrollOffset(const ViewerDocument& doc) {
-    const GridPixelPosition at = GetGridScrollPixels(doc);
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    if (!grid) return {0, 0};
+    const GridPixelPosition at = GridCellToPoint(doc, *grid, GridScrollPosition(doc));
     return {PixelsToTwips(at.x, doc.zoom, doc.dpiX), PixelsToTwips(at.y, doc.zoom, doc.dpiY)};
 }
 

@@ -13,6 +13,7 @@
 #include "base/geometry.h"
 #include "frame/page_geometry.h"
 #include "frame/view/tile_set.h"
+#include "kxengine/results.h"
 
 namespace kx {
 
@@ -190,6 +191,18 @@ class PageView : public HeapObject {
     void OnScreenResize(int32_t oldZoom);
     // After the view rectangle changed: placed again about the current page's top-left.
     void RelayoutAfterViewChange(int32_t oldZoom);
+    // The host's screen event in continuous layout: the screen takes the new size and the view
+    // turns by rotationDelta (never in the reduced frame); the zoom is at least the new fit and
+    // the pages are placed again about the current page's top-left. 0, with the previous size
+    // kept, when the new screen's picture cannot be made.
+    int ChangeScreen(int32_t width, int32_t height, int32_t rotationDelta);
+    // The host's pivot in continuous layout: the screen takes the new size and the zoom the
+    // rules of a turn (`turned`: the device's orientation changed); the pages are placed again
+    // about the current page's top-left, a new current page is reported, and the host is
+    // answered at once with the screen composed from the tiles there are, while the relayout
+    // posted for the worker draws the view anew. Null in the slide-show view or when the
+    // screen's picture cannot be made.
+    const uint8_t* Pivot(int32_t width, int32_t height, bool turned, KxResultCallback callback);
     // Where the view stands if the document were a column of equal pages without gaps: the
     // scroll origin and the column's size, pixels at the document zoom.
     ScreenPosition GetScreenPos() const;

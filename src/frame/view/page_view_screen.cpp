@@ -122,11 +122,17 @@ bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
     for (const auto& entry : entries_)
         if (Meets(entry->rect, area)) pages.push_back(entry->page);
     bool built = false;
-    int32_t objectPage = 0;
     for (const int32_t page : pages) {
         const PageTableEntry* cached = page <= doc_.pageTableCount ? &doc_.pageTable[page - 1] : nullptr;
-        if (cached && !cached->thumbnail && LoadPage(doc_, page, objectPage))
-            MakePageThumbnail(doc_, doc_.currentPageObject, page);
+        // The pictures are drawn beside the page the frame holds as current, which keeps its
+        // object and the marks on it: that page from its object, any other from its stored record.
+        if (cached && !cached->thumbnail) {
+            if (page == doc_.currentPage && doc_.currentPageObject)
+                MakePageThumbnail(doc_, doc_.currentPageObject, page);
+            else if (IsStoredRecord(cached->pageRecord))
+                MakePageThumbnailFromRecord(doc_, *static_cast<const PageRecordBlock*>(cached->pageRecord),
+                                            page);
+        }
         if (page != doc_.currentPage || (overview.source && overview.page == page)) continue;
         overview.source = LoadCachedPageImage(doc_, page);
         overview.page = page;
@@ -145,7 +151,11 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     RectOffset(area, -entry.rect.left, -entry.rect.top);
     const TileSize tileSize{std::min(RectWidth(viewRect_), size.width),
                             std::min(RectHeight(viewRect_), size.height)};
-    const RenderContext context{.previousView = visible, .currentView = visible};
+    RenderContext context{.previousView = visible, .currentView = visible};
+    // After a scroll the part of the page that came into view is drawn first.
+    if (const Rect& before = entry.tiles.renderedView(); !RectIsEmpty(before) && before != visible)
+        ComputeScrollExposedRects(context, before, visible,
+                                  {visible.left - before.left, visible.top - before.top});
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const TileRefreshScope refresh;
     const bool sameGeometry = entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom &&

@@ -182,8 +182,13 @@ void PageView::OnZoomStep(int32_t angle, bool relative) {
 
 void PageView::OnScreenResize(int32_t oldZoom) {
     constexpr uint32_t kCachedPictureChecks = 3;
-    ResetToScreen();
-    if (!continuous()) return;
+    if (!continuous() || !CanUseContinuousLayout(doc_)) {
+        ResetToScreen();
+        return;
+    }
+    // The pages are placed again about the current page's top-left, so the place read stays.
+    SetViewToRotatedScreen();
+    doc_.viewAnchor = {-1, -1};
     RelayoutAfterViewChange(oldZoom);
     CheckCachedBitmaps(kCachedPictureChecks);
     UpdateFitZoom();

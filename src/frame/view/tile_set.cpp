@@ -1,6 +1,7 @@
 #include "frame/view/tile_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/resample.h"
@@ -89,6 +90,7 @@ TileSet::TileSet(DibPtr image, int32_t zoom, bool valid) {
 
 void TileSet::Reset() {
     tiles_.clear();
+    renderedView_ = kEmptyRect;
     zoom_ = 0;
     columns_ = rows_ = {};
     grid_ = false;
@@ -167,6 +169,7 @@ void TileSet::TakeTiles(TileSet& other) {
     columns_ = other.columns_;
     rows_ = other.rows_;
     grid_ = other.grid_;
+    renderedView_ = other.renderedView_;
     other.tiles_.clear();
     other.Reset();
 }
@@ -312,37 +315,71 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
     }
 }
 
+void ComputeScrollExposedRects(RenderContext& context, const Rect& previousView, const Rect& currentView,
+                               Point delta) {
+    context.previousView = previousView;
+    context.currentView = currentView;
+    context.horizontalStrip = context.verticalStrip = kEmptyRect;
+    const Rect& v = currentView;
+    if (RectIsEmpty(v) || (delta.x == 0 && delta.y == 0)) return;
+    if (std::abs(int64_t{delta.x}) >= RectWidth(v) || std::abs(int64_t{delta.y}) >= RectHeight(v)) {
+        context.horizontalStrip = v;
+        return;
+    }
+    if (delta.y > 0) context.horizontalStrip = {v.left, v.bottom - delta.y + 1, v.right, v.bottom};
+    if (delta.y < 0) context.horizontalStrip = {v.left, v.top, v.right, v.top - delta.y - 1};
+    if (delta.x > 0) context.verticalStrip = {v.right - delta.x + 1, v.top, v.right, v.bottom};
+    if (delta.x < 0) context.verticalStrip = {v.left, v.top, v.left - delta.x - 1, v.bottom};
+    if (context.verticalStrip == context.horizontalStrip) context.verticalStrip = kEmptyRect;
+}
+
+bool TileSet::RenderTile(int32_t column, int32_t row, const RenderContext& context, const ViewState& view,
+                         TileDrawer drawTile, void* drawContext, uint32_t background) {
+    if (const TileBuffer* made = tileAt(column, row); made && made->ready()) return true;
+    TileBuffer& tile = *MakeTileAt(column, row);
+    const bool fresh = !tile.bitmap();
+    if (fresh && !tile.CreateBitmap(background)) {
+        ReleaseTilesOutside(context.currentView);
+        if (!tile.CreateBitmap(background)) return false;
+    } else if (!fresh) {
+        FillDib(tile.bitmap(), background, 255);
+    }
+    ViewState tileView = view;
+    tile.ApplyToView(tileView);
+    // A throw from the drawing unwinds through here: a bitmap made for it goes with it.
+    struct DropUnfinished {
+        TileBuffer& tile;
+        bool fresh, done = false;
+        ~DropUnfinished() {
+            if (fresh && !done) tile.Reset();
+        }
+    } guard{tile, fresh};
+    drawTile(tileView, *tile.bitmap(), drawContext);
+    guard.done = true;
+    tile.setRotationMark(view.rotation);
+    tile.setValid(true);
+    return true;
+}
+
 int TileSet::RenderTiles(const RenderContext& context, const ViewState& view, TileDrawer drawTile,
                          void* drawContext, uint32_t background) {
     TileRange range;
     if (!CellsMeeting(context.currentView, range)) return 1;
-    for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-            if (const TileBuffer* made = tileAt(column, row); made && made->ready()) continue;
-            TileBuffer& tile = *MakeTileAt(column, row);
-            const bool fresh = !tile.bitmap();
-            if (fresh && !tile.CreateBitmap(background)) {
-                ReleaseTilesOutside(context.currentView);
-                if (!tile.CreateBitmap(background)) return 0;
-            } else if (!fresh) {
-                FillDib(tile.bitmap(), background, 255);
+    const auto exposed = [&](int32_t column, int32_t row) {
+        const Rect tile = TileRect(column, row);
+        return (!RectIsEmpty(context.horizontalStrip) && Meets(tile, context.horizontalStrip)) ||
+               (!RectIsEmpty(context.verticalStrip) && Meets(tile, context.verticalStrip));
+    };
+    // The tiles under the strips first, then the rest of the view.
+    for (const bool strips : {true, false}) {
+        for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
+            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+                if (exposed(column, row) != strips) continue;
+                if (!RenderTile(column, row, context, view, drawTile, drawContext, background)) return 0;
             }
-            ViewState tileView = view;
-            tile.ApplyToView(tileView);
-            // A throw from the drawing unwinds through here: a bitmap made for it goes with it.
-            struct DropUnfinished {
-                TileBuffer& tile;
-                bool fresh, done = false;
-                ~DropUnfinished() {
-                    if (fresh && !done) tile.Reset();
-                }
-            } guard{tile, fresh};
-            drawTile(tileView, *tile.bitmap(), drawContext);
-            guard.done = true;
-            tile.setRotationMark(view.rotation);
-            tile.setValid(true);
         }
     }
+    renderedView_ = context.currentView;
     return 1;
 }
 

@@ -73,12 +73,22 @@ struct TileSize {
 };
 
 // What a render is asked: the previous and the current view rectangle (the same for a render
-// without scrolling), in page pixels. Tiles stand on the page, not on the view, so a scroll
-// leaves the tiles drawn so far valid and only the tiles it brings in are drawn, whole.
+// without scrolling), in page pixels, and the strips of the current view that a scroll brought
+// in (empty when none). Tiles stand on the page, not on the view, so a scroll leaves the tiles
+// drawn so far valid and only the tiles it brings in are drawn, whole: those under the strips
+// first, so that what came into view is drawn before anything a cancel may cut short.
 struct RenderContext {
     Rect previousView;
     Rect currentView;
+    Rect horizontalStrip = kEmptyRect;  // whole rows that came in at the top or bottom
+    Rect verticalStrip = kEmptyRect;    // whole columns that came in at the left or right
 };
+
+// The context of a render after the view moved by `delta` from `previousView` to `currentView`:
+// the rows and the columns of the current view that the previous one did not show. A move as
+// large as the view exposes all of it, as the first strip. A strip equal to the other is left out.
+void ComputeScrollExposedRects(RenderContext& context, const Rect& previousView, const Rect& currentView,
+                               Point delta);
 
 // One axis of a tile grid: a first column (or row) that may be cut short so that the grid lines
 // up with the area's edge, then whole tiles, the last cut at the page's end.
@@ -142,6 +152,9 @@ class TileSet : public HeapObject {
     using TileDrawer = void (*)(const ViewState& view, Dib& target, void* context);
     int RenderTiles(const RenderContext& context, const ViewState& view, TileDrawer drawTile,
                     void* drawContext, uint32_t background);
+    // The current view of the last render that drew every tile it was asked for, page pixels;
+    // empty until then and after a new layout.
+    const Rect& renderedView() const { return renderedView_; }
 
     // Whether a grid is laid out: a page of some size with a tile size.
     bool laidOut() const { return columns_.count > 0 && rows_.count > 0; }
@@ -179,8 +192,12 @@ class TileSet : public HeapObject {
     template <typename Counted>
     int64_t CountIn(const TileRange& range, Counted counted) const;
     void TransferTiles(TileSet& old, const Rect& area, uint32_t background);
+    // Draws one tile of a render unless it is ready; false when no bitmap could be had for it.
+    bool RenderTile(int32_t column, int32_t row, const RenderContext& context, const ViewState& view,
+                    TileDrawer drawTile, void* drawContext, uint32_t background);
 
     Vector<MadeTile> tiles_;  // by cell
+    Rect renderedView_ = kEmptyRect;
     int32_t zoom_ = 0;
     TileAxis columns_, rows_;
     bool grid_ = false;

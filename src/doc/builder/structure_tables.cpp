@@ -208,8 +208,11 @@ DocStructure::TableStep DocStructure::readNestedTable(TableRead& read, RowRead& 
     if (!inner->rows.empty()) {
         // The cell keeps a node where the table was met; the table is placed there once the outer
         // row's end gives the cell's boundaries.
+        // Its mark closes it, so that the cell's paragraph after the table takes a node of its own
+        // rather than filling this one, which the placing takes out.
         auto* node = new ParagraphNode();
         node->chars = std::make_unique<CharArray>();
+        node->cells().append(CharCell::make(kParagraphMarkUnit, 0, CellKind::Text, 0));
         cell.paragraphs()->append(node);
         rows.nested.push_back(
             {.record = std::move(inner), .cell = rows.row->cells.size() - 1, .anchor = node});

@@ -304,7 +304,9 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
                       {u"\u201C", true},
                       {u"er\r"}};
     fixture.paragraphEnds = {2, 4, 5, 12};
-    fixture.paragraphPapx = {kCellPapx, kCellPapx, RowEndPapx({0, 1800, 3600}), kPlainPapx};
+    auto centred = kCellPapx;
+    centred.insert(centred.end(), {0x61, 0x24, 0x01});  // sprmPJc 1
+    fixture.paragraphPapx = {centred, centred, RowEndPapx({0, 1800, 3600}), kPlainPapx};
     fixture.Layout();
     ReorderPieces(fixture, {0, 2, 1, 3});
     BuiltDoc doc(fixture);
@@ -321,6 +323,12 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
     EXPECT_EQ(TextOf(*row->cellAt(0)->frame()), u"A\n");
     EXPECT_EQ(TextOf(*row->cellAt(1)->frame()), u"\u201CB\n");
     EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+    // The paragraph read in two parts is one paragraph, with its mark's properties.
+    const ParagraphNode* whole = row->cellAt(0)->frame()->firstParagraph();
+    const ParagraphNode* parted = row->cellAt(1)->frame()->firstParagraph();
+    ASSERT_TRUE(whole && parted);
+    EXPECT_NE(doc.document.paraPropsPool.at(whole->paraIndex).alignFlags & 0x0F, 0);
+    EXPECT_EQ(parted->paraIndex, whole->paraIndex);
 }
 
 TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {

@@ -286,7 +286,9 @@ DocStructure::TableStep DocStructure::readCellParagraph(TableRead& read, RowRead
         last == kCellMark || (last == kParagraphEnd && rows.pap->fInnerTableCell && rows.depth > 1);
     builder_.modes().lastInCell = endsCell;
     DocPageFlow& flow = builder_.flow();
-    flow.finishedParagraphs = list.count();
+    // A paragraph whose text crosses a piece's end is read in parts; the nodes of its first parts
+    // are not finished until its mark gives them their properties.
+    if (builder_.paragraphStart()) flow.finishedParagraphs = list.count();
     flow.columnWidth = 0x7FFFFFFF;
     flow.heightUsed = 0;
     const int32_t n = builder_.readPlainParagraph(*rows.pap, &list, fcLimit);

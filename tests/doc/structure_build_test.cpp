@@ -217,14 +217,16 @@ TEST(DocStructure, AutomaticSpacingStopsAtTheCellsEdges) {
 
 TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
     DocFixture fixture;
-    // An inner cell and row end (itap 2), then the outer cell's mark and row end.
+    // The outer cell's first paragraph, an inner cell and row end (itap 2), then the outer cell's
+    // last paragraph with its mark and the row end.
     fixture.text =
+        "E\r"
         "N\r"
         "\r"
-        "\x07"
+        "F\x07"
         "\x07"
         "After\r";
-    fixture.paragraphEnds = {2, 3, 4, 5, 11};
+    fixture.paragraphEnds = {2, 4, 5, 7, 8, 14};
     const std::vector<uint8_t> depth2 = {0x49, 0x66, 0x02, 0x00, 0x00, 0x00};  // sprmPItap 2
     auto innerCell = kCellPapx;
     innerCell.insert(innerCell.end(), depth2.begin(), depth2.end());
@@ -232,7 +234,7 @@ TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
     auto innerRow = RowEndPapx({0, 1800});
     innerRow[5] = 0x4C;  // sprmPFInnerTtp in place of sprmPFTtp
     innerRow.insert(innerRow.end(), depth2.begin(), depth2.end());
-    fixture.paragraphPapx = {innerCell, innerRow, kCellPapx, RowEndPapx({0, 3600}), kPlainPapx};
+    fixture.paragraphPapx = {kCellPapx, innerCell, innerRow, kCellPapx, RowEndPapx({0, 3600}), kPlainPapx};
     BuiltDoc doc(fixture);
 
     FrameNode* outer = nullptr;
@@ -248,6 +250,7 @@ TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
     FrameNode* cell = outer->table()->rowAt(0)->cellAt(0)->frame();
     EXPECT_EQ(inner->anchorParagraph->list, cell->paragraphs());
     EXPECT_EQ(TextOf(*inner->table()->rowAt(0)->cellAt(0)->frame()), u"N\n");
+    EXPECT_EQ(TextOf(*cell), u"E\n\nF\n") << "the outer cell keeps its text around the nested table";
     EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
 }
 
@@ -301,7 +304,9 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
                       {u"\u201C", true},
                       {u"er\r"}};
     fixture.paragraphEnds = {2, 4, 5, 12};
-    fixture.paragraphPapx = {kCellPapx, kCellPapx, RowEndPapx({0, 1800, 3600}), kPlainPapx};
+    auto centred = kCellPapx;
+    centred.insert(centred.end(), {0x61, 0x24, 0x01});  // sprmPJc 1
+    fixture.paragraphPapx = {centred, centred, RowEndPapx({0, 1800, 3600}), kPlainPapx};
     fixture.Layout();
     ReorderPieces(fixture, {0, 2, 1, 3});
     BuiltDoc doc(fixture);
@@ -318,6 +323,12 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
     EXPECT_EQ(TextOf(*row->cellAt(0)->frame()), u"A\n");
     EXPECT_EQ(TextOf(*row->cellAt(1)->frame()), u"\u201CB\n");
     EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+    // The paragraph read in two parts is one paragraph, with its mark's properties.
+    const ParagraphNode* whole = row->cellAt(0)->frame()->firstParagraph();
+    const ParagraphNode* parted = row->cellAt(1)->frame()->firstParagraph();
+    ASSERT_TRUE(whole && parted);
+    EXPECT_NE(doc.document.paraPropsPool.at(whole->paraIndex).alignFlags & 0x0F, 0);
+    EXPECT_EQ(parted->paraIndex, whole->paraIndex);
 }
 
 TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {

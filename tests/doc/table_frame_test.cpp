@@ -171,6 +171,31 @@ TEST_F(TableFrameTest, BordersSharedAcrossAnEdgeGoToTheCellThatDrawsIt) {
     EXPECT_EQ(CellAt(*table, 1, 1)->borders.sides[1].style, 0x0000FFu);
 }
 
+// A table whose cells say "no border" in the automatic colour draws its inside borders between them;
+// a cell's own border as strong as the inside one, in a colour, keeps it.
+TEST_F(TableFrameTest, InsideBordersDrawBetweenCellsThatHaveNone) {
+    addRow({.boundaries = {0, 2000, 4000}});
+    addRow({.boundaries = {0, 2000, 4000}});
+    const Border none{.type = 0, .color = 0xFF000000, .present = true};
+    const Border single{.width = 4, .type = 1, .color = 0, .colorIsIndex = true, .present = true};
+    const Border red{.width = 4, .type = 1, .color = 0x0000FF, .present = true};
+    for (size_t r = 0; r < 2; ++r) {
+        Tap& tap = tapOf(r);
+        for (size_t side = 0; side < kTableBorderCount; ++side)
+            tap.borders[side] = single;
+        for (int c = 0; c < 2; ++c)
+            tap.cell(c).top = tap.cell(c).left = tap.cell(c).bottom = tap.cell(c).right = none;
+    }
+    tapOf(1).cell(1).left = red;
+    auto table = build();
+    ASSERT_TRUE(table);
+    const CellBorder& between = CellAt(*table, 0, 1)->borders.sides[0];
+    EXPECT_NE(between.flagA, 0) << "the inside vertical border";
+    EXPECT_EQ(between.style, 0u);
+    EXPECT_NE(CellAt(*table, 1, 0)->borders.sides[1].flagA, 0) << "the inside horizontal border";
+    EXPECT_EQ(CellAt(*table, 1, 1)->borders.sides[0].style, 0x0000FFu) << "the cell's own border";
+}
+
 TEST_F(TableFrameTest, CellsTurnTheirText) {
     const struct {
         bool vertical, backward, rotateFont;

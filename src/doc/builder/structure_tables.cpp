@@ -208,8 +208,11 @@ DocStructure::TableStep DocStructure::readNestedTable(TableRead& read, RowRead& 
     if (!inner->rows.empty()) {
         // The cell keeps a node where the table was met; the table is placed there once the outer
         // row's end gives the cell's boundaries.
+        // Its mark closes it, so that the cell's paragraph after the table takes a node of its own
+        // rather than filling this one, which the placing takes out.
         auto* node = new ParagraphNode();
         node->chars = std::make_unique<CharArray>();
+        node->cells().append(CharCell::make(kParagraphMarkUnit, 0, CellKind::Text, 0));
         cell.paragraphs()->append(node);
         rows.nested.push_back(
             {.record = std::move(inner), .cell = rows.row->cells.size() - 1, .anchor = node});
@@ -283,7 +286,9 @@ DocStructure::TableStep DocStructure::readCellParagraph(TableRead& read, RowRead
         last == kCellMark || (last == kParagraphEnd && rows.pap->fInnerTableCell && rows.depth > 1);
     builder_.modes().lastInCell = endsCell;
     DocPageFlow& flow = builder_.flow();
-    flow.finishedParagraphs = list.count();
+    // A paragraph whose text crosses a piece's end is read in parts; the nodes of its first parts
+    // are not finished until its mark gives them their properties.
+    if (builder_.paragraphStart()) flow.finishedParagraphs = list.count();
     flow.columnWidth = 0x7FFFFFFF;
     flow.heightUsed = 0;
     const int32_t n = builder_.readPlainParagraph(*rows.pap, &list, fcLimit);

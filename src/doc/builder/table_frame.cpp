@@ -493,10 +493,12 @@ CellBorder CellBorderFromBrc(const Border* border) {
 }
 
 const Border& StrongerBorder(const Border& cell, const Border& inside) {
+    // The inside border is at least as strong in type and width; then it wins when it is stronger in
+    // one, and between equals when the cell's colour is 0 or its own is not.
     const bool atLeast = inside.type >= cell.type && inside.width >= cell.width;
     const bool stronger = inside.type > cell.type || inside.width > cell.width;
     const bool shows = cell.color == 0 || inside.color != 0;
-    return atLeast && stronger && shows ? inside : cell;
+    return atLeast && (stronger || shows) ? inside : cell;
 }
 
 DocCellPadding CellPaddingOf(const Tap& tap, int cell) {

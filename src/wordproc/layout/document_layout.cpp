@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/no_yield_scope.h"
+#include "wordproc/layout/header_footer_fit.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
@@ -60,6 +61,13 @@ int32_t PageNumberOf(const FrameNode& frame) {
     return frame.page ? frame.page->pageNumber : frame.pageNumber;
 }
 
+bool ReachesIntoBody(const WpPage* page, const FrameNode& footer) {
+    if (!page) return true;
+    for (const FrameNode* f = page->bodyFrames.first(); f; f = page->bodyFrames.next(f))
+        if (footer.rect.top < f->rect.bottom) return true;
+    return false;
+}
+
 // Groups, tables and cells nest as deep as a document makes them; the walk stops at the model's
 // nesting limit.
 void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int depth) {
@@ -74,8 +82,14 @@ void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int dept
         case FrameKind::Cell:
         case FrameKind::FootnoteArea:
         case FrameKind::Header:
+            LayoutFrame(document, page, frame);
+            break;
         case FrameKind::Footer:
             LayoutFrame(document, page, frame);
+            // A footer below the body stands on its distance from the page's bottom edge: a text
+            // shorter than its frame brings the frame's top down to it, rather than hanging from the
+            // bottom margin. One that reaches into the body keeps the top the body's room came from.
+            if (!ReachesIntoBody(page ? page : frame->page, *frame)) ShrinkHeaderFooter(document, frame);
             break;
         case FrameKind::Table:
             if (TableContent* table = frame->table())

@@ -84,7 +84,8 @@ bool NotAtLineEnd(char16_t c) {
 bool IsLatinWordChar(const RuleCells& cells, int32_t k) {
     if (!cells.isText(k)) return false;
     const char16_t c = cells.unit(k);
-    const bool latin = In(c, 0x21, 0x24F) || In(c, 0x300, 0x36F) || In(c, 0x1E00, 0x1EFF);
+    const bool latin =
+        In(c, 0x21, 0x24F) || In(c, 0x300, 0x36F) || In(c, 0x1E00, 0x1EFF) || IsSpacedAlphabet(c);
     return latin && c != kHyphen && !IsBreakOpportunity(c, cells.attr(k).cellFlags);
 }
 
@@ -200,6 +201,10 @@ bool IsLatinLike(char16_t c) {
     return In(c, 0x0000, 0x024F) || In(c, 0x0300, 0x036F) || In(c, 0x1E00, 0x1EFF);
 }
 
+bool IsSpacedAlphabet(char16_t c) {
+    return In(c, 0x0370, 0x052F) || In(c, 0x0531, 0x058F) || In(c, 0x10A0, 0x10FF) || In(c, 0x1F00, 0x1FFF);
+}
+
 bool IsHebrewOrArabic(char16_t c) {
     return In(c, 0x0590, 0x06FF);
 }
@@ -294,7 +299,8 @@ int32_t FindWordBreak(const LineLayoutState& state, int32_t b) {
     // A break that falls on a tab or another break character is a boundary already: the character
     // begins the next line, and the word before it, which fits, stays.
     if (IsBreakOpportunity(c, cells.attr(b).cellFlags)) return b;
-    if (IsLatinLike(c)) return (align & kKeepLatinWords) ? LatinWordBreak(cells, b) : b;
+    if (IsLatinLike(c) || IsSpacedAlphabet(c))
+        return (align & kKeepLatinWords) ? LatinWordBreak(cells, b) : b;
     if (align & kKeepEastAsianRuns) return EastAsianWordBreak(cells, b);
     if (IsHebrewOrArabic(c)) return RightToLeftWordBreak(cells, b);
     if (IsThai(c)) return ThaiClusterBreak(cells, b);

@@ -29,6 +29,9 @@ int32_t FindFieldGroupEnd(const CharArray& cells, int32_t index);
 
 // Script ranges the rules test.
 bool IsLatinLike(char16_t c);
+// Greek, Cyrillic, Armenian and Georgian letters: alphabets that set their words apart by spaces, so
+// that their words break as Latin words do.
+bool IsSpacedAlphabet(char16_t c);
 bool IsHebrewOrArabic(char16_t c);
 bool IsThai(char16_t c);
 // Ideographs, kana and full-width forms, beside which a line may break.

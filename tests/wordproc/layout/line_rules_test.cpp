@@ -52,6 +52,9 @@ TEST_F(BreakRulesTest, WordBreaksFollowTheScript) {
         {"after a hyphen", u"well-known", 8, 5},
         {"after the space before the word", u"ab cdefg", 6, 3},
         {"a break on a tab stays at the tab", u"ab\tcd", 2, 2},
+        {"a Cyrillic word goes whole after its space", u"15 април", 6, 3},
+        {"a Greek word after a Latin one", u"ab γδεζ", 5, 3},
+        {"a Cyrillic word longer than the line breaks where it overflowed", u"септември", 5, 5},
         {"before an Arabic number with its comma", u"ابت ١,٢٣", 7, 4},
         {"a Thai break never separates a mark from its base", u"กกิก", 2, 1},
     };

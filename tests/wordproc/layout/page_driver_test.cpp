@@ -9,6 +9,7 @@
 #include "support/engine_job.h"
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
+#include "wordproc/layout/header_footer_fit.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/builtin_styles.h"
@@ -297,6 +298,39 @@ TEST_F(PageDriver, FootnotesEndAboveAFooterThatReachesIntoTheBody) {
     EXPECT_LE(area->rect.top + note->lineBottom, area->rect.bottom);
     ASSERT_TRUE(body.lastParagraph());
     EXPECT_LE(body.rect.top + body.lastParagraph()->lineBottom, area->rect.top);
+}
+
+// A footer's frame runs from the bottom margin to the footer's distance from the page's edge; a text
+// shorter than that stands on the frame's bottom, as a header's hangs from its top. A footer that
+// reaches into the body keeps the top that the body's room was reckoned from.
+TEST_F(PageDriver, AShortFooterBelowTheBodyStandsOnItsDistanceFromThePageEdge) {
+    for (const bool intoBody : {false, true}) {
+        document = std::make_unique<WpDocument>();
+        document->cursor->view = document->view.get();
+        document->pendingLayoutPage = 1;
+        FrameNode& body = firstBody();
+        addText(body, 2, 4);
+        const Rect column = body.rect;
+        const Rect headerBox{column.left, 300, column.right, 1700};
+        const int32_t top = intoBody ? column.bottom - 600 : column.bottom + 100;
+        const Rect footerBox{column.left, top, column.right, column.bottom + 1500};
+        FrameNode& header = addMarginFrame(FrameKind::Header, headerBox);
+        FrameNode& footer = addMarginFrame(FrameKind::Footer, footerBox);
+        for (int32_t n = 1; !IsLayoutFinished(*document) && n < 10; ++n)
+            LayoutDocumentPage(document.get(), n);
+        ExpectLinesInsideTheirFrames(*document);
+        EXPECT_EQ(header.rect.top, headerBox.top);
+        EXPECT_EQ(footer.rect.bottom, footerBox.bottom);
+        const ParagraphNode* line = footer.lastParagraph();
+        ASSERT_TRUE(line);
+        EXPECT_FALSE(line->isParked());
+        if (intoBody) {
+            EXPECT_EQ(footer.rect.top, footerBox.top);
+        } else {
+            EXPECT_GT(footer.rect.top, footerBox.top + 700) << "the frame's top came down to its text";
+            EXPECT_EQ(HeaderFooterSlack(document.get(), &footer), 0);
+        }
+    }
 }
 
 // A header taller than its margin reaches down into the body. A footnote too long for its page goes

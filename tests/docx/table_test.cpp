@@ -990,7 +990,8 @@ TEST(DocxLayout, ATableNestedInACellIsCutAtThePageEnd) {
 }
 
 // Lines spaced "at least" a height: one below single spacing keeps the single line (as tall as the
-// lines of a single-spaced paragraph in the same font), one above it sets the line's height.
+// lines of a single-spaced paragraph in the same font), one above it sets the line's height, and the
+// text of a tall line is drawn inside its own line, not over the one above.
 TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
     ScratchFolder folder;
     InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
@@ -1026,6 +1027,17 @@ TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
     EXPECT_GT(pitch("s"), 220) << "a single line is taller than the font size";
     EXPECT_EQ(pitch("a"), pitch("s"));
     EXPECT_EQ(pitch("t"), 600);
+    // Drawn, each line stands below the one before: a tall line's text does not rise into it.
+    int32_t previousBottom = INT32_MIN;
+    int boxes = 0;
+    for (const auto& object : page.page->objects) {
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        if (!box) continue;
+        ++boxes;
+        EXPECT_GE(box->bounds.top - box->bounds.height, previousBottom) << "line " << boxes;
+        previousBottom = box->bounds.top;
+    }
+    EXPECT_EQ(boxes, 9);
     page.page.reset();
     DestroyWpEngine();
     InstallWpWordReaders({});

@@ -301,17 +301,22 @@ TEST(DocBuilderParagraph, ConvertsParagraphProperties) {
              p.fMultLinespace = 0;
          }),
          SpacingRule::Exact, 240, 0, 0, 0},
+        {"at least 20 pt", pap([](Pap& p) {
+             p.dyaLine = 400;
+             p.fMultLinespace = 0;
+         }),
+         SpacingRule::Additive, 180, 0, 0, 0},
+        // Below single spacing "at least" keeps the single line, and below the font size too.
         {"at least 12 pt", pap([](Pap& p) {
              p.dyaLine = 240;
              p.fMultLinespace = 0;
          }),
-         SpacingRule::Additive, 20, 0, 0, 0},
-        // Below the font size "at least" adds nothing; its extra is never negative.
-        {"at least 10 pt", pap([](Pap& p) {
-             p.dyaLine = 200;
+         SpacingRule::Additive, 220 * single / 100 - 220, 0, 0, 0},
+        {"at least 1 pt", pap([](Pap& p) {
+             p.dyaLine = 20;
              p.fMultLinespace = 0;
          }),
-         SpacingRule::Additive, 0, 0, 0, 0},
+         SpacingRule::Additive, 220 * single / 100 - 220, 0, 0, 0},
         {"hanging indent", pap([](Pap& p) {
              p.dxaLeft = 720;
              p.dxaLeft1 = -360;

@@ -70,15 +70,20 @@ TEST_F(DocxParagraphPropertiesTest, IndentsSpacingAndFlagsIntoTheRecord) {
     EXPECT_TRUE(props.paraFlags & ParaFlag::kWidowControl);
     EXPECT_EQ(props.defaultTab, 360);
 
-    // At-least spacing is the model's additive rule, adding only what the height exceeds the
-    // font size by: nothing for a height below it.
-    const ParaProps atLeast =
-        Convert(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)", {.largestRunSize = 24});
-    EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
-    EXPECT_EQ(atLeast.lineSpacing, 60.0);
-    EXPECT_EQ(
-        Convert(R"(<w:spacing w:line="200" w:lineRule="atLeast"/>)", {.largestRunSize = 24}).lineSpacing,
-        0.0);
+    // At-least spacing is the model's additive rule, adding what the height exceeds the font size
+    // by; a height below single spacing (here 131 percent of the 12-point size) keeps the single
+    // line, and one below the font size too.
+    const ParaProps single = Convert(R"(<w:spacing w:line="240" w:lineRule="auto"/>)");
+    ASSERT_EQ(single.spacingRule, SpacingRule::Proportional);
+    ASSERT_DOUBLE_EQ(single.lineSpacing, 131.0);
+    const std::pair<const char*, double> atLeastCases[] = {{"400", 160.0}, {"300", 74.4}, {"200", 74.4}};
+    for (const auto& [line, added] : atLeastCases) {
+        const ParaProps atLeast =
+            Convert(std::string(R"(<w:spacing w:lineRule="atLeast" w:line=")") + line + R"("/>)",
+                    {.largestRunSize = 24});
+        EXPECT_EQ(atLeast.spacingRule, SpacingRule::Additive);
+        EXPECT_DOUBLE_EQ(atLeast.lineSpacing, added) << line;
+    }
     // Automatic spacing vanishes at the top of a cell.
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)").spaceBefore, 280);
     EXPECT_EQ(Convert(R"(<w:spacing w:beforeAutospacing="1"/>)", {.firstInCell = true}).spaceBefore, 0);
@@ -132,8 +137,9 @@ TEST_F(DocxParagraphPropertiesTest, LinesSnapToTheDocumentGrid) {
     const ParaProps exact = Convert(R"(<w:spacing w:line="-300" w:lineRule="exact"/>)", onGrid);
     EXPECT_EQ(exact.spacingRule, SpacingRule::Exact);
     EXPECT_DOUBLE_EQ(exact.lineSpacing, 300.0);
-    // Off the grid, an at-least height adds only what it exceeds the font size by.
-    const std::pair<const char*, double> atLeastCases[] = {{"300", 60.0}, {"200", 0.0}};
+    // Off the grid, an at-least height adds what it exceeds the font size by, and never less than
+    // single spacing does.
+    const std::pair<const char*, double> atLeastCases[] = {{"400", 160.0}, {"200", 74.4}};
     for (const auto& [line, added] : atLeastCases) {
         const std::string pPr = std::string(R"(<w:snapToGrid w:val="0"/><w:spacing w:line=")") + line +
                                 R"(" w:lineRule="atLeast"/>)";

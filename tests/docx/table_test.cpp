@@ -2,6 +2,8 @@
 // row heights and the anchor paragraph, and hostile spans and counts that must end cleanly.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "docx/build/docx_table_reader.h"
 #include "docx/frames/docx_anchor_position.h"
 #include "docx/parts/docx_attribute_values.h"
@@ -982,6 +984,60 @@ TEST(DocxLayout, ATableNestedInACellIsCutAtThePageEnd) {
     for (int i = 0; i < 150; ++i)
         expected += "n" + std::to_string(i);
     EXPECT_EQ(seen, expected);
+    page.page.reset();
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Lines spaced "at least" a height: one below single spacing keeps the single line (as tall as the
+// lines of a single-spaced paragraph in the same font), one above it sets the line's height, and the
+// text of a tall line is drawn inside its own line, not over the one above.
+TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const auto spaced = [](const char* spacing, const char* tag) {
+        std::string out;
+        for (int i = 0; i < 3; ++i)
+            out += "<w:p><w:pPr><w:spacing w:after=\"0\" " + std::string(spacing) +
+                   "/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/>"
+                   "</w:rPr><w:t>" +
+                   tag + std::to_string(i) + "</w:t></w:r></w:p>";
+        return out;
+    };
+    DocxPackage package{.body = spaced("w:line=\"240\" w:lineRule=\"auto\"", "s") +
+                                spaced("w:line=\"20\" w:lineRule=\"atLeast\"", "a") +
+                                spaced("w:line=\"600\" w:lineRule=\"atLeast\"", "t")};
+    RenderedPage page;
+    ASSERT_EQ(LayOutToTheEnd(folder.Write("at-least.docx", package.build()), page), 1);
+    std::map<std::string, int32_t> bottoms;
+    const WpPage& first = *gWpEngine->document()->pages->at1(1);
+    for (const FrameNode* f = first.bodyFrames.first(); f; f = first.bodyFrames.next(f))
+        for (const ParagraphNode* p = f->firstParagraph(); p; p = p->next) {
+            std::string text;
+            for (int32_t k = 0; k < p->charCount(); ++k)
+                if (p->charAt(k)->unit >= u'0' && p->charAt(k)->unit <= u'z')
+                    text += char(p->charAt(k)->unit);
+            bottoms[text] = p->lineBottom;
+        }
+    const auto pitch = [&](const char* tag) {
+        const std::string t(tag);
+        return bottoms[t + "2"] - bottoms[t + "1"];
+    };
+    ASSERT_EQ(bottoms.size(), 9u);
+    EXPECT_GT(pitch("s"), 220) << "a single line is taller than the font size";
+    EXPECT_EQ(pitch("a"), pitch("s"));
+    EXPECT_EQ(pitch("t"), 600);
+    // Drawn, each line stands below the one before: a tall line's text does not rise into it.
+    int32_t previousBottom = INT32_MIN;
+    int boxes = 0;
+    for (const auto& object : page.page->objects) {
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        if (!box) continue;
+        ++boxes;
+        EXPECT_GE(box->bounds.top - box->bounds.height, previousBottom) << "line " << boxes;
+        previousBottom = box->bounds.top;
+    }
+    EXPECT_EQ(boxes, 9);
     page.page.reset();
     DestroyWpEngine();
     InstallWpWordReaders({});

@@ -137,8 +137,10 @@ DocLineSpacing DocModelBuilder::lineSpacing(const Pap& pap, int32_t size) const 
                 out.value = std::max(g, static_cast<float>(v)) / static_cast<float>(size) * 100.0f;
             }
         } else {
-            // An "at least" height below the font size adds nothing to the line.
-            out = {SpacingRule::Additive, static_cast<double>(v >= size ? v - size : 0)};
+            // An "at least" height adds to lines of the font's size what it exceeds that size by,
+            // but never makes a line shorter than single spacing, the font's own line.
+            const double single = size * pct / 100.0;
+            out = {SpacingRule::Additive, std::max(0.0, std::max<double>(v, single) - size)};
         }
     } else {
         const float m = static_cast<float>(pap.dyaLine) / static_cast<float>(kSingleLine);

@@ -76,10 +76,12 @@ bool IsAuto(std::string_view text) {
     return text == "auto";
 }
 
-// The model's additive rule adds its value to every line, so an at-least height becomes what it
-// exceeds the font size by, and nothing for a height below that size.
-double AtLeastAddition(int32_t line, double fontSize) {
-    return std::max(0.0, std::abs(double(line)) - fontSize);
+// The model's additive rule adds its value to every line of the font's size. An at-least height
+// never makes a line shorter than single spacing (the font's own line, `percent` of its size), so
+// the addition is what the larger of the two exceeds the font size by.
+double AtLeastAddition(int32_t line, double fontSize, double percent) {
+    const double single = fontSize * std::trunc(percent + 0.5) / 100.0;
+    return std::max(0.0, std::max(std::abs(double(line)), single) - fontSize);
 }
 
 // The justification as the page shows it: a right-to-left paragraph's "left" and "right" name the
@@ -128,7 +130,7 @@ bool DocxFormatBuilder::gridLineSpacing(ParaProps& props, const DocxParagraphPro
         case DocxLineRule::AtLeast:
             if (!pPr.snapToGrid) {
                 props.spacingRule = SpacingRule::Additive;
-                props.lineSpacing = AtLeastAddition(pPr.line, size);
+                props.lineSpacing = AtLeastAddition(pPr.line, size, percent);
             } else {
                 props.spacingRule = SpacingRule::Proportional;
                 props.lineSpacing = line == 0 ? percent : std::max(grid.height, line) / size * 100.0;
@@ -168,7 +170,7 @@ bool DocxFormatBuilder::fillLineSpacing(ParaProps& props, const DocxParagraphPro
             if (paragraph.largestRunSize <= 0 && paragraph.tallestAttr != DocxParagraphState::kNoRun)
                 size = document_.textAttrTable.at(paragraph.tallestAttr).size;
             props.spacingRule = SpacingRule::Additive;
-            props.lineSpacing = AtLeastAddition(pPr.line, size);
+            props.lineSpacing = AtLeastAddition(pPr.line, size, percent);
             break;
         }
         case DocxLineRule::Exact:

@@ -102,8 +102,10 @@ class LineWriter {
           node_(node),
           props_(node.props()),
           left_(textArea.left),
-          // The space the spacing rule adds is shared above and below the text.
-          bottom_(textArea.top + node.lineBottom - output.layout().spaceAfter(document, node, true) / 2),
+          // The line layout reserves the space that the spacing rule adds below the line's text; the
+          // text moves down by half of it, so the space is shared above and below the text and the
+          // text stands on the same base as the line's in-line objects.
+          bottom_(textArea.top + node.lineBottom + output.layout().spaceAfter(document, node, true) / 2),
           rightEdge_(textArea.right - props_.rightIndent) {}
 
     void write() {

@@ -349,7 +349,8 @@ TEST_F(DocShapeGeometryPage, AnAdjustedPresetAndAFreeformDrawAsTheirPropertiesSa
 }
 
 // A watermark: WordArt in the odd header, its text fitted to its box (the packed booleans of a 1-point
-// text stretched to the shape), turned by 315 degrees as stored either way. Its letters fill the box
+// text stretched to the shape), turned by 315 degrees as stored either way, or by 135. A turn outside
+// the quarter turns keeps the box its placement gives, sides unexchanged. Its letters fill the box
 // unturned; turned, they stand about the box's centre within the box's turned outline.
 TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
     Bytes text;
@@ -365,8 +366,10 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
     const struct {
         uint32_t rotation;
         int32_t width, height;
-    } cases[] = {
-        {0, kWidth, kHeight}, {315u << 16, turnedSide, turnedSide}, {0xFFD30000, turnedSide, turnedSide}};
+    } cases[] = {{0, kWidth, kHeight},
+                 {315u << 16, turnedSide, turnedSide},
+                 {0xFFD30000, turnedSide, turnedSide},
+                 {135u << 16, turnedSide, turnedSide}};
     for (const auto& c : cases) {
         const std::vector<Property> properties = {{0x0004, c.rotation}, {0x00C0, 0, text},
                                                   {0x00C3, 0x10000},    {0x00FF, kFittedText},

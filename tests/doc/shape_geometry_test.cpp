@@ -349,9 +349,9 @@ TEST_F(DocShapeGeometryPage, AnAdjustedPresetAndAFreeformDrawAsTheirPropertiesSa
 }
 
 // A watermark: WordArt in the odd header, its text fitted to its box (the packed booleans of a 1-point
-// text stretched to the shape), turned by 315 degrees (stored as 315 or as -45) or by 135. Word stores
-// the box of a diagonal turn with its sides exchanged, as for a quarter turn. Its letters fill the
-// box unturned; turned, they stand about the box's centre within the box's turned outline.
+// text stretched to the shape), turned by 315 degrees as stored either way, or by 135. A turn outside
+// the quarter turns keeps the box its placement gives, sides unexchanged. Its letters fill the box
+// unturned; turned, they stand about the box's centre within the box's turned outline.
 TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
     Bytes text;
     for (const char16_t unit : std::u16string(u"DRAFT\0", 6))
@@ -361,9 +361,6 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
     const Rect box{1440, 7200, 1440 + kWidth * kTwipsPerPixel, 7200 + kHeight * kTwipsPerPixel};
     const Point centre{(box.left + box.right) / 2 / kTwipsPerPixel,
                        (box.top + box.bottom) / 2 / kTwipsPerPixel};
-    const int32_t halfSides = (kWidth - kHeight) / 2 * kTwipsPerPixel;
-    const Rect exchanged{box.left + halfSides, box.top - halfSides, box.right - halfSides,
-                         box.bottom + halfSides};
     const int32_t turnedSide = int32_t((kWidth + kHeight) / std::sqrt(2.0));
     constexpr int32_t kFirstLineBottom = 150;
     const struct {
@@ -377,8 +374,7 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
         const std::vector<Property> properties = {{0x0004, c.rotation}, {0x00C0, 0, text},
                                                   {0x00C3, 0x10000},    {0x00FF, kFittedText},
                                                   {0x181, 0x808080},    {0x1FF, 0x00080000}};
-        const DibPtr page =
-            drawFirstPage({{136, properties, c.rotation ? exchanged : box}}, /*inHeader=*/true);
+        const DibPtr page = drawFirstPage({{136, properties, box}}, /*inHeader=*/true);
         ASSERT_TRUE(page);
         // The ink below the body's one line.
         Rect ink{page->width(), page->height(), -1, -1};

@@ -60,26 +60,6 @@ ChildAnchor AnchorOf(const ShapeAnchor& fspa) {
         .left = fspa.xaLeft, .top = fspa.yaTop, .right = fspa.xaRight, .bottom = fspa.yaBottom};
 }
 
-// Word stores the box of a shape turned nearer a quarter turn than a half turn with its sides
-// exchanged about its centre, and a shape turned by exactly 135 or 315 degrees (the diagonal of a
-// watermark) is stored so too. The drawing exchanges the sides back only for turns of 45 to 134 and
-// 225 to 314 degrees, so at those two turns the shape's own box is restored here.
-void RestoreDiagonalBox(ShapeAnchor& fspa, const OfficeArtShape& shape) {
-    constexpr uint16_t kRotation = 0x0004;
-    constexpr int32_t kFullTurn = 360;
-    const OfficeArtProperty* property = shape.primary.find(kRotation);
-    if (!property) property = shape.tertiary.find(kRotation);
-    if (!property || shape.has(FspFlag::Group)) return;
-    const int32_t degrees = ((static_cast<int32_t>(property->op) >> 16) % kFullTurn + kFullTurn) % kFullTurn;
-    if (degrees != 135 && degrees != 315) return;
-    const int64_t width = int64_t{fspa.xaRight} - fspa.xaLeft, height = int64_t{fspa.yaBottom} - fspa.yaTop;
-    const int64_t centreX = fspa.xaLeft + width / 2, centreY = fspa.yaTop + height / 2;
-    fspa.xaLeft = ClampToInt32(centreX - height / 2);
-    fspa.xaRight = ClampToInt32(centreX - height / 2 + height);
-    fspa.yaTop = ClampToInt32(centreY - width / 2);
-    fspa.yaBottom = ClampToInt32(centreY - width / 2 + width);
-}
-
 bool IsTextEffect(int32_t type) {
     return type >= kFirstTextEffect && type <= kLastTextEffect;
 }
@@ -429,7 +409,6 @@ std::unique_ptr<FrameNode> DocShapeFrames::makeShapeFrameAt(ShapeAnchor& fspa, c
         for (uint16_t id : {kPosRelH, kPosRelV})
             if (const OfficeArtProperty* property = table->find(id))
                 ApplyPositionProperty(fspa, {.id = id, .value = property->op}, sep, context_.headerStory);
-    RestoreDiagonalBox(fspa, shape);
     std::unique_ptr<FrameNode> frame;
     const Rect rect = anchorRect(AnchorOf(fspa), child);
     if (shape.has(FspFlag::Group))

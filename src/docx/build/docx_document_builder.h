@@ -224,6 +224,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
   private:
     struct SavedFlow;
+    class PartReadScope;
     void addBlockPages(bool table);
     void maybeSuspend();
     void markDocumentLoaded();
@@ -310,9 +311,31 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
         footnoteNumbers_, endnoteNumbers_;
     int32_t noteNumber_ = 0;
 
-    // The paragraphs being read, innermost last (a paragraph of a text box inside a paragraph).
-    Vector<DocxParagraphHandler*> paragraphs_;
-    Vector<DocxTableHandler*> tables_;
+    // The handlers of the paragraphs and tables being read in the current part, innermost last (a
+    // paragraph of a text box inside a paragraph). They are owned here, not by the parse's element
+    // stack, which only borrows them; a part read while the body is open keeps lists of its own.
+    Vector<std::unique_ptr<DocxParagraphHandler>> paragraphs_;
+    Vector<std::unique_ptr<DocxTableHandler>> tables_;
+};
+
+// A part read while another is open (a header or footer first wanted as a body paragraph ends or
+// breaks its page, the notes at the body's end) has handler lists and paragraph and drawing state of
+// its own for as long as it is read. A part whose XML ends inside a paragraph or table leaves its
+// handlers open, and state pointing into them: they go with the part's read, so the open part's
+// paragraph and table stay last in its own lists and its state is as it was.
+class DocxDocumentBuilder::PartReadScope {
+  public:
+    explicit PartReadScope(DocxDocumentBuilder& builder);
+    ~PartReadScope();
+    PartReadScope(const PartReadScope&) = delete;
+    PartReadScope& operator=(const PartReadScope&) = delete;
+
+  private:
+    DocxDocumentBuilder& builder_;
+    Vector<std::unique_ptr<DocxParagraphHandler>> paragraphs_;
+    Vector<std::unique_ptr<DocxTableHandler>> tables_;
+    DocxParagraphState paragraphState_;
+    DocxDrawingState drawingState_;
 };
 
 // The builder of the document being loaded, for the drawing code; null between loads.

@@ -24,6 +24,7 @@
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/char_cell.h"
 
 namespace kx {
@@ -200,7 +201,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool latinOnly() const { return latinOnly_; }
     void clearLatinOnly() override { latinOnly_ = false; }
     void setPendingBreakParagraph(ParagraphNode* node) override { pendingBreakParagraph_ = node; }
-    ParagraphNode* pendingBreakParagraph() const override { return pendingBreakParagraph_; }
+    ParagraphNode* pendingBreakParagraph() const override { return pendingBreakParagraph_.get(); }
     int32_t& largestRunSize() override { return largestRunSize_; }
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
@@ -299,7 +300,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool latinOnly_ = true;
     int32_t largestRunSize_ = 0;
     const TextAttr* tallestRunAttr_ = nullptr;
-    ParagraphNode* pendingBreakParagraph_ = nullptr;
+    // The node that the last page break of the body ended, in which a floating frame after the break
+    // is anchored. Layout may delete or merge it between the parse's steps, which empties the link.
+    AnchorLink pendingBreakParagraph_;
     WString fieldText_;
     uint32_t lastProgressTick_ = 0;
 

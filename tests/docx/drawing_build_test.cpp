@@ -698,5 +698,40 @@ TEST_F(DocxDrawing, APageBackgroundColourComesFromItsColourAlone) {
     }
 }
 
+// A floating drawing after a page break is anchored in the node that the break ended. Between the
+// load's steps layout may delete that node: a drawing read after the resume then anchors in its own
+// paragraph.
+TEST_F(DocxDrawing, ADrawingAfterAPageBreakWhoseNodeLayoutDeletedAnchorsInItsOwnParagraph) {
+    const std::string position =
+        "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset></wp:positionV>";
+    std::string body = "<w:p><w:r><w:t>broken</w:t><w:br w:type=\"page\"/></w:r></w:p>";
+    for (int i = 0; i < 300; ++i)
+        body += Paragraph("Paragraph " + std::to_string(i));
+    package_ = {.body =
+                    body + DrawingParagraph(
+                               AnchorDrawing(kInch, kInch, PictureGraphic("rIdImg", kInch, kInch), position),
+                               "drawn")};
+    package_.related = Picture();
+    ASSERT_TRUE(open(package_.build()));
+    ASSERT_TRUE(load(1));
+    ASSERT_FALSE(whole()) << "the load stops a few pages on";
+    ParagraphList* first = document->pages->at1(1)->bodyFrames.first()->paragraphs();
+    ParagraphNode* broken = first->first();
+    ASSERT_TRUE(broken && broken->lastChar() && broken->lastChar()->isPageBreak());
+    first->removeAndDelete(broken);
+    for (int step = 0; step < 100 && !whole(); ++step)
+        load(10 + 10 * step);
+    ASSERT_TRUE(whole());
+    ASSERT_EQ(floating().size(), 1u);
+    ParagraphNode* anchor = floating()[0]->anchorParagraph;
+    ASSERT_TRUE(anchor);
+    std::string text;
+    for (int32_t i = 0; i < anchor->charCount(); ++i)
+        if (anchor->charAt(i)->unit < 0x80 && anchor->charAt(i)->attrKind() == CellKind::Text)
+            text += char(anchor->charAt(i)->unit);
+    EXPECT_NE(text.find("drawn"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "../ooxml/zip_builder.h"
+#include "../wordproc/output/rendered_page_drawing.h"
 #include "base/fault_injection.h"
 #include "base/zem_try.h"
 #include "docx_fixture.h"
 #include "support/engine_job.h"
+#include "wordproc/layout/document_layout.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/page_output.h"
 
 namespace kx::test {
 namespace {
@@ -142,6 +145,88 @@ TEST_F(DocxHostile, ACancelOrAFailedAllocationAnywhereEndsTheLoad) {
         }
     }
     EXPECT_GE(raised, 6) << "the early cancels land in the load's scope";
+}
+
+// A header part is read when the body first reaches a page that shows it, while a body paragraph is
+// being finished (its section ends) or broken (a page break in its text). A part whose XML is cut
+// inside a paragraph or a table cell ends that read with the part's own paragraph and table open:
+// the body's paragraphs and tables go on as if the part had been whole, and every page still draws.
+TEST_F(DocxHostile, AHeaderPartCutInsideItsTextLeavesTheBodyWhole) {
+    const std::string tail =
+        Paragraph("head") + "<w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"000000\"/></w:tcPr>" +
+        "<w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>" + Paragraph("last");
+    const std::string whole = HeaderPart(tail);
+    const std::string cuts[] = {
+        whole.substr(0, whole.find("cell")),  // inside the table's cell paragraph
+        whole.substr(0, whole.find("last")),  // inside the part's last paragraph
+    };
+    const std::string table = "<w:tbl><w:tr><w:tc>" + Paragraph("c1") + "</w:tc><w:tc>" + Paragraph("c2") +
+                              "</w:tc></w:tr></w:tbl>";
+    const std::string refs =
+        "<w:headerReference w:type=\"default\" r:id=\"rIdLate\"/>"
+        "<w:headerReference w:type=\"first\" r:id=\"rIdFirst\"/><w:titlePg/>";
+    // The late header is first wanted at the end of the first section, and then at the page break of
+    // a section whose first page shows another header.
+    const std::string sectionEnd =
+        "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdFirst\"/></w:sectPr>"
+        "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+        table + Paragraph("two") +
+        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdLate\"/></w:sectPr>";
+    const std::string pageBreak =
+        Paragraph("one") +
+        "<w:p><w:r><w:t>two</w:t><w:br w:type=\"page\"/></w:r><w:r><w:t>three</w:t></w:r></w:p>" + table +
+        Paragraph("four") + "<w:sectPr>" + refs + "</w:sectPr>";
+    for (const std::string& body : {sectionEnd, pageBreak}) {
+        const auto read = [&](const std::string& late) {
+            TearDown();
+            SetUp();
+            package_.headers = {{.id = "rIdFirst", .xml = HeaderPart(Paragraph("first"))},
+                                {.id = "rIdLate", .xml = late}};
+            package_.body = body;
+            EXPECT_TRUE(loadWhole());
+            return bodyText();
+        };
+        const std::string expected = read(whole);
+        ASSERT_NE(expected.find("c1\nc2\n"), std::string::npos) << expected;
+        for (const std::string& cut : cuts) {
+            EXPECT_EQ(read(cut), expected) << cut.substr(cut.size() - 40);
+            EXPECT_NE(marginText(2, 19).find("head\n"), std::string::npos)
+                << "the part's whole paragraphs stay";
+            for (int32_t n = 1; !IsLayoutFinished(*document) && n < 10; ++n)
+                LayoutDocumentPage(document.get(), n);
+            WpPageOutput output;
+            for (int32_t n = 1; n <= document->pages->count(); ++n) {
+                RenderedPage rendered;
+                ASSERT_TRUE(output.renderPage(*document, n, rendered)) << n;
+                EXPECT_TRUE(DrawRenderedPage(rendered, 15)) << n;
+            }
+        }
+    }
+}
+
+// A row inside a row, or a row or cell inside a cell, with no table of its own around it, is not
+// read: its end is not taken for the end of the row or cell it stands in.
+TEST_F(DocxHostile, ARowOrCellInsideAnotherEndsNothingAroundIt) {
+    const struct {
+        const char* row;
+        const char* text;
+    } cases[] = {
+        // A deleted row whose end would otherwise come twice, the second with no row left.
+        {"<w:tr><w:trPr><w:del w:id=\"1\"/></w:trPr><w:sdt><w:tr>x</w:tr></w:sdt><w:tc><w:p/></w:tc></w:tr>",
+         ""},
+        // A cell inside the first cell, a row inside the second.
+        {"<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:tc>x</w:tc>"
+         "<w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
+         "<w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p><w:tr>y</w:tr></w:tc></w:tr>",
+         "a\nb\nc\n\n"},
+    };
+    for (const auto& [row, text] : cases) {
+        TearDown();
+        SetUp();
+        package_.body = "<w:tbl>" + std::string(row) + "</w:tbl>" + Paragraph("after");
+        ASSERT_TRUE(loadWhole()) << row;
+        EXPECT_EQ(bodyText(), text + std::string("after\n")) << row;
+    }
 }
 
 }  // namespace

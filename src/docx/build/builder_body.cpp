@@ -1,6 +1,8 @@
 // The builder as the handler of the body: block-level elements, the end of a paragraph, and the
 // page accounting that decides when the stepwise parse stops.
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 #include "base/checked.h"
 #include "base/engine_state.h"
@@ -31,6 +33,15 @@ constexpr uint8_t kHasMarginStories = 0x08;
 // moved away, and the newer of a compatibility block's alternatives (its fallback is read instead).
 bool IsSkippedWrapper(std::string_view name) {
     return name == "w:del" || name == "w:moveFrom" || name == "mc:Choice";
+}
+
+// Deletes the handler of an element that ended. It is the innermost held, but is found by identity,
+// so that no other handler is deleted while the parse still points at it.
+template <typename Handler>
+void ReleaseHandler(Vector<std::unique_ptr<Handler>>& held, const SaxHandler* handler) {
+    const auto it =
+        std::find_if(held.rbegin(), held.rend(), [&](const auto& owned) { return owned.get() == handler; });
+    if (it != held.rend()) held.erase(std::next(it).base());
 }
 
 }  // namespace
@@ -64,9 +75,8 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
     if (name == "w:p") {
         ParagraphList* list = currentParagraphList();
         if (!list) return 0;
-        // The slot first, so that a handler is never left unowned when an allocation raises.
-        paragraphs_.push_back(nullptr);
-        auto* paragraph = paragraphs_.back() = new DocxParagraphHandler(*this);
+        paragraphs_.push_back(std::make_unique<DocxParagraphHandler>(*this));
+        DocxParagraphHandler* paragraph = paragraphs_.back().get();
         paragraphState_.inCell = inCell();
         paragraphState_.firstParagraph = inBody() && !bodyParagraphSeen_;
         bodyParagraphSeen_ = bodyParagraphSeen_ || inBody();
@@ -80,8 +90,8 @@ int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
         record.wantEnd();
     } else if (name == "w:tbl") {
         drawingState_.frameProps.reset();
-        tables_.push_back(nullptr);
-        auto* table = tables_.back() = new DocxTableReader(*this);
+        tables_.push_back(std::make_unique<DocxTableReader>(*this));
+        DocxTableHandler* table = tables_.back().get();
         record.install(table);
         record.state = kDocxTableState;
         record.wantEnd();
@@ -98,8 +108,8 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
     progressStep();
     const std::string_view name = record.name();
     if (name == "w:p") {
-        if (paragraphs_.empty() || record.handler != paragraphs_.back()) return 1;
-        DocxParagraphHandler* paragraph = paragraphs_.back();
+        if (paragraphs_.empty() || record.handler != paragraphs_.back().get()) return 1;
+        DocxParagraphHandler* paragraph = paragraphs_.back().get();
         if (ParagraphList* list = currentParagraphList()) {
             finishParagraph(list, *paragraph);
             completeParagraph(list, *paragraph);
@@ -107,18 +117,12 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         pageBreakSeen_ = paragraph->pageBreak();
         DocxParagraphFrames(*this).restoreFlow(paragraph->properties());
         resetParagraphState();
-        // A handler left unfinished above this one stays for the builder to delete at its end: take
-        // out this one, not whatever is last.
-        if (const auto held = std::find(paragraphs_.begin(), paragraphs_.end(), paragraph);
-            held != paragraphs_.end()) {
-            paragraphs_.erase(held);
-            delete paragraph;
-        }
+        ReleaseHandler(paragraphs_, paragraph);
     } else if (name == "w:tbl") {
-        if (tables_.empty() || record.handler != tables_.back()) return 1;
-        BuildDocxTable(tables_.back(), currentParagraphList());
-        delete tables_.back();
-        tables_.pop_back();
+        if (tables_.empty() || record.handler != tables_.back().get()) return 1;
+        DocxTableHandler* table = tables_.back().get();
+        BuildDocxTable(table, currentParagraphList());
+        ReleaseHandler(tables_, table);
     } else if (name == "w:body") {
         readNotes();
         markDocumentLoaded();
@@ -128,8 +132,12 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
 
 void DocxDocumentBuilder::readNotes() {
     const bool notes = footnotesReferenced_ || endnotesReferenced_;
-    if (endnotesReferenced_) context_.readNotesPart(false);
-    if (footnotesReferenced_) context_.readNotesPart(true);
+    const auto readPart = [&](bool footnotes) {
+        const PartReadScope own(*this);
+        context_.readNotesPart(footnotes);
+    };
+    if (endnotesReferenced_) readPart(false);
+    if (footnotesReferenced_) readPart(true);
     readingNotes_ = false;
     if (notes || !headerRefs_.empty() || !footerRefs_.empty()) {
         document_.stateBits[1] |= kHasMarginStories;

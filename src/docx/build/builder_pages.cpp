@@ -2,6 +2,7 @@
 // section, border pages, the footnote area, frames, and the flow from one section to the next.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "docx/build/docx_document_builder.h"
 #include "docx/build/docx_paragraph_handler.h"
@@ -131,11 +132,25 @@ DocxDocumentBuilder::~DocxDocumentBuilder() {
     // builder; the pages hold copies of them.
     for (auto& [key, part] : headerFooterParts_)
         if (part.frame) DeleteAnchoredFrames(document_, *part.frame, 0);
-    for (DocxParagraphHandler* paragraph : paragraphs_)
-        delete paragraph;
-    for (DocxTableHandler* table : tables_)
-        delete table;
+    // Handlers the parse left open go before the frames and the store they point into.
+    paragraphs_.clear();
+    tables_.clear();
     if (gDocxBuilder == this) gDocxBuilder = nullptr;
+}
+
+DocxDocumentBuilder::PartReadScope::PartReadScope(DocxDocumentBuilder& builder) : builder_(builder) {
+    paragraphs_.swap(builder.paragraphs_);
+    tables_.swap(builder.tables_);
+    std::swap(paragraphState_, builder.paragraphState_);
+    std::swap(drawingState_, builder.drawingState_);
+}
+
+DocxDocumentBuilder::PartReadScope::~PartReadScope() {
+    // Swapping back neither allocates nor yields; what the part left open is deleted with this.
+    paragraphs_.swap(builder_.paragraphs_);
+    tables_.swap(builder_.tables_);
+    std::swap(paragraphState_, builder_.paragraphState_);
+    std::swap(drawingState_, builder_.drawingState_);
 }
 
 DocxPropertyStore& DocxDocumentBuilder::propertyStore() const {
@@ -280,7 +295,10 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
     inHeaderFooterParse_ = true;
     headerFooterTarget_ = part.frame.get();
     headerFooterPart_ = &part;
-    context_.readHeaderFooterPart(ref.relationshipId, kind);
+    {
+        const PartReadScope own(*this);
+        context_.readHeaderFooterPart(ref.relationshipId, kind);
+    }
     headerFooterTarget_ = nullptr;
     headerFooterPart_ = nullptr;
     inHeaderFooterParse_ = false;

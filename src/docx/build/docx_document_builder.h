@@ -24,6 +24,7 @@
 #include "docx/parts/docx_section.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/char_cell.h"
 
 namespace kx {
@@ -200,7 +201,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool latinOnly() const { return latinOnly_; }
     void clearLatinOnly() override { latinOnly_ = false; }
     void setPendingBreakParagraph(ParagraphNode* node) override { pendingBreakParagraph_ = node; }
-    ParagraphNode* pendingBreakParagraph() const override { return pendingBreakParagraph_; }
+    ParagraphNode* pendingBreakParagraph() const override { return pendingBreakParagraph_.get(); }
     int32_t& largestRunSize() override { return largestRunSize_; }
     void setFootnotesReferenced() { footnotesReferenced_ = true; }
     void setEndnotesReferenced() { endnotesReferenced_ = true; }
@@ -224,6 +225,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
   private:
     struct SavedFlow;
+    class PartReadScope;
     void addBlockPages(bool table);
     void maybeSuspend();
     void markDocumentLoaded();
@@ -298,7 +300,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool latinOnly_ = true;
     int32_t largestRunSize_ = 0;
     const TextAttr* tallestRunAttr_ = nullptr;
-    ParagraphNode* pendingBreakParagraph_ = nullptr;
+    // The node that the last page break of the body ended, in which a floating frame after the break
+    // is anchored. Layout may delete or merge it between the parse's steps, which empties the link.
+    AnchorLink pendingBreakParagraph_;
     WString fieldText_;
     uint32_t lastProgressTick_ = 0;
 
@@ -310,9 +314,31 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
         footnoteNumbers_, endnoteNumbers_;
     int32_t noteNumber_ = 0;
 
-    // The paragraphs being read, innermost last (a paragraph of a text box inside a paragraph).
-    Vector<DocxParagraphHandler*> paragraphs_;
-    Vector<DocxTableHandler*> tables_;
+    // The handlers of the paragraphs and tables being read in the current part, innermost last (a
+    // paragraph of a text box inside a paragraph). They are owned here, not by the parse's element
+    // stack, which only borrows them; a part read while the body is open keeps lists of its own.
+    Vector<std::unique_ptr<DocxParagraphHandler>> paragraphs_;
+    Vector<std::unique_ptr<DocxTableHandler>> tables_;
+};
+
+// A part read while another is open (a header or footer first wanted as a body paragraph ends or
+// breaks its page, the notes at the body's end) has handler lists and paragraph and drawing state of
+// its own for as long as it is read. A part whose XML ends inside a paragraph or table leaves its
+// handlers open, and state pointing into them: they go with the part's read, so the open part's
+// paragraph and table stay last in its own lists and its state is as it was.
+class DocxDocumentBuilder::PartReadScope {
+  public:
+    explicit PartReadScope(DocxDocumentBuilder& builder);
+    ~PartReadScope();
+    PartReadScope(const PartReadScope&) = delete;
+    PartReadScope& operator=(const PartReadScope&) = delete;
+
+  private:
+    DocxDocumentBuilder& builder_;
+    Vector<std::unique_ptr<DocxParagraphHandler>> paragraphs_;
+    Vector<std::unique_ptr<DocxTableHandler>> tables_;
+    DocxParagraphState paragraphState_;
+    DocxDrawingState drawingState_;
 };
 
 // The builder of the document being loaded, for the drawing code; null between loads.

@@ -34,6 +34,15 @@ bool SkipRevision(SaxElementRecord& record) {
     return true;
 }
 
+// A row met inside a row, or a row or cell inside a cell, outside a table of its own: its end would
+// be taken for the end of the row or cell around it, which then ends twice. It is not read.
+bool SkipStrayRowOrCell(SaxElementRecord& record, bool inCell) {
+    const std::string_view name = record.name();
+    if (name != "w:tr" && !(inCell && name == "w:tc")) return false;
+    record.skipContent();
+    return true;
+}
+
 }  // namespace
 
 DocxTableReader::DocxTableReader(DocxDocumentBuilder& builder)
@@ -113,13 +122,14 @@ int DocxTableReader::readRowChild(SaxElementRecord& record) {
                 *row->properties = *style_->tableFormat->row;
         }
         record.state = kDocxRowPropsState;
-    } else if (name == "w:tblPrEx" || SkipRevision(record)) {
+    } else if (name == "w:tblPrEx" || SkipRevision(record) || SkipStrayRowOrCell(record, false)) {
         record.skipContent();
     }
     return 1;
 }
 
 int DocxTableReader::readCellChild(SaxElementRecord& record) {
+    if (SkipStrayRowOrCell(record, true)) return 1;
     DocxParsedCell* cell = currentCell();
     if (record.name() == "w:tcPr") {
         record.handler = this;

@@ -10,6 +10,7 @@
 #include "wordproc/layout/paragraph_geometry.h"
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/text_frame_fit.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/cursor.h"
 #include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
@@ -122,6 +123,13 @@ ParagraphNode* FitTextFrame(WpDocument* document, FrameNode& frame, ParagraphNod
     return result;
 }
 
+// The paragraph a body pass began at, or when layout deleted it, the first of the page it stood on.
+ParagraphNode* PassStart(const WpDocument& document, const AnchorLink& first, int32_t firstPage) {
+    if (first) return first;
+    WpPage* page = document.pages ? document.pages->at1(firstPage) : nullptr;
+    return page ? page->firstParagraph() : nullptr;
+}
+
 // What the loop of a pass does after one paragraph's status.
 enum class PassStep { Next, Jump, Stop };
 
@@ -148,6 +156,12 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
     // the pass began in goes with them: only what it was is kept.
     const bool bodyPass = frame->kind == FrameKind::Body;
     const ParagraphLayoutOptions options{.fill = true, .pull = true, .noPreStep = request.noPreStep};
+    // Laying out pulls lines back into earlier nodes and deletes the nodes it empties, and a frame's
+    // restart or a keep rule lays out text before `first` again: `first` itself may go. What runs
+    // after the loop finds it through a link, or else the page the pass began on.
+    AnchorLink passFirst;
+    passFirst = first;
+    const int32_t firstPage = PageNumberOf(*first);
 
     bool armed = false;
     bool skipClean = request.skipClean;
@@ -197,17 +211,20 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
     }
 
     if (bodyPass) {
-        if (!SkipsKeepRules(*document) && document->pages && document->pages->count() <= kMaxKeepRulePages)
-            result = ApplyKeepRules(document, first, result, request.pageLimit);
+        if (ParagraphNode* from = PassStart(*document, passFirst, firstPage);
+            from && !SkipsKeepRules(*document) && document->pages &&
+            document->pages->count() <= kMaxKeepRulePages)
+            result = ApplyKeepRules(document, from, result, request.pageLimit);
         // Text that the pass took back may have emptied pages its reader opened before a section's
         // first page: they go, as they would have at the end of the pages had the reader not yet
         // opened the section's.
         if (!FootnotePassRunning() && document->pages) {
             const WpPage* after = result ? result->page() : nullptr;
-            RemoveBlankPagesBeforeSections(document, PageNumberOf(*first),
+            RemoveBlankPagesBeforeSections(document, passFirst ? PageNumberOf(*passFirst) : firstPage,
                                            after ? after->pageNumber + 1 : document->pages->count());
         }
-        RenumberAfterPass(document, first, result);
+        if (ParagraphNode* from = PassStart(*document, passFirst, firstPage))
+            RenumberAfterPass(document, from, result);
     } else {
         result = FitTextFrame(document, *frame, result);
     }

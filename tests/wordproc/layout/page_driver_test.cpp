@@ -222,6 +222,36 @@ TEST_F(PageDriver, KeepRulesDecideWhereAParagraphOfSeveralLinesIsSplit) {
     }
 }
 
+// A reader left a paragraph kept together split over two pages, its last node alone on the second,
+// none of it laid out. A pass over the second page begins at that node; the rule brings the
+// paragraph's start over and lays it out, which takes the last node's text into its line and deletes
+// the emptied node. The pass ends without it, and the text stays whole.
+TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"line");
+    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
+    WpPage& second = page(2);
+    second.pageSize = page(1).pageSize;
+    second.pageSetup = page(1).pageSetup;
+    second.pageNumber = 2;
+    second.createColumnFrames(*document);
+    FrameNode& secondBody = *second.bodyFrames.first();
+    ParagraphNode& head = addParagraph(body, u"kept together");
+    head.cells().removeAt(head.charCount() - 1);
+    head.flags40 = ParagraphNode::kStartsParagraph;
+    ParagraphNode& tail = addParagraph(secondBody, u" at last");
+    tail.flags40 = ParagraphNode::kEndsParagraph;
+    ParaProps props = document->paraPropsPool.at(0);
+    props.paraFlags = ParaFlag::kKeepTogether;
+    head.paraIndex = tail.paraIndex = document->paraPropsPool.intern(props);
+
+    WpLayoutPage(document.get(), {.start = &tail, .pageLimit = 2});
+    EXPECT_EQ(flowText(), u"line\nkept together at last\n");
+    EXPECT_EQ(head.page(), &page(2));
+    LayoutFrameText(document.get(), &body);
+    EXPECT_EQ(flowText(), u"line\nkept together at last\n");
+}
+
 TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
     // A body 100 twips high takes no line of the default size, on this page or on any new one: each
     // page takes the one line it must, and the pass ends.

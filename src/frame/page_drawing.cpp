@@ -317,13 +317,17 @@ bool CompletePageTiles(ViewerDocument& doc) {
 bool PrepareScreenBitmap(ViewerDocument& doc) {
     const PixelSize wanted = PageSizeAtZoom(doc);
     const PixelSize had = doc.pageDib ? PixelSize{doc.pageDib->width(), doc.pageDib->height()} : PixelSize{};
-    if (doc.pageDib && had == wanted) return true;
-    // The reduced frame shows the page picture itself: a page that grows stays centred on it.
-    if (GetFrameContext().reducedFrame() && doc.pageDib) {
-        doc.scrollOrigin = {std::max(doc.scrollOrigin.x, 0), std::max(doc.scrollOrigin.y, 0)};
-        RecentreOriginAfterResize(doc, wanted, had);
+    if (!doc.pageDib || had != wanted) {
+        // The reduced frame shows the page picture itself: a page that grows stays centred on it.
+        if (GetFrameContext().reducedFrame() && doc.pageDib) {
+            doc.scrollOrigin = {std::max(doc.scrollOrigin.x, 0), std::max(doc.scrollOrigin.y, 0)};
+            RecentreOriginAfterResize(doc, wanted, had);
+        }
+        if (!AllocScreenBitmap(doc, false, wanted.width, wanted.height) || !doc.pageDib) return false;
     }
-    return AllocScreenBitmap(doc, false, wanted.width, wanted.height) && doc.pageDib;
+    // A kept picture still holds the page drawn before: the page is drawn on fresh paper.
+    if (doc.currentPageObject) FillDib(doc.pageDib, GetFrameContext().view.textBackgroundColour, 255);
+    return true;
 }
 
 void DrawPagePicture(ViewerDocument& doc) {

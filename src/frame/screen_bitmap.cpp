@@ -120,7 +120,9 @@ bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int3
 }
 
 Dib* GetScreenDib(ViewerDocument& document) {
-    // The view's picture: the screen as the document's rotation turns it.
+    // The view's picture: the screen as the document's rotation turns it. Whoever takes it
+    // draws it anew, so it no longer holds the leftovers of a turn.
+    document.viewHeldTurn = false;
     const int32_t width = GetRotatedScreenWidth(document.rotation);
     const int32_t height = GetRotatedScreenHeight(document.rotation);
     if (document.screenDib && document.screenDib->width() == width && document.screenDib->height() == height)

@@ -41,11 +41,14 @@ const Dib* RotatePageBitmap(ViewerDocument& doc) {
         SignalEngineError();
         ThrowException();
     }
+    doc.viewHeldTurn = true;
     return turned;
 }
 
 const Dib* LastComposedScreen(ViewerDocument& doc) {
-    if (doc.rotation != 0) return doc.turnedScreen.get();
+    // A turn the host asked for is made before the view is drawn again: until then the picture
+    // it was last sent is the turned one, and the view holds only the turn's work memory.
+    if (doc.rotation != 0 || doc.viewHeldTurn) return doc.turnedScreen.get();
     return GetScreenDib(doc);
 }
 

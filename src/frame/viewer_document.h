@@ -88,9 +88,12 @@ class ViewerDocument : public HeapObject {
     size_t screenBlockCapacity = 0;  // pixels
     Dib* screenDib = nullptr;
     Dib* pageDib = nullptr;
-    DibPtr ownScreenDib;         // GetScreenDib's own bitmap, when the block holds none of the size
-    DibPtr swappedScreen;        // the composed screen, byte-swapped for the host
-    DibPtr turnedScreen;         // the composed view turned by the rotation, as the host is sent it
+    DibPtr ownScreenDib;   // GetScreenDib's own bitmap, when the block holds none of the size
+    DibPtr swappedScreen;  // the composed screen, byte-swapped for the host
+    DibPtr turnedScreen;   // the composed view turned by the rotation, as the host is sent it
+    // The view's pixels served as the work memory of the last turn, so the host was last sent
+    // turnedScreen: set by RotatePageBitmap, cleared when the view is handed out to be drawn.
+    bool viewHeldTurn = false;
     DibPtr outputDib;            // the page drawn for printing
     TileSet tiles;               // the single-page view's tiles
     TextLineMarks lineMarks;     // where the page being drawn left its last underline and strike-out

@@ -320,6 +320,30 @@ TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) 
     EXPECT_EQ(doc.overview.page, 3);
 }
 
+// A host that keeps no page pictures still has its overview drawn from the page it reads, in
+// either layout: the worker draws the current page for it.
+TEST_F(OverlappingEvents, WithoutPagePicturesTheOverviewStillShowsThePage) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    GetEngineState().thumbnailsEnabled = false;
+    ViewerDocument& doc = *GetCurrentDocument();
+    Send(GoTo(2));
+    Drain();
+    EXPECT_EQ(doc.overview.page, 2);
+    EXPECT_TRUE(doc.overview.source && doc.overview.image) << "single page";
+
+    constexpr uint16_t kLayoutEvent = 56;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    Send(GoTo(3));
+    Drain();
+    EXPECT_FALSE(doc.pageTable[2].thumbnail);
+    EXPECT_EQ(doc.overview.page, 3);
+    EXPECT_TRUE(doc.overview.source && doc.overview.image) << "continuous";
+}
+
 // Asked for its last page while its layout goes on, a long document lays out one page further
 // rather than all of it at once; the search's place on the page left is forgotten.
 TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {

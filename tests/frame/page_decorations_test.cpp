@@ -192,6 +192,15 @@ TEST_F(HighlightTest, APageTurnOnATurnedScreenIsTurnedWithIt) {
         EXPECT_EQ(at(300, 200), ColorToRgb565(back ? kLeaving : kComing)) << back;
         EXPECT_EQ(at(230, 50), ColorToRgb565(0xDCDCDC)) << back;
     }
+    // The screen is turned back upright and not drawn yet: what the host was last sent is still
+    // the turned picture, not the view whose pixels the turn used as its work memory.
+    doc_->rotation = 0;
+    const Dib* shown = LastComposedScreen(*doc_);
+    ASSERT_EQ(shown, first);
+    EXPECT_EQ(DibRow16(*shown, 100)[479 - 200], ColorToRgb565(kComing)) << "as the last turn placed it";
+    // Once the view is drawn again, it is the picture the host is sent.
+    ASSERT_NE(ComposePageTurnBitmap(*doc_, false, leaving, left, right), nullptr);
+    EXPECT_EQ(LastComposedScreen(*doc_), GetScreenDib(*doc_));
 }
 
 TEST_F(HighlightTest, ALineNeedsAPage) {

@@ -238,6 +238,25 @@ TEST_F(PageDrawingTest, TheMasterPageIsDrawnOnlyUnderAPageThatFollowsIt) {
     }
 }
 
+// A document that shows its pages as pictures draws each page on fresh paper, whether its
+// picture is made anew or kept at the size it had: nothing of the page before shows through.
+TEST_F(PageDrawingTest, APagePictureIsDrawnOnFreshPaper) {
+    doc_->mode = 1;
+    doc_->zoom = 100;
+    constexpr uint32_t kPaper = 0xE0E0E0;
+    const uint16_t box = ColorToRgb565(kBoxColour), paper = ColorToRgb565(kPaper);
+    GetFrameContext().view.textBackgroundColour = kPaper;
+    DrawPagePicture(*doc_);
+    ASSERT_NE(doc_->pageDib, nullptr);
+    ASSERT_EQ(DibRow16(*doc_->pageDib, 150)[150], box);
+    EXPECT_EQ(DibRow16(*doc_->pageDib, 50)[50], paper);
+    const Dib* kept = doc_->pageDib;
+    doc_->currentPageObject = &builder_.AddPage(6000, 8000);  // the same size, with nothing on it
+    DrawPagePicture(*doc_);
+    ASSERT_EQ(doc_->pageDib, kept);
+    EXPECT_EQ(DibRow16(*doc_->pageDib, 150)[150], paper);
+}
+
 // The thumbnail pass shows page 1 drawn afresh and page 2 from its stored thumbnail, which this
 // document has none of: its box stays empty but framed.
 TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {

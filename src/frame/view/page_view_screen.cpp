@@ -135,6 +135,9 @@ bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
         }
         if (page != doc_.currentPage || (overview.source && overview.page == page)) continue;
         overview.source = LoadCachedPageImage(doc_, page);
+        // Where the page table keeps no pictures, the current page is drawn for the overview.
+        if (!overview.source && doc_.currentPageObject)
+            overview.source = RenderPageBitmap(doc_, false, FitZoom());
         overview.page = page;
         overview.image.reset();
         built = overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;

@@ -1043,5 +1043,49 @@ TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
     InstallWpWordReaders({});
 }
 
+// A row whose text runs on past the next page goes on on the page after: the share of its height by
+// which a line may overhang the bottom margin never lets a table piece reach past the page's edge,
+// where its last lines would be lost. With lines of 240 twips, 54 fill a page body; 120 leave 66 for
+// the second page, within a fifth of fitting but past the page's edge.
+TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    const struct {
+        int lines;
+        int32_t pages;
+    } cases[] = {{100, 2}, {120, 3}, {130, 3}, {180, 4}};
+    const std::string section =
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+        "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
+    for (const auto& c : cases) {
+        std::string cell;
+        for (int i = 0; i < c.lines; ++i)
+            cell +=
+                "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"
+                "</w:pPr><w:r><w:t>l</w:t></w:r></w:p>";
+        DocxPackage package{.body = OneCellTable(cell) + Paragraph("after") + section};
+        const std::string path = folder.Write("overhang.docx", package.build());
+        RenderedPage page;
+        ASSERT_GT(LayOutToTheEnd(path, page), 0) << c.lines;
+        WpDocument& document = *gWpEngine->document();
+        EXPECT_EQ(document.pages->count(), c.pages) << c.lines;
+        int lines = 0;
+        const FrameList& frames = document.floatingFrames;
+        for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
+            if (!f->isTable() || !f->page) continue;
+            EXPECT_LE(f->rect.bottom, f->page->pageSize.height) << c.lines;
+            for (const TableRow* row = f->table()->firstRow; row; row = row->next)
+                for (const TableCell* each = row->firstCell; each; each = each->next)
+                    for (const ParagraphNode* p = each->frame() ? each->frame()->firstParagraph() : nullptr;
+                         p; p = p->next)
+                        lines += p->charCount() > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(lines, c.lines);
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -106,6 +106,9 @@ class LineLayoutState {
     void placeWrappedFramesFirst();
     void decideWrapMode();
     bool tallerAnchoredTable() const;
+    // True when the first in-line table of the node, placed on this line, reaches past the page's
+    // bottom edge.
+    bool anchoredTableOverhangs() const;
     int joinTrailingTable(int32_t room, int32_t reserve);
     int splitAnchoredTable(int32_t room, int mode);
 

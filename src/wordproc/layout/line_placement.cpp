@@ -233,8 +233,11 @@ LineLayoutState::LineFit LineLayoutState::measureFit(const PlacementFacts& facts
     const bool wordBody = facts.body && facts.word;
     fit.share = wordBody ? static_cast<int32_t>(kWordBodyFitShare * (fit.extent + reserve)) : fit.extent;
     fit.reserved = ReservesSpacing(frame->kind) ? reserve : 0;
-    const bool overBottom = wordBody ? fit.extent > 0 && bottomLimit < fit.share + y
-                                     : bottomLimit < fit.extent + y + fit.reserved;
+    // The share lets a line overhang the bottom margin a little; a table piece that would reach past
+    // the page's edge is cut instead, or its last rows would be lost below the page.
+    const bool overBottom = wordBody
+                                ? fit.extent > 0 && (bottomLimit < fit.share + y || anchoredTableOverhangs())
+                                : bottomLimit < fit.extent + y + fit.reserved;
     fit.misses = segment < 0 || (!facts.canGrow && (facts.body || bottomLimit <= y) && overBottom) ||
                  tallerAnchoredTable();
     return fit;
@@ -445,6 +448,16 @@ bool LineLayoutState::tallerAnchoredTable() const {
             return true;
     }
     return false;
+}
+
+bool LineLayoutState::anchoredTableOverhangs() const {
+    if (!hasTable || vertical || frame->kind != FrameKind::Body) return false;
+    int32_t index = -1;
+    const FrameNode* table = firstInlineTable(index);
+    if (!table || !table->table() || !table->table()->firstRow) return false;
+    // Where the table stands once moved to this line, against the page's bottom edge.
+    const int64_t bottom = int64_t(frameRect.top) + y + table->distTop + table->extentY(false, false);
+    return page && bottom > page->pageSize.height;
 }
 
 int LineLayoutState::joinTrailingTable(int32_t room, int32_t reserve) {

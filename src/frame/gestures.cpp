@@ -286,6 +286,13 @@ int PostScrollGesture(uint16_t type, uint16_t keyCode, uint16_t pageWise, Gestur
     return PostKeyScrollStep(type, keyCode, pageWise, GesturePhase::Step, callback) ? KX_OK : KX_NOT_QUEUED;
 }
 
+// A gesture's step in the continuous layout can make another page the one that shows most of
+// itself: the host hears of it as of any page move.
+static void ReportCurrentPageChange(const ViewerDocument& doc, const EngineRequest& request, int32_t before) {
+    if (doc.currentPage != before)
+        NotifyPageMove(request.origin, request.callback, 1, doc.currentPage, GetFrameContext().pageCount);
+}
+
 bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
     GestureState& gesture = GetGestureState();
     const auto& step = request.payload<GestureZoomRequest>();
@@ -297,6 +304,7 @@ bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
         return false;
     }
     bool changed = false;
+    const int32_t page = doc.currentPage;
     if (!NothingToZoom(doc, step, origin)) {
         if (!ends) {
             const int32_t zoom = NextGestureZoom(doc, gesture, step, origin);
@@ -309,6 +317,7 @@ bool GestureZoomStep(ViewerDocument& doc, const EngineRequest& request) {
                 ZoomTo(doc, ZoomHow::Value, ZoomFit::None, step.value != 0 ? step.value : doc.zoom) != 0;
         }
     }
+    ReportCurrentPageChange(doc, request, page);
     if (ends) ClearGesture();
     return changed;
 }
@@ -358,6 +367,7 @@ bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
     }
     if (!IsEngineIdle()) return false;
     const Point before = GetScrollPosition(doc);
+    const int32_t page = doc.currentPage;
     const int moved = step.mode == GestureScrollMode::Key
                           ? ScrollViewBy(doc, ScrollRequest{.mode = ScrollMode::Key,
                                                             .keyCode = step.keyCode,
@@ -365,6 +375,7 @@ bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
                                                             .dx = 0,
                                                             .dy = 0})
                           : DragViewBy(doc, step.dx, step.dy);
+    ReportCurrentPageChange(doc, request, page);
     const Point after = GetScrollPosition(doc);
     gesture.accumulated.x += after.x - before.x;
     gesture.accumulated.y += after.y - before.y;

@@ -291,7 +291,7 @@ void RedrawView(ViewerDocument& doc) {
         doc.pageView->PrepareVisibleEntries();
         return;
     }
-    const bool printedGrid = IsGridSourceKind() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
+    const bool printedGrid = IsPrintedGridPage(doc);
     if (doc.mode == 0 && !printedGrid) {
         UpdatePageTiles(doc, PageRectFromOrigin(doc.scrollOrigin, PageSizeAtZoom(doc)), ScreenRect(doc));
         return;
@@ -314,8 +314,23 @@ bool CompletePageTiles(ViewerDocument& doc) {
     return RenderInto(doc, doc.tiles, kept) != 0;
 }
 
+namespace {
+
+// The size the page picture is made at. A flow page shows the view (a printed grid the window
+// the sheet holds); any other page is drawn whole, cut to the screen unless it is printed.
+PixelSize PagePictureSize(const ViewerDocument& doc) {
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    if (IsFlowLayoutPage(doc))
+        return IsPrintedGridPage(doc) ? PixelSize{GetViewWidthPixels(doc), GetViewHeightPixels(doc)} : screen;
+    const PixelSize page = PageSizeAtZoom(doc);
+    if (doc.printing) return page;
+    return {std::min(page.width, screen.width), std::min(page.height, screen.height)};
+}
+
+}  // namespace
+
 bool PrepareScreenBitmap(ViewerDocument& doc) {
-    const PixelSize wanted = PageSizeAtZoom(doc);
+    const PixelSize wanted = PagePictureSize(doc);
     const PixelSize had = doc.pageDib ? PixelSize{doc.pageDib->width(), doc.pageDib->height()} : PixelSize{};
     if (!doc.pageDib || had != wanted) {
         // The reduced frame shows the page picture itself: a page that grows stays centred on it.
@@ -326,7 +341,10 @@ bool PrepareScreenBitmap(ViewerDocument& doc) {
         if (!AllocScreenBitmap(doc, false, wanted.width, wanted.height) || !doc.pageDib) return false;
     }
     // A kept picture still holds the page drawn before: the page is drawn on fresh paper.
-    if (doc.currentPageObject) FillDib(doc.pageDib, GetFrameContext().view.textBackgroundColour, 255);
+    if (doc.currentPageObject) {
+        FillDib(doc.pageDib, GetFrameContext().view.textBackgroundColour, 255);
+        doc.viewRect = {0, 0, wanted.width - 1, wanted.height - 1};
+    }
     return true;
 }
 
@@ -335,7 +353,11 @@ void DrawPagePicture(ViewerDocument& doc) {
         SignalEngineError();
         ThrowException();
     }
-    DrawPageContent(doc, doc.viewState(), *doc.pageDib);
+    ViewState view = doc.viewState();
+    const Point origin = GetPagePictureOrigin(doc);
+    view.originX = origin.x;
+    view.originY = origin.y;
+    DrawPageContent(doc, view, *doc.pageDib);
 }
 
 void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& screenRect) {

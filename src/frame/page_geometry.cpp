@@ -104,6 +104,19 @@ bool IsGridSourceKind() {
     return Source() == SourceKind::GridDocument || GetFrameContext().sourceKind == kGridSourceAlt;
 }
 
+bool IsPrintedGridPage(const ViewerDocument& doc) {
+    return IsGridSourceKind() && doc.printing && !doc.hasViewFlag(ViewFlag::Reflow);
+}
+
+Point GridWindowOrigin(const ViewerDocument& doc) {
+    return {ClampToInt32(int64_t{doc.scrollOrigin.x} + doc.grid.cellOffsetX),
+            ClampToInt32(int64_t{doc.scrollOrigin.y} + doc.grid.cellOffsetY)};
+}
+
+Point GetPagePictureOrigin(const ViewerDocument& doc) {
+    return IsFlowLayoutPage(doc) && IsPrintedGridPage(doc) ? GridWindowOrigin(doc) : Point{0, 0};
+}
+
 int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom) {
     int32_t twips = GetFrameContext().defaultPageWidth;
     if (IsFlowLayoutPage(doc))

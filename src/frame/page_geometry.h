@@ -45,6 +45,14 @@ bool IsFlowLayoutPage(const ViewerDocument& doc);
 bool IsFlowSourceKind(const ViewerDocument* doc);
 bool IsPagedSourceKind();
 bool IsGridSourceKind();
+// A grid document printed outside reflow: its page picture is the window being printed.
+bool IsPrintedGridPage(const ViewerDocument& doc);
+// The page pixel where a printed grid's window starts: the scroll origin and the offset into
+// the window's first cell.
+Point GridWindowOrigin(const ViewerDocument& doc);
+// Where the page picture (pageDib) starts on the page: a printed grid page's picture is its
+// window, every other one starts at the page's corner.
+Point GetPagePictureOrigin(const ViewerDocument& doc);
 
 // Page sizes in pixels, each rounded up to an even number.
 int32_t GetPageWidthPixels(const ViewerDocument& doc, int32_t zoom);

@@ -270,19 +270,20 @@ DibPtr RenderGridOutputPage(const ViewerDocument& document) {
     DibPtr output = CreateDib(width, height, kScreenBits);
     if (!output) return nullptr;
     FillDib(output.get(), kWhite, 255);
-    const int32_t left = ClampToInt32(int64_t{document.scrollOrigin.x} + document.grid.cellOffsetX);
-    const int32_t top = ClampToInt32(int64_t{document.scrollOrigin.y} + document.grid.cellOffsetY);
-    BlitDib(*output, *document.pageDib, {.sx = left, .sy = top, .width = width, .height = height});
+    const Point window = GridWindowOrigin(document), picture = GetPagePictureOrigin(document);
+    BlitDib(*output, *document.pageDib,
+            {.sx = ClampToInt32(int64_t{window.x} - picture.x),
+             .sy = ClampToInt32(int64_t{window.y} - picture.y),
+             .width = width,
+             .height = height});
     return output;
 }
 
 }  // namespace
 
 Dib* RenderOutputPage(ViewerDocument& document) {
-    const bool printedGrid =
-        IsGridSourceKind() && document.printing && !document.hasViewFlag(ViewFlag::Reflow);
-    document.outputDib =
-        printedGrid ? RenderGridOutputPage(document) : RenderPageBitmap(document, false, document.zoom);
+    document.outputDib = IsPrintedGridPage(document) ? RenderGridOutputPage(document)
+                                                     : RenderPageBitmap(document, false, document.zoom);
     return document.outputDib.get();
 }
 

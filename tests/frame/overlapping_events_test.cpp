@@ -531,5 +531,32 @@ TEST_F(OverlappingEvents, AWorkerWaitsForTheLayoutStepUnderWay) {
     EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the step ended";
 }
 
+// In the continuous layout a held scroll key moves the view step by step. A step that makes
+// another page the one shown most tells the host, as a page move does: the last page it hears
+// of is the current one.
+TEST_F(OverlappingEvents, GestureStepsInContinuousLayoutReportTheCurrentPage) {
+    const std::string path = folder_ / "pages.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    constexpr uint16_t kLayoutEvent = 56, kScrollDown = 24;
+    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    gHeard.pageMoves.clear();
+    KxWordEvent key{.type = kScrollDown, .parameter = 0, .words = {/*a whole view a step=*/-1}};
+    key.words[kPhase] = kStep;
+    ASSERT_EQ(DvSetGUIEvent(&key, &Listener), KX_OK);
+    for (int i = 0; i < 200 && doc.currentPage < 3; ++i)
+        Tick();
+    key.words[kPhase] = kEnd;
+    DvSetGUIEvent(&key, &Listener);
+    Drain();
+    ASSERT_GE(doc.currentPage, 3) << "the held key scrolled down the pages";
+    ASSERT_FALSE(gHeard.pageMoves.empty());
+    EXPECT_EQ(gHeard.pageMoves.back(), doc.currentPage);
+}
+
 }  // namespace
 }  // namespace kx

@@ -257,6 +257,47 @@ TEST_F(PageDrawingTest, APagePictureIsDrawnOnFreshPaper) {
     EXPECT_EQ(DibRow16(*doc_->pageDib, 150)[150], paper);
 }
 
+// The page picture is made at the size the page needs: a page cut to the turned screen unless
+// it is printed, a flow page at the screen, and a printed grid at its window, the grid drawn
+// from the window's first pixel. The picture starts at the page's corner, so the box from
+// (100, 100) to (300, 300) lies there to the pixel.
+TEST_F(PageDrawingTest, APagePictureIsMadeAtTheSizeThePageNeeds) {
+    const struct {
+        const char* what;
+        bool printing;
+        int32_t rotation;
+        bool grid;
+        PixelSize size;
+        int32_t boxLeft;
+    } cases[] = {
+        {"a page wider than the screen", false, 0, false, {480, 800}, 100},
+        {"the same page turned", false, 90, false, {600, 480}, 100},
+        {"the same page printed", true, 0, false, {600, 800}, 100},
+        {"a grid page shown", false, 0, true, {480, 800}, 100},
+        {"a grid page printed from (50, 40)", true, 0, true, {480, 800}, 50},
+    };
+    const uint16_t box = ColorToRgb565(kBoxColour),
+                   paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
+    for (const auto& c : cases) {
+        doc_->mode = 1;
+        doc_->zoom = 100;
+        doc_->printing = c.printing;
+        doc_->rotation = c.rotation;
+        doc_->flowWidth = 20000, doc_->flowHeight = 30000;
+        GetFrameContext().sourceKind = uint8_t(c.grid ? SourceKind::GridDocument : SourceKind{});
+        doc_->scrollOrigin = c.boxLeft == 100 ? Point{0, 0} : Point{50, 40};
+        DrawPagePicture(*doc_);
+        ASSERT_NE(doc_->pageDib, nullptr) << c.what;
+        EXPECT_EQ((PixelSize{doc_->pageDib->width(), doc_->pageDib->height()}), c.size) << c.what;
+        EXPECT_EQ(doc_->viewRect, (Rect{0, 0, c.size.width - 1, c.size.height - 1})) << c.what;
+        const int32_t left = c.boxLeft, top = c.boxLeft == 100 ? 100 : 60;
+        EXPECT_EQ(DibRow16(*doc_->pageDib, top)[left], box) << c.what;
+        EXPECT_EQ(DibRow16(*doc_->pageDib, top - 1)[left - 1], paper) << c.what;
+        EXPECT_EQ(DibRow16(*doc_->pageDib, top + 199)[left + 199], box) << c.what;
+        EXPECT_EQ(DibRow16(*doc_->pageDib, top + 200)[left + 200], paper) << c.what;
+    }
+}
+
 // The thumbnail pass shows page 1 drawn afresh and page 2 from its stored thumbnail, which this
 // document has none of: its box stays empty but framed.
 TEST_F(PageDrawingTest, TwoPageThumbnailsStandInTwoFramedBoxes) {

@@ -341,8 +341,10 @@ TEST_F(PrintTest, AGridPagePrintsWholeAndInParts) {
     const int redTop = topmost(whole, kRedRgb), blueTop = topmost(whole, kBlueRgb);
     ASSERT_GT(redTop, 0) << "the red block shows";
     ASSERT_GT(blueTop, redTop) << "so does the blue one, lower down";
-    // Both tops scale by the same zoom: 1 inch and 150 rows down.
-    EXPECT_NEAR(double(blueTop) / redTop, kBlueTop / double(kInch), 1.0);
+    // Both tops scale by the same zoom, 1 inch and 150 rows down: the scale the rows between them
+    // give puts the red top within the rounding of a pixel.
+    const double pixelsPerTwip = double(blueTop - redTop) / (kBlueTop - kInch);
+    EXPECT_NEAR(redTop, kInch * pixelsPerTwip, 1.5);
 
     // At the sheet's 72 dpi a pixel is 20 twips; the middle of the red block.
     constexpr int kRedX = 108, kRedY = 108, kBlueY = kBlueTop / 20 + 36;

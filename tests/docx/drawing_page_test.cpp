@@ -158,6 +158,40 @@ TEST(DocxDrawingPage, AWatermarkInTheHeaderLiesBehindTheText) {
     EXPECT_GT(DarkPixels(page, {72, 72, 540, 300}), 0);
 }
 
+// A header paragraph whose own picture, wrapped top and bottom, pushes its text below the picture
+// needs more room than the reader's estimate gave it: the header grows to hold the text, and the
+// body starts below it.
+TEST(DocxDrawingPage, AHeaderGrowsToHoldTextPushedBelowItsOwnPicture) {
+    const std::string placement =
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>91440</wp:posOffset></wp:positionV>"
+        "<wp:wrapTopAndBottom/>";
+    const std::string red = "<w:rPr><w:color w:val=\"FF0000\"/></w:rPr>";
+    const std::string header =
+        HeaderPart("<w:p><w:r>" + red + "<w:t>Before</w:t></w:r><w:r><w:drawing>" +
+                   AnchorDrawing(kInch, kInch, PictureGraphic("rIdImg", kInch, kInch), placement) +
+                   "</w:drawing></w:r><w:r>" + red + "<w:t>After</w:t></w:r></w:p>");
+    DocxPackage package{
+        .body = Paragraph("Body text") +
+                "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
+                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+        .headers = {{.id = "rIdHeader", .xml = header}}};
+    package.headerRelated = {PngPart("rIdImg", "blue.png", 4, 4, kBlue)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    // The picture stands an inch high at 0.1 inch below the header's top, half an inch down.
+    const Box blue = BoxOf(page, kBlue);
+    EXPECT_EQ(blue, (Box{144, 43, 216, 115}));
+    // The header's text is drawn, below the picture.
+    const Box text = BoxOf(page, kRed);
+    ASSERT_NE(text, Box{});
+    EXPECT_GE(text.top, blue.bottom);
+    // The body's first line stands below the header's text and nothing of the body is above it.
+    EXPECT_EQ(DarkPixels(page, {0, 0, page.width, text.bottom}), 0);
+    EXPECT_GT(DarkPixels(page, {72, text.bottom, 540, text.bottom + 30}), 0);
+}
+
 TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
     DocxPackage package{.body = Paragraph("on yellow") + kSection};
     package.backgroundXml = "<w:background w:color=\"FFFF00\"/>";

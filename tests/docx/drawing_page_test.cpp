@@ -158,6 +158,52 @@ TEST(DocxDrawingPage, AWatermarkInTheHeaderLiesBehindTheText) {
     EXPECT_GT(DarkPixels(page, {72, 72, 540, 300}), 0);
 }
 
+// A header or footer paragraph whose own shape, wrapped top and bottom, pushes its text below the
+// shape needs more room than the reader's estimate gave it: the frame grows to hold the text, a
+// header's body starting below it.
+TEST(DocxDrawingPage, AHeaderOrFooterGrowsToHoldTextPushedBelowItsOwnShape) {
+    const std::string red = "<w:rPr><w:color w:val=\"FF0000\"/></w:rPr>";
+    const std::string paragraph =
+        "<w:p><w:r>" + red +
+        "<w:t>Before</w:t></w:r><w:r><w:pict><v:rect "
+        "xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;margin-left:72pt;"
+        "margin-top:7.2pt;width:72pt;height:72pt;mso-position-horizontal-relative:text;"
+        "mso-position-vertical-relative:text\" fillcolor=\"blue\" stroked=\"f\"><w10:wrap "
+        "xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
+        "type=\"topAndBottom\"/></v:rect></w:pict></w:r><w:r>" +
+        red + "<w:t>After</w:t></w:r></w:p>";
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        const std::string reference = header ? "<w:headerReference w:type=\"default\" r:id=\"rIdPart\"/>"
+                                             : "<w:footerReference w:type=\"default\" r:id=\"rIdPart\"/>";
+        DocxPackage package{.body = Paragraph("Body text") + "<w:sectPr>" + reference +
+                                    "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
+                                    "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+                                    "w:footer=\"720\"/></w:sectPr>"};
+        if (header)
+            package.headers = {{.id = "rIdPart", .xml = HeaderPart(paragraph)}};
+        else
+            package.footers = {{.id = "rIdPart", .xml = FooterPart(paragraph)}};
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0);
+        const Box blue = BoxOf(page, kBlue);
+        EXPECT_EQ(blue.right - blue.left, 72);
+        EXPECT_EQ(blue.bottom - blue.top, 72);
+        // The text is drawn below the shape, and a footer's within its distance from the page's edge.
+        const Box text = BoxOf(page, kRed);
+        EXPECT_NE(text, Box{});
+        EXPECT_GE(text.top, blue.bottom);
+        if (!header) {
+            EXPECT_LE(text.bottom, 792 - 36);
+            continue;
+        }
+        // The header stands half an inch down; the body's first line below its text, none of it above.
+        EXPECT_EQ(blue.top, 36 + 7);
+        EXPECT_EQ(DarkPixels(page, {0, 0, page.width, text.bottom}), 0);
+        EXPECT_GT(DarkPixels(page, {72, text.bottom, 540, text.bottom + 30}), 0);
+    }
+}
+
 TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
     DocxPackage package{.body = Paragraph("on yellow") + kSection};
     package.backgroundXml = "<w:background w:color=\"FFFF00\"/>";

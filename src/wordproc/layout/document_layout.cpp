@@ -81,11 +81,17 @@ void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int dept
         case FrameKind::TextBox:
         case FrameKind::Cell:
         case FrameKind::FootnoteArea:
+            LayoutFrame(document, page, frame);
+            break;
         case FrameKind::Header:
             LayoutFrame(document, page, frame);
+            // Text that runs past the frame the reader estimated (lines pushed below a frame
+            // anchored in them, say) grows the frame to hold it, and the body starts below.
+            GrowHeaderFooter(document, frame);
             break;
         case FrameKind::Footer:
             LayoutFrame(document, page, frame);
+            GrowHeaderFooter(document, frame);
             // A footer below the body stands on its distance from the page's bottom edge: a text
             // shorter than its frame brings the frame's top down to it, rather than hanging from the
             // bottom margin. One that reaches into the body keeps the top the body's room came from.

@@ -44,8 +44,12 @@ int32_t MeasureHeaderFooter(WpDocument* document, FrameNode* frame) {
     if (!frame) return 0;
     const int32_t bottom = frame->rect.bottom;
     frame->rect.bottom = frame->rect.top - kHeaderFooterReserve + HalfPage(*frame);
-    for (ParagraphNode* p = frame->firstParagraph(); p; p = p->next)
+    // Each paragraph is measured afresh: one parked by an earlier, shorter frame would otherwise
+    // count as not shown, and the frames anchored in it would not wrap its lines.
+    for (ParagraphNode* p = frame->firstParagraph(); p; p = p->next) {
+        if (p->isParked()) p->lineBottom = 0;
         p->setFlag(ParaFlagNumber::NeedsLayout, 1);
+    }
     LayoutFrameText(document, frame);
     frame->rect.bottom = bottom;
     return FrameContentBottom(document, *frame);

@@ -1088,8 +1088,9 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
 }
 
 // A row that holds a nested table taller than a page is cut with it, however deep the nesting and
-// whether or not text stands before the nested table in its cell: every line comes through once, in
-// the model and on the pages, and each piece of every table ends above its page's edge. The pieces'
+// whether or not text stands before the nested table in its cell (the table is then cut where it
+// starts): every line comes through once, in the model and on the pages, and each piece of every
+// table ends above its page's edge. The pieces'
 // frames take ids from 9 to 11 on the way, whose anchors must be drawn like any other.
 TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
     ScratchFolder folder;
@@ -1122,7 +1123,7 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
         RenderedPage page;
         ASSERT_GT(LayOutToTheEnd(folder.Write("nested.docx", package.build()), page), 0) << c.name;
         WpDocument& document = *gWpEngine->document();
-        EXPECT_GE(document.pages->count(), 3) << c.name;
+        EXPECT_EQ(document.pages->count(), 3) << c.name;
         std::map<std::string, int> seen;
         const FrameList& frames = document.floatingFrames;
         for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {

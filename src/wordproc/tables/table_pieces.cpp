@@ -295,7 +295,8 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
 
 int64_t carrierRoom(const FrameNode& tableFrame) {
     // A cell grows to hold what it anchors, so its height bounds nothing: the room that counts is
-    // that of the first frame out from the table that is not a cell.
+    // that of the first frame out from the table that is not a cell, less how far below the top of
+    // the outermost table this one starts.
     const FrameNode* table = &tableFrame;
     for (int depth = 0; depth < kMaxNestingDepth; ++depth) {
         const ParagraphNode* anchor = table->positionFlags() ? table->anchorParagraph.get() : nullptr;
@@ -304,8 +305,9 @@ int64_t carrierRoom(const FrameNode& tableFrame) {
         const TableCell* cell = holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
         const FrameNode* outer = cell ? cell->tableFrame() : nullptr;
         if (!outer) {
+            const int64_t below = std::max<int64_t>(int64_t(tableFrame.rect.top) - table->rect.top, 0);
             return int64_t(holder->extentY(false, false)) - holder->textRect.top - holder->textRect.bottom -
-                   tableFrame.distTop - tableFrame.distBottom;
+                   tableFrame.distTop - tableFrame.distBottom - below;
         }
         table = outer;
     }

@@ -1087,5 +1087,91 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
     InstallWpWordReaders({});
 }
 
+// A row that holds a nested table taller than a page is cut with it, however deep the nesting and
+// whether or not text stands before the nested table in its cell (the table is then cut where it
+// starts): every line comes through once, in the model and on the pages, and each piece of every
+// table ends above its page's edge. The pieces'
+// frames take ids from 9 to 11 on the way, whose anchors must be drawn like any other.
+TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    constexpr int kLines = 120;
+    std::string lines;
+    for (int i = 0; i < kLines; ++i)
+        lines +=
+            "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"
+            "</w:pPr><w:r><w:t>l" +
+            std::to_string(i) + "</w:t></w:r></w:p>";
+    const auto nest = [](const std::string& content, int width) {
+        const std::string w = std::to_string(width);
+        return Table(Grid({width}), Row(Cell("<w:tcW w:w=\"" + w + "\" w:type=\"dxa\"/>", content))) +
+               Paragraph("");
+    };
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"two levels", OneCellTable(nest(lines, 8000))},
+        {"three levels", OneCellTable(nest(nest(lines, 7000), 8000))},
+        {"after text", OneCellTable(Paragraph("t0") + Paragraph("t1") + nest(lines, 8000))},
+    };
+    const std::string section =
+        "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+        "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
+    for (const auto& c : cases) {
+        DocxPackage package{.body = c.body + Paragraph("after") + section};
+        RenderedPage page;
+        ASSERT_GT(LayOutToTheEnd(folder.Write("nested.docx", package.build()), page), 0) << c.name;
+        WpDocument& document = *gWpEngine->document();
+        EXPECT_EQ(document.pages->count(), 3) << c.name;
+        std::map<std::string, int> seen;
+        const FrameList& frames = document.floatingFrames;
+        for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
+            if (!f->isTable() || !f->table()->firstRow) continue;
+            ASSERT_TRUE(f->page) << c.name;
+            EXPECT_LE(f->rect.bottom, f->page->pageSize.height) << c.name;
+            for (const TableRow* row = f->table()->firstRow; row; row = row->next)
+                for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
+                    for (const ParagraphNode* p = cell->frame() ? cell->frame()->firstParagraph() : nullptr;
+                         p; p = p->next) {
+                        std::string text;
+                        for (int32_t k = 0; k < p->charCount(); ++k)
+                            if (p->charAt(k)->unit >= u'0' && p->charAt(k)->unit <= u'z')
+                                text += char(p->charAt(k)->unit);
+                        if (!text.empty()) ++seen[text];
+                    }
+        }
+        for (int i = 0; i < kLines; ++i)
+            EXPECT_EQ(seen["l" + std::to_string(i)], 1) << c.name << " line " << i;
+        // Drawn, every line stands on one page.
+        std::map<std::string, int> drawn;
+        const int32_t pages = document.pages->count();
+        for (int32_t n = 1; n <= pages; ++n) {
+            RenderedPage shown;
+            ASSERT_GT(gWpEngine->renderPage(0, n, shown), 0) << c.name << " page " << n;
+            ASSERT_TRUE(shown.page);
+            for (const auto& object : shown.page->objects)
+                if (const auto* box = ObjectAs<PageTextBox>(object.get())) {
+                    std::string text;
+                    for (const auto& run : box->runs)
+                        for (char16_t ch : run->chars)
+                            if (ch > u' ' && ch < 0x7F) text += char(ch);
+                    if (text.empty()) continue;
+                    ++drawn[text];
+                    EXPECT_LE(box->bounds.top, shown.page->header.height) << c.name << " " << text;
+                }
+        }
+        for (int i = 0; i < kLines; ++i)
+            EXPECT_EQ(drawn["l" + std::to_string(i)], 1) << c.name << " drawn line " << i;
+        const int texts = c.body.find("t0") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(drawn["t0"], texts) << c.name;
+        EXPECT_EQ(drawn["t1"], texts) << c.name;
+        EXPECT_EQ(drawn["after"], 1) << c.name;
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -65,8 +65,10 @@ constexpr uint8_t kRulesBetween = 0x10;
 constexpr int32_t kMinBorderWidth = 20;
 constexpr int32_t kMinShadowWidth = 2;
 
+// A line of one tab, line break or paragraph mark draws nothing. Only a text cell's unit is a
+// character: an anchor's unit is the id of its frame, which must still be drawn.
 bool IsControlOnly(const ParagraphNode& node) {
-    if (node.charCount() != 1) return false;
+    if (node.charCount() != 1 || !node.charAt(0)->isPlainText()) return false;
     const char16_t c = node.charAt(0)->unit;
     return c == kTab || c == kParagraphMarkUnit || c == kLineBreak;
 }

@@ -27,12 +27,8 @@ namespace {
 // fits anywhere, so the limit stays inside that room and such a table is still cut.
 int32_t NestedCutLimit(WpDocument* document, const FrameNode& frame, const TableContent& table) {
     int64_t line = tables::minCellHeight(document, table);
-    const ParagraphNode* anchor = frame.positionFlags() ? frame.anchorParagraph.get() : nullptr;
-    if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
-        const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
-                             holder->textRect.bottom - frame.distTop - frame.distBottom;
-        if (room > 0 && line >= room) line = room - 1;
-    }
+    const int64_t room = tables::carrierRoom(frame);
+    if (room > 0 && line >= room) line = room - 1;
     return ClampToInt32(int64_t(frame.rect.top) + std::max<int64_t>(line, 0));
 }
 

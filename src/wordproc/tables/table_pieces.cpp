@@ -288,14 +288,30 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
     int32_t smallest = 0x7FFFFFFF;
     for (const TableCell* cell = first; cell; cell = cell->next)
         smallest = std::min(smallest, (cell->flags & TableCell::kIgnoreMinHeight) ? 0 : cell->height());
-    const FrameNode* frame = table.tableFrame;
-    const ParagraphNode* anchor = frame && frame->positionFlags() ? frame->anchorParagraph.get() : nullptr;
-    if (const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr) {
-        const int64_t room = int64_t(holder->extentY(false, false)) - holder->textRect.top -
-                             holder->textRect.bottom - frame->distTop - frame->distBottom;
-        if (room > 0 && smallest >= room) smallest = ClampToInt32(room - 1);
-    }
+    const int64_t room = table.tableFrame ? carrierRoom(*table.tableFrame) : 0;
+    if (room > 0 && smallest >= room) smallest = ClampToInt32(room - 1);
     return std::max(smallest, 0);
+}
+
+int64_t carrierRoom(const FrameNode& tableFrame) {
+    // A cell grows to hold what it anchors, so its height bounds nothing: the room that counts is
+    // that of the first frame out from the table that is not a cell, less how far below the top of
+    // the outermost table this one starts.
+    const FrameNode* table = &tableFrame;
+    for (int depth = 0; depth < kMaxNestingDepth; ++depth) {
+        const ParagraphNode* anchor = table->positionFlags() ? table->anchorParagraph.get() : nullptr;
+        const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
+        if (!holder) return 0;
+        const TableCell* cell = holder->kind == FrameKind::Cell ? holder->ownerCell : nullptr;
+        const FrameNode* outer = cell ? cell->tableFrame() : nullptr;
+        if (!outer) {
+            const int64_t below = std::max<int64_t>(int64_t(tableFrame.rect.top) - table->rect.top, 0);
+            return int64_t(holder->extentY(false, false)) - holder->textRect.top - holder->textRect.bottom -
+                   tableFrame.distTop - tableFrame.distBottom - below;
+        }
+        table = outer;
+    }
+    return 0;
 }
 
 int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame) {

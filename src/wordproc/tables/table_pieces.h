@@ -74,6 +74,9 @@ int32_t minCellHeight(WpDocument* document, const TableContent& table);
 // The smallest cell height of the first row (a cell without a minHeight floor counts 0); capped for
 // a positioned table below the room of the frame that anchors it.
 int32_t minFirstRowHeight(WpDocument* document, const TableContent& table);
+// The height a positioned table may take in the first frame out from it that is not a table cell,
+// less its vertical distances and its depth below the outermost table's top; 0 when unknown.
+int64_t carrierRoom(const FrameNode& tableFrame);
 // The height of the header rows of the table's first piece; 0 without header rows.
 int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame);
 // The room for the table where its anchor is (total) and where it continues (rest), less the

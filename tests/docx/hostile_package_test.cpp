@@ -204,6 +204,29 @@ TEST_F(DocxHostile, AHeaderPartCutInsideItsTextLeavesTheBodyWhole) {
     }
 }
 
+// The notes parts are read one after the other once the body has ended. An endnotes part cut inside
+// a dark table cell's paragraph leaves that cell's state behind; the footnotes read after it starts
+// clean, so its text keeps the automatic colour.
+TEST_F(DocxHostile, ANotesPartCutInsideACellLeavesTheNextNotesPartClean) {
+    package_.body =
+        "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+        "<w:r><w:endnoteReference w:id=\"1\"/></w:r></w:p>";
+    // The fixture closes the part with its root's end, which does not match: the parse ends there.
+    package_.endnotes =
+        "<w:endnote w:id=\"1\"><w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"000000\"/></w:tcPr>"
+        "<w:p><w:r><w:t>cut";
+    package_.footnotes = "<w:footnote w:id=\"1\">" + Paragraph("note") + "</w:footnote>";
+    ASSERT_TRUE(loadWhole());
+    EXPECT_NE(bodyText().find("A[^1][^1]\n"), std::string::npos) << bodyText();
+    const FrameNode* area = document->pages->at1(document->pages->count())->footnoteFrame();
+    ASSERT_NE(area, nullptr);
+    const ParagraphNode* note = area->paragraphs() ? area->paragraphs()->first() : nullptr;
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(frameText(*area), "note\n");
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NE(document->textAttrTable.at(note->charAt(i)->attr).color, 0xFFFFFFu) << "char " << i;
+}
+
 // A row inside a row, or a row or cell inside a cell, with no table of its own around it, is not
 // read: its end is not taken for the end of the row or cell it stands in.
 TEST_F(DocxHostile, ARowOrCellInsideAnotherEndsNothingAroundIt) {

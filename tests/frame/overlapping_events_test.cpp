@@ -558,5 +558,38 @@ TEST_F(OverlappingEvents, GestureStepsInContinuousLayoutReportTheCurrentPage) {
     EXPECT_EQ(gHeard.pageMoves.back(), doc.currentPage);
 }
 
+// A zoom gesture in the continuous layout zooms about the view's centre. When a short first page
+// stands whole above the centre and the next page holds it, zooming in pushes the first page off
+// the top and makes the next the current page: the host hears of that too.
+TEST_F(OverlappingEvents, AZoomGestureInContinuousLayoutReportsTheCurrentPage) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>",
+                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] >>"};
+    for (int page = 2; page <= kPages; ++page)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>");
+    ASSERT_NO_FATAL_FAILURE(Open(folder_.Write("short-first.pdf", test::AssemblePdf(objects))));
+    constexpr uint16_t kLayoutEvent = 56, kZoomIn = 12;
+    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
+    Send({.type = kLayoutEvent, .word = 1});
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    ASSERT_EQ(doc.currentPage, 1) << "the whole first page shows most of itself";
+    gHeard.pageMoves.clear();
+    KxWordEvent zoom{.type = kZoomIn, .parameter = 0, .words = {}};
+    zoom.words[kPhase] = kStep;
+    const int32_t before = doc.zoom;
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    for (int i = 0; i < 200 && doc.currentPage == 1; ++i)
+        Tick();
+    zoom.words[kPhase] = kEnd;
+    DvSetGUIEvent(&zoom, &Listener);
+    Drain();
+    ASSERT_GT(doc.zoom, before);
+    ASSERT_EQ(doc.currentPage, 2) << "the page at the centre grew over the view";
+    ASSERT_FALSE(gHeard.pageMoves.empty());
+    EXPECT_EQ(gHeard.pageMoves.back(), 2);
+}
+
 }  // namespace
 }  // namespace kx

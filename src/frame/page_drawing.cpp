@@ -342,7 +342,7 @@ bool PrepareScreenBitmap(ViewerDocument& doc) {
     }
     // A kept picture still holds the page drawn before: the page is drawn on fresh paper.
     if (doc.currentPageObject) {
-        FillDib(doc.pageDib, GetFrameContext().view.textBackgroundColour, 255);
+        FillDib(doc.pageDib, GetFrameContext().view.textBackgroundColour);
         doc.viewRect = {0, 0, wanted.width - 1, wanted.height - 1};
     }
     return true;

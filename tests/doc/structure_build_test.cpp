@@ -14,6 +14,7 @@
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
+#include "frame_text.h"
 #include "support/engine_job.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/model/frame_node.h"
@@ -30,6 +31,7 @@ namespace kx {
 namespace {
 
 using test::DocFixture;
+using test::FrameText;
 using test::PutU16;
 using test::PutU32;
 using test::SetU32;
@@ -118,15 +120,6 @@ void SetOddHeaderAndFooter(DocFixture& fixture, uint32_t textLength, uint32_t he
     fixture.AppendPair(FibPair::PlcfHdd, hdd);
 }
 
-std::u16string TextOf(const FrameNode& frame) {
-    std::u16string text;
-    const ParagraphList* list = frame.paragraphs();
-    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = p->next)
-        for (const CharCell& cell : p->cells())
-            if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
-    return text;
-}
-
 TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     DocFixture fixture;
     fixture.text =
@@ -149,15 +142,15 @@ TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     ASSERT_EQ(table->table()->rowCount(), 2);
     TableRow* first = table->table()->rowAt(0);
     ASSERT_EQ(first->cellCount(), 2);
-    EXPECT_EQ(TextOf(*first->cellAt(0)->frame()), u"A\n");
-    EXPECT_EQ(TextOf(*table->table()->rowAt(1)->cellAt(1)->frame()), u"D\n");
+    EXPECT_EQ(FrameText(*first->cellAt(0)->frame()), u"A\n");
+    EXPECT_EQ(FrameText(*table->table()->rowAt(1)->cellAt(1)->frame()), u"D\n");
     const Sep sep;
     EXPECT_EQ(first->cellAt(1)->left(), sep.dxaLeft + 3600);
     EXPECT_EQ(first->cellAt(1)->right(), sep.dxaLeft + 7200);
 
     // The body holds the table's anchor, then the paragraph after the table; no cell text.
     FrameNode& body = *doc.page(1).bodyFrames.first();
-    EXPECT_EQ(TextOf(body), u"\nAfter\n");
+    EXPECT_EQ(FrameText(body), u"\nAfter\n");
     const CharCell* anchor = body.firstParagraph()->charAt(0);
     ASSERT_TRUE(anchor && anchor->isAnchor());
     EXPECT_EQ(anchor->frameById(&doc.document), table);
@@ -183,7 +176,7 @@ TEST(DocStructure, RowsThatDefineNoCellsKeepTheirTextAndTheTextAfterThem) {
     EXPECT_EQ(doc.document.errorWord, kWpNoError);
     for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
         EXPECT_FALSE(f->isTable());
-    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"A\nAfter\n");
+    EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"A\nAfter\n");
 }
 
 TEST(DocStructure, AutomaticSpacingStopsAtTheCellsEdges) {
@@ -249,9 +242,9 @@ TEST(DocStructure, ANestedTableIsAnchoredInItsOuterCell) {
     ASSERT_TRUE(inner);
     FrameNode* cell = outer->table()->rowAt(0)->cellAt(0)->frame();
     EXPECT_EQ(inner->anchorParagraph->list, cell->paragraphs());
-    EXPECT_EQ(TextOf(*inner->table()->rowAt(0)->cellAt(0)->frame()), u"N\n");
-    EXPECT_EQ(TextOf(*cell), u"E\n\nF\n") << "the outer cell keeps its text around the nested table";
-    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+    EXPECT_EQ(FrameText(*inner->table()->rowAt(0)->cellAt(0)->frame()), u"N\n");
+    EXPECT_EQ(FrameText(*cell), u"E\n\nF\n") << "the outer cell keeps its text around the nested table";
+    EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
 }
 
 TEST(DocStructure, RowsAlignedApartMakeTwoTables) {
@@ -275,7 +268,7 @@ TEST(DocStructure, RowsAlignedApartMakeTwoTables) {
             EXPECT_EQ(f->table()->rowCount(), 1);
         }
     EXPECT_EQ(tables, 2);
-    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\n\nAfter\n");
+    EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"\n\nAfter\n");
 }
 
 // Puts the fixture's pieces into another CP order, their text staying where it is stored: the text
@@ -320,9 +313,9 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
     ASSERT_EQ(table->table()->rowCount(), 1);
     TableRow* row = table->table()->rowAt(0);
     ASSERT_EQ(row->cellCount(), 2);
-    EXPECT_EQ(TextOf(*row->cellAt(0)->frame()), u"A\n");
-    EXPECT_EQ(TextOf(*row->cellAt(1)->frame()), u"\u201CB\n");
-    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
+    EXPECT_EQ(FrameText(*row->cellAt(0)->frame()), u"A\n");
+    EXPECT_EQ(FrameText(*row->cellAt(1)->frame()), u"\u201CB\n");
+    EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"\nAfter\n");
     // The paragraph read in two parts is one paragraph, with its mark's properties.
     const ParagraphNode* whole = row->cellAt(0)->frame()->firstParagraph();
     const ParagraphNode* parted = row->cellAt(1)->frame()->firstParagraph();
@@ -353,7 +346,7 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
 
     FrameNode* area = doc.page(1).footnoteFrame();
     ASSERT_TRUE(area);
-    EXPECT_EQ(TextOf(*area), u" Note\n");
+    EXPECT_EQ(FrameText(*area), u" Note\n");
     const CharCell* number = area->firstParagraph()->charAt(0);
     ASSERT_TRUE(number);
     EXPECT_EQ(number->attrFlags(), CellFlag::kFootnoteNumber);
@@ -404,11 +397,11 @@ TEST(DocStructure, APageShowsItsSectionsHeaderAndFooter) {
     BuiltDoc doc(fixture);
 
     WpPage& page = doc.page(1);
-    EXPECT_EQ(TextOf(*page.bodyFrames.first()), u"Body\n");
+    EXPECT_EQ(FrameText(*page.bodyFrames.first()), u"Body\n");
     ASSERT_TRUE(page.headerFrame());
     ASSERT_TRUE(page.footerFrame());
-    EXPECT_EQ(TextOf(*page.headerFrame()), u"Head");
-    EXPECT_EQ(TextOf(*page.footerFrame()), u"Foot");
+    EXPECT_EQ(FrameText(*page.headerFrame()), u"Head");
+    EXPECT_EQ(FrameText(*page.footerFrame()), u"Foot");
     const Sep sep;
     EXPECT_EQ(page.headerFrame()->rect.top, sep.dyaHdrTop);
     EXPECT_EQ(page.footerFrame()->rect.bottom, sep.yaPage - sep.dyaHdrBottom);
@@ -452,7 +445,7 @@ TEST(DocStructure, TallHeadersAndFootersMoveTheBodysEdges) {
         EXPECT_EQ(footerTop<sep.yaPage - sep.dyaBottom, c.footerLines> 1);
         EXPECT_EQ(body->rect.top, std::max<int32_t>(sep.dyaTop, headerBottom));
         EXPECT_EQ(body->rect.bottom, std::min<int32_t>(sep.yaPage - sep.dyaBottom, footerTop));
-        EXPECT_EQ(TextOf(*body), u"Body\n");
+        EXPECT_EQ(FrameText(*body), u"Body\n");
     }
 }
 
@@ -472,11 +465,11 @@ TEST(DocStructure, AHeaderFillingThePageSendsTheTextOn) {
     ASSERT_EQ(doc.document.pages->count(), 2);
     for (int32_t n : {1, 2}) {
         ASSERT_TRUE(doc.page(n).headerFrame()) << n;
-        EXPECT_EQ(TextOf(*doc.page(n).headerFrame()), u"H\nH") << n;
+        EXPECT_EQ(FrameText(*doc.page(n).headerFrame()), u"H\nH") << n;
         EXPECT_GE(doc.page(n).headerFrame()->rect.bottom, Sep{}.yaPage - Sep{}.dyaBottom) << n;
     }
-    EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"");
-    EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Body\n");
+    EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"");
+    EXPECT_EQ(FrameText(*doc.page(2).bodyFrames.first()), u"Body\n");
     EXPECT_EQ(doc.page(2).bodyFrames.first()->rect.top, Sep{}.dyaTop);
 }
 
@@ -600,7 +593,7 @@ TEST(DocStructure, ASectionEndAfterATableIsNoTableAnchor) {
     EXPECT_FALSE(anchor->endsSection());
     EXPECT_TRUE(closing->endsSection());
     EXPECT_EQ(closing->getFlag(ParaFlagNumber::TableBits), 0);
-    EXPECT_EQ(TextOf(*doc.page(2).bodyFrames.first()), u"Two\n");
+    EXPECT_EQ(FrameText(*doc.page(2).bodyFrames.first()), u"Two\n");
 }
 
 void PutRecordHeader(std::vector<uint8_t>& out, uint16_t verInstance, uint16_t type, uint32_t length) {
@@ -801,13 +794,13 @@ TEST(DocStructure, ADropCapTakesAFrameOfItsOwn) {
         for (FrameNode* f = doc.document.floatingFrames.first(); f; f = doc.document.floatingFrames.next(f))
             if (f->kind == FrameKind::TextBox) frame = f;
         ASSERT_TRUE(frame);
-        EXPECT_EQ(TextOf(*frame), u"D\n");
+        EXPECT_EQ(FrameText(*frame), u"D\n");
         const int32_t width = frame->rect.right - frame->rect.left;
         if (c.expected > 0)
             EXPECT_EQ(width, c.expected);
         else
             EXPECT_GT(width, 0);  // the measured letter
-        EXPECT_EQ(TextOf(*doc.page(1).bodyFrames.first()), u"rop cap\n");
+        EXPECT_EQ(FrameText(*doc.page(1).bodyFrames.first()), u"rop cap\n");
     }
 }
 
@@ -841,7 +834,7 @@ TEST(DocStructure, APositionedFrameWithoutAWidthIsSizedToTheTableItHolds) {
     ASSERT_TRUE(anchor && anchor->isAnchor());
     EXPECT_EQ(anchor->frameById(&doc.document), table);
     // The cell's text is the table's, not the body's.
-    const std::u16string body = TextOf(*doc.page(1).bodyFrames.first());
+    const std::u16string body = FrameText(*doc.page(1).bodyFrames.first());
     EXPECT_EQ(body.find(u"A\n"), std::u16string::npos);
     EXPECT_NE(body.find(u"After"), std::u16string::npos);
 }
@@ -855,7 +848,7 @@ TEST(DocStructure, TablesNestedBeyondTheLimitEndWithoutRecursingThatDeep) {
     fixture.paragraphPapx = {deep, deep, kPlainPapx};
     BuiltDoc doc(fixture);
     EXPECT_TRUE(doc.builder->complete());
-    const std::u16string text = TextOf(*doc.page(1).bodyFrames.first());
+    const std::u16string text = FrameText(*doc.page(1).bodyFrames.first());
     EXPECT_NE(text.find(u"After"), std::u16string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
+#include "frame_text.h"
 #include "graphics/text/font_test_support.h"
 #include "wordproc/layout/document_layout.h"
 #include "wordproc/model/frame_node.h"
@@ -24,6 +25,7 @@
 namespace kx {
 namespace {
 
+using test::FrameText;
 using test::OfficeArtRecordBytes;
 using test::PutU16;
 using test::PutU32;
@@ -69,15 +71,6 @@ Bytes PlacementAt(uint32_t at, uint32_t textEnd) {
     return plc;
 }
 
-std::u16string TextOf(const FrameNode& frame) {
-    std::u16string text;
-    const ParagraphList* list = frame.paragraphs();
-    for (ParagraphNode* p = list ? list->first() : nullptr; p; p = p->next)
-        for (const CharCell& cell : p->cells())
-            if (cell.isPlainText()) text.push_back(cell.isParagraphMark() ? u'\n' : cell.unit);
-    return text;
-}
-
 class UnfinishedRow : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr); }
@@ -115,7 +108,7 @@ TEST_F(UnfinishedRow, KeepsItsTextAndTheObjectAnchoredInIt) {
         ASSERT_TRUE(builder.complete());
     }
     EXPECT_EQ(document->errorWord, kWpNoError);
-    EXPECT_EQ(TextOf(*document->pages->at1(1)->bodyFrames.first()), u"AB\nC\n");
+    EXPECT_EQ(FrameText(*document->pages->at1(1)->bodyFrames.first()), u"AB\nC\n");
 
     FrameNode* object = nullptr;
     for (FrameNode* f = document->floatingFrames.first(); f; f = document->floatingFrames.next(f)) {

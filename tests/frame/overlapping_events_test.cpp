@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ namespace kx {
 namespace {
 
 constexpr int kScreenWidth = 480, kScreenHeight = 800, kDpi = 144;
-constexpr int kPages = 5;  // at least, in every fixture
-constexpr int kLast = 0;   // in a sequence: the document's last page
+constexpr int kPages = 5;              // at least, in every fixture
+constexpr int kLast = 0;               // in a sequence: the document's last page
+constexpr uint16_t kLayoutEvent = 56;  // word 1: the pages one below the other
+// A gesture event's phase word, and the phases of a held gesture.
+constexpr int kGesturePhase = 3, kGestureStep = 1, kGestureEnd = 2;
 
 struct Heard {
     bool timer = false;
@@ -81,8 +85,7 @@ void Tick() {
 }
 
 void Drain() {
-    for (int i = 0; i < 100000 && gHeard.timer; ++i)
-        Tick();
+    test::TickWhile(gHeard.timer, &Listener, 100000);
 }
 
 // One step of a sequence: an event, or `ticks` timer ticks.
@@ -168,6 +171,33 @@ class OverlappingEvents : public ::testing::Test {
         pages_ = config.totalPages;
     }
 
+    // Opens a PDF of kPages pages of rectangles.
+    void OpenPages() {
+        const std::string path = folder_ / "pages.pdf";
+        ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+    }
+
+    // Shows the pages one below the other, as the host's layout switch does.
+    static void ShowContinuous() {
+        Send({.type = kLayoutEvent, .word = 1});
+        Drain();
+        const ViewerDocument* doc = GetCurrentDocument();
+        ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous());
+    }
+
+    // Holds a gesture: its step phase, ticks until `done` holds (at most 200), then its end.
+    static void HoldGesture(uint16_t type, int32_t firstWord, const std::function<bool()>& done) {
+        KxWordEvent event{.type = type, .parameter = 0, .words = {firstWord}};
+        event.words[kGesturePhase] = kGestureStep;
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        for (int i = 0; i < 200 && !done(); ++i)
+            Tick();
+        event.words[kGesturePhase] = kGestureEnd;
+        DvSetGUIEvent(&event, &Listener);
+        Drain();
+    }
+
     void GoBackToTheFirstPage() {
         KxConfigInfo config{};
         DvGetConfig(&config);
@@ -182,9 +212,7 @@ class OverlappingEvents : public ::testing::Test {
     void RunSequences(const std::string& path, bool continuous = false) {
         ASSERT_NO_FATAL_FAILURE(Open(path));
         if (continuous) {
-            constexpr uint16_t kLayoutEvent = 56;
-            Send({.type = kLayoutEvent, .word = 1});
-            Drain();
+            ASSERT_NO_FATAL_FAILURE(ShowContinuous());
             KxConfigInfo config{};
             DvGetConfig(&config);
             ASSERT_EQ(config.continuousMode, 1);
@@ -239,9 +267,7 @@ TEST_F(OverlappingEvents, OnASlideDeck) {
 // Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
 // nearby finds them ready; a host that asked for it hears of the finished view a second time.
 TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
     for (const uint8_t once : {1, 0}) {
         GetCurrentDocument()->engineOptions.screenSentOnce = once;
         gHeard.screens = 0;
@@ -261,9 +287,7 @@ TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAs
 // the continuous layout every page in view gets its picture in the page table, and the current
 // one becomes the overview's source.
 TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = true;
     ViewerDocument& doc = *GetCurrentDocument();
     doc.overview.source.reset();
@@ -274,10 +298,7 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
     EXPECT_TRUE(doc.pageTable[0].thumbnail) << "the picture is kept for the page";
     EXPECT_FALSE(RenderCurrentPagePicture(doc)) << "nothing was missing";
 
-    constexpr uint16_t kLayoutEvent = 56;
-    Send({.type = kLayoutEvent, .word = 1});
-    Drain();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     Send(GoTo(3));
     Drain();
     doc.overview.source.reset();
@@ -298,9 +319,7 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
 // thumbnail behind, with the overview shown or not: a page moved to is kept in the page table,
 // in single-page and in continuous layout.
 TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = true;
     ViewerDocument& doc = *GetCurrentDocument();
     ASSERT_FALSE(doc.hasViewFlag(ViewFlag::PageOverview));
@@ -310,10 +329,7 @@ TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) 
     EXPECT_EQ(doc.overview.page, 2);
     EXPECT_TRUE(doc.overview.source && doc.overview.image);
 
-    constexpr uint16_t kLayoutEvent = 56;
-    Send({.type = kLayoutEvent, .word = 1});
-    Drain();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     Send(GoTo(3));
     Drain();
     EXPECT_TRUE(doc.pageTable[2].thumbnail) << "page 3's picture is kept";
@@ -323,9 +339,7 @@ TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) 
 // A host that keeps no page pictures still has its overview drawn from the page it reads, in
 // either layout: the worker draws the current page for it.
 TEST_F(OverlappingEvents, WithoutPagePicturesTheOverviewStillShowsThePage) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = false;
     ViewerDocument& doc = *GetCurrentDocument();
     Send(GoTo(2));
@@ -333,10 +347,7 @@ TEST_F(OverlappingEvents, WithoutPagePicturesTheOverviewStillShowsThePage) {
     EXPECT_EQ(doc.overview.page, 2);
     EXPECT_TRUE(doc.overview.source && doc.overview.image) << "single page";
 
-    constexpr uint16_t kLayoutEvent = 56;
-    Send({.type = kLayoutEvent, .word = 1});
-    Drain();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     Send(GoTo(3));
     Drain();
     EXPECT_FALSE(doc.pageTable[2].thumbnail);
@@ -360,9 +371,7 @@ TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
 
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.
 TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = true;
     Send(GoTo(2));
     Drain();
@@ -535,24 +544,13 @@ TEST_F(OverlappingEvents, AWorkerWaitsForTheLayoutStepUnderWay) {
 // another page the one shown most tells the host, as a page move does: the last page it hears
 // of is the current one.
 TEST_F(OverlappingEvents, GestureStepsInContinuousLayoutReportTheCurrentPage) {
-    const std::string path = folder_ / "pages.pdf";
-    ASSERT_TRUE(test::WriteRectanglesPdf(path, kPages));
-    ASSERT_NO_FATAL_FAILURE(Open(path));
-    constexpr uint16_t kLayoutEvent = 56, kScrollDown = 24;
-    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
-    Send({.type = kLayoutEvent, .word = 1});
-    Drain();
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
     gHeard.pageMoves.clear();
-    KxWordEvent key{.type = kScrollDown, .parameter = 0, .words = {/*a whole view a step=*/-1}};
-    key.words[kPhase] = kStep;
-    ASSERT_EQ(DvSetGUIEvent(&key, &Listener), KX_OK);
-    for (int i = 0; i < 200 && doc.currentPage < 3; ++i)
-        Tick();
-    key.words[kPhase] = kEnd;
-    DvSetGUIEvent(&key, &Listener);
-    Drain();
+    constexpr uint16_t kScrollDown = 24;
+    constexpr int32_t kWholeViewAStep = -1;
+    ASSERT_NO_FATAL_FAILURE(HoldGesture(kScrollDown, kWholeViewAStep, [&] { return doc.currentPage >= 3; }));
     ASSERT_GE(doc.currentPage, 3) << "the held key scrolled down the pages";
     ASSERT_FALSE(gHeard.pageMoves.empty());
     EXPECT_EQ(gHeard.pageMoves.back(), doc.currentPage);
@@ -568,23 +566,13 @@ TEST_F(OverlappingEvents, AZoomGestureInContinuousLayoutReportsTheCurrentPage) {
     for (int page = 2; page <= kPages; ++page)
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>");
     ASSERT_NO_FATAL_FAILURE(Open(folder_.Write("short-first.pdf", test::AssemblePdf(objects))));
-    constexpr uint16_t kLayoutEvent = 56, kZoomIn = 12;
-    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
-    Send({.type = kLayoutEvent, .word = 1});
-    Drain();
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
     ASSERT_EQ(doc.currentPage, 1) << "the whole first page shows most of itself";
     gHeard.pageMoves.clear();
-    KxWordEvent zoom{.type = kZoomIn, .parameter = 0, .words = {}};
-    zoom.words[kPhase] = kStep;
+    constexpr uint16_t kZoomIn = 12;
     const int32_t before = doc.zoom;
-    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
-    for (int i = 0; i < 200 && doc.currentPage == 1; ++i)
-        Tick();
-    zoom.words[kPhase] = kEnd;
-    DvSetGUIEvent(&zoom, &Listener);
-    Drain();
+    ASSERT_NO_FATAL_FAILURE(HoldGesture(kZoomIn, 0, [&] { return doc.currentPage != 1; }));
     ASSERT_GT(doc.zoom, before);
     ASSERT_EQ(doc.currentPage, 2) << "the page at the centre grew over the view";
     ASSERT_FALSE(gHeard.pageMoves.empty());

@@ -285,6 +285,10 @@ void ToggleReflowMode(ViewerDocument& doc) {
     } else {
         LeaveReflowView(doc);
     }
+    // The pages' tiles show the layout just left: each page is drawn again in the new one.
+    if (doc.pageView)
+        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
+            doc.pageView->entry(i)->tiles.InvalidateTiles();
     ResetSearch(doc);
 }
 

@@ -23,6 +23,12 @@ struct ViewState {
     int32_t originY = 0;
     int32_t rotation = 0;  // degrees
     uint16_t viewFlags = 0;
+    // Grid pages: the cell the drawing starts in, and how far into that cell its origin lies
+    // (pixels on grid documents outside the reflow view).
+    int32_t firstRow = 0;
+    int32_t firstColumn = 0;
+    int32_t cellOffsetX = 0;
+    int32_t cellOffsetY = 0;
 };
 
 struct ReaderOpenParameters {

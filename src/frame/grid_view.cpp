@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/units.h"
+#include "frame/document_reader.h"
 #include "frame/frame_context.h"
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
@@ -296,8 +297,14 @@ int32_t ClampTwips(int64_t twips) {
 
 ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
                              Point point) {
-    const int64_t x = PixelsToTwips(point.x, Zoom(doc), doc.dpiX);
-    const int64_t y = PixelsToTwips(point.y, Zoom(doc), doc.dpiY);
+    return PointToGridCell(doc, grid, start, point, Zoom(doc));
+}
+
+ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
+                             Point point, int32_t zoom) {
+    zoom = std::max(zoom, 1);
+    const int64_t x = PixelsToTwips(point.x, zoom, doc.dpiX);
+    const int64_t y = PixelsToTwips(point.y, zoom, doc.dpiY);
     const AxisPlace column = PlaceOnGridAxis(Columns(doc, grid), start.cell.x, start.cellStart.x, x);
     const AxisPlace row = PlaceOnGridAxis(Rows(doc, grid), start.cell.y, start.cellStart.y, y);
     return {.cell = {column.index, row.index},
@@ -312,6 +319,17 @@ GridPixelPosition GridCellToPoint(const ViewerDocument& doc, const PageGridInfo&
     if (cell.x < 0 || cell.y < 0 || cell.x >= columns.count || cell.y >= rows.count) return {};
     return {ColumnPixels(doc, columns.SumBefore(cell.x) + position.offset.x),
             RowPixels(doc, rows.SumBefore(cell.y) + position.offset.y)};
+}
+
+void SetGridPosition(ViewState& copy, const ViewPosition& position) {
+    copy.firstColumn = position.cell.x;
+    copy.firstRow = position.cell.y;
+    copy.cellOffsetX = position.offset.x;
+    copy.cellOffsetY = position.offset.y;
+    if (!IsGridSourceKind() || HasViewFlag(copy.viewFlags, ViewFlag::Reflow)) return;
+    const int32_t zoom = std::max(copy.zoom, 1);
+    copy.cellOffsetX = TwipsToPixels(position.offset.x, zoom, copy.dpiX);
+    copy.cellOffsetY = TwipsToPixelsEx(position.offset.y, zoom, false, copy.dpiY);
 }
 
 ViewPosition GridScrollPosition(const ViewerDocument& doc) {

@@ -12,12 +12,14 @@
 #include <optional>
 
 #include "base/geometry.h"
+#include "frame/view_position.h"
 
 namespace kx {
 
 class ViewerDocument;
 class PageGridInfo;
 class PageObjectPage;
+struct ViewState;
 
 // The page's grid information when the current page is a grid page; else null.
 const PageGridInfo* CurrentGridInfo(const ViewerDocument& doc);
@@ -43,18 +45,18 @@ void ComputeGridVisibleEnd(ViewerDocument& doc);
 struct GridPixelPosition {
     int32_t x = 0, y = 0;
 };
-// A place on a grid page: its cell (x the column, y the row), where that cell starts (twips from
-// the page's origin) and how far into the cell the place lies (twips).
-struct ViewPosition {
-    Point cell;
-    Point cellStart;
-    Point offset;
-};
 // The place under a point of the grid page (pixels at the zoom), found by walking the columns
 // and rows on from `start`'s cell (whose cellStart says where that cell begins). Past the
 // page's last column or row the rest of the way is counted in cells of the default size.
 ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
                              Point point);
+// The same for a point of the page drawn at another zoom than the document's.
+ViewPosition PointToGridCell(const ViewerDocument& doc, const PageGridInfo& grid, const ViewPosition& start,
+                             Point point, int32_t zoom);
+// Points a copy of the view at a place of a grid page: its grid position becomes the place's
+// cell, and its cell offsets the place's offset into the cell, converted to pixels at the copy's
+// zoom on grid documents outside the reflow view (elsewhere the twips stand as they are).
+void SetGridPosition(ViewState& copy, const ViewPosition& position);
 // The inverse: the pixel position at the zoom of the place's cell corner plus its offset into
 // the cell; (0, 0) for a place outside the page's columns and rows.
 GridPixelPosition GridCellToPoint(const ViewerDocument& doc, const PageGridInfo& grid,

@@ -264,34 +264,25 @@ void DrawHighlightRects(const ViewerDocument& doc, Dib& dib) {
     }
 }
 
-namespace {
-
-// The cells of a grid window drawn over the screen: grid documents carry no drawing of their own
-// for it, so nothing is drawn.
-void DrawGridCells(const ViewerDocument& /*doc*/, Dib& /*output*/, const GridLayerWindow& /*window*/) {}
-
-}  // namespace
+void DrawGridCells(const ViewState& /*copy*/, Dib& /*output*/) {}
 
 std::optional<GridLayerWindow> DrawGridLayer(ViewerDocument& doc, Dib& output, const Rect& clip) {
     if (doc.mode != 0 || !IsGridSourceKind() || doc.hasViewFlag(ViewFlag::Reflow)) return std::nullopt;
     const PageGridInfo* grid = CurrentGridInfo(doc);
     if (!grid || grid->headerByte == 0) return std::nullopt;
-    // The window is found as a touch finds its cell, with the clip's top-left as the scroll
-    // origin; the document's own window and origin are put back.
-    const GridScrollState shown = doc.grid;
-    const Point origin = doc.scrollOrigin;
+    // The grid is drawn on a copy of the view that starts at the clip's top-left, in the cell
+    // under it; the document's own window stays.
     const Point at = ScreenPointToPage(doc, clip.left, clip.top, true).point;
-    doc.scrollOrigin = at;
-    LocateGridCell(doc, at);
-    const GridLayerWindow window{.firstRow = doc.grid.firstRow,
-                                 .firstColumn = doc.grid.firstColumn,
-                                 .cellOffsetX = doc.grid.cellOffsetX,
-                                 .cellOffsetY = doc.grid.cellOffsetY,
-                                 .clip = clip};
-    doc.grid = shown;
-    doc.scrollOrigin = origin;
-    DrawGridCells(doc, output, window);
-    return window;
+    ViewState copy = doc.viewState();
+    copy.originX = at.x;
+    copy.originY = at.y;
+    SetGridPosition(copy, PointToGridCell(doc, *grid, {}, at));
+    DrawGridCells(copy, output);
+    return GridLayerWindow{.firstRow = copy.firstRow,
+                           .firstColumn = copy.firstColumn,
+                           .cellOffsetX = copy.cellOffsetX,
+                           .cellOffsetY = copy.cellOffsetY,
+                           .clip = clip};
 }
 
 int PreDrawPageHook(const ViewerDocument& /*doc*/) {

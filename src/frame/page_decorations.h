@@ -15,6 +15,7 @@ namespace kx {
 class Dib;
 class TileSet;
 class ViewerDocument;
+struct ViewState;
 
 // The frame's view colours, by their place among the colour words.
 enum class ViewColour : int { Background = 0, Shadow = 1, FrameLine = 2, Overview = 3 };
@@ -85,6 +86,10 @@ struct GridLayerWindow {
     Rect clip;
 };
 std::optional<GridLayerWindow> DrawGridLayer(ViewerDocument& doc, Dib& output, const Rect& clip);
+// The cells of a grid page over the part of it that a copy of the view shows: from the copy's
+// grid position and cell offsets, at its origin. Grid documents carry no drawing of their own
+// for the cells, so nothing is drawn.
+void DrawGridCells(const ViewState& copy, Dib& output);
 
 // The points at which a document kind may add to the composed screen of its pages, in the order
 // the continuous layout's composition calls them: PreDrawPageHook before the page overview,

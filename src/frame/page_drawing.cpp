@@ -9,6 +9,7 @@
 #include "base/zem_try.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
@@ -126,6 +127,9 @@ void DrawTile(const ViewState& view, Dib& target, void* context) {
 }
 
 int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
+    // A tile of a grid page is drawn from the cell at its corner.
+    if (const PageGridInfo* grid = CurrentGridInfo(doc))
+        tiles.UpdateGridPositions({.doc = doc, .grid = *grid}, visiblePage);
     RenderContext context{.previousView = visiblePage, .currentView = visiblePage};
     // After a scroll the part of the page that came into view is drawn first.
     if (const Rect& before = tiles.renderedView(); !RectIsEmpty(before) && before != visiblePage)
@@ -371,8 +375,10 @@ void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& scre
                        doc.scrollOrigin.x + std::min(RectWidth(screenRect), RectWidth(pageRect)) - 1,
                        doc.scrollOrigin.y + std::min(RectHeight(screenRect), RectHeight(pageRect)) - 1};
     const TileSize tileSize{RectWidth(screenRect), RectHeight(screenRect)};
+    const bool gridPage = CurrentGridInfo(doc) != nullptr;
     const bool sameGeometry = doc.tiles.laidOut() && doc.tiles.zoom() == doc.zoom &&
-                              doc.tiles.pageWidth() == page.width && doc.tiles.pageHeight() == page.height;
+                              doc.tiles.pageWidth() == page.width && doc.tiles.pageHeight() == page.height &&
+                              doc.tiles.grid() == gridPage;
     if (sameGeometry) {
         doc.tiles.ReleaseTilesOutside(area);
         RenderInto(doc, doc.tiles, visible);
@@ -380,13 +386,13 @@ void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& scre
     }
     // The old tiles stay shown until the new set is complete; a throw drops the new set.
     TileSet fresh;
-    fresh.Layout(doc.zoom, tileSize, wholePage, area);
+    fresh.Layout(doc.zoom, tileSize, wholePage, area, gridPage);
     if (RenderInto(doc, fresh, visible)) {
         doc.tiles.TakeTiles(fresh);
         return;
     }
     fresh.Reset();
-    doc.tiles.Layout(doc.zoom, tileSize, wholePage, area);
+    doc.tiles.Layout(doc.zoom, tileSize, wholePage, area, gridPage);
     RenderInto(doc, doc.tiles, visible);
 }
 

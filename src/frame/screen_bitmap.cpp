@@ -6,6 +6,8 @@
 #include "base/heap.h"
 #include "base/units.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
+#include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/blit.h"
@@ -220,7 +222,10 @@ DibPtr RenderInView(ViewerDocument& document, const PageObjectPage& page, ViewSt
     DibPtr dib = PagePicture(page, view.zoom, view.dpiX, view.dpiY);
     if (!dib) return nullptr;
     view.rotation = 0;
+    // The whole page from its first cell.
     view.originX = view.originY = 0;
+    view.firstRow = view.firstColumn = 0;
+    view.cellOffsetX = view.cellOffsetY = 0;
     FillDib(dib.get(), GetFrameContext().view.textBackgroundColour, 255);
     DrawPageObjects(document, page, view, *dib, terms);
     return dib;
@@ -234,8 +239,12 @@ DrawTerms DocumentTerms(const ViewerDocument& document) {
 }  // namespace
 
 void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target) {
-    if (const PageObjectPage* page = document.currentPageObject)
-        DrawPageObjects(document, *page, view, target, DocumentTerms(document));
+    const PageObjectPage* page = document.currentPageObject;
+    if (!page) return;
+    DrawPageObjects(document, *page, view, target, DocumentTerms(document));
+    // A grid page's cells are drawn from the grid position the view was pointed at.
+    if (IsGridSourceKind() && !HasViewFlag(view.viewFlags, ViewFlag::Reflow) && CurrentGridInfo(document))
+        DrawGridCells(view, target);
 }
 
 DibPtr RenderPageInView(ViewerDocument& document, const PageObjectPage& page, ViewState view) {

@@ -187,7 +187,10 @@ int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     const auto& zoom = request.payload<ZoomRequest>();
     switch (static_cast<ZoomEvent>(request.origin)) {
         case ZoomEvent::Reflow:
-            ToggleReflowView(doc);
+            if (IsContinuous(doc))
+                ToggleReflowMode(doc);
+            else
+                ToggleReflowView(doc);
             return 1;
         case ZoomEvent::TextOnly:
             ToggleTextOnlyView(doc);

@@ -56,7 +56,11 @@ ViewState ViewerDocument::viewState() const {
                      .originX = viewRect.left,
                      .originY = viewRect.top,
                      .rotation = rotation,
-                     .viewFlags = viewFlags};
+                     .viewFlags = viewFlags,
+                     .firstRow = grid.firstRow,
+                     .firstColumn = grid.firstColumn,
+                     .cellOffsetX = grid.cellOffsetX,
+                     .cellOffsetY = grid.cellOffsetY};
 }
 
 void ViewerDocument::setPassword(const char* text) {

@@ -233,28 +233,62 @@ void LeaveReflowLayout(ViewerDocument& doc) {
 
 }  // namespace
 
+namespace {
+
+// Switches the reflow view on, the overview kept, remembering the view to come back to unless
+// the text-only view holds it already.
+void EnterReflowView(ViewerDocument& doc) {
+    if (!doc.hasViewFlag(ViewFlag::TextOnly)) {
+        doc.savedViewFlags = doc.viewFlags;
+        doc.savedOrigin = doc.scrollOrigin;
+    }
+    doc.viewFlags = static_cast<uint16_t>(kReflowFlags | (doc.viewFlags & kOverviewBit));
+}
+
+void LeaveReflowView(ViewerDocument& doc) {
+    doc.viewFlags = ReturningFlags(doc);
+    doc.scrollOrigin = doc.savedOrigin;
+    LeaveReflowLayout(doc);
+}
+
+}  // namespace
+
 void ToggleReflowView(ViewerDocument& doc) {
     if (doc.category == DocumentCategory::Image) {
         SetZoom(doc, ComputeFitZoom(doc, FitMode::Page));
         return;
     }
-    if (doc.viewFlags != kReflowFlags && doc.viewFlags != (kReflowFlags | kOverviewBit)) {
-        if (!doc.hasViewFlag(ViewFlag::TextOnly)) {
-            doc.savedViewFlags = doc.viewFlags;
-            doc.savedOrigin = doc.scrollOrigin;
-        }
-        doc.viewFlags = static_cast<uint16_t>(kReflowFlags | (doc.viewFlags & kOverviewBit));
+    if (!IsReflowAlone(doc.viewFlags)) {
+        EnterReflowView(doc);
         FrameContext& frame = GetFrameContext();
         const ZoomRange range = GetZoomRange(doc);
         frame.minZoom = range.min;
         frame.maxZoom = range.max;
         doc.zoom = std::clamp(doc.zoom, std::max(range.min, 1), std::max(range.max, 1));
     } else {
-        doc.viewFlags = ReturningFlags(doc);
-        doc.scrollOrigin = doc.savedOrigin;
-        LeaveReflowLayout(doc);
+        LeaveReflowView(doc);
     }
     // The search's place and the marks name objects and characters of the layout just left.
+    ResetSearch(doc);
+}
+
+void ToggleReflowMode(ViewerDocument& doc) {
+    if (doc.category == DocumentCategory::Image) {
+        SetZoom(doc, ComputeFitZoom(doc, FitMode::Page));
+        return;
+    }
+    // Only a zoom above the reflow view's largest is brought down: the continuous layout raises
+    // one below its least when it lays the pages out again.
+    if (!IsReflowAlone(doc.viewFlags)) {
+        EnterReflowView(doc);
+        doc.zoom = std::min(doc.zoom, kMaxReflowZoom);
+    } else {
+        LeaveReflowView(doc);
+    }
+    // The pages' tiles show the layout just left: each page is drawn again in the new one.
+    if (doc.pageView)
+        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
+            doc.pageView->entry(i)->tiles.InvalidateTiles();
     ResetSearch(doc);
 }
 

@@ -10,8 +10,12 @@
 #include "base/units.h"
 #include "frame/frame_context.h"
 #include "frame/grid_print_plan.h"
+#include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
+#include "frame/screen_bitmap.h"
+#include "frame/view/tile_set.h"
 #include "frame/viewer_document.h"
+#include "graphics/bitmap/dib.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_page.h"
@@ -137,6 +141,81 @@ TEST_F(GridViewTest, PointsAndGridCellsConvertBothWays) {
         GridCellToPoint(*doc_, grid, {.cell = {4, 0}, .cellStart = {}, .offset = {3, 3}});
     EXPECT_EQ(outside.x, 0) << "a cell past the page's columns";
     EXPECT_EQ(outside.y, 0);
+}
+
+// Paints each pixel by where it lies on the grid page, found from the cell the view says it
+// starts in and the offset into that cell: a tile drawn from another cell than its own shows
+// another part of the page.
+const ViewerDocument* gPaintedDoc = nullptr;
+void PaintFromTheGridPosition(const PageDrawRequest& request) {
+    const ViewState& view = request.view;
+    const PageGridInfo& grid = *CurrentGridInfo(*gPaintedDoc);
+    const GridPixelPosition cell = GridCellToPoint(
+        *gPaintedDoc, grid, {.cell = {view.firstColumn, view.firstRow}, .cellStart = {}, .offset = {}});
+    const int left = cell.x + view.cellOffsetX, top = cell.y + view.cellOffsetY;
+    for (int y = 0; y < request.target.height(); ++y)
+        for (int x = 0; x < request.target.width(); ++x)
+            DibRow16(request.target, y)[x] = static_cast<uint16_t>((left + x) * 31 + (top + y) * 977);
+}
+
+// The tiles of a grid page each know the cell at their corner and are drawn from it, so that the
+// page drawn in tiles is the page drawn whole.
+TEST_F(GridViewTest, ATiledGridPageIsDrawnFromEachTilesOwnCell) {
+    grid_->defaultColumnWidth = 300;  // 30 pixels
+    grid_->defaultRowHeight = 200;    // 20 pixels
+    auto run = std::make_unique<GridRun>();
+    run->axis = static_cast<uint8_t>(GridAxis::Columns);
+    run->first = 2;
+    run->last = 3;
+    run->size = 1000;  // two columns of 100 pixels
+    grid_->runs.push_back(std::move(run));
+    AddRowRun(10, 14, 200, true);  // rows 10-14 hidden
+    UpdateGridPageExtent(*doc_);
+    doc_->zoom = 100;
+    doc_->scrollOrigin = {130, 310};
+    gPaintedDoc = doc_.get();
+    SetPageObjectsDrawer(&PaintFromTheGridPosition);
+    RedrawView(*doc_);
+    ASSERT_EQ(doc_->zoom, 100);
+    const TileSet& tiles = doc_->tiles;
+    ASSERT_TRUE(tiles.grid());
+    // The whole page, from its first cell.
+    const DibPtr whole = CreateDib(tiles.pageWidth(), tiles.pageHeight(), 16);
+    ASSERT_TRUE(whole);
+    ViewState page = doc_->viewState();
+    page.originX = page.originY = 0;
+    SetGridPosition(page, {});
+    DrawPageContent(*doc_, page, *whole);
+    SetPageObjectsDrawer(nullptr);
+    int drawn = 0;
+    for (size_t i = 0; i < tiles.madeTileCount(); ++i) {
+        const auto& tile = static_cast<const GridTile&>(*tiles.madeTile(i));
+        const Rect& r = tile.rect();
+        const ViewPosition corner = PointToGridCell(*doc_, *grid_, {}, {r.left, r.top});
+        EXPECT_EQ(tile.position.cell, corner.cell) << r.left << ", " << r.top;
+        EXPECT_EQ(tile.position.offset, corner.offset) << r.left << ", " << r.top;
+        if (!tile.valid() || !tile.bitmap()) continue;
+        ++drawn;
+        int differing = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                differing += DibRow16(*tile.bitmap(), y)[x] != DibRow16(*whole, r.top + y)[r.left + x];
+        EXPECT_EQ(differing, 0) << "the tile at " << r.left << ", " << r.top;
+    }
+    EXPECT_GE(drawn, 2) << "the view spans several tiles";
+    // A set laid out anew for smaller tiles knows the cells of the tiles it keeps drawn.
+    TileSet smaller;
+    smaller.TakeTiles(doc_->tiles);
+    const GridPlacement placement{.doc = *doc_, .grid = *grid_};
+    smaller.Update(100, {70, 45}, {0, 0, smaller.pageWidth() - 1, smaller.pageHeight() - 1},
+                   {130, 310, 609, 564}, &placement, 0xFFFFFF);
+    ASSERT_GT(smaller.madeTileCount(), 4u);
+    for (size_t i = 0; i < smaller.madeTileCount(); ++i) {
+        const auto& tile = static_cast<const GridTile&>(*smaller.madeTile(i));
+        const Rect& r = tile.rect();
+        EXPECT_EQ(tile.position.cell, PointToGridCell(*doc_, *grid_, {}, {r.left, r.top}).cell)
+            << r.left << ", " << r.top;
+    }
 }
 
 TEST_F(GridViewTest, HiddenRowsTakeNoSpaceAndTallRowsScrollInside) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/units.h"
+#include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_page.h"
@@ -119,13 +120,15 @@ const std::vector<std::string> kLines = {
     "Reflowed text must fit the narrow screen of a phone and keep every single word", "Short line",
     "A last line that is long enough to be wrapped onto a second row of the column too"};
 
-// A deck's converted slide, each line a text box of its own across the slide.
-bool WriteDeckPages(const std::string& path) {
+// A deck's converted slides, each line a text box of its own across the slide.
+bool WriteDeckPages(const std::string& path, int slides = 1) {
     test::QdxBuilder deck(SourceKind::Pptx);
-    PageObjectPage& slide = deck.AddPage(14400, 10800);
-    int32_t top = 1200;
-    for (const std::string& line : kLines)
-        deck.AddText(slide, {700, top += 600, 13000, 400}, std::u16string(line.begin(), line.end()));
+    for (int i = 0; i < slides; ++i) {
+        PageObjectPage& slide = deck.AddPage(14400, 10800);
+        int32_t top = 1200;
+        for (const std::string& line : kLines)
+            deck.AddText(slide, {700, top += 600, 13000, 400}, std::u16string(line.begin(), line.end()));
+    }
     return deck.Write(path);
 }
 
@@ -169,6 +172,32 @@ TEST(ReflowView, ASlideReadsInTheScreenWidthWithEveryWord) {
     const std::string path = folder / "slides.qdx";
     ASSERT_TRUE(WriteDeckPages(path));
     ExpectReflowKeepsEveryWord(path);
+}
+
+// In the continuous layout the pages drawn before are drawn again for the reflow view, also at a
+// zoom that the reflow view keeps.
+TEST(ReflowView, TheContinuousLayoutShowsTheReflowedRows) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "slides.qdx";
+    ASSERT_TRUE(WriteDeckPages(path, 2));
+    ASSERT_TRUE(Open(path));
+    KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
+    RunTimer();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous());
+    // A zoom the reflow view keeps: the slides drawn at it are not of the reflow view's size.
+    KxWordEvent zoom{.type = KX_EVENT_ZOOM_FIRST + 2, .parameter = 100, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_EQ(doc->zoom, 100);
+    ToggleReflow();
+    ASSERT_TRUE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
+    EXPECT_GT(size_t(InkedBands(gHeard.screen, gHeard.width)), kLines.size())
+        << "the slide's wrapped rows, not its four lines";
+    ToggleReflow();
+    EXPECT_FALSE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
+    test::FinalizeEngine(&Listener);
 }
 
 }  // namespace

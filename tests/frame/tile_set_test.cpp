@@ -118,7 +118,7 @@ TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
     const RenderContext context{.previousView = page, .currentView = page};
     ASSERT_EQ(set.RenderTiles(context, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
     // Twice the zoom: the old left half now covers the first 200 pixels, as a preview only.
-    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, nullptr, 0xFFFFFF);
     ASSERT_EQ(set.columns() * set.rows(), 8);
     EXPECT_FALSE(set.CoversArea({0, 0, 399, 99}));
     ASSERT_NE(set.tileAt(1, 1)->bitmap(), nullptr);
@@ -129,13 +129,13 @@ TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {
     EXPECT_TRUE(blue(DibRow16(*set.tileAt(2, 0)->bitmap(), 10)[50]));
     // Nothing changed: the tiles stay as they are.
     set.tileAt(0, 0)->setValid(true);
-    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    set.Update(200, {100, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, nullptr, 0xFFFFFF);
     EXPECT_TRUE(set.tileAt(0, 0)->valid());
     // Another tile size at the same zoom copies 1:1, and a copy that fills a tile is finished.
     ASSERT_EQ(set.RenderTiles({.previousView = {0, 0, 399, 99}, .currentView = {0, 0, 399, 99}}, ViewState{},
                               &DrawColumns, nullptr, 0xFFFFFF),
               1);
-    set.Update(200, {50, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, false, 0xFFFFFF);
+    set.Update(200, {50, 50}, {0, 0, 399, 99}, {0, 0, 399, 99}, nullptr, 0xFFFFFF);
     EXPECT_TRUE(set.CoversArea({0, 0, 399, 99}));
 }
 

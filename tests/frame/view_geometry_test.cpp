@@ -321,6 +321,34 @@ TEST_F(ViewGeometryTest, ReflowAndTextOnlyReturnToTheViewTheyLeft) {
     EXPECT_EQ(doc_->scrollOrigin, (Point{40, 60}));
 }
 
+// The continuous layout's switch only brings the zoom down to the reflow view's largest, where
+// the page view's switch also raises it to the reflow zoom; both come back to the view they left,
+// with the overview as it is meanwhile.
+TEST_F(ViewGeometryTest, TheContinuousReflowSwitchOnlyCapsTheZoom) {
+    const struct {
+        void (*toggle)(ViewerDocument&);
+        int32_t zoom, inReflow;
+    } cases[] = {
+        {&ToggleReflowMode, 300, 200},
+        {&ToggleReflowMode, 50, 50},
+        {&ToggleReflowView, 300, 200},
+        {&ToggleReflowView, 50, 75},  // the reflow zoom
+    };
+    for (const auto& c : cases) {
+        doc_->viewFlags = kDefaultViewFlags;
+        doc_->zoom = c.zoom;
+        doc_->scrollOrigin = {40, 60};
+        c.toggle(*doc_);
+        EXPECT_EQ(doc_->viewFlags, uint16_t(ViewFlag::Reflow)) << c.zoom;
+        EXPECT_EQ(doc_->zoom, c.inReflow) << c.zoom;
+        doc_->viewFlags |= uint16_t(ViewFlag::PageOverview);
+        doc_->scrollOrigin = {0, 5};
+        c.toggle(*doc_);
+        EXPECT_EQ(doc_->viewFlags, kDefaultViewFlags | uint16_t(ViewFlag::PageOverview)) << c.zoom;
+        EXPECT_EQ(doc_->scrollOrigin, (Point{40, 60})) << c.zoom;
+    }
+}
+
 TEST_F(ViewGeometryTest, ZoomLevelFlags) {
     // 1000 x 1000 on 480 x 480: the fit zoom fits width, height and page at once.
     SetScreen(480, 480);

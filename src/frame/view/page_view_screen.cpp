@@ -7,6 +7,7 @@
 #include "base/units.h"
 #include "frame/conversion_driver.h"
 #include "frame/frame_context.h"
+#include "frame/grid_view.h"
 #include "frame/page_cache.h"
 #include "frame/page_decorations.h"
 #include "frame/page_geometry.h"
@@ -161,23 +162,29 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
                                   {visible.left - before.left, visible.top - before.top});
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const TileRefreshScope refresh;
-    const bool sameGeometry = entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom &&
-                              entry.tiles.pageWidth() == size.width &&
-                              entry.tiles.pageHeight() == size.height;
+    // The page drawn is the one the document holds as current: a grid page's tiles know their cells.
+    const PageGridInfo* grid = CurrentGridInfo(doc_);
+    const auto render = [&](TileSet& tiles) {
+        if (grid) tiles.UpdateGridPositions({.doc = doc_, .grid = *grid}, visible);
+        return tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
+    };
+    const bool sameGeometry =
+        entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
+        entry.tiles.pageHeight() == size.height && entry.tiles.grid() == (grid != nullptr);
     if (sameGeometry) {
         entry.tiles.ReleaseTilesOutside(area);
-        return entry.tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
+        return render(entry.tiles);
     }
     // The old tiles stay shown until the new set is complete.
     TileSet fresh;
-    fresh.Layout(doc_.zoom, tileSize, pageRect, area);
-    if (fresh.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper)) {
+    fresh.Layout(doc_.zoom, tileSize, pageRect, area, grid != nullptr);
+    if (render(fresh)) {
         entry.tiles.TakeTiles(fresh);
         return true;
     }
     fresh.Reset();
-    entry.tiles.Layout(doc_.zoom, tileSize, pageRect, area);
-    return entry.tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
+    entry.tiles.Layout(doc_.zoom, tileSize, pageRect, area, grid != nullptr);
+    return render(entry.tiles);
 }
 
 bool PageView::PrepareVisibleEntries() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "frame/grid_view.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/resample.h"
 
@@ -59,9 +60,14 @@ void TileBuffer::Reset() {
     rotation_ = 0;
 }
 
-void TileBuffer::ApplyToView(ViewState& view) const {
-    view.originX = rect_.left;
-    view.originY = rect_.top;
+void TileBuffer::ApplyToDocument(ViewState& copy) const {
+    copy.originX = rect_.left;
+    copy.originY = rect_.top;
+}
+
+void GridTile::ApplyToDocument(ViewState& copy) const {
+    TileBuffer::ApplyToDocument(copy);
+    SetGridPosition(copy, position);
 }
 
 // The axis of a grid anchored at the area's edge: when the page starts before the area and is
@@ -174,18 +180,41 @@ void TileSet::TakeTiles(TileSet& other) {
     other.Reset();
 }
 
-void TileSet::Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
-                     uint32_t background) {
+void TileSet::Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area,
+                     const GridPlacement* grid, uint32_t background) {
     if (zoom == zoom_ && RectWidth(pageRect) == pageWidth() && RectHeight(pageRect) == pageHeight() &&
-        tileSize.width == columns_.tile && tileSize.height == rows_.tile && grid == grid_)
+        tileSize.width == columns_.tile && tileSize.height == rows_.tile && (grid != nullptr) == grid_)
         return;
     TileSet old;
     old.TakeTiles(*this);
-    Layout(zoom, tileSize, pageRect, area, grid);
+    Layout(zoom, tileSize, pageRect, area, grid != nullptr);
     Rect kept;
     if (!RectIntersect(kept, area, pageRect)) return;
     RectOffset(kept, -pageRect.left, -pageRect.top);
+    if (grid) UpdateGridPositions(*grid, kept);
     TransferTiles(old, kept, background);
+}
+
+void TileSet::UpdateGridPositions(const GridPlacement& page, const Rect& area) {
+    if (!grid_) return;
+    if (TileRange range; CellsMeeting(area, range))
+        for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
+            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+                MakeTileAt(column, row);
+    // Every tile of a grid set is a grid tile: MakeTileAt makes nothing else while grid_ is set.
+    // The tiles come row by row, so the walk to a corner starts from the last corner found above
+    // and left of it rather than from the page's first cell.
+    ViewPosition start{};
+    Point startCorner{0, 0};
+    for (const MadeTile& made : tiles_) {
+        auto& tile = static_cast<GridTile&>(*made.tile);
+        const Point corner{tile.rect().left, tile.rect().top};
+        const bool fromStart = startCorner.x <= corner.x && startCorner.y <= corner.y;
+        tile.position =
+            PointToGridCell(page.doc, page.grid, fromStart ? start : ViewPosition{}, corner, zoom_);
+        start = tile.position;
+        startCorner = corner;
+    }
 }
 
 // Draws what the old tiles show inside the area into the new tiles that meet it.
@@ -345,7 +374,7 @@ bool TileSet::RenderTile(int32_t column, int32_t row, const RenderContext& conte
         FillDib(tile.bitmap(), background, 255);
     }
     ViewState tileView = view;
-    tile.ApplyToView(tileView);
+    tile.ApplyToDocument(tileView);
     // A throw from the drawing unwinds through here: a bitmap made for it goes with it.
     struct DropUnfinished {
         TileBuffer& tile;

@@ -13,9 +13,13 @@
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "frame/document_reader.h"
+#include "frame/view_position.h"
 #include "graphics/bitmap/dib.h"
 
 namespace kx {
+
+class PageGridInfo;
+class ViewerDocument;
 
 class TileBuffer : public HeapObject {
   public:
@@ -45,7 +49,7 @@ class TileBuffer : public HeapObject {
 
     // Points a copy of the view at this tile: the drawing origin becomes the tile's top-left,
     // so that drawing the page into the tile's bitmap draws exactly the tile's part.
-    virtual void ApplyToView(ViewState& view) const;
+    virtual void ApplyToDocument(ViewState& copy) const;
 
   private:
     Rect rect_;
@@ -54,12 +58,21 @@ class TileBuffer : public HeapObject {
     int32_t rotation_ = 0;  // degrees the bitmap is turned by
 };
 
-// A tile of a grid page, which also knows the grid cell at its top-left corner.
+// A tile of a grid page, which also knows the grid cell at its top-left corner and hands it to
+// the copy of the view it is drawn on, so that the grid is drawn from the tile's own cell.
 class GridTile final : public TileBuffer {
   public:
     using TileBuffer::TileBuffer;
-    int32_t cellColumn = 0;
-    int32_t cellRow = 0;
+    void ApplyToDocument(ViewState& copy) const override;
+
+    ViewPosition position;
+};
+
+// A grid page as its tiles see it: the document that shows it and the page's grid information.
+// Borrowed for one call.
+struct GridPlacement {
+    const ViewerDocument& doc;
+    const PageGridInfo& grid;
 };
 
 // The cells of a tile range, inclusive.
@@ -122,12 +135,16 @@ class TileSet : public HeapObject {
     void Layout(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid = false);
     // Takes the other set's geometry and tiles, leaving it empty.
     void TakeTiles(TileSet& other);
-    // Lays the grid out anew when the zoom, the page size, the tile size or the grid flag
-    // changed, and keeps what the old tiles showed inside the area (page pixels of the new
-    // layout): stretched as a preview, or copied and valid where the old tile matches 1:1.
-    // New bitmaps start as `background`.
-    void Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area, bool grid,
-                uint32_t background);
+    // Lays the grid out anew when the zoom, the page size, the tile size or the grid flag (a
+    // grid page is given) changed, and keeps what the old tiles showed inside the area (page
+    // pixels of the new layout): stretched as a preview, or copied and valid where the old tile
+    // matches 1:1. New bitmaps start as `background`.
+    void Update(int32_t zoom, TileSize tileSize, const Rect& pageRect, const Rect& area,
+                const GridPlacement* grid, uint32_t background);
+    // A grid set: stores in every tile made so far, and in the tiles meeting the area (page
+    // pixels), which are made for it, the grid cell under the tile's top-left corner at the
+    // set's zoom. Nothing for a set that is not a grid set.
+    void UpdateGridPositions(const GridPlacement& page, const Rect& area);
 
     // The first and last cells whose tiles meet the area; all zeros when none does.
     TileRange CoveringRect(const Rect& area) const;

@@ -144,6 +144,19 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     // Without note properties: footnotes in decimal, endnotes in lower-case roman.
     EXPECT_EQ(document->engineRecord->footnotes.style, uint8_t(NumberStyle::Decimal));
     EXPECT_EQ(document->engineRecord->endnotes.style, uint8_t(NumberStyle::LowerRoman));
+    // A note shows its number alone, in the body and in the note.
+    char16_t shown[kNoteNumberCapacity];
+    const struct {
+        NoteKind kind;
+        std::u16string text;
+    } marks[] = {{NoteKind::FootnoteReference, u"1"},
+                 {NoteKind::FootnoteMark, u"1"},
+                 {NoteKind::EndnoteReference, u"i"},
+                 {NoteKind::EndnoteMark, u"i"}};
+    for (const auto& [kind, text] : marks) {
+        const size_t n = FormatNoteNumber(*document, 1, shown, int(kind));
+        EXPECT_EQ(std::u16string(shown, n), text) << int(kind);
+    }
 
     TearDown();
     SetUp();

@@ -174,6 +174,9 @@ void DocxDocumentBuilder::makeNoteReference(CharCell& cell, bool isReference, ui
                 footnote ? document_.engineRecord->footnotes : document_.engineRecord->endnotes;
             settings.count = count;
             settings.style = noteNumberStyle(footnote);
+            // A Word note's mark is its number alone.
+            settings.prefix = WString();
+            settings.suffix = WString();
         }
     }
     setCellKind(cell, CellKind::Note, noteKind);

@@ -113,8 +113,10 @@ void EmitSeparatorLine(WpPageOutput& output, WpDocument& document, PageObjectPag
             line = vertical ? frame.rect.right + s.offset : frame.rect.top - s.offset;
             break;
         case FrameKind::FootnoteArea:
+            // The area holds its separator's space above its text: the line sits in it, clear of the body.
             if (!NoteSeparator(document, frame, vertical, s)) return;
-            line = vertical ? frame.rect.right + s.offset : frame.rect.top - s.offset;
+            line = vertical ? frame.rect.right - frame.textRect.right + s.offset
+                            : frame.rect.top + frame.textRect.top - s.offset;
             break;
         default:
             return;

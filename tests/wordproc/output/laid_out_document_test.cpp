@@ -150,10 +150,13 @@ TEST_F(LaidOutSheets, PagesOfColumnsNotesAPictureAndNumbersDrawWithoutOverlaps) 
             number += char16_t(c);
         // Every note area is ruled off by its separator (a line's bounds are its two ends).
         int numbered = 0, notes = 0, rules = 0, areas = 0;
+        std::vector<const PagePrimitive*> separators;
         for (const auto& object : rendered.page->objects)
             if (const auto* line = ObjectAs<PagePrimitive>(object.get()))
-                rules +=
-                    line->type == uint8_t(PrimitiveType::Line) && line->bounds.top == line->bounds.height;
+                if (line->type == uint8_t(PrimitiveType::Line) && line->bounds.top == line->bounds.height)
+                    separators.push_back(line);
+        rules = int(separators.size());
+        const int32_t spaceAbove = document->engineRecord->footnotes.spaceAboveSeparator;
         for (FrameNode* f = page(n).marginFrames.first(); f; f = page(n).marginFrames.next(f))
             areas += f->kind == FrameKind::FootnoteArea && f->paragraphs() && f->paragraphs()->count() > 0;
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -166,6 +169,13 @@ TEST_F(LaidOutSheets, PagesOfColumnsNotesAPictureAndNumbersDrawWithoutOverlaps) 
             if (n == 1 && middle > pictureRect.top && middle < pictureRect.bottom) {
                 EXPECT_TRUE(a.right <= pictureRect.left || a.left >= pictureRect.right) << "box " << i;
                 ++beside;
+            }
+            // A separator runs between the body's last line and the notes, its space above it clear.
+            for (const PagePrimitive* rule : separators) {
+                const int32_t y = rule->bounds.top;
+                if (a.left >= rule->bounds.width || rule->bounds.left >= a.right || a.top >= y) continue;
+                EXPECT_GE(y - a.bottom, spaceAbove)
+                    << "page " << n << ": box " << i << " meets the separator";
             }
             const std::u16string text = TextOf(*boxes[i]);
             numbered += text == number || text == number + u"\u00A0";

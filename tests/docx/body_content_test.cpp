@@ -5,6 +5,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
 #include "wordproc/model/field_table.h"
+#include "wordproc/model/font_table.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/list_number.h"
 #include "wordproc/model/note_settings.h"
@@ -219,6 +220,31 @@ TEST_F(DocxContent, BookmarksSymbolsAndTabsBecomeCells) {
     EXPECT_EQ(p->charAt(4)->unit, p->charAt(0)->unit);
     ASSERT_EQ(document->engineRecord->bookmarks.size(), 1u);
     EXPECT_EQ(document->engineRecord->bookmarks[0]->name.Length(), 42u);
+}
+
+// A symbol's code is a letter of the font it names ("F062" in Symbol is a beta, not a "b"), in
+// the run's size and weight; a symbol that names no font keeps the run's.
+TEST_F(DocxContent, ASymbolIsDrawnInItsOwnFont) {
+    package_.fontTable = std::string("<w:fonts") + kWordNamespaces +
+                         "><w:font w:name=\"Arial\"/><w:font w:name=\"Symbol\"/></w:fonts>";
+    package_.body =
+        "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:b/><w:sz w:val=\"28\"/></w:rPr>"
+        "<w:t>x</w:t><w:sym w:font=\"Symbol\" w:char=\"F062\"/><w:sym w:char=\"F062\"/></w:r></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const ParagraphNode* p = document->pages->at1(1)->firstParagraph();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->charCount(), 3);
+    const auto face = [&](int i) {
+        return std::u16string_view(
+            document->fontTable->faceName(document->textAttrTable.at(p->charAt(i)->attr).latinFace));
+    };
+    EXPECT_EQ(face(0), u"Arial");
+    EXPECT_EQ(face(1), u"Symbol");
+    EXPECT_EQ(face(2), u"Arial");
+    EXPECT_EQ(p->charAt(1)->unit, 0x062);
+    const TextAttr& symbol = document->textAttrTable.at(p->charAt(1)->attr);
+    EXPECT_TRUE(symbol.style & TextStyle::kBold);
+    EXPECT_EQ(symbol.size, document->textAttrTable.at(p->charAt(0)->attr).size);
 }
 
 TEST_F(DocxContent, LongRunsAreCutIntoLinesButLinkTextIsNot) {

@@ -84,6 +84,16 @@ uint16_t DocxRunHandler::attr() {
     return properties_.attrIndex;
 }
 
+// A symbol's code means a letter of its own font, not of the run's: "F062" in Symbol is a beta.
+uint16_t DocxRunHandler::symbolAttr(const char* font) {
+    if (!font || !*font) return attr();
+    DocxRunProperties symbol(properties_.store);
+    symbol.assign(properties_);
+    symbol.fontNames.setFace(DocxFontNames::Ascii, font);
+    return builder_.formatBuilder().resolveRunProperties(symbol, paragraph_.inHyperlink(),
+                                                         builder_.paragraphState());
+}
+
 int DocxRunHandler::start(SaxElementRecord& record) {
     record.handler = this;
     return record.state == kDocxRunState ? readElement(record) : 1;
@@ -114,7 +124,7 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             const char* code = record.attribute("w:char");
             if (!code) break;
             openHyperlink();
-            builder_.addRun({.attr = attr(),
+            builder_.addRun({.attr = symbolAttr(record.attribute("w:font")),
                              .text = code,
                              .symbol = true,
                              .inField = paragraph_.inHyperlink(),

@@ -29,6 +29,8 @@ class DocxRunHandler : public SaxHandler {
 
   private:
     int readElement(SaxElementRecord& record);
+    // The attribute of a w:sym: the run's, in the symbol's own font when it names one.
+    uint16_t symbolAttr(const char* font);
     void writeBreak(const SaxElementRecord& record);
     void writeNoteReference(const SaxElementRecord& record, bool footnote);
     void writeNoteMark(bool footnote);

@@ -34,6 +34,13 @@ bool IsNumberSeparator(char32_t previous, char32_t next) {
     return IsAsciiDigit(next) || (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next));
 }
 
+// A hyphen or a slash between two digits of one kind is part of the number: a telephone number or
+// a date keeps its order inside right-to-left text.
+bool JoinsDigits(char32_t ch, char32_t previous, char32_t next) {
+    return (ch == '-' || ch == '/') && ((IsAsciiDigit(previous) && IsAsciiDigit(next)) ||
+                                        (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next)));
+}
+
 struct CharNode {
     char16_t ch;
     char16_t shaped;
@@ -175,6 +182,7 @@ BidiClass BidiCharClass(char32_t ch, char32_t previous, char32_t next) {
     if (ch < 0x100) {
         if (ch == ',' || ch == ':' || ch == '.')
             return IsNumberSeparator(previous, next) ? BidiClass::Number : BidiClass::RightToLeft;
+        if (JoinsDigits(ch, previous, next)) return BidiClass::Number;
         if (ch == '%')
             return IsAsciiDigit(previous) || (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next))
                        ? BidiClass::Number

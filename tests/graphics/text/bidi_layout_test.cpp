@@ -80,6 +80,9 @@ TEST(BidiLayout, ReordersPlainStrings) {
         {u"ab \u05D0\u05D1 cd", false, u"ab \u05D1\u05D0 cd"},
         {u"\u05D0\u05D1 12", true, u"12 \u05D1\u05D0"},
         {u"\u0628\u0628", false, u"\uFE90\uFE91"},
+        {u"\u05D0 09-7425733", true, u"09-7425733 \u05D0"},
+        {u"\u05D0 9/4/2014 \u05D1", true, u"\u05D1 9/4/2014 \u05D0"},
+        {u"\u05D0 1 - 2", true, u"2 - 1 \u05D0"},
     };
     for (const auto& c : cases) {
         std::u16string out(c.source.size(), u'?');
@@ -92,6 +95,10 @@ TEST(BidiClasses, OfCharactersInContext) {
     EXPECT_EQ(BidiCharClass('5', 0, 0), BidiClass::Number);
     EXPECT_EQ(BidiCharClass(',', '1', '2'), BidiClass::Number);
     EXPECT_EQ(BidiCharClass(',', '1', 'x'), BidiClass::RightToLeft);
+    EXPECT_EQ(BidiCharClass('-', '1', '2'), BidiClass::Number);
+    EXPECT_EQ(BidiCharClass('/', 0x661, 0x662), BidiClass::Number);
+    EXPECT_EQ(BidiCharClass('-', '1', 0x662), BidiClass::RightToLeft);
+    EXPECT_EQ(BidiCharClass('/', ' ', '2'), BidiClass::RightToLeft);
     EXPECT_EQ(BidiCharClass('%', '1', 0), BidiClass::Number);
     EXPECT_EQ(BidiCharClass('q', 0, 0), BidiClass::Latin);
     EXPECT_EQ(BidiCharClass(0x4E00, 0, 0), BidiClass::LeftToRightInRtl);

@@ -1087,10 +1087,10 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
     InstallWpWordReaders({});
 }
 
-// A row that holds a nested table taller than a page is cut with it, however deep the nesting and
-// whether or not text stands before the nested table in its cell (the table is then cut where it
-// starts): every line comes through once, in the model and on the pages, and each piece of every
-// table ends above its page's edge. The pieces'
+// A row that holds a nested table taller than a page is cut with it, however deep the nesting,
+// whatever the cells' margins, and whether or not text stands before the nested table in its
+// cell (the table is then cut where it starts): every line comes through once, in the model and on
+// the pages, and each piece of every table ends above its page's edge. The pieces'
 // frames take ids from 9 to 11 on the way, whose anchors must be drawn like any other.
 TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
     ScratchFolder folder;
@@ -1102,9 +1102,14 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
             "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"
             "</w:pPr><w:r><w:t>l" +
             std::to_string(i) + "</w:t></w:r></w:p>";
-    const auto nest = [](const std::string& content, int width) {
+    // Cell margins lower the cut line at every level on the way in.
+    const std::string margin =
+        "<w:tblCellMar><w:top w:w=\"30\" w:type=\"dxa\"/><w:bottom w:w=\"30\" "
+        "w:type=\"dxa\"/></w:tblCellMar>";
+    const auto nest = [](const std::string& content, int width, const std::string& properties = "") {
         const std::string w = std::to_string(width);
-        return Table(Grid({width}), Row(Cell("<w:tcW w:w=\"" + w + "\" w:type=\"dxa\"/>", content))) +
+        return Table(Grid({width}), Row(Cell("<w:tcW w:w=\"" + w + "\" w:type=\"dxa\"/>", content)),
+                     properties) +
                Paragraph("");
     };
     const struct {
@@ -1113,6 +1118,12 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
     } cases[] = {
         {"two levels", OneCellTable(nest(lines, 8000))},
         {"three levels", OneCellTable(nest(nest(lines, 7000), 8000))},
+        {"four levels, cell margins",
+         OneCellTable(nest(nest(nest(lines, 6000, margin), 7000, margin), 8000, margin))},
+        {"six levels, cell margins",
+         OneCellTable(
+             nest(nest(nest(nest(nest(lines, 4000, margin), 5000, margin), 6000, margin), 7000, margin), 8000,
+                  margin))},
         {"after text", OneCellTable(Paragraph("t0") + Paragraph("t1") + nest(lines, 8000))},
     };
     const std::string section =

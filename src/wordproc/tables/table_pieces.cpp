@@ -296,8 +296,10 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
 int64_t carrierRoom(const FrameNode& tableFrame) {
     // A cell grows to hold what it anchors, so its height bounds nothing: the room that counts is
     // that of the first frame out from the table that is not a cell, less how far below the top of
-    // the outermost table this one starts.
+    // the outermost table this one starts. A nested table is cut at the page's cut line lowered on
+    // its way in through each cell (nestedOffset), and its room ends at that lowered line.
     const FrameNode* table = &tableFrame;
+    int64_t lowered = tableFrame.distBottom;
     for (int depth = 0; depth < kMaxNestingDepth; ++depth) {
         const ParagraphNode* anchor = table->positionFlags() ? table->anchorParagraph.get() : nullptr;
         const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
@@ -307,8 +309,10 @@ int64_t carrierRoom(const FrameNode& tableFrame) {
         if (!outer) {
             const int64_t below = std::max<int64_t>(int64_t(tableFrame.rect.top) - table->rect.top, 0);
             return int64_t(holder->extentY(false, false)) - holder->textRect.top - holder->textRect.bottom -
-                   tableFrame.distTop - tableFrame.distBottom - below;
+                   tableFrame.distTop - lowered - below;
         }
+        // The same steps as nestedOffset; the table's own bottom distance is counted once.
+        lowered += int64_t(depth == 0 ? 0 : table->distBottom) + holder->textRect.top;
         table = outer;
     }
     return 0;

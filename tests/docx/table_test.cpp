@@ -1044,16 +1044,17 @@ TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
 }
 
 // A row whose text runs on past the next page goes on on the page after: the share of its height by
-// which a line may overhang the bottom margin never lets a table piece reach past the page's edge,
-// where its last lines would be lost. With lines of 240 twips, 54 fill a page body; 120 leave 66 for
-// the second page, within a fifth of fitting but past the page's edge.
-TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
+// which a line may overhang the bottom margin never lets a table piece reach into that margin, nor
+// past the page's edge, where its last lines would be lost. With lines of 240 twips, 54 fill a page
+// body; 110 leave 56 for the second page, and 120 leave 66, both within a fifth of fitting.
+TEST(DocxLayout, ATablePieceNeverReachesIntoTheBottomMargin) {
     ScratchFolder folder;
     InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
     const struct {
         int lines;
         int32_t pages;
-    } cases[] = {{100, 2}, {120, 3}, {130, 3}, {180, 4}};
+    } cases[] = {{100, 2}, {110, 3}, {120, 3}, {130, 3}, {180, 4}};
+    constexpr int32_t kBottomMargin = 1440;
     const std::string section =
         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
         "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
@@ -1073,7 +1074,7 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
         const FrameList& frames = document.floatingFrames;
         for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
             if (!f->isTable() || !f->page) continue;
-            EXPECT_LE(f->rect.bottom, f->page->pageSize.height) << c.lines;
+            EXPECT_LE(f->rect.bottom, f->page->pageSize.height - kBottomMargin) << c.lines;
             for (const TableRow* row = f->table()->firstRow; row; row = row->next)
                 for (const TableCell* each = row->firstCell; each; each = each->next)
                     for (const ParagraphNode* p = each->frame() ? each->frame()->firstParagraph() : nullptr;

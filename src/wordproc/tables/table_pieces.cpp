@@ -411,15 +411,17 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
                                  int32_t index) {
     if (!document || !paragraph || !tableFrame) return nullptr;
     index = std::clamp(index, 0, paragraph->charCount());
-    // Anchoring before the paragraph's end, when the text goes on in another frame, anchors the table
-    // in that frame instead, after the tables and frames already positioned at its start.
+    // Anchoring before the paragraph's end, when the text goes on in the continuation of a cut cell,
+    // anchors the table in that cell instead, after the tables and frames already positioned at its
+    // start. In a page body the piece stays in its own paragraph, which the line layout moves on: in
+    // the next paragraph its line would take that paragraph's spacing, and the page would depend on
+    // whether that paragraph had already moved to the next page.
     const CharCell* rest = paragraph->charAt(index);
     ParagraphNode* next = rest && rest->isParagraphMark() && index == paragraph->charCount() - 1
                               ? paragraph->nextInFlow()
                               : nullptr;
     const FrameNode* nextFrame = next ? next->ownerFrame() : nullptr;
-    if (nextFrame && nextFrame != paragraph->ownerFrame() &&
-        (nextFrame->kind == FrameKind::Body || nextFrame->kind == FrameKind::Cell)) {
+    if (nextFrame && nextFrame != paragraph->ownerFrame() && nextFrame->kind == FrameKind::Cell) {
         paragraph = next;
         index = 0;
         while (const CharCell* c = paragraph->charAt(index)) {

@@ -260,6 +260,31 @@ TEST(DocxReadModes, ASectionFollowsTheTextBeforeItWithNoPageBetween) {
     ExpectSamePagesEachWay(package, "sections holding wide tables");
 }
 
+// Rows of vertically centred cells, which the reader's estimate makes taller than their text and
+// each of its columns by another height: a row shrinks to its text whether or not its cells were
+// centred in the taller row before, so the table's pieces end where they end when read in steps.
+TEST(DocxReadModes, RowsOfCentredCellsShrinkToTheirText) {
+    const std::string cellProperties =
+        "<w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:tcBorders><w:top w:val=\"single\" w:sz=\"6\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"6\"/></w:tcBorders><w:tcMar><w:top w:w=\"72\" "
+        "w:type=\"dxa\"/><w:bottom w:w=\"72\" w:type=\"dxa\"/></w:tcMar><w:vAlign w:val=\"center\"/>";
+    std::string rows;
+    for (int r = 0; r < 240; ++r) {
+        std::string cells;
+        for (int c = 0; c < 3; ++c)
+            cells += "<w:tc><w:tcPr>" + cellProperties +
+                     "</w:tcPr><w:p><w:pPr><w:spacing w:after=\"288\"/></w:pPr><w:r><w:t>r" +
+                     std::to_string(r) + "c" + std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        rows += "<w:tr>" + cells + "</w:tr>";
+    }
+    DocxPackage package;
+    package.body = Filler(0, 5) +
+                   "<w:tbl><w:tblPr><w:tblW w:w=\"9000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol "
+                   "w:w=\"3000\"/><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>" +
+                   rows + "</w:tbl>" + Filler(100, 40);
+    ExpectSamePagesEachWay(package, "rows of centred cells");
+}
+
 // The footer standing on each page, read whole or in the background: the text of its paragraphs.
 std::vector<std::string> FooterOfEachPage(const std::string& path, Way way) {
     std::vector<std::string> footers;

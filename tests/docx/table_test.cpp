@@ -1044,16 +1044,17 @@ TEST(DocxLayout, AnAtLeastHeightNeverMakesALineShorterThanSingleSpacing) {
 }
 
 // A row whose text runs on past the next page goes on on the page after: the share of its height by
-// which a line may overhang the bottom margin never lets a table piece reach past the page's edge,
-// where its last lines would be lost. With lines of 240 twips, 54 fill a page body; 120 leave 66 for
-// the second page, within a fifth of fitting but past the page's edge.
-TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
+// which a line may overhang the bottom margin never lets a table piece reach into that margin, nor
+// past the page's edge, where its last lines would be lost. With lines of 240 twips, 54 fill a page
+// body; 110 leave 56 for the second page, and 120 leave 66, both within a fifth of fitting.
+TEST(DocxLayout, ATablePieceNeverReachesIntoTheBottomMargin) {
     ScratchFolder folder;
     InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
     const struct {
         int lines;
         int32_t pages;
-    } cases[] = {{100, 2}, {120, 3}, {130, 3}, {180, 4}};
+    } cases[] = {{100, 2}, {110, 3}, {120, 3}, {130, 3}, {180, 4}};
+    constexpr int32_t kBottomMargin = 1440;
     const std::string section =
         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
         "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>";
@@ -1073,7 +1074,7 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
         const FrameList& frames = document.floatingFrames;
         for (const FrameNode* f = frames.first(); f; f = frames.next(f)) {
             if (!f->isTable() || !f->page) continue;
-            EXPECT_LE(f->rect.bottom, f->page->pageSize.height) << c.lines;
+            EXPECT_LE(f->rect.bottom, f->page->pageSize.height - kBottomMargin) << c.lines;
             for (const TableRow* row = f->table()->firstRow; row; row = row->next)
                 for (const TableCell* each = row->firstCell; each; each = each->next)
                     for (const ParagraphNode* p = each->frame() ? each->frame()->firstParagraph() : nullptr;
@@ -1087,10 +1088,10 @@ TEST(DocxLayout, ATablePieceNeverReachesPastThePageEdge) {
     InstallWpWordReaders({});
 }
 
-// A row that holds a nested table taller than a page is cut with it, however deep the nesting and
-// whether or not text stands before the nested table in its cell (the table is then cut where it
-// starts): every line comes through once, in the model and on the pages, and each piece of every
-// table ends above its page's edge. The pieces'
+// A row that holds a nested table taller than a page is cut with it, however deep the nesting,
+// whatever the cells' margins, and whether or not text stands before the nested table in its
+// cell (the table is then cut where it starts): every line comes through once, in the model and on
+// the pages, and each piece of every table ends above its page's edge. The pieces'
 // frames take ids from 9 to 11 on the way, whose anchors must be drawn like any other.
 TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
     ScratchFolder folder;
@@ -1102,9 +1103,14 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
             "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/>"
             "</w:pPr><w:r><w:t>l" +
             std::to_string(i) + "</w:t></w:r></w:p>";
-    const auto nest = [](const std::string& content, int width) {
+    // Cell margins lower the cut line at every level on the way in.
+    const std::string margin =
+        "<w:tblCellMar><w:top w:w=\"30\" w:type=\"dxa\"/><w:bottom w:w=\"30\" "
+        "w:type=\"dxa\"/></w:tblCellMar>";
+    const auto nest = [](const std::string& content, int width, const std::string& properties = "") {
         const std::string w = std::to_string(width);
-        return Table(Grid({width}), Row(Cell("<w:tcW w:w=\"" + w + "\" w:type=\"dxa\"/>", content))) +
+        return Table(Grid({width}), Row(Cell("<w:tcW w:w=\"" + w + "\" w:type=\"dxa\"/>", content)),
+                     properties) +
                Paragraph("");
     };
     const struct {
@@ -1113,6 +1119,12 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
     } cases[] = {
         {"two levels", OneCellTable(nest(lines, 8000))},
         {"three levels", OneCellTable(nest(nest(lines, 7000), 8000))},
+        {"four levels, cell margins",
+         OneCellTable(nest(nest(nest(lines, 6000, margin), 7000, margin), 8000, margin))},
+        {"six levels, cell margins",
+         OneCellTable(
+             nest(nest(nest(nest(nest(lines, 4000, margin), 5000, margin), 6000, margin), 7000, margin), 8000,
+                  margin))},
         {"after text", OneCellTable(Paragraph("t0") + Paragraph("t1") + nest(lines, 8000))},
     };
     const std::string section =

@@ -106,8 +106,8 @@ class LineLayoutState {
     void placeWrappedFramesFirst();
     void decideWrapMode();
     bool tallerAnchoredTable() const;
-    // True when the first in-line table of the node, placed on this line, reaches past the page's
-    // bottom edge.
+    // True when the first in-line table of the node, placed on this line, reaches past the frame's
+    // bottom limit.
     bool anchoredTableOverhangs() const;
     int joinTrailingTable(int32_t room, int32_t reserve);
     int splitAnchoredTable(int32_t room, int mode);

@@ -234,7 +234,7 @@ LineLayoutState::LineFit LineLayoutState::measureFit(const PlacementFacts& facts
     fit.share = wordBody ? static_cast<int32_t>(kWordBodyFitShare * (fit.extent + reserve)) : fit.extent;
     fit.reserved = ReservesSpacing(frame->kind) ? reserve : 0;
     // The share lets a line overhang the bottom margin a little; a table piece that would reach past
-    // the page's edge is cut instead, or its last rows would be lost below the page.
+    // the bottom limit is cut there instead, as a table's rows never stand in the bottom margin.
     const bool overBottom = wordBody
                                 ? fit.extent > 0 && (bottomLimit < fit.share + y || anchoredTableOverhangs())
                                 : bottomLimit < fit.extent + y + fit.reserved;
@@ -455,9 +455,9 @@ bool LineLayoutState::anchoredTableOverhangs() const {
     int32_t index = -1;
     const FrameNode* table = firstInlineTable(index);
     if (!table || !table->table() || !table->table()->firstRow) return false;
-    // Where the table stands once moved to this line, against the page's bottom edge.
-    const int64_t bottom = int64_t(frameRect.top) + y + table->distTop + table->extentY(false, false);
-    return page && bottom > page->pageSize.height;
+    // Where the table stands once moved to this line, against the frame's bottom limit.
+    const int64_t bottom = int64_t(y) + table->distTop + table->extentY(false, false);
+    return bottom > bottomLimit;
 }
 
 int LineLayoutState::joinTrailingTable(int32_t room, int32_t reserve) {

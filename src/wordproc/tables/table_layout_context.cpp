@@ -60,6 +60,11 @@ int32_t TextNeed(WpDocument* document, const TableCell& cell) {
     if (!frame) return kMinFittedCellHeight;
     int32_t need =
         TableTextLayoutInUse().contentHeight(document, *frame) + frame->textRect.top + frame->textRect.bottom;
+    // Aligned text stands lower by its alignment's share of the slack, which it does not need.
+    const ParagraphNode* first = frame->firstParagraph();
+    if (frame->verticalAlign() != 0 && frame->direction == TextDirection::Horizontal && first &&
+        !first->isParked())
+        need -= std::max(first->lineBottom - first->lineAbove - frame->textRect.top, 0);
     if (cell.mergeState == MergeState::None && !(cell.flags & TableCell::kIgnoreMinHeight))
         need = std::max(need, cell.minHeight);
     return std::max(need, kMinFittedCellHeight);

@@ -296,8 +296,10 @@ int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
 int64_t carrierRoom(const FrameNode& tableFrame) {
     // A cell grows to hold what it anchors, so its height bounds nothing: the room that counts is
     // that of the first frame out from the table that is not a cell, less how far below the top of
-    // the outermost table this one starts.
+    // the outermost table this one starts. A nested table is cut at the page's cut line lowered on
+    // its way in through each cell (nestedOffset), and its room ends at that lowered line.
     const FrameNode* table = &tableFrame;
+    int64_t lowered = tableFrame.distBottom;
     for (int depth = 0; depth < kMaxNestingDepth; ++depth) {
         const ParagraphNode* anchor = table->positionFlags() ? table->anchorParagraph.get() : nullptr;
         const FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
@@ -307,8 +309,10 @@ int64_t carrierRoom(const FrameNode& tableFrame) {
         if (!outer) {
             const int64_t below = std::max<int64_t>(int64_t(tableFrame.rect.top) - table->rect.top, 0);
             return int64_t(holder->extentY(false, false)) - holder->textRect.top - holder->textRect.bottom -
-                   tableFrame.distTop - tableFrame.distBottom - below;
+                   tableFrame.distTop - lowered - below;
         }
+        // The same steps as nestedOffset; the table's own bottom distance is counted once.
+        lowered += int64_t(depth == 0 ? 0 : table->distBottom) + holder->textRect.top;
         table = outer;
     }
     return 0;
@@ -407,15 +411,17 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
                                  int32_t index) {
     if (!document || !paragraph || !tableFrame) return nullptr;
     index = std::clamp(index, 0, paragraph->charCount());
-    // Anchoring before the paragraph's end, when the text goes on in another frame, anchors the table
-    // in that frame instead, after the tables and frames already positioned at its start.
+    // Anchoring before the paragraph's end, when the text goes on in the continuation of a cut cell,
+    // anchors the table in that cell instead, after the tables and frames already positioned at its
+    // start. In a page body the piece stays in its own paragraph, which the line layout moves on: in
+    // the next paragraph its line would take that paragraph's spacing, and the page would depend on
+    // whether that paragraph had already moved to the next page.
     const CharCell* rest = paragraph->charAt(index);
     ParagraphNode* next = rest && rest->isParagraphMark() && index == paragraph->charCount() - 1
                               ? paragraph->nextInFlow()
                               : nullptr;
     const FrameNode* nextFrame = next ? next->ownerFrame() : nullptr;
-    if (nextFrame && nextFrame != paragraph->ownerFrame() &&
-        (nextFrame->kind == FrameKind::Body || nextFrame->kind == FrameKind::Cell)) {
+    if (nextFrame && nextFrame != paragraph->ownerFrame() && nextFrame->kind == FrameKind::Cell) {
         paragraph = next;
         index = 0;
         while (const CharCell* c = paragraph->charAt(index)) {

@@ -75,7 +75,8 @@ int32_t minCellHeight(WpDocument* document, const TableContent& table);
 // a positioned table below the room of the frame that anchors it.
 int32_t minFirstRowHeight(WpDocument* document, const TableContent& table);
 // The height a positioned table may take in the first frame out from it that is not a table cell,
-// less its vertical distances and its depth below the outermost table's top; 0 when unknown.
+// less its vertical distances, its depth below the outermost table's top and what nestedOffset
+// lowers its cut line by; 0 when unknown.
 int64_t carrierRoom(const FrameNode& tableFrame);
 // The height of the header rows of the table's first piece; 0 without header rows.
 int32_t rowsHeight(WpDocument* document, FrameNode* tableFrame);

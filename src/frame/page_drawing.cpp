@@ -245,6 +245,10 @@ ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t preview
 }  // namespace
 
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+    // The continuous layout composes a turned screen from tiles turned once, where it can.
+    if (doc.pageView && doc.pageView->continuous() && doc.rotation != 0)
+        if (const ViewScreen screen = doc.pageView->ComposeTurnedScreen(swap); screen.pixels)
+            return {screen.pixels, screen.width, screen.height};
     return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
         if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
         const ViewScreen screen = doc.pageView->ComposeScreen(swapView);

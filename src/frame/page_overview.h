@@ -74,6 +74,8 @@ bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
 // Draws the overview box over the screen; false when nothing was drawn.
 bool DrawPageOverview(ViewerDocument& doc, Dib& screen);
+// Whether the overview box belongs on the screen: what DrawPageOverview asks before it draws.
+bool IsPageOverviewShown(ViewerDocument& doc);
 
 // A thumbnail of a page (1-based) from the page-image cache; null with width and height 0.
 struct PageThumbnail {

@@ -30,9 +30,13 @@ int16_t Short(int32_t v) {
 
 }  // namespace
 
+bool IsTouchSelectionShown(const ViewerDocument& doc) {
+    return doc.text.touch.touchStringPage != 0 && doc.mode == 0;
+}
+
 void DrawTouchSelection(const ViewerDocument& doc, Dib& dib) {
     const TouchState& touch = doc.text.touch;
-    if (touch.touchStringPage == 0 || doc.mode != 0) return;
+    if (!IsTouchSelectionShown(doc)) return;
     const std::optional<Point> p = TouchPageOrigin(doc, touch.touchStringPage);
     if (!p) return;
     const auto px = [&](int32_t v) { return TwipsToPixels(v, doc.zoom, doc.dpiX); };

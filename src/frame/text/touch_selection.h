@@ -13,6 +13,8 @@ class ViewerDocument;
 
 // Draws the touch selection of the touch-string page over the composed screen.
 void DrawTouchSelection(const ViewerDocument& doc, Dib& dib);
+// Whether there is a touch selection for DrawTouchSelection to draw.
+bool IsTouchSelectionShown(const ViewerDocument& doc);
 // Fills the boxes (screen pixels) as selected, not highlighted, text.
 void FillSelectionBoxes(Dib& dib, std::span<const Rect> boxes);
 

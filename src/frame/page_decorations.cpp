@@ -211,6 +211,10 @@ const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileS
                                      const Rect& otherRect, const Rect& currentRect) {
     Dib* screen = GetScreenDib(doc);
     if (!screen) return nullptr;
+    // The pages are placed upright; tiles turned for an earlier frame are brought back, with the
+    // screen, about to be cleared, as the turn's memory.
+    if (doc.tiles.HasTurnedBitmap())
+        doc.tiles.RotateTiles({0, 0, doc.tiles.pageWidth() - 1, doc.tiles.pageHeight() - 1}, 0, screen);
     ClearPageBitmap(doc, *screen);
     const PixelSize rotated = GetRotatedScreenSize(doc);
     const Rect shown{0, 0, rotated.width - 1, rotated.height - 1};

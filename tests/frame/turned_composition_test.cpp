@@ -164,6 +164,33 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
     }
 }
 
+// The single-page view sends the same pictures: its tiles turned once where nothing is drawn
+// over them upright, else brought upright for the whole view's turn.
+TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRouteAtEveryTurn) {
+    for (const Overlay overlay : {Overlay::Frames, Overlay::Overview, Overlay::TouchSelection}) {
+        SetUp();
+        ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::SinglePage), LayoutSwitch::Switched);
+        ASSERT_EQ(doc_->currentPage, 2);
+        ASSERT_TRUE(doc_->tiles.HasBitmap());
+        Show(overlay);
+        const bool turnedTiles = overlay == Overlay::Frames;
+        for (const int32_t angle : {90, 180, 270, 0, 270, 90}) {
+            doc_->rotation = angle;
+            const std::vector<uint16_t> fromKept = Sent();
+            EXPECT_EQ(doc_->tiles.madeTile(0)->rotation(), turnedTiles ? angle : 0)
+                << int(overlay) << " at " << angle;
+            ASSERT_NE(ComposeScreenFrame(*doc_, false).pixels, nullptr);
+            const Dib* host = RotatePageBitmap(*doc_);
+            ASSERT_NE(host, nullptr);
+            const std::vector<uint16_t> expected = PixelsOf(*host);
+            EXPECT_TRUE(fromKept == expected)
+                << int(overlay) << " at " << angle << ", tiles kept from the last turn";
+            EXPECT_TRUE(Sent() == expected)
+                << int(overlay) << " at " << angle << ", tiles turned from upright";
+        }
+    }
+}
+
 // A turn turns the kept tiles once: the frames after it copy them as they stand.
 TEST_F(TurnedCompositionTest, ATurnTurnsTheKeptTilesOnceAndNotEveryFrame) {
     TurnTo(90);

@@ -306,6 +306,9 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
 
 bool PageView::CanComposeTurned() {
     if (doc_.rotation % 360 == 0 || GetFrameContext().reducedFrame() || entries_.empty()) return false;
+    // The view must be laid out for this turn's screen, whose shape the turned picture takes.
+    const PixelSize screen = GetRotatedScreenSize(doc_);
+    if (RectWidth(viewRect_) != screen.width || RectHeight(viewRect_) != screen.height) return false;
     for (const auto& entry : entries_)
         if (Meets(entry->rect, viewRect_) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
     // The overview box and the touch selection are placed for the upright view only.

@@ -224,7 +224,7 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
 namespace {
 
 // Whether the single-page frame can be composed turned: a page view whose tiles show 1:1, with
-// nothing over it that is placed for the upright view only.
+// no touch selection or slide show over it, which are drawn for the upright view only.
 bool CanComposeTurnedPage(ViewerDocument& doc) {
     if (doc.rotation % 360 == 0 || doc.mode != 0 || GetFrameContext().reducedFrame() || IsGridSourceKind() ||
         IsInSlideShow(doc))
@@ -232,7 +232,7 @@ bool CanComposeTurnedPage(ViewerDocument& doc) {
     const PixelSize view = GetRotatedScreenSize(doc);
     if (view.width <= 0 || view.height <= 0) return false;
     return doc.tiles.ShowsOneToOne(ComputePageScreenRect(doc, PageSizeAtZoom(doc))) &&
-           !IsPageOverviewShown(doc) && !IsTouchSelectionShown(doc);
+           !IsTouchSelectionShown(doc);
 }
 
 // The single-page frame composed turned straight into the kept turned screen, from tiles turned
@@ -250,6 +250,7 @@ ComposedScreen ComposeTurnedPageFrame(ViewerDocument& doc, bool swap) {
     Dib* screen = GetTurnedScreenDib(doc);
     if (!screen) return {};
     ComposePage(doc, *screen, true, doc.rotation);
+    DrawPageOverview(doc, *screen, doc.rotation);
     DrawHighlightRects(doc, *screen);
     // The host is sent the turned screen; the view's picture held only the turns' memory.
     doc.viewHeldTurn = true;

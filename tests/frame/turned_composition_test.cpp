@@ -3,6 +3,7 @@
 // turned once, with every overlay, at every quarter turn and across turns with the tiles kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "frame/turned_screen.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
+#include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "support/qdx_builder.h"
 
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int32_t kPageWidth = 2400, kPageHeight = 6400;  // twips: 240 x 640 pixels at 100 percent
 
-enum class Overlay { Frames, ReflowLine, Overview, TouchSelection };
+enum class Overlay { Frames, ReflowLine, Overview, PlainOverview, TouchSelection };
 
 std::vector<uint16_t> PixelsOf(const uint8_t* pixels, int32_t width, int32_t height) {
     const auto* first = reinterpret_cast<const uint16_t*>(pixels);
@@ -92,6 +94,9 @@ class TurnedCompositionTest : public ::testing::Test {
             case Overlay::ReflowLine:
                 doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
                 break;
+            case Overlay::PlainOverview:
+                doc_->overview.settings.plain = true;
+                [[fallthrough]];
             case Overlay::Overview: {
                 doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
                 doc_->overview.settings.forced = true;
@@ -145,7 +150,7 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
          {Overlay::Frames, Overlay::ReflowLine, Overlay::Overview, Overlay::TouchSelection}) {
         SetUp();
         Show(overlay);
-        const bool turnedTiles = overlay == Overlay::Frames || overlay == Overlay::ReflowLine;
+        const bool turnedTiles = overlay != Overlay::TouchSelection;
         // Each turn starts from the tiles the last left, turned for it or brought upright.
         for (const int32_t angle : {90, 180, 270, 0, 270, 90}) {
             TurnTo(angle);
@@ -159,7 +164,9 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
                 << int(overlay) << " at " << angle << ", tiles turned from upright";
         }
         if (overlay == Overlay::Overview) {
-            EXPECT_TRUE(IsPageOverviewShown(*doc_));
+            const std::vector<uint16_t> shown = Sent();
+            EXPECT_NE(std::count(shown.begin(), shown.end(), ColorToRgb565(0x3366CC)), 0)
+                << "the overview shows";
         }
     }
 }
@@ -167,13 +174,14 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
 // The single-page view sends the same pictures: its tiles turned once where nothing is drawn
 // over them upright, else brought upright for the whole view's turn.
 TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRouteAtEveryTurn) {
-    for (const Overlay overlay : {Overlay::Frames, Overlay::Overview, Overlay::TouchSelection}) {
+    for (const Overlay overlay :
+         {Overlay::Frames, Overlay::Overview, Overlay::PlainOverview, Overlay::TouchSelection}) {
         SetUp();
         ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::SinglePage), LayoutSwitch::Switched);
         ASSERT_EQ(doc_->currentPage, 2);
         ASSERT_TRUE(doc_->tiles.HasBitmap());
         Show(overlay);
-        const bool turnedTiles = overlay == Overlay::Frames;
+        const bool turnedTiles = overlay != Overlay::TouchSelection;
         for (const int32_t angle : {90, 180, 270, 0, 270, 90}) {
             doc_->rotation = angle;
             const std::vector<uint16_t> fromKept = Sent();

@@ -311,8 +311,8 @@ bool PageView::CanComposeTurned() {
     if (RectWidth(viewRect_) != screen.width || RectHeight(viewRect_) != screen.height) return false;
     for (const auto& entry : entries_)
         if (Meets(entry->rect, viewRect_) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
-    // The overview box and the touch selection are placed for the upright view only.
-    return !IsPageOverviewShown(doc_) && !IsTouchSelectionShown(doc_);
+    // The touch selection is drawn for the upright view only.
+    return !IsTouchSelectionShown(doc_);
 }
 
 ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
@@ -330,6 +330,7 @@ ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
         DrawEntryFrame(*screen, entry->rect, view, rotation);
     }
     PreDrawPageHook(doc_);
+    DrawPageOverview(doc_, *screen, rotation);
     PostDrawPageHook(doc_);
     DrawHighlightRects(doc_, *screen);
     DrawPageExtrasHook(doc_, *screen);

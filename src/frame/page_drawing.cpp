@@ -224,15 +224,14 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
 namespace {
 
 // Whether the single-page frame can be composed turned: a page view whose tiles show 1:1, with
-// no touch selection or slide show over it, which are drawn for the upright view only.
+// no slide show over it, whose layers are drawn for the upright view only.
 bool CanComposeTurnedPage(ViewerDocument& doc) {
     if (doc.rotation % 360 == 0 || doc.mode != 0 || GetFrameContext().reducedFrame() || IsGridSourceKind() ||
         IsInSlideShow(doc))
         return false;
     const PixelSize view = GetRotatedScreenSize(doc);
     if (view.width <= 0 || view.height <= 0) return false;
-    return doc.tiles.ShowsOneToOne(ComputePageScreenRect(doc, PageSizeAtZoom(doc))) &&
-           !IsTouchSelectionShown(doc);
+    return doc.tiles.ShowsOneToOne(ComputePageScreenRect(doc, PageSizeAtZoom(doc)));
 }
 
 // The single-page frame composed turned straight into the kept turned screen, from tiles turned
@@ -252,6 +251,7 @@ ComposedScreen ComposeTurnedPageFrame(ViewerDocument& doc, bool swap) {
     ComposePage(doc, *screen, true, doc.rotation);
     DrawPageOverview(doc, *screen, doc.rotation);
     DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen, doc.rotation);
     // The host is sent the turned screen; the view's picture held only the turns' memory.
     doc.viewHeldTurn = true;
     return Finish(doc, *screen, swap);

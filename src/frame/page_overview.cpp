@@ -288,17 +288,13 @@ void ComputeOverviewViewport(ViewerDocument& doc) {
     doc.overview.viewport = frame;
 }
 
-bool IsPageOverviewShown(ViewerDocument& doc) {
+bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
     if (doc.mode != 0 || !doc.hasContent() || !doc.hasViewFlag(ViewFlag::PageOverview) ||
         !IsPageOverviewAvailable(doc))
         return false;
-    const PageOverviewState& overview = doc.overview;
-    return doc.zoom > ComputeFitZoom(doc, FitMode::Page) || overview.settings.forced || overview.atFitZoom;
-}
-
-bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
-    if (!IsPageOverviewShown(doc)) return false;
     PageOverviewState& overview = doc.overview;
+    if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
+        return false;
     if (!doc.pageView || !doc.pageView->continuous()) RenderCurrentPagePicture(doc);
     const Dib* source = overview.page == doc.currentPage ? overview.source.get() : nullptr;
     if (!overview.image && !BuildPageOverviewImage(doc, source)) return false;

@@ -76,8 +76,6 @@ void FreeOverviewSource(ViewerDocument& doc);
 // shows the view turned clockwise by it, composed so, and the box lands as the whole view's turn
 // would put it.
 bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy = 0);
-// Whether the overview box belongs on the screen: what DrawPageOverview asks before it draws.
-bool IsPageOverviewShown(ViewerDocument& doc);
 
 // A thumbnail of a page (1-based) from the page-image cache; null with width and height 0.
 struct PageThumbnail {

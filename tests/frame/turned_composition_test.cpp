@@ -150,12 +150,11 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
          {Overlay::Frames, Overlay::ReflowLine, Overlay::Overview, Overlay::TouchSelection}) {
         SetUp();
         Show(overlay);
-        const bool turnedTiles = overlay != Overlay::TouchSelection;
         // Each turn starts from the tiles the last left, turned for it or brought upright.
         for (const int32_t angle : {90, 180, 270, 0, 270, 90}) {
             TurnTo(angle);
             const std::vector<uint16_t> fromKept = Sent();
-            EXPECT_EQ(FirstTileTurn(), turnedTiles ? angle : 0) << int(overlay) << " at " << angle;
+            EXPECT_EQ(FirstTileTurn(), angle) << int(overlay) << " at " << angle;
             const std::vector<uint16_t> expected = UprightRoute();
             ASSERT_EQ(expected.size(), 480u * 800u);
             EXPECT_TRUE(fromKept == expected)
@@ -174,6 +173,7 @@ TEST_F(TurnedCompositionTest, TheHostIsSentThePictureOfTheUprightRouteAtEveryTur
 // The single-page view sends the same pictures: its tiles turned once where nothing is drawn
 // over them upright, else brought upright for the whole view's turn.
 TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRouteAtEveryTurn) {
+    std::vector<std::vector<uint16_t>> shown;  // the last frame of each overlay
     for (const Overlay overlay :
          {Overlay::Frames, Overlay::Overview, Overlay::PlainOverview, Overlay::TouchSelection}) {
         SetUp();
@@ -181,12 +181,10 @@ TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRoute
         ASSERT_EQ(doc_->currentPage, 2);
         ASSERT_TRUE(doc_->tiles.HasBitmap());
         Show(overlay);
-        const bool turnedTiles = overlay != Overlay::TouchSelection;
         for (const int32_t angle : {90, 180, 270, 0, 270, 90}) {
             doc_->rotation = angle;
             const std::vector<uint16_t> fromKept = Sent();
-            EXPECT_EQ(doc_->tiles.madeTile(0)->rotation(), turnedTiles ? angle : 0)
-                << int(overlay) << " at " << angle;
+            EXPECT_EQ(doc_->tiles.madeTile(0)->rotation(), angle) << int(overlay) << " at " << angle;
             ASSERT_NE(ComposeScreenFrame(*doc_, false).pixels, nullptr);
             const Dib* host = RotatePageBitmap(*doc_);
             ASSERT_NE(host, nullptr);
@@ -196,7 +194,10 @@ TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRoute
             EXPECT_TRUE(Sent() == expected)
                 << int(overlay) << " at " << angle << ", tiles turned from upright";
         }
+        shown.push_back(Sent());
     }
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_TRUE(shown[i] != shown[0]) << "overlay " << i << " shows on the page";
 }
 
 // A turn turns the kept tiles once: the frames after it copy them as they stand.

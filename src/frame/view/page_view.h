@@ -217,7 +217,7 @@ class PageView : public HeapObject {
     // The screen composed turned by the document's rotation straight into the kept turned screen,
     // from tiles turned once (PageView::RotateTiles) rather than a picture turned every frame.
     // Null pixels, with nothing sent, where the frame must take the upright route: no rotation,
-    // a tile set stretched as a preview, or an overlay that is drawn only upright.
+    // the reduced frame, or a tile set stretched as a preview.
     ViewScreen ComposeTurnedScreen(bool swapBytes);
     // Turns the tiles of the entries from firstIndex to lastIndex that meet the area (view
     // pixels; taken into each set's page by its zoom over `zoom`) to the rotation, with the
@@ -252,9 +252,9 @@ class PageView : public HeapObject {
     // The frame of an entry at `rect` in the view, on a screen that shows the view turned by
     // the rotation.
     void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view, int32_t rotation) const;
-    // Whether every entry that shows can be composed turned: each set at its entry's size, and
-    // no overlay that is drawn only upright.
-    bool CanComposeTurned();
+    // Whether the view can be composed turned: laid out for the turned screen, and each set that
+    // shows at its entry's size.
+    bool CanComposeTurned() const;
     void InvalidateTiles();
 
     ViewerDocument& doc_;

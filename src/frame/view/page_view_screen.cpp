@@ -304,15 +304,14 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
     return {GetDibBits(*out), out->width(), out->height()};
 }
 
-bool PageView::CanComposeTurned() {
+bool PageView::CanComposeTurned() const {
     if (doc_.rotation % 360 == 0 || GetFrameContext().reducedFrame() || entries_.empty()) return false;
     // The view must be laid out for this turn's screen, whose shape the turned picture takes.
     const PixelSize screen = GetRotatedScreenSize(doc_);
     if (RectWidth(viewRect_) != screen.width || RectHeight(viewRect_) != screen.height) return false;
     for (const auto& entry : entries_)
         if (Meets(entry->rect, viewRect_) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
-    // The touch selection is drawn for the upright view only.
-    return !IsTouchSelectionShown(doc_);
+    return true;
 }
 
 ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
@@ -334,6 +333,7 @@ ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     PostDrawPageHook(doc_);
     DrawHighlightRects(doc_, *screen);
     DrawPageExtrasHook(doc_, *screen);
+    DrawTouchSelection(doc_, *screen, rotation);
     // The host is sent the turned screen; the view's picture held only the turns' memory.
     doc_.viewHeldTurn = true;
     const Dib* out = screen;

@@ -376,7 +376,11 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
         if (!RectIntersect(part, on, visible) || RectIsEmpty(part)) continue;
         DibPtr turnedCopy;
         const Dib* turned = BitmapTurnedTo(t, rotation, turnedCopy);
-        if (!turned) continue;
+        // A tile that cannot be had in the screen's turn, for want of memory, shows as missing.
+        if (!turned) {
+            FillRect565(target, onTarget(part), background);
+            continue;
+        }
         const Dib& source = *turned;
         if (RectWidth(on) == t.width() && RectHeight(on) == t.height()) {
             Rect inTile = part;

@@ -10,6 +10,7 @@
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
 #include "frame/turned_screen.h"
+#include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
@@ -30,21 +31,35 @@ constexpr uint32_t kFlagNibble = 0xF, kTwipsPoints = 1, kAnswerZero = 1;
 constexpr int kPointsShift = 4, kAnswerShift = 8;
 constexpr int32_t kWideHighlight = 4;
 
-// An inclusive rectangle in one colour, clipped to the bitmap.
-void Fill(Dib& dib, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+// A bitmap that shows the view turned clockwise by a quarter turn (or upright): the decorations
+// are placed in view pixels and land where the turn takes them.
+struct TurnedView {
+    Dib& dib;
+    int32_t rotation = 0;
+
+    ViewPageSize size() const {
+        const bool swaps = rotation % 180 != 0;
+        return swaps ? ViewPageSize{dib.height(), dib.width()} : ViewPageSize{dib.width(), dib.height()};
+    }
+};
+
+// An inclusive rectangle of the view in one colour, clipped to the view.
+void Fill(const TurnedView& view, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+    const ViewPageSize size = view.size();
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, dib.width() - 1);
-    bottom = std::min(bottom, dib.height() - 1);
+    right = std::min(right, size.width - 1);
+    bottom = std::min(bottom, size.height - 1);
     if (left > right || top > bottom) return;
+    const Rect r = TurnPixelRect({left, top, right, bottom}, view.rotation, size);
     const uint16_t pixel = ColorToRgb565(colour);
-    for (int32_t y = top; y <= bottom; ++y)
-        std::fill_n(DibRow16(dib, y) + left, right - left + 1, pixel);
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        std::fill_n(DibRow16(view.dib, y) + r.left, r.right - r.left + 1, pixel);
 }
 
 // The band beside the page, right or left by the shadow style.
-void DrawSideBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, uint32_t background,
-                  uint32_t shadow) {
+void DrawSideBand(const TurnedView& dib, const PagePlacement& p, int32_t s, uint8_t style,
+                  uint32_t background, uint32_t shadow) {
     const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
     const bool roomBelow = p.viewHeight > p.pageHeight + s;
     const int32_t T = roomBelow ? Y + s : Y;
@@ -71,7 +86,7 @@ void DrawSideBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, ui
 
 // The band above or below the page: a top band only below the view's top edge, a bottom
 // band only above its bottom edge.
-void DrawEndBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, uint32_t background,
+void DrawEndBand(const TurnedView& dib, const PagePlacement& p, int32_t s, uint8_t style, uint32_t background,
                  uint32_t shadow) {
     const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
     const bool roomBeside = p.viewWidth > p.pageWidth + s;
@@ -99,7 +114,7 @@ void DrawEndBand(Dib& dib, const PagePlacement& p, int32_t s, uint8_t style, uin
     }
 }
 
-void DrawFrameLines(Dib& dib, const PagePlacement& p, uint32_t colour) {
+void DrawFrameLines(const TurnedView& dib, const PagePlacement& p, uint32_t colour) {
     const int32_t X = p.x, Y = p.y, R = X + p.pageWidth, B = Y + p.pageHeight;
     if (p.viewWidth > p.pageWidth) {
         Fill(dib, X, Y, X, B, colour);
@@ -177,7 +192,8 @@ Dib* SwappedScreenCopy(ViewerDocument& doc, const Dib& picture) {
     return copy;
 }
 
-void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement) {
+void DrawPageBorderAndShadow(Dib& target, const PagePlacement& placement, int32_t rotation) {
+    const TurnedView dib{target, (rotation % 360 + 360) % 360};
     const ViewSettings& view = GetFrameContext().view;
     const int32_t s = view.pageShadowWidth;
     const uint32_t background = GetViewColour(ViewColour::Background);
@@ -195,6 +211,10 @@ const uint8_t* ComposePageTurnBitmap(ViewerDocument& doc, bool swap, const TileS
                                      const Rect& otherRect, const Rect& currentRect) {
     Dib* screen = GetScreenDib(doc);
     if (!screen) return nullptr;
+    // The pages are placed upright; tiles turned for an earlier frame are brought back, with the
+    // screen, about to be cleared, as the turn's memory.
+    if (doc.tiles.HasTurnedBitmap())
+        doc.tiles.RotateTiles({0, 0, doc.tiles.pageWidth() - 1, doc.tiles.pageHeight() - 1}, 0, screen);
     ClearPageBitmap(doc, *screen);
     const PixelSize rotated = GetRotatedScreenSize(doc);
     const Rect shown{0, 0, rotated.width - 1, rotated.height - 1};

@@ -42,7 +42,9 @@ struct PagePlacement {
     int32_t pageWidth = 0, pageHeight = 0;
     int32_t x = 0, y = 0;
 };
-void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement);
+// With a rotation the bitmap shows the view turned clockwise by it, and the border lands where
+// the turn takes it.
+void DrawPageBorderAndShadow(Dib& dib, const PagePlacement& placement, int32_t rotation = 0);
 
 // The screen of a page turn: the other page's tiles at otherRect and the current page's
 // (the single-page tiles) at currentRect, screen pixels, each with its border where it does

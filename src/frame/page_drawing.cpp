@@ -62,27 +62,42 @@ bool WantsBorder(const ViewerDocument& doc, PixelSize page, PixelSize screen) {
            (page.width < screen.width || page.height < screen.height);
 }
 
-void DrawBorder(Dib& screen, const Rect& page, PixelSize view) {
-    DrawPageBorderAndShadow(screen, {.viewWidth = view.width,
-                                     .viewHeight = view.height,
-                                     .pageWidth = RectWidth(page),
-                                     .pageHeight = RectHeight(page),
-                                     .x = page.left,
-                                     .y = page.top});
+void DrawBorder(Dib& screen, const Rect& page, PixelSize view, int32_t rotation = 0) {
+    DrawPageBorderAndShadow(screen,
+                            {.viewWidth = view.width,
+                             .viewHeight = view.height,
+                             .pageWidth = RectWidth(page),
+                             .pageHeight = RectHeight(page),
+                             .x = page.left,
+                             .y = page.top},
+                            rotation);
+}
+
+// The whole of the single-page tiles, in their own pixels.
+Rect WholeTileSet(const TileSet& tiles) {
+    return {0, 0, tiles.pageWidth() - 1, tiles.pageHeight() - 1};
+}
+
+// Tiles turned for an earlier frame are brought upright for a reader that draws them upright;
+// the work memory, when given, is a picture about to be drawn over whole.
+void BringTilesUpright(TileSet& tiles, Dib* work) {
+    if (tiles.HasTurnedBitmap()) tiles.RotateTiles(WholeTileSet(tiles), 0, work);
 }
 
 // The page at its place on the screen and the tiles blitted there, with its border. The frame
 // the draw-bitmap result sends runs the grid layer over a cleared screen, and borders the page
-// only then.
-void ComposePage(ViewerDocument& doc, Dib& screen, bool sentFrame) {
+// only then. With a rotation the screen shows the view turned by it, from tiles turned so.
+void ComposePage(ViewerDocument& doc, Dib& screen, bool sentFrame, int32_t rotation = 0) {
     const PixelSize size = PageSizeAtZoom(doc);
     const Rect page = ComputePageScreenRect(doc, size);
     const bool cleared = page != ScreenRect(doc);
+    // Upright, the screen is drawn over whole: cleared, or covered by the page.
+    if (rotation == 0) BringTilesUpright(doc.tiles, &screen);
     if (cleared) ClearPageBitmap(doc, screen);
     if (cleared && sentFrame) DrawGridLayer(doc, screen, ScreenRect(doc));
-    doc.tiles.BlitTo(screen, page, ScreenRect(doc), GetFrameContext().view.textBackgroundColour);
+    doc.tiles.BlitTo(screen, page, ScreenRect(doc), GetFrameContext().view.textBackgroundColour, rotation);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (WantsBorder(doc, size, view) && (cleared || !sentFrame)) DrawBorder(screen, page, view);
+    if (WantsBorder(doc, size, view) && (cleared || !sentFrame)) DrawBorder(screen, page, view, rotation);
 }
 
 void FillRect(Dib& dib, const Rect& rect, uint32_t colour) {
@@ -212,6 +227,40 @@ ComposedScreen ComposeScreenFrame(ViewerDocument& doc, bool swap) {
 
 namespace {
 
+// Whether the single-page frame can be composed turned: a page view whose tiles show 1:1, with
+// no slide show over it, whose layers are drawn for the upright view only.
+bool CanComposeTurnedPage(ViewerDocument& doc) {
+    if (doc.rotation % 360 == 0 || doc.mode != 0 || GetFrameContext().reducedFrame() || IsGridSourceKind() ||
+        IsInSlideShow(doc))
+        return false;
+    const PixelSize view = GetRotatedScreenSize(doc);
+    if (view.width <= 0 || view.height <= 0) return false;
+    return doc.tiles.ShowsOneToOne(ComputePageScreenRect(doc, PageSizeAtZoom(doc)));
+}
+
+// The single-page frame composed turned straight into the kept turned screen, from tiles turned
+// once; null pixels where the frame takes the upright route.
+ComposedScreen ComposeTurnedPageFrame(ViewerDocument& doc, bool swap) {
+    if (!CanComposeTurnedPage(doc)) return {};
+    // The view's picture is drawn afresh before it is shown again: it is the turns' memory.
+    Dib* work = GetScreenDib(doc);
+    const Rect page = ComputePageScreenRect(doc, PageSizeAtZoom(doc));
+    Rect shown;
+    if (RectIntersect(shown, page, ScreenRect(doc))) {
+        RectOffset(shown, -page.left, -page.top);
+        if (!doc.tiles.RotateTiles(shown, doc.rotation, work)) return {};
+    }
+    Dib* screen = GetTurnedScreenDib(doc);
+    if (!screen) return {};
+    ComposePage(doc, *screen, true, doc.rotation);
+    DrawPageOverview(doc, *screen, doc.rotation);
+    DrawHighlightRects(doc, *screen);
+    DrawTouchSelection(doc, *screen, doc.rotation);
+    // The host is sent the turned screen; the view's picture held only the turns' memory.
+    doc.viewHeldTurn = true;
+    return Finish(doc, *screen, swap);
+}
+
 // The view is composed upright (swapped only when it is not turned) and turned as a whole for
 // the host, then swapped.
 template <class Compose>
@@ -228,6 +277,8 @@ ComposedScreen ComposeTurnedForHost(ViewerDocument& doc, bool swap, Compose&& co
 ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t previewZoom) {
     Dib* screen = GetScreenDib(doc);
     if (!screen || previewZoom <= 0) return {};
+    // Stretched, the tiles are drawn upright and the picture is turned as a whole.
+    BringTilesUpright(doc.tiles, nullptr);
     const int32_t tileZoom = doc.tiles.zoom() > 0 ? doc.tiles.zoom() : doc.zoom;
     const PixelSize size = GetPageSizePixels(doc, tileZoom, doc.currentPage);
     const Rect page = ComputePageScreenRect(doc, size);
@@ -249,6 +300,13 @@ ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t preview
 }  // namespace
 
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
+    // A turned screen is composed from tiles turned once, where the frame allows.
+    const bool continuous = doc.pageView && doc.pageView->continuous();
+    if (continuous && doc.rotation != 0)
+        if (const ViewScreen screen = doc.pageView->ComposeTurnedScreen(swap); screen.pixels)
+            return {screen.pixels, screen.width, screen.height};
+    if (!continuous && doc.rotation != 0)
+        if (const ComposedScreen screen = ComposeTurnedPageFrame(doc, swap); screen.pixels) return screen;
     return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
         if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
         const ViewScreen screen = doc.pageView->ComposeScreen(swapView);

@@ -19,6 +19,7 @@
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
+#include "graphics/bitmap/rotate.h"
 #include "graphics/bitmap/scaled_copy.h"
 
 namespace kx {
@@ -70,9 +71,16 @@ int32_t Along(bool nearSide, bool centre, int32_t screen, int32_t size, int32_t 
     return screen - size - margin;
 }
 
-void FrameRect(Dib& dib, Rect r, uint16_t pixel) {
+// The outline of a rectangle of the view, clipped to it; with a turn the bitmap shows the view
+// turned clockwise by it, and each pixel goes where the turn takes it.
+void FrameRect(Dib& dib, Rect r, uint16_t pixel, int32_t turnedBy = 0) {
+    const bool swaps = turnedBy % 180 != 0;
+    const ViewPageSize view =
+        swaps ? ViewPageSize{dib.height(), dib.width()} : ViewPageSize{dib.width(), dib.height()};
     const auto put = [&](int32_t x, int32_t y) {
-        if (x >= 0 && y >= 0 && x < dib.width() && y < dib.height()) DibRow16(dib, y)[x] = pixel;
+        if (x < 0 || y < 0 || x >= view.width || y >= view.height) return;
+        const Rect at = TurnPixelRect({x, y, x, y}, turnedBy, view);
+        DibRow16(dib, at.top)[at.left] = pixel;
     };
     for (int32_t x = r.left; x <= r.right; ++x) {
         put(x, r.top);
@@ -280,7 +288,7 @@ void ComputeOverviewViewport(ViewerDocument& doc) {
     doc.overview.viewport = frame;
 }
 
-bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
+bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
     if (doc.mode != 0 || !doc.hasContent() || !doc.hasViewFlag(ViewFlag::PageOverview) ||
         !IsPageOverviewAvailable(doc))
         return false;
@@ -307,15 +315,28 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen) {
     const Rect box = doc.rotation == 0 ? overview.box
                                        : RotateRectInPage(overview.box, kFullTurn - doc.rotation,
                                                           {GetScreenWidth(), GetScreenHeight()});
+    // On a screen composed turned, the upright picture's place in the view is turned, and the
+    // picture with it.
+    Point at{box.left, box.top};
+    if (turnedBy != 0) {
+        const bool swaps = turnedBy % 180 != 0;
+        const ViewPageSize view = swaps ? ViewPageSize{screen.height(), screen.width()}
+                                        : ViewPageSize{screen.width(), screen.height()};
+        const Rect placed = TurnPixelRect(
+            {box.left, box.top, box.left + picture->width() - 1, box.top + picture->height() - 1}, turnedBy,
+            view);
+        at = {placed.left, placed.top};
+        if (!(picture = RotateDib(*picture, turnedBy))) return false;
+    }
     // A plain box is only its frame: its grey is the copy's transparent key, so the page shows through.
     if (plain)
-        CopyDibTransparent(screen, *picture, box.left, box.top, kPlainOverviewKey);
+        CopyDibTransparent(screen, *picture, at.x, at.y, kPlainOverviewKey);
     else
-        BlitDibScaled(screen, {box.left, box.top, picture->width(), picture->height()}, *picture,
+        BlitDibScaled(screen, {at.x, at.y, picture->width(), picture->height()}, *picture,
                       {0, 0, picture->width(), picture->height()});
     const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::Overview));
-    FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel);
-    FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel);
+    FrameRect(screen, {box.left - 1, box.top - 1, box.right, box.bottom}, pixel, turnedBy);
+    FrameRect(screen, {box.left - 2, box.top - 2, box.right + 1, box.bottom + 1}, pixel, turnedBy);
     return true;
 }
 

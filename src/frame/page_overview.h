@@ -72,8 +72,10 @@ void ComputeOverviewViewport(ViewerDocument& doc);
 // hands over to its page view. True when the overview thumbnail was built.
 bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
-// Draws the overview box over the screen; false when nothing was drawn.
-bool DrawPageOverview(ViewerDocument& doc, Dib& screen);
+// Draws the overview box over the screen; false when nothing was drawn. With a turn the screen
+// shows the view turned clockwise by it, composed so, and the box lands as the whole view's turn
+// would put it.
+bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy = 0);
 
 // A thumbnail of a page (1-based) from the page-image cache; null with width and height 0.
 struct PageThumbnail {

@@ -4,6 +4,7 @@
 
 #include "base/zem_try.h"
 #include "frame/frame_context.h"
+#include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/rotate.h"
@@ -13,17 +14,21 @@ namespace kx {
 
 namespace {
 
-// The turned screen is kept from one send to the next, in the view's shape before it is turned:
-// the last turn left it in the screen's shape, which holds the same pixels the other way round.
-Dib* TurnedScreenFor(ViewerDocument& doc, const Dib& view) {
+// The turned screen is kept from one send to the next in whichever shape it was last used: the
+// same pixels the other way round serve a picture of the other shape.
+Dib* KeptTurnedScreen(ViewerDocument& doc, int32_t width, int32_t height) {
     Dib* turned = doc.turnedScreen.get();
-    if (turned && turned->width() == view.height() && turned->height() == view.width()) {
+    if (turned && turned->width() == height && turned->height() == width) {
         std::swap(turned->biWidth, turned->biHeight);
         std::swap(turned->biXPelsPerMeter, turned->biYPelsPerMeter);
     }
-    if (!turned || turned->width() != view.width() || turned->height() != view.height())
-        doc.turnedScreen = CreateDib(view.width(), view.height());
+    if (!turned || turned->width() != width || turned->height() != height)
+        doc.turnedScreen = CreateDib(width, height);
     return doc.turnedScreen.get();
+}
+
+Dib* TurnedScreenFor(ViewerDocument& doc, const Dib& view) {
+    return KeptTurnedScreen(doc, view.width(), view.height());
 }
 
 }  // namespace
@@ -43,6 +48,13 @@ const Dib* RotatePageBitmap(ViewerDocument& doc) {
     }
     doc.viewHeldTurn = true;
     return turned;
+}
+
+Dib* GetTurnedScreenDib(ViewerDocument& doc) {
+    const PixelSize view = GetRotatedScreenSize(doc);
+    const bool swaps = doc.rotation % 180 != 0;
+    return swaps ? KeptTurnedScreen(doc, view.height, view.width)
+                 : KeptTurnedScreen(doc, view.width, view.height);
 }
 
 const Dib* LastComposedScreen(ViewerDocument& doc) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/bitmap/dib.h"
+#include "graphics/bitmap/rotate.h"
 
 namespace kx {
 namespace {
@@ -195,6 +196,106 @@ TEST(TileSet, AfterAScrollTheTilesThatCameIntoViewAreDrawnFirst) {
     ASSERT_EQ(set.RenderTiles(context, ViewState{}, &RecordRow, nullptr, 0xFFFFFF), 1);
     EXPECT_EQ(gDrawnAt, (std::vector<int32_t>{200, 100})) << "the tile that came in, then the stale one";
     EXPECT_EQ(set.renderedView(), moved);
+}
+
+// A page whose every pixel tells where on the page it lies, in tiles of 70 x 50 (the last
+// column and row cut short), all ready.
+void PatternPage(TileSet& set, int32_t width, int32_t height) {
+    set.Layout(100, {70, 50}, {0, 0, width - 1, height - 1}, {0, 0, width - 1, height - 1});
+    for (int32_t row = 0; row < set.rows(); ++row)
+        for (int32_t column = 0; column < set.columns(); ++column) {
+            TileBuffer& tile = *set.MakeTileAt(column, row);
+            Dib& dib = *tile.CreateBitmap(0);
+            for (int32_t y = 0; y < tile.height(); ++y)
+                for (int32_t x = 0; x < tile.width(); ++x)
+                    DibRow16(dib, y)[x] =
+                        static_cast<uint16_t>((tile.rect().left + x) * 131 + (tile.rect().top + y) * 7);
+            tile.setValid(true);
+        }
+}
+
+std::vector<uint16_t> Pixels(const Dib& dib) {
+    std::vector<uint16_t> pixels;
+    for (int32_t y = 0; y < dib.height(); ++y)
+        pixels.insert(pixels.end(), DibRow16(dib, y), DibRow16(dib, y) + dib.width());
+    return pixels;
+}
+
+// Tiles turned once and blitted into a turned screen give the picture of the upright blit turned
+// as a whole, wherever the page stands against the view's edges, and a tile turned round comes
+// back as it was.
+TEST(TileSet, TurnedTilesBlitIntoATurnedScreenAsTheUprightScreenTurned) {
+    constexpr int32_t kViewWidth = 160, kViewHeight = 120;
+    const Rect places[] = {{10, 5, 209, 134}, {-35, -20, 164, 109}, {30, 40, 229, 169}, {20, 10, 99, 79}};
+    DibPtr work = CreateDib(kViewWidth, kViewHeight, 16);
+    ASSERT_TRUE(work);
+    for (const int32_t angle : {90, 180, 270}) {
+        for (const Rect& page : places) {
+            TileSet set;
+            PatternPage(set, RectWidth(page), RectHeight(page));
+            const std::vector<uint16_t> before = Pixels(*set.madeTile(0)->bitmap());
+            DibPtr upright = CreateDib(kViewWidth, kViewHeight, 16);
+            ASSERT_TRUE(upright);
+            FillDib(upright.get(), 0x00FF00, 255);
+            set.BlitTo(*upright, page, {0, 0, kViewWidth - 1, kViewHeight - 1}, 0x0000FF);
+            DibPtr expected = RotateDib(*upright, angle);
+            ASSERT_TRUE(expected);
+
+            ASSERT_TRUE(
+                set.RotateTiles({0, 0, set.pageWidth() - 1, set.pageHeight() - 1}, angle, work.get()));
+            EXPECT_EQ(set.madeTile(0)->rotation(), angle);
+            DibPtr turned = CreateDib(expected->width(), expected->height(), 16);
+            ASSERT_TRUE(turned);
+            FillDib(turned.get(), 0x00FF00, 255);
+            set.BlitTo(*turned, page, {0, 0, kViewWidth - 1, kViewHeight - 1}, 0x0000FF, angle);
+            EXPECT_EQ(Pixels(*turned), Pixels(*expected)) << angle << " at " << page.left << "," << page.top;
+
+            // Upright readers of a tile still turned are given it upright.
+            FillDib(upright.get(), 0x00FF00, 255);
+            set.BlitTo(*upright, page, {0, 0, kViewWidth - 1, kViewHeight - 1}, 0x0000FF);
+            EXPECT_EQ(Pixels(*upright), Pixels(*RotateDib(*expected, 360 - angle))) << angle;
+
+            ASSERT_TRUE(set.RotateTiles({0, 0, set.pageWidth() - 1, set.pageHeight() - 1}, 0, nullptr));
+            EXPECT_EQ(set.madeTile(0)->rotation(), 0);
+            EXPECT_EQ(Pixels(*set.madeTile(0)->bitmap()), before) << "turned and back, through a copy";
+        }
+    }
+    TileBuffer empty({0, 0, 9, 9});
+    EXPECT_TRUE(empty.SetRotation(90, work.get()));
+    EXPECT_EQ(empty.rotation(), 0) << "a tile without a bitmap records no turn";
+}
+
+// A kept bitmap drawn over again is drawn upright, and a transfer reads a turned tile upright.
+TEST(TileSet, ATurnedTileIsUprightForARenderAndATransfer) {
+    DibPtr work = CreateDib(200, 200, 16);
+    ASSERT_TRUE(work);
+    TileSet set;
+    PatternPage(set, 70, 50);
+    TileBuffer& tile = *set.madeTile(0);
+    const std::vector<uint16_t> upright = Pixels(*tile.bitmap());
+    ASSERT_TRUE(tile.SetRotation(90, work.get()));
+    ASSERT_EQ(tile.bitmap()->width(), 50);
+
+    TileSet larger;
+    larger.TakeTiles(set);
+    larger.Update(100, {70, 50}, {0, 0, 69, 49}, {0, 0, 69, 49}, true, 0);  // the grid flag changed
+    ASSERT_EQ(larger.madeTileCount(), 1u);
+    EXPECT_EQ(larger.madeTile(0)->rotation(), 0);
+    EXPECT_TRUE(larger.madeTile(0)->valid()) << "a 1:1 copy of a finished tile";
+    EXPECT_EQ(Pixels(*larger.madeTile(0)->bitmap()), upright);
+
+    ASSERT_TRUE(larger.madeTile(0)->SetRotation(270, work.get()));
+    larger.InvalidateTiles();
+    const RenderContext context{.previousView = {0, 0, 69, 49}, .currentView = {0, 0, 69, 49}};
+    ASSERT_EQ(larger.RenderTiles(
+                  context, ViewState{},
+                  [](const ViewState&, Dib& target, void*) {
+                      EXPECT_EQ(target.width(), 70);
+                      EXPECT_EQ(target.height(), 50);
+                  },
+                  nullptr, 0xFFFFFF),
+              1);
+    EXPECT_EQ(larger.madeTile(0)->rotation(), 0);
 }
 
 }  // namespace

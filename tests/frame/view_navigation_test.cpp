@@ -16,6 +16,7 @@
 #include "base/heap.h"
 #include "frame/gestures.h"
 #include "frame/page_drawing.h"
+#include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -515,8 +516,8 @@ TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
     Close();
 }
 
-// The tiles hold the page upright and the screen is turned as it is sent: a turn that keeps the
-// zoom keeps the tiles drawn before, and draws none of them again.
+// A turn that keeps the zoom keeps the tiles drawn before and draws none of them again: they are
+// turned with the screen, the tile's first pixel going where the turn takes it.
 TEST_F(TouchQueryTest, ATurnKeepsTheTilesDrawnBefore) {
     ASSERT_TRUE(Open(document_));
     Send({kZoomTo, 200});
@@ -534,7 +535,9 @@ TEST_F(TouchQueryTest, ATurnKeepsTheTilesDrawnBefore) {
         EXPECT_EQ(doc.zoom, 200);
         ASSERT_EQ(doc.tiles.madeTile(0), &tile) << turn;
         EXPECT_TRUE(tile.ready());
-        EXPECT_EQ(DibRow16(*tile.bitmap(), 0)[0], kMark)
+        EXPECT_EQ(tile.rotation(), doc.rotation) << "turned once, for the screen it was sent to";
+        const Rect first = TurnPixelRect({0, 0, 0, 0}, tile.rotation(), {tile.width(), tile.height()});
+        EXPECT_EQ(DibRow16(*tile.bitmap(), first.top)[first.left], kMark)
             << "turn " << turn << ": the tile was not drawn again";
     }
     Close();

@@ -4,6 +4,7 @@
 
 #include "base/units.h"
 #include "frame/page_geometry.h"
+#include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 
 namespace kx {
@@ -30,7 +31,7 @@ int16_t Short(int32_t v) {
 
 }  // namespace
 
-void DrawTouchSelection(const ViewerDocument& doc, Dib& dib) {
+void DrawTouchSelection(const ViewerDocument& doc, Dib& dib, int32_t turnedBy) {
     const TouchState& touch = doc.text.touch;
     if (touch.touchStringPage == 0 || doc.mode != 0) return;
     const std::optional<Point> p = TouchPageOrigin(doc, touch.touchStringPage);
@@ -49,6 +50,13 @@ void DrawTouchSelection(const ViewerDocument& doc, Dib& dib) {
         const int32_t endTop = p->y + py(e.top) + py(d2);
         boxes[count++] = {0, Short(startBottom), Short(GetRotatedScreenSize(doc).width), Short(endTop)};
         boxes[count++] = {0, Short(endTop), Short(p->x + px(e.right)), Short(p->y + py(e.bottom) - py(d2))};
+    }
+    // The boxes are filled as shapes, edges between pixels: on a screen composed turned, the
+    // shapes turn with the view.
+    if (turnedBy != 0) {
+        const PixelSize view = GetRotatedScreenSize(doc);
+        for (size_t i = 0; i < count; ++i)
+            boxes[i] = RotateRectInPage(boxes[i], turnedBy, {view.width, view.height});
     }
     FillSelectionBoxes(dib, {boxes, count});
 }

@@ -12,7 +12,8 @@ struct Dib;
 class ViewerDocument;
 
 // Draws the touch selection of the touch-string page over the composed screen.
-void DrawTouchSelection(const ViewerDocument& doc, Dib& dib);
+// With a turn the bitmap shows the view turned clockwise by it, composed so.
+void DrawTouchSelection(const ViewerDocument& doc, Dib& dib, int32_t turnedBy = 0);
 // Fills the boxes (screen pixels) as selected, not highlighted, text.
 void FillSelectionBoxes(Dib& dib, std::span<const Rect> boxes);
 

@@ -108,6 +108,12 @@ bool PageView::LeaveContinuousMode() {
         doc_.scrollOrigin = {originOn(entry->rect.left - viewRect_.left, page.width, view.width),
                              originOn(entry->rect.top - viewRect_.top, page.height, view.height)};
         doc_.currentPage = entry->page;
+        // The single-page view composes its tiles upright.
+        if (entry->tiles.HasTurnedBitmap()) {
+            const Rect wholeSet{0, 0, entry->tiles.pageWidth() - 1, entry->tiles.pageHeight() - 1};
+            entry->tiles.RotateTiles(wholeSet, 0, GetScreenDib(doc_));
+            doc_.viewHeldTurn = true;
+        }
         doc_.tiles.TakeTiles(entry->tiles);
     }
     ClearEntries();

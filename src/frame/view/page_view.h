@@ -211,8 +211,18 @@ class PageView : public HeapObject {
     // Loads and renders every entry of the view whose tiles do not cover its visible part; the
     // current page is loaded again afterwards. False when a page could not be loaded.
     bool PrepareVisibleEntries();
-    // The screen composed from the entries' tiles, with their frames and the overlays.
+    // The screen composed from the entries' tiles, with their frames and the overlays, upright
+    // in the view's shape (the tiles are first brought upright).
     ViewScreen ComposeScreen(bool swapBytes);
+    // The screen composed turned by the document's rotation straight into the kept turned screen,
+    // from tiles turned once (PageView::RotateTiles) rather than a picture turned every frame.
+    // Null pixels, with nothing sent, where the frame must take the upright route: no rotation,
+    // the reduced frame, or a tile set stretched as a preview.
+    ViewScreen ComposeTurnedScreen(bool swapBytes);
+    // Turns the tiles of the entries from firstIndex to lastIndex that meet the area (view
+    // pixels; taken into each set's page by its zoom over `zoom`) to the rotation, with the
+    // view's picture as the turns' memory. False when a tile could not be turned.
+    bool RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation, int32_t zoom);
     // An entry that has no tiles yet shows its page's cached picture (valid when it is the
     // page's size at the zoom, a stretched preview otherwise); a picture that is not of the
     // page's size at the fit zoom is dropped. Flag 2: only a picture of the right size is taken.
@@ -239,7 +249,12 @@ class PageView : public HeapObject {
     void OffsetAll(int32_t dx, int32_t dy);
     void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
-    void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view) const;
+    // The frame of an entry at `rect` in the view, on a screen that shows the view turned by
+    // the rotation.
+    void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view, int32_t rotation) const;
+    // Whether the view can be composed turned: laid out for the turned screen, and each set that
+    // shows at its entry's size.
+    bool CanComposeTurned() const;
     void InvalidateTiles();
 
     ViewerDocument& doc_;

@@ -15,8 +15,10 @@
 #include "frame/page_thumbnails.h"
 #include "frame/screen_bitmap.h"
 #include "frame/text/touch_selection.h"
+#include "frame/turned_screen.h"
 #include "frame/view/page_view.h"
 #include "frame/view/reflow_layout.h"
+#include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
@@ -227,42 +229,76 @@ bool PageView::PrepareVisibleEntries() {
 
 // A page that does not fill the view gets its border and shadow; in the reflow view, where
 // pages run on as one column, a line below each page marks where the next begins.
-void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view) const {
+void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view, int32_t rotation) const {
     if (RectContainsRect(r, viewRect_)) return;
     if (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) {
         const int32_t y = r.bottom + GapAtZoom(doc_.zoom);
-        if (y < 0 || y >= screen.height()) return;
-        const int32_t left = std::max(r.left, 0), right = std::min(r.right, screen.width() - 1);
-        if (left <= right)
-            std::fill(DibRow16(screen, y) + left, DibRow16(screen, y) + right + 1,
-                      ColorToRgb565(GetViewColour(ViewColour::FrameLine)));
+        if (y < 0 || y >= view.height) return;
+        const int32_t left = std::max(r.left, 0), right = std::min(r.right, view.width - 1);
+        if (left > right) return;
+        const Rect line = TurnPixelRect({left, y, right, y}, rotation, {view.width, view.height});
+        const uint16_t pixel = ColorToRgb565(GetViewColour(ViewColour::FrameLine));
+        for (int32_t row = line.top; row <= line.bottom; ++row)
+            std::fill(DibRow16(screen, row) + line.left, DibRow16(screen, row) + line.right + 1, pixel);
         return;
     }
     if (doc_.noThrow) return;
-    DrawPageBorderAndShadow(screen, {.viewWidth = view.width,
-                                     .viewHeight = view.height,
-                                     .pageWidth = RectWidth(r),
-                                     .pageHeight = RectHeight(r),
-                                     .x = r.left,
-                                     .y = r.top});
+    DrawPageBorderAndShadow(screen,
+                            {.viewWidth = view.width,
+                             .viewHeight = view.height,
+                             .pageWidth = RectWidth(r),
+                             .pageHeight = RectHeight(r),
+                             .x = r.left,
+                             .y = r.top},
+                            rotation);
 }
 
+bool PageView::RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation,
+                           int32_t zoom) {
+    Dib* work = nullptr;
+    bool turned = true;
+    for (size_t i = firstIndex; i <= lastIndex && i < entries_.size(); ++i) {
+        PageViewEntry& entry = *entries_[i];
+        Rect part = OnPage(entry, area);
+        if (RectIsEmpty(part) || !entry.tiles.HasBitmap()) continue;
+        // A set at another zoom is met a pixel wider, so that no tile the rounding touches is missed.
+        const int32_t setZoom = entry.tiles.zoom();
+        if (zoom > 0 && setZoom > 0 && setZoom != zoom)
+            part = {MulDivRound(part.left, setZoom, zoom) - 1, MulDivRound(part.top, setZoom, zoom) - 1,
+                    MulDivRound(part.right, setZoom, zoom) + 1, MulDivRound(part.bottom, setZoom, zoom) + 1};
+        // The view's picture is drawn afresh before it is shown again, so it serves as the turns'
+        // memory; the host's last picture is then the kept turned one.
+        if (!work) work = GetScreenDib(doc_);
+        turned = entry.tiles.RotateTiles(part, rotation, work) && turned;
+    }
+    if (work) doc_.viewHeldTurn = true;
+    return turned;
+}
+
+namespace {
+
+// The first entry that shows covers the whole view: nothing of the background is left to clear.
+bool FirstEntryFillsView(const Vector<std::unique_ptr<PageViewEntry>>& entries, const Rect& view) {
+    for (const auto& entry : entries)
+        if (Meets(entry->rect, view)) return RectContainsRect(entry->rect, view);
+    return false;
+}
+
+}  // namespace
+
 ViewScreen PageView::ComposeScreen(bool swapBytes) {
+    // The view is composed upright: tiles turned for an earlier frame are brought back first,
+    // while the view's picture is still free to serve as the turn's memory.
+    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, doc_.zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
-    const PageViewEntry* first = nullptr;
-    for (const auto& entry : entries_)
-        if (Meets(entry->rect, viewRect_)) {
-            first = entry.get();
-            break;
-        }
-    if (!first || !RectContainsRect(first->rect, viewRect_)) ClearPageBitmap(doc_, *screen);
+    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
     for (const auto& entry : entries_) {
         if (!Meets(entry->rect, viewRect_)) continue;
         entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
-        DrawEntryFrame(*screen, entry->rect, view);
+        DrawEntryFrame(*screen, entry->rect, view, 0);
     }
     PreDrawPageHook(doc_);
     DrawPageOverview(doc_, *screen);
@@ -270,6 +306,43 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
     DrawHighlightRects(doc_, *screen);
     DrawPageExtrasHook(doc_, *screen);
     DrawTouchSelection(doc_, *screen);
+    const Dib* out = screen;
+    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
+    return {GetDibBits(*out), out->width(), out->height()};
+}
+
+bool PageView::CanComposeTurned() const {
+    if (doc_.rotation % 360 == 0 || GetFrameContext().reducedFrame() || entries_.empty()) return false;
+    // The view must be laid out for this turn's screen, whose shape the turned picture takes.
+    const PixelSize screen = GetRotatedScreenSize(doc_);
+    if (RectWidth(viewRect_) != screen.width || RectHeight(viewRect_) != screen.height) return false;
+    for (const auto& entry : entries_)
+        if (Meets(entry->rect, viewRect_) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
+    return true;
+}
+
+ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
+    if (!CanComposeTurned()) return {};
+    const int32_t rotation = doc_.rotation;
+    if (!RotateTiles(viewRect_, 0, entries_.size() - 1, rotation, doc_.zoom)) return {};
+    Dib* screen = GetTurnedScreenDib(doc_);
+    if (!screen) return {};
+    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
+    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
+    for (const auto& entry : entries_) {
+        if (!Meets(entry->rect, viewRect_)) continue;
+        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper, rotation);
+        DrawEntryFrame(*screen, entry->rect, view, rotation);
+    }
+    PreDrawPageHook(doc_);
+    DrawPageOverview(doc_, *screen, rotation);
+    PostDrawPageHook(doc_);
+    DrawHighlightRects(doc_, *screen);
+    DrawPageExtrasHook(doc_, *screen);
+    DrawTouchSelection(doc_, *screen, rotation);
+    // The host is sent the turned screen; the view's picture held only the turns' memory.
+    doc_.viewHeldTurn = true;
     const Dib* out = screen;
     if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
     return {GetDibBits(*out), out->width(), out->height()};

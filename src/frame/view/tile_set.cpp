@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "frame/grid_view.h"
+#include "frame/view/view_geometry.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/resample.h"
+#include "graphics/bitmap/rotate.h"
 
 namespace kx {
 
@@ -39,6 +41,25 @@ int64_t CellCount(const TileRange& range) {
     return int64_t(range.lastColumn - range.firstColumn + 1) * (range.lastRow - range.firstRow + 1);
 }
 
+constexpr int32_t kFullTurn = 360;
+
+int32_t NormalTurn(int32_t angle) {
+    return (angle % kFullTurn + kFullTurn) % kFullTurn;
+}
+
+bool SwapsSides(int32_t angle) {
+    return NormalTurn(angle) % 180 != 0;
+}
+
+// The tile's bitmap as turned by `angle`: the bitmap itself when it is, else a turned copy held
+// in `copy`; null when the copy could not be made.
+const Dib* BitmapTurnedTo(const TileBuffer& tile, int32_t angle, DibPtr& copy) {
+    const int32_t turn = NormalTurn(angle - tile.rotation());
+    if (turn == 0) return tile.bitmap();
+    copy = RotateDib(*tile.bitmap(), turn);
+    return copy.get();
+}
+
 }  // namespace
 
 Dib* TileBuffer::CreateBitmap(uint32_t fill) {
@@ -46,7 +67,29 @@ Dib* TileBuffer::CreateBitmap(uint32_t fill) {
     if (!dib) return nullptr;
     FillDib(dib.get(), fill, 255);
     bitmap_ = std::move(dib);
+    rotation_ = 0;
     return bitmap_.get();
+}
+
+bool TileBuffer::SetRotation(int32_t angle, Dib* work) {
+    angle = NormalTurn(angle);
+    if (!bitmap_ || angle == rotation_) return true;
+    const int32_t turn = NormalTurn(angle - rotation_);
+    if (!work || !RotateDibInto(*bitmap_, turn, *work)) {
+        DibPtr turned = RotateDib(*bitmap_, turn);
+        if (!turned) return false;
+        bitmap_ = std::move(turned);
+    }
+    rotation_ = angle;
+    return true;
+}
+
+void TileBuffer::ForgetRotation() {
+    if (bitmap_ && SwapsSides(rotation_)) {
+        std::swap(bitmap_->biWidth, bitmap_->biHeight);
+        std::swap(bitmap_->biXPelsPerMeter, bitmap_->biYPelsPerMeter);
+    }
+    rotation_ = 0;
 }
 
 void TileBuffer::AttachBitmap(DibPtr dib) {
@@ -228,6 +271,10 @@ void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background)
     for (const MadeTile& made : old.tiles_) {
         const TileBuffer& source = *made.tile;
         if (!source.bitmap()) continue;
+        // The new tiles start upright: a turned tile is drawn from an upright copy.
+        DibPtr uprightCopy;
+        const Dib* upright = BitmapTurnedTo(source, 0, uprightCopy);
+        if (!upright) continue;
         const Rect& r = source.rect();
         // The old tile in the new layout's pixels.
         const Rect placed{Scale(r.left, oldWidth, width), Scale(r.top, oldHeight, height),
@@ -245,7 +292,7 @@ void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background)
                 if (!target.bitmap() && !target.CreateBitmap(background)) return;
                 Dib& into = *target.bitmap();
                 if (sameScale) {
-                    BlitDib(into, *source.bitmap(),
+                    BlitDib(into, *upright,
                             {.dx = part.left - t.left,
                              .dy = part.top - t.top,
                              .sx = part.left - r.left,
@@ -258,9 +305,8 @@ void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background)
                     StretchDibResampled(
                         into,
                         {placed.left - t.left, placed.top - t.top, RectWidth(placed), RectHeight(placed)},
-                        *source.bitmap(), {0, 0, source.width(), source.height()});
+                        *upright, {0, 0, source.width(), source.height()});
                 }
-                target.setRotationMark(source.rotation());
             }
         }
     }
@@ -292,6 +338,12 @@ bool TileSet::HasBitmap() const {
                        [](const MadeTile& made) { return made.tile->bitmap(); });
 }
 
+bool TileSet::HasTurnedBitmap() const {
+    return std::any_of(tiles_.begin(), tiles_.end(), [](const MadeTile& made) {
+        return made.tile->bitmap() && made.tile->rotation() != 0;
+    });
+}
+
 // A tile with neither bitmap nor finished drawing is as good as none: its record goes too.
 void TileSet::ReleaseTilesOutside(const Rect& rect) {
     std::erase_if(tiles_, [&](const MadeTile& made) { return !Meets(made.tile->rect(), rect); });
@@ -302,9 +354,32 @@ void TileSet::InvalidateTiles() {
         made.tile->setValid(false);
 }
 
-void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background) const {
+bool TileSet::ShowsOneToOne(const Rect& pageRect) const {
+    return tiles_.empty() || (RectWidth(pageRect) == pageWidth() && RectHeight(pageRect) == pageHeight());
+}
+
+bool TileSet::RotateTiles(const Rect& area, int32_t rotation, Dib* work) {
+    TileRange range;
+    if (!CellsMeeting(area, range)) return true;
+    bool turned = true;
+    for (const MadeTile& made : tiles_) {
+        const auto column = static_cast<int32_t>(made.cell % columns_.count);
+        const auto row = static_cast<int32_t>(made.cell / columns_.count);
+        if (column >= range.firstColumn && column <= range.lastColumn && row >= range.firstRow &&
+            row <= range.lastRow)
+            turned = made.tile->SetRotation(rotation, work) && turned;
+    }
+    return turned;
+}
+
+void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background,
+                     int32_t rotation) const {
     Rect visible;
     if (!RectIntersect(visible, pageRect, viewRect)) return;
+    // The view the target shows turned; at rotation 0 the target itself.
+    const ViewPageSize view = SwapsSides(rotation) ? ViewPageSize{target.height(), target.width()}
+                                                   : ViewPageSize{target.width(), target.height()};
+    const auto onTarget = [&](const Rect& r) { return TurnPixelRect(r, rotation, view); };
     const int32_t drawnWidth = RectWidth(pageRect), drawnHeight = RectHeight(pageRect);
     // The visible part in the set's pixels, a pixel wider on each side so that no tile that
     // lands on it is missed for the rounding.
@@ -316,7 +391,7 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
     const bool anyMissing = !CellsMeeting(shown, range) || CountIn(range, [](const TileBuffer& t) {
                                                                return t.bitmap() != nullptr;
                                                            }) < CellCount(range);
-    if (anyMissing) FillRect565(target, visible, background);
+    if (anyMissing) FillRect565(target, onTarget(visible), background);
     for (const MadeTile& made : tiles_) {
         const TileBuffer& t = *made.tile;
         if (!t.bitmap()) continue;
@@ -328,17 +403,28 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
                       pageRect.top + Scale(r.bottom + 1, pageHeight(), drawnHeight) - 1};
         Rect part;
         if (!RectIntersect(part, on, visible) || RectIsEmpty(part)) continue;
-        const Dib& source = *t.bitmap();
+        DibPtr turnedCopy;
+        const Dib* turned = BitmapTurnedTo(t, rotation, turnedCopy);
+        // A tile that cannot be had in the screen's turn, for want of memory, shows as missing.
+        if (!turned) {
+            FillRect565(target, onTarget(part), background);
+            continue;
+        }
+        const Dib& source = *turned;
         if (RectWidth(on) == t.width() && RectHeight(on) == t.height()) {
+            Rect inTile = part;
+            RectOffset(inTile, -on.left, -on.top);
+            const Rect to = onTarget(part), from = TurnPixelRect(inTile, rotation, {t.width(), t.height()});
             BlitDib(target, source,
-                    {.dx = part.left,
-                     .dy = part.top,
-                     .sx = part.left - on.left,
-                     .sy = part.top - on.top,
-                     .width = RectWidth(part),
-                     .height = RectHeight(part)});
+                    {.dx = to.left,
+                     .dy = to.top,
+                     .sx = from.left,
+                     .sy = from.top,
+                     .width = RectWidth(to),
+                     .height = RectHeight(to)});
         } else {
-            StretchDibResampled(target, {on.left, on.top, RectWidth(on), RectHeight(on)}, source,
+            const Rect to = onTarget(on);
+            StretchDibResampled(target, {to.left, to.top, RectWidth(to), RectHeight(to)}, source,
                                 {0, 0, source.width(), source.height()});
         }
     }
@@ -371,6 +457,7 @@ bool TileSet::RenderTile(int32_t column, int32_t row, const RenderContext& conte
         ReleaseTilesOutside(context.currentView);
         if (!tile.CreateBitmap(background)) return false;
     } else if (!fresh) {
+        tile.ForgetRotation();
         FillDib(tile.bitmap(), background, 255);
     }
     ViewState tileView = view;
@@ -385,7 +472,6 @@ bool TileSet::RenderTile(int32_t column, int32_t row, const RenderContext& conte
     } guard{tile, fresh};
     drawTile(tileView, *tile.bitmap(), drawContext);
     guard.done = true;
-    tile.setRotationMark(view.rotation);
     tile.setValid(true);
     return true;
 }

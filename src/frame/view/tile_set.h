@@ -34,8 +34,8 @@ class TileBuffer : public HeapObject {
     Dib* bitmap() const { return bitmap_.get(); }
     bool valid() const { return valid_; }
     void setValid(bool valid) { valid_ = valid; }
+    // The quarter turn, clockwise degrees, that the bitmap is turned by; 0 for upright.
     int32_t rotation() const { return rotation_; }
-    void setRotationMark(int32_t degrees) { rotation_ = degrees; }
     // Valid and with its bitmap: nothing to draw.
     bool ready() const { return valid_ && bitmap_; }
 
@@ -46,6 +46,14 @@ class TileBuffer : public HeapObject {
     DibPtr DetachBitmap() { return std::move(bitmap_); }
     // Drops the bitmap and forgets validity and rotation.
     void Reset();
+    // Turns the bitmap from the turn it holds to `angle` degrees (a quarter turn), in place, with
+    // the pixels of `work` as the turn's memory, or through a turned copy when `work` is null or
+    // too small. Nothing to do without a bitmap or at the turn it holds; false, and the tile as
+    // it was, when no copy could be made.
+    bool SetRotation(int32_t angle, Dib* work);
+    // Gives a kept bitmap the upright shape again without turning its pixels, for a drawing
+    // that covers it whole.
+    void ForgetRotation();
 
     // Points a copy of the view at this tile: the drawing origin becomes the tile's top-left,
     // so that drawing the page into the tile's bitmap draws exactly the tile's part.
@@ -154,13 +162,25 @@ class TileSet : public HeapObject {
     uint64_t GetMemoryUse(bool validOnly) const;
     // Whether any tile holds a bitmap.
     bool HasBitmap() const;
+    // Whether any tile's bitmap is turned.
+    bool HasTurnedBitmap() const;
     // Drops every tile that does not meet the rectangle, with its bitmap.
     void ReleaseTilesOutside(const Rect& rect);
     void InvalidateTiles();
 
-    // Copies the tiles that show in the view onto the target: the page lies at pageRect on the
-    // target, and only the part inside viewRect is drawn. Missing tiles show as `background`.
-    void BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background) const;
+    // Copies the tiles that show in the view onto the target: the page lies at pageRect in the
+    // view, and only the part inside viewRect is drawn. Missing tiles show as `background`. With a
+    // rotation the target is the view turned clockwise by it (the view's sides change places for
+    // a quarter turn either way), and the tiles land where the turn takes them: a tile already
+    // turned so is copied as it stands, any other through a turned copy.
+    void BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, uint32_t background,
+                int32_t rotation = 0) const;
+    // Whether the set shows at pageRect's size pixel for pixel: a set of that page size, or one
+    // with no tiles at all.
+    bool ShowsOneToOne(const Rect& pageRect) const;
+    // Turns the tiles that meet the area (page pixels) to the rotation (TileBuffer::SetRotation);
+    // false when a tile could not be turned.
+    bool RotateTiles(const Rect& area, int32_t rotation, Dib* work);
 
     // Renders every tile of the current view that is not ready: each gets a bitmap filled with
     // `background` and is drawn through `drawTile` on its own copy of the view. 1 when all were

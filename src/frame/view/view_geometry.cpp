@@ -44,4 +44,18 @@ Rect RotateRectInPage(const Rect& rect, int32_t angle, ViewPageSize size) {
     return turned;
 }
 
+Rect TurnPixelRect(const Rect& rect, int32_t angle, ViewPageSize size) {
+    const int32_t lastX = size.width - 1, lastY = size.height - 1;
+    switch (QuarterTurns(angle)) {
+        case 1:
+            return {lastY - rect.bottom, rect.left, lastY - rect.top, rect.right};
+        case 2:
+            return {lastX - rect.right, lastY - rect.bottom, lastX - rect.left, lastY - rect.top};
+        case 3:
+            return {rect.top, lastX - rect.right, rect.bottom, lastX - rect.left};
+        default:
+            return rect;
+    }
+}
+
 }  // namespace kx

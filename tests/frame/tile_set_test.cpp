@@ -278,7 +278,7 @@ TEST(TileSet, ATurnedTileIsUprightForARenderAndATransfer) {
 
     TileSet larger;
     larger.TakeTiles(set);
-    larger.Update(100, {70, 50}, {0, 0, 69, 49}, {0, 0, 69, 49}, true, 0);  // the grid flag changed
+    larger.Update(100, {100, 100}, {0, 0, 69, 49}, {0, 0, 69, 49}, nullptr, 0);  // the tile size changed
     ASSERT_EQ(larger.madeTileCount(), 1u);
     EXPECT_EQ(larger.madeTile(0)->rotation(), 0);
     EXPECT_TRUE(larger.madeTile(0)->valid()) << "a 1:1 copy of a finished tile";

@@ -85,7 +85,8 @@ std::unique_ptr<PageTextBox> BoxOf(const PdfTextBox& word) {
         for (int i = 0; i < 4; ++i)
             box->layout[i] = Value16(word.first[i]);
     }
-    box->layout[4] = Value16(word.height / 3);
+    // Selection boxes of a word reach a sixth of its height above and below it.
+    box->SetLineGap(word.height / 3);
     return box;
 }
 

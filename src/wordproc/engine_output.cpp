@@ -32,6 +32,10 @@ class ManagedOutputLayout final : public WpOutputLayout {
                          Rect& out) const override {
         return EngineLayoutForOutput().paragraphBounds(document, frame, node, out);
     }
+    int32_t fontMetric(const WpDocument& document, const ParagraphNode& node,
+                       FontMetric metric) const override {
+        return EngineLayoutForOutput().fontMetric(document, node, metric);
+    }
     int32_t measureText(const WpDocument& document, const char* text, uint16_t face, int32_t size,
                         uint16_t style) const override {
         return EngineLayoutForOutput().measureText(document, text, face, size, style);

@@ -1,5 +1,6 @@
 // Drawings as the page shows them, printed at 72 dpi (20 twips a pixel): pictures at their
-// rectangles, text wrapped round a floating one, a watermark behind the text, the page background.
+// rectangles, text wrapped round a floating one, a watermark behind the text, the page background;
+// and the shading behind text.
 #include <gtest/gtest.h>
 
 #include "docx/load/docx_loader.h"
@@ -28,17 +29,19 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
     return out << "{" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << "}";
 }
 
+// Whether a drawn pixel shows `color`, as near as the device's colour depth keeps it.
+bool IsNear(uint32_t pixel, uint32_t color) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((color >> shift) & 0xFF)) > 24) return false;
+    return true;
+}
+
 // The box of the pixels near `color`; empty when none is.
 Box BoxOf(const PagePixels& page, uint32_t color) {
-    const auto near = [color](uint32_t pixel) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((pixel >> shift) & 0xFF) - int((color >> shift) & 0xFF)) > 24) return false;
-        return true;
-    };
     Box box{page.width, page.height, 0, 0};
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x)
-            if (near(page.at(x, y)))
+            if (IsNear(page.at(x, y), color))
                 box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                        std::max(box.bottom, y + 1)};
     return box.right == 0 ? Box{} : box;
@@ -455,6 +458,40 @@ TEST(DocxDrawingPage, AProcessDiagramDrawsAnArrowBetweenEachPairOfSteps) {
         if (seen && (row.empty() || row.back() != seen)) row += seen;
     }
     EXPECT_EQ(row, "SASAS");
+}
+
+// Shading and highlight fill the whole line, with the space that double spacing adds, so that the
+// shaded lines of a paragraph touch: no white row parts the shading of one line from the next. The
+// space after the paragraph is not the last line's: its shading keeps to the line.
+TEST(DocxDrawingPage, ShadingAndHighlightFillTheLinesOfASpacedParagraph) {
+    constexpr uint32_t kShade = 0xFFC000;
+    std::string shaded;
+    for (int i = 0; i < 12; ++i)
+        shaded += "shaded words ";
+    const std::string body =
+        "<w:p><w:pPr><w:spacing w:after=\"600\" w:line=\"480\" w:lineRule=\"auto\"/></w:pPr>"
+        "<w:r><w:rPr><w:sz w:val=\"24\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFC000\"/></w:rPr>"
+        "<w:t xml:space=\"preserve\">" +
+        shaded +
+        "</w:t></w:r><w:r><w:rPr><w:sz w:val=\"24\"/><w:highlight w:val=\"yellow\"/></w:rPr>"
+        "<w:t>marked</w:t></w:r></w:p>";
+    const PagePixels page = PrintFirstPage({.body = body + kSection});
+    ASSERT_GT(page.width, 0);
+    const Box shade = BoxOf(page, kShade), marked = BoxOf(page, kYellow);
+    ASSERT_GT(shade.bottom, shade.top);
+    ASSERT_GT(marked.bottom, marked.top);
+    EXPECT_GE(marked.top, shade.top + 20) << "the highlight follows the shaded lines";
+    // 12 points at 72 dpi: a double-spaced line is more than twice the 12 pixels of its text.
+    const int lineHeight = marked.bottom - marked.top;
+    EXPECT_GE(lineHeight, 24) << marked;
+    EXPECT_LE(lineHeight, 32) << marked;
+    const Box both{shade.left, shade.top, shade.right, std::max(shade.bottom, marked.bottom)};
+    for (int y = both.top; y < both.bottom; ++y) {
+        bool filled = false;
+        for (int x = both.left; x < both.right && !filled; ++x)
+            filled = IsNear(page.at(x, y), kShade) || IsNear(page.at(x, y), kYellow);
+        EXPECT_TRUE(filled) << "no fill on row " << y << " of " << shade << " and " << marked;
+    }
 }
 
 }  // namespace

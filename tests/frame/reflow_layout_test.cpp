@@ -262,6 +262,23 @@ TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {
     EXPECT_EQ(page_->objects.size(), 3u);
 }
 
+// A text box of a kept region keeps its place; its row is as tall as its font and its line gap.
+TEST_F(ReflowLayoutTest, AKeptTextBoxRowHoldsItsLineGap) {
+    auto open = std::make_unique<PageRegionObject>();
+    open->regionKind = uint32_t(RegionKind::OpenGroup);
+    page_->Append(std::move(open));
+    PageTextBox& box = builder_.AddText(*page_, {200, 900, 2000, 300}, u"Kept", u"Arial", 240);
+    box.SetLineGap(90);
+    auto close = std::make_unique<PageRegionObject>();
+    close->regionKind = uint32_t(RegionKind::CloseGroup);
+    page_->Append(std::move(close));
+    ReflowPage(*doc_, *page_);
+    ASSERT_EQ(box.reflowRows.size(), 1u);
+    EXPECT_EQ(box.reflowRows[0].height, 240 + 90);
+    ASSERT_NE(box.ReflowRect(), nullptr);
+    EXPECT_EQ(box.ReflowRect()->height, 240 + 90);
+}
+
 TEST_F(ReflowLayoutTest, AParagraphIsLaidOutAsOneInTheScreenWidth) {
     struct Case {
         int alignment;

@@ -3,8 +3,10 @@
 // damaged document names wrongly, which are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "../graphics/sheet_writer.h"
 #include "../graphics/text/font_test_support.h"
@@ -656,6 +658,63 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_EQ(run.charRects[1].left, run.charRects[0].right);
     EXPECT_EQ(run.runRect.right, run.charRects[2].right);
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
+}
+
+// A box's line gap widens its backgrounds and selection boxes by half of it above and below; a
+// selection box covers the line's height: a raised run's as much as a normal one's, and at least
+// the box's minimum descent where the document's kind takes it.
+TEST_F(PageTextDrawing, BackgroundsAndSelectionBoxesCoverTheLine) {
+    struct Extent {
+        int top = -1, bottom = -1;
+    };
+    struct Setup {
+        bool shaded = false, raised = false;
+        int16_t lineGap = 0, minimumDescent = 0;
+        uint8_t kind = 0;
+    };
+    const auto extent = [](const Setup& setup) {
+        PageCanvas c(200, 120);
+        c.view.layoutKind = setup.kind;
+        CharFormatRecord format;
+        SetFace(format, u"Arial");
+        format.size = setup.raised ? 120 : 240;
+        format.verticalPosition =
+            uint8_t(setup.raised ? VerticalPosition::Superscript : VerticalPosition::Normal);
+        if (setup.shaded) format.backgroundColor = 0x00FF00;
+        PageTextBox& box = AddBox(c, {150, 1200, 2400, 360}, *c.document.FindOrAddCharFormat(format), u"ab");
+        box.SetLineMetrics(setup.lineGap, setup.minimumDescent, 0);
+        if (!setup.shaded) box.runs[0]->marks.assign(2, uint8_t(SelectionMark::Kept));
+        c.Draw();
+        // The rows of the fill's colour, the one that most pixels took.
+        std::map<uint16_t, int> counts;
+        for (int y = 0; y < c.dib->height(); ++y)
+            for (int x = 0; x < c.dib->width(); ++x)
+                if (c.At(x, y) != kWhite) ++counts[c.At(x, y)];
+        const auto fill = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        Extent e;
+        for (int y = 0; fill != counts.end() && y < c.dib->height(); ++y)
+            for (int x = 0; x < c.dib->width(); ++x)
+                if (c.At(x, y) == fill->first) e.bottom = y, e.top = e.top < 0 ? y : e.top;
+        return e;
+    };
+    constexpr int kHalfGap = 20;  // 600 twips at 15 twips a pixel, halved
+    for (const bool shaded : {true, false}) {
+        const Extent plain = extent({.shaded = shaded});
+        const Extent gapped = extent({.shaded = shaded, .lineGap = 600});
+        ASSERT_GT(plain.bottom, plain.top);
+        EXPECT_EQ(gapped.top, plain.top - kHalfGap) << "shaded " << shaded;
+        EXPECT_EQ(gapped.bottom, plain.bottom + kHalfGap) << "shaded " << shaded;
+    }
+    const Extent selected = extent({});
+    const Extent raised = extent({.raised = true});
+    EXPECT_NEAR(raised.bottom - raised.top, selected.bottom - selected.top, 2) << "a superscript's box";
+    const Extent deep = extent({.minimumDescent = 300});
+    EXPECT_LT(deep.top, selected.top - 10) << "the minimum descent deepens the line";
+    EXPECT_EQ(deep.bottom, selected.bottom);
+    const Extent word = extent({.minimumDescent = 300, .kind = uint8_t(SourceKind::WordPackage)});
+    const Extent wordPlain = extent({.kind = uint8_t(SourceKind::WordPackage)});
+    EXPECT_EQ(word.top, wordPlain.top) << "a Word document's lines take their runs' own descent";
 }
 
 // Characters that no stored table measures advance by the widths that the layouts measured,

@@ -203,6 +203,7 @@ class PageReflow {
             box.runs.empty() || !box.runs[0] ? nullptr : content_.GetCharFormat(box.runs[0]->formatIndex);
         int32_t height = format ? std::max<int32_t>(format->size, 0) : 0;
         if (format && format->verticalPosition) height *= 2;
+        height += box.LineGap();
         const ObjectBounds& b = box.bounds;
         box.SetReflowRect(b.left + offsetX_, b.top + offsetY_, b.width, height);
         const ObjectBounds& placed = *box.ReflowRect();

@@ -96,6 +96,7 @@ class TextBoxDrawer {
     void Draw() {
         angle_ = box_.rotation % 360;
         gap_ = view_.Ty(kTextGapTwips);
+        halfLineGap_ = reflow_ ? 0 : view_.Ty(box_.LineGap()) / 2;
         const ObjectBounds b = box_.Placement(reflow_);
         bottom_ = view_.Y(b.top);
         top_ = view_.Y(int64_t{b.top} - b.height);
@@ -295,7 +296,8 @@ class TextBoxDrawer {
             const int32_t top = c.row < box_.reflowRows.size() && reflow_
                                     ? bottom_ - lift - view_.Ty(box_.reflowRows[c.row].height)
                                     : top_;
-            dc_.FillRect(c.x - view_.origin.x, top, c.x + c.width + 1 - view_.origin.x, bottom_ - lift);
+            dc_.FillRect(c.x - view_.origin.x, top - halfLineGap_, c.x + c.width + 1 - view_.origin.x,
+                         bottom_ - lift + halfLineGap_);
         }
         dc_.SelectBrush(previous);
     }
@@ -317,9 +319,28 @@ class TextBoxDrawer {
         return bottom_ + m.descent - m.size + dy - gap_;
     }
 
-    void DrawSelectionBoxes(const PageTextLine& run, size_t first, size_t count, const RunStyle& m) {
-        const int32_t lineHeight = m.ascent + m.descent;
-        const int32_t top = bottom_ - lineHeight + m.descent - gap_, lower = bottom_ + m.descent - gap_;
+    // The height a selection box of the run covers: the deepest descent of the box's runs so far,
+    // at least the box's minimum descent, over the run's ascent. Word's own documents and slides
+    // take each run's descent alone. A raised or lowered run is drawn at half size, so its line
+    // is twice its own height.
+    int32_t LineHeight(const CharFormatRecord& format, const RunStyle& m) {
+        const auto kind = SourceKind(view_.layoutKind);
+        const bool ownDescent = kind == SourceKind::WordDocument || kind == SourceKind::Ppt ||
+                                kind == SourceKind::WordPackage || kind == SourceKind::Pptx;
+        if (ownDescent) {
+            lineDescent_ = m.descent;
+        } else {
+            lineDescent_ = std::max({lineDescent_, m.descent, view_.Ty(box_.MinimumDescent())});
+        }
+        const int32_t height = lineDescent_ + m.ascent;
+        if (VerticalPosition(format.verticalPosition) == VerticalPosition::Normal) return height;
+        return std::min(2 * height, int32_t{INT16_MAX});
+    }
+
+    void DrawSelectionBoxes(const PageTextLine& run, size_t first, size_t count,
+                            const CharFormatRecord& format, const RunStyle& m) {
+        const int32_t lower = bottom_ + m.descent - gap_ + halfLineGap_;
+        const int32_t top = bottom_ + m.descent - gap_ - LineHeight(format, m) - halfLineGap_;
         for (const bool highlighted : {false, true}) {
             const uint8_t wanted = highlighted ? 2 : 1;
             for (size_t i = 0; i < count && i < run.marks.size();) {
@@ -419,7 +440,7 @@ class TextBoxDrawer {
     void DrawRun(PageTextLine& run, TextStyleState& style, size_t first, size_t count, size_t runIndex) {
         const CharFormatRecord& format = *view_.document->GetCharFormat(run.formatIndex);
         const RunStyle m = SetupRunTextStyle(view_, box_, format, style);
-        DrawSelectionBoxes(run, first, count, m);
+        DrawSelectionBoxes(run, first, count, format, m);
         const uint32_t runColor = view_.textOnly() ? view_.secondBackgroundColor : uint32_t(format.color);
         const std::u16string_view text(run.chars.data(), count);
         const bool hidden = run.lineFlag == int16_t(LineDrawing::ByShape) ||
@@ -459,6 +480,8 @@ class TextBoxDrawer {
     DeviceContext& dc_;
     const bool reflow_;
     int32_t angle_ = 0, gap_ = 0, bottom_ = 0, top_ = 0;
+    int32_t halfLineGap_ = 0;  // half the box's line gap, pixels
+    int32_t lineDescent_ = 0;  // the deepest descent of the runs drawn so far, pixels
     Point centre_{};
     bool drawBackgrounds_ = true;
     Vector<CharPlacement> chars_;

@@ -20,10 +20,12 @@ inline constexpr size_t kFaceNameUnits = 32;
 enum class SourceKind : uint8_t {
     Unknown = 0,
     WordProcessing = 1,  // pages carry grid information whose page size is scaled on load
+    WordDocument = 3,    // the page output of a Word 97-2003 document
     GridDocument = 10,
     Ppt = 11,
     Pdf = 12,
     FlowingText = 14,  // as WordProcessing
+    WordPackage = 15,  // the page output of a Word package
     FlowingOther = 17,
     Pptx = 20,
 };

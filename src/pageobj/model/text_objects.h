@@ -5,6 +5,7 @@
 // and the text drawing highlights them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -118,10 +119,28 @@ class PageTextBox : public PageObject {
     int32_t rotationCenterX = 0, rotationCenterY = 0;  // both 0: the centre of the box
     uint8_t textDirection = 0;
     uint8_t touchable = 0;  // the touch-text lookup answers with this box
-    // Insets and spacing of the drawing (twips): the corners of rotated text, then the third-height
-    // value and two spacings.
+    // The line's vertical spacing, kept in the layout values (twips, signed). Half the line gap
+    // stands above and half below the line's backgrounds and selection boxes; the minimum descent
+    // is the least descent a line of the box is given; the ascent is the paragraph's largest.
+    int16_t LineGap() const { return static_cast<int16_t>(layout[kLineGapSlot]); }
+    int16_t MinimumDescent() const { return static_cast<int16_t>(layout[kMinimumDescentSlot]); }
+    void SetLineGap(int32_t twips) { layout[kLineGapSlot] = Slot(twips); }
+    void SetLineMetrics(int32_t gap, int32_t minimumDescent, int32_t largestAscent) {
+        SetLineGap(gap);
+        layout[kMinimumDescentSlot] = Slot(minimumDescent);
+        layout[kLargestAscentSlot] = Slot(largestAscent);
+    }
+
+    // Insets and spacing of the drawing (twips): the corners of rotated text (left, top, right,
+    // bottom), then the line gap, the minimum descent and the largest ascent.
+    static constexpr size_t kLineGapSlot = 4, kMinimumDescentSlot = 5, kLargestAscentSlot = 6;
     std::array<uint16_t, 7> layout{};
     Vector<ReflowRow> reflowRows;
+
+  private:
+    static uint16_t Slot(int32_t twips) {
+        return static_cast<uint16_t>(static_cast<int16_t>(std::clamp<int32_t>(twips, INT16_MIN, INT16_MAX)));
+    }
 };
 
 // One run of a text string: glyphs of the document's glyph table at positions relative to the

@@ -108,7 +108,10 @@ int32_t CellHeight(const WpDocument* document, const ParagraphNode* node, int32_
     return cell->unit < 0xFF ? attr.smallCapsSize : attr.size;
 }
 
-int32_t MaxAscentOrDescent(const WpDocument* document, const ParagraphNode* node, bool ascent) {
+// Measured at one pixel a twip, a face's metrics come out in twips.
+constexpr int16_t kTwipResolution = 1440;  // dots an inch
+
+int32_t ParagraphFontMetric(const WpDocument* document, const ParagraphNode* node, FontMetric metric) {
     if (!document || !node) return 0;
     int32_t best = 0;
     int32_t largestSize = 0;
@@ -131,11 +134,11 @@ int32_t MaxAscentOrDescent(const WpDocument* document, const ParagraphNode* node
             document->fontTable
                 ? document->fontTable->faceName(eastAsian ? attr.eastAsianFace : attr.latinFace)
                 : nullptr;
-        style.SetMapping(TextStyleState::Mapping::Twips, 100, 200, 200);
+        style.SetMapping(TextStyleState::Mapping::Twips, 100, kTwipResolution, kTwipResolution);
         style.SetFaceName(face ? std::u16string_view(face, WideStrLen(face)) : std::u16string_view());
         style.SetFontBasic(size, attr.style & TextStyle::kBold, attr.style & TextStyle::kItalic, 0, 0, 0,
                            1000);
-        best = std::max(best, ascent ? style.GetAscent() : style.GetDescent());
+        best = std::max(best, metric == FontMetric::Ascent ? style.GetAscent() : style.GetDescent());
     }
     return best;
 }

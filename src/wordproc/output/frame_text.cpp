@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graphics/text/bidi_layout.h"
 #include "graphics/text/font_engine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
+#include "wordproc/layout/cell_metrics.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/frame_tree_search.h"
@@ -157,10 +159,18 @@ class LineWriter {
             output_.builder().AddObject(target_, static_cast<uint32_t>(ObjectKind::TextBox)));
         if (!box_) return scratch_;
         box_->bounds = {xOf(i), bottom_, 0, node_.lineAbove + node_.lineBelow};
+        setLineMetrics(*box_);
         box_->alignment = static_cast<uint8_t>(props_.alignFlags & 0x0F);
         box_->rightToLeft = (props_.paraFlags2 & kRightToLeftParagraph) != 0;
         run_ = nullptr;
         return *box_;
+    }
+
+    // Every box of the line shares the line's spacing, so that its backgrounds and selection boxes
+    // reach over the space round the text.
+    void setLineMetrics(PageTextBox& box) {
+        if (!lineMetrics_) lineMetrics_ = LineMetricsOf(output_, document_, node_);
+        box.SetLineMetrics(lineMetrics_->gap, lineMetrics_->descent, lineMetrics_->ascent);
     }
 
     void closeBox(int32_t end, bool insideLine) {
@@ -375,6 +385,7 @@ class LineWriter {
     bool underlined_ = false;
     PageTextBox scratch_;
     PageTextLine scratchRun_;
+    std::optional<LineMetrics> lineMetrics_;
 };
 
 // Lines are placed from the frame's rectangle; their positions already hold the insets.
@@ -432,6 +443,15 @@ void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* 
 }
 
 }  // namespace
+
+LineMetrics LineMetricsOf(const WpPageOutput& output, const WpDocument& document, const ParagraphNode& node) {
+    const WpOutputLayout& layout = output.layout();
+    // The paragraph's space after stays out: it lies wholly below the last line, and half of it
+    // above that line would lay its shading over the descenders of the line before.
+    return {.gap = layout.spaceAfter(document, node, true),
+            .descent = layout.fontMetric(document, node, FontMetric::Descent),
+            .ascent = layout.fontMetric(document, node, FontMetric::Ascent)};
+}
 
 bool RotateTextRect(int32_t rotation, Rect& rect, Point& centre) {
     const int32_t turn = ((rotation % 360) + 360) % 360;

@@ -17,6 +17,7 @@ class FieldRecord;
 class FrameNode;
 class PageObjectPage;
 class PageShape;
+class ParagraphNode;
 class WpDocument;
 class WpPage;
 class WpPageOutput;
@@ -36,15 +37,22 @@ void EmitFrameText(WpPageOutput& output, WpDocument& document, PageObjectPage* t
 void EmitVerticalFrameText(WpPageOutput& output, WpDocument& document, PageObjectPage* target, WpPage* page,
                            FrameNode& frame);
 
+// The spacing that every box of a line carries (twips): the space that the line's spacing rule puts
+// round its text, and the largest descent and ascent of its fonts.
+struct LineMetrics {
+    int32_t gap = 0, descent = 0, ascent = 0;
+};
+LineMetrics LineMetricsOf(const WpPageOutput& output, const WpDocument& document, const ParagraphNode& node);
+
 // One character of vertical text, upright or turned.
 struct VerticalGlyph {
     char16_t ch = 0;
     int32_t x = 0, y = 0;  // the column's left and the character's top
     int32_t columnWidth = 0;
-    int32_t advance = 0;       // down the column
-    int32_t glyphWidth = 0;    // across it
-    int direction = 0;         // 1 turned, 3 turned the other way
-    uint16_t metrics[3] = {};  // the paragraph's metric words
+    int32_t advance = 0;     // down the column
+    int32_t glyphWidth = 0;  // across it
+    int direction = 0;       // 1 turned, 3 turned the other way
+    LineMetrics metrics = {};
 };
 void EmitVerticalGlyph(WpPageOutput& output, WpDocument& document, PageObjectPage* target,
                        const TextAttr& attr, const VerticalGlyph& glyph);

@@ -1,6 +1,7 @@
 #include "wordproc/output/output_layout.h"
 
 #include "wordproc/import/char_measure.h"
+#include "wordproc/layout/cell_metrics.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/model/para_props.h"
@@ -27,6 +28,11 @@ bool WpOutputLayout::paragraphBounds(const WpDocument& /*document*/, const Frame
            frame.rect.right - frame.textRect.right - props.rightIndent,
            top + node.lineAbove + node.lineBelow};
     return out.right > out.left;
+}
+
+int32_t WpOutputLayout::fontMetric(const WpDocument& document, const ParagraphNode& node,
+                                   FontMetric metric) const {
+    return ParagraphFontMetric(&document, &node, metric);
 }
 
 int32_t WpOutputLayout::measureText(const WpDocument& /*document*/, const char* text, uint16_t face,

@@ -20,6 +20,7 @@ namespace kx {
 
 class FrameNode;
 class ParagraphNode;
+enum class FontMetric : uint8_t;
 class WpDocument;
 class WpPage;
 
@@ -40,6 +41,9 @@ class WpOutputLayout {
     // paragraph's indents; false for a node that is not shown.
     virtual bool paragraphBounds(const WpDocument& document, const FrameNode& frame,
                                  const ParagraphNode& node, Rect& out) const;
+    // The largest descent or ascent (twips) of the fonts of the node's text.
+    virtual int32_t fontMetric(const WpDocument& document, const ParagraphNode& node,
+                               FontMetric metric) const;
     // The width in twips of 8-bit text in a face of the document's font table.
     virtual int32_t measureText(const WpDocument& document, const char* text, uint16_t face, int32_t size,
                                 uint16_t style) const;

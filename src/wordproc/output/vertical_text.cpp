@@ -41,6 +41,7 @@ void EmitVerticalGlyph(WpPageOutput& output, WpDocument& document, PageObjectPag
         top = centredY;
     }
     box->bounds = {x, top + glyph.advance, glyph.glyphWidth, glyph.advance};
+    box->SetLineMetrics(glyph.metrics.gap, glyph.metrics.descent, glyph.metrics.ascent);
     PageTextLine* line = output.builder().AddTextLine(*box);
     if (!line) return;
     const ScriptFace face = IsEastAsianVertical(glyph.ch) ? ScriptFace::EastAsian : ScriptFace::Latin;
@@ -60,6 +61,7 @@ void EmitVerticalFrameText(WpPageOutput& output, WpDocument& document, PageObjec
         if (node->lineBottom == kParkedLineBottom || node->charCount() == 0) continue;
         const int32_t width = node->lineAbove + node->lineBelow;
         const int32_t x = right - node->lineBottom;
+        const LineMetrics metrics = LineMetricsOf(output, document, *node);
         for (int32_t i = 0; i < node->charCount(); ++i) {
             const CharCell& cell = *node->charAt(i);
             const TextAttr& attr = document.textAttrTable.at(cell.attr);
@@ -89,7 +91,8 @@ void EmitVerticalFrameText(WpPageOutput& output, WpDocument& document, PageObjec
                                .y = y,
                                .columnWidth = width,
                                .advance = std::max(1, next - y),
-                               .glyphWidth = attr.size ? attr.size : kDefaultFontSize});
+                               .glyphWidth = attr.size ? attr.size : kDefaultFontSize,
+                               .metrics = metrics});
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "wordproc/layout/header_footer_fit.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/relayout.h"
 #include "wordproc/model/builtin_styles.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/section_break.h"
@@ -591,22 +592,30 @@ TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
 }
 
 // A section of another page size that opens the pass's first page lays that page's columns out
-// again: the pass goes on in the new columns, past the frame it began in.
+// again: the pass goes on in the new columns, past the frame it began in. Both ways in: a page pass,
+// and the relayout of a page that holds the one paragraph, which runs the flow step over it.
 TEST_F(PageDriver, ASectionThatRedoesTheFirstPagesColumnsMidPassKeepsItsText) {
-    document->optionBits[2] |= WpDocument::kFromWordReader;
-    FrameNode& body = firstBody();
-    ParagraphNode& opening = addParagraph(body, u"landscape section");
-    auto record = std::make_unique<SectionStartRecord>();
-    record->section.start = SectionSetup::NewPage;
-    record->section.pageWidth = kDefaultPageHeight;
-    record->section.pageHeight = kDefaultPageWidth;
-    opening.attachSectionStart(std::move(record));
-    addParagraph(body, u"more of it");
-
-    WpLayoutPage(document.get(), {.start = &opening});
-    EXPECT_NE(page(1).bodyFrames.first(), &body);
-    EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
-    EXPECT_EQ(flowText(), u"landscape section\nmore of it\n");
+    for (const bool relayout : {false, true}) {
+        SCOPED_TRACE(relayout ? "page relayout" : "page pass");
+        replaceDocument(true);
+        FrameNode& body = firstBody();
+        ParagraphNode& opening = addParagraph(body, u"landscape section");
+        auto record = std::make_unique<SectionStartRecord>();
+        record->section.start = SectionSetup::NewPage;
+        record->section.pageWidth = kDefaultPageHeight;
+        record->section.pageHeight = kDefaultPageWidth;
+        opening.attachSectionStart(std::move(record));
+        if (relayout) {
+            RelayoutPageFrom(document.get(), &page(1), true);
+        } else {
+            addParagraph(body, u"more of it");
+            WpLayoutPage(document.get(), {.start = &opening});
+        }
+        EXPECT_NE(page(1).bodyFrames.first(), &body);
+        EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
+        EXPECT_EQ(flowText(), relayout ? u"landscape section\n" : u"landscape section\nmore of it\n");
+        EXPECT_FALSE(opening.needsLayout());
+    }
 }
 
 // A page that a Word reader began for a section belongs to that section: the text before it that runs

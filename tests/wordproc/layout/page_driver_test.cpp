@@ -253,6 +253,40 @@ TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
     EXPECT_EQ(flowText(), u"line\nkept together at last\n");
 }
 
+// A clean paragraph under widow control left its first line alone at the foot of page 1 and its
+// short rest on page 2, where a pass over laid-out text stops. The rule brings the first line over
+// and lays it out again, which takes the rest, the pass's stop, into its line and deletes it: the
+// rule's walk ends there, after that paragraph, and goes on over nothing the pass did not reach.
+TEST_F(PageDriver, AKeepRuleThatTakesInThePassesStopEndsItsWalkThere) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"line");
+    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
+    WpPage& second = page(2);
+    second.pageSize = page(1).pageSize;
+    second.pageSetup = page(1).pageSetup;
+    second.pageNumber = 2;
+    second.createColumnFrames(*document);
+    FrameNode& secondBody = *second.bodyFrames.first();
+    ParagraphNode& head = addParagraph(body, u"first line ");
+    head.cells().removeAt(head.charCount() - 1);
+    head.flags40 = ParagraphNode::kStartsParagraph;
+    ParagraphNode& rest = addParagraph(secondBody, u"and the rest");
+    rest.flags40 = ParagraphNode::kEndsParagraph;
+    ParaProps props = document->paraPropsPool.at(0);
+    props.paraFlags = ParaFlag::kWidowControl;
+    head.paraIndex = rest.paraIndex = document->paraPropsPool.intern(props);
+    for (ParagraphNode* clean : {&head, &rest}) {
+        clean->setFlag(ParaFlagNumber::NeedsLayout, 0);
+        clean->setFlag(ParaFlagNumber::CellXValid, 1);
+    }
+    ParagraphNode& after = addParagraph(secondBody, u"after");
+
+    ParagraphNode* stopped = WpLayoutPage(document.get(), {.start = &head, .stop = &rest, .skipClean = true});
+    EXPECT_EQ(stopped, &after);
+    EXPECT_EQ(flowText(), u"line\nfirst line and the rest\nafter\n");
+    EXPECT_EQ(head.page(), &page(2));
+}
+
 TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
     // A body 100 twips high takes no line of the default size, on this page or on any new one: each
     // page takes the one line it must, and the pass ends.

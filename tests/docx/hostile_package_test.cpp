@@ -205,8 +205,9 @@ TEST_F(DocxHostile, AHeaderPartCutInsideItsTextLeavesTheBodyWhole) {
 }
 
 // The notes parts are read one after the other once the body has ended. An endnotes part cut inside
-// a dark table cell's paragraph leaves that cell's state behind; the footnotes read after it starts
-// clean, so its text keeps the automatic colour.
+// a dark table cell's paragraph leaves that cell's state behind, its count of open cells among it;
+// the footnotes read after it starts clean, outside any cell, so its text keeps the automatic colour
+// and its paragraph the shading that a cell's paragraph would not take.
 TEST_F(DocxHostile, ANotesPartCutInsideACellLeavesTheNextNotesPartClean) {
     package_.body =
         "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
@@ -215,7 +216,9 @@ TEST_F(DocxHostile, ANotesPartCutInsideACellLeavesTheNextNotesPartClean) {
     package_.endnotes =
         "<w:endnote w:id=\"1\"><w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"000000\"/></w:tcPr>"
         "<w:p><w:r><w:t>cut";
-    package_.footnotes = "<w:footnote w:id=\"1\">" + Paragraph("note") + "</w:footnote>";
+    package_.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:pPr><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:pPr>"
+        "<w:r><w:t>note</w:t></w:r></w:p></w:footnote>";
     ASSERT_TRUE(loadWhole());
     EXPECT_NE(bodyText().find("A[^1][^1]\n"), std::string::npos) << bodyText();
     const FrameNode* area = document->pages->at1(document->pages->count())->footnoteFrame();
@@ -225,6 +228,8 @@ TEST_F(DocxHostile, ANotesPartCutInsideACellLeavesTheNextNotesPartClean) {
     EXPECT_EQ(frameText(*area), "note\n");
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_NE(document->textAttrTable.at(note->charAt(i)->attr).color, 0xFFFFFFu) << "char " << i;
+    // Read as outside any cell, the paragraph keeps its own shading.
+    EXPECT_EQ(document->paraPropsPool.at(note->paraIndex).shadeColor, 0x0000FF) << "red, stored blue first";
 }
 
 // A row inside a row, or a row or cell inside a cell, with no table of its own around it, is not

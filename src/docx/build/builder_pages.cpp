@@ -108,14 +108,12 @@ void DeleteAnchoredFrames(WpDocument& document, const FrameNode& frame, int dept
 
 // What a header, footer or note parse sets aside of the body's flow, and gives back.
 struct DocxDocumentBuilder::SavedFlow {
-    ParagraphList* overrideList;
     WpPage* page;
     FrameNode* bodyFrame;
     int32_t paragraphCounter, runningHeight, largestRunSize;
     const TextAttr* tallestRunAttr;
     ParagraphNode* pendingBreakParagraph;
     bool sectionPending, pageBreakSeen, fieldResult, hyperlinkOpened, latinOnly;
-    int32_t cellDepth;
 };
 
 DocxDocumentBuilder::DocxDocumentBuilder(WpDocument& document, OpcPackage& package,
@@ -143,6 +141,8 @@ DocxDocumentBuilder::PartReadScope::PartReadScope(DocxDocumentBuilder& builder) 
     tables_.swap(builder.tables_);
     std::swap(paragraphState_, builder.paragraphState_);
     std::swap(drawingState_, builder.drawingState_);
+    std::swap(overrideList_, builder.overrideList_);
+    std::swap(cellDepth_, builder.cellDepth_);
 }
 
 DocxDocumentBuilder::PartReadScope::~PartReadScope() {
@@ -151,6 +151,8 @@ DocxDocumentBuilder::PartReadScope::~PartReadScope() {
     tables_.swap(builder_.tables_);
     std::swap(paragraphState_, builder_.paragraphState_);
     std::swap(drawingState_, builder_.drawingState_);
+    std::swap(overrideList_, builder_.overrideList_);
+    std::swap(cellDepth_, builder_.cellDepth_);
 }
 
 DocxPropertyStore& DocxDocumentBuilder::propertyStore() const {
@@ -284,12 +286,9 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
     part.frame = std::make_unique<FrameNode>(FrameKind(kind));
     part.frame->setContent(FrameNode::createContent(part.frame.get(), FrameKind(kind)));
 
-    const SavedFlow saved{overrideList_,   currentPage_,    currentBodyFrame_, paragraphCounter_,
-                          runningHeight_,  largestRunSize_, tallestRunAttr_,   pendingBreakParagraph_,
-                          sectionPending_, pageBreakSeen_,  fieldResult_,      hyperlinkOpened_,
-                          latinOnly_,      cellDepth_};
-    overrideList_ = nullptr;
-    cellDepth_ = 0;
+    const SavedFlow saved{currentPage_,    currentBodyFrame_, paragraphCounter_,      runningHeight_,
+                          largestRunSize_, tallestRunAttr_,   pendingBreakParagraph_, sectionPending_,
+                          pageBreakSeen_,  fieldResult_,      hyperlinkOpened_,       latinOnly_};
     // The body's page break is no place for the part's floating frames.
     pendingBreakParagraph_ = nullptr;
     inHeaderFooterParse_ = true;
@@ -303,7 +302,6 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
     headerFooterPart_ = nullptr;
     inHeaderFooterParse_ = false;
     inHeaderFooterPart_ = false;
-    overrideList_ = saved.overrideList;
     currentPage_ = saved.page;
     currentBodyFrame_ = saved.bodyFrame;
     paragraphCounter_ = saved.paragraphCounter;
@@ -316,7 +314,6 @@ DocxHeaderFooterPart& DocxDocumentBuilder::headerFooterPartFor(const HeaderFoote
     fieldResult_ = saved.fieldResult;
     hyperlinkOpened_ = saved.hyperlinkOpened;
     latinOnly_ = saved.latinOnly;
-    cellDepth_ = saved.cellDepth;
     // The part's floating frames stand on no page: each page takes copies of its own.
     ForEachAnchoredFrame(
         document_, *part.frame, [](FrameNode* f) { f->setPage(nullptr, 0); }, 0);

@@ -323,9 +323,10 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
 // A part read while another is open (a header or footer first wanted as a body paragraph ends or
 // breaks its page, the notes at the body's end) has handler lists and paragraph and drawing state of
-// its own for as long as it is read. A part whose XML ends inside a paragraph or table leaves its
-// handlers open, and state pointing into them: they go with the part's read, so the open part's
-// paragraph and table stay last in its own lists and its state is as it was.
+// its own for as long as it is read, and starts outside any cell. A part whose XML ends inside a
+// paragraph or table leaves its handlers open, and state pointing into them (an open cell's count and
+// paragraph list): they go with the part's read, so the open part's paragraph and table stay last in
+// its own lists and its state is as it was.
 class DocxDocumentBuilder::PartReadScope {
   public:
     explicit PartReadScope(DocxDocumentBuilder& builder);
@@ -339,6 +340,8 @@ class DocxDocumentBuilder::PartReadScope {
     Vector<std::unique_ptr<DocxTableHandler>> tables_;
     DocxParagraphState paragraphState_;
     DocxDrawingState drawingState_;
+    ParagraphList* overrideList_ = nullptr;
+    int32_t cellDepth_ = 0;
 };
 
 // The builder of the document being loaded, for the drawing code; null between loads.

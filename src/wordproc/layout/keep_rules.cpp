@@ -3,6 +3,7 @@
 #include "base/progress_step.h"
 #include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
@@ -117,8 +118,13 @@ ParagraphNode* ApplyKeepRules(WpDocument* document, ParagraphNode* first, Paragr
     // still bounds it against a model that loops.
     int32_t moves = 0;
     constexpr int32_t kMaxMoves = 4096;
+    // Laying a moved piece out again may take the stop's text into an earlier node and delete it:
+    // the stop is held by a link, and once it is lost the walk ends after the paragraph that took
+    // the text, where the pass had ended.
+    AnchorLink end;
+    end = stop;
     ParagraphNode* p = first;
-    while (p && p != stop) {
+    while (p && p != end) {
         OpenEndedProgressStep();
         if (const WpPage* page = p->page(); page && pageLimit && page->pageNumber > pageLimit) return p;
         FrameNode* f = FrameOf(p);
@@ -139,6 +145,7 @@ ParagraphNode* ApplyKeepRules(WpDocument* document, ParagraphNode* first, Paragr
             return move.piece;
         LayoutParagraphRun(document, move.piece, pageLimit);
         p = NextInFlow(LogicalEnd(move.piece));
+        if (end.lost()) return p;
     }
     return p;
 }

@@ -236,6 +236,13 @@ ParagraphNode* LayoutFlow(WpDocument* document, ParagraphNode* start) {
     ParagraphNode* first = FirstWithCells(document, start);
     if (!first || !first->ownerFrame()) return nullptr;
     FrameNode* frame = first->ownerFrame();
+    // As in a page pass: a section start rebuilds the page's body columns, the flow's frame among
+    // them, and laying out may delete `first`. A body flow keeps only what its frame was, and its
+    // first paragraph by a link.
+    const bool bodyFlow = frame->kind == FrameKind::Body;
+    AnchorLink flowFirst;
+    flowFirst = first;
+    const int32_t firstPage = PageNumberOf(*first);
     ParagraphNode* result = nullptr;
     int count = 0;
     for (ParagraphNode* p = first; p;) {
@@ -251,10 +258,9 @@ ParagraphNode* LayoutFlow(WpDocument* document, ParagraphNode* start) {
         }
         p = status == LineStatus::Unchanged ? NextParagraphToLayout(document, p) : NextInFlow(p);
     }
-    if (frame->kind == FrameKind::Body)
-        RenumberAfterPass(document, first, result);
-    else
-        result = FitTextFrame(document, *frame, result);
+    if (!bodyFlow) return FitTextFrame(document, *frame, result);
+    if (ParagraphNode* from = PassStart(*document, flowFirst, firstPage))
+        RenumberAfterPass(document, from, result);
     return result;
 }
 

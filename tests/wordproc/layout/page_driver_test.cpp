@@ -12,6 +12,7 @@
 #include "wordproc/layout/header_footer_fit.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
+#include "wordproc/layout/relayout.h"
 #include "wordproc/model/builtin_styles.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/section_break.h"
@@ -250,6 +251,40 @@ TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
     EXPECT_EQ(head.page(), &page(2));
     LayoutFrameText(document.get(), &body);
     EXPECT_EQ(flowText(), u"line\nkept together at last\n");
+}
+
+// A clean paragraph under widow control left its first line alone at the foot of page 1 and its
+// short rest on page 2, where a pass over laid-out text stops. The rule brings the first line over
+// and lays it out again, which takes the rest, the pass's stop, into its line and deletes it: the
+// rule's walk ends there, after that paragraph, and goes on over nothing the pass did not reach.
+TEST_F(PageDriver, AKeepRuleThatTakesInThePassesStopEndsItsWalkThere) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"line");
+    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
+    WpPage& second = page(2);
+    second.pageSize = page(1).pageSize;
+    second.pageSetup = page(1).pageSetup;
+    second.pageNumber = 2;
+    second.createColumnFrames(*document);
+    FrameNode& secondBody = *second.bodyFrames.first();
+    ParagraphNode& head = addParagraph(body, u"first line ");
+    head.cells().removeAt(head.charCount() - 1);
+    head.flags40 = ParagraphNode::kStartsParagraph;
+    ParagraphNode& rest = addParagraph(secondBody, u"and the rest");
+    rest.flags40 = ParagraphNode::kEndsParagraph;
+    ParaProps props = document->paraPropsPool.at(0);
+    props.paraFlags = ParaFlag::kWidowControl;
+    head.paraIndex = rest.paraIndex = document->paraPropsPool.intern(props);
+    for (ParagraphNode* clean : {&head, &rest}) {
+        clean->setFlag(ParaFlagNumber::NeedsLayout, 0);
+        clean->setFlag(ParaFlagNumber::CellXValid, 1);
+    }
+    ParagraphNode& after = addParagraph(secondBody, u"after");
+
+    ParagraphNode* stopped = WpLayoutPage(document.get(), {.start = &head, .stop = &rest, .skipClean = true});
+    EXPECT_EQ(stopped, &after);
+    EXPECT_EQ(flowText(), u"line\nfirst line and the rest\nafter\n");
+    EXPECT_EQ(head.page(), &page(2));
 }
 
 TEST_F(PageDriver, TextThatFitsNoFrameEndsWithOneLineToAPageAndNoneLost) {
@@ -591,22 +626,30 @@ TEST_F(PageDriver, ASectionStartBeginsItsPageOnceInAWordDocument) {
 }
 
 // A section of another page size that opens the pass's first page lays that page's columns out
-// again: the pass goes on in the new columns, past the frame it began in.
+// again: the pass goes on in the new columns, past the frame it began in. Both ways in: a page pass,
+// and the relayout of a page that holds the one paragraph, which runs the flow step over it.
 TEST_F(PageDriver, ASectionThatRedoesTheFirstPagesColumnsMidPassKeepsItsText) {
-    document->optionBits[2] |= WpDocument::kFromWordReader;
-    FrameNode& body = firstBody();
-    ParagraphNode& opening = addParagraph(body, u"landscape section");
-    auto record = std::make_unique<SectionStartRecord>();
-    record->section.start = SectionSetup::NewPage;
-    record->section.pageWidth = kDefaultPageHeight;
-    record->section.pageHeight = kDefaultPageWidth;
-    opening.attachSectionStart(std::move(record));
-    addParagraph(body, u"more of it");
-
-    WpLayoutPage(document.get(), {.start = &opening});
-    EXPECT_NE(page(1).bodyFrames.first(), &body);
-    EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
-    EXPECT_EQ(flowText(), u"landscape section\nmore of it\n");
+    for (const bool relayout : {false, true}) {
+        SCOPED_TRACE(relayout ? "page relayout" : "page pass");
+        replaceDocument(true);
+        FrameNode& body = firstBody();
+        ParagraphNode& opening = addParagraph(body, u"landscape section");
+        auto record = std::make_unique<SectionStartRecord>();
+        record->section.start = SectionSetup::NewPage;
+        record->section.pageWidth = kDefaultPageHeight;
+        record->section.pageHeight = kDefaultPageWidth;
+        opening.attachSectionStart(std::move(record));
+        if (relayout) {
+            RelayoutPageFrom(document.get(), &page(1), true);
+        } else {
+            addParagraph(body, u"more of it");
+            WpLayoutPage(document.get(), {.start = &opening});
+        }
+        EXPECT_NE(page(1).bodyFrames.first(), &body);
+        EXPECT_EQ(page(1).pageSize.width, kDefaultPageHeight);
+        EXPECT_EQ(flowText(), relayout ? u"landscape section\n" : u"landscape section\nmore of it\n");
+        EXPECT_FALSE(opening.needsLayout());
+    }
 }
 
 // A page that a Word reader began for a section belongs to that section: the text before it that runs

@@ -65,6 +65,7 @@ bool DocxDocumentBuilder::newParagraph(ParagraphList* list) {
     if (sectionPending_ && inBody()) {
         node->flags72 |= ParagraphNode::kSectionStart;
         sectionPending_ = false;
+        attachSectionBreak(*node);
     }
     return true;
 }

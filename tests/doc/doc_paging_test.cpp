@@ -6,7 +6,9 @@
 #include "doc/load/doc_loader.h"
 #include "doc_fixture.h"
 #include "pageobj/model/text_objects.h"
+#include "support/drawn_sizes.h"
 #include "support/scratch_folder.h"
+#include "support/section_bands.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
@@ -90,6 +92,73 @@ TEST(DocPaging, ADropCapStandsBesideTheFirstLinesOfItsParagraph) {
         ASSERT_TRUE(first);
         EXPECT_GE(first->bounds.left, capFrame->rect.right) << "the first line runs beside the capital";
         EXPECT_LT(first->bounds.top, capFrame->rect.bottom) << "the first line is not pushed below it";
+    }
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// Small capitals (sprmCFSmallCaps) draw a run's lower-case letters as capitals of the reduced size and
+// keep its capitals, digits, spaces and paragraph mark at the run's full size; capitals (sprmCFCaps)
+// over small capitals draw every letter at full size.
+TEST(DocPaging, OnlyTheLowerCaseLettersBecomeSmallCapitals) {
+    const std::vector<uint8_t> smallCaps12 = {0x3A, 0x08, 0x01, 0x43, 0x4A, 24, 0};
+    std::vector<uint8_t> withCaps = smallCaps12;
+    withCaps.insert(withCaps.end(), {0x3B, 0x08, 0x01});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> chpx;
+        std::u16string full, small;
+    } cases[] = {
+        {"small capitals", smallCaps12, u"S C 12\u00A0", u"MALLAPS"},
+        {"and capitals", withCaps, u"SMALL CAPS 12\u00A0", u""},
+    };
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocLoader = &MakeDocLoader});
+    for (const auto& [name, chpx, full, small] : cases) {
+        DocFixture fixture;
+        fixture.text = "Small Caps 12\r";
+        fixture.chpx = chpx;
+        const auto bytes = fixture.Build();
+        const std::string path = folder.Write("small.doc", std::string(bytes.begin(), bytes.end()));
+        DestroyWpEngine();
+        RenderedPage shown;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, shown));
+        EXPECT_EQ(CharsDrawnAtSize(shown, 240), full) << name;
+        EXPECT_EQ(CharsDrawnAtSize(shown, 192), small) << name;
+    }
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
+// A continuous section takes its own columns below the text before it on the same page, the columns
+// balanced where the next continuous section starts below them.
+TEST(DocPaging, AContinuousSectionTakesItsColumnsOnTheSamePage) {
+    DocFixture fixture;
+    std::string text = "Wide\x0C";
+    const uint32_t wideEnd = uint32_t(text.size());
+    for (int i = 0; i < 12; ++i)
+        text += "Column " + std::to_string(i) + "\r";
+    text += "\x0C";
+    const uint32_t columnsEnd = uint32_t(text.size());
+    text += "Below\r";
+    fixture.text = text;
+    for (uint32_t cp = 0; cp < text.size(); ++cp)
+        if (text[cp] == '\r' || text[cp] == '\x0C') fixture.paragraphEnds.push_back(cp + 1);
+    // sprmSBkc 0 (continuous); sprmSCcolumns 1 (two columns) and sprmSDxaColumns 720.
+    const std::vector<uint8_t> continuous = {0x09, 0x30, 0x00};
+    std::vector<uint8_t> twoColumns = continuous;
+    twoColumns.insert(twoColumns.end(), {0x0B, 0x50, 0x01, 0x00, 0x0C, 0x90, 0xD0, 0x02});
+    fixture.sections = {{wideEnd, {}}, {columnsEnd, twoColumns}, {uint32_t(text.size()), continuous}};
+    ScratchFolder folder;
+    const auto bytes = fixture.Build();
+    const std::string path = folder.Write("continuous.doc", std::string(bytes.begin(), bytes.end()));
+    InstallWpWordReaders({.makeDocLoader = &MakeDocLoader});
+    {
+        RenderedPage shown;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+        const WpDocument& document = *gWpEngine->document();
+        ASSERT_EQ(document.pages->count(), 1);
+        ExpectTwoColumnsBetweenOneColumnBands(*document.pages->at1(1), 12, u'B');
     }
     DestroyWpEngine();
     InstallWpWordReaders({});

@@ -8,6 +8,7 @@
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
 #include "support/scratch_folder.h"
+#include "support/section_bands.h"
 #include "wordproc/engine_entry.h"
 #include "wordproc/model/drawing_objects.h"
 #include "wordproc/model/frame_node.h"
@@ -544,6 +545,48 @@ TEST_F(DocxPages, ATextReadStepwiseLeavesNoEmptyColumnBetweenSteps) {
             emptyColumn = emptyColumn || !holdsText;
         }
     }
+}
+
+// A continuous section takes its own band of columns below the text before it, on the same page, of
+// equal widths or of the widths it lists; the band's columns are balanced where the next continuous
+// section starts below them.
+TEST(DocxLayout, AContinuousSectionTakesItsColumnsOnTheSamePage) {
+    const struct {
+        const char* columns;
+        int32_t leftWidth;
+    } cases[] = {
+        {"<w:cols w:num=\"2\" w:space=\"720\"/>", (11906 - 2 * 1440 - 720) / 2},
+        {"<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"3000\" w:space=\"500\"/><w:col w:w=\"5000\"/>"
+         "</w:cols>",
+         3000},
+    };
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const auto& [columns, leftWidth] : cases) {
+        DocxPackage package;
+        package.body =
+            Paragraph("Wide") + "<w:p><w:pPr><w:sectPr><w:cols w:space=\"720\"/></w:sectPr></w:pPr></w:p>";
+        for (int i = 0; i < 12; ++i)
+            package.body += Paragraph("Column " + std::to_string(i));
+        package.body += "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/>" + std::string(columns) +
+                        "</w:sectPr></w:pPr></w:p>" + Paragraph("Below") +
+                        "<w:sectPr><w:type w:val=\"continuous\"/><w:cols w:space=\"720\"/></w:sectPr>";
+        const std::string path = folder.Write("continuous.docx", package.build());
+        DestroyWpEngine();
+        {
+            RenderedPage shown;
+            ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown)) << columns;
+            const WpDocument& document = *gWpEngine->document();
+            ASSERT_EQ(document.pages->count(), 1) << columns;
+            const WpPage& page = *document.pages->at1(1);
+            ExpectTwoColumnsBetweenOneColumnBands(page, 12, u'B');
+            const FrameNode* left = page.bodyFrames.next(page.bodyFrames.first());
+            ASSERT_TRUE(left);
+            EXPECT_EQ(left->rect.right - left->rect.left, leftWidth) << columns;
+        }
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
 }
 
 TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {

@@ -88,7 +88,7 @@ TEST_F(DocxRunPropertiesTest, SizesColoursAndPositions) {
     EXPECT_EQ(RunAttr(R"(<w:sz w:val="0"/>)").size, kDefaultFontSize);
     const TextAttr small = RunAttr(R"(<w:sz w:val="24"/><w:smallCaps/>)");
     EXPECT_EQ(small.size, 240);
-    EXPECT_EQ(small.smallCapsSize, 120);
+    EXPECT_EQ(small.smallCapsSize, 192);
     EXPECT_EQ(RunAttr(R"(<w:color w:val="FF0000"/>)").color, 0x0000FFu);
     EXPECT_EQ(RunAttr(R"(<w:vertAlign w:val="subscript"/>)").style & TextStyle::kVerticalPosition, 2);
     EXPECT_TRUE(RunAttr(R"(<w:dstrike/>)").style & TextStyle::kStrike);

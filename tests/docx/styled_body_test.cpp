@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "docx/load/docx_loader.h"
 #include "docx_fixture.h"
+#include "support/drawn_sizes.h"
+#include "support/scratch_folder.h"
+#include "wordproc/engine_entry.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
@@ -12,6 +16,9 @@
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
+#include "wordproc/output/page_output.h"
+#include "wordproc/word_readers.h"
+#include "wordproc/wp_engine.h"
 
 namespace kx::test {
 namespace {
@@ -142,6 +149,34 @@ TEST_F(DocxStyledBody, EastAsianTextMeasuresLinesByItsEastAsianFace) {
 
 // A right-to-left paragraph, marked so directly or by its style, is flagged for the page output, and
 // its start, where "left" names its indent and alignment, is on the right.
+// Small capitals draw a run's lower-case letters as capitals of the reduced size and keep its
+// capitals, digits and spaces at the run's full size; capitals over small capitals draw every letter
+// at full size.
+TEST(DocxSmallCapitals, OnlyTheLowerCaseLettersBecomeSmallCapitals) {
+    const struct {
+        const char* properties;
+        std::u16string full, small;
+    } cases[] = {
+        {"<w:smallCaps/>", u"S C 12", u"MALLAPS"},
+        {"<w:smallCaps/><w:caps/>", u"SMALL CAPS 12", u""},
+    };
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const auto& [properties, full, small] : cases) {
+        DocxPackage package;
+        package.body = "<w:p><w:r><w:rPr>" + std::string(properties) +
+                       "<w:sz w:val=\"24\"/></w:rPr><w:t>Small Caps 12</w:t></w:r></w:p>";
+        const std::string path = folder.Write("small.docx", package.build());
+        DestroyWpEngine();
+        RenderedPage shown;
+        ASSERT_TRUE(LoadWpPage(0, path.c_str(), 1, shown)) << properties;
+        EXPECT_EQ(CharsDrawnAtSize(shown, 240), full) << properties;
+        EXPECT_EQ(CharsDrawnAtSize(shown, 192), small) << properties;
+    }
+    DestroyWpEngine();
+    InstallWpWordReaders({});
+}
+
 TEST_F(DocxStyledBody, RightToLeftParagraphsStartOnTheRight) {
     package_.styles =
         "<w:style w:type=\"paragraph\" w:styleId=\"Arabic\"><w:name w:val=\"arabic\"/>"

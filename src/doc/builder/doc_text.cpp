@@ -147,6 +147,12 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
             length = static_cast<int32_t>(std::clamp<int64_t>((*runLimit - fc) / unit, 1, present - i));
         const Chp chp = reader_.runChp();
         currentTextAttr_ = internTextAttr(pap, chp);
+        // Small capitals: only the lower-case letters become capitals of the reduced size.
+        const uint16_t runAttr = currentTextAttr_;
+        const uint16_t fullAttr =
+            document_.textAttrTable.at(runAttr).showsSmallCapitals()
+                ? document_.textAttrTable.intern(document_.textAttrTable.at(runAttr).atFullSize())
+                : runAttr;
         const TextAttr& attr = document_.textAttrTable.at(currentTextAttr_);
         const bool upper = (attr.flags & (TextFlag::kSmallCaps | TextFlag::kAllCaps)) != 0;
         const int32_t runEnd = i + length;
@@ -174,7 +180,11 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
             if (fieldKinds_.fieldMode) {
                 result = fieldChar(c, *node, chp, pap);
             } else {
-                if (upper && c >= u'a' && c <= u'z') cell.unit = c = static_cast<char16_t>(c - u'a' + u'A');
+                if (c >= u'a' && c <= u'z') {
+                    if (upper) cell.unit = c = static_cast<char16_t>(c - u'a' + u'A');
+                } else if (fullAttr != runAttr) {
+                    cell.attr = fullAttr;
+                }
                 if (c >= 0xDB80 && c <= 0xDB8F && k + 1 < runEnd) {
                     // A private-use pair: the one Word uses for a box shows as one.
                     const char16_t low = text[static_cast<size_t>(k) + 1];
@@ -204,7 +214,10 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
             if (result == 0) {
                 if (c != 9) tabCount_ = 0;
                 if (!cell.isAnchor()) {
-                    const int32_t width = MeasureCharWidth(cell.unit, attr, modes_.sizingTextBox);
+                    const TextAttr& shown = fullAttr != runAttr && cell.attr == fullAttr
+                                                ? document_.textAttrTable.at(fullAttr)
+                                                : attr;
+                    const int32_t width = MeasureCharWidth(cell.unit, shown, modes_.sizingTextBox);
                     lineWidth_ =
                         static_cast<int32_t>(std::min<int64_t>(int64_t{lineWidth_} + width, INT32_MAX));
                 }

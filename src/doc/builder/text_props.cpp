@@ -84,14 +84,16 @@ void DocModelBuilder::textAttrFromChp(TextAttr& attr, const Pap& pap, const Chp&
     if (chp.rgftc[0] != 0) attr.flags |= TextFlag::kReaderBit3;
     attr.style = StyleFlagsOf(chp);
     if (chp.fSmallCaps) {
-        // Every letter of the run is shown as a capital (the text loop raises a..z), so the
-        // capitals take about the size that small capitals have, not half the font size, which
-        // would draw the run smaller than its own lower case.
+        // The text loop raises a..z to capitals of this size and gives the other characters the
+        // run's full size.
         attr.flags |= TextFlag::kSmallCaps;
-        const int32_t small = attr.size * 4 / 5;
-        attr.smallCapsSize = small == 0 ? kDefaultFontSize : static_cast<uint16_t>(small);
+        attr.smallCapsSize = SmallCapitalSize(attr.size);
     }
-    if (chp.fCaps) attr.flags |= TextFlag::kAllCaps;
+    if (chp.fCaps) {
+        // Capitals win over small capitals: every letter at the full size.
+        attr.flags |= TextFlag::kAllCaps;
+        attr.smallCapsSize = attr.size;
+    }
     attr.scale = attr.scale2 = chp.wCharScale;
     attr.value20 = 0;
     attr.spacing = 0;

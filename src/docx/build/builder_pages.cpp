@@ -252,6 +252,20 @@ void DocxDocumentBuilder::moveToNextSection() {
     inheritHeaderFooterRefs(*section_);
 }
 
+// A continuous section goes on down the page where the one before it ends, in columns of its own: its
+// first paragraph carries the section, and layout starts the columns where it places that paragraph.
+// Every other section begins on the body page made for it at its start.
+void DocxDocumentBuilder::attachSectionBreak(ParagraphNode& paragraph) {
+    const auto& sections = context_.sections();
+    if (!section_ || sections.empty() || section_ == sections.front().get()) return;
+    if (section_->breakType != SectionSetup::Continuous) return;
+    auto record = std::make_unique<SectionStartRecord>();
+    record->section = section_->setup();
+    record->section.paperKind = PaperKind(section_->paperCode);
+    record->section.sectionPageIndex = borderPageIndex_;
+    paragraph.attachSectionStart(std::move(record));
+}
+
 const HeaderFooterRef* DocxDocumentBuilder::chooseHeaderFooter(const Vector<HeaderFooterRef>& refs,
                                                                bool firstOfSection,
                                                                int32_t pageNumber) const {

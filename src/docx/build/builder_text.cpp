@@ -65,6 +65,7 @@ bool DocxDocumentBuilder::newParagraph(ParagraphList* list) {
     if (sectionPending_ && inBody()) {
         node->flags72 |= ParagraphNode::kSectionStart;
         sectionPending_ = false;
+        attachSectionBreak(*node);
     }
     return true;
 }
@@ -130,16 +131,23 @@ bool DocxDocumentBuilder::appendRunText(ParagraphList* list, const DocxRunText& 
         attr = internTextAttr(plain);
     }
     noteRunAttr(attr);
-    const uint16_t fieldAttr =
-        run.inField ? CharCell::make(0, attr, CellKind::Field, kFieldTextFlags).attr : attr;
-    auto store = [&](char16_t unit) {
+    // Small capitals: only the lower-case letters become capitals of the reduced size.
+    const uint16_t fullAttr =
+        textAttr(attr).showsSmallCapitals() ? internTextAttr(textAttr(attr).atFullSize()) : attr;
+    auto cellAttr = [&](uint16_t index) {
+        return run.inField ? CharCell::make(0, index, CellKind::Field, kFieldTextFlags).attr : index;
+    };
+    const uint16_t fieldAttr = cellAttr(attr);
+    const uint16_t fullFieldAttr = fullAttr == attr ? fieldAttr : cellAttr(fullAttr);
+    auto store = [&](char16_t unit, uint16_t index) {
         if (run.inField) fieldText_.AppendChar(unit);
         if (IsEastAsianUnit(unit)) latinOnly_ = false;
-        node->cells().append(CharCell{fieldAttr, unit});
+        node->cells().append(CharCell{index, unit});
     };
 
     if (run.symbol) {
-        store(static_cast<char16_t>(SymbolCharCode(static_cast<uint32_t>(HexStrToInt(run.text)))));
+        store(static_cast<char16_t>(SymbolCharCode(static_cast<uint32_t>(HexStrToInt(run.text)))),
+              fullFieldAttr);
         return true;
     }
     const size_t bytes = std::strlen(run.text);
@@ -148,10 +156,11 @@ bool DocxDocumentBuilder::appendRunText(ParagraphList* list, const DocxRunText& 
         Utf8ToWide(run.text, static_cast<int>(bytes), units.data(), static_cast<int>(units.size()));
     for (int i = 0; i < count && units[size_t(i)] != 0; ++i) {
         char16_t unit = units[size_t(i)];
-        if (run.upperCase && unit >= 'a' && unit <= 'z') unit = static_cast<char16_t>(unit - 'a' + 'A');
+        const bool lowerCase = unit >= 'a' && unit <= 'z';
+        if (run.upperCase && lowerCase) unit = static_cast<char16_t>(unit - 'a' + 'A');
         if ((unit & 0xFF00) == 0xF000) unit = static_cast<char16_t>(StripSymbolFontOffset(unit, attr));
-        store(unit);
-        width += charWidth(CharCell{attr, unit});
+        store(unit, lowerCase ? fieldAttr : fullFieldAttr);
+        width += charWidth(CharCell{lowerCase ? attr : fullAttr, unit});
         // A node ends at the column's width; text the font engine cannot measure ends one at the cell
         // limit instead, so that nodes stay about a line long.
         const bool full =

@@ -176,6 +176,8 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
     // Section flow.
     void moveToNextSection();
+    // Gives the first paragraph of the current section what layout needs to start the section there.
+    void attachSectionBreak(ParagraphNode& paragraph);
     const DocxSection* currentSection() const { return section_; }
     void inheritHeaderFooterRefs(const DocxSection& section);
     void applyPageNumbering(const DocxSection& section, bool firstSection);

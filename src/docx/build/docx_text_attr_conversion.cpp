@@ -183,9 +183,13 @@ void DocxFormatBuilder::fillTextAttr(TextAttr& attr, const DocxRunProperties& ru
     attr.flags = 0;
     if (run.toggle(DocxToggle::SmallCaps)) {
         attr.flags |= TextFlag::kSmallCaps;
-        attr.smallCapsSize = attr.size / 2 ? uint16_t(attr.size / 2) : kDefaultFontSize;
+        attr.smallCapsSize = SmallCapitalSize(attr.size);
     }
-    if (run.toggle(DocxToggle::Caps)) attr.flags |= TextFlag::kAllCaps;
+    if (run.toggle(DocxToggle::Caps)) {
+        // Capitals win over small capitals: every letter at the full size.
+        attr.flags |= TextFlag::kAllCaps;
+        attr.smallCapsSize = attr.size;
+    }
 
     attr.style = 0;
     for (const ToggleStyle& t : kToggleStyles)

@@ -7,6 +7,7 @@
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout.h"
 #include "wordproc/layout/page_layout_services.h"
+#include "wordproc/model/anchor_link.h"
 #include "wordproc/model/frame_flow.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
@@ -55,6 +56,29 @@ void DropPlaceholder(FrameNode& frame) {
         list->removeAndDelete(only);
 }
 
+// A continuous section that balanced the columns above it left their text to be laid out again: that
+// is done before the section's own text, so that what the first columns no longer hold moves on to
+// the next ones and the section starts below all of them.
+void LayOutBalancedColumns(WpDocument* document, ParagraphNode& opening) {
+    ParagraphNode* last = ParagraphNode::prevInFlow(opening.list, &opening);
+    WpPage* page = last ? last->page() : nullptr;
+    if (!page || !last->needsLayout()) return;
+    ParagraphNode* first = last;
+    for (ParagraphNode* p = first->prev(); p && p->needsLayout() && p->page() == page; p = p->prev())
+        first = p;
+    // Laying a node out may empty and delete the nodes after it, the last one too: the link lets go
+    // of it then, and the walk ends.
+    AnchorLink end;
+    end = last;
+    const ParagraphLayoutOptions options{.fill = true, .pull = true, .noPreStep = true};
+    for (ParagraphNode* p = first; p && end;) {
+        const bool reachedEnd = p == end.get();
+        if (p->charCount() > 0) LayoutParagraph(document, p, options);
+        if (reachedEnd) break;
+        p = p->nextInFlow();
+    }
+}
+
 // A Word document starts a section where its first paragraph first comes to a page body, once: a
 // new page or column closes the paragraph before it with a break and the section's text goes on in
 // the next page, which the start gave the section's page setup, or the next column; a continuous
@@ -67,7 +91,11 @@ void StartSection(WpDocument* document, ParagraphNode* paragraph) {
     PageList* pages = page ? page->ownerList : nullptr;
     const int32_t pagesBefore = pages ? pages->count() : 0;
     const uint8_t start = paragraph->sectionStartRecord()->section.start;
-    if (!paragraph->applySectionStart(*document) || start == SectionSetup::Continuous) return;
+    if (!paragraph->applySectionStart(*document)) return;
+    if (start == SectionSetup::Continuous) {
+        LayOutBalancedColumns(document, *paragraph);
+        return;
+    }
     const ParagraphNode* previous = ParagraphNode::prevInFlow(paragraph->list, paragraph);
     if (!previous || previous->ownerFrame() != frame || !pages) return;
     if (start == SectionSetup::NewColumn) {

@@ -181,7 +181,7 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
     const int32_t oldBottom = current->rect.bottom;
     int32_t height = tallest;
     const int bandColumns = std::max<int>(setup.columnCounts[size_t(band)], 1);
-    if (bandColumns > 1 && !document.isDocx()) {
+    if (bandColumns > 1) {
         // Balance the columns: the first line, in reading order, whose bottom reaches an even share
         // of the text sets their height.
         const int64_t share = (total + bandColumns - 1) / bandColumns;
@@ -193,7 +193,14 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
                 MarkForLayout(*p);
                 const int64_t bottom = int64_t(p->lineBottom) + SpaceAfter(*p);
                 if (!found && bottom >= share) {
-                    target = bottom;
+                    // The column holds that line with the leading after it, down to where the next
+                    // line begins.
+                    const ParagraphNode* next = p == previous ? nullptr : text->next(p);
+                    const int64_t nextTop =
+                        next && next->lineAbove > 0
+                            ? int64_t(next->lineBottom) - next->lineAbove - next->lineBelow
+                            : bottom;
+                    target = std::max(bottom, nextTop);
                     found = true;
                 }
                 if (p == previous) break;
@@ -203,12 +210,12 @@ FrameNode* continuousColumns(ParagraphNode& node, WpDocument& document, const Se
         height = ClampToInt32(target);
     }
     setup.bandHeights[size_t(band)] = height;
-    for (FrameNode* f = leftmost; f; f = page->bodyFrames.next(f)) {
+    // Every column of the band ends there, those after the current one too, so that none of them
+    // reaches into the new band below.
+    for (FrameNode* f = leftmost; f; f = page->bodyFrames.next(f))
         if (f->rect.bottom == oldBottom && f->rect.top == current->rect.top)
             f->setRect(f->rect.left, f->rect.top, f->rect.right, ClampToInt32(int64_t(f->rect.top) + height),
                        false);
-        if (f == current) break;
-    }
 
     // The new band below, from the section's left margin.
     const int newBand = band + 1;

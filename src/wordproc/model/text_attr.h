@@ -40,13 +40,20 @@ struct TextFlag {
 inline constexpr uint16_t kDefaultFontSize = 200;  // twentieths of a point
 inline constexpr uint32_t kNoBackground = 0xFFFFFF;
 
+// The size of a small capital in a run of `size`: four fifths, so that it stands about as tall as
+// the lower case of the text beside it (half the size would draw it well below that).
+inline uint16_t SmallCapitalSize(uint16_t size) {
+    const int small = size * 4 / 5;
+    return small == 0 ? kDefaultFontSize : static_cast<uint16_t>(small);
+}
+
 struct TextAttr {
     CellKind kind = CellKind::Text;
     uint8_t cellFlags = 0;
     uint16_t eastAsianFace = 0;  // font table indices
     uint16_t latinFace = 0;
     uint16_t size = kDefaultFontSize;
-    // The Latin size; half of size for small capitals.
+    // The Latin size; the reduced size of small capitals (SmallCapitalSize) in a small-capitals run.
     uint16_t smallCapsSize = kDefaultFontSize;
     uint16_t style = 0;
     uint16_t scale = 0;   // horizontal scale in percent, 0 when not given
@@ -66,6 +73,19 @@ struct TextAttr {
     // Merges the fields that `mask` selects from source (a list level's character properties).
     void applyMasked(const TextAttr& source, uint32_t mask, int mode);
     uint64_t hash() const;
+
+    // A small-capitals run shows its lower-case letters as capitals of the reduced size; its other
+    // characters, capitals among them, keep the full size. Capitals win over small capitals.
+    bool showsSmallCapitals() const {
+        return (flags & TextFlag::kSmallCaps) && !(flags & TextFlag::kAllCaps);
+    }
+    // What a small-capitals run's characters other than its lower-case letters are drawn with.
+    TextAttr atFullSize() const {
+        TextAttr full = *this;
+        full.flags &= static_cast<uint16_t>(~TextFlag::kSmallCaps);
+        full.smallCapsSize = full.size;
+        return full;
+    }
 
     friend bool operator==(const TextAttr&, const TextAttr&) = default;
 };

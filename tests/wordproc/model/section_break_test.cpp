@@ -201,6 +201,39 @@ TEST_F(SectionBreakTest, AContinuousSectionBalancesTheColumnsAbove) {
     EXPECT_TRUE(right.lastParagraph()->lastChar()->isColumnBreak());
 }
 
+// Text that has not yet reached the second column is shared out over both, whichever reader made
+// the document, and the empty column ends with the band above the new one.
+TEST_F(SectionBreakTest, AContinuousSectionBalancesTextStillInTheFirstColumn) {
+    for (const WpDocumentType type : {WpDocumentType::Doc, WpDocumentType::Docx}) {
+        doc.documentType = type;
+        WpPage& only = page(1);
+        only.bodyFrames.clear();
+        only.pageSetup.setDefaults();
+        PageSetup& setup = only.pageSetup;
+        setup.columnCounts[0] = 2;
+        setup.columnWidths[0] = {4000, 4000};
+        setup.columnGaps[0] = {504, 0};
+        setup.numberColumns();
+        only.createColumnFrames(doc);
+        FrameNode& left = *only.bodyFrames.first();
+        FrameNode& right = *only.bodyFrames.next(&left);
+        for (int32_t bottom : {800, 1600, 2400, 3000})
+            addParagraph(left, u"left", bottom);
+        ParagraphNode& opening = addParagraph(left, u"below", 3400);
+
+        SectionSetup section;
+        section.start = SectionSetup::Continuous;
+        SectionBreak::apply(opening, doc, section);
+
+        EXPECT_EQ(setup.bandHeights[0], 1600) << int(type);
+        EXPECT_EQ(left.rect.bottom, left.rect.top + 1600) << int(type);
+        EXPECT_EQ(right.rect.bottom, left.rect.bottom)
+            << int(type) << ": no column reaches into the band below";
+        ASSERT_EQ(setup.bandCount(), 2) << int(type);
+        EXPECT_EQ(only.bodyFrames.last()->rect.top, left.rect.bottom) << int(type);
+    }
+}
+
 TEST_F(SectionBreakTest, AContinuousSectionOnAFullPageStartsTheNextPage) {
     WpPage& only = page(1);
     for (int b = 0; b < kMaxBands; ++b) {

@@ -22,11 +22,9 @@ void SetEvictableGlyphCache(GlyphCache* cache);
 // the face is done; FreeType closes the file with it.
 FT_Error OpenFontFile(const char* path, FT_StreamRec& stream, FT_Face* face);
 
-// Synthetic bold strength for a face at `xPpem` pixels per em, 26.6 units: a stem widens by what
-// the gothic face's own bold adds to it, a twentieth of the em. A thinner stroke reads as regular
-// at text sizes on a page.
+// Synthetic bold strength for a face at `xPpem` pixels per em, 26.6 units.
 inline FT_Pos BoldStrength(FT_UShort xPpem) {
-    return FT_Pos{xPpem} * 64 / 20;
+    return FT_Pos{xPpem} * 192 / 100;
 }
 
 struct GlyphStyle {

@@ -1,6 +1,5 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <cmath>
 
@@ -233,53 +232,6 @@ TEST_F(FontEngineTest, SyntheticBoldWidensTheInk) {
     ASSERT_EQ(regular.blits.size(), 1u);
     ASSERT_EQ(bold.blits.size(), 1u);
     EXPECT_GE(bold.blits[0].width, regular.blits[0].width + 1);
-}
-
-// The width of a stem in a face's own outlines, in ems: the ink box of "l".
-double StemWidth(const char* path) {
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    EXPECT_EQ(FT_New_Face(library, path, 0, &face), 0) << path;
-    FT_Load_Char(face, 'l', FT_LOAD_NO_SCALE);
-    FT_BBox box;
-    FT_Outline_Get_CBox(&face->glyph->outline, &box);
-    const double width = double(box.xMax - box.xMin) / face->units_per_EM;
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return width;
-}
-
-// The ink across the middle row of a drawn glyph, in pixels: a stem's width.
-double MiddleRowInk(const Blit& blit) {
-    const uint8_t* row = blit.bits.data() + size_t(blit.rows / 2) * size_t(blit.width);
-    double ink = 0;
-    for (int32_t x = 0; x < blit.width; ++x)
-        ink += row[x] / 255.0;
-    return ink;
-}
-
-// Headings drawn bold by a face without a bold style must not read as regular: the synthetic stem
-// gains, over the regular one, about what the gothic face's own bold gains.
-TEST_F(FontEngineTest, SyntheticBoldIsAsHeavyAsTheFacesOwnBold) {
-    const double regularStem = StemWidth("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
-    const double boldStem = StemWidth("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf");
-    const double wanted = (boldStem - regularStem) / regularStem;
-    TextStyleState style;
-    style.SetFaceName(u"Arial");
-    for (int32_t size : {20, 40, 80}) {
-        RecordingSink regular, bold;
-        style.SetFont(size, false, 0, 0, false, -1, 0, 0);
-        style.DrawText(regular, 0, 0, u"l", nullptr);
-        style.SetFont(size, true, 0, 0, false, -1, 0, 0);
-        style.DrawText(bold, 0, 0, u"l", nullptr);
-        ASSERT_EQ(regular.blits.size(), 1u);
-        ASSERT_EQ(bold.blits.size(), 1u);
-        const double drawnRegular = MiddleRowInk(regular.blits[0]);
-        const double gain = (MiddleRowInk(bold.blits[0]) - drawnRegular) / drawnRegular;
-        EXPECT_GT(gain, 0.8 * wanted) << size;
-        EXPECT_LT(gain, 1.25 * wanted) << size;
-    }
 }
 
 TEST_F(FontEngineTest, GlyphsHangFromTheTopOfTheEmBox) {

@@ -34,11 +34,13 @@ bool IsNumberSeparator(char32_t previous, char32_t next) {
     return IsAsciiDigit(next) || (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next));
 }
 
-// A hyphen or a slash between two digits of one kind is part of the number: a telephone number or
-// a date keeps its order inside right-to-left text.
+// A hyphen between two European digits, or a slash between two digits of one kind, is part of the
+// number: a telephone number or a date keeps its order inside right-to-left text. A hyphen between
+// Arabic-Indic digits parts two numbers, as a plus or minus sign does there.
 bool JoinsDigits(char32_t ch, char32_t previous, char32_t next) {
-    return (ch == '-' || ch == '/') && ((IsAsciiDigit(previous) && IsAsciiDigit(next)) ||
-                                        (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next)));
+    if (ch == '-') return IsAsciiDigit(previous) && IsAsciiDigit(next);
+    return ch == '/' && ((IsAsciiDigit(previous) && IsAsciiDigit(next)) ||
+                         (IsArabicIndicDigit(previous) && IsArabicIndicDigit(next)));
 }
 
 struct CharNode {

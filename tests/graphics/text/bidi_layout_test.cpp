@@ -98,6 +98,7 @@ TEST(BidiClasses, OfCharactersInContext) {
     EXPECT_EQ(BidiCharClass('-', '1', '2'), BidiClass::Number);
     EXPECT_EQ(BidiCharClass('/', 0x661, 0x662), BidiClass::Number);
     EXPECT_EQ(BidiCharClass('-', '1', 0x662), BidiClass::RightToLeft);
+    EXPECT_EQ(BidiCharClass('-', 0x661, 0x662), BidiClass::RightToLeft);
     EXPECT_EQ(BidiCharClass('/', ' ', '2'), BidiClass::RightToLeft);
     EXPECT_EQ(BidiCharClass('%', '1', 0), BidiClass::Number);
     EXPECT_EQ(BidiCharClass('q', 0, 0), BidiClass::Latin);

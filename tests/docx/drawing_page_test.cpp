@@ -207,6 +207,34 @@ TEST(DocxDrawingPage, AHeaderOrFooterGrowsToHoldTextPushedBelowItsOwnShape) {
     }
 }
 
+// The reader sizes a header from an estimate that counts a picture's line twice (the picture and a
+// line of its text). Laid out, the line is only as tall as the picture: the body starts under the
+// header's text. The picture is narrower and taller in pixels than on the page, and drawn at its size.
+TEST(DocxDrawingPage, TheBodyStartsUnderAHeaderPictureLine) {
+    const std::string title =
+        "<w:r><w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"48\"/></w:rPr><w:t>Title</w:t></w:r>";
+    const std::string header =
+        HeaderPart("<w:p><w:r><w:drawing>" +
+                   InlineDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch)) +
+                   "</w:drawing></w:r>" + title + "</w:p>");
+    DocxPackage package{
+        .body = Words(40) +
+                "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
+                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+        .headers = {{.id = "rIdHeader", .xml = header}}};
+    package.headerRelated = {PngPart("rIdImg", "blue.png", 8, 100, kBlue)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const Box blue = BoxOf(page, kBlue);
+    EXPECT_EQ(blue.right - blue.left, 144);
+    EXPECT_EQ(blue.bottom - blue.top, 72);
+    EXPECT_GE(blue.top, 36);
+    // No body text beside the header; its first line a few pixels under the picture's line.
+    EXPECT_EQ(DarkPixels(page, {0, 0, page.width, blue.bottom}), 0);
+    EXPECT_GT(DarkPixels(page, {72, blue.bottom, 540, blue.bottom + 16}), 0);
+}
+
 TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
     DocxPackage package{.body = Paragraph("on yellow") + kSection};
     package.backgroundXml = "<w:background w:color=\"FFFF00\"/>";

@@ -136,6 +136,31 @@ TEST(ImageSpans, RowsOutsideAReducedBoxAreTransparent) {
     EXPECT_EQ(out[1].a, 255) << "the box's rows still draw after one outside it";
 }
 
+TEST(ImageSpans, APictureShrunkInHeightStillWidens) {
+    // A wide banner drawn twice as wide and half as tall: each source column covers two targets.
+    DibPtr dib = CreateDib(2, 4);
+    for (int y = 0; y < 4; ++y) {
+        DibRow16(*dib, y)[0] = 0xFFFF;
+        DibRow16(*dib, y)[1] = 0x0000;
+    }
+    ImageSpanGenerator spans(BufferOf(*dib), ImageWrap::Clip);
+    spans.inverse = agg::trans_affine_scaling(0.5, 2.0);
+    spans.SetDestination(0, 0, 4, 2);
+    SpanColor out[4];
+    for (int row : {0, 1}) {
+        ASSERT_TRUE(spans(out, 0, row, 4)) << row;
+        const uint8_t want[] = {255, 255, 7, 7};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(out[i].r, want[i]) << row << " " << i;
+            EXPECT_EQ(out[i].a, 255) << row << " " << i;
+        }
+    }
+    spans.mirrorX = true;
+    ASSERT_TRUE(spans(out, 0, 0, 4));
+    EXPECT_EQ(out[0].r, 7) << "mirrored";
+    EXPECT_EQ(out[3].r, 255) << "mirrored";
+}
+
 TEST(ImageSpans, EverySpanIsAProgressStep) {
     DibPtr dib = CreateDib(2, 2);
     FillDib(dib.get(), 0x0000FF);

@@ -291,8 +291,18 @@ bool ImageSpanGenerator::SampleAveraged(SpanColor* out, int x, int y, int length
     }
     const int32_t columns = int32_t(current_.size() / 4) - 1;
     const bool keyed = source_.keyMode != KeyMode::None && !maskPixels;
+    // Without a horizontal reduction the sums are per source column, and a picture that only
+    // shrinks in height may still widen: each target pixel reads the column under it.
+    const bool sourceColumns = xTable_.empty();
     for (int i = 0; i < length; ++i) {
         int32_t column = firstColumn + i;
+        if (sourceColumns) {
+            if (i > 0) {
+                ++interpolator_;
+                interpolator_.coordinates(&ix, &iy);
+            }
+            column = ix >> 8;
+        }
         if (mirrorX) column = columns - 1 - column;
         if (column < 0 || column >= columns) {
             out[i] = kTransparent;

@@ -68,6 +68,14 @@ bool ReachesIntoBody(const WpPage* page, const FrameNode& footer) {
     return false;
 }
 
+// The top of the page's highest body frame.
+int32_t BodyTop(const WpPage& page) {
+    int32_t top = INT32_MAX;
+    for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f))
+        top = std::min(top, f->rect.top);
+    return top;
+}
+
 // Groups, tables and cells nest as deep as a document makes them; the walk stops at the model's
 // nesting limit.
 void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int depth) {
@@ -88,6 +96,11 @@ void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int dept
             // Text that runs past the frame the reader estimated (lines pushed below a frame
             // anchored in them, say) grows the frame to hold it, and the body starts below.
             GrowHeaderFooter(document, frame);
+            // The reader sized the header from an estimate of its text, which counts a line
+            // holding an inline picture twice; one that pushes the body down more than its laid-out
+            // text needs comes back up to that text.
+            if (const WpPage* on = page ? page : frame->page; on && on->bodyFrames.first())
+                ShrinkHeaderToText(document, frame, BodyTop(*on));
             break;
         case FrameKind::Footer:
             LayoutFrame(document, page, frame);

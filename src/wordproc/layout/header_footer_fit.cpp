@@ -1,5 +1,7 @@
 #include "wordproc/layout/header_footer_fit.h"
 
+#include <algorithm>
+
 #include "wordproc/layout/anchored_frames.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/page_layout.h"
@@ -78,6 +80,15 @@ void ShrinkHeaderFooter(WpDocument* document, FrameNode* frame) {
         frame->rect.top -= slack;
         FooterTopMoved(document, *frame, -slack);
     }
+}
+
+void ShrinkHeaderToText(WpDocument* document, FrameNode* frame, int32_t bodyTop) {
+    if (!Attached(document) || !frame || frame->kind != FrameKind::Header || frame->rect.bottom <= bodyTop)
+        return;
+    const ParagraphNode* last = frame->lastParagraph();
+    if (!last || last->isParked()) return;
+    const int32_t slack = HeaderFooterSlack(document, frame);
+    if (slack < 0) frame->rect.bottom = std::max(frame->rect.bottom + slack, bodyTop);
 }
 
 void GrowHeaderFooter(WpDocument* document, FrameNode* frame) {

@@ -17,6 +17,9 @@ int32_t HeaderFooterSlack(WpDocument* document, FrameNode* frame);
 int32_t HeaderFooterNeededHeight(WpDocument* document, FrameNode* frame);
 void ShrinkHeaderFooter(WpDocument* document, FrameNode* frame);
 void GrowHeaderFooter(WpDocument* document, FrameNode* frame);
+// A header taller than its text whose bottom lies below `bodyTop` comes up to its text, but no
+// higher than `bodyTop`: the body then starts under the text rather than under the estimate.
+void ShrinkHeaderToText(WpDocument* document, FrameNode* frame, int32_t bodyTop);
 // The bottom of the frame's laid-out text with its bottom inset, relative to the frame's top.
 int32_t FrameContentBottom(const WpDocument* document, const FrameNode& frame);
 

@@ -234,6 +234,31 @@ TEST_F(SectionBreakTest, AContinuousSectionBalancesTextStillInTheFirstColumn) {
     }
 }
 
+// A column keeps the leading below its last line: the balanced height reaches down to where the
+// next line begins, so that the line chosen still fits its column when it is laid out again.
+TEST_F(SectionBreakTest, ABalancedColumnHoldsTheLeadingBelowItsLastLine) {
+    WpPage& only = page(1);
+    PageSetup& setup = only.pageSetup;
+    setup.columnCounts[0] = 2;
+    setup.columnWidths[0] = {4000, 4000};
+    setup.columnGaps[0] = {504, 0};
+    setup.numberColumns();
+    only.createColumnFrames(doc);
+    FrameNode& left = *only.bodyFrames.first();
+    // Lines 700 twips tall at a pitch of 800: each stands 100 twips below the one before.
+    for (int32_t bottom : {700, 1500, 2300, 3100})
+        addParagraph(left, u"line", bottom).lineAbove = 700;
+    ParagraphNode& opening = addParagraph(left, u"below", 3900);
+
+    SectionSetup section;
+    section.start = SectionSetup::Continuous;
+    SectionBreak::apply(opening, doc, section);
+
+    // Half of 3100 is reached by the line ending at 2300; the next line begins at 2400.
+    EXPECT_EQ(setup.bandHeights[0], 2400);
+    EXPECT_EQ(left.rect.bottom, left.rect.top + 2400);
+}
+
 TEST_F(SectionBreakTest, AContinuousSectionOnAFullPageStartsTheNextPage) {
     WpPage& only = page(1);
     for (int b = 0; b < kMaxBands; ++b) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/checked.h"
 #include "base/engine_state.h"
@@ -433,24 +434,39 @@ void UpdatePageTiles(ViewerDocument& doc, const Rect& pageRect, const Rect& scre
                        doc.scrollOrigin.x + std::min(RectWidth(screenRect), RectWidth(pageRect)) - 1,
                        doc.scrollOrigin.y + std::min(RectHeight(screenRect), RectHeight(pageRect)) - 1};
     const TileSize tileSize{RectWidth(screenRect), RectHeight(screenRect)};
-    const bool gridPage = CurrentGridInfo(doc) != nullptr;
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    const std::optional<GridPlacement> placement =
+        grid ? std::optional(GridPlacement{.doc = doc, .grid = *grid}) : std::nullopt;
+    const auto update = [&](TileSet& tiles) {
+        tiles.Update(doc.zoom, tileSize, wholePage, area, placement ? &*placement : nullptr,
+                     GetFrameContext().view.textBackgroundColour);
+    };
+    // Tiles stand on the page: a new tile size alone (the screen turned or resized) keeps them.
     const bool sameGeometry = doc.tiles.laidOut() && doc.tiles.zoom() == doc.zoom &&
                               doc.tiles.pageWidth() == page.width && doc.tiles.pageHeight() == page.height &&
-                              doc.tiles.grid() == gridPage;
+                              doc.tiles.grid() == (grid != nullptr);
     if (sameGeometry) {
         doc.tiles.ReleaseTilesOutside(area);
         RenderInto(doc, doc.tiles, visible);
         return;
     }
-    // The old tiles stay shown until the new set is complete; a throw drops the new set.
+    // At the zoom the tiles were drawn at, the set is laid out anew keeping what its tiles show.
+    if (doc.tiles.zoom() == doc.zoom) {
+        update(doc.tiles);
+        RenderInto(doc, doc.tiles, visible);
+        return;
+    }
+    // At another zoom the old tiles stay shown until the new set is complete; a set that could
+    // not be completed keeps them stretched where the new tiles are missing. A throw drops the
+    // new set.
     TileSet fresh;
-    fresh.Layout(doc.zoom, tileSize, wholePage, area, gridPage);
+    update(fresh);
     if (RenderInto(doc, fresh, visible)) {
         doc.tiles.TakeTiles(fresh);
         return;
     }
     fresh.Reset();
-    doc.tiles.Layout(doc.zoom, tileSize, wholePage, area, gridPage);
+    update(doc.tiles);
     RenderInto(doc, doc.tiles, visible);
 }
 

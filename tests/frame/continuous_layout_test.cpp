@@ -14,6 +14,7 @@
 #include "frame/page_geometry.h"
 #include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
+#include "frame/view/tile_set.h"
 #include "frame/view_navigation.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
@@ -292,6 +293,27 @@ TEST_F(ContinuousLayoutTest, ASearchHitRebuildsTheLayoutAroundThePageWithItsTile
     EXPECT_EQ(View().FindPage(2)->tiles.madeTileCount(), 1u) << "the single-page tiles go with the page";
     EXPECT_EQ(doc_->tiles.madeTileCount(), 0u);
     EXPECT_EQ(RectOf(3).top, RectOf(2).bottom + 1 + View().GapAtZoom(100));
+}
+
+// Tiles a page brings along that were laid out for another size of it at the same zoom are laid
+// out anew for the page's own size before it is drawn, not drawn in the old grid.
+TEST_F(ContinuousLayoutTest, TilesOfAnotherPageSizeAreLaidOutForThePageAtTheSameZoom) {
+    Open({kWide});  // the one page the document holds as loaded
+    doc_->zoom = 100;
+    doc_->tiles.Layout(100, {400, 640}, {0, 0, 399, 639}, {0, 0, 399, 639});
+    TileBuffer* old = doc_->tiles.MakeTileAt(0, 0);
+    ASSERT_NE(old->CreateBitmap(0), nullptr);
+    old->setValid(true);
+    View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
+    ASSERT_EQ(View().FindPage(1)->tiles.pageWidth(), 400);
+    ASSERT_TRUE(View().PrepareVisibleEntries());
+    const PageViewEntry& page = *View().FindPage(1);
+    EXPECT_EQ(page.tiles.pageWidth(), 480);
+    EXPECT_EQ(page.tiles.pageHeight(), 640);
+    Rect shown;
+    ASSERT_TRUE(RectIntersect(shown, page.rect, View().viewRect()));
+    RectOffset(shown, -page.rect.left, -page.rect.top);
+    EXPECT_TRUE(page.tiles.CoversArea(shown));
 }
 
 TEST_F(ContinuousLayoutTest, TheReflowViewTakesUpTheKeptReadingPosition) {

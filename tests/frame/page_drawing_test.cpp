@@ -161,6 +161,33 @@ TEST_F(PageDrawingTest, ScrolledAtHighZoomTheTilesFollowTheOrigin) {
     EXPECT_EQ(PixelAt(moved, 85, 85), ColorToRgb565(GetFrameContext().view.textBackgroundColour));
 }
 
+// A page of another size at the zoom the tiles were drawn at is laid out in tiles of its own
+// size, not drawn into the old page's grid and stretched onto the new one.
+TEST_F(PageDrawingTest, APageOfAnotherSizeAtTheSameZoomGetsItsOwnTiles) {
+    doc_->zoom = 200;
+    doc_->scrollOrigin = {150, 150};
+    RedrawView(*doc_);
+    ASSERT_EQ(doc_->tiles.pageWidth(), 1200);
+    // A 1000 x 1600-pixel page at this zoom, its box from 300 to 500 pixels: 150 to 350 on the screen.
+    PageObjectPage& narrower = builder_.AddPage(5000, 8000);
+    builder_.AddPrimitive(narrower, {1500, 1500, 1000, 1000}, PrimitiveType::Rectangle, 0, 0xFF);
+    doc_->currentPageObject = &narrower;
+    doc_->tiles.InvalidateTiles();
+    RedrawView(*doc_);
+    ASSERT_EQ(doc_->zoom, 200);
+    EXPECT_EQ(doc_->tiles.pageWidth(), 1000);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    const uint16_t box = ColorToRgb565(kBoxColour);
+    const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
+    const struct {
+        int x, y;
+        uint16_t pixel;
+    } probes[] = {{60, 60, paper}, {145, 200, paper}, {155, 200, box}, {345, 345, box}, {355, 200, paper}};
+    for (const auto& p : probes)
+        EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;
+}
+
 TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     RedrawView(*doc_);
     const ComposedScreen plain = ComposeSinglePageScreen(*doc_);

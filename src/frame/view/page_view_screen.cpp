@@ -2,6 +2,7 @@
 // while its page is the document's current page, and the screen is composed from the tiles of
 // every entry that shows, with the page frames and the overlays on top.
 #include <algorithm>
+#include <optional>
 
 #include "base/no_yield_scope.h"
 #include "base/units.h"
@@ -166,10 +167,16 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     const TileRefreshScope refresh;
     // The page drawn is the one the document holds as current: a grid page's tiles know their cells.
     const PageGridInfo* grid = CurrentGridInfo(doc_);
+    const std::optional<GridPlacement> placement =
+        grid ? std::optional(GridPlacement{.doc = doc_, .grid = *grid}) : std::nullopt;
     const auto render = [&](TileSet& tiles) {
-        if (grid) tiles.UpdateGridPositions({.doc = doc_, .grid = *grid}, visible);
+        if (placement) tiles.UpdateGridPositions(*placement, visible);
         return tiles.RenderTiles(context, doc_.viewState(), &DrawTile, &doc_, paper) != 0;
     };
+    const auto update = [&](TileSet& tiles) {
+        tiles.Update(doc_.zoom, tileSize, pageRect, area, placement ? &*placement : nullptr, paper);
+    };
+    // Tiles stand on the page: a new tile size alone (the view turned or resized) keeps them.
     const bool sameGeometry =
         entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
         entry.tiles.pageHeight() == size.height && entry.tiles.grid() == (grid != nullptr);
@@ -177,15 +184,21 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
         entry.tiles.ReleaseTilesOutside(area);
         return render(entry.tiles);
     }
-    // The old tiles stay shown until the new set is complete.
+    // At the zoom the tiles were drawn at, the set is laid out anew keeping what its tiles show.
+    if (entry.tiles.zoom() == doc_.zoom) {
+        update(entry.tiles);
+        return render(entry.tiles);
+    }
+    // At another zoom the old tiles stay shown until the new set is complete; a set that could
+    // not be completed keeps them stretched where the new tiles are missing.
     TileSet fresh;
-    fresh.Layout(doc_.zoom, tileSize, pageRect, area, grid != nullptr);
+    update(fresh);
     if (render(fresh)) {
         entry.tiles.TakeTiles(fresh);
         return true;
     }
     fresh.Reset();
-    entry.tiles.Layout(doc_.zoom, tileSize, pageRect, area, grid != nullptr);
+    update(entry.tiles);
     return render(entry.tiles);
 }
 

@@ -113,6 +113,60 @@ void GridTile::ApplyToDocument(ViewState& copy) const {
     SetGridPosition(copy, position);
 }
 
+namespace {
+
+// The target's pixels as they stand before its turn: its sides change places for a quarter turn.
+ViewPageSize UnturnedSize(const Dib& target, int32_t rotation) {
+    return SwapsSides(rotation) ? ViewPageSize{target.height(), target.width()}
+                                : ViewPageSize{target.width(), target.height()};
+}
+
+}  // namespace
+
+bool TileBuffer::ComputeOverlap(const Dib& target, TileSize sourcePage, const Rect& targetPage,
+                                const Rect& targetArea, int32_t rotation, TileOverlap& overlap) const {
+    const int32_t drawnWidth = RectWidth(targetPage), drawnHeight = RectHeight(targetPage);
+    overlap.on = {targetPage.left + Scale(rect_.left, sourcePage.width, drawnWidth),
+                  targetPage.top + Scale(rect_.top, sourcePage.height, drawnHeight),
+                  targetPage.left + Scale(rect_.right + 1, sourcePage.width, drawnWidth) - 1,
+                  targetPage.top + Scale(rect_.bottom + 1, sourcePage.height, drawnHeight) - 1};
+    const ViewPageSize size = UnturnedSize(target, rotation);
+    Rect shown;
+    return RectIntersect(shown, targetArea, {0, 0, size.width - 1, size.height - 1}) &&
+           RectIntersect(overlap.part, overlap.on, shown) && !RectIsEmpty(overlap.part);
+}
+
+TileDraw TileBuffer::DrawInto(Dib& target, TileSize sourcePage, const Rect& targetPage,
+                              const Rect& targetArea, int32_t rotation) const {
+    TileOverlap overlap;
+    if (!bitmap_ || !ComputeOverlap(target, sourcePage, targetPage, targetArea, rotation, overlap))
+        return TileDraw::Missed;
+    DibPtr turnedCopy;
+    const Dib* source = BitmapTurnedTo(*this, rotation, turnedCopy);
+    if (!source) return TileDraw::NoMemory;
+    const ViewPageSize size = UnturnedSize(target, rotation);
+    const Rect& on = overlap.on;
+    if (RectWidth(on) != width() || RectHeight(on) != height()) {
+        const Rect to = TurnPixelRect(on, rotation, size);
+        StretchDibResampled(target, {to.left, to.top, RectWidth(to), RectHeight(to)}, *source,
+                            {0, 0, source->width(), source->height()});
+        return TileDraw::Partial;
+    }
+    Rect inTile = overlap.part;
+    RectOffset(inTile, -on.left, -on.top);
+    const Rect to = TurnPixelRect(overlap.part, rotation, size);
+    const Rect from = TurnPixelRect(inTile, rotation, {width(), height()});
+    BlitDib(target, *source,
+            {.dx = to.left,
+             .dy = to.top,
+             .sx = from.left,
+             .sy = from.top,
+             .width = RectWidth(to),
+             .height = RectHeight(to)});
+    return RectWidth(to) == target.width() && RectHeight(to) == target.height() ? TileDraw::Whole
+                                                                                : TileDraw::Partial;
+}
+
 // The axis of a grid anchored at the area's edge: when the page starts before the area and is
 // longer than a tile, the first tile ends where the area's tiles begin.
 static TileAxis LayOutAxis(int32_t pageStart, int32_t pageLength, int32_t areaStart, bool pageInArea,
@@ -263,23 +317,18 @@ void TileSet::UpdateGridPositions(const GridPlacement& page, const Rect& area) {
 // Draws what the old tiles show inside the area into the new tiles that meet it.
 void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background) {
     const int32_t width = pageWidth(), height = pageHeight();
-    const int32_t oldWidth = old.pageWidth(), oldHeight = old.pageHeight();
-    const Rect oldArea{Scale(area.left, width, oldWidth), Scale(area.top, height, oldHeight),
-                       Scale(area.right, width, oldWidth), Scale(area.bottom, height, oldHeight)};
+    const TileSize oldPage{old.pageWidth(), old.pageHeight()};
+    const Rect oldArea{Scale(area.left, width, oldPage.width), Scale(area.top, height, oldPage.height),
+                       Scale(area.right, width, oldPage.width), Scale(area.bottom, height, oldPage.height)};
     old.ReleaseTilesOutside(oldArea);
-    const bool sameScale = oldWidth == width && oldHeight == height;
     for (const MadeTile& made : old.tiles_) {
         const TileBuffer& source = *made.tile;
         if (!source.bitmap()) continue;
-        // The new tiles start upright: a turned tile is drawn from an upright copy.
-        DibPtr uprightCopy;
-        const Dib* upright = BitmapTurnedTo(source, 0, uprightCopy);
-        if (!upright) continue;
         const Rect& r = source.rect();
         // The old tile in the new layout's pixels.
-        const Rect placed{Scale(r.left, oldWidth, width), Scale(r.top, oldHeight, height),
-                          Scale(r.right + 1, oldWidth, width) - 1,
-                          Scale(r.bottom + 1, oldHeight, height) - 1};
+        const Rect placed{Scale(r.left, oldPage.width, width), Scale(r.top, oldPage.height, height),
+                          Scale(r.right + 1, oldPage.width, width) - 1,
+                          Scale(r.bottom + 1, oldPage.height, height) - 1};
         Rect reach;
         TileRange range;
         if (!RectIntersect(reach, placed, area) || !CellsMeeting(reach, range)) continue;
@@ -290,23 +339,14 @@ void TileSet::TransferTiles(TileSet& old, const Rect& area, uint32_t background)
                 if (!RectIntersect(part, reach, t) || RectIsEmpty(part)) continue;
                 TileBuffer& target = *MakeTileAt(column, row);
                 if (!target.bitmap() && !target.CreateBitmap(background)) return;
-                Dib& into = *target.bitmap();
-                if (sameScale) {
-                    BlitDib(into, *upright,
-                            {.dx = part.left - t.left,
-                             .dy = part.top - t.top,
-                             .sx = part.left - r.left,
-                             .sy = part.top - r.top,
-                             .width = RectWidth(part),
-                             .height = RectHeight(part)});
-                    // Only a copy that fills the whole tile from a finished one is finished too.
-                    if (part == t && source.valid()) target.setValid(true);
-                } else {
-                    StretchDibResampled(
-                        into,
-                        {placed.left - t.left, placed.top - t.top, RectWidth(placed), RectHeight(placed)},
-                        *upright, {0, 0, source.width(), source.height()});
-                }
+                // The new page and the area in the new tile's pixels; the new tiles start upright.
+                Rect page{0, 0, width - 1, height - 1}, inTile = area;
+                RectOffset(page, -t.left, -t.top);
+                RectOffset(inTile, -t.left, -t.top);
+                // Only a copy that fills the whole tile from a finished one is finished too.
+                if (source.DrawInto(*target.bitmap(), oldPage, page, inTile, 0) == TileDraw::Whole &&
+                    source.valid())
+                    target.setValid(true);
             }
         }
     }
@@ -376,9 +416,7 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
                      int32_t rotation) const {
     Rect visible;
     if (!RectIntersect(visible, pageRect, viewRect)) return;
-    // The view the target shows turned; at rotation 0 the target itself.
-    const ViewPageSize view = SwapsSides(rotation) ? ViewPageSize{target.height(), target.width()}
-                                                   : ViewPageSize{target.width(), target.height()};
+    const ViewPageSize view = UnturnedSize(target, rotation);
     const auto onTarget = [&](const Rect& r) { return TurnPixelRect(r, rotation, view); };
     const int32_t drawnWidth = RectWidth(pageRect), drawnHeight = RectHeight(pageRect);
     // The visible part in the set's pixels, a pixel wider on each side so that no tile that
@@ -392,41 +430,13 @@ void TileSet::BlitTo(Dib& target, const Rect& pageRect, const Rect& viewRect, ui
                                                                return t.bitmap() != nullptr;
                                                            }) < CellCount(range);
     if (anyMissing) FillRect565(target, onTarget(visible), background);
+    const TileSize page{pageWidth(), pageHeight()};
     for (const MadeTile& made : tiles_) {
         const TileBuffer& t = *made.tile;
-        if (!t.bitmap()) continue;
-        const Rect& r = t.rect();
-        // Where the tile lands when the set's page is drawn at pageRect's size.
-        const Rect on{pageRect.left + Scale(r.left, pageWidth(), drawnWidth),
-                      pageRect.top + Scale(r.top, pageHeight(), drawnHeight),
-                      pageRect.left + Scale(r.right + 1, pageWidth(), drawnWidth) - 1,
-                      pageRect.top + Scale(r.bottom + 1, pageHeight(), drawnHeight) - 1};
-        Rect part;
-        if (!RectIntersect(part, on, visible) || RectIsEmpty(part)) continue;
-        DibPtr turnedCopy;
-        const Dib* turned = BitmapTurnedTo(t, rotation, turnedCopy);
+        if (t.DrawInto(target, page, pageRect, visible, rotation) != TileDraw::NoMemory) continue;
         // A tile that cannot be had in the screen's turn, for want of memory, shows as missing.
-        if (!turned) {
-            FillRect565(target, onTarget(part), background);
-            continue;
-        }
-        const Dib& source = *turned;
-        if (RectWidth(on) == t.width() && RectHeight(on) == t.height()) {
-            Rect inTile = part;
-            RectOffset(inTile, -on.left, -on.top);
-            const Rect to = onTarget(part), from = TurnPixelRect(inTile, rotation, {t.width(), t.height()});
-            BlitDib(target, source,
-                    {.dx = to.left,
-                     .dy = to.top,
-                     .sx = from.left,
-                     .sy = from.top,
-                     .width = RectWidth(to),
-                     .height = RectHeight(to)});
-        } else {
-            const Rect to = onTarget(on);
-            StretchDibResampled(target, {to.left, to.top, RectWidth(to), RectHeight(to)}, source,
-                                {0, 0, source.width(), source.height()});
-        }
+        if (TileOverlap overlap; t.ComputeOverlap(target, page, pageRect, visible, rotation, overlap))
+            FillRect565(target, onTarget(overlap.part), background);
     }
 }
 

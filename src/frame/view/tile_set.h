@@ -21,6 +21,25 @@ namespace kx {
 class PageGridInfo;
 class ViewerDocument;
 
+struct TileSize {
+    int32_t width = 0, height = 0;
+};
+
+// Where a tile lands when its page is drawn onto a target, in the target's pixels before any
+// turn: `on`, the whole tile, and `part`, what of it shows inside the target area and the target.
+struct TileOverlap {
+    Rect on = kEmptyRect;
+    Rect part = kEmptyRect;
+};
+
+// What drawing a tile onto a target came to.
+enum class TileDraw {
+    Missed,    // nothing of the tile shows there
+    NoMemory,  // the tile could not be had in the target's turn
+    Partial,   // drawn, stretched or over part of the target only
+    Whole,     // copied pixel for pixel over the whole target
+};
+
 class TileBuffer : public HeapObject {
   public:
     explicit TileBuffer(const Rect& rect) : rect_(rect) {}
@@ -55,6 +74,17 @@ class TileBuffer : public HeapObject {
     // that covers it whole.
     void ForgetRotation();
 
+    // Draws what the tile shows inside `targetArea` onto `target`, where the page of the tile's
+    // set, `sourcePage` pixels large, is drawn at `targetPage`. Both rectangles are in the
+    // target's pixels before its turn: the target holds them turned clockwise by `rotation`. A
+    // tile drawn at its own size is copied, any other stretched over its whole rectangle; a tile
+    // not in the target's turn is drawn through a turned copy.
+    TileDraw DrawInto(Dib& target, TileSize sourcePage, const Rect& targetPage, const Rect& targetArea,
+                      int32_t rotation) const;
+    // Where the tile lands on such a target; false when nothing of it shows inside the area.
+    bool ComputeOverlap(const Dib& target, TileSize sourcePage, const Rect& targetPage,
+                        const Rect& targetArea, int32_t rotation, TileOverlap& overlap) const;
+
     // Points a copy of the view at this tile: the drawing origin becomes the tile's top-left,
     // so that drawing the page into the tile's bitmap draws exactly the tile's part.
     virtual void ApplyToDocument(ViewState& copy) const;
@@ -87,10 +117,6 @@ struct GridPlacement {
 struct TileRange {
     int32_t firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
     friend bool operator==(const TileRange&, const TileRange&) = default;
-};
-
-struct TileSize {
-    int32_t width = 0, height = 0;
 };
 
 // What a render is asked: the previous and the current view rectangle (the same for a render

@@ -589,6 +589,48 @@ TEST(DocxLayout, AContinuousSectionTakesItsColumnsOnTheSamePage) {
     InstallWpWordReaders({});
 }
 
+// The builder estimates a page as one wide column, so two columns of text seem to run past the page
+// and the estimate puts the next section's first paragraph on a page of its own. That section still
+// begins where the columns end: on the first page, or on the second when the columns fill the first.
+TEST(DocxLayout, AContinuousSectionStartsOnThePageWhereTheColumnsEnd) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const int lines : {70, 130}) {
+        DocxPackage package;
+        package.body =
+            Paragraph("Wide") + "<w:p><w:pPr><w:sectPr><w:cols w:space=\"720\"/></w:sectPr></w:pPr></w:p>";
+        for (int i = 0; i < lines; ++i)
+            package.body += Paragraph("Column " + std::to_string(i));
+        package.body +=
+            "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+            "</w:sectPr></w:pPr></w:p>" +
+            Paragraph("Below") +
+            "<w:sectPr><w:type w:val=\"continuous\"/><w:cols w:space=\"720\"/></w:sectPr>";
+        const std::string path = folder.Write("overflow.docx", package.build());
+        DestroyWpEngine();
+        {
+            RenderedPage shown;
+            ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown)) << lines;
+            const WpDocument& document = *gWpEngine->document();
+            if (lines == 70) {
+                ASSERT_EQ(document.pages->count(), 1);
+                ExpectTwoColumnsBetweenOneColumnBands(*document.pages->at1(1), lines, u'B');
+            } else {
+                // The first page's two columns are full; the rest of them and the section go on the next.
+                ASSERT_EQ(document.pages->count(), 2);
+                const ParagraphNode* below = document.pages->at1(2)->lastParagraph();
+                ASSERT_TRUE(below && below->charAt(0));
+                EXPECT_EQ(below->charAt(0)->unit, u'B');
+                const ParagraphNode* first = document.pages->at1(2)->firstParagraph();
+                ASSERT_TRUE(first && first->charAt(0));
+                EXPECT_EQ(first->charAt(0)->unit, u'C');
+            }
+        }
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {
     package_.mainTarget = "ppt/presentation.xml";
     package_.body = Paragraph("x");

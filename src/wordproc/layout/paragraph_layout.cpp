@@ -1,6 +1,7 @@
 #include "wordproc/layout/paragraph_layout.h"
 
 #include "base/progress_step.h"
+#include "wordproc/layout/cell_metrics.h"
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/line_layout_state.h"
@@ -79,6 +80,25 @@ void LayOutBalancedColumns(WpDocument* document, ParagraphNode& opening) {
     }
 }
 
+// A continuous section begins where the text before it ends. Its reader may have put the first
+// paragraph on a later page, guessing at a page's worth of text, while the column the text before
+// it ends in still has room: the paragraph then comes back to the end of that column.
+void BackToEndOfText(WpDocument* document, ParagraphNode* paragraph) {
+    ParagraphNode* previous = ParagraphNode::prevInFlow(paragraph->list, paragraph);
+    FrameNode* column = previous ? previous->ownerFrame() : nullptr;
+    FrameNode* frame = paragraph->ownerFrame();
+    if (!column || column->kind != FrameKind::Body || column->page == frame->page || !column->page ||
+        previous->list->last() != previous || frame->firstParagraph() != paragraph)
+        return;
+    const CharCell* last = previous->lastChar();
+    if (last && (last->isPageBreak() || last->isColumnBreak())) return;
+    const int32_t room = RoomBelowInFrame(document, column->page, column, previous->lineBottom);
+    if (room < CellHeight(document, paragraph, 0)) return;
+    paragraph->list->unlink(paragraph);
+    previous->list->append(paragraph);
+    paragraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
+}
+
 // A Word document starts a section where its first paragraph first comes to a page body, once: a
 // new page or column closes the paragraph before it with a break and the section's text goes on in
 // the next page, which the start gave the section's page setup, or the next column; a continuous
@@ -86,11 +106,12 @@ void LayOutBalancedColumns(WpDocument* document, ParagraphNode& opening) {
 // layout that the start sets off never starts it again, and no flag is left behind by a failure that
 // unwinds through it.
 void StartSection(WpDocument* document, ParagraphNode* paragraph) {
+    const uint8_t start = paragraph->sectionStartRecord()->section.start;
+    if (start == SectionSetup::Continuous) BackToEndOfText(document, paragraph);
     FrameNode* frame = paragraph->ownerFrame();
     WpPage* page = frame->page;
     PageList* pages = page ? page->ownerList : nullptr;
     const int32_t pagesBefore = pages ? pages->count() : 0;
-    const uint8_t start = paragraph->sectionStartRecord()->section.start;
     if (!paragraph->applySectionStart(*document)) return;
     if (start == SectionSetup::Continuous) {
         LayOutBalancedColumns(document, *paragraph);

@@ -255,6 +255,9 @@ class PageView : public HeapObject {
     // Whether the view can be composed turned: laid out for the turned screen, and each set that
     // shows at its entry's size.
     bool CanComposeTurned() const;
+    // Draws the view onto the screen turned clockwise by the rotation: the background where the
+    // first entry that shows leaves some, each entry's tiles and frame, then the overlays.
+    void DrawScreen(Dib& screen, int32_t rotation);
     void InvalidateTiles();
 
     ViewerDocument& doc_;

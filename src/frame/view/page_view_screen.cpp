@@ -297,7 +297,31 @@ bool FirstEntryFillsView(const Vector<std::unique_ptr<PageViewEntry>>& entries, 
     return false;
 }
 
+// The screen's pixels as the host takes them: with swapBytes, a copy with the bytes swapped.
+ViewScreen ScreenPixels(ViewerDocument& doc, Dib& screen, bool swapBytes) {
+    const Dib* out = &screen;
+    if (swapBytes && !(out = SwappedScreenCopy(doc, screen))) return {};
+    return {GetDibBits(*out), out->width(), out->height()};
+}
+
 }  // namespace
+
+void PageView::DrawScreen(Dib& screen, int32_t rotation) {
+    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, screen);
+    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
+    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
+    for (const auto& entry : entries_) {
+        if (!Meets(entry->rect, viewRect_)) continue;
+        entry->tiles.BlitTo(screen, entry->rect, viewRect_, paper, rotation);
+        DrawEntryFrame(screen, entry->rect, view, rotation);
+    }
+    PreDrawPageHook(doc_);
+    DrawPageOverview(doc_, screen, rotation);
+    PostDrawPageHook(doc_);
+    DrawHighlightRects(doc_, screen);
+    DrawPageExtrasHook(doc_, screen);
+    DrawTouchSelection(doc_, screen, rotation);
+}
 
 ViewScreen PageView::ComposeScreen(bool swapBytes) {
     // The view is composed upright: tiles turned for an earlier frame are brought back first,
@@ -305,23 +329,8 @@ ViewScreen PageView::ComposeScreen(bool swapBytes) {
     if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, doc_.zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
-    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
-    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
-    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
-    for (const auto& entry : entries_) {
-        if (!Meets(entry->rect, viewRect_)) continue;
-        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
-        DrawEntryFrame(*screen, entry->rect, view, 0);
-    }
-    PreDrawPageHook(doc_);
-    DrawPageOverview(doc_, *screen);
-    PostDrawPageHook(doc_);
-    DrawHighlightRects(doc_, *screen);
-    DrawPageExtrasHook(doc_, *screen);
-    DrawTouchSelection(doc_, *screen);
-    const Dib* out = screen;
-    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
-    return {GetDibBits(*out), out->width(), out->height()};
+    DrawScreen(*screen, 0);
+    return ScreenPixels(doc_, *screen, swapBytes);
 }
 
 bool PageView::CanComposeTurned() const {
@@ -340,25 +349,10 @@ ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     if (!RotateTiles(viewRect_, 0, entries_.size() - 1, rotation, doc_.zoom)) return {};
     Dib* screen = GetTurnedScreenDib(doc_);
     if (!screen) return {};
-    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
-    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
-    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
-    for (const auto& entry : entries_) {
-        if (!Meets(entry->rect, viewRect_)) continue;
-        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper, rotation);
-        DrawEntryFrame(*screen, entry->rect, view, rotation);
-    }
-    PreDrawPageHook(doc_);
-    DrawPageOverview(doc_, *screen, rotation);
-    PostDrawPageHook(doc_);
-    DrawHighlightRects(doc_, *screen);
-    DrawPageExtrasHook(doc_, *screen);
-    DrawTouchSelection(doc_, *screen, rotation);
+    DrawScreen(*screen, rotation);
     // The host is sent the turned screen; the view's picture held only the turns' memory.
     doc_.viewHeldTurn = true;
-    const Dib* out = screen;
-    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
-    return {GetDibBits(*out), out->width(), out->height()};
+    return ScreenPixels(doc_, *screen, swapBytes);
 }
 
 }  // namespace kx

@@ -181,7 +181,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
         entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
         entry.tiles.pageHeight() == size.height && entry.tiles.grid() == (grid != nullptr);
     if (sameGeometry) {
-        entry.tiles.ReleaseTilesOutside(area);
+        entry.tiles.ReleaseOutsideArea(entry.rect, GetViewRect());
         return render(entry.tiles);
     }
     // At the zoom the tiles were drawn at, the set is laid out anew keeping what its tiles show.
@@ -234,10 +234,17 @@ bool PageView::PrepareVisibleEntries() {
         if (!moved) break;
     }
     RemoveOutside(GetViewRect());
+    ReleaseHiddenTiles();
     ChooseCurrentPage();
     markedPage_ = 0;
     // The current page's object is the one the rest of the frame looks up.
     return LoadPage(doc_, doc_.currentPage, objectPage);
+}
+
+void PageView::ReleaseHiddenTiles() {
+    const Rect area = GetViewRect();
+    for (const auto& entry : entries_)
+        entry->tiles.ReleaseOutsideArea(entry->rect, area);
 }
 
 // A page that does not fill the view gets its border and shadow; in the reflow view, where
@@ -323,14 +330,18 @@ void PageView::DrawScreen(Dib& screen, int32_t rotation) {
     DrawTouchSelection(doc_, screen, rotation);
 }
 
-ViewScreen PageView::ComposeScreen(bool swapBytes) {
+ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
     // The view is composed upright: tiles turned for an earlier frame are brought back first,
     // while the view's picture is still free to serve as the turn's memory.
-    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, doc_.zoom);
+    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, 0);
     return ScreenPixels(doc_, *screen, swapBytes);
+}
+
+ViewScreen PageView::ComposeScreenAtZoom(bool swapBytes) {
+    return ComposeScreen(swapBytes, doc_.zoom);
 }
 
 bool PageView::CanComposeTurned() const {

@@ -310,7 +310,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
         if (const ComposedScreen screen = ComposeTurnedPageFrame(doc, swap); screen.pixels) return screen;
     return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
         if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
-        const ViewScreen screen = doc.pageView->ComposeScreen(swapView);
+        const ViewScreen screen = doc.pageView->ComposeScreenAtZoom(swapView);
         return {screen.pixels, screen.width, screen.height};
     });
 }

@@ -132,7 +132,7 @@ TEST(DocCorpus, TextBoxesAndPlacementsNameTheirShapes) {
     size_t boxes = 0;
     size_t anchors = 0;
     ForEachOpenedDoc([&](const fs::path& path, DocReader& reader) {
-        const DrawingGroup& drawings = reader.drawings();
+        const OfficeArtDrawingGroup& drawings = reader.drawings();
         for (const auto* list : {&reader.mainShapeAnchors(), &reader.headerShapeAnchors()})
             for (const ShapeAnchor& anchor : *list) {
                 EXPECT_NE(drawings.shapeById(static_cast<uint32_t>(anchor.spid)), nullptr)

@@ -49,13 +49,13 @@ Bytes Drawing(const Bytes& content) {
 
 constexpr uint32_t kGroup = 1, kChild = 2, kPatriarch = 4;
 
-TEST(DrawingGroup, ShapesNestInTheirGroups) {
+TEST(OfficeArtDrawingGroup, ShapesNestInTheirGroups) {
     const Bytes data = Join({
         Dgg(2, 1),
         Drawing(Group({Shape(1024, kGroup | kPatriarch), Shape(1025, 0),
                        Group({Shape(1026, kGroup | kChild), Shape(1027, kChild)})})),
     });
-    const auto group = DrawingGroup::Read(data);
+    const auto group = OfficeArtDrawingGroup::Read(data);
     ASSERT_TRUE(group);
     ASSERT_EQ(group->drawings.size(), 1u);
     const auto& top = group->drawings[0].shapes;
@@ -66,24 +66,24 @@ TEST(DrawingGroup, ShapesNestInTheirGroups) {
     EXPECT_EQ(group->shapeById(9999), nullptr);
 }
 
-TEST(DrawingGroup, DeepGroupsAreCut) {
+TEST(OfficeArtDrawingGroup, DeepGroupsAreCut) {
     Bytes nested = Shape(5000, 0);
     for (int depth = 0; depth < 200; ++depth)
         nested = Group({Shape(static_cast<uint32_t>(2000 + depth), kGroup | kChild), nested});
-    const auto group = DrawingGroup::Read(Join({Dgg(1, 1), Drawing(nested)}));
+    const auto group = OfficeArtDrawingGroup::Read(Join({Dgg(1, 1), Drawing(nested)}));
     ASSERT_TRUE(group);
     EXPECT_EQ(group->shapeById(5000), nullptr);
     EXPECT_NE(group->shapeById(2199), nullptr);
 }
 
-TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
+TEST(OfficeArtDrawingGroup, HostileCountsAndLengthsFailCleanly) {
     Bytes tooLong = Dgg(1, 0);
     tooLong[4] = 0xFF;  // the container claims more than there is
-    EXPECT_FALSE(DrawingGroup::Read(tooLong));
+    EXPECT_FALSE(OfficeArtDrawingGroup::Read(tooLong));
 
     // cidcl 0 stores no cluster; a huge cidcl reads only those present.
     for (uint32_t cidcl : {0u, 0xFFFFFFFFu}) {
-        const auto group = DrawingGroup::Read(Dgg(cidcl, 0));
+        const auto group = OfficeArtDrawingGroup::Read(Dgg(cidcl, 0));
         ASSERT_TRUE(group) << cidcl;
         EXPECT_TRUE(group->clusters.empty()) << cidcl;
     }
@@ -103,7 +103,7 @@ TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
         {Dgg(1, 1), Drawing(Group({Shape(1024, kGroup | kPatriarch),
                                    Shape(1025, 0, OfficeArtRecordBytes(0xF00B, 2, opt, 3)),
                                    Shape(1026, 0, OfficeArtRecordBytes(0xF00B, 1000, manyClaimed, 3))}))});
-    const auto group = DrawingGroup::Read(data);
+    const auto group = OfficeArtDrawingGroup::Read(data);
     ASSERT_TRUE(group);
     const OfficeArtShape* shape = group->shapeById(1025);
     ASSERT_TRUE(shape);
@@ -123,7 +123,7 @@ TEST(DrawingGroup, HostileCountsAndLengthsFailCleanly) {
 
 // Damaged copies of a drawing with groups, properties and a picture store read what they hold
 // and nothing beyond it.
-TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
+TEST(OfficeArtDrawingGroup, DamagedDrawingsStayInTheirBytes) {
     Bytes opt;
     for (uint16_t id : {0x0104, 0x0180, 0x8145, 0x8146}) {
         PutU16(opt, id);
@@ -144,7 +144,7 @@ TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
             damaged[next() % damaged.size()] = static_cast<uint8_t>(next());
         const auto cut = static_cast<std::ptrdiff_t>(next() % 8);
         damaged.erase(damaged.end() - cut, damaged.end());
-        if (const auto group = DrawingGroup::Read(damaged)) {
+        if (const auto group = OfficeArtDrawingGroup::Read(damaged)) {
             for (uint32_t spid = 1024; spid < 1028; ++spid)
                 if (const OfficeArtShape* shape = group->shapeById(spid))
                     for (const OfficeArtProperty& property : shape->primary.all())
@@ -153,17 +153,17 @@ TEST(DrawingGroup, DamagedDrawingsStayInTheirBytes) {
     }
 }
 
-TEST(DrawingGroup, PibsNameTheirBlips) {
+TEST(OfficeArtDrawingGroup, PibsNameTheirBlips) {
     Bytes fbse(36);
     fbse[0] = 5;  // JPEG
-    const auto group = DrawingGroup::Read(Dgg(
+    const auto group = OfficeArtDrawingGroup::Read(Dgg(
         1, 0, Join({OfficeArtRecordBytes(0xF007, 5, fbse, 2), OfficeArtRecordBytes(0xF007, 5, fbse, 2)})));
     ASSERT_TRUE(group);
     ASSERT_EQ(group->blips.size(), 2u);
     EXPECT_EQ(group->blipForPib(0), &group->blips[0]);
     EXPECT_EQ(group->blipForPib(2), &group->blips[1]);
     EXPECT_EQ(group->blipForPib(9), &group->blips[1]);
-    const auto empty = DrawingGroup::Read(Dgg(1, 0));
+    const auto empty = OfficeArtDrawingGroup::Read(Dgg(1, 0));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->blipForPib(1), nullptr);
 
@@ -171,7 +171,7 @@ TEST(DrawingGroup, PibsNameTheirBlips) {
     Bytes overlong = OfficeArtRecordBytes(0xF007, 5, fbse, 2);
     overlong[4] = 0xFF;
     const auto damaged =
-        DrawingGroup::Read(Dgg(1, 0, Join({OfficeArtRecordBytes(0xF007, 5, fbse, 2), overlong})));
+        OfficeArtDrawingGroup::Read(Dgg(1, 0, Join({OfficeArtRecordBytes(0xF007, 5, fbse, 2), overlong})));
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->blips.size(), 1u);
 }

@@ -48,7 +48,7 @@ class ShapeFramesTest : public DocumentFixture {
     }
 
     Sep sep;
-    DrawingGroup drawings;
+    OfficeArtDrawingGroup drawings;
 };
 
 TEST_F(ShapeFramesTest, ALineRunsCornerToCornerAsItsFlipsSay) {

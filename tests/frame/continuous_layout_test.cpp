@@ -316,6 +316,38 @@ TEST_F(ContinuousLayoutTest, TilesOfAnotherPageSizeAreLaidOutForThePageAtTheSame
     EXPECT_TRUE(page.tiles.CoversArea(shown));
 }
 
+// A page larger than the view holds only the tiles around the view: one drawn earlier far from
+// it goes with its bitmap on the next draw, even when the view itself needs no drawing.
+TEST_F(ContinuousLayoutTest, ATallPageKeepsOnlyTheTilesAroundTheView) {
+    Open({kWide});
+    doc_->zoom = 200;
+    View().StartContinuousAt(View().CurrentPageAtOrigin(), 200);
+    PageViewEntry& page = *View().FindPage(1);
+    const int32_t width = RectWidth(page.rect), height = RectHeight(page.rect);
+    Rect shown;
+    ASSERT_TRUE(RectIntersect(shown, page.rect, View().viewRect()));
+    RectOffset(shown, -page.rect.left, -page.rect.top);
+    page.tiles.Layout(200, {RectWidth(View().viewRect()), RectHeight(View().viewRect())},
+                      {0, 0, width - 1, height - 1}, shown);
+    // The view's tiles are drawn already, and so is one in the far corner of the page.
+    const TileRange inView = page.tiles.CoveringRect(shown);
+    const TileRange corner = page.tiles.CoveringRect({width - 1, height - 1, width - 1, height - 1});
+    ASSERT_GT(corner.lastRow, inView.lastRow);
+    for (int32_t row = inView.firstRow; row <= corner.lastRow; ++row) {
+        for (int32_t column = inView.firstColumn; column <= corner.lastColumn; ++column) {
+            const bool far = column == corner.lastColumn && row == corner.lastRow;
+            if (!far && (row > inView.lastRow || column > inView.lastColumn)) continue;
+            TileBuffer* tile = page.tiles.MakeTileAt(column, row);
+            ASSERT_NE(tile->CreateBitmap(0), nullptr);
+            tile->setValid(true);
+        }
+    }
+
+    ASSERT_TRUE(View().PrepareVisibleEntries());
+    EXPECT_EQ(page.tiles.tileAt(corner.lastColumn, corner.lastRow), nullptr);
+    EXPECT_TRUE(page.tiles.CoversArea(shown)) << "the tiles in view stay";
+}
+
 TEST_F(ContinuousLayoutTest, TheReflowViewTakesUpTheKeptReadingPosition) {
     const struct {
         bool reflow;
@@ -545,7 +577,7 @@ TEST_F(ContinuousLayoutTest, InTheReflowViewALineBelowEachPageMarksTheNext) {
     View().ClearEntries();
     View().InsertSorted(std::make_unique<PageViewEntry>(1, 100, Rect{0, 0, 479, 299}));
     View().InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 320, 479, 919}));
-    const ViewScreen screen = View().ComposeScreen(false);
+    const ViewScreen screen = View().ComposeScreenAtZoom(false);
     ASSERT_NE(screen.pixels, nullptr);
     const auto at = [&](int x, int y) {
         return reinterpret_cast<const uint16_t*>(screen.pixels)[y * 480 + x];

@@ -123,7 +123,7 @@ class TurnedCompositionTest : public ::testing::Test {
 
     // What the host is sent on the route that composes the view upright and turns it whole.
     std::vector<uint16_t> UprightRoute() {
-        EXPECT_NE(View().ComposeScreen(false).pixels, nullptr);
+        EXPECT_NE(View().ComposeScreenAtZoom(false).pixels, nullptr);
         const Dib* host = RotatePageBitmap(*doc_);
         EXPECT_NE(host, nullptr);
         return host ? PixelsOf(*host) : std::vector<uint16_t>{};

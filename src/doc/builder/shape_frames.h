@@ -46,7 +46,7 @@ class DocTextBoxReader {
 // Where a drawing's frames go and what they are measured from.
 struct DocDrawingContext {
     WpDocument* document = nullptr;
-    const DrawingGroup* drawings = nullptr;
+    const OfficeArtDrawingGroup* drawings = nullptr;
     OleStream* blipStream = nullptr;  // "WordDocument", where the drawing group's BLIPs lie
     const Sep* sep = nullptr;
     WpPage* page = nullptr;

@@ -120,7 +120,8 @@ FrameNode* DocStructure::inlinePicture(const Chp& chp) {
         }
         if (length > in.remaining()) break;
         const std::span<const uint8_t> record = in.bytes(length);
-        if (type == OfficeArtType::SpContainer && !shape) shape = DrawingGroup::ReadShapeContainer(record);
+        if (type == OfficeArtType::SpContainer && !shape)
+            shape = OfficeArtDrawingGroup::ReadShapeContainer(record);
     }
 
     const Sep& section = sep();

@@ -81,7 +81,7 @@ bool DocReader::readDggInfo(std::span<const uint8_t> table) {
     const auto dgg = fib_.pair(FibPair::DggInfo);
     if (dgg.lcb == 0) return true;
     const auto bytes = PairBytes(table, dgg);
-    auto drawings = bytes ? DrawingGroup::Read(*bytes) : std::nullopt;
+    auto drawings = bytes ? OfficeArtDrawingGroup::Read(*bytes) : std::nullopt;
     if (!drawings) return false;
     drawings_ = std::move(*drawings);
     return true;

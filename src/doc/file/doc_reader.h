@@ -77,7 +77,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     const HeaderStories& headerStories() const { return headerStories_; }
     const Vector<ShapeAnchor>& mainShapeAnchors() const { return mainAnchors_; }
     const Vector<ShapeAnchor>& headerShapeAnchors() const { return headerAnchors_; }
-    const DrawingGroup& drawings() const { return drawings_; }
+    const OfficeArtDrawingGroup& drawings() const { return drawings_; }
     // "WordDocument", and "Data" when the file has it: the streams that hold the text and pictures.
     OleStream* mainStream() const { return main_; }
     OleStream* dataStream() const { return data_; }
@@ -153,7 +153,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     ListTables lists_;
     StyleSheet styles_;
     PieceTable pieces_;
-    DrawingGroup drawings_;
+    OfficeArtDrawingGroup drawings_;
     FieldTables fields_;
     Vector<TextBoxStory> textBoxes_;
     Vector<TextBoxStory> headerTextBoxes_;

@@ -21,13 +21,13 @@ ChildAnchor ReadRect(std::span<const uint8_t> body) {
 
 }  // namespace
 
-std::unique_ptr<OfficeArtShape> DrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
-    DrawingGroup scratch;
+std::unique_ptr<OfficeArtShape> OfficeArtDrawingGroup::ReadShapeContainer(std::span<const uint8_t> body) {
+    OfficeArtDrawingGroup scratch;
     return scratch.officeArtWalker(body);
 }
 
-std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
-    DrawingGroup group;
+std::optional<OfficeArtDrawingGroup> OfficeArtDrawingGroup::Read(std::span<const uint8_t> data) {
+    OfficeArtDrawingGroup group;
     ByteReader in(data);
     size_t drawingsLeft = 0;
     bool haveDgg = false;
@@ -55,7 +55,7 @@ std::optional<DrawingGroup> DrawingGroup::Read(std::span<const uint8_t> data) {
     return group;
 }
 
-bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
+bool OfficeArtDrawingGroup::readDgg(std::span<const uint8_t> body) {
     return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
         if (header.is(OfficeArtType::Dgg)) {
             auto fdgg = ReadOfficeArtFdgg(child);
@@ -72,7 +72,7 @@ bool DrawingGroup::readDgg(std::span<const uint8_t> body) {
     });
 }
 
-void DrawingGroup::readBStore(std::span<const uint8_t> body) {
+void OfficeArtDrawingGroup::readBStore(std::span<const uint8_t> body) {
     WalkChildren(body, [&](const OfficeArtRecordHeader& entry, std::span<const uint8_t> bse) {
         if (entry.is(OfficeArtType::Bse))
             if (auto fbse = ReadFbse(bse)) blips.push_back(*fbse);
@@ -80,7 +80,7 @@ void DrawingGroup::readBStore(std::span<const uint8_t> body) {
     });
 }
 
-bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
+bool OfficeArtDrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
     Drawing& drawing = drawings.emplace_back();
     drawing.story = story;
     return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
@@ -93,8 +93,8 @@ bool DrawingGroup::readDg(std::span<const uint8_t> body, DrawingStory story) {
 
 // A group's first shape container holds the group's own shape; the shapes after it are its
 // children, unless it is the drawing's patriarch, whose shapes stay at the top level.
-bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_ptr<OfficeArtShape>>& into,
-                            int depth) {
+bool OfficeArtDrawingGroup::readSpgr(std::span<const uint8_t> body,
+                                     Vector<std::unique_ptr<OfficeArtShape>>& into, int depth) {
     if (depth >= kMaxShapeGroupNesting) return true;
     Vector<std::unique_ptr<OfficeArtShape>>* target = &into;
     return WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
@@ -109,16 +109,17 @@ bool DrawingGroup::readSpgr(std::span<const uint8_t> body, Vector<std::unique_pt
     });
 }
 
-void DrawingGroup::readFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count) {
+void OfficeArtDrawingGroup::readFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count) {
     shape.primary = OfficeArtPropertyTable::Read(body, count);
     if (shape.primary.hasPicture()) hasPictures = true;
 }
 
-void DrawingGroup::readTertiaryFopt(OfficeArtShape& shape, std::span<const uint8_t> body, uint16_t count) {
+void OfficeArtDrawingGroup::readTertiaryFopt(OfficeArtShape& shape, std::span<const uint8_t> body,
+                                             uint16_t count) {
     shape.tertiary = OfficeArtPropertyTable::Read(body, count);
 }
 
-std::unique_ptr<OfficeArtShape> DrawingGroup::officeArtWalker(std::span<const uint8_t> body) {
+std::unique_ptr<OfficeArtShape> OfficeArtDrawingGroup::officeArtWalker(std::span<const uint8_t> body) {
     auto shape = std::make_unique<OfficeArtShape>();
     const bool whole =
         WalkChildren(body, [&](const OfficeArtRecordHeader& header, std::span<const uint8_t> child) {
@@ -156,18 +157,18 @@ std::unique_ptr<OfficeArtShape> DrawingGroup::officeArtWalker(std::span<const ui
     return whole ? std::move(shape) : nullptr;
 }
 
-void DrawingGroup::index(const OfficeArtShape& shape) {
+void OfficeArtDrawingGroup::index(const OfficeArtShape& shape) {
     byId_.try_emplace(shape.spid, &shape);
     for (const auto& child : shape.children)
         index(*child);
 }
 
-const OfficeArtShape* DrawingGroup::shapeById(uint32_t spid) const {
+const OfficeArtShape* OfficeArtDrawingGroup::shapeById(uint32_t spid) const {
     const auto found = byId_.find(spid);
     return found == byId_.end() ? nullptr : found->second;
 }
 
-const Fbse* DrawingGroup::blipForPib(uint32_t pib) const {
+const Fbse* OfficeArtDrawingGroup::blipForPib(uint32_t pib) const {
     if (blips.empty()) return nullptr;
     const size_t index = pib == 0 ? 0 : std::min<size_t>(pib - 1, blips.size() - 1);
     return &blips[index];

@@ -46,10 +46,10 @@ struct Drawing {
     Vector<std::unique_ptr<OfficeArtShape>> shapes;  // top level, in file order
 };
 
-class DrawingGroup {
+class OfficeArtDrawingGroup {
   public:
     // Reads the drawing data; nothing when a record is longer than what holds it.
-    static std::optional<DrawingGroup> Read(std::span<const uint8_t> data);
+    static std::optional<OfficeArtDrawingGroup> Read(std::span<const uint8_t> data);
 
     uint32_t spidMax = 0;
     uint32_t cspSaved = 0;

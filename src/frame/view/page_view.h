@@ -209,11 +209,18 @@ class PageView : public HeapObject {
 
     // --- Drawing of the continuous layout --------------------------------------------------
     // Loads and renders every entry of the view whose tiles do not cover its visible part; the
-    // current page is loaded again afterwards. False when a page could not be loaded.
+    // current page is loaded again afterwards, and the tiles the view left are released. False
+    // when a page could not be loaded.
     bool PrepareVisibleEntries();
+    // Drops the tiles of every entry that lie outside the layout's area, with their bitmaps, so
+    // that a tall page scrolled through holds only the tiles around the view.
+    void ReleaseHiddenTiles();
     // The screen composed from the entries' tiles, with their frames and the overlays, upright
-    // in the view's shape (the tiles are first brought upright).
-    ViewScreen ComposeScreen(bool swapBytes);
+    // in the view's shape (the tiles are first brought upright, each set met at its own zoom over
+    // `zoom`).
+    ViewScreen ComposeScreen(bool swapBytes, int32_t zoom);
+    // The same at the document's zoom.
+    ViewScreen ComposeScreenAtZoom(bool swapBytes);
     // The screen composed turned by the document's rotation straight into the kept turned screen,
     // from tiles turned once (PageView::RotateTiles) rather than a picture turned every frame.
     // Null pixels, with nothing sent, where the frame must take the upright route: no rotation,
@@ -255,6 +262,9 @@ class PageView : public HeapObject {
     // Whether the view can be composed turned: laid out for the turned screen, and each set that
     // shows at its entry's size.
     bool CanComposeTurned() const;
+    // Draws the view onto the screen turned clockwise by the rotation: the background where the
+    // first entry that shows leaves some, each entry's tiles and frame, then the overlays.
+    void DrawScreen(Dib& screen, int32_t rotation);
     void InvalidateTiles();
 
     ViewerDocument& doc_;

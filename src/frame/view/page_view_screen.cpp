@@ -181,7 +181,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
         entry.tiles.laidOut() && entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
         entry.tiles.pageHeight() == size.height && entry.tiles.grid() == (grid != nullptr);
     if (sameGeometry) {
-        entry.tiles.ReleaseTilesOutside(area);
+        entry.tiles.ReleaseOutsideArea(entry.rect, GetViewRect());
         return render(entry.tiles);
     }
     // At the zoom the tiles were drawn at, the set is laid out anew keeping what its tiles show.
@@ -234,10 +234,17 @@ bool PageView::PrepareVisibleEntries() {
         if (!moved) break;
     }
     RemoveOutside(GetViewRect());
+    ReleaseHiddenTiles();
     ChooseCurrentPage();
     markedPage_ = 0;
     // The current page's object is the one the rest of the frame looks up.
     return LoadPage(doc_, doc_.currentPage, objectPage);
+}
+
+void PageView::ReleaseHiddenTiles() {
+    const Rect area = GetViewRect();
+    for (const auto& entry : entries_)
+        entry->tiles.ReleaseOutsideArea(entry->rect, area);
 }
 
 // A page that does not fill the view gets its border and shadow; in the reflow view, where
@@ -297,31 +304,44 @@ bool FirstEntryFillsView(const Vector<std::unique_ptr<PageViewEntry>>& entries, 
     return false;
 }
 
+// The screen's pixels as the host takes them: with swapBytes, a copy with the bytes swapped.
+ViewScreen ScreenPixels(ViewerDocument& doc, Dib& screen, bool swapBytes) {
+    const Dib* out = &screen;
+    if (swapBytes && !(out = SwappedScreenCopy(doc, screen))) return {};
+    return {GetDibBits(*out), out->width(), out->height()};
+}
+
 }  // namespace
 
-ViewScreen PageView::ComposeScreen(bool swapBytes) {
-    // The view is composed upright: tiles turned for an earlier frame are brought back first,
-    // while the view's picture is still free to serve as the turn's memory.
-    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, doc_.zoom);
-    Dib* screen = GetScreenDib(doc_);
-    if (!screen) return {};
-    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
+void PageView::DrawScreen(Dib& screen, int32_t rotation) {
+    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, screen);
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
     const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
     for (const auto& entry : entries_) {
         if (!Meets(entry->rect, viewRect_)) continue;
-        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper);
-        DrawEntryFrame(*screen, entry->rect, view, 0);
+        entry->tiles.BlitTo(screen, entry->rect, viewRect_, paper, rotation);
+        DrawEntryFrame(screen, entry->rect, view, rotation);
     }
     PreDrawPageHook(doc_);
-    DrawPageOverview(doc_, *screen);
+    DrawPageOverview(doc_, screen, rotation);
     PostDrawPageHook(doc_);
-    DrawHighlightRects(doc_, *screen);
-    DrawPageExtrasHook(doc_, *screen);
-    DrawTouchSelection(doc_, *screen);
-    const Dib* out = screen;
-    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
-    return {GetDibBits(*out), out->width(), out->height()};
+    DrawHighlightRects(doc_, screen);
+    DrawPageExtrasHook(doc_, screen);
+    DrawTouchSelection(doc_, screen, rotation);
+}
+
+ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
+    // The view is composed upright: tiles turned for an earlier frame are brought back first,
+    // while the view's picture is still free to serve as the turn's memory.
+    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, zoom);
+    Dib* screen = GetScreenDib(doc_);
+    if (!screen) return {};
+    DrawScreen(*screen, 0);
+    return ScreenPixels(doc_, *screen, swapBytes);
+}
+
+ViewScreen PageView::ComposeScreenAtZoom(bool swapBytes) {
+    return ComposeScreen(swapBytes, doc_.zoom);
 }
 
 bool PageView::CanComposeTurned() const {
@@ -340,25 +360,10 @@ ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     if (!RotateTiles(viewRect_, 0, entries_.size() - 1, rotation, doc_.zoom)) return {};
     Dib* screen = GetTurnedScreenDib(doc_);
     if (!screen) return {};
-    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, *screen);
-    const uint32_t paper = GetFrameContext().view.textBackgroundColour;
-    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
-    for (const auto& entry : entries_) {
-        if (!Meets(entry->rect, viewRect_)) continue;
-        entry->tiles.BlitTo(*screen, entry->rect, viewRect_, paper, rotation);
-        DrawEntryFrame(*screen, entry->rect, view, rotation);
-    }
-    PreDrawPageHook(doc_);
-    DrawPageOverview(doc_, *screen, rotation);
-    PostDrawPageHook(doc_);
-    DrawHighlightRects(doc_, *screen);
-    DrawPageExtrasHook(doc_, *screen);
-    DrawTouchSelection(doc_, *screen, rotation);
+    DrawScreen(*screen, rotation);
     // The host is sent the turned screen; the view's picture held only the turns' memory.
     doc_.viewHeldTurn = true;
-    const Dib* out = screen;
-    if (swapBytes && !(out = SwappedScreenCopy(doc_, *screen))) return {};
-    return {GetDibBits(*out), out->width(), out->height()};
+    return ScreenPixels(doc_, *screen, swapBytes);
 }
 
 }  // namespace kx

@@ -389,6 +389,19 @@ void TileSet::ReleaseTilesOutside(const Rect& rect) {
     std::erase_if(tiles_, [&](const MadeTile& made) { return !Meets(made.tile->rect(), rect); });
 }
 
+void TileSet::ReleaseOutsideArea(const Rect& pageRect, const Rect& area) {
+    Rect part;
+    if (!RectIntersect(part, pageRect, area)) {
+        tiles_.clear();
+        return;
+    }
+    RectOffset(part, -pageRect.left, -pageRect.top);
+    // The set may still stand at an older zoom than the page rectangle's.
+    const int32_t width = RectWidth(pageRect), height = RectHeight(pageRect);
+    ReleaseTilesOutside({Scale(part.left, width, pageWidth()), Scale(part.top, height, pageHeight()),
+                         Scale(part.right, width, pageWidth()), Scale(part.bottom, height, pageHeight())});
+}
+
 void TileSet::InvalidateTiles() {
     for (const MadeTile& made : tiles_)
         made.tile->setValid(false);

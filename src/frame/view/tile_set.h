@@ -192,6 +192,9 @@ class TileSet : public HeapObject {
     bool HasTurnedBitmap() const;
     // Drops every tile that does not meet the rectangle, with its bitmap.
     void ReleaseTilesOutside(const Rect& rect);
+    // The same for an area given in the view, where the page lies at pageRect: every tile is
+    // dropped when the area misses the page.
+    void ReleaseOutsideArea(const Rect& pageRect, const Rect& area);
     void InvalidateTiles();
 
     // Copies the tiles that show in the view onto the target: the page lies at pageRect in the

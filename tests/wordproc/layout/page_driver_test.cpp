@@ -47,6 +47,17 @@ class PageDriver : public PageLayoutTest {
         return body;
     }
 
+    // Page 2, set up as page 1 with its own column frames; answers its body.
+    FrameNode& appendSecondPage() {
+        document->pages->append(std::make_unique<WpPage>(document->pages.get()));
+        WpPage& second = page(2);
+        second.pageSize = page(1).pageSize;
+        second.pageSetup = page(1).pageSetup;
+        second.pageNumber = 2;
+        second.createColumnFrames(*document);
+        return *second.bodyFrames.first();
+    }
+
     // The document's one footnote: its reference after the second character of the body's first
     // paragraph, and " the note", led by its number, in area. Answers the note.
     ParagraphNode* addOneFootnote(FrameNode& body, FrameNode& area) {
@@ -230,13 +241,7 @@ TEST_F(PageDriver, KeepRulesDecideWhereAParagraphOfSeveralLinesIsSplit) {
 TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
     FrameNode& body = firstBody();
     addParagraph(body, u"line");
-    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
-    WpPage& second = page(2);
-    second.pageSize = page(1).pageSize;
-    second.pageSetup = page(1).pageSetup;
-    second.pageNumber = 2;
-    second.createColumnFrames(*document);
-    FrameNode& secondBody = *second.bodyFrames.first();
+    FrameNode& secondBody = appendSecondPage();
     ParagraphNode& head = addParagraph(body, u"kept together");
     head.cells().removeAt(head.charCount() - 1);
     head.flags40 = ParagraphNode::kStartsParagraph;
@@ -260,13 +265,7 @@ TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
 TEST_F(PageDriver, AKeepRuleThatTakesInThePassesStopEndsItsWalkThere) {
     FrameNode& body = firstBody();
     addParagraph(body, u"line");
-    document->pages->append(std::make_unique<WpPage>(document->pages.get()));
-    WpPage& second = page(2);
-    second.pageSize = page(1).pageSize;
-    second.pageSetup = page(1).pageSetup;
-    second.pageNumber = 2;
-    second.createColumnFrames(*document);
-    FrameNode& secondBody = *second.bodyFrames.first();
+    FrameNode& secondBody = appendSecondPage();
     ParagraphNode& head = addParagraph(body, u"first line ");
     head.cells().removeAt(head.charCount() - 1);
     head.flags40 = ParagraphNode::kStartsParagraph;

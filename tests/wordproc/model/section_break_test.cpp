@@ -26,7 +26,22 @@ Vector<Rect> BodyRects(const WpPage& page) {
     return rects;
 }
 
-class SectionBreakTest : public DocumentFixture {};
+class SectionBreakTest : public DocumentFixture {
+  protected:
+    // Page 1 laid out anew as two columns 4000 twips wide, 504 apart; answers the left one.
+    FrameNode& twoColumnPage() {
+        WpPage& only = page(1);
+        only.bodyFrames.clear();
+        only.pageSetup.setDefaults();
+        PageSetup& setup = only.pageSetup;
+        setup.columnCounts[0] = 2;
+        setup.columnWidths[0] = {4000, 4000};
+        setup.columnGaps[0] = {504, 0};
+        setup.numberColumns();
+        only.createColumnFrames(doc);
+        return *only.bodyFrames.first();
+    }
+};
 
 TEST_F(SectionBreakTest, ANewPageSectionTakesItsOwnSizeAndColumns) {
     FrameNode& first = body(page(1));
@@ -169,12 +184,7 @@ TEST_F(SectionBreakTest, HostileColumnCountsStayWithinThePage) {
 TEST_F(SectionBreakTest, AContinuousSectionBalancesTheColumnsAbove) {
     WpPage& only = page(1);
     PageSetup& setup = only.pageSetup;
-    setup.columnCounts[0] = 2;
-    setup.columnWidths[0] = {4000, 4000};
-    setup.columnGaps[0] = {504, 0};
-    setup.numberColumns();
-    only.createColumnFrames(doc);
-    FrameNode& left = *only.bodyFrames.first();
+    FrameNode& left = twoColumnPage();
     FrameNode& right = *only.bodyFrames.next(&left);
     const int32_t oldBottom = left.rect.bottom;
     for (int32_t bottom : {800, 1600, 2400, 3000})
@@ -207,15 +217,8 @@ TEST_F(SectionBreakTest, AContinuousSectionBalancesTextStillInTheFirstColumn) {
     for (const WpDocumentType type : {WpDocumentType::Doc, WpDocumentType::Docx}) {
         doc.documentType = type;
         WpPage& only = page(1);
-        only.bodyFrames.clear();
-        only.pageSetup.setDefaults();
         PageSetup& setup = only.pageSetup;
-        setup.columnCounts[0] = 2;
-        setup.columnWidths[0] = {4000, 4000};
-        setup.columnGaps[0] = {504, 0};
-        setup.numberColumns();
-        only.createColumnFrames(doc);
-        FrameNode& left = *only.bodyFrames.first();
+        FrameNode& left = twoColumnPage();
         FrameNode& right = *only.bodyFrames.next(&left);
         for (int32_t bottom : {800, 1600, 2400, 3000})
             addParagraph(left, u"left", bottom);
@@ -239,12 +242,7 @@ TEST_F(SectionBreakTest, AContinuousSectionBalancesTextStillInTheFirstColumn) {
 TEST_F(SectionBreakTest, ABalancedColumnHoldsTheLeadingBelowItsLastLine) {
     WpPage& only = page(1);
     PageSetup& setup = only.pageSetup;
-    setup.columnCounts[0] = 2;
-    setup.columnWidths[0] = {4000, 4000};
-    setup.columnGaps[0] = {504, 0};
-    setup.numberColumns();
-    only.createColumnFrames(doc);
-    FrameNode& left = *only.bodyFrames.first();
+    FrameNode& left = twoColumnPage();
     // Lines 700 twips tall at a pitch of 800: each stands 100 twips below the one before.
     for (int32_t bottom : {700, 1500, 2300, 3100})
         addParagraph(left, u"line", bottom).lineAbove = 700;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,62 @@ TEST(ReflowView, TheContinuousLayoutShowsTheReflowedRows) {
         << "the slide's wrapped rows, not its four lines";
     ToggleReflow();
     EXPECT_FALSE(doc->viewFlags & uint16_t(ViewFlag::Reflow));
+    test::FinalizeEngine(&Listener);
+}
+
+// A page of `lines` lines of text for each count, in one PDF.
+bool WriteTextPagesPdf(const std::string& path, const std::vector<int>& lines) {
+    const int pages = int(lines.size());
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(4 + 2 * i) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    for (int i = 0; i < pages; ++i) {
+        std::string content = "BT /F1 12 Tf 14 TL 40 760 Td";
+        for (int line = 0; line < lines[size_t(i)]; ++line)
+            content += " (" + kLines[size_t(line) % kLines.size()] + ") Tj T*";
+        content += " ET";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                          std::to_string(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << test::AssemblePdf(objects);
+    return bool(out);
+}
+
+void Drag(int dy) {
+    KxWordEvent drag{.type = 27, .parameter = 0, .words = {0, 0, dy}};
+    ASSERT_EQ(DvSetGUIEvent(&drag, &Listener), KX_OK);
+    RunTimer();
+}
+
+// The reflowed pages differ in height, and a page not laid out yet is measured by the one being
+// read: a long drag back to the start still ends with the first page at the view's top.
+TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "pages.pdf";
+    ASSERT_TRUE(WriteTextPagesPdf(path, {2, 40, 2}));
+    ASSERT_TRUE(Open(path));
+    KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
+    RunTimer();
+    ToggleReflow();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous() &&
+                (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
+    PageView& view = *doc->pageView;
+    for (int step = 0; step < 3; ++step)
+        Drag(-1500);
+    ASSERT_EQ(view.FindPage(1), nullptr) << "the first page left the view";
+    Drag(32767);
+    const PageViewEntry* first = view.FindPage(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->rect.top, view.viewRect().top) << "no paper above the first page";
     test::FinalizeEngine(&Listener);
 }
 

@@ -189,6 +189,7 @@ void PageView::FixEnds(int32_t zoom, bool keepLastAtBottom) {
         if (last.page >= PageCount() && last.rect.bottom < bottom) OffsetAll(0, bottom - last.rect.bottom);
     }
     LayoutFrom(false, anchor, entries_.front()->page, zoom, zoom, true);
+    if (entries_.empty()) return;
     if (entries_.front()->page == 1 && entries_.front()->rect.top > viewRect_.top + half)
         OffsetAll(0, viewRect_.top + half - entries_.front()->rect.top);
     LayoutFrom(true, anchor, entries_.back()->page, zoom, zoom, true);

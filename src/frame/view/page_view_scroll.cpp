@@ -85,9 +85,9 @@ void PageView::ScrollBy(int32_t dx, int32_t dy) {
     if (entries_.empty() || (dx == 0 && dy == 0)) return;
     OffsetAll(-dx, -dy);
     if (continuous()) {
-        const int32_t zoom = doc_.zoom;
-        LayoutFrom(false, {0, 0}, entries_.front()->page, zoom, zoom, true);
-        if (!entries_.empty()) LayoutFrom(true, {0, 0}, entries_.back()->page, zoom, zoom, true);
+        // The clamp measured the pages above the view by an estimate; the first page laid out at
+        // its own height comes back to the view's top.
+        FixEnds(doc_.zoom, false);
     }
     RemoveOutside(GetViewRect());
     // A move that carried every page out of the area cannot happen after GetScrollFlags; a

@@ -137,6 +137,12 @@ TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
     EXPECT_GT(DarkPixels(page, {blue.right + 2, blue.top, 540, blue.bottom}), 0);
 }
 
+// A letter-size section with inch margins whose default header is the part "rIdHeader".
+const std::string kLetterWithHeader =
+    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
+    "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+    "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>";
+
 TEST(DocxDrawingPage, AWatermarkInTheHeaderLiesBehindTheText) {
     const std::string position =
         "<wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
@@ -144,12 +150,8 @@ TEST(DocxDrawingPage, AWatermarkInTheHeaderLiesBehindTheText) {
     const std::string header = HeaderPart(DrawingParagraph(AnchorDrawing(
         int64_t(8.5 * double(kInch)), 11 * kInch,
         PictureGraphic("rIdImg", int64_t(8.5 * double(kInch)), 11 * kInch), position, "behindDoc=\"1\"")));
-    DocxPackage package{
-        .body = Words(40) +
-                "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
-                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
-        .headers = {{.id = "rIdHeader", .xml = header}}};
+    DocxPackage package{.body = Words(40) + kLetterWithHeader,
+                        .headers = {{.id = "rIdHeader", .xml = header}}};
     // The header's picture is related from the header part.
     package.headerRelated = {PngPart("rIdImg", "yellow.png", 4, 4, kYellow)};
     const PagePixels page = PrintFirstPage(package);
@@ -217,12 +219,8 @@ TEST(DocxDrawingPage, TheBodyStartsUnderAHeaderPictureLine) {
         HeaderPart("<w:p><w:r><w:drawing>" +
                    InlineDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch)) +
                    "</w:drawing></w:r>" + title + "</w:p>");
-    DocxPackage package{
-        .body = Words(40) +
-                "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "
-                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
-        .headers = {{.id = "rIdHeader", .xml = header}}};
+    DocxPackage package{.body = Words(40) + kLetterWithHeader,
+                        .headers = {{.id = "rIdHeader", .xml = header}}};
     package.headerRelated = {PngPart("rIdImg", "blue.png", 8, 100, kBlue)};
     const PagePixels page = PrintFirstPage(package);
     ASSERT_GT(page.width, 0);

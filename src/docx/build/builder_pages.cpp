@@ -137,16 +137,15 @@ DocxDocumentBuilder::~DocxDocumentBuilder() {
 }
 
 DocxDocumentBuilder::PartReadScope::PartReadScope(DocxDocumentBuilder& builder) : builder_(builder) {
-    paragraphs_.swap(builder.paragraphs_);
-    tables_.swap(builder.tables_);
-    std::swap(paragraphState_, builder.paragraphState_);
-    std::swap(drawingState_, builder.drawingState_);
-    std::swap(overrideList_, builder.overrideList_);
-    std::swap(cellDepth_, builder.cellDepth_);
+    Exchange();
 }
 
 DocxDocumentBuilder::PartReadScope::~PartReadScope() {
     // Swapping back neither allocates nor yields; what the part left open is deleted with this.
+    Exchange();
+}
+
+void DocxDocumentBuilder::PartReadScope::Exchange() {
     paragraphs_.swap(builder_.paragraphs_);
     tables_.swap(builder_.tables_);
     std::swap(paragraphState_, builder_.paragraphState_);

@@ -337,6 +337,10 @@ class DocxDocumentBuilder::PartReadScope {
     PartReadScope& operator=(const PartReadScope&) = delete;
 
   private:
+    // Trades the builder's part state for the scope's: the part's own on the way in, the body's back
+    // on the way out.
+    void Exchange();
+
     DocxDocumentBuilder& builder_;
     Vector<std::unique_ptr<DocxParagraphHandler>> paragraphs_;
     Vector<std::unique_ptr<DocxTableHandler>> tables_;

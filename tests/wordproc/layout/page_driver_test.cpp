@@ -58,6 +58,22 @@ class PageDriver : public PageLayoutTest {
         return *second.bodyFrames.first();
     }
 
+    // A paragraph split by a reader over the foot of page 1 and the top of page 2, its two nodes
+    // sharing one paragraph record with the given flags; answers the two nodes.
+    std::pair<ParagraphNode*, ParagraphNode*> splitOverTwoPages(const char16_t* head, const char16_t* tail,
+                                                                uint8_t flags) {
+        FrameNode& secondBody = appendSecondPage();
+        ParagraphNode& first = addParagraph(firstBody(), head);
+        first.cells().removeAt(first.charCount() - 1);
+        first.flags40 = ParagraphNode::kStartsParagraph;
+        ParagraphNode& last = addParagraph(secondBody, tail);
+        last.flags40 = ParagraphNode::kEndsParagraph;
+        ParaProps props = document->paraPropsPool.at(0);
+        props.paraFlags = flags;
+        first.paraIndex = last.paraIndex = document->paraPropsPool.intern(props);
+        return {&first, &last};
+    }
+
     // The document's one footnote: its reference after the second character of the body's first
     // paragraph, and " the note", led by its number, in area. Answers the note.
     ParagraphNode* addOneFootnote(FrameNode& body, FrameNode& area) {
@@ -241,15 +257,9 @@ TEST_F(PageDriver, KeepRulesDecideWhereAParagraphOfSeveralLinesIsSplit) {
 TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
     FrameNode& body = firstBody();
     addParagraph(body, u"line");
-    FrameNode& secondBody = appendSecondPage();
-    ParagraphNode& head = addParagraph(body, u"kept together");
-    head.cells().removeAt(head.charCount() - 1);
-    head.flags40 = ParagraphNode::kStartsParagraph;
-    ParagraphNode& tail = addParagraph(secondBody, u" at last");
-    tail.flags40 = ParagraphNode::kEndsParagraph;
-    ParaProps props = document->paraPropsPool.at(0);
-    props.paraFlags = ParaFlag::kKeepTogether;
-    head.paraIndex = tail.paraIndex = document->paraPropsPool.intern(props);
+    auto [headNode, tailNode] = splitOverTwoPages(u"kept together", u" at last", ParaFlag::kKeepTogether);
+    ParagraphNode& head = *headNode;
+    ParagraphNode& tail = *tailNode;
 
     WpLayoutPage(document.get(), {.start = &tail, .pageLimit = 2});
     EXPECT_EQ(flowText(), u"line\nkept together at last\n");
@@ -265,20 +275,14 @@ TEST_F(PageDriver, APassWhoseFirstNodeAKeepRuleTakesInEndsClean) {
 TEST_F(PageDriver, AKeepRuleThatTakesInThePassesStopEndsItsWalkThere) {
     FrameNode& body = firstBody();
     addParagraph(body, u"line");
-    FrameNode& secondBody = appendSecondPage();
-    ParagraphNode& head = addParagraph(body, u"first line ");
-    head.cells().removeAt(head.charCount() - 1);
-    head.flags40 = ParagraphNode::kStartsParagraph;
-    ParagraphNode& rest = addParagraph(secondBody, u"and the rest");
-    rest.flags40 = ParagraphNode::kEndsParagraph;
-    ParaProps props = document->paraPropsPool.at(0);
-    props.paraFlags = ParaFlag::kWidowControl;
-    head.paraIndex = rest.paraIndex = document->paraPropsPool.intern(props);
+    auto [headNode, restNode] = splitOverTwoPages(u"first line ", u"and the rest", ParaFlag::kWidowControl);
+    ParagraphNode& head = *headNode;
+    ParagraphNode& rest = *restNode;
     for (ParagraphNode* clean : {&head, &rest}) {
         clean->setFlag(ParaFlagNumber::NeedsLayout, 0);
         clean->setFlag(ParaFlagNumber::CellXValid, 1);
     }
-    ParagraphNode& after = addParagraph(secondBody, u"after");
+    ParagraphNode& after = addParagraph(*page(2).bodyFrames.first(), u"after");
 
     ParagraphNode* stopped = WpLayoutPage(document.get(), {.start = &head, .stop = &rest, .skipClean = true});
     EXPECT_EQ(stopped, &after);

@@ -213,6 +213,11 @@ class DocModelBuilder {
     // The text (doc_text.cpp).
     Vector<char16_t> readParagraphText(int32_t n);
     bool buildRuns(int32_t n, ParagraphList& list, Pap& pap, const Vector<char16_t>& text);
+    // Puts a converted cell into its paragraph node, an anchor through its frame; false when an
+    // anchor could not be placed.
+    bool appendCell(CharCell& cell, ParagraphNode*& node, ParagraphList& target, const Pap& pap);
+    // Moves the running line width on by the cell's width in the attribute it is shown in.
+    void advanceLine(const CharCell& cell, uint16_t shownAttr);
     ParagraphNode* nodeForChar(ParagraphList& list, char16_t c);
     bool needsNewNode(ParagraphList& list, char16_t c);
     // 0: the cell is used; -1: nothing is appended.

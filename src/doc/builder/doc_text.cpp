@@ -202,25 +202,10 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
                     paragraphEnd_ = false;
                 }
             }
-            if (result == 0) {
-                if (cell.isAnchor()) {
-                    if (!appendAnchor(cell, node, target, pap)) result = -1;
-                } else {
-                    if (anchorFirst_ && !(cell.isPlainText() && cell.unit == u' ') && !cell.isParagraphMark())
-                        anchorFirst_ = false;
-                    node->cells().append(cell);
-                }
-            }
+            if (result == 0 && !appendCell(cell, node, target, pap)) result = -1;
             if (result == 0) {
                 if (c != 9) tabCount_ = 0;
-                if (!cell.isAnchor()) {
-                    const TextAttr& shown = fullAttr != runAttr && cell.attr == fullAttr
-                                                ? document_.textAttrTable.at(fullAttr)
-                                                : attr;
-                    const int32_t width = MeasureCharWidth(cell.unit, shown, modes_.sizingTextBox);
-                    lineWidth_ =
-                        static_cast<int32_t>(std::min<int64_t>(int64_t{lineWidth_} + width, INT32_MAX));
-                }
+                if (!cell.isAnchor()) advanceLine(cell, cell.attr == fullAttr ? fullAttr : runAttr);
                 if (modes_.sizingTextBox && !modes_.inTableCell && lineWidth_ > modes_.measuredWidth &&
                     c != 13)
                     modes_.measuredWidth = lineWidth_;
@@ -240,6 +225,21 @@ bool DocModelBuilder::buildRuns(int32_t n, ParagraphList& list, Pap& pap, const 
     // piece table can claim billions of them.
     countChars(n - present);
     return true;
+}
+
+bool DocModelBuilder::appendCell(CharCell& cell, ParagraphNode*& node, ParagraphList& target,
+                                 const Pap& pap) {
+    if (cell.isAnchor()) return appendAnchor(cell, node, target, pap);
+    if (anchorFirst_ && !(cell.isPlainText() && cell.unit == u' ') && !cell.isParagraphMark())
+        anchorFirst_ = false;
+    node->cells().append(cell);
+    return true;
+}
+
+void DocModelBuilder::advanceLine(const CharCell& cell, uint16_t shownAttr) {
+    const int32_t width =
+        MeasureCharWidth(cell.unit, document_.textAttrTable.at(shownAttr), modes_.sizingTextBox);
+    lineWidth_ = static_cast<int32_t>(std::min<int64_t>(int64_t{lineWidth_} + width, INT32_MAX));
 }
 
 void DocModelBuilder::countChar() {

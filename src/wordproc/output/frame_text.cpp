@@ -11,6 +11,7 @@
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "wordproc/layout/cell_metrics.h"
+#include "wordproc/layout/line_break_rules.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/frame_tree_search.h"
@@ -53,6 +54,7 @@ bool IsSymbolFace(std::u16string_view face) {
 constexpr char16_t kTab = 9, kLineBreak = 11, kPageBreakChar = 12, kSpace = 32, kNoBreakSpace = 160;
 constexpr uint8_t kPictureFill = 0x80;  // frame flags1: the frame shows a picture
 constexpr uint8_t kRightAligned = 2;
+constexpr uint8_t kJustified = 3;
 constexpr int32_t kBreakRuleOffset = 15, kBreakRuleWidth = 20;
 constexpr int32_t kGreyRule = 0xC0C0C0;
 // The right-to-left stretches that one box of a left-to-right line marks; words past them stay as
@@ -73,6 +75,19 @@ bool IsControlOnly(const ParagraphNode& node) {
     if (node.charCount() != 1 || !node.charAt(0)->isPlainText()) return false;
     const char16_t c = node.charAt(0)->unit;
     return c == kTab || c == kParagraphMarkUnit || c == kLineBreak;
+}
+
+// Whether a justified box has somewhere to take the line's spare width: a space between its words,
+// or ideographs and kana, which are set apart one from the next. A word that fills a line alone,
+// such as a large title word, has neither and stays as it was set.
+bool CanSpread(const PageTextBox& box) {
+    std::u16string text;
+    for (const auto& run : box.runs)
+        if (run) text.append(run->chars.begin(), run->chars.end());
+    while (!text.empty() && (text.back() == kSpace || text.back() == kNoBreakSpace))
+        text.pop_back();
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return c == kSpace || BreaksBesideAnyCharacter(c); });
 }
 
 char16_t LeaderChar(int32_t leader) {
@@ -178,6 +193,7 @@ class LineWriter {
         box_->bounds.width = std::max(0, xOf(end) - box_->bounds.left);
         markRightToLeftStretches(*box_);
         if (!insideLine && node_.endsParagraph()) box_->alignment = 0;
+        if (box_->alignment == kJustified && !CanSpread(*box_)) box_->alignment = 0;
         lastBox_ = box_;
         box_ = nullptr;
         run_ = nullptr;

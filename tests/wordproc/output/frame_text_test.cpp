@@ -67,6 +67,30 @@ TEST_F(FrameTextTest, ALineIsBracketedByParagraphMarksAndTheLastJustifiedLineIsL
     EXPECT_EQ(marks[1]->regionKind, uint32_t(StructureMark::ParagraphEnds));
 }
 
+// A justified line that goes on to the next takes the spare width in its spaces, or between its
+// ideographs; a word alone on the line has neither and is drawn as it was set, not spread apart.
+TEST_F(FrameTextTest, AJustifiedLineWithNoSpaceBetweenWordsStaysAsSet) {
+    ParaProps justified;
+    justified.alignFlags = 0x43;
+    const int32_t para = Props(justified);
+    const struct {
+        std::u16string_view text;
+        uint8_t alignment;
+    } cases[] = {{u"Title", 0}, {u"Title ", 0}, {u"two words", 3}, {u"\u65E5\u672C\u8A9E", 3}};
+    int32_t bottom = 280;
+    for (const auto& c : cases) {
+        Line(frame(), c.text, bottom, {.starts = bottom == 280, .ends = false, .para = para});
+        bottom += 280;
+    }
+    Line(frame(), u"end", bottom, {.starts = false, .ends = true, .para = para});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(boxes[i]->alignment, cases[i].alignment) << i;
+}
+
 // A line beside a picture at the start of the line has its positions beside the picture already,
 // and its wrap indent says how wide the picture is: the text moves once, by its positions.
 TEST_F(FrameTextTest, ALineBesideAPictureAtItsStartStandsWhereItsPositionsSay) {

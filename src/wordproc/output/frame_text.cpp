@@ -9,6 +9,8 @@
 #include "graphics/text/bidi_layout.h"
 #include "graphics/text/font_engine.h"
 #include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/shape_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "wordproc/layout/cell_metrics.h"
 #include "wordproc/layout/line_break_rules.h"
@@ -129,9 +131,18 @@ class LineWriter {
 
     void write() {
         const int32_t count = node_.charCount();
-        for (int32_t i = 0; i < count; ++i)
+        const int32_t text = labelMovesToRight() ? labelEnd() : 0;
+        const size_t first = target_ ? target_->objects.size() : 0;
+        size_t textFirst = first;
+        for (int32_t i = 0; i < count; ++i) {
+            if (i == text && text > 0) {
+                closeBox(i, true);
+                textFirst = target_ ? target_->objects.size() : 0;
+            }
             writeCell(i);
+        }
         closeBox(count, false);
+        if (text > 0) moveLabelToRight(first, textFirst, text);
     }
 
     PageTextBox* lastBox() const { return lastBox_; }
@@ -144,6 +155,55 @@ class LineWriter {
     }
 
     const TextAttr& attrOf(const CharCell& cell) const { return document_.textAttrTable.at(cell.attr); }
+
+    // A right-to-left paragraph reads from its right edge: its list number or bullet stands there,
+    // before the text, which the line laid out after the label from the left.
+    bool labelMovesToRight() const {
+        return (props_.paraFlags2 & kRightToLeftParagraph) && node_.startsParagraph() && target_ &&
+               node_.charCount() > 0 && node_.charAt(0)->isLabelText();
+    }
+
+    // The first cell after the label and the tab that follows it; 0 when nothing follows them.
+    int32_t labelEnd() const {
+        const int32_t count = node_.charCount();
+        int32_t k = 0;
+        while (k < count && node_.charAt(k)->isLabelText())
+            ++k;
+        const bool tabAfter = k > 0 && node_.charAt(k - 1)->unit != kTab && k < count &&
+                              node_.charAt(k)->isPlainText() && node_.charAt(k)->unit == kTab;
+        if (tabAfter) ++k;
+        return k < count ? k : 0;
+    }
+
+    // Where the line's text ends: at its paragraph mark or line break, else at the line's right edge.
+    int32_t textEnd() const {
+        const CharCell* last = node_.lastChar();
+        const bool closed =
+            last && last->isPlainText() && (last->unit == kParagraphMarkUnit || last->unit == kLineBreak);
+        return closed ? xOf(node_.charCount() - 1) : rightEdge_;
+    }
+
+    // Swaps the label, objects [first, textFirst), with the text after it, objects [textFirst, end):
+    // the label's characters end where the text ended, and the text ends the label's width, gap
+    // included, before them. A line holding in-line frames keeps its order.
+    void moveLabelToRight(size_t first, size_t textFirst, int32_t text) {
+        auto& objects = target_->objects;
+        const auto movable = [](const PageObjectPtr& o) {
+            return o && (ObjectAs<PageTextBox>(o.get()) || ObjectAs<PageShape>(o.get()) ||
+                         ObjectAs<PageAnchor>(o.get()));
+        };
+        if (textFirst <= first || textFirst > objects.size() ||
+            !std::all_of(objects.begin() + ptrdiff_t(first), objects.end(), movable))
+            return;
+        int32_t ink = 0;  // the label's own characters, before its tab
+        while (ink < text && node_.charAt(ink)->isLabelText() && node_.charAt(ink)->unit != kTab)
+            ++ink;
+        const int32_t labelWidth = xOf(text) - xOf(0);
+        const int32_t end = textEnd();
+        if (labelWidth <= 0 || end <= xOf(text)) return;
+        for (size_t k = first; k < objects.size(); ++k)
+            objects[k]->bounds.left += k < textFirst ? end - xOf(ink) : -labelWidth;
+    }
 
     // The stretches of Hebrew and Arabic in a line read right to left and take the contextual forms
     // that the line was measured with; the Latin words of a right-to-left line keep their order.

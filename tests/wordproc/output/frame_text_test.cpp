@@ -91,6 +91,38 @@ TEST_F(FrameTextTest, AJustifiedLineWithNoSpaceBetweenWordsStaysAsSet) {
         EXPECT_EQ(boxes[i]->alignment, cases[i].alignment) << i;
 }
 
+// A right-to-left paragraph reads from the right: its number stands at the right end of the line,
+// where the text ended as laid out, and the text moves left by the number and its tab. A
+// left-to-right list line keeps its number first.
+TEST_F(FrameTextTest, ARightToLeftListNumberStandsAtTheRightOfItsText) {
+    TextAttr labelAttr;
+    labelAttr.cellFlags = CellFlag::kLabelText;
+    const uint16_t label = Attr(labelAttr);
+    ParaProps rightToLeft;
+    rightToLeft.alignFlags = 0x41;
+    rightToLeft.paraFlags2 = kRightToLeftParagraph;
+    const int32_t para[] = {Props(rightToLeft), 0};
+    int32_t bottom = 280;
+    for (int32_t p : para) {
+        ParagraphNode& line = Line(frame(), u"1.\tabc", bottom, {.para = p});
+        for (int32_t i = 0; i < 3; ++i)
+            line.cells().at(i)->attr = label;
+        bottom += 280;
+    }
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 4u);
+    // Cells stand 110 apart from x 1000: the number's two at 1000, its tab at 1220, the text from
+    // 1330 and the paragraph mark, where the text ends, at 1660.
+    EXPECT_EQ(TextOf(*boxes[0]), u"1.");
+    EXPECT_EQ(boxes[0]->bounds.left, 1660 - 220);
+    EXPECT_EQ(TextOf(*boxes[1]).substr(0, 3), u"abc");
+    EXPECT_EQ(boxes[1]->bounds.left, 1000);
+    EXPECT_EQ(boxes[2]->bounds.left, 1000);
+    EXPECT_EQ(boxes[3]->bounds.left, 1330);
+}
+
 // A line beside a picture at the start of the line has its positions beside the picture already,
 // and its wrap indent says how wide the picture is: the text moves once, by its positions.
 TEST_F(FrameTextTest, ALineBesideAPictureAtItsStartStandsWhereItsPositionsSay) {

@@ -540,5 +540,30 @@ TEST(DocxDrawingPage, AHeadingsBottomRuleStaysAboveTheTableAfterIt) {
     EXPECT_GT(DarkPixels(page, {72, rule.bottom, 540, rule.bottom + 40}), 0) << rule;
 }
 
+// A boxed paragraph that opens with a page break leaves an empty line before the break: the box
+// is drawn round the paragraph's text on the next page, not round that empty line.
+TEST(DocxDrawingPage, ABoxedParagraphDrawsNoBoxRoundTheEmptyLineBeforeItsPageBreak) {
+    constexpr uint32_t kBoxBlue = 0x0000FF;
+    std::string box;
+    for (const char* side : {"top", "left", "bottom", "right"})
+        box += std::string("<w:") + side + " w:val=\"single\" w:sz=\"8\" w:color=\"0000FF\"/>";
+    const DocxPackage package{
+        .body = Paragraph("plain") +
+                "<w:p><w:pPr><w:pStyle w:val=\"Boxed\"/></w:pPr><w:r><w:br w:type=\"page\"/>"
+                "</w:r><w:r><w:t>boxed</w:t></w:r></w:p>" +
+                kSection,
+        .styles =
+            "<w:style w:type=\"paragraph\" w:styleId=\"Boxed\"><w:name w:val=\"Boxed\"/><w:pPr><w:pBdr>" +
+            box + "</w:pBdr></w:pPr></w:style>"};
+    const PagePixels first = PrintPage(package, 1), second = PrintPage(package, 2);
+    ASSERT_GT(first.width, 0);
+    ASSERT_GT(second.width, 0);
+    EXPECT_EQ(BoxOf(first, kBoxBlue), Box{});
+    const Box boxed = BoxOf(second, kBoxBlue);
+    EXPECT_GT(boxed.right - boxed.left, 400) << boxed;
+    EXPECT_GT(DarkPixels(second, {boxed.left + 2, boxed.top + 2, boxed.right - 2, boxed.bottom - 2}), 0)
+        << boxed;
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -473,6 +473,20 @@ bool OpensMark(const WpDocument& /*document*/, const ParagraphList& list, const 
     return node.startsParagraph() || &node == list.first();
 }
 
+// A line that holds nothing but the break to the next page or column: the paragraph's text goes on
+// after the break, and the empty line left behind shows no border.
+bool IsBreakOnly(const ParagraphNode& node) {
+    return node.charCount() == 1 && (node.charAt(0)->isPageBreak() || node.charAt(0)->isColumnBreak());
+}
+
+// The last line of a bordered run that shows its border: the run less its break-only lines at the
+// end; null when the run holds nothing else.
+ParagraphNode* LastBorderedLine(ParagraphNode* first, ParagraphNode* last) {
+    while (last && IsBreakOnly(*last))
+        last = last == first ? nullptr : last->prevNode;
+    return last;
+}
+
 // Borders round runs of lines that share them.
 void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* target,
                     const FrameNode& frame) {
@@ -480,7 +494,8 @@ void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* 
     if (!list) return;
     const ParaPropsPool& pool = document.paraPropsPool;
     for (ParagraphNode* first = ParagraphNode::nextWithBorder(pool, list->first()); first;) {
-        ParagraphNode* last = ParagraphNode::lastWithSameBorders(pool, first);
+        ParagraphNode* const end = ParagraphNode::lastWithSameBorders(pool, first);
+        ParagraphNode* last = LastBorderedLine(first, end);
         const ParaProps& props = pool.at(first->paraIndex);
         Rect a, b, r;
         if (last && props.borderColor != kNoColorValue &&
@@ -513,7 +528,7 @@ void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* 
                     EmitParagraphBorders(output, document, target, frame, first, last, props);
             }
         }
-        ParagraphNode* after = last ? last->next : nullptr;
+        ParagraphNode* after = end ? end->next : nullptr;
         first = after ? ParagraphNode::nextWithBorder(pool, after) : nullptr;
     }
 }

@@ -161,6 +161,28 @@ TEST(DocStructure, ATableBecomesATableFrameAnchoredInTheText) {
     EXPECT_GT(after->lineBottom, table->rect.bottom - table->rect.top);
 }
 
+// A table after a paragraph with a bottom border: the table's anchor paragraph takes none of that
+// border, so the paragraph's rule closes under the paragraph and not under the table.
+TEST(DocStructure, ATablesAnchorTakesNoBorderFromTheParagraphBeforeIt) {
+    DocFixture fixture;
+    fixture.text =
+        "Head\r"
+        "A\x07"
+        "\x07"
+        "After\r";
+    fixture.paragraphEnds = {5, 7, 8, 14};
+    // sprmPBrcBottom80: a single red line of one point.
+    const std::vector<uint8_t> bordered = {0x00, 0x00, 0x26, 0x64, 0x08, 0x01, 0x06, 0x00};
+    fixture.paragraphPapx = {bordered, kCellPapx, RowEndPapx({0, 3600}), kPlainPapx};
+    BuiltDoc doc(fixture);
+    const ParagraphNode* head = doc.page(1).bodyFrames.first()->firstParagraph();
+    ASSERT_TRUE(head && head->next);
+    const ParagraphNode& anchor = *head->next;
+    ASSERT_TRUE(anchor.charCount() > 0 && anchor.charAt(0)->isAnchor());
+    EXPECT_EQ(doc.document.paraPropsPool.at(head->paraIndex).borderSides, BorderSide::kBottom);
+    EXPECT_EQ(doc.document.paraPropsPool.at(anchor.paraIndex).borderSides, 0);
+}
+
 TEST(DocStructure, RowsThatDefineNoCellsKeepTheirTextAndTheTextAfterThem) {
     // A row end without sprmTDefTable: the row names no cells, so no table frame can be made.
     DocFixture fixture;

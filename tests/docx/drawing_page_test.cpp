@@ -1,6 +1,6 @@
 // Drawings as the page shows them, printed at 72 dpi (20 twips a pixel): pictures at their
 // rectangles, text wrapped round a floating one, a watermark behind the text, the page background;
-// and the shading behind text.
+// the shading behind text and the rules round it.
 #include <gtest/gtest.h>
 
 #include "docx/load/docx_loader.h"
@@ -518,6 +518,51 @@ TEST(DocxDrawingPage, ShadingAndHighlightFillTheLinesOfASpacedParagraph) {
             filled = IsNear(page.at(x, y), kShade) || IsNear(page.at(x, y), kYellow);
         EXPECT_TRUE(filled) << "no fill on row " << y << " of " << shade << " and " << marked;
     }
+}
+
+// A heading's bottom rule stays under the heading when a table follows it: the table's anchor
+// paragraph is no part of the heading's bordered run.
+TEST(DocxDrawingPage, AHeadingsBottomRuleStaysAboveTheTableAfterIt) {
+    const std::string heading =
+        "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"12\" w:color=\"FF0000\"/></w:pBdr>"
+        "</w:pPr><w:r><w:rPr><w:sz w:val=\"32\"/></w:rPr><w:t>Heading</w:t></w:r></w:p>";
+    const std::string table =
+        "<w:tbl><w:tblPr><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>"
+        "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>first row</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>second line</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const PagePixels page = PrintFirstPage({.body = heading + table + "<w:p/>" + kSection});
+    ASSERT_GT(page.width, 0);
+    const Box rule = BoxOf(page, kRed);
+    ASSERT_GT(rule.right - rule.left, 300) << rule;
+    EXPECT_LE(rule.bottom - rule.top, 3) << rule;
+    // The heading's ink stands above the rule and the table's below it.
+    EXPECT_GT(DarkPixels(page, {72, 60, 540, rule.top}), 0) << rule;
+    EXPECT_GT(DarkPixels(page, {72, rule.bottom, 540, rule.bottom + 40}), 0) << rule;
+}
+
+// A boxed paragraph that opens with a page break leaves an empty line before the break: the box
+// is drawn round the paragraph's text on the next page, not round that empty line.
+TEST(DocxDrawingPage, ABoxedParagraphDrawsNoBoxRoundTheEmptyLineBeforeItsPageBreak) {
+    constexpr uint32_t kBoxBlue = 0x0000FF;
+    std::string box;
+    for (const char* side : {"top", "left", "bottom", "right"})
+        box += std::string("<w:") + side + " w:val=\"single\" w:sz=\"8\" w:color=\"0000FF\"/>";
+    const DocxPackage package{
+        .body = Paragraph("plain") +
+                "<w:p><w:pPr><w:pStyle w:val=\"Boxed\"/></w:pPr><w:r><w:br w:type=\"page\"/>"
+                "</w:r><w:r><w:t>boxed</w:t></w:r></w:p>" +
+                kSection,
+        .styles =
+            "<w:style w:type=\"paragraph\" w:styleId=\"Boxed\"><w:name w:val=\"Boxed\"/><w:pPr><w:pBdr>" +
+            box + "</w:pBdr></w:pPr></w:style>"};
+    const PagePixels first = PrintPage(package, 1), second = PrintPage(package, 2);
+    ASSERT_GT(first.width, 0);
+    ASSERT_GT(second.width, 0);
+    EXPECT_EQ(BoxOf(first, kBoxBlue), Box{});
+    const Box boxed = BoxOf(second, kBoxBlue);
+    EXPECT_GT(boxed.right - boxed.left, 400) << boxed;
+    EXPECT_GT(DarkPixels(second, {boxed.left + 2, boxed.top + 2, boxed.right - 2, boxed.bottom - 2}), 0)
+        << boxed;
 }
 
 }  // namespace

@@ -394,6 +394,11 @@ void DocStructure::anchorTable(FrameNode& frame, ParagraphList& list, const DocT
     props.alignFlags = static_cast<uint8_t>((props.alignFlags & 0xF0) | alignment);
     props.spacingRule = SpacingRule::Proportional;
     props.lineSpacing = 100.0;
+    // The paragraph before keeps its borders and shading: the anchor would otherwise join its
+    // bordered run, whose closing rule would stand below the table.
+    props.borderSides = 0;
+    props.shadeColor = kNoShadeColor;
+    props.shadePattern = kNoShadePattern;
     if (alignment == kAlignLeft && first && first->rgdxaCenter[0] != 0) {
         props.leftIndent = first->rgdxaCenter[0];
         props.firstIndent = 0;

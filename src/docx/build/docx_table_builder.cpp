@@ -376,6 +376,11 @@ void DocxTableReader::anchorTable(ParagraphList& list, FrameNode& frame) {
     // The space around the paragraph before belongs to it, not to the table.
     props.spaceBefore = 0;
     props.spaceAfter = 0;
+    // Its borders and shading too: with them the anchor would join the paragraph's bordered run,
+    // whose closing rule would then stand below the table or be lost.
+    props.borderSides = 0;
+    props.shadeColor = kNoShadeColor;
+    props.shadePattern = kNoShadePattern;
     props.alignFlags = static_cast<uint8_t>((props.alignFlags & 0xF0) | (properties_.alignment & 0x0F));
     anchor->paraIndex = document.paraPropsPool.intern(props);
 

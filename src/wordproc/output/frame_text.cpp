@@ -9,8 +9,11 @@
 #include "graphics/text/bidi_layout.h"
 #include "graphics/text/font_engine.h"
 #include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_page.h"
+#include "pageobj/model/shape_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "wordproc/layout/cell_metrics.h"
+#include "wordproc/layout/line_break_rules.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/frame_tree_search.h"
@@ -53,6 +56,7 @@ bool IsSymbolFace(std::u16string_view face) {
 constexpr char16_t kTab = 9, kLineBreak = 11, kPageBreakChar = 12, kSpace = 32, kNoBreakSpace = 160;
 constexpr uint8_t kPictureFill = 0x80;  // frame flags1: the frame shows a picture
 constexpr uint8_t kRightAligned = 2;
+constexpr uint8_t kJustified = 3;
 constexpr int32_t kBreakRuleOffset = 15, kBreakRuleWidth = 20;
 constexpr int32_t kGreyRule = 0xC0C0C0;
 // The right-to-left stretches that one box of a left-to-right line marks; words past them stay as
@@ -73,6 +77,19 @@ bool IsControlOnly(const ParagraphNode& node) {
     if (node.charCount() != 1 || !node.charAt(0)->isPlainText()) return false;
     const char16_t c = node.charAt(0)->unit;
     return c == kTab || c == kParagraphMarkUnit || c == kLineBreak;
+}
+
+// Whether a justified box has somewhere to take the line's spare width: a space between its words,
+// or ideographs and kana, which are set apart one from the next. A word that fills a line alone,
+// such as a large title word, has neither and stays as it was set.
+bool CanSpread(const PageTextBox& box) {
+    std::u16string text;
+    for (const auto& run : box.runs)
+        if (run) text.append(run->chars.begin(), run->chars.end());
+    while (!text.empty() && (text.back() == kSpace || text.back() == kNoBreakSpace))
+        text.pop_back();
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return c == kSpace || BreaksBesideAnyCharacter(c); });
 }
 
 char16_t LeaderChar(int32_t leader) {
@@ -114,9 +131,18 @@ class LineWriter {
 
     void write() {
         const int32_t count = node_.charCount();
-        for (int32_t i = 0; i < count; ++i)
+        const int32_t text = labelMovesToRight() ? labelEnd() : 0;
+        const size_t first = target_ ? target_->objects.size() : 0;
+        size_t textFirst = first;
+        for (int32_t i = 0; i < count; ++i) {
+            if (i == text && text > 0) {
+                closeBox(i, true);
+                textFirst = target_ ? target_->objects.size() : 0;
+            }
             writeCell(i);
+        }
         closeBox(count, false);
+        if (text > 0) moveLabelToRight(first, textFirst, text);
     }
 
     PageTextBox* lastBox() const { return lastBox_; }
@@ -129,6 +155,55 @@ class LineWriter {
     }
 
     const TextAttr& attrOf(const CharCell& cell) const { return document_.textAttrTable.at(cell.attr); }
+
+    // A right-to-left paragraph reads from its right edge: its list number or bullet stands there,
+    // before the text, which the line laid out after the label from the left.
+    bool labelMovesToRight() const {
+        return (props_.paraFlags2 & kRightToLeftParagraph) && node_.startsParagraph() && target_ &&
+               node_.charCount() > 0 && node_.charAt(0)->isLabelText();
+    }
+
+    // The first cell after the label and the tab that follows it; 0 when nothing follows them.
+    int32_t labelEnd() const {
+        const int32_t count = node_.charCount();
+        int32_t k = 0;
+        while (k < count && node_.charAt(k)->isLabelText())
+            ++k;
+        const bool tabAfter = k > 0 && node_.charAt(k - 1)->unit != kTab && k < count &&
+                              node_.charAt(k)->isPlainText() && node_.charAt(k)->unit == kTab;
+        if (tabAfter) ++k;
+        return k < count ? k : 0;
+    }
+
+    // Where the line's text ends: at its paragraph mark or line break, else at the line's right edge.
+    int32_t textEnd() const {
+        const CharCell* last = node_.lastChar();
+        const bool closed =
+            last && last->isPlainText() && (last->unit == kParagraphMarkUnit || last->unit == kLineBreak);
+        return closed ? xOf(node_.charCount() - 1) : rightEdge_;
+    }
+
+    // Swaps the label, objects [first, textFirst), with the text after it, objects [textFirst, end):
+    // the label's characters end where the text ended, and the text ends the label's width, gap
+    // included, before them. A line holding in-line frames keeps its order.
+    void moveLabelToRight(size_t first, size_t textFirst, int32_t text) {
+        auto& objects = target_->objects;
+        const auto movable = [](const PageObjectPtr& o) {
+            return o && (ObjectAs<PageTextBox>(o.get()) || ObjectAs<PageShape>(o.get()) ||
+                         ObjectAs<PageAnchor>(o.get()));
+        };
+        if (textFirst <= first || textFirst > objects.size() ||
+            !std::all_of(objects.begin() + ptrdiff_t(first), objects.end(), movable))
+            return;
+        int32_t ink = 0;  // the label's own characters, before its tab
+        while (ink < text && node_.charAt(ink)->isLabelText() && node_.charAt(ink)->unit != kTab)
+            ++ink;
+        const int32_t labelWidth = xOf(text) - xOf(0);
+        const int32_t end = textEnd();
+        if (labelWidth <= 0 || end <= xOf(text)) return;
+        for (size_t k = first; k < objects.size(); ++k)
+            objects[k]->bounds.left += k < textFirst ? end - xOf(ink) : -labelWidth;
+    }
 
     // The stretches of Hebrew and Arabic in a line read right to left and take the contextual forms
     // that the line was measured with; the Latin words of a right-to-left line keep their order.
@@ -178,6 +253,7 @@ class LineWriter {
         box_->bounds.width = std::max(0, xOf(end) - box_->bounds.left);
         markRightToLeftStretches(*box_);
         if (!insideLine && node_.endsParagraph()) box_->alignment = 0;
+        if (box_->alignment == kJustified && !CanSpread(*box_)) box_->alignment = 0;
         lastBox_ = box_;
         box_ = nullptr;
         run_ = nullptr;
@@ -397,6 +473,20 @@ bool OpensMark(const WpDocument& /*document*/, const ParagraphList& list, const 
     return node.startsParagraph() || &node == list.first();
 }
 
+// A line that holds nothing but the break to the next page or column: the paragraph's text goes on
+// after the break, and the empty line left behind shows no border.
+bool IsBreakOnly(const ParagraphNode& node) {
+    return node.charCount() == 1 && (node.charAt(0)->isPageBreak() || node.charAt(0)->isColumnBreak());
+}
+
+// The last line of a bordered run that shows its border: the run less its break-only lines at the
+// end; null when the run holds nothing else.
+ParagraphNode* LastBorderedLine(ParagraphNode* first, ParagraphNode* last) {
+    while (last && IsBreakOnly(*last))
+        last = last == first ? nullptr : last->prevNode;
+    return last;
+}
+
 // Borders round runs of lines that share them.
 void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* target,
                     const FrameNode& frame) {
@@ -404,7 +494,8 @@ void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* 
     if (!list) return;
     const ParaPropsPool& pool = document.paraPropsPool;
     for (ParagraphNode* first = ParagraphNode::nextWithBorder(pool, list->first()); first;) {
-        ParagraphNode* last = ParagraphNode::lastWithSameBorders(pool, first);
+        ParagraphNode* const end = ParagraphNode::lastWithSameBorders(pool, first);
+        ParagraphNode* last = LastBorderedLine(first, end);
         const ParaProps& props = pool.at(first->paraIndex);
         Rect a, b, r;
         if (last && props.borderColor != kNoColorValue &&
@@ -437,7 +528,7 @@ void EmitBorderRuns(WpPageOutput& output, WpDocument& document, PageObjectPage* 
                     EmitParagraphBorders(output, document, target, frame, first, last, props);
             }
         }
-        ParagraphNode* after = last ? last->next : nullptr;
+        ParagraphNode* after = end ? end->next : nullptr;
         first = after ? ParagraphNode::nextWithBorder(pool, after) : nullptr;
     }
 }

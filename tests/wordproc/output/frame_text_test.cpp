@@ -67,6 +67,62 @@ TEST_F(FrameTextTest, ALineIsBracketedByParagraphMarksAndTheLastJustifiedLineIsL
     EXPECT_EQ(marks[1]->regionKind, uint32_t(StructureMark::ParagraphEnds));
 }
 
+// A justified line that goes on to the next takes the spare width in its spaces, or between its
+// ideographs; a word alone on the line has neither and is drawn as it was set, not spread apart.
+TEST_F(FrameTextTest, AJustifiedLineWithNoSpaceBetweenWordsStaysAsSet) {
+    ParaProps justified;
+    justified.alignFlags = 0x43;
+    const int32_t para = Props(justified);
+    const struct {
+        std::u16string_view text;
+        uint8_t alignment;
+    } cases[] = {{u"Title", 0}, {u"Title ", 0}, {u"two words", 3}, {u"\u65E5\u672C\u8A9E", 3}};
+    int32_t bottom = 280;
+    for (const auto& c : cases) {
+        Line(frame(), c.text, bottom, {.starts = bottom == 280, .ends = false, .para = para});
+        bottom += 280;
+    }
+    Line(frame(), u"end", bottom, {.starts = false, .ends = true, .para = para});
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(boxes[i]->alignment, cases[i].alignment) << i;
+}
+
+// A right-to-left paragraph reads from the right: its number stands at the right end of the line,
+// where the text ended as laid out, and the text moves left by the number and its tab. A
+// left-to-right list line keeps its number first.
+TEST_F(FrameTextTest, ARightToLeftListNumberStandsAtTheRightOfItsText) {
+    TextAttr labelAttr;
+    labelAttr.cellFlags = CellFlag::kLabelText;
+    const uint16_t label = Attr(labelAttr);
+    ParaProps rightToLeft;
+    rightToLeft.alignFlags = 0x41;
+    rightToLeft.paraFlags2 = kRightToLeftParagraph;
+    const int32_t para[] = {Props(rightToLeft), 0};
+    int32_t bottom = 280;
+    for (int32_t p : para) {
+        ParagraphNode& line = Line(frame(), u"1.\tabc", bottom, {.para = p});
+        for (int32_t i = 0; i < 3; ++i)
+            line.cells().at(i)->attr = label;
+        bottom += 280;
+    }
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 4u);
+    // Cells stand 110 apart from x 1000: the number's two at 1000, its tab at 1220, the text from
+    // 1330 and the paragraph mark, where the text ends, at 1660.
+    EXPECT_EQ(TextOf(*boxes[0]), u"1.");
+    EXPECT_EQ(boxes[0]->bounds.left, 1660 - 220);
+    EXPECT_EQ(TextOf(*boxes[1]).substr(0, 3), u"abc");
+    EXPECT_EQ(boxes[1]->bounds.left, 1000);
+    EXPECT_EQ(boxes[2]->bounds.left, 1000);
+    EXPECT_EQ(boxes[3]->bounds.left, 1330);
+}
+
 // A line beside a picture at the start of the line has its positions beside the picture already,
 // and its wrap indent says how wide the picture is: the text moves once, by its positions.
 TEST_F(FrameTextTest, ALineBesideAPictureAtItsStartStandsWhereItsPositionsSay) {

@@ -116,6 +116,7 @@ TEST_F(DocxDrawing, AChartIsAGreyBoxOfItsExtent) {
     EXPECT_EQ(box.shape()->fill().kind, int32_t(WpFillKind::Solid));
     EXPECT_EQ(box.shape()->fill().color, kGrey);
     EXPECT_FALSE(box.shape()->line().isOn());
+    EXPECT_EQ(box.content(), nullptr) << "the box stands for the chart and holds no text";
 }
 
 TEST_F(DocxDrawing, LengthsOfAnyMagnitudeAreHeldToAPage) {
@@ -554,6 +555,7 @@ TEST_F(DocxDrawing, ADiagramIsAGroupOfTheDrawingsBoxWithItsShapesAsLaidOut) {
         ASSERT_EQ(floating().size(), 1u) << c.what;
         const FrameNode& group = *floating()[0];
         ASSERT_TRUE(group.isGroup()) << c.what;
+        ASSERT_NE(group.shape(), nullptr) << c.what << ": a group's own shape";
         EXPECT_EQ(group.rect, (Rect{0, 0, 4320, 4320})) << c.what;
         EXPECT_EQ(group.positionFlags(), 1) << c.what << ": inline";
         ASSERT_NE(group.anchorParagraph, nullptr) << c.what;

@@ -424,25 +424,30 @@ void DocxDocumentBuilder::anchorFrame(FrameNode* frame) {
 }
 
 bool DocxDocumentBuilder::startNoteArea(bool footnotes) {
-    currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
-    if (!currentPage_) return false;
-    FrameNode* body = currentPage_->bodyFrames.first();
-    currentBodyFrame_ = body;
     overrideList_ = nullptr;
     readingNotes_ = true;
-    if (!footnotes || !body) return body != nullptr;
+    paragraphCounter_ = 0;
+    if (!footnotes) {
+        // Endnotes follow the text: they go on in the first column of the last page.
+        currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
+        currentBodyFrame_ = currentPage_ ? currentPage_->bodyFrames.first() : nullptr;
+        return currentBodyFrame_ != nullptr;
+    }
+    // Footnotes are gathered below the column the text reached; the layout hands each note to the
+    // page of its reference.
+    FrameNode* body = currentBodyFrame_;
+    if (!body || !currentPage_) return false;
     const Rect& b = body->rect;
-    auto* area = new FrameNode(FrameKind::FootnoteArea);
-    area->setId(document_.newFrameId());
-    area->pageNumber = currentPage_->pageNumber;
-    area->setRect(Rect{b.left, b.bottom - (b.bottom - b.top) / 2, b.right, b.bottom}, false);
-    area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    FrameNode* area = createShape(uint8_t(FrameKind::FootnoteArea),
+                                  Rect{b.left, b.bottom - b.top / 2, b.right, b.bottom}, false);
+    if (!area) return false;
+    area->pageNumber = body->pageNumber;
+    // The area's paragraph list is made when the first note's text arrives.
+    area->setContent(nullptr);
     area->linkId = body->id();
     body->linkId = area->id();
     currentPage_->marginFrames.insertOrdered(area, kAppendOrderKey);
-    area->setPage(currentPage_, SetPageParts::kTableCells);
     currentBodyFrame_ = area;
-    paragraphCounter_ = 0;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "base/yield.h"
 #include "present/model/group_transform.h"
 #include "present/model/slide_model.h"
+#include "present/ppt/client_data.h"
 #include "present/ppt/presentation.h"
 #include "present/ppt/shape_properties.h"
 #include "present/ppt/shape_records.h"
@@ -82,7 +83,7 @@ class SlideShapeBuilder final : public ShapeVisitor {
         ReadShapeText(text_, record, properties, *shape);
         ApplyShapeProperties(properties_, properties, record, *shape);
         BindConnectorShape(connectors_, record.shapeId, shape);
-        ReadClientDataLink(text_.deck, record, *shape);
+        ReadClientData(text_.deck, record, properties, *shape);
         groups_.back()->AddMember(shape);
         last_ = shape;
     }

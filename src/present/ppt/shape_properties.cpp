@@ -365,30 +365,6 @@ std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context
     return std::move(scratch.fill);
 }
 
-void ReadClientDataLink(const PptPresentation& deck, const ShapeRecord& record, SlideShape& shape) {
-    if (!record.clientData) return;
-    const auto stream = deck.stream();
-    ForEachPptChild(stream, *record.clientData, [&](const PptRecordHeader& child) {
-        if (!child.is(RecordType::InteractiveInfo)) return true;
-        auto atom = FindPptChild(stream, child, RecordType::InteractiveInfoAtom);
-        if (!atom) return true;
-        ByteReader in = PptRecordBody(stream, *atom);
-        in.u32();
-        const uint32_t id = in.u32();
-        const uint8_t action = in.u8();
-        in.skip(3);
-        const uint8_t type = in.u8();
-        constexpr uint8_t kLinkToUrl = 8;
-        if (action != 4 || type != kLinkToUrl) return true;
-        for (const HyperlinkEntry& link : deck.hyperlinks())
-            if (link.id == id && !link.target.empty()) {
-                shape.SetHyperlink(WString::FromUnits(link.target.data(), link.target.size()));
-                return false;
-            }
-        return true;
-    });
-}
-
 std::optional<SlidePictureEntry> PptSlidePictures::Describe(uint32_t index, bool patternBitmap) {
     auto blip = LocateBlip(deck_, index);
     if (!blip) return std::nullopt;

@@ -1,7 +1,6 @@
 // The OfficeArt properties of a binary deck's shape into its slide shape: WordArt text, fill, line
 // and arrow heads, shadow and picture; the same properties of a background shape into the slide's
-// background fill; and the hyperlink of a shape's client data. Scheme and derived colours are
-// resolved here against the slide's colour scheme.
+// background fill. Scheme and derived colours are resolved here against the slide's colour scheme.
 #pragma once
 
 #include <array>
@@ -34,10 +33,6 @@ void ApplyShapeProperties(ShapePropertyContext& context, const ShapePropertyTabl
 // background it would have had without it.
 std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context,
                                                    const ShapePropertyTable& properties);
-
-// The shape's hyperlink from its client data's interactive info: an action that jumps to one of the
-// deck's hyperlinks.
-void ReadClientDataLink(const PptPresentation& deck, const ShapeRecord& record, SlideShape& shape);
 
 // The deck's pictures as the shape setters ask for them.
 class PptSlidePictures final : public SlidePictureStore {

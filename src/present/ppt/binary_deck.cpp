@@ -268,11 +268,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     ShapePropertyContext properties{.deck = *deck_, .scheme = text.scheme, .pictures = &pictures_};
 
     const SlideDrawing drawing = ReadSlideDrawing(*deck_, entry);
-    if (drawing.background) {
-        ShapePropertyTable table;
-        ReadShapeRecord(*deck_, *drawing.background, table);
-        model.SetBackground(ReadBackgroundFill(properties, table));
-    }
+    if (drawing.background) ReadBackgroundShape(properties, *drawing.background, model);
     if (!master && entry.followsEverything()) parseRepeats(entry, state, text, properties, model);
     MasterRepeats repeats{.slideId = entry.persist.slideId};
     Vector<ConnectorBinding> connectors = UnboundConnectorRules(entry.connectorRules);

@@ -34,6 +34,10 @@ void ApplyShapeProperties(ShapePropertyContext& context, const ShapePropertyTabl
 std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context,
                                                    const ShapePropertyTable& properties);
 
+// The slide's background from its drawing's background shape container; false, leaving the background
+// the slide would have had, when the shape's picture is missing.
+bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& container, SlideModel& model);
+
 // The deck's pictures as the shape setters ask for them.
 class PptSlidePictures final : public SlidePictureStore {
   public:

@@ -702,6 +702,21 @@ TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
     EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
 }
 
+// An entry keeps the id the presentation part gives it, all 32 bits of a master's; the master's pages
+// are found by the page id the slide is given.
+TEST_F(PptxSlideTest, EntriesKeepTheirIdsAndSlidesFindTheirMaster) {
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = Shape(2, kBox, Para("a"))});
+    Open(spec);
+    const PptxPartEntry& master = *info_->entryAt(PartList::Masters, 0);
+    const PptxPartEntry& slide = *info_->entryAt(PartList::Slides, 0);
+    EXPECT_EQ(master.id, 2147483648u);
+    EXPECT_EQ(slide.id, 256u);
+    const int32_t page = info_->masterIdOfSlide(slide.relationshipId);
+    EXPECT_GE(page, 0);
+    EXPECT_EQ(info_->findEntryByPageId(PartList::Masters, page), &master);
+}
+
 // A title's capitals and colour come from the master's title style: its cap="all" shows the run in
 // capitals unless the run gives its own, and a gradient text fill gives no one colour, so the
 // style's colour stands.

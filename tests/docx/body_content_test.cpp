@@ -141,6 +141,9 @@ TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     const FrameNode* column = last.bodyFrames.findById(area->linkId);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->linkId, area->id());
+    // The area stands across its column, from half the column's top above the column's bottom.
+    EXPECT_EQ(area->rect, (Rect{column->rect.left, column->rect.bottom - column->rect.top / 2,
+                                column->rect.right, column->rect.bottom}));
     EXPECT_TRUE(document->stateBits[1] & 0x08);
     // Without note properties: footnotes in decimal, endnotes in lower-case roman.
     EXPECT_EQ(document->engineRecord->footnotes.style, uint8_t(NumberStyle::Decimal));

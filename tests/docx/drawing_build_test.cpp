@@ -8,11 +8,13 @@
 #include "drawing_fixture.h"
 #include "image/page_source.h"
 #include "wordproc/model/drawing_object.h"
+#include "wordproc/model/font_table.h"
 #include "wordproc/model/frame_list.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/picture_store.h"
 #include "wordproc/model/shape_base.h"
+#include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_page.h"
 
 namespace kx::test {
@@ -116,6 +118,7 @@ TEST_F(DocxDrawing, AChartIsAGreyBoxOfItsExtent) {
     EXPECT_EQ(box.shape()->fill().kind, int32_t(WpFillKind::Solid));
     EXPECT_EQ(box.shape()->fill().color, kGrey);
     EXPECT_FALSE(box.shape()->line().isOn());
+    EXPECT_EQ(box.content(), nullptr) << "the box stands for the chart and holds no text";
 }
 
 TEST_F(DocxDrawing, LengthsOfAnyMagnitudeAreHeldToAPage) {
@@ -363,6 +366,53 @@ std::string StyledShape(const std::string& properties, const std::string& style)
            properties + "</a:spPr><a:style>" + style + "</a:style></a:sp>";
 }
 
+// Text in a shape is set in the face its run names, else in the theme's major or minor face as the
+// shape style's font reference chooses, as slide text is; faces the font table lacks join it.
+TEST_F(DocxDrawing, ShapeTextTakesItsFaceFromItsRunOrTheTheme) {
+    const std::vector<DocxRelatedPart> theme = {
+        {.id = "rIdTheme",
+         .type = "theme",
+         .target = "theme/theme1.xml",
+         .data = "<a:theme xmlns:a=\"a\"><a:themeElements><a:fontScheme name=\"f\"><a:majorFont>"
+                 "<a:latin typeface=\"Georgia\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:majorFont>"
+                 "<a:minorFont><a:latin typeface=\"Verdana\"/><a:ea typeface=\"SimSun\"/><a:cs "
+                 "typeface=\"\"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>"}};
+    const auto shape = [](const std::string& run, const std::string& style) {
+        return "<a:sp><a:nvSpPr><a:cNvPr id=\"2\" name=\"box\"/><a:cNvSpPr txBox=\"1\"/></a:nvSpPr><a:spPr>"
+               "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
+               "<a:prstGeom prst=\"rect\"/></a:spPr>" +
+               style + "<a:txSp><a:txBody><a:bodyPr/><a:p><a:r><a:rPr sz=\"1200\">" + run +
+               "</a:rPr><a:t>Face</a:t></a:r></a:p></a:txBody></a:txSp></a:sp>";
+    };
+    const std::string major =
+        "<a:style><a:fontRef idx=\"major\"><a:schemeClr val=\"dk1\"/></a:fontRef></a:style>";
+    const struct {
+        const char* what;
+        std::string run, style;
+        const char16_t *latin, *eastAsian;
+    } cases[] = {
+        {"the run's own face", "<a:latin typeface=\"Courier New\"/>", major, u"Courier New", u"Courier New"},
+        {"a theme face the run names", "<a:latin typeface=\"+mj-lt\"/>", "", u"Georgia", u"SimSun"},
+        {"the major face of the style's font reference", "", major, u"Georgia", u"Georgia"},
+        {"the minor face", "", "", u"Verdana", u"SimSun"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(
+            loadBody(DrawingParagraph(InlineDrawing(kInch, kInch, CanvasOf(shape(c.run, c.style)))), theme))
+            << c.what;
+        const FrameNode* box = nullptr;
+        eachFrame([&](const FrameNode& f) {
+            if (f.kind == FrameKind::TextBox && f.paragraphs()) box = &f;
+        });
+        ASSERT_NE(box, nullptr) << c.what;
+        const TextAttr& attr = document->textAttrTable.at(box->paragraphs()->first()->charAt(0)->attr);
+        EXPECT_EQ(std::u16string(document->fontTable->faceName(attr.latinFace)), c.latin) << c.what;
+        EXPECT_EQ(std::u16string(document->fontTable->faceName(attr.eastAsianFace)), c.eastAsian) << c.what;
+    }
+}
+
 TEST_F(DocxDrawing, AShapeTakesWhatItsStyleNamesFromTheTheme) {
     const std::string ref = "<a:schemeClr val=\"accent1\"/>";
     const struct {
@@ -554,6 +604,7 @@ TEST_F(DocxDrawing, ADiagramIsAGroupOfTheDrawingsBoxWithItsShapesAsLaidOut) {
         ASSERT_EQ(floating().size(), 1u) << c.what;
         const FrameNode& group = *floating()[0];
         ASSERT_TRUE(group.isGroup()) << c.what;
+        ASSERT_NE(group.shape(), nullptr) << c.what << ": a group's own shape";
         EXPECT_EQ(group.rect, (Rect{0, 0, 4320, 4320})) << c.what;
         EXPECT_EQ(group.positionFlags(), 1) << c.what << ": inline";
         ASSERT_NE(group.anchorParagraph, nullptr) << c.what;

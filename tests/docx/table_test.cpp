@@ -249,6 +249,42 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
 }
 
+// A right-to-left table keeps its cells in reading order and shows the first on the right; each
+// cell's leading border stays on its leading edge.
+TEST_F(DocxTables, ARightToLeftTableShowsItsFirstColumnOnTheRight) {
+    const std::string lead =
+        "<w:tcBorders><w:left w:val=\"single\" w:sz=\"16\" w:color=\"FF0000\"/></w:tcBorders>";
+    for (const bool rightToLeft : {false, true}) {
+        TearDown();
+        SetUp();
+        // After a table of the other direction, which must not lend it its own.
+        const auto tableOf = [&](bool turned) {
+            return Table(Grid({1000, 3000}),
+                         Row(Cell("<w:tcW w:w=\"1000\"/>" + lead, Paragraph("first")) +
+                             Cell("<w:tcW w:w=\"3000\"/>", Paragraph("second"))),
+                         turned ? "<w:bidiVisual/>" : "");
+        };
+        package_.body = tableOf(!rightToLeft) + Paragraph("between") + tableOf(rightToLeft);
+        ASSERT_TRUE(loadWhole());
+        ASSERT_EQ(Tables(*document).size(), 2u);
+        const TableContent& table = *Tables(*document)[1]->table();
+        const TableCell& first = *table.firstCell();
+        const TableCell& second = *first.next;
+        EXPECT_EQ(frameText(*first.frame()), "first\n") << "cells stay in reading order";
+        EXPECT_EQ(bool(table.tableFlags & TableContent::kRightToLeft), rightToLeft);
+        const int leading = rightToLeft ? 2 : 0;
+        EXPECT_EQ(first.borders.sides[leading].width, 40u) << rightToLeft;
+        if (rightToLeft) {
+            EXPECT_EQ(first.left(), 3000);
+            EXPECT_EQ(first.right(), 4000);
+            EXPECT_EQ(second.left(), 0);
+        } else {
+            EXPECT_EQ(first.left(), 0);
+            EXPECT_EQ(second.left(), 1000);
+        }
+    }
+}
+
 // The page output draws a diagonal record's first border from the top left corner down and its second
 // from the top right; a cell's text direction names which way its text turns.
 TEST_F(DocxTables, CellDiagonalsAndTextDirections) {

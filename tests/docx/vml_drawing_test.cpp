@@ -93,6 +93,8 @@ TEST_F(VmlDrawings, GroupMapsItsMembersAndTurnsThem) {
     const auto frames = Floating(*document);
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_TRUE(frames[0]->isGroup());
+    ASSERT_TRUE(frames[0]->shape());
+    EXPECT_NE(frames[0]->shape()->type, 1) << "a group's own plain shape, no rectangle";
     const auto members = Members(*frames[0]);
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0]->rect.left, 1100);  // 500 x 2 + the group's margin

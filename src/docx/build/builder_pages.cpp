@@ -17,6 +17,8 @@
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/picture_store.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/shape_factory.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_document.h"
@@ -53,6 +55,10 @@ constexpr SaxNameTable kNumberFormats{{
     {"upperLetter", NumberStyle::UpperLetter},
     {"lowerLetter", NumberStyle::LowerLetter},
 }};
+
+// A group's own shape: the plain shape, its members given in the group's own space.
+constexpr int32_t kGroupShapeType = 0;
+constexpr uint8_t kMembersInOwnSpace = 1;
 
 constexpr int kHeaderFrameParts =
     SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
@@ -378,13 +384,20 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
 FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {
     FrameNode* frame = picture ? new PictureFrameNode() : new FrameNode(FrameKind(kind));
     frame->kind = FrameKind(kind);
+    // A group is drawn through its members; its own shape carries the group's turn and flips.
+    if (std::unique_ptr<ShapeBase> shape =
+            frame->isGroup() ? ShapeFactory(kGroupShapeType, Rect{0, 0, 0, 0}, 0, 0) : nullptr) {
+        shape->childSpaceB = kMembersInOwnSpace;
+        frame->setShape(std::move(shape));
+    }
     if (inHeaderFooterParse_) frame->flags2 |= 0x01;
     frame->pageNumber = currentPage_ ? currentPage_->pageNumber : 1;
     frame->setId(document_.newFrameId());
     frame->setRect(rect, false);
     frame->page = currentPage_;
     frame->flags1 = static_cast<uint8_t>((frame->flags1 & ~3) | (inlineFrame ? 1 : 0));
-    if (IsTextContainerKind(frame->kind)) frame->setContent(FrameNode::createContent(frame, frame->kind));
+    if (IsTextContainerKind(frame->kind) || frame->isGroup())
+        frame->setContent(FrameNode::createContent(frame, frame->kind));
     return frame;
 }
 
@@ -411,25 +424,30 @@ void DocxDocumentBuilder::anchorFrame(FrameNode* frame) {
 }
 
 bool DocxDocumentBuilder::startNoteArea(bool footnotes) {
-    currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
-    if (!currentPage_) return false;
-    FrameNode* body = currentPage_->bodyFrames.first();
-    currentBodyFrame_ = body;
     overrideList_ = nullptr;
     readingNotes_ = true;
-    if (!footnotes || !body) return body != nullptr;
+    paragraphCounter_ = 0;
+    if (!footnotes) {
+        // Endnotes follow the text: they go on in the first column of the last page.
+        currentPage_ = document_.pages ? document_.pages->at1(document_.pages->count()) : nullptr;
+        currentBodyFrame_ = currentPage_ ? currentPage_->bodyFrames.first() : nullptr;
+        return currentBodyFrame_ != nullptr;
+    }
+    // Footnotes are gathered below the column the text reached; the layout hands each note to the
+    // page of its reference.
+    FrameNode* body = currentBodyFrame_;
+    if (!body || !currentPage_) return false;
     const Rect& b = body->rect;
-    auto* area = new FrameNode(FrameKind::FootnoteArea);
-    area->setId(document_.newFrameId());
-    area->pageNumber = currentPage_->pageNumber;
-    area->setRect(Rect{b.left, b.bottom - (b.bottom - b.top) / 2, b.right, b.bottom}, false);
-    area->setContent(FrameNode::createContent(area, FrameKind::FootnoteArea));
+    FrameNode* area = createShape(uint8_t(FrameKind::FootnoteArea),
+                                  Rect{b.left, b.bottom - b.top / 2, b.right, b.bottom}, false);
+    if (!area) return false;
+    area->pageNumber = body->pageNumber;
+    // The area's paragraph list is made when the first note's text arrives.
+    area->setContent(nullptr);
     area->linkId = body->id();
     body->linkId = area->id();
     currentPage_->marginFrames.insertOrdered(area, kAppendOrderKey);
-    area->setPage(currentPage_, SetPageParts::kTableCells);
     currentBodyFrame_ = area;
-    paragraphCounter_ = 0;
     return true;
 }
 

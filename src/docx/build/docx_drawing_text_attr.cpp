@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "base/checked.h"
+#include "base/code_page.h"
 #include "docx/build/docx_format_builder.h"
 #include "docx/parts/docx_property_store.h"
 #include "ooxml/drawingml/shape_tree.h"
 #include "ooxml/drawingml/text_body.h"
 #include "ooxml/drawingml/theme.h"
+#include "wordproc/model/font_table.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_document.h"
 
@@ -21,7 +23,49 @@ bool Shown(const OpcString& value, std::string_view off) {
     return !value.empty() && value != off;
 }
 
+// A face of a theme font reference ("+mj-lt", "+mn-ea"): the major or minor set's face of that
+// script; any other face stands as it is.
+OpcString ThemeTypeface(const OpcString& face, const ThemePartReader* theme) {
+    if (face.size() < 6 || face[0] != '+' || !theme) return face;
+    const std::string_view name(face.data(), face.size());
+    const TypefaceSet* set = name.substr(0, 3) == "+mj"   ? theme->majorFont()
+                             : name.substr(0, 3) == "+mn" ? theme->minorFont()
+                                                          : nullptr;
+    if (!set) return face;
+    const std::string_view script = name.substr(3);
+    return script == "-ea" ? set->eastAsian : script == "-cs" ? set->complexScript : set->latin;
+}
+
 }  // namespace
+
+// The face of a shape's run, the way slide text finds it: the run's own typeface, else the theme's
+// major face when the shape style's font reference names it, else the theme's minor face.
+OpcString DocxFormatBuilder::drawingTypeface(const RunProperties& run, const StyleMatrixRefs* styleRef,
+                                             OpcString TypefaceSet::*script) const {
+    const ThemePartReader* theme = store_.theme;
+    if (run.typefaces && !(run.typefaces.get()->*script).empty()) {
+        OpcString face = ThemeTypeface(run.typefaces.get()->*script, theme);
+        // A theme face without a theme to name it names none.
+        return !face.empty() && face[0] == '+' ? OpcString() : face;
+    }
+    if (!theme) return {};
+    const StyleMatrixRef* font = styleRef ? styleRef->find(StyleRefKind::Font) : nullptr;
+    const TypefaceSet* set = font && font->fontIndex == "major" ? theme->majorFont() : theme->minorFont();
+    return set ? set->*script : OpcString();
+}
+
+// The index of the face in the document's font table, added when the table lacks it; empty gives none.
+std::optional<uint16_t> DocxFormatBuilder::drawingFaceIndex(const OpcString& face) {
+    if (face.empty() || !document_.fontTable) return std::nullopt;
+    char16_t wide[kDocxFaceUnits];
+    const int n = Utf8DecodeStrict(reinterpret_cast<const uint8_t*>(face.data()), int(face.size()), wide,
+                                   int(kDocxFaceUnits - 1));
+    if (n <= 0) return std::nullopt;
+    wide[n] = 0;
+    return document_.fontTable->addByName(wide);
+}
+
+namespace {}  // namespace
 
 void DocxFormatBuilder::fillDrawingTextAttr(TextAttr& attr, const RunProperties& run,
                                             const StyleMatrixRefs* styleRef) {
@@ -47,6 +91,11 @@ void DocxFormatBuilder::fillDrawingTextAttr(TextAttr& attr, const RunProperties&
     }
     attr.background = kNoBackground;
     attr.hasBackground = 0;
+    if (const auto latin = drawingFaceIndex(drawingTypeface(run, styleRef, &TypefaceSet::latin))) {
+        attr.latinFace = *latin;
+        attr.eastAsianFace =
+            drawingFaceIndex(drawingTypeface(run, styleRef, &TypefaceSet::eastAsian)).value_or(*latin);
+    }
 
     const ThemeColorScheme* scheme = store_.theme ? &store_.theme->colorScheme() : nullptr;
     ColorMapping mapping;

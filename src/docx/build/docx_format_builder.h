@@ -32,6 +32,7 @@ class ParagraphProperties;
 class RunProperties;
 class StyleMatrixRefs;
 class StyleRecord;
+class TypefaceSet;
 class WpDocument;
 struct DocxDocumentGrid;
 struct DocxNumPr;
@@ -73,6 +74,9 @@ class DocxFormatBuilder {
     // Text in shapes: DrawingML run properties, coloured by their fill or the shape style's font.
     void fillDrawingTextAttr(TextAttr& attr, const RunProperties& run, const StyleMatrixRefs* styleRef);
     uint16_t internDrawingRun(const RunProperties& run, const StyleMatrixRefs* styleRef);
+    OpcString drawingTypeface(const RunProperties& run, const StyleMatrixRefs* styleRef,
+                              OpcString TypefaceSet::*script) const;
+    std::optional<uint16_t> drawingFaceIndex(const OpcString& face);
     void fillStyleRecord(StyleRecord& style, const DocxStyle& parsed, const WString& styleId);
 
     // Paragraph properties.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "base/chars.h"
 #include "docx/build/docx_document_builder.h"
@@ -276,6 +277,20 @@ Position PositionOf(size_t index, size_t count) {
     return index + 1 == count ? Position::Last : Position::Middle;
 }
 
+// A right-to-left table (w:bidiVisual) keeps its cells in reading order but shows its first column on
+// the right: each cell stands mirrored within the table, and its leading border (read as its left
+// one) stays on its leading edge.
+void MirrorCells(TableContent& table, const Rect& bounds) {
+    const int64_t edges = int64_t{bounds.left} + bounds.right;
+    for (TableRow* row = table.firstRow; row; row = row->next)
+        for (TableCell* cell = row->firstCell; cell; cell = cell->next) {
+            FrameNode& frame = *cell->frame();
+            const Rect r = frame.rect;
+            frame.setRect(Rect{Saturate(edges - r.right), r.top, Saturate(edges - r.left), r.bottom}, false);
+            std::swap(cell->borders.sides[0], cell->borders.sides[2]);
+        }
+}
+
 }  // namespace
 
 // The cells of each row in grid order, placed side by side from the grid; rows stacked by their
@@ -340,6 +355,10 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         top = Saturate(int64_t{top} + rowHeight);
     }
     MergeVerticalRuns(*table, merges);
+    if (properties_.rightToLeft) {
+        table->tableFlags |= TableContent::kRightToLeft;
+        MirrorCells(*table, bounds);
+    }
     // Shading last, so that a merged cell's background covers all of it.
     for (const MergeEntry& entry : merges)
         if (entry.cell && entry.properties && entry.properties->shading)

@@ -22,15 +22,12 @@ namespace kx {
 namespace {
 
 constexpr int32_t kAppendKey = -99999;
-constexpr int32_t kPlainShapeType = 0;
 constexpr int32_t kRectangleType = 1;
 constexpr int32_t kCustomGeometryType = 206;
 constexpr int32_t kTextBoxType = 202;
 constexpr int32_t kLastPresetType = 402;
 constexpr int32_t kLineType = 20;
 constexpr int32_t kFirstConnectorType = 32, kLastConnectorType = 40;
-// The group's members are given in the group's own space (the shape-tree reader mapped them).
-constexpr uint8_t kMembersInOwnSpace = 1;
 
 // A node's box as a frame rectangle, held to a page's size, or `fallback` while the node has none.
 // A member's box lies in the space of its group (or its diagram's frame) and may start left of or
@@ -130,15 +127,7 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     const Rect rect = BoxOf(node, Rect{0, 0, 0, 0});
     const bool inlineFrame = !anchor.anchored;
     FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Group), rect, inlineFrame);
-    if (frame) {
-        frame->setContent(FrameNode::createContent(frame, FrameKind::Group));
-        if (auto shape = ShapeFactory(kPlainShapeType, Rect{0, 0, 0, 0}, 0, 0)) {
-            shape->childSpaceB = kMembersInOwnSpace;
-            frame->setShape(std::move(shape));
-        }
-    } else {
-        frame = frames_.buildPlaceholder(rect, inlineFrame);
-    }
+    if (!frame) frame = frames_.buildPlaceholder(rect, inlineFrame);
     if (!frame) return;
     place(*frame, anchor);
     buildGroupMembers(&node, &anchor, frame, madeIn, 0);
@@ -160,7 +149,6 @@ void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
     std::unique_ptr<FrameNode> group(
         builder_.createShape(uint8_t(FrameKind::Group), drawn, !anchor.anchored));
     if (!group) return;
-    group->setContent(FrameNode::createContent(group.get(), FrameKind::Group));
     for (const std::unique_ptr<ShapeNode>& shape : diagram.content->shapes) {
         const ShapeNode& node = *shape;
         const Rect laid = BoxOf(node, Rect{0, 0, 0, 0}, true);
@@ -229,13 +217,6 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
                 break;
             case ShapeNodeKind::Group: {
                 member = builder_.createShape(uint8_t(FrameKind::Group), r, false);
-                if (member) {
-                    member->setContent(FrameNode::createContent(member, FrameKind::Group));
-                    if (auto shape = ShapeFactory(kPlainShapeType, Rect{0, 0, 0, 0}, 0, 0)) {
-                        shape->childSpaceB = kMembersInOwnSpace;
-                        member->setShape(std::move(shape));
-                    }
-                }
                 buildGroupMembers(&node, anchor, member, madeIn, depth + 1);
                 if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
                 break;

@@ -55,6 +55,8 @@ FrameNode* DocxDrawingFrames::createPictureFrame(const DocxPictureRequest& reque
 FrameNode* DocxDrawingFrames::buildPlaceholder(const Rect& rect, bool inlineFrame) {
     FrameNode* frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, inlineFrame);
     if (!frame) return nullptr;
+    // The box stands for what is not shown: it holds no text.
+    frame->setContent(nullptr);
     std::unique_ptr<ShapeBase> shape = ShapeFactory(1, rect, 0, 0);
     if (shape) {
         shape->fill().setColor(kDocxPlaceholderColor);

@@ -369,10 +369,7 @@ std::unique_ptr<FrameNode> VmlDrawingBuilder::buildVmlGroup(VmlGroupRecord& reco
                           ? Rect{s.left, s.top, s.left + s.width, s.top + s.height}
                           : Rect{s.marginLeft, s.marginTop, s.marginLeft + s.width, s.marginTop + s.height};
     std::unique_ptr<FrameNode> frame = createFrame(Kind(FrameKind::Group), rect, !s.floating(), true);
-    if (!frame) return nullptr;
-    std::unique_ptr<ShapeBase> shape = ShapeFactory(kRectangleType, rect, 0, 0);
-    if (!shape) return nullptr;
-    frame->setShape(std::move(shape));
+    if (!frame || !frame->shape()) return nullptr;
     const VmlGroupTurn turn{.rotation = s.rotation, .flipH = s.flipX, .flipV = s.flipY};
     ApplyVmlGroupTransform(&turn, frame.get());
     if (!record.inGroup && s.floating()) applyVmlPlacement(*frame, &s, record.wrap);

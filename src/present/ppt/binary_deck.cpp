@@ -9,6 +9,7 @@
 #include "base/yield.h"
 #include "present/model/group_transform.h"
 #include "present/model/slide_model.h"
+#include "present/ppt/client_data.h"
 #include "present/ppt/presentation.h"
 #include "present/ppt/shape_properties.h"
 #include "present/ppt/shape_records.h"
@@ -82,7 +83,7 @@ class SlideShapeBuilder final : public ShapeVisitor {
         ReadShapeText(text_, record, properties, *shape);
         ApplyShapeProperties(properties_, properties, record, *shape);
         BindConnectorShape(connectors_, record.shapeId, shape);
-        ReadClientDataLink(text_.deck, record, *shape);
+        ReadClientData(text_.deck, record, properties, *shape);
         groups_.back()->AddMember(shape);
         last_ = shape;
     }
@@ -267,11 +268,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     ShapePropertyContext properties{.deck = *deck_, .scheme = text.scheme, .pictures = &pictures_};
 
     const SlideDrawing drawing = ReadSlideDrawing(*deck_, entry);
-    if (drawing.background) {
-        ShapePropertyTable table;
-        ReadShapeRecord(*deck_, *drawing.background, table);
-        model.SetBackground(ReadBackgroundFill(properties, table));
-    }
+    if (drawing.background) ReadBackgroundShape(properties, *drawing.background, model);
     if (!master && entry.followsEverything()) parseRepeats(entry, state, text, properties, model);
     MasterRepeats repeats{.slideId = entry.persist.slideId};
     Vector<ConnectorBinding> connectors = UnboundConnectorRules(entry.connectorRules);

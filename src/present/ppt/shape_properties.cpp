@@ -151,17 +151,17 @@ uint32_t HsvToRgb(const Hsv& hsv) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
 }
 
-uint32_t LightenColor(uint32_t color, int32_t p);
-uint32_t DarkenColor(uint32_t color, int32_t p) {
+uint32_t LightenColour(uint32_t color, int32_t p);
+uint32_t DarkenColour(uint32_t color, int32_t p) {
     if (p <= 0) return color;
-    if (p <= 99) return LightenColor(color, 10000 / p);
+    if (p <= 99) return LightenColour(color, 10000 / p);
     Hsv hsv = RgbToHsv(color);
     hsv.value = hsv.value * 100 / p;
     return HsvToRgb(hsv);
 }
-uint32_t LightenColor(uint32_t color, int32_t p) {
+uint32_t LightenColour(uint32_t color, int32_t p) {
     if (p <= 0) return color;
-    if (p <= 99) return DarkenColor(color, 10000 / p);
+    if (p <= 99) return DarkenColour(color, 10000 / p);
     Hsv hsv = RgbToHsv(color);
     hsv.value = hsv.value * p / 100;
     if (hsv.value > 255) {
@@ -175,8 +175,8 @@ uint32_t DerivedColor(uint32_t value, uint32_t base) {
     const int32_t operation = (value >> 8) & 0xFF;
     const int32_t amount = int32_t((value >> 16) & 0xFF) * 100 / -255;
     if (operation == 2)
-        return Rgb(base) == 0 ? LightenColor(0xFFFFFF, amount + 100) : LightenColor(base, amount + 200);
-    return DarkenColor(base, (amount + 150) * 2);
+        return Rgb(base) == 0 ? LightenColour(0xFFFFFF, amount + 100) : LightenColour(base, amount + 200);
+    return DarkenColour(base, (amount + 150) * 2);
 }
 
 int32_t Contrast(uint32_t value) {
@@ -212,7 +212,7 @@ void ApplyWordArt(const PptPresentation& deck, const Reader& r, SlideShape& shap
     }
 }
 
-void ApplyFill(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
+void ApplyFillProperties(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
     const uint32_t fillColor =
         ResolveShapeColor(uint32_t(r.value(Prop::FillColor, 0xFFFFFF)), c.scheme, 0xFFFFFF);
     shape.SetFillProperty(Id(Prop::FillType), r.value(Prop::FillType));
@@ -231,7 +231,7 @@ void ApplyFill(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
     if (r.set(Prop::FillBlip)) shape.SetFillProperty(Id(Prop::FillBlip), r.value(Prop::FillBlip), c.pictures);
 }
 
-void ApplyLine(ShapePropertyContext& c, const Reader& r, SlideShape& shape, bool lined) {
+void ApplyLineProperties(ShapePropertyContext& c, const Reader& r, SlideShape& shape, bool lined) {
     if (lined) {
         SlideLineProps& line = shape.line;
         SlideShape::SetLineProperty(line, Id(Prop::LineStyle), r.value(Prop::LineStyle));
@@ -266,7 +266,7 @@ void ApplyLine(ShapePropertyContext& c, const Reader& r, SlideShape& shape, bool
     arrow(Prop::LineEndArrow, Prop::LineEndArrowWidth, Prop::LineEndArrowLength);
 }
 
-void ApplyShadow(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
+void ApplyShadowProperties(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
     const uint32_t base = shape.fill ? shape.fill->color.Word() : 0x808080;
     shape.SetShadowProperty(Id(Prop::ShadowType), r.value(Prop::ShadowType));
     shape.SetShadowProperty(Id(Prop::ShadowColor),
@@ -314,14 +314,20 @@ void ApplyPicture(ShapePropertyContext& c, const Reader& r, SlideShape& shape) {
 
 }  // namespace
 
+namespace {
+
+// Entry `index` of the slide's colour scheme as 0x00BBGGRR; black without a scheme.
+uint32_t ColourSchemeEntry(const std::array<RgbColor, 8>* scheme, uint32_t index) {
+    if (!scheme || index >= scheme->size()) return 0;
+    const RgbColor& c = (*scheme)[index];
+    return uint32_t(c.red) | uint32_t(c.green) << 8 | uint32_t(c.blue) << 16;
+}
+
+}  // namespace
+
 uint32_t ResolveShapeColor(uint32_t value, const std::array<RgbColor, 8>* scheme, uint32_t base) {
     if (value & kDerivedFlag) return DerivedColor(value, Rgb(base));
-    if ((value & kSchemeFlag) && (value & 0x00FFFFF8) == 0) {
-        const uint32_t index = value & 0x7;
-        if (!scheme) return 0;
-        const RgbColor& c = (*scheme)[index];
-        return uint32_t(c.red) | uint32_t(c.green) << 8 | uint32_t(c.blue) << 16;
-    }
+    if ((value & kSchemeFlag) && (value & 0x00FFFFF8) == 0) return ColourSchemeEntry(scheme, value & 0x7);
     return Rgb(value);
 }
 
@@ -332,12 +338,12 @@ void ApplyShapeProperties(ShapePropertyContext& context, const ShapePropertyTabl
     uint32_t fillSet = properties.value(Id(Prop::FillSet));
     if (!properties.isExplicit(Id(Prop::FillFlag)) && !ShapeTypeIsFillable(shape.shapeType))
         fillSet &= ~kFilledBit;
-    if (fillSet & kFilledBit) ApplyFill(context, r, shape);
+    if (fillSet & kFilledBit) ApplyFillProperties(context, r, shape);
     uint32_t lineSet = properties.value(Id(Prop::LineSet));
     if (!properties.isExplicit(Id(Prop::LineFlag)) && !ShapeTypeIsNotPictureFrame(shape.shapeType))
         lineSet &= ~kLinedBit;
-    ApplyLine(context, r, shape, (lineSet & kLinedBit) != 0);
-    if (properties.value(Id(Prop::ShadowSet)) & kShadowedBit) ApplyShadow(context, r, shape);
+    ApplyLineProperties(context, r, shape, (lineSet & kLinedBit) != 0);
+    if (properties.value(Id(Prop::ShadowSet)) & kShadowedBit) ApplyShadowProperties(context, r, shape);
     shape.rotation = FixedToDegrees(record.rotation);
     if (shape.shapeType == kPictureFrameType || r.set(Prop::PictureBlip)) ApplyPicture(context, r, shape);
 }
@@ -350,7 +356,7 @@ std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context
     // The setters of a shape build the same fill; a scratch shape lends them.
     SlideShape scratch;
     scratch.shapeType = 1;
-    ApplyFill(context, r, scratch);
+    ApplyFillProperties(context, r, scratch);
     if (!scratch.fill) return fill;
     const bool wantsPicture = r.set(Prop::PictureBlip) || r.set(Prop::PictureBlipName) ||
                               r.set(Prop::PictureBlipFlags) || r.set(Prop::FillBlip);
@@ -365,28 +371,13 @@ std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context
     return std::move(scratch.fill);
 }
 
-void ReadClientDataLink(const PptPresentation& deck, const ShapeRecord& record, SlideShape& shape) {
-    if (!record.clientData) return;
-    const auto stream = deck.stream();
-    ForEachPptChild(stream, *record.clientData, [&](const PptRecordHeader& child) {
-        if (!child.is(RecordType::InteractiveInfo)) return true;
-        auto atom = FindPptChild(stream, child, RecordType::InteractiveInfoAtom);
-        if (!atom) return true;
-        ByteReader in = PptRecordBody(stream, *atom);
-        in.u32();
-        const uint32_t id = in.u32();
-        const uint8_t action = in.u8();
-        in.skip(3);
-        const uint8_t type = in.u8();
-        constexpr uint8_t kLinkToUrl = 8;
-        if (action != 4 || type != kLinkToUrl) return true;
-        for (const HyperlinkEntry& link : deck.hyperlinks())
-            if (link.id == id && !link.target.empty()) {
-                shape.SetHyperlink(WString::FromUnits(link.target.data(), link.target.size()));
-                return false;
-            }
-        return true;
-    });
+bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& container, SlideModel& model) {
+    ShapePropertyTable table;
+    ReadShapeRecord(context.deck, container, table);
+    std::unique_ptr<SlideFillProps> fill = ReadBackgroundFill(context, table);
+    const bool read = fill != nullptr;
+    model.SetBackground(std::move(fill));
+    return read;
 }
 
 std::optional<SlidePictureEntry> PptSlidePictures::Describe(uint32_t index, bool patternBitmap) {

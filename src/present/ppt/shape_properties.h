@@ -1,7 +1,6 @@
 // The OfficeArt properties of a binary deck's shape into its slide shape: WordArt text, fill, line
 // and arrow heads, shadow and picture; the same properties of a background shape into the slide's
-// background fill; and the hyperlink of a shape's client data. Scheme and derived colours are
-// resolved here against the slide's colour scheme.
+// background fill. Scheme and derived colours are resolved here against the slide's colour scheme.
 #pragma once
 
 #include <array>
@@ -35,9 +34,9 @@ void ApplyShapeProperties(ShapePropertyContext& context, const ShapePropertyTabl
 std::unique_ptr<SlideFillProps> ReadBackgroundFill(ShapePropertyContext& context,
                                                    const ShapePropertyTable& properties);
 
-// The shape's hyperlink from its client data's interactive info: an action that jumps to one of the
-// deck's hyperlinks.
-void ReadClientDataLink(const PptPresentation& deck, const ShapeRecord& record, SlideShape& shape);
+// The slide's background from its drawing's background shape container; false, leaving the background
+// the slide would have had, when the shape's picture is missing.
+bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& container, SlideModel& model);
 
 // The deck's pictures as the shape setters ask for them.
 class PptSlidePictures final : public SlidePictureStore {

@@ -81,7 +81,7 @@ int PptxDocument::convertMasters() {
 
 void PptxDocument::convertMaster(size_t index) {
     const PptxPartEntry& entry = *info_->masters[index];
-    if (content().FindMasterPage(entry.id)) return;
+    if (content().FindMasterPage(entry.pageId)) return;
     PptxSlide master(*info_, {.mode = SlideMode::Master,
                               .number = uint32_t(index + 1),
                               .width = info_->slideWidth,
@@ -89,7 +89,7 @@ void PptxDocument::convertMaster(size_t index) {
     if (!master.parseParts(entry.relationshipId)) return;
     for (const bool shapes : {false, true}) {
         auto page = std::make_unique<PageObjectPage>();
-        master.masterId = shapes ? entry.id : BackgroundPageId(entry.id);
+        master.masterId = shapes ? entry.pageId : BackgroundPageId(entry.pageId);
         // The background's picture is placed in each page afresh.
         if (master.background && master.background->detail) master.background->detail->pageImageIndex = -1;
         drawModel(master, *page, shapes);

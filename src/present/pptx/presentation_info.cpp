@@ -21,12 +21,6 @@ constexpr size_t kSniffBytes = 256;
 constexpr uint32_t kInSlideList = 1;
 constexpr uint32_t kInMasterList = 2;
 
-// Master ids start at 2^31; pages are told apart by ids that are not negative, so the top two
-// bits go (they also keep the background pages' ids apart).
-int32_t EntryIdOf(uint32_t value) {
-    return int32_t(value & 0x3FFFFFFFu);
-}
-
 int32_t EmuToTwips(const char* value) {
     return MulDivDouble(std::strtod(value, nullptr), 1440, 914400);
 }
@@ -84,7 +78,8 @@ class PresentationPartHandler final : public SaxHandler {
         const char* id = record.attribute("id");
         uint32_t value = id ? uint32_t(std::strtoul(id, nullptr, 10)) : 0;
         if (value == 0) value = kSyntheticEntryId + uint32_t(list.size());
-        entry->id = EntryIdOf(value);
+        entry->id = value;
+        entry->pageId = int32_t(list.size());
         if (const char* rid = record.attribute("r:id")) entry->relationshipId = rid;
         list.push_back(std::move(entry));
         record.skipContent();
@@ -142,10 +137,8 @@ PptxPartEntry::PptxPartEntry() = default;
 PptxPartEntry::~PptxPartEntry() = default;
 PptxPresentationInfo::~PptxPresentationInfo() = default;
 
-PptxPartEntry* PptxPresentationInfo::findEntryById(PartList list, int32_t id) const {
-    for (const auto& entry : entries(list))
-        if (entry->id == id) return entry.get();
-    return nullptr;
+PptxPartEntry* PptxPresentationInfo::findEntryByPageId(PartList list, int32_t pageId) const {
+    return pageId < 0 ? nullptr : entryAt(list, size_t(pageId));
 }
 
 std::optional<size_t> PptxPresentationInfo::indexOfRelationship(PartList list,
@@ -164,7 +157,7 @@ int32_t PptxPresentationInfo::masterIdOfSlide(std::string_view slideRelationship
     const char* master = masterRelationshipOfSlide(slideRelationshipId);
     if (!master) return -1;
     const std::optional<size_t> index = indexOfRelationship(PartList::Masters, master);
-    return index ? masters[*index]->id : -1;
+    return index ? masters[*index]->pageId : -1;
 }
 
 bool PptxPresentationInfo::checkMainPart() const {

@@ -39,7 +39,11 @@ class PptxPartEntry : public HeapObject {
     PptxPartEntry(const PptxPartEntry&) = delete;
     PptxPartEntry& operator=(const PptxPartEntry&) = delete;
 
-    int32_t id = 0;
+    // The id as the presentation part gives it.
+    uint32_t id = 0;
+    // The id of the entry's pages: its place in its list, so that page ids stay distinct and not
+    // negative whatever ids the part gives.
+    int32_t pageId = 0;
     OpcString relationshipId;
     PartList list = PartList::Slides;
     // Slides: the master reached through the layout, once the slide was converted.
@@ -74,12 +78,12 @@ class PptxPresentationInfo : public HeapObject {
         const auto& all = entries(list);
         return i < all.size() ? all[i].get() : nullptr;
     }
-    PptxPartEntry* findEntryById(PartList list, int32_t id) const;
+    PptxPartEntry* findEntryByPageId(PartList list, int32_t pageId) const;
     std::optional<size_t> indexOfRelationship(PartList list, std::string_view relationshipId) const;
     // The presentation's relationship id of the master that a slide reaches through its layout;
     // null when a link of the chain is missing.
     const char* masterRelationshipOfSlide(std::string_view slideRelationshipId);
-    // The id of that master's entry, -1 when there is none.
+    // The page id of that master's entry, -1 when there is none.
     int32_t masterIdOfSlide(std::string_view slideRelationshipId);
 
     // False when the main part is not a presentation.

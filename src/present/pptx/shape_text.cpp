@@ -169,10 +169,16 @@ struct RunFormatChoice {
     SlideRunFormat latin, eastAsian;
 };
 
+// A text fill's one colour. A gradient gives none: its text takes the colour of the next level.
+std::optional<Rgb> TextFillColor(Fill& fill, const ColorSources& colors) {
+    if (fill.kind() == DmlFillKind::Gradient) return std::nullopt;
+    return ResolveFillColor(fill, colors);
+}
+
 std::optional<Rgb> ColorOfLevels(TextContext& context, const RunLevels& levels, const RunProperties* own) {
     const ColorSources& colors = context.colors;
     if (own && own->fill)
-        if (auto color = ResolveFillColor(*own->fill, colors)) return color;
+        if (auto color = TextFillColor(*own->fill, colors)) return color;
     if (context.sources.styleColor)
         if (auto color = ResolveFillColor(*context.sources.styleColor, colors)) return color;
     if (context.sources.cellColor) {
@@ -181,8 +187,35 @@ std::optional<Rgb> ColorOfLevels(TextContext& context, const RunLevels& levels, 
     }
     for (const RunProperties* level : levels.all())
         if (level && level != own && level->fill)
-            if (auto color = ResolveFillColor(*level->fill, colors)) return color;
+            if (auto color = TextFillColor(*level->fill, colors)) return color;
     return std::nullopt;
+}
+
+// A run whose first level to give a capitalisation gives "all" is shown in capitals.
+bool ShownInCapitals(const RunLevels& levels) {
+    for (const RunProperties* level : levels.all())
+        if (level && !level->caps.empty()) return level->caps == "all";
+    return false;
+}
+
+// The capital of a small letter of the Latin, Greek and Cyrillic alphabets; any other unit stands.
+char16_t CapitalOf(char16_t c) {
+    constexpr char16_t kCaseOffset = 0x20;
+    if ((c >= u'a' && c <= u'z') || (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7))
+        return char16_t(c - kCaseOffset);
+    if (c == 0x00FF) return 0x0178;
+    if (c == 0x0131) return u'I';  // dotless i
+    if (c == 0x017F) return u'S';  // long s
+    // Latin Extended-A pairs each capital with the small letter after it, from an even unit in two
+    // stretches and from an odd one in the two between.
+    const bool evenPairs = (c >= 0x0100 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177);
+    const bool oddPairs = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+    if ((evenPairs && (c & 1)) || (oddPairs && !(c & 1))) return char16_t(c - 1);
+    if (c == 0x03C2) return 0x03A3;  // final sigma
+    if (c >= 0x03B1 && c <= 0x03C9) return char16_t(c - kCaseOffset);
+    if (c >= 0x0430 && c <= 0x044F) return char16_t(c - kCaseOffset);
+    if (c >= 0x0450 && c <= 0x045F) return char16_t(c - 0x50);
+    return c;
 }
 
 int32_t SizeOfLevels(const TextContext& context, const RunLevels& levels) {
@@ -418,8 +451,9 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         const RunProperties* properties = run.properties.get();
         const RunLevels runLevels = RunLevelsOf(levels, properties, context.sources.styleRun);
         const RunFormatChoice format = FormatOfRun(context, runLevels, properties);
-        const Vector<char16_t> units = RunUnits(run);
+        Vector<char16_t> units = RunUnits(run);
         if (units.empty()) continue;
+        if (ShownInCapitals(runLevels)) std::transform(units.begin(), units.end(), units.begin(), CapitalOf);
         if (!firstRun && run.kind != TextRun::Kind::Break) firstRun = format.latin;
         if (run.kind == TextRun::Kind::Field && run.fieldType == "slidenum")
             shape.masterPlaceholder = MasterPlaceholder::SlideNumber;

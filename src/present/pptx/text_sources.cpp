@@ -93,10 +93,11 @@ ParagraphLevels LevelsOf(const ShapeTextSources& sources, const ParagraphPropert
     out.levels[n++] = LevelOf(sources.own, level);
     out.levels[n++] = LevelOf(sources.layout, level);
     out.levels[n++] = LevelOf(sources.master, level);
-    // A shape of no class takes the default text style before the master's other style.
+    // For a shape of no class the default text style's level, when it has one, stands in place of
+    // the master's other style.
     if (sources.shapeClass == ShapeClass::None) {
-        out.levels[n++] = LevelOf(sources.defaults, level);
-        out.levels[n++] = LevelOf(sources.masterStyle, level);
+        const ParagraphProperties* defaults = LevelOf(sources.defaults, level);
+        out.levels[n++] = defaults ? defaults : LevelOf(sources.masterStyle, level);
     } else {
         out.levels[n++] = LevelOf(sources.masterStyle, level);
         out.levels[n++] = LevelOf(sources.defaults, level);

@@ -63,7 +63,7 @@ constexpr int32_t kNearBottom = 299;
 constexpr int32_t kOffPageReach = 4000;
 constexpr uint8_t kContinuesFromPrevious = 0x02;  // ParagraphNode::flags41
 constexpr uint8_t kContinuesIntoNext = 0x04;      // ParagraphNode::flags41
-constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kCarriedToPieces;
+constexpr uint8_t kCarriedTableFlags = TableContent::kKeepCellHeights | TableContent::kRightToLeft;
 
 bool IsSingleBreak(const ParagraphNode* node) {
     const CharCell* only = node->charCount() == 1 ? node->charAt(0) : nullptr;

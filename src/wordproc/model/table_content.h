@@ -17,7 +17,8 @@ class TableRow;
 class TableContent : public FrameContent {
   public:
     static constexpr uint8_t kKeepCellHeights = 0x08;
-    static constexpr uint8_t kCarriedToPieces = 0x10;
+    // The table reads right to left: its first column stands on the right.
+    static constexpr uint8_t kRightToLeft = 0x10;
 
     TableContent() = default;
     TableContent(const TableContent&) = delete;

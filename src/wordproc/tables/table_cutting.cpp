@@ -620,7 +620,7 @@ bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode
              .rect = {tableFrame->rect.left, line, tableFrame->rect.right, line},
              .headerRows = table.headerRows,
              .tableFlags = static_cast<uint8_t>(
-                 table.tableFlags & (TableContent::kKeepCellHeights | TableContent::kCarriedToPieces))});
+                 table.tableFlags & (TableContent::kKeepCellHeights | TableContent::kRightToLeft))});
         nextAnchor = tables::anchorInParagraph(document, anchor, next, index + 1);
         if (!nextAnchor) {
             tables::removeAnchor(document, nullptr, -1, next->table(), nullptr, false);

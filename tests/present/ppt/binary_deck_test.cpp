@@ -73,6 +73,45 @@ TEST(BinaryDeck, AnchorsAtTheEndsOfTheRangeStayInIt) {
     EXPECT_EQ(reversed.rotationCenterX, INT32_MAX) << "the centre saturates";
 }
 
+// A shape's external object reference names its movie or sound in the deck's object list; a shape
+// whose client data names nothing takes what its master shape's names.
+TEST(BinaryDeck, MoviesAndSoundsNameTheirFiles) {
+    const auto reference = [](uint32_t objectId) { return Atom(3009, Words({objectId})); };
+    const auto shape = [](uint32_t shapeId, const std::vector<Bytes>& clientData, const Bytes& fopt = {}) {
+        std::vector<Bytes> children{Atom(0xF00A, Words({shapeId, 0xA00}), 1)};
+        if (!fopt.empty()) children.push_back(fopt);
+        children.push_back(Atom(0xF010, Words({576 | 576u << 16, 4032 | 1728u << 16})));
+        if (!clientData.empty()) children.push_back(Container(0xF011, clientData));
+        return Container(0xF004, children);
+    };
+    const Bytes objects = Container(
+        1033,
+        {Atom(1034, Words({2})),
+         Container(4102, {Container(4101, {Atom(4100, Words({5, 0})), Atom(4026, Units(u"clip.avi"))})}),
+         Container(4109, {Atom(4026, Units(u"tune.mid")), Atom(4100, Words({6, 0}))})});
+    const Bytes clusters =
+        Container(1035, {Container(0xF000, {Atom(0xF006, Words({0x1000, 3, 4, 2, 1, 0x402, 2, 0x801}))})});
+    auto parsed =
+        ParseSlide({.slides = 1,
+                    .documentExtras = {clusters, objects},
+                    .slideDrawingMembers = {shape(0x801, {reference(5)}), shape(0x802, {reference(6)}),
+                                            shape(0x803, {reference(9)}),
+                                            shape(0x804, {}, FoptRecord({{0x301, 0x401}}))},
+                    .masterDrawingMembers = {shape(0x401, {reference(5)})}});
+    ASSERT_TRUE(parsed->parsed);
+    ASSERT_EQ(parsed->model.shapes.size(), 4u);
+    const struct {
+        uint8_t kind;
+        const char* name;
+    } expected[] = {{3, "clip.avi"}, {1, "tune.mid"}, {0, ""}, {3, "clip.avi"}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const SlideShape& s = *parsed->model.shapes[i];
+        EXPECT_EQ(s.mediaKind, expected[i].kind) << i;
+        const char* name = s.mediaLink.ToCStr();
+        EXPECT_STREQ(name ? name : "", expected[i].name) << i;
+    }
+}
+
 TEST(BinaryDeck, AMasterSlideNumberShowsOnEverySlideThatAsksForIt) {
     // The master's slide-number placeholder is hidden on the master page and drawn on the slide
     // with the slide's number, when the slide's headers and footers show numbers.

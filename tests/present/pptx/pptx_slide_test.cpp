@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -699,6 +700,66 @@ TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
     const SlideParagraph& content = *slide.shapes[2]->text->paragraphs.at(0);
     EXPECT_EQ(content.bullet, nullptr);
     EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
+}
+
+// An entry keeps the id the presentation part gives it, all 32 bits of a master's; the master's pages
+// are found by the page id the slide is given.
+TEST_F(PptxSlideTest, EntriesKeepTheirIdsAndSlidesFindTheirMaster) {
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = Shape(2, kBox, Para("a"))});
+    Open(spec);
+    const PptxPartEntry& master = *info_->entryAt(PartList::Masters, 0);
+    const PptxPartEntry& slide = *info_->entryAt(PartList::Slides, 0);
+    EXPECT_EQ(master.id, 2147483648u);
+    EXPECT_EQ(slide.id, 256u);
+    const int32_t page = info_->masterIdOfSlide(slide.relationshipId);
+    EXPECT_GE(page, 0);
+    EXPECT_EQ(info_->findEntryByPageId(PartList::Masters, page), &master);
+}
+
+// A title's capitals and colour come from the master's title style: its cap="all" shows the run in
+// capitals unless the run gives its own, and a gradient text fill gives no one colour, so the
+// style's colour stands.
+TEST_F(PptxSlideTest, ATitleTakesTheCapitalsAndColourOfItsMastersStyle) {
+    DeckSpec spec;
+    spec.masterTextStyles =
+        R"(<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz="4400" cap="all"><a:solidFill>)"
+        R"(<a:srgbClr val="203040"/></a:solidFill></a:defRPr></a:lvl1pPr></p:titleStyle></p:txStyles>)";
+    const std::string gradient =
+        R"(<a:rPr><a:ln w="9525"><a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln><a:gradFill>)"
+        R"(<a:gsLst><a:gs pos="0"><a:srgbClr val="FFF8E0"/></a:gs><a:gs pos="100000"><a:srgbClr )"
+        R"(val="C0A060"/></a:gs></a:gsLst><a:lin ang="5400000"/></a:gradFill></a:rPr>)";
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox, Para("Title été š", "", gradient), R"(<p:ph type="title"/>)") +
+             Shape(3, kBox, Para("Own case", "", R"(<a:rPr cap="none"/>)"), R"(<p:ph type="title"/>)")});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const SlideParagraph& title = *slide.shapes[0]->text->paragraphs.at(0);
+    EXPECT_EQ(TextOf(title), u"TITLE ÉTÉ Š");
+    const SlideRunFormat& format = FormatOf(title);
+    EXPECT_EQ((std::array{format.red, format.green, format.blue}),
+              (std::array<uint8_t, 3>{0x20, 0x30, 0x40}));
+    EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"Own case");
+}
+
+// A text box has no class: the presentation's default text style stands in place of the master's
+// other style, which it then never reaches.
+TEST_F(PptxSlideTest, ATextBoxTakesTheDefaultStyleInPlaceOfTheOtherStyle) {
+    DeckSpec spec;
+    spec.masterTextStyles =
+        R"(<p:txStyles><p:otherStyle><a:lvl1pPr><a:defRPr sz="1400" b="1"/></a:lvl1pPr>)"
+        R"(<a:lvl2pPr><a:defRPr sz="1000" i="1"/></a:lvl2pPr></p:otherStyle></p:txStyles>)";
+    spec.defaultTextStyle = R"(<p:defaultTextStyle><a:lvl1pPr><a:defRPr sz="2000"/></a:lvl1pPr>)"
+                            R"(</p:defaultTextStyle>)";
+    spec.slides.push_back({.shapes = Shape(2, kBox, Para("first") + Para("second", R"(<a:pPr lvl="1"/>)"))});
+    PptxSlide& slide = FirstSlide(spec);
+    const auto& p = slide.shapes.at(0)->text->paragraphs;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(FormatOf(*p[0]).size, 20);
+    EXPECT_EQ(FormatOf(*p[0]).bold, 0) << "the other style's bold is not reached";
+    EXPECT_EQ(FormatOf(*p[1]).size, 10) << "a level the default style lacks follows the other style";
+    EXPECT_EQ(FormatOf(*p[1]).italic, 1);
 }
 
 // A run's size: the first level that gives one, scaled by the body's autofit; a shape's font

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "doc_fixture.h"
@@ -98,6 +99,15 @@ TEST(ShapeFormat, TextInsetsAnchorAndFlow) {
     EXPECT_EQ(format.text.direction, 1);
     EXPECT_EQ(EmuToTwips(-317), -0);
     EXPECT_EQ(EmuToTwips(-318), -1);
+
+    // The wrap modes that wrap the text, the one that does not, and values the format does not name.
+    const struct {
+        uint32_t mode;
+        std::optional<bool> wrap;
+    } modes[] = {
+        {0, true}, {1, true}, {2, false}, {3, true}, {4, true}, {5, std::nullopt}, {0xFFFF, std::nullopt}};
+    for (const auto& [mode, wrap] : modes)
+        EXPECT_EQ(ShapeWith({{0x85, mode}}, 202).decode().text.wrap, wrap) << mode;
 }
 
 }  // namespace

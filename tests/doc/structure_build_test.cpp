@@ -378,6 +378,25 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
     EXPECT_EQ(area->linkId, body.id());
 }
 
+// The document's footnote rule (the Dop's rncFtn) reaches the note settings: from 1 on each page
+// (2), or on through the document (0) or each section (1), which the settings hold as no restart.
+TEST(DocStructure, FootnotesRestartOnEachPageWhereTheDocumentSaysSo) {
+    for (const uint8_t rule : {0, 1, 2}) {
+        DocFixture fixture;
+        fixture.text =
+            "Body\x02.\r"
+            "\x02 Note\r";
+        fixture.paragraphEnds = {7, 14};
+        fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
+        fixture.Layout();
+        SetFootnotes(fixture,
+                     {.textLength = 7, .notesLength = 7, .references = {4, 7}, .noteStarts = {0, 7}});
+        fixture.table[fixture.Pair(FibPair::Dop).fc + 2] = rule;
+        BuiltDoc doc(fixture);
+        EXPECT_EQ(doc.document.engineRecord->footnotes.restart, rule == 2 ? 1 : 0) << int(rule);
+    }
+}
+
 // Each note's last paragraph ends where its story's own mark is: the next note starts a paragraph of
 // its own, and every paragraph carries the number of its note, by which layout places it.
 TEST(DocStructure, NotesOnOnePageKeepTheirOwnParagraphsAndNumbers) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/file/property_modifiers.h"
 #include "wordproc/model/document_fixture.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/shape_base.h"
@@ -194,6 +195,27 @@ TEST_F(TableFrameTest, InsideBordersDrawBetweenCellsThatHaveNone) {
     EXPECT_EQ(between.style, 0u);
     EXPECT_NE(CellAt(*table, 1, 0)->borders.sides[1].flagA, 0) << "the inside horizontal border";
     EXPECT_EQ(CellAt(*table, 1, 1)->borders.sides[0].style, 0x0000FFu) << "the cell's own border";
+}
+
+// A cell border with every bit set is the file's "no border": a one-cell table used as a heading
+// draws no box, though the table's own borders are single; a cell beside it that gives no border of
+// its own still takes the table's.
+TEST_F(TableFrameTest, ACellThatSaysItHasNoBorderDrawsNoneUnderTheTablesBorders) {
+    addRow({.boundaries = {0, 2000, 4000}});
+    const Border single{.width = 4, .type = 1, .color = 0, .colorIsIndex = true, .present = true};
+    Tap& tap = tapOf(0);
+    for (size_t side = 0; side < kTableBorderCount; ++side)
+        tap.borders[side] = single;
+    const Border nil = ReadBorder80(0xFFFFFFFF);
+    tap.cell(0).top = tap.cell(0).left = tap.cell(0).bottom = tap.cell(0).right = nil;
+    tap.cell(1).top = tap.cell(1).left = tap.cell(1).bottom = tap.cell(1).right =
+        Border{.type = 0, .present = true};
+    auto table = build();
+    ASSERT_TRUE(table);
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_EQ(CellAt(*table, 0, 0)->borders.sides[side].flagA, 0) << "side " << side;
+        EXPECT_NE(CellAt(*table, 0, 1)->borders.sides[side].flagA, 0) << "side " << side;
+    }
 }
 
 TEST_F(TableFrameTest, CellsTurnTheirText) {

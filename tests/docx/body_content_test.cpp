@@ -109,6 +109,46 @@ TEST_F(DocxContent, AHyperlinkInAHeadingIsAFieldWithItsWholeTarget) {
     EXPECT_STREQ(link->location.ToCStr(), "the site");
 }
 
+// Footnotes that restart on each page, by the section's rule or the document's: the reference on the
+// second page shows 1 again, where numbering on through the document shows 2.
+TEST_F(DocxContent, FootnotesRestartedOnEachPageAreNumberedFromOneOnEveryPage) {
+    const std::string notes =
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p/></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>one</w:t></w:r></w:p></w:footnote>"
+        "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>two</w:t></w:r></w:p></w:footnote>";
+    const std::string pages =
+        "<w:p><w:r><w:t>A</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"page\"/><w:t>B</w:t></w:r><w:r><w:footnoteReference "
+        "w:id=\"2\"/></w:r></w:p>";
+    const std::string eachPage = "<w:footnotePr><w:numRestart w:val=\"eachPage\"/></w:footnotePr>";
+    const std::string sectionEnd = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+    const struct {
+        const char* what;
+        std::string sectPr, settings;
+        std::u16string second;
+    } cases[] = {
+        {"the section's rule", "<w:sectPr>" + eachPage + sectionEnd, "", u"1"},
+        {"the document's rule", "<w:sectPr>" + sectionEnd, eachPage, u"1"},
+        {"the section's continuous rule over the document's",
+         "<w:sectPr><w:footnotePr><w:numRestart w:val=\"continuous\"/></w:footnotePr>" + sectionEnd, eachPage,
+         u"2"},
+        {"no rule", "<w:sectPr>" + sectionEnd, "", u"2"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        package_.body = pages + c.sectPr;
+        package_.footnotes = notes;
+        package_.settings = c.settings;
+        ASSERT_TRUE(loadWhole()) << c.what;
+        ASSERT_GE(document->pages->count(), 2) << c.what;
+        char16_t shown[kNoteNumberCapacity];
+        const size_t n = FormatNoteNumber(*document, 2, shown, int(NoteKind::FootnoteReference));
+        EXPECT_EQ(std::u16string(shown, n), c.second) << c.what;
+    }
+}
+
 TEST_F(DocxContent, NotesAreNumberedByTheReferencesThatNameThem) {
     // The endnote's id is lower than the footnote's, and the footnotes part lists its notes out of
     // order: numbers follow the references, not the ids.

@@ -431,6 +431,9 @@ TEST_F(DocxDrawing, AShapeTakesWhatItsStyleNamesFromTheTheme) {
          "val=\"0000FF\"/></a:solidFill></a:ln>",
          "<a:lnRef idx=\"1\">" + ref + "</a:lnRef><a:fillRef idx=\"2\">" + ref + "</a:fillRef>", 1, 0x00FF00,
          0xFF0000, 100},
+        {"a gradient without stops names no colour: the style's fill shows",
+         "<a:gradFill><a:lin ang=\"0\"/></a:gradFill>", "<a:fillRef idx=\"2\">" + ref + "</a:fillRef>", 1,
+         0x000022, -1, 0},
     };
     for (const auto& c : cases) {
         TearDown();

@@ -601,19 +601,24 @@ TEST_F(PageTextDrawing, SelectedCharactersGetBoxesAndUnderlinesRunUnderTheText) 
 }
 
 TEST_F(PageTextDrawing, AnUnderlinedTabRulesTheWholeGapToItsBoxEnd) {
-    // The box spans pixels 10 to 170; a rule under the tab's one glyph width would stop near 40.
-    // (A run's leading tab draws no rule of its own, so the tab follows text.)
-    PageCanvas c(200, 60);
-    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0, 1), u"ab\t");
-    c.Draw();
-    int left = 200, right = -1;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (c.At(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
-    EXPECT_LE(left, 11);
-    EXPECT_GE(right, 165);
-    EXPECT_LE(right, 171);
-    EXPECT_TRUE(test::WriteSheet(*c.dib, "underlined_tab"));
+    // The box spans pixels 10 to 170; a rule under the tab's one glyph width would stop near 40. A
+    // run's leading tab draws no rule of its own, but a box of nothing but the tab, as the page
+    // output makes for an underlined tab after text that is not, draws it (a form's blank line).
+    for (const std::u16string_view text : {u"ab\t", u"\t"}) {
+        PageCanvas c(200, 60);
+        AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0, 1), text);
+        c.Draw();
+        int left = 200, right = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (c.At(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+        EXPECT_LE(left, 11) << text.size();
+        EXPECT_GE(right, 165) << text.size();
+        EXPECT_LE(right, 171) << text.size();
+        if (text.size() == 1) {
+            EXPECT_TRUE(test::WriteSheet(*c.dib, "underlined_tab_alone"));
+        }
+    }
 }
 
 TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {

@@ -12,6 +12,7 @@
 #include "doc/file/doc_reader.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/note_settings.h"
 #include "wordproc/model/page_numbers.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
@@ -118,6 +119,9 @@ void DocModelBuilder::applyDocumentSettings() {
     constexpr size_t kBalanceByte = 9;
     document_.flags.lineBreakRuleLevel = static_cast<uint8_t>(dop.bytes[kTypographyByte] >> 3 & 3);
     document_.flags.balanceSingleDoubleByteWidths = !(dop.bytes[kBalanceByte] & 0x80);
+    constexpr uint8_t kFootnotesRestartEachPage = 2;
+    if (document_.engineRecord)
+        document_.engineRecord->footnotes.restart = dop.rncFtn() == kFootnotesRestartEachPage ? 1 : 0;
 }
 
 void DocModelBuilder::resumeOnLastPage() {

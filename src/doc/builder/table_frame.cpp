@@ -344,8 +344,10 @@ void TableFrameMaker::setCellBorders(TableCell& cell, size_t r, int c) {
     const bool firstRow = r == 0, lastRow = r + 1 == record_.rows.size();
     const bool firstCell = c == 0, lastCell = c + 1 == CellCount(t);
     // An edge of the table takes the table's border when the cell has none as strong; an inner edge
-    // the stronger of the cell's and the table's inside border.
+    // the stronger of the cell's and the table's inside border. A cell that says it has no border on
+    // a side keeps none there.
     auto side = [&](const Border* own, TableBorder edge, TableBorder inside, bool atEdge) -> const Border* {
+        if (own && own->nil) return own;
         if (atEdge) {
             const Border& table = TableSide(t, edge);
             if (!own || (Drawn(table) && table.type > own->type)) return &table;

@@ -21,6 +21,9 @@ struct Dop {
     bool facingPages() const { return bytes[0] & 1; }
     bool protectionEnabled() const { return bytes[7] >> 1 & 1; }
     uint16_t dxaTab() const { return U16(10); }
+    // How footnotes are numbered (rncFtn): on through the document, from 1 in each section, or from 1
+    // on each page.
+    uint8_t rncFtn() const { return static_cast<uint8_t>(U16(2) & 3); }
     uint16_t nfcFtnRef() const { return U16(492); }
     uint16_t nfcEdnRef() const { return U16(494); }
     // The Word 2000 block's read-only flag (bit 0 of byte 594).

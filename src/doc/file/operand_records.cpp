@@ -14,6 +14,7 @@ uint16_t Unset255(uint32_t value) {
 }  // namespace
 
 Border ReadBorder80(uint32_t value) {
+    constexpr uint32_t kNilBorder80 = 0xFFFFFFFF;
     return Border{
         .width = Unset255(value & 0xFF),
         .type = Unset255((value >> 8) & 0xFF),
@@ -23,6 +24,7 @@ Border ReadBorder80(uint32_t value) {
         .shadow = (value >> 29 & 1) != 0,
         .frame = (value >> 30 & 1) != 0,
         .present = true,
+        .nil = value == kNilBorder80,
     };
 }
 

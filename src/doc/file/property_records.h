@@ -32,6 +32,9 @@ struct Border {
     bool shadow = false;
     bool frame = false;
     bool present = false;
+    // Every bit of the short form set: the file says that this side has no border, whatever the
+    // table around it draws.
+    bool nil = false;
 };
 
 struct Shading {

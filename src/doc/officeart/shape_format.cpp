@@ -304,7 +304,7 @@ class Decoder {
                     EmuToTwips(static_cast<int32_t>(op));
                 break;
             case Prop::WrapText:
-                format_.text.wrap = op != 2;
+                applyWrapText(op);
                 break;
             case Prop::AnchorText:
                 format_.text.anchor = AnchorOf(op);
@@ -315,6 +315,16 @@ class Decoder {
             default:
                 break;
         }
+    }
+
+    // Square, tight, through and top-and-bottom wrapping (0, 1, 3, 4) wrap the text; none (2) does
+    // not; a value the format does not name leaves the wrap as it was.
+    void applyWrapText(uint32_t mode) {
+        constexpr uint32_t kWrapNone = 2, kLastWrapMode = 4;
+        if (mode == kWrapNone)
+            format_.text.wrap = false;
+        else if (mode <= kLastWrapMode)
+            format_.text.wrap = true;
     }
 
     void applyGeometryText(const OfficeArtProperty& property) {

@@ -6,6 +6,8 @@
 #include "base/chars.h"
 #include "base/code_page.h"
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_reader_context.h"
+#include "docx/parts/docx_font_table.h"
 #include "docx/parts/docx_section.h"
 #include "docx/parts/docx_states.h"
 #include "docx/parts/docx_value_codes.h"
@@ -183,6 +185,7 @@ void DocxDocumentBuilder::makeNoteReference(CharCell& cell, bool isReference, ui
                 footnote ? document_.engineRecord->footnotes : document_.engineRecord->endnotes;
             settings.count = count;
             settings.style = noteNumberStyle(footnote);
+            if (footnote) settings.restart = footnotesRestartEachPage() ? 1 : 0;
             // A Word note's mark is its number alone.
             settings.prefix = WString();
             settings.suffix = WString();
@@ -197,6 +200,14 @@ uint8_t DocxDocumentBuilder::noteNumberStyle(bool footnote) const {
         section_ ? (footnote ? section_->footnoteProperties : section_->endnoteProperties).get() : nullptr;
     if (!properties) return footnote ? uint8_t(NumberStyle::Decimal) : uint8_t(NumberStyle::LowerRoman);
     return static_cast<uint8_t>(DocxValueCodes::numberFormatCode(properties->numberFormat.c_str()));
+}
+
+// The section's own footnote rule, else the document's.
+bool DocxDocumentBuilder::footnotesRestartEachPage() const {
+    const DocxNoteProperties* properties = section_ ? section_->footnoteProperties.get() : nullptr;
+    if (properties && !properties->restart.empty()) return properties->restart == "eachPage";
+    const DocxSettings* settings = context_.store().settings();
+    return settings && settings->footnotesRestartEachPage.value_or(false);
 }
 
 void DocxDocumentBuilder::beginNote(bool footnote, int32_t noteId, int32_t fallback) {

@@ -237,6 +237,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool firstStep(SaxHandler** handlerSlot);
     // The number style of the current section's footnotes or endnotes.
     uint8_t noteNumberStyle(bool footnote) const;
+    bool footnotesRestartEachPage() const;
     // The settings' protection and compatibility flags into the document's.
     void applySettings();
     bool laterStep();

@@ -182,7 +182,7 @@ void DocxDrawingBuilder::applyDrawingFill(Fill* fill, const StyleMatrixRef* fill
     Rgb reference{};
     const bool hasReference = referenceColor(fillRef, reference);
     std::unique_ptr<SolidFill> referenceFill;
-    if (!fill || fill->kind() == DmlFillKind::None) {
+    if (!fill || fill->kind() == DmlFillKind::None || NamesNoColour(*fill)) {
         const int32_t entry = fillRef ? StyleMatrixEntry(fillRef->index) : -1;
         fill = colors_.theme && entry >= 0 ? colors_.theme->fillStyleAt(entry) : nullptr;
         if (!fill || fill->kind() == DmlFillKind::None) fill = fillRef ? fillRef->color.get() : nullptr;

@@ -97,8 +97,11 @@ int DocxSettings::start(SaxElementRecord& record) {
                 balanceSingleByteDoubleByteWidth = ToggleValue(record);
             return 1;
         case kFootnotePropertiesState:
-            if (record.localName() == "numStart")
-                if (const char* value = FirstAttribute(record, "w:val")) footnoteStart = StrToInt(value);
+            if (const char* value = FirstAttribute(record, "w:val")) {
+                if (record.localName() == "numStart") footnoteStart = StrToInt(value);
+                if (record.localName() == "numRestart")
+                    footnotesRestartEachPage = std::string_view(value) == "eachPage";
+            }
             return 1;
         default:
             return 0;

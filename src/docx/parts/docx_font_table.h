@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/allocator.h"
 #include "base/wstring.h"
@@ -50,6 +51,8 @@ class DocxSettings : public SaxHandler {
     bool gutterAtTop = false;
     int32_t defaultTabStop = 360;
     int32_t footnoteStart = -1;
+    // The document's footnote numbering rule, when it names one: from 1 on each page or not.
+    std::optional<bool> footnotesRestartEachPage;
     bool writeProtection = false;
     bool readOnly = false;
     bool passwordSet = false;

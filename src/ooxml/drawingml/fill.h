@@ -102,6 +102,12 @@ class GradientFill : public Fill {
     GradientStop* current_ = nullptr;
 };
 
+// A gradient without stops names no colour at all: the shape takes the fill that its style or its
+// placeholder gives, as if it had named none.
+inline bool NamesNoColour(const Fill& fill) {
+    return fill.kind() == DmlFillKind::Gradient && static_cast<const GradientFill&>(fill).stops.empty();
+}
+
 // The fractions of a picture that a crop or fill rectangle takes off each side.
 struct FractionRect {
     double left = 0, top = 0, right = 0, bottom = 0;

@@ -150,6 +150,18 @@ class TextBoxDrawer {
         return n;
     }
 
+    bool HoldsTabsAlone() const {
+        bool any = false;
+        for (const auto& run : box_.runs) {
+            if (!run) continue;
+            const size_t n = DrawnLength(*run);
+            for (size_t i = 0; i < n; ++i)
+                if (run->chars[i] != kTab) return false;
+            any = any || n > 0;
+        }
+        return any;
+    }
+
     const PageTextLine* LastRun() const {
         for (auto it = box_.runs.rbegin(); it != box_.runs.rend(); ++it)
             if (*it && !(*it)->chars.empty()) return it->get();
@@ -165,8 +177,10 @@ class TextBoxDrawer {
     }
 
     // Underlines and strike-outs leave out the tabs that start a run and the spaces that start a
-    // box; a run of nothing else has nothing to decorate.
-    static size_t DecorationStart(const PageTextLine& run, size_t n, bool& onlyBlanks) {
+    // box; a run of nothing else has nothing to decorate. A box of tabs alone is the one the page
+    // output makes for an underlined or struck tab, and is drawn for its rule.
+    size_t DecorationStart(const PageTextLine& run, size_t n, bool& onlyBlanks) const {
+        if (HoldsTabsAlone()) return 0;
         size_t start = 0;
         while (start < n && (run.chars[start] == u'\t' || (onlyBlanks && run.chars[start] == u' ')))
             ++start;

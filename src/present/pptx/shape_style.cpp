@@ -280,6 +280,7 @@ bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNo
             applied = line != nullptr || lineRef != nullptr;
         }
         Fill* fill = properties ? properties->fill.get() : nullptr;
+        if (fill && NamesNoColour(*fill)) fill = nullptr;
         if (properties && properties->noFill) {
             applied = true;
         } else if (fill || fillRef) {

@@ -119,6 +119,26 @@ TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
     }
 }
 
+// A gradient that lists no stops names no colour: the shape takes its style's fill, and without a
+// style it is left unfilled; neither is filled black.
+TEST_F(PptxSlideTest, AGradientWithoutStopsTakesTheFillItsStyleGives) {
+    DeckSpec spec;
+    const std::string style = R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef>)"
+                              R"(<a:fillRef idx="1"><a:schemeClr val="accent2"/></a:fillRef>)"
+                              R"(<a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef>)"
+                              R"(<a:fontRef idx="minor"><a:schemeClr val="tx1"/></a:fontRef></p:style>)";
+    const std::string noStops = kBox + R"(<a:gradFill><a:lin ang="5400000"/></a:gradFill>)";
+    spec.slides.push_back({.shapes = Shape(2, noStops, "", "", style) + Shape(3, noStops)});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const SlideFillProps* styled = slide.shapes[0]->fill.get();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->color, (SlideRgb{0, 255, 0}));
+    EXPECT_NE(styled->kind, SlideFillKind::Gradient);
+    const SlideFillProps* plain = slide.shapes[1]->fill.get();
+    EXPECT_TRUE(!plain || plain->kind != SlideFillKind::Gradient);
+}
+
 TEST_F(PptxSlideTest, PictureEffectsAndCustomDashesReachTheShapes) {
     DeckSpec spec;
     const std::string picture =

@@ -25,6 +25,7 @@
 #include "image/decode.h"
 #include "image/metafile/metafile_words.h"
 #include "support/engine_job.h"
+#include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -1004,6 +1005,44 @@ std::vector<uint16_t> Words(const Bytes& bytes) {
     return words;
 }
 
+TEST_F(MetafileTest, AHatchsGapsShowTheBackgroundOrWhatLiesBelow) {
+    constexpr uint16_t kGreen = ColorToRgb565(0x00FF00), kWhite = 0xFFFF;
+    constexpr uint16_t kSetBkMode = 0x0102, kSetBkColor = 0x0201, kTransparent = 1, kOpaque = 2;
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint16_t, std::vector<uint16_t>>> background;
+        uint16_t gaps;
+    } cases[] = {
+        {"transparent on black", {{kSetBkMode, {kTransparent}}, {kSetBkColor, {0, 0}}}, kRed},
+        {"opaque on green", {{kSetBkMode, {kOpaque}}, {kSetBkColor, {Lo(0x00FF00), Hi(0x00FF00)}}}, kGreen},
+        {"the default, opaque on white", {}, kWhite},
+        // The mode counts when the shape is drawn, not when the brush was chosen.
+        {"made transparent after the choice", {{0x012D, {1}}, {kSetBkMode, {kTransparent}}}, kRed},
+    };
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});
+        for (const auto& [function, params] : c.background)
+            if (function != 0x012D) wmf.Record(function, params);
+        // A black diagonal cross hatch over the red square.
+        wmf.Record(0x02FC, {2, 0, 0, 5}).Record(0x012D, {1});
+        for (const auto& [function, params] : c.background)
+            if (function == 0x012D) wmf.Record(kSetBkMode, {kTransparent});
+        wmf.Record(0x041B, {W(80), W(80), W(20), W(20)});
+        const DibPtr dib = Render(wmf.Done());
+        ASSERT_NE(dib, nullptr);
+        int lines = 0, gaps = 0, other = 0;
+        for (int y = 50; y < 150; ++y)
+            for (int x = 50; x < 150; ++x) {
+                const uint16_t p = ScreenPixel(*dib, x, y);
+                (p == kBlack ? lines : p == c.gaps ? gaps : other)++;
+            }
+        EXPECT_GT(lines, 1000) << c.what;
+        EXPECT_GT(gaps, 5000) << c.what;
+        EXPECT_EQ(other, 0) << c.what;
+    }
+}
+
 TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
     // White with one light grey line in every eight rows, as a one-bit DIB with its own colours
     // and as a device bitmap whose 0 bits take the text colour and 1 bits the background colour.
@@ -1079,6 +1118,44 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
                       .Record(43, {10, 10, 90, 90})
                       .Done(),
                   "EMF monochrome brush");
+}
+
+TEST(MetafileStream, AFileLargerThanTheHeapPlaysRecordByRecord) {
+    // 12 MB of heap, and a picture of 16 MB: a WMF whose bitmap record holds a green 4096 x 4096
+    // DIB of 8 bits, drawn into the left half, then a red square in the right half.
+    ASSERT_TRUE(CreateEngineHeap(12u << 20));
+    ResetEngineState();
+    constexpr int32_t kSide = 4096;
+    Bytes dib;
+    for (uint32_t v : {40u, uint32_t(kSide), uint32_t(kSide), 1u | 8u << 16, 0u, 0u, 0u, 0u, 256u, 0u})
+        Put32(dib, v);
+    Put32(dib, 0x0000FF00);  // colour 0: green
+    dib.resize(dib.size() + 255 * 4 + size_t(kSide) * kSide, 0);
+    Wmf wmf = HundredUnitWindow();
+    std::vector<uint16_t> stretch{Lo(0xCC0020), Hi(0xCC0020), 0, W(kSide), W(kSide), 0, 0, 80, 40, 10, 10};
+    const std::vector<uint16_t> words = Words(dib);
+    stretch.insert(stretch.end(), words.begin(), words.end());
+    wmf.Record(0x0F43, stretch);
+    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(60), W(60)});
+    const Bytes bytes = wmf.Done();
+    ASSERT_GT(bytes.size(), size_t(16u << 20));
+    const test::ScratchFolder folder;
+    const std::string path = folder.Write("big.wmf", std::string(bytes.begin(), bytes.end()));
+
+    DibPtr dib200;
+    zem_try(
+        [&] {
+            dib200 = DecodeImage(
+                {.path = path.c_str(), .type = ImageType::Wmf, .args = {.width = 200, .height = 200}});
+        },
+        [](int) {});
+    ASSERT_NE(dib200, nullptr);
+    const auto at = [&](int x, int y) { return DibRow16(*dib200, y)[x]; };
+    EXPECT_EQ(at(50, 100), ColorToRgb565(0x00FF00)) << "the bitmap, drawn from the file";
+    EXPECT_EQ(at(150, 150), kRed) << "the record after it";
+    EXPECT_EQ(at(100, 5), kBackground);
+    dib200.reset();
+    DestroyEngineHeap();
 }
 
 TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {

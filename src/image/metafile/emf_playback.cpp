@@ -15,6 +15,7 @@
 #include "graphics/pen.h"
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
+#include "image/image_stream.h"
 #include "image/metafile/metafile_player.h"
 
 namespace kx {
@@ -145,12 +146,27 @@ void EmfPlayback::Run() {
     p_.emf_ = true;
     if (TextStyleState* style = dc_.textStyle()) style->SetColorRef(0);
 
-    const std::span<const uint8_t> bytes = p_.bytes_;
-    ByteReader head(bytes);
+    ByteReader head(p_.Head());
     head.seek(52);
     const uint32_t records = head.u32();
     const uint32_t step = records > 9 ? records / 10 : 1;
     uint32_t played = 0;
+    const auto advance = [&] {
+        if (++played % step == 0 && !p_.GathersWords()) ProgressStep();
+        YieldPoint();
+    };
+    if (p_.stream_) {
+        if (!p_.stream_->SeekTo(0)) return;
+        while (const auto record = p_.ReadEmfRecord()) {
+            ByteReader fields(*record);
+            const uint32_t type = fields.u32();
+            fields.skip(4);
+            Dispatch(type, *record, fields);
+            advance();
+        }
+        return;
+    }
+    const std::span<const uint8_t> bytes = p_.bytes_;
     size_t at = 0;
     while (bytes.size() - at >= kRecordHeaderSize) {
         ByteReader header(bytes.subspan(at, kRecordHeaderSize));
@@ -162,8 +178,7 @@ void EmfPlayback::Run() {
         ByteReader in(record.subspan(kRecordHeaderSize));
         Dispatch(type, record, in);
         at += size;
-        if (++played % step == 0 && !p_.GathersWords()) ProgressStep();
-        YieldPoint();
+        advance();
     }
 }
 
@@ -596,7 +611,7 @@ bool EmfPlayback::PlayMappingRecord(uint32_t type, ByteReader& in) {
 bool EmfPlayback::PlayStateRecord(uint32_t type, ByteReader& in) {
     switch (type) {
         case SetBkMode:
-            s_.bkMode = in.u32();
+            p_.SetBackground(in.u32(), s_.bkColor);
             return true;
         case SetPolyFillMode:
             s_.windingFill = in.u32() != 1;
@@ -613,7 +628,7 @@ bool EmfPlayback::PlayStateRecord(uint32_t type, ByteReader& in) {
             p_.SetTextColor(in.u32());
             return true;
         case SetBkColor:
-            s_.bkColor = in.u32() & 0xFFFFFF;
+            p_.SetBackground(s_.bkMode, in.u32());
             return true;
         case SaveDc:
             p_.SaveState();

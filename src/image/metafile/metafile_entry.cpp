@@ -1,6 +1,7 @@
 // The decoding entry points' metafile branches: information, a rendering into a new Dib, a play
 // straight into a target's context, and the gathering of a picture's words.
 #include <algorithm>
+#include <array>
 
 #include "base/allocator.h"
 #include "base/checked.h"
@@ -19,43 +20,37 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kDefaultBackground = 0xF7F7F7;
-// Metafiles larger than this are refused rather than read into the heap.
-constexpr uint64_t kMaxMetafileBytes = 32u << 20;
 constexpr int32_t kMinCanvasSide = 150;
 constexpr int32_t kMinShrunkSide = 10;
 
-// The bytes of a metafile: in place for memory, else read whole; the zlib-wrapped form is tried when
-// the plain one is not a metafile.
-class MetafileBytes {
+// The stream a metafile is read from: the plain one over the source, else, when that holds no
+// metafile, the one that inflates it. A memory block is played in place; everything else is read
+// record by record, so a metafile of any length plays in the heap its largest record needs.
+class MetafileSource {
   public:
-    explicit MetafileBytes(const PictureSource& source) {
-        if (Load(OpenPictureStream(source))) return;
-        Load(OpenInflatedPictureStream(source));
+    explicit MetafileSource(const PictureSource& source) {
+        if (Open(OpenPictureStream(source))) {
+            plainSource_ = source;
+            return;
+        }
+        Open(OpenInflatedPictureStream(source));
     }
-    std::span<const uint8_t> span() const { return bytes_; }
-    explicit operator bool() const { return !bytes_.empty(); }
+    explicit operator bool() const { return stream_ != nullptr; }
+    // A player over the stream; one at a time.
+    MetafilePlayer Player() const { return MetafilePlayer(*stream_, plainSource_); }
 
   private:
-    bool Load(ImageStreamPtr stream) {
+    bool Open(ImageStreamPtr stream) {
         if (!stream) return false;
-        if (const uint8_t* data = stream->DataPointer()) {
-            bytes_ = std::span(data, size_t(stream->size()));
-        } else {
-            owned_.clear();
-            uint8_t chunk[16384];
-            while (size_t got = stream->Read(chunk, sizeof chunk)) {
-                if (owned_.size() + got > kMaxMetafileBytes) return false;
-                owned_.insert(owned_.end(), chunk, chunk + got);
-            }
-            bytes_ = owned_;
-        }
-        if (DetectMetafileKind(bytes_) != MetafileKind::None) return true;
-        bytes_ = {};
-        return false;
+        std::array<uint8_t, kMetafileHeadBytes> head{};
+        const size_t got = stream->Read(head.data(), head.size());
+        if (DetectMetafileKind(std::span(head.data(), got)) == MetafileKind::None) return false;
+        stream_ = std::move(stream);
+        return true;
     }
 
-    Vector<uint8_t> owned_;
-    std::span<const uint8_t> bytes_;
+    ImageStreamPtr stream_;
+    PictureSource plainSource_{};
 };
 
 // The canvas a picture is played on: small targets are played larger and scaled down.
@@ -117,8 +112,8 @@ Rect CroppedPlayBox(double left, double top, double width, double height, const 
 }  // namespace
 
 bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
-    const MetafileBytes bytes(source);
-    const MetafileInfo found = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
+    const MetafileSource metafile(source);
+    const MetafileInfo found = metafile ? metafile.Player().GetInfo() : MetafileInfo{};
     if (found.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return false;
@@ -132,8 +127,8 @@ bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
 }
 
 DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
-    const MetafileBytes bytes(source);
-    const MetafileInfo info = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
+    const MetafileSource metafile(source);
+    const MetafileInfo info = metafile ? metafile.Player().GetInfo() : MetafileInfo{};
     if (info.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return nullptr;
@@ -162,7 +157,7 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
     {
         DeviceContext dc;
         dc.SelectBitmap(canvas.get());
-        MetafilePlayer player(bytes.span());
+        MetafilePlayer player = metafile.Player();
         player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
@@ -178,8 +173,8 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
                       const CropFractions* crop, DibPtr* rendered) {
     DeviceContext* targetDc = target.dc;
     if (!targetDc || !targetDc->target()) return false;
-    const MetafileBytes bytes(source);
-    if (!bytes) return false;
+    const MetafileSource metafile(source);
+    if (!metafile) return false;
     Dib& screen = *targetDc->target();
     const Rect visible{std::max(0, target.left), std::max(0, target.top),
                        std::min(screen.width(), target.right), std::min(screen.height(), target.bottom)};
@@ -197,7 +192,7 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     {
         DeviceContext dc;
         dc.SelectBitmap(off.get());
-        MetafilePlayer player(bytes.span());
+        MetafilePlayer player = metafile.Player();
         if (!player.Play(dc, box)) return false;
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
@@ -210,13 +205,13 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
 
 bool GatherMetafileWords(const PictureSource& source, const Rect& target, const CropFractions* crop,
                          MetafileWordsSink& sink) {
-    const MetafileBytes bytes(source);
-    if (!bytes) return false;
+    const MetafileSource metafile(source);
+    if (!metafile) return false;
     const Rect box = CroppedPlayBox(target.left, target.top, double(target.right) - target.left,
                                     double(target.bottom) - target.top, crop);
     // No bitmap: nothing is drawn, and the context only lends its text style for the advances.
     DeviceContext dc;
-    MetafilePlayer player(bytes.span());
+    MetafilePlayer player = metafile.Player();
     return player.GatherWords(dc, box, sink);
 }
 

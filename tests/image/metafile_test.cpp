@@ -221,6 +221,60 @@ TEST_F(MetafileTest, WmfRecordsDrawThroughTheMapping) {
     EXPECT_EQ(PixelAt(*dib, 190, 100), kBackground);
 }
 
+TEST_F(MetafileTest, WmfFiguresAndTheirStateDrawWhereTheyShould) {
+    // A 100 x 100 window on a 200 x 200 picture, a red brush and the black pen; the probes are in
+    // the picture's pixels, two to a logical unit.
+    const auto points = [](std::initializer_list<int> xy) {
+        std::vector<uint16_t> params{uint16_t(xy.size() / 2)};
+        for (int v : xy)
+            params.push_back(W(v));
+        return params;
+    };
+    constexpr uint16_t kInk = 1;  // anything but the background: a line's smoothed pixels
+    const std::vector<uint16_t> star = points({50, 5, 79, 95, 2, 40, 98, 40, 21, 95});
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint16_t, std::vector<uint16_t>>> records;
+        std::vector<std::tuple<int, int, uint16_t>> probes;
+    } cases[] = {
+        {"ellipse", {{0x0418, {W(90), W(90), W(10), W(10)}}}, {{100, 100, kRed}, {26, 26, kBackground}}},
+        {"rounded rectangle",
+         {{0x061C, {W(40), W(40), W(90), W(90), W(10), W(10)}}},
+         {{100, 100, kRed}, {23, 23, kBackground}, {100, 24, kRed}}},
+        // From 3 o'clock counterclockwise to 12 o'clock: the upper right quarter.
+        {"pie",
+         {{0x081A, {W(10), W(50), W(50), W(90), W(90), W(90), W(10), W(10)}}},
+         {{140, 60, kRed}, {60, 140, kBackground}, {60, 60, kBackground}}},
+        {"pixel",
+         {{0x041F, {Lo(0x0000FF), Hi(0x0000FF), W(50), W(50)}}},
+         {{100, 100, kRed}, {104, 104, kBackground}}},
+        {"clip rectangle",
+         {{0x0416, {W(50), W(50), W(0), W(0)}}, {0x041B, {W(90), W(90), W(10), W(10)}}},
+         {{40, 40, kRed}, {140, 140, kBackground}, {140, 40, kBackground}}},
+        // A five-pointed star: its middle is inside once by the winding rule, twice by the other.
+        {"alternate fill", {{0x0106, {1}}, {0x0324, star}}, {{100, 110, kBackground}, {100, 40, kRed}}},
+        {"winding fill", {{0x0106, {2}}, {0x0324, star}}, {{100, 110, kRed}, {100, 40, kRed}}},
+        // A repeated point is dropped: two points are left, and they make a line, not a shape.
+        {"polygon with a repeated point",
+         {{0x0324, points({10, 10, 10, 10, 90, 90})}},
+         {{100, 100, kInk}, {120, 100, kBackground}}},
+    };
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x0000FF);
+        for (const auto& [function, params] : c.records)
+            wmf.Record(function, params);
+        const DibPtr dib = Render(wmf.Done());
+        ASSERT_NE(dib, nullptr) << c.what;
+        for (const auto& [x, y, colour] : c.probes) {
+            if (colour == kInk)
+                EXPECT_NE(ScreenPixel(*dib, x, y), kBackground) << c.what << " at " << x << ", " << y;
+            else
+                EXPECT_EQ(ScreenPixel(*dib, x, y), colour) << c.what << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
     const Bytes black = Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done();
     const Bytes hollow = Emf().Record(37, {0x80000005}).Record(43, {10, 10, 90, 90}).Done();

@@ -36,8 +36,8 @@ class MetafileSource {
         Open(OpenInflatedPictureStream(source));
     }
     explicit operator bool() const { return stream_ != nullptr; }
-    // A player over the stream; one at a time.
-    MetafilePlayer Player() const { return MetafilePlayer(*stream_, plainSource_); }
+    ImageStream& stream() const { return *stream_; }
+    const PictureSource& plainSource() const { return plainSource_; }
 
   private:
     bool Open(ImageStreamPtr stream) {
@@ -109,26 +109,11 @@ Rect CroppedPlayBox(double left, double top, double width, double height, const 
             SaturateCast<int32_t>(top + height)};
 }
 
-}  // namespace
-
-bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
-    const MetafileSource metafile(source);
-    const MetafileInfo found = metafile ? metafile.Player().GetInfo() : MetafileInfo{};
-    if (found.kind == MetafileKind::None) {
-        ReportImageError(kImageUnreadable);
-        return false;
-    }
-    info.type = found.kind == MetafileKind::Wmf ? ImageType::Wmf : ImageType::Emf;
-    info.width = found.width;
-    info.height = found.height;
-    info.bitsPerPixel = 16;
-    if (found.kind == MetafileKind::Emf) info.transparentIndex = -1;
-    return true;
-}
-
-DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
-    const MetafileSource metafile(source);
-    const MetafileInfo info = metafile ? metafile.Player().GetInfo() : MetafileInfo{};
+// A new 16-bit Dib of the size the arguments ask (the picture's own when they give none) with the
+// metafile in `stream` played on it: a small one is played larger and scaled down, and a canvas
+// the heap has no room for is shrunk by a fifth at a time.
+DibPtr RenderMetafileToDib(ImageStream& stream, const PictureSource& plainSource, const DecodeArgs& args) {
+    const MetafileInfo info = MetafilePlayer().GetInfo(stream, plainSource);
     if (info.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return nullptr;
@@ -157,8 +142,10 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
     {
         DeviceContext dc;
         dc.SelectBitmap(canvas.get());
-        MetafilePlayer player = metafile.Player();
-        player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
+        // The player goes before the context: a cancel that unwinds the play leaves it to give the
+        // context back its tools.
+        MetafilePlayer player;
+        player.PlayStream(dc, Rect{0, 0, canvasSize.width, canvasSize.height}, stream, plainSource);
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
     // The background is the caller's transparent key: it must come out as the key, not as the
@@ -167,6 +154,34 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
     DibPtr scaled = ScaleDib(*canvas, target.width, target.height, args.colourKey ? &key : nullptr);
     if (!scaled) ReportImageError(kImageOutOfMemory);
     return scaled;
+}
+
+}  // namespace
+
+DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
+    const MetafileSource metafile(source);
+    if (!metafile) {
+        ReportImageError(kImageUnreadable);
+        return nullptr;
+    }
+    return RenderMetafileToDib(metafile.stream(), metafile.plainSource(), args);
+}
+
+bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
+    const MetafileSource metafile(source);
+    MetafilePlayer player;
+    const MetafileInfo found =
+        metafile ? player.GetInfo(metafile.stream(), metafile.plainSource()) : MetafileInfo{};
+    if (found.kind == MetafileKind::None) {
+        ReportImageError(kImageUnreadable);
+        return false;
+    }
+    info.type = found.kind == MetafileKind::Wmf ? ImageType::Wmf : ImageType::Emf;
+    info.width = found.width;
+    info.height = found.height;
+    info.bitsPerPixel = 16;
+    if (found.kind == MetafileKind::Emf) info.transparentIndex = -1;
+    return true;
 }
 
 bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
@@ -192,8 +207,8 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     {
         DeviceContext dc;
         dc.SelectBitmap(off.get());
-        MetafilePlayer player = metafile.Player();
-        if (!player.Play(dc, box)) return false;
+        MetafilePlayer player;
+        if (!player.PlayStream(dc, box, metafile.stream(), metafile.plainSource())) return false;
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
     CopyBack(*targetDc, *off, {visible.left, visible.top});
@@ -211,7 +226,8 @@ bool GatherMetafileWords(const PictureSource& source, const Rect& target, const 
                                     double(target.bottom) - target.top, crop);
     // No bitmap: nothing is drawn, and the context only lends its text style for the advances.
     DeviceContext dc;
-    MetafilePlayer player = metafile.Player();
+    MetafilePlayer player;
+    player.AttachStream(metafile.stream(), metafile.plainSource());
     return player.GatherWords(dc, box, sink);
 }
 

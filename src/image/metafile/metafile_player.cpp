@@ -144,8 +144,11 @@ MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
     defaultBrush_.color = kWhiteColor;
 }
 
-MetafilePlayer::MetafilePlayer(ImageStream& stream, const PictureSource& plainSource)
-    : MetafilePlayer(std::span<const uint8_t>{}) {
+MetafilePlayer::MetafilePlayer() : MetafilePlayer(std::span<const uint8_t>{}) {}
+
+void MetafilePlayer::AttachStream(ImageStream& stream, const PictureSource& plainSource) {
+    stream_ = nullptr;
+    headSize_ = 0;
     if (const uint8_t* data = stream.DataPointer()) {
         bytes_ = std::span(data, size_t(stream.size()));
         return;
@@ -217,6 +220,17 @@ std::optional<std::span<const uint8_t>> MetafilePlayer::ReadEmfRecord() {
     std::copy(header.begin(), header.end(), records_.data());
     if (in.Read(records_.data() + kEmfRecordHeaderSize, size_t(rest)) != rest) return std::nullopt;
     return std::span<const uint8_t>(records_.data(), size);
+}
+
+bool MetafilePlayer::PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream,
+                                const PictureSource& plainSource) {
+    AttachStream(stream, plainSource);
+    return Play(dc, target);
+}
+
+MetafileInfo MetafilePlayer::GetInfo(ImageStream& stream, const PictureSource& plainSource) {
+    AttachStream(stream, plainSource);
+    return GetInfo();
 }
 
 bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {

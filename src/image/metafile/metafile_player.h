@@ -118,10 +118,8 @@ class MetafilePlayer {
   public:
     // A metafile held in memory.
     explicit MetafilePlayer(std::span<const uint8_t> bytes);
-    // A metafile read from `stream` (in place when it is a plain memory stream). `plainSource` is
-    // the source under a stream that does not inflate, from which bitmaps too large for the heap
-    // are decoded; empty for an inflating stream.
-    MetafilePlayer(ImageStream& stream, const PictureSource& plainSource);
+    // Nothing to play until a stream is attached.
+    MetafilePlayer();
     ~MetafilePlayer();
     MetafilePlayer(const MetafilePlayer&) = delete;
     MetafilePlayer& operator=(const MetafilePlayer&) = delete;
@@ -130,6 +128,14 @@ class MetafilePlayer {
     // format. The context's pen, brush and text style are given back afterwards. Yields between
     // records and may raise the running task's cancel.
     bool Play(DeviceContext& dc, const Rect& target);
+    // The metafile in `stream` from now on (read in place when it is a plain memory stream).
+    // `plainSource` is the source under a stream that does not inflate, from which bitmaps too
+    // large for the heap are decoded; empty for an inflating stream.
+    void AttachStream(ImageStream& stream, const PictureSource& plainSource);
+    // Play and GetInfo with that stream attached.
+    bool PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream,
+                    const PictureSource& plainSource);
+    MetafileInfo GetInfo(ImageStream& stream, const PictureSource& plainSource);
     // Walks the records as Play would but paints nothing: every string goes to `sink`, placed in
     // `target`'s units. `dc` lends its text style for the strings' advances.
     bool GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink);

@@ -24,6 +24,7 @@
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
 #include "image/metafile/metafile_words.h"
+#include "picture_fixtures.h"
 #include "support/engine_job.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -1210,6 +1211,35 @@ TEST(MetafileStream, AFileLargerThanTheHeapPlaysRecordByRecord) {
     EXPECT_EQ(at(100, 5), kBackground);
     dib200.reset();
     DestroyEngineHeap();
+}
+
+TEST_F(MetafileTest, StreamedMetafilesPlayAsInMemory) {
+    Wmf wmf = HundredUnitWindow();
+    const Bytes square = SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)}).Done();
+    const Bytes emf = Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done();
+    Bytes cut = square;
+    cut.resize(cut.size() - 12);  // the square's record runs past the end of the file
+    const struct {
+        const char* what;
+        Bytes file;
+        ImageType type;
+        uint16_t middle;
+    } cases[] = {
+        {"WMF file", square, ImageType::Wmf, kRed},
+        {"EMF file", emf, ImageType::Emf, kBlack},
+        {"zlib-wrapped WMF file", test::Deflate(square), ImageType::Wmf, kRed},
+        {"zlib-wrapped EMF file", test::Deflate(emf), ImageType::Emf, kBlack},
+        {"truncated WMF file", cut, ImageType::Wmf, kBackground},
+    };
+    const test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("picture", std::string(c.file.begin(), c.file.end()));
+        const DibPtr dib =
+            DecodeImage({.path = path.c_str(), .type = c.type, .args = {.width = 200, .height = 200}});
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 100, 100), c.middle) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground) << c.what;
+    }
 }
 
 TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {

@@ -1176,8 +1176,8 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
 }
 
 TEST(MetafileStream, AFileLargerThanTheHeapPlaysRecordByRecord) {
-    // 12 MB of heap, and a picture of 16 MB: a WMF whose bitmap record holds a green 4096 x 4096
-    // DIB of 8 bits, drawn into the left half, then a red square in the right half.
+    // 12 MB of heap, and pictures of 16 MB: a bitmap record that holds a green 4096 x 4096 DIB of
+    // 8 bits, drawn into the left half, then a red square in the right half.
     ASSERT_TRUE(CreateEngineHeap(12u << 20));
     ResetEngineState();
     constexpr int32_t kSide = 4096;
@@ -1185,31 +1185,68 @@ TEST(MetafileStream, AFileLargerThanTheHeapPlaysRecordByRecord) {
     for (uint32_t v : {40u, uint32_t(kSide), uint32_t(kSide), 1u | 8u << 16, 0u, 0u, 0u, 0u, 256u, 0u})
         Put32(dib, v);
     Put32(dib, 0x0000FF00);  // colour 0: green
-    dib.resize(dib.size() + 255 * 4 + size_t(kSide) * kSide, 0);
+    constexpr uint32_t kHeaderAndColours = 40 + 256 * 4;
+    dib.resize(kHeaderAndColours + size_t(kSide) * kSide, 0);
+
     Wmf wmf = HundredUnitWindow();
     std::vector<uint16_t> stretch{Lo(0xCC0020), Hi(0xCC0020), 0, W(kSide), W(kSide), 0, 0, 80, 40, 10, 10};
     const std::vector<uint16_t> words = Words(dib);
     stretch.insert(stretch.end(), words.begin(), words.end());
     wmf.Record(0x0F43, stretch);
-    SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(60), W(60)});
-    const Bytes bytes = wmf.Done();
-    ASSERT_GT(bytes.size(), size_t(16u << 20));
-    const test::ScratchFolder folder;
-    const std::string path = folder.Write("big.wmf", std::string(bytes.begin(), bytes.end()));
+    const Bytes bigWmf = SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(60), W(60)}).Done();
 
-    DibPtr dib200;
-    zem_try(
-        [&] {
-            dib200 = DecodeImage(
-                {.path = path.c_str(), .type = ImageType::Wmf, .args = {.width = 200, .height = 200}});
-        },
-        [](int) {});
-    ASSERT_NE(dib200, nullptr);
-    const auto at = [&](int x, int y) { return DibRow16(*dib200, y)[x]; };
-    EXPECT_EQ(at(50, 100), ColorToRgb565(0x00FF00)) << "the bitmap, drawn from the file";
-    EXPECT_EQ(at(150, 150), kRed) << "the record after it";
-    EXPECT_EQ(at(100, 5), kBackground);
-    dib200.reset();
+    // EMR_STRETCHDIBITS: bounds, destination, source, where the header and the bits lie, usage,
+    // operation and destination size; the DIB follows its 72 bytes of fields.
+    constexpr uint32_t kFieldsEnd = 8 + 72;
+    std::vector<uint32_t> fields{0,
+                                 0,
+                                 0,
+                                 0,
+                                 10,
+                                 10,
+                                 0,
+                                 0,
+                                 kSide,
+                                 kSide,
+                                 kFieldsEnd,
+                                 kHeaderAndColours,
+                                 kFieldsEnd + kHeaderAndColours,
+                                 uint32_t(kSide) * kSide,
+                                 0,
+                                 0xCC0020,
+                                 40,
+                                 80};
+    for (size_t i = 0; i < dib.size(); i += 4)
+        fields.push_back(uint32_t(dib[i] | dib[i + 1] << 8 | dib[i + 2] << 16 | uint32_t(dib[i + 3]) << 24));
+    Emf emf;
+    emf.Fields(81, fields).Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1}).Record(43, {60, 60, 90, 90});
+    const Bytes bigEmf = emf.Done();
+    const struct {
+        const char* what;
+        Bytes file;
+        ImageType type;
+    } cases[] = {
+        {"WMF", bigWmf, ImageType::Wmf},
+        {"EMF", bigEmf, ImageType::Emf},
+        {"zlib-wrapped EMF", test::Deflate(bigEmf), ImageType::Emf},
+    };
+    ASSERT_GT(std::min(bigWmf.size(), bigEmf.size()), size_t(16u << 20));
+    const test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("big", std::string(c.file.begin(), c.file.end()));
+        DibPtr picture;
+        zem_try(
+            [&] {
+                picture = DecodeImage(
+                    {.path = path.c_str(), .type = c.type, .args = {.width = 200, .height = 200}});
+            },
+            [](int) {});
+        ASSERT_NE(picture, nullptr) << c.what;
+        const auto at = [&](int x, int y) { return DibRow16(*picture, y)[x]; };
+        EXPECT_EQ(at(50, 100), ColorToRgb565(0x00FF00)) << c.what << ": the bitmap, drawn from the file";
+        EXPECT_EQ(at(150, 150), kRed) << c.what << ": the record after it";
+        EXPECT_EQ(at(100, 5), kBackground) << c.what;
+    }
     DestroyEngineHeap();
 }
 

@@ -29,15 +29,11 @@ constexpr int32_t kMinShrunkSide = 10;
 class MetafileSource {
   public:
     explicit MetafileSource(const PictureSource& source) {
-        if (Open(OpenPictureStream(source))) {
-            plainSource_ = source;
-            return;
-        }
+        if (Open(OpenPictureStream(source))) return;
         Open(OpenInflatedPictureStream(source));
     }
     explicit operator bool() const { return stream_ != nullptr; }
     ImageStream& stream() const { return *stream_; }
-    const PictureSource& plainSource() const { return plainSource_; }
 
   private:
     bool Open(ImageStreamPtr stream) {
@@ -50,7 +46,6 @@ class MetafileSource {
     }
 
     ImageStreamPtr stream_;
-    PictureSource plainSource_{};
 };
 
 // The canvas a picture is played on: small targets are played larger and scaled down.
@@ -112,8 +107,8 @@ Rect CroppedPlayBox(double left, double top, double width, double height, const 
 // A new 16-bit Dib of the size the arguments ask (the picture's own when they give none) with the
 // metafile in `stream` played on it: a small one is played larger and scaled down, and a canvas
 // the heap has no room for is shrunk by a fifth at a time.
-DibPtr RenderMetafileToDib(ImageStream& stream, const PictureSource& plainSource, const DecodeArgs& args) {
-    const MetafileInfo info = MetafilePlayer().GetInfo(stream, plainSource);
+DibPtr RenderMetafileToDib(ImageStream& stream, const DecodeArgs& args) {
+    const MetafileInfo info = MetafilePlayer().GetInfo(stream);
     if (info.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return nullptr;
@@ -145,7 +140,7 @@ DibPtr RenderMetafileToDib(ImageStream& stream, const PictureSource& plainSource
         // The player goes before the context: a cancel that unwinds the play leaves it to give the
         // context back its tools.
         MetafilePlayer player;
-        player.PlayStream(dc, Rect{0, 0, canvasSize.width, canvasSize.height}, stream, plainSource);
+        player.PlayStream(dc, Rect{0, 0, canvasSize.width, canvasSize.height}, stream);
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
     // The background is the caller's transparent key: it must come out as the key, not as the
@@ -164,14 +159,13 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
         ReportImageError(kImageUnreadable);
         return nullptr;
     }
-    return RenderMetafileToDib(metafile.stream(), metafile.plainSource(), args);
+    return RenderMetafileToDib(metafile.stream(), args);
 }
 
 bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
     const MetafileSource metafile(source);
     MetafilePlayer player;
-    const MetafileInfo found =
-        metafile ? player.GetInfo(metafile.stream(), metafile.plainSource()) : MetafileInfo{};
+    const MetafileInfo found = metafile ? player.GetInfo(metafile.stream()) : MetafileInfo{};
     if (found.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return false;
@@ -208,7 +202,7 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
         DeviceContext dc;
         dc.SelectBitmap(off.get());
         MetafilePlayer player;
-        if (!player.PlayStream(dc, box, metafile.stream(), metafile.plainSource())) return false;
+        if (!player.PlayStream(dc, box, metafile.stream())) return false;
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
     CopyBack(*targetDc, *off, {visible.left, visible.top});
@@ -227,7 +221,7 @@ bool GatherMetafileWords(const PictureSource& source, const Rect& target, const 
     // No bitmap: nothing is drawn, and the context only lends its text style for the advances.
     DeviceContext dc;
     MetafilePlayer player;
-    player.AttachStream(metafile.stream(), metafile.plainSource());
+    player.AttachStream(metafile.stream());
     return player.GatherWords(dc, box, sink);
 }
 

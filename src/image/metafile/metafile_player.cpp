@@ -17,6 +17,7 @@
 #include "graphics/pixel_buffer.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
+#include "image/codecs/bmp_stream.h"
 #include "image/decode.h"
 #include "image/image_stream.h"
 #include "image/metafile/emf_playback.h"
@@ -146,7 +147,7 @@ MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
 
 MetafilePlayer::MetafilePlayer() : MetafilePlayer(std::span<const uint8_t>{}) {}
 
-void MetafilePlayer::AttachStream(ImageStream& stream, const PictureSource& plainSource) {
+void MetafilePlayer::AttachStream(ImageStream& stream) {
     stream_ = nullptr;
     headSize_ = 0;
     if (const uint8_t* data = stream.DataPointer()) {
@@ -154,7 +155,6 @@ void MetafilePlayer::AttachStream(ImageStream& stream, const PictureSource& plai
         return;
     }
     stream_ = &stream;
-    streamSource_ = plainSource;
     if (stream.SeekTo(0)) headSize_ = stream.Read(head_.data(), head_.size());
 }
 
@@ -174,6 +174,19 @@ std::span<const uint8_t> MetafilePlayer::Head() const {
     return std::span<const uint8_t>(head_.data(), headSize_);
 }
 
+bool MetafilePlayer::StreamKnowsLength() const {
+    const ImageStreamKind kind = stream_->kind();
+    return kind == ImageStreamKind::File || kind == ImageStreamKind::Memory || kind == ImageStreamKind::Ole;
+}
+
+namespace {
+// Whether `rest` more bytes of a record can be there: a stream that knows its length says so; an
+// inflating one finds out as it reads.
+bool CanHold(const ImageStream& in, bool knowsLength, uint64_t rest) {
+    return !knowsLength || rest <= in.size() - std::min(in.size(), in.Tell());
+}
+}  // namespace
+
 std::optional<WmfRecord> MetafilePlayer::ReadWmfRecord() {
     ImageStream& in = *stream_;
     std::array<uint8_t, kWmfRecordHeaderSize> header{};
@@ -185,13 +198,12 @@ std::optional<WmfRecord> MetafilePlayer::ReadWmfRecord() {
         function >= kWmfFunctionLimit)
         return std::nullopt;
     const uint64_t rest = length - kWmfRecordHeaderSize;
-    const bool plain = !streamSource_.empty();
-    // A plain stream knows how much is left: a record that runs past it cannot be right.
-    if (plain && rest > in.size() - std::min(in.size(), in.Tell())) return std::nullopt;
-    if (rest > SIZE_MAX || !records_.Reserve(size_t(rest))) {
+    if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
+    if (!records_.Reserve(size_t(rest))) {
+        // A bitmap is decoded from the stream instead, at the size it is drawn.
         const bool bitmap =
             function == uint16_t(WmfFunction::DibStretchBlt) || function == uint16_t(WmfFunction::StretchDib);
-        if (plain && bitmap)
+        if (bitmap)
             return WmfRecord{.function = function, .params = {}, .deferred = true, .end = in.Tell() + rest};
         ReportImageError(kImageOutOfMemory);
         return std::nullopt;
@@ -202,34 +214,41 @@ std::optional<WmfRecord> MetafilePlayer::ReadWmfRecord() {
         .function = function, .params = {records_.data(), size_t(rest)}, .deferred = false, .end = 0};
 }
 
-std::optional<std::span<const uint8_t>> MetafilePlayer::ReadEmfRecord() {
+std::optional<EmfRecord> MetafilePlayer::ReadEmfRecord() {
     constexpr size_t kEmfRecordHeaderSize = 8;
     constexpr uint32_t kEmrEof = 14;
+    // EMR_BITBLT, EMR_STRETCHBLT, EMR_MASKBLT and EMR_STRETCHDIBITS: their bitmaps can be decoded
+    // from the stream.
+    constexpr std::array<uint32_t, 4> kBitmapRecords{76, 77, 78, 81};
     ImageStream& in = *stream_;
+    const uint64_t start = in.Tell();
     std::array<uint8_t, kEmfRecordHeaderSize> header{};
     if (in.Read(header.data(), header.size()) != header.size()) return std::nullopt;
     ByteReader fields(header);
     const uint32_t type = fields.u32(), size = fields.u32();
     if (size < kEmfRecordHeaderSize || type == kEmrEof) return std::nullopt;
     const uint64_t rest = size - kEmfRecordHeaderSize;
-    if (!streamSource_.empty() && rest > in.size() - std::min(in.size(), in.Tell())) return std::nullopt;
+    if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
     if (!records_.Reserve(size)) {
+        if (std::find(kBitmapRecords.begin(), kBitmapRecords.end(), type) != kBitmapRecords.end())
+            return EmfRecord{
+                .type = type, .bytes = {}, .deferred = true, .start = start, .end = start + size};
         ReportImageError(kImageOutOfMemory);
         return std::nullopt;
     }
     std::copy(header.begin(), header.end(), records_.data());
     if (in.Read(records_.data() + kEmfRecordHeaderSize, size_t(rest)) != rest) return std::nullopt;
-    return std::span<const uint8_t>(records_.data(), size);
+    return EmfRecord{
+        .type = type, .bytes = {records_.data(), size}, .deferred = false, .start = start, .end = 0};
 }
 
-bool MetafilePlayer::PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream,
-                                const PictureSource& plainSource) {
-    AttachStream(stream, plainSource);
+bool MetafilePlayer::PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream) {
+    AttachStream(stream);
     return Play(dc, target);
 }
 
-MetafileInfo MetafilePlayer::GetInfo(ImageStream& stream, const PictureSource& plainSource) {
-    AttachStream(stream, plainSource);
+MetafileInfo MetafilePlayer::GetInfo(ImageStream& stream) {
+    AttachStream(stream);
     return GetInfo();
 }
 
@@ -625,6 +644,35 @@ Point DibHeaderSize(std::span<const uint8_t> header) {
     return {width, rawHeight == INT32_MIN ? 0 : std::abs(rawHeight)};
 }
 
+// The bytes [from, from + length) of another stream as a stream of their own: a bitmap that a
+// record holds, decoded where it lies.
+class StreamWindow final : public ImageStream {
+  public:
+    StreamWindow(ImageStream& base, uint64_t from, uint64_t length)
+        : ImageStream(base.kind(), length), base_(base), from_(from) {}
+
+    size_t Read(void* buffer, size_t n) override {
+        n = size_t(std::min<uint64_t>(n, RemainingFrom(position_)));
+        size_t got = 0;
+        if (n > 0 && base_.SeekTo(from_ + position_)) got = base_.Read(buffer, n);
+        position_ += got;
+        setAtEnd(got == 0 || got < n);
+        return got;
+    }
+    uint64_t Tell() const override { return position_; }
+    bool SeekTo(uint64_t position) override {
+        if (position > size()) return false;
+        position_ = position;
+        setAtEnd(false);
+        return true;
+    }
+
+  private:
+    ImageStream& base_;
+    uint64_t from_;
+    uint64_t position_ = 0;
+};
+
 // A drawing's width or height: one pixel at least.
 int32_t DrawnSide(int32_t side) {
     return side == 0 ? 1 : side;
@@ -643,13 +691,11 @@ void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest
 
 void MetafilePlayer::DrawStreamDib(uint64_t from, uint64_t to, const Rect& dest, uint32_t rop, int32_t srcX,
                                    int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
-    if (streamSource_.empty() || to <= from || !stream_->SeekTo(from)) return;
+    if (!stream_ || to <= from || !stream_->SeekTo(from)) return;
     constexpr size_t kSizeFields = 12;
     std::array<uint8_t, kSizeFields> header{};
     if (stream_->Read(header.data(), header.size()) != header.size()) return;
-    PictureSource dib = streamSource_;
-    dib.offset += from;
-    dib.length = to - from;
+    StreamWindow dib(*stream_, from, to - from);
     const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     // A shortage of memory is no failure of the picture: it is decoded smaller, and the error word
     // keeps what it held.
@@ -657,13 +703,15 @@ void MetafilePlayer::DrawStreamDib(uint64_t from, uint64_t to, const Rect& dest,
     const int32_t entryError = state.lastError;
     constexpr int32_t kFullSize = 100, kSmallestPercent = 10;
     for (int32_t percent = kFullSize; percent > kSmallestPercent; percent = (percent * 2 + 1) / 3) {
+        state.lastError = kNoError;
         DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = percent};
-        if (DibPtr decoded = DecodeBmp(dib, args)) {
-            state.lastError = entryError;
+        DibPtr decoded = DecodeBmpStream(dib, args);
+        const bool shortOfMemory = state.lastError == kImageOutOfMemory;
+        state.lastError = entryError;
+        if (decoded)
             return DrawDecodedDib(*decoded, DibHeaderSize(header), dest, rop, srcX, srcY, srcWidth,
                                   srcHeight);
-        }
-        if (state.lastError != kImageOutOfMemory) return;
+        if (!shortOfMemory) return;
     }
 }
 

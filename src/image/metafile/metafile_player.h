@@ -97,6 +97,15 @@ struct WmfRecord {
     uint64_t end = 0;
 };
 
+// A streamed EMF record, whole (type and size included), or the same stand-in for a bitmap record
+// that lies in the stream from `start` to `end`.
+struct EmfRecord {
+    uint32_t type = 0;
+    std::span<const uint8_t> bytes;
+    bool deferred = false;
+    uint64_t start = 0, end = 0;
+};
+
 // The one buffer streamed records are read into, grown as larger ones come; growing never raises.
 class RecordBuffer {
   public:
@@ -129,13 +138,10 @@ class MetafilePlayer {
     // records and may raise the running task's cancel.
     bool Play(DeviceContext& dc, const Rect& target);
     // The metafile in `stream` from now on (read in place when it is a plain memory stream).
-    // `plainSource` is the source under a stream that does not inflate, from which bitmaps too
-    // large for the heap are decoded; empty for an inflating stream.
-    void AttachStream(ImageStream& stream, const PictureSource& plainSource);
+    void AttachStream(ImageStream& stream);
     // Play and GetInfo with that stream attached.
-    bool PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream,
-                    const PictureSource& plainSource);
-    MetafileInfo GetInfo(ImageStream& stream, const PictureSource& plainSource);
+    bool PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream);
+    MetafileInfo GetInfo(ImageStream& stream);
     // Walks the records as Play would but paints nothing: every string goes to `sink`, placed in
     // `target`'s units. `dc` lends its text style for the strings' advances.
     bool GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink);
@@ -159,7 +165,10 @@ class MetafilePlayer {
     // right or past the data, at a truncated record, or when the heap has no room for one (engine
     // error -1) that cannot be deferred. An EMF record comes whole, type and size included.
     std::optional<WmfRecord> ReadWmfRecord();
-    std::optional<std::span<const uint8_t>> ReadEmfRecord();
+    std::optional<EmfRecord> ReadEmfRecord();
+    // Whether the stream knows its own length: a file, memory block or compound-file stream, not
+    // an inflating one.
+    bool StreamKnowsLength() const;
     void BeginPlay(DeviceContext& dc, const Rect& target);
     void EndPlay();
 
@@ -240,7 +249,6 @@ class MetafilePlayer {
 
     std::span<const uint8_t> bytes_;  // a metafile in memory; empty when it is streamed
     ImageStream* stream_ = nullptr;   // a streamed metafile
-    PictureSource streamSource_{};
     std::array<uint8_t, kMetafileHeadBytes> head_{};
     size_t headSize_ = 0;
     RecordBuffer records_;

@@ -9,6 +9,8 @@
 #include <agg_trans_affine.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/checked.h"
@@ -65,6 +67,44 @@ agg::trans_affine RotationAbout(double cx, double cy, int angle) {
     m *= agg::trans_affine_rotation(DegreesToRadians(angle));
     m *= agg::trans_affine_translation(cx, cy);
     return m;
+}
+
+// The span interpolator steps source positions in 1/256 pixel held in an int: a position beyond
+// this many pixels from the source's origin cannot be stepped to.
+constexpr double kMaxSourcePosition = double(INT32_MAX >> 8) - 1;
+
+// What of a drawing the device can show: some of it, nothing (its destination lies off the device
+// or has no area), or nothing because its visible part maps onto source positions the sampler
+// cannot step to (a source extent far larger than the bitmap, or a scale that sends the pixels
+// billions of rows away). The last is a refusal.
+enum class Reach : uint8_t { Visible, OffDevice, BeyondSampler };
+
+// The reach of the destination box {x1, y1, x2, y2}, turned by `clip`, whose pixels `inverse` maps
+// into the source.
+Reach ReachOfDrawing(const DeviceContext& dc, const agg::trans_affine& clip, const agg::trans_affine& inverse,
+                     double x1, double y1, double x2, double y2) {
+    std::array<double, 8> corners{x1, y1, x2, y1, x2, y2, x1, y2};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (size_t i = 0; i < corners.size(); i += 2) {
+        clip.transform(&corners[i], &corners[i + 1]);
+        left = std::min(left, corners[i]);
+        right = std::max(right, corners[i]);
+        top = std::min(top, corners[i + 1]);
+        bottom = std::max(bottom, corners[i + 1]);
+    }
+    left = std::max(left, 0.0);
+    top = std::max(top, 0.0);
+    right = std::min(right, double(dc.width()));
+    bottom = std::min(bottom, double(dc.height()));
+    if (!(left < right && top < bottom)) return Reach::OffDevice;
+    // Every pixel of the visible box maps inside the figure its corners map to.
+    std::array<double, 8> visible{left, top, right, top, right, bottom, left, bottom};
+    for (size_t i = 0; i < visible.size(); i += 2) {
+        inverse.transform(&visible[i], &visible[i + 1]);
+        if (!(std::abs(visible[i]) <= kMaxSourcePosition && std::abs(visible[i + 1]) <= kMaxSourcePosition))
+            return Reach::BeyondSampler;
+    }
+    return Reach::Visible;
 }
 
 void AddClipRect(DeviceContext& dc, double x1, double y1, double x2, double y2, agg::trans_affine& clip) {
@@ -142,6 +182,9 @@ bool StretchDibCore(DeviceContext& dc, const Dib* dib, const StretchRequest& q) 
         image *= agg::trans_affine_translation(dx, dy);
     }
     image.invert();
+    if (const Reach reach = ReachOfDrawing(dc, clip, image, dx, dy, dx + dw, dy + dh);
+        reach != Reach::Visible)
+        return reach == Reach::OffDevice;
     RasterState& r = dc.raster();
     BitmapSweepGuard guard(r, /*ownRasterOp=*/true);
     AddClipRect(dc, dx, dy, dx + dw, dy + dh, clip);
@@ -246,6 +289,9 @@ bool DeviceContext::DrawDib(const Dib* dib, const Rect* rect, int32_t percent) {
         image *= agg::trans_affine_translation(area.left + (s * w - w) / 2, area.top + (s * h - h) / 2);
     }
     image.invert();
+    if (const Reach reach = ReachOfDrawing(*this, clip, image, area.left, area.top, area.right, area.bottom);
+        reach != Reach::Visible)
+        return reach == Reach::OffDevice;
     RasterState& r = raster();
     BitmapSweepGuard guard(r, /*ownRasterOp=*/false);
     AddClipRect(*this, area.left, area.top, area.right, area.bottom, clip);
@@ -302,6 +348,9 @@ bool DeviceContext::DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int
         image *= agg::trans_affine_translation(x, y);
     }
     image.invert();
+    if (const Reach reach = ReachOfDrawing(*this, clip, image, x, y, double(x) + width, double(y) + height);
+        reach != Reach::Visible)
+        return reach == Reach::OffDevice;
     RasterState& r = raster();
     BitmapSweepGuard guard(r, /*ownRasterOp=*/false);
     AddClipRect(*this, x, y, double(x) + width, double(y) + height, clip);

@@ -203,8 +203,15 @@ class DeviceContext {
     bool DrawDib(const Dib* dib, const Rect* rect, int32_t percent);
     bool DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int32_t width, int32_t height,
                             const Dib* mask);
+    // A quality resampling of the part of the Dib that the target shows into {x, y, width, height}
+    // (negative sizes mirror); the four source words are accepted and not used. A Dib of the
+    // destination's size is copied straight, without clip, rotation or raster operation.
+    bool DrawDibResampled(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib, int32_t srcX,
+                          int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t key);
     bool BlitDibDefault(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib, int32_t srcX,
-                        int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rasterOp);
+                        int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t key) {
+        return DrawDibResampled(x, y, width, height, dib, srcX, srcY, srcWidth, srcHeight, key);
+    }
 
     // --- Text (text_drawing.cpp) ---------------------------------------------------------------
     // Draws with the current text style, y at the top of the em box (about the style's rotation

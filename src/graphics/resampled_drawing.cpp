@@ -48,8 +48,8 @@ uint32_t ResamplerKey(const Dib& src, uint32_t key) {
 
 }  // namespace
 
-bool DeviceContext::BlitDibDefault(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib,
-                                   int32_t, int32_t, int32_t, int32_t, uint32_t key) {
+bool DeviceContext::DrawDibResampled(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* dib,
+                                     int32_t, int32_t, int32_t, int32_t, uint32_t key) {
     if (!dib || width == 0 || height == 0) return false;
     const int32_t w = Magnitude(width), h = Magnitude(height);
     const int32_t sw = dib->width(), sh = dib->height();

@@ -86,6 +86,30 @@ TEST(StretchDibBits, ScalesTheWholePictureFromItsOrigin) {
     EXPECT_EQ(flat.at(0, 0), kWhite) << "a height of 0 draws nothing";
 }
 
+TEST(StretchDibBits, AScaleOrPlaceTheDeviceCannotReachDrawsNothing) {
+    const DibPtr src = Stripes(4, 4);
+    const struct {
+        const char* what;
+        int32_t x, y, width, height, srcX, srcY, srcWidth, srcHeight;
+        bool refused;
+    } cases[] = {
+        // A source origin far above the bitmap leaves a source extent a billion rows high: every row
+        // of the destination maps that far into the source, beyond what the sampler can step to.
+        {"rows a billion pixels away", 0, 0, 16, 16, 0, -1'000'000'000, 4, 5, true},
+        {"columns a billion pixels away", 0, 0, 16, 16, -1'000'000'000, 0, 5, 4, true},
+        {"a destination beyond the device", 2'000'000'000, 0, 100'000'000, 16, 0, 0, 4, 4, false},
+    };
+    for (const auto& c : cases) {
+        Target t(16, 16);
+        EXPECT_EQ(t.dc.StretchDibBits(c.x, c.y, c.width, c.height, src.get(), c.srcX, c.srcY, c.srcWidth,
+                                      c.srcHeight, kNoColor, RasterOp::SrcCopy, 0),
+                  !c.refused)
+            << c.what;
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(t.Row(y, 0, 16), std::vector<uint16_t>(16, kWhite)) << c.what << ", row " << y;
+    }
+}
+
 TEST(DrawDib, TilesFromTheAreaCorner) {
     const DibPtr src = Stripes(4, 2);
     Target t(10, 4);

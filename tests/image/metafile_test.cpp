@@ -24,7 +24,9 @@
 #include "image/codecs/picture_writers.h"
 #include "image/decode.h"
 #include "image/metafile/metafile_words.h"
+#include "picture_fixtures.h"
 #include "support/engine_job.h"
+#include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -218,6 +220,60 @@ TEST_F(MetafileTest, WmfRecordsDrawThroughTheMapping) {
     EXPECT_EQ(PixelAt(*dib, 100, 100), kRed);
     EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground);
     EXPECT_EQ(PixelAt(*dib, 190, 100), kBackground);
+}
+
+TEST_F(MetafileTest, WmfFiguresAndTheirStateDrawWhereTheyShould) {
+    // A 100 x 100 window on a 200 x 200 picture, a red brush and the black pen; the probes are in
+    // the picture's pixels, two to a logical unit.
+    const auto points = [](std::initializer_list<int> xy) {
+        std::vector<uint16_t> params{uint16_t(xy.size() / 2)};
+        for (int v : xy)
+            params.push_back(W(v));
+        return params;
+    };
+    constexpr uint16_t kInk = 1;  // anything but the background: a line's smoothed pixels
+    const std::vector<uint16_t> star = points({50, 5, 79, 95, 2, 40, 98, 40, 21, 95});
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint16_t, std::vector<uint16_t>>> records;
+        std::vector<std::tuple<int, int, uint16_t>> probes;
+    } cases[] = {
+        {"ellipse", {{0x0418, {W(90), W(90), W(10), W(10)}}}, {{100, 100, kRed}, {26, 26, kBackground}}},
+        {"rounded rectangle",
+         {{0x061C, {W(40), W(40), W(90), W(90), W(10), W(10)}}},
+         {{100, 100, kRed}, {23, 23, kBackground}, {100, 24, kRed}}},
+        // From 3 o'clock counterclockwise to 12 o'clock: the upper right quarter.
+        {"pie",
+         {{0x081A, {W(10), W(50), W(50), W(90), W(90), W(90), W(10), W(10)}}},
+         {{140, 60, kRed}, {60, 140, kBackground}, {60, 60, kBackground}}},
+        {"pixel",
+         {{0x041F, {Lo(0x0000FF), Hi(0x0000FF), W(50), W(50)}}},
+         {{100, 100, kRed}, {104, 104, kBackground}}},
+        {"clip rectangle",
+         {{0x0416, {W(50), W(50), W(0), W(0)}}, {0x041B, {W(90), W(90), W(10), W(10)}}},
+         {{40, 40, kRed}, {140, 140, kBackground}, {140, 40, kBackground}}},
+        // A five-pointed star: its middle is inside once by the winding rule, twice by the other.
+        {"alternate fill", {{0x0106, {1}}, {0x0324, star}}, {{100, 110, kBackground}, {100, 40, kRed}}},
+        {"winding fill", {{0x0106, {2}}, {0x0324, star}}, {{100, 110, kRed}, {100, 40, kRed}}},
+        // A repeated point is dropped: two points are left, and they make a line, not a shape.
+        {"polygon with a repeated point",
+         {{0x0324, points({10, 10, 10, 10, 90, 90})}},
+         {{100, 100, kInk}, {120, 100, kBackground}}},
+    };
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x0000FF);
+        for (const auto& [function, params] : c.records)
+            wmf.Record(function, params);
+        const DibPtr dib = Render(wmf.Done());
+        ASSERT_NE(dib, nullptr) << c.what;
+        for (const auto& [x, y, colour] : c.probes) {
+            if (colour == kInk)
+                EXPECT_NE(ScreenPixel(*dib, x, y), kBackground) << c.what << " at " << x << ", " << y;
+            else
+                EXPECT_EQ(ScreenPixel(*dib, x, y), colour) << c.what << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
@@ -1004,6 +1060,44 @@ std::vector<uint16_t> Words(const Bytes& bytes) {
     return words;
 }
 
+TEST_F(MetafileTest, AHatchsGapsShowTheBackgroundOrWhatLiesBelow) {
+    constexpr uint16_t kGreen = ColorToRgb565(0x00FF00), kWhite = 0xFFFF;
+    constexpr uint16_t kSetBkMode = 0x0102, kSetBkColor = 0x0201, kTransparent = 1, kOpaque = 2;
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint16_t, std::vector<uint16_t>>> background;
+        uint16_t gaps;
+    } cases[] = {
+        {"transparent on black", {{kSetBkMode, {kTransparent}}, {kSetBkColor, {0, 0}}}, kRed},
+        {"opaque on green", {{kSetBkMode, {kOpaque}}, {kSetBkColor, {Lo(0x00FF00), Hi(0x00FF00)}}}, kGreen},
+        {"the default, opaque on white", {}, kWhite},
+        // The mode counts when the shape is drawn, not when the brush was chosen.
+        {"made transparent after the choice", {{0x012D, {1}}, {kSetBkMode, {kTransparent}}}, kRed},
+    };
+    for (const auto& c : cases) {
+        Wmf wmf = HundredUnitWindow();
+        SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});
+        for (const auto& [function, params] : c.background)
+            if (function != 0x012D) wmf.Record(function, params);
+        // A black diagonal cross hatch over the red square.
+        wmf.Record(0x02FC, {2, 0, 0, 5}).Record(0x012D, {1});
+        for (const auto& [function, params] : c.background)
+            if (function == 0x012D) wmf.Record(kSetBkMode, {kTransparent});
+        wmf.Record(0x041B, {W(80), W(80), W(20), W(20)});
+        const DibPtr dib = Render(wmf.Done());
+        ASSERT_NE(dib, nullptr);
+        int lines = 0, gaps = 0, other = 0;
+        for (int y = 50; y < 150; ++y)
+            for (int x = 50; x < 150; ++x) {
+                const uint16_t p = ScreenPixel(*dib, x, y);
+                (p == kBlack ? lines : p == c.gaps ? gaps : other)++;
+            }
+        EXPECT_GT(lines, 1000) << c.what;
+        EXPECT_GT(gaps, 5000) << c.what;
+        EXPECT_EQ(other, 0) << c.what;
+    }
+}
+
 TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
     // White with one light grey line in every eight rows, as a one-bit DIB with its own colours
     // and as a device bitmap whose 0 bits take the text colour and 1 bits the background colour.
@@ -1079,6 +1173,110 @@ TEST_F(MetafileTest, WmfPatternBrushesPaintTheirBitmap) {
                       .Record(43, {10, 10, 90, 90})
                       .Done(),
                   "EMF monochrome brush");
+}
+
+TEST(MetafileStream, AFileLargerThanTheHeapPlaysRecordByRecord) {
+    // 12 MB of heap, and pictures of 16 MB: a bitmap record that holds a green 4096 x 4096 DIB of
+    // 8 bits, drawn into the left half, then a red square in the right half.
+    ASSERT_TRUE(CreateEngineHeap(12u << 20));
+    ResetEngineState();
+    constexpr int32_t kSide = 4096;
+    Bytes dib;
+    for (uint32_t v : {40u, uint32_t(kSide), uint32_t(kSide), 1u | 8u << 16, 0u, 0u, 0u, 0u, 256u, 0u})
+        Put32(dib, v);
+    Put32(dib, 0x0000FF00);  // colour 0: green
+    constexpr uint32_t kHeaderAndColours = 40 + 256 * 4;
+    dib.resize(kHeaderAndColours + size_t(kSide) * kSide, 0);
+
+    Wmf wmf = HundredUnitWindow();
+    std::vector<uint16_t> stretch{Lo(0xCC0020), Hi(0xCC0020), 0, W(kSide), W(kSide), 0, 0, 80, 40, 10, 10};
+    const std::vector<uint16_t> words = Words(dib);
+    stretch.insert(stretch.end(), words.begin(), words.end());
+    wmf.Record(0x0F43, stretch);
+    const Bytes bigWmf = SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(60), W(60)}).Done();
+
+    // EMR_STRETCHDIBITS: bounds, destination, source, where the header and the bits lie, usage,
+    // operation and destination size; the DIB follows its 72 bytes of fields.
+    constexpr uint32_t kFieldsEnd = 8 + 72;
+    std::vector<uint32_t> fields{0,
+                                 0,
+                                 0,
+                                 0,
+                                 10,
+                                 10,
+                                 0,
+                                 0,
+                                 kSide,
+                                 kSide,
+                                 kFieldsEnd,
+                                 kHeaderAndColours,
+                                 kFieldsEnd + kHeaderAndColours,
+                                 uint32_t(kSide) * kSide,
+                                 0,
+                                 0xCC0020,
+                                 40,
+                                 80};
+    for (size_t i = 0; i < dib.size(); i += 4)
+        fields.push_back(uint32_t(dib[i] | dib[i + 1] << 8 | dib[i + 2] << 16 | uint32_t(dib[i + 3]) << 24));
+    Emf emf;
+    emf.Fields(81, fields).Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1}).Record(43, {60, 60, 90, 90});
+    const Bytes bigEmf = emf.Done();
+    const struct {
+        const char* what;
+        Bytes file;
+        ImageType type;
+    } cases[] = {
+        {"WMF", bigWmf, ImageType::Wmf},
+        {"EMF", bigEmf, ImageType::Emf},
+        {"zlib-wrapped EMF", test::Deflate(bigEmf), ImageType::Emf},
+    };
+    ASSERT_GT(std::min(bigWmf.size(), bigEmf.size()), size_t(16u << 20));
+    const test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("big", std::string(c.file.begin(), c.file.end()));
+        DibPtr picture;
+        zem_try(
+            [&] {
+                picture = DecodeImage(
+                    {.path = path.c_str(), .type = c.type, .args = {.width = 200, .height = 200}});
+            },
+            [](int) {});
+        ASSERT_NE(picture, nullptr) << c.what;
+        const auto at = [&](int x, int y) { return DibRow16(*picture, y)[x]; };
+        EXPECT_EQ(at(50, 100), ColorToRgb565(0x00FF00)) << c.what << ": the bitmap, drawn from the file";
+        EXPECT_EQ(at(150, 150), kRed) << c.what << ": the record after it";
+        EXPECT_EQ(at(100, 5), kBackground) << c.what;
+    }
+    DestroyEngineHeap();
+}
+
+TEST_F(MetafileTest, StreamedMetafilesPlayAsInMemory) {
+    Wmf wmf = HundredUnitWindow();
+    const Bytes square = SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)}).Done();
+    const Bytes emf = Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done();
+    Bytes cut = square;
+    cut.resize(cut.size() - 12);  // the square's record runs past the end of the file
+    const struct {
+        const char* what;
+        Bytes file;
+        ImageType type;
+        uint16_t middle;
+    } cases[] = {
+        {"WMF file", square, ImageType::Wmf, kRed},
+        {"EMF file", emf, ImageType::Emf, kBlack},
+        {"zlib-wrapped WMF file", test::Deflate(square), ImageType::Wmf, kRed},
+        {"zlib-wrapped EMF file", test::Deflate(emf), ImageType::Emf, kBlack},
+        {"truncated WMF file", cut, ImageType::Wmf, kBackground},
+    };
+    const test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("picture", std::string(c.file.begin(), c.file.end()));
+        const DibPtr dib =
+            DecodeImage({.path = path.c_str(), .type = c.type, .args = {.width = 200, .height = 200}});
+        ASSERT_NE(dib, nullptr) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 100, 100), c.middle) << c.what;
+        EXPECT_EQ(PixelAt(*dib, 5, 5), kBackground) << c.what;
+    }
 }
 
 TEST_F(MetafileTest, AReducedPictureKeepsItsTransparentKey) {

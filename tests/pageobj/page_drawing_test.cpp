@@ -676,6 +676,7 @@ TEST_F(PageTextDrawing, BackgroundsAndSelectionBoxesCoverTheLine) {
         bool shaded = false, raised = false;
         int16_t lineGap = 0, minimumDescent = 0;
         uint8_t kind = 0;
+        bool rightToLeft = false;  // drawn through its display-order copy
     };
     const auto extent = [](const Setup& setup) {
         PageCanvas c(200, 120);
@@ -688,6 +689,7 @@ TEST_F(PageTextDrawing, BackgroundsAndSelectionBoxesCoverTheLine) {
         if (setup.shaded) format.backgroundColor = 0x00FF00;
         PageTextBox& box = AddBox(c, {150, 1200, 2400, 360}, *c.document.FindOrAddCharFormat(format), u"ab");
         box.SetLineMetrics(setup.lineGap, setup.minimumDescent, 0);
+        box.rightToLeft = setup.rightToLeft;
         if (!setup.shaded) box.runs[0]->marks.assign(2, uint8_t(SelectionMark::Kept));
         c.Draw();
         // The rows of the fill's colour, the one that most pixels took.
@@ -710,6 +712,9 @@ TEST_F(PageTextDrawing, BackgroundsAndSelectionBoxesCoverTheLine) {
         ASSERT_GT(plain.bottom, plain.top);
         EXPECT_EQ(gapped.top, plain.top - kHalfGap) << "shaded " << shaded;
         EXPECT_EQ(gapped.bottom, plain.bottom + kHalfGap) << "shaded " << shaded;
+        const Extent turned = extent({.shaded = shaded, .lineGap = 600, .rightToLeft = true});
+        EXPECT_EQ(turned.top, gapped.top) << "right to left, shaded " << shaded;
+        EXPECT_EQ(turned.bottom, gapped.bottom) << "right to left, shaded " << shaded;
     }
     const Extent selected = extent({});
     const Extent raised = extent({.raised = true});
@@ -717,6 +722,8 @@ TEST_F(PageTextDrawing, BackgroundsAndSelectionBoxesCoverTheLine) {
     const Extent deep = extent({.minimumDescent = 300});
     EXPECT_LT(deep.top, selected.top - 10) << "the minimum descent deepens the line";
     EXPECT_EQ(deep.bottom, selected.bottom);
+    const Extent deepTurned = extent({.minimumDescent = 300, .rightToLeft = true});
+    EXPECT_EQ(deepTurned.top, deep.top) << "right to left";
     const Extent word = extent({.minimumDescent = 300, .kind = uint8_t(SourceKind::WordPackage)});
     const Extent wordPlain = extent({.kind = uint8_t(SourceKind::WordPackage)});
     EXPECT_EQ(word.top, wordPlain.top) << "a Word document's lines take their runs' own descent";

@@ -1,5 +1,7 @@
 #include "graphics/text/arabic_shaping.h"
 
+#include <iterator>
+
 #include "graphics/text/complex_script.h"
 
 namespace kx {
@@ -43,11 +45,16 @@ constexpr LamAlef kLamAlef[] = {
 
 }  // namespace
 
+int ArabicLetterIndex(char32_t ch) {
+    if (ch < 0x622 || ch > 0x6D3) return -1;
+    for (size_t i = 0; i < std::size(kLetters); ++i)
+        if (kLetters[i].letter == ch) return int(i);
+    return -1;
+}
+
 const ArabicForms* ArabicLetterForms(char32_t ch) {
-    if (ch < 0x622 || ch > 0x6D3) return nullptr;
-    for (const LetterRow& row : kLetters)
-        if (row.letter == ch) return &row.forms;
-    return nullptr;
+    const int index = ArabicLetterIndex(ch);
+    return index < 0 ? nullptr : &kLetters[size_t(index)].forms;
 }
 
 bool ArabicJoinsForward(char32_t ch) {

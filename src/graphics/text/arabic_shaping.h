@@ -10,6 +10,9 @@ struct ArabicForms {
     char16_t final, medial, initial, isolated;  // 0 where the letter has no such form
 };
 
+// The letter's row in the table of contextual forms, -1 for a character without forms (hamza
+// U+0621 among them).
+int ArabicLetterIndex(char32_t ch);
 // The forms of an Arabic letter, or null for every other character (also hamza, U+0621).
 const ArabicForms* ArabicLetterForms(char32_t ch);
 // A letter joins the one after it when it has a medial form.

@@ -57,6 +57,14 @@ struct RunNode {
     BidiClass cls;
 };
 
+// Forgets a layout's scratch block. Each layout takes a block of its own and forgets it when it
+// ends: the allocation costs little beside the layout itself, and no block then outlives the
+// document whose heap it came from, so closing a document has no scratch to reset.
+void BidiResetScratch(void*& block) {
+    MemFree(block);
+    block = nullptr;
+}
+
 // Everything one layout needs, in one block from the engine heap that lives for the call.
 class Scratch {
   public:
@@ -71,7 +79,7 @@ class Scratch {
         text = reinterpret_cast<char16_t*>(chars + characters);
         attributes = reinterpret_cast<uint8_t*>(text + characters);
     }
-    ~Scratch() { MemFree(block_); }
+    ~Scratch() { BidiResetScratch(block_); }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     bool ok() const { return block_ != nullptr; }

@@ -19,6 +19,7 @@
 #include "graphics/bitmap/scratch.h"
 #include "image/codecs/bmp_format.h"
 #include "image/codecs/bmp_rle.h"
+#include "image/codecs/bmp_stream.h"
 #include "image/decode.h"
 #include "image/scanline_sink.h"
 
@@ -365,18 +366,6 @@ bool IsSupportedDepth(int bits) {
     }
 }
 
-DibPtr DecodeBmpStream(ImageStream& in, const DecodeArgs& args) {
-    auto layout = ReadLayout(in);
-    if (!layout) return nullptr;
-    if (!IsSupportedDepth(layout->bitCount)) {
-        ReportImageError(kImageUnreadable);
-        return nullptr;
-    }
-    if (args.forceTopDown) layout->topDown = true;
-    BmpDecoder decoder(in, *layout);
-    return decoder.Decode(args);
-}
-
 bool ReadBmpInfo(ImageStream& in, ImageInfo& info) {
     const auto layout = ReadLayout(in);
     if (!layout) return false;
@@ -388,6 +377,18 @@ bool ReadBmpInfo(ImageStream& in, ImageInfo& info) {
 }
 
 }  // namespace
+
+DibPtr DecodeBmpStream(ImageStream& in, const DecodeArgs& args) {
+    auto layout = ReadLayout(in);
+    if (!layout) return nullptr;
+    if (!IsSupportedDepth(layout->bitCount)) {
+        ReportImageError(kImageUnreadable);
+        return nullptr;
+    }
+    if (args.forceTopDown) layout->topDown = true;
+    BmpDecoder decoder(in, *layout);
+    return decoder.Decode(args);
+}
 
 DibPtr DecodeBmp(const PictureSource& source, const DecodeArgs& args) {
     if (source.empty()) return nullptr;

@@ -15,6 +15,7 @@
 #include "graphics/pen.h"
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
+#include "image/image_stream.h"
 #include "image/metafile/metafile_player.h"
 
 namespace kx {
@@ -145,12 +146,30 @@ void EmfPlayback::Run() {
     p_.emf_ = true;
     if (TextStyleState* style = dc_.textStyle()) style->SetColorRef(0);
 
-    const std::span<const uint8_t> bytes = p_.bytes_;
-    ByteReader head(bytes);
+    ByteReader head(p_.Head());
     head.seek(52);
     const uint32_t records = head.u32();
     const uint32_t step = records > 9 ? records / 10 : 1;
     uint32_t played = 0;
+    const auto advance = [&] {
+        if (++played % step == 0 && !p_.GathersWords()) ProgressStep();
+        YieldPoint();
+    };
+    if (p_.stream_) {
+        if (!p_.stream_->SeekTo(0)) return;
+        while (const std::optional<EmfRecord> record = p_.ReadEmfRecord()) {
+            if (record->deferred) {
+                PlayDeferredBitmap(*record);
+            } else {
+                ByteReader fields(record->bytes);
+                fields.skip(kRecordHeaderSize);
+                Dispatch(record->type, record->bytes, fields);
+            }
+            advance();
+        }
+        return;
+    }
+    const std::span<const uint8_t> bytes = p_.bytes_;
     size_t at = 0;
     while (bytes.size() - at >= kRecordHeaderSize) {
         ByteReader header(bytes.subspan(at, kRecordHeaderSize));
@@ -162,8 +181,7 @@ void EmfPlayback::Run() {
         ByteReader in(record.subspan(kRecordHeaderSize));
         Dispatch(type, record, in);
         at += size;
-        if (++played % step == 0 && !p_.GathersWords()) ProgressStep();
-        YieldPoint();
+        advance();
     }
 }
 
@@ -485,61 +503,100 @@ void EmfPlayback::Text(uint32_t type, std::span<const uint8_t> record, ByteReade
     }
 }
 
-void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+std::optional<EmfPlayback::BitmapFields> EmfPlayback::ReadBitmapFields(uint32_t type, ByteReader& in) {
+    BitmapFields f;
     in.skip(16);  // bounds
-    int32_t xDest = in.i32(), yDest = in.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0,
-            cySrc = 0;
-    uint32_t rop = 0, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
+    f.xDest = in.i32();
+    f.yDest = in.i32();
     if (type == StretchDiBits) {
-        xSrc = in.i32();
-        ySrc = in.i32();
-        cxSrc = in.i32();
-        cySrc = in.i32();
-        offBmi = in.u32();
-        cbBmi = in.u32();
-        offBits = in.u32();
-        cbBits = in.u32();
+        f.xSrc = in.i32();
+        f.ySrc = in.i32();
+        f.cxSrc = in.i32();
+        f.cySrc = in.i32();
+        f.offBmi = in.u32();
+        f.cbBmi = in.u32();
+        f.offBits = in.u32();
+        f.cbBits = in.u32();
         in.skip(4);  // usage
-        rop = in.u32();
-        cxDest = in.i32();
-        cyDest = in.i32();
+        f.rop = in.u32();
+        f.cxDest = in.i32();
+        f.cyDest = in.i32();
     } else {
-        cxDest = in.i32();
-        cyDest = in.i32();
-        rop = in.u32();
-        xSrc = in.i32();
-        ySrc = in.i32();
+        f.cxDest = in.i32();
+        f.cyDest = in.i32();
+        f.rop = in.u32();
+        f.xSrc = in.i32();
+        f.ySrc = in.i32();
         in.skip(24 + 4 + 4);  // source transform, background colour, usage
-        offBmi = in.u32();
-        cbBmi = in.u32();
-        offBits = in.u32();
-        cbBits = in.u32();
+        f.offBmi = in.u32();
+        f.cbBmi = in.u32();
+        f.offBits = in.u32();
+        f.cbBits = in.u32();
         if (type == StretchBlt || type == AlphaBlend) {
-            cxSrc = in.i32();
-            cySrc = in.i32();
+            f.cxSrc = in.i32();
+            f.cySrc = in.i32();
         }
     }
-    if (in.failed()) return;
+    if (in.failed()) return std::nullopt;
     // An alpha blend names its blend function where the others name a raster operation; its picture
     // is drawn as a copy.
-    if (type == AlphaBlend) rop = RasterOp::SrcCopy;
-    const Point a = p_.MapPoint(xDest, yDest);
-    const Point b = p_.MapPoint(SaturateCast<int32_t>(double(xDest) + cxDest),
-                                SaturateCast<int32_t>(double(yDest) + cyDest));
-    const Rect dest{a.x, a.y, b.x, b.y};
-    if (offBmi == 0) {
-        if (rop != kPatCopy) return;
-        PatternPen* pen = dc_.pen();
-        PatternPen none(kPenNone, 1, 0, 0, 0);
-        dc_.SelectPenAlt(&none);
-        dc_.Rectangle(dest.left, dest.top, dest.right, dest.bottom);
-        dc_.SelectPenAlt(pen);
+    if (type == AlphaBlend) f.rop = RasterOp::SrcCopy;
+    return f;
+}
+
+Rect EmfPlayback::BitmapDestination(const BitmapFields& f) const {
+    const Point a = p_.MapPoint(f.xDest, f.yDest);
+    const Point b = p_.MapPoint(SaturateCast<int32_t>(double(f.xDest) + f.cxDest),
+                                SaturateCast<int32_t>(double(f.yDest) + f.cyDest));
+    return {a.x, a.y, b.x, b.y};
+}
+
+void EmfPlayback::FillWithoutPen(const Rect& dest) {
+    PatternPen* pen = dc_.pen();
+    PatternPen none(kPenNone, 1, 0, 0, 0);
+    dc_.SelectPenAlt(&none);
+    dc_.Rectangle(dest.left, dest.top, dest.right, dest.bottom);
+    dc_.SelectPenAlt(pen);
+}
+
+void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
+    const std::optional<BitmapFields> f = ReadBitmapFields(type, in);
+    if (!f) return;
+    const Rect dest = BitmapDestination(*f);
+    if (f->offBmi == 0) {
+        if (f->rop == kPatCopy) FillWithoutPen(dest);
         return;
     }
     Vector<uint8_t> scratch;
-    const auto dib = PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
+    const auto dib = PackedDib(record, f->offBmi, f->cbBmi, f->offBits, f->cbBits, scratch);
     if (dib.empty()) return;
-    p_.DrawDibBytes(dib, dest, rop, xSrc, ySrc, cxSrc, cySrc);
+    p_.DrawDibBytes(dib, dest, f->rop, f->xSrc, f->ySrc, f->cxSrc, f->cySrc);
+}
+
+void EmfPlayback::PlayDeferredBitmap(const EmfRecord& record) {
+    ImageStream& stream = *p_.stream_;
+    // The fixed part of the largest of the four records, EMR_MASKBLT, after its type and size.
+    constexpr size_t kLongestFixedPart = 120;
+    std::array<uint8_t, kLongestFixedPart> fixed{};
+    const size_t length = std::min<uint64_t>(fixed.size(), record.end - record.start - kRecordHeaderSize);
+    const bool read =
+        stream.SeekTo(record.start + kRecordHeaderSize) && stream.Read(fixed.data(), length) == length;
+    ByteReader in(std::span<const uint8_t>(fixed.data(), length));
+    const std::optional<BitmapFields> f =
+        read && !p_.GathersWords() ? ReadBitmapFields(record.type, in) : std::nullopt;
+    if (f) {
+        const Rect dest = BitmapDestination(*f);
+        // The bitmap is decoded where it lies when its bits follow its header, as writers store it.
+        const uint64_t size = record.end - record.start;
+        const bool inRecord = f->offBmi >= kRecordHeaderSize && uint64_t(f->offBits) + f->cbBits <= size;
+        if (f->offBmi == 0) {
+            if (f->rop == kPatCopy) FillWithoutPen(dest);
+        } else if (inRecord && uint64_t(f->offBmi) + f->cbBmi == f->offBits) {
+            p_.DrawStreamDib(record.start + f->offBmi, record.start + f->offBits + f->cbBits, dest, f->rop,
+                             f->xSrc, f->ySrc, f->cxSrc, f->cySrc);
+        }
+    }
+    stream.SeekTo(record.end);
 }
 
 void EmfPlayback::Dispatch(uint32_t type, std::span<const uint8_t> record, ByteReader& in) {
@@ -596,7 +653,7 @@ bool EmfPlayback::PlayMappingRecord(uint32_t type, ByteReader& in) {
 bool EmfPlayback::PlayStateRecord(uint32_t type, ByteReader& in) {
     switch (type) {
         case SetBkMode:
-            s_.bkMode = in.u32();
+            p_.SetBackground(in.u32(), s_.bkColor);
             return true;
         case SetPolyFillMode:
             s_.windingFill = in.u32() != 1;
@@ -613,7 +670,7 @@ bool EmfPlayback::PlayStateRecord(uint32_t type, ByteReader& in) {
             p_.SetTextColor(in.u32());
             return true;
         case SetBkColor:
-            s_.bkColor = in.u32() & 0xFFFFFF;
+            p_.SetBackground(s_.bkMode, in.u32());
             return true;
         case SaveDc:
             p_.SaveState();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "base/geometry.h"
@@ -12,6 +13,7 @@ class ByteReader;
 class DeviceContext;
 class MetafilePlayer;
 struct MetafileDcState;
+struct EmfRecord;
 
 class EmfPlayback {
   public:
@@ -48,7 +50,19 @@ class EmfPlayback {
     void CreateFont(ByteReader& in);
     void SelectObject(uint32_t handle);
     void Text(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
+    // The fields of EMR_BITBLT, EMR_STRETCHBLT, EMR_MASKBLT, EMR_STRETCHDIBITS and EMR_ALPHABLEND.
+    struct BitmapFields {
+        int32_t xDest = 0, yDest = 0, cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
+        uint32_t rop = 0, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
+    };
+    static std::optional<BitmapFields> ReadBitmapFields(uint32_t type, ByteReader& in);
+    Rect BitmapDestination(const BitmapFields& fields) const;
+    // PATCOPY of a record without a bitmap: the brush over the destination, without an outline.
+    void FillWithoutPen(const Rect& dest);
     void Bitmap(uint32_t type, std::span<const uint8_t> record, ByteReader& in);
+    // A bitmap record the heap had no room for: its fields read from the stream, its bitmap
+    // decoded from there, and on to its end.
+    void PlayDeferredBitmap(const EmfRecord& record);
 
     MetafilePlayer& p_;
     DeviceContext& dc_;

@@ -1,6 +1,7 @@
 // The decoding entry points' metafile branches: information, a rendering into a new Dib, a play
 // straight into a target's context, and the gathering of a picture's words.
 #include <algorithm>
+#include <array>
 
 #include "base/allocator.h"
 #include "base/checked.h"
@@ -19,43 +20,32 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kDefaultBackground = 0xF7F7F7;
-// Metafiles larger than this are refused rather than read into the heap.
-constexpr uint64_t kMaxMetafileBytes = 32u << 20;
 constexpr int32_t kMinCanvasSide = 150;
 constexpr int32_t kMinShrunkSide = 10;
 
-// The bytes of a metafile: in place for memory, else read whole; the zlib-wrapped form is tried when
-// the plain one is not a metafile.
-class MetafileBytes {
+// The stream a metafile is read from: the plain one over the source, else, when that holds no
+// metafile, the one that inflates it. A memory block is played in place; everything else is read
+// record by record, so a metafile of any length plays in the heap its largest record needs.
+class MetafileSource {
   public:
-    explicit MetafileBytes(const PictureSource& source) {
-        if (Load(OpenPictureStream(source))) return;
-        Load(OpenInflatedPictureStream(source));
+    explicit MetafileSource(const PictureSource& source) {
+        if (Open(OpenPictureStream(source))) return;
+        Open(OpenInflatedPictureStream(source));
     }
-    std::span<const uint8_t> span() const { return bytes_; }
-    explicit operator bool() const { return !bytes_.empty(); }
+    explicit operator bool() const { return stream_ != nullptr; }
+    ImageStream& stream() const { return *stream_; }
 
   private:
-    bool Load(ImageStreamPtr stream) {
+    bool Open(ImageStreamPtr stream) {
         if (!stream) return false;
-        if (const uint8_t* data = stream->DataPointer()) {
-            bytes_ = std::span(data, size_t(stream->size()));
-        } else {
-            owned_.clear();
-            uint8_t chunk[16384];
-            while (size_t got = stream->Read(chunk, sizeof chunk)) {
-                if (owned_.size() + got > kMaxMetafileBytes) return false;
-                owned_.insert(owned_.end(), chunk, chunk + got);
-            }
-            bytes_ = owned_;
-        }
-        if (DetectMetafileKind(bytes_) != MetafileKind::None) return true;
-        bytes_ = {};
-        return false;
+        std::array<uint8_t, kMetafileHeadBytes> head{};
+        const size_t got = stream->Read(head.data(), head.size());
+        if (DetectMetafileKind(std::span(head.data(), got)) == MetafileKind::None) return false;
+        stream_ = std::move(stream);
+        return true;
     }
 
-    Vector<uint8_t> owned_;
-    std::span<const uint8_t> bytes_;
+    ImageStreamPtr stream_;
 };
 
 // The canvas a picture is played on: small targets are played larger and scaled down.
@@ -114,26 +104,11 @@ Rect CroppedPlayBox(double left, double top, double width, double height, const 
             SaturateCast<int32_t>(top + height)};
 }
 
-}  // namespace
-
-bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
-    const MetafileBytes bytes(source);
-    const MetafileInfo found = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
-    if (found.kind == MetafileKind::None) {
-        ReportImageError(kImageUnreadable);
-        return false;
-    }
-    info.type = found.kind == MetafileKind::Wmf ? ImageType::Wmf : ImageType::Emf;
-    info.width = found.width;
-    info.height = found.height;
-    info.bitsPerPixel = 16;
-    if (found.kind == MetafileKind::Emf) info.transparentIndex = -1;
-    return true;
-}
-
-DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
-    const MetafileBytes bytes(source);
-    const MetafileInfo info = bytes ? ReadMetafileInfo(bytes.span()) : MetafileInfo{};
+// A new 16-bit Dib of the size the arguments ask (the picture's own when they give none) with the
+// metafile in `stream` played on it: a small one is played larger and scaled down, and a canvas
+// the heap has no room for is shrunk by a fifth at a time.
+DibPtr RenderMetafileToDib(ImageStream& stream, const DecodeArgs& args) {
+    const MetafileInfo info = MetafilePlayer().GetInfo(stream);
     if (info.kind == MetafileKind::None) {
         ReportImageError(kImageUnreadable);
         return nullptr;
@@ -162,8 +137,10 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
     {
         DeviceContext dc;
         dc.SelectBitmap(canvas.get());
-        MetafilePlayer player(bytes.span());
-        player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
+        // The player goes before the context: a cancel that unwinds the play leaves it to give the
+        // context back its tools.
+        MetafilePlayer player;
+        player.PlayStream(dc, Rect{0, 0, canvasSize.width, canvasSize.height}, stream);
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
     // The background is the caller's transparent key: it must come out as the key, not as the
@@ -174,12 +151,39 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
     return scaled;
 }
 
+}  // namespace
+
+DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
+    const MetafileSource metafile(source);
+    if (!metafile) {
+        ReportImageError(kImageUnreadable);
+        return nullptr;
+    }
+    return RenderMetafileToDib(metafile.stream(), args);
+}
+
+bool GetMetafileInfo(const PictureSource& source, ImageInfo& info) {
+    const MetafileSource metafile(source);
+    MetafilePlayer player;
+    const MetafileInfo found = metafile ? player.GetInfo(metafile.stream()) : MetafileInfo{};
+    if (found.kind == MetafileKind::None) {
+        ReportImageError(kImageUnreadable);
+        return false;
+    }
+    info.type = found.kind == MetafileKind::Wmf ? ImageType::Wmf : ImageType::Emf;
+    info.width = found.width;
+    info.height = found.height;
+    info.bitsPerPixel = 16;
+    if (found.kind == MetafileKind::Emf) info.transparentIndex = -1;
+    return true;
+}
+
 bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
                       const CropFractions* crop, DibPtr* rendered) {
     DeviceContext* targetDc = target.dc;
     if (!targetDc || !targetDc->target()) return false;
-    const MetafileBytes bytes(source);
-    if (!bytes) return false;
+    const MetafileSource metafile(source);
+    if (!metafile) return false;
     Dib& screen = *targetDc->target();
     const Rect visible{std::max(0, target.left), std::max(0, target.top),
                        std::min(screen.width(), target.right), std::min(screen.height(), target.bottom)};
@@ -197,8 +201,8 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     {
         DeviceContext dc;
         dc.SelectBitmap(off.get());
-        MetafilePlayer player(bytes.span());
-        if (!player.Play(dc, box)) return false;
+        MetafilePlayer player;
+        if (!player.PlayStream(dc, box, metafile.stream())) return false;
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
     CopyBack(*targetDc, *off, {visible.left, visible.top});
@@ -210,13 +214,14 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
 
 bool GatherMetafileWords(const PictureSource& source, const Rect& target, const CropFractions* crop,
                          MetafileWordsSink& sink) {
-    const MetafileBytes bytes(source);
-    if (!bytes) return false;
+    const MetafileSource metafile(source);
+    if (!metafile) return false;
     const Rect box = CroppedPlayBox(target.left, target.top, double(target.right) - target.left,
                                     double(target.bottom) - target.top, crop);
     // No bitmap: nothing is drawn, and the context only lends its text style for the advances.
     DeviceContext dc;
-    MetafilePlayer player(bytes.span());
+    MetafilePlayer player;
+    player.AttachStream(metafile.stream());
     return player.GatherWords(dc, box, sink);
 }
 

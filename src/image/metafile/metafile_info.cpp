@@ -3,6 +3,7 @@
 
 #include "base/byte_reader.h"
 #include "base/units.h"
+#include "image/image_stream.h"
 #include "image/metafile/emf_format.h"
 #include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
@@ -31,37 +32,37 @@ MetafileInfo PlaceableSize(const PlaceableBounds& b) {
     return {MetafileKind::Wmf, width, height};
 }
 
-// Without a placeable header the window records give the size, converted by the map mode.
-MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
-    int32_t mapMode = MapMode::Anisotropic;
-    bool haveOrg = false, haveExt = false;
-    int32_t orgX = 0, orgY = 0, extX = 0, extY = 0;
-    while (bytes.size() - at >= 8 && !(haveOrg && haveExt)) {
-        ByteReader in(bytes.subspan(at));
-        const uint64_t length = uint64_t(in.u32()) * 2;
-        const uint16_t function = in.u16();
-        if (length < kWmfRecordHeaderSize || length > bytes.size() - at) break;
-        if (function == uint16_t(WmfFunction::Eof) || function >= kWmfFunctionLimit) break;
-        if (length >= 10) {
-            const int16_t first = in.i16(), second = in.i16();
-            if (function == uint16_t(WmfFunction::SetMapMode)) mapMode = first;
-            if (function == uint16_t(WmfFunction::SetWindowOrg)) orgY = first, orgX = second, haveOrg = true;
-            if (function == uint16_t(WmfFunction::SetWindowExt)) extY = first, extX = second, haveExt = true;
-        } else if (length >= 8 && function == uint16_t(WmfFunction::SetMapMode)) {
-            mapMode = in.i16();
-        }
-        at += size_t(length);
+// The window records of a WMF without a placeable header, noted as the records go by, and the size
+// they give.
+class WindowRecords {
+  public:
+    // Notes one record; `first` and `second` are its first two parameters (0 when it has fewer).
+    void Note(uint16_t function, uint64_t length, int16_t first, int16_t second) {
+        if (function == uint16_t(WmfFunction::SetMapMode) && length >= 8) mapMode_ = first;
+        if (length < 10) return;
+        if (function == uint16_t(WmfFunction::SetWindowOrg)) orgY_ = first, orgX_ = second, haveOrg_ = true;
+        if (function == uint16_t(WmfFunction::SetWindowExt)) extY_ = first, extX_ = second, haveExt_ = true;
     }
-    if (!(haveOrg && haveExt)) return {MetafileKind::Wmf, kFallbackSide, kFallbackSide};
-    int32_t left = orgX, top = orgY, right = orgX + extX, bottom = orgY + extY;
+    bool complete() const { return haveOrg_ && haveExt_; }
+    MetafileInfo Size() const;
+
+  private:
+    int32_t mapMode_ = MapMode::Anisotropic;
+    bool haveOrg_ = false, haveExt_ = false;
+    int32_t orgX_ = 0, orgY_ = 0, extX_ = 0, extY_ = 0;
+};
+
+MetafileInfo WindowRecords::Size() const {
+    if (!complete()) return {MetafileKind::Wmf, kFallbackSide, kFallbackSide};
+    int32_t left = orgX_, top = orgY_, right = orgX_ + extX_, bottom = orgY_ + extY_;
     // Logical units per inch of the metric modes: 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips.
     constexpr std::array<int32_t, 5> kUnitsPerInch{254, 2540, 100, 1000, 1440};
-    if (mapMode >= MapMode::LoMetric && mapMode <= MapMode::Twips) {
-        const int32_t units = kUnitsPerInch[size_t(mapMode - MapMode::LoMetric)];
+    if (mapMode_ >= MapMode::LoMetric && mapMode_ <= MapMode::Twips) {
+        const int32_t units = kUnitsPerInch[size_t(mapMode_ - MapMode::LoMetric)];
         for (int32_t* v : {&left, &top, &right, &bottom})
             *v = MulDivRoundWide(*v, kScreenDpi, units);
-    } else if (mapMode == MapMode::Isotropic || mapMode == MapMode::Anisotropic) {
-        const int32_t longest = std::max(std::abs(extX), std::abs(extY));
+    } else if (mapMode_ == MapMode::Isotropic || mapMode_ == MapMode::Anisotropic) {
+        const int32_t longest = std::max(std::abs(extX_), std::abs(extY_));
         if (longest > 0)
             for (int32_t* v : {&left, &top, &right, &bottom})
                 *v = MulDivRoundWide(*v, kFallbackSide, longest);
@@ -69,6 +70,13 @@ MetafileInfo ScanWmfBounds(std::span<const uint8_t> bytes, size_t at) {
     const int32_t width = std::abs(right - left), height = std::abs(bottom - top);
     if (width <= 0 || height <= 0) return {MetafileKind::Wmf, kFallbackSide, kFallbackSide};
     return {MetafileKind::Wmf, width, height};
+}
+
+// Whether a record with this size and function goes on the walk: it holds its own header and it
+// is not the end record.
+bool WalksOn(uint64_t length, uint16_t function) {
+    return length >= kWmfRecordHeaderSize && function != uint16_t(WmfFunction::Eof) &&
+           function < kWmfFunctionLimit;
 }
 
 bool HasEmfSignature(std::span<const uint8_t> bytes) {
@@ -91,21 +99,54 @@ MetafileInfo EmfSize(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-MetafileKind DetectMetafileKind(std::span<const uint8_t> bytes) {
-    if (ReadWmfLayout(bytes)) return MetafileKind::Wmf;
-    if (HasEmfSignature(bytes)) return MetafileKind::Emf;
+MetafileKind DetectMetafileKind(std::span<const uint8_t> head) {
+    if (ReadWmfHeader(head)) return MetafileKind::Wmf;
+    if (HasEmfSignature(head)) return MetafileKind::Emf;
     return MetafileKind::None;
 }
 
-MetafileInfo ReadMetafileInfo(std::span<const uint8_t> bytes) {
-    if (const auto layout = ReadWmfLayout(bytes)) {
+MetafileInfo MetafilePlayer::ScanWmfBounds(size_t firstRecord) {
+    WindowRecords window;
+    // The record header and the first two parameters.
+    constexpr size_t kProbe = kWmfRecordHeaderSize + 4;
+    if (!stream_) {
+        for (size_t at = firstRecord; bytes_.size() - at >= 8 && !window.complete();) {
+            ByteReader in(bytes_.subspan(at, std::min(kProbe, bytes_.size() - at)));
+            const uint64_t length = uint64_t(in.u32()) * 2;
+            const uint16_t function = in.u16();
+            if (!WalksOn(length, function) || length > bytes_.size() - at) break;
+            const int16_t first = in.i16(), second = in.i16();
+            window.Note(function, length, first, second);
+            at += size_t(length);
+        }
+        return window.Size();
+    }
+    ImageStream& in = *stream_;
+    for (uint64_t at = firstRecord; !window.complete() && in.SeekTo(at);) {
+        std::array<uint8_t, kProbe> probe{};
+        if (in.Read(probe.data(), probe.size()) < 8) break;
+        ByteReader record(probe);
+        const uint64_t length = uint64_t(record.u32()) * 2;
+        const uint16_t function = record.u16();
+        if (!WalksOn(length, function)) break;
+        const int16_t first = record.i16(), second = record.i16();
+        window.Note(function, length, first, second);
+        at += length;
+    }
+    in.Rewind();
+    return window.Size();
+}
+
+MetafileInfo MetafilePlayer::GetInfo() {
+    const std::span<const uint8_t> head = Head();
+    if (const auto layout = ReadWmfHeader(head)) {
         MetafileInfo info{MetafileKind::Wmf, 0, 0};
         if (layout->placeable) info = PlaceableSize(*layout->placeable);
-        if (info.width <= 0 || info.height <= 0) info = ScanWmfBounds(bytes, layout->firstRecord);
+        if (info.width <= 0 || info.height <= 0) info = ScanWmfBounds(layout->firstRecord);
         if (info.width <= 0 || info.height <= 0) info = {MetafileKind::Wmf, kFallbackSide, kFallbackSide};
         return info;
     }
-    if (HasEmfSignature(bytes)) return EmfSize(bytes);
+    if (HasEmfSignature(head)) return EmfSize(head);
     return {};
 }
 

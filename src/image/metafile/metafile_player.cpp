@@ -6,15 +6,20 @@
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
+#include "base/engine_state.h"
+#include "base/heap.h"
 #include "base/units.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/mono_pattern.h"
 #include "graphics/pen.h"
+#include "graphics/pixel_buffer.h"
 #include "graphics/text/font_engine.h"
 #include "graphics/text/text_style.h"
+#include "image/codecs/bmp_stream.h"
 #include "image/decode.h"
+#include "image/image_stream.h"
 #include "image/metafile/emf_playback.h"
 #include "image/metafile/wmf_format.h"
 #include "image/metafile/wmf_playback.h"
@@ -109,13 +114,142 @@ int32_t EscapementDegrees(int32_t tenths) {
     return degrees == 0 ? 0 : ((360 - degrees % 360) % 360);
 }
 
+RecordBuffer::~RecordBuffer() {
+    Release();
+}
+
+void RecordBuffer::Release() {
+    MemFree(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+}
+
+bool RecordBuffer::Reserve(size_t n) {
+    if (n <= capacity_ && data_) return true;
+    Release();
+    // Half as much again as asked, so that a run of growing records is not copied each time; just
+    // what is asked when that much more is not to be had.
+    const size_t roomy = n + n / 2;
+    data_ = static_cast<uint8_t*>(TryMemAlloc(std::max<size_t>(roomy, 1)));
+    if (data_) {
+        capacity_ = roomy;
+        return true;
+    }
+    data_ = static_cast<uint8_t*>(TryMemAlloc(std::max<size_t>(n, 1)));
+    capacity_ = data_ ? n : 0;
+    return data_ != nullptr;
+}
+
 MetafilePlayer::MetafilePlayer(std::span<const uint8_t> bytes) : bytes_(bytes) {
     defaultPen_ = {.color = 0, .width = 1, .style = MetafilePenStyle::Solid};
     defaultBrush_.color = kWhiteColor;
 }
 
+MetafilePlayer::MetafilePlayer() : MetafilePlayer(std::span<const uint8_t>{}) {}
+
+void MetafilePlayer::AttachStream(ImageStream& stream) {
+    stream_ = nullptr;
+    headSize_ = 0;
+    if (const uint8_t* data = stream.DataPointer()) {
+        bytes_ = std::span(data, size_t(stream.size()));
+        return;
+    }
+    stream_ = &stream;
+    if (stream.SeekTo(0)) headSize_ = stream.Read(head_.data(), head_.size());
+}
+
 MetafilePlayer::~MetafilePlayer() {
+    Release();
+}
+
+void MetafilePlayer::Release() {
     EndPlay();
+    objects_.clear();
+    saved_.clear();
+    records_.Release();
+}
+
+std::span<const uint8_t> MetafilePlayer::Head() const {
+    if (!stream_) return bytes_;
+    return std::span<const uint8_t>(head_.data(), headSize_);
+}
+
+bool MetafilePlayer::StreamKnowsLength() const {
+    const ImageStreamKind kind = stream_->kind();
+    return kind == ImageStreamKind::File || kind == ImageStreamKind::Memory || kind == ImageStreamKind::Ole;
+}
+
+namespace {
+// Whether `rest` more bytes of a record can be there: a stream that knows its length says so; an
+// inflating one finds out as it reads.
+bool CanHold(const ImageStream& in, bool knowsLength, uint64_t rest) {
+    return !knowsLength || rest <= in.size() - std::min(in.size(), in.Tell());
+}
+}  // namespace
+
+std::optional<WmfRecord> MetafilePlayer::ReadWmfRecord() {
+    ImageStream& in = *stream_;
+    std::array<uint8_t, kWmfRecordHeaderSize> header{};
+    if (in.Read(header.data(), header.size()) != header.size()) return std::nullopt;
+    ByteReader fields(header);
+    const uint64_t length = uint64_t(fields.u32()) * 2;
+    const uint16_t function = fields.u16();
+    if (length < kWmfRecordHeaderSize || function == uint16_t(WmfFunction::Eof) ||
+        function >= kWmfFunctionLimit)
+        return std::nullopt;
+    const uint64_t rest = length - kWmfRecordHeaderSize;
+    if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
+    if (!records_.Reserve(size_t(rest))) {
+        // A bitmap is decoded from the stream instead, at the size it is drawn.
+        const bool bitmap =
+            function == uint16_t(WmfFunction::DibStretchBlt) || function == uint16_t(WmfFunction::StretchDib);
+        if (bitmap)
+            return WmfRecord{.function = function, .params = {}, .deferred = true, .end = in.Tell() + rest};
+        ReportImageError(kImageOutOfMemory);
+        return std::nullopt;
+    }
+    // A truncated record ends the play at the last whole one.
+    if (in.Read(records_.data(), size_t(rest)) != rest) return std::nullopt;
+    return WmfRecord{
+        .function = function, .params = {records_.data(), size_t(rest)}, .deferred = false, .end = 0};
+}
+
+std::optional<EmfRecord> MetafilePlayer::ReadEmfRecord() {
+    constexpr size_t kEmfRecordHeaderSize = 8;
+    constexpr uint32_t kEmrEof = 14;
+    // EMR_BITBLT, EMR_STRETCHBLT, EMR_MASKBLT and EMR_STRETCHDIBITS: their bitmaps can be decoded
+    // from the stream.
+    constexpr std::array<uint32_t, 4> kBitmapRecords{76, 77, 78, 81};
+    ImageStream& in = *stream_;
+    const uint64_t start = in.Tell();
+    std::array<uint8_t, kEmfRecordHeaderSize> header{};
+    if (in.Read(header.data(), header.size()) != header.size()) return std::nullopt;
+    ByteReader fields(header);
+    const uint32_t type = fields.u32(), size = fields.u32();
+    if (size < kEmfRecordHeaderSize || type == kEmrEof) return std::nullopt;
+    const uint64_t rest = size - kEmfRecordHeaderSize;
+    if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
+    if (!records_.Reserve(size)) {
+        if (std::find(kBitmapRecords.begin(), kBitmapRecords.end(), type) != kBitmapRecords.end())
+            return EmfRecord{
+                .type = type, .bytes = {}, .deferred = true, .start = start, .end = start + size};
+        ReportImageError(kImageOutOfMemory);
+        return std::nullopt;
+    }
+    std::copy(header.begin(), header.end(), records_.data());
+    if (in.Read(records_.data() + kEmfRecordHeaderSize, size_t(rest)) != rest) return std::nullopt;
+    return EmfRecord{
+        .type = type, .bytes = {records_.data(), size}, .deferred = false, .start = start, .end = 0};
+}
+
+bool MetafilePlayer::PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream) {
+    AttachStream(stream);
+    return Play(dc, target);
+}
+
+MetafileInfo MetafilePlayer::GetInfo(ImageStream& stream) {
+    AttachStream(stream);
+    return GetInfo();
 }
 
 bool MetafilePlayer::Play(DeviceContext& dc, const Rect& target) {
@@ -131,7 +265,7 @@ bool MetafilePlayer::GatherWords(DeviceContext& dc, const Rect& target, Metafile
 }
 
 bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
-    const MetafileKind kind = DetectMetafileKind(bytes_);
+    const MetafileKind kind = DetectMetafileKind(Head());
     if (kind == MetafileKind::None) return false;
     BeginPlay(dc, target);
     if (kind == MetafileKind::Wmf) {
@@ -142,7 +276,7 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
         state_.viewportOrgY = target.top;
         state_.viewportExtX = w;
         state_.viewportExtY = h;
-        const WmfLayout layout = *ReadWmfLayout(bytes_);
+        const WmfLayout layout = *ReadWmfHeader(Head());
         SetInitialWmfWindow(state_, layout.placeable);
         UpdateMapping();
         WmfPlayback(*this).Run(layout.firstRecord);
@@ -372,14 +506,43 @@ void MetafilePlayer::SelectBrush(const MetafileBrush& brush) {
         case MetafileBrushStyle::DibPattern:
             if (brush.dib) brush_->SetDibPattern(brush.dib.get(), -1, 100);
             break;
-        default: {
-            const size_t hatch = size_t(brush.style) - size_t(MetafileBrushStyle::HatchHorizontal);
-            brush_->SetMonoPattern(PresetPattern(kHatchPatternCodes[hatch]), brush.color, 0, 8, 8);
+        default:
+            SetHatch(brush);
             break;
-        }
     }
     dc_->SelectBrush(brush_.get());
     if (retiredPattern_ && retiredPattern_.get() != paintedPattern_) retiredPattern_.reset();
+}
+
+void MetafilePlayer::SetHatch(const MetafileBrush& brush) {
+    const size_t hatch = size_t(brush.style) - size_t(MetafileBrushStyle::HatchHorizontal);
+    const uint8_t* lines = PresetPattern(kHatchPatternCodes[hatch]);
+    // The gaps between the lines show the background colour, or, in the transparent background
+    // mode, whatever lies below: they are painted in a colour unlike the lines' and keyed out.
+    const bool transparent = state_.bkMode == kTransparentBackground;
+    const uint32_t gaps = transparent ? (brush.color ^ 0xFFFFFF) : state_.bkColor;
+    if (brush_->SetMonoPattern(lines, brush.color, gaps, 8, 8) && transparent &&
+        brush_->kind == BrushKind::MonoPattern) {
+        brush_->pattern.keyMode = KeyMode::Color565;
+        brush_->pattern.key = ColorToRgb565(gaps);
+    }
+}
+
+void MetafilePlayer::SetBackground(uint32_t mode, uint32_t colorRef) {
+    state_.bkMode = mode;
+    state_.bkColor = colorRef & 0xFFFFFF;
+    RefreshHatch();
+}
+
+void MetafilePlayer::RefreshHatch() {
+    if (state_.brush < 0 || size_t(state_.brush) >= objects_.size() || !objects_[size_t(state_.brush)])
+        return;
+    const MetafileObject& object = *objects_[size_t(state_.brush)];
+    if (object.kind != MetafileObjectKind::Brush) return;
+    const MetafileBrushStyle style = object.brush.style;
+    if (style < MetafileBrushStyle::HatchHorizontal || style > MetafileBrushStyle::HatchCross) return;
+    SetHatch(object.brush);
+    dc_->SelectBrush(brush_.get());
 }
 
 uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
@@ -470,25 +633,98 @@ void MetafilePlayer::DrawArc(const Rect& box, Point start, Point end, bool pie) 
         dc_->Arc(box.left, box.top, box.right, box.bottom, startAngle, endAngle);
 }
 
+namespace {
+
+// The width and height a DIB's header names (a negative height runs top down).
+Point DibHeaderSize(std::span<const uint8_t> header) {
+    ByteReader in(header);
+    in.skip(4);
+    const int32_t width = in.i32();
+    const int32_t rawHeight = in.i32();
+    return {width, rawHeight == INT32_MIN ? 0 : std::abs(rawHeight)};
+}
+
+// The bytes [from, from + length) of another stream as a stream of their own: a bitmap that a
+// record holds, decoded where it lies.
+class StreamWindow final : public ImageStream {
+  public:
+    StreamWindow(ImageStream& base, uint64_t from, uint64_t length)
+        : ImageStream(base.kind(), length), base_(base), from_(from) {}
+
+    size_t Read(void* buffer, size_t n) override {
+        n = size_t(std::min<uint64_t>(n, RemainingFrom(position_)));
+        size_t got = 0;
+        if (n > 0 && base_.SeekTo(from_ + position_)) got = base_.Read(buffer, n);
+        position_ += got;
+        setAtEnd(got == 0 || got < n);
+        return got;
+    }
+    uint64_t Tell() const override { return position_; }
+    bool SeekTo(uint64_t position) override {
+        if (position > size()) return false;
+        position_ = position;
+        setAtEnd(false);
+        return true;
+    }
+
+  private:
+    ImageStream& base_;
+    uint64_t from_;
+    uint64_t position_ = 0;
+};
+
+// A drawing's width or height: one pixel at least.
+int32_t DrawnSide(int32_t side) {
+    return side == 0 ? 1 : side;
+}
+
+}  // namespace
+
 void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
                                   int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
-    int32_t w = dest.right - dest.left, h = dest.bottom - dest.top;
-    if (w == 0) w = 1;
-    if (h == 0) h = 1;
+    const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = 100};
     DibPtr decoded = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
     if (!decoded) return;
+    DrawDecodedDib(*decoded, DibHeaderSize(dib), dest, rop, srcX, srcY, srcWidth, srcHeight);
+}
+
+void MetafilePlayer::DrawStreamDib(uint64_t from, uint64_t to, const Rect& dest, uint32_t rop, int32_t srcX,
+                                   int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    if (!stream_ || to <= from || !stream_->SeekTo(from)) return;
+    constexpr size_t kSizeFields = 12;
+    std::array<uint8_t, kSizeFields> header{};
+    if (stream_->Read(header.data(), header.size()) != header.size()) return;
+    StreamWindow dib(*stream_, from, to - from);
+    const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
+    // A shortage of memory is no failure of the picture: it is decoded smaller, and the error word
+    // keeps what it held.
+    EngineState& state = GetEngineState();
+    const int32_t entryError = state.lastError;
+    constexpr int32_t kFullSize = 100, kSmallestPercent = 10;
+    for (int32_t percent = kFullSize; percent > kSmallestPercent; percent = (percent * 2 + 1) / 3) {
+        state.lastError = kNoError;
+        DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = percent};
+        DibPtr decoded = DecodeBmpStream(dib, args);
+        const bool shortOfMemory = state.lastError == kImageOutOfMemory;
+        state.lastError = entryError;
+        if (decoded)
+            return DrawDecodedDib(*decoded, DibHeaderSize(header), dest, rop, srcX, srcY, srcWidth,
+                                  srcHeight);
+        if (!shortOfMemory) return;
+    }
+}
+
+void MetafilePlayer::DrawDecodedDib(const Dib& decoded, Point fullSize, const Rect& dest, uint32_t rop,
+                                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     // The decoder may have reduced the picture: the source rectangle scales with it.
-    ByteReader header(dib);
-    header.skip(4);
-    const int32_t origWidth = header.i32();
-    const int32_t rawHeight = header.i32();
-    const int32_t origHeight = rawHeight == INT32_MIN ? 0 : std::abs(rawHeight);
+    const int32_t origWidth = fullSize.x, origHeight = fullSize.y;
     const int32_t fullWidth = srcWidth > 0 ? srcWidth : origWidth;
     const int32_t fullHeight = srcHeight > 0 ? srcHeight : origHeight;
-    const double sx = origWidth > 0 ? double(decoded->width()) / origWidth : 1.0;
-    const double sy = origHeight > 0 ? double(decoded->height()) / origHeight : 1.0;
-    dc_->StretchDibBitsNoCancel(dest.left, dest.top, w, h, decoded.get(), SaturateCast<int32_t>(srcX * sx),
+    const double sx = origWidth > 0 ? double(decoded.width()) / origWidth : 1.0;
+    const double sy = origHeight > 0 ? double(decoded.height()) / origHeight : 1.0;
+    dc_->StretchDibBitsNoCancel(dest.left, dest.top, w, h, &decoded, SaturateCast<int32_t>(srcX * sx),
                                 SaturateCast<int32_t>(srcY * sy),
                                 std::max(1, SaturateCast<int32_t>(fullWidth * sx)),
                                 std::max(1, SaturateCast<int32_t>(fullHeight * sy)), kNoColor, rop, 0);

@@ -1,21 +1,26 @@
 // MetafilePlayer: plays a Windows Metafile (with or without its placeable header) or an Enhanced
 // Metafile through a DeviceContext, one DeviceContext operation for each drawing record.
 //
-// The player reads the metafile's bytes in place; every size, count, offset and handle in a record is
-// held against that record before it is used. A record that lies about its contents is skipped; a
+// A metafile in memory is read in place; one in a file, a compound-file stream or a zlib stream is
+// read a record at a time into one growing buffer, and a bitmap record too large for the heap is
+// drawn from the stream at falling sizes. Every size, count, offset and handle in a record is held
+// against that record before it is used. A record that lies about its contents is skipped; a
 // record whose own size cannot be right (zero, or past the end) ends the play, as the end of the data
 // does. The coordinate mapping is kept in doubles and saturated into the context's integer range, so
 // no window or viewport a file names can overflow it or divide by zero.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "graphics/raster_ops.h"
+#include "image/decode.h"
 #include "image/image_type.h"
 #include "image/metafile/metafile_objects.h"
 #include "image/metafile/metafile_words.h"
@@ -27,6 +32,7 @@ class PatternPen;
 class Brush;
 class TextStyleState;
 class ByteReader;
+class ImageStream;
 
 enum class MetafileKind : uint8_t { None, Wmf, Emf };
 
@@ -35,6 +41,9 @@ enum class MetafileKind : uint8_t { None, Wmf, Emf };
 namespace MapMode {
 inline constexpr int32_t Text = 1, LoMetric = 2, Twips = 6, Isotropic = 7, Anisotropic = 8;
 }
+
+// SETBKMODE's TRANSPARENT: text and hatch backgrounds are not painted (OPAQUE, 2, paints them).
+inline constexpr uint32_t kTransparentBackground = 1;
 
 // PATBLT's operation that paints the brush; the players draw no other.
 inline constexpr uint32_t kPatCopy = 0xF00021;
@@ -72,14 +81,54 @@ struct MetafileInfo {
     int32_t height = 0;
 };
 
-// The kind of the bytes: WMF when its headers are valid, EMF when " EMF" sits at byte 40.
-MetafileKind DetectMetafileKind(std::span<const uint8_t> bytes);
-// Kind and size; kind None when the bytes are neither.
-MetafileInfo ReadMetafileInfo(std::span<const uint8_t> bytes);
+// The bytes a metafile's kind and headers are told from: the placeable and standard WMF headers,
+// or the EMF header up to its device sizes.
+inline constexpr size_t kMetafileHeadBytes = 108;
+// The kind of a metafile's first bytes: WMF when its headers are valid, EMF when " EMF" sits at
+// byte 40.
+MetafileKind DetectMetafileKind(std::span<const uint8_t> head);
+
+// A streamed WMF record: its function and parameters, or, for a bitmap record the heap had no room
+// for, a stand-in whose parameters and bitmap are still in the stream up to `end`.
+struct WmfRecord {
+    uint16_t function = 0;
+    std::span<const uint8_t> params;
+    bool deferred = false;
+    uint64_t end = 0;
+};
+
+// A streamed EMF record, whole (type and size included), or the same stand-in for a bitmap record
+// that lies in the stream from `start` to `end`.
+struct EmfRecord {
+    uint32_t type = 0;
+    std::span<const uint8_t> bytes;
+    bool deferred = false;
+    uint64_t start = 0, end = 0;
+};
+
+// The one buffer streamed records are read into, grown as larger ones come; growing never raises.
+class RecordBuffer {
+  public:
+    RecordBuffer() = default;
+    ~RecordBuffer();
+    RecordBuffer(const RecordBuffer&) = delete;
+    RecordBuffer& operator=(const RecordBuffer&) = delete;
+    // Room for n bytes; false when the heap has none (the buffer is then empty).
+    bool Reserve(size_t n);
+    uint8_t* data() const { return data_; }
+    void Release();
+
+  private:
+    uint8_t* data_ = nullptr;
+    size_t capacity_ = 0;
+};
 
 class MetafilePlayer {
   public:
+    // A metafile held in memory.
     explicit MetafilePlayer(std::span<const uint8_t> bytes);
+    // Nothing to play until a stream is attached.
+    MetafilePlayer();
     ~MetafilePlayer();
     MetafilePlayer(const MetafilePlayer&) = delete;
     MetafilePlayer& operator=(const MetafilePlayer&) = delete;
@@ -88,17 +137,38 @@ class MetafilePlayer {
     // format. The context's pen, brush and text style are given back afterwards. Yields between
     // records and may raise the running task's cancel.
     bool Play(DeviceContext& dc, const Rect& target);
+    // The metafile in `stream` from now on (read in place when it is a plain memory stream).
+    void AttachStream(ImageStream& stream);
+    // Play and GetInfo with that stream attached.
+    bool PlayStream(DeviceContext& dc, const Rect& target, ImageStream& stream);
+    MetafileInfo GetInfo(ImageStream& stream);
     // Walks the records as Play would but paints nothing: every string goes to `sink`, placed in
     // `target`'s units. `dc` lends its text style for the strings' advances.
     bool GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink);
     // Whether the walk under way only gathers words.
     bool GathersWords() const { return wordsSink_ != nullptr; }
+    // Kind and size; kind None when the metafile is neither format.
+    MetafileInfo GetInfo();
+    // Deletes every object, empties the saved states and frees the record buffer.
+    void Release();
 
   private:
     friend class WmfPlayback;
     friend class EmfPlayback;
 
     bool PlayRecords(DeviceContext& dc, const Rect& target);
+    // The first bytes of the metafile, as far as kMetafileHeadBytes.
+    std::span<const uint8_t> Head() const;
+    // A WMF without a usable placeable header: the window its records name, by the map mode.
+    MetafileInfo ScanWmfBounds(size_t firstRecord);
+    // The next record of a streamed WMF or EMF; nothing at the end record, at a size that cannot be
+    // right or past the data, at a truncated record, or when the heap has no room for one (engine
+    // error -1) that cannot be deferred. An EMF record comes whole, type and size included.
+    std::optional<WmfRecord> ReadWmfRecord();
+    std::optional<EmfRecord> ReadEmfRecord();
+    // Whether the stream knows its own length: a file, memory block or compound-file stream, not
+    // an inflating one.
+    bool StreamKnowsLength() const;
     void BeginPlay(DeviceContext& dc, const Rect& target);
     void EndPlay();
 
@@ -122,6 +192,12 @@ class MetafilePlayer {
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
     void SelectFont(const MetafileFont& font, bool applyTextColor);
+    // A hatch on the player's brush: its lines in the brush's colour, its gaps in the background
+    // colour or, in the transparent background mode, left unpainted.
+    void SetHatch(const MetafileBrush& brush);
+    // SETBKMODE and SETBKCOLOR: the state, and the gaps of a selected hatch.
+    void SetBackground(uint32_t mode, uint32_t colorRef);
+    void RefreshHatch();
     // The em size of the selected face whose cell, ascent and descent together, is `cell` high.
     int32_t EmSizeOfCell(int32_t cell, bool bold, bool italic);
     // A brush that tiles a packed DIB (header, colours, bits); null when the DIB does not decode.
@@ -142,6 +218,14 @@ class MetafilePlayer {
     void DrawArc(const Rect& box, Point start, Point end, bool pie);
     void DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
                       int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    // The same for a DIB that lies in the stream at [from, to): decoded from there, at two thirds
+    // of the size again while the heap is short, down to a tenth.
+    void DrawStreamDib(uint64_t from, uint64_t to, const Rect& dest, uint32_t rop, int32_t srcX, int32_t srcY,
+                       int32_t srcWidth, int32_t srcHeight);
+    // A decoded DIB whose header named `fullSize` into `dest`, the source rectangle scaled with
+    // what the decoder made of it.
+    void DrawDecodedDib(const Dib& decoded, Point fullSize, const Rect& dest, uint32_t rop, int32_t srcX,
+                        int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
 
@@ -163,7 +247,11 @@ class MetafilePlayer {
     double pixelsPerMmX_ = 1, pixelsPerMmY_ = 1;
     bool fitWindow_ = false;
 
-    std::span<const uint8_t> bytes_;
+    std::span<const uint8_t> bytes_;  // a metafile in memory; empty when it is streamed
+    ImageStream* stream_ = nullptr;   // a streamed metafile
+    std::array<uint8_t, kMetafileHeadBytes> head_{};
+    size_t headSize_ = 0;
+    RecordBuffer records_;
     DeviceContext* dc_ = nullptr;
     MetafileWordsSink* wordsSink_ = nullptr;
     Rect target_{};

@@ -24,7 +24,7 @@ struct WmfLayout {
 };
 
 // The headers, or nothing when the bytes are not a WMF.
-std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes);
+std::optional<WmfLayout> ReadWmfHeader(std::span<const uint8_t> bytes);
 
 // The side of the square a WMF is taken to be when neither a placeable header nor its window
 // records give its size.

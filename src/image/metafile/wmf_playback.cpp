@@ -11,6 +11,7 @@
 #include "base/units.h"
 #include "base/yield.h"
 #include "graphics/device_context.h"
+#include "image/image_stream.h"
 #include "image/metafile/metafile_player.h"
 #include "image/metafile/wmf_format.h"
 
@@ -42,7 +43,7 @@ bool PaintsOnly(WmfFunction function) {
 
 }  // namespace
 
-std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
+std::optional<WmfLayout> ReadWmfHeader(std::span<const uint8_t> bytes) {
     WmfLayout layout;
     ByteReader in(bytes);
     if (in.u32() == kPlaceableKey) {
@@ -69,10 +70,16 @@ std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
 WmfPlayback::WmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
 
 void WmfPlayback::Run(size_t firstRecord) {
+    if (p_.stream_)
+        PlayStreamed(firstRecord);
+    else
+        PlayInPlace(firstRecord);
+}
+
+void WmfPlayback::PlayInPlace(size_t firstRecord) {
     const std::span<const uint8_t> bytes = p_.bytes_;
     const size_t total = bytes.size();
-    const size_t step = total > 9 ? total / 10 : 1;
-    size_t lastStep = 0;
+    Progress progress(total);
     size_t at = firstRecord;
     while (total - at >= kWmfRecordHeaderSize) {
         ByteReader header(bytes.subspan(at, kWmfRecordHeaderSize));
@@ -85,12 +92,56 @@ void WmfPlayback::Run(size_t firstRecord) {
         ByteReader params(bytes.subspan(at + kWmfRecordHeaderSize, size_t(length) - kWmfRecordHeaderSize));
         Dispatch(WmfFunction(function), params);
         at += size_t(length);
-        if (at / step != lastStep) {
-            lastStep = at / step;
-            if (!p_.GathersWords()) ProgressStep();
-        }
-        YieldPoint();
+        Advance(progress, at);
     }
+}
+
+void WmfPlayback::PlayStreamed(size_t firstRecord) {
+    ImageStream& in = *p_.stream_;
+    if (!in.SeekTo(firstRecord)) return;
+    Progress progress(in.size());
+    while (const std::optional<WmfRecord> record = p_.ReadWmfRecord()) {
+        if (record->deferred) {
+            PlayDeferredStretchDib(*record);
+        } else {
+            ByteReader params(record->params);
+            Dispatch(WmfFunction(record->function), params);
+        }
+        Advance(progress, in.Tell());
+    }
+}
+
+void WmfPlayback::Advance(Progress& progress, uint64_t consumed) {
+    if (consumed / progress.step != progress.last) {
+        progress.last = consumed / progress.step;
+        if (!p_.GathersWords()) ProgressStep();
+    }
+    YieldPoint();
+}
+
+void WmfPlayback::PlayDeferredStretchDib(const WmfRecord& record) {
+    ImageStream& in = *p_.stream_;
+    if (!p_.GathersWords()) {
+        const bool withUsage = record.function == uint16_t(WmfFunction::StretchDib);
+        // The raster operation, the colour usage of STRETCHDIB, then the source and destination.
+        constexpr size_t kFixedBytes = 4 + 8 * 2;
+        std::array<uint8_t, kFixedBytes + 2> fixed{};
+        const size_t fixedSize = kFixedBytes + (withUsage ? 2 : 0);
+        if (in.Read(fixed.data(), fixedSize) == fixedSize) {
+            ByteReader fields(std::span<const uint8_t>(fixed.data(), fixedSize));
+            const uint32_t rop = fields.u32();
+            if (withUsage) fields.skip(2);
+            const int16_t srcHeight = fields.i16(), srcWidth = fields.i16(), ySrc = fields.i16(),
+                          xSrc = fields.i16();
+            const int16_t destHeight = fields.i16(), destWidth = fields.i16(), yDest = fields.i16(),
+                          xDest = fields.i16();
+            const Point at = p_.MapPoint(xDest, yDest);
+            const Rect dest{at.x, at.y, SaturateCast<int32_t>(int64_t{at.x} + p_.MapDx(destWidth)),
+                            SaturateCast<int32_t>(int64_t{at.y} + p_.MapDy(destHeight))};
+            p_.DrawStreamDib(in.Tell(), record.end, dest, rop, xSrc, ySrc, srcWidth, srcHeight);
+        }
+    }
+    in.SeekTo(record.end);
 }
 
 void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
@@ -101,8 +152,7 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
         case WmfFunction::RestoreDc:
             return p_.RestoreState();
         case WmfFunction::SetBkMode:
-            s_.bkMode = in.u16();
-            return;
+            return p_.SetBackground(in.u16(), s_.bkColor);
         case WmfFunction::SetMapMode:
             s_.mapMode = in.u16();
             return;
@@ -118,8 +168,7 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
             s_.textAlign = in.u16();
             return;
         case WmfFunction::SetBkColor:
-            s_.bkColor = in.u32() & 0xFFFFFF;
-            return;
+            return p_.SetBackground(s_.bkMode, in.u32());
         case WmfFunction::SetTextColor:
             return p_.SetTextColor(in.u32());
         case WmfFunction::SetWindowOrg:

@@ -14,6 +14,7 @@ class DeviceContext;
 class MetafilePlayer;
 struct MetafileDcState;
 enum class WmfFunction : uint16_t;
+struct WmfRecord;
 
 class WmfPlayback {
   public:
@@ -22,6 +23,21 @@ class WmfPlayback {
     void Run(size_t firstRecord);
 
   private:
+    // The progress steps: one for each tenth of the metafile's bytes.
+    struct Progress {
+        explicit Progress(uint64_t total) : step(total > 9 ? total / 10 : 1) {}
+        uint64_t step;
+        uint64_t last = 0;
+    };
+    // The records of a metafile in memory, read where they lie.
+    void PlayInPlace(size_t firstRecord);
+    // The records of a streamed metafile, read one at a time.
+    void PlayStreamed(size_t firstRecord);
+    // After each record: a progress step when a tenth is done, and a yield.
+    void Advance(Progress& progress, uint64_t consumed);
+    // A bitmap record the heap had no room for: its fields from the stream, its bitmap drawn from
+    // there, and on to its end.
+    void PlayDeferredStretchDib(const WmfRecord& record);
     void Dispatch(WmfFunction function, ByteReader& in);
     void SetWindow(ByteReader& in, int32_t& x, int32_t& y);
     void ScaleViewportExt(ByteReader& in);

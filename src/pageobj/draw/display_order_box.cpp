@@ -11,6 +11,14 @@ DisplayOrderBox::DisplayOrderBox(const PageTextBox& source) : source_(source) {
     box.lineScale = source.lineScale;
     box.rotation = source.rotation;
     box.SetRotationCenter(source.rotationCenterX, source.rotationCenterY);
+    // Without the line gap and minimum descent, the backgrounds and selection boxes of the copy's
+    // lines would come out shorter than those of a left-to-right box.
+    for (size_t i = 0; i < source.layout.size(); ++i)
+        SetRun(i, source.layout[i]);
+}
+
+void DisplayOrderBox::SetRun(size_t i, uint16_t value) {
+    if (i < box.layout.size()) box.layout[i] = value;
 }
 
 void DisplayOrderBox::AddRun(size_t sourceRun, std::u16string_view text,

@@ -269,6 +269,7 @@ TEST_F(ShapeFramesTest, ShadowTransformAndWordArtSettingsReachTheShape) {
     EXPECT_EQ(shadow->readerValues[0], 0x8000);
     EXPECT_EQ(shadow->readerValues[1], 1440);
     EXPECT_EQ(shadow->readerValues[2], 2880);
+    EXPECT_EQ(shadow->point, (Point{1440, 2880})) << "the origin the page output sends";
 
     auto wordArt = Shape(9, 136);
     std::vector<uint8_t> bytes;

@@ -261,7 +261,7 @@ TEST_F(DiagramSupportTest, Connectors) {
     } shapes[] = {
         {0, 2, 2, 0, 1, 34}, {0, 2, 2, 0, 2, 32}, {1, 2, 2, 2, 0, 95}, {2, 2, 0, 2, 0, 99},
         {1, 1, 0, 0, 0, 19}, {3, 2, 2, 2, 0, 1},  {3, 2, 0, 0, 0, 69}, {3, 2, 0, 1, 0, 66},
-        {3, 2, 1, 0, 0, 13}, {3, 2, 2, 0, 0, 13}, {3, 2, 2, 1, 0, 7},  {3, 1, 0, 0, 0, 20},
+        {3, 2, 1, 0, 0, 7},  {3, 2, 2, 0, 0, 7},  {3, 2, 2, 1, 0, 7},  {3, 1, 0, 0, 0, 20},
         {9, 2, 0, 0, 0, 13},
     };
     for (const auto& s : shapes) {
@@ -271,6 +271,18 @@ TEST_F(DiagramSupportTest, Connectors) {
         uint16_t shape = 7;
         DiagramConnectorShapeType(def, s.direction, shape);
         EXPECT_EQ(shape, s.shape) << int(s.connRout) << " " << int(s.begSty) << int(s.endSty);
+    }
+    // A straight connector with an arrow at its end only keeps the shape its layout draws; a shape
+    // left to the connector ("conn", or none) becomes the default arrow.
+    const struct {
+        uint16_t instance;
+        int32_t layout, drawn;
+    } points[] = {{0, -1, 13}, {0, 212, 13}, {0, 55, 55}, {34, 55, 34}};
+    for (const auto& p : points) {
+        DiagramShapeDef point;
+        point.shapeType = p.layout;
+        ApplyConnectorShapeType(DiagramConnectorInstance{.shapeType = p.instance}, point);
+        EXPECT_EQ(point.shapeType, p.drawn) << p.instance << " " << p.layout;
     }
 
     // The connector's own group after both ends, which are one group: offsets 0 and 1.

@@ -157,6 +157,8 @@ void ApplyShadow(ShapeProps& props, const ShapeShadow& from) {
     shadow.readerValues[0] = from.weight;
     shadow.readerValues[1] = from.origin[0];
     shadow.readerValues[2] = from.origin[1];
+    // The page output sends the shadow's origin from its point.
+    shadow.point = Point{from.origin[0], from.origin[1]};
 }
 
 void ApplyTextEffect(ShapeBase& shape, const ShapeTextEffect& from) {

@@ -124,7 +124,7 @@ void LayoutConnectorPoint(DiagramLayoutNode& node, const DiagramPointStep& step)
     const bool radial = definition.begPts == DiagramAnchor::Radial;
     const bool curved = (radial && definition.connRout == DiagramConnectorRouting::Curve) ||
                         definition.connRout == DiagramConnectorRouting::LongCurve;
-    if (instance.shapeType != 0) shape->shapeType = instance.shapeType;
+    ApplyConnectorShapeType(instance, *shape);
     if (definition.destination && instance.destination > definition.destination->current)
         instance.destination = 0;
 

@@ -347,7 +347,7 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
             DiagramConnectorDef& definition = *instance->definition;
             if (!(definition.resolved & 1))
                 if (DiagramShapeDef* shape = child->group->shapeDefAt(node.cursor)) {
-                    if (instance->shapeType != 0) shape->shapeType = instance->shapeType;
+                    ApplyConnectorShapeType(*instance, *shape);
                     GiveArcAdjusts(*shape, f, j);
                 }
             int32_t angle = ConnectorAngle(f, j, child->group->assocPointType());

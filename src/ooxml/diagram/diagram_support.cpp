@@ -593,12 +593,18 @@ void DiagramConnectorShapeType(const DiagramConnectorDef& definition, int32_t di
                 shapeType = ConnectorShape::LeftRightArrow;
             else if (definition.begSty == DiagramArrowStyle::Arrow)
                 shapeType = ConnectorShape::LeftArrow;
-            else if (definition.endSty == DiagramArrowStyle::Arrow)
-                shapeType = ConnectorShape::RightArrow;  // the default: an arrow at the end only
             return;
         default:
             shapeType = ConnectorShape::RightArrow;
     }
+}
+
+void ApplyConnectorShapeType(const DiagramConnectorInstance& instance, DiagramShapeDef& shape) {
+    constexpr int32_t kLeftToTheConnector = 212;  // the layout's shape type "conn"
+    if (instance.shapeType != 0)
+        shape.shapeType = instance.shapeType;
+    else if (shape.shapeType < 0 || shape.shapeType == kLeftToTheConnector)
+        shape.shapeType = ConnectorShape::RightArrow;
 }
 
 DiagramConnectorInstance* AddDiagramConnector(DiagramLayoutNode& node,

@@ -91,6 +91,10 @@ struct DiagramConnectorInstance {
 // The shape type that draws a connector of this definition in this flow direction; `shapeType`
 // is left as it was where the definition picks none.
 void DiagramConnectorShapeType(const DiagramConnectorDef& definition, int32_t direction, uint16_t& shapeType);
+// Gives the connector's point shape the instance's shape type. A shape that leaves its type to the
+// connector ("conn", or none) and is given none is drawn as the diagrams' default arrow, one at the
+// end; a shape type of the layout's own stays.
+void ApplyConnectorShapeType(const DiagramConnectorInstance& instance, DiagramShapeDef& shape);
 // Appends a connector instance for the node's group; null when there is no definition.
 DiagramConnectorInstance* AddDiagramConnector(DiagramLayoutNode& node,
                                               Vector<DiagramConnectorInstance>& instances, int32_t direction);

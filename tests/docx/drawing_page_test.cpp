@@ -80,6 +80,31 @@ TEST(DocxDrawingPage, AnInlinePictureStandsAtItsRectangle) {
     EXPECT_NEAR(red.top, 72, 2) << red;
 }
 
+// The first row below `from` that holds a dark pixel between x0 and x1; -1 when none does.
+int FirstDarkRowBelow(const PagePixels& page, int from, int x0, int x1) {
+    for (int y = from; y < page.height; ++y)
+        if (DarkPixels(page, {x0, y, x1, y + 1}) > 0) return y;
+    return -1;
+}
+
+TEST(DocxDrawingPage, AnInlinePicturesEffectsTakeRoomAboveAndBelowItOnItsLine) {
+    // A shadow reaching a quarter of an inch above and below the picture: 18 pixels each way.
+    const std::string graphic = PictureGraphic("rIdImg", 2 * kInch, kInch);
+    std::string drawing = InlineDrawing(2 * kInch, kInch, graphic);
+    const std::string effects = "<wp:effectExtent l=\"0\" t=\"228600\" r=\"0\" b=\"228600\"/>";
+    drawing.insert(drawing.find(graphic), effects);
+    DocxPackage package{.body = DrawingParagraph(drawing) + Paragraph("Text below the picture") + kSection};
+    package.related = {PngPart("rIdImg", "red.png", 8, 4, kRed)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_EQ(page.width, 612);
+    const Box red = BoxOf(page, kRed);
+    EXPECT_EQ(red.bottom - red.top, 72) << red;
+    EXPECT_NEAR(red.top, 72 + 18, 2) << red;
+    const int text = FirstDarkRowBelow(page, red.bottom, 72, 540);
+    ASSERT_GT(text, 0);
+    EXPECT_GE(text, red.bottom + 18) << red;
+}
+
 TEST(DocxDrawingPage, AWashedOutPictureIsDrawnLighter) {
     // Brightness 70 and contrast -70 lift a dark red towards white, as a watermark shows it.
     constexpr uint32_t kDarkRed = 0x800000;

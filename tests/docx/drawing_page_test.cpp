@@ -162,6 +162,43 @@ TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
     EXPECT_GT(DarkPixels(page, {blue.right + 2, blue.top, 540, blue.bottom}), 0);
 }
 
+// A table does not wrap round a square-wrapped picture as the text beside it does: it passes below
+// the picture, at the margin and at its full width, on either side of the column.
+TEST(DocxDrawingPage, ATableAfterASquareWrappedPicturePassesBelowIt) {
+    const std::string cell =
+        "<w:tc><w:tcPr><w:tcW w:w=\"4680\" w:type=\"dxa\"/></w:tcPr>" + Paragraph("cell") + "</w:tc>";
+    const std::string table =
+        "<w:tbl><w:tblPr><w:tblW w:w=\"9360\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" "
+        "w:sz=\"8\"/></w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol "
+        "w:w=\"4680\"/></w:tblGrid><w:tr>" +
+        cell + cell + "</w:tr></w:tbl>";
+    for (const int64_t offset : {int64_t{0}, 4 * kInch}) {
+        const std::string position =
+            "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(offset) +
+            "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</"
+            "wp:posOffset></wp:positionV><wp:wrapSquare wrapText=\"bothSides\"/>";
+        DocxPackage package{
+            .body =
+                DrawingParagraph(AnchorDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch),
+                                               position, "behindDoc=\"0\" relativeHeight=\"2\""),
+                                 "Beside") +
+                table + kSection};
+        package.related = {PngPart("rIdImg", "blue.png", 4, 4, kBlue)};
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0);
+        const Box blue = BoxOf(page, kBlue);
+        ASSERT_EQ(blue.bottom - blue.top, 72) << offset;
+        // The table's top border: the first row that is dark most of the way across the column.
+        int border = -1;
+        for (int y = blue.top; y < page.height && border < 0; ++y)
+            if (DarkPixels(page, {72, y, 540, y + 1}) > 400) border = y;
+        ASSERT_GT(border, 0) << offset;
+        EXPECT_GE(border, blue.bottom) << offset;
+        EXPECT_LT(border, blue.bottom + 24) << offset;
+        EXPECT_TRUE(IsDark(page.at(73, border))) << offset;
+    }
+}
+
 // A letter-size section with inch margins whose default header is the part "rIdHeader".
 const std::string kLetterWithHeader =
     "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz "

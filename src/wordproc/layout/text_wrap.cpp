@@ -215,13 +215,15 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
 
 int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
                           const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil) {
-    (void)hasTable;
     (void)clearBreak;
     if (!frame) return 0;
     int count = 0;
     if (frame->kind == FrameKind::Body && page && page->movedFrames)
         count = CollectPageWrapObstacles(page, band.left, band.top, band.right, band.bottom);
-    count = CollectWrapObstacles(document, frame, node, band, count, WrapCollectMode::Beside);
+    // A table does not wrap round a frame as text does: a line that holds one passes below the
+    // frames it meets.
+    const WrapCollectMode mode = hasTable ? WrapCollectMode::Below : WrapCollectMode::Beside;
+    count = CollectWrapObstacles(document, frame, node, band, count, mode);
     const bool vertical = frame->direction == TextDirection::Vertical;
     if (count == 0)
         return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);

@@ -135,6 +135,7 @@ class LineFiller {
     Step cellLoop(LineStatus& result);
     Step tab(int32_t& j, int32_t acc, int32_t& end, bool& skipWidthTest);
     void reachRightTabBeyondIndent(int32_t target);
+    int32_t segmentBreak(int32_t overflow) const;
     Step atNodeEnd(int32_t j, int32_t end, LineStatus& result, bool& pulledMore);
     Step breakAt(int32_t& j, int32_t& acc, int32_t end, LineStatus& result);
     LineStatus splitAndClose(int32_t b, int32_t overflowCell);
@@ -391,6 +392,19 @@ void LineFiller::reachRightTabBeyondIndent(int32_t target) {
         w_ = target - x0_;
 }
 
+// Where the text that runs past the end of a segment goes on in the next one: at the start of the
+// word that overflows, as a line breaks between words. A word that has the whole segment to itself,
+// and text that breaks beside any character, go on from the overflowing cell.
+int32_t LineFiller::segmentBreak(int32_t overflow) const {
+    if (IsText(cell(overflow)) && BreaksBesideAnyCharacter(cell(overflow).unit)) return overflow;
+    for (int32_t m = overflow - 1; m >= i_; --m) {
+        const CharCell& c = cell(m);
+        if (IsText(c) && (IsBreakOpportunity(c.unit, c.attrFlags()) || BreaksBesideAnyCharacter(c.unit)))
+            return m + 1;
+    }
+    return overflow;
+}
+
 LineFiller::Step LineFiller::atNodeEnd(int32_t j, int32_t end, LineStatus& result, bool& pulledMore) {
     pulledMore = false;
     ParagraphNode* next = NextNonEmpty(s_.node);
@@ -438,7 +452,7 @@ LineFiller::Step LineFiller::breakAt(int32_t& j, int32_t& acc, int32_t end, Line
     }
     if (!lastSegment()) {
         ++s_.segment;
-        i_ = j;
+        i_ = segmentBreak(j);
         return Step::NextSegment;
     }
     const int32_t overflow = j;

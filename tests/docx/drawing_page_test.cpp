@@ -162,19 +162,28 @@ TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
     EXPECT_GT(DarkPixels(page, {blue.right + 2, blue.top, 540, blue.bottom}), 0);
 }
 
-// A table does not wrap round a square-wrapped picture as the text beside it does: it passes below
-// the picture, at the margin and at its full width, on either side of the column.
-TEST(DocxDrawingPage, ATableAfterASquareWrappedPicturePassesBelowIt) {
-    const std::string cell =
-        "<w:tc><w:tcPr><w:tcW w:w=\"4680\" w:type=\"dxa\"/></w:tcPr>" + Paragraph("cell") + "</w:tc>";
-    const std::string table =
-        "<w:tbl><w:tblPr><w:tblW w:w=\"9360\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" "
-        "w:sz=\"8\"/></w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol "
-        "w:w=\"4680\"/></w:tblGrid><w:tr>" +
-        cell + cell + "</w:tr></w:tbl>";
-    for (const int64_t offset : {int64_t{0}, 4 * kInch}) {
+// A table does not wrap round a square-wrapped picture as the text beside it does: one too wide for
+// the room beside the picture passes below it, at the margin and at its full width, on either side
+// of the column; one that the room holds stands beside it.
+TEST(DocxDrawingPage, ATableTooWideForTheRoomBesideASquareWrappedPicturePassesBelowIt) {
+    const auto table = [](int twips) {
+        const std::string width = std::to_string(twips / 2);
+        const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"" + width + "\" w:type=\"dxa\"/></w:tcPr>" +
+                                 Paragraph("cell") + "</w:tc>";
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(twips) +
+               "\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"8\"/></w:tblBorders></"
+               "w:tblPr><w:tblGrid><w:gridCol w:w=\"" +
+               width + "\"/><w:gridCol w:w=\"" + width + "\"/></w:tblGrid><w:tr>" + cell + cell +
+               "</w:tr></w:tbl>";
+    };
+    const struct {
+        int64_t offset;  // of the picture, two inches wide, from the column's left
+        int tableWidth;  // twips
+        bool below;
+    } cases[] = {{0, 9360, true}, {4 * kInch, 9360, true}, {0, 2880, false}};
+    for (const auto& c : cases) {
         const std::string position =
-            "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(offset) +
+            "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(c.offset) +
             "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</"
             "wp:posOffset></wp:positionV><wp:wrapSquare wrapText=\"bothSides\"/>";
         DocxPackage package{
@@ -182,20 +191,26 @@ TEST(DocxDrawingPage, ATableAfterASquareWrappedPicturePassesBelowIt) {
                 DrawingParagraph(AnchorDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch),
                                                position, "behindDoc=\"0\" relativeHeight=\"2\""),
                                  "Beside") +
-                table + kSection};
+                table(c.tableWidth) + kSection};
         package.related = {PngPart("rIdImg", "blue.png", 4, 4, kBlue)};
         const PagePixels page = PrintFirstPage(package);
         ASSERT_GT(page.width, 0);
         const Box blue = BoxOf(page, kBlue);
-        ASSERT_EQ(blue.bottom - blue.top, 72) << offset;
-        // The table's top border: the first row that is dark most of the way across the column.
+        ASSERT_EQ(blue.bottom - blue.top, 72) << c.offset;
+        // The table's top border: the first row that is dark over most of the table's width.
+        const int reach = c.tableWidth / 20 * 3 / 4;
         int border = -1;
         for (int y = blue.top; y < page.height && border < 0; ++y)
-            if (DarkPixels(page, {72, y, 540, y + 1}) > 400) border = y;
-        ASSERT_GT(border, 0) << offset;
-        EXPECT_GE(border, blue.bottom) << offset;
-        EXPECT_LT(border, blue.bottom + 24) << offset;
-        EXPECT_TRUE(IsDark(page.at(73, border))) << offset;
+            if (DarkPixels(page, {72, y, 540, y + 1}) > reach) border = y;
+        ASSERT_GT(border, 0) << c.offset << " " << c.tableWidth;
+        if (c.below) {
+            EXPECT_GE(border, blue.bottom) << c.offset;
+            EXPECT_LT(border, blue.bottom + 24) << c.offset;
+            EXPECT_TRUE(IsDark(page.at(73, border))) << c.offset;
+        } else {
+            EXPECT_LT(border, blue.bottom) << "beside the picture";
+            EXPECT_FALSE(IsDark(page.at(blue.left + 8, border))) << "not over the picture";
+        }
     }
 }
 

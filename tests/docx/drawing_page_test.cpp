@@ -80,6 +80,31 @@ TEST(DocxDrawingPage, AnInlinePictureStandsAtItsRectangle) {
     EXPECT_NEAR(red.top, 72, 2) << red;
 }
 
+// The first row below `from` that holds a dark pixel between x0 and x1; -1 when none does.
+int FirstDarkRowBelow(const PagePixels& page, int from, int x0, int x1) {
+    for (int y = from; y < page.height; ++y)
+        if (DarkPixels(page, {x0, y, x1, y + 1}) > 0) return y;
+    return -1;
+}
+
+TEST(DocxDrawingPage, AnInlinePicturesEffectsTakeRoomAboveAndBelowItOnItsLine) {
+    // A shadow reaching a quarter of an inch above and below the picture: 18 pixels each way.
+    const std::string graphic = PictureGraphic("rIdImg", 2 * kInch, kInch);
+    std::string drawing = InlineDrawing(2 * kInch, kInch, graphic);
+    const std::string effects = "<wp:effectExtent l=\"0\" t=\"228600\" r=\"0\" b=\"228600\"/>";
+    drawing.insert(drawing.find(graphic), effects);
+    DocxPackage package{.body = DrawingParagraph(drawing) + Paragraph("Text below the picture") + kSection};
+    package.related = {PngPart("rIdImg", "red.png", 8, 4, kRed)};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_EQ(page.width, 612);
+    const Box red = BoxOf(page, kRed);
+    EXPECT_EQ(red.bottom - red.top, 72) << red;
+    EXPECT_NEAR(red.top, 72 + 18, 2) << red;
+    const int text = FirstDarkRowBelow(page, red.bottom, 72, 540);
+    ASSERT_GT(text, 0);
+    EXPECT_GE(text, red.bottom + 18) << red;
+}
+
 TEST(DocxDrawingPage, AWashedOutPictureIsDrawnLighter) {
     // Brightness 70 and contrast -70 lift a dark red towards white, as a watermark shows it.
     constexpr uint32_t kDarkRed = 0x800000;
@@ -135,6 +160,58 @@ TEST(DocxDrawingPage, TextWrapsRoundASquareWrappedPicture) {
     EXPECT_EQ(DarkPixels(page, blue), 0);
     EXPECT_GT(DarkPixels(page, {72, blue.top, blue.left - 2, blue.bottom}), 0);
     EXPECT_GT(DarkPixels(page, {blue.right + 2, blue.top, 540, blue.bottom}), 0);
+}
+
+// A table does not wrap round a square-wrapped picture as the text beside it does: one too wide for
+// the room beside the picture passes below it, at the margin and at its full width, on either side
+// of the column; one that the room holds stands beside it.
+TEST(DocxDrawingPage, ATableTooWideForTheRoomBesideASquareWrappedPicturePassesBelowIt) {
+    const auto table = [](int twips) {
+        const std::string width = std::to_string(twips / 2);
+        const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"" + width + "\" w:type=\"dxa\"/></w:tcPr>" +
+                                 Paragraph("cell") + "</w:tc>";
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(twips) +
+               "\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"8\"/></w:tblBorders></"
+               "w:tblPr><w:tblGrid><w:gridCol w:w=\"" +
+               width + "\"/><w:gridCol w:w=\"" + width + "\"/></w:tblGrid><w:tr>" + cell + cell +
+               "</w:tr></w:tbl>";
+    };
+    const struct {
+        int64_t offset;  // of the picture, two inches wide, from the column's left
+        int tableWidth;  // twips
+        bool below;
+    } cases[] = {{0, 9360, true}, {4 * kInch, 9360, true}, {0, 2880, false}};
+    for (const auto& c : cases) {
+        const std::string position =
+            "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(c.offset) +
+            "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</"
+            "wp:posOffset></wp:positionV><wp:wrapSquare wrapText=\"bothSides\"/>";
+        DocxPackage package{
+            .body =
+                DrawingParagraph(AnchorDrawing(2 * kInch, kInch, PictureGraphic("rIdImg", 2 * kInch, kInch),
+                                               position, "behindDoc=\"0\" relativeHeight=\"2\""),
+                                 "Beside") +
+                table(c.tableWidth) + kSection};
+        package.related = {PngPart("rIdImg", "blue.png", 4, 4, kBlue)};
+        const PagePixels page = PrintFirstPage(package);
+        ASSERT_GT(page.width, 0);
+        const Box blue = BoxOf(page, kBlue);
+        ASSERT_EQ(blue.bottom - blue.top, 72) << c.offset;
+        // The table's top border: the first row that is dark over most of the table's width.
+        const int reach = c.tableWidth / 20 * 3 / 4;
+        int border = -1;
+        for (int y = blue.top; y < page.height && border < 0; ++y)
+            if (DarkPixels(page, {72, y, 540, y + 1}) > reach) border = y;
+        ASSERT_GT(border, 0) << c.offset << " " << c.tableWidth;
+        if (c.below) {
+            EXPECT_GE(border, blue.bottom) << c.offset;
+            EXPECT_LT(border, blue.bottom + 24) << c.offset;
+            EXPECT_TRUE(IsDark(page.at(73, border))) << c.offset;
+        } else {
+            EXPECT_LT(border, blue.bottom) << "beside the picture";
+            EXPECT_FALSE(IsDark(page.at(blue.left + 8, border))) << "not over the picture";
+        }
+    }
 }
 
 // A letter-size section with inch margins whose default header is the part "rIdHeader".

@@ -76,10 +76,15 @@ DocxDrawingBuilder::DocxDrawingBuilder(DocxBuildContext& builder) : builder_(bui
 }
 
 void DocxDrawingBuilder::place(FrameNode& frame, DrawingAnchorHandler& anchor) {
-    if (anchor.anchored)
+    if (anchor.anchored) {
         DocxFramePlacement(builder_).applyDrawingAnchoring(&frame, &anchor);
-    else
-        frames_.countInlineHeight(frame);
+        return;
+    }
+    // What an inline drawing's effects (a shadow, a glow) reach above and below its box is room on its
+    // line, so that the text around keeps clear of them.
+    frame.distTop = HeldLength(anchor.effectExtent.top, kDocxExtentRange);
+    frame.distBottom = HeldLength(anchor.effectExtent.bottom, kDocxExtentRange);
+    frames_.countInlineHeight(frame);
 }
 
 void DocxDrawingBuilder::anchorInText(FrameNode& frame, const DrawingAnchorHandler& anchor) {

@@ -149,6 +149,8 @@ bool LineLayoutState::measureCells(int32_t from) {
     const bool body = frame->kind == FrameKind::Body;
     const bool stopsAtWidth = body || (!frame->growsWithText() && frame->textWraps());
     int32_t running = 0;
+    // Text aligned at a right tab stop past the right indent may stand out to the stop.
+    const int32_t reach = rightTabReach();
     bool squeeze = false;
     if (from <= 0) {
         from = 0;
@@ -190,7 +192,7 @@ bool LineLayoutState::measureCells(int32_t from) {
         extra[size_t(k)] = v.spacing;
         height[size_t(k)] = v.height;
         running += v.advance + v.spacing;
-        if (running > textWidth) {
+        if (running > textWidth + reach) {
             // The cells after this one cannot be on the line: they stay unmeasured, which reads as 0.
             if (stopsAtWidth) break;
             if (lastLineEnd >= 0) {

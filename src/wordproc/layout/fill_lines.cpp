@@ -134,6 +134,8 @@ class LineFiller {
     bool squeezeLeadingSpaces(LineStatus& result);
     Step cellLoop(LineStatus& result);
     Step tab(int32_t& j, int32_t acc, int32_t& end, bool& skipWidthTest);
+    void reachRightTabBeyondIndent(int32_t target);
+    int32_t segmentBreak(int32_t overflow) const;
     Step atNodeEnd(int32_t j, int32_t end, LineStatus& result, bool& pulledMore);
     Step breakAt(int32_t& j, int32_t& acc, int32_t end, LineStatus& result);
     LineStatus splitAndClose(int32_t b, int32_t overflowCell);
@@ -346,6 +348,7 @@ LineFiller::Step LineFiller::tab(int32_t& j, int32_t acc, int32_t& end, bool& sk
     // A bar tab only draws a line at its stop: the text after it goes on as after a left tab.
     if (kind == TabKind::Bar) kind = TabKind::Left;
     const int32_t target = stop + tabBase;
+    if (kind == TabKind::Right) reachRightTabBeyondIndent(target);
     const int32_t gap = target - acc - x0_;
     int32_t runWidth = 0;
     int32_t runCells = 0;
@@ -379,6 +382,27 @@ LineFiller::Step LineFiller::tab(int32_t& j, int32_t acc, int32_t& end, bool& sk
     end = pos(j + 1) - x0_;
     if (j + 1 < n() && cell(j + 1).isParagraphMark()) skipWidthTest = true;
     return Step::Next;
+}
+
+// A right tab stop set past the right indent but inside the text area still takes the text that
+// follows it: the line reaches out to the stop instead of sending that text on. A line that an
+// obstacle cuts short keeps its end.
+void LineFiller::reachRightTabBeyondIndent(int32_t target) {
+    if (x0_ + w_ >= s_.textLeft + s_.textWidth && target > x0_ + w_ && target <= s_.textAreaEnd())
+        w_ = target - x0_;
+}
+
+// Where the text that runs past the end of a segment goes on in the next one: at the start of the
+// word that overflows, as a line breaks between words. A word that has the whole segment to itself,
+// and text that breaks beside any character, go on from the overflowing cell.
+int32_t LineFiller::segmentBreak(int32_t overflow) const {
+    if (IsText(cell(overflow)) && BreaksBesideAnyCharacter(cell(overflow).unit)) return overflow;
+    for (int32_t m = overflow - 1; m >= i_; --m) {
+        const CharCell& c = cell(m);
+        if (IsText(c) && (IsBreakOpportunity(c.unit, c.attrFlags()) || BreaksBesideAnyCharacter(c.unit)))
+            return m + 1;
+    }
+    return overflow;
 }
 
 LineFiller::Step LineFiller::atNodeEnd(int32_t j, int32_t end, LineStatus& result, bool& pulledMore) {
@@ -428,7 +452,7 @@ LineFiller::Step LineFiller::breakAt(int32_t& j, int32_t& acc, int32_t end, Line
     }
     if (!lastSegment()) {
         ++s_.segment;
-        i_ = j;
+        i_ = segmentBreak(j);
         return Step::NextSegment;
     }
     const int32_t overflow = j;

@@ -153,6 +153,25 @@ bool LineLayoutState::computeTextBox() {
     return true;
 }
 
+int32_t LineLayoutState::textAreaEnd() const {
+    const Rect& insets = frame->textRect;
+    return vertical ? frameRect.bottom - frameRect.top - insets.bottom
+                    : frameRect.right - frameRect.left - insets.right;
+}
+
+int32_t LineLayoutState::rightTabReach() const {
+    const int32_t tabBase = vertical ? frame->textRect.top : frame->textRect.left;
+    const int32_t lineEnd = textLeft + textWidth;
+    const int32_t areaEnd = textAreaEnd();
+    int32_t reach = 0;
+    for (int i = 0; i < kTabStopCount && paraProps->tabPos[i] != 0; ++i) {
+        const int64_t stop = int64_t{paraProps->tabPos[i]} + tabBase;
+        if (paraProps->tabKind[i] == TabKind::Right && stop > lineEnd && stop <= areaEnd)
+            reach = std::max(reach, int32_t(stop - lineEnd));
+    }
+    return reach;
+}
+
 int32_t LineLayoutState::startY() const {
     const ParaProps& pp = *paraProps;
     const bool word = document->fromWordReader();

@@ -131,6 +131,11 @@ class LineLayoutState {
 
     // Text box and vertical limits of the node (prepareNode's parts).
     bool computeTextBox();
+    // The end of the frame's text area, frame-relative, past the right indent.
+    int32_t textAreaEnd() const;
+    // How far past the right indent the paragraph's furthest right tab stop lies when the text area
+    // still holds it, else 0: the text that such a stop aligns may stand out to it.
+    int32_t rightTabReach() const;
     int32_t startY() const;
     int32_t computeBottomLimit() const;
 

@@ -185,6 +185,23 @@ int32_t BlockedUntil(const WpPage* page, const Rect& band, int count) {
     return until == INT32_MAX ? band.bottom : until;
 }
 
+// The width of the table that stands in line in the node, 0 without one.
+int32_t InlineTableWidth(const WpDocument* document, ParagraphNode& node) {
+    for (const CharCell& cell : node.cells()) {
+        const FrameNode* f = cell.isAnchor() ? cell.frameById(document) : nullptr;
+        if (f && f->isTable() && f->positionFlags() != 0) return f->extentX(false, false);
+    }
+    return 0;
+}
+
+// Whether one of the line's free stretches is at least `width` wide.
+bool AnyStretchHolds(int32_t segments, int32_t width) {
+    const WpDeviceMetrics& metrics = LineMetrics();
+    for (int32_t i = 0; i < segments && i < WpDeviceMetrics::kLineSegments; ++i)
+        if (metrics.lineSegments[i].end - metrics.lineSegments[i].start >= width) return true;
+    return false;
+}
+
 }  // namespace
 
 int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
@@ -215,18 +232,25 @@ int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* 
 
 int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, ParagraphNode* node,
                           const Rect& band, bool hasTable, bool clearBreak, int32_t* blockedUntil) {
-    (void)hasTable;
     (void)clearBreak;
     if (!frame) return 0;
     int count = 0;
     if (frame->kind == FrameKind::Body && page && page->movedFrames)
         count = CollectPageWrapObstacles(page, band.left, band.top, band.right, band.bottom);
+    const int pageRegions = count;
     count = CollectWrapObstacles(document, frame, node, band, count, WrapCollectMode::Beside);
     const bool vertical = frame->direction == TextDirection::Vertical;
     if (count == 0)
         return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
     if (vertical) return count;
-    const int32_t segments = ComputeLineSegments(count, band.left, band.right);
+    int32_t segments = ComputeLineSegments(count, band.left, band.right);
+    // A table does not wrap round a frame as text does: one that no free stretch beside the frames
+    // can hold passes below them.
+    if (hasTable && node && count > pageRegions &&
+        !AnyStretchHolds(segments, InlineTableWidth(document, *node))) {
+        count = CollectWrapObstacles(document, frame, node, band, pageRegions, WrapCollectMode::Below);
+        segments = ComputeLineSegments(count, band.left, band.right);
+    }
     if (segments == 0 && blockedUntil) {
         const int64_t until = int64_t(BlockedUntil(page, band, count)) - frame->rect.top;
         *blockedUntil = static_cast<int32_t>(std::clamp<int64_t>(until, 0, INT32_MAX));

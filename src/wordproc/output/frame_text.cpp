@@ -139,6 +139,7 @@ class LineWriter {
                 closeBox(i, true);
                 textFirst = target_ ? target_->objects.size() : 0;
             }
+            if (startsSegment(i)) closeSegment(i);
             writeCell(i);
         }
         closeBox(count, false);
@@ -246,6 +247,28 @@ class LineWriter {
     void setLineMetrics(PageTextBox& box) {
         if (!lineMetrics_) lineMetrics_ = LineMetricsOf(output_, document_, node_);
         box.SetLineMetrics(lineMetrics_->gap, lineMetrics_->descent, lineMetrics_->ascent);
+    }
+
+    // A line that wraps round a frame goes on beyond it: its text there starts a box of its own at
+    // the place the line gave it, rather than running on under the frame.
+    bool startsSegment(int32_t i) const {
+        if (i == 0) return false;
+        for (int32_t k = 0; k < node_.lineArray.count(); ++k)
+            if (int64_t(node_.lineArray.at(k)) == i) return true;
+        return false;
+    }
+
+    // The box before the frame ends with its last character.
+    void closeSegment(int32_t i) {
+        if (!box_) return;
+        PageTextBox& closing = *box_;
+        closeBox(i, true);
+        const CharCell& last = *node_.charAt(i - 1);
+        const TextAttr& attr = attrOf(last);
+        char one[2] = {static_cast<char>(last.unit < 128 ? last.unit : 'n'), 0};
+        const int32_t advance =
+            output_.layout().measureText(document_, one, attr.latinFace, attr.size, attr.style);
+        closing.bounds.width = std::max(0, xOf(i - 1) + advance - closing.bounds.left);
     }
 
     void closeBox(int32_t end, bool insideLine) {

@@ -151,6 +151,46 @@ TEST_F(LineLayoutTest, TabsOfEachKindSetTheTextAfterThem) {
     }
 }
 
+TEST_F(LineLayoutTest, ARightTabPastTheRightIndentKeepsItsTextOnTheLine) {
+    // The right indent ends the lines at 700, 300 twips before the frame's edge. The text after the
+    // tab stands in the paragraph's own node, or in the node after it that the line pulls in.
+    const struct {
+        const char* name;
+        std::vector<std::u16string> nodes;
+        int32_t stop;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a stop inside the text area ends the text there", {u"a\tbc\vd\n"}, 900, {"a>bc\v", "d|"}},
+        {"a stop at the frame's edge", {u"a\tbc\vd\n"}, kLineWidth, {"a>bc\v", "d|"}},
+        {"text running past the indent", {u"aaaaaa\tbcd\n"}, kLineWidth, {"aaaaaa>bcd|"}},
+        {"text pulled from the next node", {u"aaaaaa", u"\tbcd\n"}, kLineWidth, {"aaaaaa>bcd|"}},
+        {"a stop past the frame's edge sends the text on",
+         {u"a\tbc\vd\n"},
+         kLineWidth + 200,
+         {"a", ">bc\v", "d|"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        FrameNode& frame = Frame(kLineWidth);
+        ParaProps props;
+        props.rightIndent = 300;
+        props.tabPos[0] = c.stop;
+        props.tabKind[0] = TabKind::Right;
+        for (const std::u16string& text : c.nodes)
+            Paragraph(frame, text, props);
+        LayOut(frame);
+        EXPECT_EQ(Lines(frame), c.lines) << c.name;
+        // When the first line holds the text after the tab, that text ends at the stop.
+        const ParagraphNode& first = *frame.paragraphs()->first();
+        const std::string text = Utf8(first);
+        if (text.find('b') != std::string::npos) {
+            const size_t last = text.find_last_not_of("|\v");
+            EXPECT_EQ(CellX(first)[last] + kCharWidth, c.stop) << c.name;
+        }
+        TearDown();
+    }
+}
+
 TEST_F(LineLayoutTest, ATabRunThatWouldStartLeftOfThePenIsSetAsAfterALeftTab) {
     // A centre stop near the line end whose run does not fit centred there.
     FrameNode& frame = Frame(kLineWidth);

@@ -104,6 +104,22 @@ TEST_F(LineWrapTest, TextFlowsOnBothSidesOfAWrappedPicture) {
     EXPECT_EQ(below->lineArray.count(), 0);
 }
 
+// Text that reaches the picture goes on beyond it from the start of its word, as a line breaks
+// between words: the word is not cut in two by the picture.
+TEST_F(LineWrapTest, AWordThatReachesAWrappedPictureGoesOnWholeBeyondIt) {
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abc defgh ij\n", props);
+    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+    LayOut(frame);
+    // The anchor and "abc " left of the picture; "defgh ij" right of it.
+    EXPECT_EQ(Utf8(node).substr(1), "abc defgh ij|");
+    ASSERT_EQ(node.lineArray.count(), 1);
+    EXPECT_EQ(node.lineArray.at(0), 5u);
+    EXPECT_EQ(node.cellX.at(5), 1200u);
+}
+
 TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
     // A growing text box and an object that no text may stand beside, as tall as the tallest cell.
     constexpr int32_t kObstacleBottom = 168380000;

@@ -135,6 +135,23 @@ TEST_F(FrameTextTest, ALineBesideAPictureAtItsStartStandsWhereItsPositionsSay) {
     EXPECT_EQ(boxes[0]->bounds.left, 1000 + 500);
 }
 
+// A line that wraps round a picture in its middle goes on beyond it: the text there is a box of its
+// own at the place the line gave it, not the rest of the first box running on under the picture.
+TEST_F(FrameTextTest, TheTextBeyondAPictureTheLineWrapsRoundStartsABoxThere) {
+    ParagraphNode& line = Line(frame(), u"left right", 280, {.starts = false, .ends = true});
+    Positions(line, {0, 100, 200, 300, 400, 3000, 3100, 3200, 3300, 3400, 3500});
+    line.lineArray.append(5);  // "right" begins the line's second stretch, past a picture
+    PageObjectPage target;
+    Emit(target);
+    auto boxes = ObjectsOf<PageTextBox>(target);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(TextOf(*boxes[0]), u"left ");
+    EXPECT_EQ(boxes[0]->bounds.left, 1000);
+    EXPECT_LT(boxes[0]->bounds.left + boxes[0]->bounds.width, 1000 + 3000) << "it ends before the picture";
+    EXPECT_EQ(TextOf(*boxes[1]), u"right\u00A0");
+    EXPECT_EQ(boxes[1]->bounds.left, 1000 + 3000);
+}
+
 // The drawing takes a no-break space for the mark that closes a line and gives it no width, so typed
 // ones, as after a list label, are shown as spaces.
 TEST_F(FrameTextTest, TypedNoBreakSpacesShowAsSpaces) {

@@ -316,6 +316,10 @@ static void DispatchViewChange(EngineRequest& request) {
 void DispatchEngineRequest(EngineRequest& request) {
     if (static_cast<uint16_t>(request.kind) > kLastRequestKind) return;
     if (IgnoredInContinuousLayout(request.kind)) return;
+    // A text run only reads the page, and says itself when it turned or marked it; any other
+    // request may change what the screen shows.
+    if (ViewerDocument* document = GetCurrentDocument(); document && request.kind != RequestKind::TextRun)
+        document->shownScreen = {};
     switch (request.kind) {
         case RequestKind::Open:
         case RequestKind::OpenEx:

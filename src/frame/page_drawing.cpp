@@ -325,6 +325,38 @@ ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap) {
     return ComposeScaledScreen(doc, swap, doc.zoom);
 }
 
+void KeepShownScreen(ViewerDocument& doc, const ComposedScreen& screen) {
+    doc.shownScreen = {.pixels = screen.pixels,
+                       .width = screen.width,
+                       .height = screen.height,
+                       .page = doc.currentPage,
+                       .pageObject = doc.currentPageObject,
+                       .zoom = doc.zoom,
+                       .rotation = doc.rotation,
+                       .origin = doc.scrollOrigin,
+                       .viewFlags = doc.viewFlags};
+}
+
+ComposedScreen ScreenStillShown(const ViewerDocument& doc) {
+    const ShownScreen& shown = doc.shownScreen;
+    const bool continuous = doc.pageView && doc.pageView->continuous();
+    if (!shown.pixels || continuous || doc.mode != 0 || doc.rotation != 0 || !doc.currentPageObject ||
+        shown.page != doc.currentPage || shown.pageObject != doc.currentPageObject ||
+        shown.zoom != doc.zoom || shown.rotation != doc.rotation || shown.origin != doc.scrollOrigin ||
+        shown.viewFlags != doc.viewFlags)
+        return {};
+    const PixelSize page = PageSizeAtZoom(doc);
+    if (!doc.tiles.laidOut() || doc.tiles.zoom() != doc.zoom || doc.tiles.pageWidth() != page.width ||
+        doc.tiles.pageHeight() != page.height)
+        return {};
+    Rect view = ScreenRect(doc), visible;
+    RectOffset(view, doc.scrollOrigin.x, doc.scrollOrigin.y);
+    if (!RectIntersect(visible, view, {0, 0, page.width - 1, page.height - 1}) ||
+        !doc.tiles.CoversArea(visible))
+        return {};
+    return {shown.pixels, shown.width, shown.height};
+}
+
 void RedrawView(ViewerDocument& doc) {
     const bool continuous = doc.pageView && doc.pageView->continuous();
     if (!doc.currentPageObject && doc.mode == 0) {

@@ -35,6 +35,13 @@ ComposedScreen ComposeGridScreen(ViewerDocument& doc, bool swap);
 // page's page-table entry. Byte-swapped when the host asked for it at initialisation.
 ComposedScreen ComposeTwoPageThumbnails(ViewerDocument& doc);
 
+// Keeps the screen just composed for the host as the one that shows the current view.
+void KeepShownScreen(ViewerDocument& doc, const ComposedScreen& screen);
+// The kept screen when it still shows the view as it is: the same page at the same zoom and
+// origin, upright, outside the continuous layout, with every tile it shows still valid; else
+// a screen without pixels.
+ComposedScreen ScreenStillShown(const ViewerDocument& doc);
+
 // The zoom a page prints at, from the zoom that fits it to the sheet: with print option 0x100
 // a picture prints at the size its resolution gives it, when that is smaller than the sheet.
 int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom);

@@ -143,6 +143,8 @@ bool RenderCurrentPagePicture(ViewerDocument& doc) {
         overview.image.reset();
     }
     if (overview.image || !overview.source) return false;
+    // The screen shows the overview anew once there is one.
+    doc.shownScreen = {};
     return BuildPageOverviewImage(doc, overview.source.get()) != 0;
 }
 

@@ -79,6 +79,7 @@ int32_t PagePixels(int32_t twips, int32_t zoom, int32_t dpi) {
 }  // namespace
 
 bool AllocScreenBitmap(ViewerDocument& document, bool reset, int32_t width, int32_t height) {
+    document.shownScreen = {};
     const int32_t screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();
     const size_t screen = Pixels(screenWidth, screenHeight);
     switch (LayoutOf(document)) {
@@ -125,6 +126,7 @@ Dib* GetScreenDib(ViewerDocument& document) {
     // The view's picture: the screen as the document's rotation turns it. Whoever takes it
     // draws it anew, so it no longer holds the leftovers of a turn.
     document.viewHeldTurn = false;
+    document.shownScreen = {};
     const int32_t width = GetRotatedScreenWidth(document.rotation);
     const int32_t height = GetRotatedScreenHeight(document.rotation);
     if (document.screenDib && document.screenDib->width() == width && document.screenDib->height() == height)

@@ -358,9 +358,16 @@ ScreenSent SendDrawBitmap(const EngineRequest& request) {
     if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc) return ScreenSent::NotWanted;
-    RedrawView(*doc);
-    const ComposedScreen screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
-    if (!screen.pixels) return ScreenSent::NoScreen;
+    // A text run that left the view as it was, and the second sending of a screen, show the
+    // screen already composed for that view.
+    const bool mayReuse = request.kind == RequestKind::TextRun || request.kind == RequestKind::ScreenAgain;
+    ComposedScreen screen = mayReuse ? ScreenStillShown(*doc) : ComposedScreen{};
+    if (!screen.pixels) {
+        RedrawView(*doc);
+        screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
+        if (!screen.pixels) return ScreenSent::NoScreen;
+        KeepShownScreen(*doc, screen);
+    }
     const ScreenReport report = ReportFor(request, *doc);
     const bool ownPages = doc->mode == 1 || doc->mode == 3;
     _tagVELLBITMAPBUFFER bitmap{

@@ -27,6 +27,21 @@ class SlideShowState;
 inline constexpr uint16_t kDefaultViewFlags =
     static_cast<uint16_t>(ViewFlag::Base) | static_cast<uint16_t>(ViewFlag::Default3);
 
+// The screen as last composed for the host, and the view it shows: a request that leaves that
+// view as it was is sent these pixels again (SendDrawBitmap). Any other composition, and any
+// request that may change the view, forgets it.
+struct ShownScreen {
+    const uint8_t* pixels = nullptr;  // null when nothing is kept
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t page = 0;
+    const PageObjectPage* pageObject = nullptr;
+    int32_t zoom = 0;
+    int32_t rotation = 0;
+    Point origin;
+    uint16_t viewFlags = 0;
+};
+
 // One page of the page table.
 struct PageTableEntry {
     void* pageRecord = nullptr;
@@ -91,6 +106,7 @@ class ViewerDocument : public HeapObject {
     DibPtr ownScreenDib;   // GetScreenDib's own bitmap, when the block holds none of the size
     DibPtr swappedScreen;  // the composed screen, byte-swapped for the host
     DibPtr turnedScreen;   // the composed view turned by the rotation, as the host is sent it
+    ShownScreen shownScreen;
     // The view's pixels served as the work memory of the last turn, so the host was last sent
     // turnedScreen: set by RotatePageBitmap, cleared when the view is handed out to be drawn.
     bool viewHeldTurn = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "pdf/cairo_path.h"
+#include "pdf/icc_space_store.h"
 
 namespace kx {
 
@@ -202,6 +203,23 @@ void PdfOutputDevice::updateLineWidth(GfxState* state) {
 void PdfOutputDevice::replacePattern(cairo_pattern_t*& pattern, const GfxRGB& rgb, double opacity) {
     cairo_pattern_destroy(pattern);
     pattern = cairo_pattern_create_rgba(colToDbl(rgb.r), colToDbl(rgb.g), colToDbl(rgb.b), opacity);
+}
+
+void PdfOutputDevice::setIccSpaces(IccSpaceStore* spaces) {
+    iccSpaces_ = spaces;
+    if (spaces) spaces->LendTo(*this);
+}
+
+void PdfOutputDevice::updateFillColorSpace(GfxState* state) {
+    if (iccSpaces_) iccSpaces_->Note(state->getFillColorSpace());
+}
+
+void PdfOutputDevice::updateStrokeColorSpace(GfxState* state) {
+    if (iccSpaces_) iccSpaces_->Note(state->getStrokeColorSpace());
+}
+
+void PdfOutputDevice::noteImageSpace(GfxImageColorMap* colorMap) {
+    if (iccSpaces_ && colorMap) iccSpaces_->Note(colorMap->getColorSpace());
 }
 
 void PdfOutputDevice::updateFillColor(GfxState* state) {

@@ -25,6 +25,7 @@ namespace kx {
 class PdfCairoFont;
 class PdfCairoFontEngine;
 class PdfImageCache;
+class IccSpaceStore;
 
 // Error code recorded when a page cannot be drawn as written: a missing font, an image cairo could
 // not take, or a context that ended in an error state.
@@ -64,6 +65,9 @@ class PdfOutputDevice : public OutputDev {
     void setType3Glyph(bool inType3Char) { inType3Char_ = inType3Char; }
     // Decoded image XObjects kept across renders of one page (borrowed; null decodes every time).
     void setImageCache(PdfImageCache* images) { images_ = images; }
+    // The document's ICC-based colour spaces (borrowed): the device starts with them and adds
+    // those it meets. Null parses every space the page sets.
+    void setIccSpaces(IccSpaceStore* spaces);
 
     // After the interpreter has returned: records a context left in an error state and gives the
     // first error recorded during the render (0 when none).
@@ -103,6 +107,8 @@ class PdfOutputDevice : public OutputDev {
     void updateLineCap(GfxState* state) override;
     void updateMiterLimit(GfxState* state) override;
     void updateLineWidth(GfxState* state) override;
+    void updateFillColorSpace(GfxState* state) override;
+    void updateStrokeColorSpace(GfxState* state) override;
     void updateFillColor(GfxState* state) override;
     void updateStrokeColor(GfxState* state) override;
     void updateBlendMode(GfxState* state) override;
@@ -174,6 +180,8 @@ class PdfOutputDevice : public OutputDev {
     };
 
     bool paintingAllowed();
+    // Tells the document's store of the colour space an image is drawn in.
+    void noteImageSpace(GfxImageColorMap* colorMap);
     // A step of decoding an image: moves the progress counters, and is false once the render is
     // cancelled.
     bool imageProgressStep();
@@ -252,6 +260,7 @@ class PdfOutputDevice : public OutputDev {
     // the interpreter's two calls around that pattern fill.
     cairo_pattern_t* stencilMask_ = nullptr;
     PdfImageCache* images_ = nullptr;
+    IccSpaceStore* iccSpaces_ = nullptr;
     double pagePixels_ = 0;  // the device pixels of the whole page, which bound its images
     // The last small stencil mask reduced in this render, so that a mask drawn again at the same
     // size is not read again.

@@ -372,6 +372,7 @@ void PdfOutputDevice::drawImagePlaceholder() {
 void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                                 bool inlineImg) {
+    noteImageSpace(colorMap);
     // The declared size is held to the page before anything is read; what the cache takes is
     // decided once the decoder has chosen its size (a large JPEG is decoded reduced). A refused
     // inline image is not read past either: the interpreter finds its end by itself.
@@ -718,6 +719,7 @@ void PdfOutputDevice::maskWithStencil(cairo_t* cr) const {
 void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width, int height,
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, bool maskInvert, bool) {
+    noteImageSpace(colorMap);
     if (!paintingAllowed() || !colorMap || !colorMap->isOk() || width <= 0 || height <= 0 ||
         !imageWithinBudget(maskStr, maskWidth, maskHeight, 1) ||
         !imageWithinBudget(str, width, height, colorMap->getNumPixelComps()) ||
@@ -735,6 +737,7 @@ void PdfOutputDevice::drawMaskedImage(GfxState*, Object*, Stream* str, int width
 void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height,
                                           GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                           int maskHeight, GfxImageColorMap* maskColorMap, bool) {
+    noteImageSpace(colorMap);
     if (!paintingAllowed() || width <= 0 || height <= 0 || !colorMap || !colorMap->isOk() || !maskColorMap ||
         !maskColorMap->isOk() ||
         !imageWithinBudget(maskStr, maskWidth, maskHeight, maskColorMap->getNumPixelComps()) ||

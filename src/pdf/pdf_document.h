@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/allocator.h"
+#include "pdf/icc_space_store.h"
 
 class PDFDoc;
 
@@ -62,6 +63,8 @@ class PdfDocument {
     PdfFontEngine& fonts() { return *fonts_; }
     // Decoded images of the page drawn last, kept while the view redraws it.
     PdfImageCache& images() { return *images_; }
+    // The ICC-based colour spaces its pages use, with their transforms.
+    IccSpaceStore& iccSpaces() { return iccSpaces_; }
 
   private:
     PdfDocument(const char* path, std::unique_ptr<PDFDoc> doc, bool needsPassword);
@@ -71,6 +74,7 @@ class PdfDocument {
     std::unique_ptr<PDFDoc> doc_;
     std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
     std::unique_ptr<PdfImageCache> images_;
+    IccSpaceStore iccSpaces_;  // destroyed before the document whose profiles it holds
     enum class PageGuard : uint8_t { Unchecked, Whole, PartSetAside };
     Vector<PageGuard> guards_;  // by page index
     std::unique_ptr<ContentGuardMemo> guardMemo_;

@@ -283,6 +283,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
         device.setPrinting(request.printing);
         document.images().usePage(request.pageIndex);
         device.setImageCache(&document.images());
+        device.setIccSpaces(&document.iccSpaces());
         device.setTick({.tick = DeviceTick, .context = &progress});
         if (!page.inPlace()) device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);

@@ -231,6 +231,7 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t ma
     document.guardPage(pageIndex);
     {
         WordFontDevice device;
+        device.setIccSpaces(&document.iccSpaces());
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
                                         -1, StopOnCancelOrOverrun, &pass);
         if (!pass.cancelled) {

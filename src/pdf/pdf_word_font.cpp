@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/checked.h"
+#include "pdf/icc_space_store.h"
 
 namespace kx {
 namespace {
@@ -82,6 +83,19 @@ WordRule WordRuleFor(XRef& xref, const GfxFont* font) {
 }
 
 WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/true, false) {}
+
+void WordFontDevice::setIccSpaces(IccSpaceStore* spaces) {
+    iccSpaces_ = spaces;
+    if (spaces) spaces->LendTo(*this);
+}
+
+void WordFontDevice::updateFillColorSpace(GfxState* state) {
+    if (iccSpaces_) iccSpaces_->Note(state->getFillColorSpace());
+}
+
+void WordFontDevice::updateStrokeColorSpace(GfxState* state) {
+    if (iccSpaces_) iccSpaces_->Note(state->getStrokeColorSpace());
+}
 
 void WordFontDevice::updateFont(GfxState* state) {
     if (const std::shared_ptr<GfxFont>& font = state->getFont();

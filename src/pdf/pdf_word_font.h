@@ -12,6 +12,8 @@ class XRef;
 
 namespace kx {
 
+class IccSpaceStore;
+
 // What the extraction does with a word of a given font.
 enum class WordRule {
     Skip,       // the font cannot be told, or draws no readable text: no text box
@@ -43,6 +45,12 @@ class WordFontDevice : public TextOutputDev {
     bool gouraudTriangleShadedFill(GfxState*, GfxGouraudTriangleShading*) override { return true; }
     bool patchMeshShadedFill(GfxState*, GfxPatchMeshShading*) override { return true; }
 
+    // The document's ICC-based colour spaces (borrowed): the pass starts with them, so that a space
+    // the page sets is not parsed again, and adds those it meets.
+    void setIccSpaces(IccSpaceStore* spaces);
+    void updateFillColorSpace(GfxState* state) override;
+    void updateStrokeColorSpace(GfxState* state) override;
+
     // The font the word was set in; null when it is not one the page set.
     const GfxFont* fontOf(const TextWord& word) const;
     // The horizontal scaling, in percent, that the word's first character was drawn with.
@@ -52,6 +60,7 @@ class WordFontDevice : public TextOutputDev {
     std::vector<std::shared_ptr<GfxFont>> fonts_;
     std::vector<std::pair<int, int>> scales_;  // (first character position, percent), in order
     int charPos_ = 0;
+    IccSpaceStore* iccSpaces_ = nullptr;
 };
 
 }  // namespace kx

@@ -55,6 +55,8 @@ struct Heard {
     bool hasText = false;
     int more = -1;
     int draws = 0;
+    const uint16_t* screen = nullptr;  // the pixels of the last screen sent
+    uint16_t firstPixel = 0;
     std::vector<int> infoCodes;  // kind 13
     int infoPage = 0;            // the page the last kind 13 named
     std::vector<KxTouchStringResult> touches;
@@ -67,9 +69,13 @@ Heard gHeard;
 void Listener(const KxResultEvent* result) {
     if (test::TrackTimer(result, gHeard.timer)) return;
     switch (result->nType) {
-        case KX_RESULT_DRAW_BITMAP:
+        case KX_RESULT_DRAW_BITMAP: {
+            const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             ++gHeard.draws;
+            gHeard.screen = bitmap->pixels;
+            gHeard.firstPixel = bitmap->pixels ? bitmap->pixels[0] : 0;
             break;
+        }
         case KX_RESULT_INFO: {
             const auto* info = static_cast<const KxInfoResult*>(result->payload);
             gHeard.infoCodes.push_back(info->code);
@@ -199,6 +205,35 @@ TEST_F(TextViewTest, ParagraphRunsGiveEveryTextBoxPageByPageAndSkipBoxesOfSepara
                                                "last alpha"}));
     // Past the last page the answer stays empty and the document stays on its last page.
     EXPECT_EQ(Doc().currentPage, 3);
+}
+
+// A run that leaves the page as it shows is sent the screen as it stands, without drawing it
+// again; one that turns the page or marks its text has the screen drawn anew.
+TEST_F(TextViewTest, OnlyARunThatChangesTheViewDrawsTheScreenAgain) {
+    // A pixel that no drawing leaves, put into the screen the host was last sent.
+    constexpr uint16_t kScribble = 0x1234;
+    const auto scribble = [] {
+        ASSERT_NE(gHeard.screen, nullptr);
+        const_cast<uint16_t*>(gHeard.screen)[0] = kScribble;
+    };
+    const struct {
+        uint16_t flags;
+        const char* text;
+        bool drawn;
+    } cases[] = {
+        {KX_TEXT_RUN_PARAGRAPHS, "Hello, world", false},
+        {KX_TEXT_RUN_PARAGRAPHS, "aaaa", true},  // on page 2
+        {KX_TEXT_RUN_PARAGRAPHS | KX_TEXT_RUN_MARK, "The second page", true},
+        {KX_TEXT_RUN_PARAGRAPHS, "last alpha", true},  // the marks cleared, on page 3
+    };
+    EXPECT_EQ(Run(KX_TEXT_RUN_PARAGRAPHS, -1, KX_TEXT_RUN_FROM_START), "alpha beta gamma");
+    for (const auto& c : cases) {
+        scribble();
+        const int draws = gHeard.draws;
+        EXPECT_EQ(Run(c.flags, -1, KX_TEXT_RUN_NEXT), c.text);
+        EXPECT_GT(gHeard.draws, draws) << c.text;
+        EXPECT_EQ(gHeard.firstPixel != kScribble, c.drawn) << c.text;
+    }
 }
 
 TEST_F(TextViewTest, BoundedRunsContinueBackUpAndKeepWordsWhole) {

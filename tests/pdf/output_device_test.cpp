@@ -8,6 +8,7 @@
 
 #include "base/engine_state.h"
 #include "pdf/cairo_font.h"
+#include "pdf/icc_space_store.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_fixture.h"
 #include "port/system_root.h"
@@ -447,6 +448,60 @@ TEST(PdfOutputDevice, ImageXObjectsAreDecodedOnceAPage) {
                               options);
     EXPECT_EQ(cache.count(), 2);
     EXPECT_EQ(At(masked, 35, 35), kRed);
+}
+
+// A grey ICC profile of gamma 1 (a header, a white point and a tone curve), as an ICCBased
+// colour space's stream object.
+std::string GreyProfileStream() {
+    std::string bytes(192, '\0');
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char(v >> (24 - 8 * i));
+    };
+    const auto tag = [&](size_t at, const char* sig) { bytes.replace(at, 4, sig); };
+    put32(0, 192);
+    put32(8, 0x02100000);
+    tag(12, "mntr"), tag(16, "GRAY"), tag(20, "XYZ "), tag(36, "acsp");
+    const uint32_t d50[] = {0xF6D6, 0x10000, 0xD32D};
+    for (size_t i = 0; i < 3; ++i)
+        put32(68 + 4 * i, d50[i]);
+    put32(128, 2);
+    tag(132, "wtpt"), put32(136, 156), put32(140, 20);
+    tag(144, "kTRC"), put32(148, 176), put32(152, 14);
+    tag(156, "XYZ ");
+    for (size_t i = 0; i < 3; ++i)
+        put32(164 + 4 * i, d50[i]);
+    tag(176, "curv"), put32(184, 1);
+    bytes[188] = 1;  // gamma 1.0 in 8.8
+    std::string hex;
+    for (unsigned char c : bytes) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return "<< /N 1 /Filter /ASCIIHexDecode /Length " + std::to_string(hex.size() + 1) + " >>\nstream\n" +
+           hex + ">\nendstream";
+}
+
+// The ICC-based space a page sets is kept for the document, and a device lent the store finds it
+// parsed, with its transforms, where poppler looks before it parses a space: no page after the
+// first builds them again, and the pages draw as they would without the store.
+TEST(PdfOutputDevice, IccSpacesAreParsedOnceForTheDocument) {
+    const std::string pdf = MakePdf("/C cs 0.5 sc 0 0 40 40 re f",
+                                    "<< /ColorSpace << /C [/ICCBased 5 0 R] >> >>", {GreyProfileStream()});
+    const RenderedPage alone(pdf);
+    IccSpaceStore store;
+    test::RenderOptions options;
+    options.iccSpaces = &store;
+    for (int pass = 0; pass < 2; ++pass) {
+        const RenderedPage page(pdf, options);
+        EXPECT_EQ(store.size(), 1u) << pass;
+        EXPECT_EQ(At(page, 20, 20), At(alone, 20, 20)) << pass;
+        EXPECT_NE(At(page, 20, 20), kWhite) << pass;
+    }
+    PdfOutputDevice device;
+    device.setIccSpaces(&store);
+    EXPECT_NE(device.getIccColorSpaceCache()->lookup({5, 0}), nullptr);
 }
 
 TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {

@@ -101,6 +101,7 @@ RenderedPage::RenderedPage(const std::string& pdf, const RenderOptions& options)
         device.setTick(options.tick);
         device.setProgressSink(options.progress);
         device.setImageCache(options.images);
+        device.setIccSpaces(options.iccSpaces);
         device.setCairoContext(cr);
         doc.displayPage(&device, 1, options.dpi, options.dpi, 0, true, false, false);
         error_ = device.finish();

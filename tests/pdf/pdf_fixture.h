@@ -30,6 +30,7 @@ struct RenderOptions {
     PdfDeviceTick tick{};
     PdfProgressSink progress{};
     PdfImageCache* images = nullptr;
+    IccSpaceStore* iccSpaces = nullptr;
 };
 
 class RenderedPage {

@@ -105,6 +105,7 @@ bool LoadTextPage(ViewerDocument& doc, int32_t page) {
     if (page == doc.currentPage && doc.currentPageObject) return true;
     if (page < 1 || page > GetFrameContext().pageCount) return false;
     const PassOverRefusedPages passOver;
+    doc.shownScreen = {};
     if (!GoToPage(doc, page, true)) return false;
     doc.tiles.Reset();
     GetFrameContext().currentPage = doc.currentPage;

@@ -433,10 +433,11 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         paragraph->rightToLeft = std::any_of(paragraph->cells.begin(), paragraph->cells.end(),
                                              [](const SlideCharCell& cell) { return cell.direction != 0; });
     if (paragraph->cells.empty()) {
-        // An empty paragraph keeps the size of its end mark, so that blank lines keep their height.
+        // An empty paragraph is one empty line in the size of its end mark. The mark is a line
+        // feed, as in binary decks: a closing return would add a line of its own below it.
         const RunLevels runLevels = RunLevelsOf(levels, source.endProperties.get(), context.sources.styleRun);
         const RunFormatChoice format = FormatOfRun(context, runLevels, source.endProperties.get());
-        const char16_t mark[] = {kCharReturn};
+        const char16_t mark[] = {kCharLineFeed};
         AppendCells(*paragraph, mark, format, formats);
         context.numbering.plain(level);
     } else {

@@ -14,6 +14,7 @@
 #include "ooxml/opc/opc_picture_part.h"
 #include "ooxml/process_diagram.h"
 #include "present/pptx/deck_builder.h"
+#include "present/model/text_layout.h"
 #include "present/pptx/presentation_info.h"
 #include "support/scratch_folder.h"
 
@@ -699,6 +700,30 @@ TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
     const SlideParagraph& content = *slide.shapes[2]->text->paragraphs.at(0);
     EXPECT_EQ(content.bullet, nullptr);
     EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
+}
+
+// An empty paragraph is one blank line in its end mark's size, wrapped or not: the text below it
+// moves down by that line alone.
+TEST_F(PptxSlideTest, AnEmptyParagraphIsOneLineInItsEndMarksSize) {
+    const std::string paragraphs =
+        Para("one") + R"(<a:p><a:endParaRPr lang="en-US" sz="4000"/></a:p>)" + Para("two");
+    for (const char* wrap : {"square", "none"}) {
+        slides_.clear();
+        std::string shape = Shape(2, kBox, paragraphs);
+        shape.replace(shape.find("<a:bodyPr/>"), 11, std::string(R"(<a:bodyPr wrap=")") + wrap + R"("/>)");
+        DeckSpec spec;
+        spec.slides.push_back({.shapes = shape});
+        PptxSlide& slide = FirstSlide(spec);
+        ASSERT_EQ(slide.shapes.size(), 1u);
+        SlideShape& text = *slide.shapes[0];
+        SlideTextMeasurer measurer;
+        SlideTextContext context{.formats = info_->runFormats, .measurer = measurer};
+        LayoutHorizontalText(text, false, context);
+        ASSERT_EQ(text.laidOutLines.size(), 3u) << wrap;
+        EXPECT_EQ(TextOf(*text.laidOutLines[0]), u"one") << wrap;
+        EXPECT_EQ(FormatOf(*text.laidOutLines[1]).size, 40) << wrap;
+        EXPECT_EQ(TextOf(*text.laidOutLines[2]), u"two") << wrap;
+    }
 }
 
 // A run's size: the first level that gives one, scaled by the body's autofit; a shape's font

@@ -559,6 +559,38 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
     }
 }
 
+// A shape that shows the background takes the one the slide shows: its own or its layout's, else
+// its master's, never the colour its fill record starts with.
+TEST_F(PptxSlideTest, AShapeThatShowsTheBackgroundTakesTheOneTheSlideShows) {
+    const std::string red = R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)";
+    const std::string blue = R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)";
+    std::string shape = Shape(2, kBox);
+    shape.replace(shape.find("<p:sp>"), 6, R"(<p:sp useBgFill="1">)");
+    const struct {
+        std::string master, layout;
+        SlideRgb expected;
+    } cases[] = {
+        {red, "", SlideRgb{255, 0, 0}},
+        {blue, "", SlideRgb{0, 0, 255}},
+        {red, blue, SlideRgb{0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.masterBackground = c.master;
+        spec.layoutBackground = c.layout;
+        spec.slides.push_back({.shapes = shape});
+        PptxSlide& slide = FirstSlide(spec);
+        ASSERT_EQ(slide.shapes.size(), 1u);
+        const SlideShape& shown = *slide.shapes[0];
+        EXPECT_TRUE(shown.followBackground);
+        const SlideFillProps* fill = slide.background ? slide.background.get() : shown.fill.get();
+        ASSERT_NE(fill, nullptr) << c.master << c.layout;
+        EXPECT_EQ(fill->kind, SlideFillKind::Solid) << c.master << c.layout;
+        EXPECT_EQ(fill->color, c.expected) << c.master << c.layout;
+    }
+}
+
 // A textured background recoloured in two colours draws its picture through a source that
 // recolours it, with the colours the duotone names (a third is not read); without a duotone the
 // picture is drawn as stored.

@@ -311,12 +311,17 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     }
     context.numbering.plain(level);
     auto bullet = std::make_unique<SlideBullet>();
-    char16_t ch = given([](const BulletProps& b) {
-                      return b.character ? std::optional<char16_t>(b.character) : std::nullopt;
-                  }).value_or(kDefaultBullet);
+    // A picture bullet is not drawn: a round bullet in the text's font stands for it, since the
+    // symbol font that files name beside the picture has no round bullet.
+    const bool picture = deciding->kind == BulletKind::Picture;
+    char16_t ch = kDefaultBullet;
+    if (!picture)
+        ch = given([](const BulletProps& b) {
+                 return b.character ? std::optional<char16_t>(b.character) : std::nullopt;
+             }).value_or(kDefaultBullet);
     OpcString face;
     for (const ParagraphProperties* p : all)
-        if (p && p->bullet && !p->bullet->typeface.empty() && !p->bullet->fontFollowsText) {
+        if (!picture && p && p->bullet && !p->bullet->typeface.empty() && !p->bullet->fontFollowsText) {
             face = p->bullet->typeface;
             break;
         }

@@ -734,6 +734,29 @@ TEST_F(PptxSlideTest, TheShapesClassChoosesTheMastersStyleAndItsBullets) {
     EXPECT_EQ(FormatOf(content).size, 18) << "the default text style, not the body style";
 }
 
+// A picture bullet is not drawn: a round bullet in the text's font stands for it, whatever symbol
+// font the paragraph or its master names beside the picture.
+TEST_F(PptxSlideTest, APictureBulletShowsARoundBulletInTheTextsFont) {
+    const std::string blip = R"(<a:buBlip><a:blip r:embed="rId9"/></a:buBlip>)";
+    DeckSpec spec;
+    spec.masterTextStyles = R"(<p:txStyles><p:bodyStyle><a:lvl1pPr><a:buFont typeface="Wingdings"/>)"
+                            R"(<a:buChar char="&#xF0A7;"/></a:lvl1pPr></p:bodyStyle></p:txStyles>)";
+    spec.slides.push_back(
+        {.shapes = Shape(2, kBox, Para("own symbol font", R"(<a:pPr><a:buFont typeface="Wingdings"/>)" + blip + "</a:pPr>"),
+                         R"(<p:ph idx="1"/>)") +
+                   Shape(3, kBox, Para("master's symbol", "<a:pPr><a:buFontTx/>" + blip + "</a:pPr>"),
+                         R"(<p:ph idx="1"/>)") +
+                   Shape(4, kBox, Para("text box", R"(<a:pPr><a:buFont typeface="Symbol"/>)" + blip + "</a:pPr>"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    for (size_t i = 0; i < slide.shapes.size(); ++i) {
+        const SlideParagraph& paragraph = *slide.shapes[i]->text->paragraphs.at(0);
+        ASSERT_NE(paragraph.bullet, nullptr) << i;
+        EXPECT_EQ(paragraph.bullet->ch, u'\u2022') << i;
+        EXPECT_TRUE(paragraph.bullet->font == FormatOf(paragraph).face) << i;
+    }
+}
+
 // An empty paragraph is one blank line in its end mark's size, wrapped or not: the text below it
 // moves down by that line alone.
 TEST_F(PptxSlideTest, AnEmptyParagraphIsOneLineInItsEndMarksSize) {

@@ -13,8 +13,8 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "ooxml/process_diagram.h"
-#include "present/pptx/deck_builder.h"
 #include "present/model/text_layout.h"
+#include "present/pptx/deck_builder.h"
 #include "present/pptx/presentation_info.h"
 #include "support/scratch_folder.h"
 
@@ -562,7 +562,8 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
 // A shape that shows the background takes the one the slide shows: its own or its layout's, else
 // its master's, never the colour its fill record starts with.
 TEST_F(PptxSlideTest, AShapeThatShowsTheBackgroundTakesTheOneTheSlideShows) {
-    const std::string red = R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)";
+    const std::string red =
+        R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)";
     const std::string blue = R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)";
     std::string shape = Shape(2, kBox);
     shape.replace(shape.find("<p:sp>"), 6, R"(<p:sp useBgFill="1">)");
@@ -589,6 +590,28 @@ TEST_F(PptxSlideTest, AShapeThatShowsTheBackgroundTakesTheOneTheSlideShows) {
         EXPECT_EQ(fill->kind, SlideFillKind::Solid) << c.master << c.layout;
         EXPECT_EQ(fill->color, c.expected) << c.master << c.layout;
     }
+}
+
+// A tile keeps the scale its file gives (sx), a tile without one the picture's own size; the drawing
+// sizes it by that at every zoom.
+TEST_F(PptxSlideTest, TilesKeepTheScaleTheirFileGives) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(56, '\0');
+    const std::string tiled =
+        R"(<a:blipFill><a:blip r:embed="rId9"/><a:tile sx="50000" sy="50000"/></a:blipFill>)";
+    const std::string plain = R"(<a:blipFill><a:blip r:embed="rId9"/><a:tile/></a:blipFill>)";
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = Shape(2, kBox + plain),
+                           .background = "<p:bg><p:bgPr>" + tiled + "</p:bgPr></p:bg>",
+                           .image = png});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_NE(slide.background, nullptr);
+    ASSERT_NE(slide.background->detail, nullptr);
+    EXPECT_EQ(slide.background->kind, SlideFillKind::Texture);
+    EXPECT_EQ(slide.background->detail->tileScale, 50000u);
+    ASSERT_EQ(slide.shapes.size(), 1u);
+    ASSERT_NE(slide.shapes[0]->fill, nullptr);
+    ASSERT_NE(slide.shapes[0]->fill->detail, nullptr);
+    EXPECT_EQ(slide.shapes[0]->fill->detail->tileScale, 100000u);
 }
 
 // A textured background recoloured in two colours draws its picture through a source that
@@ -742,11 +765,14 @@ TEST_F(PptxSlideTest, APictureBulletShowsARoundBulletInTheTextsFont) {
     spec.masterTextStyles = R"(<p:txStyles><p:bodyStyle><a:lvl1pPr><a:buFont typeface="Wingdings"/>)"
                             R"(<a:buChar char="&#xF0A7;"/></a:lvl1pPr></p:bodyStyle></p:txStyles>)";
     spec.slides.push_back(
-        {.shapes = Shape(2, kBox, Para("own symbol font", R"(<a:pPr><a:buFont typeface="Wingdings"/>)" + blip + "</a:pPr>"),
-                         R"(<p:ph idx="1"/>)") +
-                   Shape(3, kBox, Para("master's symbol", "<a:pPr><a:buFontTx/>" + blip + "</a:pPr>"),
-                         R"(<p:ph idx="1"/>)") +
-                   Shape(4, kBox, Para("text box", R"(<a:pPr><a:buFont typeface="Symbol"/>)" + blip + "</a:pPr>"))});
+        {.shapes =
+             Shape(2, kBox,
+                   Para("own symbol font", R"(<a:pPr><a:buFont typeface="Wingdings"/>)" + blip + "</a:pPr>"),
+                   R"(<p:ph idx="1"/>)") +
+             Shape(3, kBox, Para("master's symbol", "<a:pPr><a:buFontTx/>" + blip + "</a:pPr>"),
+                   R"(<p:ph idx="1"/>)") +
+             Shape(4, kBox,
+                   Para("text box", R"(<a:pPr><a:buFont typeface="Symbol"/>)" + blip + "</a:pPr>"))});
     PptxSlide& slide = FirstSlide(spec);
     ASSERT_EQ(slide.shapes.size(), 3u);
     for (size_t i = 0; i < slide.shapes.size(); ++i) {

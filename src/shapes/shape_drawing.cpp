@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/checked.h"
 #include "base/engine_state.h"
 #include "base/no_yield_scope.h"
 #include "base/units.h"
@@ -23,6 +24,10 @@ namespace kx {
 namespace {
 
 constexpr int32_t kPatternSide = 8;
+// A tile's picture pixel is a pixel of a 96 dpi screen, at the tile's scale (thousandths of a
+// percent, carried in the slot's word).
+constexpr double kTilePictureDpi = 96.0;
+constexpr double kTileScaleUnit = 100000.0;
 constexpr uint8_t kPenShapeCodeOutline = 2;
 // A colour-table key names its entry in its low byte.
 constexpr uint32_t kKeyIndexMask = 0xFF;
@@ -98,8 +103,16 @@ void AdjustFramePicture(PreparedPicture& picture, const PictureEffects& effects)
     ApplyPictureEffects(*picture.owned, effects, key);
 }
 
+// The percent a tile is drawn at: a tile that carries its scale keeps the size the file gives at
+// every zoom and resolution; one without keeps a picture pixel to a pixel at 100 %.
+int32_t TilePercent(const PictureSlot& slot, const ShapeDrawTarget& target) {
+    if (slot.value == 0) return target.zoom;
+    return SaturateCast<int32_t>(double(target.zoom) * target.dpiX / kTilePictureDpi * slot.value /
+                                 kTileScaleUnit);
+}
+
 void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush& brush, const Rect& px,
-                 int32_t zoom, PreparedPicture& picture) {
+                 const ShapeDrawTarget& target, PreparedPicture& picture) {
     brush.kind = BrushKind::None;
     if (!source) return;
     picture = source->Prepare(g.fill.picture, px.right - px.left, px.bottom - px.top, false);
@@ -112,7 +125,8 @@ void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush
     if (!bitmap) return;
     const bool tiled = g.fill.kind == FillKind::TiledPicture && g.fill.picture.flags[2] != 0;
     if (tiled) {
-        if (!brush.SetDibPattern(bitmap, picture.colorKey, zoom)) brush.kind = BrushKind::None;
+        if (!brush.SetDibPattern(bitmap, picture.colorKey, TilePercent(g.fill.picture, target)))
+            brush.kind = BrushKind::None;
     } else {
         const uint8_t option = g.fill.kind == FillKind::Picture ? g.fill.picture.flags[2] : 0;
         brush.SetRotateWithShape(g.fill.picture.brushFlag != 0);
@@ -219,7 +233,7 @@ void SetupFill(const PresetShapeGeometry& g, const ShapeDrawTarget& target, cons
             break;
         case FillKind::Picture:
         case FillKind::TiledPicture:
-            PictureFill(g, pictures.fill, brush, px, target.zoom, picture);
+            PictureFill(g, pictures.fill, brush, px, target, picture);
             break;
         default:
             brush.kind = BrushKind::None;

@@ -172,6 +172,47 @@ TEST_F(DrawingSlideTest, GroupMembersLeftOfAndAboveTheOriginKeepTheirPlace) {
     EXPECT_EQ(BoxOf(*members[1]), (Box{2160, 2160, 720, 720}));
 }
 
+TEST_F(DrawingSlideTest, AMemberTurnedAQuarterKeepsItsOwnBoxTurned) {
+    // The turned member covers 1 by 2 inches of the group's space and the other half an inch
+    // square: both are scaled by 2/3 across and 1/2 down into the group's inch. The turned one
+    // keeps its own box, 2 by 1 inches before the scale, about the centre of its footprint.
+    constexpr std::string_view kTree = R"(<p:spTree xmlns:p="p" xmlns:a="a"><p:grpSp>
+      <p:grpSpPr><a:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="914400"/>
+        <a:chOff x="0" y="0"/><a:chExt cx="1828800" cy="1828800"/></a:xfrm></p:grpSpPr>
+      <p:sp><p:spPr><a:xfrm rot="5400000"><a:off x="0" y="457200"/><a:ext cx="1828800" cy="914400"/></a:xfrm></p:spPr></p:sp>
+      <p:sp><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="457200" cy="457200"/></a:xfrm></p:spPr></p:sp>
+    </p:grpSp></p:spTree>)";
+    SlideTree slide;
+    ASSERT_TRUE(SaxParseBytes({reinterpret_cast<const uint8_t*>(kTree.data()), kTree.size()}, "slide.xml",
+                              {.handler = &slide}));
+    ASSERT_EQ(slide.tree.children().size(), 1u);
+    ShapeNode& group = *slide.tree.children()[0];
+    group.resolveCoordinates(nullptr);
+    const auto& members = static_cast<GroupNode&>(group).children();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(BoxOf(*members[0]), (Box{1440, 1800, 1920, 720}));
+    EXPECT_EQ(members[0]->properties()->rotation, 90);
+    EXPECT_EQ(BoxOf(*members[1]), (Box{1440, 1440, 480, 360}));
+
+    // In a group turned a quarter, which stands in its exchanged box, the turned member's footprint
+    // maps along the group's axes (half across, twice down) and its own box follows it.
+    constexpr std::string_view kTurnedTree = R"(<p:spTree xmlns:p="p" xmlns:a="a"><p:grpSp>
+      <p:grpSpPr><a:xfrm rot="5400000"><a:off x="0" y="0"/><a:ext cx="1828800" cy="914400"/>
+        <a:chOff x="0" y="0"/><a:chExt cx="1828800" cy="914400"/></a:xfrm></p:grpSpPr>
+      <p:sp><p:spPr><a:xfrm rot="5400000"><a:off x="228600" y="0"/><a:ext cx="457200" cy="914400"/></a:xfrm></p:spPr></p:sp>
+      <p:sp><p:spPr><a:xfrm><a:off x="914400" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm></p:spPr></p:sp>
+    </p:grpSp></p:spTree>)";
+    SlideTree turned;
+    ASSERT_TRUE(SaxParseBytes({reinterpret_cast<const uint8_t*>(kTurnedTree.data()), kTurnedTree.size()},
+                              "slide.xml", {.handler = &turned}));
+    ASSERT_EQ(turned.tree.children().size(), 1u);
+    ShapeNode& turnedGroup = *turned.tree.children()[0];
+    turnedGroup.resolveCoordinates(nullptr);
+    const auto& inside = static_cast<GroupNode&>(turnedGroup).children();
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(BoxOf(*inside[0]), (Box{360, 360, 1440, 720}));
+}
+
 TEST_F(DrawingSlideTest, CorpusThemesParseCleanly) {
     const auto corpus = test::CorpusDir();
     if (!corpus || !std::filesystem::is_directory(*corpus / "pptx")) GTEST_SKIP() << "no corpus";

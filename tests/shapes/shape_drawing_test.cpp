@@ -388,6 +388,35 @@ TEST(ShapeDrawing, PictureFillsTurnWithTheShapeAsTheirRecordSays) {
     }
 }
 
+// A tile whose slot carries its scale keeps the size its file gives, a picture pixel to a 96 dpi
+// pixel at that scale, at every zoom and resolution; one without keeps a pixel to a pixel.
+TEST(ShapeDrawing, ATileThatCarriesItsScaleKeepsItsSize) {
+    DibPtr picture;
+    SolidPicture(picture);
+    DibPictureSource source(picture.get(), GetDibTotalSize(*picture));
+    const struct {
+        uint32_t scale;
+        int32_t dpi, zoom, percent;
+    } cases[] = {
+        {0, 192, 150, 150},     {100000, 96, 100, 100}, {100000, 192, 100, 200},
+        {50000, 192, 100, 100}, {200000, 96, 50, 100},  {100000, 144, 200, 300},
+    };
+    for (const auto& [scale, dpi, zoom, percent] : cases) {
+        auto g = Shape(Code(ShapeType::Rect), 40 * kTwipsPerPixel, 40 * kTwipsPerPixel);
+        PictureSlot slot;
+        slot.flags[2] = 1;
+        slot.value = scale;
+        g->SetProperty(prop::Fill{FillKind::TiledPicture});
+        g->SetProperty(prop::Picture{slot, true});
+        Brush brush;
+        PreparedPicture prepared;
+        SetupFill(*g, {.dpiX = dpi, .dpiY = dpi, .zoom = zoom}, {.fill = &source}, brush, Rect{0, 0, 40, 40},
+                  false, prepared);
+        ASSERT_EQ(brush.kind, BrushKind::DibPattern);
+        EXPECT_EQ(brush.percent, percent) << scale << " " << dpi << " " << zoom;
+    }
+}
+
 TEST(ShapeDrawing, BitmapsWhoseHeaderLiesAreRefused) {
     DibPtr picture;
     SolidPicture(picture);

@@ -287,6 +287,8 @@ int BlipFill::start(SaxElementRecord& record) {
             break;
         case BlipElement::Tile:
             tiled = true;
+            if (record.attribute("sx")) tileScaleX = Fraction(record, "sx");
+            if (record.attribute("sy")) tileScaleY = Fraction(record, "sy");
             record.skipContent();
             break;
         case BlipElement::Other:

@@ -131,6 +131,8 @@ class BlipFill : public Fill {
     bool linked = false;
     FractionRect source;
     bool tiled = false, stretched = false;
+    // A tile's width and height over the picture's own, as fractions (tile sx and sy).
+    double tileScaleX = 1.0, tileScaleY = 1.0;
     bool rotateWithShape = false;  // the picture turns with a rotated shape
     // The blip's effects in document order. Each is kept, not only the last: PowerPoint writes an
     // opacity before a luminance change, and both show.

@@ -66,6 +66,26 @@ bool IsNonVisualHolder(std::string_view name) {
     return name == "nvSpPr" || name == "nvPicPr" || name == "nvGrpSpPr" || name == "nvGraphicFramePr";
 }
 
+bool HasBox(const ShapeProperties& p) {
+    return p.x != -1 && p.y != -1 && p.cx != -1 && p.cy != -1;
+}
+
+// The box a member covers in its group's space, held wide.
+struct Footprint {
+    int64_t left, top, right, bottom;
+};
+
+Footprint FootprintOf(const ShapeProperties& p) {
+    return {p.x, p.y, int64_t(p.x) + p.cx, int64_t(p.y) + p.cy};
+}
+
+// The box turned a quarter about its centre (ShapeProperties::swapExtents, left in place).
+Footprint TurnedFootprint(const ShapeProperties& p) {
+    const int64_t h = (int64_t(p.cx) + 1) >> 1, v = (int64_t(p.cy) + 1) >> 1;
+    const int64_t left = p.x + h - v, top = p.y + v - h;
+    return {left, top, left + p.cy, top + p.cx};
+}
+
 }  // namespace
 
 int StyleMatrixRefs::start(SaxElementRecord& record) {
@@ -160,7 +180,17 @@ int ShapeNode::startNonVisual(SaxElementRecord& record) {
 
 void ShapeNode::resolveCoordinates(const GroupNode* parent) {
     if (!properties_) return;
-    if (parent && parent->properties()) properties_->mapInto(*parent->properties());
+    if (parent && parent->properties()) {
+        // A member turned near a quarter keeps its own box and turns when it is drawn. In a group
+        // that stands turned a quarter too, whose box is exchanged, its footprint is what maps
+        // along the group's axes and its box follows; elsewhere its box is scaled as it stands.
+        const ShapeProperties& group = *parent->properties();
+        const bool byFootprint =
+            properties_->isQuarterTurned() && group.isQuarterTurned() && HasBox(*properties_);
+        if (byFootprint) properties_->swapExtents();
+        properties_->mapInto(group);
+        if (byFootprint) properties_->swapExtents();
+    }
     if (!parent) properties_->convertToTwips();
 }
 
@@ -246,7 +276,9 @@ int GroupNode::start(SaxElementRecord& record) {
 }
 
 // A group's declared child box is replaced by the union of its members' boxes, each taken as
-// drawn: a member turned near a quarter stands in the box of its turned extents.
+// drawn: a member turned near a quarter stands in the box of its turned extents. A member group
+// keeps that turned box, in which its own members are placed; a shape keeps its own box and
+// turns when it is drawn.
 void GroupNode::fitChildBox() {
     if (children_.empty() || !properties_) return;
     ShapeProperties& group = *properties_;
@@ -256,14 +288,15 @@ void GroupNode::fitChildBox() {
     for (const std::unique_ptr<ShapeNode>& child : children_) {
         ShapeProperties* box = child->properties();
         if (!box || box->x == -1 || box->cx == -1) continue;
-        if (box->isQuarterTurned()) box->swapExtents();
-        if (!any)
-            left = box->x, top = box->y, right = int64_t(box->x) + box->cx,
-            bottom = int64_t(box->y) + box->cy;
-        left = std::min<int64_t>(left, box->x);
-        top = std::min<int64_t>(top, box->y);
-        right = std::max<int64_t>(right, int64_t(box->x) + box->cx);
-        bottom = std::max<int64_t>(bottom, int64_t(box->y) + box->cy);
+        const bool turned = box->isQuarterTurned();
+        if (turned && child->kind() == ShapeNodeKind::Group) box->swapExtents();
+        const Footprint drawn =
+            turned && child->kind() != ShapeNodeKind::Group ? TurnedFootprint(*box) : FootprintOf(*box);
+        if (!any) left = drawn.left, top = drawn.top, right = drawn.right, bottom = drawn.bottom;
+        left = std::min(left, drawn.left);
+        top = std::min(top, drawn.top);
+        right = std::max(right, drawn.right);
+        bottom = std::max(bottom, drawn.bottom);
         any = true;
     }
     if (!any) return;

@@ -148,7 +148,8 @@ void EmitPictureFill(PageShape& shape, const SlideFillProps& fill, PageImage& im
         p->brushFlag = detail.brushFlag;
         p->word = detail.byteSize;
         p->word2 = detail.reserved;
-        if (!tiled) p->value = detail.transparentColor;
+        // A tile's word is its scale, which the shape layer draws it by.
+        p->value = tiled ? detail.tileScale : detail.transparentColor;
         const bool holds = ImageHoldsData(image);
         p->index = int16_t(!holds && !fill.source ? -1 : index);
         p->fillSlot = 1;

@@ -79,6 +79,9 @@ struct SlideFillDetail : HeapObject {
     uint32_t transparentColor = 0xFFFFFFFF;
     uint32_t byteSize = 0;
     uint32_t reserved = 0;
+    // A texture whose file gives its tile's size: the tile over the picture's own size, in
+    // thousandths of a percent. 0: the tile is drawn a picture pixel to a screen pixel.
+    uint32_t tileScale = 0;
     int32_t pageImageIndex = -1;  // the background's page image once emitted
     uint8_t brushFlag = 0;
     uint8_t fromPictureStore = 0;  // 1 for texture and picture fills

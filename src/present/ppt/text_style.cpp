@@ -7,8 +7,9 @@ namespace kx {
 namespace {
 
 constexpr uint16_t kMaxTabStops = 0x7FFF;
-// A bullet's colour and size count only where the bullet flags themselves enable them (MS-PPT's
-// fBulletHasColor and fBulletHasSize): a colour the flags leave off follows the text.
+// A bullet's colour and size count unless the exception's bullet flags turn them off (MS-PPT's
+// fBulletHasColor and fBulletHasSize): a colour the flags turn off follows the text. Masters give
+// colours and sizes without the flags.
 constexpr uint32_t kBulletFlagHasColor = 1u << 2;
 constexpr uint32_t kBulletFlagHasSize = 1u << 3;
 constexpr uint32_t kStyleBitsMask = 0xFFFF;
@@ -84,11 +85,12 @@ uint32_t ReadParaException(ByteReader& in, PptParaLevel& values) {
     if (Has(mask, ParaBit::BulletFont)) values.bulletFont = in.u16();
     if (Has(mask, ParaBit::BulletSize)) {
         const int16_t size = in.i16();
-        if (Has(mask, ParaBit::BulletHasSize) && (bulletFlags & kBulletFlagHasSize)) values.bulletSize = size;
+        if (!Has(mask, ParaBit::BulletHasSize) || (bulletFlags & kBulletFlagHasSize))
+            values.bulletSize = size;
     }
     if (Has(mask, ParaBit::BulletColor)) {
         const uint32_t color = FileColorWord(in.u32());
-        const bool given = Has(mask, ParaBit::BulletHasColor) && (bulletFlags & kBulletFlagHasColor);
+        const bool given = !Has(mask, ParaBit::BulletHasColor) || (bulletFlags & kBulletFlagHasColor);
         values.bulletColor = given ? color : kFollowTextColor;
     }
     if (Has(mask, ParaBit::Alignment)) values.alignment = in.i16();

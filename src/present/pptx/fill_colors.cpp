@@ -1,5 +1,8 @@
 #include "present/pptx/fill_colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ooxml/drawingml/effect.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "ooxml/opc/opc_picture_part.h"
@@ -8,6 +11,16 @@
 namespace kx {
 
 namespace {
+
+// A tile's scale as the slide model keeps it: thousandths of a percent, a mirrored tile taken at
+// its size and an empty one at the picture's own.
+uint32_t TileScaleWord(double scale) {
+    constexpr double kWordPerFraction = 100000.0;
+    constexpr double kLargestScale = 100.0;
+    const double size = std::fabs(scale);
+    return size > 0 ? uint32_t(std::lround(std::min(size, kLargestScale) * kWordPerFraction))
+                    : uint32_t(kWordPerFraction);
+}
 
 struct PatternName {
     std::string_view name;
@@ -80,6 +93,7 @@ void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& b
     detail->kind = fill.kind;
     detail->fromPictureStore = 1;
     detail->brushFlag = blip.rotateWithShape ? 1 : 0;
+    if (blip.tiled) detail->tileScale = TileScaleWord(blip.tileScaleX);
     fill.source = PictureSourceOf(package, blip, kNoColor, duotone);
     fill.SetDetail(std::move(detail));
 }

@@ -115,16 +115,22 @@ bool PptxSlide::parseParts(std::string_view relationshipId) {
         parsed = OpcParseSlidePart(info_.package, root, relationshipId) == 1;
     }
     if (parsed) build();
+    // Slides whose own and layout's backgrounds are missing show the master's.
+    if (parsed && isMaster() && entry) entry->background = parts_->takeBackground();
     return parsed;
 }
 
 void PptxSlide::build() {
-    if (parts_->background()) parts_->background()->apply();
+    if (parts_->background()) parts_->background()->apply(*this);
     if (parts_->shapeTree()) parts_->shapeTree()->buildSlide();
 }
 
 SlidePartHandler::SlidePartHandler(PptxSlide& slide) : slide_(slide) {}
 SlidePartHandler::~SlidePartHandler() = default;
+
+std::unique_ptr<BackgroundHandler> SlidePartHandler::takeBackground() {
+    return std::move(background_);
+}
 
 int SlidePartHandler::start(SaxElementRecord& record) {
     switch (record.state) {
@@ -145,7 +151,7 @@ int SlidePartHandler::startInCommonSlideData(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     record.state = 0;
     if (name == "bg") {
-        background_ = std::make_unique<BackgroundHandler>(slide_, slide_.parsingLayout);
+        background_ = std::make_unique<BackgroundHandler>(slide_.package(), slide_.parsingLayout);
         record.handler = background_.get();
     } else if (name == "spTree") {
         if (!shapeTree_) shapeTree_ = std::make_unique<ShapeTreeHandler>(slide_);

@@ -95,6 +95,7 @@ class SlidePartHandler final : public SaxHandler {
     int end(SaxElementRecord& record) override;
 
     BackgroundHandler* background() const { return background_.get(); }
+    std::unique_ptr<BackgroundHandler> takeBackground();
     ShapeTreeHandler* shapeTree() const { return shapeTree_.get(); }
 
   private:

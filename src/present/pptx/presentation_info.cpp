@@ -10,6 +10,7 @@
 #include "base/zem_try.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "present/pptx/pptx_slide.h"
+#include "present/pptx/slide_background.h"
 
 namespace kx {
 

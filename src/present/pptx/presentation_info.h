@@ -20,6 +20,7 @@
 
 namespace kx {
 
+class BackgroundHandler;
 class MasterTextStylesHandler;
 
 enum class PartList : uint8_t { Masters = 0, Slides = 1 };
@@ -51,6 +52,8 @@ class PptxPartEntry : public HeapObject {
     // Masters: the theme and text styles, read when the master is converted.
     std::unique_ptr<ThemePartReader> theme;
     std::unique_ptr<MasterTextStylesHandler> textStyles;
+    // Masters: the bg element, which shows on slides that give none of their own.
+    std::unique_ptr<BackgroundHandler> background;
     HeaderFooterFlags headerFooter;
     // Slides: the colour mapping, set from the master's and then from any clrMapOvr.
     ColorMapping colorMapping;

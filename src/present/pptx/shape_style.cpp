@@ -6,6 +6,7 @@
 #include "image/image_type.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "present/pptx/pptx_slide.h"
+#include "present/pptx/slide_background.h"
 #include "present/pptx/text_sources.h"
 #include "present/pptx/utf16_text.h"
 
@@ -169,6 +170,18 @@ uint32_t TransparentColorOf(const BlipFill& blip, const PptxSlide& slide) {
     return from ? ColorWord(*from) : kNoColor;
 }
 
+// A shape that shows the background takes the slide's; where neither the slide nor its layout
+// gives one, the slide shows its master's page, so the shape takes the master's background in the
+// master's colours.
+void FillWithMasterBackground(SlideShape& shape, const PptxSlide& slide) {
+    if (slide.isMaster() || slide.background) return;
+    PptxPartEntry* master = slide.masterEntry();
+    if (!master || !master->background) return;
+    const ColorSources colors{.scheme = slide.colorScheme(),
+                              .mapping = master->hasColorMapping ? &master->colorMapping : nullptr};
+    if (auto fill = master->background->makeFill(slide.theme(), colors)) shape.fill = std::move(fill);
+}
+
 }  // namespace
 
 bool ApplyLine(SlideShape& shape, const PptxSlide& slide, const Line* line, const StyleMatrixRef* reference,
@@ -289,6 +302,7 @@ bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNo
     }
     if (node.kind() == ShapeNodeKind::Shape && static_cast<const SpNode&>(node).useBackgroundFill) {
         shape.SetFillProperty(kFillType, kFillBackground);
+        FillWithMasterBackground(shape, slide);
         applied = true;
     }
     if (!applied && inherit && node.hasPlaceholder()) {

@@ -344,12 +344,17 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     }
     context.numbering.plain(level);
     auto bullet = std::make_unique<SlideBullet>();
-    char16_t ch = given([](const BulletProps& b) {
-                      return b.character ? std::optional<char16_t>(b.character) : std::nullopt;
-                  }).value_or(kDefaultBullet);
+    // A picture bullet is not drawn: a round bullet in the text's font stands for it, since the
+    // symbol font that files name beside the picture has no round bullet.
+    const bool picture = deciding->kind == BulletKind::Picture;
+    char16_t ch = kDefaultBullet;
+    if (!picture)
+        ch = given([](const BulletProps& b) {
+                 return b.character ? std::optional<char16_t>(b.character) : std::nullopt;
+             }).value_or(kDefaultBullet);
     OpcString face;
     for (const ParagraphProperties* p : all)
-        if (p && p->bullet && !p->bullet->typeface.empty() && !p->bullet->fontFollowsText) {
+        if (!picture && p && p->bullet && !p->bullet->typeface.empty() && !p->bullet->fontFollowsText) {
             face = p->bullet->typeface;
             break;
         }
@@ -467,10 +472,11 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         paragraph->rightToLeft = std::any_of(paragraph->cells.begin(), paragraph->cells.end(),
                                              [](const SlideCharCell& cell) { return cell.direction != 0; });
     if (paragraph->cells.empty()) {
-        // An empty paragraph keeps the size of its end mark, so that blank lines keep their height.
+        // An empty paragraph is one empty line in the size of its end mark. The mark is a line
+        // feed, as in binary decks: a closing return would add a line of its own below it.
         const RunLevels runLevels = RunLevelsOf(levels, source.endProperties.get(), context.sources.styleRun);
         const RunFormatChoice format = FormatOfRun(context, runLevels, source.endProperties.get());
-        const char16_t mark[] = {kCharReturn};
+        const char16_t mark[] = {kCharLineFeed};
         AppendCells(*paragraph, mark, format, formats);
         context.numbering.plain(level);
     } else {

@@ -22,11 +22,11 @@ std::unique_ptr<SlideFillProps> SolidBackground(Rgb color, uint8_t alpha) {
 int BackgroundHandler::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (record.state == kInBackgroundProperties) {
-        if (auto fill = CreateFill(slide_.package(), record)) {
+        if (auto fill = CreateFill(package_, record)) {
             propertiesFill_ = std::move(fill);
         } else if (name == "effectLst" || name == "effectDag") {
             record.state = kInBackgroundProperties;
-        } else if (auto effect = CreateEffect(slide_.package(), record)) {
+        } else if (auto effect = CreateEffect(package_, record)) {
             propertiesEffect_ = std::move(effect);
         } else {
             record.skipContent();
@@ -36,7 +36,7 @@ int BackgroundHandler::start(SaxElementRecord& record) {
     if (name == "bgPr") {
         record.state = kInBackgroundProperties;
     } else if (name == "bgRef") {
-        referenceColor_ = std::make_unique<SolidFill>(slide_.package());
+        referenceColor_ = std::make_unique<SolidFill>(package_);
         record.handler = referenceColor_.get();
         if (const char* index = record.attribute("idx")) referenceIndex_ = StrToInt(index);
     } else {
@@ -45,14 +45,15 @@ int BackgroundHandler::start(SaxElementRecord& record) {
     return 1;
 }
 
-void BackgroundHandler::apply() {
-    const ColorSources sources = ColorSourcesOf(slide_);
-    std::unique_ptr<SlideFillProps> fill;
-    if (propertiesFill_)
-        fill = fromProperties(sources);
-    else if (referenceColor_)
-        fill = fromStyleRef(sources);
-    if (fill) slide_.SetBackground(std::move(fill));
+void BackgroundHandler::apply(PptxSlide& slide) {
+    if (auto fill = makeFill(slide.theme(), ColorSourcesOf(slide))) slide.SetBackground(std::move(fill));
+}
+
+std::unique_ptr<SlideFillProps> BackgroundHandler::makeFill(const ThemePartReader* theme,
+                                                            const ColorSources& sources) {
+    if (propertiesFill_) return fromProperties(sources);
+    if (referenceColor_) return fromStyleRef(theme, sources);
+    return nullptr;
 }
 
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromProperties(const ColorSources& sources) {
@@ -61,8 +62,8 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromProperties(const ColorSou
     return fromFill(*propertiesFill_, sources, kPaper);
 }
 
-std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ColorSources& sources) {
-    const ThemePartReader* theme = slide_.theme();
+std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ThemePartReader* theme,
+                                                                const ColorSources& sources) {
     const int32_t entry = StyleMatrixEntry(referenceIndex_);
     if (!theme || entry < 0) return nullptr;
     constexpr int32_t kBackgroundStyles = 1000;
@@ -86,7 +87,7 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
             // Where the picture cannot be drawn, the colour the style was asked for shows.
             record->color = ToSlideRgb(start);
             auto& blip = static_cast<BlipFill&>(fill);
-            SetPictureFill(*record, *slide_.package(), blip, DuotoneOf(blip, sources, start));
+            SetPictureFill(*record, *package_, blip, DuotoneOf(blip, sources, start));
             return record;
         }
         case DmlFillKind::Gradient: {

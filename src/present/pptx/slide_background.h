@@ -14,20 +14,25 @@ namespace kx {
 
 class PptxSlide;
 
+// A master's handler outlives its conversion (PptxPartEntry::background): it holds only what it
+// read and the package.
 class BackgroundHandler final : public SaxHandler {
   public:
-    BackgroundHandler(PptxSlide& slide, bool fromLayout) : slide_(slide), fromLayout_(fromLayout) {}
+    BackgroundHandler(DrawingContext package, bool fromLayout) : package_(package), fromLayout_(fromLayout) {}
     int start(SaxElementRecord& record) override;
 
     // Hands the background to the slide, when the element gave one that can be drawn.
-    void apply();
+    void apply(PptxSlide& slide);
+    // The background's fill in the colours of `theme` and `sources`; null when the element gave
+    // none that can be drawn.
+    std::unique_ptr<SlideFillProps> makeFill(const ThemePartReader* theme, const ColorSources& sources);
 
   private:
     std::unique_ptr<SlideFillProps> fromProperties(const ColorSources& sources);
-    std::unique_ptr<SlideFillProps> fromStyleRef(const ColorSources& sources);
+    std::unique_ptr<SlideFillProps> fromStyleRef(const ThemePartReader* theme, const ColorSources& sources);
     std::unique_ptr<SlideFillProps> fromFill(Fill& fill, const ColorSources& sources, Rgb start);
 
-    PptxSlide& slide_;
+    DrawingContext package_;
     bool fromLayout_;
     std::unique_ptr<Fill> propertiesFill_;
     std::unique_ptr<Effect> propertiesEffect_;  // read and kept, not drawn

@@ -16,6 +16,7 @@ constexpr size_t kHandleBytes = 36;
 constexpr uint32_t kHandleFixedPointFlag = 1 << 3;
 constexpr int32_t kHandleRangeLow = 0x108, kHandleRangeHigh = 0x255;
 constexpr size_t kAdjustHandles = 10;
+constexpr uint16_t kEscapeCodeMask = 0x1F;
 
 // The whole elements of an IMsoArray, each read through its own reader; nothing for an element
 // size of 0 or below `minimum`.
@@ -29,10 +30,13 @@ void ForEachArrayElement(std::span<const uint8_t> block, size_t minimum, Visit&&
               array->elementSize);
 }
 
-// The command and vertex count of an escape word (segment kinds 0xA and 0xB).
+// The command and vertex count of an escape word (segment kinds 0xA and 0xB): the escape code
+// takes bits 8-12 (MS-ODRAW MSOPATHESCAPEINFO), so the codes from 0x10 up (smooth and symmetric
+// vertices, freeform and colour marks) are not read as the arcs of their low four bits. The
+// vertex marks from 0xC up take no vertices of their own.
 std::pair<PathCommand, uint16_t> EscapeOf(uint16_t word, uint16_t countOrOne) {
     const uint16_t low = word & 0xFF;
-    switch ((word >> 8) & 0xF) {
+    switch ((word >> 8) & kEscapeCodeMask) {
         case 0:
             return {PathCommand::LineTo, countOrOne};
         case 1:

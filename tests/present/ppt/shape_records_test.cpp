@@ -161,5 +161,21 @@ TEST(PptShapeRecords, PathSegmentsMergeIntoRuns) {
     }
 }
 
+// Freehand paths mark their vertices with escapes that take no vertices: auto, smooth and
+// symmetric lines and curves. Read as arcs or lines, they shift every later segment off its points.
+TEST(PptShapeRecords, VertexMarksTakeNoVertices) {
+    const uint16_t words[] = {0x4000, 0xB000, 0x0001, 0xAC00, 0x0001, 0xAD00, 0x2001, 0xB300, 0x2001, 0x8000};
+    const auto runs = DecodePathSegments(words);
+    const std::vector<std::pair<PathCommand, uint16_t>> expected = {
+        {PathCommand::MoveTo, 1},  {PathCommand::None, 0}, {PathCommand::LineTo, 1},  {PathCommand::None, 0},
+        {PathCommand::LineTo, 1},  {PathCommand::None, 0}, {PathCommand::CurveTo, 1}, {PathCommand::None, 0},
+        {PathCommand::CurveTo, 1}, {PathCommand::End, 0}};
+    ASSERT_EQ(runs.size(), expected.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].command, expected[i].first) << i;
+        EXPECT_EQ(runs[i].count, expected[i].second) << i;
+    }
+}
+
 }  // namespace
 }  // namespace kx

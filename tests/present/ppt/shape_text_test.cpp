@@ -195,6 +195,56 @@ TEST(ShapeText, AutomaticNumbersCountOnThroughTheList) {
     }
 }
 
+// A master's level gives its bullet's colour and size without the flags that say it has them;
+// flags given and off leave the bullet in its text's colour and size.
+TEST(MasterTextStyles, BulletColoursAndSizesCountUnlessTheirFlagsTurnThemOff) {
+    constexpr uint32_t kHasColor = 1u << 2, kHasSize = 1u << 3, kColor = 1u << 5, kSize = 1u << 6;
+    constexpr uint32_t kRed = 0xFE0000FF;
+    const struct {
+        uint32_t mask;
+        uint16_t flags;
+        uint32_t color;
+        int16_t size;
+    } cases[] = {
+        {kColor | kSize, 0, kRed, 75},
+        {kHasColor | kHasSize | kColor | kSize, uint16_t(kHasColor | kHasSize), kRed, 75},
+        {kHasColor | kHasSize | kColor | kSize, 0, kFollowTextColor, 100},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes;
+        PutU32(bytes, c.mask);
+        if (c.mask & 0xF) PutU16(bytes, c.flags);
+        PutU16(bytes, 75);
+        PutU32(bytes, kRed);
+        PptParaLevel level;
+        level.bulletSize = 100;
+        level.bulletColor = kFollowTextColor;
+        ByteReader in{std::span<const uint8_t>(bytes)};
+        ReadParaException(in, level);
+        EXPECT_FALSE(in.failed());
+        EXPECT_EQ(level.bulletColor, c.color) << std::hex << c.mask << " " << c.flags;
+        EXPECT_EQ(level.bulletSize, c.size) << std::hex << c.mask << " " << c.flags;
+    }
+
+    // On a slide: the body text's bullet takes the master body style's red and size.
+    Bytes style = U16s({1});  // one level
+    PutU32(style, 1u | kColor | kSize);
+    PutU16(style, 1);  // has bullet
+    PutU16(style, 150);
+    PutU32(style, kRed);
+    PutU32(style, 0);  // no character fields
+    PlainDeck layout = DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")});
+    layout.masterExtras.push_back(Atom(4003, style, kBodyText));
+    auto parsed = ParseSlide(layout);
+    ASSERT_TRUE(parsed->parsed);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_NE(paragraph.bullet, nullptr);
+    EXPECT_FALSE(paragraph.bullet->useTextColor);
+    EXPECT_EQ(SlideRgb({paragraph.bullet->red, paragraph.bullet->green, paragraph.bullet->blue}),
+              SlideRgb({255, 0, 0}));
+    EXPECT_EQ(paragraph.bullet->size, 150);
+}
+
 TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {
     constexpr uint32_t kTabStops = 1u << 20, kIndent = 1u << 10, kSize = 1u << 17;
     Bytes body = U16s({1});  // one level

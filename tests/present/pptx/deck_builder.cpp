@@ -101,9 +101,9 @@ std::string BuildDeck(const DeckSpec& spec) {
     parts.push_back({.name = "ppt/tableStyles.xml",
                      .data = "<a:tblStyleLst " + kNamespaces + ">" + spec.tableStyles + "</a:tblStyleLst>"});
     parts.push_back({.name = "ppt/slideMasters/slideMaster1.xml",
-                     .data = "<p:sldMaster " + kNamespaces + "><p:cSld>" + Tree(spec.masterShapes) +
-                             "</p:cSld><p:clrMap " + spec.masterClrMap + "/>" + spec.masterTextStyles +
-                             "</p:sldMaster>"});
+                     .data = "<p:sldMaster " + kNamespaces + "><p:cSld>" + spec.masterBackground +
+                             Tree(spec.masterShapes) + "</p:cSld><p:clrMap " + spec.masterClrMap + "/>" +
+                             spec.masterTextStyles + "</p:sldMaster>"});
     parts.push_back({.name = "ppt/slideMasters/_rels/slideMaster1.xml.rels",
                      .data = Relationships({{"rIdT", "theme", "../theme/theme1.xml"},
                                             {"rIdL", "slideLayout", "../slideLayouts/slideLayout1.xml"}})});

@@ -24,6 +24,7 @@ struct DeckSlide {
 struct DeckSpec {
     std::vector<DeckSlide> slides;
     std::string masterShapes = "";
+    std::string masterBackground = "";
     std::string masterClrMap =
         R"(bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2")"
         R"( accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6")"

@@ -14,6 +14,7 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "ooxml/opc/opc_picture_part.h"
 #include "ooxml/process_diagram.h"
+#include "present/model/text_layout.h"
 #include "present/pptx/deck_builder.h"
 #include "present/pptx/presentation_info.h"
 #include "support/scratch_folder.h"
@@ -579,6 +580,61 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
     }
 }
 
+// A shape that shows the background takes the one the slide shows: its own or its layout's, else
+// its master's, never the colour its fill record starts with.
+TEST_F(PptxSlideTest, AShapeThatShowsTheBackgroundTakesTheOneTheSlideShows) {
+    const std::string red =
+        R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></p:bgPr></p:bg>)";
+    const std::string blue = R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="accent3"/></p:bgRef></p:bg>)";
+    std::string shape = Shape(2, kBox);
+    shape.replace(shape.find("<p:sp>"), 6, R"(<p:sp useBgFill="1">)");
+    const struct {
+        std::string master, layout;
+        SlideRgb expected;
+    } cases[] = {
+        {red, "", SlideRgb{255, 0, 0}},
+        {blue, "", SlideRgb{0, 0, 255}},
+        {red, blue, SlideRgb{0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.masterBackground = c.master;
+        spec.layoutBackground = c.layout;
+        spec.slides.push_back({.shapes = shape});
+        PptxSlide& slide = FirstSlide(spec);
+        ASSERT_EQ(slide.shapes.size(), 1u);
+        const SlideShape& shown = *slide.shapes[0];
+        EXPECT_TRUE(shown.followBackground);
+        const SlideFillProps* fill = slide.background ? slide.background.get() : shown.fill.get();
+        ASSERT_NE(fill, nullptr) << c.master << c.layout;
+        EXPECT_EQ(fill->kind, SlideFillKind::Solid) << c.master << c.layout;
+        EXPECT_EQ(fill->color, c.expected) << c.master << c.layout;
+    }
+}
+
+// A tile keeps the scale its file gives (sx), a tile without one the picture's own size; the drawing
+// sizes it by that at every zoom.
+TEST_F(PptxSlideTest, TilesKeepTheScaleTheirFileGives) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(56, '\0');
+    const std::string tiled =
+        R"(<a:blipFill><a:blip r:embed="rId9"/><a:tile sx="50000" sy="50000"/></a:blipFill>)";
+    const std::string plain = R"(<a:blipFill><a:blip r:embed="rId9"/><a:tile/></a:blipFill>)";
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = Shape(2, kBox + plain),
+                           .background = "<p:bg><p:bgPr>" + tiled + "</p:bgPr></p:bg>",
+                           .image = png});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_NE(slide.background, nullptr);
+    ASSERT_NE(slide.background->detail, nullptr);
+    EXPECT_EQ(slide.background->kind, SlideFillKind::Texture);
+    EXPECT_EQ(slide.background->detail->tileScale, 50000u);
+    ASSERT_EQ(slide.shapes.size(), 1u);
+    ASSERT_NE(slide.shapes[0]->fill, nullptr);
+    ASSERT_NE(slide.shapes[0]->fill->detail, nullptr);
+    EXPECT_EQ(slide.shapes[0]->fill->detail->tileScale, 100000u);
+}
+
 // A textured background recoloured in two colours draws its picture through a source that
 // recolours it, with the colours the duotone names (a third is not read); without a duotone the
 // picture is drawn as stored.
@@ -780,6 +836,56 @@ TEST_F(PptxSlideTest, ATextBoxTakesTheDefaultStyleInPlaceOfTheOtherStyle) {
     EXPECT_EQ(FormatOf(*p[0]).bold, 0) << "the other style's bold is not reached";
     EXPECT_EQ(FormatOf(*p[1]).size, 10) << "a level the default style lacks follows the other style";
     EXPECT_EQ(FormatOf(*p[1]).italic, 1);
+}
+
+// A picture bullet is not drawn: a round bullet in the text's font stands for it, whatever symbol
+// font the paragraph or its master names beside the picture.
+TEST_F(PptxSlideTest, APictureBulletShowsARoundBulletInTheTextsFont) {
+    const std::string blip = R"(<a:buBlip><a:blip r:embed="rId9"/></a:buBlip>)";
+    DeckSpec spec;
+    spec.masterTextStyles = R"(<p:txStyles><p:bodyStyle><a:lvl1pPr><a:buFont typeface="Wingdings"/>)"
+                            R"(<a:buChar char="&#xF0A7;"/></a:lvl1pPr></p:bodyStyle></p:txStyles>)";
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox,
+                   Para("own symbol font", R"(<a:pPr><a:buFont typeface="Wingdings"/>)" + blip + "</a:pPr>"),
+                   R"(<p:ph idx="1"/>)") +
+             Shape(3, kBox, Para("master's symbol", "<a:pPr><a:buFontTx/>" + blip + "</a:pPr>"),
+                   R"(<p:ph idx="1"/>)") +
+             Shape(4, kBox,
+                   Para("text box", R"(<a:pPr><a:buFont typeface="Symbol"/>)" + blip + "</a:pPr>"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    for (size_t i = 0; i < slide.shapes.size(); ++i) {
+        const SlideParagraph& paragraph = *slide.shapes[i]->text->paragraphs.at(0);
+        ASSERT_NE(paragraph.bullet, nullptr) << i;
+        EXPECT_EQ(paragraph.bullet->ch, u'\u2022') << i;
+        EXPECT_TRUE(paragraph.bullet->font == FormatOf(paragraph).face) << i;
+    }
+}
+
+// An empty paragraph is one blank line in its end mark's size, wrapped or not: the text below it
+// moves down by that line alone.
+TEST_F(PptxSlideTest, AnEmptyParagraphIsOneLineInItsEndMarksSize) {
+    const std::string paragraphs =
+        Para("one") + R"(<a:p><a:endParaRPr lang="en-US" sz="4000"/></a:p>)" + Para("two");
+    for (const char* wrap : {"square", "none"}) {
+        slides_.clear();
+        std::string shape = Shape(2, kBox, paragraphs);
+        shape.replace(shape.find("<a:bodyPr/>"), 11, std::string(R"(<a:bodyPr wrap=")") + wrap + R"("/>)");
+        DeckSpec spec;
+        spec.slides.push_back({.shapes = shape});
+        PptxSlide& slide = FirstSlide(spec);
+        ASSERT_EQ(slide.shapes.size(), 1u);
+        SlideShape& text = *slide.shapes[0];
+        SlideTextMeasurer measurer;
+        SlideTextContext context{.formats = info_->runFormats, .measurer = measurer};
+        LayoutHorizontalText(text, false, context);
+        ASSERT_EQ(text.laidOutLines.size(), 3u) << wrap;
+        EXPECT_EQ(TextOf(*text.laidOutLines[0]), u"one") << wrap;
+        EXPECT_EQ(FormatOf(*text.laidOutLines[1]).size, 40) << wrap;
+        EXPECT_EQ(TextOf(*text.laidOutLines[2]), u"two") << wrap;
+    }
 }
 
 // A run's size: the first level that gives one, scaled by the body's autofit; a shape's font

@@ -809,13 +809,13 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
             words.push_back(line.text);
             EXPECT_EQ(line.positions.size(), line.text.size() + 1) << "a position per unit and the end";
         }
-    const std::vector<std::u16string> expected = {u"second ", u"first ", u"bold ",
-                                                  u"other ",  u"thing ", u"\U0001D400 "};
+    const std::vector<std::u16string> expected = {u"first ", u"second ", u"bold ",
+                                                  u"thing ", u"other ",  u"\U0001D400 "};
     EXPECT_EQ(words, expected)
-        << "raw order; a fake-bold copy is dropped, a different word at the same place kept";
+        << "reading order; a fake-bold copy is dropped, a different word at the same place kept";
     ASSERT_GE(text.boxes.size(), 2u);
     EXPECT_EQ(text.boxes[0].lines.size(), 2u) << "words on one baseline share a box";
-    EXPECT_EQ(text.boxes[0].lines[0].positions[0], 100 * 15);
+    EXPECT_EQ(text.boxes[0].lines[0].positions[0], 20 * 15);
     EXPECT_TRUE(text.formats[text.boxes[1].lines[0].format].bold) << "the overprinted word is marked bold";
     const PdfTextLine& wide = text.boxes.back().lines.back();
     EXPECT_EQ(wide.positions[0], 300 * 15) << "positions past 65535 twips... are kept whole";
@@ -823,7 +823,9 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
 
 TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEncoding) {
     // "bold" twice at one place, "Hello" then its tail "llo" ending where it ends (in Helvetica),
-    // and a word turned a quarter.
+    // and a word turned a quarter. The text device keeps one copy of a glyph drawn over itself,
+    // whatever the font; only the fonts that map their codes through an encoding fold the tail
+    // and mark the words bold.
     const std::string content =
         "BT /F 10 Tf 20 150 Td (bold) Tj ET BT /F 10 Tf 20.3 150.2 Td (bold) Tj ET "
         "BT /F 10 Tf 20 100 Td (Hello) Tj ET BT /F 10 Tf 32.78 100 Td (llo) Tj ET "
@@ -836,18 +838,18 @@ TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEnc
         {"no encoding",
          "<< /Type /Font /Subtype /TrueType /BaseFont /Verdana /FirstChar 0 /LastChar 0 /Widths [0] "
          "/FontDescriptor << /Type /FontDescriptor /FontName /Verdana /Flags 32 /MissingWidth 500 >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
         {"a named encoding",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
          {u"bold ", u"Hello "}},
         {"an encoding of differences",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [] >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
         {"Arial in WinAnsi",
          "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding /FirstChar 0 "
          "/LastChar 0 /Widths [0] /FontDescriptor << /Type /FontDescriptor /FontName /Arial "
          "/FontFamily (Arial) /Flags 32 /MissingWidth 500 >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
     };
     for (const auto& [name, font, expected] : cases) {
         auto doc = open(MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"},

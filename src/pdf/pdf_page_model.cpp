@@ -44,19 +44,19 @@ class GroupMarks {
   public:
     explicit GroupMarks(PageObjectPage& page) : page_(page) {}
     ~GroupMarks() {
-        if (last_ == RegionKind::OpenList) add(RegionKind::CloseList);
+        if (last_ == RegionKind::OpenList) pdfEmitLayoutMarker(RegionKind::CloseList);
     }
     void beforeFollowingWord() {
         if (last_ == RegionKind::Plain) {
-            add(RegionKind::OpenList);
+            pdfEmitLayoutMarker(RegionKind::OpenList);
         } else if (last_ == RegionKind::OpenList) {
-            add(RegionKind::CloseList);
-            add(RegionKind::OpenList);
+            pdfEmitLayoutMarker(RegionKind::CloseList);
+            pdfEmitLayoutMarker(RegionKind::OpenList);
         }
     }
 
   private:
-    void add(RegionKind kind) {
+    void pdfEmitLayoutMarker(RegionKind kind) {
         auto region = std::make_unique<PageRegionObject>();
         region->regionKind = uint32_t(kind);
         page_.Append(std::move(region));
@@ -92,7 +92,7 @@ std::unique_ptr<PageTextBox> BoxOf(const PdfTextBox& word) {
 
 }  // namespace
 
-void AddPdfPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page) {
+void PdfBuildPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page) {
     Vector<uint16_t> formats;
     formats.reserve(text.formats.size());
     for (const PdfTextFormat& format : text.formats)

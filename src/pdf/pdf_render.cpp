@@ -308,7 +308,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
 
 }  // namespace
 
-int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
+int PdfRenderPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
     if (document.needsPassword()) return kPdfPasswordNeeded;
     if (request.pageIndex < 0 || request.pageIndex >= document.pageCount()) return kPdfDrawError;
     const RenderResult result = DrawSlice(document, request, target);

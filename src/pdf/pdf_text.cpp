@@ -91,7 +91,10 @@ PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, boo
     return format;
 }
 
-int FormatIndex(PdfPageText& text, const PdfTextFormat& format) {
+// The index of the word's format in the page's table, appended when the table lacks it.
+int PdfTextFontIndex(PdfPageText& text, const TextWord& word, const GfxFont* font, int scale,
+                     bool forceBold) {
+    const PdfTextFormat format = FormatOf(word, font, scale, forceBold);
     for (size_t i = 0; i < text.formats.size(); ++i)
         if (text.formats[i] == format) return static_cast<int>(i);
     text.formats.push_back(format);
@@ -171,7 +174,7 @@ class PageTextBuilder {
         PutInReadingOrder(order);
         newLine_ = true;
         for (const LineWord& glyphs : order)
-            emit(kept[size_t(glyphs.source)], glyphs);
+            pdfEmitTextWord(kept[size_t(glyphs.source)], glyphs);
     }
 
   private:
@@ -198,15 +201,17 @@ class PageTextBuilder {
         if (word.getRotation() != 0) return;
         // The text device keeps one copy of a glyph drawn again over itself; the copies mark the
         // word bold. A whole word that it kept twice is dropped here.
-        if (previous_ && Overprints(word, *previous_->word)) {
-            if (!kept.empty()) kept.back().bold = true;
-            return;
-        }
+        if (previous_ && Overprints(word, *previous_->word)) return pdfSetLastBoxFont(kept);
         previous_ = KeptWord{&word, font, device_.overprinted(word)};
         kept.push_back(*previous_);
     }
 
-    void emit(const KeptWord& kept, const LineWord& glyphs) {
+    // The word drawn before a copy of it takes the bold format.
+    static void pdfSetLastBoxFont(std::vector<KeptWord>& kept) {
+        if (!kept.empty()) kept.back().bold = true;
+    }
+
+    void pdfEmitTextWord(const KeptWord& kept, const LineWord& glyphs) {
         const TextWord& word = *kept.word;
         const WordBox box = BoxOf(word);
         const int32_t left = Twips(box.xMin), top = Twips(box.yMin), right = Twips(box.xMax),
@@ -250,7 +255,7 @@ class PageTextBuilder {
         line.positions.push_back(endTwips);
         line.text += kSpace;
         line.positions.push_back(endTwips);
-        line.format = FormatIndex(text_, FormatOf(word, kept.font, device_.scaleOf(word), kept.bold));
+        line.format = PdfTextFontIndex(text_, word, kept.font, device_.scaleOf(word), kept.bold);
         return line;
     }
 
@@ -277,7 +282,7 @@ bool StopOnCancelOrOverrun(void* data) {
 
 }  // namespace
 
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t maxOperators) {
+PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex, uint64_t maxOperators) {
     PdfPageText text;
     if (document.needsPassword() || pageIndex < 0 || pageIndex >= document.pageCount()) return text;
     TextPass pass{.work = PageWorkLimit(maxOperators)};

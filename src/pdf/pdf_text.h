@@ -46,7 +46,7 @@ struct PdfPageText {
 // itself (a fake bold) is kept once and marks its box bold, and a turned word is left out.
 // Cancels are raised after poppler returns. A page that runs past `maxOperators` gives the words
 // read until then.
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex,
+PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex,
                                uint64_t maxOperators = kMaxPageOperators);
 
 }  // namespace kx

@@ -13,7 +13,9 @@
 
 #include "base/checked.h"
 #include "base/yield.h"
+#include "kxengine/porting.h"
 #include "pdf/image_cache.h"
+#include "pdf/interpreter_progress.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_word_font.h"
 #include "pdf/reading_order.h"
@@ -271,11 +273,13 @@ class PageTextBuilder {
 struct TextPass {
     bool cancelled = false;
     PageWorkLimit work;
+    InterpreterProgress steps{BGetTickCount()};
 };
 
 bool StopOnCancelOrOverrun(void* data) {
     auto& pass = *static_cast<TextPass*>(data);
     if (!pass.work.charge()) return true;
+    pass.steps.advance(kOperatorsPerStopCheck, BGetTickCount());
     if (TryYield() == YieldStatus::Cancelled) pass.cancelled = true;
     return pass.cancelled;
 }

@@ -4,6 +4,8 @@
 
 #include <PDFDoc.h>
 #include <ft2build.h>
+
+#include "base/engine_state.h"
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -306,6 +308,25 @@ std::string HugeJbig2Page() {
                                      0,  0, 0,    0,    0, 0, 0,    0,
                                      0,  0, 0};  // resolutions, flags, striping
     return std::string(reinterpret_cast<const char*>(segment), sizeof segment);
+}
+
+// A long page moves the progress counters while poppler reads it, in the text pass and in the
+// drawing alike.
+TEST_F(PdfDocumentTest, ALongPageMovesTheProgressWhileItIsRead) {
+    std::string content;
+    for (int i = 0; i < 10'000; ++i)
+        content += "0 0 1 1 re f ";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content}));
+    ASSERT_NE(doc, nullptr);
+    const auto progressOf = [](auto&& pass) {
+        GetEngineState().progressTotal = 1000;
+        GetEngineState().progressDone = 300;
+        pass();
+        return GetEngineState().progressDone;
+    };
+    EXPECT_GE(progressOf([&] { PdfExtractPageText(*doc, 0); }), 300 + 10) << "a step each thousand operators";
+    View view(100, 100);
+    EXPECT_GE(progressOf([&] { PdfRenderPage(*doc, {}, view.target()); }), 300 + 10);
 }
 
 TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {

@@ -34,7 +34,7 @@ bool Readable(PDFDoc& doc) {
 }  // namespace
 
 std::unique_ptr<PdfDocument> PdfOpenDocument(const char* path, const char* password, int* error) {
-    EnsurePdfGlobalParams();
+    PdfGlobalParamsSetup();
     *error = kPdfUnreadable;
     std::unique_ptr<PDFDoc> doc = PdfOpenPdfDoc(path, password);
     if (!doc) return nullptr;

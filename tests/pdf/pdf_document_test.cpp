@@ -146,7 +146,7 @@ TEST(PdfFontName, Normalizes) {
         {"TimesNewRomanCE", "LiberationSans-Regular.ttf"},
     };
     for (const auto& [name, file] : faces)
-        EXPECT_STREQ(FindPdfFontEntry(name).file, file) << name;
+        EXPECT_STREQ(FindPdfFontFile(name).file, file) << name;
 }
 
 TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {

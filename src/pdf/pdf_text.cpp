@@ -173,6 +173,7 @@ class PageTextBuilder {
         order.reserve(kept.size());
         for (size_t i = 0; i < kept.size(); ++i)
             order.push_back(GlyphsOf(*kept[i].word, int(i)));
+        lineRightToLeft_ = ReadsRightToLeft(order);
         PutInReadingOrder(order);
         newLine_ = true;
         for (const LineWord& glyphs : order)
@@ -228,6 +229,7 @@ class PageTextBuilder {
             added.width = right - left;
             added.height = bottom - top;
             added.rotation = word.getRotation() % 2 == 1 ? 90 : 0;
+            added.rightToLeft = lineRightToLeft_;
             added.first[0] = left, added.first[1] = top, added.first[2] = right, added.first[3] = bottom;
         } else {
             // A line read right to left adds its words leftwards.
@@ -268,6 +270,7 @@ class PageTextBuilder {
     std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
     bool newLine_ = false;
+    bool lineRightToLeft_ = false;
 };
 
 struct TextPass {

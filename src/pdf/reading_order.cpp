@@ -143,6 +143,10 @@ void ReorderGlyphs(LineWord& word, bool rightToLeftLine) {
 
 }  // namespace
 
+bool IsRightToLeftLetter(char32_t unit) {
+    return DirectionOf(unit) == Direction::RightToLeft;
+}
+
 bool ReadsRightToLeft(const std::vector<LineWord>& line) {
     Counts total;
     for (const LineWord& word : line) {

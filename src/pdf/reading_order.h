@@ -21,6 +21,9 @@ struct LineWord {
     int source = 0;                 // the caller's own index of the word
 };
 
+// Whether the character belongs to a script written right to left.
+bool IsRightToLeftLetter(char32_t unit);
+
 // Whether the line reads right to left: it holds more right-to-left letters than others.
 bool ReadsRightToLeft(const std::vector<LineWord>& line);
 

@@ -645,11 +645,13 @@ TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
 }
 
 // A PDF word read right to left keeps each letter at its place on the page, so its positions
-// fall; selected, its box still spans the word from its leftmost letter to its right end.
+// fall; selected, its box still spans the word from its leftmost letter to its right end, though
+// the line reads right to left.
 TEST_F(PageTextDrawing, ASelectedPdfWordReadRightToLeftIsBoxedWhole) {
     PageCanvas c(200, 60);
     c.view.layoutKind = uint8_t(SourceKind::Pdf);
     PageTextBox& box = AddBox(c, {1500, 600, 720, 360}, AddFormat(c, 240), u"\u05E9\u05DC\u05D5\u05DD ");
+    box.rightToLeft = 1;  // as the reflow view is to set it
     PageTextLine& run = *box.runs[0];
     run.lineFlag = int16_t(LineDrawing::OutsideReflow);
     run.positions = {1500 + 540, 1500 + 360, 1500 + 180, 1500, 2220, 2220};

@@ -224,6 +224,7 @@ TEST(PdfReaderPages, KeepEachLetterOfAWordReadRightToLeftInItsPlace) {
     ASSERT_NE(page, nullptr);
     const auto* box = ObjectAs<PageTextBox>(page->objects[1].get());
     ASSERT_TRUE(box && box->runs.size() == 1);
+    EXPECT_EQ(box->rightToLeft, 1) << "the reflow view sets the line right to left";
     // 20-point glyphs 600 units wide from x = 100: 12 points, 180 twips, each.
     const std::vector<uint16_t> expected = {1500 + 3 * 180, 1500 + 2 * 180, 1500 + 180,
                                             1500,           1500 + 4 * 180, 1500 + 4 * 180};

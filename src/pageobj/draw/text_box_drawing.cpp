@@ -522,8 +522,11 @@ void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
     // The reflow view breaks a right-to-left box into rows over this same display order, so its
     // rows name the copy's characters.
+    // A PDF page's words lie where the page draws them, each character at its own position, so
+    // outside the reflow view they keep the order they are read in.
+    const bool placedByPage = view.layoutKind == uint8_t(SourceKind::Pdf) && !view.reflow();
     DisplayOrderBox display(box);
-    TextBoxDrawer(view, ReorderForDisplay(box, display) ? display.box : box).Draw();
+    TextBoxDrawer(view, !placedByPage && ReorderForDisplay(box, display) ? display.box : box).Draw();
 }
 
 }  // namespace kx

@@ -79,6 +79,29 @@ std::span<const uint16_t> SlideNotes(int slide) {
 
 }  // namespace
 
+void GetPdfOutlineList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {
+    if (!count || !records) return;
+    RunNonCancellable([&] {
+        PdfDocumentReader* reader = OpenPdfReader();
+        if (!reader) return;
+        const std::vector<PdfOutlineEntry> entries = reader->outlineItems(handle);
+        if (entries.empty()) return;
+        KxPdfBookmarkRecord* made = MakeRecords(entries);
+        if (!made) return;
+        *count = static_cast<int32_t>(entries.size());
+        *records = made;
+    });
+}
+
+void FreePdfBookmarkArray(int32_t count, KxPdfBookmarkRecord* records) {
+    if (!records) return;
+    for (int32_t i = 0; i < count; ++i) {
+        MemFree(const_cast<char*>(records[i].title));
+        MemFree(const_cast<char*>(records[i].uri));
+    }
+    MemFree(records);
+}
+
 void ReportCurrentNoteObjects(KxResultCallback callback) {
     if (const ViewerDocument* doc = GetCurrentDocument())
         RunNonCancellable([&] { ReportNoteObjects(*doc, callback); });
@@ -87,26 +110,11 @@ void ReportCurrentNoteObjects(KxResultCallback callback) {
 }  // namespace kx
 
 void DvGetPDFBookmarkList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {
-    if (!count || !records) return;
-    kx::RunNonCancellable([&] {
-        kx::PdfDocumentReader* reader = kx::OpenPdfReader();
-        if (!reader) return;
-        const std::vector<kx::PdfOutlineEntry> entries = reader->outlineItems(handle);
-        if (entries.empty()) return;
-        KxPdfBookmarkRecord* made = kx::MakeRecords(entries);
-        if (!made) return;
-        *count = static_cast<int32_t>(entries.size());
-        *records = made;
-    });
+    kx::GetPdfOutlineList(handle, count, records);
 }
 
 void DvReleasePDFBookmarkList(int32_t count, KxPdfBookmarkRecord* records) {
-    if (!records) return;
-    for (int32_t i = 0; i < count; ++i) {
-        kx::MemFree(const_cast<char*>(records[i].title));
-        kx::MemFree(const_cast<char*>(records[i].uri));
-    }
-    kx::MemFree(records);
+    kx::FreePdfBookmarkArray(count, records);
 }
 
 int DvGetSlideNoteStringLength(int slide) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kxengine/outline.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -12,6 +13,12 @@ class ViewerDocument;
 
 // The page of the item with `handle`, and in the single-page view its position there; the host
 // hears the page move. 0 when the item leads nowhere or no PDF is open.
+
+// The open PDF's outline items below `handle` (0: the top level) as the host's records, in one
+// main-heap array with a copy of each title and URI; nothing is written when there are none.
+void GetPdfOutlineList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records);
+// Frees an array of GetPdfOutlineList with the copies its records hold.
+void FreePdfBookmarkArray(int32_t count, KxPdfBookmarkRecord* records);
 
 // Reports the current page's note objects (result kind 29) without letting a failure inside
 // unwind the caller.

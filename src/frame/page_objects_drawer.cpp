@@ -261,7 +261,7 @@ void DrawPageObjects(const PageDrawRequest& request) {
                             .documentCategory = static_cast<uint16_t>(GetFrameContext().documentCategory),
                             .layoutKind = request.document.info.sourceKind,
                             .documentType = static_cast<uint8_t>(GetFrameContext().documentType),
-                            .drawPdfPage = &DrawPdfContentPage,
+                            .drawPdfPage = &PdfDrawPageObject,
                             .lineMarks = request.lineMarks};
     const Rect visible = VisibleTwips(view, request.target);
     Rect area = visible;

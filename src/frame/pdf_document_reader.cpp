@@ -13,20 +13,25 @@ int Fail(int code) {
 
 }  // namespace
 
+PdfDocumentReader::~PdfDocumentReader() {
+    PdfCloseDocument(reader_);
+}
+
 int PdfDocumentReader::open(const ReaderOpenParameters& parameters) {
     const int opened = reader_.open(parameters.path, parameters.password);
     if (opened != 1) return Fail(opened);
+    path_ = parameters.path;
     SetDrawnPdfReader(&reader_);
     return 1;
 }
 
 int PdfDocumentReader::loadPage(PageLoadRequest& request) {
-    int error = 1;
-    const PdfPageWords words = request.wantText ? PdfPageWords::Gathered : PdfPageWords::Skipped;
-    request.pageObject = reader_.loadPage(request.page, request.password, &error, words);
-    if (!request.pageObject) return Fail(error);
-    request.textLeftOut = words == PdfPageWords::Skipped;
-    request.content = reader_.content();
+    PdfLoadRequest pdf{.password = request.password,
+                       .words = request.wantText ? PdfPageWords::Gathered : PdfPageWords::Skipped};
+    if (!PdfLoadPage(reader_, path_.c_str(), request.page, pdf)) return GetEngineState().lastError;
+    request.pageObject = pdf.page;
+    request.textLeftOut = pdf.words == PdfPageWords::Skipped;
+    request.content = pdf.content;
     return 1;
 }
 
@@ -37,18 +42,18 @@ std::vector<PdfOutlineEntry> PdfDocumentReader::outlineItems(uint32_t handle) {
 
 std::optional<PdfOutlineTarget> PdfDocumentReader::outlineTarget(uint32_t handle) {
     PdfOutline* outline = reader_.outline();
-    return outline ? outline->target(handle) : std::nullopt;
+    return outline ? outline->getPdfOutlineTarget(handle) : std::nullopt;
 }
 
-bool PdfDocumentReader::pageQuarterTurned(int32_t index) {
+bool PdfDocumentReader::pdfPageIsQuarterTurned(int32_t index) {
     PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
-    return document && index >= 0 && index < document->pageCount() && document->isQuarterTurned(index);
+    return document && index >= 0 && index < document->pageCount() &&
+           PdfPageIsQuarterTurned(*document, index);
 }
 
-double PdfDocumentReader::pageHeightPoints(int32_t index) {
+double PdfDocumentReader::getPdfPageHeight(int32_t index) {
     PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
-    if (!document || index < 0 || index >= document->pageCount()) return 0;
-    return document->pageSize(index).height;
+    return document ? PdfPageHeightOf(*document, index) : 0;
 }
 
 std::unique_ptr<DocumentReader> MakePdfDocumentReader() {

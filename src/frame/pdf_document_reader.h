@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/document_reader.h"
@@ -16,9 +17,10 @@ namespace kx {
 
 class PdfDocumentReader final : public DocumentReader {
   public:
+    ~PdfDocumentReader() override;
     int open(const ReaderOpenParameters& parameters) override;
     PageObjectDocument* content() override { return reader_.content(); }
-    int32_t pageCount() override { return reader_.pageCount(); }
+    int32_t pageCount() override { return PdfGetPageCount(reader_); }
     int loadPage(PageLoadRequest& request) override;
 
     // The top level of the outline for handle 0, else the children of that item; empty while the
@@ -30,11 +32,12 @@ class PdfDocumentReader final : public DocumentReader {
 
     // Whether the page (0-based) is turned a quarter by its own rotation, and its height in
     // points with that rotation applied; false and 0 while the document is not readable.
-    bool pageQuarterTurned(int32_t index);
-    double pageHeightPoints(int32_t index);
+    bool pdfPageIsQuarterTurned(int32_t index);
+    double getPdfPageHeight(int32_t index);
 
   private:
     PdfReader reader_;
+    std::string path_;
 };
 
 std::unique_ptr<DocumentReader> MakePdfDocumentReader();

@@ -4,8 +4,8 @@
 
 namespace kx {
 
-void AppendPopplerPath(cairo_t* cr, const GfxPath* path) {
-    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+void AppendPopplerPath(cairo_t* cr, const GfxPath* path, int maxSubpaths) {
+    for (int i = 0; i < path->getNumSubpaths() && i < maxSubpaths; ++i) {
         const GfxSubpath* subpath = path->getSubpath(i);
         const int count = subpath->getNumPoints();
         if (count < 1) continue;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,8 +14,9 @@ class GfxPath;
 
 namespace kx {
 
-// Adds every subpath with at least one point to the context's current path.
-void AppendPopplerPath(cairo_t* cr, const GfxPath* path);
+// Adds every subpath with at least one point to the context's current path, up to the first
+// `maxSubpaths`.
+void AppendPopplerPath(cairo_t* cr, const GfxPath* path, int maxSubpaths = INT_MAX);
 
 // A path of points in user space, each with flags that say where subpaths start, end and close
 // and which points belong to curves.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/heap.h"
 #include "pdf/cairo_path.h"
 #include "pdf/icc_space_store.h"
 
@@ -51,6 +52,22 @@ int PdfOutputDevice::finish() {
 bool PdfOutputDevice::paintingAllowed() {
     if (!cancelled_ && tick_.tick && !tick_.tick(tick_.context)) cancelled_ = true;
     return !cancelled_ && cr_;
+}
+
+// poppler builds every path in memory of its own, outside the engine's heap: a path may hold a
+// few dozen subpaths for each megabyte the heap has free. Past that the page's later paths are
+// not drawn.
+constexpr size_t kSubpathsPerFreeMegabyte = 80;
+constexpr size_t kMegabyte = size_t{1} << 20;
+
+int PdfOutputDevice::paintableSubpaths(const GfxPath* path) {
+    if (pathsOff_) return 0;
+    const int count = path->getNumSubpaths();
+    if (GetHeapLimit() == 0) return count;
+    const size_t cap = GetTotalFree() / kMegabyte * kSubpathsPerFreeMegabyte;
+    if (size_t(count) <= cap + 1) return count;
+    pathsOff_ = true;
+    return int(cap + 1);
 }
 
 void PdfOutputDevice::beginForm(Ref) {
@@ -257,13 +274,15 @@ void PdfOutputDevice::updateBlendMode(GfxState* state) {
 
 void PdfOutputDevice::paintPath(GfxState* state, cairo_fill_rule_t rule) {
     if (!paintingAllowed()) return;
-    AppendPopplerPath(cr_, state->getPath());
+    const int subpaths = paintableSubpaths(state->getPath());
+    if (subpaths == 0) return;
+    AppendPopplerPath(cr_, state->getPath(), subpaths);
     cairo_set_fill_rule(cr_, rule);
     cairo_set_source(cr_, fillPattern_);
     paintCurrentPath(PathPaint::Fill);
     if (shape_) {
         cairo_set_fill_rule(shape_, rule);
-        AppendPopplerPath(shape_, state->getPath());
+        AppendPopplerPath(shape_, state->getPath(), subpaths);
         cairo_fill(shape_);
     }
 }
@@ -302,11 +321,13 @@ void PdfOutputDevice::eoFill(GfxState* state) {
 
 void PdfOutputDevice::stroke(GfxState* state) {
     if (!paintingAllowed()) return;
-    AppendPopplerPath(cr_, state->getPath());
+    const int subpaths = paintableSubpaths(state->getPath());
+    if (subpaths == 0) return;
+    AppendPopplerPath(cr_, state->getPath(), subpaths);
     cairo_set_source(cr_, strokePattern_);
     paintCurrentPath(PathPaint::Stroke);
     if (shape_) {
-        AppendPopplerPath(shape_, state->getPath());
+        AppendPopplerPath(shape_, state->getPath(), subpaths);
         cairo_stroke(shape_);
     }
 }

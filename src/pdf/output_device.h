@@ -182,6 +182,9 @@ class PdfOutputDevice : public OutputDev {
     bool paintingAllowed();
     // Tells the document's store of the colour space an image is drawn in.
     void noteImageSpace(GfxImageColorMap* colorMap);
+    // The subpaths of the path that may be painted: all of them until a path holds more than
+    // the free heap could, then that path's first ones, and none of any later path.
+    int paintableSubpaths(const GfxPath* path);
     // A step of decoding an image: moves the progress counters, and is false once the render is
     // cancelled.
     bool imageProgressStep();
@@ -232,6 +235,7 @@ class PdfOutputDevice : public OutputDev {
     PdfDeviceTick tick_;
     PdfProgressSink progress_;
     bool cancelled_ = false;
+    bool pathsOff_ = false;
     int error_ = 0;
 
     GfxRGB fillColor_{};

@@ -20,7 +20,7 @@ std::optional<GooString> PasswordOf(const char* password) {
     return GooString(password);
 }
 
-std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const char* password) {
+std::unique_ptr<PDFDoc> PdfOpenPdfDoc(const char* path, const char* password) {
     PdfFileStream* stream = PdfFileStream::Open(path);
     if (!stream) return nullptr;
     const auto secret = PasswordOf(password);
@@ -33,10 +33,10 @@ bool Readable(PDFDoc& doc) {
 
 }  // namespace
 
-std::unique_ptr<PdfDocument> PdfDocument::Open(const char* path, const char* password, int* error) {
-    EnsurePdfGlobalParams();
+std::unique_ptr<PdfDocument> PdfOpenDocument(const char* path, const char* password, int* error) {
+    PdfGlobalParamsSetup();
     *error = kPdfUnreadable;
-    std::unique_ptr<PDFDoc> doc = OpenPdfDoc(path, password);
+    std::unique_ptr<PDFDoc> doc = PdfOpenPdfDoc(path, password);
     if (!doc) return nullptr;
     const bool encrypted = !doc->isOk() && doc->getErrorCode() == errEncrypted;
     if (!encrypted && !Readable(*doc)) return nullptr;
@@ -74,14 +74,14 @@ bool PdfDocument::guardPage(int index) {
     return guard == PageGuard::PartSetAside;
 }
 
-int PdfDocument::unlock(const char* password) {
-    if (!needsPassword_) return kPdfNoError;
+int PdfCheckPassword(PdfDocument& document, const char* password) {
+    if (!document.needsPassword_) return kPdfNoError;
     if (!password || !*password) return kPdfPasswordNeeded;
-    std::unique_ptr<PDFDoc> doc = OpenPdfDoc(path_.get(), password);
+    std::unique_ptr<PDFDoc> doc = PdfOpenPdfDoc(document.path_.get(), password);
     if (!doc || !doc->isOk()) return kPdfPasswordNeeded;
     if (!Readable(*doc)) return kPdfUnreadable;
-    install(std::move(doc));
-    needsPassword_ = false;
+    document.install(std::move(doc));
+    document.needsPassword_ = false;
     return kPdfNoError;
 }
 
@@ -95,30 +95,41 @@ int PdfDocument::pageIndexFor(int number) const {
     return (number > count ? count : number) - 1;
 }
 
-PdfRotation PdfDocument::rotation(int index) const {
-    if (index < 0 || index >= pageCount()) return PdfRotation::None;
+PdfPageRotationCode PdfDocument::rotation(int index) const {
+    if (index < 0 || index >= pageCount()) return PdfPageRotationCode::None;
     switch (doc_->getPageRotate(index + 1)) {
         case 90:
-            return PdfRotation::Rotate90;
+            return PdfPageRotationCode::Rotate90;
         case 180:
-            return PdfRotation::Rotate180;
+            return PdfPageRotationCode::Rotate180;
         case 270:
-            return PdfRotation::Rotate270;
+            return PdfPageRotationCode::Rotate270;
         default:
-            return PdfRotation::None;
+            return PdfPageRotationCode::None;
     }
 }
 
-bool PdfDocument::isQuarterTurned(int index) const {
-    const PdfRotation turn = rotation(index);
-    return turn == PdfRotation::Rotate90 || turn == PdfRotation::Rotate270;
+bool PdfPageIsQuarterTurned(const PdfDocument& document, int index) {
+    const PdfPageRotationCode turn = document.rotation(index);
+    return turn == PdfPageRotationCode::Rotate90 || turn == PdfPageRotationCode::Rotate270;
+}
+
+double PdfPageWidthOf(const PdfDocument& document, int index) {
+    if (index < 0 || index >= document.pageCount()) return 0;
+    PDFDoc& doc = document.doc();
+    return PdfPageIsQuarterTurned(document, index) ? doc.getPageCropHeight(index + 1)
+                                                   : doc.getPageCropWidth(index + 1);
+}
+
+double PdfPageHeightOf(const PdfDocument& document, int index) {
+    if (index < 0 || index >= document.pageCount()) return 0;
+    PDFDoc& doc = document.doc();
+    return PdfPageIsQuarterTurned(document, index) ? doc.getPageCropWidth(index + 1)
+                                                   : doc.getPageCropHeight(index + 1);
 }
 
 PdfPageSize PdfDocument::pageSize(int index) const {
-    if (index < 0 || index >= pageCount()) return {};
-    const double width = doc_->getPageCropWidth(index + 1), height = doc_->getPageCropHeight(index + 1);
-    if (isQuarterTurned(index)) return {height, width};
-    return {width, height};
+    return {PdfPageWidthOf(*this, index), PdfPageHeightOf(*this, index)};
 }
 
 }  // namespace kx

@@ -1,7 +1,7 @@
 // An open PDF document: poppler's document over the engine's file functions, its password state
 // and its fonts. Pages are numbered from 0 here; poppler's own numbers start at 1.
 //
-// An encrypted document stays open without a usable catalog until unlock() accepts a password;
+// An encrypted document stays open without a usable catalog until PdfCheckPassword accepts a password;
 // every page operation first asks needsPassword().
 #pragma once
 
@@ -28,7 +28,7 @@ enum PdfError : int {
 };
 
 // /Rotate as the view reads it; the quarter turns are Rotate90 and Rotate270.
-enum class PdfRotation : int { Rotate90 = 0, None = 1, Rotate270 = 2, Rotate180 = 3 };
+enum class PdfPageRotationCode : int { Rotate90 = 0, None = 1, Rotate270 = 2, Rotate180 = 3 };
 
 struct PdfPageSize {
     double width = 0, height = 0;  // points, the page's rotation applied
@@ -36,30 +36,24 @@ struct PdfPageSize {
 
 class PdfDocument {
   public:
-    // Null with *error set when the file cannot be read. An encrypted file opens with
-    // needsPassword() set unless `password` (may be null or empty) already fits.
-    static std::unique_ptr<PdfDocument> Open(const char* path, const char* password, int* error);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     bool needsPassword() const { return needsPassword_; }
-    // 0 once the document is readable; kPdfPasswordNeeded while no given password fits.
-    int unlock(const char* password);
 
     int pageCount() const;
     // The page the frame means by a 1-based number: 1 below the range, the last page above it.
     int pageIndexFor(int number) const;
-    PdfRotation rotation(int index) const;
-    bool isQuarterTurned(int index) const;
-    // The crop box, exchanged for quarter turns.
+    PdfPageRotationCode rotation(int index) const;
+    // The crop box (PdfPageWidthOf, PdfPageHeightOf).
     PdfPageSize pageSize(int index) const;
 
     // Sets aside, once for each page, what the interpreter must not read of it (content_guard.h);
     // true when the page lacks part of its content for that.
     bool guardPage(int index);
 
-    PDFDoc& doc() { return *doc_; }
+    PDFDoc& doc() const { return *doc_; }
     PdfFontEngine& fonts() { return *fonts_; }
     // Decoded images of the page drawn last, kept while the view redraws it.
     PdfImageCache& images() { return *images_; }
@@ -67,6 +61,8 @@ class PdfDocument {
     IccSpaceStore& iccSpaces() { return iccSpaces_; }
 
   private:
+    friend std::unique_ptr<PdfDocument> PdfOpenDocument(const char*, const char*, int*);
+    friend int PdfCheckPassword(PdfDocument&, const char*);
     PdfDocument(const char* path, std::unique_ptr<PDFDoc> doc, bool needsPassword);
     void install(std::unique_ptr<PDFDoc> doc);
 
@@ -80,5 +76,18 @@ class PdfDocument {
     std::unique_ptr<ContentGuardMemo> guardMemo_;
     bool needsPassword_;
 };
+
+// Null with *error set when the file cannot be read. An encrypted file opens with
+// needsPassword() set unless `password` (may be null or empty) already fits.
+std::unique_ptr<PdfDocument> PdfOpenDocument(const char* path, const char* password, int* error);
+// 0 once the document is readable; kPdfPasswordNeeded while no given password fits. A password
+// that fits reopens the file with it, and the document holds the new one.
+int PdfCheckPassword(PdfDocument& document, const char* password);
+
+// Whether the page (0-based) is turned a quarter by its own /Rotate.
+bool PdfPageIsQuarterTurned(const PdfDocument& document, int index);
+// The page's crop box in points, exchanged for quarter turns; 0 for a page it does not have.
+double PdfPageWidthOf(const PdfDocument& document, int index);
+double PdfPageHeightOf(const PdfDocument& document, int index);
 
 }  // namespace kx

@@ -69,7 +69,7 @@ const PdfFontEntry& BasePdfFontEntry(unsigned style) {
     return kEntries[style & kPdfBoldItalic];
 }
 
-const PdfFontEntry& FindPdfFontEntry(std::string_view name) {
+const PdfFontEntry& FindPdfFontFile(std::string_view name) {
     const NormalizedFontName wanted = NormalizePdfFontName(name);
     const std::string_view family = FamilyOf(wanted.name);
     for (const PdfFontEntry& entry : kEntries) {

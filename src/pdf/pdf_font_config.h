@@ -32,7 +32,7 @@ struct PdfFontEntry {
 };
 
 // The entry for `name` of the style its decorations give, else the base-font entry of that style.
-const PdfFontEntry& FindPdfFontEntry(std::string_view name);
+const PdfFontEntry& FindPdfFontFile(std::string_view name);
 // The base-font entry of a style (bit 0 bold, bit 1 italic).
 const PdfFontEntry& BasePdfFontEntry(unsigned style);
 // The path of an entry's face in the system font folder.

@@ -226,7 +226,7 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
             .baseFont = false,
         });
     }
-    const PdfFontEntry& entry = FindPdfFontEntry(FontName(font));
+    const PdfFontEntry& entry = FindPdfFontFile(FontName(font));
     auto made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP);
     if (made) made->prepareFor(FontName(font), SubstituteTable(font, made->ftFace()));
     return made;

@@ -29,7 +29,7 @@ std::string UnpackedResources() {
 
 }  // namespace
 
-void EnsurePdfGlobalParams() {
+void PdfGlobalParamsSetup() {
     if (globalParams) return;
     const std::string resources = UnpackedResources();
     globalParams = std::make_unique<GlobalParams>(resources.empty() ? nullptr : resources.c_str());

@@ -5,6 +5,6 @@
 
 namespace kx {
 
-void EnsurePdfGlobalParams();
+void PdfGlobalParamsSetup();
 
 }  // namespace kx

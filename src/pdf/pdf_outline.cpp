@@ -101,7 +101,7 @@ std::vector<PdfOutlineEntry> PdfOutline::list(uint32_t handle) {
     return entries;
 }
 
-std::optional<PdfOutlineTarget> PdfOutline::target(uint32_t handle) {
+std::optional<PdfOutlineTarget> PdfOutline::getPdfOutlineTarget(uint32_t handle) {
     OutlineItem* outlineItem = item(handle);
     if (!outlineItem || !outlineItem->getAction() || outlineItem->getAction()->getKind() != actionGoTo)
         return std::nullopt;
@@ -123,7 +123,7 @@ std::optional<PdfOutlineTarget> PdfOutline::target(uint32_t handle) {
     }
     if (target.page == 0) return target;
     const PDFRectangle* crop = catalog->getPage(target.page)->getCropBox();
-    if (document_.isQuarterTurned(target.page - 1)) {
+    if (PdfPageIsQuarterTurned(document_, target.page - 1)) {
         target.position = static_cast<int>(dest->getChangeLeft() ? dest->getLeft() : crop->x1);
     } else {
         // A destination without a top (/Fit and the like) shows the page from its top.

@@ -38,7 +38,7 @@ class PdfOutline {
     // The top level for handle 0, else the children of the item; empty when there are none.
     std::vector<PdfOutlineEntry> list(uint32_t handle);
     // Nothing when the item leads nowhere: no action, not a go-to, or a destination not found.
-    std::optional<PdfOutlineTarget> target(uint32_t handle);
+    std::optional<PdfOutlineTarget> getPdfOutlineTarget(uint32_t handle);
 
   private:
     OutlineItem* item(uint32_t handle) const;

@@ -8,6 +8,7 @@
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
 #include "pdf/pdf_text.h"
+#include "pdf/reading_order.h"
 
 namespace kx {
 namespace {
@@ -44,19 +45,19 @@ class GroupMarks {
   public:
     explicit GroupMarks(PageObjectPage& page) : page_(page) {}
     ~GroupMarks() {
-        if (last_ == RegionKind::OpenList) add(RegionKind::CloseList);
+        if (last_ == RegionKind::OpenList) pdfEmitLayoutMarker(RegionKind::CloseList);
     }
     void beforeFollowingWord() {
         if (last_ == RegionKind::Plain) {
-            add(RegionKind::OpenList);
+            pdfEmitLayoutMarker(RegionKind::OpenList);
         } else if (last_ == RegionKind::OpenList) {
-            add(RegionKind::CloseList);
-            add(RegionKind::OpenList);
+            pdfEmitLayoutMarker(RegionKind::CloseList);
+            pdfEmitLayoutMarker(RegionKind::OpenList);
         }
     }
 
   private:
-    void add(RegionKind kind) {
+    void pdfEmitLayoutMarker(RegionKind kind) {
         auto region = std::make_unique<PageRegionObject>();
         region->regionKind = uint32_t(kind);
         page_.Append(std::move(region));
@@ -85,6 +86,7 @@ std::unique_ptr<PageTextBox> BoxOf(const PdfTextBox& word) {
         for (int i = 0; i < 4; ++i)
             box->layout[i] = Value16(word.first[i]);
     }
+    box->rightToLeft = word.rightToLeft;
     // Selection boxes of a word reach a sixth of its height above and below it.
     box->SetLineGap(word.height / 3);
     return box;
@@ -92,7 +94,7 @@ std::unique_ptr<PageTextBox> BoxOf(const PdfTextBox& word) {
 
 }  // namespace
 
-void AddPdfPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page) {
+void PdfBuildPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page) {
     Vector<uint16_t> formats;
     formats.reserve(text.formats.size());
     for (const PdfTextFormat& format : text.formats)
@@ -104,9 +106,19 @@ void AddPdfPageText(const PdfPageText& text, PageObjectDocument& document, PageO
     for (const PdfTextBox& words : text.boxes) {
         if (words.lines.empty()) continue;
         auto* box = static_cast<PageTextBox*>(page.Append(BoxOf(words)));
+        size_t first = 0;
         for (size_t i = 0; i < words.lines.size(); ++i) {
             if (i > 0) marks.beforeFollowingWord();
-            AddLine(*box, words.lines[i], formatOf(words.lines[i].format));
+            const PdfTextLine& word = words.lines[i];
+            AddLine(*box, word, formatOf(word.format));
+            // The reflow view sets a right-to-left word of a line read left to right in display
+            // order; its own space stays after it.
+            if (!words.rightToLeft && word.text.size() > 1 &&
+                std::any_of(word.text.begin(), word.text.end(),
+                            [](char16_t u) { return IsRightToLeftLetter(u); }))
+                box->AddDirectionRun(1, int16_t(std::min<size_t>(first, INT16_MAX)),
+                                     int16_t(std::min<size_t>(first + word.text.size() - 2, INT16_MAX)));
+            first += word.text.size();
         }
     }
 }

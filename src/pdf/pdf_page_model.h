@@ -10,6 +10,6 @@ class PageObjectPage;
 struct PdfPageText;
 
 // Appends the text boxes and marks of `text` to `page`, its formats to the document's table.
-void AddPdfPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page);
+void PdfBuildPageText(const PdfPageText& text, PageObjectDocument& document, PageObjectPage& page);
 
 }  // namespace kx

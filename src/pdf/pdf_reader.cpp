@@ -40,6 +40,33 @@ void Milestone(int32_t percent) {
     YieldPoint();
 }
 
+// The page-object document that stands for the PDF in the viewer, made on first use.
+PageObjectDocument& PdfGetContentObject(std::unique_ptr<PageObjectDocument>& content,
+                                        const PdfDocument& document) {
+    if (!content) {
+        content = std::make_unique<PageObjectDocument>();
+        content->info.sourceKind = uint8_t(SourceKind::Pdf);
+        content->info.pageCount = document.pageCount();
+        content->info.resolution = kContentDpi;
+        content->info.charset = WString::FromCStr("UNICODE");
+    }
+    return *content;
+}
+
+// A page of one PDF content object, a point of the page for 15 twips, with the page's words.
+std::unique_ptr<PageObjectPage> PdfConvertPage(PdfDocument& document, PageObjectDocument& content, int index,
+                                               PdfPageWords words) {
+    auto built = std::make_unique<PageObjectPage>();
+    built->header.width = SaturateCast<int32_t>(PdfPageWidthOf(document, index) * kTwipsPerPoint);
+    built->header.height = SaturateCast<int32_t>(PdfPageHeightOf(document, index) * kTwipsPerPoint);
+    auto object = std::make_unique<PdfContentObject>();
+    object->pdfPage = uint32_t(index + 1);
+    built->Append(std::move(object));
+    if (words == PdfPageWords::Gathered)
+        PdfBuildPageText(PdfExtractPageText(document, index), content, *built);
+    return built;
+}
+
 }  // namespace
 
 PdfReader::PdfReader() = default;
@@ -54,7 +81,7 @@ int PdfReader::open(const char* path, const char* password) {
         state.progressTotal = kProgressTotal;
         state.progressDone = 1;
         int error = kPdfUnreadable;
-        document_ = PdfDocument::Open(path, password, &error);
+        document_ = PdfOpenDocument(path, password, &error);
         if (!document_) return error == kPdfNoError ? kPdfUnreadable : error;
         Milestone(kOpenedPercent);
     }
@@ -63,17 +90,11 @@ int PdfReader::open(const char* path, const char* password) {
 
 int PdfReader::unlock(const char* password) {
     if (document_->needsPassword()) {
-        const int unlocked = document_->unlock(password);
+        const int unlocked = PdfCheckPassword(*document_, password);
         if (unlocked != kPdfNoError) return unlocked;
     }
     if (document_->pageCount() < 1) return kPdfUnreadable;
-    if (!content_) {
-        content_ = std::make_unique<PageObjectDocument>();
-        content_->info.sourceKind = uint8_t(SourceKind::Pdf);
-        content_->info.pageCount = document_->pageCount();
-        content_->info.resolution = kContentDpi;
-        content_->info.charset = WString::FromCStr("UNICODE");
-    }
+    PdfGetContentObject(content_, *document_);
     return 1;
 }
 
@@ -81,17 +102,7 @@ PageObjectPage* PdfReader::loadPage(int32_t page, const char* password, int* err
     *error = document_ ? unlock(password) : kPdfUnreadable;
     if (*error != 1) return nullptr;
     Milestone(kPageReadyPercent);
-    const int index = document_->pageIndexFor(page);
-    const PdfPageSize size = document_->pageSize(index);
-    auto built = std::make_unique<PageObjectPage>();
-    built->header.width = SaturateCast<int32_t>(size.width * kTwipsPerPoint);
-    built->header.height = SaturateCast<int32_t>(size.height * kTwipsPerPoint);
-    auto object = std::make_unique<PdfContentObject>();
-    object->pdfPage = uint32_t(index + 1);
-    built->Append(std::move(object));
-    if (words == PdfPageWords::Gathered)
-        AddPdfPageText(ExtractPdfPageText(*document_, index), *content_, *built);
-    return built.release();
+    return PdfConvertPage(*document_, *content_, document_->pageIndexFor(page), words).release();
 }
 
 PdfOutline* PdfReader::outline() {
@@ -100,34 +111,57 @@ PdfOutline* PdfReader::outline() {
     return outline_.get();
 }
 
+bool PdfLoadPage(PdfReader& reader, const char* path, int32_t page, PdfLoadRequest& request) {
+    request.page = nullptr;
+    int error = path ? reader.open(path, request.password) : kPdfUnreadable;
+    if (error == 1) request.page = reader.loadPage(page, request.password, &error, request.words);
+    request.content = reader.content();
+    if (!request.page) {
+        GetEngineState().lastError = error;
+        return false;
+    }
+    return true;
+}
+
+void PdfCloseDocument(PdfReader& reader) {
+    if (gDrawnReader == &reader) gDrawnReader = nullptr;
+    reader.outline_.reset();
+    reader.content_.reset();
+    reader.document_.reset();
+}
+
+int32_t PdfGetPageCount(const PdfReader& reader) {
+    return reader.ready() ? reader.document_->pageCount() : 0;
+}
+
 void SetDrawnPdfReader(PdfReader* reader) {
     gDrawnReader = reader;
 }
 
-void DrawPdfContentPage(const PageDrawView& view, uint32_t pdfPage, const Rect& /*visibleTwips*/) {
-    if (!gDrawnReader || !gDrawnReader->document() || !view.dc || !view.dc->target()) return;
+namespace {
+
+// Renders the page (0-based) where the view's zoom, resolution and origin put it: the part of the
+// page that falls in the view's target, whose top-left corner is the page pixel at the origin.
+// What lies beside the page stays as the caller filled it.
+int PdfRenderPageToView(PdfDocument& document, int index, const PageDrawView& view) {
     Dib& dib = *view.dc->target();
-    if (dib.bitCount() != 16 || dib.width() < 1 || dib.height() < 1) return;
-    PdfDocument& document = *gDrawnReader->document();
-    const int index = int(pdfPage) - 1;
-    if (index < 0 || index >= document.pageCount()) return;
+    if (dib.bitCount() != 16 || dib.width() < 1 || dib.height() < 1) return kPdfNoError;
     const double scale = view.zoom / kPercent / kContentDpi;
     const double dpiX = kPointsPerInch * view.dpiX * scale, dpiY = kPointsPerInch * view.dpiY * scale;
     const PdfRgb565Target target{.pixels = DibRow16(dib, 0),
                                  .stride = int(GetDibRowStride(dib) / sizeof(uint16_t)),
                                  .width = dib.width(),
                                  .height = dib.height()};
-    // The target's top-left corner is the page pixel at the origin. What lies beside the page
-    // stays as the caller filled it.
-    const PdfPageSize size = document.pageSize(index);
-    const int pageWidth = SaturateCast<int>(std::ceil(size.width * dpiX / kPointsPerInch));
-    const int pageHeight = SaturateCast<int>(std::ceil(size.height * dpiY / kPointsPerInch));
-    if (view.origin.x <= -dib.width() || view.origin.y <= -dib.height()) return;
+    const int pageWidth =
+        SaturateCast<int>(std::ceil(PdfPageWidthOf(document, index) * dpiX / kPointsPerInch));
+    const int pageHeight =
+        SaturateCast<int>(std::ceil(PdfPageHeightOf(document, index) * dpiY / kPointsPerInch));
+    if (view.origin.x <= -dib.width() || view.origin.y <= -dib.height()) return kPdfNoError;
     const int sliceX = std::max(0, view.origin.x), sliceY = std::max(0, view.origin.y);
     const int destX = std::max(0, -view.origin.x), destY = std::max(0, -view.origin.y);
     const int sliceWidth = std::min(dib.width() - destX, pageWidth - sliceX);
     const int sliceHeight = std::min(dib.height() - destY, pageHeight - sliceY);
-    if (sliceWidth <= 0 || sliceHeight <= 0) return;
+    if (sliceWidth <= 0 || sliceHeight <= 0) return kPdfNoError;
     const PdfRenderRequest request{.pageIndex = index,
                                    .dpiX = dpiX,
                                    .dpiY = dpiY,
@@ -137,8 +171,21 @@ void DrawPdfContentPage(const PageDrawView& view, uint32_t pdfPage, const Rect& 
                                    .sliceHeight = sliceHeight,
                                    .destX = destX,
                                    .destY = destY};
-    const int rendered = RenderPdfPage(document, request, target);
+    return PdfRenderPage(document, request, target);
+}
+
+void PdfDrawPageByNumber(PdfDocument& document, const PageDrawView& view, uint32_t pdfPage) {
+    const int index = int(pdfPage) - 1;
+    if (index < 0 || index >= document.pageCount()) return;
+    const int rendered = PdfRenderPageToView(document, index, view);
     if (rendered != kPdfNoError) GetEngineState().lastError = rendered;
+}
+
+}  // namespace
+
+void PdfDrawPageObject(const PageDrawView& view, uint32_t pdfPage, const Rect& /*visibleTwips*/) {
+    if (!gDrawnReader || !gDrawnReader->document() || !view.dc || !view.dc->target()) return;
+    PdfDrawPageByNumber(*gDrawnReader->document(), view, pdfPage);
 }
 
 }  // namespace kx

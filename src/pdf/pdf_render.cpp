@@ -15,6 +15,7 @@
 #include "base/zem_try.h"
 #include "kxengine/porting.h"
 #include "pdf/image_cache.h"
+#include "pdf/interpreter_progress.h"
 #include "pdf/output_device.h"
 #include "pdf/page_work_limit.h"
 #include "pdf/pdf_document.h"
@@ -44,6 +45,7 @@ struct RenderProgress {
     int marginX = 0, marginY = 0;  // of the surface around the slice
     int width = 0, height = 0;     // of the slice
     PageWorkLimit work;
+    InterpreterProgress steps{BGetTickCount()};
 };
 
 // Copies RGB565 rows into the target at (x, y), clipped to it.
@@ -88,7 +90,10 @@ bool ShouldStop(RenderProgress& progress) {
 // Poppler's own check between operators, where the page's work is counted.
 bool AbortCheck(void* data) {
     auto& progress = *static_cast<RenderProgress*>(data);
-    return !progress.work.charge() || ShouldStop(progress);
+    if (!progress.work.charge()) return true;
+    if (progress.steps.advance(kOperatorsPerStopCheck, BGetTickCount()) && !progress.inAnnotations)
+        CopyPartialPage(progress);
+    return ShouldStop(progress);
 }
 
 bool DeviceTick(void* data) {
@@ -309,7 +314,7 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
 
 }  // namespace
 
-int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
+int PdfRenderPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target) {
     if (document.needsPassword()) return kPdfPasswordNeeded;
     if (request.pageIndex < 0 || request.pageIndex >= document.pageCount()) return kPdfDrawError;
     const RenderResult result = DrawSlice(document, request, target);

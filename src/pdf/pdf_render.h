@@ -36,6 +36,6 @@ struct PdfRenderRequest {
 // 0, or the error word of a page that could not be drawn as written (16, also for a page that ran
 // past its share of work) or a document that still needs its password (-5). Low memory raises -1,
 // and a cancel is raised, after the render has been released.
-int RenderPdfPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target);
+int PdfRenderPage(PdfDocument& document, const PdfRenderRequest& request, const PdfRgb565Target& target);
 
 }  // namespace kx

@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/checked.h"
 #include "base/yield.h"
+#include "kxengine/porting.h"
 #include "pdf/image_cache.h"
+#include "pdf/interpreter_progress.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_word_font.h"
+#include "pdf/reading_order.h"
 
 namespace kx {
 namespace {
@@ -89,7 +93,10 @@ PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, boo
     return format;
 }
 
-int FormatIndex(PdfPageText& text, const PdfTextFormat& format) {
+// The index of the word's format in the page's table, appended when the table lacks it.
+int PdfTextFontIndex(PdfPageText& text, const TextWord& word, const GfxFont* font, int scale,
+                     bool forceBold) {
+    const PdfTextFormat format = FormatOf(word, font, scale, forceBold);
     for (size_t i = 0; i < text.formats.size(); ++i)
         if (text.formats[i] == format) return static_cast<int>(i);
     text.formats.push_back(format);
@@ -127,21 +134,50 @@ bool Overprints(const TextWord& word, const TextWord& previous) {
            near(a.yMax, b.yMax) && EndsWith(previous, word);
 }
 
+// A word as the pass keeps it until its line is put in reading order.
+struct KeptWord {
+    const TextWord* word;
+    const GfxFont* font;
+    bool bold;
+};
+
+LineWord GlyphsOf(const TextWord& word, int source) {
+    LineWord line{.glyphs = {}, .source = source};
+    line.glyphs.reserve(size_t(word.getLength()));
+    for (int i = 0; i < word.getLength(); ++i)
+        line.glyphs.push_back(
+            {.unit = *word.getChar(i), .left = word.getEdge(i), .right = word.getEdge(i + 1)});
+    return line;
+}
+
+bool SameOrder(const TextWord& word, const LineWord& glyphs) {
+    for (int i = 0; i < word.getLength(); ++i)
+        if (glyphs.glyphs[size_t(i)].left != word.getEdge(i) ||
+            glyphs.glyphs[size_t(i)].unit != *word.getChar(i))
+            return false;
+    return true;
+}
+
 class PageTextBuilder {
   public:
     PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref)
         : text_(text), device_(device), xref_(xref) {}
 
-    void add(const TextWord& word) {
-        const GfxFont* font = device_.fontOf(word);
-        switch (ruleOf(font)) {
-            case WordRule::Skip:
-                return;
-            case WordRule::Emit:
-                return emit(word, font);
-            case WordRule::Overprint:
-                return checkOverprint(word, font);
-        }
+    // The words of one line of the text device's reading order.
+    void addLine(const TextLine& line) {
+        std::vector<KeptWord> kept;
+        for (const TextWord* word = line.getWords(); word; word = word->nextWord())
+            keep(*word, kept);
+        if (kept.empty()) return;
+        std::vector<LineWord> order;
+        order.reserve(kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            order.push_back(GlyphsOf(*kept[i].word, int(i)));
+        lineRightToLeft_ = ReadsRightToLeft(order);
+        PutInReadingOrder(order);
+        newLine_ = true;
+        for (const LineWord& glyphs : order)
+            pdfEmitTextWord(kept[size_t(glyphs.source)], glyphs);
     }
 
   private:
@@ -154,49 +190,76 @@ class PageTextBuilder {
         return rules_.emplace_back(font, WordRuleFor(xref_, font)).second;
     }
 
-    void checkOverprint(const TextWord& word, const GfxFont* font) {
-        if (word.getRotation() != 0) return;
-        if (previous_ && Overprints(word, *previous_)) {
-            if (!text_.boxes.empty() && !text_.boxes.back().lines.empty())
-                text_.boxes.back().lines.front().format =
-                    FormatIndex(text_, FormatOf(word, font, device_.scaleOf(word), true));
-            return;
+    void keep(const TextWord& word, std::vector<KeptWord>& kept) {
+        const GfxFont* font = device_.fontOf(word);
+        switch (ruleOf(font)) {
+            case WordRule::Skip:
+                return;
+            case WordRule::Emit:
+                kept.push_back({&word, font, false});
+                return;
+            case WordRule::Overprint:
+                break;
         }
-        emit(word, font);
-        previous_ = &word;
+        if (word.getRotation() != 0) return;
+        // The text device keeps one copy of a glyph drawn again over itself; the copies mark the
+        // word bold. A whole word that it kept twice is dropped here.
+        if (previous_ && Overprints(word, *previous_->word)) return pdfSetLastBoxFont(kept);
+        previous_ = KeptWord{&word, font, device_.overprinted(word)};
+        kept.push_back(*previous_);
     }
 
-    void emit(const TextWord& word, const GfxFont* font) {
+    // The word drawn before a copy of it takes the bold format.
+    static void pdfSetLastBoxFont(std::vector<KeptWord>& kept) {
+        if (!kept.empty()) kept.back().bold = true;
+    }
+
+    void pdfEmitTextWord(const KeptWord& kept, const LineWord& glyphs) {
+        const TextWord& word = *kept.word;
         const WordBox box = BoxOf(word);
         const int32_t left = Twips(box.xMin), top = Twips(box.yMin), right = Twips(box.xMax),
                       bottom = Twips(box.yMax);
-        if (text_.boxes.empty() || bottom != lastBottom_) {
-            const double descent = font ? font->getDescent() : kDefaultDescent;
+        // A box holds the words of one baseline: a column of vertical writing is a line of its
+        // own, though its words end at the same height as those of the column beside it.
+        if (text_.boxes.empty() || bottom != lastBottom_ || (newLine_ && word.getRotation() % 2 == 1)) {
+            const double descent = kept.font ? kept.font->getDescent() : kDefaultDescent;
             PdfTextBox& added = text_.boxes.emplace_back();
             added.left = left;
             added.top = SaturateCast<int32_t>(bottom + descent * word.getFontSize());
             added.width = right - left;
             added.height = bottom - top;
             added.rotation = word.getRotation() % 2 == 1 ? 90 : 0;
+            added.rightToLeft = lineRightToLeft_;
             added.first[0] = left, added.first[1] = top, added.first[2] = right, added.first[3] = bottom;
         } else {
+            // A line read right to left adds its words leftwards.
             PdfTextBox& current = text_.boxes.back();
-            current.width = right - current.left;
+            const int32_t boxRight = std::max(current.left + current.width, right);
+            current.left = std::min(current.left, left);
+            current.width = boxRight - current.left;
             current.height = std::max(current.height, bottom - top);
         }
         lastBottom_ = bottom;
-        text_.boxes.back().lines.push_back(lineOf(word, font));
+        newLine_ = false;
+        text_.boxes.back().lines.push_back(lineOf(kept, glyphs));
     }
 
-    PdfTextLine lineOf(const TextWord& word, const GfxFont* font) {
+    // Each unit at its glyph's left edge, then a space at the word's right end. A word read
+    // right to left has its positions falling.
+    PdfTextLine lineOf(const KeptWord& kept, const LineWord& glyphs) {
+        const TextWord& word = *kept.word;
         PdfTextLine line;
-        for (int i = 0; i < word.getLength(); ++i)
-            AppendUtf16(line.text, line.positions, *word.getChar(i), std::max(0, Twips(word.getEdge(i))));
-        const int32_t end = std::max(0, Twips(word.getEdge(word.getLength())));
-        line.positions.push_back(end);
+        double end = word.getEdge(word.getLength());
+        if (!SameOrder(word, glyphs))
+            for (const LineGlyph& glyph : glyphs.glyphs)
+                end = std::max(end, glyph.right);
+        for (const LineGlyph& glyph : glyphs.glyphs)
+            AppendUtf16(line.text, line.positions, glyph.unit, std::max(0, Twips(glyph.left)));
+        const int32_t endTwips = std::max(0, Twips(end));
+        line.positions.push_back(endTwips);
         line.text += kSpace;
-        line.positions.push_back(end);
-        line.format = FormatIndex(text_, FormatOf(word, font, device_.scaleOf(word), false));
+        line.positions.push_back(endTwips);
+        line.format = PdfTextFontIndex(text_, word, kept.font, device_.scaleOf(word), kept.bold);
         return line;
     }
 
@@ -204,25 +267,29 @@ class PageTextBuilder {
     const WordFontDevice& device_;
     XRef& xref_;
     std::vector<std::pair<const GfxFont*, WordRule>> rules_;
-    const TextWord* previous_ = nullptr;
+    std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
+    bool newLine_ = false;
+    bool lineRightToLeft_ = false;
 };
 
 struct TextPass {
     bool cancelled = false;
     PageWorkLimit work;
+    InterpreterProgress steps{BGetTickCount()};
 };
 
 bool StopOnCancelOrOverrun(void* data) {
     auto& pass = *static_cast<TextPass*>(data);
     if (!pass.work.charge()) return true;
+    pass.steps.advance(kOperatorsPerStopCheck, BGetTickCount());
     if (TryYield() == YieldStatus::Cancelled) pass.cancelled = true;
     return pass.cancelled;
 }
 
 }  // namespace
 
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t maxOperators) {
+PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex, uint64_t maxOperators) {
     PdfPageText text;
     if (document.needsPassword() || pageIndex < 0 || pageIndex >= document.pageCount()) return text;
     TextPass pass{.work = PageWorkLimit(maxOperators)};
@@ -235,10 +302,11 @@ PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex, uint64_t ma
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
                                         -1, StopOnCancelOrOverrun, &pass);
         if (!pass.cancelled) {
-            std::unique_ptr<TextWordList> words = device.makeWordList();
             PageTextBuilder builder(text, device, *document.doc().getXRef());
-            for (int i = 0; i < words->getLength(); ++i)
-                builder.add(*words->get(i));
+            for (const TextFlow* flow = device.getFlows(); flow; flow = flow->getNext())
+                for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
+                    for (const TextLine* line = block->getLines(); line; line = line->getNext())
+                        builder.addLine(*line);
         }
     }
     if (pass.cancelled) {

@@ -32,6 +32,7 @@ struct PdfTextLine {
 struct PdfTextBox {
     int32_t left = 0, top = 0, width = 0, height = 0;  // twips
     int rotation = 0;                                  // 90 for a word turned a quarter
+    bool rightToLeft = false;                          // its line reads right to left
     int32_t first[4] = {0, 0, 0, 0};                   // the first word's left, top, right, bottom
     std::vector<PdfTextLine> lines;
 };
@@ -46,7 +47,7 @@ struct PdfPageText {
 // itself (a fake bold) is kept once and marks its box bold, and a turned word is left out.
 // Cancels are raised after poppler returns. A page that runs past `maxOperators` gives the words
 // read until then.
-PdfPageText ExtractPdfPageText(PdfDocument& document, int pageIndex,
+PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex,
                                uint64_t maxOperators = kMaxPageOperators);
 
 }  // namespace kx

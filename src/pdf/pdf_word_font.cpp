@@ -5,6 +5,7 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "base/checked.h"
@@ -74,6 +75,11 @@ int ScaleOf(double scaling) {
     return percent == 0 ? kFullWidthPercent : percent;
 }
 
+// A fake bold draws a word again within a fraction of a point; it is found among the glyphs
+// drawn just before.
+constexpr size_t kRecentGlyphs = 64;
+constexpr double kOverprintPoints = 1;
+
 }  // namespace
 
 WordRule WordRuleFor(XRef& xref, const GfxFont* font) {
@@ -82,7 +88,30 @@ WordRule WordRuleFor(XRef& xref, const GfxFont* font) {
     return SimpleFontRule(xref, static_cast<const Gfx8BitFont&>(*font));
 }
 
-WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/true, false) {}
+WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/false, false) {}
+
+void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen) {
+    if (uLen < 1 || u[0] == ' ') return;
+    double deviceX = 0, deviceY = 0;
+    state->transform(x, y, &deviceX, &deviceY);
+    for (const DrawnGlyph& glyph : recent_)
+        if (glyph.unit == u[0] && std::abs(glyph.x - deviceX) < kOverprintPoints &&
+            std::abs(glyph.y - deviceY) < kOverprintPoints) {
+            const auto at =
+                std::lower_bound(overprintedPositions_.begin(), overprintedPositions_.end(), glyph.charPos);
+            if (at == overprintedPositions_.end() || *at != glyph.charPos)
+                overprintedPositions_.insert(at, glyph.charPos);
+            break;
+        }
+    if (recent_.size() == kRecentGlyphs) recent_.erase(recent_.begin());
+    recent_.push_back({u[0], deviceX, deviceY, charPos_});
+}
+
+bool WordFontDevice::overprinted(const TextWord& word) const {
+    const auto at =
+        std::lower_bound(overprintedPositions_.begin(), overprintedPositions_.end(), word.getCharPos());
+    return at != overprintedPositions_.end() && *at < word.getCharPos() + word.getCharLen();
+}
 
 void WordFontDevice::setIccSpaces(IccSpaceStore* spaces) {
     iccSpaces_ = spaces;
@@ -109,6 +138,7 @@ void WordFontDevice::drawChar(GfxState* state, double x, double y, double dx, do
     // The text page numbers characters by their bytes, as counted here.
     const int scale = ScaleOf(state->getHorizScaling());
     if (scales_.empty() || scales_.back().second != scale) scales_.emplace_back(charPos_, scale);
+    noteOverprint(state, x, y, u, uLen);
     charPos_ += nBytes;
     TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
 }

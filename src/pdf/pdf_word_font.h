@@ -25,8 +25,10 @@ enum class WordRule {
 // encoding: a named one for 8-bit fonts, a named character collection's map for CID fonts.
 WordRule WordRuleFor(XRef& xref, const GfxFont* font);
 
-// poppler's text device in content order, watching which fonts the page sets and the horizontal
-// scaling each character is drawn with, so that each finished word can be told by its font.
+// poppler's text device in reading order (it joins the glyphs of vertical writing and combining
+// marks into their words), watching which fonts the page sets, the horizontal scaling each
+// character is drawn with and the glyphs drawn again over themselves, so that each finished word
+// can be told by its font.
 class WordFontDevice : public TextOutputDev {
   public:
     WordFontDevice();
@@ -55,8 +57,20 @@ class WordFontDevice : public TextOutputDev {
     const GfxFont* fontOf(const TextWord& word) const;
     // The horizontal scaling, in percent, that the word's first character was drawn with.
     int scaleOf(const TextWord& word) const;
+    // Whether a glyph of the word was drawn again over itself (a fake bold); the text device
+    // keeps only the first copy.
+    bool overprinted(const TextWord& word) const;
 
   private:
+    void noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen);
+
+    struct DrawnGlyph {
+        Unicode unit;
+        double x, y;  // device points
+        int charPos;
+    };
+    std::vector<DrawnGlyph> recent_;         // the last glyphs drawn, oldest first
+    std::vector<int> overprintedPositions_;  // character positions of glyphs drawn again, rising
     std::vector<std::shared_ptr<GfxFont>> fonts_;
     std::vector<std::pair<int, int>> scales_;  // (first character position, percent), in order
     int charPos_ = 0;

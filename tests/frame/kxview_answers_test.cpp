@@ -291,6 +291,26 @@ TEST_F(KxviewAnswers, AHitIsMarkedWhateverTheOrderOfTheSteps) {
     EXPECT_EQ(screen("continuous find=Page"), marked) << "the continuous layout keeps the marks of the hit";
 }
 
+// A PDF sets its Arabic and Hebrew words as the page shows them, letters leftwards; the text
+// and the search read them in their own order.
+TEST_F(KxviewAnswers, RightToLeftPdfTextReadsAndIsFoundInReadingOrder) {
+    const std::filesystem::path path = folder_.path() / "rtl.pdf";
+    ASSERT_TRUE(test::WriteGlyphLinesPdf(path, {U"ملاع مالس", U"םלוע םולש"}));
+    const Ran text = RunKxview("text " + path.string());
+    EXPECT_EQ(text.status, 0) << text.out;
+    EXPECT_EQ(text.out, "سلام عالم\nשלום עולם\n");
+    const struct {
+        const char* word;
+        bool found;
+    } cases[] = {{"עולם", true}, {"سلام", true}, {"םלוע", false}};
+    for (const auto& [word, found] : cases) {
+        const Ran view = RunKxview("view " + path.string() + " " + (folder_.path() / "hit.png").string() +
+                                   " find=" + word);
+        EXPECT_EQ(view.status, 0) << view.out;
+        EXPECT_EQ(view.out.find("not found") == std::string::npos, found) << word << "\n" << view.out;
+    }
+}
+
 TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
     const std::string box =
         R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";

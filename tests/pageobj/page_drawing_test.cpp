@@ -649,6 +649,28 @@ TEST_F(PageTextDrawing, WordsShownByOtherMeansAreNotDrawn) {
     }
 }
 
+// A PDF word read right to left keeps each letter at its place on the page, so its positions
+// fall; selected, its box still spans the word from its leftmost letter to its right end, though
+// the line reads right to left.
+TEST_F(PageTextDrawing, ASelectedPdfWordReadRightToLeftIsBoxedWhole) {
+    PageCanvas c(200, 60);
+    c.view.layoutKind = uint8_t(SourceKind::Pdf);
+    PageTextBox& box = AddBox(c, {1500, 600, 720, 360}, AddFormat(c, 240), u"\u05E9\u05DC\u05D5\u05DD ");
+    box.rightToLeft = 1;  // as the reflow view is to set it
+    PageTextLine& run = *box.runs[0];
+    run.lineFlag = int16_t(LineDrawing::OutsideReflow);
+    run.positions = {1500 + 540, 1500 + 360, 1500 + 180, 1500, 2220, 2220};
+    for (size_t i = 0; i < 4; ++i)
+        run.marks[i] = 1;
+    c.Draw();
+    int left = 200, right = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (c.At(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_NEAR(left, 1500 / kTwipsPerPixel, 1);
+    EXPECT_NEAR(right, 2220 / kTwipsPerPixel, 1);
+}
+
 // The touch-text pass measures in twips and draws nothing.
 TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     PageCanvas c(200, 60, 200);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "pdf/cairo_font.h"
 #include "pdf/icc_space_store.h"
 #include "pdf/image_cache.h"
@@ -88,6 +90,30 @@ TEST(PdfOutputDevice, PaintsPathsWithTheirRules) {
             EXPECT_NEAR(Green(p), Green(probe.color), 2) << c.name << " at " << probe.x << "," << probe.y;
             EXPECT_NEAR(Blue(p), Blue(probe.color), 2) << c.name << " at " << probe.x << "," << probe.y;
         }
+    }
+}
+
+// A path of more subpaths than the free heap could hold is drawn up to that many, and the page's
+// later paths are not drawn; without a heap limit every path is.
+TEST(PdfOutputDevice, PathsPastWhatTheFreeHeapHoldsAreNotDrawn) {
+    std::string dots = "0 0 1 rg";
+    for (int i = 0; i < 2000; ++i)
+        dots += " " + std::to_string(i % 40) + " " + std::to_string(i / 40 % 10) + " 1 1 re";
+    const std::string pdf = MakePdf(dots + " f 1 0 0 rg 0 20 40 20 re f");
+    const struct {
+        size_t heap;
+        uint32_t below, above;
+    } cases[] = {{0, kBlue, kRed}, {size_t{4} << 20, kBlue, kWhite}};
+    for (const auto& [heap, below, above] : cases) {
+        if (heap) {
+            ASSERT_TRUE(CreateEngineHeap(heap));
+        }
+        {
+            const RenderedPage page(pdf);
+            EXPECT_EQ(At(page, 0, 0), below) << heap << ": the first dots are drawn";
+            EXPECT_EQ(At(page, 20, 30), above) << heap;
+        }
+        if (heap) DestroyEngineHeap();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <PDFDoc.h>
 #include <ft2build.h>
+
+#include "base/engine_state.h"
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -89,8 +91,8 @@ class PdfDocumentTest : public test::EngineHeapTest {
     std::unique_ptr<PdfDocument> open(const std::string& bytes, int* error = nullptr,
                                       const char* password = "") {
         int ignored = 0;
-        return PdfDocument::Open(folder_.Write("doc" + std::to_string(files_++) + ".pdf", bytes).c_str(),
-                                 password, error ? error : &ignored);
+        return PdfOpenDocument(folder_.Write("doc" + std::to_string(files_++) + ".pdf", bytes).c_str(),
+                               password, error ? error : &ignored);
     }
     test::ScratchFolder folder_;
     int files_ = 0;
@@ -144,7 +146,7 @@ TEST(PdfFontName, Normalizes) {
         {"TimesNewRomanCE", "LiberationSans-Regular.ttf"},
     };
     for (const auto& [name, file] : faces)
-        EXPECT_STREQ(FindPdfFontEntry(name).file, file) << name;
+        EXPECT_STREQ(FindPdfFontFile(name).file, file) << name;
 }
 
 TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {
@@ -155,7 +157,7 @@ TEST_F(PdfDocumentTest, UnreadableFilesAndFilesWithoutPagesGiveMinusFour) {
         EXPECT_EQ(error, kPdfUnreadable);
     }
     int error = 0;
-    EXPECT_EQ(PdfDocument::Open((folder_ / "missing.pdf").c_str(), "", &error), nullptr);
+    EXPECT_EQ(PdfOpenDocument((folder_ / "missing.pdf").c_str(), "", &error), nullptr);
     EXPECT_EQ(error, kPdfUnreadable);
 }
 
@@ -168,11 +170,11 @@ TEST_F(PdfDocumentTest, PagesAreClampedAndTurned) {
     const struct { int number, index; } clamps[] = {{0, 0}, {-5, 0}, {1, 0}, {3, 2}, {4, 2}, {999, 2}};
     for (const auto& c : clamps)
         EXPECT_EQ(doc->pageIndexFor(c.number), c.index) << c.number;
-    EXPECT_FALSE(doc->isQuarterTurned(0));
-    EXPECT_TRUE(doc->isQuarterTurned(1));
+    EXPECT_FALSE(PdfPageIsQuarterTurned(*doc, 0));
+    EXPECT_TRUE(PdfPageIsQuarterTurned(*doc, 1));
     EXPECT_EQ(doc->pageSize(1).width, 100);
     EXPECT_EQ(doc->pageSize(1).height, 200);
-    EXPECT_EQ(doc->rotation(2), PdfRotation::Rotate180);
+    EXPECT_EQ(doc->rotation(2), PdfPageRotationCode::Rotate180);
     EXPECT_EQ(doc->pageSize(2).width, 50);
     EXPECT_EQ(doc->pageSize(2).height, 30);
 }
@@ -192,15 +194,15 @@ TEST_F(PdfDocumentTest, ProtectedCorpusFilesNeedTheirPassword) {
             continue;
         const std::string path = (*corpus / fields[0]).string();
         int error = 0;
-        auto doc = PdfDocument::Open(path.c_str(), "", &error);
+        auto doc = PdfOpenDocument(path.c_str(), "", &error);
         ASSERT_NE(doc, nullptr) << path;
         EXPECT_EQ(error, kPdfPasswordNeeded) << path;
-        EXPECT_EQ(doc->unlock(""), kPdfPasswordNeeded) << path;
-        EXPECT_EQ(doc->unlock("not the password"), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(PdfCheckPassword(*doc, ""), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(PdfCheckPassword(*doc, "not the password"), kPdfPasswordNeeded) << path;
         EXPECT_EQ(doc->pageCount(), 0) << path;
         View view(8, 8);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfPasswordNeeded) << path;
-        EXPECT_EQ(doc->unlock(fields[2].c_str()), kPdfNoError) << path;
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), kPdfPasswordNeeded) << path;
+        EXPECT_EQ(PdfCheckPassword(*doc, fields[2].c_str()), kPdfNoError) << path;
         EXPECT_EQ(doc->pageCount(), std::stoi(fields[1])) << path;
         ++checked;
     }
@@ -213,12 +215,12 @@ TEST_F(PdfDocumentTest, ASliceEqualsThatPartOfTheWholePage) {
     auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {kShapes}));
     ASSERT_NE(doc, nullptr);
     View whole(100, 100), part(100, 100);
-    ASSERT_EQ(RenderPdfPage(*doc, {}, whole.target()), 0);
+    ASSERT_EQ(PdfRenderPage(*doc, {}, whole.target()), 0);
     EXPECT_EQ(whole.at(10, 90), kRed565);
     EXPECT_EQ(whole.at(90, 10), kBlue565);
     EXPECT_EQ(whole.at(90, 90), kWhite565);
     ASSERT_EQ(
-        RenderPdfPage(
+        PdfRenderPage(
             *doc, {.sliceX = 30, .sliceY = 40, .sliceWidth = 50, .sliceHeight = 35, .destX = 30, .destY = 40},
             part.target()),
         0);
@@ -250,8 +252,8 @@ TEST_F(PdfDocumentTest, APageDrawnInTheViewsPixelsMatchesOneDrawnApart) {
     View inPlace(100, 100);
     std::vector<uint16_t> apartPixels(101 * 100, 0x1234);
     const PdfRgb565Target apart{apartPixels.data(), 101, 100, 100};
-    ASSERT_EQ(RenderPdfPage(*doc, {}, inPlace.target()), 0);
-    ASSERT_EQ(RenderPdfPage(*doc, {}, apart), 0);
+    ASSERT_EQ(PdfRenderPage(*doc, {}, inPlace.target()), 0);
+    ASSERT_EQ(PdfRenderPage(*doc, {}, apart), 0);
     int differ = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
@@ -283,12 +285,12 @@ TEST_F(PdfDocumentTest, APageThatRunsPastItsWorkEndsWithWhatItDrew) {
     };
     for (const auto& c : cases) {
         View view(100, 100);
-        EXPECT_EQ(RenderPdfPage(*doc, {.maxOperators = c.maxOperators}, view.target()), c.error)
+        EXPECT_EQ(PdfRenderPage(*doc, {.maxOperators = c.maxOperators}, view.target()), c.error)
             << c.maxOperators;
         EXPECT_EQ(view.at(25, 50), kRed565) << c.maxOperators;
         EXPECT_EQ(view.at(75, 50), c.right) << c.maxOperators;
         std::vector<std::u16string> words;
-        for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0, c.maxOperators).boxes)
+        for (const PdfTextBox& box : PdfExtractPageText(*doc, 0, c.maxOperators).boxes)
             for (const PdfTextLine& line : box.lines)
                 words.push_back(line.text);
         EXPECT_EQ(words, c.words) << c.maxOperators;
@@ -306,6 +308,25 @@ std::string HugeJbig2Page() {
                                      0,  0, 0,    0,    0, 0, 0,    0,
                                      0,  0, 0};  // resolutions, flags, striping
     return std::string(reinterpret_cast<const char*>(segment), sizeof segment);
+}
+
+// A long page moves the progress counters while poppler reads it, in the text pass and in the
+// drawing alike.
+TEST_F(PdfDocumentTest, ALongPageMovesTheProgressWhileItIsRead) {
+    std::string content;
+    for (int i = 0; i < 10'000; ++i)
+        content += "0 0 1 1 re f ";
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 100] >>"}, {content}));
+    ASSERT_NE(doc, nullptr);
+    const auto progressOf = [](auto&& pass) {
+        GetEngineState().progressTotal = 1000;
+        GetEngineState().progressDone = 300;
+        pass();
+        return GetEngineState().progressDone;
+    };
+    EXPECT_GE(progressOf([&] { PdfExtractPageText(*doc, 0); }), 300 + 10) << "a step each thousand operators";
+    View view(100, 100);
+    EXPECT_GE(progressOf([&] { PdfRenderPage(*doc, {}, view.target()); }), 300 + 10);
 }
 
 TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
@@ -331,7 +352,7 @@ TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
     ASSERT_NE(doc, nullptr);
     const auto started = std::chrono::steady_clock::now();
     View view(100, 100);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), kPdfDrawError);
     EXPECT_EQ(view.at(25, 50), kRed565);
     EXPECT_EQ(view.at(75, 50), kWhite565);
     int inked = 0;
@@ -340,7 +361,7 @@ TEST_F(PdfDocumentTest, ContentInAnImageFilterIsSetAside) {
             inked += view.at(x, y) != kWhite565;
     EXPECT_GT(inked, 10) << "the word is drawn";
     std::vector<std::u16string> words;
-    for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0).boxes)
+    for (const PdfTextBox& box : PdfExtractPageText(*doc, 0).boxes)
         for (const PdfTextLine& line : box.lines)
             words.push_back(line.text);
     EXPECT_EQ(words, std::vector<std::u16string>{u"seen "});
@@ -381,7 +402,7 @@ TEST_F(PdfDocumentTest, GlyphProceduresAndAppearancesInAnImageFilterAreSetAside)
         ASSERT_NE(doc, nullptr) << c.what;
         const auto started = std::chrono::steady_clock::now();
         View view(100, 100);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), kPdfDrawError) << c.what;
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), kPdfDrawError) << c.what;
         EXPECT_EQ(view.at(25, 50), kRed565) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
     }
@@ -425,7 +446,7 @@ TEST_F(PdfDocumentTest, AJbig2ImageLargerInsideThanItsSizeIsSetAside) {
         ASSERT_NE(doc, nullptr) << c.coded;
         const auto started = std::chrono::steady_clock::now();
         View view(100, 100);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), c.answer) << c.coded;
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), c.answer) << c.coded;
         EXPECT_EQ(view.at(25, 50), kRed565) << c.coded;
         EXPECT_EQ(view.at(75, 50), c.right) << c.coded;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.coded;
@@ -452,7 +473,7 @@ TEST_F(PdfDocumentTest, AFormSetAsideIsMissingOnEveryPageThatDrawsIt) {
     ASSERT_NE(doc, nullptr);
     for (const int pageIndex : {0, 1, 0, 1}) {
         View view(100, 100);
-        EXPECT_EQ(RenderPdfPage(*doc, {.pageIndex = pageIndex}, view.target()), kPdfDrawError) << pageIndex;
+        EXPECT_EQ(PdfRenderPage(*doc, {.pageIndex = pageIndex}, view.target()), kPdfDrawError) << pageIndex;
         EXPECT_EQ(view.at(25, 50), kRed565) << pageIndex;
         EXPECT_EQ(view.at(75, 50), kWhite565) << pageIndex;
     }
@@ -472,7 +493,7 @@ TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
         ContentGuardMemo memo;
         EXPECT_EQ(GuardPageContent(*doc->doc().getXRef(), *doc->doc().getPage(1), memo, c.maxBytes), c.cut);
         View view(100, 100);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
         EXPECT_EQ(view.at(25, 50), kRed565) << c.maxBytes;
         EXPECT_EQ(view.at(75, 50), c.right) << c.maxBytes;
     }
@@ -493,7 +514,7 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
                               {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", group}));
         ASSERT_NE(doc, nullptr);
         View view(100, 40);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
         int dark = 0;
         for (uint16_t p : view.pixels)
             dark += p == 0;
@@ -512,7 +533,7 @@ TEST_F(PdfDocumentTest, TextAfterARestoreKeepsTheFontFirstUsedInsideTheSavedStat
                                      {content}, {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}));
         ASSERT_NE(doc, nullptr);
         View view(60, 50);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
         drawn.push_back(view.pixels);
     }
     EXPECT_EQ(drawn[0], drawn[1]);
@@ -588,7 +609,7 @@ TEST_F(PdfDocumentTest, EmbeddedFontProgramsAreDrawnBareOrInTheirOpenTypeWrappin
                                      {c.font, descriptor + c.file + " 6 0 R >>", c.program}));
         ASSERT_NE(doc, nullptr) << c.kind;
         View view(100, 40);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << c.kind;
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0) << c.kind;
         int dark = 0;
         for (uint16_t p : view.pixels)
             dark += p == 0;
@@ -615,7 +636,7 @@ TEST_F(PdfDocumentTest, AnEmbeddedCidTrueTypeFontWithAnEmptyGlyphMapDrawsAndIsFr
                           {"BT /F 30 Tf 5 10 Td <0024002B> Tj ET"}, {font, descriptor, program, emptyMap}));
     ASSERT_NE(doc, nullptr);
     View view(100, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
 }
 
 TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
@@ -627,7 +648,7 @@ TEST_F(PdfDocumentTest, AnUnknownFilterBeforeAJpegLeavesTheImageOut) {
                                  {"q 40 0 0 40 0 0 cm /I Do Q"}, {image}));
     ASSERT_NE(doc, nullptr);
     View view(40, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(20, 20), kWhite565);
 }
 
@@ -654,7 +675,7 @@ TEST_F(PdfDocumentTest, AnImageTooLargeForTheHeapIsDrawnInBandsWithoutSeams) {
     void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
     ASSERT_NE(hog, nullptr);
     View view(40, 77);  // bands end inside device rows
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     MemFree(hog);
     int light = 0;
     for (int y = 0; y < 72; ++y)
@@ -676,7 +697,7 @@ TEST_F(PdfDocumentTest, AJpegDecodedAtFullSizeIsCachedOnlyWhenThatSizeFits) {
     void* hog = MemAlloc(GetLargestFreeBlock() - (12u << 20));
     ASSERT_NE(hog, nullptr);
     View view(40, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     MemFree(hog);
     EXPECT_EQ(doc->images().count(), 0) << "drawn in bands instead";
     EXPECT_NE(view.at(5, 20), view.at(35, 20)) << "and drawn";
@@ -689,7 +710,7 @@ TEST_F(PdfDocumentTest, AType3GlyphThatShowsItselfEnds) {
                                  {"BT /T 20 Tf 5 5 Td (aa) Tj ET"}, {font, glyphObject}));
     ASSERT_NE(doc, nullptr);
     View view(40, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(8, 32), 0) << "the glyph's square is drawn";
     EXPECT_EQ(view.at(30, 5), kWhite565);
 }
@@ -721,7 +742,7 @@ TEST_F(PdfDocumentTest, FontsChosenInsideAGlyphOrACellLeaveThePagesFontUsable) {
         auto doc = open(MakeDocument({page}, {content}, extras));
         ASSERT_NE(doc, nullptr);
         View view(40, 40);
-        EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0) << content;
+        EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0) << content;
         int dark = 0;
         for (int y = 20; y < 40; ++y)
             for (int x = 25; x < 40; ++x)
@@ -741,7 +762,7 @@ TEST_F(PdfDocumentTest, AType3GlyphFillsItsDeclaredBoxInTheTextColour) {
     for (const int dpi : {72, 150}) {
         const int size = 40 * dpi / 72;
         View view(size, size);
-        EXPECT_EQ(RenderPdfPage(*doc, {.dpiX = double(dpi), .dpiY = double(dpi)}, view.target()), 0);
+        EXPECT_EQ(PdfRenderPage(*doc, {.dpiX = double(dpi), .dpiY = double(dpi)}, view.target()), 0);
         for (const auto& [x, y] : {std::pair{12, 27}, {15, 25}, {18, 22}})
             EXPECT_EQ(view.at(x * dpi / 72, y * dpi / 72), 0)
                 << dpi << " dpi " << x << "," << y << ": the whole box is painted black";
@@ -763,7 +784,7 @@ TEST_F(PdfDocumentTest, AType3FontOfAFormIsDrawnEachTimeTheFormIs) {
          font, StreamObject("1000 0 d0 0 0 500 500 re f")}));
     ASSERT_NE(doc, nullptr);
     View view(40, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(4, 35), 0) << "the first use";
     EXPECT_EQ(view.at(28, 12), 0) << "the second, twice as large";
     EXPECT_EQ(view.at(12, 35), kWhite565);
@@ -780,7 +801,7 @@ TEST_F(PdfDocumentTest, AType3CodeWithoutAGlyphDrawsNothingAndThePageGoesOn) {
                           {"BT /T 20 Tf 5 5 Td (bca) Tj ET 1 0 0 rg 30 30 5 5 re f"}, {font, glyphObject}));
     ASSERT_NE(doc, nullptr);
     View view(40, 40);
-    EXPECT_EQ(RenderPdfPage(*doc, {}, view.target()), 0);
+    EXPECT_EQ(PdfRenderPage(*doc, {}, view.target()), 0);
     EXPECT_EQ(view.at(8, 30), kWhite565) << "b";
     EXPECT_EQ(view.at(18, 30), kWhite565) << "c";
     EXPECT_EQ(view.at(28, 30), 0) << "a, after them";
@@ -802,20 +823,20 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>", StreamObject(cmap)}));
     ASSERT_NE(doc, nullptr);
-    const PdfPageText text = ExtractPdfPageText(*doc, 0);
+    const PdfPageText text = PdfExtractPageText(*doc, 0);
     std::vector<std::u16string> words;
     for (const PdfTextBox& box : text.boxes)
         for (const PdfTextLine& line : box.lines) {
             words.push_back(line.text);
             EXPECT_EQ(line.positions.size(), line.text.size() + 1) << "a position per unit and the end";
         }
-    const std::vector<std::u16string> expected = {u"second ", u"first ", u"bold ",
-                                                  u"other ",  u"thing ", u"\U0001D400 "};
+    const std::vector<std::u16string> expected = {u"first ", u"second ", u"bold ",
+                                                  u"thing ", u"other ",  u"\U0001D400 "};
     EXPECT_EQ(words, expected)
-        << "raw order; a fake-bold copy is dropped, a different word at the same place kept";
+        << "reading order; a fake-bold copy is dropped, a different word at the same place kept";
     ASSERT_GE(text.boxes.size(), 2u);
     EXPECT_EQ(text.boxes[0].lines.size(), 2u) << "words on one baseline share a box";
-    EXPECT_EQ(text.boxes[0].lines[0].positions[0], 100 * 15);
+    EXPECT_EQ(text.boxes[0].lines[0].positions[0], 20 * 15);
     EXPECT_TRUE(text.formats[text.boxes[1].lines[0].format].bold) << "the overprinted word is marked bold";
     const PdfTextLine& wide = text.boxes.back().lines.back();
     EXPECT_EQ(wide.positions[0], 300 * 15) << "positions past 65535 twips... are kept whole";
@@ -823,7 +844,9 @@ TEST_F(PdfDocumentTest, WordsKeepTheirOrderCharactersAndPositions) {
 
 TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEncoding) {
     // "bold" twice at one place, "Hello" then its tail "llo" ending where it ends (in Helvetica),
-    // and a word turned a quarter.
+    // and a word turned a quarter. The text device keeps one copy of a glyph drawn over itself,
+    // whatever the font; only the fonts that map their codes through an encoding fold the tail
+    // and mark the words bold.
     const std::string content =
         "BT /F 10 Tf 20 150 Td (bold) Tj ET BT /F 10 Tf 20.3 150.2 Td (bold) Tj ET "
         "BT /F 10 Tf 20 100 Td (Hello) Tj ET BT /F 10 Tf 32.78 100 Td (llo) Tj ET "
@@ -836,24 +859,24 @@ TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEnc
         {"no encoding",
          "<< /Type /Font /Subtype /TrueType /BaseFont /Verdana /FirstChar 0 /LastChar 0 /Widths [0] "
          "/FontDescriptor << /Type /FontDescriptor /FontName /Verdana /Flags 32 /MissingWidth 500 >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
         {"a named encoding",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
          {u"bold ", u"Hello "}},
         {"an encoding of differences",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [] >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
         {"Arial in WinAnsi",
          "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding /FirstChar 0 "
          "/LastChar 0 /Widths [0] /FontDescriptor << /Type /FontDescriptor /FontName /Arial "
          "/FontFamily (Arial) /Flags 32 /MissingWidth 500 >> >>",
-         {u"bold ", u"bold ", u"Hello ", u"llo ", u"up "}},
+         {u"bold ", u"up ", u"Hello ", u"llo "}},
     };
     for (const auto& [name, font, expected] : cases) {
         auto doc = open(MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"},
                                      {content}, {font}));
         ASSERT_NE(doc, nullptr) << name;
-        const PdfPageText text = ExtractPdfPageText(*doc, 0);
+        const PdfPageText text = PdfExtractPageText(*doc, 0);
         std::vector<std::u16string> words;
         for (const PdfTextBox& box : text.boxes)
             for (const PdfTextLine& line : box.lines)
@@ -907,7 +930,7 @@ TEST_F(PdfDocumentTest, TheTextPassTakesEachShadingWholeAndKeepsTheWordsAroundIt
     doc->doc().displayPage(&device, 1, 72, 72, 0, false, false, false);
     EXPECT_EQ(device.fills, 0) << "poppler cut a shading into fills for the text pass";
     std::vector<std::u16string> words;
-    for (const PdfTextBox& box : ExtractPdfPageText(*doc, 0).boxes)
+    for (const PdfTextBox& box : PdfExtractPageText(*doc, 0).boxes)
         for (const PdfTextLine& line : box.lines)
             words.push_back(line.text);
     EXPECT_EQ(words, (std::vector<std::u16string>{u"before ", u"after "}));
@@ -926,7 +949,7 @@ TEST_F(PdfDocumentTest, TheCorporateLogoFontLeavesNoText) {
         auto doc = open(MakeDocument({"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"},
                                      {"BT /F 10 Tf 20 100 Td <00410042> Tj ET"}, {font}));
         ASSERT_NE(doc, nullptr) << baseFont;
-        const PdfPageText text = ExtractPdfPageText(*doc, 0);
+        const PdfPageText text = PdfExtractPageText(*doc, 0);
         EXPECT_EQ(text.boxes.size(), words) << baseFont;
     }
 }
@@ -939,7 +962,7 @@ TEST_F(PdfDocumentTest, WordFormatsTakeTheFontsFamilyStyleScaleAndColour) {
          "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /FontDescriptor << /Type /FontDescriptor "
          "/FontName /Times-Roman /FontFamily (Garamond) /Flags 262178 >> >>"}));
     ASSERT_NE(doc, nullptr);
-    const PdfPageText text = ExtractPdfPageText(*doc, 0);
+    const PdfPageText text = PdfExtractPageText(*doc, 0);
     ASSERT_EQ(text.boxes.size(), 2u);
     const PdfTextFormat& oblique = text.formats[text.boxes[0].lines[0].format];
     EXPECT_EQ(oblique.face, u"Helvetica");
@@ -975,11 +998,11 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
     EXPECT_EQ(top[0].color[0], 1.0f);
     EXPECT_EQ(top[0].flags, 2);
     EXPECT_EQ(top[1].title, "Two\xF0\x9F\x98\x80") << "characters above U+FFFF are kept";
-    const auto page = outline.target(top[0].handle);
+    const auto page = outline.getPdfOutlineTarget(top[0].handle);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->page, 2) << "a page number is a number, not a reference";
     EXPECT_EQ(page->position, 500);
-    const auto fit = outline.target(top[1].handle);
+    const auto fit = outline.getPdfOutlineTarget(top[1].handle);
     ASSERT_TRUE(fit);
     EXPECT_EQ(fit->page, 1);
     EXPECT_EQ(fit->position, 800) << "/Fit shows the page from its top";
@@ -987,9 +1010,10 @@ TEST_F(PdfDocumentTest, OutlineHandlesAndDestinations) {
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0].actionKind, static_cast<int>(PdfActionKind::Uri));
     EXPECT_EQ(kids[0].uri, "http://example.com/");
-    EXPECT_FALSE(outline.target(kids[0].handle)) << "a link to a web page leads nowhere in the document";
+    EXPECT_FALSE(outline.getPdfOutlineTarget(kids[0].handle))
+        << "a link to a web page leads nowhere in the document";
     EXPECT_EQ(outline.list(0)[0].handle, top[0].handle) << "listing again keeps the handles";
-    EXPECT_EQ(outline.target(top[0].handle)->page, 2);
+    EXPECT_EQ(outline.getPdfOutlineTarget(top[0].handle)->page, 2);
 }
 
 }  // namespace
@@ -1038,7 +1062,7 @@ TEST_F(PdfRenderTaskTest, ACancelEndsALongPageAndReleasesIt) {
             code = zem_try(
                 [&] {
                     CancelAtYield(3, static_cast<int>(CancelReason::Superseded));
-                    rendered = RenderPdfPage(*doc, {}, view.target());
+                    rendered = PdfRenderPage(*doc, {}, view.target());
                 },
                 [](int) {});
         });
@@ -1053,7 +1077,7 @@ TEST_F(PdfRenderTaskTest, ALongPageDrawsOverManySlices) {
     ASSERT_NE(doc, nullptr);
     View view(100, 100);
     int result = -1;
-    const int ticks = runJob([&] { result = RenderPdfPage(*doc, {}, view.target()); });
+    const int ticks = runJob([&] { result = PdfRenderPage(*doc, {}, view.target()); });
     EXPECT_EQ(result, 0);
     EXPECT_GT(ticks, 1) << "the page yielded between slices";
     EXPECT_EQ(view.at(0, 99), 0) << "the squares are drawn";
@@ -1072,7 +1096,7 @@ TEST_F(PdfRenderTaskTest, ALongPageReachesTheViewAFewTimesASecond) {
     int result = -1;
     ASSERT_TRUE(GetTaskScheduler().startJob(
         TaskId::Worker, std::make_unique<test::FunctionTask>(
-                            TaskId::Worker, [&] { result = RenderPdfPage(*doc, {}, view.target()); })));
+                            TaskId::Worker, [&] { result = PdfRenderPage(*doc, {}, view.target()); })));
     int slices = 0, copies = 0;
     for (; slices < 100000 && GetTaskScheduler().isTaskActive(TaskId::Worker); ++slices) {
         GetTaskScheduler().runBackgroundTasks(kSliceMs);

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,10 +141,9 @@ namespace {
 TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
     test::ScratchFolder folder;
     const std::string path = folder.Write(
-        "words.pdf",
-        test::MakePdf("BT /F1 5 Tf 2 30 Td (ab) Tj 15 0 Td (cd) Tj ET BT /F1 5 Tf 2 10 Td (ef) Tj ET",
-                      "<< /Font << /F1 5 0 R >> >>",
-                      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+        "words.pdf", test::MakePdf("BT /F1 5 Tf 2 30 Td (ab cd) Tj ET BT /F1 5 Tf 2 10 Td (ef) Tj ET",
+                                   "<< /Font << /F1 5 0 R >> >>",
+                                   {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
     PdfReader reader;
     GetEngineState().progressDone = 0;
     ASSERT_EQ(reader.open(path.c_str(), ""), 1);
@@ -179,6 +180,58 @@ TEST(PdfReaderPages, CarryTheirWordsAsHiddenTextBoxesGroupedByBaseline) {
     EXPECT_EQ(drawn->header.width, page->header.width);
 }
 
+// The text of each box of a page, its words joined as the view reads them.
+std::vector<std::u16string> BoxTexts(const std::filesystem::path& path) {
+    PdfReader reader;
+    std::vector<std::u16string> texts;
+    if (reader.open(path.c_str(), "") != 1) return texts;
+    int error = 0;
+    std::unique_ptr<PageObjectPage> page(reader.loadPage(1, "", &error));
+    if (!page) return texts;
+    for (const auto& object : page->objects) {
+        const auto* box = ObjectAs<PageTextBox>(object.get());
+        if (!box) continue;
+        std::u16string text;
+        for (const auto& run : box->runs)
+            text.append(run->chars.begin(), run->chars.end());
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Producers set right-to-left words as the page shows them, letter after letter to the left;
+// the text reads them in their own order, as it does the columns of vertical writing and the
+// marks of a Thai word.
+TEST(PdfReaderPages, GiveTheirWordsInReadingOrder) {
+    test::ScratchFolder folder;
+    const auto lines = folder.path() / "lines.pdf", columns = folder.path() / "columns.pdf";
+    ASSERT_TRUE(test::WriteGlyphLinesPdf(lines, {U"ملاع مالس", U"םלוע םולש", U"ที่นี่"}));
+    ASSERT_TRUE(test::WriteVerticalTextPdf(columns, {U"日本語", U"文字列"}));
+    EXPECT_EQ(BoxTexts(lines), (std::vector<std::u16string>{u"سلام عالم ", u"שלום עולם ", u"ที่นี่ "}));
+    EXPECT_EQ(BoxTexts(columns), (std::vector<std::u16string>{u"日本語 ", u"文字列 "}));
+}
+
+// A word read right to left keeps each letter at its own place on the page: its positions fall
+// from the first letter, the rightmost, and the last two are the word's right end.
+TEST(PdfReaderPages, KeepEachLetterOfAWordReadRightToLeftInItsPlace) {
+    test::ScratchFolder folder;
+    const auto path = folder.path() / "hebrew.pdf";
+    ASSERT_TRUE(test::WriteGlyphLinesPdf(path, {U"םולש"}));
+    PdfReader reader;
+    ASSERT_EQ(reader.open(path.c_str(), ""), 1);
+    int error = 0;
+    std::unique_ptr<PageObjectPage> page(reader.loadPage(1, "", &error));
+    ASSERT_NE(page, nullptr);
+    const auto* box = ObjectAs<PageTextBox>(page->objects[1].get());
+    ASSERT_TRUE(box && box->runs.size() == 1);
+    EXPECT_EQ(box->rightToLeft, 1) << "the reflow view sets the line right to left";
+    // 20-point glyphs 600 units wide from x = 100: 12 points, 180 twips, each.
+    const std::vector<uint16_t> expected = {1500 + 3 * 180, 1500 + 2 * 180, 1500 + 180,
+                                            1500,           1500 + 4 * 180, 1500 + 4 * 180};
+    EXPECT_EQ(std::vector<uint16_t>(box->runs[0]->positions.begin(), box->runs[0]->positions.end()),
+              expected);
+}
+
 }  // namespace
 }  // namespace kx
 
@@ -206,11 +259,11 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->page, 2);
-    EXPECT_FALSE(pdf.pageQuarterTurned(0));
-    EXPECT_TRUE(pdf.pageQuarterTurned(1));
-    EXPECT_EQ(pdf.pageHeightPoints(0), 300);
-    EXPECT_EQ(pdf.pageHeightPoints(1), 200) << "turned a quarter, the page is as high as it was wide";
-    EXPECT_EQ(pdf.pageHeightPoints(2), 0);
+    EXPECT_FALSE(pdf.pdfPageIsQuarterTurned(0));
+    EXPECT_TRUE(pdf.pdfPageIsQuarterTurned(1));
+    EXPECT_EQ(pdf.getPdfPageHeight(0), 300);
+    EXPECT_EQ(pdf.getPdfPageHeight(1), 200) << "turned a quarter, the page is as high as it was wide";
+    EXPECT_EQ(pdf.getPdfPageHeight(2), 0);
 }
 
 }  // namespace

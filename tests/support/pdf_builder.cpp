@@ -1,5 +1,6 @@
 #include "support/pdf_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,6 +115,95 @@ bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::stri
                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
                             "/Resources << /Font << /F1 5 0 R >> >> >>",
                             Stream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
+namespace {
+
+bool TakesNoWidth(char32_t unit) {
+    return unit == 0xE31 || (unit >= 0xE34 && unit <= 0xE3A) || (unit >= 0xE47 && unit <= 0xE4E);
+}
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+
+const char* kOnePage = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+const char* kPageWithFont =
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+    "/Resources << /Font << /F1 5 0 R >> >> >>";
+
+}  // namespace
+
+bool WriteGlyphLinesPdf(const std::filesystem::path& path, const std::vector<std::u32string>& lines) {
+    constexpr int kFirstCode = 128, kLineStep = 40;
+    std::vector<char32_t> glyphs;  // glyphs[i] is code kFirstCode + i
+    std::string content;
+    int y = 700;
+    for (const std::u32string& line : lines) {
+        content += "BT /F1 20 Tf 100 " + std::to_string(y) + " Td (";
+        for (const char32_t unit : line) {
+            if (unit == U' ') {
+                content += ' ';
+                continue;
+            }
+            auto at = std::find(glyphs.begin(), glyphs.end(), unit);
+            if (at == glyphs.end()) at = glyphs.insert(glyphs.end(), unit);
+            char code[8];
+            std::snprintf(code, sizeof code, "\\%03o", unsigned(kFirstCode + (at - glyphs.begin())));
+            content += code;
+        }
+        content += ") Tj ET ";
+        y -= kLineStep;
+    }
+    std::string names, widths;
+    for (int code = ' '; code < kFirstCode; ++code)
+        widths += "600 ";
+    for (const char32_t unit : glyphs) {
+        names += "/uni" + Hex4(unit) + " ";
+        widths += TakesNoWidth(unit) ? "0 " : "600 ";
+    }
+    const std::string last = std::to_string(kFirstCode + int(glyphs.size()) - 1);
+    return WritePdfObjects(
+        path, {"<< /Type /Catalog /Pages 2 0 R >>", kOnePage, kPageWithFont, Stream(content),
+               "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar " + last +
+                   " /Widths [" + widths +
+                   "] /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [" +
+                   std::to_string(kFirstCode) + " " + names + "] >> >>"});
+}
+
+bool WriteVerticalTextPdf(const std::filesystem::path& path, const std::vector<std::u32string>& columns) {
+    std::vector<char32_t> glyphs;  // CID i + 1 is glyphs[i]
+    std::string content;
+    int x = 300;
+    for (const std::u32string& column : columns) {
+        content += "BT /F1 20 Tf " + std::to_string(x) + " 700 Td <";
+        for (const char32_t unit : column) {
+            glyphs.push_back(unit);
+            content += Hex4(unsigned(glyphs.size()));
+        }
+        content += "> Tj ET ";
+        x -= 30;
+    }
+    std::string map;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        map += "<" + Hex4(unsigned(i + 1)) + "> <" + Hex4(glyphs[i]) + ">\n";
+    const std::string toUnicode =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
+        "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+        std::to_string(glyphs.size()) + " beginbfchar\n" + map +
+        "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    return WritePdfObjects(
+        path,
+        {"<< /Type /Catalog /Pages 2 0 R >>", kOnePage, kPageWithFont, Stream(content),
+         "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-V /DescendantFonts [6 0 R] "
+         "/ToUnicode 8 0 R >>",
+         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho /CIDSystemInfo << /Registry (Adobe) "
+         "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /DW 1000 >>",
+         "<< /Type /FontDescriptor /FontName /Mincho /Flags 4 /FontBBox [0 -200 1000 800] /ItalicAngle 0 "
+         "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>",
+         Stream(toUnicode)});
 }
 
 }  // namespace kx::test

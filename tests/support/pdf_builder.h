@@ -35,4 +35,13 @@ bool WriteSquarePagePdf(const std::filesystem::path& path, int side);
 // One US Letter page of Helvetica text, a line for each string (no parentheses or backslashes).
 bool WriteTextPdf(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
+// One US Letter page with a line for each string, its glyphs set left to right as they stand in
+// the string, in a font that names each glyph by its Unicode value (Thai marks above and below
+// take no width). Right-to-left text is given as the page shows it, as producers write it.
+bool WriteGlyphLinesPdf(const std::filesystem::path& path, const std::vector<std::u32string>& lines);
+
+// One US Letter page of vertical writing: a column for each string, right to left, in a
+// CID-keyed font with a ToUnicode map.
+bool WriteVerticalTextPdf(const std::filesystem::path& path, const std::vector<std::u32string>& columns);
+
 }  // namespace kx::test

@@ -40,6 +40,19 @@ struct CharPlacement {
     size_t row = 0;
 };
 
+// A PDF word read right to left keeps each character at its own left edge, so its positions
+// fall; a character then ends where the nearest character to its right begins (the last position
+// is the word's right end). Nothing for a run whose positions rise, as those of words read left
+// to right do.
+std::optional<int32_t> RightEdgeInFallingRun(const PageTextLine& run, size_t i) {
+    const auto& positions = run.positions;
+    if (std::is_sorted(positions.begin(), positions.end())) return std::nullopt;
+    std::optional<int32_t> right;
+    for (const uint16_t position : positions)
+        if (position > positions[i] && (!right || position < *right)) right = position;
+    return right;
+}
+
 bool IsThai(char32_t ch) {
     return (ch >= 0x0E01 && ch <= 0x0E5B) || ch == 0xF700 || ch == 0xF70F;
 }
@@ -236,9 +249,13 @@ class TextBoxDrawer {
                 int64_t at = x;
                 if (pdf && !run->positions.empty()) {
                     at = run->positions[i];
-                    const int64_t next = i + 1 < run->positions.size() ? run->positions[i + 1] : at;
-                    width = static_cast<int32_t>(std::max<int64_t>(0, next - at));
-                    if (i + 1 == n) width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                    if (const auto right = RightEdgeInFallingRun(*run, i)) {
+                        width = *right - static_cast<int32_t>(at);
+                    } else {
+                        const int64_t next = i + 1 < run->positions.size() ? run->positions[i + 1] : at;
+                        width = static_cast<int32_t>(std::max<int64_t>(0, next - at));
+                        if (i + 1 == n) width = ShapedCharWidth(&measure, i ? run->chars[i - 1] : 0, ch);
+                    }
                 } else {
                     // A surrogate pair is measured as one character on its high unit.
                     width = EndsSurrogatePair(run->chars, i)
@@ -366,12 +383,17 @@ class TextBoxDrawer {
                 while (j + 1 < count && j + 1 < run.marks.size() && run.marks[j + 1] == wanted &&
                        chars_[first + j + 1].row == chars_[first + i].row)
                     ++j;
+                // A stretch of a word read right to left runs leftwards.
                 const CharPlacement& a = chars_[first + i];
-                const CharPlacement& z = chars_[first + j];
+                int32_t left = a.x, right = a.x + a.width;
+                for (size_t k = i + 1; k <= j; ++k) {
+                    left = std::min(left, chars_[first + k].x);
+                    right = std::max(right, chars_[first + k].x + chars_[first + k].width);
+                }
                 const int32_t lift = RowOffset(a.row);
-                DrawPageFrame(view_, {.x1 = a.x - view_.origin.x,
+                DrawPageFrame(view_, {.x1 = left - view_.origin.x,
                                       .y1 = top - lift,
-                                      .x2 = z.x + z.width - view_.origin.x,
+                                      .x2 = right - view_.origin.x,
                                       .y2 = lower - lift,
                                       .highlighted = highlighted,
                                       .cx = centre_.x,
@@ -514,8 +536,11 @@ void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
     // The reflow view breaks a right-to-left box into rows over this same display order, so its
     // rows name the copy's characters.
+    // A PDF page's words lie where the page draws them, each character at its own position, so
+    // outside the reflow view they keep the order they are read in.
+    const bool placedByPage = view.layoutKind == uint8_t(SourceKind::Pdf) && !view.reflow();
     DisplayOrderBox display(box);
-    TextBoxDrawer(view, ReorderForDisplay(box, display) ? display.box : box).Draw();
+    TextBoxDrawer(view, !placedByPage && ReorderForDisplay(box, display) ? display.box : box).Draw();
 }
 
 }  // namespace kx

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "image/picture_fixtures.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
 #include "support/compound_file_builder.h"
@@ -78,6 +79,61 @@ std::string OnePixelTiff(uint16_t compression) {
     return file + '\x80';
 }
 
+std::string Text(const test::Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// A 16 x 16 grey picture whose image data holds a broken deflate stream under a sound checksum.
+std::string DamagedPng() {
+    test::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, test::Bytes data) {
+        test::Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(data.size() >> shift));
+        png.insert(png.end(), body.begin(), body.end());
+        const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(crc >> shift));
+    };
+    chunk("IHDR", {0, 0, 0, 16, 0, 0, 0, 16, 8, 0, 0, 0, 0});
+    chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // a reserved block type
+    chunk("IEND", {});
+    return Text(png);
+}
+
+// An RLE8 picture of 8 x 8 pixels whose codes run out after two rows, or end as they should.
+std::string RunLengthBmp(bool cut) {
+    test::Bytes codes = {8, 1, 0, 0, 8, 2, 0, 0};
+    if (!cut) {
+        for (int row = 2; row < 8; ++row)
+            codes.insert(codes.end(), {8, uint8_t(row % 3), 0, 0});
+        codes.insert(codes.end(), {0, 1});
+    }
+    return Text(test::BuildBmp({.width = 8,
+                                .height = 8,
+                                .compression = 1,
+                                .table = {0xFFFFFF, 0xFF0000, 0x0000FF},
+                                .pixels = codes}));
+}
+
+// An EMF that fills a black square, ending with its end-of-file record or with a record whose size
+// runs past the end of the data.
+std::string SquareEmf(bool damaged) {
+    std::vector<uint32_t> words = {1,       88, 0, 0, 99, 99, 0, 0,    2646, 2646, 0x464D4520,
+                                   0x10000, 0,  0, 1, 0,  0,  0, 1024, 768,  320,  240};
+    words.insert(words.end(), {37, 12, 0x80000004, 43, 24, 10, 10, 90, 90});
+    if (damaged)
+        words.insert(words.end(), {43, 0x7FFFFFF0});
+    else
+        words.insert(words.end(), {14, 20, 0, 0, 16});
+    words[12] = uint32_t(words.size() * 4);
+    test::Bytes bytes;
+    for (uint32_t word : words)
+        test::Put32(bytes, word);
+    return Text(bytes);
+}
+
 // A compound file whose "WordDocument" stream opens with the file information block of a Word
 // version before Word 97 (nFib 104 is Word 95's).
 std::string Word95Doc() {
@@ -125,11 +181,12 @@ class KxviewAnswers : public testing::Test {
         damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
         longWord_ = folder_.Write("long.docx", test::LongDocx(1500));
+        damagedPng_ = folder_.Write("broken.png", DamagedPng());
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
-        damagedJpeg_, longWord_, zeroWidthGif_;
+        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -156,6 +213,10 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
          "larger --heap than 60 MB"},
         {"render " + zeroWidthGif_ + " " + out, 1, "give a larger --heap than 76 MB"},
         {"info " + damagedJpeg_, 1, "damaged or unreadable as a .jpg file"},
+        // Damage is damage at every heap: it is not blamed on memory.
+        {"info " + damagedPng_, 1, "damaged or unreadable as a .png file"},
+        {"info " + damagedPng_ + " --heap 2", 1, "damaged or unreadable as a .png file"},
+        {"render " + damagedPng_ + " " + out + " --heap 240", 1, "damaged or unreadable as a .png file"},
         {"info " + locked_, 1, "the document needs a password: give --password"},
         {"text " + locked_ + " --password open", 1, "wrong password"},
         {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},
@@ -363,6 +424,32 @@ TEST_F(KxviewAnswers, APageCutShortSaysWhy) {
     EXPECT_NE(ran.out.find("a page ran past the drawing work one page may take"), std::string::npos)
         << ran.out;
     EXPECT_EQ(ran.out.find("no font"), std::string::npos) << "only the cause that happened\n" << ran.out;
+}
+
+// A picture that is damaged part of the way is drawn as far as its data goes, and the user is told
+// that the rest is missing; the same picture whole draws without a word.
+TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
+    const std::string warning =
+        "warning: part of the document was not drawn: a picture is damaged and is drawn only as far as its "
+        "data could be read\n";
+    const struct {
+        std::string name;
+        std::string cut, whole;
+    } pictures[] = {
+        {"rle.bmp", RunLengthBmp(true), RunLengthBmp(false)},
+        {"square.emf", SquareEmf(true), SquareEmf(false)},
+    };
+    for (const auto& [name, cut, whole] : pictures) {
+        for (const bool damaged : {true, false}) {
+            const std::string file = folder_.Write(name, damaged ? cut : whole);
+            for (const std::string& arguments :
+                 {"render " + file + " " + (folder_ / "r"), "view " + file + " " + (folder_ / "v.png")}) {
+                const Ran ran = RunKxview(arguments);
+                EXPECT_EQ(ran.status, 0) << arguments << "\n" << ran.out;
+                EXPECT_EQ(ran.out, damaged ? "kxview: " + file + ": " + warning : "") << arguments;
+            }
+        }
+    }
 }
 
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {

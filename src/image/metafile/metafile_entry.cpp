@@ -164,6 +164,7 @@ DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args) {
         dc.SelectBitmap(canvas.get());
         MetafilePlayer player(bytes.span());
         player.Play(dc, Rect{0, 0, canvasSize.width, canvasSize.height});
+        if (player.endedEarly()) NotePictureInPart();
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
     // The background is the caller's transparent key: it must come out as the key, not as the
@@ -199,6 +200,7 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
         dc.SelectBitmap(off.get());
         MetafilePlayer player(bytes.span());
         if (!player.Play(dc, box)) return false;
+        if (player.endedEarly()) NotePictureInPart();
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
     CopyBack(*targetDc, *off, {visible.left, visible.top});

@@ -145,9 +145,9 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
         const WmfLayout layout = *ReadWmfLayout(bytes_);
         SetInitialWmfWindow(state_, layout.placeable);
         UpdateMapping();
-        WmfPlayback(*this).Run(layout.firstRecord);
+        endedEarly_ = !WmfPlayback(*this).Run(layout.firstRecord);
     } else {
-        EmfPlayback(*this).Run();
+        endedEarly_ = !EmfPlayback(*this).Run();
     }
     EndPlay();
     return true;

@@ -93,6 +93,9 @@ class MetafilePlayer {
     bool GatherWords(DeviceContext& dc, const Rect& target, MetafileWordsSink& sink);
     // Whether the walk under way only gathers words.
     bool GathersWords() const { return wordsSink_ != nullptr; }
+    // Whether the last play stopped at damage before the end-of-file record: what came before it
+    // was drawn, the rest is missing.
+    bool endedEarly() const { return endedEarly_; }
 
   private:
     friend class WmfPlayback;
@@ -162,6 +165,7 @@ class MetafilePlayer {
     bool emf_ = false;
     double pixelsPerMmX_ = 1, pixelsPerMmY_ = 1;
     bool fitWindow_ = false;
+    bool endedEarly_ = false;
 
     std::span<const uint8_t> bytes_;
     DeviceContext* dc_ = nullptr;

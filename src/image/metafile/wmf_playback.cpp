@@ -68,7 +68,7 @@ std::optional<WmfLayout> ReadWmfLayout(std::span<const uint8_t> bytes) {
 
 WmfPlayback::WmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
 
-void WmfPlayback::Run(size_t firstRecord) {
+bool WmfPlayback::Run(size_t firstRecord) {
     const std::span<const uint8_t> bytes = p_.bytes_;
     const size_t total = bytes.size();
     const size_t step = total > 9 ? total / 10 : 1;
@@ -80,8 +80,9 @@ void WmfPlayback::Run(size_t firstRecord) {
         const uint16_t function = header.u16();
         // A record must at least hold its own header and fit the data; anything else means the
         // sizes can no longer be trusted, and a size of 0 would never advance.
-        if (length < kWmfRecordHeaderSize || length > total - at) break;
-        if (function == uint16_t(WmfFunction::Eof) || function >= kWmfFunctionLimit) break;
+        if (function == uint16_t(WmfFunction::Eof)) return true;
+        if (length < kWmfRecordHeaderSize || length > total - at || function >= kWmfFunctionLimit)
+            return false;
         ByteReader params(bytes.subspan(at + kWmfRecordHeaderSize, size_t(length) - kWmfRecordHeaderSize));
         Dispatch(WmfFunction(function), params);
         at += size_t(length);
@@ -91,6 +92,7 @@ void WmfPlayback::Run(size_t firstRecord) {
         }
         YieldPoint();
     }
+    return false;
 }
 
 void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {

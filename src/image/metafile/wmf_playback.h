@@ -19,7 +19,9 @@ class WmfPlayback {
   public:
     explicit WmfPlayback(MetafilePlayer& player);
     // Plays from the record at `firstRecord` to the end record, a bad size or the end of the data.
-    void Run(size_t firstRecord);
+    // True when the records end with the end-of-file record, false when the data is cut short or
+    // a record's size or function cannot be trusted.
+    bool Run(size_t firstRecord);
 
   private:
     void Dispatch(WmfFunction function, ByteReader& in);

@@ -144,6 +144,24 @@ std::string Word95Doc() {
     return {file.bytes.begin(), file.bytes.end()};
 }
 
+// A Word 97 file information block whose flags say that the text is encrypted.
+std::string EncryptedDoc() {
+    std::vector<uint8_t> fib(898, 0);
+    fib[0] = 0xEC, fib[1] = 0xA5;  // wIdent
+    fib[2] = 193;                  // nFib: Word 97
+    fib[11] = 0x01;                // fEncrypted
+    const test::CompoundFile file = test::BuildCompoundFile({{.name = "WordDocument", .data = fib}});
+    return {file.bytes.begin(), file.bytes.end()};
+}
+
+// An encrypted package: a compound file that holds the encrypted zip, under its .docx name.
+std::string EncryptedDocx() {
+    const test::CompoundFile file =
+        test::BuildCompoundFile({{.name = "EncryptionInfo", .data = std::vector<uint8_t>(64, 4)},
+                                 {.name = "EncryptedPackage", .data = std::vector<uint8_t>(600, 0x5A)}});
+    return {file.bytes.begin(), file.bytes.end()};
+}
+
 // The file names of pages first to last.
 std::set<std::string> PageFiles(int first, int last) {
     std::set<std::string> names;
@@ -182,11 +200,13 @@ class KxviewAnswers : public testing::Test {
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
         longWord_ = folder_.Write("long.docx", test::LongDocx(1500));
         damagedPng_ = folder_.Write("broken.png", DamagedPng());
+        lockedDoc_ = folder_.Write("locked.doc", EncryptedDoc());
+        lockedDocx_ = folder_.Write("locked.docx", EncryptedDocx());
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
-        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_;
+        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_, lockedDoc_, lockedDocx_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -242,6 +262,24 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         EXPECT_EQ(ran.out.find("usage:"), std::string::npos) << "a named fault, not the usage: " << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(out)) << "a failed render leaves no folder behind";
+}
+
+// The engine does not decrypt Word files: a locked one is refused in one line, with or without a
+// password, and no password is asked for.
+TEST_F(KxviewAnswers, AnEncryptedWordDocumentIsNamedNotAskedAPasswordFor) {
+    const std::string out = folder_ / "out";
+    for (const std::string& file : {lockedDoc_, lockedDocx_}) {
+        for (const std::string& arguments :
+             {"info " + file, "text " + file, "render " + file + " " + out,
+              "info " + file + " --password open", "render " + file + " " + out + " --password open"}) {
+            const Ran ran = RunKxview(arguments);
+            EXPECT_EQ(ran.status, 1) << arguments;
+            EXPECT_EQ(ran.out, "kxview: " + file +
+                                   ": the document is encrypted or reserved by a password, and such Word "
+                                   "documents are not read\n")
+                << arguments;
+        }
+    }
 }
 
 TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {

@@ -409,6 +409,7 @@ std::string WhyNotOpened(int code, const Options& options) {
     const std::string extension = ExtensionOf(options.file);
     const std::string kind = extension.empty() ? "a file without an extension" : "a " + extension + " file";
     const bool deck = extension == ".ppt" || extension == ".pptx";
+    const bool word = extension == ".doc" || extension == ".docx";
     switch (code) {
         case KX_UNSUPPORTED_KIND:
             if (const char* variant = DvGetUnreadVariant())
@@ -420,6 +421,10 @@ std::string WhyNotOpened(int code, const Options& options) {
             return "the file is damaged or unreadable as " + kind;
         case KX_PASSWORD_REQUIRED:
             if (deck) return "the deck is encrypted, and encrypted decks are not read";
+            // The Word readers refuse a locked file before any password could serve.
+            if (word)
+                return "the document is encrypted or reserved by a password, and such Word documents are not "
+                       "read";
             return options.password ? "wrong password" : "the document needs a password: give --password";
         case KX_ERROR:
             // The engine answers so for a full heap and for a file it failed on alike.

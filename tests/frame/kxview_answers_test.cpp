@@ -15,6 +15,7 @@
 
 #include "image/picture_fixtures.h"
 #include "long_docx.h"
+#include "ooxml/zip_builder.h"
 #include "present/pptx/deck_builder.h"
 #include "support/compound_file_builder.h"
 #include "support/pdf_builder.h"
@@ -134,6 +135,36 @@ std::string SquareEmf(bool damaged) {
     return Text(bytes);
 }
 
+// A deck of the Strict conformance: its main part is named with the strict relationship type, in
+// the strict namespace.
+std::string StrictDeck() {
+    test::ZipFixture deck = test::PackageFixture(
+        "ppt/presentation.xml",
+        {{.name = "ppt/presentation.xml",
+          .data = R"(<p:presentation xmlns:p="http://purl.oclc.org/ooxml/presentationml/main"/>)"}});
+    std::string& rels = deck.entries[1].data;
+    const std::string transitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    rels.replace(rels.find(transitional), transitional.size(),
+                 "http://purl.oclc.org/ooxml/officeDocument/relationships/");
+    return deck.build();
+}
+
+// A one-row fax page in two-dimensional Group 3 coding (T4Options bit 0).
+std::string TwoDimensionalFaxTiff() {
+    std::string file("II*\0\x08\0\0\0", 8);
+    const auto put16 = [&](uint32_t v) { file += {char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+    constexpr uint16_t kShort = 3, kLong = 4, kEntries = 7, kStripAt = 8 + 2 + kEntries * 12 + 4;
+    const uint16_t entries[kEntries][3] = {{256, kShort, 16}, {257, kShort, 1}, {258, kShort, 1},
+                                           {259, kShort, 3},  {262, kShort, 0}, {273, kShort, kStripAt},
+                                           {292, kLong, 1}};
+    put16(kEntries);
+    for (const auto& [tag, type, value] : entries) {
+        put16(tag), put16(type), put16(1), put16(0), put16(value), put16(0);
+    }
+    put16(0), put16(0);  // no further directory
+    return file + std::string("\x00\x1B\xCE\x00", 4);
+}
+
 // A compound file whose "WordDocument" stream opens with the file information block of a Word
 // version before Word 97 (nFib 104 is Word 95's).
 std::string Word95Doc() {
@@ -201,12 +232,16 @@ class KxviewAnswers : public testing::Test {
         longWord_ = folder_.Write("long.docx", test::LongDocx(1500));
         damagedPng_ = folder_.Write("broken.png", DamagedPng());
         lockedDoc_ = folder_.Write("locked.doc", EncryptedDoc());
+        word2_ = folder_.Write("word2.doc", std::string("\xDB\xA5\x2D\0", 4) + std::string(400, '\0'));
+        strictDeck_ = folder_.Write("strict.pptx", StrictDeck());
+        twoDimensionalFax_ = folder_.Write("fax.tif", TwoDimensionalFaxTiff());
         lockedDocx_ = folder_.Write("locked.docx", EncryptedDocx());
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
-        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_, lockedDoc_, lockedDocx_;
+        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_, lockedDoc_, lockedDocx_, word2_, strictDeck_,
+        twoDimensionalFax_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -223,6 +258,12 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + word_, 1, "damaged or unreadable as a .doc file"},
         {"info " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
         {"text " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
+        // Word 2 kept its documents in plain files, not compound ones.
+        {"info " + word2_, 1, "the engine does not read Word files older than Word 97 (version 45)"},
+        {"info " + strictDeck_, 1,
+         "the engine does not read decks in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)"},
+        {"info " + twoDimensionalFax_, 1,
+         "the engine does not read TIFF files in two-dimensional Group 3 coding (T4Options 1)"},
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},

@@ -445,6 +445,16 @@ TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
     EXPECT_EQ(std::system(("iconv -f UTF-8 -t UTF-8 " + checked + " >/dev/null").c_str()), 0);
 }
 
+// A heap too small for the document's first screen is named once, with the heap to try, and the
+// steps that could only fail for it are not blamed.
+TEST_F(KxviewAnswers, AViewThatTheHeapCannotHoldSaysThatAlone) {
+    const Ran ran = RunKxview("view " + twelve_ + " " + (folder_ / "v.png") + " --heap 1 page=3 zoom=200");
+    EXPECT_EQ(ran.status, 1) << ran.out;
+    EXPECT_EQ(ran.out, "kxview: " + twelve_ +
+                           ": the engine ran out of memory while drawing the screen or reading the document; "
+                           "give a larger --heap than 1 MB, such as --heap 60, or a smaller --screen\n");
+}
+
 TEST_F(KxviewAnswers, AScreenLargerThanTheHeapCanServeFailsInWords) {
     const std::string png = folder_ / "large.png";
     const Ran served = RunKxview("view " + pdf_ + " " + png + " --screen 2560x1600");

@@ -1110,12 +1110,28 @@ std::string WhyNotWritable(const char* path) {
     return "the engine could not write the picture";
 }
 
+// Why the view failed: the engine failed, or the heap could not hold the document as read or drawn
+// (the engine answers alike for both, on the screen it could not draw).
+std::string WhyViewFailed(const Options& options) {
+    if (gSession.terminated && gSession.terminateError != KX_ERROR)
+        return "the engine failed while drawing the document";
+    return "the engine ran out of memory while drawing the screen or reading the document; " +
+           LargerHeapAdvice(HeapOf(options)) + ", or a smaller --screen";
+}
+
 int View(char** argv, const Options& options) {
     if (!OpenAndWait(options, options.screenWidth, options.screenHeight)) return kExitFailed;
     // The capture is a still: an animated picture stays on its first frame, or the engine would
     // keep the timer running for the next one for as long as kxview ticks.
     DvPlayAniGif(0, &OnResult);
     RunUntilIdle();
+    // A document that the heap could not read, or whose first screen it could not draw, says so
+    // alone: every step would fail for the same want.
+    if (gSession.terminated || RanOutOfMemory()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyViewFailed(options).c_str());
+        Finalize();
+        return kExitFailed;
+    }
     int status = kExitDone;
     for (int i = 0; i < options.stepCount; ++i) {
         const char* step = argv[options.firstStep + i];
@@ -1143,11 +1159,7 @@ int View(char** argv, const Options& options) {
             std::fprintf(stderr, "kxview: %s: not found\n", step);
     }
     if (gSession.terminated || RanOutOfMemory()) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                     RanOutOfMemory()
-                         ? "the engine ran out of memory while drawing the screen; give a larger --heap "
-                           "or a smaller --screen"
-                         : "the engine failed while drawing the document");
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyViewFailed(options).c_str());
         Finalize();
         return kExitFailed;
     }

@@ -541,12 +541,19 @@ TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
     }
 }
 
+// The text of a document is given whole or not at all: a run that fails for memory part of the way
+// prints none of the lines it had.
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
-    const Ran ran = RunKxview("text " + twelve_ + " --heap 4");
-    EXPECT_EQ(ran.status, 1) << ran.out;
-    EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
-    EXPECT_NE(ran.out.find("give a larger --heap than 4 MB, such as --heap 60"), std::string::npos)
-        << ran.out;
+    // Heaps in which the text runs out at its start and part of the way.
+    for (const std::string heap : {"4", "5", "6"}) {
+        const Ran ran = RunKxview("text " + twelve_ + " --heap " + heap);
+        EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;
+        EXPECT_EQ(ran.out.find("Page"), std::string::npos) << "no part of the text\n" << ran.out;
+        EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
+        EXPECT_NE(ran.out.find("give a larger --heap than " + heap + " MB, such as --heap 60"),
+                  std::string::npos)
+            << ran.out;
+    }
 }
 
 }  // namespace

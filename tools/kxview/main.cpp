@@ -653,27 +653,32 @@ bool NextTextBox(bool first) {
 }
 
 // A text box's text on one line: its line breaks become spaces, its trailing spaces go.
-void PrintTextLine(std::string text) {
+void AppendTextLine(std::string& lines, std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    std::printf("%s\n", text.c_str());
+    lines += text + '\n';
 }
 
 int Text(const Options& options) {
     if (!OpenAndWait(options)) return kExitFailed;
     DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
-    // A document that the heap cannot hold to its end gives no text rather than a part of it.
+    // A document that the heap cannot hold to its end gives no text rather than a part of it: the
+    // lines are printed once the whole text has been had.
+    std::string lines;
     for (bool first = true; WhyNotReadToItsEnd(options).empty() && NextTextBox(first); first = false)
-        PrintTextLine(gSession.run);
+        AppendTextLine(lines, gSession.run);
     // The text ends with an empty answer, and so does a run that could not be had.
     std::string why = WhyNotReadToItsEnd(options);
     if (why.empty() && RanOutOfMemory())
         why = "the engine ran out of memory while reading the text; " + LargerHeapAdvice(HeapOf(options));
     const bool failed = !why.empty();
-    if (failed) std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+    if (failed)
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+    else
+        std::fputs(lines.c_str(), stdout);
     Finalize();
     return failed ? kExitFailed : kExitDone;
 }

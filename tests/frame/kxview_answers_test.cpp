@@ -24,8 +24,10 @@
 namespace kx {
 namespace {
 
-// A heap in which the long document opens and its layout stops for want of memory before the end.
-const std::string kStoppingHeap = "6";
+// A heap in which the long document opens and its layout stops for want of memory before the end,
+// and the next, in which it is drawn, counted and read whole.
+const std::string kStoppingHeap = "3";
+const std::string kWholeHeap = "4";
 
 struct Ran {
     int status;
@@ -544,15 +546,27 @@ TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
 // The text of a document is given whole or not at all: a run that fails for memory part of the way
 // prints none of the lines it had.
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
-    // Heaps in which the text runs out at its start and part of the way.
-    for (const std::string heap : {"4", "5", "6"}) {
-        const Ran ran = RunKxview("text " + twelve_ + " --heap " + heap);
+    // Heaps in which the text runs out at its start, and part of the way through a long document.
+    const struct {
+        std::string file, heap, words;
+    } cases[] = {{twelve_, "1", "Page"}, {twelve_, "2", "Page"}, {longWord_, kStoppingHeap, "line"}};
+    for (const auto& [file, heap, words] : cases) {
+        const Ran ran = RunKxview("text " + file + " --heap " + heap);
         EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;
-        EXPECT_EQ(ran.out.find("Page"), std::string::npos) << "no part of the text\n" << ran.out;
+        EXPECT_EQ(ran.out.find(words), std::string::npos) << "no part of the text\n" << ran.out;
         EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
         EXPECT_NE(ran.out.find("give a larger --heap than " + heap + " MB, such as --heap 60"),
                   std::string::npos)
             << ran.out;
+    }
+}
+
+// info and text show no screen, and need no larger heap than drawing the document does.
+TEST_F(KxviewAnswers, InfoAndTextReadWhatRenderDrawsInTheSameHeap) {
+    for (const std::string& command : {"render " + longWord_ + " " + (folder_ / "r") + " --dpi 72",
+                                       "info " + longWord_, "text " + longWord_}) {
+        const Ran ran = RunKxview(command + " --heap " + kWholeHeap);
+        EXPECT_EQ(ran.status, 0) << command << "\n" << ran.out.substr(0, 300);
     }
 }
 

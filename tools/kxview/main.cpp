@@ -29,6 +29,8 @@ constexpr int kScreenDpi = 160;
 constexpr long kTickLimit = 10'000'000;
 constexpr long kMaxHeapMegabytes = 4095;
 constexpr long kMinScreenSide = 10, kMaxScreenSide = 8192;
+// info and text show no screen: theirs is the smallest, so that the heap serves the document.
+constexpr int kReadingScreenSide = 64;
 // The largest page number that --pages takes.
 constexpr long kMaxPageNumber = 99999;
 
@@ -608,7 +610,7 @@ void RunWhilePagesOpen(int page) {
 }
 
 int Info(const Options& options) {
-    if (!StartAndPostOpen(options)) return kExitFailed;
+    if (!StartAndPostOpen(options, kReadingScreenSide, kReadingScreenSide)) return kExitFailed;
     RunUntilAnswered();
     if (gSession.loaded) RunWhilePagesOpen(INT_MAX);
     int status = kExitDone;
@@ -662,7 +664,7 @@ void AppendTextLine(std::string& lines, std::string text) {
 }
 
 int Text(const Options& options) {
-    if (!OpenAndWait(options)) return kExitFailed;
+    if (!OpenAndWait(options, kReadingScreenSide, kReadingScreenSide)) return kExitFailed;
     DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
     // A document that the heap cannot hold to its end gives no text rather than a part of it: the

@@ -80,8 +80,9 @@ KX_EXPORT int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height);
 /* The engine's error word: what the last failing step stored. 1 (or 0) when nothing failed;
    a KxCode such as KX_ERROR (out of memory) when the request failed; KX_NOT_DRAWN when a screen
    or page was drawn without all of its parts (no font found for its text, a picture that would
-   not decode). The engine's next piece of work starts the word afresh, so a host reads it in the
-   callback that hands over the drawn screen or page. */
+   not decode, a damaged picture drawn only as far as its data could be read). The engine's next
+   piece of work starts the word afresh, so a host reads it in the callback that hands over the
+   drawn screen or page. */
 KX_EXPORT int32_t DvGetLastError(void);
 
 /* While DvGetLastError answers KX_NOT_DRAWN: what was left out of the screen or page and why, in

@@ -55,6 +55,7 @@ enum class NotDrawnCause : uint8_t {
     Shape = 4,             // a shape or text effect could not be drawn
     WorkLimit = 8,         // the page ran past the drawing work one page may take
     ContentSetAside = 16,  // a part of the page's content was too large or in an image's coding, left unread
+    PictureInPart = 32,    // a damaged picture is drawn only as far as its data could be read
 };
 
 struct EngineState {
@@ -66,6 +67,9 @@ struct EngineState {
     char unreadVariant[kUnreadVariantBytes] = {};
     // NotDrawnCause bits met since the error word last started afresh.
     uint8_t notDrawnCauses = 0;
+    // Pictures decoded or played only in part, for their damage, since the open: a caller that
+    // keeps a picture compares the count before and after its decode.
+    uint32_t picturesInPart = 0;
     uint16_t openFlags = 0;
     DocumentCopy docCopy;
     int32_t loadResult = 0;  // 1 while an open or page load runs, then its error word

@@ -116,11 +116,18 @@ double FitPictureScale(int32_t width, int32_t height, int32_t screenWidth, int32
 }
 
 // The picture's bytes as the page keeps them: the Dib block, header to last pixel.
-bool AttachPicture(PageObjectPage& page, DibPtr dib, int32_t decodeIndex, int32_t width, int32_t height) {
+struct ImagePageDecode {
+    DibPtr dib;
+    int32_t decodeIndex = -1;
+    bool inPart = false;  // damaged: decoded only as far as its data could be read
+};
+
+bool AttachPicture(PageObjectPage& page, const ImagePageDecode& decoded, int32_t width, int32_t height) {
     auto image = std::make_unique<PageImage>();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(dib.get());
-    if (!image->CopyData({bytes, GetDibTotalSize(*dib)})) return false;
-    image->imageWord = decodeIndex;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(decoded.dib.get());
+    if (!image->CopyData({bytes, GetDibTotalSize(*decoded.dib)})) return false;
+    image->imageWord = decoded.decodeIndex;
+    image->inPart = decoded.inPart;
     page.images.push_back(std::move(image));
     auto picture = std::make_unique<PagePicture>(ObjectKind::Picture);
     picture->imageIndex = static_cast<int16_t>(page.images.size() - 1);
@@ -186,8 +193,10 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     } else {
         request.pathOrData = frame.documentPath;
     }
+    const uint32_t damagedBefore = PicturesInPart();
     DibPtr dib = DecodeImageFileNoCancel(request);
     if (!dib) return state.lastError == kNoError ? FailWith(KX_ERROR) : FailConversion();
+    const bool inPart = PicturesInPart() != damagedBefore;
 
     DropCurrentPage(document);
     auto content = std::make_unique<PageObjectDocument>();
@@ -207,7 +216,10 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
         std::max(kMinPictureSide, SaturateCast<int32_t>(dib->height() * scale)), document.zoom, dpi);
     built->header.width = width;
     built->header.height = height;
-    if (!AttachPicture(*built, std::move(dib), static_cast<int32_t>(decodeIndex), width, height))
+    if (!AttachPicture(
+            *built,
+            {.dib = std::move(dib), .decodeIndex = static_cast<int32_t>(decodeIndex), .inPart = inPart},
+            width, height))
         return FailWith(KX_ERROR);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();

@@ -23,6 +23,7 @@ constexpr CauseWords kCauseWords[] = {
      "a page ran past the drawing work one page may take and shows what was drawn until then"},
     {NotDrawnCause::ContentSetAside,
      "a part of a page's content was left unread, as it was too large or coded as a picture"},
+    {NotDrawnCause::PictureInPart, "a picture is damaged and is drawn only as far as its data could be read"},
 };
 
 std::string NotDrawnReason(uint8_t causes) {

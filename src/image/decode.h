@@ -72,6 +72,11 @@ struct DecodeArgs {
 
 // Stores a failure code in the engine error word and signals it.
 void ReportImageError(int32_t code);
+// A decoder or player met damage part of the way and hands back what it read before it: the
+// picture stands, and its keeper tells the host that it is drawn only in part.
+void NotePictureInPart();
+// How many pictures were noted so since the open; compared before and after a decode.
+uint32_t PicturesInPart();
 // Names the variant that a decoder does not read in the engine state (printf-style, in the words
 // of "BMP files compressed with JPEG (compression 4)") and reports kImageVariantUnread.
 void ReportUnreadVariant(const char* format, ...) __attribute__((format(printf, 1, 2)));

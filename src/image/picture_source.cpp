@@ -12,6 +12,14 @@ void ReportImageError(int32_t code) {
     SignalEngineError();
 }
 
+void NotePictureInPart() {
+    ++GetEngineState().picturesInPart;
+}
+
+uint32_t PicturesInPart() {
+    return GetEngineState().picturesInPart;
+}
+
 void ReportUnreadVariant(const char* format, ...) {
     EngineState& state = GetEngineState();
     va_list arguments;

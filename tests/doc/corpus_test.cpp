@@ -85,7 +85,7 @@ TEST(DocCorpus, Word97FilesOpenAndOlderOnesAreRefused) {
 
 TEST(DocCorpus, HostileFilesFailCleanly) {
     const auto corpus = test::CorpusDir();
-    if (!corpus) GTEST_SKIP() << "no corpus";
+    if (!corpus || !fs::is_directory(*corpus / "hostile")) GTEST_SKIP() << "no hostile files in the corpus";
     for (const auto& item : fs::directory_iterator(*corpus / "hostile")) {
         if (item.path().extension() != ".doc") continue;
         CorpusDoc doc(item.path());

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "image/picture_fixtures.h"
 #include "long_docx.h"
+#include "ooxml/zip_builder.h"
 #include "present/pptx/deck_builder.h"
 #include "support/compound_file_builder.h"
 #include "support/pdf_builder.h"
@@ -22,8 +24,10 @@
 namespace kx {
 namespace {
 
-// A heap in which the long document opens and its layout stops for want of memory before the end.
-const std::string kStoppingHeap = "6";
+// A heap in which the long document opens and its layout stops for want of memory before the end,
+// and the next, in which it is drawn, counted and read whole.
+const std::string kStoppingHeap = "3";
+const std::string kWholeHeap = "4";
 
 struct Ran {
     int status;
@@ -78,6 +82,91 @@ std::string OnePixelTiff(uint16_t compression) {
     return file + '\x80';
 }
 
+std::string Text(const test::Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// A 16 x 16 grey picture whose image data holds a broken deflate stream under a sound checksum.
+std::string DamagedPng() {
+    test::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, test::Bytes data) {
+        test::Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(data.size() >> shift));
+        png.insert(png.end(), body.begin(), body.end());
+        const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(crc >> shift));
+    };
+    chunk("IHDR", {0, 0, 0, 16, 0, 0, 0, 16, 8, 0, 0, 0, 0});
+    chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // a reserved block type
+    chunk("IEND", {});
+    return Text(png);
+}
+
+// An RLE8 picture of 8 x 8 pixels whose codes run out after two rows, or end as they should.
+std::string RunLengthBmp(bool cut) {
+    test::Bytes codes = {8, 1, 0, 0, 8, 2, 0, 0};
+    if (!cut) {
+        for (int row = 2; row < 8; ++row)
+            codes.insert(codes.end(), {8, uint8_t(row % 3), 0, 0});
+        codes.insert(codes.end(), {0, 1});
+    }
+    return Text(test::BuildBmp({.width = 8,
+                                .height = 8,
+                                .compression = 1,
+                                .table = {0xFFFFFF, 0xFF0000, 0x0000FF},
+                                .pixels = codes}));
+}
+
+// An EMF that fills a black square, ending with its end-of-file record or with a record whose size
+// runs past the end of the data.
+std::string SquareEmf(bool damaged) {
+    std::vector<uint32_t> words = {1,       88, 0, 0, 99, 99, 0, 0,    2646, 2646, 0x464D4520,
+                                   0x10000, 0,  0, 1, 0,  0,  0, 1024, 768,  320,  240};
+    words.insert(words.end(), {37, 12, 0x80000004, 43, 24, 10, 10, 90, 90});
+    if (damaged)
+        words.insert(words.end(), {43, 0x7FFFFFF0});
+    else
+        words.insert(words.end(), {14, 20, 0, 0, 16});
+    words[12] = uint32_t(words.size() * 4);
+    test::Bytes bytes;
+    for (uint32_t word : words)
+        test::Put32(bytes, word);
+    return Text(bytes);
+}
+
+// A deck of the Strict conformance: its main part is named with the strict relationship type, in
+// the strict namespace.
+std::string StrictDeck() {
+    test::ZipFixture deck = test::PackageFixture(
+        "ppt/presentation.xml",
+        {{.name = "ppt/presentation.xml",
+          .data = R"(<p:presentation xmlns:p="http://purl.oclc.org/ooxml/presentationml/main"/>)"}});
+    std::string& rels = deck.entries[1].data;
+    const std::string transitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    rels.replace(rels.find(transitional), transitional.size(),
+                 "http://purl.oclc.org/ooxml/officeDocument/relationships/");
+    return deck.build();
+}
+
+// A one-row fax page in two-dimensional Group 3 coding (T4Options bit 0).
+std::string TwoDimensionalFaxTiff() {
+    std::string file("II*\0\x08\0\0\0", 8);
+    const auto put16 = [&](uint32_t v) { file += {char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+    constexpr uint16_t kShort = 3, kLong = 4, kEntries = 7, kStripAt = 8 + 2 + kEntries * 12 + 4;
+    const uint16_t entries[kEntries][3] = {{256, kShort, 16}, {257, kShort, 1}, {258, kShort, 1},
+                                           {259, kShort, 3},  {262, kShort, 0}, {273, kShort, kStripAt},
+                                           {292, kLong, 1}};
+    put16(kEntries);
+    for (const auto& [tag, type, value] : entries) {
+        put16(tag), put16(type), put16(1), put16(0), put16(value), put16(0);
+    }
+    put16(0), put16(0);  // no further directory
+    return file + std::string("\x00\x1B\xCE\x00", 4);
+}
+
 // A compound file whose "WordDocument" stream opens with the file information block of a Word
 // version before Word 97 (nFib 104 is Word 95's).
 std::string Word95Doc() {
@@ -85,6 +174,24 @@ std::string Word95Doc() {
     fib[0] = 0xEC, fib[1] = 0xA5;  // wIdent
     fib[2] = 104;                  // nFib
     const test::CompoundFile file = test::BuildCompoundFile({{.name = "WordDocument", .data = fib}});
+    return {file.bytes.begin(), file.bytes.end()};
+}
+
+// A Word 97 file information block whose flags say that the text is encrypted.
+std::string EncryptedDoc() {
+    std::vector<uint8_t> fib(898, 0);
+    fib[0] = 0xEC, fib[1] = 0xA5;  // wIdent
+    fib[2] = 193;                  // nFib: Word 97
+    fib[11] = 0x01;                // fEncrypted
+    const test::CompoundFile file = test::BuildCompoundFile({{.name = "WordDocument", .data = fib}});
+    return {file.bytes.begin(), file.bytes.end()};
+}
+
+// An encrypted package: a compound file that holds the encrypted zip, under its .docx name.
+std::string EncryptedDocx() {
+    const test::CompoundFile file =
+        test::BuildCompoundFile({{.name = "EncryptionInfo", .data = std::vector<uint8_t>(64, 4)},
+                                 {.name = "EncryptedPackage", .data = std::vector<uint8_t>(600, 0x5A)}});
     return {file.bytes.begin(), file.bytes.end()};
 }
 
@@ -125,11 +232,18 @@ class KxviewAnswers : public testing::Test {
         damagedJpeg_ = folder_.Write("cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
         damagedTiff_ = folder_.Write("scan.tif", std::string("II*\0\xFF\xFF\0\0", 8) + std::string(64, '\0'));
         longWord_ = folder_.Write("long.docx", test::LongDocx(1500));
+        damagedPng_ = folder_.Write("broken.png", DamagedPng());
+        lockedDoc_ = folder_.Write("locked.doc", EncryptedDoc());
+        word2_ = folder_.Write("word2.doc", std::string("\xDB\xA5\x2D\0", 4) + std::string(400, '\0'));
+        strictDeck_ = folder_.Write("strict.pptx", StrictDeck());
+        twoDimensionalFax_ = folder_.Write("fax.tif", TwoDimensionalFaxTiff());
+        lockedDocx_ = folder_.Write("locked.docx", EncryptedDocx());
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
     }
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
-        damagedJpeg_, longWord_, zeroWidthGif_;
+        damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_, lockedDoc_, lockedDocx_, word2_, strictDeck_,
+        twoDimensionalFax_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -146,6 +260,12 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + word_, 1, "damaged or unreadable as a .doc file"},
         {"info " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
         {"text " + word95_, 1, "the engine does not read Word files older than Word 97 (version 104)"},
+        // Word 2 kept its documents in plain files, not compound ones.
+        {"info " + word2_, 1, "the engine does not read Word files older than Word 97 (version 45)"},
+        {"info " + strictDeck_, 1,
+         "the engine does not read decks in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)"},
+        {"info " + twoDimensionalFax_, 1,
+         "the engine does not read TIFF files in two-dimensional Group 3 coding (T4Options 1)"},
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
         {"render " + jpegTiff_ + " " + out, 1, "compressed with JPEG (compression 7)"},
         {"info " + damagedTiff_, 1, "damaged or unreadable as a .tif file"},
@@ -156,6 +276,10 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
          "larger --heap than 60 MB"},
         {"render " + zeroWidthGif_ + " " + out, 1, "give a larger --heap than 76 MB"},
         {"info " + damagedJpeg_, 1, "damaged or unreadable as a .jpg file"},
+        // Damage is damage at every heap: it is not blamed on memory.
+        {"info " + damagedPng_, 1, "damaged or unreadable as a .png file"},
+        {"info " + damagedPng_ + " --heap 2", 1, "damaged or unreadable as a .png file"},
+        {"render " + damagedPng_ + " " + out + " --heap 240", 1, "damaged or unreadable as a .png file"},
         {"info " + locked_, 1, "the document needs a password: give --password"},
         {"text " + locked_ + " --password open", 1, "wrong password"},
         {"render " + locked_ + " " + out + " --password open", 1, "wrong password"},
@@ -181,6 +305,24 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         EXPECT_EQ(ran.out.find("usage:"), std::string::npos) << "a named fault, not the usage: " << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(out)) << "a failed render leaves no folder behind";
+}
+
+// The engine does not decrypt Word files: a locked one is refused in one line, with or without a
+// password, and no password is asked for.
+TEST_F(KxviewAnswers, AnEncryptedWordDocumentIsNamedNotAskedAPasswordFor) {
+    const std::string out = folder_ / "out";
+    for (const std::string& file : {lockedDoc_, lockedDocx_}) {
+        for (const std::string& arguments :
+             {"info " + file, "text " + file, "render " + file + " " + out,
+              "info " + file + " --password open", "render " + file + " " + out + " --password open"}) {
+            const Ran ran = RunKxview(arguments);
+            EXPECT_EQ(ran.status, 1) << arguments;
+            EXPECT_EQ(ran.out, "kxview: " + file +
+                                   ": the document is encrypted or reserved by a password, and such Word "
+                                   "documents are not read\n")
+                << arguments;
+        }
+    }
 }
 
 TEST_F(KxviewAnswers, RenderWritesExactlyThePagesAskedUnderTheirNames) {
@@ -325,6 +467,16 @@ TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
     EXPECT_EQ(std::system(("iconv -f UTF-8 -t UTF-8 " + checked + " >/dev/null").c_str()), 0);
 }
 
+// A heap too small for the document's first screen is named once, with the heap to try, and the
+// steps that could only fail for it are not blamed.
+TEST_F(KxviewAnswers, AViewThatTheHeapCannotHoldSaysThatAlone) {
+    const Ran ran = RunKxview("view " + twelve_ + " " + (folder_ / "v.png") + " --heap 1 page=3 zoom=200");
+    EXPECT_EQ(ran.status, 1) << ran.out;
+    EXPECT_EQ(ran.out, "kxview: " + twelve_ +
+                           ": the engine ran out of memory while drawing the screen or reading the document; "
+                           "give a larger --heap than 1 MB, such as --heap 60, or a smaller --screen\n");
+}
+
 TEST_F(KxviewAnswers, AScreenLargerThanTheHeapCanServeFailsInWords) {
     const std::string png = folder_ / "large.png";
     const Ran served = RunKxview("view " + pdf_ + " " + png + " --screen 2560x1600");
@@ -385,12 +537,57 @@ TEST_F(KxviewAnswers, APageCutShortSaysWhy) {
     EXPECT_EQ(ran.out.find("no font"), std::string::npos) << "only the cause that happened\n" << ran.out;
 }
 
+// A picture that is damaged part of the way is drawn as far as its data goes, and the user is told
+// that the rest is missing; the same picture whole draws without a word.
+TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
+    const std::string warning =
+        "warning: part of the document was not drawn: a picture is damaged and is drawn only as far as its "
+        "data could be read\n";
+    const struct {
+        std::string name;
+        std::string cut, whole;
+    } pictures[] = {
+        {"rle.bmp", RunLengthBmp(true), RunLengthBmp(false)},
+        {"square.emf", SquareEmf(true), SquareEmf(false)},
+    };
+    for (const auto& [name, cut, whole] : pictures) {
+        for (const bool damaged : {true, false}) {
+            const std::string file = folder_.Write(name, damaged ? cut : whole);
+            for (const std::string& arguments :
+                 {"render " + file + " " + (folder_ / "r"), "view " + file + " " + (folder_ / "v.png")}) {
+                const Ran ran = RunKxview(arguments);
+                EXPECT_EQ(ran.status, 0) << arguments << "\n" << ran.out;
+                EXPECT_EQ(ran.out, damaged ? "kxview: " + file + ": " + warning : "") << arguments;
+            }
+        }
+    }
+}
+
+// The text of a document is given whole or not at all: a run that fails for memory part of the way
+// prints none of the lines it had.
 TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
-    const Ran ran = RunKxview("text " + twelve_ + " --heap 4");
-    EXPECT_EQ(ran.status, 1) << ran.out;
-    EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
-    EXPECT_NE(ran.out.find("give a larger --heap than 4 MB, such as --heap 60"), std::string::npos)
-        << ran.out;
+    // Heaps in which the text runs out at its start, and part of the way through a long document.
+    const struct {
+        std::string file, heap, words;
+    } cases[] = {{twelve_, "1", "Page"}, {twelve_, "2", "Page"}, {longWord_, kStoppingHeap, "line"}};
+    for (const auto& [file, heap, words] : cases) {
+        const Ran ran = RunKxview("text " + file + " --heap " + heap);
+        EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;
+        EXPECT_EQ(ran.out.find(words), std::string::npos) << "no part of the text\n" << ran.out;
+        EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
+        EXPECT_NE(ran.out.find("give a larger --heap than " + heap + " MB, such as --heap 60"),
+                  std::string::npos)
+            << ran.out;
+    }
+}
+
+// info and text show no screen, and need no larger heap than drawing the document does.
+TEST_F(KxviewAnswers, InfoAndTextReadWhatRenderDrawsInTheSameHeap) {
+    for (const std::string& command : {"render " + longWord_ + " " + (folder_ / "r") + " --dpi 72",
+                                       "info " + longWord_, "text " + longWord_}) {
+        const Ran ran = RunKxview(command + " --heap " + kWholeHeap);
+        EXPECT_EQ(ran.status, 0) << command << "\n" << ran.out.substr(0, 300);
+    }
 }
 
 }  // namespace

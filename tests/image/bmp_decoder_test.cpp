@@ -220,22 +220,25 @@ Bytes Rle8(Bytes codes) {
 }
 
 // Runs past a row, deltas past the bitmap and data that stops early all stay inside the bitmap;
-// the rows are filled from the bottom up and what the data never reaches is index 0.
+// the rows are filled from the bottom up and what the data never reaches is index 0. Such data is
+// damaged, and the picture is noted as decoded in part.
 TEST(BmpDecoder, RunLengthDataStaysInsideTheBitmap) {
     const struct {
         const char* what;
         Bytes file;
         std::vector<unsigned> expected;
+        bool inPart = false;
     } cases[] = {
         {"runs and end of line", Rle8({2, 1, 2, 2, 0, 0, 4, 3, 0, 1}), {0, 0, 0, 0, 3, 3, 3, 3, 1, 1, 2, 2}},
-        {"a run past the row", Rle8({200, 1, 0, 0, 1, 2, 0, 1}), {0, 0, 0, 0, 2, 0, 0, 0, 1, 1, 1, 1}},
+        {"a run past the row", Rle8({200, 1, 0, 0, 1, 2, 0, 1}), {0, 0, 0, 0, 2, 0, 0, 0, 1, 1, 1, 1}, true},
         {"a delta past the bitmap",
          Rle8({1, 1, 0, 2, 250, 250, 9, 3, 0, 1}),
-         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+         true},
         {"an absolute block, padded",
          Rle8({0, 3, 1, 2, 3, 0, 1, 1, 0, 1}),
          {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1}},
-        {"data that stops", Rle8({2, 3, 0}), {0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0}},
+        {"data that stops", Rle8({2, 3, 0}), {0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0}, true},
         {"end of line at a row's start is ignored",
          Rle8({0, 0, 1, 1, 0, 1}),
          {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
@@ -249,9 +252,11 @@ TEST(BmpDecoder, RunLengthDataStaysInsideTheBitmap) {
          {3, 3, 2, 1, 1, 2, 1, 0}},
     };
     for (const auto& c : cases) {
+        const uint32_t damagedBefore = PicturesInPart();
         const DibPtr dib = Decode(c.file);
         ASSERT_NE(dib, nullptr) << c.what;
         EXPECT_EQ(Indices(*dib), c.expected) << c.what;
+        EXPECT_EQ(PicturesInPart() != damagedBefore, c.inPart) << c.what;
     }
 }
 

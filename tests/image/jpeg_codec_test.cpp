@@ -98,14 +98,21 @@ TEST(JpegDecoder, DensityBecomesDotsPerInch) {
     }
 }
 
+// A cut file decodes as far as its data goes, and is noted as damaged.
 TEST(JpegDecoder, TruncatedFilesDecodeAsFarAsTheirData) {
     DibPtr page = CreateDib(64, 64, 16);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             DibRow16(*page, y)[x] = uint16_t((x * 7919 + y * 104729) * 2654435761u >> 16);
     const std::vector<uint8_t> file = Encode(*page);
+    const uint32_t damagedBefore = PicturesInPart();
     DibPtr whole = Decode(file);
+    EXPECT_EQ(PicturesInPart(), damagedBefore) << "a whole file is not damaged";
+    // The end-of-image marker alone is often left out.
+    EXPECT_TRUE(Decode({file.begin(), file.end() - 2}));
+    EXPECT_EQ(PicturesInPart(), damagedBefore) << "a file without its end marker is not damaged";
     DibPtr cut = Decode({file.begin(), file.begin() + long(file.size() * 2 / 3)});
+    EXPECT_EQ(PicturesInPart(), damagedBefore + 1) << "a cut file is drawn in part, and says so";
     ASSERT_TRUE(whole && cut);
     EXPECT_EQ(cut->height(), 64);
     EXPECT_TRUE(std::equal(DibRow16(*cut, 0), DibRow16(*cut, 0) + 64, DibRow16(*whole, 0)));

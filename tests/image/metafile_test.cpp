@@ -410,6 +410,8 @@ TEST_F(MetafileTest, AScaledViewportRoundsToTheNearestPixel) {
     EXPECT_EQ(ScreenPixel(*dib, 13, 13), kBackground);
 }
 
+// A record that ends the play is damage, and the picture is noted as drawn in part; a record
+// that is only skipped is not.
 TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
     const auto brushAndBox = [](Wmf& wmf) -> Wmf& {
         return SolidBrush(wmf, 0x0000FF).Record(0x041B, {W(90), W(90), W(10), W(10)});
@@ -418,6 +420,7 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
         const char* what;
         Bytes bytes;
         bool drawn;
+        bool inPart = false;
     } cases[] = {
         {"zero-size record",
          [&] {
@@ -425,7 +428,7 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
              w.Raw(0, 0x041B, {});
              return brushAndBox(w).Done();
          }(),
-         false},
+         false, true},
         {"record past the end",
          [&] {
              Wmf w = HundredUnitWindow();
@@ -433,7 +436,7 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
              w.Raw(0x7FFFFFFF, 0x0324, {2, 0, 0});
              return w.Done();
          }(),
-         true},
+         true, true},
         {"polygon count beyond its points",
          [&] {
              Wmf w = HundredUnitWindow();
@@ -493,9 +496,11 @@ TEST_F(MetafileTest, LyingRecordsEndOrAreSkipped) {
          true},
     };
     for (const auto& c : cases) {
+        const uint32_t damagedBefore = PicturesInPart();
         const DibPtr dib = Render(c.bytes);
         ASSERT_NE(dib, nullptr) << c.what;
         EXPECT_EQ(PixelAt(*dib, 100, 100) == kRed, c.drawn) << c.what;
+        EXPECT_EQ(PicturesInPart() != damagedBefore, c.inPart) << c.what;
     }
 }
 
@@ -504,11 +509,19 @@ TEST_F(MetafileTest, LyingEmfRecordsEndOrAreSkipped) {
         const char* what;
         Bytes bytes;
         bool drawn;
+        bool inPart = false;
     } cases[] = {
         {"zero-size record", Emf().Raw(43, 0).Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done(),
-         false},
+         false, true},
         {"record past the end",
-         Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Raw(3, 0x7FFFFFF0).Done(), true},
+         Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Raw(3, 0x7FFFFFF0).Done(), true, true},
+        {"data that ends before the end-of-file record",
+         [] {
+             Bytes cut = Emf().Record(37, {0x80000004}).Record(43, {10, 10, 90, 90}).Done();
+             cut.resize(cut.size() - 20);
+             return cut;
+         }(),
+         true, true},
         {"point count beyond its points",
          Emf()
              .Record(3, {0, 0, 0, 0, 0x40000000, 1, 1})
@@ -550,9 +563,11 @@ TEST_F(MetafileTest, LyingEmfRecordsEndOrAreSkipped) {
          false},
     };
     for (const auto& c : cases) {
+        const uint32_t damagedBefore = PicturesInPart();
         const DibPtr dib = Render(c.bytes);
         ASSERT_NE(dib, nullptr) << c.what;
         EXPECT_EQ(PixelAt(*dib, 100, 100) == kBlack, c.drawn) << c.what;
+        EXPECT_EQ(PicturesInPart() != damagedBefore, c.inPart) << c.what;
     }
 }
 

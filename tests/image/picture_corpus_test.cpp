@@ -121,18 +121,28 @@ Tolerance ToleranceFor(const std::vector<uint8_t>& bytes, ImageType type, const 
     return {};
 }
 
-// Pictures where Pillow is the one that is wrong.
-constexpr struct {
-    const char* name;
-    const char* reason;
-} kPillowMisreads[] = {
-    {"pal4rletrns.bmp", "Pillow 9.4 reads the two bytes of an RLE delta twice and loses the rest"},
-    {"pal8rletrns.bmp", "Pillow 9.4 reads the two bytes of an RLE delta twice and loses the rest"},
-};
-
-bool PillowMisreads(const fs::path& path) {
-    for (const auto& known : kPillowMisreads)
-        if (path.filename() == known.name) return true;
+// Whether the run-length codes of a BMP hold a delta, which Pillow 9.4 misreads: it reads the two
+// bytes of the delta twice and loses the rest of the picture, so it is no judge of such a file,
+// whatever its name.
+bool HoldsRleDelta(const std::vector<uint8_t>& bytes) {
+    constexpr size_t kInfoAt = 14, kBitsAt = 28, kCompressionAt = 30;
+    constexpr uint32_t kRle8 = 1, kRle4 = 2;
+    if (bytes.size() < kInfoAt + 40 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    const auto u32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    const uint32_t compression = u32(kCompressionAt), bits = bytes[kBitsAt];
+    if (!(compression == kRle8 && bits == 8) && !(compression == kRle4 && bits == 4)) return false;
+    for (size_t at = u32(10); at + 1 < bytes.size();) {
+        const uint8_t count = bytes[at], code = bytes[at + 1];
+        at += 2;
+        if (count > 0 || code == 0) continue;  // a run, or the end of a line
+        if (code == 1) return false;           // the end of the bitmap
+        if (code == 2) return true;
+        const size_t absolute = compression == kRle4 ? (code + 1) / 2 : code;
+        at += absolute + (absolute & 1);
+    }
     return false;
 }
 
@@ -155,7 +165,7 @@ void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
     const auto pictures = CorpusPictures(folder);
     if (pictures.empty()) GTEST_SKIP() << "no corpus";
     if (!PillowAvailable()) GTEST_SKIP() << "no Pillow";
-    int compared = 0;
+    int compared = 0, misread = 0;
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.path.filename().string());
         const auto bytes = ReadAll(picture.path);
@@ -169,7 +179,9 @@ void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
         }
         ASSERT_NE(dib, nullptr) << GetEngineState().lastError;
         EXPECT_EQ(GetEngineState().lastError, kNoError);
-        const auto expected = PillowMisreads(picture.path) ? std::nullopt : PillowRaster(picture.path);
+        const bool pillowMisreads = type == ImageType::Bmp && HoldsRleDelta(bytes);
+        misread += pillowMisreads;
+        const auto expected = pillowMisreads ? std::nullopt : PillowRaster(picture.path);
         if (!expected) continue;  // nothing sound to compare with
         const Raster got = ToRaster(*dib);
         ASSERT_EQ(got.width, expected->width);
@@ -187,6 +199,7 @@ void ExpectAgreesWithPillow(const std::string& folder, ImageType type) {
                              << "): " << std::hex << got.pixels[first] << " for " << expected->pixels[first];
         ++compared;
     }
+    if (compared == 0 && misread > 0) GTEST_SKIP() << "Pillow misreads every picture of the folder";
     EXPECT_GT(compared, 0);
 }
 

@@ -217,16 +217,21 @@ TEST(TiffDecoder, UnreadCompressionsAndColourSpacesAreNamed) {
     const struct {
         uint32_t compression, photometric;
         const char* words;
+        uint32_t t4Options = 0;
     } cases[] = {
         {7, 1, "TIFF files compressed with JPEG (compression 7)"},
         {8, 1, "TIFF files compressed with Deflate (compression 8)"},
         {999, 1, "TIFF files compressed with a scheme it does not know (compression 999)"},
         {1, 6, "TIFF files with YCbCr colour (photometric 6)"},
         {1, 4, "TIFF files with a transparency mask (photometric 4)"},
+        {3, 0, "TIFF files in two-dimensional Group 3 coding (T4Options 1)", 1},
+        {3, 0, "TIFF files in two-dimensional Group 3 coding (T4Options 5)", 5},
     };
-    for (const auto& [compression, photometric, words] : cases) {
+    for (const auto& [compression, photometric, words, t4Options] : cases) {
         TiffBuilder file;
-        file.AddPage(Basic(1, 1, 8, photometric, file.AddData({1}), compression));
+        Entries page = Basic(1, 1, t4Options ? 1 : 8, photometric, file.AddData({1}), compression);
+        if (t4Options) page.push_back({292, kLong, {t4Options}});
+        file.AddPage(page);
         ResetEngineState();
         EXPECT_FALSE(Decode(file.bytes()));
         EXPECT_EQ(GetEngineState().lastError, kImageVariantUnread) << words;

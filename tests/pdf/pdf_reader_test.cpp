@@ -124,12 +124,16 @@ TEST_F(PdfEventsTest, ProtectedFilesNeedTheirPassword) {
     } cases[] = {{"libreoffice-writer-password.pdf", "openpassword"},
                  {"password-example.pdf", "test"},
                  {"password.pdf", "password"}};
+    int tried = 0;
     for (const auto& [file, password] : cases) {
         const std::string path = (*corpus / "pdf" / file).string();
+        if (!std::filesystem::exists(path)) continue;  // another folder of files may lack it
+        ++tried;
         EXPECT_EQ(Open(path, ""), KX_PASSWORD_REQUIRED) << file;
         EXPECT_EQ(Open(path, "wrong"), KX_PASSWORD_REQUIRED) << file;
         EXPECT_EQ(Open(path, password), 1) << file;
     }
+    if (tried == 0) GTEST_SKIP() << "none of the protected files is in the corpus";
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ constexpr int kScreenDpi = 160;
 constexpr long kTickLimit = 10'000'000;
 constexpr long kMaxHeapMegabytes = 4095;
 constexpr long kMinScreenSide = 10, kMaxScreenSide = 8192;
+// info and text show no screen: theirs is the smallest, so that the heap serves the document.
+constexpr int kReadingScreenSide = 64;
 // The largest page number that --pages takes.
 constexpr long kMaxPageNumber = 99999;
 
@@ -409,6 +411,7 @@ std::string WhyNotOpened(int code, const Options& options) {
     const std::string extension = ExtensionOf(options.file);
     const std::string kind = extension.empty() ? "a file without an extension" : "a " + extension + " file";
     const bool deck = extension == ".ppt" || extension == ".pptx";
+    const bool word = extension == ".doc" || extension == ".docx";
     switch (code) {
         case KX_UNSUPPORTED_KIND:
             if (const char* variant = DvGetUnreadVariant())
@@ -420,6 +423,10 @@ std::string WhyNotOpened(int code, const Options& options) {
             return "the file is damaged or unreadable as " + kind;
         case KX_PASSWORD_REQUIRED:
             if (deck) return "the deck is encrypted, and encrypted decks are not read";
+            // The Word readers refuse a locked file before any password could serve.
+            if (word)
+                return "the document is encrypted or reserved by a password, and such Word documents are not "
+                       "read";
             return options.password ? "wrong password" : "the document needs a password: give --password";
         case KX_ERROR:
             // The engine answers so for a full heap and for a file it failed on alike.
@@ -603,7 +610,7 @@ void RunWhilePagesOpen(int page) {
 }
 
 int Info(const Options& options) {
-    if (!StartAndPostOpen(options)) return kExitFailed;
+    if (!StartAndPostOpen(options, kReadingScreenSide, kReadingScreenSide)) return kExitFailed;
     RunUntilAnswered();
     if (gSession.loaded) RunWhilePagesOpen(INT_MAX);
     int status = kExitDone;
@@ -648,27 +655,32 @@ bool NextTextBox(bool first) {
 }
 
 // A text box's text on one line: its line breaks become spaces, its trailing spaces go.
-void PrintTextLine(std::string text) {
+void AppendTextLine(std::string& lines, std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    std::printf("%s\n", text.c_str());
+    lines += text + '\n';
 }
 
 int Text(const Options& options) {
-    if (!OpenAndWait(options)) return kExitFailed;
+    if (!OpenAndWait(options, kReadingScreenSide, kReadingScreenSide)) return kExitFailed;
     DvPlayAniGif(0, &OnResult);
     RunWhileTimed();
-    // A document that the heap cannot hold to its end gives no text rather than a part of it.
+    // A document that the heap cannot hold to its end gives no text rather than a part of it: the
+    // lines are printed once the whole text has been had.
+    std::string lines;
     for (bool first = true; WhyNotReadToItsEnd(options).empty() && NextTextBox(first); first = false)
-        PrintTextLine(gSession.run);
+        AppendTextLine(lines, gSession.run);
     // The text ends with an empty answer, and so does a run that could not be had.
     std::string why = WhyNotReadToItsEnd(options);
     if (why.empty() && RanOutOfMemory())
         why = "the engine ran out of memory while reading the text; " + LargerHeapAdvice(HeapOf(options));
     const bool failed = !why.empty();
-    if (failed) std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+    if (failed)
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, why.c_str());
+    else
+        std::fputs(lines.c_str(), stdout);
     Finalize();
     return failed ? kExitFailed : kExitDone;
 }
@@ -1105,12 +1117,28 @@ std::string WhyNotWritable(const char* path) {
     return "the engine could not write the picture";
 }
 
+// Why the view failed: the engine failed, or the heap could not hold the document as read or drawn
+// (the engine answers alike for both, on the screen it could not draw).
+std::string WhyViewFailed(const Options& options) {
+    if (gSession.terminated && gSession.terminateError != KX_ERROR)
+        return "the engine failed while drawing the document";
+    return "the engine ran out of memory while drawing the screen or reading the document; " +
+           LargerHeapAdvice(HeapOf(options)) + ", or a smaller --screen";
+}
+
 int View(char** argv, const Options& options) {
     if (!OpenAndWait(options, options.screenWidth, options.screenHeight)) return kExitFailed;
     // The capture is a still: an animated picture stays on its first frame, or the engine would
     // keep the timer running for the next one for as long as kxview ticks.
     DvPlayAniGif(0, &OnResult);
     RunUntilIdle();
+    // A document that the heap could not read, or whose first screen it could not draw, says so
+    // alone: every step would fail for the same want.
+    if (gSession.terminated || RanOutOfMemory()) {
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyViewFailed(options).c_str());
+        Finalize();
+        return kExitFailed;
+    }
     int status = kExitDone;
     for (int i = 0; i < options.stepCount; ++i) {
         const char* step = argv[options.firstStep + i];
@@ -1138,11 +1166,7 @@ int View(char** argv, const Options& options) {
             std::fprintf(stderr, "kxview: %s: not found\n", step);
     }
     if (gSession.terminated || RanOutOfMemory()) {
-        std::fprintf(stderr, "kxview: %s: %s\n", options.file,
-                     RanOutOfMemory()
-                         ? "the engine ran out of memory while drawing the screen; give a larger --heap "
-                           "or a smaller --screen"
-                         : "the engine failed while drawing the document");
+        std::fprintf(stderr, "kxview: %s: %s\n", options.file, WhyViewFailed(options).c_str());
         Finalize();
         return kExitFailed;
     }

@@ -46,4 +46,15 @@ StoryStarts StoryStartsOf(const Fib& fib) {
     return starts;
 }
 
+std::optional<uint16_t> FlatWordFileVersion(std::span<const uint8_t> head) {
+    // Word 2's identifier, then Word 1's two.
+    constexpr uint16_t kFlatIdentifiers[] = {0xA5DB, 0xA59B, 0xA59C};
+    ByteReader in(head);
+    const uint16_t ident = in.u16(), nFib = in.u16();
+    if (in.failed()) return std::nullopt;
+    for (uint16_t flat : kFlatIdentifiers)
+        if (ident == flat) return nFib;
+    return std::nullopt;
+}
+
 }  // namespace kx

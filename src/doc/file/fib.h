@@ -101,6 +101,10 @@ struct Fib {
 // Parses the block from the first bytes of "WordDocument"; nothing when fewer than kFibBytes are given.
 std::optional<Fib> ReadFib(std::span<const uint8_t> bytes);
 
+// Word 1 and Word 2 for Windows stored a document as a plain file, not a compound one, that opens
+// with its own identifier and version: the version (nFib) of such a file, else nothing.
+std::optional<uint16_t> FlatWordFileVersion(std::span<const uint8_t> head);
+
 // Where each story begins in the document's CP space, and the CP count of all of them. Computed in 64
 // bits: a hostile FIB's lengths cannot wrap.
 struct StoryStarts {

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "base/engine_state.h"
+#include "base/file_object.h"
 #include "base/ole_file.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "doc/builder/doc_model_builder.h"
 #include "doc/file/doc_reader.h"
+#include "doc/file/fib.h"
 #include "wordproc/document_manager.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
@@ -16,6 +18,17 @@
 namespace kx {
 
 namespace {
+
+// A file that is no compound file is named when it is a document of an early Word.
+DocError WhyNotCompound(const char* path) {
+    uint8_t head[4] = {};
+    FileObject file;
+    const size_t read = path && file.Open(path, "rb") ? file.Read(head, sizeof head) : 0;
+    const std::optional<uint16_t> version = FlatWordFileVersion({head, read});
+    if (!version) return DocError::NotReadable;
+    NameUnreadVariant("Word files older than Word 97 (version %u)", unsigned{*version});
+    return DocError::OlderVersion;
+}
 
 // The last paragraph with text of the body built so far (the builder never deletes one).
 ParagraphNode* LastBodyParagraph(const WpDocument& document) {
@@ -52,7 +65,7 @@ bool DocLoader::open(const WString& name) {
     const char* path = name.ToCStr();
     file_ = std::make_unique<OleFile>();
     if (!path || !file_->OpenPath(path)) {
-        document_.errorWord = static_cast<int32_t>(DocError::NotReadable);
+        document_.errorWord = static_cast<int32_t>(WhyNotCompound(path));
         SignalEngineError();
         return false;
     }

@@ -223,8 +223,10 @@ DibPtr BmpDecoder::Decode(const DecodeArgs& args) {
                          .sourceWidth = layout_.width,
                          .sourceHeight = layout_.height,
                          .boxHeight = sink_.boxHeight()};
-        decoded = layout_.compression == Compression::Rle8 ? DecodeRle(in_, target, RleCoding::Rle8)
-                                                           : DecodeRle(in_, target, RleCoding::Rle4);
+        const RleOutcome outcome = DecodeRle(
+            in_, target, layout_.compression == Compression::Rle8 ? RleCoding::Rle8 : RleCoding::Rle4);
+        decoded = outcome != RleOutcome::NoMemory;
+        if (outcome == RleOutcome::Damaged) NotePictureInPart();
     } else {
         decoded = DecodeRows(*dib);
     }

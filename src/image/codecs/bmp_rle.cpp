@@ -40,6 +40,7 @@ class RowCursor {
         : t_(target), row_(row), group_(group), width_(size_t(target.sourceWidth)) {}
 
     bool done() const { return y_ >= t_.sourceHeight; }
+    int rowsLeft() const { return t_.sourceHeight - y_; }
     int x() const { return x_; }
     void Put(unsigned index) {
         if (size_t(x_) < width_) row_[x_] = uint8_t(index);
@@ -100,19 +101,24 @@ enum Escape : int { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 
 }  // namespace
 
-bool DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding) {
+RleOutcome DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding) {
     const size_t width = size_t(target.sourceWidth);
     ScratchArray<uint8_t> row(width);
     ScratchArray<uint8_t> group(target.sink ? width * size_t(target.boxHeight) : 1);
-    if (!row || !group) return false;
+    if (!row || !group) return RleOutcome::NoMemory;
     ByteFeed feed(in);
     RowCursor cursor(target, row.data(), group.data());
     const bool four = coding == RleCoding::Rle4;
+    // Until the end-of-bitmap code or the last row, the data is expected to go on; a run past the
+    // end of its row is cut there.
+    bool ended = false, overran = false;
+    const auto checkRun = [&](int pixels) { overran = overran || pixels > int(width) - cursor.x(); };
 
     while (!cursor.done()) {
         const int count = feed.Next(), value = feed.Next();
         if (count < 0 || value < 0) break;
         if (count > 0) {
+            checkRun(count);
             for (int i = 0; i < count && cursor.x() < int(width); ++i)
                 cursor.Put(four ? (i & 1 ? value & 0x0F : value >> 4) : unsigned(value));
             continue;
@@ -122,21 +128,27 @@ bool DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding) {
             if (four || cursor.x() > 0) cursor.NextRow();
             continue;
         }
-        if (value == kEndOfBitmap) break;
+        if (value == kEndOfBitmap) {
+            ended = true;
+            break;
+        }
         if (value == kDelta) {
             const int dx = feed.Next(), dy = feed.Next();
             if (dx < 0 || dy < 0) break;
+            checkRun(dx);
+            overran = overran || dy > cursor.rowsLeft();
             cursor.MoveRight(dx);
             cursor.SkipRows(dy);
             continue;
         }
         // An absolute block of `value` pixels, padded to a whole number of 16-bit words.
+        checkRun(value);
         const int bytes = four ? (value + 1) / 2 : value;
-        bool ended = false;
-        for (int i = 0; i < bytes && !ended; ++i) {
+        bool cut = false;
+        for (int i = 0; i < bytes && !cut; ++i) {
             const int b = feed.Next();
-            ended = b < 0;
-            if (ended) break;
+            cut = b < 0;
+            if (cut) break;
             if (!four) {
                 cursor.Put(unsigned(b));
                 continue;
@@ -144,10 +156,11 @@ bool DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding) {
             cursor.Put(unsigned(b) >> 4);
             if (2 * i + 1 < value) cursor.Put(unsigned(b) & 0x0F);
         }
-        if (ended || ((bytes & 1) && feed.Next() < 0)) break;
+        if (cut || ((bytes & 1) && feed.Next() < 0)) break;
     }
+    ended = ended || cursor.done();
     cursor.Finish();
-    return true;
+    return ended && !overran ? RleOutcome::Whole : RleOutcome::Damaged;
 }
 
 }  // namespace kx

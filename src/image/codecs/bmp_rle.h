@@ -2,7 +2,8 @@
 //
 // Rows are filled from the bottom of the bitmap upward. Every run, delta and absolute block is kept
 // inside the bitmap, decoding stops when the data ends, and pixels the data never reaches are
-// index 0.
+// index 0. Data that ends before its end-of-bitmap code, or runs past the end of a row, is damaged:
+// the rows decoded until then stand.
 #pragma once
 
 #include "graphics/bitmap/dib.h"
@@ -22,7 +23,9 @@ struct RleTarget {
     int boxHeight = 1;
 };
 
-// False when its buffers cannot be had.
-bool DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding);
+enum class RleOutcome { Whole, Damaged, NoMemory };
+
+// NoMemory when its buffers cannot be had.
+RleOutcome DecodeRle(ImageStream& in, const RleTarget& target, RleCoding coding);
 
 }  // namespace kx

@@ -1,7 +1,7 @@
 // JPEG pictures through libjpeg. The library's scaled inverse DCT makes the size: the smallest
 // eighth step at least as large as the one requested. Grey pictures become 8-bit Dibs over a grey
 // table, colour and CMYK ones RGB565 through the scanline sink. A truncated file decodes as far as its
-// data goes.
+// data goes, and is noted as drawn in part.
 #include <jerror.h>
 
 #include <algorithm>
@@ -193,6 +193,7 @@ DibPtr JpegDecoder::Decode() {
         ReportImageError(kImageUnreadable);
         return nullptr;
     }
+    if (d_.errors.dataEndedEarly) NotePictureInPart();
     if (keyed) sink_.ApplyColourKey(*dib_, *args_.colourKey, kNoTransparentIndex);
     return std::move(dib_);
 }

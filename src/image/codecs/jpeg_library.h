@@ -16,6 +16,9 @@ namespace kx {
 struct JpegErrors {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    // The entropy-coded data of a scan ended before its last block: libjpeg fills the blocks
+    // it lacks with grey and goes on.
+    bool dataEndedEarly = false;
 
     JpegErrors();
 };

@@ -148,6 +148,7 @@ class PngDecoder {
     bool ReadRows();
     void EmitRow(int outRow, const uint8_t* source);
     void FinishKey();
+    void ReportLibraryFailure() const;
 
     ImageStream& stream_;
     const DecodeArgs& args_;
@@ -162,7 +163,10 @@ class PngDecoder {
 };
 
 DibPtr PngDecoder::Decode() {
-    if (!lib_.valid()) return nullptr;
+    if (!lib_.valid()) {
+        ReportImageError(kImageOutOfMemory);
+        return nullptr;
+    }
     png_structp png = lib_.png();
     png_infop info = lib_.info();
     png_set_read_fn(png, &stream_, ReadFromStream);
@@ -173,10 +177,12 @@ DibPtr PngDecoder::Decode() {
                      haveLayout = ReadLayout(png, info, layout_);
                      if (haveLayout) SetReadTransforms(png, info, layout_);
                  }) ||
-        !haveLayout)
+        !haveLayout) {
+        ReportLibraryFailure();
         return nullptr;
+    }
     if (!CreateOutput()) {
-        ReportImageError(0);
+        ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
     ApplyPalette();
@@ -245,7 +251,7 @@ bool PngDecoder::ReadRows() {
     if (!bytes || *bytes > GetHeapLimit() / 2 ||
         !(rows_ = static_cast<uint8_t*>(TryMemAlloc(size_t(*bytes))))) {
         dib_.reset();
-        ReportImageError(0);
+        ReportImageError(kImageOutOfMemory);
         return false;
     }
     std::memset(rows_, 0, size_t(*bytes));
@@ -255,7 +261,10 @@ bool PngDecoder::ReadRows() {
         for (uint32_t y = 0; y < height; ++y) {
             if (y % uint32_t(interval) == 0) OpenEndedProgressStep();
             uint8_t* row = rows_ + (interlaced ? y : y % uint32_t(group)) * layout_.rowBytes;
-            if (!PngStep(png, [&] { png_read_row(png, row, nullptr); })) return false;
+            if (!PngStep(png, [&] { png_read_row(png, row, nullptr); })) {
+                ReportLibraryFailure();
+                return false;
+            }
             const uint32_t outRow = y / uint32_t(group);
             if (!interlaced && (y + 1) % uint32_t(group) == 0 && outRow < uint32_t(outHeight_))
                 EmitRow(int(outRow), rows_);
@@ -298,6 +307,12 @@ void PngDecoder::EmitRow(int outRow, const uint8_t* source) {
         ExpandRow2To4(out, source, int(layout_.width));
     else
         std::memcpy(out, source, GetDibRowStride(*dib_));
+}
+
+// Only a block that the heap refused is a lack of memory, which a smaller decode may mend: any other
+// failure of libpng is damage, the same at every size and heap.
+void PngDecoder::ReportLibraryFailure() const {
+    ReportImageError(lib_.allocationFailed() ? kImageOutOfMemory : kImageUnreadable);
 }
 
 // The caller's key, made transparent in the result, or the picture's own.

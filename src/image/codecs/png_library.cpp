@@ -7,8 +7,12 @@
 namespace kx {
 namespace {
 
-png_voidp PngAlloc(png_structp, png_alloc_size_t size) {
-    return TryMemAlloc(size);
+// The memory pointer of a read structure is its flag of a refused block; a write has none.
+png_voidp PngAlloc(png_structp png, png_alloc_size_t size) {
+    void* block = TryMemAlloc(size);
+    if (!block)
+        if (auto* refused = static_cast<bool*>(png_get_mem_ptr(png))) *refused = true;
+    return block;
 }
 
 void PngFree(png_structp, png_voidp block) {
@@ -24,8 +28,8 @@ void PngWarningIgnored(png_structp, png_const_charp) {}
 }  // namespace
 
 PngRead::PngRead() {
-    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarningIgnored, nullptr,
-                                    PngAlloc, PngFree);
+    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarningIgnored,
+                                    &allocationFailed_, PngAlloc, PngFree);
     if (png_) info_ = png_create_info_struct(png_);
 }
 

@@ -17,10 +17,14 @@ class PngRead {
     bool valid() const { return png_ && info_; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
+    // Whether the heap refused libpng a block: a failed step then ran out of memory, where any
+    // other failure means that the data is damaged.
+    bool allocationFailed() const { return allocationFailed_; }
 
   private:
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
+    bool allocationFailed_ = false;
 };
 
 class PngWrite {

@@ -29,6 +29,9 @@ void ReportRefusedPage(const TiffPage& page) {
     if (!IsReadTiffCompression(page.compression)) {
         ReportUnreadVariant("TIFF files compressed with %s (compression %u)",
                             TiffCompressionName(page.compression), unsigned(page.compression));
+    } else if (page.twoDimensionalGroup3()) {
+        ReportUnreadVariant("TIFF files in two-dimensional Group 3 coding (T4Options %u)",
+                            unsigned(page.t4Options));
     } else if (!IsReadTiffPhotometric(page.photometric)) {
         ReportUnreadVariant("TIFF files with %s (photometric %u)", TiffPhotometricName(page.photometric),
                             unsigned(page.photometric));

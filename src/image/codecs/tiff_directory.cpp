@@ -221,11 +221,7 @@ bool Settle(TiffPage& page, Vector<uint32_t>& stripOffsets) {
     if (page.bitsPerSample < 2) page.planar = false;
     if (page.samplesPerPixel == 1) page.planar = false;
     if (page.planar && page.bitsPerSample != 8 && page.bitsPerSample != 16) return false;
-    constexpr uint32_t kTwoDimensional = 1;
-    if ((page.compression == TiffCompression::ModifiedHuffman ||
-         page.compression == TiffCompression::Group3) &&
-        (page.t4Options & kTwoDimensional))
-        return false;
+    if (page.twoDimensionalGroup3()) return false;
     if (page.ccitt() && page.pixelBits() != 1) return false;
     if ((page.tileWidth == 0) != (page.tileLength == 0)) return false;
     // Without tile offsets, the strip offsets serve for the tiles.

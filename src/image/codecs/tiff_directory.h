@@ -51,6 +51,12 @@ struct TiffPage {
     // Samples of one pixel inside a plane.
     uint32_t samplesPerPlanePixel() const { return planar ? 1 : samplesPerPixel; }
     uint32_t pixelBits() const { return bitsPerSample * samplesPerPixel; }
+    // Group 3 rows may each be coded against the row above (T4Options bit 0), which is not read.
+    bool twoDimensionalGroup3() const {
+        constexpr uint32_t kTwoDimensional = 1;
+        return (compression == TiffCompression::ModifiedHuffman || compression == TiffCompression::Group3) &&
+               (t4Options & kTwoDimensional);
+    }
     bool ccitt() const {
         return compression == TiffCompression::ModifiedHuffman || compression == TiffCompression::Group3 ||
                compression == TiffCompression::Group4;

@@ -138,7 +138,7 @@ bool IsTextRecord(uint32_t type) {
 
 EmfPlayback::EmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
 
-void EmfPlayback::Run() {
+bool EmfPlayback::Run() {
     MetafileDcState& s = s_;
     const int32_t w = p_.target_.right - p_.target_.left, h = p_.target_.bottom - p_.target_.top;
     s.scaleNumX = w;
@@ -156,7 +156,8 @@ void EmfPlayback::Run() {
         YieldPoint();
     };
     if (p_.stream_) {
-        if (!p_.stream_->SeekTo(0)) return;
+        p_.sawEofRecord_ = false;
+        if (!p_.stream_->SeekTo(0)) return false;
         while (const std::optional<EmfRecord> record = p_.ReadEmfRecord()) {
             if (record->deferred) {
                 PlayDeferredBitmap(*record);
@@ -167,22 +168,24 @@ void EmfPlayback::Run() {
             }
             advance();
         }
-        return;
+        return p_.sawEofRecord_;
     }
     const std::span<const uint8_t> bytes = p_.bytes_;
     size_t at = 0;
     while (bytes.size() - at >= kRecordHeaderSize) {
         ByteReader header(bytes.subspan(at, kRecordHeaderSize));
         const uint32_t type = header.u32(), size = header.u32();
+        if (type == Eof) return true;
         // A size that is not a whole record inside the data ends the play: a size of 0 would never
         // advance, and nothing after a wrong one can be trusted.
-        if (size < kRecordHeaderSize || size > bytes.size() - at || type == Eof) break;
+        if (size < kRecordHeaderSize || size > bytes.size() - at) return false;
         const auto record = bytes.subspan(at, size);
         ByteReader in(record.subspan(kRecordHeaderSize));
         Dispatch(type, record, in);
         at += size;
         advance();
     }
+    return false;
 }
 
 void EmfPlayback::Header(ByteReader& in) {

@@ -19,7 +19,9 @@ class EmfPlayback {
   public:
     explicit EmfPlayback(MetafilePlayer& player);
     // Plays from the header to EMR_EOF, a bad size or the end of the data.
-    void Run();
+    // True when the records end with the end-of-file record, false when the data is cut short or
+    // a record's size cannot be trusted.
+    bool Run();
 
   private:
     // Plays one record; `record` is the whole of it, `in` reads what follows its type and size.

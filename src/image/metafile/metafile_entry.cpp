@@ -141,6 +141,7 @@ DibPtr RenderMetafileToDib(ImageStream& stream, const DecodeArgs& args) {
         // context back its tools.
         MetafilePlayer player;
         player.PlayStream(dc, Rect{0, 0, canvasSize.width, canvasSize.height}, stream);
+        if (player.endedEarly()) NotePictureInPart();
     }
     if (canvasSize.width == target.width && canvasSize.height == target.height) return canvas;
     // The background is the caller's transparent key: it must come out as the key, not as the
@@ -203,6 +204,7 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
         dc.SelectBitmap(off.get());
         MetafilePlayer player;
         if (!player.PlayStream(dc, box, metafile.stream())) return false;
+        if (player.endedEarly()) NotePictureInPart();
     }
     if (effects) ApplyPictureEffects(*off, *effects, kNoColor);
     CopyBack(*targetDc, *off, {visible.left, visible.top});

@@ -194,9 +194,11 @@ std::optional<WmfRecord> MetafilePlayer::ReadWmfRecord() {
     ByteReader fields(header);
     const uint64_t length = uint64_t(fields.u32()) * 2;
     const uint16_t function = fields.u16();
-    if (length < kWmfRecordHeaderSize || function == uint16_t(WmfFunction::Eof) ||
-        function >= kWmfFunctionLimit)
+    if (function == uint16_t(WmfFunction::Eof)) {
+        sawEofRecord_ = true;
         return std::nullopt;
+    }
+    if (length < kWmfRecordHeaderSize || function >= kWmfFunctionLimit) return std::nullopt;
     const uint64_t rest = length - kWmfRecordHeaderSize;
     if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
     if (!records_.Reserve(size_t(rest))) {
@@ -226,7 +228,11 @@ std::optional<EmfRecord> MetafilePlayer::ReadEmfRecord() {
     if (in.Read(header.data(), header.size()) != header.size()) return std::nullopt;
     ByteReader fields(header);
     const uint32_t type = fields.u32(), size = fields.u32();
-    if (size < kEmfRecordHeaderSize || type == kEmrEof) return std::nullopt;
+    if (type == kEmrEof) {
+        sawEofRecord_ = true;
+        return std::nullopt;
+    }
+    if (size < kEmfRecordHeaderSize) return std::nullopt;
     const uint64_t rest = size - kEmfRecordHeaderSize;
     if (!CanHold(in, StreamKnowsLength(), rest)) return std::nullopt;
     if (!records_.Reserve(size)) {
@@ -279,9 +285,9 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
         const WmfLayout layout = *ReadWmfHeader(Head());
         SetInitialWmfWindow(state_, layout.placeable);
         UpdateMapping();
-        WmfPlayback(*this).Run(layout.firstRecord);
+        endedEarly_ = !WmfPlayback(*this).Run(layout.firstRecord);
     } else {
-        EmfPlayback(*this).Run();
+        endedEarly_ = !EmfPlayback(*this).Run();
     }
     EndPlay();
     return true;

@@ -151,6 +151,9 @@ class MetafilePlayer {
     MetafileInfo GetInfo();
     // Deletes every object, empties the saved states and frees the record buffer.
     void Release();
+    // Whether the last play stopped at damage before the end-of-file record: what came before it
+    // was drawn, the rest is missing.
+    bool endedEarly() const { return endedEarly_; }
 
   private:
     friend class WmfPlayback;
@@ -246,6 +249,8 @@ class MetafilePlayer {
     bool emf_ = false;
     double pixelsPerMmX_ = 1, pixelsPerMmY_ = 1;
     bool fitWindow_ = false;
+    bool endedEarly_ = false;
+    bool sawEofRecord_ = false;  // the streamed record reader met the end-of-file record
 
     std::span<const uint8_t> bytes_;  // a metafile in memory; empty when it is streamed
     ImageStream* stream_ = nullptr;   // a streamed metafile

@@ -69,14 +69,11 @@ std::optional<WmfLayout> ReadWmfHeader(std::span<const uint8_t> bytes) {
 
 WmfPlayback::WmfPlayback(MetafilePlayer& player) : p_(player), dc_(*player.dc_), s_(player.state_) {}
 
-void WmfPlayback::Run(size_t firstRecord) {
-    if (p_.stream_)
-        PlayStreamed(firstRecord);
-    else
-        PlayInPlace(firstRecord);
+bool WmfPlayback::Run(size_t firstRecord) {
+    return p_.stream_ ? PlayStreamed(firstRecord) : PlayInPlace(firstRecord);
 }
 
-void WmfPlayback::PlayInPlace(size_t firstRecord) {
+bool WmfPlayback::PlayInPlace(size_t firstRecord) {
     const std::span<const uint8_t> bytes = p_.bytes_;
     const size_t total = bytes.size();
     Progress progress(total);
@@ -87,18 +84,21 @@ void WmfPlayback::PlayInPlace(size_t firstRecord) {
         const uint16_t function = header.u16();
         // A record must at least hold its own header and fit the data; anything else means the
         // sizes can no longer be trusted, and a size of 0 would never advance.
-        if (length < kWmfRecordHeaderSize || length > total - at) break;
-        if (function == uint16_t(WmfFunction::Eof) || function >= kWmfFunctionLimit) break;
+        if (function == uint16_t(WmfFunction::Eof)) return true;
+        if (length < kWmfRecordHeaderSize || length > total - at || function >= kWmfFunctionLimit)
+            return false;
         ByteReader params(bytes.subspan(at + kWmfRecordHeaderSize, size_t(length) - kWmfRecordHeaderSize));
         Dispatch(WmfFunction(function), params);
         at += size_t(length);
         Advance(progress, at);
     }
+    return false;
 }
 
-void WmfPlayback::PlayStreamed(size_t firstRecord) {
+bool WmfPlayback::PlayStreamed(size_t firstRecord) {
     ImageStream& in = *p_.stream_;
-    if (!in.SeekTo(firstRecord)) return;
+    p_.sawEofRecord_ = false;
+    if (!in.SeekTo(firstRecord)) return false;
     Progress progress(in.size());
     while (const std::optional<WmfRecord> record = p_.ReadWmfRecord()) {
         if (record->deferred) {
@@ -109,6 +109,7 @@ void WmfPlayback::PlayStreamed(size_t firstRecord) {
         }
         Advance(progress, in.Tell());
     }
+    return p_.sawEofRecord_;
 }
 
 void WmfPlayback::Advance(Progress& progress, uint64_t consumed) {

@@ -20,7 +20,9 @@ class WmfPlayback {
   public:
     explicit WmfPlayback(MetafilePlayer& player);
     // Plays from the record at `firstRecord` to the end record, a bad size or the end of the data.
-    void Run(size_t firstRecord);
+    // True when the records end with the end-of-file record, false when the data is cut short or
+    // a record's size or function cannot be trusted.
+    bool Run(size_t firstRecord);
 
   private:
     // The progress steps: one for each tenth of the metafile's bytes.
@@ -30,9 +32,9 @@ class WmfPlayback {
         uint64_t last = 0;
     };
     // The records of a metafile in memory, read where they lie.
-    void PlayInPlace(size_t firstRecord);
+    bool PlayInPlace(size_t firstRecord);
     // The records of a streamed metafile, read one at a time.
-    void PlayStreamed(size_t firstRecord);
+    bool PlayStreamed(size_t firstRecord);
     // After each record: a progress step when a tenth is done, and a yield.
     void Advance(Progress& progress, uint64_t consumed);
     // A bitmap record the heap had no room for: its fields from the stream, its bitmap drawn from

@@ -171,6 +171,14 @@ OpcMainDocumentKind OpcGetMainDocumentKind(const OpcPackage& package) {
     return OpcMainDocumentKind::Other;
 }
 
+bool OpcIsStrictPackage(const OpcPackage& package) {
+    constexpr std::string_view kStrictOfficeDocument =
+        "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+    const OpcRelationshipSet& relationships = package.packageRelationships();
+    return !relationships.firstByType(OpcRelationshipType::OfficeDocument) &&
+           relationships.firstByType(kStrictOfficeDocument);
+}
+
 bool OpcHasMainDocument(const OpcPackage& package) {
     return package.packageRelationships().firstByType(OpcRelationshipType::OfficeDocument) != nullptr;
 }

@@ -124,6 +124,9 @@ int OpcOpenPackage(OpcPackage& package, const char* path);
 int OpcOpenPackageFromMemory(OpcPackage& package, std::span<const uint8_t> block);
 
 OpcMainDocumentKind OpcGetMainDocumentKind(const OpcPackage& package);
+// Whether the package names its main part only with the relationship type of the Strict
+// conformance of ISO/IEC 29500, whose parts are written in other namespaces than those read here.
+bool OpcIsStrictPackage(const OpcPackage& package);
 bool OpcHasMainDocument(const OpcPackage& package);
 OpcPart* OpcLoadPartRelationships(OpcPackage& package, std::string_view partName);
 OpcPart* OpcGetRelationshipTargetPart(OpcPackage& package, const OpcRelationship& relationship);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/engine_state.h"
 #include "graphics/bitmap/crop.h"
 #include "image/decode.h"
 #include "image/image_type.h"
@@ -102,17 +103,8 @@ PictureBitmap DrawFromSource(const PageDrawView& view, PageSource& source, const
     return drawn;
 }
 
-}  // namespace
-
-const Dib* StoredDib(std::span<const uint8_t> data) {
-    if (ImageTypeFromSignature(data, data.size()) != ImageType::Dib || !IsStoredDibSound(data))
-        return nullptr;
-    if (reinterpret_cast<uintptr_t>(data.data()) % alignof(Dib) != 0) return nullptr;
-    return reinterpret_cast<const Dib*>(data.data());
-}
-
-PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image, const Rect& target,
-                                      PictureUse use, uint32_t wantedKey) {
+PictureBitmap BitmapForDrawing(const PageDrawView& view, PageImage& image, const Rect& target, PictureUse use,
+                               uint32_t wantedKey) {
     const int32_t width = target.right - target.left, height = target.bottom - target.top;
     if (width <= 0 || height <= 0) return {};
     std::span<const uint8_t> data = image.Data();
@@ -137,6 +129,28 @@ PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image
     if (const Dib* dib = StoredDib(data); dib && dib->bitCount() <= kDeepestStoredDib)
         return FromStoredDib(*dib, image, wantedKey);
     return DecodeAndKeep(view, image, data, width, height);
+}
+
+}  // namespace
+
+const Dib* StoredDib(std::span<const uint8_t> data) {
+    if (ImageTypeFromSignature(data, data.size()) != ImageType::Dib || !IsStoredDibSound(data))
+        return nullptr;
+    if (reinterpret_cast<uintptr_t>(data.data()) % alignof(Dib) != 0) return nullptr;
+    return reinterpret_cast<const Dib*>(data.data());
+}
+
+// A damaged picture is told of at every draw, from its kept copy as from its first decode.
+PictureBitmap DecodePictureForDrawing(const PageDrawView& view, PageImage& image, const Rect& target,
+                                      PictureUse use, uint32_t wantedKey) {
+    const uint32_t damagedBefore = PicturesInPart();
+    PictureBitmap bitmap = BitmapForDrawing(view, image, target, use, wantedKey);
+    if (PicturesInPart() != damagedBefore) image.inPart = true;
+    if (image.inPart && (bitmap.dib || bitmap.drawnDirectly)) {
+        GetEngineState().lastError = kImageNotDecoded;
+        NoteNotDrawn(NotDrawnCause::PictureInPart);
+    }
+    return bitmap;
 }
 
 }  // namespace kx

@@ -46,6 +46,7 @@ class PageImage : public HeapObject {
     int32_t offsetX = 0, offsetY = 0;  // twips
     uint8_t disposal = 0;
     uint8_t composed = 0;
+    bool inPart = false;  // the picture is damaged: it decoded only as far as its data could be read
 
   private:
     uint8_t* data_ = nullptr;

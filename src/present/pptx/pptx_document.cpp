@@ -5,6 +5,7 @@
 #include "base/engine_state.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
+#include "ooxml/opc/opc_package.h"
 #include "present/model/slide_drawing.h"
 #include "present/pptx/pptx_slide.h"
 
@@ -41,6 +42,10 @@ int PptxDocument::loadPresentation() {
     if (!info_->checkMainPart()) {
         SignalEngineError();
         resultCode = int32_t(PptxResult::NotPresentation);
+        if (OpcIsStrictPackage(info_->package)) {
+            NameUnreadVariant("decks in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)");
+            resultCode = int32_t(PptxResult::VariantUnread);
+        }
         return 0;
     }
     if (!info_->parsePresentationPart()) {

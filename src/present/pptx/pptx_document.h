@@ -18,6 +18,7 @@ class PptxSlide;
 enum class PptxResult : int32_t {
     Ok = 1,
     NoPresentation = -2,  // the presentation part is missing or unreadable
+    VariantUnread = -3,   // a deck in a variant of the format that is not read, named in the engine state
     NotPresentation = -4,
     PasswordProtected = -5,
 };

@@ -66,6 +66,15 @@ TEST_F(PptxDocumentTest, OpenFailuresSayWhy) {
     const test::ZipFixture word =
         test::PackageFixture("word/document.xml", {{.name = "word/document.xml", .data = "<w:document/>"}});
     const test::ZipFixture missing = test::PackageFixture("ppt/presentation.xml", {});
+    // A deck of the Strict conformance names its main part with the strict relationship type.
+    test::ZipFixture strict = test::PackageFixture(
+        "ppt/presentation.xml",
+        {{.name = "ppt/presentation.xml",
+          .data = R"(<p:presentation xmlns:p="http://purl.oclc.org/ooxml/presentationml/main"/>)"}});
+    std::string& rels = strict.entries[1].data;
+    const std::string transitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    rels.replace(rels.find(transitional), transitional.size(),
+                 "http://purl.oclc.org/ooxml/officeDocument/relationships/");
     const struct {
         const char* name;
         std::string bytes;
@@ -76,6 +85,7 @@ TEST_F(PptxDocumentTest, OpenFailuresSayWhy) {
         {"compound.pptx", std::string(otherCompound.bytes.begin(), otherCompound.bytes.end()), -4},
         {"word.pptx", word.build(), -4},
         {"missing.pptx", missing.build(), -2},
+        {"strict.pptx", strict.build(), -3},
     };
     for (const auto& c : cases) {
         ResetEngineState();
@@ -83,6 +93,9 @@ TEST_F(PptxDocumentTest, OpenFailuresSayWhy) {
         EXPECT_FALSE(Load(folder_.Write(c.name, c.bytes), 1, result)) << c.name;
         EXPECT_EQ(GetEngineState().lastError, c.code) << c.name;
         EXPECT_EQ(CurrentPresentation(), nullptr) << c.name;
+        EXPECT_STREQ(GetEngineState().unreadVariant,
+                     c.code == -3 ? "decks in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)" : "")
+            << c.name;
     }
 }
 

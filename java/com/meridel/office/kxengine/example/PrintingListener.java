@@ -52,7 +52,12 @@ public final class PrintingListener extends KxNative {
             case -4:
                 return "the file is damaged or unreadable as "
                     + (extension.isEmpty() ? "a file without an extension" : "a " + extension + " file");
-            case -5: return "the document needs a password, or the one given is wrong";
+            case -5:
+                if (extension.equals(".ppt") || extension.equals(".pptx"))
+                    return "the deck is encrypted, and encrypted decks are not read";
+                if (extension.equals(".doc") || extension.equals(".docx"))
+                    return "the document is encrypted or reserved by a password, and such Word documents are not read";
+                return "the document needs a password, or the one given is wrong";
             default: return "the engine could not open the document (code " + code + ")";
         }
     }

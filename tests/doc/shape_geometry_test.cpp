@@ -404,9 +404,9 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
     }
 }
 
-// A watermark's letters take the shape's fill: a light grey at half opacity shows as a paler grey over
-// the white page, and a shadow the shape asks for is drawn beside them in its own colour. Two lines
-// are centred on each other.
+// A watermark in the header: its letters take the shape's fill, so a light grey at half opacity
+// shows as a paler grey over the white page, and a shadow the shape asks for is drawn beside them in
+// its own colour. Two lines are centred on each other.
 TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsShadow) {
     Bytes text;
     for (const char16_t unit : std::u16string(u"WATERMARK\rDRAFT\0", 16))
@@ -435,7 +435,7 @@ TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsS
     for (const auto& c : cases) {
         std::vector<Property> properties = {{0x00C0, 0, text}, {0x00C3, 0x10000}, {0x00FF, 0x4C004C00}};
         properties.insert(properties.end(), c.properties.begin(), c.properties.end());
-        const DibPtr page = drawFirstPage({{136, properties, box}});
+        const DibPtr page = drawFirstPage({{136, properties, box}}, true);
         ASSERT_TRUE(page) << c.name;
         test::WriteSheet(*page, std::string("doc-watermark-") + c.name);
         int32_t greys = 0, navy = 0;

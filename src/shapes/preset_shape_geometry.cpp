@@ -160,7 +160,7 @@ void PresetShapeGeometry::Build() {
         PlaceLineEnds();
     }
     BuildPlacement();
-    ResolvePoints();
+    ResolveVertices();
 }
 
 // A type whose outline names the sub-path for its line ends keeps them off its other figures.
@@ -217,7 +217,7 @@ void PresetShapeGeometry::BuildPlacement() {
     }
 }
 
-void PresetShapeGeometry::ResolvePoints() {
+void PresetShapeGeometry::ResolveVertices() {
     points_ = ResolveOutline(outline_, placement_);
     if (outline_.flags & outline_flag::kSizeFromBox) {
         builtWidth_ =
@@ -232,7 +232,7 @@ void TextEffectGeometry::Build() {
     BuildFrame();
     StartOutline();
     BuildPlacement();
-    ResolvePoints();
+    ResolveVertices();
 }
 
 std::unique_ptr<PresetShapeGeometry> CreateShapeGeometry(int32_t type) {

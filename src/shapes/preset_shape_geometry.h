@@ -90,7 +90,7 @@ class PresetShapeGeometry : public HeapObject {
     void StartOutline();    // the built outline starts as the custom geometry
     void PlaceLineEnds();   // the line ends go on the sub-path that the outline names
     void BuildPlacement();  // scale and aspect
-    void ResolvePoints();
+    void ResolveVertices();
 
     Outline outline_;
     OutlinePlacement placement_;

@@ -110,7 +110,7 @@ void PresetShapeGeometry::SetProperty(const ShapeProperty& property, int32_t dx,
                    [&](const prop::Ignored&) {},
                    [&](const prop::LineExtra&) {},
                    [&](const prop::ColorMode& p) { ApplyColorMode(p); },
-                   [&](const prop::Geometry& p) { ApplyGeometry(p.geometry); },
+                   [&](const prop::Geometry& p) { SetCustomGeometry(p.geometry); },
                },
                property);
 }
@@ -130,7 +130,7 @@ void PresetShapeGeometry::ApplyColorMode(const prop::ColorMode& mode) {
     }
 }
 
-void PresetShapeGeometry::ApplyGeometry(const CustomGeometry& g) {
+void PresetShapeGeometry::SetCustomGeometry(const CustomGeometry& g) {
     if (g.box) {
         custom_.boxLeft = g.box->left;
         custom_.boxTop = g.box->top;

@@ -97,7 +97,7 @@ class PresetShapeGeometry : public HeapObject {
     int32_t builtLeft_ = 0, builtTop_ = 0, builtWidth_ = 0, builtHeight_ = 0;
 
   private:
-    void ApplyGeometry(const CustomGeometry& geometry);
+    void SetCustomGeometry(const CustomGeometry& geometry);
     void ApplyColorMode(const prop::ColorMode& mode);
 
     Outline custom_;  // from the custom-geometry and path-points records

@@ -131,10 +131,11 @@ int32_t ResolveValue(GuideEvaluator& guides, const GeometryValue& v, const Axis&
         }
         case ValueKind::CoordinateGuide:
             return Offset(axis.pageOrigin,
-                          ToTwips(guides.Value(uint32_t(v.value)) - axis.boxOrigin, axis.scale));
+                          ToTwips(guides.FormulaValue(uint32_t(v.value)) - axis.boxOrigin, axis.scale));
         case ValueKind::CoordinateOperand: {
             GuideFormula operand{GuideFormula::kReferenceBit[0], {static_cast<int16_t>(v.value), 0, 0}};
-            return Offset(axis.pageOrigin, ToTwips(guides.Evaluate(operand) - axis.boxOrigin, axis.scale));
+            return Offset(axis.pageOrigin,
+                          ToTwips(guides.EvaluateFormula(operand) - axis.boxOrigin, axis.scale));
         }
         case ValueKind::Length:
         case ValueKind::LengthConstant: {
@@ -142,11 +143,11 @@ int32_t ResolveValue(GuideEvaluator& guides, const GeometryValue& v, const Axis&
             return ToTwips(units, axis.scale);
         }
         case ValueKind::LengthGuide:
-            return ToTwips(guides.Value(uint32_t(v.value)), axis.scale);
+            return ToTwips(guides.FormulaValue(uint32_t(v.value)), axis.scale);
         case ValueKind::Raw:
             return v.value;
         case ValueKind::RawGuide:
-            return SaturateCast<int32_t>(guides.Value(uint32_t(v.value)));
+            return SaturateCast<int32_t>(guides.FormulaValue(uint32_t(v.value)));
     }
     return 0;
 }
@@ -159,7 +160,7 @@ GuideEvaluator::GuideEvaluator(const Outline& outline, const OutlinePlacement& p
       results_(outline.guides.size(), 0.0),
       states_(outline.guides.size(), State::Pending) {}
 
-double GuideEvaluator::Value(size_t index) {
+double GuideEvaluator::FormulaValue(size_t index) {
     if (index >= states_.size()) return 0.0;
     switch (states_[index]) {
         case State::Done:
@@ -171,25 +172,25 @@ double GuideEvaluator::Value(size_t index) {
     }
     states_[index] = State::Evaluating;
     // The chain of pending guides is at most as deep as the 1024 guides a reference can name.
-    results_[index] = Evaluate(outline_.guides[index]);
+    results_[index] = EvaluateFormula(outline_.guides[index]);
     states_[index] = State::Done;
     return results_[index];
 }
 
-double GuideEvaluator::Evaluate(const GuideFormula& guide) {
-    const double a = Operand(guide, 0), b = Operand(guide, 1), c = Operand(guide, 2);
+double GuideEvaluator::EvaluateFormula(const GuideFormula& guide) {
+    const double a = OperandValue(guide, 0), b = OperandValue(guide, 1), c = OperandValue(guide, 2);
     const bool unitDivisor = !guide.isReference(2) && static_cast<uint16_t>(guide.operand[2]) <= 1;
     return Finite(Apply(guide.op(), a, b, c, unitDivisor));
 }
 
-double GuideEvaluator::Operand(const GuideFormula& guide, int i) {
+double GuideEvaluator::OperandValue(const GuideFormula& guide, int i) {
     return guide.isReference(i) ? Reference(guide.operand[i]) : double(guide.operand[i]);
 }
 
 double GuideEvaluator::Reference(int16_t value) {
     using namespace guide_ref;
     if (static_cast<uint16_t>(value) & kGuideBit)
-        return Value(static_cast<uint16_t>(value) & kGuideIndexMask);
+        return FormulaValue(static_cast<uint16_t>(value) & kGuideIndexMask);
     switch (value) {
         case kScaleX:
             return placement_.scaleX;

@@ -21,13 +21,13 @@ class GuideEvaluator {
     GuideEvaluator(const Outline& outline, const OutlinePlacement& placement);
 
     // The result of guide `index`; 0 for a guide that does not exist.
-    double Value(size_t index);
-    double Evaluate(const GuideFormula& guide);
+    double FormulaValue(size_t index);
+    double EvaluateFormula(const GuideFormula& guide);
 
   private:
     enum class State : uint8_t { Pending, Evaluating, Done };
 
-    double Operand(const GuideFormula& guide, int i);
+    double OperandValue(const GuideFormula& guide, int i);
     double Reference(int16_t value);
 
     const Outline& outline_;

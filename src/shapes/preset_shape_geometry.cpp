@@ -110,7 +110,7 @@ void PresetShapeGeometry::SetProperty(const ShapeProperty& property, int32_t dx,
                    [&](const prop::Ignored&) {},
                    [&](const prop::LineExtra&) {},
                    [&](const prop::ColorMode& p) { ApplyColorMode(p); },
-                   [&](const prop::Geometry& p) { ApplyGeometry(p.geometry); },
+                   [&](const prop::Geometry& p) { SetCustomGeometry(p.geometry); },
                },
                property);
 }
@@ -130,7 +130,7 @@ void PresetShapeGeometry::ApplyColorMode(const prop::ColorMode& mode) {
     }
 }
 
-void PresetShapeGeometry::ApplyGeometry(const CustomGeometry& g) {
+void PresetShapeGeometry::SetCustomGeometry(const CustomGeometry& g) {
     if (g.box) {
         custom_.boxLeft = g.box->left;
         custom_.boxTop = g.box->top;
@@ -160,7 +160,7 @@ void PresetShapeGeometry::Build() {
         PlaceLineEnds();
     }
     BuildPlacement();
-    ResolvePoints();
+    ResolveVertices();
 }
 
 // A type whose outline names the sub-path for its line ends keeps them off its other figures.
@@ -217,7 +217,7 @@ void PresetShapeGeometry::BuildPlacement() {
     }
 }
 
-void PresetShapeGeometry::ResolvePoints() {
+void PresetShapeGeometry::ResolveVertices() {
     points_ = ResolveOutline(outline_, placement_);
     if (outline_.flags & outline_flag::kSizeFromBox) {
         builtWidth_ =
@@ -232,7 +232,7 @@ void TextEffectGeometry::Build() {
     BuildFrame();
     StartOutline();
     BuildPlacement();
-    ResolvePoints();
+    ResolveVertices();
 }
 
 std::unique_ptr<PresetShapeGeometry> CreateShapeGeometry(int32_t type) {

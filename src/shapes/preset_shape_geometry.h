@@ -90,14 +90,14 @@ class PresetShapeGeometry : public HeapObject {
     void StartOutline();    // the built outline starts as the custom geometry
     void PlaceLineEnds();   // the line ends go on the sub-path that the outline names
     void BuildPlacement();  // scale and aspect
-    void ResolvePoints();
+    void ResolveVertices();
 
     Outline outline_;
     OutlinePlacement placement_;
     int32_t builtLeft_ = 0, builtTop_ = 0, builtWidth_ = 0, builtHeight_ = 0;
 
   private:
-    void ApplyGeometry(const CustomGeometry& geometry);
+    void SetCustomGeometry(const CustomGeometry& geometry);
     void ApplyColorMode(const prop::ColorMode& mode);
 
     Outline custom_;  // from the custom-geometry and path-points records

@@ -336,8 +336,8 @@ bool DrawWordArt(const TextEffectGeometry& g, const ShapeDrawTarget& target, Sha
     return mainDrawn && shadowDrawn;
 }
 
-void DrawTextEffect(const TextEffectGeometry& g, const ShapeDrawTarget& target, ShapePictureSource* fill,
-                    const ShapeDrawRequest& request, bool withShadow) {
+void DrawUninterrupted(const TextEffectGeometry& g, const ShapeDrawTarget& target, ShapePictureSource* fill,
+                       const ShapeDrawRequest& request, bool withShadow) {
     if (DrawWordArt(g, target, fill, request, withShadow)) return;
     GetEngineState().lastError = kShapeDrawingFailed;
     NoteNotDrawn(NotDrawnCause::Shape);

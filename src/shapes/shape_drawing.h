@@ -82,8 +82,8 @@ bool DrawWordArt(const TextEffectGeometry& geometry, const ShapeDrawTarget& targ
 inline constexpr int32_t kShapeDrawingFailed = 16;
 
 // DrawWordArt as the page drawing calls it: a failure is recorded in the engine state and signalled.
-void DrawTextEffect(const TextEffectGeometry& geometry, const ShapeDrawTarget& target,
-                    ShapePictureSource* fill, const ShapeDrawRequest& request, bool withShadow);
+void DrawUninterrupted(const TextEffectGeometry& geometry, const ShapeDrawTarget& target,
+                       ShapePictureSource* fill, const ShapeDrawRequest& request, bool withShadow);
 
 // A picture source over one decoded bitmap that the caller keeps alive. A bitmap whose header does
 // not describe its own block is refused.

@@ -99,21 +99,25 @@ TEST(DocBuilderStyles, FillTheStyleTableWithTheirChainsAndFonts) {
         }(),
         {u"Arial", u"Courier New"});
     DocModelBuilder& builder = *doc.builder;
-    builder.loadStyles();
     const StyleTable& styles = *doc.document.styleTable;
-    ASSERT_EQ(styles.count(), 3u);
-    EXPECT_EQ(builder.styleId(0), 0);
-    EXPECT_EQ(builder.styleId(2), 2);
+    // The file's styles follow the engine's default and built-in styles, which stay.
+    const auto engineStyles = static_cast<int16_t>(styles.count());
+    builder.loadStyles();
+    ASSERT_EQ(styles.count(), size_t(engineStyles) + 3);
+    EXPECT_TRUE(styles.findByName(WString::FromCStr("Standard")));
+    EXPECT_TRUE(styles.findByName(WString::FromCStr("Heading1")));
+    EXPECT_EQ(builder.styleId(0), engineStyles + 1);
+    EXPECT_EQ(builder.styleId(2), engineStyles + 3);
     EXPECT_EQ(builder.styleId(7), 0);
     const StyleRecord* heading = styles.findByName(WString::FromCStr("Heading"));
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->basedOn, 0);
+    EXPECT_EQ(heading->basedOn, engineStyles + 1);
     EXPECT_EQ(heading->charProps.style, TextStyle::kBold);
     EXPECT_EQ(heading->charProps.size, 240);
     EXPECT_EQ(heading->paraProps.alignFlags & 0x0F, 2);  // centred, from Normal
     EXPECT_TRUE(heading->eastAsianFontName.EqualsCStr("Courier New"));
     EXPECT_TRUE(heading->latinFontName.EqualsCStr("Arial"));
-    EXPECT_EQ(styles.at(0)->basedOn, -1);
+    EXPECT_EQ(styles.findById(engineStyles + 1)->basedOn, -1);
 }
 
 TEST(DocBuilderStyles, NameAStyleByTheFirstRecordOfItsName) {
@@ -123,22 +127,31 @@ TEST(DocBuilderStyles, NameAStyleByTheFirstRecordOfItsName) {
         {u"Heading", 0, 1, {0x35, 0x08, 1}, {}},
         {u"Heading", 0, 1, {0x36, 0x08, 1}, {}},
         {u"Body", 2, 1, {}, {}},
-        {u"", 0, 1, {0x36, 0x08, 1}, {}},  // unnamed: kept, with its own record
+        {u"", 0, 1, {0x36, 0x08, 1}, {}},        // unnamed: the default style
+        {u"Footer", 0, 1, {0x36, 0x08, 1}, {}},  // the engine's name: the file's style in its place
     });
     BuiltDoc doc(fixture);
-    doc.builder->loadStyles();
     const StyleTable& styles = *doc.document.styleTable;
-    ASSERT_EQ(styles.count(), 5u);
+    const StyleRecord* footer = styles.findByName(WString::FromCStr("Footer"));
+    ASSERT_TRUE(footer);
+    const int16_t footerId = static_cast<int16_t>(footer->styleId);
+    const auto first = static_cast<int16_t>(styles.count() + 1);
+    doc.builder->loadStyles();
+    ASSERT_EQ(styles.count(), size_t(first) + 2);
     const struct {
         uint16_t istd;
-        int16_t id;
-    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 1}, {5, 0}};
+        int32_t id;
+    } cases[] = {{0, first}, {1, first + 1}, {2, first + 1}, {3, first + 2}, {4, 1}, {5, footerId}, {6, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(doc.builder->styleId(c.istd), c.id) << "istd " << c.istd;
-    // Both records of the name keep their own properties; a style based on the second is based on the
-    // first.
-    EXPECT_EQ(styles.findById(2)->charProps.style & TextStyle::kItalic, TextStyle::kItalic);
-    EXPECT_EQ(styles.findById(3)->basedOn, 1);
+    // The name's first record stands for it; a style based on the second is based on the first.
+    EXPECT_EQ(styles.findById(first + 1)->charProps.style & TextStyle::kBold, TextStyle::kBold);
+    EXPECT_EQ(styles.findById(first + 2)->basedOn, first + 1);
+    EXPECT_EQ(styles.findByName(WString::FromCStr("Footer")), footer);
+    EXPECT_EQ(footer->styleId, footerId);
+    EXPECT_EQ(footer->charProps.style & TextStyle::kItalic, TextStyle::kItalic);
+    for (size_t slot = 0; slot < styles.count(); ++slot)
+        EXPECT_EQ(styles.findByName(styles.at(slot)->styleName), styles.at(slot)) << slot;
 }
 
 Shading Shade(int16_t ipat, uint32_t fore, uint32_t back) {

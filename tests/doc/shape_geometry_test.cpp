@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../graphics/sheet_writer.h"
 #include "../wordproc/output/rendered_page_drawing.h"
 #include "base/ole_file.h"
 #include "doc/builder/doc_model_builder.h"
@@ -400,6 +401,60 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
                 inked += (DibRow16(*page, ink.top + d)[ink.left + e] != kWhite) +
                          (DibRow16(*page, ink.bottom - 1 - d)[ink.right - 1 - e] != kWhite);
         EXPECT_EQ(inked, 0) << std::hex << c.rotation;
+    }
+}
+
+// A watermark in the header: its letters take the shape's fill, so a light grey at half opacity
+// shows as a paler grey over the white page, and a shadow the shape asks for is drawn beside them in
+// its own colour. Two lines are centred on each other.
+TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsShadow) {
+    Bytes text;
+    for (const char16_t unit : std::u16string(u"WATERMARK\rDRAFT\0", 16))
+        PutU16(text, unit);
+    constexpr int32_t kWidth = 600, kHeight = 300;  // pixels
+    const Rect box{1440, 4320, 1440 + kWidth * kTwipsPerPixel, 4320 + kHeight * kTwipsPerPixel};
+    constexpr uint32_t kSilver = 0xC0C0C0, kHalf = 0x8000, kNavy = 0x800000;
+    const struct {
+        const char* name;
+        std::vector<Property> properties;
+        uint16_t darkest;  // the darkest grey on the page, as its 5-bit red
+        bool navyShadow;
+    } cases[] = {
+        {"opaque", {{0x181, kSilver}, {0x1FF, 0x00080000}}, 0xC0 >> 3, false},
+        {"half transparent", {{0x181, kSilver}, {0x182, kHalf}, {0x1FF, 0x00080000}}, 0xDF >> 3, false},
+        {"with a shadow",
+         {{0x181, kSilver},
+          {0x1FF, 0x00080000},
+          {0x201, kNavy},
+          {0x205, 4 * 12700},
+          {0x206, 4 * 12700},
+          {0x23F, 0x00020002}},
+         0xC0 >> 3,
+         true},
+    };
+    for (const auto& c : cases) {
+        std::vector<Property> properties = {{0x00C0, 0, text}, {0x00C3, 0x10000}, {0x00FF, 0x4C004C00}};
+        properties.insert(properties.end(), c.properties.begin(), c.properties.end());
+        const DibPtr page = drawFirstPage({{136, properties, box}}, true);
+        ASSERT_TRUE(page) << c.name;
+        test::WriteSheet(*page, std::string("doc-watermark-") + c.name);
+        int32_t greys = 0, navy = 0;
+        uint16_t darkest = 0x1F;
+        for (int32_t y = box.top / kTwipsPerPixel; y < box.bottom / kTwipsPerPixel + 10; ++y)
+            for (int32_t x = box.left / kTwipsPerPixel; x < box.right / kTwipsPerPixel + 10; ++x) {
+                const uint16_t p = DibRow16(*page, y)[x];
+                const uint16_t red = p >> 11, blue = p & 0x1F;
+                if (p == kWhite) continue;
+                if (red == blue) {
+                    ++greys;
+                    darkest = std::min(darkest, red);
+                } else if (blue > red + 8) {
+                    ++navy;
+                }
+            }
+        EXPECT_GT(greys, 1000) << c.name;
+        EXPECT_NEAR(darkest, c.darkest, 1) << c.name;
+        EXPECT_EQ(navy > 200, c.navyShadow) << c.name << " " << navy;
     }
 }
 

@@ -1,4 +1,5 @@
 kx_test(kx_doc_structure_tests
+  ../graphics/sheet_writer.cpp
   doc_fixture.cpp
   section_pages_test.cpp
   shape_frames_test.cpp
@@ -7,3 +8,4 @@ kx_test(kx_doc_structure_tests
   table_frame_test.cpp
   unfinished_row_test.cpp
 )
+target_link_libraries(kx_doc_structure_tests PRIVATE PNG::PNG)

@@ -1,6 +1,7 @@
 // A package's styles, numbering and table cells reach the paragraphs and runs of its body.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/style_table.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/text_attr.h"
@@ -72,6 +74,40 @@ TEST_F(DocxStyledBody, RunsTakeTheirParagraphStyleAndTheirOwnProperties) {
     EXPECT_FALSE(unbold->style & TextStyle::kBold) << "an explicit off clears the style's bold";
     EXPECT_EQ(body->size, 220) << "the document defaults";
     EXPECT_FALSE(body->style & TextStyle::kBold);
+}
+
+// The file's styles join the engine's own under ids of their own: each is found by its name and by
+// its id, and a name the engine holds already ("Footer") keeps the engine's style.
+TEST_F(DocxStyledBody, EveryStyleHasItsOwnIdAndIsFoundByItsName) {
+    package_.styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+        "<w:rPr><w:sz w:val=\"56\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"F\"><w:name w:val=\"Footer\"/>"
+        "<w:rPr><w:sz w:val=\"8\"/></w:rPr></w:style>";
+    package_.body = Paragraph("b");
+    ASSERT_TRUE(loadWhole());
+    const StyleTable& table = *document->styleTable;
+    std::set<int32_t> ids;
+    for (size_t slot = 0; slot < table.count(); ++slot) {
+        const StyleRecord* style = table.at(slot);
+        ASSERT_TRUE(style);
+        EXPECT_TRUE(ids.insert(style->styleId).second) << "id " << style->styleId << " twice";
+        EXPECT_EQ(table.findById(style->styleId), style) << style->styleId;
+        EXPECT_EQ(table.findByName(style->styleName), style) << style->styleId;
+    }
+    const struct {
+        const char* name;
+        uint16_t size;
+    } styles[] = {{"Normal", 220}, {"Title", 560}, {"Footer", 200}};
+    for (const auto& [name, size] : styles) {
+        const StyleRecord* style = table.findByName(WString::FromCStr(name));
+        ASSERT_TRUE(style) << name;
+        EXPECT_EQ(style->charProps.size, size) << name;
+    }
+    EXPECT_EQ(table.findByName(WString::FromCStr("Title"))->charMask, kEveryStyleProperty);
+    EXPECT_EQ(table.findByName(WString::FromCStr("Title"))->paraMask, kEveryStyleProperty);
 }
 
 TEST_F(DocxStyledBody, NumberedParagraphsGetTheirLabels) {

@@ -13,7 +13,7 @@ using namespace notation;
 double EvaluateAlone(const GuideFormula& guide, const Outline& outline = {}) {
     const OutlinePlacement placement{.scaleX = 0.25, .scaleY = 0.5, .aspectX = 2.0};
     GuideEvaluator guides(outline, placement);
-    return guides.Evaluate(guide);
+    return guides.EvaluateFormula(guide);
 }
 
 TEST(GuideEvaluator, Operations) {
@@ -110,12 +110,12 @@ TEST(GuideEvaluator, ChainsCyclesAndFarGuides) {
     outline.guides.push_back(Val(F(300)));
 
     GuideEvaluator guides(outline, {});
-    EXPECT_EQ(guides.Value(39), 0.0);
-    EXPECT_EQ(guides.Value(40), 11.0);
-    EXPECT_EQ(guides.Value(41), 10.0);
-    EXPECT_EQ(guides.Value(301), 300.0);
-    EXPECT_EQ(guides.Value(5000), 0.0);
-    EXPECT_EQ(guides.Evaluate(Val(F(1023))), 0.0);
+    EXPECT_EQ(guides.FormulaValue(39), 0.0);
+    EXPECT_EQ(guides.FormulaValue(40), 11.0);
+    EXPECT_EQ(guides.FormulaValue(41), 10.0);
+    EXPECT_EQ(guides.FormulaValue(301), 300.0);
+    EXPECT_EQ(guides.FormulaValue(5000), 0.0);
+    EXPECT_EQ(guides.EvaluateFormula(Val(F(1023))), 0.0);
 }
 
 TEST(GuideEvaluator, TheLongestChainAReferenceCanBuild) {
@@ -124,7 +124,7 @@ TEST(GuideEvaluator, TheLongestChainAReferenceCanBuild) {
         outline.guides.push_back(Sum(F(i + 1), 1));
     outline.guides.push_back(Val(F(0)));  // and back to the start: the cycle closes at guide 0
     GuideEvaluator guides(outline, {});
-    EXPECT_EQ(guides.Value(0), 1023.0);
+    EXPECT_EQ(guides.FormulaValue(0), 1023.0);
 }
 
 }  // namespace

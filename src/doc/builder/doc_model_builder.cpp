@@ -1,5 +1,6 @@
 #include "doc/builder/doc_model_builder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -85,8 +86,11 @@ int16_t DocModelBuilder::styleId(uint16_t istd) const {
 void DocModelBuilder::loadStyles() {
     if (!document_.styleTable) document_.styleTable = std::make_unique<StyleTable>();
     StyleTable& table = *document_.styleTable;
-    // The file's styles replace the engine's, so that a style's id is its place in the table.
-    table.removeAll();
+    // The file's styles join the engine's default and built-in styles under ids of their own; a file
+    // style named like one of the engine's takes that style's place and keeps its id.
+    Vector<int32_t> engineIds;
+    for (size_t slot = 0; slot < table.count(); ++slot)
+        if (const StyleRecord* style = table.at(slot)) engineIds.push_back(style->styleId);
     const StyleSheet& sheet = reader_.styles();
     const size_t count = std::min<size_t>(sheet.stshi().cstd, sheet.size());
     // Each style's own record, and the first record of each name.
@@ -97,10 +101,19 @@ void DocModelBuilder::loadStyles() {
     for (size_t istd = 0; istd < count; ++istd) {
         const DocStyle* style = sheet.byIstd(static_cast<uint16_t>(istd));
         if (!style || !style->chp) continue;
-        const auto id = static_cast<int32_t>(table.count());
+        StyleRecord record;
+        fillStyle(record, static_cast<uint16_t>(istd));
+        // An unnamed style is the default style; a name's later records give way to its first.
+        if (style->name.empty() || firstOfName.contains(style->nameView())) continue;
+        int32_t id = table.add(record);
+        if (id == 0) {
+            StyleRecord* engine = table.findByName(record.styleName);
+            if (!engine || std::ranges::find(engineIds, engine->styleId) == engineIds.end()) continue;
+            id = record.styleId = engine->styleId;
+            engine->assign(record);
+        }
         recordOf[istd] = id;
         firstOfName.try_emplace(style->nameView(), static_cast<int16_t>(id));
-        makeStyle(id, static_cast<uint16_t>(istd));
     }
     // The file names a style by its istd, the model by the first record of the style's name; every
     // unnamed style has one id.
@@ -124,26 +137,23 @@ void DocModelBuilder::loadStyles() {
     }
 }
 
-void DocModelBuilder::makeStyle(int32_t id, uint16_t istd) {
+void DocModelBuilder::fillStyle(StyleRecord& record, uint16_t istd) {
     const DocStyle& style = *reader_.styles().byIstd(istd);
     const Chp& chp = *style.chp;
-    auto record = std::make_unique<StyleRecord>();
-    record->styleId = id;
-    record->styleName = WString::FromUnits(style.name.data(), style.name.size());
+    record.styleName = WString::FromUnits(style.name.data(), style.name.size());
     const uint16_t eastAsian = reader_.fontInfo(chp.rgftc[1]) ? chp.rgftc[1] : chp.rgftc[2];
-    record->eastAsianFontName = FaceName(reader_, eastAsian);
-    record->latinFontName =
-        chp.rgftc[0] != chp.rgftc[1] ? FaceName(reader_, chp.rgftc[0]) : record->eastAsianFontName;
+    record.eastAsianFontName = FaceName(reader_, eastAsian);
+    record.latinFontName =
+        chp.rgftc[0] != chp.rgftc[1] ? FaceName(reader_, chp.rgftc[0]) : record.eastAsianFontName;
     const Pap defaults;
     const Pap& pap = style.pap ? *style.pap : defaults;
     if (style.pap) {
         if (paragraph_.largestFontSize == 0) paragraph_.largestFontSize = chp.hps * 10;
-        paraPropsFromPap(record->paraProps, pap);
+        paraPropsFromPap(record.paraProps, pap);
     }
-    textAttrFromChp(record->charProps, pap, chp);
-    record->basedOn = -1;
-    record->nextStyle = -1;
-    document_.styleTable->append(std::move(record));
+    textAttrFromChp(record.charProps, pap, chp);
+    record.basedOn = -1;
+    record.nextStyle = -1;
 }
 
 }  // namespace kx

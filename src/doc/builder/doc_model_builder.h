@@ -31,6 +31,7 @@ class ParagraphNode;
 class WpDocument;
 struct FontRecord;
 struct ParaProps;
+class StyleRecord;
 struct TextAttr;
 enum class SpacingRule : uint8_t;
 
@@ -270,7 +271,7 @@ class DocModelBuilder {
     void bordersFromPap(ParaProps& props, const Pap& pap) const;
     void shadingToBorderRecord(const std::optional<Shading>& shd, ParaProps& props) const;
     uint32_t textColour(const TextAttr& attr, const Pap& pap, const Chp& chp) const;
-    void makeStyle(int32_t id, uint16_t istd);
+    void fillStyle(StyleRecord& record, uint16_t istd);
     uint16_t listNumberAttr(const ListDef& list, ListLevelCounts& counters, uint8_t ilvl,
                             const Chp& paragraphChp, const Pap& paragraphPap, uint16_t& paraProps);
 

@@ -704,7 +704,11 @@ class Decoder {
 
     void applyShadowBooleans(uint32_t op) {
         if (options_.wordArt) {
-            if (op == 0x20002) shadowVisible_ = true;
+            // Shown without a type of its own, the shadow is the plain offset copy, as for other shapes.
+            if (op == 0x20002) {
+                shadowVisible_ = true;
+                if (shadow_.type == -1) shadow_.type = 0;
+            }
             if (op == 0x30000) shadowVisible_ = false;
             return;
         }

@@ -23,10 +23,10 @@ bool DocxDocumentBuilder::buildStyles() {
     StyleTable& table = *document_.styleTable;
     for (const auto& parsed : context_.store().styles()) {
         if (!parsed || parsed->name.IsEmpty()) continue;
-        auto style = std::make_unique<StyleRecord>();
-        format_->fillStyleRecord(*style, *parsed, parsed->styleId);
-        style->styleId = static_cast<int32_t>(table.count());
-        table.append(std::move(style));
+        StyleRecord style;
+        format_->fillStyleRecord(style, *parsed, parsed->styleId);
+        // The table gives the style its id; a name it holds already keeps its first style.
+        table.add(style);
     }
     return true;
 }

@@ -270,6 +270,9 @@ void DocxFormatBuilder::fillStyleRecord(StyleRecord& style, const DocxStyle& par
     fillTextAttr(style.charProps, run);
     style.basedOn = -1;
     style.nextStyle = -1;
+    // A style of the file defines every property: its properties are complete once filled.
+    style.charMask = kEveryStyleProperty;
+    style.paraMask = kEveryStyleProperty;
 }
 
 }  // namespace kx

@@ -71,8 +71,8 @@ void DrawShapeThroughGeometry(const PageDrawView& view, const ShapeDrawPass& pas
     ShapeDrawRequest request{.box = pass.box, .originX = pass.offset.x, .originY = pass.offset.y};
     // The geometry of a text-effect type is always a text-effect geometry.
     if (IsTextEffectType(geometry->shapeType)) {
-        DrawTextEffect(static_cast<const TextEffectGeometry&>(*geometry), target, &pictures, request,
-                       pass.shadowPass);
+        DrawUninterrupted(static_cast<const TextEffectGeometry&>(*geometry), target, &pictures, request,
+                          pass.shadowPass);
         return;
     }
     request.shadowPass = pass.shadowPass;

@@ -48,7 +48,12 @@ bool WordArtShape::Draw(DeviceContext& dc, const Rect& pixelRect, const TextEffe
                         const ShadowBlock& shadow, const Device& device) {
     device_ = device;
     SetRect(pixelRect);
-    built_ = false;
+    built_ = BuildOutline(dc, block, warp, shadow);
+    return built_;
+}
+
+bool WordArtShape::BuildOutline(DeviceContext& dc, const TextEffectBlock& block, int32_t warp,
+                                const ShadowBlock& shadow) {
     const WarpTextParams params{.warp = warp};
     renderer_.SetText(block.text, /*warpExtra=*/0);
 
@@ -64,7 +69,6 @@ bool WordArtShape::Draw(DeviceContext& dc, const Rect& pixelRect, const TextEffe
     if (!lines.BuildGlyphOutlines(style, outline)) return false;
     if (!renderer_.SetOutline(outline.points, outline.tags)) return false;
     renderer_.SetShadowFromEffect(shadow);
-    built_ = true;
     return true;
 }
 

@@ -37,6 +37,9 @@ class WordArtShape : public HeapObject {
 
   private:
     void SetRect(const Rect& pixelRect);
+    // The text's glyph outlines, warped, into the renderer, and the shadow records from the block.
+    bool BuildOutline(DeviceContext& dc, const TextEffectBlock& text, int32_t warp,
+                      const ShadowBlock& shadow);
 
     TextWarpRenderer renderer_;
     Rect rect_{};  // twips, normalised

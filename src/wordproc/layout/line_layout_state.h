@@ -220,6 +220,8 @@ class LineLayoutState {
     FrameNode* firstInlineTable(int32_t& index) const;
     FrameNode* continuationFor(FrameNode* piece, int32_t anchorIndex);
     void removeEmptyPiece(FrameNode* table, int32_t index);
+    void moveCursorAfterContinuation(ParagraphNode* following, const FrameNode* continuation,
+                                     int32_t anchorIndex);
     // The nodes after the line go on to the next frame, after a table split asked for it; repeat
     // asks placeLine to place the line again (footnotes moved with them).
     LineStatus moveFollowingNodes(bool& repeat);

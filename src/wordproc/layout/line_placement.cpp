@@ -569,6 +569,25 @@ void LineLayoutState::removeEmptyPiece(FrameNode* table, int32_t index) {
     restartForRemovedPiece = 1;
 }
 
+// A cursor past the cut piece's anchor stood in the rows that moved on: it goes to the next node, just
+// after the continuation's anchor (at the node's start when the anchor is not there), so that find
+// and selection go on from the rest of the table.
+void LineLayoutState::moveCursorAfterContinuation(ParagraphNode* following, const FrameNode* continuation,
+                                                  int32_t anchorIndex) {
+    WpCursor* cursor = document->cursor.get();
+    if (!cursor || cursor->mode == WpCursor::Unplaced || cursor->paragraph != node ||
+        cursor->index <= anchorIndex)
+        return;
+    int32_t index = 0;
+    for (int32_t i = 0, n = following->charCount(); i < n; ++i)
+        if (const CharCell* cell = following->charAt(i);
+            cell->isAnchor() && cell->frameById(document) == continuation) {
+            index = i + 1;
+            break;
+        }
+    cursor->setPosition(following, index, WpCursor::kKeepMode);
+}
+
 int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
     (void)room;
     if (frame->kind == FrameKind::Cell) return 0;
@@ -612,6 +631,7 @@ int LineLayoutState::splitAnchoredTable(int32_t room, int mode) {
         following->flags41 |= kContinuesFromPrevious;
         movedFollowing = 1;
         continuation->setPage(following->page(), SetPageParts::kTableCells);
+        moveCursorAfterContinuation(following, continuation, anchorIndex);
         return 1;
     }
     if (ParagraphNode* holder = continuation->anchorParagraph) {

@@ -202,6 +202,18 @@ bool AnyStretchHolds(int32_t segments, int32_t width) {
     return false;
 }
 
+// A vertical line runs down its band: the obstacles cut it along their vertical extents, which take
+// the place of the horizontal ones for the cut.
+int32_t VerticalLineSegments(int count, const Rect& band) {
+    WpDeviceMetrics& metrics = LineMetrics();
+    const int n = std::min(count, kMaxObstacles);
+    for (int i = 0; i < n; ++i) {
+        Rect& o = metrics.segmentRects[i];
+        o = {o.top, o.left, o.bottom, o.right};
+    }
+    return ComputeLineSegments(n, band.top, band.bottom);
+}
+
 }  // namespace
 
 int CollectWrapObstacles(WpDocument* document, FrameNode* frame, ParagraphNode* paragraph, const Rect& line,
@@ -242,7 +254,7 @@ int32_t FindLineObstacles(WpDocument* document, WpPage* page, FrameNode* frame, 
     const bool vertical = frame->direction == TextDirection::Vertical;
     if (count == 0)
         return vertical ? SetSingleSegment(band.top, band.bottom) : SetSingleSegment(band.left, band.right);
-    if (vertical) return count;
+    if (vertical) return VerticalLineSegments(count, band);
     int32_t segments = ComputeLineSegments(count, band.left, band.right);
     // A table does not wrap round a frame as text does: one that no free stretch beside the frames
     // can hold passes below them.

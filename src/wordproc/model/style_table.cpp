@@ -7,7 +7,6 @@ namespace kx {
 namespace {
 
 constexpr char kDefaultStyleName[] = "Standard";
-constexpr uint32_t kEveryProperty = 0xFFFFFFFF;
 
 uint64_t NameHash(const WString& name) {
     RecordHash hash;
@@ -74,8 +73,8 @@ StyleTable::~StyleTable() = default;
 
 void StyleTable::addDefaultStyles() {
     auto standard = std::make_unique<StyleRecord>();
-    standard->charMask = kEveryProperty;
-    standard->paraMask = kEveryProperty;
+    standard->charMask = kEveryStyleProperty;
+    standard->paraMask = kEveryStyleProperty;
     append(std::move(standard));
     CreateBuiltinStyles(*this);
 }

@@ -24,6 +24,7 @@ class ListDefinition;
 inline constexpr uint32_t kAllCharProps = 0x1FFFFFF;  // the 25 bits of TextAttr::applyMasked
 inline constexpr uint32_t kAllParaProps = 0x1FFFFF;   // the 21 bits of a paragraph mask
 inline constexpr int32_t kDefaultStyleId = 1;
+inline constexpr uint32_t kEveryStyleProperty = 0xFFFFFFFF;  // both masks of a complete style
 
 class StyleRecord : public HeapObject {
   public:

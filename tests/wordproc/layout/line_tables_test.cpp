@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wordproc/layout/line_fixture.h"
+#include "wordproc/model/cursor.h"
 #include "wordproc/tables/table_fixture.h"
 
 namespace kx::test {
@@ -37,6 +38,28 @@ TEST_F(LineTableTest, AnInlineTableTallerThanTheRoomIsCutAtThePageEndAndGoesOnOn
     EXPECT_FALSE(RowsOf(*rest->table()).empty());
     EXPECT_EQ(RowsOf(*table->table()).size() + RowsOf(*rest->table()).size(), size_t(kRows));
     EXPECT_EQ(RowsOf(*table->table()).size(), size_t((kPageEnd - kBodyTop) / 480));
+}
+
+// The insertion point after the table's anchor goes with the rows that moved on: find and selection
+// go on from the continuation's anchor on the next page, not from a place the rows have left.
+TEST_F(LineTableTest, TheCursorAfterACutTableFollowsItsRestToTheNextPage) {
+    FrameNode* table = TableOnPages(2, 40, 480);
+    ParagraphNode* line = table->anchorParagraph;
+    WpCursor& cursor = *doc().cursor;
+    cursor.setPosition(line, 1, WpCursor::Placed);
+    ASSERT_EQ(cursor.paragraph, line);
+    ASSERT_EQ(cursor.index, 1);
+    LayOutFrom(Body(1).firstParagraph());
+
+    ASSERT_LE(table->rect.bottom, kPageEnd);
+    ASSERT_NE(cursor.paragraph, line) << "the cursor stayed where the rows were";
+    ASSERT_NE(cursor.paragraph, nullptr);
+    EXPECT_EQ(cursor.paragraph->page(), &page(2));
+    const CharCell* before = cursor.paragraph->charAt(cursor.index - 1);
+    ASSERT_NE(before, nullptr);
+    const FrameNode* rest = before->isAnchor() ? before->frameById(&doc()) : nullptr;
+    ASSERT_NE(rest, nullptr) << "the cursor stands just after the continuation's anchor";
+    EXPECT_EQ(rest->table()->tableKey, table->table()->tableKey);
 }
 
 // A table given below its line is moved up to it, frame and rows together: cutting measures the

@@ -120,6 +120,27 @@ TEST_F(LineWrapTest, AWordThatReachesAWrappedPictureGoesOnWholeBeyondIt) {
     EXPECT_EQ(node.cellX.at(5), 1200u);
 }
 
+// Vertical text runs down from the frame's top, its first line at the right edge: a picture in that
+// line's band splits it above and below the picture, as a picture across a horizontal line does, the
+// next line to the left as well while it meets the picture.
+TEST_F(LineWrapTest, VerticalTextFlowsAboveAndBelowAWrappedPicture) {
+    FrameNode& frame = Frame(1000, 2000);
+    frame.direction = TextDirection::Vertical;
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyz\n", props);
+    Floating(node, FrameKind::Shape, {600, 800, 1000, 1200}, kWrapAround);
+    LayOut(frame);
+    // Glyphs stand 200 twips tall: a..d above the picture, e..h below it, the rest in the next line.
+    EXPECT_EQ(CellX(node), (std::vector<int32_t>{0, 0, 200, 400, 600, 1200, 1400, 1600, 1800}));
+    ASSERT_EQ(node.lineArray.count(), 1);
+    EXPECT_EQ(node.lineArray.at(0), 5u) << "the second segment starts at e";
+    const ParagraphNode* next = frame.paragraphs()->next(&node);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Utf8(*next), "ijklmnop");
+    EXPECT_EQ(CellX(*next), (std::vector<int32_t>{0, 200, 400, 600, 1200, 1400, 1600, 1800}));
+}
+
 TEST_F(LineWrapTest, ABlockedLineMovesPastTheObstacleInOneStep) {
     // A growing text box and an object that no text may stand beside, as tall as the tallest cell.
     constexpr int32_t kObstacleBottom = 168380000;

@@ -57,16 +57,20 @@ struct GradientSetup {
     double d1 = 0, d2 = 0;
 };
 
+// Turns a gradient's device-to-gradient matrix by `degrees` about (cx, cy).
+void RotateGradientAbout(agg::trans_affine& m, double cx, double cy, double degrees) {
+    m *= agg::trans_affine_translation(-cx, -cy);
+    m *= agg::trans_affine_rotation(DegreesToRadians(degrees));
+    m *= agg::trans_affine_translation(cx, cy);
+}
+
 GradientSetup SetupGradient(const Brush& brush, const FillBox& box, int16_t rotation, bool roundShape) {
     GradientSetup g;
     const bool turning = brush.RotatesWithShape() && rotation != 0;
     const double hw = box.width() / 2, hh = box.height() / 2;
     const double diagonal = std::sqrt(4 * hw * hw + 4 * hh * hh);
     auto rotateAboutCentre = [&] {
-        if (!turning) return;
-        g.matrix *= agg::trans_affine_translation(-box.cx(), -box.cy());
-        g.matrix *= agg::trans_affine_rotation(DegreesToRadians(-rotation));
-        g.matrix *= agg::trans_affine_translation(box.cx(), box.cy());
+        if (turning) RotateGradientAbout(g.matrix, box.cx(), box.cy(), -rotation);
     };
     switch (brush.gradientStyle) {
         case 1:
@@ -142,6 +146,19 @@ void PaintGradient(RasterState& r, const GradientSetup& g, const GradientLut& lu
     });
 }
 
+// The pixel-to-tile matrix of a tile w x h scaled by s about its own centre, placed at the layout's
+// top-left and turned by `degrees` about the layout's centre.
+agg::trans_affine ScaleRotateAbout(const FillBox& box, double w, double h, double degrees, double s) {
+    agg::trans_affine m;
+    m *= agg::trans_affine_translation(-w / 2, -h / 2);
+    m *= agg::trans_affine_scaling(s);
+    m *= agg::trans_affine_translation(w / 2, h / 2);
+    m *= agg::trans_affine_translation(box.x1 + (w * s - w) / 2, box.y1 + (h * s - h) / 2);
+    if (degrees != 0) RotateGradientAbout(m, box.cx(), box.cy(), degrees);
+    m.invert();
+    return m;
+}
+
 // A tiled picture, scaled by the brush's percent; a small tile is resampled once instead of being
 // filtered per pixel.
 void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int16_t rotation,
@@ -166,23 +183,10 @@ void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int
             s = 1.0;
         }
     }
-    const double w = tile.width, h = tile.height;
-    agg::trans_affine m;
     const bool turning = brush.RotatesWithShape() && rotation != 0;
-    if (turning || s != 1.0) {
-        m *= agg::trans_affine_translation(-w / 2, -h / 2);
-        m *= agg::trans_affine_scaling(s);
-        m *= agg::trans_affine_translation(w / 2, h / 2);
-        m *= agg::trans_affine_translation(box.x1 + (w * s - w) / 2, box.y1 + (h * s - h) / 2);
-        if (turning) {
-            m *= agg::trans_affine_translation(-box.cx(), -box.cy());
-            m *= agg::trans_affine_rotation(DegreesToRadians(rotation));
-            m *= agg::trans_affine_translation(box.cx(), box.cy());
-        }
-        m.invert();
-    } else {
-        m = agg::trans_affine_translation(-box.x1, -box.y1);
-    }
+    const agg::trans_affine m =
+        turning || s != 1.0 ? ScaleRotateAbout(box, tile.width, tile.height, turning ? rotation : 0, s)
+                            : agg::trans_affine_translation(-box.x1, -box.y1);
     ImageSpanGenerator spans(tile, ImageWrap::Repeat);
     spans.inverse = m;
     spans.rotated = turning;

@@ -79,7 +79,7 @@ bool ClipRegion::AddPath(const RecordedPath& path, int mode) {
     if (path.empty()) return false;
     Entry entry;
     entry.shape = Entry::Shape::Path;
-    entry.path = path;
+    entry.path = path.Clone();
     return Append(std::move(entry), mode);
 }
 
@@ -174,15 +174,20 @@ struct HeapBytes {
 
 }  // namespace
 
+uint8_t* ClipRegion::InitMask(Rasterizer& ras) const {
+    auto* mask = static_cast<uint8_t*>(MemCalloc(size_t(width_) * size_t(height_), 1));
+    if (mask) ras.SetClipBox(0, 0, width_, height_);
+    return mask;
+}
+
 bool ClipRegion::BuildMask() {
     DropMask();
     if (entries_.empty() || width_ <= 0 || height_ <= 0) return false;
     const size_t size = size_t(width_) * size_t(height_);
-    HeapBytes mask{static_cast<uint8_t*>(MemCalloc(size, 1))};
+    Rasterizer ras;
+    HeapBytes mask{InitMask(ras)};
     if (!mask.bytes) return false;
     HeapBytes shape;
-    Rasterizer ras;
-    ras.SetClipBox(0, 0, width_, height_);
     for (const Entry& entry : entries_) {
         agg::path_storage path;
         ShapeToPath(path, entry);

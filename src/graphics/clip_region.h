@@ -13,6 +13,8 @@
 
 namespace kx {
 
+class Rasterizer;
+
 // How an entry combines with the mask built from the entries before it. The first entry of an
 // empty region is always a union.
 enum class ClipMode : uint8_t { Union = 0, Intersect = 1, Xor = 2, Difference = 3, ReverseDifference = 4 };
@@ -56,15 +58,20 @@ class ClipRegion : public HeapObject {
         Vector<uint16_t> counts;
         RecordedPath path;
     };
+    // The entries in the order they combine.
+    using RegionEntryArray = Vector<Entry>;
 
   private:
     bool Append(Entry&& entry, int mode);
     bool BuildMask();
+    // A cleared mask of the region's size (null when memory is short), with the rasteriser clipped
+    // to it.
+    uint8_t* InitMask(Rasterizer& ras) const;
     void DropMask();
 
     int32_t width_ = 0;
     int32_t height_ = 0;
-    Vector<Entry> entries_;
+    RegionEntryArray entries_;
     uint8_t* mask_ = nullptr;  // width x height bytes from the heap, or null
 };
 

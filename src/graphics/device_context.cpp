@@ -104,7 +104,7 @@ namespace {
 // A clip that no pixel passes; unlike a zero right or bottom it does not read as "no clip".
 constexpr Rect kNothingVisible{1, 1, -1, -1};
 
-Rect ClampToTarget(const Rect* rect, int32_t width, int32_t height) {
+Rect ClampClipRect(const Rect* rect, int32_t width, int32_t height) {
     if (!rect) return kNoClip;
     return {std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, width),
             std::min(rect->bottom, height)};
@@ -125,7 +125,7 @@ void TrimClipRectA(Rect& a, const Rect& b) {
 
 }  // namespace
 
-void DeviceContext::SetRasterClip(const Rect& r) {
+void DeviceContext::SetRasterizerClipBox(const Rect& r) {
     if (!hasTarget()) return;
     if (IsNoClip(r)) {
         raster_->rasterizer.SetClipBox(0, 0, width_, height_);
@@ -140,11 +140,11 @@ void DeviceContext::SetRasterClip(const Rect& r) {
 }
 
 void DeviceContext::RestoreRasterClip() {
-    SetRasterClip(clipRect_);
+    SetRasterizerClipBox(clipRect_);
 }
 
 void DeviceContext::SelectClipRect(const Rect* rect) {
-    clipRect_ = ClampToTarget(rect, width_, height_);
+    clipRect_ = ClampClipRect(rect, width_, height_);
     RestoreRasterClip();
 }
 
@@ -181,12 +181,12 @@ bool DeviceContext::PtInClipRect(int32_t x, int32_t y) const {
 }
 
 void DeviceContext::SetClipRectA(const Rect* rect) {
-    clipRectA_ = ClampToTarget(rect, width_, height_);
+    clipRectA_ = ClampClipRect(rect, width_, height_);
     if (rect) TrimClipRectA(clipRectA_, clipRectB_);
 }
 
 void DeviceContext::SetClipRectB(const Rect* rect) {
-    clipRectB_ = ClampToTarget(rect, width_, height_);
+    clipRectB_ = ClampClipRect(rect, width_, height_);
     if (rect) TrimClipRectA(clipRectA_, clipRectB_);
 }
 

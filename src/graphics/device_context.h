@@ -250,7 +250,7 @@ class DeviceContext {
   private:
     void ReleaseTarget();
     bool RenderPathCore(PathRenderMode mode);
-    void SetRasterClip(const Rect& r);
+    void SetRasterizerClipBox(const Rect& r);
 
     std::unique_ptr<Brush> defaultBrush_;
     std::unique_ptr<PatternPen> defaultPen_;

@@ -40,7 +40,7 @@ SpanColor At(Channels c, uint8_t alpha) {
 }
 
 // n entries from `from` toward `to`, accumulated in single precision as the table always was.
-void AppendRamp(GradientLut& lut, int n, Channels from, Channels to, uint8_t alpha) {
+void FillGradientLut(GradientLut& lut, int n, Channels from, Channels to, uint8_t alpha) {
     const float dr = float(to.r - from.r) / float(n), dg = float(to.g - from.g) / float(n),
                 db = float(to.b - from.b) / float(n);
     float r = float(from.r), g = float(from.g), b = float(from.b);
@@ -50,7 +50,7 @@ void AppendRamp(GradientLut& lut, int n, Channels from, Channels to, uint8_t alp
 }
 
 void AppendRampOver(GradientLut& lut, int extent, Channels from, Channels to, uint8_t alpha) {
-    AppendRamp(lut, GradientSteps(extent, from, to), from, to, alpha);
+    FillGradientLut(lut, GradientSteps(extent, from, to), from, to, alpha);
 }
 
 // Two ramps over the halves of an extent: first toward `to`, then back.
@@ -64,7 +64,7 @@ void AppendHalves(GradientLut& lut, int extent, Channels from, Channels to, uint
     AppendRampOver(lut, half, to, from, alpha);
 }
 
-void AppendDiagonal(GradientLut& lut, int w, int h, bool mirrored, Channels a, Channels b, uint8_t alpha) {
+void BuildDiagonalLut(GradientLut& lut, int w, int h, bool mirrored, Channels a, Channels b, uint8_t alpha) {
     const int diagonal = int(std::sqrt(double(w) * w + double(h) * h));
     const int half = std::min(diagonal, LargestDifference(a, b)) / 2;
     if (half == 0) {
@@ -72,11 +72,11 @@ void AppendDiagonal(GradientLut& lut, int w, int h, bool mirrored, Channels a, C
         return;
     }
     if (!mirrored) {
-        AppendRamp(lut, 2 * half, a, b, alpha);
+        FillGradientLut(lut, 2 * half, a, b, alpha);
         return;
     }
-    AppendRamp(lut, half, a, b, alpha);
-    AppendRamp(lut, half, b, a, alpha);
+    FillGradientLut(lut, half, a, b, alpha);
+    FillGradientLut(lut, half, b, a, alpha);
 }
 
 Channels Along(Channels a, Channels b, double t) {
@@ -145,7 +145,7 @@ GradientLut BuildGradientLut(Brush& brush, uint8_t alpha, int32_t x1, int32_t y1
         case 4:
             if (variant >= 1 && variant <= 4) {
                 const bool swapped = variant == 2 || variant == 4;
-                AppendDiagonal(lut, w, h, variant >= 3, swapped ? b : a, swapped ? a : b, alpha);
+                BuildDiagonalLut(lut, w, h, variant >= 3, swapped ? b : a, swapped ? a : b, alpha);
             }
             break;
         case 5:

@@ -132,8 +132,8 @@ void StrokeLine(DeviceContext& dc, const double from[2], const double to[2], con
                 const ArrowHead* startArrow) {
     const Pen& pen = *dc.pen();
     const ArrowPenSize size = ArrowSizeOf(pen);
-    double startTrim = startArrow ? MeasureArrow(size, *startArrow).trim : 0;
-    double endTrim = endArrow ? MeasureArrow(size, *endArrow).trim : 0;
+    double startTrim = startArrow ? ArrowMetrics(size, *startArrow).trim : 0;
+    double endTrim = endArrow ? ArrowMetrics(size, *endArrow).trim : 0;
 
     agg::trans_affine m;
     if (ShapeTransformActive(dc))
@@ -174,8 +174,8 @@ PolylineArrows ArrowsOf(const Pen& pen) {
     arrows.start = StartArrowOf(pen);
     arrows.hasEnd = arrows.end.present();
     arrows.hasStart = arrows.start.present();
-    if (arrows.hasEnd) arrows.endLengths = TrimLengthsOf(MeasureArrow(size, arrows.end));
-    if (arrows.hasStart) arrows.startLengths = TrimLengthsOf(MeasureArrow(size, arrows.start));
+    if (arrows.hasEnd) arrows.endLengths = TrimLengthsOf(ArrowMetrics(size, arrows.end));
+    if (arrows.hasStart) arrows.startLengths = TrimLengthsOf(ArrowMetrics(size, arrows.start));
     return arrows;
 }
 
@@ -225,8 +225,8 @@ void StrokePointList(DeviceContext& dc, const Point* points, int count, bool clo
 bool StrokePolyline(DeviceContext& dc, const Point* points, int count, bool closed) {
     if (count < 2 || !points) return false;
     if (dc.inPath())
-        return dc.recordedPath().AddPoints(closed ? PathItemKind::Polygon : PathItemKind::Polyline, points,
-                                           count);
+        return closed ? dc.recordedPath().AddPolygon(points, count)
+                      : dc.recordedPath().AddPolyline(points, count);
     if (!dc.strokingPen()) return false;
     if (count == 2) {
         const double savedX = dc.curX, savedY = dc.curY;
@@ -254,7 +254,7 @@ void DeviceContext::MoveTo(double x, double y) {
 void DeviceContext::LineTo(double x, double y) {
     if (!hasTarget()) return;
     if (inPath_) {
-        path_.AddLineTo(x, y);
+        path_.AddPoint(x, y);
         return;
     }
     if (x == curX && y == curY) return;
@@ -281,7 +281,7 @@ bool DeviceContext::PolylineTo(const Point* points, int count) {
         LineTo(points[0].x, points[0].y);
         return true;
     }
-    if (inPath_) return path_.AddPoints(PathItemKind::PolylineTo, points, count);
+    if (inPath_) return path_.AddPolylineTo(points, count);
     if (!strokingPen()) return false;
     double current[2] = {curX, curY};
     StrokePointList(*this, points, count, /*closed=*/false, /*withArrows=*/true, current);

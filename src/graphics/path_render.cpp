@@ -38,11 +38,11 @@ bool DeviceContext::RenderPath(PathRenderMode mode) {
     const uint8_t* mask = raster_->renderer.mask();
     bool result = true;
     if (!IsNoClip(clipRectB_)) {
-        SetRasterClip(clipRectB_);
+        SetRasterizerClipBox(clipRectB_);
         result = RenderPathCore(mode);
     }
     if ((result || IsNoClip(clipRectB_)) && !IsNoClip(clipRectA_)) {
-        SetRasterClip(clipRectA_);
+        SetRasterizerClipBox(clipRectA_);
         result = RenderPathCore(mode);
     }
     RestoreRasterClip();
@@ -136,8 +136,8 @@ class PathReplay {
             if (!pen_->hasEndArrow()) arrows_.end = -1;
             if (!pen_->hasStartArrow()) arrows_.start = -1;
             const ArrowPenSize size = ArrowSizeOf(*pen_);
-            if (arrows_.end >= 0) endTrim_ = TrimLengthsOf(MeasureArrow(size, EndArrowOf(*pen_)));
-            if (arrows_.start >= 0) startTrim_ = TrimLengthsOf(MeasureArrow(size, StartArrowOf(*pen_)));
+            if (arrows_.end >= 0) endTrim_ = TrimLengthsOf(ArrowMetrics(size, EndArrowOf(*pen_)));
+            if (arrows_.start >= 0) startTrim_ = TrimLengthsOf(ArrowMetrics(size, StartArrowOf(*pen_)));
         }
     }
 

@@ -176,10 +176,10 @@ int Pen::CompoundRoundRectStrokes(double left, double top, double right, double 
 }
 
 PatternPen::~PatternPen() {
-    ClearPattern();
+    FreePattern();
 }
 
-void PatternPen::ClearPattern() {
+void PatternPen::FreePattern() {
     pattern_.Clear();
     MemFree(ownPattern_);
     ownPattern_ = nullptr;
@@ -197,7 +197,7 @@ bool PatternPen::BuildPattern(int32_t penWidth, const uint8_t* bits, uint32_t co
     if (!ownPattern_ || pattern_.width != w || pattern_.height != h) {
         auto* pixels = static_cast<uint16_t*>(MemCalloc(pixelCount, sizeof(uint16_t)));
         if (!pixels) return false;
-        ClearPattern();
+        FreePattern();
         ownPattern_ = pixels;
     }
     ResetEnds();

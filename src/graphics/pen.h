@@ -87,7 +87,9 @@ class PatternPen : public Pen {
     // when the bitmap cannot be had (the pen is then unchanged).
     bool BuildPattern(int32_t width, const uint8_t* bits, uint32_t colorSet, uint32_t colorClear, int32_t w,
                       int32_t h);
-    void ClearPattern() override;
+    // Frees the pen's own pattern bitmap; the pen then strokes in its colour.
+    void FreePattern();
+    void ClearPattern() override { FreePattern(); }
     // The pattern the stroke paints, or null.
     const PixelBuffer* PatternBuffer() const { return ownPattern_ ? &pattern_ : nullptr; }
 

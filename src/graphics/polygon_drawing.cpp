@@ -89,7 +89,7 @@ bool DrawPolyPolygonShape(DeviceContext& dc, const Point* points, const uint16_t
 
 bool DeviceContext::Polygon(const Point* points, int count) {
     if (!hasTarget()) return false;
-    if (inPath_) return path_.AddPoints(PathItemKind::Polygon, points, count);
+    if (inPath_) return path_.AddPolygon(points, count);
     const bool pen = strokingPen() != nullptr, brush = fillingBrush() != nullptr;
     if (pen && !brush) return FramePolygon(points, count);
     if (brush && !pen) return FillPolygon(points, count);
@@ -105,7 +105,7 @@ bool DeviceContext::Polygon(const Point* points, int count) {
 
 bool DeviceContext::FillPolygon(const Point* points, int count) {
     if (!hasTarget() || count < 2 || !points) return false;
-    if (inPath_) return path_.AddPoints(PathItemKind::Polygon, points, count);
+    if (inPath_) return path_.AddPolygon(points, count);
     if (!fillingBrush()) return false;
     PolygonFigure f;
     const int corners = PolygonToPath(f.path, points, count, nullptr);

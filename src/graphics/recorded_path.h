@@ -66,6 +66,8 @@ class RecordedPath {
     const PathItem& operator[](int i) const { return items_[static_cast<size_t>(i)]; }
     std::span<const PathItem> items() const { return items_; }
     void Clear() { items_.clear(); }
+    // A deep copy, point arrays included; a heap that cannot hold it raises the engine exception.
+    RecordedPath Clone() const { return *this; }
 
     // Each returns whether the item was recorded. Point arrays refuse null or empty input; Bezier
     // chains need 3k + 1 points, Bezier-to chains 3k.
@@ -73,9 +75,19 @@ class RecordedPath {
         Add(PathItemKind::MoveTo).point = {x, y};
         return true;
     }
-    bool AddLineTo(double x, double y) {
+    // A line-to point.
+    bool AddPoint(double x, double y) {
         Add(PathItemKind::LineTo).point = {x, y};
         return true;
+    }
+    bool AddPolyline(const Point* points, int count) {
+        return AddPoints(PathItemKind::Polyline, points, count);
+    }
+    bool AddPolygon(const Point* points, int count) {
+        return AddPoints(PathItemKind::Polygon, points, count);
+    }
+    bool AddPolylineTo(const Point* points, int count) {
+        return AddPoints(PathItemKind::PolylineTo, points, count);
     }
     bool AddBox(PathItemKind kind, int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool AddRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,

@@ -38,8 +38,8 @@ struct Canvas {
 
 void RecordTriangle(RecordedPath& path) {
     path.AddMoveTo(2, 2);
-    path.AddLineTo(18, 2);
-    path.AddLineTo(2, 18);
+    path.AddPoint(18, 2);
+    path.AddPoint(2, 18);
     path.AddCloseFigure();
 }
 
@@ -112,9 +112,9 @@ TEST(PathRendering, TranslucentStrokesCrossWithOneBlend) {
     c.pen.colorAlpha = 128;
     c.dc.BeginPath(true);
     c.dc.recordedPath().AddMoveTo(0, 10);
-    c.dc.recordedPath().AddLineTo(20, 10);
+    c.dc.recordedPath().AddPoint(20, 10);
     c.dc.recordedPath().AddMoveTo(10, 0);
-    c.dc.recordedPath().AddLineTo(10, 20);
+    c.dc.recordedPath().AddPoint(10, 20);
     c.dc.EndPath();
     c.dc.StrokePath();
     EXPECT_NE(c.at(10, 10), 0xFFFF);
@@ -161,8 +161,8 @@ TEST(PathRendering, Sheet) {
     RecordedPath& p = c.dc.recordedPath();
     c.dc.BeginPath(true);
     p.AddMoveTo(20, 20);
-    p.AddLineTo(140, 30);
-    p.AddLineTo(80, 140);
+    p.AddPoint(140, 30);
+    p.AddPoint(80, 140);
     p.AddArc(100, 60, 150, 110, 90, 270, ArcKind::ArcFromCurrent, 1);
     p.AddCloseFigure();
     p.AddBox(PathItemKind::Ellipse, 170, 20, 300, 70);

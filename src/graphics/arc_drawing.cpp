@@ -82,12 +82,12 @@ bool TrimAndAddArrows(DeviceContext& dc, ArcPath& arc, const agg::trans_affine& 
     const ArrowPenSize size = ArrowSizeOf(pen);
     ArrowTrim endTrim, startTrim;
     if (end.present()) {
-        const ArrowMeasures e = MeasureArrow(size, end);
+        const ArrowMeasures e = ArrowMetrics(size, end);
         endTrim.trimLength = e.trim;
         endTrim.directionLength = e.directionLength;
     }
     if (start.present()) {
-        const ArrowMeasures s = MeasureArrow(size, start);
+        const ArrowMeasures s = ArrowMetrics(size, start);
         startTrim.trimLength = s.trim;
         startTrim.directionLength = s.directionLength;
     }

@@ -31,7 +31,7 @@ double ArrowBaseSize(const ArrowPenSize& pen, uint8_t kind) {
     return w < minimum ? minimum * pen.scalePercent / 100 : w;
 }
 
-ArrowMeasures MeasureArrow(const ArrowPenSize& pen, ArrowHead head) {
+ArrowMeasures ArrowMetrics(const ArrowPenSize& pen, ArrowHead head) {
     ArrowMeasures m;
     if (head.size < 1 || head.size > kSizeClasses * kSizeClasses) return m;
     const int lengthClass = (head.size - 1) % kSizeClasses;
@@ -70,7 +70,7 @@ ArrowMeasures MeasureArrow(const ArrowPenSize& pen, ArrowHead head) {
 }
 
 ArrowOutline ArrowOutlineOf(const ArrowPenSize& pen, ArrowHead head) {
-    const ArrowMeasures m = MeasureArrow(pen, head);
+    const ArrowMeasures m = ArrowMetrics(pen, head);
     const double l = m.length, h = m.halfWidth;
     ArrowOutline out;
     auto set = [&out](std::initializer_list<std::pair<double, double>> pts) {

@@ -51,7 +51,7 @@ struct ArrowTrimLengths {
 };
 
 double ArrowBaseSize(const ArrowPenSize& pen, uint8_t kind);
-ArrowMeasures MeasureArrow(const ArrowPenSize& pen, ArrowHead head);
+ArrowMeasures ArrowMetrics(const ArrowPenSize& pen, ArrowHead head);
 // The measures in the form the trimming builders take.
 inline ArrowTrimLengths TrimLengthsOf(const ArrowMeasures& m) {
     return {m.trim, m.directionLength};

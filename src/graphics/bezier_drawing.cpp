@@ -41,11 +41,11 @@ ChainArrows ArrowsOf(const Pen& pen) {
     a.end = EndArrowOf(pen);
     a.start = StartArrowOf(pen);
     if (a.end.present()) {
-        a.endLengths = TrimLengthsOf(MeasureArrow(size, a.end));
+        a.endLengths = TrimLengthsOf(ArrowMetrics(size, a.end));
         a.ends.end = &a.endLengths;
     }
     if (a.start.present()) {
-        a.startLengths = TrimLengthsOf(MeasureArrow(size, a.start));
+        a.startLengths = TrimLengthsOf(ArrowMetrics(size, a.start));
         a.ends.start = &a.startLengths;
     }
     return a;

@@ -132,8 +132,8 @@ void StrokeLine(DeviceContext& dc, const double from[2], const double to[2], con
                 const ArrowHead* startArrow) {
     const Pen& pen = *dc.pen();
     const ArrowPenSize size = ArrowSizeOf(pen);
-    double startTrim = startArrow ? MeasureArrow(size, *startArrow).trim : 0;
-    double endTrim = endArrow ? MeasureArrow(size, *endArrow).trim : 0;
+    double startTrim = startArrow ? ArrowMetrics(size, *startArrow).trim : 0;
+    double endTrim = endArrow ? ArrowMetrics(size, *endArrow).trim : 0;
 
     agg::trans_affine m;
     if (ShapeTransformActive(dc))
@@ -174,8 +174,8 @@ PolylineArrows ArrowsOf(const Pen& pen) {
     arrows.start = StartArrowOf(pen);
     arrows.hasEnd = arrows.end.present();
     arrows.hasStart = arrows.start.present();
-    if (arrows.hasEnd) arrows.endLengths = TrimLengthsOf(MeasureArrow(size, arrows.end));
-    if (arrows.hasStart) arrows.startLengths = TrimLengthsOf(MeasureArrow(size, arrows.start));
+    if (arrows.hasEnd) arrows.endLengths = TrimLengthsOf(ArrowMetrics(size, arrows.end));
+    if (arrows.hasStart) arrows.startLengths = TrimLengthsOf(ArrowMetrics(size, arrows.start));
     return arrows;
 }
 

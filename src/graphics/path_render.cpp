@@ -136,8 +136,8 @@ class PathReplay {
             if (!pen_->hasEndArrow()) arrows_.end = -1;
             if (!pen_->hasStartArrow()) arrows_.start = -1;
             const ArrowPenSize size = ArrowSizeOf(*pen_);
-            if (arrows_.end >= 0) endTrim_ = TrimLengthsOf(MeasureArrow(size, EndArrowOf(*pen_)));
-            if (arrows_.start >= 0) startTrim_ = TrimLengthsOf(MeasureArrow(size, StartArrowOf(*pen_)));
+            if (arrows_.end >= 0) endTrim_ = TrimLengthsOf(ArrowMetrics(size, EndArrowOf(*pen_)));
+            if (arrows_.start >= 0) startTrim_ = TrimLengthsOf(ArrowMetrics(size, StartArrowOf(*pen_)));
         }
     }
 

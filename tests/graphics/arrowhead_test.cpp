@@ -18,7 +18,7 @@ TEST(Arrowhead, Measures) {
         {1, 100, {1, 10}, 0, 0, 0, 0},  {1, 100, {7, 5}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const ArrowMeasures m = MeasureArrow({c.width, c.percent}, c.head);
+        const ArrowMeasures m = ArrowMetrics({c.width, c.percent}, c.head);
         EXPECT_DOUBLE_EQ(m.length, c.length) << int(c.head.kind) << "/" << int(c.head.size);
         EXPECT_DOUBLE_EQ(m.halfWidth, c.halfWidth) << int(c.head.kind) << "/" << int(c.head.size);
         EXPECT_DOUBLE_EQ(m.trim, c.trim) << int(c.head.kind) << "/" << int(c.head.size);

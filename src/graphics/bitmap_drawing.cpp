@@ -16,6 +16,7 @@
 #include "base/checked.h"
 #include "base/math.h"
 #include "base/no_yield_scope.h"
+#include "base/yield.h"
 #include "graphics/device_context.h"
 #include "graphics/path_builders.h"
 #include "graphics/raster/image_span.h"
@@ -120,7 +121,7 @@ class BitmapSweepGuard {
   public:
     BitmapSweepGuard(RasterState& r, bool ownRasterOp) : r_(r), ownRasterOp_(ownRasterOp) {}
     ~BitmapSweepGuard() {
-        if (ownRasterOp_) r_.renderer.SetRasterOp(RasterOp::SrcCopy);
+        if (ownRasterOp_) r_.renderer.pixels().SetRasterOp(RasterOp::SrcCopy);
         r_.rasterizer.Reset();
     }
     BitmapSweepGuard(const BitmapSweepGuard&) = delete;
@@ -198,8 +199,8 @@ bool StretchDibCore(DeviceContext& dc, const Dib* dib, const StretchRequest& q) 
     spans.mirrorX = h.mirror;
     spans.SetDestination(ClampToInt32(h.start), ClampToInt32(v.start), ClampToInt32(h.extent),
                          ClampToInt32(v.extent));
-    r.renderer.SetRasterOp(q.rasterOp);
-    r.FillSpans(spans);
+    r.renderer.pixels().SetRasterOp(q.rasterOp);
+    dc.BlitSpans(spans);
     return true;
 }
 
@@ -219,6 +220,14 @@ void ClipSourceExtent(int32_t origin, int32_t& extent, int32_t size) {
 }
 
 }  // namespace
+
+void DeviceContext::BlitSpans(ImageSpanGenerator& spans) {
+    raster_->FillSpans(spans);
+}
+
+void DeviceContext::CheckCancel() {
+    YieldPoint();
+}
 
 bool DeviceContext::DrawDibUnscaled(int32_t x, int32_t y, const Dib* dib, int32_t, int32_t, int32_t width,
                                     int32_t height, uint32_t key, uint32_t rasterOp, int32_t) {
@@ -301,7 +310,7 @@ bool DeviceContext::DrawDib(const Dib* dib, const Rect* rect, int32_t percent) {
     spans.inverse = image;
     spans.scaleX = spans.scaleY = s;
     spans.alpha = alpha;
-    r.FillSpans(spans);
+    BlitSpans(spans);
     return true;
 }
 
@@ -361,7 +370,7 @@ bool DeviceContext::DrawDibTransformed(const Dib* dib, int32_t x, int32_t y, int
     spans.rotated = rotation != 0;
     spans.maskPixels = reinterpret_cast<const uint16_t*>(GetDibBits(*mask));
     spans.SetDestination(x, y, width, height);
-    r.FillSpans(spans);
+    BlitSpans(spans);
     return true;
 }
 

@@ -29,26 +29,40 @@ struct FillBox {
     double cy() const { return (y1 + y2) / 2; }
 };
 
-// The one-bit pattern tiled from the fill's top-left corner.
-void PaintMonoPattern(RasterState& r, const PixelBuffer& tile, int32_t originX, int32_t originY,
-                      uint8_t alpha) {
-    if (tile.empty() || tile.bpp != 16) return;
-    r.FillSpans([&](SpanColor* out, int x, int y, int length) {
-        const int32_t w = tile.width;
-        int32_t row = (y - originY) % tile.height;
-        if (row < 0) row += tile.height;
-        int32_t column = (x - originX) % w;
+// The colours of a one-bit pattern brush: its 16-bit tile repeated from the fill's top-left
+// corner, the key pixels transparent.
+class PatternSpanGenerator {
+  public:
+    PatternSpanGenerator(const PixelBuffer& tile, int32_t originX, int32_t originY, uint8_t alpha)
+        : tile_(tile), originX_(originX), originY_(originY), alpha_(alpha) {}
+
+    bool operator()(SpanColor* out, int x, int y, int length) const {
+        const int32_t w = tile_.width;
+        int32_t row = (y - originY_) % tile_.height;
+        if (row < 0) row += tile_.height;
+        int32_t column = (x - originX_) % w;
         if (column < 0) column += w;
-        const auto* pixels = reinterpret_cast<const uint16_t*>(tile.Row(row));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(tile_.Row(row));
         for (int i = 0; i < length; ++i) {
             const uint16_t p = pixels[column];
             const Rgb8 c = Widen565(p);
-            const bool keyed = tile.keyMode != KeyMode::None && p == tile.key;
-            out[i] = {c.r, c.g, c.b, keyed ? uint8_t(0) : alpha};
+            const bool keyed = tile_.keyMode != KeyMode::None && p == tile_.key;
+            out[i] = {c.r, c.g, c.b, keyed ? uint8_t(0) : alpha_};
             if (++column == w) column = 0;
         }
         return true;
-    });
+    }
+
+  private:
+    const PixelBuffer& tile_;
+    int32_t originX_, originY_;
+    uint8_t alpha_;
+};
+
+void PaintMonoPattern(RasterState& r, const PixelBuffer& tile, int32_t originX, int32_t originY,
+                      uint8_t alpha) {
+    if (tile.empty() || tile.bpp != 16) return;
+    r.FillSpans(PatternSpanGenerator(tile, originX, originY, alpha));
 }
 
 struct GradientSetup {
@@ -123,27 +137,51 @@ GradientSetup SetupGradient(const Brush& brush, const FillBox& box, int16_t rota
     return g;
 }
 
-void PaintGradient(RasterState& r, const GradientSetup& g, const GradientLut& lut) {
-    agg::span_interpolator_linear<> interpolator(const_cast<agg::trans_affine&>(g.matrix));
-    const int32_t d1 = int32_t(std::lround(g.d1 * 16)), d2 = int32_t(std::lround(g.d2 * 16));
-    const int64_t count = int64_t(lut.size());
-    const int64_t span = std::max<int64_t>(int64_t{d2} - d1, 1);
-    r.FillSpans([&](SpanColor* out, int x, int y, int length) {
+// The colours of a gradient brush: each pixel's distance along the gradient picks an entry of the
+// colour table, dithered by the span's place in a 2 x 2 cell.
+class GradientSpanGenerator {
+  public:
+    GradientSpanGenerator(const GradientSetup& g, const GradientLut& lut)
+        : matrix_(g.matrix),
+          interpolator_(matrix_),
+          function_(g.function),
+          lut_(lut),
+          d1_(int32_t(std::lround(g.d1 * 16))),
+          d2_(int32_t(std::lround(g.d2 * 16))),
+          range_(std::max<int64_t>(int64_t{d2_} - d1_, 1)) {}
+    // The interpolator points at the record's own matrix.
+    GradientSpanGenerator(const GradientSpanGenerator&) = delete;
+    GradientSpanGenerator& operator=(const GradientSpanGenerator&) = delete;
+
+    bool operator()(SpanColor* out, int x, int y, int length) {
         const unsigned dither = unsigned((y & 1) * 2 + (x & 1));
-        interpolator.begin(x + 0.5, y + 0.5, unsigned(length));
-        for (int i = 0; i < length; ++i, ++interpolator) {
+        const int64_t count = int64_t(lut_.size());
+        interpolator_.begin(x + 0.5, y + 0.5, unsigned(length));
+        for (int i = 0; i < length; ++i, ++interpolator_) {
             int ix, iy;
-            interpolator.coordinates(&ix, &iy);
-            const int32_t d = g.function(ix >> 4, iy >> 4, d2);
-            const int64_t index = std::clamp<int64_t>((int64_t{d} - d1) * count / span, 0, count - 1);
-            SpanColor c = lut[size_t(index)];
+            interpolator_.coordinates(&ix, &iy);
+            const int32_t d = function_(ix >> 4, iy >> 4, d2_);
+            const int64_t index = std::clamp<int64_t>((int64_t{d} - d1_) * count / range_, 0, count - 1);
+            SpanColor c = lut_[size_t(index)];
             c.r = uint8_t(std::min(255u, c.r + dither));
             c.g = uint8_t(std::min(255u, c.g + dither));
             c.b = uint8_t(std::min(255u, c.b + dither));
             out[i] = c;
         }
         return true;
-    });
+    }
+
+  private:
+    agg::trans_affine matrix_;
+    agg::span_interpolator_linear<> interpolator_;
+    const GradientFunction& function_;
+    const GradientLut& lut_;
+    int32_t d1_, d2_;
+    int64_t range_;
+};
+
+void PaintGradient(RasterState& r, const GradientSetup& g, const GradientLut& lut) {
+    r.FillSpans(GradientSpanGenerator(g, lut));
 }
 
 // The pixel-to-tile matrix of a tile w x h scaled by s about its own centre, placed at the layout's
@@ -161,7 +199,7 @@ agg::trans_affine ScaleRotateAbout(const FillBox& box, double w, double h, doubl
 
 // A tiled picture, scaled by the brush's percent; a small tile is resampled once instead of being
 // filtered per pixel.
-void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int16_t rotation,
+void PaintDibPattern(DeviceContext& dc, const Brush& brush, const FillBox& box, int16_t rotation,
                      uint8_t alpha) {
     PixelBuffer tile = brush.pattern;
     if (tile.empty()) return;
@@ -192,11 +230,12 @@ void PaintDibPattern(RasterState& r, const Brush& brush, const FillBox& box, int
     spans.rotated = turning;
     spans.scaleX = spans.scaleY = s;
     spans.alpha = alpha;
-    r.FillSpans(spans);
+    dc.BlitSpans(spans);
 }
 
 // A picture stretched over the fill, or scaled to cover it with its proportions kept.
-void PaintDibImage(RasterState& r, const Brush& brush, const FillBox& box, int16_t rotation, uint8_t alpha) {
+void PaintDibImage(DeviceContext& dc, const Brush& brush, const FillBox& box, int16_t rotation,
+                   uint8_t alpha) {
     const PixelBuffer& picture = brush.pattern;
     if (picture.empty()) return;
     const double w = box.width(), h = box.height(), pw = picture.width, ph = picture.height;
@@ -226,9 +265,10 @@ void PaintDibImage(RasterState& r, const Brush& brush, const FillBox& box, int16
     spans.rotated = turning;
     spans.alpha = alpha;
     spans.SetDestination(int32_t(box.x1), int32_t(box.y1), int32_t(dw), int32_t(dh));
-    r.renderer.SetRasterOp(brush.rasterOp);
-    r.FillSpans(spans);
-    r.renderer.SetRasterOp(RasterOp::SrcCopy);
+    PixelRenderer& pixels = dc.raster().renderer.pixels();
+    pixels.SetRasterOp(brush.rasterOp);
+    dc.BlitSpans(spans);
+    pixels.SetRasterOp(RasterOp::SrcCopy);
 }
 
 }  // namespace
@@ -297,10 +337,10 @@ void DeviceContext::FillWithBrush(double x1, double y1, double x2, double y2, bo
             PaintMonoPattern(r, brush->pattern, int32_t(x1), int32_t(y1), alpha);
             break;
         case BrushKind::DibPattern:
-            PaintDibPattern(r, *brush, box, rotation, alpha);
+            PaintDibPattern(*this, *brush, box, rotation, alpha);
             break;
         case BrushKind::DibImage:
-            PaintDibImage(r, *brush, box, rotation, alpha);
+            PaintDibImage(*this, *brush, box, rotation, alpha);
             break;
         default:
             r.FillSolid({brush->red, brush->green, brush->blue}, alpha);

@@ -56,7 +56,7 @@ bool DeviceContext::SelectBitmap(Dib* dib) {
 int32_t DeviceContext::SetRop2(int32_t mode) {
     const int32_t previous = rop2_;
     rop2_ = mode;
-    if (hasTarget()) raster_->renderer.SetRop2(mode);
+    if (hasTarget()) raster_->renderer.pixels().SetRop2(mode);
     return previous;
 }
 

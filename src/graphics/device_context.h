@@ -21,6 +21,7 @@ namespace kx {
 
 class Brush;
 class ClipRegion;
+class ImageSpanGenerator;
 class PatternPen;
 class TextStyleState;
 class RasterState;
@@ -234,6 +235,14 @@ class DeviceContext {
     bool RenderPath(PathRenderMode mode);
     // Sets the rasteriser's clip box to the clip rectangle, or the whole target without one.
     void RestoreRasterClip();
+    // Paints the rasteriser's coverage with the colours of a bitmap's span generator, then resets
+    // the rasteriser: the repeating variant when the generator tiles its source, the clipped one
+    // when it leaves what lies outside transparent.
+    void BlitSpans(ImageSpanGenerator& spans);
+    // The cancel point of every span of a bitmap drawing: the task passes the processor on when its
+    // slice is over and, when it was cancelled meanwhile, unwinds the drawing. Operations that must
+    // run to their end hold off both for their duration.
+    static void CheckCancel();
 
     // --- State that drawers set and restore around their work --------------------------------
     double curX = 0.0, curY = 0.0;  // the current point

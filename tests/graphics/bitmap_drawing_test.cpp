@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/fault_injection.h"
+#include "base/yield.h"
+#include "base/zem_try.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/device_context.h"
+#include "graphics/raster/raster_state.h"
 #include "sheet_writer.h"
+#include "support/engine_job.h"
 
 namespace kx {
 namespace {
@@ -107,6 +114,55 @@ TEST(StretchDibBits, AScaleOrPlaceTheDeviceCannotReachDrawsNothing) {
             << c.what;
         for (int y = 0; y < 16; ++y)
             EXPECT_EQ(t.Row(y, 0, 16), std::vector<uint16_t>(16, kWhite)) << c.what << ", row " << y;
+    }
+}
+
+// A cancel reaches a stretch at one of its spans and unwinds it with the raster operation back at
+// SRCCOPY; the operations that must run to their end draw every row and leave the cancel to the
+// yield point after them.
+TEST(StretchDibBits, ACancelStopsItAtASpanButNotTheOperationsThatRunToTheEnd) {
+    constexpr int kRows = 40;
+    DibPtr picture = Stripes(8, kRows);
+    const Dib* p = picture.get();
+    const struct {
+        const char* name;
+        bool cancellable;
+        std::function<void(DeviceContext&)> draw;
+    } cases[] = {
+        {"stretch", true,
+         [p](DeviceContext& dc) {
+             dc.StretchDibBits(0, 0, 8, kRows, p, 0, 0, 8, kRows, kNoColor, RasterOp::NotSrcCopy, 0);
+         }},
+        {"stretch run to the end", false,
+         [p](DeviceContext& dc) {
+             dc.StretchDibBitsNoCancel(0, 0, 8, kRows, p, 0, 0, 8, kRows, kNoColor, RasterOp::NotSrcCopy, 0);
+         }},
+        {"unscaled", false,
+         [p](DeviceContext& dc) {
+             dc.DrawDibUnscaled(0, 0, p, 0, 0, 8, kRows, kNoColor, RasterOp::NotSrcCopy, 0);
+         }},
+        {"tiled", false, [p](DeviceContext& dc) { dc.DrawDib(p, nullptr, 100); }},
+        {"fitted", false, [p](DeviceContext& dc) { dc.DrawDibTransformed(p, 0, 0, 8, kRows, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        Target t(8, kRows);
+        int code = 0;
+        bool drawn = false;
+        test::RunAsJob([&] {
+            zem_try(
+                [&] {
+                    CancelAtYield(3);
+                    c.draw(t.dc);
+                    drawn = true;
+                    for (;;)
+                        YieldPoint();
+                },
+                [&](int reason) { code = reason; });
+        });
+        EXPECT_EQ(code, 2) << c.name;
+        EXPECT_EQ(drawn, !c.cancellable) << c.name;
+        EXPECT_EQ(t.at(0, kRows - 1) != kWhite, !c.cancellable) << c.name << ": the last row";
+        EXPECT_EQ(t.dc.raster().renderer.pixels().rasterOp().code, RasterOp::SrcCopy) << c.name;
     }
 }
 

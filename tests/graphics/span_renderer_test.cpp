@@ -49,11 +49,11 @@ TEST(PixelOps, CoverageAndConstantColours) {
     EXPECT_EQ(p, BlendOver(0x0000, 255, 255, 255, 128)) << "halfway to white";
 }
 
-TEST(SpanRenderer, ClipsMasksAndHonoursTheRasterMode) {
+TEST(BaseRenderer, ClipsMasksAndHonoursTheRasterMode) {
     DibPtr dib = CreateDib(8, 2);
     PixelBuffer target;
     target.Attach(GetDibBits(*dib), 8, 2, int32_t(GetDibRowStride(*dib)), 16, nullptr);
-    SpanRenderer out;
+    BaseRenderer out;
     out.Attach(target);
     out.SetClipBox(2, 0, 5, 1);
     out.BlendHline(-10, 0, 100, {255, 255, 255}, 255, 255);
@@ -67,12 +67,12 @@ TEST(SpanRenderer, ClipsMasksAndHonoursTheRasterMode) {
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(DibRow16(*dib, 1)[x], x == 3 ? 0xF800 : 0) << x;
     out.SetMask(nullptr);
-    out.SetRop2(kRop2Nop);
+    out.pixels().SetRop2(kRop2Nop);
     out.BlendHline(0, 1, 8, {0, 0, 255}, 255, 255);
     EXPECT_EQ(DibRow16(*dib, 1)[3], 0xF800);
 }
 
-TEST(SpanRenderer, OpaqueRunsCoverExactlyTheirPixels) {
+TEST(BaseRenderer, OpaqueRunsCoverExactlyTheirPixels) {
     // Runs of a colour whose two bytes differ, starting on either half of a pixel pair and ending on
     // either: nothing before or after the run may change.
     const struct {
@@ -82,7 +82,7 @@ TEST(SpanRenderer, OpaqueRunsCoverExactlyTheirPixels) {
         DibPtr dib = CreateDib(16, 1);
         PixelBuffer target;
         target.Attach(GetDibBits(*dib), 16, 1, int32_t(GetDibRowStride(*dib)), 16, nullptr);
-        SpanRenderer out;
+        BaseRenderer out;
         out.Attach(target);
         out.BlendHline(run.x, 0, run.length, {255, 0, 0}, 255, 255);
         for (int x = 0; x < 16; ++x)
@@ -108,7 +108,7 @@ TEST(Rasterizer, HugeAndNonFiniteCoordinatesStayInRange) {
     DibPtr dib = CreateDib(16, 16);
     PixelBuffer target;
     target.Attach(GetDibBits(*dib), 16, 16, int32_t(GetDibRowStride(*dib)), 16, nullptr);
-    SpanRenderer out;
+    BaseRenderer out;
     out.Attach(target);
     Rasterizer ras;
     ras.SetClipBox(0, 0, 16, 16);
@@ -131,7 +131,7 @@ TEST(Rasterizer, CoverageModes) {
         DibPtr dib = CreateDib(4, 1);
         PixelBuffer target;
         target.Attach(GetDibBits(*dib), 4, 1, int32_t(GetDibRowStride(*dib)), 16, nullptr);
-        SpanRenderer out;
+        BaseRenderer out;
         out.Attach(target);
         Rasterizer ras;
         ras.SetClipBox(0, 0, 4, 1);

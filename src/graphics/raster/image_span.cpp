@@ -5,6 +5,7 @@
 
 #include "base/progress_step.h"
 #include "graphics/bitmap/color.h"
+#include "graphics/device_context.h"
 
 namespace kx {
 
@@ -19,6 +20,16 @@ int32_t Wrap(int32_t v, int32_t size) {
 }
 
 }  // namespace
+
+bool RepeatingImageAccessor::Locate(const PixelBuffer& source, int32_t& column, int32_t& row) {
+    column = Wrap(column, source.width);
+    row = Wrap(row, source.height);
+    return true;
+}
+
+bool ClippedImageAccessor::Locate(const PixelBuffer& source, int32_t& column, int32_t& row) {
+    return column >= 0 && row >= 0 && column < source.width && row < source.height;
+}
 
 ReductionTable BuildReductionTable(int32_t n, int32_t m) {
     ReductionTable table;
@@ -122,18 +133,30 @@ SpanColor ImageSpanGenerator::Read(int32_t column, int32_t row) const {
     return c;
 }
 
-int32_t ImageSpanGenerator::ScaledWidth() const {
+bool ImageSpanGenerator::Locate(int32_t& column, int32_t& row) const {
+    return wrap_ == ImageWrap::Repeat ? RepeatingImageAccessor::Locate(source_, column, row)
+                                      : ClippedImageAccessor::Locate(source_, column, row);
+}
+
+bool ImageSpanGenerator::ClearOutside(SpanColor* out, int32_t row, int length) const {
+    if (wrap_ == ImageWrap::Repeat || (row >= 0 && row < source_.height)) return false;
+    std::fill_n(out, length, kTransparent);
+    return true;
+}
+
+int32_t ImageSpanGenerator::ScaledSize() const {
     if (destWidth_ != 0) return std::abs(destWidth_);
     return int32_t(std::clamp(double(source_.width) * scaleX, 0.0, 1e9));
 }
 
 bool ImageSpanGenerator::operator()(SpanColor* out, int x, int y, int length) {
     // Each span is one step of the drawing's progress, and where a cancel can reach it.
-    OpenEndedProgressStep();
+    GrowOpenEndedProgress();
+    DeviceContext::CheckCancel();
     if (!readable()) return false;
     if (rotated) return SampleTransformed(out, x, y, length);
-    if (!xTable_.empty() || !yTable_.empty()) return SampleAveraged(out, x, y, length);
-    if (wrap_ == ImageWrap::Clip && ScaledWidth() == source_.width) return SampleRow(out, x, y, length);
+    if (!xTable_.empty() || !yTable_.empty()) return EmitAveraged(out, x, y, length);
+    if (wrap_ == ImageWrap::Clip && ScaledSize() == source_.width) return SampleRow(out, x, y, length);
     return SampleScaled(out, x, y, length);
 }
 
@@ -143,10 +166,7 @@ bool ImageSpanGenerator::SampleTransformed(SpanColor* out, int x, int y, int len
         int ix, iy;
         interpolator_.coordinates(&ix, &iy);
         int32_t column = ix >> 8, row = iy >> 8;
-        if (wrap_ == ImageWrap::Repeat) {
-            column = Wrap(column, source_.width);
-            row = Wrap(row, source_.height);
-        } else if (column < 0 || row < 0 || column >= source_.width || row >= source_.height) {
+        if (!Locate(column, row)) {
             out[i] = kTransparent;
             continue;
         }
@@ -161,10 +181,7 @@ bool ImageSpanGenerator::SampleRow(SpanColor* out, int x, int y, int length) {
     interpolator_.coordinates(&ix, &iy);
     const int32_t row = iy >> 8;
     int32_t column = ix >> 8;
-    if (row < 0 || row >= source_.height) {
-        std::fill_n(out, length, kTransparent);
-        return true;
-    }
+    if (ClearOutside(out, row, length)) return true;
     for (int i = 0; i < length; ++i, ++column) {
         if (column < 0 || column >= source_.width)
             out[i] = kTransparent;
@@ -175,7 +192,7 @@ bool ImageSpanGenerator::SampleRow(SpanColor* out, int x, int y, int length) {
 }
 
 bool ImageSpanGenerator::SampleScaled(SpanColor* out, int x, int y, int length) {
-    const int32_t scaledWidth = ScaledWidth();
+    const int32_t scaledWidth = ScaledSize();
     if (scaledWidth < 1) return false;
     interpolator_.begin(x + 0.5, y + 0.5, unsigned(length));
     int ix, iy;
@@ -183,13 +200,10 @@ bool ImageSpanGenerator::SampleScaled(SpanColor* out, int x, int y, int length) 
     int32_t row = iy >> 8;
     int32_t column = ix >> 8;
     const bool repeat = wrap_ == ImageWrap::Repeat;
-    if (repeat) {
-        row = Wrap(row, source_.height);
-        column = Wrap(column, source_.width);
-    } else if (row < 0 || row >= source_.height) {
-        std::fill_n(out, length, kTransparent);
+    if (repeat)
+        RepeatingImageAccessor::Locate(source_, column, row);
+    else if (ClearOutside(out, row, length))
         return true;
-    }
     // Past one period the span repeats what it has generated.
     const int generated = length > scaledWidth ? scaledWidth : length;
     const double step = double(source_.width) / scaledWidth;
@@ -223,7 +237,11 @@ bool ImageSpanGenerator::SampleScaled(SpanColor* out, int x, int y, int length) 
     return true;
 }
 
-bool ImageSpanGenerator::AccumulateRow(int32_t targetRow) {
+size_t ImageSpanGenerator::FindTableRow(int32_t targetRow) const {
+    return size_t(std::lower_bound(rowStarts_.begin(), rowStarts_.end(), targetRow) - rowStarts_.begin());
+}
+
+bool ImageSpanGenerator::AccumulateRows(int32_t targetRow) {
     // A row outside the source, or outside the destination box of a vertical reduction, has no
     // source area: it stays transparent.
     const int32_t rows = yTable_.empty() ? source_.height : destHeight_;
@@ -262,22 +280,19 @@ bool ImageSpanGenerator::AccumulateRow(int32_t targetRow) {
     if (yTable_.empty()) {
         addRow(targetRow, kShareOne);
     } else {
-        // The source rows that begin in this target row, and the one before whose spill reaches it.
-        const auto first = std::lower_bound(rowStarts_.begin(), rowStarts_.end(), targetRow - 1);
-        for (auto it = first; it != rowStarts_.end() && *it <= targetRow; ++it) {
-            const int32_t j = int32_t(it - rowStarts_.begin());
-            const ReductionShare& e = yTable_[size_t(j)];
-            if (*it == targetRow)
-                addRow(j, e.share);
-            else if (e.spill > 0)
-                addRow(j, e.spill);
-        }
+        // The source row that ends the target row above spills its rest into this one; then come
+        // the source rows that begin here.
+        const size_t first = FindTableRow(targetRow);
+        if (first > 0 && rowStarts_[first - 1] == targetRow - 1 && yTable_[first - 1].spill > 0)
+            addRow(int32_t(first - 1), yTable_[first - 1].spill);
+        for (size_t j = first; j < rowStarts_.size() && rowStarts_[j] == targetRow; ++j)
+            addRow(int32_t(j), yTable_[j].share);
     }
     cachedRow_ = targetRow;
     return true;
 }
 
-bool ImageSpanGenerator::SampleAveraged(SpanColor* out, int x, int y, int length) {
+bool ImageSpanGenerator::EmitAveraged(SpanColor* out, int x, int y, int length) {
     int32_t targetRow;
     int32_t firstColumn;
     interpolator_.begin(x + 0.5, y + 0.5, unsigned(length));
@@ -285,7 +300,7 @@ bool ImageSpanGenerator::SampleAveraged(SpanColor* out, int x, int y, int length
     interpolator_.coordinates(&ix, &iy);
     targetRow = yTable_.empty() ? (iy >> 8) : y - destY_;
     firstColumn = xTable_.empty() ? (ix >> 8) : x - destX_;
-    if (targetRow != cachedRow_ && !AccumulateRow(targetRow)) {
+    if (targetRow != cachedRow_ && !AccumulateRows(targetRow)) {
         std::fill_n(out, length, kTransparent);
         return true;
     }

@@ -19,6 +19,16 @@ namespace kx {
 
 enum class ImageWrap : uint8_t { Repeat, Clip };
 
+// Where a source position is read. The repeating accessor wraps it into the source, so that the
+// source tiles; the clipped one reads only positions inside the source, and answers false for the
+// others, which stay transparent.
+struct RepeatingImageAccessor {
+    static bool Locate(const PixelBuffer& source, int32_t& column, int32_t& row);
+};
+struct ClippedImageAccessor {
+    static bool Locate(const PixelBuffer& source, int32_t& column, int32_t& row);
+};
+
 // One entry per source pixel: the part of it that belongs to the current target pixel and the part
 // that spills into the next, in 1/4096 of a target pixel; a spill of -1 marks a source pixel that
 // ends exactly on a target boundary.
@@ -55,12 +65,18 @@ class ImageSpanGenerator {
   private:
     bool readable() const;
     SpanColor Read(int32_t column, int32_t row) const;
-    int32_t ScaledWidth() const;
+    // The destination width: the box's, else the source's scaled.
+    int32_t ScaledSize() const;
+    bool Locate(int32_t& column, int32_t& row) const;
+    // Clears a span whose source row lies outside a clipped source; false when the row is inside.
+    bool ClearOutside(SpanColor* out, int32_t row, int length) const;
     bool SampleTransformed(SpanColor* out, int x, int y, int length);
     bool SampleScaled(SpanColor* out, int x, int y, int length);
     bool SampleRow(SpanColor* out, int x, int y, int length);
-    bool SampleAveraged(SpanColor* out, int x, int y, int length);
-    bool AccumulateRow(int32_t targetRow);
+    bool EmitAveraged(SpanColor* out, int x, int y, int length);
+    bool AccumulateRows(int32_t targetRow);
+    // The first source row that begins in a target row of a vertical reduction.
+    size_t FindTableRow(int32_t targetRow) const;
 
     PixelBuffer source_;
     ImageWrap wrap_;

@@ -1,5 +1,5 @@
 // The rendering machinery that a device context keeps while a bitmap is selected: the rasteriser
-// shared by every drawing operation (reset after each), its scanline, the span renderer over the
+// shared by every drawing operation (reset after each), its scanline, the base renderer over the
 // target and the colour row that span generators fill. Only the graphics layer includes this.
 #pragma once
 
@@ -18,7 +18,7 @@ class RasterState : public HeapObject {
   public:
     Rasterizer rasterizer;
     CoverageScanline scanline;
-    SpanRenderer renderer;
+    BaseRenderer renderer;
     Vector<SpanColor> colors;
     // The selected clip region. Its mask is looked up at every render, since adding to a region
     // drops the mask it had built.

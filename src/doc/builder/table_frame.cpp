@@ -288,6 +288,7 @@ void TableFrameMaker::makeRows(TableContent& table) {
         const int n = CellCount(t);
         if (n == 0) continue;
         auto* row = new TableRow;
+        row->cantSplit = t.fCantSplit;
         table.appendRow(row);
         for (int c = 0; c < n; ++c) {
             const int32_t left = c == 0 ? left_ : shift(Boundary(t, c));

@@ -164,5 +164,54 @@ TEST(DocPaging, AContinuousSectionTakesItsColumnsOnTheSamePage) {
     InstallWpWordReaders({});
 }
 
+// A table of one row taller than a page starts below the paragraph before it and goes on over the
+// next page; a row that the file keeps on one page (sprmTFCantSplit) goes to the next page first.
+TEST(DocPaging, ARowTallerThanAPageStartsWhereItStandsUnlessItIsKeptOnOnePage) {
+    std::string text = "Before\r";
+    for (int i = 0; i < 40; ++i)  // one cell paragraph of 40 lines
+        text += "l" + std::to_string(i) + (i == 39 ? "\x07" : "\x0B");
+    text +=
+        "\x07"
+        "After\r";
+    const std::vector<uint8_t> plain = {0x00, 0x00};
+    // sprmPFInTable; sprmPDyaLine: lines at least 600 twips apart.
+    const std::vector<uint8_t> inCell = {0x00, 0x00, 0x16, 0x24, 0x01, 0x12, 0x64, 0x58, 0x02, 0x00, 0x00};
+    // sprmPFInTable, sprmPFTtp, sprmTDefTable of one cell 0..9000.
+    const std::vector<uint8_t> rowEnd = {0x00, 0x00, 0x16, 0x24, 0x01, 0x17, 0x24, 0x01, 0x08,
+                                         0xD6, 0x06, 0x00, 0x01, 0x00, 0x00, 0x28, 0x23};
+    std::vector<uint8_t> keptRowEnd = rowEnd;
+    keptRowEnd.insert(keptRowEnd.end(), {0x03, 0x34, 0x01});  // sprmTFCantSplit
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocLoader = &MakeDocLoader});
+    const struct {
+        const std::vector<uint8_t>& rowEnd;
+        int32_t firstPiecePage;
+        int32_t pages;
+    } cases[] = {{rowEnd, 1, 2}, {keptRowEnd, 2, 3}};
+    for (const auto& c : cases) {
+        DocFixture fixture;
+        fixture.text = text;
+        for (uint32_t cp = 0; cp < text.size(); ++cp)
+            if (text[cp] == '\r' || text[cp] == '\x07') fixture.paragraphEnds.push_back(cp + 1);
+        fixture.paragraphPapx = {plain, inCell, c.rowEnd, plain};
+        const auto bytes = fixture.Build();
+        const std::string path = folder.Write("tall.doc", std::string(bytes.begin(), bytes.end()));
+        {
+            RenderedPage shown;
+            ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown));
+            const WpDocument& document = *gWpEngine->document();
+            EXPECT_EQ(document.pages->count(), c.pages) << c.firstPiecePage;
+            std::vector<const FrameNode*> pieces;
+            for (const FrameNode* f = document.floatingFrames.first(); f; f = document.floatingFrames.next(f))
+                if (f->isTable()) pieces.push_back(f);
+            ASSERT_EQ(pieces.size(), 2u) << c.firstPiecePage;
+            EXPECT_EQ(pieces[0]->page, document.pages->at1(c.firstPiecePage));
+            EXPECT_EQ(pieces[1]->page, document.pages->at1(c.firstPiecePage + 1));
+        }
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace
 }  // namespace kx::test

@@ -142,7 +142,7 @@ TEST_F(TableFrameTest, BesideAVerticalMergeEachRowIsAsTallAsItsTallestCell) {
     tapOf(0).cell(1).fVertMerge = tapOf(0).cell(1).fVertRestart = true;
     tapOf(1).cell(1).fVertMerge = true;
     tapOf(2).cell(1).fVertMerge = true;
-    const int32_t fourLines = DocCellContentHeight(doc, tapOf(0), 0, *record.rows[0]->cells[0]);
+    const int32_t fourLines = CellContentHeight(doc, tapOf(0), 0, *record.rows[0]->cells[0]);
     auto table = build();
     ASSERT_TRUE(table);
     TableCell* tall = CellAt(*table, 0, 0);

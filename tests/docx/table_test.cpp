@@ -1162,6 +1162,7 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
              nest(nest(nest(nest(nest(lines, 4000, margin), 5000, margin), 6000, margin), 7000, margin), 8000,
                   margin))},
         {"after text", OneCellTable(Paragraph("t0") + Paragraph("t1") + nest(lines, 8000))},
+        {"below text", Paragraph("b0") + Paragraph("b1") + OneCellTable(nest(lines, 8000))},
     };
     const std::string section =
         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
@@ -1222,4 +1223,48 @@ TEST(DocxLayout, ARowHoldingANestedTableTallerThanAPageIsCut) {
 }
 
 }  // namespace
+// A table of one row taller than a page starts below the text before it and is cut at each page
+// end, so that no page is left empty; a row that the file keeps on one page goes whole to the next
+// page first, and is cut there only because no page can hold it.
+TEST(DocxLayout, ARowTallerThanAPageStartsWhereItStandsUnlessItIsKeptOnOnePage) {
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    std::string lines;
+    for (int i = 0; i < 80; ++i)
+        lines += Paragraph("line " + std::to_string(i));
+    const struct {
+        const char* rowProperties;
+        int32_t firstPiecePage;
+        int32_t pages;
+    } cases[] = {{"", 1, 2}, {"<w:cantSplit/>", 2, 3}};
+    for (const auto& c : cases) {
+        const std::string table =
+            Table(Grid({9000}), Row(Cell("<w:tcW w:w=\"9000\" w:type=\"dxa\"/>", lines), c.rowProperties));
+        DocxPackage package{.body = Paragraph("before") + Paragraph("before") + table + Paragraph("after")};
+        const std::string path = folder.Write("tall.docx", package.build());
+        RenderedPage page;
+        ASSERT_EQ(LayOutToTheEnd(path, page), c.pages) << c.rowProperties;
+        WpDocument& document = *gWpEngine->document();
+        const std::vector<const FrameNode*> pieces = Tables(document);
+        ASSERT_EQ(pieces.size(), 2u) << c.rowProperties;
+        EXPECT_EQ(pieces[0]->page, document.pages->at1(c.firstPiecePage)) << c.rowProperties;
+        EXPECT_EQ(pieces[1]->page, document.pages->at1(c.firstPiecePage + 1)) << c.rowProperties;
+        // Every line of the cell is kept, once, in order, over the two pieces.
+        std::string text;
+        for (const FrameNode* piece : pieces)
+            for (const TableCell* cell = piece->table()->firstCell(); cell; cell = cell->next)
+                for (const ParagraphNode* p = cell->frame()->firstParagraph(); p; p = p->next)
+                    for (int32_t k = 0; k < p->charCount(); ++k)
+                        if (p->charAt(k)->unit >= 32 && p->charAt(k)->unit < 128)
+                            text += char(p->charAt(k)->unit);
+        std::string expected;
+        for (int i = 0; i < 80; ++i)
+            expected += "line " + std::to_string(i);
+        EXPECT_EQ(text, expected) << c.rowProperties;
+        page.page.reset();
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 }  // namespace kx::test

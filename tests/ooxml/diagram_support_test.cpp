@@ -230,10 +230,10 @@ TEST_F(DiagramSupportTest, SizeConstraints) {
     const DiagramConstraint tall{.fact = 2.0, .refType = CT::W, .type = CT::H, .op = Op::Lte};
     const DiagramConstraint wide{.fact = -1.0, .refType = CT::W, .type = CT::W, .op = Op::Gte};
     const DiagramConstraint wideAgain = wide;
-    InsertInequalityReplacing(*node.group, narrow);
-    InsertInequalityReplacing(*node.group, tall);
-    InsertInequalityReplacing(*node.group, wide);
-    InsertInequalityReplacing(*node.group, wideAgain);
+    InsertReplacing(*node.group, narrow);
+    InsertReplacing(*node.group, tall);
+    InsertReplacing(*node.group, wide);
+    InsertReplacing(*node.group, wideAgain);
     ASSERT_EQ(node.group->inequalities.size(), 3u);
     EXPECT_EQ(node.group->inequalities[2], &wideAgain) << "the stricter of two equal ones replaces the first";
 
@@ -244,7 +244,7 @@ TEST_F(DiagramSupportTest, SizeConstraints) {
     EXPECT_EQ(ApplySizeConstraints(node, rect), DiagramSizeChange::Held);
 
     DiagramConstraint spacing{.fact = 0.25, .refType = CT::W, .type = CT::Sp};
-    ApplySizeConstraint(node, spacing, nullptr);
+    ApplyConstraint(node, spacing, nullptr);
     ASSERT_NE(node.sizeRequest, nullptr);
     EXPECT_EQ(node.sizeRequest->primaryType, CT::W);
     EXPECT_EQ(node.sizeRequest->unitType, CT::W);
@@ -291,7 +291,7 @@ TEST_F(DiagramSupportTest, Connectors) {
         "<dgm:param type=\"connRout\" val=\"bend\"/></dgm:alg></dgm:layoutNode></dgm:layoutNode>");
     DiagramLayoutNode& connector = *def.root->children[0];
     Vector<DiagramConnectorInstance> instances;
-    DiagramConnectorInstance* instance = AddDiagramConnector(connector, instances, 4);
+    DiagramConnectorInstance* instance = AddConnector(connector, instances, 4);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->shapeType, 34);
     DiagramPresGroup& three = Group("three");
@@ -302,7 +302,7 @@ TEST_F(DiagramSupportTest, Connectors) {
     EXPECT_EQ(instance->source, 0);
     EXPECT_EQ(instance->destination, 1);
     EXPECT_EQ(instance->shapeType, 32);
-    EXPECT_EQ(AddDiagramConnector(*def.root, instances, 0), nullptr) << "a node without parameters";
+    EXPECT_EQ(AddConnector(*def.root, instances, 0), nullptr) << "a node without parameters";
 }
 
 TEST_F(DiagramSupportTest, Geometry) {

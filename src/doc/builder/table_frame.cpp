@@ -204,7 +204,7 @@ int32_t TableFrameMaker::measureRow(size_t r) {
         const TableCellDescriptor* tc = Descriptor(t, c);
         // A merge's content is spread over the rows it spans afterwards; the cells it covers show none.
         if (!TurnsText(tc) && !StartsMerge(tc) && !ContinuesMerge(tc) && size_t(c) < record.cells.size())
-            v = DocCellContentHeight(document_, t, c, *record.cells[size_t(c)]);
+            v = CellContentHeight(document_, t, c, *record.cells[size_t(c)]);
         height = std::max(height, v);
         if (v == 0 && t.dyaRowHeight == 0) height = std::max(height, kEmptyRowHeight);
         largestInset = std::max(largestInset, inset);
@@ -226,7 +226,7 @@ void TableFrameMaker::spreadMergedContent() {
         for (int c = 0; c < CellCount(t); ++c) {
             if (!StartsMerge(Descriptor(t, c)) || size_t(c) >= record_.rows[r]->cells.size()) continue;
             if (TurnsText(Descriptor(t, c))) continue;
-            const int32_t content = DocCellContentHeight(document_, t, c, *record_.rows[r]->cells[size_t(c)]);
+            const int32_t content = CellContentHeight(document_, t, c, *record_.rows[r]->cells[size_t(c)]);
             int64_t spanned = rows_[r].height;
             size_t last = r;
             for (size_t below = r + 1; below < record_.rows.size(); ++below) {
@@ -288,6 +288,7 @@ void TableFrameMaker::makeRows(TableContent& table) {
         const int n = CellCount(t);
         if (n == 0) continue;
         auto* row = new TableRow;
+        row->cantSplit = t.fCantSplit;
         table.appendRow(row);
         for (int c = 0; c < n; ++c) {
             const int32_t left = c == 0 ? left_ : shift(Boundary(t, c));
@@ -520,7 +521,7 @@ DocCellPadding CellPaddingOf(const Tap& tap, int cell) {
                           .bottom = pad(tc ? &tc->bottom : nullptr, TableBorder::Bottom)};
 }
 
-int32_t DocCellContentHeight(WpDocument& document, const Tap& tap, int cell, const FrameNode& content) {
+int32_t CellContentHeight(WpDocument& document, const Tap& tap, int cell, const FrameNode& content) {
     const TableCellDescriptor* tc = Descriptor(tap, cell);
     const DocCellPadding padding = CellPaddingOf(tap, cell);
     const bool dark = cell < kMaxTableCells && IsDarkShading(tap.cellShading[size_t(cell)]);

@@ -74,6 +74,6 @@ struct DocCellPadding {
 DocCellPadding CellPaddingOf(const Tap& tap, int cell);
 
 // The height a cell's text is estimated to need, with its vertical padding and borders.
-int32_t DocCellContentHeight(WpDocument& document, const Tap& tap, int cell, const FrameNode& content);
+int32_t CellContentHeight(WpDocument& document, const Tap& tap, int cell, const FrameNode& content);
 
 }  // namespace kx

@@ -318,6 +318,7 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         const DocxParsedRow* next = r + 1 < rows_.size() ? rows_[r + 1].get() : nullptr;
         const int32_t rowHeight = RowHeight(properties_, parsed, next, at);
         auto* row = new TableRow;
+        row->cantSplit = parsed.properties && parsed.properties->cantSplit;
         table->appendRow(row);
         int32_t column = 0, left = 0;
         TableCell* previous = nullptr;

@@ -191,7 +191,6 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
     DiagramSizeRequest* request =
         own && (underConnector || !passed || own->primaryType != passed->primaryType) ? own : passed;
     if (!request) return;
-    const CT crossType = request->primaryType == CT::W ? CT::H : CT::W;
     const Vector<int16_t>& order = CurrentChildOrder(node);
     double sum = 0.0;
     if (request->unit == 0)
@@ -214,7 +213,13 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
                                           (sum != 0.0 ? sum : 1.0));
         crossUnit = request->unit;
     }
+    PlaceConnectorChildren(node, *request, crossUnit);
+}
 
+void PlaceConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest& request, int32_t crossUnit) {
+    const CT crossType = request.primaryType == CT::W ? CT::H : CT::W;
+    const Vector<int16_t>& order = CurrentChildOrder(node);
+    const DiagramRect& box = node.group->rect;
     const std::optional<DiagramPosition> origin = node.group->pointPosition(node.group->current);
     int32_t x = origin ? origin->x : box.x;
     int32_t y = origin ? origin->y : box.y;
@@ -222,13 +227,12 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
     for (size_t i = 0; i < order.size(); ++i) {
         DiagramLayoutNode* child = ChildAt(node, order, static_cast<ptrdiff_t>(i));
         if (!child || !child->group) continue;
-        const DiagramConstraintValue* p = CurrentValue(*child, request->primaryType);
+        const DiagramConstraintValue* p = CurrentValue(*child, request.primaryType);
         if (!p) continue;
         if (!CurrentValue(*child, CT::L)) DiagramAdvance(x, previousWidth);
         DiagramRect place{x, y, box.width, box.height};
         if (const DiagramConstraintValue* rOff = CurrentValue(*child, CT::ROff))
-            place.x +=
-                DiagramLength(rOff->value * (request->primaryType == CT::H ? crossUnit : request->unit));
+            place.x += DiagramLength(rOff->value * (request.primaryType == CT::H ? crossUnit : request.unit));
         if (const DiagramConstraintValue* t = CurrentValue(*child, CT::T);
             t && t->kind == VK::FactOnly && t->referenceNode() != child->nameId &&
             (t->referenceType() == CT::H || t->referenceType() == CT::B))
@@ -239,9 +243,9 @@ void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed
         if (p->kind != VK::Unbounded) {
             if (const DiagramConstraintValue* s = CurrentValue(*child, crossType))
                 (crossType == CT::H ? place.height : place.width) = DiagramLength(crossUnit * s->value);
-            (crossType == CT::H ? place.width : place.height) = DiagramLength(request->unit * p->value);
+            (crossType == CT::H ? place.width : place.height) = DiagramLength(request.unit * p->value);
         }
-        LayoutPoint(*child, {.rect = place, .request = request});
+        LayoutPoint(*child, {.rect = place, .request = &request});
         previousWidth = place.width;
     }
 }

@@ -80,7 +80,7 @@ void ReferenceForm(DiagramLayoutNode& node, int32_t k, DiagramConstraintValue& v
         if (pointsElsewhere && !c.hasOperator()) v.reference = r->reference;
         v.value = r->type == CT::PrimFontSz ? c.fact : r->value * c.fact;
     }
-    ApplySizeConstraint(node, c, r);
+    ApplyConstraint(node, c, r);
 }
 
 void ApplyToGroup(DiagramPresGroup& target, int32_t k, const DiagramConstraintValue& v, double fact) {
@@ -133,10 +133,10 @@ void EvaluateConstraintList(DiagramLayoutNode& node, int32_t k, Vector<DiagramCo
         if (c.hasOperator()) {
             if (c.ptType == DiagramPointType::None) {
                 if (c.refForName == -1) c.refForName = node.nameId;
-                if (DiagramPresGroup* target = TargetGroup(node, c)) InsertInequalityReplacing(*target, c);
+                if (DiagramPresGroup* target = TargetGroup(node, c)) InsertReplacing(*target, c);
             }
             if (c.op == DiagramOperator::Gte || c.op == DiagramOperator::Lte) {
-                ApplySizeConstraint(node, c, FindReferencedValue(node, k, c));
+                ApplyConstraint(node, c, FindReferencedValue(node, k, c));
                 continue;
             }
         }

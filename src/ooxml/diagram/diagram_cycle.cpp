@@ -342,7 +342,7 @@ void LayoutCycle(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
         if (!child || !child->group) continue;
         const CycleParams& p = f.params;
         if (child->algorithmType() == AT::Connector) {
-            DiagramConnectorInstance* instance = AddDiagramConnector(*child, instances, 0);
+            DiagramConnectorInstance* instance = AddConnector(*child, instances, 0);
             if (!instance) continue;
             DiagramConnectorDef& definition = *instance->definition;
             if (!(definition.resolved & 1))

@@ -104,5 +104,7 @@ void ComputeTextSettings(DiagramLayoutNode& node, const DiagramRect& rect);
 // Places a connector point between the two boxes its instance joins.
 void LayoutConnectorPoint(DiagramLayoutNode& node, const DiagramPointStep& step);
 void LayoutConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest* passed);
+// Sets the children of a connector node side by side in units of the request, crossUnit across it.
+void PlaceConnectorChildren(DiagramLayoutNode& node, DiagramSizeRequest& request, int32_t crossUnit);
 
 }  // namespace kx

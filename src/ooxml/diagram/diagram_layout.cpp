@@ -197,7 +197,7 @@ void LayoutPoint(DiagramLayoutNode& node, const DiagramPointStep& step) {
 
 bool PrepareConnector(DiagramLayoutNode& child, Vector<DiagramConnectorInstance>& instances,
                       int32_t direction, DiagramPresGroup* before, DiagramPresGroup* after) {
-    DiagramConnectorInstance* instance = AddDiagramConnector(child, instances, direction);
+    DiagramConnectorInstance* instance = AddConnector(child, instances, direction);
     if (!instance) return false;
     const bool named = instance->definition->source || instance->definition->destination;
     ResolveDiagramConnector(child, *instance, direction, named ? nullptr : before, named ? nullptr : after);

@@ -445,8 +445,7 @@ std::unique_ptr<DiagramSizeRequest> CreateSizeRequest(const DiagramLayoutNode& n
     return request;
 }
 
-void ApplySizeConstraint(DiagramLayoutNode& node, const DiagramConstraint& c,
-                         const DiagramConstraintValue* r) {
+void ApplyConstraint(DiagramLayoutNode& node, const DiagramConstraint& c, const DiagramConstraintValue* r) {
     if (c.fact == 1.0 || !IsSizeOrSpacing(c.type)) return;
     DiagramLayoutNode* target = &node;
     if (c.forWhom != DiagramFor::Child && c.forName >= 0) {
@@ -476,7 +475,7 @@ void ApplySizeConstraint(DiagramLayoutNode& node, const DiagramConstraint& c,
     }
 }
 
-void InsertInequalityReplacing(DiagramPresGroup& group, const DiagramConstraint& c) {
+void InsertReplacing(DiagramPresGroup& group, const DiagramConstraint& c) {
     for (size_t i = 0; i < group.inequalities.size(); ++i) {
         if (!group.inequalities[i]->sameAs(c)) continue;
         const bool stricter =
@@ -607,9 +606,8 @@ void ApplyConnectorShapeType(const DiagramConnectorInstance& instance, DiagramSh
         shape.shapeType = ConnectorShape::RightArrow;
 }
 
-DiagramConnectorInstance* AddDiagramConnector(DiagramLayoutNode& node,
-                                              Vector<DiagramConnectorInstance>& instances,
-                                              int32_t direction) {
+DiagramConnectorInstance* AddConnector(DiagramLayoutNode& node, Vector<DiagramConnectorInstance>& instances,
+                                       int32_t direction) {
     if (!node.algorithm || node.algorithm->params.empty() || !node.group) return nullptr;
     DiagramPresGroup& group = *node.group;
     if (!group.connector && !group.hasPlacedPoint()) group.connector = DiagramConnectorDef::fromParams(node);

@@ -43,10 +43,10 @@ std::unique_ptr<DiagramSizeRequest> CreateSizeRequest(const DiagramLayoutNode& n
                                                       const DiagramSizeRequest* parent);
 // Gives the node (or the parent of the node the constraint names) the size request that a
 // constraint with a factor other than 1 on a size or spacing implies.
-void ApplySizeConstraint(DiagramLayoutNode& node, const DiagramConstraint& constraint,
-                         const DiagramConstraintValue* reference);
+void ApplyConstraint(DiagramLayoutNode& node, const DiagramConstraint& constraint,
+                     const DiagramConstraintValue* reference);
 // Keeps one of each equal inequality in the group's list, the stricter of a pair replacing the other.
-void InsertInequalityReplacing(DiagramPresGroup& group, const DiagramConstraint& constraint);
+void InsertReplacing(DiagramPresGroup& group, const DiagramConstraint& constraint);
 
 // Result bits of ApplySizeConstraints.
 namespace DiagramSizeChange {
@@ -96,8 +96,8 @@ void DiagramConnectorShapeType(const DiagramConnectorDef& definition, int32_t di
 // end; a shape type of the layout's own stays.
 void ApplyConnectorShapeType(const DiagramConnectorInstance& instance, DiagramShapeDef& shape);
 // Appends a connector instance for the node's group; null when there is no definition.
-DiagramConnectorInstance* AddDiagramConnector(DiagramLayoutNode& node,
-                                              Vector<DiagramConnectorInstance>& instances, int32_t direction);
+DiagramConnectorInstance* AddConnector(DiagramLayoutNode& node, Vector<DiagramConnectorInstance>& instances,
+                                       int32_t direction);
 // Fixes the instance's shape type, and its ends from the definition or the given siblings.
 void ResolveDiagramConnector(const DiagramLayoutNode& node, DiagramConnectorInstance& instance,
                              int32_t direction, DiagramPresGroup* source, DiagramPresGroup* destination);

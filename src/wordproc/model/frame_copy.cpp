@@ -41,6 +41,7 @@ void FrameNode::copyContent(const FrameNode& source, int depth) {
         to->tableRect = from->tableRect;
         for (const TableRow* row = from->firstRow; row; row = row->next) {
             auto rowCopy = std::make_unique<TableRow>();
+            rowCopy->cantSplit = row->cantSplit;
             for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
                 auto cellCopy = std::make_unique<TableCell>();
                 cellCopy->initFrom(nullptr, *cell, {}, false, nullptr, 0);

@@ -144,6 +144,9 @@ class TableRow : public HeapObject {
     TableRow* next = nullptr;
     TableContent* table = nullptr;
     TableCell* firstCell = nullptr;
+    // The file keeps the row on one page: where it is taller than the room left, it moves to the
+    // next page whole rather than starting where it stands.
+    bool cantSplit = false;
 
   private:
     void collectContinuationCells(WpDocument* document, Vector<TableCell*>& out, int depth) const;

@@ -507,7 +507,8 @@ void collectCrossing(WpDocument* document, Vector<Vector<FrameNode*>>& out, Fram
                      int depth) {
     TableContent* table = tableFrame ? tableFrame->table() : nullptr;
     if (!document || !table || depth >= kMaxNestingDepth) return;
-    const int32_t m = ClampToInt32(int64_t(tableFrame->rect.top) + minFirstRowHeight(document, *table));
+    int32_t m = ClampToInt32(int64_t(tableFrame->rect.top) + minFirstRowHeight(document, *table));
+    if (m >= y && firstRowBreaksAnywhere(*table)) m = y - 1;  // cut where it stands, as cutAtPageEnd
     if (m > y) return;
     findBreakY(*table, document, y, m, false);
     if (m > y) return;
@@ -562,6 +563,9 @@ FrameNode* TableLayout::cutAtPageEnd(TableCutState& state, WpDocument* document,
     if ((table.tableFlags & kCutRuleMask) == kUncuttableTable) return nullptr;
     if (mode != 1) return frame;
     int32_t m = ClampToInt32(int64_t(frame->rect.top) + tables::minFirstRowHeight(document, table));
+    // A first row that no page can hold is cut wherever it goes: unless the file keeps it on one
+    // page, it starts where it stands and is cut at this page's end as it would be at the next's.
+    if (m >= y && tables::firstRowBreaksAnywhere(table)) m = y - 1;
     if (nested) {
         if (m >= y) return nullptr;
         int32_t trial = y;

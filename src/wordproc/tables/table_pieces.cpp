@@ -146,6 +146,17 @@ int32_t BodyRoom(const FrameNode& frame, bool withFootnotes) {
     return std::max(area.bottom - area.top, 0);
 }
 
+// The smallest cell height of the first row, a cell without a minHeight floor counting 0; 0 for a
+// table without cells.
+int32_t SmallestFirstRowCell(const TableContent& table) {
+    const TableCell* first = table.firstCell();
+    if (!first) return 0;
+    int32_t smallest = 0x7FFFFFFF;
+    for (const TableCell* cell = first; cell; cell = cell->next)
+        smallest = std::min(smallest, (cell->flags & TableCell::kIgnoreMinHeight) ? 0 : cell->height());
+    return std::max(smallest, 0);
+}
+
 }  // namespace
 
 namespace tables {
@@ -283,14 +294,16 @@ int32_t minCellHeight(WpDocument* document, const TableContent& table) {
 }
 
 int32_t minFirstRowHeight(WpDocument*, const TableContent& table) {
-    const TableCell* first = table.firstCell();
-    if (!first) return 0;
-    int32_t smallest = 0x7FFFFFFF;
-    for (const TableCell* cell = first; cell; cell = cell->next)
-        smallest = std::min(smallest, (cell->flags & TableCell::kIgnoreMinHeight) ? 0 : cell->height());
+    const int32_t smallest = SmallestFirstRowCell(table);
     const int64_t room = table.tableFrame ? carrierRoom(*table.tableFrame) : 0;
-    if (room > 0 && smallest >= room) smallest = ClampToInt32(room - 1);
-    return std::max(smallest, 0);
+    if (room > 0 && smallest >= room) return ClampToInt32(room - 1);
+    return smallest;
+}
+
+bool firstRowBreaksAnywhere(const TableContent& table) {
+    const TableRow* row = table.firstRow;
+    const int64_t room = table.tableFrame ? carrierRoom(*table.tableFrame) : 0;
+    return row && !row->cantSplit && room > 0 && SmallestFirstRowCell(table) >= room;
 }
 
 int64_t carrierRoom(const FrameNode& tableFrame) {

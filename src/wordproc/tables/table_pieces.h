@@ -74,6 +74,9 @@ int32_t minCellHeight(WpDocument* document, const TableContent& table);
 // The smallest cell height of the first row (a cell without a minHeight floor counts 0); capped for
 // a positioned table below the room of the frame that anchors it.
 int32_t minFirstRowHeight(WpDocument* document, const TableContent& table);
+// True when no page can hold the first row, so that it is cut wherever it goes, and the file lets
+// it break across pages.
+bool firstRowBreaksAnywhere(const TableContent& table);
 // The height a positioned table may take in the first frame out from it that is not a table cell,
 // less its vertical distances, its depth below the outermost table's top and what nestedOffset
 // lowers its cut line by; 0 when unknown.

@@ -310,6 +310,41 @@ TEST(DocxDrawingPage, TheBodyStartsUnderAHeaderPictureLine) {
     EXPECT_GT(DarkPixels(page, {72, blue.bottom, 540, blue.bottom + 16}), 0);
 }
 
+// A footer too tall for the bottom margin, a table of three rows and a line under it, stands on its
+// distance from the page's bottom edge: the reader's estimate of it is taller than its laid-out
+// text, and the footer comes down to that text, the body's lines running on to just above it.
+TEST(DocxDrawingPage, AFooterTallerThanTheBottomMarginStandsOnItsDistanceFromThePageEdge) {
+    std::string rows;
+    for (const char* text : {"Company", "Street", "Phone"})
+        rows += "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"9360\" w:type=\"dxa\"/></w:tcPr>" + Paragraph(text) +
+                "</w:tc></w:tr>";
+    const std::string footer =
+        "<w:tbl><w:tblPr><w:tblW w:w=\"9360\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" "
+        "w:sz=\"8\"/></w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w=\"9360\"/></w:tblGrid>" +
+        rows + "</w:tbl><w:p><w:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t>Last line</w:t></w:r></w:p>";
+    std::string body;
+    for (int i = 0; i < 60; ++i)
+        body += Paragraph("Body line");
+    const DocxPackage package{
+        .body = body +
+                "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/><w:pgSz "
+                "w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+                "w:left=\"1440\" w:header=\"720\" w:footer=\"720\"/></w:sectPr>",
+        .footers = {{.id = "rIdFooter", .xml = FooterPart(footer)}}};
+    const PagePixels page = PrintFirstPage(package);
+    ASSERT_GT(page.width, 0);
+    const Box last = BoxOf(page, kRed);
+    ASSERT_NE(last, Box{});
+    EXPECT_LE(last.bottom, 792 - 36);
+    EXPECT_GE(last.bottom, 792 - 36 - 8) << last;
+    // The table's top rule, and the body's last line a few pixels above it.
+    int rule = -1;
+    for (int y = 400; y < last.top && rule < 0; ++y)
+        if (DarkPixels(page, {72, y, 540, y + 1}) > 300) rule = y;
+    ASSERT_GT(rule, 0);
+    EXPECT_GT(DarkPixels(page, {72, rule - 18, 540, rule}), 0) << rule;
+}
+
 TEST(DocxDrawingPage, ThePageShowsItsBackgroundColour) {
     DocxPackage package{.body = Paragraph("on yellow") + kSection};
     package.backgroundXml = "<w:background w:color=\"FFFF00\"/>";

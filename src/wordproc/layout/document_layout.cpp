@@ -76,6 +76,14 @@ int32_t BodyTop(const WpPage& page) {
     return top;
 }
 
+// The bottom of the page's lowest body frame.
+int32_t BodyBottom(const WpPage& page) {
+    int32_t bottom = INT32_MIN;
+    for (const FrameNode* f = page.bodyFrames.first(); f; f = page.bodyFrames.next(f))
+        bottom = std::max(bottom, f->rect.bottom);
+    return bottom;
+}
+
 // Groups, tables and cells nest as deep as a document makes them; the walk stops at the model's
 // nesting limit.
 void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int depth) {
@@ -107,8 +115,13 @@ void PlaceFrameAt(WpDocument* document, WpPage* page, FrameNode* frame, int dept
             GrowHeaderFooter(document, frame);
             // A footer below the body stands on its distance from the page's bottom edge: a text
             // shorter than its frame brings the frame's top down to it, rather than hanging from the
-            // bottom margin. One that reaches into the body keeps the top the body's room came from.
-            if (!ReachesIntoBody(page ? page : frame->page, *frame)) ShrinkHeaderFooter(document, frame);
+            // bottom margin. One that reaches into the body was sized from the reader's estimate,
+            // which runs taller than the laid-out text (a line holding an inline picture counts
+            // twice, as in a header): it comes down to its text, and the body ends above that.
+            if (const WpPage* on = page ? page : frame->page; !ReachesIntoBody(on, *frame))
+                ShrinkHeaderFooter(document, frame);
+            else if (on && on->bodyFrames.first())
+                ShrinkFooterToText(document, frame, BodyBottom(*on));
             break;
         case FrameKind::Table:
             if (TableContent* table = frame->table())

@@ -91,6 +91,19 @@ void ShrinkHeaderToText(WpDocument* document, FrameNode* frame, int32_t bodyTop)
     if (slack < 0) frame->rect.bottom = std::max(frame->rect.bottom + slack, bodyTop);
 }
 
+void ShrinkFooterToText(WpDocument* document, FrameNode* frame, int32_t bodyBottom) {
+    if (!Attached(document) || !frame || frame->kind != FrameKind::Footer || frame->rect.top >= bodyBottom)
+        return;
+    const ParagraphNode* last = frame->lastParagraph();
+    if (!last || last->isParked()) return;
+    const int32_t slack = HeaderFooterSlack(document, frame);
+    if (slack >= 0) return;
+    const int32_t top = std::min(frame->rect.top - slack, bodyBottom);
+    const int32_t dy = top - frame->rect.top;
+    frame->rect.top = top;
+    FooterTopMoved(document, *frame, dy);
+}
+
 void GrowHeaderFooter(WpDocument* document, FrameNode* frame) {
     if (!Attached(document) || !frame) return;
     const ParagraphNode* last = frame->lastParagraph();

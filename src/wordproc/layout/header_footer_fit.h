@@ -20,6 +20,9 @@ void GrowHeaderFooter(WpDocument* document, FrameNode* frame);
 // A header taller than its text whose bottom lies below `bodyTop` comes up to its text, but no
 // higher than `bodyTop`: the body then starts under the text rather than under the estimate.
 void ShrinkHeaderToText(WpDocument* document, FrameNode* frame, int32_t bodyTop);
+// A footer taller than its text whose top lies above `bodyBottom` comes down to its text, but no
+// lower than `bodyBottom`: the body then ends above the text rather than above the estimate.
+void ShrinkFooterToText(WpDocument* document, FrameNode* frame, int32_t bodyBottom);
 // The bottom of the frame's laid-out text with its bottom inset, relative to the frame's top.
 int32_t FrameContentBottom(const WpDocument* document, const FrameNode& frame);
 

@@ -370,7 +370,8 @@ TEST_F(PageDriver, FootnotesEndAboveAFooterThatReachesIntoTheBody) {
 
 // A footer's frame runs from the bottom margin to the footer's distance from the page's edge; a text
 // shorter than that stands on the frame's bottom, as a header's hangs from its top. A footer that
-// reaches into the body keeps the top that the body's room was reckoned from.
+// reaches into the body further than its text needs comes down to that text, but no lower than the
+// body's bottom.
 TEST_F(PageDriver, AShortFooterBelowTheBodyStandsOnItsDistanceFromThePageEdge) {
     for (const bool intoBody : {false, true}) {
         document = std::make_unique<WpDocument>();
@@ -393,7 +394,7 @@ TEST_F(PageDriver, AShortFooterBelowTheBodyStandsOnItsDistanceFromThePageEdge) {
         ASSERT_TRUE(line);
         EXPECT_FALSE(line->isParked());
         if (intoBody) {
-            EXPECT_EQ(footer.rect.top, footerBox.top);
+            EXPECT_EQ(footer.rect.top, column.bottom) << "down to the body's bottom, not past it";
         } else {
             EXPECT_GT(footer.rect.top, footerBox.top + 700) << "the frame's top came down to its text";
             EXPECT_EQ(HeaderFooterSlack(document.get(), &footer), 0);

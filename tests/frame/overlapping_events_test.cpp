@@ -1,8 +1,8 @@
 // Events sent as a quick hand sends them: the next one arrives before the engine has run the
 // last to its end, with no timer tick or only a few between them. Every sequence must end where
 // it would have ended with the engine idle between the events: on the page asked for, at the
-// zoom asked for, and with one page-move result for each move. Run on a PDF, a .docx and a
-// .pptx, each written here.
+// zoom asked for, with one page-move result for each move, and with the same screen drawn. Run
+// on a PDF, a .docx and a .pptx, each written here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,9 +220,11 @@ class OverlappingEvents : public ::testing::Test {
         for (const Sequence& sequence : Sequences()) {
             ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
             gHeard.pageMoves.clear();
+            gHeard.screen.clear();
             for (const Step& step : sequence.steps)
                 Send(step);
             Drain();
+            const std::vector<uint16_t> overlapped = gHeard.screen;
             KxConfigInfo config{};
             DvGetConfig(&config);
             EXPECT_EQ(config.currentPage, sequence.page) << sequence.name;
@@ -231,6 +233,16 @@ class OverlappingEvents : public ::testing::Test {
             std::vector<int> moves = sequence.pageMoves;
             std::replace(moves.begin(), moves.end(), kLast, pages_);
             EXPECT_EQ(gHeard.pageMoves, moves) << sequence.name;
+            // The last screen shows what the same events show with the engine idle between
+            // them: a page move overtaken before its page was drawn still ends drawn.
+            ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
+            gHeard.screen.clear();
+            for (const Step& step : sequence.steps) {
+                Send(step);
+                Drain();
+            }
+            ASSERT_FALSE(overlapped.empty()) << sequence.name;
+            EXPECT_TRUE(overlapped == gHeard.screen) << sequence.name << ": the screen differs";
         }
     }
 

@@ -14,6 +14,7 @@
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -418,6 +419,29 @@ EntryResult HandleThumbnailTap(ViewerDocument& doc, const KxWordEvent& event, Kx
     return HandlePageEvent(move, turn, callback);
 }
 
+// A turn, a new screen and a tap on the overview show the host the view as it stands before
+// the worker has drawn it; the continuous layout draws its own pages for a turn or a screen.
+bool ShowsViewAtOnce(const ViewerDocument& doc, RequestKind kind) {
+    switch (kind) {
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            return !IsContinuous(doc) && doc.mode == 0;
+        case RequestKind::PointZoom:
+            return IsPageOverviewAvailable(doc);
+        default:
+            return false;
+    }
+}
+
+// A scroll that moved nothing is still answered with the screen, so that the host never waits
+// for one. The worker sends it (the view is drawn already, so it only composes): a worker at
+// work draws on the live view between its yields, and sends a screen of its own.
+bool AnswerStillScroll(const ViewerDocument& doc, const EngineRequest& request) {
+    const auto& scroll = request.payload<ScrollRequest>();
+    if (doc.mode != 0 || (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode))) return false;
+    return !GetTaskScheduler().isTaskActive(TaskId::Worker);
+}
+
 }  // namespace
 
 // A key as the host's screen means it, in the view's own turned frame: the content the
@@ -675,6 +699,7 @@ bool ApplyNavigationRequest(EngineRequest& request) {
             break;
         case RequestKind::Scroll:
             changed = ScrollViewBy(*doc, request.payload<ScrollRequest>());
+            if (!changed) return AnswerStillScroll(*doc, request);
             break;
         case RequestKind::Rotate:
             changed = ApplyRotateRequest(*doc, request);
@@ -696,6 +721,7 @@ bool ApplyNavigationRequest(EngineRequest& request) {
     // The continuous layout's current page is the one that shows most of itself.
     if (doc->currentPage != page)
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, GetFrameContext().pageCount);
+    if (changed && ShowsViewAtOnce(*doc, request.kind)) SendViewBitmap(request, doc->zoom);
     return changed != 0;
 }
 

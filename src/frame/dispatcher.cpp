@@ -166,7 +166,7 @@ void DispatchRedraw(const EngineRequest& request) {
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
-        if (document) document->tiles.InvalidateTiles();
+        if (document) document->tiles.InvalidateAll();
         StartWorkerJob(request);
         return;
     }

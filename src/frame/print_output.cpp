@@ -274,7 +274,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         UpdateBasePageSize(document);
         document.zoom = GetPrintZoom(document, document.zoom);
         if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;
-        document.tiles.InvalidateTiles();
+        document.tiles.InvalidateAll();
         if (frame.sourceKind == static_cast<uint8_t>(SourceKind::GridDocument)) {
             if (gridPlan)
                 gridPlan->Clear();

@@ -255,7 +255,7 @@ int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
     // them (a turn that refits the zoom lays out tiles of its own); a reflowed page is flowed
     // anew for the turned view's width.
-    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateTiles();
+    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateAll();
     return doc.rotation;
 }
 
@@ -320,7 +320,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             RefreshZoomRange(doc);
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
             return 1;
         },
@@ -574,7 +574,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             if (IsContinuous(doc)) return doc.pageView->OnZoom(limited);
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             return done;
         },
         0);
@@ -606,7 +606,7 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
             ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
             const int done = SetZoom(doc, static_cast<int32_t>(zoom));
             doc.viewAnchor = {-1, -1};
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             return done;
         },
         0);

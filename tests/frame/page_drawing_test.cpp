@@ -173,7 +173,7 @@ TEST_F(PageDrawingTest, APageOfAnotherSizeAtTheSameZoomGetsItsOwnTiles) {
     PageObjectPage& narrower = builder_.AddPage(5000, 8000);
     builder_.AddPrimitive(narrower, {1500, 1500, 1000, 1000}, PrimitiveType::Rectangle, 0, 0xFF);
     doc_->currentPageObject = &narrower;
-    doc_->tiles.InvalidateTiles();
+    doc_->tiles.InvalidateAll();
     RedrawView(*doc_);
     ASSERT_EQ(doc_->zoom, 200);
     EXPECT_EQ(doc_->tiles.pageWidth(), 1000);

@@ -502,18 +502,18 @@ TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
     ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
     const PageView& view = *doc.pageView;
     const int32_t page = doc.currentPage;
-    const int32_t top = view.FindPage(page)->rect.top;
+    const int32_t top = view.FindViewEntryForPage(page)->rect.top;
     ASSERT_LT(top, 0) << "the page was scrolled into";
     int width = kScreenHeight, height = kScreenWidth;
     gHeard.screen.clear();
     ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr);
-    ASSERT_NE(view.FindPage(page), nullptr);
-    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    ASSERT_NE(view.FindViewEntryForPage(page), nullptr);
+    EXPECT_EQ(view.FindViewEntryForPage(page)->rect.top, top);
     RunTimer();
     EXPECT_FALSE(gHeard.screen.empty()) << "the relayout drew the view again";
     EXPECT_EQ(doc.currentPage, page);
-    ASSERT_NE(view.FindPage(page), nullptr);
-    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    ASSERT_NE(view.FindViewEntryForPage(page), nullptr);
+    EXPECT_EQ(view.FindViewEntryForPage(page)->rect.top, top);
     Close();
 }
 

@@ -128,7 +128,7 @@ int PageView::OnScroll(const ScrollRequest& request) {
 }
 
 int PageView::ScrollToOverviewPoint(double shareX, double shareY) {
-    const PageViewEntry* entry = FindPage(doc_.currentPage);
+    const PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
     if (!entry) return 0;
     const PixelSize view = GetRotatedScreenSize(doc_);
     const Point point{entry->rect.left + SaturateCast<int32_t>(shareX * RectWidth(entry->rect)),
@@ -214,7 +214,7 @@ void PageView::UpdateFitZoom() {
 
 void PageView::RelayoutAfterViewChange(int32_t oldZoom) {
     if (entries_.empty()) return;
-    const PageViewEntry* current = FindPage(doc_.currentPage);
+    const PageViewEntry* current = FindViewEntryForPage(doc_.currentPage);
     if (!current) current = entries_.front().get();
     const Point anchor{current->rect.left, current->rect.top};
     Relayout(anchor, oldZoom, doc_.zoom);

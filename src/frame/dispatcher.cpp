@@ -39,17 +39,20 @@ namespace {
 // Where a PDF destination request carries the outline item it leads to.
 constexpr size_t kDestinationWord = 4;
 
+// The request task's body: the queued requests, oldest first, one a slice.
+void RequestTaskLoop(EngineTask& task) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    for (RequestPtr request = TakeEngineRequest(); request; request = TakeEngineRequest()) {
+        // The host's call ends here; the request runs in the next slice.
+        if (task.yieldAllowed()) scheduler.switchToMain();
+        DispatchEngineRequest(*request);
+    }
+}
+
 class RequestTask final : public EngineTask {
   public:
     RequestTask() : EngineTask(TaskId::Request) {}
-    void run() override {
-        TaskScheduler& scheduler = GetTaskScheduler();
-        for (RequestPtr request = TakeEngineRequest(); request; request = TakeEngineRequest()) {
-            // The host's call ends here; the request runs in the next slice.
-            if (yieldAllowed()) scheduler.switchToMain();
-            DispatchEngineRequest(*request);
-        }
-    }
+    void run() override { RequestTaskLoop(*this); }
 };
 
 class WorkerJob final : public EngineTask {

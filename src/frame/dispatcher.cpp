@@ -62,7 +62,14 @@ class WorkerJob final : public EngineTask {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         WaitForBackgroundJob();
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
-        if (ViewerDocument* document = GetCurrentDocument()) PrefillPageFromCache(*document, *request_);
+        if (ViewerDocument* document = GetCurrentDocument()) {
+            PrefillPageFromCache(*document, *request_);
+            // An image reload is answered once the page is drawn again.
+            if (request_->kind == RequestKind::ImageQuery) {
+                RedrawView(*document);
+                AnswerDrawnImageQuery(*request_);
+            }
+        }
         // A screen that cannot be made fails the request as a page picture that cannot be made
         // does: the host hears the engine's failure instead of waiting for a screen that never
         // comes.

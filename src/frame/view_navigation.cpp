@@ -184,8 +184,45 @@ int32_t TargetZoom(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value)
     return value;
 }
 
+// The reflow view as a zoom request sees it: on, without the text-only view, for a document
+// whose pages can flow.
+bool ReflowViewOn(const ViewerDocument& doc) {
+    constexpr uint16_t kReflowAlone = static_cast<uint16_t>(ViewFlag::Reflow);
+    constexpr uint16_t kReflowBits = kReflowAlone | static_cast<uint16_t>(ViewFlag::TextOnly);
+    const auto category = static_cast<uint16_t>(doc.category);
+    constexpr uint16_t kText = 32, kOther = 256;
+    return !doc.hasViewFlag(ViewFlag::SlideShow) && (doc.viewFlags & kReflowBits) == kReflowAlone &&
+           doc.category != DocumentCategory::Image && category != kText && category != kOther;
+}
+
+// A slide deck read on a turned device takes the layout that what the zoom leads to wants: the
+// reflow view shows the slides one below the other, a fitted slide stands by itself.
+void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
+    const FrameContext& frame = GetFrameContext();
+    const bool deck = frame.documentType == DocumentType::Ppt || frame.documentType == DocumentType::Pptx;
+    if (doc.mode != 0 || !doc.pageView || frame.orientation == 0 || !deck) return;
+    const bool reflow = ReflowViewOn(doc);
+    bool continuous = reflow;
+    switch (origin) {
+        case ZoomEvent::Reflow:
+        case ZoomEvent::TextOnly:
+            continuous = !reflow;
+            break;
+        case ZoomEvent::FitWidth:
+        case ZoomEvent::FitHeight:
+        case ZoomEvent::Actual:
+        case ZoomEvent::FitPage:
+            continuous = false;
+            break;
+        default:
+            break;
+    }
+    doc.pageView->SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
+}
+
 int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     const auto& zoom = request.payload<ZoomRequest>();
+    SwitchLayoutForZoom(doc, static_cast<ZoomEvent>(request.origin));
     switch (static_cast<ZoomEvent>(request.origin)) {
         case ZoomEvent::Reflow:
             if (IsContinuous(doc))

@@ -276,6 +276,36 @@ TEST_F(OverlappingEvents, OnASlideDeck) {
     RunSequences(folder_.Write("slides.pptx", test::BuildDeck(deck)));
 }
 
+// On a turned device a deck shows one slide at a time; a zoom request takes the deck to the layout
+// that what it leads to wants: the reflow view the slides one below the other, a fit one slide.
+TEST_F(OverlappingEvents, AZoomOnATurnedDeviceSwitchesTheDecksLayout) {
+    test::DeckSpec deck;
+    for (int n = 1; n <= kPages; ++n)
+        deck.slides.push_back({});
+    ASSERT_NO_FATAL_FAILURE(Open(folder_.Write("slides.pptx", test::BuildDeck(deck))));
+    constexpr uint16_t kScreenSizeEvent = 44, kFitPage = 19;
+    KxWordEvent turned{.type = kScreenSizeEvent, .parameter = 0, .words = {kScreenHeight, kScreenWidth}};
+    turned.words[5] = 1;  // the orientation
+    ASSERT_EQ(DvSetGUIEvent(&turned, &Listener), KX_OK);
+    Drain();
+    const struct {
+        Step step;
+        int continuous;
+    } steps[] = {
+        {{.type = kLayoutEvent, .word = 1}, 1},
+        {Zoom(150), 0},
+        {{.type = KX_EVENT_REFLOW}, 1},
+        {{.type = kFitPage}, 0},
+    };
+    for (const auto& [step, continuous] : steps) {
+        Send(step);
+        Drain();
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.continuousMode, continuous) << "after event " << step.type;
+    }
+}
+
 // Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
 // nearby finds them ready; a host that asked for it hears of the finished view a second time.
 TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {

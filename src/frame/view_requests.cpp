@@ -188,6 +188,8 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, reference, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};
+    // A move on through the document runs down and to the right, a move back up and left.
+    doc->scrollDirection = target > reference ? kScrollingRight | kScrollingDown : 0;
     if (!IsContinuous(*doc) && doc->mode != 3 && !pageImages && target == doc->currentPage)
         return {KX_BUSY, false};
     if (pageImages) {

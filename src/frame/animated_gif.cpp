@@ -295,7 +295,7 @@ bool RunGifFrameStep(const EngineRequest& request) {
         moved = StepAnimatedPictures(*doc->currentPageObject, request.payload<GifFrameRequest>().elapsedMs);
     });
     if (!moved || GetEngineState().lastError != kNoError) return false;
-    doc->tiles.InvalidateTiles();
+    doc->tiles.InvalidateAll();
     return true;
 }
 

@@ -39,17 +39,20 @@ namespace {
 // Where a PDF destination request carries the outline item it leads to.
 constexpr size_t kDestinationWord = 4;
 
+// The request task's body: the queued requests, oldest first, one a slice.
+void RequestTaskLoop(EngineTask& task) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    for (RequestPtr request = TakeEngineRequest(); request; request = TakeEngineRequest()) {
+        // The host's call ends here; the request runs in the next slice.
+        if (task.yieldAllowed()) scheduler.switchToMain();
+        DispatchEngineRequest(*request);
+    }
+}
+
 class RequestTask final : public EngineTask {
   public:
     RequestTask() : EngineTask(TaskId::Request) {}
-    void run() override {
-        TaskScheduler& scheduler = GetTaskScheduler();
-        for (RequestPtr request = TakeEngineRequest(); request; request = TakeEngineRequest()) {
-            // The host's call ends here; the request runs in the next slice.
-            if (yieldAllowed()) scheduler.switchToMain();
-            DispatchEngineRequest(*request);
-        }
-    }
+    void run() override { RequestTaskLoop(*this); }
 };
 
 class WorkerJob final : public EngineTask {
@@ -59,7 +62,14 @@ class WorkerJob final : public EngineTask {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         WaitForBackgroundJob();
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
-        if (ViewerDocument* document = GetCurrentDocument()) PrefillPageFromCache(*document, *request_);
+        if (ViewerDocument* document = GetCurrentDocument()) {
+            PrefillPageFromCache(*document, *request_);
+            // An image reload is answered once the page is drawn again.
+            if (request_->kind == RequestKind::ImageQuery) {
+                RedrawView(*document);
+                AnswerDrawnImageQuery(*request_);
+            }
+        }
         // A screen that cannot be made fails the request as a page picture that cannot be made
         // does: the host hears the engine's failure instead of waiting for a screen that never
         // comes.
@@ -166,7 +176,7 @@ void DispatchRedraw(const EngineRequest& request) {
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
-        if (document) document->tiles.InvalidateTiles();
+        if (document) document->tiles.InvalidateAll();
         StartWorkerJob(request);
         return;
     }

@@ -85,7 +85,7 @@ EntryResult HandleStopSearch(KxResultCallback callback) {
     if (!IsDocumentReady() || !document) return {};
     int cleared = 0;
     if (!RunNonCancellable([&] { cleared = ClearTextMarks(*document); }) || !cleared) return {};
-    document->tiles.InvalidateTiles();
+    document->tiles.InvalidateAll();
     RequestBuilder<NoPayload> redraw(RequestKind::Redraw, KX_EVENT_STOP_SEARCH, callback);
     if (!PostEngineRequest(redraw)) return {KX_NOT_QUEUED, false};
     return {KX_OK, true};

@@ -129,7 +129,7 @@ void DrawFrameLines(const TurnedView& dib, const PagePlacement& p, uint32_t colo
 // Where a page's top-left lies on the screen, when the page is shown.
 std::optional<Point> PageOrigin(const ViewerDocument& doc, int32_t page) {
     if (doc.pageView && doc.pageView->continuous()) {
-        const PageViewEntry* entry = doc.pageView->FindPage(page);
+        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page);
         if (!entry) return std::nullopt;
         return Point{entry->rect.left, entry->rect.top};
     }

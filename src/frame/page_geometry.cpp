@@ -13,11 +13,13 @@
 #include "frame/frame_context.h"
 #include "frame/slide_show.h"
 #include "frame/viewer_document.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
+#include "pageobj/model/text_objects.h"
 
 namespace kx {
 
@@ -144,7 +146,7 @@ PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t pag
                     RoundUpToEven(TwipsToPixelsEx(entry.pageHeight, zoom, false, doc.dpiY))};
     }
     if (doc.pageView && doc.pageView->continuous()) {
-        if (const PageViewEntry* entry = doc.pageView->FindPage(page); entry && entry->pageObject)
+        if (const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page); entry && entry->pageObject)
             return {
                 RoundUpToEven(TwipsToPixels(entry->pageObject->Width(doc.hasViewFlag(ViewFlag::Reflow)), zoom,
                                             doc.dpiX)),
@@ -443,10 +445,19 @@ int32_t ContentMargin(ObjectKind kind, int32_t zoom) {
     }
 }
 
+// A clip path draws nothing, and a box the reflow view made stands where the reflowed page
+// put it: neither tells where the page's content starts.
+bool MarksContent(const PageObject& object) {
+    if (const auto* path = ObjectAs<PagePathCommand>(&object))
+        return path->command == static_cast<uint8_t>(PathOperation::Paint);
+    if (const auto* box = ObjectAs<PageTextBox>(&object)) return box->linkKind == ReflowLink::Ordinary;
+    return true;
+}
+
 void AddContentTopLeft(const ViewerDocument& doc, const PageObjectPage& page, Point& topLeft, bool& any) {
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         const PageObject* object = page.GetObject(i);
-        if (!object) continue;
+        if (!object || !MarksContent(*object)) continue;
         const int32_t margin = ContentMargin(object->GetKind(), doc.zoom);
         if (margin == 0) continue;
         const int32_t left =

@@ -16,6 +16,7 @@
 #include "frame/frame_context.h"
 #include "frame/grid_print_plan.h"
 #include "frame/grid_view.h"
+#include "frame/library_diagnosis.h"
 #include "frame/page_drawing.h"
 #include "frame/page_geometry.h"
 #include "frame/page_image_file.h"
@@ -274,7 +275,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
         UpdateBasePageSize(document);
         document.zoom = GetPrintZoom(document, document.zoom);
         if (!lastGiven || gStatus.lastPage > frame.pageCount) gStatus.lastPage = frame.pageCount;
-        document.tiles.InvalidateTiles();
+        document.tiles.InvalidateAll();
         if (frame.sourceKind == static_cast<uint8_t>(SourceKind::GridDocument)) {
             if (gridPlan)
                 gridPlan->Clear();
@@ -416,7 +417,8 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
             // into when it is redrawn (PrepareScreenBitmap). A sheet made here would only be
             // whitened and dropped, beside the page picture, at the job's peak.
             if (DetectViewerDocumentKind(gStatus.path) != 1) return;
-            document->category = GetFrameContext().documentCategory;
+            // The category of the printed file's own extension, whatever was open before.
+            document->category = static_cast<DocumentCategory>(GetFileCategory(gStatus.path));
             document->printing = true;
             state.printJobState = PrintJobState::Printing;
             printed = PrintPages(*document, request, box, callback);

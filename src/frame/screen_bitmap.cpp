@@ -150,7 +150,7 @@ bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height) {
         SetScreenSize(oldWidth, oldHeight);
         return false;
     }
-    document.tiles.InvalidateTiles();
+    document.tiles.InvalidateAll();
     return true;
 }
 

@@ -65,10 +65,10 @@ void PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback)
 // How much of the current page lies above the view's top, as a part of its height.
 float ScrolledFraction(const ViewerDocument& doc) {
     if (IsContinuous(doc)) {
-        const PageViewEntry* entry = doc.pageView->FindPage(doc.currentPage);
-        if (!entry) return -1.0f;
-        const int32_t above = std::max(0, doc.pageView->viewRect().top - entry->rect.top);
-        return static_cast<float>(double(above) / std::max(RectHeight(entry->rect), 1));
+        const Rect entry = doc.pageView->GetViewEntryRect(doc.currentPage);
+        if (RectIsEmpty(entry)) return -1.0f;
+        const int32_t above = std::max(0, doc.pageView->viewRect().top - entry.top);
+        return static_cast<float>(double(above) / std::max(RectHeight(entry), 1));
     }
     const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
     return static_cast<float>(double(std::max(doc.scrollOrigin.y, 0)) / std::max(height, 1));

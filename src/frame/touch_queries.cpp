@@ -43,7 +43,7 @@ bool IsContinuous(const ViewerDocument& doc) {
 int TouchContinuous(const ViewerDocument& doc, int& x, int& y, int& page, int mode) {
     const PageView& view = *doc.pageView;
     if (!ScreenToPage(mode)) {
-        const PageViewEntry* entry = view.FindPage(page);
+        const PageViewEntry* entry = view.FindViewEntryForPage(page);
         if (!entry) return 0;
         x = ClampToInt32(int64_t{entry->rect.left} + TwipsToPixels(x, doc.zoom, doc.dpiX));
         y = ClampToInt32(int64_t{entry->rect.top} + TwipsToPixelsEx(y, doc.zoom, false, doc.dpiY));

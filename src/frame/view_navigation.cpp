@@ -14,6 +14,7 @@
 #include "frame/frame_context.h"
 #include "frame/gestures.h"
 #include "frame/page_geometry.h"
+#include "frame/page_overview.h"
 #include "frame/request_queue.h"
 #include "frame/results.h"
 #include "frame/screen_bitmap.h"
@@ -183,8 +184,45 @@ int32_t TargetZoom(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value)
     return value;
 }
 
+// The reflow view as a zoom request sees it: on, without the text-only view, for a document
+// whose pages can flow.
+bool ReflowViewOn(const ViewerDocument& doc) {
+    constexpr uint16_t kReflowAlone = static_cast<uint16_t>(ViewFlag::Reflow);
+    constexpr uint16_t kReflowBits = kReflowAlone | static_cast<uint16_t>(ViewFlag::TextOnly);
+    const auto category = static_cast<uint16_t>(doc.category);
+    constexpr uint16_t kText = 32, kOther = 256;
+    return !doc.hasViewFlag(ViewFlag::SlideShow) && (doc.viewFlags & kReflowBits) == kReflowAlone &&
+           doc.category != DocumentCategory::Image && category != kText && category != kOther;
+}
+
+// A slide deck read on a turned device takes the layout that what the zoom leads to wants: the
+// reflow view shows the slides one below the other, a fitted slide stands by itself.
+void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
+    const FrameContext& frame = GetFrameContext();
+    const bool deck = frame.documentType == DocumentType::Ppt || frame.documentType == DocumentType::Pptx;
+    if (doc.mode != 0 || !doc.pageView || frame.orientation == 0 || !deck) return;
+    const bool reflow = ReflowViewOn(doc);
+    bool continuous = reflow;
+    switch (origin) {
+        case ZoomEvent::Reflow:
+        case ZoomEvent::TextOnly:
+            continuous = !reflow;
+            break;
+        case ZoomEvent::FitWidth:
+        case ZoomEvent::FitHeight:
+        case ZoomEvent::Actual:
+        case ZoomEvent::FitPage:
+            continuous = false;
+            break;
+        default:
+            break;
+    }
+    doc.pageView->SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
+}
+
 int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     const auto& zoom = request.payload<ZoomRequest>();
+    SwitchLayoutForZoom(doc, static_cast<ZoomEvent>(request.origin));
     switch (static_cast<ZoomEvent>(request.origin)) {
         case ZoomEvent::Reflow:
             if (IsContinuous(doc))
@@ -254,7 +292,7 @@ int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
     // them (a turn that refits the zoom lays out tiles of its own); a reflowed page is flowed
     // anew for the turned view's width.
-    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateTiles();
+    if (doc.hasViewFlag(ViewFlag::Reflow)) doc.tiles.InvalidateAll();
     return doc.rotation;
 }
 
@@ -319,7 +357,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             RefreshZoomRange(doc);
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
             return 1;
         },
@@ -416,6 +454,29 @@ EntryResult HandleThumbnailTap(ViewerDocument& doc, const KxWordEvent& event, Kx
     const uint16_t turn = page > doc.currentPage ? kNextPage : kPreviousPageToItsEnd;
     const KxWordEvent move{.type = turn, .parameter = 0, .words = {}};
     return HandlePageEvent(move, turn, callback);
+}
+
+// A turn, a new screen and a tap on the overview show the host the view as it stands before
+// the worker has drawn it; the continuous layout draws its own pages for a turn or a screen.
+bool ShowsViewAtOnce(const ViewerDocument& doc, RequestKind kind) {
+    switch (kind) {
+        case RequestKind::Rotate:
+        case RequestKind::Screen:
+            return !IsContinuous(doc) && doc.mode == 0;
+        case RequestKind::PointZoom:
+            return IsPageOverviewAvailable(doc);
+        default:
+            return false;
+    }
+}
+
+// A scroll that moved nothing is still answered with the screen, so that the host never waits
+// for one. The worker sends it (the view is drawn already, so it only composes): a worker at
+// work draws on the live view between its yields, and sends a screen of its own.
+bool AnswerStillScroll(const ViewerDocument& doc, const EngineRequest& request) {
+    const auto& scroll = request.payload<ScrollRequest>();
+    if (doc.mode != 0 || (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode))) return false;
+    return !GetTaskScheduler().isTaskActive(TaskId::Worker);
 }
 
 }  // namespace
@@ -550,7 +611,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             if (IsContinuous(doc)) return doc.pageView->OnZoom(limited);
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             return done;
         },
         0);
@@ -582,7 +643,7 @@ int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
             ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
             const int done = SetZoom(doc, static_cast<int32_t>(zoom));
             doc.viewAnchor = {-1, -1};
-            doc.tiles.InvalidateTiles();
+            doc.tiles.InvalidateAll();
             return done;
         },
         0);
@@ -675,6 +736,7 @@ bool ApplyNavigationRequest(EngineRequest& request) {
             break;
         case RequestKind::Scroll:
             changed = ScrollViewBy(*doc, request.payload<ScrollRequest>());
+            if (!changed) return AnswerStillScroll(*doc, request);
             break;
         case RequestKind::Rotate:
             changed = ApplyRotateRequest(*doc, request);
@@ -696,6 +758,7 @@ bool ApplyNavigationRequest(EngineRequest& request) {
     // The continuous layout's current page is the one that shows most of itself.
     if (doc->currentPage != page)
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, GetFrameContext().pageCount);
+    if (changed && ShowsViewAtOnce(*doc, request.kind)) SendViewBitmap(request, doc->zoom);
     return changed != 0;
 }
 

@@ -90,10 +90,15 @@ int RunImageQueryWorker(const EngineRequest& request) {
         SendImageAnswer(request, 0);
         return 0;
     }
-    // A reload is answered with 1 and drawn; the other queries are answered once their page
-    // is loaded, and drawn.
-    SendImageAnswer(request, query == ImageQuery::Reload ? 1 : 0);
+    // A reload is drawn, then answered (AnswerDrawnImageQuery); the other queries are answered
+    // once their page is loaded, and drawn.
+    if (query != ImageQuery::Reload) SendImageAnswer(request, 0);
     return 1;
+}
+
+void AnswerDrawnImageQuery(const EngineRequest& request) {
+    if (static_cast<ImageQuery>(request.payload<WordsRequest>().words[0]) == ImageQuery::Reload)
+        SendImageAnswer(request, 1);
 }
 
 }  // namespace kx

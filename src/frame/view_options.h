@@ -20,5 +20,7 @@ bool ApplyViewOptions(const EngineRequest& request);
 // Dispatch of request kind 14: answers the query; true when the worker is to run it.
 bool AnswerImageQuery(const EngineRequest& request);
 int RunImageQueryWorker(const EngineRequest& request);
+// A reload answers 1 once the worker has drawn the page again, before the screen is sent.
+void AnswerDrawnImageQuery(const EngineRequest& request);
 
 }  // namespace kx

@@ -86,12 +86,50 @@ int32_t PageMoveTarget(const EngineRequest& request) {
 // The worker's part of a page move outside the continuous layout: the page the dispatch made
 // current is loaded and placed. Going back to the previous page's end reads on from where the
 // user came.
+// The job words of a page move: accepted, then running while the page loads. Whatever job
+// ran before is over, so that the host's questions see the page move alone.
+void BeginPageMoveJob(EngineState& state) {
+    state.searchJobState = SearchJobState::Idle;
+    state.printJobState = PrintJobState::Idle;
+    state.convertJobState = ConvertJobState::Idle;
+    state.jobState = JobState::Accepted;
+    state.loadResult = 1;
+    state.lastError = 1;
+}
+
+// Loads and places the page; a cancel is passed on, any other raise fails the move.
+bool LoadMovedToPage(ViewerDocument& doc, int32_t target, uint16_t origin) {
+    EngineState& state = GetEngineState();
+    state.jobState = JobState::Running;
+    bool shown = false;
+    zem_try(
+        [&] {
+            if (!GoToPage(doc, target, true)) return;
+            // Each page move starts stepping by the scroll step again; a move to the next page's
+            // start starts there even when the origin was kept.
+            doc.scrollUnit = static_cast<uint8_t>(ScrollUnit::Step);
+            if (origin == static_cast<uint16_t>(PageEvent::NextStart)) doc.keepOrigin = false;
+            if (origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+            shown = true;
+        },
+        [](int code) {
+            if (code == static_cast<int>(CancelReason::Superseded)) Rethrow();
+        });
+    state.jobState = JobState::Done;
+    if (!shown && state.loadResult == 1 && state.lastError == 1) state.loadResult = state.lastError = 0;
+    return shown;
+}
+
 int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     const int32_t target = PageMoveTarget(request);
     FrameContext& frame = GetFrameContext();
-    if (target < 1 || target > frame.pageCount) return 0;
-    if (!GoToPage(doc, target, true)) return 0;
-    if (request.origin == static_cast<uint16_t>(PageEvent::PreviousEnd)) ScrollBy(doc, 0, kToPageEnd);
+    EngineState& state = GetEngineState();
+    if (!doc.hasContent() || target < 1 || target > frame.pageCount) {
+        state.loadResult = state.lastError = 0;
+        return 0;
+    }
+    BeginPageMoveJob(state);
+    if (!LoadMovedToPage(doc, target, request.origin)) return 0;
     ScrollToAnchor(doc);
     frame.currentPage = doc.currentPage;
     // The last page of a document still being laid out is known only now.
@@ -150,6 +188,8 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     const int32_t pageCount = GetFrameContext().pageCount;
     const int32_t target = TargetPage(event, type, reference, pageCount);
     if (target < 1 || target > pageCount) return {KX_BUSY, false};
+    // A move on through the document runs down and to the right, a move back up and left.
+    doc->scrollDirection = target > reference ? kScrollingRight | kScrollingDown : 0;
     if (!IsContinuous(*doc) && doc->mode != 3 && !pageImages && target == doc->currentPage)
         return {KX_BUSY, false};
     if (pageImages) {

@@ -53,6 +53,8 @@ struct PageTableEntry {
 };
 
 // The grid position of a grid page and its pixel offsets inside the first shown cell.
+enum ScrollDirection : uint8_t { kScrollingRight = 1, kScrollingDown = 2 };
+
 struct GridScrollState {
     int32_t firstRow = 0;
     int32_t firstColumn = 0;
@@ -157,6 +159,9 @@ class ViewerDocument : public HeapObject {
     int32_t flowHeight = 0;
     uint8_t scrollUnit = 0;  // ScrollUnit
     bool keepOrigin = false;
+    // Which way the view last moved, ScrollDirection bits: the continuous layout draws the pages
+    // coming into view first.
+    uint8_t scrollDirection = 0;
     GridScrollState grid;
     Vector<PageObjectPage*> masterPages;  // borrowed from the reader's content
     int32_t previousZoom = 100;

@@ -288,7 +288,7 @@ void ToggleReflowMode(ViewerDocument& doc) {
     // The pages' tiles show the layout just left: each page is drawn again in the new one.
     if (doc.pageView)
         for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
-            doc.pageView->entry(i)->tiles.InvalidateTiles();
+            doc.pageView->entry(i)->tiles.InvalidateAll();
     ResetSearch(doc);
 }
 

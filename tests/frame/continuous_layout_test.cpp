@@ -57,7 +57,7 @@ class ContinuousLayoutTest : public ::testing::Test {
     }
     PageView& View() { return *doc_->pageView; }
     const Rect& RectOf(int32_t page) {
-        const PageViewEntry* entry = View().FindPage(page);
+        const PageViewEntry* entry = View().FindViewEntryForPage(page);
         EXPECT_NE(entry, nullptr) << page;
         static const Rect none{};
         return entry ? entry->rect : none;
@@ -81,7 +81,7 @@ TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
     View().GoToPage(3, 1);
     EXPECT_EQ(RectOf(3).bottom, 799 - half);
     EXPECT_EQ(RectOf(2).bottom + 1 + gap, RectOf(3).top);
-    EXPECT_EQ(View().FindPage(1), nullptr) << "a page out of the view has no entry";
+    EXPECT_EQ(View().FindViewEntryForPage(1), nullptr) << "a page out of the view has no entry";
     // Above the fit zoom nothing is kept free at the ends.
     doc_->zoom = 150;
     EXPECT_EQ(View().HalfGapAt(doc_->zoom), 0);
@@ -290,7 +290,8 @@ TEST_F(ContinuousLayoutTest, ASearchHitRebuildsTheLayoutAroundThePageWithItsTile
     View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
     EXPECT_TRUE(View().continuous());
     EXPECT_EQ(RectOf(2).top, -300);
-    EXPECT_EQ(View().FindPage(2)->tiles.madeTileCount(), 1u) << "the single-page tiles go with the page";
+    EXPECT_EQ(View().FindViewEntryForPage(2)->tiles.madeTileCount(), 1u)
+        << "the single-page tiles go with the page";
     EXPECT_EQ(doc_->tiles.madeTileCount(), 0u);
     EXPECT_EQ(RectOf(3).top, RectOf(2).bottom + 1 + View().GapAtZoom(100));
 }
@@ -305,9 +306,9 @@ TEST_F(ContinuousLayoutTest, TilesOfAnotherPageSizeAreLaidOutForThePageAtTheSame
     ASSERT_NE(old->CreateBitmap(0), nullptr);
     old->setValid(true);
     View().StartContinuousAt(View().CurrentPageAtOrigin(), 100);
-    ASSERT_EQ(View().FindPage(1)->tiles.pageWidth(), 400);
+    ASSERT_EQ(View().FindViewEntryForPage(1)->tiles.pageWidth(), 400);
     ASSERT_TRUE(View().PrepareVisibleEntries());
-    const PageViewEntry& page = *View().FindPage(1);
+    const PageViewEntry& page = *View().FindViewEntryForPage(1);
     EXPECT_EQ(page.tiles.pageWidth(), 480);
     EXPECT_EQ(page.tiles.pageHeight(), 640);
     Rect shown;
@@ -322,7 +323,7 @@ TEST_F(ContinuousLayoutTest, ATallPageKeepsOnlyTheTilesAroundTheView) {
     Open({kWide});
     doc_->zoom = 200;
     View().StartContinuousAt(View().CurrentPageAtOrigin(), 200);
-    PageViewEntry& page = *View().FindPage(1);
+    PageViewEntry& page = *View().FindViewEntryForPage(1);
     const int32_t width = RectWidth(page.rect), height = RectHeight(page.rect);
     Rect shown;
     ASSERT_TRUE(RectIntersect(shown, page.rect, View().viewRect()));
@@ -390,7 +391,7 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
             doc_->thumbnailHeight = picture->height();
         }
         View().CheckCachedBitmaps(3);
-        const TileSet& tiles = View().FindPage(2)->tiles;
+        const TileSet& tiles = View().FindViewEntryForPage(2)->tiles;
         ASSERT_EQ(tiles.madeTileCount(), c.taken ? 1u : 0u) << c.widthDelta;
         int32_t width = 0, height = 0;
         EXPECT_EQ(GetCachedPageImageSize(*doc_, 2, width, height), c.kept)
@@ -494,8 +495,8 @@ TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView
     ASSERT_NE(doc_->zoom, oldFit);
     View().OnScreenResize(oldFit);
     EXPECT_EQ(View().viewRect().right, 799);
-    EXPECT_NE(View().FindPage(1), nullptr) << "laid out again about the current page";
-    EXPECT_EQ(View().FindPage(8), nullptr);
+    EXPECT_NE(View().FindViewEntryForPage(1), nullptr) << "laid out again about the current page";
+    EXPECT_EQ(View().FindViewEntryForPage(8), nullptr);
     int32_t width = 0, height = 0;
     EXPECT_FALSE(GetCachedPageImageSize(*doc_, 8, width, height));
     GetEngineState().thumbnailsEnabled = false;
@@ -558,7 +559,7 @@ TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPic
                      .phase = GesturePhase::Step};
         ASSERT_TRUE(GestureScrollStep(*doc_, step.header)) << int(c.sourceKind);
 
-        const TileSet& tiles = View().FindPage(2)->tiles;
+        const TileSet& tiles = View().FindViewEntryForPage(2)->tiles;
         ASSERT_EQ(tiles.madeTileCount(), c.previewed ? 1u : 0u) << int(c.sourceKind);
         if (!c.previewed) continue;
         EXPECT_FALSE(tiles.madeTile(0)->ready()) << "a stretched picture is a preview, drawn over later";

@@ -1,8 +1,8 @@
 // Events sent as a quick hand sends them: the next one arrives before the engine has run the
 // last to its end, with no timer tick or only a few between them. Every sequence must end where
 // it would have ended with the engine idle between the events: on the page asked for, at the
-// zoom asked for, and with one page-move result for each move. Run on a PDF, a .docx and a
-// .pptx, each written here.
+// zoom asked for, with one page-move result for each move, and with the same screen drawn. Run
+// on a PDF, a .docx and a .pptx, each written here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,9 +220,11 @@ class OverlappingEvents : public ::testing::Test {
         for (const Sequence& sequence : Sequences()) {
             ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
             gHeard.pageMoves.clear();
+            gHeard.screen.clear();
             for (const Step& step : sequence.steps)
                 Send(step);
             Drain();
+            const std::vector<uint16_t> overlapped = gHeard.screen;
             KxConfigInfo config{};
             DvGetConfig(&config);
             EXPECT_EQ(config.currentPage, sequence.page) << sequence.name;
@@ -231,6 +233,16 @@ class OverlappingEvents : public ::testing::Test {
             std::vector<int> moves = sequence.pageMoves;
             std::replace(moves.begin(), moves.end(), kLast, pages_);
             EXPECT_EQ(gHeard.pageMoves, moves) << sequence.name;
+            // The last screen shows what the same events show with the engine idle between
+            // them: a page move overtaken before its page was drawn still ends drawn.
+            ASSERT_NO_FATAL_FAILURE(GoBackToTheFirstPage());
+            gHeard.screen.clear();
+            for (const Step& step : sequence.steps) {
+                Send(step);
+                Drain();
+            }
+            ASSERT_FALSE(overlapped.empty()) << sequence.name;
+            EXPECT_TRUE(overlapped == gHeard.screen) << sequence.name << ": the screen differs";
         }
     }
 
@@ -262,6 +274,36 @@ TEST_F(OverlappingEvents, OnASlideDeck) {
     for (int n = 1; n <= kPages; ++n)
         deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("Slide " + std::to_string(n)))});
     RunSequences(folder_.Write("slides.pptx", test::BuildDeck(deck)));
+}
+
+// On a turned device a deck shows one slide at a time; a zoom request takes the deck to the layout
+// that what it leads to wants: the reflow view the slides one below the other, a fit one slide.
+TEST_F(OverlappingEvents, AZoomOnATurnedDeviceSwitchesTheDecksLayout) {
+    test::DeckSpec deck;
+    for (int n = 1; n <= kPages; ++n)
+        deck.slides.push_back({});
+    ASSERT_NO_FATAL_FAILURE(Open(folder_.Write("slides.pptx", test::BuildDeck(deck))));
+    constexpr uint16_t kScreenSizeEvent = 44, kFitPage = 19;
+    KxWordEvent turned{.type = kScreenSizeEvent, .parameter = 0, .words = {kScreenHeight, kScreenWidth}};
+    turned.words[5] = 1;  // the orientation
+    ASSERT_EQ(DvSetGUIEvent(&turned, &Listener), KX_OK);
+    Drain();
+    const struct {
+        Step step;
+        int continuous;
+    } steps[] = {
+        {{.type = kLayoutEvent, .word = 1}, 1},
+        {Zoom(150), 0},
+        {{.type = KX_EVENT_REFLOW}, 1},
+        {{.type = kFitPage}, 0},
+    };
+    for (const auto& [step, continuous] : steps) {
+        Send(step);
+        Drain();
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.continuousMode, continuous) << "after event " << step.type;
+    }
 }
 
 // Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll

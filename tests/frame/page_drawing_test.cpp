@@ -20,6 +20,7 @@
 #include "frame/screen_bitmap.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/color.h"
+#include "graphics/text/font_test_support.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/porting.h"
 #include "pageobj/model/drawn_objects.h"
@@ -172,7 +173,7 @@ TEST_F(PageDrawingTest, APageOfAnotherSizeAtTheSameZoomGetsItsOwnTiles) {
     PageObjectPage& narrower = builder_.AddPage(5000, 8000);
     builder_.AddPrimitive(narrower, {1500, 1500, 1000, 1000}, PrimitiveType::Rectangle, 0, 0xFF);
     doc_->currentPageObject = &narrower;
-    doc_->tiles.InvalidateTiles();
+    doc_->tiles.InvalidateAll();
     RedrawView(*doc_);
     ASSERT_EQ(doc_->zoom, 200);
     EXPECT_EQ(doc_->tiles.pageWidth(), 1000);
@@ -430,6 +431,62 @@ TEST_F(PageDrawingTest, ATileBeingDrawnOpensTheRefreshWindow) {
     { const TileRefreshScope closing; }
     EXPECT_EQ(frame.refreshTick, 0u);
     EXPECT_EQ(frame.refreshDelay, 0u);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// A page drawn by the engine's own drawers carries an underline from box to box of one text
+// line: the boxes "ab", "   " and "cd" stand apart, and the blank box between them is ruled
+// under, so the gaps on either side of it hold the line as well.
+class PageLineDecorations : public test::FontEngineTest {
+  protected:
+    void SetUp() override {
+        test::FontEngineTest::SetUp();
+        ResetFrameContext();
+        GetEngineState().initOption = 0;
+        SetScreenSize(480, 800);
+        SetPageObjectsDrawer(&DrawPageObjects);
+    }
+    void TearDown() override {
+        SetPageObjectsDrawer(nullptr);
+        test::FontEngineTest::TearDown();
+    }
+};
+
+TEST_F(PageLineDecorations, AnUnderlineJoinsTheBoxesOfOneLine) {
+    test::QdxBuilder builder;
+    PageObjectPage& page = builder.AddPage(3000, 1000);
+    const struct {
+        int32_t left, width;
+        std::u16string_view text;
+    } boxes[] = {{150, 600, u"ab"}, {1050, 300, u"   "}, {1950, 600, u"cd"}};
+    std::vector<PageTextLine*> runs;
+    for (const auto& box : boxes)
+        runs.push_back(builder.AddText(page, {box.left, 600, box.width, 360}, box.text).runs[0].get());
+    CharFormatRecord underlined = *builder.Document().GetCharFormat(runs[0]->formatIndex);
+    underlined.underline = 1;
+    const uint16_t format = *builder.Document().FindOrAddCharFormat(underlined);
+    for (PageTextLine* run : runs)
+        run->formatIndex = format;
+    ViewerDocument doc;
+    doc.dpiX = doc.dpiY = kDpi;
+    doc.content = &builder.Document();
+    doc.currentPageObject = &page;
+    doc.currentPage = 1;
+    doc.zoom = 100;
+    const DibPtr picture = RenderPageBitmap(doc, false, 100);
+    ASSERT_TRUE(picture);
+    // The first box ends near x = 75, the blank one stands from 105 to 135.
+    const uint16_t paper = ColorToRgb565(GetFrameContext().view.textBackgroundColour);
+    int gapInk = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 80; x < 104; ++x)
+            gapInk += DibRow16(*picture, y)[x] != paper;
+    EXPECT_GE(gapInk, 20) << "the underline crosses the gap before the blank box";
 }
 
 }  // namespace

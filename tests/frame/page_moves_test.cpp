@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_state.h"
+#include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -163,6 +165,34 @@ TEST_F(PageMovesTest, APageMoveForgetsTheSelectionKeptForThePageShownBefore) {
     EXPECT_EQ(now.selectionFirst, -1);
     EXPECT_EQ(now.selectionLast, -1);
     EXPECT_EQ(now.firstHighlight, (Rect{0, 0, 0, 0}));
+}
+
+// A page move is a job of its own: it ends done, with the words of the search and print before
+// it back at rest; the page shown anew scrolls by the step again, and a move to the next page's
+// start starts there even where the view kept its origin before.
+TEST_F(PageMovesTest, APageMoveEndsAsAJobOfItsOwnAndStartsTheNewPageAfresh) {
+    ViewerDocument& doc = *GetCurrentDocument();
+    EngineState& state = GetEngineState();
+    constexpr uint16_t kNextFromItsStart = KX_EVENT_PAGE_FIRST + 4;
+    const struct {
+        uint16_t event;
+        int32_t page;
+        bool keepsOrigin;
+    } moves[] = {{KX_EVENT_GO_TO_PAGE, 2, true}, {kNextFromItsStart, 0, false}};
+    for (const auto& move : moves) {
+        state.searchJobState = SearchJobState::Ended;
+        state.printJobState = PrintJobState::Finished;
+        doc.scrollUnit = static_cast<uint8_t>(ScrollUnit::Screen);
+        doc.keepOrigin = true;
+        ASSERT_EQ(Send(move.event, move.page), KX_OK) << move.event;
+        EXPECT_EQ(state.jobState, JobState::Done) << move.event;
+        EXPECT_EQ(state.searchJobState, SearchJobState::Idle) << move.event;
+        EXPECT_EQ(state.printJobState, PrintJobState::Idle) << move.event;
+        EXPECT_EQ(state.loadResult, 1) << move.event;
+        EXPECT_EQ(doc.scrollUnit, static_cast<uint8_t>(ScrollUnit::Step)) << move.event;
+        EXPECT_EQ(doc.keepOrigin, move.keepsOrigin) << move.event;
+    }
+    doc.keepOrigin = false;
 }
 
 TEST_F(PageMovesTest, ContinuousLayoutStacksThePagesAndMovesToEachPagesTop) {

@@ -228,16 +228,16 @@ TEST_F(ReflowLayoutTest, InContinuousLayoutThePageEntryTakesTheReflowedSize) {
     PageView& view = *doc_->pageView;
     view.SetViewToRotatedScreen();
     view.SetLayoutMode(1, LayoutMode::Continuous);
-    view.FindPage(1)->rect = {0, 0, 599, 99};
+    view.FindViewEntryForPage(1)->rect = {0, 0, 599, 99};
     view.InsertSorted(std::make_unique<PageViewEntry>(2, 100, Rect{0, 110, 599, 209}));
     ReflowPage(*doc_, *page_, 1);
 
     ASSERT_TRUE(page_->reflowRect);
     const int32_t height = (TwipsToPixels(page_->reflowRect->height, 100, kDpi) + 1) & ~1;
     ASSERT_GT(height, kScreenHeight);
-    EXPECT_EQ(view.FindPage(1)->rect, (Rect{0, 0, kScreenWidth - 1, height - 1}));
+    EXPECT_EQ(view.FindViewEntryForPage(1)->rect, (Rect{0, 0, kScreenWidth - 1, height - 1}));
     // The next page moves down with the grown page's bottom and keeps its gap.
-    EXPECT_EQ(view.FindPage(2)->rect.top, height + 10);
+    EXPECT_EQ(view.FindViewEntryForPage(2)->rect.top, height + 10);
 }
 
 TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {

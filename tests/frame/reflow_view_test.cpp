@@ -249,9 +249,9 @@ TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
     PageView& view = *doc->pageView;
     for (int step = 0; step < 3; ++step)
         Drag(-1500);
-    ASSERT_EQ(view.FindPage(1), nullptr) << "the first page left the view";
+    ASSERT_EQ(view.FindViewEntryForPage(1), nullptr) << "the first page left the view";
     Drag(32767);
-    const PageViewEntry* first = view.FindPage(1);
+    const PageViewEntry* first = view.FindViewEntryForPage(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->rect.top, view.viewRect().top) << "no paper above the first page";
     test::FinalizeEngine(&Listener);

@@ -304,7 +304,7 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
     PageView& view = *Doc().pageView;
     ASSERT_TRUE(view.continuous());
     const auto shown = [&] {
-        const PageViewEntry* entry = view.FindPage(Doc().currentPage);
+        const PageViewEntry* entry = view.FindViewEntryForPage(Doc().currentPage);
         return entry && entry->rect.top <= view.viewRect().top && entry->rect.bottom >= view.viewRect().top;
     };
     const uint16_t paragraphs = KX_TEXT_RUN_PARAGRAPHS | KX_TEXT_RUN_SCROLL;

@@ -285,7 +285,7 @@ TEST(TileSet, ATurnedTileIsUprightForARenderAndATransfer) {
     EXPECT_EQ(Pixels(*larger.madeTile(0)->bitmap()), upright);
 
     ASSERT_TRUE(larger.madeTile(0)->SetRotation(270, work.get()));
-    larger.InvalidateTiles();
+    larger.InvalidateAll();
     const RenderContext context{.previousView = {0, 0, 69, 49}, .currentView = {0, 0, 69, 49}};
     ASSERT_EQ(larger.RenderTiles(
                   context, ViewState{},

@@ -139,7 +139,7 @@ class TurnedCompositionTest : public ::testing::Test {
         return screen.pixels ? PixelsOf(screen.pixels, screen.width, screen.height) : std::vector<uint16_t>{};
     }
 
-    int32_t FirstTileTurn() { return View().FindPage(2)->tiles.madeTile(0)->rotation(); }
+    int32_t FirstTileTurn() { return View().FindViewEntryForPage(2)->tiles.madeTile(0)->rotation(); }
 
     std::unique_ptr<test::QdxBuilder> builder_;
     std::unique_ptr<ViewerDocument> doc_;  // borrows the builder's document
@@ -204,7 +204,7 @@ TEST_F(TurnedCompositionTest, TheSinglePageViewIsSentThePictureOfTheUprightRoute
 TEST_F(TurnedCompositionTest, ATurnTurnsTheKeptTilesOnceAndNotEveryFrame) {
     TurnTo(90);
     const std::vector<uint16_t> first = Sent();
-    const TileBuffer& tile = *View().FindPage(2)->tiles.madeTile(0);
+    const TileBuffer& tile = *View().FindViewEntryForPage(2)->tiles.madeTile(0);
     ASSERT_EQ(tile.rotation(), 90);
     ASSERT_EQ(tile.bitmap()->width(), tile.height()) << "the bitmap itself is turned";
     const std::vector<uint16_t> turnedTile = PixelsOf(*tile.bitmap());

@@ -12,8 +12,10 @@
 #include "frame/page_geometry.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_page.h"
+#include "pageobj/model/text_objects.h"
 
 namespace kx {
 namespace {
@@ -359,6 +361,30 @@ TEST_F(ViewGeometryTest, ZoomLevelFlags) {
     EXPECT_EQ(GetZoomLevelFlags(*doc_), uint32_t{kZoomAtMax});
     doc_->zoom = 200;
     EXPECT_EQ(GetZoomLevelFlags(*doc_), uint32_t{kZoomBetween});
+}
+
+// Where a page's content starts is read from what it draws: a clip path at the page's corner,
+// and a row box that the reflow view placed there, move it nowhere.
+TEST_F(ViewGeometryTest, TheContentOriginIgnoresClipPathsAndReflowedBoxes) {
+    auto add = [&](auto object, ObjectBounds bounds) {
+        object->bounds = bounds;
+        return page_.Append(std::move(object));
+    };
+    auto picture = std::make_unique<PagePicture>();
+    add(std::move(picture), {2000, 3000, 1000, 1000});
+    doc_->zoom = 100;
+    const Point content = ComputeContentOrigin(*doc_);
+    EXPECT_EQ(content, (Point{190, 290})) << "ten pixels above and before the picture";
+    auto clip = std::make_unique<PagePathCommand>();
+    clip->command = static_cast<uint8_t>(PathOperation::PushClip);
+    add(std::move(clip), {0, 0, 10000, 14000});
+    auto row = std::make_unique<PageTextBox>();
+    row->linkKind = ReflowLink::Row;
+    add(std::move(row), {0, 400, 10000, 300});
+    EXPECT_EQ(ComputeContentOrigin(*doc_), content);
+    auto paint = std::make_unique<PagePathCommand>();
+    add(std::move(paint), {500, 600, 100, 100});
+    EXPECT_EQ(ComputeContentOrigin(*doc_), (Point{40, 50})) << "a painted path is content";
 }
 
 }  // namespace

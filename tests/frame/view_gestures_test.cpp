@@ -14,6 +14,7 @@
 #include "frame/dispatcher.h"
 #include "frame/engine_request.h"
 #include "frame/results.h"
+#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
@@ -46,12 +47,24 @@ bool gTimer = false;
 int gScreens = 0;
 std::vector<int32_t> gImageAnswers;
 
+// Whether the current page's tiles hold its drawing.
+bool PageTilesReady() {
+    const ViewerDocument* doc = GetCurrentDocument();
+    if (!doc || doc->tiles.madeTileCount() == 0) return false;
+    for (size_t i = 0; i < doc->tiles.madeTileCount(); ++i)
+        if (!doc->tiles.madeTile(i)->ready()) return false;
+    return true;
+}
+bool gDrawnWhenAnswered = false;
+
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TIMER_START) gTimer = true;
     if (result->nType == KX_RESULT_TIMER_STOP) gTimer = false;
     if (result->nType == KX_RESULT_DRAW_BITMAP) ++gScreens;
-    if (result->nType == KX_RESULT_IMAGE)
+    if (result->nType == KX_RESULT_IMAGE) {
         gImageAnswers.push_back(*static_cast<const int32_t*>(result->payload));
+        gDrawnWhenAnswered = PageTilesReady();
+    }
 }
 
 // Up to `limit` ticks, fewer when the timer stops; the number run.
@@ -320,7 +333,7 @@ TEST_F(ViewGesturesTest, ExtremeWordsStayInsideTheView) {
 }
 
 // The image queries that other native callers queue: each is answered with a kind-14 result, and
-// only a reload draws the view.
+// only a reload draws the view, which it answers once the page is drawn again.
 TEST_F(ViewGesturesTest, ImageQueriesAnswerAndOnlyAReloadDraws) {
     const struct {
         int32_t query, answer;
@@ -331,11 +344,15 @@ TEST_F(ViewGesturesTest, ImageQueriesAnswerAndOnlyAReloadDraws) {
         gScreens = 0;
         RequestBuilder<WordsRequest> request(RequestKind::ImageQuery, kOriginNone, &Listener);
         request.body.words[0] = c.query;
+        GetCurrentDocument()->tiles.InvalidateAll();
         DispatchEngineRequest(request.header);
         SetHostTimer(true, &Listener);
         Ticks(1000);
         EXPECT_EQ(gImageAnswers, std::vector<int32_t>{c.answer}) << c.query;
         EXPECT_EQ(gScreens > 0, c.draws) << c.query;
+        if (c.draws) {
+            EXPECT_TRUE(gDrawnWhenAnswered) << c.query;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/heap.h"
 #include "frame/gestures.h"
 #include "frame/page_drawing.h"
+#include "frame/page_overview.h"
 #include "frame/view/view_geometry.h"
 #include "frame/viewer_document.h"
 #include "graphics/bitmap/dib.h"
@@ -501,18 +502,18 @@ TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
     ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
     const PageView& view = *doc.pageView;
     const int32_t page = doc.currentPage;
-    const int32_t top = view.FindPage(page)->rect.top;
+    const int32_t top = view.FindViewEntryForPage(page)->rect.top;
     ASSERT_LT(top, 0) << "the page was scrolled into";
     int width = kScreenHeight, height = kScreenWidth;
     gHeard.screen.clear();
     ASSERT_NE(DvPivotScreen(1, &width, &height, &Listener), nullptr);
-    ASSERT_NE(view.FindPage(page), nullptr);
-    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    ASSERT_NE(view.FindViewEntryForPage(page), nullptr);
+    EXPECT_EQ(view.FindViewEntryForPage(page)->rect.top, top);
     RunTimer();
     EXPECT_FALSE(gHeard.screen.empty()) << "the relayout drew the view again";
     EXPECT_EQ(doc.currentPage, page);
-    ASSERT_NE(view.FindPage(page), nullptr);
-    EXPECT_EQ(view.FindPage(page)->rect.top, top);
+    ASSERT_NE(view.FindViewEntryForPage(page), nullptr);
+    EXPECT_EQ(view.FindViewEntryForPage(page)->rect.top, top);
     Close();
 }
 
@@ -563,6 +564,37 @@ TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
     Send({kZoomTo, 150, {0, 0, 0, kGestureStep}});
     ASSERT_FALSE(gHeard.reasons.empty());
     EXPECT_EQ(std::count(gHeard.reasons.begin(), gHeard.reasons.end(), kPreview), 0);
+    Close();
+}
+
+// A turn, a new screen and a tap on the overview show the view at once, before the worker has
+// drawn it; a scroll that moves nothing is still answered with the screen.
+TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
+    ASSERT_TRUE(Open(document_));
+    ViewerDocument& doc = *GetCurrentDocument();
+    SetOverviewFlag(doc, 1);
+    Send({kZoomTo, 200});
+    constexpr uint16_t kScreenChange = 33, kPointZoom = 28;
+    const struct {
+        const char* what;
+        Step step;
+        bool previewFirst;
+    } cases[] = {
+        {"a drag to the left edge", {kDrag, 0, {0, 100000, 0}}, false},
+        {"a scroll that moves nothing", {kLeft}, false},
+        {"a turn", {kClockwise}, true},
+        {"a new screen", {kScreenChange, 0, {kScreenWidth - 40, kScreenHeight}}, true},
+        {"a tap on the overview", {kPointZoom, 0, {0, 100, 150}}, true},
+    };
+    for (const auto& c : cases) {
+        gHeard.reasons.clear();
+        // The overview's box where the tap finds it, whatever box the view gave it.
+        doc.overview.box = {0, 0, 120, 200};
+        Send(c.step);
+        ASSERT_FALSE(gHeard.reasons.empty()) << c.what << ": a screen is sent";
+        EXPECT_EQ(gHeard.reasons.front() == kPreview, c.previewFirst) << c.what;
+        EXPECT_NE(gHeard.reasons.back(), kPreview) << c.what << ": the drawn view comes last";
+    }
     Close();
 }
 

@@ -53,7 +53,7 @@ ViewSnapshot CaptureViewSnapshot(const ViewerDocument& doc) {
         snapshot.x = ClampToI16(doc.grid.firstRow);
         snapshot.y = ClampToI16(doc.grid.firstColumn);
     } else if (continuous) {
-        const PageViewEntry* entry = doc.pageView->FindPage(doc.currentPage);
+        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
         const Rect& view = doc.pageView->viewRect();
         snapshot.x = entry ? ClampToI16(view.left - entry->rect.left) : 0;
         snapshot.y = entry ? ClampToI16(view.top - entry->rect.top) : 0;
@@ -99,7 +99,7 @@ int RestoreViewState(ViewerDocument& doc, const SavedView& view, uint32_t parts)
         doc.pageView->ResetToScreen();
         if (doc.pageView->continuous()) doc.pageView->GoToPage(page, oldPage);
     }
-    if ((!doc.pageView || !doc.pageView->continuous()) && page != oldPage) doc.tiles.InvalidateTiles();
+    if ((!doc.pageView || !doc.pageView->continuous()) && page != oldPage) doc.tiles.InvalidateAll();
     return 1;
 }
 

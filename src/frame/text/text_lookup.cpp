@@ -105,7 +105,7 @@ void CopyHostText(char* buffer, const char* text, size_t length) {
 
 // Sends the view with its marks to the host at once.
 void SendRedraw(ViewerDocument& doc, KxResultCallback callback) {
-    doc.tiles.InvalidateTiles();
+    doc.tiles.InvalidateAll();
     const EngineRequest request{.kind = RequestKind::Redraw,
                                 .size = sizeof(EngineRequest),
                                 .origin = kRedrawOrigin,

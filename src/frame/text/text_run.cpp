@@ -103,7 +103,7 @@ class RunCollector {
     }
     // The tiles show the page as it is unless the run changed its marks or moved the view.
     void InvalidateIfChanged() {
-        if (marksChanged_) doc_.tiles.InvalidateTiles();
+        if (marksChanged_) doc_.tiles.InvalidateAll();
     }
     const PageTextBox* Box(const PageUnit& unit) const {
         return ObjectAs<PageTextBox>(doc_.currentPageObject->GetObject(size_t(unit.place.object)));
@@ -321,7 +321,7 @@ class RunCollector {
     void ScrollToCell(const TextPlace& at) {
         doc_.grid.firstRow = at.object;
         doc_.grid.firstColumn = at.line;
-        doc_.tiles.InvalidateTiles();
+        doc_.tiles.InvalidateAll();
     }
 
     void ScrollToRun(const Run& run) {

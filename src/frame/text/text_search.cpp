@@ -374,7 +374,7 @@ class DocumentSearch {
         if (options_.origin == kHostSearch && doc_.zoom < kHitZoom && !(options_.mode & SearchMode::KeepZoom))
             SetZoom(doc_, kHitZoom);
         ScrollToHit(doc_);
-        doc_.tiles.InvalidateTiles();
+        doc_.tiles.InvalidateAll();
         // The hit was brought into the single-page view; the pages are laid out around it.
         if (PageView* view = doc_.pageView.get(); view && view->continuous())
             view->StartContinuousAt(view->CurrentPageAtOrigin(), doc_.zoom);
@@ -395,7 +395,7 @@ class DocumentSearch {
         GetEngineState().searchJobState = SearchJobState::CleaningUp;
         if (doc_.currentPage != originalPage_) LoadTextPage(doc_, originalPage_);
         ClearPageMarks(doc_);
-        doc_.tiles.InvalidateTiles();
+        doc_.tiles.InvalidateAll();
         ScrollToContent(doc_);
         GetEngineState().searchJobState = SearchJobState::Ended;
         return answer;

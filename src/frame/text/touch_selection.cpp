@@ -16,7 +16,7 @@ constexpr int32_t kRowInset = 6;
 
 std::optional<Point> TouchPageOrigin(const ViewerDocument& doc, int32_t page) {
     if (doc.pageView && doc.pageView->continuous()) {
-        const PageViewEntry* entry = doc.pageView->FindPage(page);
+        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page);
         if (!entry || !entry->pageObject) return std::nullopt;
         return Point{entry->rect.left, entry->rect.top};
     }

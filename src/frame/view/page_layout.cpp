@@ -102,14 +102,14 @@ void PageView::OffsetAll(int32_t dx, int32_t dy) {
 
 void PageView::InvalidateTiles() {
     for (const auto& entry : entries_)
-        entry->tiles.InvalidateTiles();
+        entry->tiles.InvalidateAll();
 }
 
 bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom) {
     const int32_t gap = GapAtZoom(zoom);
     const PixelSize size = GetPageSizePixels(doc_, zoom, page);
-    PageViewEntry* entry = FindPage(page);
-    const PageViewEntry* reference = FindPage(refPage);
+    PageViewEntry* entry = FindViewEntryForPage(page);
+    const PageViewEntry* reference = FindViewEntryForPage(refPage);
     if (entry) {
         const Point corner{ScaleAbout(entry->rect.left, anchor.x, oldZoom, zoom),
                            ScaleAbout(entry->rect.top, anchor.y, oldZoom, zoom)};
@@ -119,7 +119,7 @@ bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t o
     } else {
         if (!reference) return false;
         entry = AddEntry(page, zoom, WithSize({reference->rect.left, reference->rect.top}, size));
-        reference = FindPage(refPage);
+        reference = FindViewEntryForPage(refPage);
     }
     if (!IsReflowView(doc_) && reference && reference != entry) {
         const int32_t width = RectWidth(entry->rect), refWidth = RectWidth(reference->rect);
@@ -129,10 +129,10 @@ bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t o
         RectOffset(entry->rect, left - entry->rect.left, 0);
     }
     if (page < refPage) {
-        if (const PageViewEntry* after = FindPage(page + 1))
+        if (const PageViewEntry* after = FindViewEntryForPage(page + 1))
             RectOffset(entry->rect, 0, after->rect.top - gap - 1 - entry->rect.bottom);
     } else if (page > refPage) {
-        if (const PageViewEntry* before = FindPage(page - 1))
+        if (const PageViewEntry* before = FindViewEntryForPage(page - 1))
             RectOffset(entry->rect, 0, before->rect.bottom + 1 + gap - entry->rect.top);
     }
     return Meets(entry->rect, GetViewRect());
@@ -140,7 +140,7 @@ bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t o
 
 void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t oldZoom, int32_t zoom,
                           bool stopWhenHidden) {
-    if (!FindPage(refPage)) return;
+    if (!FindViewEntryForPage(refPage)) return;
     const int32_t gap = GapAtZoom(zoom);
     const Rect view = viewRect_;
     const int32_t step = downwards ? 1 : -1;
@@ -278,7 +278,7 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
         if (destPage != 0 || destY != 0)
             if (const auto top = PdfDestinationTop(doc_, destPage, destY, size.height))
                 rect = WithSize({x, viewRect_.top + *top}, size);
-        PageViewEntry* entry = FindPage(page);
+        PageViewEntry* entry = FindViewEntryForPage(page);
         if (!entry) entry = AddEntry(page, zoom, rect);
         entry->rect = rect;
         entry->zoom = zoom;
@@ -350,7 +350,7 @@ void PageView::ResizeEntry(int32_t direction, const Rect& viewRect, PixelSize ne
 void PageView::RestoreReflowPosition() {
     const float fraction = doc_.scrollFraction;
     if (!(fraction >= 0) || !IsReflowView(doc_)) return;
-    const PageViewEntry* current = FindPage(doc_.currentPage);
+    const PageViewEntry* current = FindViewEntryForPage(doc_.currentPage);
     if (!current) return;
     const auto hidden = static_cast<int32_t>(std::trunc(double(RectHeight(current->rect)) * fraction));
     OffsetAll(0, -hidden - current->rect.top);

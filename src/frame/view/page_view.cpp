@@ -94,7 +94,7 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
 }
 
 bool PageView::LeaveContinuousMode() {
-    PageViewEntry* entry = FindPage(doc_.currentPage);
+    PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
     if (!entry && !entries_.empty()) entry = entries_.front().get();
     if (entry) {
         const PixelSize page = GetPageSizePixels(doc_, doc_.zoom, entry->page);
@@ -130,7 +130,7 @@ void PageView::ResetToScreen() {
         return;
     }
     if (!continuous()) return;
-    PageViewEntry* entry = FindPage(doc_.currentPage);
+    PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
     if (!entry) entry = InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom, Rect{}));
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry->page);
     const int32_t left = viewRect_.left + std::max(RectWidth(viewRect_) - size.width, 0) / 2;
@@ -152,10 +152,15 @@ void PageView::SetLayoutMode(int32_t page, LayoutMode mode) {
         InsertSorted(std::make_unique<PageViewEntry>(page, 0, Rect{0, 0, 0, 0}));
 }
 
-PageViewEntry* PageView::FindPage(int32_t page) const {
+PageViewEntry* PageView::FindViewEntryForPage(int32_t page) const {
     for (const auto& entry : entries_)
         if (entry->page == page) return entry.get();
     return nullptr;
+}
+
+Rect PageView::GetViewEntryRect(int32_t page) const {
+    const PageViewEntry* entry = FindViewEntryForPage(page);
+    return entry ? entry->rect : kEmptyRect;
 }
 
 PageViewEntry* PageView::InsertSorted(std::unique_ptr<PageViewEntry> entry) {
@@ -196,7 +201,7 @@ void PageView::ClearEntries() {
 }
 
 bool PageView::SetEntryPage(PageObjectPage* pageObject, int32_t page) {
-    PageViewEntry* entry = FindPage(page);
+    PageViewEntry* entry = FindViewEntryForPage(page);
     if (!entry) return false;
     if (entry->pageObject != pageObject) {
         if (entry->pageObject == doc_.currentPageObject) doc_.currentPageObject = nullptr;

@@ -91,7 +91,9 @@ class PageView : public HeapObject {
     // Entries, ascending page numbers.
     size_t entryCount() const { return entries_.size(); }
     PageViewEntry* entry(size_t i) const { return i < entries_.size() ? entries_[i].get() : nullptr; }
-    PageViewEntry* FindPage(int32_t page) const;
+    PageViewEntry* FindViewEntryForPage(int32_t page) const;
+    // Where the page's entry stands in the view; the empty rectangle when it has none.
+    Rect GetViewEntryRect(int32_t page) const;
     PageViewEntry* InsertSorted(std::unique_ptr<PageViewEntry> entry);
     void RemovePage(int32_t page);
     void KeepRange(int32_t first, int32_t last);

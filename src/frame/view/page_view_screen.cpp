@@ -211,8 +211,10 @@ bool PageView::PrepareVisibleEntries() {
     int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
     for (int round = 0; round < kMaxRelayoutRounds; ++round) {
         bool moved = false;
-        for (size_t i = 0; i < entries_.size() && !moved; ++i) {
-            PageViewEntry& entry = *entries_[i];
+        // Scrolling down, the pages coming into view at the bottom are drawn first.
+        const bool fromBottom = (doc_.scrollDirection & kScrollingDown) != 0;
+        for (size_t n = 0; n < entries_.size() && !moved; ++n) {
+            PageViewEntry& entry = *entries_[fromBottom ? entries_.size() - 1 - n : n];
             const Rect visible = OnPage(entry, viewRect_);
             if (RectIsEmpty(visible)) continue;
             const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);

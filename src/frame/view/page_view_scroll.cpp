@@ -122,13 +122,19 @@ Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
 int PageView::OnScroll(const ScrollRequest& request) {
     const Point delta = ScrollDeltaForRequest(request);
     if (delta.x == 0 && delta.y == 0) return 0;
+    auto follow = [&](int32_t d, uint8_t bit) {
+        if (d < 0) doc_.scrollDirection &= static_cast<uint8_t>(~bit);
+        if (d > 0) doc_.scrollDirection |= bit;
+    };
+    follow(delta.x, kScrollingRight);
+    follow(delta.y, kScrollingDown);
     ScrollBy(delta.x, delta.y);
     ChooseCurrentPage();
     return 1;
 }
 
 int PageView::ScrollToOverviewPoint(double shareX, double shareY) {
-    const PageViewEntry* entry = FindPage(doc_.currentPage);
+    const PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
     if (!entry) return 0;
     const PixelSize view = GetRotatedScreenSize(doc_);
     const Point point{entry->rect.left + SaturateCast<int32_t>(shareX * RectWidth(entry->rect)),
@@ -214,7 +220,7 @@ void PageView::UpdateFitZoom() {
 
 void PageView::RelayoutAfterViewChange(int32_t oldZoom) {
     if (entries_.empty()) return;
-    const PageViewEntry* current = FindPage(doc_.currentPage);
+    const PageViewEntry* current = FindViewEntryForPage(doc_.currentPage);
     if (!current) current = entries_.front().get();
     const Point anchor{current->rect.left, current->rect.top};
     Relayout(anchor, oldZoom, doc_.zoom);

@@ -402,7 +402,7 @@ void TileSet::ReleaseOutsideArea(const Rect& pageRect, const Rect& area) {
                          Scale(part.right, width, pageWidth()), Scale(part.bottom, height, pageHeight())});
 }
 
-void TileSet::InvalidateTiles() {
+void TileSet::InvalidateAll() {
     for (const MadeTile& made : tiles_)
         made.tile->setValid(false);
 }

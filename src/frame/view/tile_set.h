@@ -195,7 +195,7 @@ class TileSet : public HeapObject {
     // The same for an area given in the view, where the page lies at pageRect: every tile is
     // dropped when the area misses the page.
     void ReleaseOutsideArea(const Rect& pageRect, const Rect& area);
-    void InvalidateTiles();
+    void InvalidateAll();
 
     // Copies the tiles that show in the view onto the target: the page lies at pageRect in the
     // view, and only the part inside viewRect is drawn. Missing tiles show as `background`. With a

@@ -8,10 +8,12 @@ namespace {
 
 constexpr uint16_t kMaxTabStops = 0x7FFF;
 // A bullet's colour and size count unless the exception's bullet flags turn them off (MS-PPT's
-// fBulletHasColor and fBulletHasSize): a colour the flags turn off follows the text. Masters give
-// colours and sizes without the flags.
+// fBulletHasColor and fBulletHasSize): a colour or size the flags turn off follows the text.
+// Masters give colours and sizes without the flags.
 constexpr uint32_t kBulletFlagHasColor = 1u << 2;
 constexpr uint32_t kBulletFlagHasSize = 1u << 3;
+// A bullet in its text's size.
+constexpr int16_t kFollowTextSize = 100;
 constexpr uint32_t kStyleBitsMask = 0xFFFF;
 
 bool Has(uint32_t mask, ParaBit bit) {
@@ -85,8 +87,8 @@ uint32_t ReadParaException(ByteReader& in, PptParaLevel& values) {
     if (Has(mask, ParaBit::BulletFont)) values.bulletFont = in.u16();
     if (Has(mask, ParaBit::BulletSize)) {
         const int16_t size = in.i16();
-        if (!Has(mask, ParaBit::BulletHasSize) || (bulletFlags & kBulletFlagHasSize))
-            values.bulletSize = size;
+        const bool given = !Has(mask, ParaBit::BulletHasSize) || (bulletFlags & kBulletFlagHasSize);
+        values.bulletSize = given ? size : kFollowTextSize;
     }
     if (Has(mask, ParaBit::BulletColor)) {
         const uint32_t color = FileColorWord(in.u32());

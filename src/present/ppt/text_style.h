@@ -92,7 +92,8 @@ struct ParaException {
 };
 
 // Reads a TextPFException into `values` (the fields its mask names; the rest stay). The bullet
-// colour of an exception whose bullet flags turn it off is kFollowTextColor. Answers the mask.
+// colour of an exception whose bullet flags turn it off is kFollowTextColor, and its size 100 %.
+// Answers the mask.
 uint32_t ReadParaException(ByteReader& in, PptParaLevel& values);
 // Reads a TextCFException over `exception`: a size of 0 keeps the size it had.
 void ReadCharException(ByteReader& in, CharException& exception);

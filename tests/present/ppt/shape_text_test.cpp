@@ -243,6 +243,26 @@ TEST(MasterTextStyles, BulletColoursAndSizesCountUnlessTheirFlagsTurnThemOff) {
     EXPECT_EQ(SlideRgb({paragraph.bullet->red, paragraph.bullet->green, paragraph.bullet->blue}),
               SlideRgb({255, 0, 0}));
     EXPECT_EQ(paragraph.bullet->size, 150);
+
+    // A second level starts as a copy of the first; where its flags turn the size off, its bullet
+    // takes its text's size, not the first level's.
+    Bytes levels = U16s({2});
+    PutU32(levels, 1u | kSize);
+    PutU16(levels, 1);  // has bullet
+    PutU16(levels, 150);
+    PutU32(levels, 0);
+    PutU32(levels, kHasSize | kSize);
+    PutU16(levels, 0);  // has-size off
+    PutU16(levels, 75);
+    PutU32(levels, 0);
+    PlainDeck second = DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point"),
+                                          StyleTextProps({{.count = 6, .level = 1}}, {{.count = 6}})});
+    second.masterExtras.push_back(Atom(4003, levels, kBodyText));
+    auto offSize = ParseSlide(second);
+    ASSERT_TRUE(offSize->parsed);
+    const SlideParagraph& sized = *offSize->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_NE(sized.bullet, nullptr);
+    EXPECT_EQ(sized.bullet->size, 100);
 }
 
 TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {

@@ -44,7 +44,7 @@ void Extend(Rect* bounds, Pt p) {
 
 // Walks from `previous` through the points until `distance` is used up; returns the index of the
 // point beyond the cut, or -1 when the points run out.
-int WalkForward(Pt previous, std::span<const Point> points, double distance, Pt& out, Rect* bounds) {
+int WalkPolylineForward(Pt previous, std::span<const Point> points, double distance, Pt& out, Rect* bounds) {
     for (size_t i = 0; i < points.size(); ++i) {
         const Pt p = Nudged(points[i]);
         const double d = Distance(previous, p);
@@ -65,8 +65,8 @@ constexpr int kConsumed = -1;
 
 // The same backwards from `previous`, ending with the segment towards `first`; returns the index of
 // the last point kept, kCutOnFirstSegment when the cut lies on that final segment, or kConsumed.
-int WalkBackward(Pt first, Pt previous, std::span<const Point> points, double distance, Pt& out,
-                 Rect* bounds) {
+int WalkPolylineBackward(Pt first, Pt previous, std::span<const Point> points, double distance, Pt& out,
+                         Rect* bounds) {
     for (size_t i = points.size(); i-- > 0;) {
         const Pt p = Nudged(points[i]);
         const double d = Distance(previous, p);
@@ -131,14 +131,15 @@ bool BuildTrimmedPolylinePath(agg::path_storage& path, Rect* bounds, std::span<c
         const double direction = ends.start->directionLength;
         Pt aim = start;
         if (trim != 0) {
-            keptFrom = WalkForward(first, following, trim, start, bounds);
+            keptFrom = WalkPolylineForward(first, following, trim, start, bounds);
             if (keptFrom < 0) return failStart();
             ends.start->trimLength = 0;
             aim = start;
         }
         if (direction != trim) {
             const int from = keptFrom;
-            if (WalkForward(start, following.subspan(size_t(from)), direction - trim, aim, nullptr) < 0)
+            if (WalkPolylineForward(start, following.subspan(size_t(from)), direction - trim, aim, nullptr) <
+                0)
                 return failStart();
         }
         ends.startDirection[0] = aim.x;
@@ -153,14 +154,15 @@ bool BuildTrimmedPolylinePath(agg::path_storage& path, Rect* bounds, std::span<c
         const double direction = ends.end->directionLength;
         Pt aim = last;
         if (trim != 0) {
-            keptTo = WalkBackward(start, last, inner, trim, last, bounds);
+            keptTo = WalkPolylineBackward(start, last, inner, trim, last, bounds);
             if (keptTo == kConsumed) return failEnd();
             ends.end->trimLength = 0;
             aim = last;
         }
         if (direction != trim) {
             const size_t upTo = keptTo >= 0 ? size_t(keptTo) + 1 : 0;
-            if (WalkBackward(start, last, inner.first(upTo), direction - trim, aim, nullptr) == kConsumed)
+            if (WalkPolylineBackward(start, last, inner.first(upTo), direction - trim, aim, nullptr) ==
+                kConsumed)
                 return failEnd();
         }
         ends.endDirection[0] = aim.x;
@@ -284,6 +286,33 @@ bool Before(const ChainCut& a, const ChainCut& b) {
     return a.offset < b.offset;
 }
 
+// Moves `cut` (the chain's front) forward by the trim length, which is used up, and finds the start
+// arrowhead's direction point in `aim`; false when either walk runs past the chain's end.
+bool TrimCurveStart(const BezierChain& chain, ArrowTrimLengths& lengths, ChainCut& cut, ChainCut& aim,
+                    Vector<Pt>& scratch) {
+    const double trim = lengths.trimLength, direction = lengths.directionLength;
+    aim = cut;
+    if (trim != 0) {
+        lengths.trimLength = 0;
+        if (!chain.Forward(ChainCut(cut), trim, cut, scratch)) return false;
+        aim = cut;
+    }
+    return direction == trim || chain.Forward(cut, direction - trim, aim, scratch);
+}
+
+// The same backwards from the chain's back, for the end arrowhead.
+bool TrimCurveEnd(const BezierChain& chain, ArrowTrimLengths& lengths, ChainCut& cut, ChainCut& aim,
+                  Vector<Pt>& scratch) {
+    const double trim = lengths.trimLength, direction = lengths.directionLength;
+    aim = cut;
+    if (trim != 0) {
+        lengths.trimLength = 0;
+        if (!chain.Backward(ChainCut(cut), trim, cut, scratch)) return false;
+        aim = cut;
+    }
+    return direction == trim || chain.Backward(cut, direction - trim, aim, scratch);
+}
+
 }  // namespace
 
 void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> points, TrimmedEnds& ends,
@@ -299,23 +328,14 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
     Vector<Pt> scratch;
     ChainCut startCut = chain.Front(scratch);
     ChainCut endCut = chain.Back(scratch);
-    const ChainCut front = startCut, back = endCut;
-    bool failed = false;
     auto aimAt = [](double out[2], Pt p) {
         out[0] = p.x;
         out[1] = p.y;
     };
 
     if (ends.start) {
-        const double trim = ends.start->trimLength, direction = ends.start->directionLength;
-        ChainCut aim = front;
-        if (trim != 0) {
-            failed = !chain.Forward(front, trim, startCut, scratch);
-            ends.start->trimLength = 0;
-            aim = startCut;
-        }
-        if (!failed && direction != trim) failed = !chain.Forward(startCut, direction - trim, aim, scratch);
-        if (failed) {
+        ChainCut aim;
+        if (!TrimCurveStart(chain, *ends.start, startCut, aim, scratch)) {
             aimAt(ends.startDirection, last);
             if (ends.end) aimAt(ends.endDirection, first);
             return;
@@ -323,15 +343,8 @@ void BuildTrimmedBezierPath(agg::path_storage& path, std::span<const Point> poin
         aimAt(ends.startDirection, aim.at);
     }
     if (ends.end) {
-        const double trim = ends.end->trimLength, direction = ends.end->directionLength;
-        ChainCut aim = back;
-        if (trim != 0) {
-            failed = !chain.Backward(back, trim, endCut, scratch);
-            ends.end->trimLength = 0;
-            aim = endCut;
-        }
-        if (!failed && direction != trim) failed = !chain.Backward(endCut, direction - trim, aim, scratch);
-        if (failed) {
+        ChainCut aim;
+        if (!TrimCurveEnd(chain, *ends.end, endCut, aim, scratch)) {
             aimAt(ends.endDirection, first);
             return;
         }

@@ -142,7 +142,7 @@ bool HasRightToLeft(const BidiParagraph& p) {
 
 // Gives every Arabic letter its form by its logical neighbours, marks skipped; a lam before an
 // alef gives way to their ligature.
-void ShapeArabic(CharNode* chars, size_t count) {
+void ShapeArabicRuns(CharNode* chars, size_t count) {
     auto neighbour = [&](size_t i, int step) -> char32_t {
         for (ptrdiff_t j = static_cast<ptrdiff_t>(i) + step; j >= 0 && j < static_cast<ptrdiff_t>(count);
              j += step)
@@ -285,7 +285,7 @@ bool BidiLayoutParagraph(const BidiParagraph& source, BidiRunSink& out, int32_t 
             }
         }
     }
-    ShapeArabic(scratch.chars, total);
+    ShapeArabicRuns(scratch.chars, total);
     for (int32_t n = list.head(); n != kNone; n = list[n].next) {
         size_t length = 0;
         for (int32_t c = list[n].head; c != kNone; c = scratch.chars[c].next) {

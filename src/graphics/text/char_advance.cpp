@@ -156,10 +156,14 @@ int32_t FontEngine::EstimateAdvance(char32_t ch, bool useDefaultTables) const {
     return static_cast<int32_t>(size_ * (entry * widthPercent_ / 100.0) / kReferenceEm);
 }
 
-char32_t FontEngine::RemapForFaceName(char32_t ch) const {
+bool FontEngine::RemapsForFaceName() const {
     const std::u16string_view name(faceName_.data(), faceNameLength_);
-    if (name != u"Wingdings 2" && name != u"wingdings 2" && name != u"Wingdings 3" && name != u"wingdings 3")
-        return ch;
+    return name == u"Wingdings 2" || name == u"wingdings 2" || name == u"Wingdings 3" ||
+           name == u"wingdings 3";
+}
+
+char32_t FontEngine::RemapForFaceName(char32_t ch) const {
+    if (!RemapsForFaceName()) return ch;
     switch (ch) {
         case 113:
             return 218;
@@ -201,8 +205,10 @@ int32_t FontEngine::MeasuredAdvance(char32_t ch, bool trackFirst) {
 }
 
 int32_t FontEngine::CharAdvance(char32_t ch) {
+    // A remapping face measures every character on its glyph, even one that maps to itself.
+    const bool remaps = RemapsForFaceName();
     const char32_t remapped = RemapForFaceName(ch);
-    if (remapped == ch) {
+    if (!remaps) {
         const bool symbolCode = SymbolTableOf(faceCode_) && SymbolIndex(ch) >= 0;
         if (IsEstimatedChar(ch) || symbolCode) return EstimateAdvance(ch, false);
         if (IsZeroAdvanceControl(ch)) return 0;
@@ -211,11 +217,12 @@ int32_t FontEngine::CharAdvance(char32_t ch) {
 }
 
 int16_t FontEngine::CharWidth(char32_t ch) {
+    const bool remaps = RemapsForFaceName();
     const char32_t remapped = RemapForFaceName(ch);
-    if (remapped == ch && IsEstimatedChar(ch)) {
+    if (!remaps && IsEstimatedChar(ch)) {
         if (!defaultFixedPitch_) return static_cast<int16_t>(EstimateAdvance(ch, false));
         if (ch == kSpace || italic_) return static_cast<int16_t>(EstimateAdvance(ch, true));
-    } else if (remapped == ch && IsZeroAdvanceControl(ch)) {
+    } else if (!remaps && IsZeroAdvanceControl(ch)) {
         return 0;
     }
     return static_cast<int16_t>(

@@ -165,6 +165,7 @@ class FontEngine {
     int32_t MeasuredAdvance(char32_t ch, bool widthScale);
     int32_t ItalicCharAdvance(char32_t ch);
     uint16_t FaceCodeFromName(std::u16string_view name, bool selectSlot);
+    bool RemapsForFaceName() const;
     char32_t RemapForFaceName(char32_t ch) const;
     int32_t FullWidthAdvanceChar(char32_t ch) const;
 

@@ -1,5 +1,7 @@
 #include "pageobj/draw/display_order_box.h"
 
+#include <array>
+
 namespace kx {
 
 DisplayOrderBox::DisplayOrderBox(const PageTextBox& source) : source_(source) {
@@ -17,8 +19,18 @@ DisplayOrderBox::DisplayOrderBox(const PageTextBox& source) : source_(source) {
         SetRun(i, source.layout[i]);
 }
 
+namespace {
+
+// Stores `value` as entry i of a fixed table; an index past its end is ignored.
+template <typename T, size_t N>
+void SetArrayElement(std::array<T, N>& array, size_t i, T value) {
+    if (i < N) array[i] = value;
+}
+
+}  // namespace
+
 void DisplayOrderBox::SetRun(size_t i, uint16_t value) {
-    if (i < box.layout.size()) box.layout[i] = value;
+    SetArrayElement(box.layout, i, value);
 }
 
 void DisplayOrderBox::AddRun(size_t sourceRun, std::u16string_view text,

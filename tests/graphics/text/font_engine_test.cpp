@@ -261,6 +261,18 @@ TEST_F(FontEngineTest, SymbolFamiliesReadTheirTablesOnlyInRange) {
     EXPECT_GE(style.CharAdvance(0xFF), 0);
 }
 
+TEST_F(FontEngineTest, WingdingsTwoAndThreeMeasureEveryUnmappedCharacterAsOneGlyph) {
+    // These faces draw every character but four as glyph 108, and are measured so: 'l' itself
+    // included, which is no estimated letter here.
+    for (const char16_t* name : {u"Wingdings 2", u"wingdings 3"}) {
+        TextStyleState style;
+        style.SetFaceName(name);
+        style.SetFont(200, false, 0, 0, false, -1, 0, 0);
+        EXPECT_EQ(style.CharAdvance(108), style.CharAdvance('a'));
+        EXPECT_EQ(style.CharWidth(108), style.CharWidth('a'));
+    }
+}
+
 TEST_F(FontEngineTest, FaceQueries) {
     EXPECT_TRUE(FontHasGlyph(0xAC00));
     EXPECT_TRUE(FontHasGlyph(0x0E01));

@@ -147,7 +147,7 @@ void ShapeToPath(agg::path_storage& path, const ClipRegion::Entry& entry) {
 
 // Sweeps the rasteriser's coverage into the mask: covered pixels are merged with what the mask
 // already shows, fully covered ones set it to 255.
-void SweepInto(Rasterizer& ras, uint8_t* mask, int32_t width) {
+void SweepInto(Rasterizer& ras, const PixelBuffer& mask) {
     if (!ras.RewindScanlines()) return;
     CoverageScanline sl;
     sl.reset(ras.minX(), ras.maxX());
@@ -156,7 +156,7 @@ void SweepInto(Rasterizer& ras, uint8_t* mask, int32_t width) {
         m = scaled >= 255 ? 255 : static_cast<uint8_t>((256 * m + scaled * (255 - m)) >> 8);
     };
     while (ras.SweepScanline(sl)) {
-        uint8_t* row = mask + size_t(sl.y()) * size_t(width);
+        uint8_t* row = mask.Row(sl.y());
         auto span = sl.begin();
         for (unsigned n = sl.num_spans(); n > 0; --n, ++span) {
             const int length = span->len < 0 ? -span->len : span->len;
@@ -187,7 +187,10 @@ bool ClipRegion::BuildMask() {
     Rasterizer ras;
     HeapBytes mask{InitMask(ras)};
     if (!mask.bytes) return false;
+    PixelBuffer maskPixels;
+    maskPixels.AttachGray8(mask.bytes, width_, height_, width_);
     HeapBytes shape;
+    PixelBuffer shapePixels;
     for (const Entry& entry : entries_) {
         agg::path_storage path;
         ShapeToPath(path, entry);
@@ -195,14 +198,17 @@ bool ClipRegion::BuildMask() {
             ras.AddPath(path);
             continue;
         }
-        SweepInto(ras, mask.bytes, width_);
-        if (!shape.bytes && !(shape.bytes = static_cast<uint8_t*>(MemCalloc(size, 1)))) return false;
+        SweepInto(ras, maskPixels);
+        if (!shape.bytes) {
+            if (!(shape.bytes = static_cast<uint8_t*>(MemCalloc(size, 1)))) return false;
+            shapePixels.AttachGray8(shape.bytes, width_, height_, width_);
+        }
         std::memset(shape.bytes, 0, size);
         ras.AddPath(path);
-        SweepInto(ras, shape.bytes, width_);
+        SweepInto(ras, shapePixels);
         CombineMask(mask.bytes, shape.bytes, size, static_cast<int>(entry.mode));
     }
-    SweepInto(ras, mask.bytes, width_);
+    SweepInto(ras, maskPixels);
     mask_ = std::exchange(mask.bytes, nullptr);
     return true;
 }

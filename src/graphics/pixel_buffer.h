@@ -30,6 +30,10 @@ struct PixelBuffer {
     void Clear() { *this = PixelBuffer{}; }
     void Attach(uint8_t* pixels, int32_t w, int32_t h, int32_t rowStride, int32_t bitsPerPixel,
                 const RgbQuad* colorTable, int32_t colorCount = 0);
+    // One byte of coverage a pixel, no palette: a clip region's mask.
+    void AttachGray8(uint8_t* pixels, int32_t w, int32_t h, int32_t rowStride) {
+        Attach(pixels, w, h, rowStride, 8, nullptr);
+    }
     bool empty() const { return buf == nullptr || width <= 0 || height <= 0; }
     uint8_t* Row(int32_t y) const { return row0 + static_cast<intptr_t>(stride) * y; }
 };

@@ -389,7 +389,7 @@ uint16_t FontEngine::SetFaceName(std::u16string_view name) {
     }
     currentFace_ = 0;
     for (uint32_t i = 0; i < faceCount_; ++i) {
-        if (NameMatches(name, static_cast<int>(i))) {
+        if (MatchFaceName(name, static_cast<int>(i))) {
             currentFace_ = i;
             matchedFace_ = static_cast<int8_t>(i);
             break;
@@ -457,7 +457,7 @@ FT_Matrix FontEngine::LoadMatrix(char32_t ch, const GlyphScale* scale) {
     return BaseMatrix();
 }
 
-bool FontEngine::NameMatches(std::u16string_view requested, int faceIndex) const {
+bool FontEngine::MatchFaceName(std::u16string_view requested, int faceIndex) const {
     const FT_Face face = faces_[faceIndex].face;
     if (EqualsAscii(u"Droid Sans Japanese", face->family_name) ||
         EqualsAscii(u"Droid Sans Japanese", face->style_name))
@@ -528,7 +528,7 @@ int FontEngine::SearchFaceForChar(char32_t ch) {
     if (faceCount_ <= 1) return slotMaps ? kSlotFaceBase + scriptSlot_ : candidate;
     const std::u16string_view name(faceName_.data(), faceNameLength_);
     for (int i = 0; i < static_cast<int>(faceCount_); ++i) {
-        const bool taken = NameMatches(name, i) || (kind == SymbolKind::Symbol && i == builtinIndex_[1]) ||
+        const bool taken = MatchFaceName(name, i) || (kind == SymbolKind::Symbol && i == builtinIndex_[1]) ||
                            (kind == SymbolKind::Dingbat && i == builtinIndex_[2]);
         if (taken && (kind != SymbolKind::None || MapsChar(i, ch))) return i;
     }
@@ -587,7 +587,7 @@ bool FontEngine::FaceHasGlyph(std::u16string_view family, char32_t ch) {
         only = builtinIndex_[2];
     if (only == kNotLoaded) return false;
     for (int i = 0; i < static_cast<int>(faceCount_); ++i) {
-        if (only >= 0 ? i != only : !(family.empty() || NameMatches(family, i))) continue;
+        if (only >= 0 ? i != only : !(family.empty() || MatchFaceName(family, i))) continue;
         FontFace& face = faces_[i];
         if (RawGlyphIndex(face, ch)) return true;
         const bool symbolCharmap =
@@ -675,7 +675,7 @@ FontEngine::LoadResult FontEngine::LoadGlyph(int faceIndex, char32_t ch, const F
     return bitmap.width == 0 || bitmap.rows == 0 ? LoadResult::Blank : LoadResult::Rendered;
 }
 
-ResolvedGlyph FontEngine::CopySlotBitmap(FT_GlyphSlot slot, const GlyphKey& key) {
+ResolvedGlyph FontEngine::MakeGlyph(FT_GlyphSlot slot, const GlyphKey& key) {
     const FT_Bitmap& source = slot->bitmap;
     const bool mono = source.pixel_mode == FT_PIXEL_MODE_MONO;
     const size_t rowBytes = mono ? (source.width + 7) / 8 : source.width;
@@ -732,7 +732,7 @@ ResolvedGlyph FontEngine::ResolveOnce(char32_t ch, int32_t scaleDelta, const Gly
         case LoadResult::Rendered:
             break;
     }
-    ResolvedGlyph result = CopySlotBitmap(FaceAt(face)->face->glyph, key);
+    ResolvedGlyph result = MakeGlyph(FaceAt(face)->face->glyph, key);
     result.renderFace = face;
     return result;
 }

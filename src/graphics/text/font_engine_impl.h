@@ -147,7 +147,7 @@ class FontEngine {
     uint32_t GlyphIndexFor(int faceIndex, char32_t ch);
     static uint32_t RawGlyphIndex(FontFace& face, char32_t ch);
     void UpdateBaselineShift(int faceIndex);
-    bool NameMatches(std::u16string_view requested, int faceIndex) const;
+    bool MatchFaceName(std::u16string_view requested, int faceIndex) const;
 
     // Glyphs.
     enum class LoadResult { Missing, Blank, Rendered };
@@ -155,7 +155,7 @@ class FontEngine {
     ResolvedGlyph ResolveGlyph(char32_t ch, int32_t scaleDelta, const GlyphScale* scale,
                                char32_t fallbackFirst = 0);
     ResolvedGlyph ResolveOnce(char32_t ch, int32_t scaleDelta, const GlyphScale* scale);
-    ResolvedGlyph CopySlotBitmap(FT_GlyphSlot slot, const GlyphKey& key);
+    ResolvedGlyph MakeGlyph(FT_GlyphSlot slot, const GlyphKey& key);
     void ReleaseResolved(ResolvedGlyph& glyph);
     GlyphKey KeyFor(char32_t ch, int32_t scaleDelta, int renderFace) const;
 

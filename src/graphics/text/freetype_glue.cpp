@@ -27,12 +27,20 @@ void* RetryEvicting(Attempt attempt) {
     return block;
 }
 
+void* AllocEvicting(size_t size) {
+    return RetryEvicting([&] { return AuxMemAlloc(size); });
+}
+
+void* ReallocEvicting(void* block, size_t size) {
+    return RetryEvicting([&] { return AuxMemRealloc(block, size); });
+}
+
 void* FtAlloc(FT_Memory, long size) {
-    return RetryEvicting([&] { return AuxMemAlloc(static_cast<size_t>(size)); });
+    return AllocEvicting(static_cast<size_t>(size));
 }
 
 void* FtRealloc(FT_Memory, long, long newSize, void* block) {
-    return RetryEvicting([&] { return AuxMemRealloc(block, static_cast<size_t>(newSize)); });
+    return ReallocEvicting(block, static_cast<size_t>(newSize));
 }
 
 void FtFree(FT_Memory, void* block) {

@@ -137,6 +137,38 @@ std::string SquareEmf(bool damaged) {
     return Text(bytes);
 }
 
+// A WMF that fills a black square in a window of 100 units, ending with its end-of-file record or
+// with a record whose size runs past the end of the data.
+std::string SquareWmf(bool damaged) {
+    test::Bytes records;
+    const auto record = [&](uint16_t function, std::vector<uint16_t> params) {
+        test::Put32(records, uint32_t(3 + params.size()));
+        test::Put16(records, function);
+        for (uint16_t param : params)
+            test::Put16(records, param);
+    };
+    record(0x020B, {0, 0});            // the window's origin
+    record(0x020C, {100, 100});        // and extent
+    record(0x02FC, {0, 0, 0, 0});      // a solid black brush
+    record(0x012D, {0});               // selected
+    record(0x041B, {90, 90, 10, 10});  // a rectangle
+    if (damaged) {
+        test::Put32(records, 0x7FFFFFF0);
+        test::Put16(records, 0x041B);
+    } else {
+        record(0x0000, {});
+    }
+    test::Bytes bytes;
+    for (uint16_t word : {1, 9, 0x0300})
+        test::Put16(bytes, word);
+    test::Put32(bytes, uint32_t(18 + records.size()) / 2);
+    test::Put16(bytes, 1);  // objects
+    test::Put32(bytes, 7);  // the largest record, in words
+    test::Put16(bytes, 0);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return Text(bytes);
+}
+
 // A deck of the Strict conformance: its main part is named with the strict relationship type, in
 // the strict namespace.
 std::string StrictDeck() {
@@ -549,6 +581,7 @@ TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
     } pictures[] = {
         {"rle.bmp", RunLengthBmp(true), RunLengthBmp(false)},
         {"square.emf", SquareEmf(true), SquareEmf(false)},
+        {"square.wmf", SquareWmf(true), SquareWmf(false)},
     };
     for (const auto& [name, cut, whole] : pictures) {
         for (const bool damaged : {true, false}) {

@@ -137,18 +137,47 @@ std::string SquareEmf(bool damaged) {
     return Text(bytes);
 }
 
-// A deck of the Strict conformance: its main part is named with the strict relationship type, in
-// the strict namespace.
-std::string StrictDeck() {
-    test::ZipFixture deck = test::PackageFixture(
-        "ppt/presentation.xml",
-        {{.name = "ppt/presentation.xml",
-          .data = R"(<p:presentation xmlns:p="http://purl.oclc.org/ooxml/presentationml/main"/>)"}});
-    std::string& rels = deck.entries[1].data;
+// A WMF that fills a black square in a window of 100 units, ending with its end-of-file record or
+// with a record whose size runs past the end of the data.
+std::string SquareWmf(bool damaged) {
+    test::Bytes records;
+    const auto record = [&](uint16_t function, std::vector<uint16_t> params) {
+        test::Put32(records, uint32_t(3 + params.size()));
+        test::Put16(records, function);
+        for (uint16_t param : params)
+            test::Put16(records, param);
+    };
+    record(0x020B, {0, 0});            // the window's origin
+    record(0x020C, {100, 100});        // and extent
+    record(0x02FC, {0, 0, 0, 0});      // a solid black brush
+    record(0x012D, {0});               // selected
+    record(0x041B, {90, 90, 10, 10});  // a rectangle
+    if (damaged) {
+        test::Put32(records, 0x7FFFFFF0);
+        test::Put16(records, 0x041B);
+    } else {
+        record(0x0000, {});
+    }
+    test::Bytes bytes;
+    for (uint16_t word : {1, 9, 0x0300})
+        test::Put16(bytes, word);
+    test::Put32(bytes, uint32_t(18 + records.size()) / 2);
+    test::Put16(bytes, 1);  // objects
+    test::Put32(bytes, 7);  // the largest record, in words
+    test::Put16(bytes, 0);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return Text(bytes);
+}
+
+// A package of the Strict conformance: its main part is named with the strict relationship type,
+// in the strict namespace.
+std::string StrictPackage(const std::string& mainPart, const std::string& mainXml) {
+    test::ZipFixture package = test::PackageFixture(mainPart, {{.name = mainPart, .data = mainXml}});
+    std::string& rels = package.entries[1].data;
     const std::string transitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     rels.replace(rels.find(transitional), transitional.size(),
                  "http://purl.oclc.org/ooxml/officeDocument/relationships/");
-    return deck.build();
+    return package.build();
 }
 
 // A one-row fax page in two-dimensional Group 3 coding (T4Options bit 0).
@@ -235,7 +264,14 @@ class KxviewAnswers : public testing::Test {
         damagedPng_ = folder_.Write("broken.png", DamagedPng());
         lockedDoc_ = folder_.Write("locked.doc", EncryptedDoc());
         word2_ = folder_.Write("word2.doc", std::string("\xDB\xA5\x2D\0", 4) + std::string(400, '\0'));
-        strictDeck_ = folder_.Write("strict.pptx", StrictDeck());
+        strictDeck_ = folder_.Write(
+            "strict.pptx",
+            StrictPackage("ppt/presentation.xml",
+                          R"(<p:presentation xmlns:p="http://purl.oclc.org/ooxml/presentationml/main"/>)"));
+        strictWord_ = folder_.Write(
+            "strict.docx",
+            StrictPackage("word/document.xml",
+                          R"(<w:document xmlns:w="http://purl.oclc.org/ooxml/wordprocessingml/main"/>)"));
         twoDimensionalFax_ = folder_.Write("fax.tif", TwoDimensionalFaxTiff());
         lockedDocx_ = folder_.Write("locked.docx", EncryptedDocx());
         std::filesystem::create_directory(folder_ / "a-folder.pdf");
@@ -243,7 +279,7 @@ class KxviewAnswers : public testing::Test {
     test::ScratchFolder folder_;
     std::string pdf_, twelve_, empty_, damaged_, word_, word95_, locked_, jpegTiff_, damagedTiff_,
         damagedJpeg_, longWord_, zeroWidthGif_, damagedPng_, lockedDoc_, lockedDocx_, word2_, strictDeck_,
-        twoDimensionalFax_;
+        strictWord_, twoDimensionalFax_;
 };
 
 TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
@@ -264,6 +300,9 @@ TEST_F(KxviewAnswers, EachWrongInputHasItsOwnWords) {
         {"info " + word2_, 1, "the engine does not read Word files older than Word 97 (version 45)"},
         {"info " + strictDeck_, 1,
          "the engine does not read decks in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)"},
+        {"render " + strictWord_ + " " + out, 1,
+         "the engine does not read Word documents in Strict Open XML (the namespaces of ISO/IEC 29500 "
+         "Strict)"},
         {"info " + twoDimensionalFax_, 1,
          "the engine does not read TIFF files in two-dimensional Group 3 coding (T4Options 1)"},
         {"info " + jpegTiff_, 1, "the engine does not read TIFF files compressed with JPEG (compression 7)"},
@@ -549,6 +588,7 @@ TEST_F(KxviewAnswers, ADamagedPictureIsDrawnInPartAndSaysSo) {
     } pictures[] = {
         {"rle.bmp", RunLengthBmp(true), RunLengthBmp(false)},
         {"square.emf", SquareEmf(true), SquareEmf(false)},
+        {"square.wmf", SquareWmf(true), SquareWmf(false)},
     };
     for (const auto& [name, cut, whole] : pictures) {
         for (const bool damaged : {true, false}) {

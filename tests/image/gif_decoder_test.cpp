@@ -143,11 +143,17 @@ TEST(GifDecoder, CodeSizesAboveTheTablesAreRead) {
     }
 }
 
+// A truncated image keeps its rows and is noted as drawn in part; a whole one is not.
 TEST(GifDecoder, TruncatedImageKeepsItsRows) {
     GifSpec spec{.width = 4, .height = 4, .globalTable = Greys(4)};
-    spec.images.push_back({.width = 4, .height = 4, .indices = Ramp(6, 3)});  // 6 of 16 pixels
+    spec.images.push_back({.width = 4, .height = 4, .indices = Ramp(16, 3)});
+    const uint32_t damagedBefore = PicturesInPart();
+    ASSERT_NE(Decode(test::BuildGif(spec)), nullptr);
+    EXPECT_EQ(PicturesInPart(), damagedBefore) << "a whole image";
+    spec.images[0].indices = Ramp(6, 3);  // 6 of 16 pixels
     const DibPtr dib = Decode(test::BuildGif(spec));
     ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(PicturesInPart(), damagedBefore + 1) << "a truncated image";
     const auto got = Indices(*dib);
     EXPECT_EQ(std::vector<unsigned>(got.begin(), got.begin() + 7),
               (std::vector<unsigned>{0, 1, 2, 0, 1, 2, 0}));

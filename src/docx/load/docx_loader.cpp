@@ -1,5 +1,6 @@
 #include "docx/load/docx_loader.h"
 
+#include "base/engine_state.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "docx/build/docx_document_builder.h"
@@ -61,6 +62,11 @@ bool DocxLoader::firstCall() {
     firstCall_ = false;
     if (!package_ || OpcGetMainDocumentKind(*package_) != OpcMainDocumentKind::Word) {
         document_.errorWord = kWpErrorUnreadable;
+        // A sound document in the Strict conformance is named as a variant not read, not as damage.
+        if (package_ && OpcIsStrictPackage(*package_)) {
+            NameUnreadVariant("Word documents in Strict Open XML (the namespaces of ISO/IEC 29500 Strict)");
+            document_.errorWord = kWpErrorVariantUnread;
+        }
         SignalEngineError();
         return false;
     }

@@ -318,9 +318,13 @@ DibPtr GifDecoder::ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDesc
             corrupt = true;
             return nullptr;
         }
-        // A truncated image keeps the rows it has, the partial one included.
+        // A truncated image keeps the rows it has, the partial one included, and is told of as
+        // drawn in part.
         PackIndexRow(DibRow(*dib, y), row.data(), image.width, depth);
-        if (status == RowStatus::Ended) break;
+        if (status == RowStatus::Ended) {
+            NotePictureInPart();
+            break;
+        }
     }
     return dib;
 }
@@ -352,7 +356,10 @@ DibPtr GifDecoder::ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescr
                 corrupt = true;
                 return nullptr;
             }
-            if (status == RowStatus::Ended) return dib;
+            if (status == RowStatus::Ended) {
+                NotePictureInPart();
+                return dib;
+            }
         }
         sink_.RowFromIndex(DibRow16(*dib, y), block, 8);
     }

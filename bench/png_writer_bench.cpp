@@ -53,7 +53,8 @@ DibPtr TextPage() {
                     for (unsigned col = 0; col < glyph.width; ++col) {
                         const unsigned level = 255 - glyph.buffer[row * unsigned(glyph.pitch) + col];
                         if (level < 255)
-                            out[x + face->glyph->bitmap_left + int(col)] = PackRgb565(level, level, level);
+                            out[x + face->glyph->bitmap_left + int(col)] =
+                                PackRgbToRgb565(level, level, level);
                     }
                 }
                 x += int(face->glyph->advance.x >> 6);
@@ -99,7 +100,7 @@ void LibraryDefaults(benchmark::State& state) {
         for (int y = 0; y < page->height(); ++y) {
             const uint16_t* pixels = DibRow16(*page, y);
             for (int x = 0; x < page->width(); ++x) {
-                const Bgr c = Rgb565ToBgr(pixels[x]);
+                const Bgr c = Rgb565ToRgb(pixels[x]);
                 row[size_t(x) * 3] = c.red, row[size_t(x) * 3 + 1] = c.green, row[size_t(x) * 3 + 2] = c.blue;
             }
             png_write_row(png, row.data());

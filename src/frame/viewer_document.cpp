@@ -39,8 +39,8 @@ ViewerDocument::~ViewerDocument() {
     GetEngineState().engineOptions = engineOptions;
     resizePageTable(0);
     tiles.Reset();
-    outputDib.reset();
-    ownScreenDib.reset();
+    FreeDibHandle(outputDib);
+    FreeDibHandle(ownScreenDib);
     MemFree(screenBlock);
     // Pages a reader handed over may borrow from its document.
     ownedPage.reset();

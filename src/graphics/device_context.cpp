@@ -256,7 +256,7 @@ void DeviceContext::FillRectRgb(Dib* dib, int32_t left, int32_t top, int32_t rig
     right = std::clamp(right, 0, w - 1);
     top = std::clamp(top, 0, h - 1);
     bottom = std::clamp(bottom, 0, h - 1);
-    const uint16_t value = PackRgb565(r, g, b);
+    const uint16_t value = PackRgbToRgb565(r, g, b);
     const size_t count = size_t(right - left) + 1;
     if (rop2_ == kRop2Xor) {
         for (int32_t y = top; y <= bottom; ++y) {

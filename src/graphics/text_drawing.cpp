@@ -32,7 +32,7 @@ BlitColor ResolveBlitColor(uint32_t colorRef, const uint16_t* rgb565) {
         return {uint8_t((c & 0xF800) >> 8), uint8_t((c & 0x7E0) >> 3), uint8_t((c & 0x1F) << 3), c};
     }
     const uint8_t r = colorRef & 0xFF, g = (colorRef >> 8) & 0xFF, b = (colorRef >> 16) & 0xFF;
-    return {r, g, b, PackRgb565(r, g, b)};
+    return {r, g, b, PackRgbToRgb565(r, g, b)};
 }
 
 // The bytes of one row of the glyph: the 4-bit form packs two pixels a byte.
@@ -79,7 +79,7 @@ class DcGlyphSink final : public GlyphSink {
 }  // namespace
 
 uint16_t BlendPixel565(uint16_t pixel, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    const Bgr p = Rgb565ToBgr(pixel);
+    const Bgr p = Rgb565ToRgb(pixel);
     const unsigned n = 255u - a;
     const unsigned red = ((n * p.red + a * unsigned{r}) >> 8) & 0xF8;
     const unsigned green = ((n * p.green + a * unsigned{g}) >> 8) & 0xFC;

@@ -163,7 +163,7 @@ ImageType DetectInStream(const PictureSource& source) {
             if (type != ImageType::Unknown) return type;
         }
     }
-    auto inflated = OpenInflateOleImageStream(source.ole, source.offset, source.length, InflateWindow::Probe);
+    auto inflated = InitProbe(source.ole, source.offset, source.length);
     if (inflated && inflated->Read(head.data(), kSignatureProbeBytes) == kSignatureProbeBytes)
         return ImageTypeFromSignature(std::span(head).first(kSignatureProbeBytes), source.length);
     return ImageType::Unknown;

@@ -81,7 +81,7 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
     for (int l = 0; l < lines; ++l) {
         for (int k = 0; k < length; ++k) {
             const uint16_t p = in[size_t(l) * lineStep + size_t(k) * step];
-            const Bgr c = Rgb565ToBgr(p);
+            const Bgr c = Rgb565ToRgb(p);
             line.pixels[size_t(k)] = p;
             line.red[size_t(k)] = c.red, line.green[size_t(k)] = c.green, line.blue[size_t(k)] = c.blue;
         }
@@ -97,7 +97,8 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
             const int64_t divisor = (last - first + 1 == size_) ? weightSum_ : used;
             if (divisor > 0) red /= divisor, green /= divisor, blue /= divisor;
             const bool isKey = keyed && line.pixels[size_t(j)] == *keyed;
-            result[size_t(j)] = isKey ? *keyed : PackRgb565(unsigned(red), unsigned(green), unsigned(blue));
+            result[size_t(j)] =
+                isKey ? *keyed : PackRgbToRgb565(unsigned(red), unsigned(green), unsigned(blue));
         }
         for (int k = 0; k < length; ++k)
             out[size_t(l) * lineStep + size_t(k) * step] = result[size_t(k)];
@@ -136,8 +137,9 @@ DibPtr GaussianFilter::Sharpened(const Dib& dib, float sigma, float amount, uint
         uint16_t* row = DibRow16(*out, y);
         for (int x = 0; x < dib.width(); ++x) {
             if (keyed && in[x] == *keyed) continue;
-            const Bgr s = Rgb565ToBgr(in[x]), bl = Rgb565ToBgr(row[x]);
-            row[x] = PackRgb565(sharpen(s.red, bl.red), sharpen(s.green, bl.green), sharpen(s.blue, bl.blue));
+            const Bgr s = Rgb565ToRgb(in[x]), bl = Rgb565ToRgb(row[x]);
+            row[x] =
+                PackRgbToRgb565(sharpen(s.red, bl.red), sharpen(s.green, bl.green), sharpen(s.blue, bl.blue));
         }
     }
     return out;

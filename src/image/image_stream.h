@@ -99,6 +99,11 @@ ImageStreamPtr OpenInflateMemoryImageStream(const uint8_t* data, uint64_t start,
                                             InflateWindow window = InflateWindow::Whole);
 ImageStreamPtr OpenInflateOleImageStream(OleStream* stream, uint64_t start, uint64_t length,
                                          InflateWindow window = InflateWindow::Whole);
+// The probing inflate stream over a compound-file region, for telling a picture's type from the first
+// bytes it inflates to: never more than the first 8192 compressed bytes are read.
+inline ImageStreamPtr InitProbe(OleStream* stream, uint64_t start, uint64_t length) {
+    return OpenInflateOleImageStream(stream, start, length, InflateWindow::Probe);
+}
 
 // Writes the whole decompressed content of a zlib stream in memory into a new file; true when the
 // data inflated to its end and the file was written and closed.

@@ -65,8 +65,8 @@ void MapColors(Dib& dib, uint32_t key, Map&& map) {
             uint16_t* row = DibRow16(dib, y);
             for (int x = 0; x < dib.width(); ++x) {
                 if (keyed && row[x] == *keyed) continue;
-                const Bgr c = map(Rgb565ToBgr(row[x]));
-                row[x] = AvoidKey(PackRgb565(c.red, c.green, c.blue), keyed);
+                const Bgr c = map(Rgb565ToRgb(row[x]));
+                row[x] = AvoidKey(PackBgrToRgb565(c), keyed);
             }
         }
         return;

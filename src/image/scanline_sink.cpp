@@ -103,7 +103,7 @@ uint16_t ScanlineSink::Dithered(Average c, int column) {
             }
         }
     }
-    return PackRgb565(std::min(c.red, 255u), std::min(c.green, 255u), std::min(c.blue, 255u));
+    return PackRgbToRgb565(std::min(c.red, 255u), std::min(c.green, 255u), std::min(c.blue, 255u));
 }
 
 bool ScanlineSink::RowFromBgra(uint8_t* alphaOut, uint16_t* out, const SourceBlock& in, int bytesPerPixel) {
@@ -250,7 +250,8 @@ bool ScanlineSink::RowFromIndex(uint16_t* out, const SourceBlock& in, int bits) 
             out[i] = kTransparentKey565;
             continue;
         }
-        out[i] = PackRgb565(Mean(red, opaque, true), Mean(green, opaque, true), Mean(blue, opaque, true));
+        out[i] =
+            PackRgbToRgb565(Mean(red, opaque, true), Mean(green, opaque, true), Mean(blue, opaque, true));
     }
     ++rowCounter_;
     return true;

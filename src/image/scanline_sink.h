@@ -71,6 +71,7 @@ class ScanlineSink {
     bool RowFromIndexAlpha(uint16_t* out, const SourceBlock& in);
     // Palette indices of 1, 2, 4 or 8 bits, most significant first.
     bool RowFromIndex(uint16_t* out, const SourceBlock& in, int bits);
+    bool RowFromIndex8(uint16_t* out, const SourceBlock& in) { return RowFromIndex(out, in, 8); }
 
     // Makes the caller's key colour transparent in a finished Dib and says how: *key becomes a palette
     // index key (kPaletteIndexKeyFlag | index) or kTransparentKeyColor.

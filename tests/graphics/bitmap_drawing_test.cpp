@@ -217,7 +217,7 @@ TEST(BitmapSheet, PicturesTurnedMirroredAndScaled) {
     DibPtr src = CreateDib(40, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            DibRow16(*src, y)[x] = PackRgb565(x * 6, y * 8, (x + y) % 10 < 5 ? 255 : 60);
+            DibRow16(*src, y)[x] = PackRgbToRgb565(x * 6, y * 8, (x + y) % 10 < 5 ? 255 : 60);
     Target t(480, 200);
     const int angles[] = {0, 30, 90, 180};
     for (int i = 0; i < 4; ++i) {

@@ -79,7 +79,7 @@ TEST(GradientFill, RunsFromFirstToSecondColour) {
         brush.SetGradient(k.style, k.variant, 0x0000FF, 0xFF0000, nullptr, nullptr);
         c.dc.SelectBrush(&brush);
         FillBox(c.dc, 0, 0, 100, 50);
-        const Bgr from = Rgb565ToBgr(c.at(k.fromX, k.fromY)), to = Rgb565ToBgr(c.at(k.toX, k.toY));
+        const Bgr from = Rgb565ToRgb(c.at(k.fromX, k.fromY)), to = Rgb565ToRgb(c.at(k.toX, k.toY));
         EXPECT_GT(from.red, 200) << int(k.style) << "/" << int(k.variant);
         EXPECT_LT(from.blue, 60) << int(k.style) << "/" << int(k.variant);
         EXPECT_GT(to.blue, 190) << int(k.style) << "/" << int(k.variant);
@@ -111,7 +111,7 @@ TEST(BrushFill, QuickDrawPaintsGradientsInTheirMeanAndSkipsPictures) {
     c.dc.SelectBrush(&brush);
     c.dc.quickDraw = 1;
     FillBox(c.dc, 0, 0, 10, 10);
-    EXPECT_EQ(c.at(5, 5), PackRgb565(0x7F, 0x7F, 0x7F));
+    EXPECT_EQ(c.at(5, 5), PackRgbToRgb565(0x7F, 0x7F, 0x7F));
     DibPtr picture = CreateDib(4, 4);
     FillDib(picture.get(), 0x0000FF);
     brush.SetDibImage(picture.get(), 0, -1, 0, RasterOp::SrcCopy);
@@ -298,7 +298,7 @@ TEST(ClipSheet, RectanglesAndRegions) {
         c.dc.SelectClipRegion(previous);
     }
     c.dc.SelectBrush(nullptr);
-    EXPECT_EQ(c.at(5, 5), PackRgb565(0xC0, 0xC0, 0xC0)) << "the disjoint clip drew nothing";
+    EXPECT_EQ(c.at(5, 5), PackRgbToRgb565(0xC0, 0xC0, 0xC0)) << "the disjoint clip drew nothing";
     EXPECT_TRUE(test::WriteSheet(*c.dib, "clips"));
 }
 

@@ -26,7 +26,7 @@ bool WriteSheet(const Dib& dib, const std::string& name) {
         for (int y = 0; y < dib.height(); ++y) {
             const uint16_t* pixels = DibRow16(dib, y);
             for (int x = 0; x < dib.width(); ++x) {
-                const Bgr c = Rgb565ToBgr(pixels[x]);
+                const Bgr c = Rgb565ToRgb(pixels[x]);
                 row[size_t(x) * 3] = c.red;
                 row[size_t(x) * 3 + 1] = c.green;
                 row[size_t(x) * 3 + 2] = c.blue;

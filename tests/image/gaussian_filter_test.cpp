@@ -35,7 +35,7 @@ TEST(GaussianFilter, BlurSpreadsAndKeepsTheKey) {
     });
     ASSERT_TRUE(BlurDibByStrength(*dib, 50, kTransparentKeyColor));
     EXPECT_EQ(test::At(*dib, 0, 0), kTransparentKey565);
-    const Bgr centre = Rgb565ToBgr(test::At(*dib, 4, 4)), side = Rgb565ToBgr(test::At(*dib, 3, 4));
+    const Bgr centre = Rgb565ToRgb(test::At(*dib, 4, 4)), side = Rgb565ToRgb(test::At(*dib, 3, 4));
     EXPECT_LT(centre.green, 255);
     EXPECT_GT(side.green, 0);
     EXPECT_GT(centre.green, side.green);
@@ -48,12 +48,13 @@ TEST(GaussianFilter, BlurSpreadsAndKeepsTheKey) {
 }
 
 TEST(GaussianFilter, SharpenSteepensEdges) {
-    auto dib = test::Make565(
-        40, 1, [](int x, int) { return x < 20 ? PackRgb565(64, 64, 64) : PackRgb565(192, 192, 192); });
+    auto dib = test::Make565(40, 1, [](int x, int) {
+        return x < 20 ? PackRgbToRgb565(64, 64, 64) : PackRgbToRgb565(192, 192, 192);
+    });
     ASSERT_TRUE(SharpenDibByStrength(*dib, 80, kNoColor));
-    EXPECT_LT(Rgb565ToBgr(test::At(*dib, 19, 0)).green, 64);
-    EXPECT_GT(Rgb565ToBgr(test::At(*dib, 20, 0)).green, 192);
-    EXPECT_EQ(Rgb565ToBgr(test::At(*dib, 0, 0)).green, 64);
+    EXPECT_LT(Rgb565ToRgb(test::At(*dib, 19, 0)).green, 64);
+    EXPECT_GT(Rgb565ToRgb(test::At(*dib, 20, 0)).green, 192);
+    EXPECT_EQ(Rgb565ToRgb(test::At(*dib, 0, 0)).green, 64);
     auto mono = CreateDib(4, 4, 8);
     EXPECT_FALSE(SharpenDibByStrength(*mono, 80, kNoColor));
 }

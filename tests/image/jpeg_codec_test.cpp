@@ -162,7 +162,7 @@ TEST(JpegWriter, PagesReadBackWithTheirColoursAndResolution) {
     DibPtr page = CreateDib(32, 16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
-            DibRow16(*page, y)[x] = x < 16 ? 0xFFFF : PackRgb565(200, 40, 40);
+            DibRow16(*page, y)[x] = x < 16 ? 0xFFFF : PackRgbToRgb565(200, 40, 40);
     page->biXPelsPerMeter = page->biYPelsPerMeter = 5906;
     const std::vector<uint8_t> file = Encode(*page);
     ImageInfo info;
@@ -172,7 +172,7 @@ TEST(JpegWriter, PagesReadBackWithTheirColoursAndResolution) {
     DibPtr dib = Decode(file, 0, 0, &key);  // a key turns dithering off
     ASSERT_TRUE(dib);
     EXPECT_EQ(DibRow16(*dib, 8)[4], 0xFFFF);
-    const Bgr red = Rgb565ToBgr(DibRow16(*dib, 8)[24]);
+    const Bgr red = Rgb565ToRgb(DibRow16(*dib, 8)[24]);
     EXPECT_NEAR(red.red, 200, 12);
     EXPECT_NEAR(red.green, 40, 12);
 

@@ -46,8 +46,8 @@ TEST(ColourModes, GreyLevelsAndKeys) {
     });
     auto grey = test::Make565(4, 1, [&](int x, int) { return test::At(*rgb, x, 0); });
     DibToGrayscale(*grey, kTransparentKeyColor);
-    EXPECT_EQ(test::At(*grey, 1, 0), PackRgb565(28, 28, 28));
-    EXPECT_EQ(test::At(*grey, 2, 0), PackRgb565(76, 76, 76));
+    EXPECT_EQ(test::At(*grey, 1, 0), PackRgbToRgb565(28, 28, 28));
+    EXPECT_EQ(test::At(*grey, 2, 0), PackRgbToRgb565(76, 76, 76));
     EXPECT_EQ(test::At(*grey, 3, 0), kTransparentKey565);
 
     DibToBlackAndWhite(*rgb, kNoColor);
@@ -71,7 +71,7 @@ TEST(ColourModes, InvertAndWashOutKeepTheKey) {
 
     auto washed = test::Make565(2, 1, [](int x, int) { return x ? kTransparentKey565 : 0x0000; });
     WashOutDib(*washed, kTransparentKeyColor);
-    EXPECT_EQ(test::At(*washed, 0, 0), PackRgb565(224, 224, 224));
+    EXPECT_EQ(test::At(*washed, 0, 0), PackRgbToRgb565(224, 224, 224));
     EXPECT_EQ(test::At(*washed, 1, 0), kTransparentKey565);
 }
 
@@ -83,10 +83,10 @@ TEST(ColourModes, NoPixelBecomesTheKey) {
         uint16_t pixel;
         void (*apply)(Dib&, uint32_t);
     } cases[] = {
-        {"wash out", PackRgb565(160, 160, 160), WashOutDib},
-        {"grayscale", PackRgb565(248, 244, 240), DibToGrayscale},
+        {"wash out", PackRgbToRgb565(160, 160, 160), WashOutDib},
+        {"grayscale", PackRgbToRgb565(248, 244, 240), DibToGrayscale},
         {"invert", uint16_t(~kTransparentKey565), InvertDib},
-        {"brightness", PackRgb565(184, 184, 184),
+        {"brightness", PackRgbToRgb565(184, 184, 184),
          [](Dib& dib, uint32_t key) { AdjustBrightnessContrast(dib, 0, 33, key); }},
     };
     for (const auto& c : cases) {

@@ -98,7 +98,7 @@ PngSpec Colourful(int depth, int colorType) {
 
 TEST(PngDecoder, ColourPicturesBecomeExactRgb565) {
     const std::vector<uint16_t> plain = Pixels(*Decode(WritePng(Colourful(8, PNG_COLOR_TYPE_RGB))).dib);
-    EXPECT_EQ(plain[0], PackRgb565(0, 50, 100));
+    EXPECT_EQ(plain[0], PackRgbToRgb565(0, 50, 100));
     PngSpec interlaced = Colourful(8, PNG_COLOR_TYPE_RGB);
     interlaced.interlaced = true;
     EXPECT_EQ(Pixels(*Decode(WritePng(interlaced)).dib), plain);
@@ -110,14 +110,14 @@ TEST(PngDecoder, AlphaGoesToTheMaskOrKeysThePixels) {
     Decoded masked = Decode(file, true);
     ASSERT_TRUE(masked.dib && masked.alpha);
     EXPECT_EQ(DibRow(*masked.alpha, 3)[5], 5 * 16);
-    EXPECT_EQ(DibRow16(*masked.dib, 0)[0], PackRgb565(0, 50, 100));
+    EXPECT_EQ(DibRow16(*masked.dib, 0)[0], PackRgbToRgb565(0, 50, 100));
     EXPECT_EQ(masked.key, kTransparentKeyColor);
 
     Decoded keyed = Decode(file);
     ASSERT_TRUE(keyed.dib);
     EXPECT_FALSE(keyed.alpha);
-    EXPECT_EQ(DibRow16(*keyed.dib, 0)[7], kTransparentKey565);         // alpha 112
-    EXPECT_EQ(DibRow16(*keyed.dib, 0)[8], PackRgb565(104, 154, 204));  // alpha 128
+    EXPECT_EQ(DibRow16(*keyed.dib, 0)[7], kTransparentKey565);              // alpha 112
+    EXPECT_EQ(DibRow16(*keyed.dib, 0)[8], PackRgbToRgb565(104, 154, 204));  // alpha 128
 }
 
 TEST(PngDecoder, GreyAlphaKeysTheClearPixelsAndKeepsTheRestUndarkened) {
@@ -141,7 +141,7 @@ TEST(PngDecoder, GreyAlphaKeysTheClearPixelsAndKeepsTheRestUndarkened) {
     Decoded reduced = Decode(WritePng(big), false, 8, 8);
     ASSERT_TRUE(reduced.dib && reduced.dib->isRgb565());
     EXPECT_EQ(DibRow16(*reduced.dib, 0)[0], kTransparentKey565);
-    EXPECT_EQ(DibRow16(*reduced.dib, 0)[reduced.dib->width() - 1], PackRgb565(200, 200, 200));
+    EXPECT_EQ(DibRow16(*reduced.dib, 0)[reduced.dib->width() - 1], PackRgbToRgb565(200, 200, 200));
 }
 
 TEST(PngDecoder, TransparencyChunksAreHonoured) {
@@ -263,7 +263,7 @@ std::vector<uint8_t> Encode(const Dib& dib, uint32_t transparent = kNoColor) {
 
 TEST(PngWriter, ScreenDibsReadBackWithTheirPixelsAndResolution) {
     DibPtr dib = CreateDib(3, 2, 16);
-    const uint16_t pixels[] = {0xFFFF, 0x0000, 0xF800, 0x07E0, 0x001F, PackRgb565(100, 150, 200)};
+    const uint16_t pixels[] = {0xFFFF, 0x0000, 0xF800, 0x07E0, 0x001F, PackRgbToRgb565(100, 150, 200)};
     for (int i = 0; i < 6; ++i)
         DibRow16(*dib, i / 3)[i % 3] = pixels[i];
     dib->biXPelsPerMeter = 5906;  // 150 dpi

@@ -158,8 +158,8 @@ TEST_F(OpcPicturePartTest, DuotonePartsRecolourWhatTheyDraw) {
                std::abs(pixel.red - red) <= kRgb565Step;
     };
     // Luminance 76 for pure red, 28 for pure blue.
-    const Bgr left = Rgb565ToBgr(DibRow16(*picture.get(), 0)[0]);
-    const Bgr right = Rgb565ToBgr(DibRow16(*picture.get(), 0)[3]);
+    const Bgr left = Rgb565ToRgb(DibRow16(*picture.get(), 0)[0]);
+    const Bgr right = Rgb565ToRgb(DibRow16(*picture.get(), 0)[3]);
     EXPECT_TRUE(near(left, 76, 76, 179)) << int(left.blue) << " " << int(left.green) << " " << int(left.red);
     EXPECT_TRUE(near(right, 28, 28, 227))
         << int(right.blue) << " " << int(right.green) << " " << int(right.red);

@@ -795,7 +795,7 @@ TEST_F(PageTextDrawing, LettersTakeTheSameRoomAtEveryResolution) {
 // The reflow view flows a text string's characters as text in its reflow rectangle, over a box
 // that shows its marks; outside that rectangle nothing is drawn.
 TEST_F(PageTextDrawing, TextStringsFlowAsTextInReflow) {
-    const uint16_t teal = PackRgb565(0, 150, 150);
+    const uint16_t teal = PackRgbToRgb565(0, 150, 150);
     for (const uint8_t mark : {uint8_t{0}, uint8_t{2}}) {
         PageCanvas c(200, 60);
         c.view.viewFlags = static_cast<uint16_t>(ViewFlag::Reflow);

@@ -33,7 +33,7 @@ constexpr bool IsPaletteIndexKey(uint32_t key) {
     return static_cast<int32_t>(key) < 0 && key != kNoColor;
 }
 
-constexpr uint16_t PackRgb565(unsigned red, unsigned green, unsigned blue) {
+constexpr uint16_t PackRgbToRgb565(unsigned red, unsigned green, unsigned blue) {
     return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xFF) >> 3));
 }
 
@@ -58,7 +58,7 @@ constexpr uint32_t RgbQuadToColor(RgbQuad q) {
 }
 
 constexpr uint16_t RgbQuadToRgb565(RgbQuad q) {
-    return PackRgb565(q.red, q.green, q.blue);
+    return PackRgbToRgb565(q.red, q.green, q.blue);
 }
 
 // Widening that maps the top values of each field (248, 252) to 255, so that white stays white.
@@ -66,16 +66,20 @@ struct Bgr {
     uint8_t blue, green, red;
 };
 
-constexpr Bgr Rgb565ToBgr(uint16_t p) {
+constexpr Bgr Rgb565ToRgb(uint16_t p) {
     auto widen5 = [](unsigned v) { return static_cast<uint8_t>(v == 0xF8 ? 0xFF : v); };
     auto widen6 = [](unsigned v) { return static_cast<uint8_t>(v == 0xFC ? 0xFF : v); };
     return {widen5((p << 3) & 0xF8), widen6((p >> 3) & 0xFC), widen5((p >> 8) & 0xF8)};
 }
 
+constexpr uint16_t PackBgrToRgb565(Bgr c) {
+    return PackRgbToRgb565(c.red, c.green, c.blue);
+}
+
 // The colour over the pixel at alpha 0-255. The division is by 256, so alpha 0 darkens the widened
 // channels by 255/256 before truncation; full channels survive because widening gives 255.
 constexpr uint16_t BlendColorIntoRgb565(uint16_t pixel, uint32_t color, unsigned alpha) {
-    const Bgr p = Rgb565ToBgr(pixel);
+    const Bgr p = Rgb565ToRgb(pixel);
     const unsigned inverse = 255 - alpha;
     const unsigned red = ((alpha * (color & 0xFF) + inverse * p.red) >> 8) & 0xF8;
     const unsigned green = ((alpha * ((color >> 8) & 0xFF) + inverse * p.green) >> 8) & 0xFC;

@@ -34,7 +34,7 @@ void CopyColorTable(Dib& dst, const Dib& src) {
 }
 
 // Copies the overlap of the source shifted by (-x0, -y0) into a paletted Dib of the same depth.
-void CopyIndicesShifted(Dib& dst, const Dib& src, int x0, int y0) {
+void CopyBitsShifted(Dib& dst, const Dib& src, int x0, int y0) {
     const int firstX = std::max(0, -x0), firstY = std::max(0, -y0);
     const int64_t endX = std::min<int64_t>(dst.width(), int64_t(src.width()) - x0);
     const int64_t endY = std::min<int64_t>(dst.height(), int64_t(src.height()) - y0);
@@ -62,7 +62,7 @@ DibPtr CropDibRect(const Dib& src, int left, int top, int right, int bottom) {
     if (!out) return nullptr;
     if (src.isPaletted()) {
         CopyColorTable(*out, src);
-        CopyIndicesShifted(*out, src, left, top);
+        CopyBitsShifted(*out, src, left, top);
     } else {
         BlitDibMirrored(
             *out, src,
@@ -76,7 +76,7 @@ DibPtr CropDib8ByFractions(const Dib& src, const CropFractions& crop) {
     const auto kept = KeptArea(src, crop);
     if (!kept) return nullptr;
     DibPtr out = CreateDib(kept->width, kept->height, 8);
-    if (out) CopyIndicesShifted(*out, src, kept->x0, kept->y0);
+    if (out) CopyBitsShifted(*out, src, kept->x0, kept->y0);
     return out;
 }
 

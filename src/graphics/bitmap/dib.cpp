@@ -65,8 +65,19 @@ void WriteHeader(Dib& dib, int width, int height, const DibShape& shape) {
 }  // namespace
 
 void DibDeleter::operator()(Dib* dib) const {
+    DibReleaseHook(dib);
     MemFree(dib);
 }
+
+void FreeDibHandle(DibPtr& owner) {
+    owner.reset();
+}
+
+int DibAllocatedHook(Dib*) {
+    return 0;
+}
+
+void DibReleaseHook(Dib*) {}
 
 DibPtr CreateDib(int width, int height, int bitsPerPixel) {
     const auto shape = ShapeFor(width, height, bitsPerPixel, kBiBitFields);
@@ -103,6 +114,7 @@ bool CreateScreenDibHandle(DibPtr& owner) {
 
 bool CreateDibForDc(DibPtr& owner, const Dib* target, int width, int height) {
     owner = CreateDib(width, height, target ? target->biBitCount : 16);
+    if (owner) DibAllocatedHook(owner.get());
     return owner != nullptr;
 }
 

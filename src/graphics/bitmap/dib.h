@@ -80,6 +80,13 @@ bool CreateScreenDibHandle(DibPtr& owner);
 // As CreateDibHandle at the depth of a drawing target (16 when there is none).
 bool CreateDibForDc(DibPtr& owner, const Dib* target, int width, int height);
 
+// Frees the owner's Dib, if any, and leaves it empty.
+void FreeDibHandle(DibPtr& owner);
+// The points where a host bitmap would be attached to a Dib made through an owner and let go of
+// before it is freed. Nothing attaches one: the engine's Dibs always carry their own pixels.
+int DibAllocatedHook(Dib* dib);
+void DibReleaseHook(Dib* dib);
+
 // Width and height, or 0 x 0 for a null Dib.
 void GetDibSize(const Dib* dib, int& width, int& height);
 

@@ -101,7 +101,7 @@ class PixelWriter {
             green = Dither(green, 1, offset, 251, 3);
             blue = Dither(blue, 2, offset, 247, 7);
         }
-        return PackRgb565(red, green, blue);
+        return PackRgbToRgb565(red, green, blue);
     }
 
   private:

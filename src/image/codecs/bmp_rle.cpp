@@ -87,7 +87,7 @@ class RowCursor {
                                 .count = dib.width(),
                                 .boxWidth = t_.sink->boxWidth(),
                                 .boxHeight = t_.boxHeight};
-        t_.sink->RowFromIndex(DibRow16(dib, dib.height() - 1 - outputRow), block, 8);
+        t_.sink->RowFromIndex8(DibRow16(dib, dib.height() - 1 - outputRow), block);
     }
 
     const RleTarget& t_;

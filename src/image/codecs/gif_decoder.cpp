@@ -361,7 +361,7 @@ DibPtr GifDecoder::ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescr
                 return dib;
             }
         }
-        sink_.RowFromIndex(DibRow16(*dib, y), block, 8);
+        sink_.RowFromIndex8(DibRow16(*dib, y), block);
     }
     return dib;
 }

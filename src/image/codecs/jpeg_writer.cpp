@@ -73,7 +73,7 @@ void RgbRow(const Dib& dib, int y, uint8_t* out) {
     if (dib.isRgb565()) {
         const uint16_t* pixels = DibRow16(dib, y);
         for (int x = 0; x < dib.width(); ++x, out += 3) {
-            const Bgr c = Rgb565ToBgr(pixels[x]);
+            const Bgr c = Rgb565ToRgb(pixels[x]);
             out[0] = c.red, out[1] = c.green, out[2] = c.blue;
         }
         return;

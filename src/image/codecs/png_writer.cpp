@@ -45,14 +45,14 @@ int TransparentEntry(const Dib& dib, uint32_t transparent) {
 // order, so that libpng has no channels to swap.
 void WidenRow(const uint16_t* pixels, uint8_t* out, int width) {
     for (int x = 0; x < width; ++x, out += 3) {
-        const Bgr c = Rgb565ToBgr(pixels[x]);
+        const Bgr c = Rgb565ToRgb(pixels[x]);
         out[0] = c.red, out[1] = c.green, out[2] = c.blue;
     }
 }
 
 void WidenRowWithAlpha(const uint16_t* pixels, const uint8_t* alphas, uint8_t* out, int width) {
     for (int x = 0; x < width; ++x, out += 4) {
-        const Bgr c = Rgb565ToBgr(pixels[x]);
+        const Bgr c = Rgb565ToRgb(pixels[x]);
         out[0] = c.red, out[1] = c.green, out[2] = c.blue, out[3] = alphas[x];
     }
 }

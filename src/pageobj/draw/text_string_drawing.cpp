@@ -112,7 +112,7 @@ void DrawTextStringReflow(const PageDrawView& view, const PageTextString& string
         else if (!flowed.selected.empty())
             dc.FillRectColor(box.left, box.top, box.right, box.bottom, kMarkGray, kMarkGray, kMarkGray);
         // The segment's colour is the RGB565 value its glyphs are painted with.
-        const Bgr color = Rgb565ToBgr(static_cast<uint16_t>(segment->color));
+        const Bgr color = Rgb565ToRgb(static_cast<uint16_t>(segment->color));
         style.SetFontBasicAndApply(size, false, false, color.red, color.green, color.blue, kNaturalWidth);
         dc.DrawTextEx(box, kReflowTextLayout, {flowed.text.data(), flowed.text.size()}, size,
                       {.selected = flowed.selected, .highlighted = flowed.highlighted}, nullptr);

@@ -105,7 +105,7 @@ TEST(Dib, FillCoversExactlyThePixels) {
     EXPECT_EQ(DibRow16(*copy, 0)[0], 0xFFFF);
     // Half black over white.
     FillDib(copy, 0x000000, 128);
-    EXPECT_EQ(DibRow16(*copy, 0)[0], PackRgb565(127, 127, 127));
+    EXPECT_EQ(DibRow16(*copy, 0)[0], PackRgbToRgb565(127, 127, 127));
 
     // Other depths are left alone rather than overrun.
     DibPtr mono = CreateDib(8, 1, 1);
@@ -115,9 +115,9 @@ TEST(Dib, FillCoversExactlyThePixels) {
 }
 
 TEST(Dib, PixelConversions) {
-    const Bgr white = Rgb565ToBgr(0xFFFF);
+    const Bgr white = Rgb565ToRgb(0xFFFF);
     EXPECT_EQ(white.red + white.green + white.blue, 3 * 255);
-    const Bgr grey = Rgb565ToBgr(0x8410);
+    const Bgr grey = Rgb565ToRgb(0x8410);
     EXPECT_EQ(grey.red, 128);
     EXPECT_EQ(grey.green, 128);
     EXPECT_EQ(grey.blue, 128);

@@ -56,7 +56,7 @@ TEST(ScaleDib, ShrinkingAveragesAreas) {
     auto small = ScaleDib(*src, 4, 2);
     ASSERT_TRUE(small);
     for (uint16_t p : test::Pixels(*small)) {
-        const Bgr c = Rgb565ToBgr(p);
+        const Bgr c = Rgb565ToRgb(p);
         EXPECT_NEAR(c.red, 128, 8);
         EXPECT_NEAR(c.green, 128, 4);
     }

@@ -70,7 +70,7 @@ PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, boo
     else if (font && font->getName())
         name = *font->getName();
     if (auto plus = name.find('+'); plus != std::string::npos) name.erase(0, plus + 1);
-    if (name.empty()) {
+    if (name.empty() || !font) {
         name = "VellFont";
     } else {
         format.bold = font->getFlags() & fontBold;

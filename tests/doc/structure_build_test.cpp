@@ -107,6 +107,19 @@ void SetFootnotes(DocFixture& fixture, const FootnoteSpec& spec) {
     fixture.AppendPair(FibPair::PlcffndTxt, texts);
 }
 
+// One body paragraph whose reference names the one note of the footnote story after it, laid out.
+DocFixture OneFootnote() {
+    DocFixture fixture;
+    fixture.text =
+        "Body\x02.\r"
+        "\x02 Note\r";
+    fixture.paragraphEnds = {7, 14};
+    fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
+    fixture.Layout();
+    SetFootnotes(fixture, {.textLength = 7, .notesLength = 7, .references = {4, 7}, .noteStarts = {0, 7}});
+    return fixture;
+}
+
 // A body of textLength CPs, then the one section's header story: its odd header ends at headerEnd
 // and its odd footer at footerEnd, and the story's own closing mark follows.
 void SetOddHeaderAndFooter(DocFixture& fixture, uint32_t textLength, uint32_t headerEnd, uint32_t footerEnd) {
@@ -347,15 +360,7 @@ TEST(DocStructure, ACellTakesThePropertiesOfItsMarkWhenItsTextIsInPiecesStoredAp
 }
 
 TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
-    DocFixture fixture;
-    // The main text, then the footnote story.
-    fixture.text =
-        "Body\x02.\r"
-        "\x02 Note\r";
-    fixture.paragraphEnds = {7, 14};
-    fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
-    fixture.Layout();
-    SetFootnotes(fixture, {.textLength = 7, .notesLength = 7, .references = {4, 7}, .noteStarts = {0, 7}});
+    DocFixture fixture = OneFootnote();
     BuiltDoc doc(fixture);
 
     EXPECT_EQ(doc.document.engineRecord->footnotes.count, 1);
@@ -382,15 +387,7 @@ TEST(DocStructure, AFootnoteIsReadIntoItsPagesFootnoteArea) {
 // (2), or on through the document (0) or each section (1), which the settings hold as no restart.
 TEST(DocStructure, FootnotesRestartOnEachPageWhereTheDocumentSaysSo) {
     for (const uint8_t rule : {0, 1, 2}) {
-        DocFixture fixture;
-        fixture.text =
-            "Body\x02.\r"
-            "\x02 Note\r";
-        fixture.paragraphEnds = {7, 14};
-        fixture.runs = {{4, {}}, {5, kSpecial}, {7, {}}, {8, kSpecial}, {14, {}}};
-        fixture.Layout();
-        SetFootnotes(fixture,
-                     {.textLength = 7, .notesLength = 7, .references = {4, 7}, .noteStarts = {0, 7}});
+        DocFixture fixture = OneFootnote();
         fixture.table[fixture.Pair(FibPair::Dop).fc + 2] = rule;
         BuiltDoc doc(fixture);
         EXPECT_EQ(doc.document.engineRecord->footnotes.restart, rule == 2 ? 1 : 0) << int(rule);

@@ -58,6 +58,18 @@ class SlideTree : public SaxHandler {
         if (record.localName() == "spTree") record.handler = &tree;
         return 1;
     }
+
+    // Reads a tree of one group and places its members; the group, or null when the tree is not that.
+    GroupNode* readGroup(std::string_view xml) {
+        if (!SaxParseBytes({reinterpret_cast<const uint8_t*>(xml.data()), xml.size()}, "slide.xml",
+                           {.handler = this}) ||
+            tree.children().size() != 1)
+            return nullptr;
+        ShapeNode& group = *tree.children()[0];
+        if (group.kind() != ShapeNodeKind::Group) return nullptr;
+        group.resolveCoordinates(nullptr);
+        return static_cast<GroupNode*>(&group);
+    }
 };
 
 struct Box {
@@ -160,14 +172,11 @@ TEST_F(DrawingSlideTest, GroupMembersLeftOfAndAboveTheOriginKeepTheirPlace) {
       <p:sp><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm></p:spPr></p:sp>
     </p:grpSp></p:spTree>)";
     SlideTree slide;
-    ASSERT_TRUE(SaxParseBytes({reinterpret_cast<const uint8_t*>(kTree.data()), kTree.size()}, "slide.xml",
-                              {.handler = &slide}));
-    ASSERT_EQ(slide.tree.children().size(), 1u);
-    ShapeNode& group = *slide.tree.children()[0];
-    group.resolveCoordinates(nullptr);
-    const auto& members = static_cast<GroupNode&>(group).children();
+    GroupNode* group = slide.readGroup(kTree);
+    ASSERT_NE(group, nullptr);
+    const auto& members = group->children();
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_EQ(BoxOf(group), (Box{1440, 1440, 1440, 1440}));
+    EXPECT_EQ(BoxOf(*group), (Box{1440, 1440, 1440, 1440}));
     EXPECT_EQ(BoxOf(*members[0]), (Box{1440, 1440, 720, 720}));
     EXPECT_EQ(BoxOf(*members[1]), (Box{2160, 2160, 720, 720}));
 }
@@ -183,12 +192,9 @@ TEST_F(DrawingSlideTest, AMemberTurnedAQuarterKeepsItsOwnBoxTurned) {
       <p:sp><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="457200" cy="457200"/></a:xfrm></p:spPr></p:sp>
     </p:grpSp></p:spTree>)";
     SlideTree slide;
-    ASSERT_TRUE(SaxParseBytes({reinterpret_cast<const uint8_t*>(kTree.data()), kTree.size()}, "slide.xml",
-                              {.handler = &slide}));
-    ASSERT_EQ(slide.tree.children().size(), 1u);
-    ShapeNode& group = *slide.tree.children()[0];
-    group.resolveCoordinates(nullptr);
-    const auto& members = static_cast<GroupNode&>(group).children();
+    GroupNode* group = slide.readGroup(kTree);
+    ASSERT_NE(group, nullptr);
+    const auto& members = group->children();
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(BoxOf(*members[0]), (Box{1440, 1800, 1920, 720}));
     EXPECT_EQ(members[0]->properties()->rotation, 90);

@@ -22,6 +22,17 @@ constexpr uint8_t kOverflowWidens = 0x10;  // FrameNode::flags3
 
 class LineWrapTest : public LineLayoutTest {
   protected:
+    // A left-aligned paragraph of `text` in the frame, laid out beside a picture that the text wraps
+    // round, 800 to 1200 twips across its first line.
+    ParagraphNode& BesideAPicture(FrameNode& frame, std::u16string_view text) {
+        ParaProps props;
+        props.alignFlags = 0;
+        ParagraphNode& node = Paragraph(frame, text, props);
+        Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+        LayOut(frame);
+        return node;
+    }
+
     // A floating frame of the kind that its anchor puts over rect (on the page), anchored by a cell at
     // the start of the node.
     FrameNode& Floating(ParagraphNode& node, FrameKind kind, Rect rect, uint8_t flags0, uint8_t flags1 = 0) {
@@ -88,11 +99,7 @@ TEST_F(LineWrapTest, ObstaclesLeaveTheSegmentsBesideThemWiderThan380Twips) {
 
 TEST_F(LineWrapTest, TextFlowsOnBothSidesOfAWrappedPicture) {
     FrameNode& frame = Frame(2000);
-    ParaProps props;
-    props.alignFlags = 0;
-    ParagraphNode& node = Paragraph(frame, u"abcdefghijklmnopqrstuvwxyz\n", props);
-    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
-    LayOut(frame);
+    ParagraphNode& node = BesideAPicture(frame, u"abcdefghijklmnopqrstuvwxyz\n");
     // The anchor, then a..h left of the picture and i..p right of it; the rest below the picture.
     ASSERT_EQ(node.charCount(), 17);
     EXPECT_EQ(node.lineArray.count(), 1);
@@ -108,11 +115,7 @@ TEST_F(LineWrapTest, TextFlowsOnBothSidesOfAWrappedPicture) {
 // between words: the word is not cut in two by the picture.
 TEST_F(LineWrapTest, AWordThatReachesAWrappedPictureGoesOnWholeBeyondIt) {
     FrameNode& frame = Frame(2000);
-    ParaProps props;
-    props.alignFlags = 0;
-    ParagraphNode& node = Paragraph(frame, u"abc defgh ij\n", props);
-    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
-    LayOut(frame);
+    ParagraphNode& node = BesideAPicture(frame, u"abc defgh ij\n");
     // The anchor and "abc " left of the picture; "defgh ij" right of it.
     EXPECT_EQ(Utf8(node).substr(1), "abc defgh ij|");
     ASSERT_EQ(node.lineArray.count(), 1);

@@ -60,7 +60,8 @@ Point EllipsePoint(float angle) {
 
 // The text rectangle of the ellipse inscribed in (x, y, width, height).
 TextRectF InscribedEllipseRect(double x, double y, double w, double h) {
-    const Point a = EllipsePointIn(x, y, w, h, 135), b = EllipsePointIn(x, y, w, h, 315);
+    Point a, b;
+    ShapeArcEndPoints(x, y, w, h, 135, a, 315, &b);
     return {double(a.x), double(a.y), double(b.x), double(b.y)};
 }
 
@@ -289,8 +290,8 @@ std::optional<TextRectF> OutlineBuilder::textRect() {
         }
         case 184: {  // moon
             const double d0 = length(0, 500);
-            const Point a = EllipsePointIn(0, 0, 2 * kSide, kSide, 165);
-            const Point b = EllipsePointIn(0, 0, 2 * kSide, kSide, 195);
+            Point a, b;
+            ShapeArcEndPoints(0, 0, 2 * kSide, kSide, 165, a, 195, &b);
             return TextRectF{double(a.x), double(a.y), d0, double(b.y)};
         }
         case 186: {  // bracePair

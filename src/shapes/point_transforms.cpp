@@ -1,8 +1,10 @@
 #include "shapes/point_transforms.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/checked.h"
+#include "base/heap.h"
 #include "base/math.h"
 
 namespace kx {
@@ -47,6 +49,26 @@ Rect BoundsOfPoints(std::span<const Point> points) {
         r.bottom = std::max(r.bottom, p.y);
     }
     return r;
+}
+
+Rect BoundingBoxOfPoints(std::span<const Point> points) {
+    Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points.subspan(1))
+        RectExtendToPoint(box, p.x, p.y);
+    return box;
+}
+
+void HeapPointsFree::operator()(Point* points) const {
+    MemFree(points);
+}
+
+HeapPoints CopyToHeap(std::span<const Point> points) {
+    if (points.empty()) return nullptr;
+    const std::optional<uint64_t> bytes = CheckedMul(points.size(), sizeof(Point));
+    void* block = bytes ? TryMemAlloc(static_cast<size_t>(*bytes)) : nullptr;
+    if (!block) return nullptr;
+    std::memcpy(block, points.data(), static_cast<size_t>(*bytes));
+    return HeapPoints(static_cast<Point*>(block));
 }
 
 Vector<Point> QuadraticToCubic(std::span<const Point> points) {

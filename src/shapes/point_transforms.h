@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "base/allocator.h"
@@ -16,6 +17,19 @@ void RotatePoints(Point centre, std::span<Point> points, int32_t degrees);
 
 // The smallest rectangle {min x, min y, max x, max y} holding every point; {0, 0, 0, 0} for none.
 Rect BoundsOfPoints(std::span<const Point> points);
+
+// The box that starts at the first point and widens to every further one; the caller gives at least
+// one point.
+Rect BoundingBoxOfPoints(std::span<const Point> points);
+
+struct HeapPointsFree {
+    void operator()(Point* points) const;
+};
+using HeapPoints = std::unique_ptr<Point[], HeapPointsFree>;
+
+// A copy of the points in an engine-heap block of its own; null for no points, or when the heap has
+// no room for it: nothing is raised, so that a drawing can leave out what needs the copy.
+HeapPoints CopyToHeap(std::span<const Point> points);
 
 // The start point and its following (control, end) pairs as cubic pieces: the start point, then
 // three points a piece. A trailing control point without an end is dropped. Empty for fewer than

@@ -17,6 +17,10 @@
 
 namespace kx {
 
+class Brush;
+class ShapePictureSource;
+struct PreparedPicture;
+
 struct LineStyle {
     uint8_t dash = 0;      // pen style; 0 no line
     uint8_t compound = 0;  // compound-line code; 0 no line
@@ -61,7 +65,14 @@ class PresetShapeGeometry : public HeapObject {
         return {builtLeft_, builtTop_, builtLeft_ + builtWidth_, builtTop_ + builtHeight_};
     }
     bool HasShadow() const { return shadow.type != 0; }
-    FlipMode Flip() const { return FlipMode((flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0)); }
+    FlipMode GetFlipMode() const { return FlipMode((flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0)); }
+    // Gives a shaded sub-path's brush the fill colour lightened or darkened by the shade; other shades,
+    // and the shadow pass, leave the brush as it is.
+    void ApplySubpathShade(Brush& brush, SubpathShade shade, bool shadowPass) const;
+    // The picture of the fill slot (or of the frame's slot), made ready by the source at the size of
+    // the pixel box; nothing without a source.
+    PreparedPicture PreparePicture(ShapePictureSource* source, const Rect& pixelBox, bool useFillSlot,
+                                   bool shadowPass) const;
     std::span<const Point> Points() const { return points_; }
     const Outline& BuiltOutline() const { return outline_; }
     const OutlinePlacement& Placement() const { return placement_; }

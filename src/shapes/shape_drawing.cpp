@@ -15,6 +15,7 @@
 #include "image/picture_effects.h"
 #include "shapes/fill_patterns.h"
 #include "shapes/preset_shape_geometry.h"
+#include "shapes/shape_colors.h"
 #include "shapes/shape_path_walk.h"
 #include "shapes/shape_type.h"
 #include "shapes/wordart/wordart_shape.h"
@@ -51,7 +52,7 @@ void ShadowFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush&
         brush.SetColorRef(g.shadow.color);
         return;
     }
-    if (source) picture = source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, true);
+    picture = g.PreparePicture(source, px, false, true);
     brush.SetRotateWithShape(true);
     if (!picture.bitmap() ||
         !brush.SetDibImage(picture.bitmap(), 0, picture.colorKey, 0, SilhouetteOp(g.shadow.color))) {
@@ -114,8 +115,7 @@ int32_t TilePercent(const PictureSlot& slot, const ShapeDrawTarget& target) {
 void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush& brush, const Rect& px,
                  const ShapeDrawTarget& target, PreparedPicture& picture) {
     brush.kind = BrushKind::None;
-    if (!source) return;
-    picture = source->Prepare(g.fill.picture, px.right - px.left, px.bottom - px.top, false);
+    picture = g.PreparePicture(source, px, true, false);
     if (!picture.bitmap()) return;
     // A picture fill takes the adjustments stored with it, as a picture frame does.
     PictureEffects effects;
@@ -140,8 +140,7 @@ void PictureFill(const PresetShapeGeometry& g, ShapePictureSource* source, Brush
 // Draws the picture of a picture frame into its pixel box.
 void DrawFramePicture(const PresetShapeGeometry& g, ShapePictureSource* source, DeviceContext& dc,
                       const Rect& px) {
-    if (!source) return;
-    PreparedPicture picture = source->Prepare(g.framePicture, px.right - px.left, px.bottom - px.top, false);
+    PreparedPicture picture = g.PreparePicture(source, px, false, false);
     if (!picture.bitmap()) return;
     if (const auto effects = FramePictureEffects(g, picture.adjusted)) AdjustFramePicture(picture, *effects);
     const Dib* bitmap = picture.bitmap();
@@ -152,6 +151,31 @@ void DrawFramePicture(const PresetShapeGeometry& g, ShapePictureSource* source, 
     dc.StretchDibBits(px.left, px.top, px.right - px.left, px.bottom - px.top, bitmap, 0, 0, bitmap->width(),
                       bitmap->height(), static_cast<uint32_t>(picture.colorKey), RasterOp::SrcCopy, 0);
 }
+
+}  // namespace
+
+void PresetShapeGeometry::ApplySubpathShade(Brush& brush, SubpathShade shade, bool shadowPass) const {
+    if (shadowPass) return;
+    switch (shade) {
+        case SubpathShade::LightenLess:
+        case SubpathShade::Lighten:
+        case SubpathShade::DarkenLess:
+        case SubpathShade::Darken:
+            brush.SetColorRef(ShadeColor(fill.color, shade));
+            break;
+        default:
+            break;
+    }
+}
+
+PreparedPicture PresetShapeGeometry::PreparePicture(ShapePictureSource* source, const Rect& pixelBox,
+                                                    bool useFillSlot, bool shadowPass) const {
+    if (!source) return {};
+    return source->Prepare(useFillSlot ? fill.picture : framePicture, pixelBox.right - pixelBox.left,
+                           pixelBox.bottom - pixelBox.top, shadowPass);
+}
+
+namespace {
 
 Rect PixelBox(const ShapeDrawTarget& t, const ShapeDrawRequest& r) {
     const Point lt = ShapePointToPixels(t, {r.box.left, r.box.top}, r.originX, r.originY);
@@ -273,7 +297,7 @@ void DrawShapeGeometry(const PresetShapeGeometry& g, const ShapeDrawTarget& targ
     const DrawingState restore(dc);
     Brush brush, shadeBrush;
     PatternPen pen;
-    dc.flipMode = static_cast<uint8_t>(g.Flip());
+    dc.flipMode = static_cast<uint8_t>(g.GetFlipMode());
     dc.alpha = request.shadowPass ? g.shadow.alpha : g.alpha;
 
     const Rect px = PixelBox(target, request);

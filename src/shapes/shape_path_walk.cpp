@@ -310,7 +310,7 @@ class PathWalker {
             const SubpathShade shade = inList ? shades_[size_t(entry)] : SubpathShade::Normal;
             if (inList && shade != SubpathShade::Normal && shade != SubpathShade::Plain &&
                 !request_.shadowPass) {
-                tools_.shadeBrush->SetColorRef(ShadeColor(g_.fill.color, shade));
+                g_.ApplySubpathShade(*tools_.shadeBrush, shade, request_.shadowPass);
                 dc_.SelectBrush(tools_.shadeBrush);
                 dc_.FillPath();
                 dc_.SelectBrush(tools_.mainBrush);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
+#include "base/fault_injection.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
@@ -128,6 +129,34 @@ TEST(OutlineDrawing, PenWidthChoosesCurvesAndLongContoursAreSplit) {
     const auto& counts = r.cache()->contourCounts;
     EXPECT_GE(counts.size(), 2u);
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), size_t{0}), r.cache()->devicePoints.size());
+}
+
+// The shadow moves the outline's own device points and puts them back from a copy: with no room for
+// the copy it is left out, and the outline stays where it was, to be drawn as usual.
+TEST(WordArtShadow, WithoutRoomForThePointsCopyTheShadowIsLeftOut) {
+    DibPtr dib = CreateDib(64, 64);
+    FillDib(dib.get(), 0xFFFFFF);
+    DeviceContext dc;
+    dc.SelectBitmap(dib);
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room);
+        TextWarpRenderer r;
+        const Point points[] = {{0, 0}, {600, 0}, {600, 600}, {0, 600}};
+        const uint8_t tags[] = {outline_tag::kStart, outline_tag::kLine, outline_tag::kLine,
+                                outline_tag::kLine | outline_tag::kLastOfGlyph};
+        ASSERT_TRUE(r.SetOutline(points, tags));
+        r.SetShadow({.shadowColor = 0x000000, .offsetX = 300, .offsetY = 300, .enabled = true});
+        r.Draw(dc, {0, 0, 600, 600}, {}, false);
+        ASSERT_NE(r.cache(), nullptr);
+        const std::vector<Point> before(r.cache()->devicePoints.begin(), r.cache()->devicePoints.end());
+        FillDib(dib.get(), 0xFFFFFF);
+        if (!room) FailAllocationAt(1);
+        r.Draw(dc, {0, 0, 600, 600}, {}, true);
+        ClearFaults();
+        // The shadow square covers pixels 20 to 60 each way, the outline 0 to 40: (50, 30) is the shadow's.
+        EXPECT_EQ(DibRow16(*dib, 30)[50] == 0xFFFF, !room);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), r.cache()->devicePoints.begin()));
+    }
 }
 
 TEST(WordArtShadow, DefaultOffsetIsSixtyTwipsAndTheGateHolds) {

@@ -107,13 +107,45 @@ constexpr std::array<int32_t, 8> kDrawingMLDefaults[] = {
 
 // Slot by slot: a value not given takes its default; DrawingML values, given or not, are then
 // converted without a bound, so a leader may reach well outside the box.
-void SetLeaderAdjusts(const OutlineSource& source, const CalloutKind& kind, Outline& outline) {
-    const size_t row = static_cast<size_t>(kind.points - 2);
-    std::array<int32_t, 8> defaults = source.drawingML ? kDrawingMLDefaults[row] : kBoxDefaults[row];
-    if (kind.farFirstPoint && !source.drawingML) defaults[0] = kFarFirstX;
-    for (int slot = 0; slot < 2 * kind.points; ++slot) {
+template <int Points>
+void SetLeaderAdjusts(const OutlineSource& source, std::array<int32_t, 8> defaults, Outline& outline) {
+    for (int slot = 0; slot < 2 * Points; ++slot) {
         const int32_t value = source.AdjustOr(slot, defaults[size_t(slot)]);
         outline.adjust[size_t(slot)] = source.drawingML ? FractionOf(kSide, value) : value;
+    }
+}
+
+std::array<int32_t, 8> DefaultsOf(const OutlineSource& source, int points) {
+    const size_t row = static_cast<size_t>(points - 2);
+    return source.drawingML ? kDrawingMLDefaults[row] : kBoxDefaults[row];
+}
+
+// The leader of two points; `farFirstPoint` starts it further left in the 21600 box.
+void SetCalloutDefaults2(const OutlineSource& source, Outline& outline, bool farFirstPoint) {
+    std::array<int32_t, 8> defaults = DefaultsOf(source, 2);
+    if (farFirstPoint && !source.drawingML) defaults[0] = kFarFirstX;
+    SetLeaderAdjusts<2>(source, defaults, outline);
+}
+
+void SetCalloutDefaults3(const OutlineSource& source, Outline& outline) {
+    SetLeaderAdjusts<3>(source, DefaultsOf(source, 3), outline);
+}
+
+void SetCalloutDefaults4(const OutlineSource& source, Outline& outline) {
+    SetLeaderAdjusts<4>(source, DefaultsOf(source, 4), outline);
+}
+
+void SetLeaderDefaults(const OutlineSource& source, const CalloutKind& kind, Outline& outline) {
+    switch (kind.points) {
+        case 2:
+            SetCalloutDefaults2(source, outline, kind.farFirstPoint);
+            break;
+        case 3:
+            SetCalloutDefaults3(source, outline);
+            break;
+        default:
+            SetCalloutDefaults4(source, outline);
+            break;
     }
 }
 
@@ -122,7 +154,7 @@ void SetLeaderAdjusts(const OutlineSource& source, const CalloutKind& kind, Outl
 void BuildLineCallout(const OutlineSource& source, Outline& outline) {
     const auto* kind = std::ranges::find(kKinds, source.shapeType, &CalloutKind::type);
     if (kind == std::end(kKinds)) return;
-    SetLeaderAdjusts(source, *kind, outline);
+    SetLeaderDefaults(source, *kind, outline);
     outline.lineEndSubpath = 1;  // the leader, after the frame
     outline.Load({source.drawingML ? kind->drawingMLVertices : kind->boxVertices,
                   kind->segments,

@@ -7,6 +7,7 @@
 #include "graphics/brush.h"
 #include "graphics/device_context.h"
 #include "graphics/pen.h"
+#include "shapes/point_transforms.h"
 #include "shapes/shape_properties.h"
 #include "shapes/wordart/text_warp_renderer.h"
 #include "shapes/wordart/text_warps.h"
@@ -87,8 +88,10 @@ void TextWarpRenderer::DrawShadow(DeviceContext& dc) {
     if (!shadow_ || !shadow_->enabled || !cacheBuilt_) return;
     const ShadowRecord& s = *shadow_;
     std::span<Point> points(cache_.devicePoints);
-    const Vector<Point> original(points.begin(), points.end());
-    const auto restore = [&] { std::ranges::copy(original, points.begin()); };
+    // Every copy below moves the outline's own points; without room to keep them the shadow is left out.
+    const HeapPoints original = CopyToHeap(points);
+    if (!original) return;
+    const auto restore = [&] { std::copy_n(original.get(), points.size(), points.begin()); };
     const Point offset = TwipsToPixelPair({s.offsetX, s.offsetY});
     switch (WordArtShadowKind(s.shadowType)) {
         case WordArtShadowKind::Transformed: {

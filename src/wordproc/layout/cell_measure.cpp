@@ -79,8 +79,7 @@ int32_t MeasureCell(WpDocument* document, const FrameNode* frame, const CharCell
     const bool plain = attr.kind == CellKind::Text ||
                        (attr.kind == CellKind::Field && (attr.cellFlags & CellFlag::kCountsAsText));
     if (plain) {
-        if (attr.kind == CellKind::Text && (attr.cellFlags & (CellFlag::kPageNumber | CellFlag::kZeroWidth)))
-            return MeasureFieldCell(document, frame, attr, cell);
+        if (CharCell::isPageOrHiddenField(attr)) return MeasureFieldCell(document, frame, attr, cell);
         const CharMeasurer& m = measurer ? *measurer : FontCharMeasurer();
         return m.advance(document, cell.attr, attr, cell.unit, cells, index, nullptr);
     }

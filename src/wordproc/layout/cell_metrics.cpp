@@ -111,7 +111,7 @@ int32_t CellHeight(const WpDocument* document, const ParagraphNode* node, int32_
 // Measured at one pixel a twip, a face's metrics come out in twips.
 constexpr int16_t kTwipResolution = 1440;  // dots an inch
 
-int32_t ParagraphFontMetric(const WpDocument* document, const ParagraphNode* node, FontMetric metric) {
+int32_t MaxAscentOrDescent(const WpDocument* document, const ParagraphNode* node, FontMetric metric) {
     if (!document || !node) return 0;
     int32_t best = 0;
     int32_t largestSize = 0;
@@ -217,8 +217,7 @@ LineLayoutState::CellMeasure LineLayoutState::measureTextCell(int32_t k, const C
     } else {
         v.height = c <= 0xFF ? attr.smallCapsSize : attr.size;
     }
-    const bool fieldCell =
-        attr.kind == CellKind::Text && (attr.cellFlags & (CellFlag::kPageNumber | CellFlag::kZeroWidth));
+    const bool fieldCell = CharCell::isPageOrHiddenField(attr);
     v.advance = fieldCell ? MeasureFieldCell(document, frame, attr, cell)
                           : measurer->advance(document, cell.attr, attr, c, cells, k, node);
     if (vertical) verticalTextCell(k, c, attr, previousUnit, v);

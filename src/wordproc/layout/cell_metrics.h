@@ -17,6 +17,6 @@ int32_t GlyphAdvanceForCharacter(char16_t c, int32_t size);
 int32_t CellHeight(const WpDocument* document, const ParagraphNode* node, int32_t index);
 enum class FontMetric : uint8_t { Descent, Ascent };
 // The ascent or descent (twips) of the largest font of the node's text.
-int32_t ParagraphFontMetric(const WpDocument* document, const ParagraphNode* node, FontMetric metric);
+int32_t MaxAscentOrDescent(const WpDocument* document, const ParagraphNode* node, FontMetric metric);
 
 }  // namespace kx

@@ -655,6 +655,7 @@ LineStatus LineLayoutState::moveFollowingNodes(bool& repeat) {
         if (!target || target == owner) return LineStatus::Done;
         if (ParagraphList* into = target->paragraphs()) {
             into->appendAll(*owner->paragraphs());
+            owner->takeContent();  // the emptied list goes with nothing left to hold
         } else {
             target->setContent(owner->takeContent());
             if (ParagraphList* taken = target->paragraphs()) taken->owner = target;

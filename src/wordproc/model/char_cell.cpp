@@ -60,6 +60,10 @@ uint8_t CharCell::attrFlags() const {
     return AttrOf(attr).cellFlags;
 }
 
+bool CharCell::isPageOrHiddenField(const TextAttr& attr) {
+    return attr.kind == CellKind::Text && (attr.cellFlags & (CellFlag::kPageNumber | CellFlag::kZeroWidth));
+}
+
 namespace {
 
 constexpr char16_t kSpace = 32, kTab = 9, kLineFeed = 10, kLineTab = 11, kFormFeed = 12;

@@ -17,6 +17,7 @@ namespace kx {
 class FrameNode;
 class ParagraphNode;
 class WpDocument;
+struct TextAttr;
 
 // The kind byte of a cell's attributes.
 enum class CellKind : uint8_t {
@@ -65,6 +66,9 @@ struct CharCell {
     bool isAnchor() const { return attrKind() == CellKind::Anchor; }
     bool isColumnBreak() const;
     bool isPageBreak() const;
+    // Whether a text cell of these attributes shows the page number or is hidden: such a cell is
+    // measured as a field, a hidden one at no width.
+    static bool isPageOrHiddenField(const TextAttr& attr);
     // The flag byte of a field cell, 0 for any other kind.
     uint8_t specialFlags() const;
     // Whether a line may break at this cell: any special cell; plain text by the line-break

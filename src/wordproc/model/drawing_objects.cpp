@@ -7,6 +7,7 @@
 #include "base/checked.h"
 #include "base/math.h"
 #include "base/units.h"
+#include "shapes/point_transforms.h"
 #include "wordproc/model/frame_node.h"
 
 namespace kx {
@@ -93,7 +94,7 @@ void PolylineObject::setPoint(FrameNode& frame, int32_t x, int32_t y, int32_t wh
     if (which < 0 || size_t(which) >= pointData.size()) return;
     const Rect old = frame.rect;
     pointData[which] = {ClampToInt32(int64_t(x) - old.left), ClampToInt32(int64_t(y) - old.top)};
-    const Rect box = RectBoundingPoints({pointData.data(), pointData.size()});
+    const Rect box = BoundingBoxOfPoints(pointData);
     for (Point& p : pointData)
         p = {ClampToInt32(int64_t(p.x) - box.left), ClampToInt32(int64_t(p.y) - box.top)};
     frame.setRect(ClampToInt32(int64_t(box.left) + old.left), ClampToInt32(int64_t(box.top) + old.top),
@@ -108,7 +109,7 @@ Vector<Point> PolylineObject::points(const Rect&) const {
 Vector<Point> PolylineObject::pointsInRect(const Rect& rect) const {
     Vector<Point> out;
     if (pointData.empty()) return out;
-    const Rect box = RectBoundingPoints({pointData.data(), pointData.size()});
+    const Rect box = BoundingBoxOfPoints(pointData);
     const int32_t bw = ClampToInt32(int64_t(box.right) - box.left);
     const int32_t bh = ClampToInt32(int64_t(box.bottom) - box.top);
     const int32_t w = ClampToInt32(int64_t(rect.right) - rect.left);

@@ -34,30 +34,34 @@ void FrameNode::copyContent(const FrameNode& source, int depth) {
     } else if (const DrawingObject* object = source.drawing()) {
         setContent(object->clone());
     } else if (const TableContent* from = source.table()) {
-        auto to = std::make_unique<TableContent>();
-        to->tableKey = from->tableKey;
-        to->tableFlags = from->tableFlags;
-        to->headerRows = from->headerRows;
-        to->tableRect = from->tableRect;
-        for (const TableRow* row = from->firstRow; row; row = row->next) {
-            auto rowCopy = std::make_unique<TableRow>();
-            rowCopy->cantSplit = row->cantSplit;
-            for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
-                auto cellCopy = std::make_unique<TableCell>();
-                cellCopy->initFrom(nullptr, *cell, {}, false, nullptr, 0);
-                cellCopy->mergeState = cell->mergeState;
-                cellCopy->flags = cell->flags;
-                if (const FrameNode* frame = cell->frame()) {
-                    std::unique_ptr<FrameNode> frameCopy(frame->clone(nullptr));
-                    frameCopy->copyContent(*frame, depth + 1);
-                    cellCopy->setFrame(std::move(frameCopy));
-                }
-                rowCopy->appendCell(cellCopy.release());
-            }
-            to->appendRow(rowCopy.release());
-        }
-        setContent(std::move(to));
+        TableContent::createInFrame(*this, *from, depth);
     }
+}
+
+void TableContent::createInFrame(FrameNode& frame, const TableContent& source, int depth) {
+    auto to = std::make_unique<TableContent>();
+    to->tableKey = source.tableKey;
+    to->tableFlags = source.tableFlags;
+    to->headerRows = source.headerRows;
+    to->tableRect = source.tableRect;
+    for (const TableRow* row = source.firstRow; row; row = row->next) {
+        auto rowCopy = std::make_unique<TableRow>();
+        rowCopy->cantSplit = row->cantSplit;
+        for (const TableCell* cell = row->firstCell; cell; cell = cell->next) {
+            auto cellCopy = std::make_unique<TableCell>();
+            cellCopy->initFrom(nullptr, *cell, {}, false, nullptr, 0);
+            cellCopy->mergeState = cell->mergeState;
+            cellCopy->flags = cell->flags;
+            if (const FrameNode* cellFrame = cell->frame()) {
+                std::unique_ptr<FrameNode> frameCopy(cellFrame->clone(nullptr));
+                frameCopy->copyContent(*cellFrame, depth + 1);
+                cellCopy->setFrame(std::move(frameCopy));
+            }
+            rowCopy->appendCell(cellCopy.release());
+        }
+        to->appendRow(rowCopy.release());
+    }
+    frame.setContent(std::move(to));
 }
 
 }  // namespace kx

@@ -301,6 +301,7 @@ class FrameNode : public HeapObject {
   public:
   private:
     friend class FrameList;
+    friend class TableContent;  // a table's copy copies its cells' frames to the same depth
     void setPage(WpPage* page, int parts, int depth);
     void copyContent(const FrameNode& source, int depth);
 

@@ -35,7 +35,7 @@ class TreeWalk {
 
     int collectInList(const FrameList& list, CharArray& bookmarks, CharArray& anchors, int depth);
     int collectInFrame(const FrameNode& frame, CharArray& bookmarks, CharArray& anchors, int depth);
-    int collectInParagraphs(const FrameNode& frame, CharArray& bookmarks, CharArray& anchors, int depth);
+    int collectListCells(const ParagraphList* list, CharArray& bookmarks, CharArray& anchors, int depth);
 
   private:
     const FrameNode* anchored(const CharCell& cell) const {
@@ -164,7 +164,7 @@ int TreeWalk::collectInList(const FrameList& list, CharArray& bookmarks, CharArr
 
 int TreeWalk::collectInFrame(const FrameNode& frame, CharArray& bookmarks, CharArray& anchors, int depth) {
     if (depth > kMaxNestingDepth) return 0;
-    if (frame.isTextContainer()) return collectInParagraphs(frame, bookmarks, anchors, depth + 1);
+    if (frame.isTextContainer()) return collectListCells(frame.paragraphs(), bookmarks, anchors, depth + 1);
     if (const FrameList* members = frame.isGroup() ? frame.members() : nullptr)
         return collectInList(*members, bookmarks, anchors, depth + 1);
     int found = 0;
@@ -172,14 +172,13 @@ int TreeWalk::collectInFrame(const FrameNode& frame, CharArray& bookmarks, CharA
         for (const TableRow* row = table->firstRow; row; row = row->next)
             for (const TableCell* cell = row->firstCell; cell; cell = cell->next)
                 if (cell->frame())
-                    found |= collectInParagraphs(*cell->frame(), bookmarks, anchors, depth + 1);
+                    found |= collectListCells(cell->frame()->paragraphs(), bookmarks, anchors, depth + 1);
     }
     return found;
 }
 
-int TreeWalk::collectInParagraphs(const FrameNode& frame, CharArray& bookmarks, CharArray& anchors,
-                                  int depth) {
-    const ParagraphList* list = frame.paragraphs();
+int TreeWalk::collectListCells(const ParagraphList* list, CharArray& bookmarks, CharArray& anchors,
+                               int depth) {
     if (!list || depth > kMaxNestingDepth) return 0;
     int found = 0;
     for (const ParagraphNode* p = list->first(); p; p = list->next(p)) {

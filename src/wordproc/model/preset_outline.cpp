@@ -60,7 +60,8 @@ Point EllipsePoint(float angle) {
 
 // The text rectangle of the ellipse inscribed in (x, y, width, height).
 TextRectF InscribedEllipseRect(double x, double y, double w, double h) {
-    const Point a = EllipsePointIn(x, y, w, h, 135), b = EllipsePointIn(x, y, w, h, 315);
+    Point a, b;
+    ShapeArcEndPoints(x, y, w, h, 135, a, 315, &b);
     return {double(a.x), double(a.y), double(b.x), double(b.y)};
 }
 
@@ -94,9 +95,9 @@ class OutlineBuilder {
     std::optional<TextRectF> starRect() const;
     std::optional<TextRectF> blockArcRect() const;
     std::optional<TextRectF> scrollRect(bool vertical) const;
-    std::unique_ptr<ShapePathRun> polygonRun(std::initializer_list<ShapePathPoint> points) const;
-    std::unique_ptr<ShapePathRun> roundRectRun() const;
-    std::unique_ptr<ShapePathRun> doubleWaveRun() const;
+    Vector<ShapePathPoint> polygonRun(std::initializer_list<ShapePathPoint> points) const;
+    Vector<ShapePathPoint> roundRectRun() const;
+    Vector<ShapePathPoint> doubleWaveRun() const;
 
     const PresetOutlineInput& in_;
 };
@@ -289,8 +290,8 @@ std::optional<TextRectF> OutlineBuilder::textRect() {
         }
         case 184: {  // moon
             const double d0 = length(0, 500);
-            const Point a = EllipsePointIn(0, 0, 2 * kSide, kSide, 165);
-            const Point b = EllipsePointIn(0, 0, 2 * kSide, kSide, 195);
+            Point a, b;
+            ShapeArcEndPoints(0, 0, 2 * kSide, kSide, 165, a, 195, &b);
             return TextRectF{double(a.x), double(a.y), d0, double(b.y)};
         }
         case 186: {  // bracePair
@@ -314,28 +315,28 @@ std::optional<TextRectF> OutlineBuilder::textRect() {
     }
 }
 
-// Fills a run in order; the builders give each run its exact length.
+// Fills a run's points in order; the builders give each run its exact length.
 class RunWriter {
   public:
-    explicit RunWriter(size_t count) : run_(std::make_unique<ShapePathRun>(count, 1, 0)) {}
+    explicit RunWriter(size_t count) : points_(count) {}
     void put(double x, double y, PathPointKind kind = PathPointKind::Next) {
-        run_->SetPoint(next_++, {x, y, kind});
+        if (next_ < points_.size()) points_[next_++] = {x, y, kind};
     }
-    std::unique_ptr<ShapePathRun> take() { return std::move(run_); }
+    Vector<ShapePathPoint> take() { return std::move(points_); }
 
   private:
-    std::unique_ptr<ShapePathRun> run_;
+    Vector<ShapePathPoint> points_;
     size_t next_ = 0;
 };
 
-std::unique_ptr<ShapePathRun> OutlineBuilder::polygonRun(std::initializer_list<ShapePathPoint> points) const {
+Vector<ShapePathPoint> OutlineBuilder::polygonRun(std::initializer_list<ShapePathPoint> points) const {
     RunWriter run(points.size());
     for (const ShapePathPoint& p : points)
         run.put(p.x, p.y, p.kind);
     return run.take();
 }
 
-std::unique_ptr<ShapePathRun> OutlineBuilder::roundRectRun() const {
+Vector<ShapePathPoint> OutlineBuilder::roundRectRun() const {
     using K = PathPointKind;
     const auto [dx, dy] = aspect(length(0, kRoundRectRadius));
     const double w = 2 * dx, h = 2 * dy;
@@ -358,7 +359,7 @@ std::unique_ptr<ShapePathRun> OutlineBuilder::roundRectRun() const {
     return run.take();
 }
 
-std::unique_ptr<ShapePathRun> OutlineBuilder::doubleWaveRun() const {
+Vector<ShapePathPoint> OutlineBuilder::doubleWaveRun() const {
     using K = PathPointKind;
     const double a0 = raw(0, kDoubleWaveDefault);
     const int32_t A = Trunc(a0 / 21600 * 2000), Q = Trunc(kSide - a0 / 21600 * 2000);
@@ -404,18 +405,19 @@ PresetOutline OutlineBuilder::Build() {
     PresetOutline out;
     switch (in_.type) {
         case 1:  // rect
-            out.run = polygonRun({{0, 0, K::PolygonStart}, {kSide, 0}, {kSide, kSide}, {0, kSide}});
+            out.figure = polygonRun({{0, 0, K::PolygonStart}, {kSide, 0}, {kSide, kSide}, {0, kSide}});
             return out;
         case 15: {  // homePlate
             const double d0 = length(0, kHomePlatePoint);
-            out.run = polygonRun({{0, 0, K::PolygonStart}, {d0, 0}, {kSide, 500}, {d0, kSide}, {0, kSide}});
+            out.figure =
+                polygonRun({{0, 0, K::PolygonStart}, {d0, 0}, {kSide, 500}, {d0, kSide}, {0, kSide}});
             return out;
         }
         case 2:
-            out.run = roundRectRun();
+            out.figure = roundRectRun();
             break;
         case 188:
-            out.run = doubleWaveRun();
+            out.figure = doubleWaveRun();
             break;
         default:
             break;

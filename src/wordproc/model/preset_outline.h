@@ -1,10 +1,9 @@
 // The outline builders of the preset shape classes: for a shape type, its adjust values and the
-// frame it is made for, the text rectangle in the 1000 x 1000 box and, for four presets, one run of
-// outline points. The frame's size only matters to the types whose lengths follow its aspect.
+// frame it is made for, the text rectangle in the 1000 x 1000 box and, for four presets, the points of
+// one outline run. The frame's size only matters to the types whose lengths follow its aspect.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -29,7 +28,8 @@ struct TextRectF {
 struct PresetOutline {
     // Unset when the builder leaves the shape's text rectangle as it was.
     std::optional<TextRectF> textRect;
-    std::unique_ptr<ShapePathRun> run;
+    // The points of the one run the shape lays down (flag bytes 1 and 0); empty for the others.
+    Vector<ShapePathPoint> figure;
 };
 
 PresetOutline BuildPresetOutline(const PresetOutlineInput& input);

@@ -76,7 +76,15 @@ void ShapeBase::BuildPath(const Rect& rect) {
     if (outline.textRect)
         SetTextRect(outline.textRect->left, outline.textRect->top, outline.textRect->right,
                     outline.textRect->bottom);
-    if (outline.run) runs.push_back(std::move(outline.run));
+    if (outline.figure.empty()) return;
+    ShapePathRun& run = ShapePathAddPoints(*this, outline.figure.size(), 1, 0);
+    for (size_t i = 0; i < outline.figure.size(); ++i)
+        run.SetPoint(i, outline.figure[i]);
+}
+
+ShapePathRun& ShapePathAddPoints(ShapeBase& shape, size_t n, uint8_t flag1, uint8_t flag2) {
+    shape.runs.push_back(std::make_unique<ShapePathRun>(n, flag1, flag2));
+    return *shape.runs.back();
 }
 
 Rect ShapeBase::ComputeBounds() const {

@@ -121,4 +121,7 @@ class ShapeBase : public ShapeGraphic {
     int32_t builderType_;
 };
 
+// Appends a run of n zero points with the two flag bytes to the shape's outline and returns it.
+ShapePathRun& ShapePathAddPoints(ShapeBase& shape, size_t n, uint8_t flag1, uint8_t flag2);
+
 }  // namespace kx

@@ -1,5 +1,6 @@
 #include "wordproc/model/table_content.h"
 
+#include "wordproc/model/frame_node.h"
 #include "wordproc/model/table_row.h"
 
 namespace kx {
@@ -49,6 +50,10 @@ void TableContent::appendRow(TableRow* row) {
     else
         setFirstRow(row);
     row->table = this;
+}
+
+void TableContent::setFrameRect(const Rect& rect) {
+    if (tableFrame) tableFrame->setRect(rect.left, rect.top, rect.right, rect.bottom, false);
 }
 
 void TableContent::removeRow(TableRow* row) {

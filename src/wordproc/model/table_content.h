@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/allocator.h"
 #include "base/geometry.h"
@@ -13,6 +14,11 @@ namespace kx {
 class FrameNode;
 class TableCell;
 class TableRow;
+class WpDocument;
+class WpPage;
+
+// How a new table's grid came out.
+enum class TableCreateStatus : int { Made = 0, EmptyCells = 1, Failed = 2 };
 
 class TableContent : public FrameContent {
   public:
@@ -25,6 +31,18 @@ class TableContent : public FrameContent {
     TableContent& operator=(const TableContent&) = delete;
     ~TableContent() override;
     FrameContentType contentType() const override { return FrameContentType::Table; }
+
+    // A new table over the rectangle. With rows and columns it holds rows x columns equal cells and
+    // the rectangle is trimmed to whole cells; without, it has no rows (a piece). Null, with the
+    // status, when a cell would come out empty and that is not allowed.
+    static std::unique_ptr<TableContent> createGrid(WpDocument& document, WpPage* page, Rect& rect,
+                                                    int32_t rows, int32_t columns, uint8_t flags,
+                                                    bool allowEmpty, TableCreateStatus& status);
+    // Gives the frame a copy of the source table: its settings and a copy of every row and cell with
+    // the cell's own frame and content, `depth` levels of tables deep already.
+    static void createInFrame(FrameNode& frame, const TableContent& source, int depth);
+    // Sets the rectangle of the frame that holds the table.
+    void setFrameRect(const Rect& rect);
 
     void setFirstRow(TableRow* row);
     TableCell* firstCell() const;

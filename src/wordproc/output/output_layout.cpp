@@ -32,7 +32,7 @@ bool WpOutputLayout::paragraphBounds(const WpDocument& /*document*/, const Frame
 
 int32_t WpOutputLayout::fontMetric(const WpDocument& document, const ParagraphNode& node,
                                    FontMetric metric) const {
-    return ParagraphFontMetric(&document, &node, metric);
+    return MaxAscentOrDescent(&document, &node, metric);
 }
 
 int32_t WpOutputLayout::measureText(const WpDocument& /*document*/, const char* text, uint16_t face,

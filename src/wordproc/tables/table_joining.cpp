@@ -262,11 +262,12 @@ FrameNode* removeAnchor(WpDocument* document, ParagraphNode* paragraph, int32_t 
     if (document->view) document->view->currentTable.replaceCached(table, replacement);
     frame->detachFromAnchor();
     document->floatingFrames.unlink(frame);
+    // A cursor after the anchor follows its cell; one at or before it stands where it stood.
     if (WpCursor* cursor = document->cursor.get()) {
-        if (cursor->mode != WpCursor::Unplaced && cursor->paragraph == paragraph && cursor->index > 0)
+        if (cursor->mode != WpCursor::Unplaced && cursor->paragraph == paragraph && cursor->index > index)
             --cursor->index;
         if (cursor->mode == WpCursor::PlacedWithSecond && cursor->paragraph2 == paragraph &&
-            cursor->index2 > 0)
+            cursor->index2 > index)
             --cursor->index2;
     }
     if (keep) return frame;

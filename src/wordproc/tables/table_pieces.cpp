@@ -453,17 +453,22 @@ ParagraphNode* anchorInParagraph(WpDocument* document, ParagraphNode* paragraph,
 
 }  // namespace tables
 
-namespace {
-
-// Fills the table with rows x columns equal cells over the rectangle, trimmed to whole cells.
-TableCreateStatus FillGrid(WpDocument& document, WpPage* page, TableContent& table, Rect& rect, int32_t rows,
-                           int32_t columns, bool allowEmpty) {
+std::unique_ptr<TableContent> TableContent::createGrid(WpDocument& document, WpPage* page, Rect& rect,
+                                                       int32_t rows, int32_t columns, uint8_t flags,
+                                                       bool allowEmpty, TableCreateStatus& status) {
+    status = TableCreateStatus::Made;
+    auto table = std::make_unique<TableContent>();
+    table->tableFlags = flags;
+    if (rows <= 0 || columns <= 0) return table;
     const int32_t width = (rect.right - rect.left) / columns;
     const int32_t height = (rect.bottom - rect.top) / rows;
-    if ((width == 0 || height == 0) && !allowEmpty) return TableCreateStatus::EmptyCells;
+    if ((width == 0 || height == 0) && !allowEmpty) {
+        status = TableCreateStatus::EmptyCells;
+        return nullptr;
+    }
     for (int32_t r = 0; r < rows; ++r) {
         auto row = std::make_unique<TableRow>();
-        row->table = &table;
+        row->table = table.get();
         for (int32_t c = 0; c < columns; ++c) {
             auto cell = std::make_unique<TableCell>(row.get());
             const Rect box{rect.left + c * width, rect.top + r * height, rect.left + (c + 1) * width,
@@ -472,14 +477,12 @@ TableCreateStatus FillGrid(WpDocument& document, WpPage* page, TableContent& tab
             cell->frame()->rect = box;
             row->appendCell(cell.release());
         }
-        table.appendRow(row.release());
+        table->appendRow(row.release());
     }
     rect.right = rect.left + columns * width;
     rect.bottom = rect.top + rows * height;
-    return TableCreateStatus::Made;
+    return table;
 }
-
-}  // namespace
 
 FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFrameRequest& request,
                               TableCreateStatus* status) {
@@ -489,18 +492,17 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
     if (r.top < 0) r = {r.left, 0, r.right, r.bottom - r.top};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
+    TableCreateStatus grid = TableCreateStatus::Made;
+    std::unique_ptr<TableContent> content = TableContent::createGrid(
+        document, page, r, request.rows, request.columns, request.tableFlags, request.allowEmpty, grid);
+    if (!content) {
+        if (status) *status = grid;
+        return nullptr;
+    }
     auto frame = std::make_unique<FrameNode>(FrameKind::Table);
-    frame->setContent(FrameNode::createContent(frame.get(), FrameKind::Table));
+    frame->setContent(std::move(content));
     frame->page = page;
     TableContent& table = *frame->table();
-    if (request.rows > 0 && request.columns > 0) {
-        const TableCreateStatus filled =
-            FillGrid(document, page, table, r, request.rows, request.columns, request.allowEmpty);
-        if (filled != TableCreateStatus::Made) {
-            if (status) *status = filled;
-            return nullptr;
-        }
-    }
     frame->setId(document.newFrameId());
     frame->rect = r;
     if (const FrameNode* ref = request.reference) {
@@ -516,7 +518,6 @@ FrameNode* TableFrame::create(WpDocument& document, WpPage* page, const TableFra
         static_cast<uint8_t>((frame->flags0 & ~kWrapModeBits) | (document.optionBits[0] & kWrapModeBits));
     table.tableKey = request.key;
     table.headerRows = request.headerRows;
-    table.tableFlags = request.tableFlags;
     table.tableRect = r;
     FrameNode* made = frame.get();
     document.floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);
@@ -531,8 +532,8 @@ void TableFrame::moveBy(WpDocument* document, FrameNode& tableFrame, int32_t dx,
 bool TableFrame::moveTable(WpDocument* document, FrameNode& frame, int32_t dx, int32_t dy) {
     if (!frame.isTable() || !frame.table()) return false;
     const Rect& r = frame.rect;
-    frame.setRect(ClampToInt32(int64_t(r.left) + dx), ClampToInt32(int64_t(r.top) + dy),
-                  ClampToInt32(int64_t(r.right) + dx), ClampToInt32(int64_t(r.bottom) + dy), false);
+    frame.table()->setFrameRect({ClampToInt32(int64_t(r.left) + dx), ClampToInt32(int64_t(r.top) + dy),
+                                 ClampToInt32(int64_t(r.right) + dx), ClampToInt32(int64_t(r.bottom) + dy)});
     moveBy(document, frame, dx, dy);
     return true;
 }

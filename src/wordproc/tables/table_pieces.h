@@ -12,6 +12,7 @@
 #include "base/allocator.h"
 #include "base/geometry.h"
 #include "wordproc/model/frame_node.h"
+#include "wordproc/model/table_content.h"
 
 namespace kx {
 
@@ -125,9 +126,6 @@ struct TableFrameRequest {
     int32_t columns = 0;
     bool allowEmpty = true;
 };
-
-// How TableFrame::create ended.
-enum class TableCreateStatus : int { Made = 0, EmptyCells = 1, Failed = 2 };
 
 class TableFrame {
   public:

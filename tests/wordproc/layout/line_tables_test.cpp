@@ -20,6 +20,17 @@ class LineTableTest : public TableFixture {
             node = node->nextInFlow();
         }
     }
+    // A second body frame beside the page's first, with an empty list.
+    FrameNode& Column(WpPage& on) {
+        auto column = std::make_unique<FrameNode>(FrameKind::Body);
+        column->setId(doc().newFrameId());
+        column->setContent(FrameNode::createContent(column.get(), FrameKind::Body));
+        column->rect = {kPageWidth, kBodyTop, 2 * kPageWidth, kPageEnd};
+        column->page = &on;
+        FrameNode& made = *column;
+        on.bodyFrames.insertOrdered(column.release(), kAppendOrderKey);
+        return made;
+    }
 };
 
 TEST_F(LineTableTest, AnInlineTableTallerThanTheRoomIsCutAtThePageEndAndGoesOnOnTheNextPage) {
@@ -116,6 +127,30 @@ TEST_F(LineTableTest, ThePiecesJoinAgainWhenTheLineHasRoomForThemAll) {
     LayOutFrom(Body(1).firstParagraph());
     EXPECT_EQ(RowsOf(*table->table()).size(), size_t(kRows));
     EXPECT_EQ(TableFrameCount(), 1);
+}
+
+// A kept piece whose rest stays on the next page, after a column that has room: the text of that
+// page's first column moves up into it, and the column it left keeps no list rather than an empty one.
+TEST_F(LineTableTest, TheTextAfterAKeptPieceMovesIntoTheNextColumnAndItsFrameKeepsNoList) {
+    FrameNode* table = TableOnPages(2, 40, 480);
+    // More lines than a column holds: the page keeps some of them after the others move up.
+    FrameNode& lastColumn = Column(page(2));
+    for (int n = 0; n < 2 * kBodyHeight / kLine; ++n)
+        AddLine(lastColumn, u"b");
+    LayOutFrom(Body(1).firstParagraph());
+    ASSERT_LT(RowsOf(*table->table()).size(), size_t(40));
+    ParagraphNode* rest = Body(2).firstParagraph();
+    ASSERT_NE(rest, nullptr);
+
+    FrameNode& left = Body(2);
+    FrameNode& next = Column(page(1));
+    FixedAdvanceMeasurer measurer;
+    LineLayoutState state(&measurer);
+    ASSERT_NE(LayoutParagraph(state, &doc(), Body(1).firstParagraph(), {}), LineStatus::Failed);
+
+    EXPECT_EQ(next.firstParagraph(), rest);
+    EXPECT_EQ(left.paragraphs(), nullptr) << "the emptied list stays with the column it left";
+    EXPECT_NE(lastColumn.firstParagraph(), nullptr);
 }
 
 TEST_F(LineTableTest, ACellKeepsHalfOfItsBordersClearAndNothingForASideThatDrawsNothing) {

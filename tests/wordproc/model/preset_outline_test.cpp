@@ -108,18 +108,18 @@ TEST(PresetTextRect, FlatFramesCountAsOneTwipThick) {
 
 TEST(PresetOutlineRuns, FourPresetsLayDownOneRun) {
     const Built rect = Build(1, kSquare);
-    ASSERT_TRUE(rect.outline.run);
-    ASSERT_EQ(rect.outline.run->points.size(), 4u);
-    EXPECT_EQ(rect.outline.run->points[0].kind, PathPointKind::PolygonStart);
-    EXPECT_EQ(rect.outline.run->points[2].x, 1000);
-    EXPECT_EQ(rect.outline.run->points[2].y, 1000);
+    ASSERT_FALSE(rect.outline.figure.empty());
+    ASSERT_EQ(rect.outline.figure.size(), 4u);
+    EXPECT_EQ(rect.outline.figure[0].kind, PathPointKind::PolygonStart);
+    EXPECT_EQ(rect.outline.figure[2].x, 1000);
+    EXPECT_EQ(rect.outline.figure[2].y, 1000);
 
     const Built home = Build(15, kSquare, {{0, 10800}});
-    ASSERT_EQ(home.outline.run->points.size(), 5u);
-    EXPECT_EQ(home.outline.run->points[1].x, 500);  // the given point, in box units
+    ASSERT_EQ(home.outline.figure.size(), 5u);
+    EXPECT_EQ(home.outline.figure[1].x, 500);  // the given point, in box units
 
     const Built round = Build(2, kSquare);
-    const auto& rr = round.outline.run->points;
+    const auto& rr = round.outline.figure;
     ASSERT_EQ(rr.size(), 17u);
     EXPECT_EQ(rr[0].kind, PathPointKind::FigureStart);
     EXPECT_EQ(rr[2].kind, PathPointKind::FigurePoint);
@@ -134,7 +134,7 @@ TEST(PresetOutlineRuns, FourPresetsLayDownOneRun) {
     // The default double wave is symmetric (p = 50); a shifted one takes the other branch.
     for (int32_t shift : {10800, 16200}) {
         const Built wave = Build(188, kSquare, {{1, shift}});
-        const auto& w = wave.outline.run->points;
+        const auto& w = wave.outline.figure;
         ASSERT_EQ(w.size(), 23u) << shift;
         EXPECT_EQ(w[2].kind, PathPointKind::CurveFrom);
         EXPECT_EQ(w[10].kind, PathPointKind::LineTo);
@@ -143,10 +143,10 @@ TEST(PresetOutlineRuns, FourPresetsLayDownOneRun) {
         EXPECT_EQ(w[2].y, 63);  // the top line, h(A) of the default A = 127
     }
     const Built shiftedWave = Build(188, kSquare, {{1, 16200}});
-    const auto& shifted = shiftedWave.outline.run->points;
+    const auto& shifted = shiftedWave.outline.figure;
     EXPECT_EQ(shifted[2].x, 0);      // p = 75 starts the top at the left edge
     EXPECT_EQ(shifted[10].x, 1000);  // V + T = 250 + 750
-    EXPECT_FALSE(Build(3, kSquare).outline.run);
+    EXPECT_TRUE(Build(3, kSquare).outline.figure.empty());
 }
 
 }  // namespace

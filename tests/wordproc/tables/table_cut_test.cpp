@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "table_fixture.h"
+#include "wordproc/model/cursor.h"
 #include "wordproc/model/doc_view.h"
 #include "wordproc/tables/table_cutting.h"
 #include "wordproc/tables/table_joining.h"
@@ -282,6 +283,29 @@ TEST_F(TableCutTest, AnEmptyPieceClosesOnlyTheMergeItsCellEnds) {
         AnchorAt(*lower, AddLine(Body(2), u""));
         EXPECT_FALSE(tables::pieceHasContent(&doc(), lower));
         EXPECT_EQ(above.mergeState, c.aboveAfter) << int(c.below) << " " << int(c.above);
+    }
+}
+
+// A removed anchor takes one cell out of its line: a cursor after it moves back by one, and one
+// before it keeps its cell.
+TEST_F(TableCutTest, ARemovedAnchorMovesOnlyTheCursorsThatStoodAfterIt) {
+    const struct { int32_t index, after; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}};
+    for (const auto& [index, after] : cases) {
+        TearDown();
+        SetUp();
+        MakePages(1);
+        FrameNode* table = MakeTable(page(1), 1, 1, kBodyTop, 300);
+        ParagraphNode& line = AddLine(Body(1), u"xa");
+        AnchorAt(*table, line, 1);
+        ASSERT_EQ(line.charCount(), 4);
+        WpCursor& cursor = *doc().cursor;
+        cursor.setPosition(&line, index, WpCursor::PlacedWithSecond);
+        cursor.paragraph2 = &line;
+        cursor.index2 = index;
+        tables::removeAnchor(&doc(), &line, 1, nullptr, nullptr, false);
+        EXPECT_EQ(TextOf(line), u"xa");
+        EXPECT_EQ(cursor.index, after) << index;
+        EXPECT_EQ(cursor.index2, after) << index;
     }
 }
 

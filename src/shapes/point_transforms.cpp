@@ -39,19 +39,8 @@ void RotatePoints(Point centre, std::span<Point> points, int32_t degrees) {
         p = RotatePointAbout(centre, p, degrees);
 }
 
-Rect BoundsOfPoints(std::span<const Point> points) {
-    if (points.empty()) return {0, 0, 0, 0};
-    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const Point& p : points.subspan(1)) {
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    return r;
-}
-
 Rect BoundingBoxOfPoints(std::span<const Point> points) {
+    if (points.empty()) return {0, 0, 0, 0};
     Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
     for (const Point& p : points.subspan(1))
         RectExtendToPoint(box, p.x, p.y);

@@ -15,11 +15,8 @@ namespace kx {
 Point RotatePointAbout(Point centre, Point point, int32_t degrees);
 void RotatePoints(Point centre, std::span<Point> points, int32_t degrees);
 
-// The smallest rectangle {min x, min y, max x, max y} holding every point; {0, 0, 0, 0} for none.
-Rect BoundsOfPoints(std::span<const Point> points);
-
-// The box that starts at the first point and widens to every further one; the caller gives at least
-// one point.
+// The box that starts at the first point and widens to every further one: {min x, min y, max x,
+// max y}; {0, 0, 0, 0} for no points.
 Rect BoundingBoxOfPoints(std::span<const Point> points);
 
 struct HeapPointsFree {

@@ -68,10 +68,10 @@ TEST(PointTransforms, QuadraticPiecesBecomeCubicOnes) {
     EXPECT_TRUE(QuadraticToCubic(std::span(quadratic, 2)).empty());
 }
 
-TEST(PointTransforms, BoundsOfPoints) {
+TEST(PointTransforms, BoundingBoxOfPoints) {
     const Point points[] = {{5, -2}, {-3, 7}, {4, 4}};
-    EXPECT_EQ(BoundsOfPoints(points), (Rect{-3, -2, 5, 7}));
-    EXPECT_EQ(BoundsOfPoints({}), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(BoundingBoxOfPoints(points), (Rect{-3, -2, 5, 7}));
+    EXPECT_EQ(BoundingBoxOfPoints({}), (Rect{0, 0, 0, 0}));
 }
 
 TEST(PointTransforms, RotatesClockwiseOnThePage) {

@@ -421,8 +421,21 @@ TEST_F(OverlappingEvents, TheOverviewThumbnailWaitsUntilTheOverviewIsOn) {
         return Rect{position.overviewX, position.overviewY, position.overviewX + position.overviewWidth,
                     position.overviewY + position.overviewHeight};
     };
+    // In the continuous layout, too, the page in view keeps its picture without a thumbnail.
     ASSERT_NO_FATAL_FAILURE(openAtZoom200());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
+    Send(GoTo(3));
+    Drain();
     ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_EQ(doc->overview.page, 3);
+    EXPECT_TRUE(doc->overview.source && doc->pageTable[2].thumbnail) << "continuous";
+    EXPECT_FALSE(doc->overview.image) << "continuous";
+    ASSERT_NO_FATAL_FAILURE(turnOverviewOn());
+    EXPECT_TRUE(doc->overview.image) << "continuous";
+    test::FinalizeEngine(&Listener);
+
+    ASSERT_NO_FATAL_FAILURE(openAtZoom200());
+    doc = GetCurrentDocument();
     Send(GoTo(2));
     Drain();
     ASSERT_EQ(doc->overview.page, 2);

@@ -128,9 +128,9 @@ class WorkerJob final : public EngineTask {
         EndBackgroundPageJob();
     }
 
-    // With the screen sent, the tiles around it are drawn, and the current page's picture and
-    // the overview thumbnail are made where missing, so that the overview, the page table and
-    // the next visit to the page find them whether or not the overview shows now; a host that
+    // With the screen sent, the tiles around it are drawn, and the current page's picture is
+    // made where missing, so that the overview, the page table and the next visit to the page
+    // find it whether or not the overview shows now (its thumbnail, while it shows); a host that
     // asked for it is sent the finished view once more, as a tick's.
     void FinishDrawing() {
         ViewerDocument* document = GetCurrentDocument();

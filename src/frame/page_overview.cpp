@@ -120,6 +120,11 @@ void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
     else
         doc.viewFlags |= kBit;
     doc.overview.atFitZoom = mode == 2;
+    // The thumbnail of a page turned to with the overview off is made now that it shows.
+    PageOverviewState& overview = doc.overview;
+    if (doc.hasViewFlag(ViewFlag::PageOverview) && !overview.image && overview.source &&
+        overview.page == doc.currentPage)
+        BuildPageOverviewImage(doc, overview.source.get());
 }
 
 bool RenderCurrentPagePicture(ViewerDocument& doc) {
@@ -142,7 +147,9 @@ bool RenderCurrentPagePicture(ViewerDocument& doc) {
         }
         overview.image.reset();
     }
-    if (overview.image || !overview.source) return false;
+    // The thumbnail shows only with the overview on: a page turned to with it off keeps its
+    // picture, and the thumbnail is made when the overview is turned on or drawn.
+    if (overview.image || !overview.source || !doc.hasViewFlag(ViewFlag::PageOverview)) return false;
     // The screen shows the overview anew once there is one.
     doc.shownScreen = {};
     return BuildPageOverviewImage(doc, overview.source.get()) != 0;

@@ -55,6 +55,7 @@ struct PageOverviewState {
 
 bool IsPageOverviewAvailable(const ViewerDocument& doc);
 // -1 toggles the overview, 0 clears it, any other value sets it; 2 shows it at the fit zoom too.
+// An overview turned on gets the thumbnail of the current page's picture when it has none.
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode);
 // Inflates the current page's cached image and builds the overview from it.
 void LoadPageOverview(ViewerDocument& doc);
@@ -68,8 +69,9 @@ OverviewSize ComputeOverviewSize(ViewerDocument& doc);
 void PlaceOverview(ViewerDocument& doc, int32_t width, int32_t height, int32_t rotation);
 void ComputeOverviewViewport(ViewerDocument& doc);
 // The current page's picture at the fit zoom (its cached image, else drawn, and then kept in the
-// page table) and the overview thumbnail made from it, each when missing; the continuous layout
-// hands over to its page view. True when the overview thumbnail was built.
+// page table) and, while the overview is on, the overview thumbnail made from it, each when
+// missing; the continuous layout hands over to its page view. True when the overview thumbnail
+// was built.
 bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
 // Draws the overview box over the screen; false when nothing was drawn. With a turn the screen

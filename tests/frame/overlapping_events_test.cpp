@@ -332,6 +332,7 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
     ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = true;
     ViewerDocument& doc = *GetCurrentDocument();
+    SetOverviewFlag(doc, 1);
     doc.overview.source.reset();
     doc.overview.image.reset();
     EXPECT_TRUE(RenderCurrentPagePicture(doc));
@@ -357,9 +358,9 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
     }
 }
 
-// Every request the worker draws for leaves the current page's picture and the overview
-// thumbnail behind, with the overview shown or not: a page moved to is kept in the page table,
-// in single-page and in continuous layout.
+// Every request the worker draws for leaves the current page's picture behind, with the
+// overview shown or not: a page moved to is kept in the page table, in single-page and in
+// continuous layout.
 TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) {
     ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = true;
@@ -369,7 +370,7 @@ TEST_F(OverlappingEvents, TheWorkerMakesTheCurrentPagePictureAfterEveryRequest) 
     Drain();
     EXPECT_TRUE(doc.pageTable[1].thumbnail) << "page 2's picture is kept";
     EXPECT_EQ(doc.overview.page, 2);
-    EXPECT_TRUE(doc.overview.source && doc.overview.image);
+    EXPECT_TRUE(doc.overview.source);
 
     ASSERT_NO_FATAL_FAILURE(ShowContinuous());
     Send(GoTo(3));
@@ -384,6 +385,7 @@ TEST_F(OverlappingEvents, WithoutPagePicturesTheOverviewStillShowsThePage) {
     ASSERT_NO_FATAL_FAILURE(OpenPages());
     GetEngineState().thumbnailsEnabled = false;
     ViewerDocument& doc = *GetCurrentDocument();
+    SetOverviewFlag(doc, 1);
     Send(GoTo(2));
     Drain();
     EXPECT_EQ(doc.overview.page, 2);
@@ -395,6 +397,66 @@ TEST_F(OverlappingEvents, WithoutPagePicturesTheOverviewStillShowsThePage) {
     EXPECT_FALSE(doc.pageTable[2].thumbnail);
     EXPECT_EQ(doc.overview.page, 3);
     EXPECT_TRUE(doc.overview.source && doc.overview.image) << "continuous";
+}
+
+// A page turned to while the overview is off keeps its picture, and its overview thumbnail waits
+// until the overview is turned on: then the host finds the overview's box at once, before any
+// screen is drawn, and the screen shows the overview as it shows with the overview on all along.
+TEST_F(OverlappingEvents, TheOverviewThumbnailWaitsUntilTheOverviewIsOn) {
+    const auto openAtZoom200 = [this] {
+        ASSERT_NO_FATAL_FAILURE(OpenPages());
+        GetEngineState().thumbnailsEnabled = true;
+        Send(Zoom(200));  // above the fit zoom, where the overview shows
+        Drain();
+    };
+    const auto turnOverviewOn = [] {
+        constexpr int32_t kOverviewOn = 1;
+        KxWordEvent on{.type = KX_EVENT_VIEW_OPTIONS, .parameter = 0, .words = {0, 0, 0, kOverviewOn, 1}};
+        ASSERT_EQ(DvSetGUIEvent(&on, &Listener), KX_OK);
+        Drain();
+    };
+    const auto boxOnScreen = [] {
+        KxScreenPosRecord position{};
+        DvGetScreenPos(&position);
+        return Rect{position.overviewX, position.overviewY, position.overviewX + position.overviewWidth,
+                    position.overviewY + position.overviewHeight};
+    };
+    // In the continuous layout, too, the page in view keeps its picture without a thumbnail.
+    ASSERT_NO_FATAL_FAILURE(openAtZoom200());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
+    Send(GoTo(3));
+    Drain();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_EQ(doc->overview.page, 3);
+    EXPECT_TRUE(doc->overview.source && doc->pageTable[2].thumbnail) << "continuous";
+    EXPECT_FALSE(doc->overview.image) << "continuous";
+    ASSERT_NO_FATAL_FAILURE(turnOverviewOn());
+    EXPECT_TRUE(doc->overview.image) << "continuous";
+    test::FinalizeEngine(&Listener);
+
+    ASSERT_NO_FATAL_FAILURE(openAtZoom200());
+    doc = GetCurrentDocument();
+    Send(GoTo(2));
+    Drain();
+    ASSERT_EQ(doc->overview.page, 2);
+    EXPECT_TRUE(doc->overview.source && doc->pageTable[1].thumbnail) << "the page's picture is made";
+    EXPECT_FALSE(doc->overview.image) << "no thumbnail is made for an overview that does not show";
+    ASSERT_NO_FATAL_FAILURE(turnOverviewOn());
+    const Rect before = boxOnScreen();
+    EXPECT_GT(RectWidth(before), 1) << "the box is placed when the overview is turned on";
+    Send(kRedraw);
+    Drain();
+    const std::vector<uint16_t> turnedOn = gHeard.screen;
+    EXPECT_EQ(boxOnScreen(), before) << "drawing it leaves the box where it was";
+
+    test::FinalizeEngine(&Listener);
+    ASSERT_NO_FATAL_FAILURE(openAtZoom200());
+    ASSERT_NO_FATAL_FAILURE(turnOverviewOn());
+    Send(GoTo(2));
+    Drain();
+    ASSERT_FALSE(turnedOn.empty());
+    EXPECT_TRUE(gHeard.screen == turnedOn) << "the overview differs from the one made while it is on";
+    EXPECT_EQ(boxOnScreen(), before);
 }
 
 // Asked for its last page while its layout goes on, a long document lays out one page further

@@ -52,6 +52,14 @@ PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page, Grid
             AddGridCells(*grid);
             return;
         }
+    // Every request reads the whole page: the units are counted first, so that they are stored
+    // in one block without being moved as it grows.
+    size_t count = 0;
+    for (size_t i = 0; i < page.GetObjectCount(); ++i)
+        if (const PageTextBox* box = ReadableTextBox(doc, page, i))
+            for (const auto& line : box->runs)
+                if (line) count += line->chars.size();
+    units_.reserve(count);
     for (size_t i = 0; i < page.GetObjectCount(); ++i) {
         PageTextBox* box = ReadableTextBox(doc, page, i);
         if (!box) continue;

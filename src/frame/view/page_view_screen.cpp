@@ -118,8 +118,10 @@ void PageView::CheckCachedBitmaps(uint32_t flags) {
 
 bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
     PageOverviewState& overview = doc_.overview;
+    // The overview's thumbnail is made while the overview is on (turning it on makes it then).
+    const bool overviewShows = doc_.hasViewFlag(ViewFlag::PageOverview);
     if (!IsPageOverviewAvailable(doc_))
-        return overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
+        return overviewShows && overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
     // Drawn without yielding: the entries stay as they are meanwhile.
     const NoYieldScope noYield;
     Vector<int32_t> pages;
@@ -144,7 +146,7 @@ bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
             overview.source = RenderPageBitmap(doc_, false, FitZoom());
         overview.page = page;
         overview.image.reset();
-        built = overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
+        built = overviewShows && overview.source && BuildPageOverviewImage(doc_, overview.source.get()) != 0;
     }
     return built;
 }

@@ -441,9 +441,9 @@ TEST_F(KxviewAnswers, ADocumentLargerThanTheHeapFailsInWords) {
          "the heap ran out while reading the document; give a larger --heap "
          "than 1 MB, such as --heap 60"},
         {"info " + longWord_ + " --heap " + kStoppingHeap,
-         "before the end of the document; give a larger --heap"},
+         "pages and the engine read no further, so the document may go on; give a larger --heap"},
         {"text " + longWord_ + " --heap " + kStoppingHeap,
-         "before the end of the document; give a larger --heap"},
+         "pages and the engine read no further, so the document may go on; give a larger --heap"},
     };
     for (const auto& [arguments, words] : cases) {
         const Ran ran = RunKxview(arguments);
@@ -614,7 +614,7 @@ TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
         const Ran ran = RunKxview("text " + file + " --heap " + heap);
         EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;
         EXPECT_EQ(ran.out.find(words), std::string::npos) << "no part of the text\n" << ran.out;
-        EXPECT_NE(ran.out.find("the heap ran out"), std::string::npos) << ran.out;
+        EXPECT_NE(ran.out.find("the heap ran "), std::string::npos) << ran.out;
         EXPECT_NE(ran.out.find("give a larger --heap than " + heap + " MB, such as --heap 60"),
                   std::string::npos)
             << ran.out;

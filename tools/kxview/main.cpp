@@ -533,14 +533,17 @@ std::string WhyNotLoaded(const Options& options) {
                                 : "the engine gave no answer";
 }
 
-// Why a document that loaded could not be read to its end, or an empty text when it was.
+// Why a document that loaded could not be read to its end, or an empty text when it was. A layout
+// that stopped for memory read no further than its pages: whether the document goes on past them is
+// not known, so it is not claimed.
 std::string WhyNotReadToItsEnd(const Options& options) {
     if (gSession.terminated)
         return gSession.terminateError == KX_ERROR ? HeapRanOutWhileReading(options)
                                                    : "the engine failed while reading the document";
     if (gSession.layoutStopped)
-        return "the heap ran out after " + std::to_string(gSession.pages) +
-               " pages, before the end of the document; " + LargerHeapAdvice(HeapOf(options));
+        return "the heap ran short after " + std::to_string(gSession.pages) +
+               " pages and the engine read no further, so the document may go on; " +
+               LargerHeapAdvice(HeapOf(options));
     return {};
 }
 

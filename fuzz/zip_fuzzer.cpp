@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ZipEntryInfo info;
             if (ZipGetEntryInfo(zip.get(), i, &info) != ZipResult::Ok) continue;
             const uint32_t bytes = ZipGetEntrySize(zip.get(), i);
-            if (bytes <= kLargestExtract) ZipExtractToMemory(zip.get(), i, std::span(block, bytes));
+            if (bytes <= kLargestExtract) ZipExtractEntry(zip.get(), i, std::span(block, bytes));
         }
         ZipCloseArchive(std::move(zip));
     });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ooxml/drawingml/shape_tree.h"
@@ -295,6 +296,32 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
     EXPECT_FALSE(ResolveCharset(levels).has_value());
     EXPECT_EQ(p.endProperties->size, 10);
     EXPECT_EQ(text->paragraphs[1]->properties->bullet->character, u'\u2022');
+}
+
+// A list style's spacing is its default properties' before its level's; a level it does not define
+// gives none.
+TEST_F(DrawingShapeTest, ListStyleSpacingTakesTheDefaultsBeforeTheLevel) {
+    SpNode& node = Parse(
+        R"(<p:txBody><a:lstStyle><a:defPPr><a:spcBef><a:spcPts val="600"/></a:spcBef></a:defPPr>
+      <a:lvl2pPr><a:lnSpc><a:spcPct val="90000"/></a:lnSpc><a:spcBef><a:spcPts val="1200"/></a:spcBef></a:lvl2pPr>
+      </a:lstStyle><a:p/></p:txBody>)");
+    ASSERT_NE(node.textBody(), nullptr);
+    const TextListStyle* style = node.textBody()->listStyle.get();
+    ASSERT_NE(style, nullptr);
+    const struct {
+        size_t level;
+        SpacingKind which;
+        std::optional<int32_t> value;
+    } cases[] = {
+        {1, SpacingKind::Before, 6},           {1, SpacingKind::Line, 90},
+        {1, SpacingKind::After, std::nullopt}, {4, SpacingKind::Before, 6},
+        {4, SpacingKind::Line, std::nullopt},  {9, SpacingKind::Line, std::nullopt},
+    };
+    for (const auto& [level, which, value] : cases) {
+        const std::optional<TextSpacing> spacing = style->getSpacing(level, which);
+        EXPECT_EQ(spacing ? std::optional<int32_t>(spacing->value) : std::nullopt, value)
+            << level << " " << int(which);
+    }
 }
 
 TEST_F(DrawingShapeTest, ConnectorsAndFramesKeepTheirOwnParts) {

@@ -75,7 +75,7 @@ TEST_F(OpcUriTest, UnescapesOnlyCompleteEscapes) {
         const char* plain;
     } cases[] = {{"a%20b", "a b"}, {"100%", "100%"}, {"x%4", "x%4"}, {"%zz", "%zz"}, {"%41%42", "AB"}};
     for (const auto& [text, plain] : cases)
-        EXPECT_EQ(UnescapeUri(text), plain) << text;
+        EXPECT_EQ(OpcUri::unescape(text), plain) << text;
 }
 
 TEST_F(OpcUriTest, NamesRelationshipsPartsAndContentTypes) {

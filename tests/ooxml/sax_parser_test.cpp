@@ -191,7 +191,7 @@ TEST_F(SaxParserTest, AParseSuspendedAtAnyCallGivesTheEventsOfAnUnbrokenOne) {
                 EXPECT_EQ(OpcSuspendParse(handler), 1);
             }
         };
-        SaxParseStatus status = context.run({.handler = &handler});
+        SaxParseStatus status = SaxParseStream(context, {.handler = &handler});
         int resumes = 0;
         while (status == SaxParseStatus::Suspended && resumes++ < 1000) {
             EXPECT_EQ(OpcSuspendParse(handler), 0) << "not running between steps";
@@ -212,7 +212,7 @@ TEST_F(SaxParserTest, AKeptParseReportsItsFailureWhenResumed) {
     handler.afterCall = [&](size_t calls) {
         if (calls == 1) OpcSuspendParse(handler);
     };
-    EXPECT_EQ(context->run({.handler = &handler}), SaxParseStatus::Suspended);
+    EXPECT_EQ(SaxParseStream(*context, {.handler = &handler}), SaxParseStatus::Suspended);
     EXPECT_EQ(OpcResumeParse(handler), 0);
     EXPECT_EQ(OpcResumeParse(handler), 0);
     OpcFreeSuspendedParse(handler);

@@ -29,7 +29,7 @@ class ZipArchiveTest : public test::EngineHeapTest {
 
     static ZipResult Extract(ZipArchive* zip, int32_t index, std::string& out) {
         out.assign(ZipGetEntrySize(zip, index), '\0');
-        return ZipExtractToMemory(zip, index, {reinterpret_cast<uint8_t*>(out.data()), out.size()});
+        return ZipExtractEntry(zip, index, {reinterpret_cast<uint8_t*>(out.data()), out.size()});
     }
 };
 
@@ -114,8 +114,7 @@ TEST_F(ZipArchiveTest, EntriesWhoseDataDisagreesWithTheirHeadersFail) {
         ZipArchivePtr zip = Open(ZipFixture{.entries = {entry}}.build());
         ASSERT_TRUE(zip) << what;
         std::string out(entry.declaredSize.value_or(static_cast<uint32_t>(data.size())), '\0');
-        EXPECT_EQ(ZipExtractToMemory(zip.get(), 0, {reinterpret_cast<uint8_t*>(out.data()), out.size()}),
-                  result)
+        EXPECT_EQ(ZipExtractEntry(zip.get(), 0, {reinterpret_cast<uint8_t*>(out.data()), out.size()}), result)
             << what;
     }
 }
@@ -126,12 +125,12 @@ TEST_F(ZipArchiveTest, NeverWritesPastTheBlockOrTheDeclaredSize) {
         Open(ZipFixture{.entries = {{.name = "bomb", .data = data, .declaredSize = 1000}}}.build());
     ASSERT_TRUE(zip);
     std::vector<uint8_t> block(2000, 0xEE);
-    EXPECT_EQ(ZipExtractToMemory(zip.get(), 0, block), ZipResult::Ok);
+    EXPECT_EQ(ZipExtractEntry(zip.get(), 0, block), ZipResult::Ok);
     EXPECT_EQ(std::count(block.begin(), block.end(), 'z'), 1000);
     EXPECT_EQ(block[1000], 0xEE);
 
     std::vector<uint8_t> small(999);
-    EXPECT_EQ(ZipExtractToMemory(zip.get(), 0, small), ZipResult::BlockTooSmall);
+    EXPECT_EQ(ZipExtractEntry(zip.get(), 0, small), ZipResult::BlockTooSmall);
 }
 
 TEST_F(ZipArchiveTest, DecryptsWithTheRightPasswordOnly) {
@@ -144,7 +143,7 @@ TEST_F(ZipArchiveTest, DecryptsWithTheRightPasswordOnly) {
     for (int32_t i = 0; i < 2; ++i) {
         std::vector<uint8_t> block(ZipGetEntrySize(zip.get(), i));
         EXPECT_EQ(ZipExtractEntryToMemory("wrong", zip.get(), i, block), 0) << i;
-        EXPECT_EQ(ZipExtractToMemory(zip.get(), i, block), ZipResult::BadPassword) << i;
+        EXPECT_EQ(ZipExtractEntry(zip.get(), i, block), ZipResult::BadPassword) << i;
         EXPECT_EQ(ZipExtractEntryToMemory("secret", zip.get(), i, block), 1) << i;
         EXPECT_EQ(std::string(block.begin(), block.end()), i == 0 ? data : "s");
     }

@@ -383,7 +383,7 @@ TEST(PageDrawing, ShapesTakeACroppedOrRecolouredPictureFromItsSource) {
             ++loads;
             return {};
         }
-        void releaseCache() override {}
+        void releaseDecoded() override {}
         CropFractions crop() const override { return cut; }
         bool recolours() const override { return duotone; }
         CropFractions cut;
@@ -425,7 +425,7 @@ TEST(PageDrawing, FramePicturesAreAdjustedOnce) {
             ++loads;
             return {};
         }
-        void releaseCache() override {}
+        void releaseDecoded() override {}
         int colourMode() const override { return mode; }
         int mode = 0, draws = 0, loads = 0;
     };
@@ -467,7 +467,7 @@ TEST(PageDrawing, PicturesFromASourceFollowTheZoom) {
             return {.owned = nullptr, .kept = kept.get()};
         }
         Vector<uint8_t> load() override { return {}; }
-        void releaseCache() override { kept.reset(), ++releases; }
+        void releaseDecoded() override { kept.reset(), ++releases; }
         DibPtr kept;
         int draws = 0, releases = 0;
     } source;

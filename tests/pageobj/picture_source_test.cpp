@@ -27,7 +27,7 @@ TEST(PageRecord, PictureSourcesAreNamedOnlyWithinTheOpenDocument) {
     struct StillSource : PageSource {
         SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
         Vector<uint8_t> load() override { return {}; }
-        void releaseCache() override { ++released; }
+        void releaseDecoded() override { ++released; }
         int released = 0;
     } still;
     PageSource* source = &still;

@@ -85,11 +85,11 @@ int32_t DocStructureSteps::readDropCap(Pap& pap, ParagraphList& list) {
     return ReadAsPlain(builder_, pap, list);
 }
 
-int32_t DocStructureSteps::readPositionedFrame(Pap& pap, ParagraphList& list) {
+int32_t DocStructureSteps::readFramedParagraphs(Pap& pap, ParagraphList& list) {
     return ReadAsPlain(builder_, pap, list);
 }
 
-FrameNode* DocStructureSteps::inlinePicture(const Chp&) {
+FrameNode* DocStructureSteps::makeInlinePicture(const Chp&) {
     return nullptr;
 }
 

@@ -139,13 +139,13 @@ class DocStructureSteps {
     // A drop cap (dcs not 0), read into its frame.
     virtual int32_t readDropCap(Pap& pap, ParagraphList& list);
     // The paragraphs of a positioned frame, read into a text frame.
-    virtual int32_t readPositionedFrame(Pap& pap, ParagraphList& list);
+    virtual int32_t readFramedParagraphs(Pap& pap, ParagraphList& list);
 
     // Drawings and pictures.
 
     // The special character 1: the inline picture of the run, its frame appended to the document's
     // floating frames; null when there is none to show.
-    virtual FrameNode* inlinePicture(const Chp& chp);
+    virtual FrameNode* makeInlinePicture(const Chp& chp);
     // The special character 8: the drawn object anchored here, its frame placed in the floating
     // frames in the drawing's order (inline inside a SHAPE field). Frames of drawn shapes carry
     // their spid as FrameNode::sourceKey: each step puts the floating frames in the drawing's order. Null

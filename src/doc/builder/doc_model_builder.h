@@ -232,7 +232,7 @@ class DocModelBuilder {
     void newPageAfterParagraph();
     // Puts the paragraph's list label at the start of its first node, after the anchors there; the
     // ParaProps the level gives the paragraph, nothing without a label.
-    std::optional<uint16_t> insertListLabel(ParagraphList& list, const Pap& pap, const Chp* chp);
+    std::optional<uint16_t> insertListNumber(ParagraphList& list, const Pap& pap, const Chp* chp);
     // The steps of endParagraph. The paragraph's state from the modes, then its ParaProps index with
     // its list label inserted.
     void describeEndingParagraph(const Pap& pap, const Chp* chp);

@@ -38,9 +38,9 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
 
     int32_t readTable(Pap& pap, ParagraphList& list) override;
     int32_t readDropCap(Pap& pap, ParagraphList& list) override;
-    int32_t readPositionedFrame(Pap& pap, ParagraphList& list) override;
+    int32_t readFramedParagraphs(Pap& pap, ParagraphList& list) override;
 
-    FrameNode* inlinePicture(const Chp& chp) override;
+    FrameNode* makeInlinePicture(const Chp& chp) override;
     FrameNode* drawnObject(const Chp& chp, bool& failed) override;
     void fixInlineNeighbour(ParagraphNode& node, FrameNode& frame) override;
     FrameNode* positionedTextFrame(const Pap& pap, std::unique_ptr<ParagraphList> content, int32_t width,

@@ -81,7 +81,7 @@ int32_t DocModelBuilder::readParagraph(Pap& pap, ParagraphList* list) {
     if (!modes_.sizingTextBox && (pap.dxaAbsGiven || pap.dyaAbsGiven) && pap.dxaWidthGiven && pap.pcGiven &&
         (pap.dxaFromTextGiven || pap.dyaFromTextGiven)) {
         modes_.sizingTextBox = true;
-        const int32_t n = structure_->readPositionedFrame(pap, *list);
+        const int32_t n = structure_->readFramedParagraphs(pap, *list);
         modes_.sizingTextBox = false;
         return n;
     }
@@ -376,7 +376,7 @@ int DocModelBuilder::convertSpecialChar(CharCell& cell, char16_t c, ParagraphNod
             cell = CharCell::make(0x84, cell.attr, CellKind::Text, CellFlag::kPageNumber);
             return 0;
         case 1: {
-            FrameNode* frame = structure_->inlinePicture(chp);
+            FrameNode* frame = structure_->makeInlinePicture(chp);
             if (!frame) return -1;
             structure_->fixInlineNeighbour(node, *frame);
             cell = CharCell::make(static_cast<char16_t>(frame->id()), cell.attr, CellKind::Anchor, 0);
@@ -504,8 +504,8 @@ void DocModelBuilder::setCellKind(CharCell& cell, CellKind kind, uint8_t flags) 
     cell.withAttrKind(kind, flags);
 }
 
-std::optional<uint16_t> DocModelBuilder::insertListLabel(ParagraphList& list, const Pap& pap,
-                                                         const Chp* chp) {
+std::optional<uint16_t> DocModelBuilder::insertListNumber(ParagraphList& list, const Pap& pap,
+                                                          const Chp* chp) {
     ParagraphNode* first = FirstUnfinished(list, flow_.finishedParagraphs);
     if (!first) return std::nullopt;
     const auto label = listLabel(pap, chp ? *chp : Chp{});
@@ -581,7 +581,7 @@ int32_t DocModelBuilder::endingParagraphProps(CharCell* cell, ParagraphList& lis
     paragraph_.anchoredFrameHeight = 0;
     if (pap.ilfo != 0 && cell && cell->isParagraphMark() && !flow_.newPagePending && !flow_.sectionEnd) {
         // The paragraph takes the properties its list level gives it.
-        if (const auto listProps = insertListLabel(list, pap, chp)) props = *listProps;
+        if (const auto listProps = insertListNumber(list, pap, chp)) props = *listProps;
     }
     if (flow_.newPagePending) props = withoutBordersAcrossBreak(props);
     return props;

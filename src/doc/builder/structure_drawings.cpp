@@ -81,7 +81,7 @@ FrameNode* DocStructure::keepFloating(std::unique_ptr<FrameNode> frame) {
     return kept;
 }
 
-FrameNode* DocStructure::inlinePicture(const Chp& chp) {
+FrameNode* DocStructure::makeInlinePicture(const Chp& chp) {
     OleStream* data = reader().dataStream();
     if (!data) return nullptr;
     Pic pic;
@@ -336,7 +336,7 @@ void DocStructure::anchorPositionedFrame(FrameNode& frame, ParagraphList& list) 
     frame.anchorCell = index;
 }
 
-int32_t DocStructure::readPositionedFrame(Pap& pap, ParagraphList& list) {
+int32_t DocStructure::readFramedParagraphs(Pap& pap, ParagraphList& list) {
     Pap framePap;
     static_cast<PapProperties&>(framePap) = static_cast<const PapProperties&>(pap);
     int32_t consumed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_reader.h"
+#include "doc/file/little_endian.h"
 #include "doc/file/plc.h"
 
 namespace kx {
@@ -16,10 +17,6 @@ constexpr size_t kBxBytes = 13;  // the PAPX offset and the paragraph height rec
 constexpr size_t kCrunOffset = kFkpPageBytes - 1;
 // A bin table entry's page number is its low 22 bits; the rest are unused.
 constexpr uint32_t kPageNumberMask = 0x3FFFFF;
-
-uint32_t U32At(const FkpPage& page, size_t at) {
-    return page[at] | page[at + 1] << 8 | page[at + 2] << 16 | static_cast<uint32_t>(page[at + 3]) << 24;
-}
 
 size_t EntryBytes(FkpKind kind) {
     return kind == FkpKind::Chpx ? kChpxOffsetBytes : kBxBytes;
@@ -65,7 +62,7 @@ std::optional<uint32_t> BinTable::load(uint32_t fc, const FkpPageSource& source)
     const auto entry = entryFor(fc);
     if (!entry) return std::nullopt;
     entry_ = entry;
-    return U32At(page_, (*entry + 1) * kFcBytes);
+    return ReadLE32(page_, (*entry + 1) * kFcBytes);
 }
 
 std::optional<size_t> BinTable::entryFor(uint32_t fc) const {
@@ -73,10 +70,10 @@ std::optional<size_t> BinTable::entryFor(uint32_t fc) const {
     // rgfc holds crun + 1 ascending FCs; a binary search over them finds the run.
     size_t low = 0;
     size_t high = crun;
-    if (crun == 0 || fc < U32At(page_, 0) || fc >= U32At(page_, crun * kFcBytes)) return std::nullopt;
+    if (crun == 0 || fc < ReadLE32(page_, 0) || fc >= ReadLE32(page_, crun * kFcBytes)) return std::nullopt;
     while (high - low > 1) {
         const size_t middle = (low + high) / 2;
-        if (U32At(page_, middle * kFcBytes) <= fc)
+        if (ReadLE32(page_, middle * kFcBytes) <= fc)
             low = middle;
         else
             high = middle;

@@ -67,13 +67,19 @@ DocError DocReader::openStreams() {
         flags_.isProtected = true;
         return DocError::Protected;
     }
+    if (const DocError error = openTableStream(); error != DocError::None) return error;
+    stories_ = StoryStartsOf(fib_);
+    return DocError::None;
+}
+
+// The table stream the FIB names is read whole: its structures are looked up all through the load.
+DocError DocReader::openTableStream() {
     table_ = file_.OpenStream(fib_.tableStreamName());
     if (!table_) return DocError::NoTableStream;
     tableBytes_.resize(table_->length());
     table_->Seek(0);
     if (table_->Read(tableBytes_.data(), tableBytes_.size()) != tableBytes_.size())
         return DocError::Malformed;
-    stories_ = StoryStartsOf(fib_);
     return DocError::None;
 }
 
@@ -210,9 +216,9 @@ Chp DocReader::runChp() const {
     }
     for (SprmWalk walk(chpxBins_.currentProperties()); const auto sprm = walk.next();) {
         ApplyCharacterSprm(chp, *sprm);
-        if (sprm->code == kSprmCIstd) styles_.applyCharacterStyle(chp, chp.istd);
+        if (sprm->code == kSprmCIstd) styles_.applyCharStyle(chp, chp.istd);
     }
-    applyPieceToChp(chp);
+    applyPieceChpPrm(chp);
     return chp;
 }
 
@@ -225,7 +231,7 @@ Pap DocReader::paragraphPap() {
         pap.istd = static_cast<int16_t>(istd);
         applyPapx(pap, properties.subspan(2), 0);
     }
-    applyPieceToPap(pap);
+    applyPiecePapPrm(pap);
     paragraphIstd_ = static_cast<uint16_t>(pap.istd);
     return pap;
 }
@@ -269,10 +275,10 @@ Pap DocReader::paragraphPapAtMark(uint32_t fc, size_t pieceIndex, int64_t remain
 // and the PrcData that sprmPHugePapx and sprmPTableProps name.
 void DocReader::applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) const {
     for (SprmWalk walk(grpprl); const auto sprm = walk.next();)
-        applyPapSprm(pap, *sprm, depth);
+        applyPrmSprm(pap, *sprm, depth);
 }
 
-void DocReader::applyPapSprm(Pap& pap, const Sprm& sprm, int depth) const {
+void DocReader::applyPrmSprm(Pap& pap, const Sprm& sprm, int depth) const {
     if (sprm.code == kSprmPHugePapx || sprm.code == kSprmPTableProps)
         return applyPrcData(pap, sprm.u32(), depth);
     switch (sprm.group()) {
@@ -305,7 +311,7 @@ void DocReader::applyStylePapx(Pap& pap, std::span<const uint8_t> grpprl) const 
 void DocReader::applyPrcToPap(Pap& pap, std::span<const uint8_t> grpprl, int depth) const {
     for (SprmWalk walk(grpprl); const auto sprm = walk.next();) {
         if (!IsParagraphSide(sprm->group())) return;
-        applyPapSprm(pap, *sprm, depth);
+        applyPrmSprm(pap, *sprm, depth);
     }
 }
 
@@ -322,7 +328,7 @@ void DocReader::applyPrcData(Pap& pap, uint32_t offset, int depth) const {
     applyPapx(pap, grpprl, depth + 1);
 }
 
-void DocReader::applyPieceToChp(Chp& chp) const {
+void DocReader::applyPieceChpPrm(Chp& chp) const {
     if (currentPiece_ >= pieces_.pieces.size()) return;
     const Pcd& piece = pieces_.pieces[currentPiece_];
     if (piece.prm == 0) return;
@@ -331,7 +337,7 @@ void DocReader::applyPieceToChp(Chp& chp) const {
         ApplyCharacterSprm(chp, *sprm);
 }
 
-void DocReader::applyPieceToPap(Pap& pap) const {
+void DocReader::applyPiecePapPrm(Pap& pap) const {
     if (currentPiece_ >= pieces_.pieces.size()) return;
     const Pcd& piece = pieces_.pieces[currentPiece_];
     if (piece.prm == 0) return;

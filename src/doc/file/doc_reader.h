@@ -118,6 +118,7 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
 
   private:
     DocError openStreams();
+    DocError openTableStream();
     DocError readTableStream();
     // The drawing data at fcDggInfo; false when it is there and a record overruns what holds it.
     bool readDggInfo(std::span<const uint8_t> table);
@@ -126,12 +127,12 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
 
     // The walks of Prc grpprls, PAPXs and PrcData against a paragraph.
     void applyPapx(Pap& pap, std::span<const uint8_t> grpprl, int depth) const;
-    void applyPapSprm(Pap& pap, const Sprm& sprm, int depth) const;
+    void applyPrmSprm(Pap& pap, const Sprm& sprm, int depth) const;
     void applyPrcToPap(Pap& pap, std::span<const uint8_t> grpprl, int depth) const;
     void applyPrcData(Pap& pap, uint32_t offset, int depth) const;
     void applyStylePapx(Pap& pap, std::span<const uint8_t> grpprl) const override;
-    void applyPieceToChp(Chp& chp) const;
-    void applyPieceToPap(Pap& pap) const;
+    void applyPieceChpPrm(Chp& chp) const;
+    void applyPiecePapPrm(Pap& pap) const;
 
     OleFile& file_;
     OleStream* main_ = nullptr;

@@ -1,16 +1,13 @@
 #include "doc/file/plc.h"
 
 #include "base/checked.h"
+#include "doc/file/little_endian.h"
 
 namespace kx {
 
 namespace {
 
 constexpr size_t kCpBytes = 4;
-
-uint32_t U32At(std::span<const uint8_t> bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 }  // namespace
 
@@ -31,7 +28,7 @@ std::optional<Plc> Plc::At(std::span<const uint8_t> table, FcLcb pair, size_t da
 }
 
 uint32_t Plc::cp(size_t i) const {
-    return U32At(bytes_, kCpBytes * i);
+    return ReadLE32(bytes_, kCpBytes * i);
 }
 
 std::span<const uint8_t> Plc::data(size_t i) const {

@@ -204,7 +204,7 @@ bool StyleSheet::resolve(uint16_t istd, const ParagraphGrpprlWalker& papx) {
     return !chain.empty();
 }
 
-void StyleSheet::applyCharacterStyle(Chp& chp, uint16_t istd) const {
+void StyleSheet::applyCharStyle(Chp& chp, uint16_t istd) const {
     const auto chain = chainOf(istd);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         for (SprmWalk walk((*it)->chpx); const auto sprm = walk.next();)

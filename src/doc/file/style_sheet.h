@@ -83,7 +83,7 @@ class StyleSheet {
 
     // Applies a character style's own sprms and those of its base chain, base first: only what the
     // styles say, so that a character style does not reset what the paragraph style gave.
-    void applyCharacterStyle(Chp& chp, uint16_t istd) const;
+    void applyCharStyle(Chp& chp, uint16_t istd) const;
 
   private:
     bool resolve(uint16_t istd, const ParagraphGrpprlWalker& papx);

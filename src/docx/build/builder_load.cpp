@@ -41,7 +41,7 @@ int8_t DocxDocumentBuilder::parseMainPart(SaxHandler** handlerSlot) {
     owned->adoptInput(std::move(bytes));
     SaxParseContext* parse = owned.get();
     KeepParse(*this, owned.release());
-    const SaxParseStatus status = parse->run(SaxRootFrame{.handler = this});
+    const SaxParseStatus status = SaxParseStream(*parse, SaxRootFrame{.handler = this});
     return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
 }
 

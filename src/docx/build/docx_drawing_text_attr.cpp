@@ -23,19 +23,6 @@ bool Shown(const OpcString& value, std::string_view off) {
     return !value.empty() && value != off;
 }
 
-// A face of a theme font reference ("+mj-lt", "+mn-ea"): the major or minor set's face of that
-// script; any other face stands as it is.
-OpcString ThemeTypeface(const OpcString& face, const ThemePartReader* theme) {
-    if (face.size() < 6 || face[0] != '+' || !theme) return face;
-    const std::string_view name(face.data(), face.size());
-    const TypefaceSet* set = name.substr(0, 3) == "+mj"   ? theme->majorFont()
-                             : name.substr(0, 3) == "+mn" ? theme->minorFont()
-                                                          : nullptr;
-    if (!set) return face;
-    const std::string_view script = name.substr(3);
-    return script == "-ea" ? set->eastAsian : script == "-cs" ? set->complexScript : set->latin;
-}
-
 }  // namespace
 
 // The face of a shape's run, the way slide text finds it: the run's own typeface, else the theme's
@@ -44,7 +31,9 @@ OpcString DocxFormatBuilder::drawingTypeface(const RunProperties& run, const Sty
                                              OpcString TypefaceSet::*script) const {
     const ThemePartReader* theme = store_.theme;
     if (run.typefaces && !(run.typefaces.get()->*script).empty()) {
-        OpcString face = ThemeTypeface(run.typefaces.get()->*script, theme);
+        OpcString face =
+            theme ? ResolveThemeTypeface(run.typefaces.get()->*script, theme->majorFont(), theme->minorFont())
+                  : run.typefaces.get()->*script;
         // A theme face without a theme to name it names none.
         return !face.empty() && face[0] == '+' ? OpcString() : face;
     }

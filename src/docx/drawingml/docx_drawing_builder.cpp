@@ -34,13 +34,13 @@ constexpr int32_t kFirstConnectorType = 32, kLastConnectorType = 40;
 // above it, as a shape turned a quarter about its centre does; a drawing's own box starts at the
 // origin at the least. An offset not given (-1) is 0.
 Rect BoxOf(const ShapeNode& node, const Rect& fallback, bool member = false) {
-    const ShapeProperties* p = node.properties();
-    if (!p || p->cx < 0 || p->cy < 0) return fallback;
+    int32_t left = 0, top = 0, width = -1, height = -1;
+    if (!node.getXfrm(left, top, width, height) || width < 0 || height < 0) return fallback;
     const auto offset = [member](int32_t v) {
         return HeldLength(v == -1 ? 0 : member ? v : std::max(v, 0), kDocxOffsetRange);
     };
-    const int32_t x = offset(p->x), y = offset(p->y);
-    return {x, y, x + HeldLength(p->cx, kDocxExtentRange), y + HeldLength(p->cy, kDocxExtentRange)};
+    const int32_t x = offset(left), y = offset(top);
+    return {x, y, x + HeldLength(width, kDocxExtentRange), y + HeldLength(height, kDocxExtentRange)};
 }
 
 // The drawing's extent in twips, held to a page's size.

@@ -152,9 +152,12 @@ class PatternFill : public Fill {
     bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
 
-    OpcString preset;  // the prst name, such as "pct50"
+    int32_t pattern = -1;  // the engine's pattern number of the prst name; -1 for none or unknown
     std::unique_ptr<SolidFill> foreground, background;
 };
+
+// The engine's 1-based monochrome pattern of a preset pattern name ("pct50"); -1 for an unknown one.
+int32_t PatternPresetIndex(std::string_view name);
 
 // Makes the fill object of a fill element and installs it for the element's content: solidFill,
 // gradFill, blipFill, pattFill, grpFill and noFill (a fill of kind None). Null, with the element

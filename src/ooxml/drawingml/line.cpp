@@ -65,7 +65,7 @@ std::string_view DashNameOf(const Line& line) {
     return NearestPresetDash(line.customDash);
 }
 
-std::unique_ptr<Line> CreateLine(DrawingContext context, SaxElementRecord& record) {
+std::unique_ptr<Line> CreateLineProperties(DrawingContext context, SaxElementRecord& record) {
     auto line = std::make_unique<Line>(context);
     line->readAttributes(record);
     record.install(line.get());
@@ -109,7 +109,7 @@ int Line::start(SaxElementRecord& record) {
 
 int LineStyleList::start(SaxElementRecord& record) {
     if (record.localName() == "ln") {
-        lines_.push_back(CreateLine(context_, record));
+        lines_.push_back(CreateLineProperties(context_, record));
     } else {
         record.skipContent();
     }

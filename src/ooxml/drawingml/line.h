@@ -56,6 +56,6 @@ class LineStyleList : public SaxHandler {
 };
 
 // The line of an ln element, installed for its content.
-std::unique_ptr<Line> CreateLine(DrawingContext context, SaxElementRecord& record);
+std::unique_ptr<Line> CreateLineProperties(DrawingContext context, SaxElementRecord& record);
 
 }  // namespace kx

@@ -167,7 +167,7 @@ ShapeGeometry::Operand ShapeGeometry::literal(int64_t value) {
     return emit(GuideOp::Sum, scaled, literal(value % kLiteralStep));
 }
 
-ShapeGeometry::Operand ShapeGeometry::parseOperand(std::string_view token) {
+ShapeGeometry::Operand ShapeGeometry::parseGeometryToken(std::string_view token) {
     if (StartsNumber(token)) return literal(ParseLiteral(token));
     if (const std::optional<int16_t> box = kBoxNames.lookup(token)) return {true, *box};
     if (token.starts_with("adj")) {
@@ -182,12 +182,19 @@ ShapeGeometry::Operand ShapeGeometry::parseOperand(std::string_view token) {
 }
 
 void ShapeGeometry::addGuide(std::string_view name, std::string_view formula) {
+    // The formula is compiled before the name is known, so that a guide never refers to itself.
+    const Operand result = parseGuideFormula(formula);
+    guideKeys_.push_back(PackGuideName(name));
+    guideResults_.push_back(result);
+}
+
+ShapeGeometry::Operand ShapeGeometry::parseGuideFormula(std::string_view formula) {
     FormulaTokens tokens(formula);
     const FormulaOp op = kFormulaOps.lookup(tokens.next().value_or("val")).value_or(FormulaOp::Value);
     Operand a{}, b{}, c{};  // a formula short of operands reads the rest as 0
-    if (auto t = tokens.next()) a = parseOperand(*t);
-    if (auto t = tokens.next()) b = parseOperand(*t);
-    if (auto t = tokens.next()) c = parseOperand(*t);
+    if (auto t = tokens.next()) a = parseGeometryToken(*t);
+    if (auto t = tokens.next()) b = parseGeometryToken(*t);
+    if (auto t = tokens.next()) c = parseGeometryToken(*t);
     // Angles of DrawingML are 60000ths of a degree; the records take 16.16 fixed-point degrees.
     auto fixedAngle = [&](Operand angle) {
         return emit(GuideOp::MulDiv, angle, literal(kFixedOne), literal(kAngleUnitsPerDegree));
@@ -248,14 +255,13 @@ void ShapeGeometry::addGuide(std::string_view name, std::string_view formula) {
                           emit(GuideOp::MulDiv, b, literal(1), literal(kAngleUnitsPerDegree)));
             break;
     }
-    guideKeys_.push_back(PackGuideName(name));
-    guideResults_.push_back(result);
+    return result;
 }
 
-GeometryValue ShapeGeometry::coordinateOf(std::string_view token) {
+GeometryValue ShapeGeometry::parsePathCoord(std::string_view token) {
     if (StartsNumber(token)) return {ValueKind::Coordinate, int32_t(ParseLiteral(token))};
     usesReferences = true;
-    const Operand operand = parseOperand(token);
+    const Operand operand = parseGeometryToken(token);
     if (!operand.reference) return {ValueKind::Coordinate, operand.value};
     if ((operand.value & ~guide_ref::kGuideIndexMask) == guide_ref::kGuideBit)
         return {ValueKind::CoordinateGuide, operand.value & guide_ref::kGuideIndexMask};
@@ -332,7 +338,7 @@ void ShapeGeometry::readRect(const SaxElementRecord& record) {
 void ShapeGeometry::startPath(SaxElementRecord& record) {
     if (const char* fill = record.attribute("fill")) {
         if (std::strcmp(fill, "none") == 0) {
-            addSegment(PathCommand::NoFill, 0);
+            addPathSegment(PathCommand::NoFill, 0);
         } else {
             fillModes.push_back(kFillModes.lookup(fill).value_or(SubpathShade::Normal));
         }
@@ -345,7 +351,7 @@ void ShapeGeometry::startPath(SaxElementRecord& record) {
         if (h) pathBox->bottom = pathBox->top + StrToInt(h);
     }
     if (const char* stroke = record.attribute("stroke"); stroke && !ParseXsdBoolean(stroke))
-        addSegment(PathCommand::NoStroke, 0);
+        addPathSegment(PathCommand::NoStroke, 0);
     current_.reset();
     subpathStart_.reset();
     record.state = kInPath;
@@ -358,7 +364,7 @@ void ShapeGeometry::startCommand(SaxElementRecord& record) {
         if (name == "pt") {
             const char* x = record.attribute("x");
             const char* y = record.attribute("y");
-            addVertex(x ? x : "0", y ? y : "0");
+            addPathVertex(x ? x : "0", y ? y : "0");
         }
         record.skipContent();
         return;
@@ -370,23 +376,23 @@ void ShapeGeometry::startCommand(SaxElementRecord& record) {
     }
     switch (*element) {
         case PathElement::MoveTo:
-            addSegment(PathCommand::MoveTo, 1);
+            addPathSegment(PathCommand::MoveTo, 1);
             break;
         case PathElement::LineTo:
-            addSegment(PathCommand::LineTo, 1);
+            addPathSegment(PathCommand::LineTo, 1);
             break;
         case PathElement::CubicTo:
-            addSegment(PathCommand::CurveTo, 1);
+            addPathSegment(PathCommand::CurveTo, 1);
             break;
         case PathElement::QuadTo:
-            addSegment(PathCommand::QuadTo, 1);
+            addPathSegment(PathCommand::QuadTo, 1);
             break;
         case PathElement::ArcTo:
             addArc(record);
             record.skipContent();
             return;
         case PathElement::Close:
-            addSegment(PathCommand::Close, 0);
+            addPathSegment(PathCommand::Close, 0);
             current_ = subpathStart_;
             record.skipContent();
             return;
@@ -395,8 +401,8 @@ void ShapeGeometry::startCommand(SaxElementRecord& record) {
     if (*element == PathElement::MoveTo) subpathStart_.reset();
 }
 
-void ShapeGeometry::addVertex(const char* x, const char* y) {
-    const PathVertex vertex{coordinateOf(x), coordinateOf(y)};
+void ShapeGeometry::addPathVertex(const char* x, const char* y) {
+    const PathVertex vertex{parsePathCoord(x), parsePathCoord(y)};
     vertices.push_back(vertex);
     current_ = CurrentPoint{operandOf(vertex.x), operandOf(vertex.y)};
     if (!subpathStart_) subpathStart_ = current_;
@@ -409,7 +415,7 @@ void ShapeGeometry::addVertex(const char* x, const char* y) {
 void ShapeGeometry::addArc(const SaxElementRecord& record) {
     auto attribute = [&](const char* name) {
         const char* value = record.attribute(name);
-        return parseOperand(value ? value : "0");
+        return parseGeometryToken(value ? value : "0");
     };
     const Operand wR = attribute("wR"), hR = attribute("hR"), st = attribute("stAng"),
                   sw = attribute("swAng");
@@ -437,11 +443,11 @@ void ShapeGeometry::addArc(const SaxElementRecord& record) {
     // DrawingML angles grow clockwise on the page; a negative literal sweep turns the other way.
     const char* sweep = record.attribute("swAng");
     const bool counterClockwise = sweep && StartsNumber(sweep) && ParseLiteral(sweep) < 0;
-    addSegment(counterClockwise ? PathCommand::ArcCcw : PathCommand::ArcCw, 1);
+    addPathSegment(counterClockwise ? PathCommand::ArcCcw : PathCommand::ArcCw, 1);
     current_ = CurrentPoint{ex, ey};
 }
 
-void ShapeGeometry::addSegment(PathCommand command, uint16_t count) {
+void ShapeGeometry::addPathSegment(PathCommand command, uint16_t count) {
     if (!segments.empty() && segments.back().command == command && count > 0 &&
         segments.back().count < std::numeric_limits<uint16_t>::max()) {
         segments.back().count += count;
@@ -451,7 +457,7 @@ void ShapeGeometry::addSegment(PathCommand command, uint16_t count) {
 }
 
 int ShapeGeometry::end(SaxElementRecord& record) {
-    if (record.localName() == "path" && !segments.empty()) addSegment(PathCommand::End, 0);
+    if (record.localName() == "path" && !segments.empty()) addPathSegment(PathCommand::End, 0);
     return 1;
 }
 

@@ -59,16 +59,18 @@ class ShapeGeometry : public SaxHandler {
     void readRect(const SaxElementRecord& record);
     void startPath(SaxElementRecord& record);
     void startCommand(SaxElementRecord& record);
-    void addVertex(const char* x, const char* y);
+    void addPathVertex(const char* x, const char* y);
     void addArc(const SaxElementRecord& record);
-    void addSegment(PathCommand command, uint16_t count);
+    void addPathSegment(PathCommand command, uint16_t count);
 
+    // The records of a guide's fmla; its result.
+    Operand parseGuideFormula(std::string_view formula);
     std::optional<Operand> findGuide(std::string_view name) const;
-    Operand parseOperand(std::string_view token);
+    Operand parseGeometryToken(std::string_view token);
     Operand literal(int64_t value);
     Operand emit(GuideOp op, Operand a, Operand b = {}, Operand c = {});
     Operand operandOf(const GeometryValue& value);
-    GeometryValue coordinateOf(std::string_view token);
+    GeometryValue parsePathCoord(std::string_view token);
 
     ShapeProperties& owner_;
     Vector<uint32_t> guideKeys_;    // of the file's guides, in order

@@ -331,7 +331,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
             if (line) {
                 record.skipContent();  // the first line stands
             } else {
-                line = CreateLine(context_, record);
+                line = CreateLineProperties(context_, record);
             }
             break;
         case PropertyElement::CustomGeometry:
@@ -345,8 +345,7 @@ int ShapeProperties::start(SaxElementRecord& record) {
             break;
         case PropertyElement::PresetGeometry:
             if (const char* prst = record.attribute("prst")) {
-                presetType = LookupPresetShapeType(prst);
-                adjustValues.clear();
+                setPresetGeometry(prst);
                 record.state = kInPresetGeometry;
             } else {
                 record.skipContent();
@@ -354,6 +353,11 @@ int ShapeProperties::start(SaxElementRecord& record) {
             break;
     }
     return 1;
+}
+
+void ShapeProperties::setPresetGeometry(std::string_view name) {
+    presetType = LookupPresetShapeType(name);
+    adjustValues.clear();
 }
 
 void ShapeProperties::readTransform(const SaxElementRecord& record) {

@@ -33,6 +33,9 @@ class ShapeProperties : public SaxHandler {
 
     // Appends the adjust value of a gd element (name and fmla, taken by position).
     void addAdjustValue(const SaxElementRecord& record);
+    // The preset of a prstGeom's name (a rectangle for an unknown one), without the adjust values of
+    // any preset before it.
+    void setPresetGeometry(std::string_view name);
 
     // Maps this shape's box from `group`'s child space into the group's space (EMU).
     void mapInto(const ShapeProperties& group);

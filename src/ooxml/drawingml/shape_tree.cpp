@@ -10,6 +10,31 @@
 namespace kx {
 namespace {
 
+// Date, footer and slide-number placeholders are found by their type alone.
+bool IsFoundByType(PlaceholderType type) {
+    return type == PlaceholderType::Date || type == PlaceholderType::Footer ||
+           type == PlaceholderType::SlideNumber;
+}
+
+// What a placeholder looks for where matching is loose (in a master, which holds one title and one
+// body for them all); nullopt where the placeholder must match exactly.
+std::optional<PlaceholderType> LooseCounterpart(const PlaceholderInfo& info) {
+    switch (info.type) {
+        case PlaceholderType::Other:
+            if (info.index >= 1) return PlaceholderType::Body;
+            return std::nullopt;
+        case PlaceholderType::Body:
+        case PlaceholderType::Subtitle:
+            return PlaceholderType::Body;
+        case PlaceholderType::Title:
+        case PlaceholderType::CenteredTitle:
+            // Whatever index a slide gives its title, the master's one title stands behind it.
+            return PlaceholderType::Title;
+        default:
+            return std::nullopt;
+    }
+}
+
 constexpr SaxNameTable kPlaceholderTypes{{
     SaxName<PlaceholderType>{"body", PlaceholderType::Body},
     {"chart", PlaceholderType::Chart},
@@ -176,6 +201,30 @@ int ShapeNode::startNonVisual(SaxElementRecord& record) {
     }
     record.skipContent();
     return 1;
+}
+
+bool ShapeNode::getXfrm(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) const {
+    const ShapeProperties* box = properties_.get();
+    if (!box || (hasPlaceholder() && box->x == -1 && box->y == -1)) return false;
+    x = box->x, y = box->y, cx = box->cx, cy = box->cy;
+    return true;
+}
+
+bool ShapeNode::matchesPlaceholder(const PlaceholderInfo& wanted, bool loose) const {
+    const PlaceholderInfo* own = getPlaceholder();
+    if (!own) return false;
+    if (IsFoundByType(wanted.type) || (!loose && wanted.type == PlaceholderType::Subtitle))
+        return own->type == wanted.type;
+    if (loose)
+        if (const std::optional<PlaceholderType> counterpart = LooseCounterpart(wanted))
+            return own->type == *counterpart;
+    return own->type == wanted.type && own->size == wanted.size && own->index == wanted.index;
+}
+
+const OpcString* ShapeNode::getMediaLink(MediaKind& kind) const {
+    if (nonVisual_.media == MediaKind::None) return nullptr;
+    kind = nonVisual_.media;
+    return &nonVisual_.mediaLink;
 }
 
 void ShapeNode::resolveCoordinates(const GroupNode* parent) {

@@ -93,7 +93,22 @@ class ShapeNode : public SaxHandler {
     const NonVisualProps& nonVisual() const { return nonVisual_; }
     StyleMatrixRefs* style() const { return style_.get(); }
     bool hasPlaceholder() const { return nonVisual_.placeholder.has_value(); }
+    // The node's placeholder (its nvPr's ph), null when it is none.
+    const PlaceholderInfo* getPlaceholder() const {
+        return nonVisual_.placeholder ? &*nonVisual_.placeholder : nullptr;
+    }
     bool isHidden() const { return nonVisual_.hidden; }
+    // The offset and extent of the node's box; false, with nothing written, when it has no box or is
+    // a placeholder whose box (no offset given) comes from the one it stands for.
+    bool getXfrm(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) const;
+    // Whether the node is the placeholder that a shape with `wanted` stands for: by type alone for
+    // dates, footers and slide numbers (and subtitles where matching is not loose); where it is
+    // loose, a title for any title, a body for a body, a subtitle or an untyped one with an index;
+    // else by type, size and index.
+    bool matchesPlaceholder(const PlaceholderInfo& wanted, bool loose) const;
+    // The link of the node's audio, QuickTime or video file, with its kind in `kind`; null, and
+    // `kind` left, for a node that plays none.
+    const OpcString* getMediaLink(MediaKind& kind) const;
 
     // For nodes made by code rather than read, such as the shapes a diagram lays out.
     void setProperties(std::unique_ptr<ShapeProperties> properties) { properties_ = std::move(properties); }

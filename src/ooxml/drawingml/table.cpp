@@ -139,7 +139,7 @@ int DmlCellProperties::start(SaxElementRecord& record) {
         return 1;
     }
     if (const std::optional<CellLine> which = kCellLines.lookup(name); which && !lines[size_t(*which)]) {
-        lines[size_t(*which)] = CreateLine(context_, record);
+        lines[size_t(*which)] = CreateLineProperties(context_, record);
         return 1;
     }
     record.skipContent();

@@ -57,10 +57,16 @@ ParagraphMetrics MetricsOf(const TextParagraph& paragraph, const TextListStyle* 
             metrics.fontPoints = *source->defaultRun->size;
             sized = true;
         }
-        if (!metrics.lineSpacing) metrics.lineSpacing = source->lineSpacing;
-        if (!metrics.spaceBefore) metrics.spaceBefore = source->spaceBefore;
-        if (!metrics.spaceAfter) metrics.spaceAfter = source->spaceAfter;
     }
+    const auto spacing = [&](SpacingKind which) -> std::optional<TextSpacing> {
+        if (own && own->getSpacing(which)) return own->getSpacing(which);
+        for (const TextListStyle* styles : {a, b})
+            if (auto given = styles ? styles->getSpacing(level, which) : std::nullopt) return given;
+        return std::nullopt;
+    };
+    if (!metrics.lineSpacing) metrics.lineSpacing = spacing(SpacingKind::Line);
+    if (!metrics.spaceBefore) metrics.spaceBefore = spacing(SpacingKind::Before);
+    if (!metrics.spaceAfter) metrics.spaceAfter = spacing(SpacingKind::After);
     if (own && own->bullet && !own->bullet->none) metrics.leftMargin = own->marginLeft.value_or(0);
     metrics.levelRuns[0] = own ? own->defaultRun.get() : nullptr;
     const ParagraphProperties* levelA = LevelOf(a, level, false);

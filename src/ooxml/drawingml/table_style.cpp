@@ -224,7 +224,7 @@ TableBorderCode WholeTableBorderCode(const CellPlace& at, CellSide side) {
 int TableCellBorder::start(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "ln") {
-        line = CreateLine(context_, record);
+        line = CreateLineProperties(context_, record);
     } else if (name == "lnRef") {
         lineRef = CreateReference(context_, StyleRefKind::Line, record);
     } else {

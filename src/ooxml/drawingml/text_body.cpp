@@ -334,7 +334,8 @@ int RunProperties::start(SaxElementRecord& record) {
         record.install(outline.get());
     } else if (name == "latin" || name == "ea" || name == "cs" || name == "sym") {
         if (!typefaces) typefaces = std::make_unique<TypefaceSet>();
-        typefaces->start(record);
+        ReadTypefaceElement(*typefaces, record);
+        record.skipContent();
     } else if (name == "hlinkClick") {
         auto link = std::make_unique<HyperlinkInfo>();
         link->action = Text(record.attribute("action"));
@@ -419,6 +420,24 @@ OpcString ResolveTypeface(OpcString TypefaceSet::*face, const char* lastResort, 
 }
 }  // namespace
 
+const std::optional<TextSpacing>& ParagraphProperties::getSpacing(SpacingKind which) const {
+    switch (which) {
+        case SpacingKind::Line:
+            return lineSpacing;
+        case SpacingKind::Before:
+            return spaceBefore;
+        case SpacingKind::After:
+            break;
+    }
+    return spaceAfter;
+}
+
+std::optional<TextSpacing> TextListStyle::getSpacing(size_t level, SpacingKind which) const {
+    if (defaultLevel && defaultLevel->getSpacing(which)) return defaultLevel->getSpacing(which);
+    if (level < kLevels && levels[level]) return levels[level]->getSpacing(which);
+    return std::nullopt;
+}
+
 int64_t ResolveSpacing(int32_t base, const std::optional<TextSpacing>& spacing) {
     if (!spacing) return base;
     if (spacing->unit == TextSpacing::Unit::Percent) return int64_t(base) * spacing->value / 100;
@@ -435,6 +454,18 @@ OpcString ResolveEastAsianTypeface(const TypefaceSet* theme, std::span<const Run
 
 OpcString ResolveSymbolTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels) {
     return ResolveTypeface(&TypefaceSet::symbol, "Wingdings", theme, levels);
+}
+
+OpcString ResolveThemeTypeface(const OpcString& face, const TypefaceSet* major, const TypefaceSet* minor) {
+    const std::string_view name(face.data(), face.size());
+    if (name.size() != 6 || name[0] != '+') return face;
+    const std::string_view family = name.substr(0, 3), script = name.substr(3);
+    const TypefaceSet* set = family == "+mj" ? major : family == "+mn" ? minor : nullptr;
+    if (!set) return face;
+    if (script == "-lt") return set->latin;
+    if (script == "-ea") return set->eastAsian;
+    if (script == "-cs") return set->complexScript;
+    return face;
 }
 
 std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels) {

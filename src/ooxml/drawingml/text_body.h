@@ -61,6 +61,9 @@ struct TextSpacing {
     int32_t value;
 };
 
+// The three spacings of a paragraph.
+enum class SpacingKind : uint8_t { Line, Before, After };
+
 struct TabStop {
     enum class Align : uint8_t { Center, Decimal, Left, Other } align = Align::Left;
     int32_t position = 0;  // twips
@@ -113,6 +116,8 @@ class ParagraphProperties : public SaxHandler {
     explicit ParagraphProperties(DrawingContext context) : context_(context) {}
     void readAttributes(const SaxElementRecord& record);
     int start(SaxElementRecord& record) override;
+    // The spacing of that kind, when these properties give it.
+    const std::optional<TextSpacing>& getSpacing(SpacingKind which) const;
 
     std::optional<TextAlign> align;
     std::optional<FontAlign> fontAlign;
@@ -134,6 +139,10 @@ class TextListStyle : public SaxHandler {
     explicit TextListStyle(DrawingContext context) : context_(context) {}
     int start(SaxElementRecord& record) override;
     static constexpr size_t kLevels = 9;
+    // The spacing of that kind for a 0-based level: the default properties' when they give it, else
+    // the level's; nothing when neither does or the level is past the last.
+    std::optional<TextSpacing> getSpacing(size_t level, SpacingKind which) const;
+
     std::unique_ptr<ParagraphProperties> defaultLevel;
     std::array<std::unique_ptr<ParagraphProperties>, kLevels> levels;  // lvl1pPr .. lvl9pPr
 
@@ -189,6 +198,10 @@ int32_t AutoNumberScheme(std::string_view name);
 OpcString ResolveLatinTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
 OpcString ResolveEastAsianTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
 OpcString ResolveSymbolTypeface(const TypefaceSet* theme, std::span<const RunProperties* const> levels);
+// A theme font reference ("+mj-lt", "+mn-ea", "+mj-cs" and the like) as the latin, east Asian or
+// complex-script face of the theme's major or minor set; any other face, or one whose set is
+// missing, stands as it is.
+OpcString ResolveThemeTypeface(const OpcString& face, const TypefaceSet* major, const TypefaceSet* minor);
 // The character set of the first level whose typefaces give one.
 std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels);
 

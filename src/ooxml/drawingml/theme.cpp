@@ -92,24 +92,27 @@ bool ThemeColorScheme::resolve(std::string_view name, Rgb& color, const ColorMap
     return choice->resolve(color, nullptr, nullptr);
 }
 
-int TypefaceSet::start(SaxElementRecord& record) {
+void ReadTypefaceElement(TypefaceSet& set, SaxElementRecord& record) {
     const std::string_view name = record.localName();
-    OpcString* face = name == "latin" ? &latin
-                      : name == "ea"  ? &eastAsian
-                      : name == "cs"  ? &complexScript
-                      : name == "sym" ? &symbol
+    OpcString* face = name == "latin" ? &set.latin
+                      : name == "ea"  ? &set.eastAsian
+                      : name == "cs"  ? &set.complexScript
+                      : name == "sym" ? &set.symbol
                                       : nullptr;
-    if (face) {
-        const char* const* attributes = record.element->attributes;
-        for (size_t i = 0; attributes && attributes[i]; i += 2) {
-            const std::string_view attribute = attributes[i];
-            if (attribute == "typeface" && face->empty()) {
-                *face = OpcString(attributes[i + 1]);
-            } else if (attribute == "charset" && face == &complexScript) {
-                charset = uint8_t(StrToInt(attributes[i + 1]));
-            }
+    if (!face) return;
+    const char* const* attributes = record.element->attributes;
+    for (size_t i = 0; attributes && attributes[i]; i += 2) {
+        const std::string_view attribute = attributes[i];
+        if (attribute == "typeface" && face->empty()) {
+            *face = OpcString(attributes[i + 1]);
+        } else if (attribute == "charset" && face == &set.complexScript) {
+            set.charset = uint8_t(StrToInt(attributes[i + 1]));
         }
     }
+}
+
+int TypefaceSet::start(SaxElementRecord& record) {
+    ReadTypefaceElement(*this, record);
     record.skipContent();
     return 1;
 }

@@ -73,6 +73,10 @@ class TypefaceSet : public SaxHandler {
     std::optional<uint8_t> charset;
 };
 
+// Reads a latin, ea, cs or sym element's typeface (and the cs element's charset) into the set; an
+// element of another name leaves it.
+void ReadTypefaceElement(TypefaceSet& set, SaxElementRecord& record);
+
 class ThemeExtraColorScheme : public SaxHandler {
   public:
     explicit ThemeExtraColorScheme(DrawingContext context) : context_(context) {}

@@ -52,28 +52,6 @@ const Vector<OpcPicturePart*>* OpcPackage::picturePartsOf(std::string_view sourc
     return found == picturePartIndex_.end() ? nullptr : &found->second;
 }
 
-bool OpcPackage::openZip(const char* path, std::span<const uint8_t> block) {
-    zip_ = block.empty() ? ZipOpenArchiveFile(path, "") : ZipOpenArchive(block.data(), block.size(), "");
-    if (!zip_) return false;
-    const int32_t count = ZipGetEntryCount(zip_.get());
-    entries_.clear();
-    entries_.resize(static_cast<size_t>(count));
-    bool described = true;
-    zem_try(
-        [&] {
-            for (int32_t i = 0; i < count && described; ++i) {
-                described =
-                    ZipGetEntryInfo(zip_.get(), i, &entries_[static_cast<size_t>(i)]) == ZipResult::Ok;
-                ProgressStep();
-            }
-        },
-        [&](int) {
-            zip_.reset();
-            Rethrow();
-        });
-    return described;
-}
-
 int32_t OpcPackage::findEntry(std::string_view name) const {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (name == entries_[i].name) return static_cast<int32_t>(i);
@@ -141,10 +119,33 @@ OpcRelationshipSet* OpcPackage::standaloneRelationships(std::string_view relatio
     return standaloneSets_.back().set.get();
 }
 
+bool OpcOpenZip(OpcPackage& package, const char* path, std::span<const uint8_t> block) {
+    package.zip_ =
+        block.empty() ? ZipOpenArchiveFile(path, "") : ZipOpenArchive(block.data(), block.size(), "");
+    if (!package.zip_) return false;
+    const int32_t count = ZipGetEntryCount(package.zip_.get());
+    package.entries_.clear();
+    package.entries_.resize(static_cast<size_t>(count));
+    bool described = true;
+    zem_try(
+        [&] {
+            for (int32_t i = 0; i < count && described; ++i) {
+                described = ZipGetEntryInfo(package.zip_.get(), i,
+                                            &package.entries_[static_cast<size_t>(i)]) == ZipResult::Ok;
+                ProgressStep();
+            }
+        },
+        [&](int) {
+            package.zip_.reset();
+            Rethrow();
+        });
+    return described;
+}
+
 namespace {
 
 int OpenPackage(OpcPackage& package, const char* path, std::span<const uint8_t> block) {
-    if (!package.openZip(path, block)) return 0;
+    if (!OpcOpenZip(package, path, block)) return 0;
     return package.readPackageParts() ? 1 : 0;
 }
 

@@ -56,10 +56,7 @@ class OpcPackage : public HeapObject {
     OpcPackage(const OpcPackage&) = delete;
     OpcPackage& operator=(const OpcPackage&) = delete;
 
-    // Opens the archive (from memory when `block` is given, else from `path`) and lists its
-    // entries: false when it is not a zip or an entry cannot be described.
-    bool openZip(const char* path, std::span<const uint8_t> block);
-    // After openZip: the content types, the package relationships and the custom
+    // After OpcOpenZip: the content types, the package relationships and the custom
     // properties. False when either of the first two is missing or broken.
     bool readPackageParts();
 
@@ -93,6 +90,7 @@ class OpcPackage : public HeapObject {
                                                   std::string_view rId) const;
 
   private:
+    friend bool OpcOpenZip(OpcPackage& package, const char* path, std::span<const uint8_t> block);
     OpcPart* registerPart(OpcPartName name);
     void loadRelationships(OpcPart& part);
     bool parseEntry(std::string_view name, SaxHandler& handler);
@@ -119,6 +117,9 @@ class OpcPackage : public HeapObject {
 };
 
 // 1 when the file is a usable package; 0 otherwise, with nothing reported.
+// Opens the package's archive (from memory when `block` is given, else from `path`) and lists its
+// entries: false when it is not a zip or an entry cannot be described.
+bool OpcOpenZip(OpcPackage& package, const char* path, std::span<const uint8_t> block);
 int OpcOpenPackage(OpcPackage& package, const char* path);
 // The same for a package in memory, which must outlive it.
 int OpcOpenPackageFromMemory(OpcPackage& package, std::span<const uint8_t> block);

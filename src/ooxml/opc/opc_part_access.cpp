@@ -162,7 +162,7 @@ OpcString OpcGetMediaTarget(OpcPackage& package, std::string_view sourcePartName
     constexpr std::string_view kFileScheme = "file:///";
     if (const size_t at = target.find(kFileScheme); at != std::string_view::npos)
         target.remove_prefix(at + kFileScheme.size());
-    return UnescapeUri(target);
+    return OpcUri::unescape(target);
 }
 
 OpcString OpcGetVmlDrawingPartName(OpcPackage& package, std::string_view sourcePartName) {
@@ -188,22 +188,25 @@ std::optional<OpcRelationshipList> OpcLoadHyperlinkRelationships(OpcPackage& pac
     return set->allOfType(RelationshipTypeUri(Type::Hyperlink));
 }
 
+bool OpcExtractZipEntry(ZipArchive* zip, const ZipEntryInfo& entry, int32_t index, ZipBlock& bytes) {
+    return zip && bytes.allocate(entry.uncompressedSize) &&
+           ZipExtractEntry(zip, index, bytes.span()) == ZipResult::Ok;
+}
+
 bool OpcExtractPart(OpcPackage& package, std::string_view partName, ZipBlock& bytes) {
     const int32_t index = package.findEntry(partName);
     if (index < 0) return false;
-    return bytes.allocate(package.entry(index).uncompressedSize) &&
-           ZipExtractToMemory(package.zip(), index, bytes.span()) == ZipResult::Ok;
+    return OpcExtractZipEntry(package.zip(), package.entry(index), index, bytes);
 }
 
 OpcString OpcExtractPartToFile(OpcPackage& package, std::string_view partName) {
     const int32_t index = package.findEntry(partName);
     const char* folder = GetTempPathNormalized();
     if (index < 0 || !folder) return {};
+    const OpcString target = AppendSlash(folder);
     char path[kZipPathBytes];
-    const size_t length = std::strlen(folder);
-    if (length + 2 > sizeof path) return {};
-    std::memcpy(path, folder, length + 1);
-    if (length == 0 || path[length - 1] != '/') std::memcpy(path + length, "/", 2);
+    if (target.size() + 1 > sizeof path) return {};
+    std::memcpy(path, target.c_str(), target.size() + 1);
     if (!ZipExtractEntryToFile("", package.zip(), index, path, true)) return {};
     return OpcString(path);
 }

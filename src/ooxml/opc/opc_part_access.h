@@ -64,6 +64,9 @@ std::optional<OpcRelationshipList> OpcListMainHyperlinks(OpcPackage& package);
 std::optional<OpcRelationshipList> OpcLoadHyperlinkRelationships(OpcPackage& package,
                                                                  std::string_view relationshipsPartName);
 
+// Inflates the entry of that index into `bytes`, made as large as the entry says: false when it
+// cannot be had.
+bool OpcExtractZipEntry(ZipArchive* zip, const ZipEntryInfo& entry, int32_t index, ZipBlock& bytes);
 // Extraction of a part's bytes into memory: false when no entry has exactly that name or
 // it cannot be inflated (its declared size passing the heap's limit included).
 bool OpcExtractPart(OpcPackage& package, std::string_view partName, ZipBlock& bytes);

@@ -30,13 +30,8 @@ constexpr SaxNameTable kRelationshipTypeNames{{
 }};
 
 Vector<std::string_view> NonEmptySegments(std::string_view path) {
-    Vector<std::string_view> segments;
-    for (size_t start = 0; start < path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) segments.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
+    Vector<std::string_view> segments = SplitPath(path, '/');
+    std::erase_if(segments, [](std::string_view segment) { return segment.empty(); });
     return segments;
 }
 
@@ -62,7 +57,7 @@ void ReadTarget(RelationshipAttributes& r, const char* value) {
     std::string_view target(value);
     // A one-character target names nothing.
     if (target.size() < 2) return;
-    r.rooted = target.starts_with('/');
+    r.rooted = !OpcUri::isRelativePath(target);
     if (r.rooted) target.remove_prefix(1);
     // Separators only: "http://" and "\\server\share" keep their doubled '/'.
     r.target = NormalizeSeparators(target, true);

@@ -114,7 +114,24 @@ OpcString NormalizeSeparators(std::string_view text, bool keepDoubled) {
     return out;
 }
 
-OpcString UnescapeUri(std::string_view text) {
+Vector<std::string_view> SplitPath(std::string_view text, char separator) {
+    Vector<std::string_view> pieces;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+OpcString AppendSlash(std::string_view text) {
+    OpcString out(text);
+    if (!out.ends_with('/')) out += '/';
+    return out;
+}
+
+OpcString OpcUri::unescape(std::string_view text) {
     OpcString out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -133,13 +150,7 @@ OpcString UnescapeUri(std::string_view text) {
 OpcString RemoveDotSegments(std::string_view path) {
     const bool rooted = path.starts_with('/');
     const bool trailingSlash = path.size() > 1 && path.ends_with('/');
-    Vector<std::string_view> segments;
-    for (size_t start = 0; start <= path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        segments.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
+    const Vector<std::string_view> segments = SplitPath(path, '/');
     // From the last segment to the first, each ".." cancels the next kept segment to its left.
     Vector<std::string_view> kept;
     int pendingParents = 0;
@@ -251,8 +262,8 @@ bool OpcUri::parse(std::string_view given) {
     if (path_.empty()) path_ = "/";
     if (path_.size() == 2 && path_[1] == ':') path_ += '/';
     DropLeading(password_, ':');
-    password_ = UnescapeUri(password_);
-    user_ = UnescapeUri(user_);
+    password_ = OpcUri::unescape(password_);
+    user_ = OpcUri::unescape(user_);
     if (path_.starts_with('@'))
         path_.erase(0, 1);
     else
@@ -272,7 +283,7 @@ void OpcUri::setPath(std::string_view path) {
 
 void OpcUri::setPathAndQuery(std::string_view text) {
     const size_t question = text.find('?');
-    setPath(UnescapeUri(text.substr(0, question)));
+    setPath(OpcUri::unescape(text.substr(0, question)));
     query_ = question == std::string_view::npos ? OpcString() : OpcString(text.substr(question + 1));
 }
 
@@ -390,13 +401,8 @@ OpcString OpcRelationshipsPartName(const OpcPartName& name) {
 }
 
 OpcContentType::OpcContentType(std::string_view text) {
-    Vector<std::string_view> segments;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('/', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) segments.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    Vector<std::string_view> segments = SplitPath(text, '/');
+    std::erase_if(segments, [](std::string_view segment) { return segment.empty(); });
     if (segments.size() < 2) return;
     mediaType = segments[0];
     subtype = segments[1];

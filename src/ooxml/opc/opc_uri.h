@@ -56,6 +56,11 @@ class OpcUri : public HeapObject {
     // Scheme "file", every other part empty, valid.
     void reset();
 
+    // "%hh" becomes the byte hh; a '%' without two hexadecimal digits after it stays as it is.
+    static OpcString unescape(std::string_view text);
+    // A target without a leading '/' is relative to the folder of the part that names it.
+    static bool isRelativePath(std::string_view text) { return !text.starts_with('/'); }
+
     // The text rebuilt from the parts.
     OpcString toText() const;
     // The normalised path up to and including its last '/'; empty when it has none.
@@ -80,8 +85,10 @@ class OpcUri : public HeapObject {
 
 // '\' becomes '/'; unless keepDoubled, a separator that follows a '/' is dropped.
 OpcString NormalizeSeparators(std::string_view text, bool keepDoubled);
-// "%hh" becomes the byte hh; a '%' without two hexadecimal digits after it stays as it is.
-OpcString UnescapeUri(std::string_view text);
+// The pieces of a text between its separators, empty ones included: "a//b" gives "a", "" and "b".
+Vector<std::string_view> SplitPath(std::string_view text, char separator);
+// The text with a '/' after it unless it already ends with one.
+OpcString AppendSlash(std::string_view text);
 // Resolves "." and "..": rooted paths drop a ".." that climbs past the root ("/" when
 // nothing is left); relative ones keep it in front ("." when nothing is left).
 OpcString RemoveDotSegments(std::string_view path);

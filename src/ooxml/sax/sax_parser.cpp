@@ -76,21 +76,22 @@ void SaxParseContext::adoptInput(ZipBlock&& block) {
     xml_ = ownedInput_.span();
 }
 
-SaxParseStatus SaxParseContext::run(const SaxRootFrame& root) {
-    parser_ = XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr);
-    if (!parser_) {
+SaxParseStatus SaxParseStream(SaxParseContext& context, const SaxRootFrame& root) {
+    XML_Parser& parser = context.parser_;
+    parser = XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr);
+    if (!parser) {
         GetEngineState().lastError = -1;
         SignalEngineError();
-        return status_ = SaxParseStatus::Failed;
+        return context.status_ = SaxParseStatus::Failed;
     }
-    XML_SetUserData(parser_, this);
-    XML_SetElementHandler(parser_, OnStart, OnEnd);
-    XML_SetCharacterDataHandler(parser_, OnText);
-    XML_SetStartDoctypeDeclHandler(parser_, OnDoctype);
-    frames_[0] = {.flags = 0, .handler = root.handler, .wordA = root.wordA, .state = root.state};
-    clearText();
-    status_ = SaxParseStatus::Parsing;
-    return pump();
+    XML_SetUserData(parser, &context);
+    XML_SetElementHandler(parser, SaxParseContext::OnStart, SaxParseContext::OnEnd);
+    XML_SetCharacterDataHandler(parser, SaxParseContext::OnText);
+    XML_SetStartDoctypeDeclHandler(parser, SaxParseContext::OnDoctype);
+    context.frames_[0] = {.flags = 0, .handler = root.handler, .wordA = root.wordA, .state = root.state};
+    context.clearText();
+    context.status_ = SaxParseStatus::Parsing;
+    return SaxParseLoop(context);
 }
 
 bool SaxParseContext::suspend() {
@@ -99,23 +100,23 @@ bool SaxParseContext::suspend() {
     return true;
 }
 
-SaxParseStatus SaxParseContext::resume() {
-    if (status_ != SaxParseStatus::Suspended) return status_;
-    status_ = SaxParseStatus::Parsing;
-    return pump();
+SaxParseStatus SaxResumeParse(SaxParseContext& context) {
+    if (context.status_ != SaxParseStatus::Suspended) return context.status_;
+    context.status_ = SaxParseStatus::Parsing;
+    return SaxParseLoop(context);
 }
 
-SaxParseStatus SaxParseContext::pump() {
+SaxParseStatus SaxParseLoop(SaxParseContext& context) {
     for (;;) {
-        if (!dispatchQueued()) return status_ = SaxParseStatus::Suspended;
-        if (inputDone_) break;
-        feedNextPiece();
+        if (!context.dispatchQueued()) return context.status_ = SaxParseStatus::Suspended;
+        if (context.inputDone_) break;
+        context.feedNextPiece();
     }
-    if (outOfMemory_) {
+    if (context.outOfMemory_) {
         GetEngineState().lastError = -1;
         SignalEngineError();
     }
-    return status_ = parserFailed_ ? SaxParseStatus::Failed : SaxParseStatus::Finished;
+    return context.status_ = context.parserFailed_ ? SaxParseStatus::Failed : SaxParseStatus::Finished;
 }
 
 void SaxParseContext::feedNextPiece() {
@@ -241,7 +242,7 @@ void SaxParseContext::clearText() {
 
 bool SaxParseBytes(std::span<const uint8_t> xml, const char* partName, const SaxRootFrame& root) {
     SaxParseContext context(xml, partName);
-    const SaxParseStatus status = context.run(root);
+    const SaxParseStatus status = SaxParseStream(context, root);
     return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended;
 }
 

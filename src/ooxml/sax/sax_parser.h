@@ -44,23 +44,22 @@ class SaxParseContext : public HeapObject {
     // Takes ownership of the block that holds the XML.
     void adoptInput(ZipBlock&& block);
 
-    // Runs from the root frame until the end, an error or a suspension.
-    SaxParseStatus run(const SaxRootFrame& root);
     // From inside a handler call: the parse stops after that call returns. False when the
     // parse is not running.
     bool suspend();
-    // Continues a suspended parse; any other state is answered as it stands.
-    SaxParseStatus resume();
     SaxParseStatus status() const { return status_; }
     int depth() const { return depth_; }
 
   private:
+    friend SaxParseStatus SaxParseStream(SaxParseContext& context, const SaxRootFrame& root);
+    friend SaxParseStatus SaxParseLoop(SaxParseContext& context);
+    friend SaxParseStatus SaxResumeParse(SaxParseContext& context);
+
     static void OnStart(void* user, const char* name, const char** attributes);
     static void OnEnd(void* user, const char* name);
     static void OnText(void* user, const char* text, int length);
     static void OnDoctype(void* user, const char*, const char*, const char*, int);
 
-    SaxParseStatus pump();
     bool dispatchQueued();
     void feedNextPiece();
     void stopParser(bool outOfMemory);
@@ -86,6 +85,14 @@ class SaxParseContext : public HeapObject {
     bool outOfMemory_ = false;
     bool suspendRequested_ = false;
 };
+
+// Parses the context's XML from the root frame until the end, an error or a suspension.
+SaxParseStatus SaxParseStream(SaxParseContext& context, const SaxRootFrame& root);
+// Feeds the XML piece by piece and delivers what each piece holds, until a handler suspends the
+// parse (Suspended, the rest of the delivery waiting), the data ends or the XML is in error.
+SaxParseStatus SaxParseLoop(SaxParseContext& context);
+// Continues a suspended parse; any other state is answered as it stands.
+SaxParseStatus SaxResumeParse(SaxParseContext& context);
 
 // Parses `xml` to its end with `root`: true when it was well-formed (or suspended, which
 // only a kept parse can be).

@@ -19,13 +19,13 @@ int8_t OpcParseZipEntry(ZipArchive* zip, const ZipEntryInfo& info, int32_t index
         SignalEngineError();
         return 0;
     }
-    if (ZipExtractToMemory(zip, index, xml.span()) != ZipResult::Ok) return 0;
+    if (ZipExtractEntry(zip, index, xml.span()) != ZipResult::Ok) return 0;
 
     auto context = std::make_unique<SaxParseContext>(std::span<const uint8_t>{}, info.name);
     context->adoptInput(std::move(xml));
     SaxParseContext* parse = context.get();
     if (keep) KeepParse(*root.handler, context.release());
-    const SaxParseStatus status = parse->run(root);
+    const SaxParseStatus status = SaxParseStream(*parse, root);
     return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
 }
 
@@ -37,7 +37,7 @@ int OpcSuspendParse(SaxHandler& root) {
 int OpcResumeParse(SaxHandler& root) {
     SaxParseContext* context = KeptParse(root);
     if (!context) return 0;
-    return context->resume() == SaxParseStatus::Failed ? 0 : 1;
+    return SaxResumeParse(*context) == SaxParseStatus::Failed ? 0 : 1;
 }
 
 void OpcFreeSuspendedParse(SaxHandler& root) {

@@ -312,7 +312,7 @@ uint32_t ZipGetEntrySize(ZipArchive* zip, int32_t index) {
     return info.uncompressedSize;
 }
 
-ZipResult ZipExtractToMemory(ZipArchive* zip, int32_t index, std::span<uint8_t> block) {
+ZipResult ZipExtractEntry(ZipArchive* zip, int32_t index, std::span<uint8_t> block) {
     if (!zip) return ZipResult::BadArgument;
     return zip->extractToMemory(index, block);
 }
@@ -320,7 +320,7 @@ ZipResult ZipExtractToMemory(ZipArchive* zip, int32_t index, std::span<uint8_t> 
 int ZipExtractEntryToMemory(const char* password, ZipArchive* zip, int32_t index, std::span<uint8_t> block) {
     if (!zip) return 0;
     if (password) zip->setPassword(password);
-    return zip->extractToMemory(index, block) == ZipResult::Ok ? 1 : 0;
+    return ZipExtractEntry(zip, index, block) == ZipResult::Ok ? 1 : 0;
 }
 
 int ZipExtractEntryToFile(const char* password, ZipArchive* zip, int32_t index, char* path, bool dropFolder) {

@@ -77,8 +77,8 @@ uint32_t ZipGetEntrySize(ZipArchive* zip, int32_t index);
 // Inflates the entry into `block`, which must hold its declared size. A non-null password
 // replaces the stored one first. 1 on success, 0 otherwise.
 int ZipExtractEntryToMemory(const char* password, ZipArchive* zip, int32_t index, std::span<uint8_t> block);
-// The same with the full result code.
-ZipResult ZipExtractToMemory(ZipArchive* zip, int32_t index, std::span<uint8_t> block);
+// The same with the full result code, and the stored password.
+ZipResult ZipExtractEntry(ZipArchive* zip, int32_t index, std::span<uint8_t> block);
 
 // Writes the entry into a new file; 1 on success, 0 otherwise. `path` (a buffer of
 // kZipPathBytes) is the whole target path, or with dropFolder set a folder to which the

@@ -22,33 +22,10 @@ uint32_t TileScaleWord(double scale) {
                     : uint32_t(kWordPerFraction);
 }
 
-struct PatternName {
-    std::string_view name;
-    uint32_t index;
-};
-
-// The engine's pattern numbers follow the preset names; 9 and 21 to 25 have no name, and the
-// plain line and cross patterns share the light ones' numbers.
-constexpr PatternName kPatternNames[] = {
-    {"pct5", 1},        {"pct10", 2},      {"pct20", 3},      {"pct25", 4},      {"pct30", 5},
-    {"pct40", 6},       {"pct50", 7},      {"pct70", 8},      {"dkHorz", 10},    {"dkVert", 11},
-    {"wdDnDiag", 12},   {"wdUpDiag", 13},  {"smCheck", 14},   {"trellis", 15},   {"ltHorz", 16},
-    {"ltVert", 17},     {"ltDnDiag", 18},  {"ltUpDiag", 19},  {"smGrid", 20},    {"pct60", 26},
-    {"pct75", 27},      {"pct80", 28},     {"pct90", 29},     {"lgCheck", 30},   {"lgGrid", 31},
-    {"dotGrid", 32},    {"horzBrick", 33}, {"diagBrick", 34}, {"narVert", 35},   {"narHorz", 36},
-    {"dashVert", 37},   {"dashHorz", 38},  {"dkDnDiag", 39},  {"dkUpDiag", 40},  {"dashDnDiag", 41},
-    {"dashUpDiag", 42}, {"solidDmnd", 43}, {"openDmnd", 44},  {"dotDmnd", 45},   {"lgConfetti", 46},
-    {"smConfetti", 47}, {"zigZag", 48},    {"divot", 49},     {"wave", 50},      {"shingle", 51},
-    {"weave", 52},      {"plaid", 53},     {"sphere", 54},    {"horz", 16},      {"vert", 17},
-    {"dnDiag", 18},     {"upDiag", 19},    {"cross", 20},     {"diagCross", 20},
-};
-
 }  // namespace
 
-uint32_t PatternIndex(std::string_view preset) {
-    for (const PatternName& entry : kPatternNames)
-        if (entry.name == preset) return entry.index;
-    return kSlideUnset;
+uint32_t PatternIndex(const PatternFill& pattern) {
+    return pattern.pattern < 0 ? kSlideUnset : uint32_t(pattern.pattern);
 }
 
 ColorSources ColorSourcesOf(const PptxSlide& slide) {

@@ -36,8 +36,8 @@ constexpr uint32_t ColorWord(Rgb color) {
 // has no colour.
 std::optional<Rgb> ResolveFillColor(Fill& fill, const ColorSources& sources, Rgb base = {});
 
-// The engine's 1-based monochrome pattern of a DrawingML preset pattern name; 4095 for none.
-uint32_t PatternIndex(std::string_view preset);
+// The engine's 1-based monochrome pattern of a pattern fill; 4095 for none.
+uint32_t PatternIndex(const PatternFill& pattern);
 
 // The two colours of the blip's duotone effect, over `base`, which a placeholder colour takes;
 // nothing when the blip has none or a colour does not resolve.

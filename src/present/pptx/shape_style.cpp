@@ -133,7 +133,7 @@ void SetPattern(SlideShape& shape, PatternFill& pattern, const ColorSources& col
     pattern.resolveColor(foreground, colors.scheme, colors.mapping);
     pattern.resolveSecondColor(background, colors.scheme, colors.mapping);
     auto detail = std::make_unique<SlidePattern>();
-    detail->index = PatternIndex(pattern.preset);
+    detail->index = PatternIndex(pattern);
     detail->foreground = fill.color = ToSlideRgb(foreground);
     detail->background = fill.backColor = ToSlideRgb(background);
     auto holder = std::make_unique<SlideFillDetail>();
@@ -306,17 +306,17 @@ bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNo
         applied = true;
     }
     if (!applied && inherit && node.hasPlaceholder()) {
-        const PlaceholderInfo& info = *node.nonVisual().placeholder;
+        const PlaceholderInfo& info = *node.getPlaceholder();
         const ShapeNode* source = nullptr;
         if (!slide.isMaster() && node.origin == 0) source = FindPlaceholder(slide.ownEntry(), info, false);
         if (source && source != &node && ApplyLineFillAndGeometry(shape, slide, *source, false)) return true;
         source = slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), info, true);
         if (source && source != &node) return ApplyLineFillAndGeometry(shape, slide, *source, false);
     }
-    const NonVisualProps& nonVisual = node.nonVisual();
-    if (nonVisual.media != MediaKind::None) {
-        shape.mediaKind = uint8_t(nonVisual.media);
-        shape.mediaLink = Utf8ToWString(nonVisual.mediaLink);
+    MediaKind media = MediaKind::None;
+    if (const OpcString* link = node.getMediaLink(media)) {
+        shape.mediaKind = uint8_t(media);
+        shape.mediaLink = Utf8ToWString(*link);
     }
     return applied;
 }

@@ -550,7 +550,7 @@ ShapeTextSources TextSourcesOfShape(const PptxSlide& slide, const ShapeNode& nod
     sources.own = ListStyleOf(&node);
     sources.defaults = slide.info().defaultTextStyle.get();
     sources.masterStyle = MasterStyleOf(slide.masterTextStyles(), sources.shapeClass);
-    if (const auto& placeholder = node.nonVisual().placeholder) {
+    if (const PlaceholderInfo* placeholder = node.getPlaceholder()) {
         const ShapeNode* layout = slide.isMaster() || node.origin != 0
                                       ? nullptr
                                       : FindPlaceholder(slide.ownEntry(), *placeholder, false);
@@ -575,7 +575,7 @@ ShapeTextSources TextSourcesOfShape(const PptxSlide& slide, const ShapeNode& nod
 }
 
 void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
-    const auto& placeholder = node.nonVisual().placeholder;
+    const PlaceholderInfo* placeholder = node.getPlaceholder();
     if (placeholder) {
         // Placeholders of masters and layouts hold prompts: slides show their own text.
         shape.visible = !(slide.isMaster() || node.origin != 0);

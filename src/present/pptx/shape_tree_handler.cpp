@@ -50,7 +50,7 @@ void CopyFrameBox(SlideShape& shape, const ShapeNode& node) {
 }
 
 void InheritTransform(SlideShape& shape, PptxSlide& slide, const ShapeNode& node) {
-    const auto& placeholder = node.nonVisual().placeholder;
+    const PlaceholderInfo* placeholder = node.getPlaceholder();
     if (!placeholder || !HasNoTransform(shape)) return;
     const ShapeNode* source = nullptr;
     if (!slide.isMaster() && node.origin == kFromSlide) {

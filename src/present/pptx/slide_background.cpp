@@ -121,7 +121,7 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
             pattern.resolveColor(foreground, sources.scheme, sources.mapping);
             pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
             auto detail = std::make_unique<SlidePattern>();
-            detail->index = PatternIndex(pattern.preset);
+            detail->index = PatternIndex(pattern);
             detail->foreground = record->color = ToSlideRgb(foreground);
             detail->background = record->backColor = ToSlideRgb(background);
             auto holder = std::make_unique<SlideFillDetail>();

@@ -6,36 +6,6 @@ namespace kx {
 
 namespace {
 
-// Date, footer and slide-number placeholders are found by their type alone.
-bool IsFoundByType(PlaceholderType type) {
-    return type == PlaceholderType::Date || type == PlaceholderType::Footer ||
-           type == PlaceholderType::SlideNumber;
-}
-
-// What a placeholder of a slide or layout looks for in a master, which holds one title and one
-// body for them all; nullopt where the placeholder must match exactly.
-std::optional<PlaceholderType> MasterCounterpart(const PlaceholderInfo& info) {
-    switch (info.type) {
-        case PlaceholderType::Other:
-            if (info.index >= 1) return PlaceholderType::Body;
-            return std::nullopt;
-        case PlaceholderType::Body:
-        case PlaceholderType::Subtitle:
-            return PlaceholderType::Body;
-        case PlaceholderType::Title:
-        case PlaceholderType::CenteredTitle:
-            // Whatever index a slide gives its title, the master's one title stands behind it.
-            return PlaceholderType::Title;
-        default:
-            return std::nullopt;
-    }
-}
-
-const PlaceholderInfo* InfoOf(const ShapeNode* node) {
-    const auto& placeholder = node->nonVisual().placeholder;
-    return placeholder ? &*placeholder : nullptr;
-}
-
 const ParagraphProperties* LevelOf(const TextListStyle* style, uint8_t level) {
     if (!style) return nullptr;
     const ParagraphProperties* properties = style->levels[level].get();
@@ -45,7 +15,7 @@ const ParagraphProperties* LevelOf(const TextListStyle* style, uint8_t level) {
 }  // namespace
 
 ShapeClass ClassOfShape(const ShapeNode& node) {
-    if (const PlaceholderInfo* info = InfoOf(&node)) {
+    if (const PlaceholderInfo* info = node.getPlaceholder()) {
         switch (info->type) {
             case PlaceholderType::Title:
                 return ShapeClass::Title;
@@ -65,19 +35,9 @@ ShapeClass ClassOfShape(const ShapeNode& node) {
 
 ShapeNode* FindPlaceholder(const PptxPartEntry* entry, const PlaceholderInfo& info, bool inMaster) {
     if (!entry) return nullptr;
-    auto first = [&](auto matches) -> ShapeNode* {
-        for (ShapeNode* node : entry->placeholders)
-            if (matches(*InfoOf(node))) return node;
-        return nullptr;
-    };
-    if (IsFoundByType(info.type) || (!inMaster && info.type == PlaceholderType::Subtitle))
-        return first([&](const PlaceholderInfo& other) { return other.type == info.type; });
-    if (inMaster)
-        if (const std::optional<PlaceholderType> wanted = MasterCounterpart(info))
-            return first([&](const PlaceholderInfo& other) { return other.type == *wanted; });
-    return first([&](const PlaceholderInfo& other) {
-        return other.type == info.type && other.size == info.size && other.index == info.index;
-    });
+    for (ShapeNode* node : entry->placeholders)
+        if (node->matchesPlaceholder(info, inMaster)) return node;
+    return nullptr;
 }
 
 const TextBody* TextBodyOf(const ShapeNode* node) {

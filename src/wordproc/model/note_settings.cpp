@@ -58,6 +58,12 @@ void NoteSettingsBlock::clear() {
     shownFootnoteNumbers_.clear();
 }
 
+const BookmarkRecord* BookmarkList::findByChar(char16_t key) const {
+    for (const auto& bookmark : *this)
+        if (bookmark && bookmark->key == key) return bookmark.get();
+    return nullptr;
+}
+
 std::optional<int32_t> NoteSettingsBlock::shownFootnoteNumber(int32_t id) const {
     if (id <= 0 || size_t(id) >= shownFootnoteNumbers_.size() || shownFootnoteNumbers_[size_t(id)] == 0)
         return std::nullopt;

@@ -53,6 +53,13 @@ struct BookmarkRecord : HeapObject {
     WString name;
 };
 
+// The document's bookmark records, in the order the reader added them.
+class BookmarkList : public Vector<std::unique_ptr<BookmarkRecord>> {
+  public:
+    // The bookmark keyed by the character, or null.
+    const BookmarkRecord* findByChar(char16_t key) const;
+};
+
 // The document's note settings, with the list of its bookmark records (whose count gives the next
 // bookmark's index).
 class NoteSettingsBlock {
@@ -65,7 +72,7 @@ class NoteSettingsBlock {
 
     NoteSettings footnotes;
     NoteSettings endnotes;
-    Vector<std::unique_ptr<BookmarkRecord>> bookmarks;
+    BookmarkList bookmarks;
 
     // The number footnote `id` shows, as the last renumbering gave it; nullopt before one did.
     std::optional<int32_t> shownFootnoteNumber(int32_t id) const;

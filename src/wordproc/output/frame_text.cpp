@@ -438,7 +438,8 @@ class LineWriter {
     }
 
     void writeBookmark(int32_t i, const CharCell& cell) {
-        const BookmarkRecord* bookmark = FindBookmarkByChar(document_, cell.unit);
+        const BookmarkRecord* bookmark =
+            document_.engineRecord ? document_.engineRecord->bookmarks.findByChar(cell.unit) : nullptr;
         if (!bookmark) return;
         auto* anchor = ObjectAs<PageAnchor>(
             output_.builder().AddObject(target_, static_cast<uint32_t>(ObjectKind::Anchor)));
@@ -582,13 +583,6 @@ bool RotateTextRect(int32_t rotation, Rect& rect, Point& centre) {
                bh = static_cast<int32_t>(std::lround(w * s + h * c));
     rect = {centre.x - bw / 2, centre.y - bh / 2, centre.x - bw / 2 + bw, centre.y - bh / 2 + bh};
     return true;
-}
-
-const BookmarkRecord* FindBookmarkByChar(const WpDocument& document, char16_t key) {
-    if (!document.engineRecord) return nullptr;
-    for (const auto& bookmark : document.engineRecord->bookmarks)
-        if (bookmark && bookmark->key == key) return bookmark.get();
-    return nullptr;
 }
 
 int16_t EmitHyperlink(WpPageOutput& output, const FieldRecord* field) {

@@ -21,7 +21,6 @@ class ParagraphNode;
 class WpDocument;
 class WpPage;
 class WpPageOutput;
-struct BookmarkRecord;
 struct TextAttr;
 
 // Which of an attribute's two faces a character takes.
@@ -75,8 +74,5 @@ int16_t EmitFrameHyperlink(WpPageOutput& output, const WpDocument& document, con
 // The rectangle of a shape's text turned by its rotation about its centre; false when the rotation
 // needs no turn (0 or 180).
 bool RotateTextRect(int32_t rotation, Rect& rect, Point& centre);
-
-// The bookmark of the document keyed by the character, or null.
-const BookmarkRecord* FindBookmarkByChar(const WpDocument& document, char16_t key);
 
 }  // namespace kx

@@ -48,7 +48,7 @@ class DocBlipSource : public PageSource {
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
-    void releaseCache() override;
+    void releaseDecoded() override;
     CropFractions crop() const override;
 
     const DocPictureKey& key() const { return key_; }
@@ -90,6 +90,6 @@ size_t DibTotalSize(const Dib& dib);
 // The crop of a key as fractions.
 CropFractions CropOf(const DocPictureKey& key);
 // The picture bytes of the record at `offset`; empty when they cannot be read.
-Vector<uint8_t> ReadBlipBytes(OleStream& stream, uint32_t offset);
+Vector<uint8_t> ReadBlipPayload(OleStream& stream, uint32_t offset);
 
 }  // namespace kx

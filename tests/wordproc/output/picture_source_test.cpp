@@ -81,7 +81,7 @@ TEST(BlipPayload, TheHeadersBeforeThePictureAreSkippedAndThePositionKept) {
         EXPECT_EQ(stream.Tell(), 123u) << i;
     }
     EXPECT_FALSE(LocateBlipPayload(stream, uint32_t(data.size()) - 4)) << "a header past the stream's end";
-    EXPECT_EQ(ReadBlipBytes(stream, offsets[0]).size(), 1000u);
+    EXPECT_EQ(ReadBlipPayload(stream, offsets[0]).size(), 1000u);
 }
 
 TEST_F(PictureSourceTest, EqualPictureKeysShareOneSource) {
@@ -140,7 +140,7 @@ TEST_F(PictureSourceTest, APictureIsDecodedWhenDrawnAndKeptForTheNextTile) {
     PictureBitmap second = DecodePictureForDrawing(view, image, box, PictureUse::Picture);
     EXPECT_EQ(second.dib, first.dib) << "kept across tiles";
     // Once the file's streams are gone the source answers nothing rather than reading freed ones.
-    source->releaseCache();
+    source->releaseDecoded();
     output->setPictureStreams(nullptr);
     EXPECT_FALSE(DecodePictureForDrawing(view, image, box, PictureUse::Picture).dib);
     EXPECT_TRUE(source->load().empty());

@@ -19,6 +19,7 @@
 #include "graphics/text/text_style.h"
 #include "image/codecs/bmp_stream.h"
 #include "image/decode.h"
+#include "image/format_entry_points.h"
 #include "image/image_stream.h"
 #include "image/metafile/emf_playback.h"
 #include "image/metafile/wmf_format.h"
@@ -447,7 +448,7 @@ MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packe
         return object;
     }
     DecodeArgs args{.sizePercent = 100};
-    object->brush.dib = DecodeBmp(PictureSource::FromMemory(packedDib.data(), packedDib.size()), args);
+    object->brush.dib = DecodeBmpFromMemory(packedDib.data(), packedDib.size(), 0, args);
     if (!object->brush.dib) return nullptr;
     object->brush.style = MetafileBrushStyle::DibPattern;
     return object;
@@ -690,7 +691,7 @@ void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest
                                   int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = 100};
-    DibPtr decoded = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
+    DibPtr decoded = DecodeBmpFromMemory(dib.data(), dib.size(), 0, args);
     if (!decoded) return;
     DrawDecodedDib(*decoded, DibHeaderSize(dib), dest, rop, srcX, srcY, srcWidth, srcHeight);
 }

@@ -100,7 +100,8 @@ Bytes Encoded(bool png) {
             DibRow16(*page, y)[x] = uint16_t(x * 1024 + y);
     MemoryWriter writer;
     ByteSink sink(writer);
-    if (png ? EncodeDibAsPng(sink, *page) == 0 : !EncodeDibAsJpeg(sink, *page, kPageJpegQuality)) return {};
+    if (png ? EncodeDibAsPng(sink, *page) == 0 : !EncodeDibAsJpegAuto(sink, *page, kPageJpegQuality))
+        return {};
     return {writer.bytes().begin(), writer.bytes().end()};
 }
 

@@ -275,23 +275,27 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
     const MetafileKind kind = DetectMetafileKind(Head());
     if (kind == MetafileKind::None) return false;
     BeginPlay(dc, target);
-    if (kind == MetafileKind::Wmf) {
-        const int32_t w = target.right - target.left, h = target.bottom - target.top;
-        state_.scaleNumX = state_.scaleDenX = w;
-        state_.scaleNumY = state_.scaleDenY = h;
-        state_.viewportOrgX = target.left;
-        state_.viewportOrgY = target.top;
-        state_.viewportExtX = w;
-        state_.viewportExtY = h;
-        const WmfLayout layout = *ReadWmfHeader(Head());
-        SetInitialWmfWindow(state_, layout.placeable);
-        UpdateMapping();
-        endedEarly_ = !WmfPlayback(*this).Run(layout.firstRecord);
-    } else {
-        endedEarly_ = !EmfPlayback(*this).Run();
-    }
+    endedEarly_ = !(kind == MetafileKind::Wmf ? PlayWmf() : PlayEmf());
     EndPlay();
     return true;
+}
+
+bool MetafilePlayer::PlayWmf() {
+    const int32_t w = target_.right - target_.left, h = target_.bottom - target_.top;
+    state_.scaleNumX = state_.scaleDenX = w;
+    state_.scaleNumY = state_.scaleDenY = h;
+    state_.viewportOrgX = target_.left;
+    state_.viewportOrgY = target_.top;
+    state_.viewportExtX = w;
+    state_.viewportExtY = h;
+    const WmfLayout layout = *ReadWmfHeader(Head());
+    SetInitialWmfWindow(state_, layout.placeable);
+    UpdateMapping();
+    return WmfPlayback(*this).Run(layout.firstRecord);
+}
+
+bool MetafilePlayer::PlayEmf() {
+    return EmfPlayback(*this).Run();
 }
 
 void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {

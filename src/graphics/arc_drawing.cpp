@@ -39,7 +39,7 @@ double RadiusY(const ArcShape& s) {
 }
 
 ShapeBounds ArcBounds(const DeviceContext& dc, ArcPath& arc) {
-    if (const Rect* ref = dc.fillReferenceRect())
+    if (const Rect* ref = dc.fillRefRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     int32_t l, t, r, b;
     arc.GetBounds(&l, &t, &r, &b);

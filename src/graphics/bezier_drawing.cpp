@@ -21,7 +21,7 @@ bool ChainFits(const Point* points, int count, bool fromCurrent) {
 }
 
 ShapeBounds ChainBounds(const DeviceContext& dc, const Point* points, int count, const double* current) {
-    if (const Rect* ref = dc.fillReferenceRect())
+    if (const Rect* ref = dc.fillRefRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     Rect box = RectBoundingPoints({points, size_t(count)});
     if (current) RectExtendToPoint(box, SaturateCast<int32_t>(current[0]), SaturateCast<int32_t>(current[1]));

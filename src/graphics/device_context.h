@@ -129,7 +129,7 @@ class DeviceContext {
     // else about their own bounds.
     void SetFillReferenceRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void ClearFillReferenceRect() { fillRefRect_.reset(); }
-    const Rect* fillReferenceRect() const { return fillRefRect_.get(); }
+    const Rect* fillRefRect() const { return fillRefRect_.get(); }
 
     // --- Pixels, ignoring clip and transform -------------------------------------------------
     // Fills an inclusive rectangle of a 16-bit Dib (the target when null), clamped to it.

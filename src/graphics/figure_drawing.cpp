@@ -70,7 +70,7 @@ void AddFill(DeviceContext& dc, VertexSource& source, const agg::trans_affine& m
 // pixels: it is painted row by row, without sweeping the rasteriser. False when it needs the sweep.
 bool FillRectDirect(DeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const Brush* brush = dc.fillingBrush();
-    if (!brush || ShapeTransformActive(dc) || dc.fillReferenceRect()) return false;
+    if (!brush || ShapeTransformActive(dc) || dc.fillRefRect()) return false;
     // Pattern and picture brushes without pixels paint their colour, as the brush fill does.
     if (brush->kind == BrushKind::Gradient || brush->patternPixels) return false;
     const int32_t w = dc.width(), h = dc.height();
@@ -171,7 +171,7 @@ agg::trans_affine EllipseTransform(const DeviceContext& dc, int32_t left, int32_
                                    const EllipseFrame& e) {
     agg::trans_affine m;
     if (!ShapeTransformActive(dc)) return m;
-    if (const Rect* ref = dc.fillReferenceRect())
+    if (const Rect* ref = dc.fillRefRect())
         MakeShapeTransform(dc, m, ref->left, ref->top, ref->right, ref->bottom, /*snapHalf=*/false);
     else
         MakeCentredTransform(dc, m, left, top, e.rx, e.ry);
@@ -239,7 +239,7 @@ agg::trans_affine ShapeTransformOf(const DeviceContext& dc, double left, double 
 }
 
 ShapeBounds ShapeBoundsOf(const DeviceContext& dc, double left, double top, double right, double bottom) {
-    if (const Rect* ref = dc.fillReferenceRect())
+    if (const Rect* ref = dc.fillRefRect())
         return {double(ref->left), double(ref->top), double(ref->right), double(ref->bottom)};
     return {left, top, right, bottom};
 }
@@ -298,7 +298,7 @@ void DeviceContext::FillRect(int32_t left, int32_t top, int32_t right, int32_t b
         case RectPathShape::Nothing:
             return;
         case RectPathShape::Line:
-            if (const Rect* ref = fillReferenceRect())
+            if (const Rect* ref = fillRefRect())
                 FillThinRect(*this, path, ref->left, ref->top, ref->right, ref->bottom);
             else
                 FillThinRect(*this, path, left, top, right, bottom);

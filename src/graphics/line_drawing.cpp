@@ -196,9 +196,8 @@ void StrokePointList(DeviceContext& dc, const Point* points, int count, bool clo
     const bool transform = ShapeTransformActive(dc);
     Rect bounds{};
     agg::path_storage path;
-    const bool built =
-        BuildTrimmedPolylinePath(path, transform && !dc.fillReferenceRect() ? &bounds : nullptr,
-                                 {points, size_t(count)}, ends, current);
+    const bool built = BuildTrimmedPolylinePath(path, transform && !dc.fillRefRect() ? &bounds : nullptr,
+                                                {points, size_t(count)}, ends, current);
     if (closed) path.close_polygon();
     agg::trans_affine m;
     if (transform)

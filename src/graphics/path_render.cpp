@@ -124,7 +124,7 @@ struct ArrowPlacement {
 class PathReplay {
   public:
     PathReplay(DeviceContext& dc, PathRenderMode mode) : dc_(dc), mode_(mode), path_(dc.recordedPath()) {
-        const Rect* ref = dc.fillReferenceRect();
+        const Rect* ref = dc.fillRefRect();
         if (ref && ShapeTransformActive(dc)) {
             MakeShapeTransform(dc, m_, ref->left, ref->top, ref->right, ref->bottom, true);
             transformed_ = true;
@@ -493,7 +493,7 @@ void PathReplay::Finish() {
         ras.Reset();
         return;
     }
-    if (const Rect* ref = dc_.fillReferenceRect())
+    if (const Rect* ref = dc_.fillRefRect())
         dc_.FillWithBrush(ref->left, ref->top, ref->right, ref->bottom, false);
     else
         dc_.FillWithBrush(ras.minX(), ras.minY(), ras.maxX() + 1, ras.maxY() + 1, false);

@@ -18,7 +18,7 @@ struct PolygonFigure {
 
 // The figure's box, only when a fill or a transform needs it and no reference rectangle stands in.
 bool NeedsBounds(const DeviceContext& dc, bool fill) {
-    return !dc.fillReferenceRect() && (fill || ShapeTransformActive(dc));
+    return !dc.fillRefRect() && (fill || ShapeTransformActive(dc));
 }
 
 void SetUpFigure(const DeviceContext& dc, PolygonFigure& f, const PathBounds& box) {
@@ -109,7 +109,7 @@ bool DeviceContext::FillPolygon(const Point* points, int count) {
     if (!fillingBrush()) return false;
     PolygonFigure f;
     const int corners = PolygonToPath(f.path, points, count, nullptr);
-    SetUpFigure(*this, f, fillReferenceRect() ? PathBounds{0, 0, 0, 0} : BoxOf(points, count));
+    SetUpFigure(*this, f, fillRefRect() ? PathBounds{0, 0, 0, 0} : BoxOf(points, count));
     if (corners >= 2) {
         FillFigure(*this, f, XorMode(*this));
     } else {
@@ -136,7 +136,7 @@ bool DeviceContext::FillPolyPolygon(const Point* points, const uint16_t* counts,
     PolygonFigure f;
     PolyPolygonToPath(f.path, points, counts, polygonCount, nullptr);
     SetUpFigure(*this, f,
-                fillReferenceRect() ? PathBounds{0, 0, 0, 0} : PolyPolygonBox(points, counts, polygonCount));
+                fillRefRect() ? PathBounds{0, 0, 0, 0} : PolyPolygonBox(points, counts, polygonCount));
     FillFigure(*this, f, /*aliased=*/true);
     return true;
 }

@@ -58,7 +58,7 @@ void MakeShapeTransform(const DeviceContext& dc, agg::trans_affine& m, double x1
 
 void MakeReferenceTransform(const DeviceContext& dc, agg::trans_affine& m, double x1, double y1, double x2,
                             double y2, bool snapHalf) {
-    if (const Rect* ref = dc.fillReferenceRect())
+    if (const Rect* ref = dc.fillRefRect())
         MakeShapeTransform(dc, m, ref->left, ref->top, ref->right, ref->bottom, snapHalf);
     else
         MakeShapeTransform(dc, m, x1, y1, x2, y2, snapHalf);

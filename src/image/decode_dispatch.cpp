@@ -4,6 +4,7 @@
 
 #include "base/engine_state.h"
 #include "image/decode.h"
+#include "image/format_entry_points.h"
 #include "image/picture_effects.h"
 #include "image/picture_file.h"
 #include "image/scanline_sink.h"
@@ -30,33 +31,13 @@ struct Decoded {
     Outcome outcome = Outcome::NoDecoder;
 };
 
-// The raster formats; metafiles and PICT are the callers' to handle.
+// The raster formats, through the entry point of the source's kind; metafiles and PICT are the
+// callers' to handle.
 Decoded DecodeRaster(ImageType type, const PictureSource& source, DecodeArgs args) {
-    DibPtr dib;
-    switch (ImageTypeOfBlip(type)) {
-        case ImageType::Jpeg:
-            dib = DecodeJpeg(source, args);
-            break;
-        case ImageType::Gif:
-            dib = DecodeGif(source, args);
-            break;
-        case ImageType::Png:
-            dib = DecodePng(source, args);
-            break;
-        case ImageType::Bmp:
-        case ImageType::Dib:
-        case ImageType::ZlibBmp:
-        case ImageType::ZlibDib:
-            args.forceTopDown = type == ImageType::ZlibDib;
-            dib = DecodeBmp(source, args);
-            break;
-        case ImageType::Tiff:
-            dib = DecodeTiff(source, args);
-            break;
-        default:
-            return {};
-    }
-    return {std::move(dib), Outcome::Decoded};
+    const PictureFormat* format = RasterFormatOf(type);
+    if (!format) return {};
+    args.forceTopDown = type == ImageType::ZlibDib;
+    return {DecodeWithFormat(*format, source, args), Outcome::Decoded};
 }
 
 void ApplyEffects(Dib* dib, const PictureEffects* effects, const uint32_t* key) {
@@ -110,13 +91,16 @@ void SetImageDecodeScalePercent(int32_t percent) {
 }
 
 DibPtr DecodeImage(const FileDecodeRequest& request) {
-    // TIFF pictures are always read from the start of their file.
-    const uint64_t offset = request.type == ImageType::Tiff ? 0 : request.offset;
-    PictureFile file(request.path, offset);
-    if (!file) return nullptr;
-    const DecodeArgs args = SizedForTarget(request.args, request.target);
-    DibPtr dib = IsMetafileType(request.type) ? RenderMetafile(file.source(), args)
-                                              : DecodeRaster(request.type, file.source(), args).dib;
+    DecodeArgs args = SizedForTarget(request.args, request.target);
+    DibPtr dib;
+    if (IsMetafileType(request.type)) {
+        PictureFile file(request.path, request.offset);
+        if (!file) return nullptr;
+        dib = RenderMetafile(file.source(), args);
+    } else if (const PictureFormat* format = RasterFormatOf(request.type)) {
+        args.forceTopDown = request.type == ImageType::ZlibDib;
+        dib = format->decodeFile(request.path, request.offset, args);
+    }
     ApplyEffects(dib.get(), request.effects, args.colourKey);
     return dib;
 }

@@ -4,34 +4,35 @@
 #include "base/engine_state.h"
 #include "base/ole_file.h"
 #include "image/decode.h"
+#include "image/format_entry_points.h"
 #include "image/picture_file.h"
 
 namespace kx {
 namespace {
 
+bool ReadMetafileInfo(const PictureSource& source, ImageInfo& info) {
+    switch (source.kind) {
+        case PictureSource::Kind::File:
+            return source.offset == 0 && GetMetafileInfoFile(source.file, source.length, info);
+        case PictureSource::Kind::Memory:
+            return source.data && GetMetafileInfoMemory(source.data + source.offset, source.length, info);
+        case PictureSource::Kind::Ole:
+            return GetMetafileInfoOle(source.ole, source.length, source.offset, info);
+    }
+    return false;
+}
+
 bool ReadInfoOfType(ImageType type, const PictureSource& source, ImageInfo& info) {
     info.pageCount = 1;
     info.dpiX = info.dpiY = kDefaultPictureDpi;
+    if (const PictureFormat* format = RasterFormatOf(type)) return ReadInfoWithFormat(*format, source, info);
     switch (ImageTypeOfBlip(type)) {
-        case ImageType::Jpeg:
-            return GetJpegInfo(source, info);
-        case ImageType::Gif:
-            return GetGifInfo(source, info);
-        case ImageType::Png:
-            return GetPngInfo(source, info);
-        case ImageType::Bmp:
-        case ImageType::Dib:
-        case ImageType::ZlibBmp:
-        case ImageType::ZlibDib:
-            return GetBmpInfo(source, info);
-        case ImageType::Tiff:
-            return GetTiffInfo(source, info);
         case ImageType::Unknown:
         case ImageType::Wmf:
         case ImageType::Emf:
         case ImageType::ZlibWmf:
         case ImageType::ZlibEmf:
-            return GetMetafileInfo(source, info);
+            return ReadMetafileInfo(source, info);
         default:
             return false;
     }

@@ -144,6 +144,20 @@ TEST_F(ReflowLayoutTest, TextFitsTheScreenWidthAndKeepsEveryWordWhole) {
     EXPECT_LE(page_->reflowRect->width, kScreenWidth * 10) << "nothing reaches past the screen";
 }
 
+// The rows are made over the composed letters that the text drawing draws.
+TEST_F(ReflowLayoutTest, CombiningMarksAreComposedBeforeTheRows) {
+    std::u16string text, composed;
+    for (int i = 0; i < 80; ++i)
+        text += u"ca\u0301 ", composed += u"c\u00E1 ";
+    PageTextBox& box = builder_.AddText(*page_, {200, 900, 9000, 300}, text);
+    ReflowPage(*doc_, *page_);
+    ASSERT_GT(box.reflowRows.size(), 1u);
+    std::u16string joined;
+    for (const std::u16string& row : Rows(box))
+        joined += row;
+    EXPECT_EQ(joined, composed);
+}
+
 // A PDF holds right-to-left text in display order: its paragraphs keep to the right, their
 // last row too. Elsewhere every row starts at the margin.
 TEST_F(ReflowLayoutTest, RightToLeftPdfTextEndsAtTheRightOfTheColumn) {

@@ -1,6 +1,7 @@
 // The entry points: detection and dispatch, the error word, retries, and embedded pictures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "base/engine_state.h"
@@ -99,7 +100,8 @@ Bytes Encoded(bool png) {
             DibRow16(*page, y)[x] = uint16_t(x * 1024 + y);
     MemoryWriter writer;
     ByteSink sink(writer);
-    if (png ? EncodeDibAsPng(sink, *page) == 0 : !EncodeDibAsJpeg(sink, *page, kPageJpegQuality)) return {};
+    if (png ? EncodeDibAsPng(sink, *page) == 0 : !EncodeDibAsJpegAuto(sink, *page, kPageJpegQuality))
+        return {};
     return {writer.bytes().begin(), writer.bytes().end()};
 }
 
@@ -282,6 +284,69 @@ TEST_F(DecodeWithHeap, PicturesInFiles) {
     const GifAnimationPtr frames = DecodeGifFramesFromFile(gifPath.c_str(), {});
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(frames->frames.size(), 2u);
+}
+
+// Every raster format decodes to the same picture, and reports the same size, whether it stands in
+// a file, in memory or inside a compound-file stream, each a little way into its source.
+TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
+    test::GifSpec gif{.width = 64, .height = 64, .globalTable = kFourColours};
+    Bytes rows;
+    for (int i = 0; i < 64 * 64; ++i)
+        rows.push_back(uint8_t((i / 7) & 3));
+    gif.images.push_back({.width = 64, .height = 64, .indices = rows});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        uint64_t fileOffset;  // a TIFF's offsets count from its file's first byte
+        bool oleInfo;         // a document's GIF is decoded, never measured
+    } cases[] = {
+        {"bmp", test::BuildBmp({.width = 64, .height = 64, .table = kFourColours, .pixels = rows}), 9, true},
+        {"gif", test::BuildGif(gif), 9, false},
+        {"png", Encoded(true), 9, true},
+        {"jpeg", Encoded(false), 9, true},
+        {"tiff", GreyTiff(64), 0, true},
+    };
+    test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DibPtr fromMemory = FromMemory(c.bytes);
+        ASSERT_NE(fromMemory, nullptr);
+        auto same = [&](const DibPtr& dib) {
+            ASSERT_NE(dib, nullptr);
+            ASSERT_EQ(dib->width(), fromMemory->width());
+            ASSERT_EQ(dib->height(), fromMemory->height());
+            EXPECT_EQ(std::memcmp(GetDibBits(*dib), GetDibBits(*fromMemory), GetDibImageSize(*dib)), 0);
+        };
+        Bytes shifted(c.fileOffset, 0xAA);
+        shifted.insert(shifted.end(), c.bytes.begin(), c.bytes.end());
+        const std::string path =
+            folder.Write(std::string(c.name) + ".dat", std::string(shifted.begin(), shifted.end()));
+        same(DecodeImageFileAt({.path = path.c_str(), .offset = c.fileOffset}));
+
+        Bytes data(5, 0x55);
+        data.insert(data.end(), c.bytes.begin(), c.bytes.end());
+        data.resize(data.size() + 3, 0x55);
+        const auto compound = test::BuildCompoundFile({{.name = "Data", .data = data}});
+        OleFile ole;
+        ASSERT_TRUE(ole.OpenMemory(compound.bytes));
+        OleStream* stream = ole.OpenStream("Data");
+        ASSERT_NE(stream, nullptr);
+        same(DecodeImageFromStream({.stream = stream, .offset = 5, .length = c.bytes.size()}));
+
+        ImageInfo inMemory, inFile, inStream;
+        ASSERT_TRUE(GetImageInfoFromMemory(c.bytes.data(), c.bytes.size(), inMemory));
+        EXPECT_EQ(inMemory.width, 64);
+        if (c.fileOffset == 0) {
+            ASSERT_TRUE(GetImageInfoFromFile(path.c_str(), inFile));
+            EXPECT_EQ(inFile.width, 64);
+        }
+        stream->Seek(5);
+        EXPECT_EQ(GetImageInfoFromOleStream(stream, ImageType::Unknown, c.bytes.size(), 5, inStream),
+                  c.oleInfo);
+        if (c.oleInfo) {
+            EXPECT_EQ(inStream.height, 64);
+        }
+    }
 }
 
 // A zlib-wrapped bitmap in a compound-file stream is recognised by the bytes it inflates to.

@@ -23,7 +23,7 @@ namespace {
 std::vector<uint8_t> Encode(const Dib& dib) {
     MemoryWriter writer;
     ByteSink sink(writer);
-    EXPECT_TRUE(EncodeDibAsJpeg(sink, dib, kPageJpegQuality));
+    EXPECT_TRUE(EncodeDibAsJpegAuto(sink, dib, kPageJpegQuality));
     return {writer.bytes().begin(), writer.bytes().end()};
 }
 
@@ -194,7 +194,7 @@ TEST(JpegWriter, FailuresAreReported) {
     } full;
     ByteSink sink(full);
     GetEngineState().lastError = 1;
-    EXPECT_FALSE(EncodeDibAsJpeg(sink, *page, kPageJpegQuality));
+    EXPECT_FALSE(EncodeDibAsJpegAuto(sink, *page, kPageJpegQuality));
     EXPECT_EQ(GetEngineState().lastError, kImageOutOfMemory);
     test::ScratchFolder folder;
     EXPECT_FALSE(SaveDibAsJpeg((folder / "missing/page.jpg").c_str(), page.get()));

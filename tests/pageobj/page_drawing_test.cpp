@@ -19,6 +19,7 @@
 #include "image/page_source.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/text_box_script.h"
 #include "pageobj/draw/text_line_marks.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_kinds.h"
@@ -873,6 +874,48 @@ TEST_F(PageTextDrawing, RightToLeftBoxesDrawInDisplayOrder) {
     reversed.Draw();
     ASSERT_GT(rtl.Ink(), 50);
     EXPECT_EQ(std::memcmp(GetDibBits(*rtl.dib), GetDibBits(*reversed.dib), GetDibImageSize(*rtl.dib)), 0);
+}
+
+// A base letter and the combining mark after it are drawn as the precomposed letter, and the box
+// keeps what it holds per character, or by character position, in step with the shorter text.
+TEST_F(PageTextDrawing, CombiningMarksDrawAsThePrecomposedLetter) {
+    PageCanvas decomposed(200, 60), precomposed(200, 60);
+    PageTextBox& box =
+        AddBox(decomposed, {150, 600, 2400, 360}, AddFormat(decomposed, 240), u"Vie\u0302t a\u0301 o\u031B");
+    AddBox(precomposed, {150, 600, 2400, 360}, AddFormat(precomposed, 240), u"Vi\u00EAt \u00E1 \u01A1");
+    decomposed.Draw();
+    precomposed.Draw();
+    ASSERT_GT(precomposed.Ink(), 50);
+    EXPECT_EQ(std::memcmp(GetDibBits(*decomposed.dib), GetDibBits(*precomposed.dib),
+                          GetDibImageSize(*decomposed.dib)),
+              0);
+    EXPECT_EQ(std::u16string_view(box.runs[0]->chars.data(), box.runs[0]->chars.size()),
+              u"Vi\u00EAt \u00E1 \u01A1");
+    EXPECT_EQ(box.runs[0]->charRects.size(), box.runs[0]->chars.size());
+}
+
+TEST_F(PageTextDrawing, ComposingKeepsABoxsCharacterDataInStep) {
+    PageTextBox box;
+    PageTextLine* first = box.AddRun();
+    first->chars = {u'x', u'a', 0x301, u'b'};
+    first->marks = {0, 1, 2, 0};
+    first->positions = {0, 100, 200, 300};
+    PageTextLine* second = box.AddRun();
+    second->chars = {u'o', 0x31B, u'c'};
+    second->breakWidths = {90, 10, 80};
+    box.AddDirectionRun(1, 1, 4);  // from the a to the o
+    box.reflowRows = {{.endRun = 0, .endChar = 3}, {.endRun = 1, .endChar = 2}};
+    ASSERT_TRUE(ComposeTextBoxMarks(box));
+    EXPECT_EQ(first->chars, (Vector<char16_t>{u'x', 0xE1, u'b'}));
+    EXPECT_EQ(first->marks, (Vector<uint8_t>{0, 2, 0})) << "a composed letter takes its mark's";
+    EXPECT_EQ(first->positions, (Vector<uint16_t>{0, 100, 300})) << "and its base's position";
+    EXPECT_EQ(second->chars, (Vector<char16_t>{0x1A1, u'c'}));
+    EXPECT_EQ(second->breakWidths, (Vector<int32_t>{100, 80}));
+    EXPECT_EQ(box.directionRuns[0]->first, 1);
+    EXPECT_EQ(box.directionRuns[0]->last, 3);
+    EXPECT_EQ(box.reflowRows[0].endChar, 2);
+    EXPECT_EQ(box.reflowRows[1].endChar, 1);
+    EXPECT_FALSE(ComposeTextBoxMarks(box));
 }
 
 // Every drawable kind, at several zooms and rotations, written as sheets to look at.

@@ -443,7 +443,7 @@ TEST(ShapeDrawing, TheContextComesBackAsItWas) {
     EXPECT_EQ(c.dc.rotation, 7);
     EXPECT_EQ(c.dc.alpha, 200);
     EXPECT_EQ(c.dc.flipMode, kFlipNone);
-    EXPECT_EQ(c.dc.fillReferenceRect(), nullptr);
+    EXPECT_EQ(c.dc.fillRefRect(), nullptr);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ CompoundFile BuildCompoundFile(const std::vector<CompoundEntry>& entries, const 
     next = fatSectors + difatSectors;
     const uint32_t dirStart = place(nullptr, 0, dirSectors);
     std::vector<uint8_t> miniFatBytes(miniFat.size() * 4);
-    std::memcpy(miniFatBytes.data(), miniFat.data(), miniFatBytes.size());
+    if (!miniFat.empty()) std::memcpy(miniFatBytes.data(), miniFat.data(), miniFatBytes.size());
     const uint32_t miniFatStart = place(miniFatBytes.data(), SizeOf(miniFatBytes), miniFatSectors);
     const uint32_t miniStreamStart = place(miniStream.data(), SizeOf(miniStream), miniStreamSectors);
     for (uint32_t i = 1; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include "frame/viewer_document.h"
 #include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/text_box_script.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
@@ -222,6 +223,7 @@ class PageReflow {
         box.SetReflowRect(0, 0, 0, 0);
         // Words that a shape draws stay over that shape; the column has no room for them.
         if (box.IsLeftOutOfReflow() || box.DrawnByShape() || !ShowsWordsOf(box)) return;
+        ComposeTextBoxMarks(box);
         DisplayOrderBox display(box);
         const PageTextBox& measured = ReorderForDisplay(box, display) ? display.box : box;
         BreakIntoRows(box, measured);

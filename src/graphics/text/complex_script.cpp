@@ -196,8 +196,10 @@ char32_t ComposeVietnameseLetter(char32_t base, char32_t mark) {
     return 0;
 }
 
-size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> attributes) {
+size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> attributes,
+                                 Vector<uint32_t>* sources) {
     const bool withAttributes = attributes.size() >= text.size();
+    if (sources) sources->clear();
     size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t composed = i + 1 < text.size() && IsCombiningMark(text[i + 1])
@@ -206,6 +208,7 @@ size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> at
         const size_t from = composed ? i + 1 : i;
         text[out] = composed ? static_cast<char16_t>(composed) : text[i];
         if (withAttributes) attributes[out] = attributes[from];
+        if (sources) sources->push_back(static_cast<uint32_t>(i));
         ++out;
         i = from;
     }
@@ -222,7 +225,7 @@ bool ComposeCombiningMarks(std::span<const ShapingRun> runs) {
         std::span<uint8_t> attributes;
         if (run.attributes && run.attributes->size() >= before)
             attributes = std::span<uint8_t>(*run.attributes).first(before);
-        const size_t length = ComposeVietnameseInString(text, attributes);
+        const size_t length = ComposeVietnameseInString(text, attributes, run.sources);
         if (length == before) continue;
         text.resize(length);
         if (run.attributes && !attributes.empty())

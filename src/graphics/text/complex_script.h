@@ -59,14 +59,19 @@ bool ShapedCharAdvance(TextStyleState& style, int32_t& advance, char32_t& ch, co
 // The precomposed Vietnamese letter of a base and a combining mark, or 0.
 char32_t ComposeVietnameseLetter(char32_t base, char32_t mark);
 // Composes in place; returns the new length. `attributes`, when given, is compacted along, a
-// composed letter taking its mark's attribute.
-size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> attributes = {});
+// composed letter taking its mark's attribute; `sources`, when given, receives for each character
+// left the index its first unit stood at.
+size_t ComposeVietnameseInString(std::span<char16_t> text, std::span<uint8_t> attributes = {},
+                                 Vector<uint32_t>* sources = nullptr);
 
 // One text run of a paragraph as the paragraph passes below change it in place: its characters
 // and, when it keeps one per character, their attribute bytes.
 struct ShapingRun {
     Vector<char16_t>* text = nullptr;
     Vector<uint8_t>* attributes = nullptr;  // null when the run has none per character
+    // When given, receives for each character of a run that changed the index it stood at, so that
+    // the caller can keep what else it holds per character in step.
+    Vector<uint32_t>* sources = nullptr;
 };
 // Composes base letters and combining marks in every run that holds a mark, shortening the run
 // and its attributes along. Returns whether any run changed.

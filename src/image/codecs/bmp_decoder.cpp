@@ -87,6 +87,32 @@ uint64_t RowBytes(uint64_t width, unsigned bits, bool padded) {
     return padded ? (width * bits + 31) / 32 * 4 : (width * bits + 7) / 8;
 }
 
+// Rewrites a 12-byte core header, read into the buffer of an info header, as the 40-byte info
+// header it stands for: its sides and depth, one plane, no compression, the byte-aligned image size
+// and every other field 0. False, leaving the buffer alone, when it holds no core header.
+bool CoreHeaderToInfoHeader(std::span<uint8_t, kBmpInfoHeaderSize> header) {
+    ByteReader core(header);
+    if (core.u32() != kBmpCoreHeaderSize) return false;
+    const uint32_t width = core.u16(), height = core.u16();
+    core.skip(2);  // planes
+    const uint16_t bits = core.u16();
+    std::array<uint8_t, kBmpInfoHeaderSize> info{};
+    size_t at = 0;
+    const auto put = [&](uint32_t value, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            info[at++] = uint8_t(value >> (8 * i));
+    };
+    put(kBmpInfoHeaderSize, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(bits, 2);
+    put(uint32_t(Compression::Rgb), 4);
+    put(uint32_t(RowBytes(width, bits, false) * height), 4);
+    std::copy(info.begin(), info.end(), header.begin());
+    return true;
+}
+
 // Reads the file header (when there is one) and the info header. Nothing is returned for headers
 // that are neither 40 nor 12 bytes, or that describe no picture; a later header or a compression
 // that is not read is named in the engine state as well.
@@ -106,37 +132,38 @@ std::optional<BmpLayout> ReadLayout(ImageStream& in) {
     }
     std::array<uint8_t, kBmpInfoHeaderSize> info{};
     if (!in.SeekTo(infoAt) || in.Read(info.data(), info.size()) < kBmpCoreHeaderSize) return std::nullopt;
+    const uint32_t size = ByteReader(info).u32();
+    const bool core = size == kBmpCoreHeaderSize;
+    if (size != kBmpInfoHeaderSize && !CoreHeaderToInfoHeader(info)) {
+        ReportUnreadBmpVariant(size, Compression::Rgb);
+        return std::nullopt;
+    }
     ByteReader header(info);
-    const uint32_t size = header.u32();
-    if (size == kBmpInfoHeaderSize) {
-        layout.width = header.i32();
-        const int32_t height = header.i32();
-        header.skip(2);  // planes
-        layout.bitCount = header.u16();
-        layout.compression = Compression{header.u32()};
-        const uint32_t sizeImage = header.u32();
-        layout.xPelsPerMeter = header.i32();
-        layout.yPelsPerMeter = header.i32();
-        layout.colorsUsed = header.u32();
-        if (height == INT32_MIN || ReportUnreadBmpVariant(size, layout.compression)) return std::nullopt;
-        layout.topDown = height < 0;
-        layout.height = height < 0 ? -height : height;
+    header.skip(4);
+    layout.width = header.i32();
+    const int32_t height = header.i32();
+    header.skip(2);  // planes
+    layout.bitCount = header.u16();
+    layout.compression = Compression{header.u32()};
+    const uint32_t sizeImage = header.u32();
+    layout.xPelsPerMeter = header.i32();
+    layout.yPelsPerMeter = header.i32();
+    layout.colorsUsed = header.u32();
+    if (height == INT32_MIN || ReportUnreadBmpVariant(kBmpInfoHeaderSize, layout.compression))
+        return std::nullopt;
+    layout.topDown = height < 0;
+    layout.height = height < 0 ? -height : height;
+    if (core) {
+        // Rows of a core-header bitmap are always padded; its colour table has 3-byte entries.
+        layout.paletteEntryBytes = 3;
+        layout.tableAt = infoAt + kBmpCoreHeaderSize;
+    } else {
         // Only the engine's own byte-aligned size says that rows are not padded to four bytes.
         layout.rowsPadded =
             layout.width <= 0 ||
             sizeImage != RowBytes(uint64_t(layout.width), layout.bitCount, false) * uint64_t(layout.height);
         layout.masksAt = infoAt + kBmpInfoHeaderSize;
         layout.tableAt = layout.masksAt + (layout.compression == Compression::BitFields ? kMaskBytes : 0);
-    } else if (size == kBmpCoreHeaderSize) {
-        layout.width = header.u16();
-        layout.height = header.u16();
-        header.skip(2);
-        layout.bitCount = header.u16();
-        layout.paletteEntryBytes = 3;
-        layout.tableAt = infoAt + kBmpCoreHeaderSize;
-    } else {
-        ReportUnreadBmpVariant(size, Compression::Rgb);
-        return std::nullopt;
     }
     if (layout.width <= 0 || layout.height <= 0) return std::nullopt;
     // A headerless DIB's pixels follow its masks and its whole colour table.
@@ -168,6 +195,8 @@ class BmpDecoder {
   public:
     BmpDecoder(ImageStream& in, const BmpLayout& layout) : in_(in), layout_(layout) {}
 
+    // The type, size and depth from the headers alone.
+    static bool ReadInfo(ImageStream& in, ImageInfo& info);
     DibPtr Decode(const DecodeArgs& args);
 
   private:
@@ -175,6 +204,9 @@ class BmpDecoder {
     bool ReadColorTable(Dib& dib);
     void ReadMasks();
     bool DecodeRows(Dib& dib);
+    RleOutcome DecodeRle8(Dib& dib) { return DecodeRleData(dib, RleCoding::Rle8); }
+    RleOutcome DecodeRle4(Dib& dib) { return DecodeRleData(dib, RleCoding::Rle4); }
+    RleOutcome DecodeRleData(Dib& dib, RleCoding coding);
     bool EmitRow(Dib& dib, int outputRow, std::span<const uint8_t> rows, size_t stride);
 
     ImageStream& in_;
@@ -218,13 +250,8 @@ DibPtr BmpDecoder::Decode(const DecodeArgs& args) {
 
     bool decoded = false;
     if (layout_.isRle()) {
-        RleTarget target{.dib = *dib,
-                         .sink = reduced_ ? &sink_ : nullptr,
-                         .sourceWidth = layout_.width,
-                         .sourceHeight = layout_.height,
-                         .boxHeight = sink_.boxHeight()};
-        const RleOutcome outcome = DecodeRle(
-            in_, target, layout_.compression == Compression::Rle8 ? RleCoding::Rle8 : RleCoding::Rle4);
+        const RleOutcome outcome =
+            layout_.compression == Compression::Rle8 ? DecodeRle8(*dib) : DecodeRle4(*dib);
         decoded = outcome != RleOutcome::NoMemory;
         if (outcome == RleOutcome::Damaged) NotePictureInPart();
     } else {
@@ -237,6 +264,15 @@ DibPtr BmpDecoder::Decode(const DecodeArgs& args) {
     if (args.colourKey && *args.colourKey != kNoColor)
         sink_.ApplyColourKey(*dib, *args.colourKey, kNoTransparentIndex);
     return dib;
+}
+
+RleOutcome BmpDecoder::DecodeRleData(Dib& dib, RleCoding coding) {
+    const RleTarget target{.dib = dib,
+                           .sink = reduced_ ? &sink_ : nullptr,
+                           .sourceWidth = layout_.width,
+                           .sourceHeight = layout_.height,
+                           .boxHeight = sink_.boxHeight()};
+    return DecodeRle(in_, target, coding);
 }
 
 // Uncompressed rows must be present in full: a header may promise far more than the file holds,
@@ -368,7 +404,7 @@ bool IsSupportedDepth(int bits) {
     }
 }
 
-bool ReadBmpInfo(ImageStream& in, ImageInfo& info) {
+bool BmpDecoder::ReadInfo(ImageStream& in, ImageInfo& info) {
     const auto layout = ReadLayout(in);
     if (!layout) return false;
     info.type = layout->type;
@@ -428,12 +464,13 @@ bool GetBmpInfo(const PictureSource& source, ImageInfo& info) {
     const int32_t entryError = state.lastError;
     state.lastError = kNoError;
     const auto plain = OpenPictureStream(source);
-    if (plain && ReadBmpInfo(*plain, info)) {
+    if (plain && BmpDecoder::ReadInfo(*plain, info)) {
         state.lastError = entryError;
         return true;
     }
     const int32_t plainError = state.lastError;
-    if (auto inflated = OpenInflatedPictureStream(source); inflated && ReadBmpInfo(*inflated, info)) {
+    if (auto inflated = OpenInflatedPictureStream(source);
+        inflated && BmpDecoder::ReadInfo(*inflated, info)) {
         state.lastError = entryError;
         return true;
     }

@@ -152,7 +152,7 @@ enum class RowStatus { Complete, Ended, Corrupt };
 
 RowStatus ReadIndexRow(GifLzw& lzw, GifSubBlocks& data, uint8_t* row, int width) {
     for (int x = 0; x < width; ++x) {
-        const int index = lzw.Next(data);
+        const int index = lzw.LzwReadByte(data);
         if (index < 0) return index == int(LzwResult::Corrupt) ? RowStatus::Corrupt : RowStatus::Ended;
         row[x] = uint8_t(index);
     }

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-bool GifSubBlocks::NextBlock() {
+bool GifSubBlocks::ReadDataBlock() {
     if (ended_) return false;
     const int count = in_.ReadU8();
     if (count <= 0) {
@@ -21,7 +21,7 @@ bool GifSubBlocks::NextBlock() {
 
 bool GifSubBlocks::SkipRest() {
     position_ = fill_ = 0;
-    while (NextBlock())
+    while (ReadDataBlock())
         position_ = fill_;
     return terminated_;
 }
@@ -55,7 +55,7 @@ void GifLzw::ResetTable() {
     previousCode_ = -1;
 }
 
-int GifLzw::ReadCode(GifSubBlocks& data) {
+int GifLzw::GetCode(GifSubBlocks& data) {
     while (bitCount_ < codeSize_) {
         const int byte = data.Next();
         if (byte < 0) return -1;
@@ -68,13 +68,13 @@ int GifLzw::ReadCode(GifSubBlocks& data) {
     return code;
 }
 
-int GifLzw::Next(GifSubBlocks& data) {
+int GifLzw::LzwReadByte(GifSubBlocks& data) {
     if (stackTop_ > 0) return stack_[size_t(--stackTop_)];
     if (ended_) return int(LzwResult::EndOfImage);
-    int code = ReadCode(data);
+    int code = GetCode(data);
     while (code == clearCode_) {
         ResetTable();
-        code = ReadCode(data);
+        code = GetCode(data);
     }
     if (code < 0 || code == endCode_) {
         ended_ = true;

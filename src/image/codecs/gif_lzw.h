@@ -21,15 +21,15 @@ class GifSubBlocks {
     explicit GifSubBlocks(ImageStream& in) : in_(in) {}
     // The next data byte, or -1 when the sub-blocks (or the stream) have ended.
     int Next() {
-        if (position_ == fill_ && !NextBlock()) return -1;
+        if (position_ == fill_ && !ReadDataBlock()) return -1;
         return block_[position_++];
     }
-    // Reads and discards the rest of the sub-blocks; false when the stream ends before the
-    // zero-length block.
+    // Reads and discards the rest of the sub-blocks (an image's without decompressing them); false
+    // when the stream ends before the zero-length block.
     bool SkipRest();
 
   private:
-    bool NextBlock();
+    bool ReadDataBlock();
 
     ImageStream& in_;
     std::array<uint8_t, 255> block_{};
@@ -49,11 +49,11 @@ class GifLzw : public HeapObject {
     bool Start(int minimumCodeSize);
     // The next pixel index (0..255), or a negative LzwResult. After the end code or the end of the
     // data every call returns EndOfImage.
-    int Next(GifSubBlocks& data);
+    int LzwReadByte(GifSubBlocks& data);
 
   private:
     void ResetTable();
-    int ReadCode(GifSubBlocks& data);
+    int GetCode(GifSubBlocks& data);
 
     std::array<uint16_t, kTableSize> prefix_{};
     std::array<uint8_t, kTableSize> suffix_{};

@@ -69,17 +69,18 @@ UINT16 DotsPerInch(int32_t pixelsPerMetre) {
 }
 
 // One row of the Dib as red, green, blue bytes; indices past a short colour table are black.
-void RgbRow(const Dib& dib, int y, uint8_t* out) {
+// Row y of the Dib's pixels, which start at `pixels`, as red, green and blue bytes.
+void RgbRow(const Dib& dib, const uint8_t* pixels, int y, uint8_t* out) {
+    const uint8_t* row = pixels + size_t(y) * GetDibRowStride(dib);
     if (dib.isRgb565()) {
-        const uint16_t* pixels = DibRow16(dib, y);
+        const auto* pixels16 = reinterpret_cast<const uint16_t*>(row);
         for (int x = 0; x < dib.width(); ++x, out += 3) {
-            const Bgr c = Rgb565ToRgb(pixels[x]);
+            const Bgr c = Rgb565ToRgb(pixels16[x]);
             out[0] = c.red, out[1] = c.green, out[2] = c.blue;
         }
         return;
     }
     const auto table = DibColorTable(dib);
-    const uint8_t* row = DibRow(dib, y);
     for (int x = 0; x < dib.width(); ++x, out += 3) {
         const unsigned index = DibIndexAt(row, dib.bitCount(), x);
         const RgbQuad c = index < table.size() ? table[index] : RgbQuad{};
@@ -105,8 +106,8 @@ void SetUp(jpeg_compress_struct& info, const Dib& dib, int quality) {
 
 }  // namespace
 
-bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality) {
-    if (dib.width() <= 0 || dib.height() <= 0) return false;
+bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, const uint8_t* pixels, int quality) {
+    if (dib.width() <= 0 || dib.height() <= 0 || !pixels) return false;
     ScratchBytes row(size_t(dib.width()) * kRgbComponents);
     if (!row) {
         ReportImageError(kImageOutOfMemory);
@@ -127,7 +128,7 @@ bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality) {
     });
     for (int y = 0; ok && y < dib.height(); ++y) {
         YieldPoint();
-        RgbRow(dib, y, row.data());
+        RgbRow(dib, pixels, y, row.data());
         JSAMPROW rows[] = {row.data()};
         JDIMENSION written = 0;
         ok = JpegStep(c.errors, [&] { written = jpeg_write_scanlines(&c.info, rows, 1); }) && written == 1;
@@ -137,13 +138,18 @@ bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality) {
     return ok;
 }
 
+bool EncodeDibAsJpegAuto(ByteSink& sink, const Dib& dib, int quality) {
+    // Every Dib keeps its pixels after its colour table.
+    return EncodeDibAsJpeg(sink, dib, GetDibBits(dib), quality);
+}
+
 bool SaveDibAsJpeg(const char* path, const Dib* dib) {
     if (!dib) return false;
     CreatedFile file(path);
     FileRowWriter writer(file.handle());
     if (!writer.valid()) return false;
     ByteSink sink(writer);
-    const bool encoded = EncodeDibAsJpeg(sink, *dib, kPageJpegQuality);
+    const bool encoded = EncodeDibAsJpegAuto(sink, *dib, kPageJpegQuality);
     return file.Close() && encoded;
 }
 

@@ -23,6 +23,9 @@ uint64_t EncodeDibAsPng(ByteSink& sink, const Dib& dib, uint32_t transparent = k
 
 inline constexpr int kPageJpegQuality = 80;
 bool SaveDibAsJpeg(const char* path, const Dib* dib);
-bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, int quality);
+// Encodes the Dib's geometry and colour table over `pixels` (its rows, laid out as the Dib's), or,
+// through the Auto form, over the Dib's own pixels.
+bool EncodeDibAsJpeg(ByteSink& sink, const Dib& dib, const uint8_t* pixels, int quality);
+bool EncodeDibAsJpegAuto(ByteSink& sink, const Dib& dib, int quality);
 
 }  // namespace kx

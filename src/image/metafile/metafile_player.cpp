@@ -19,6 +19,7 @@
 #include "graphics/text/text_style.h"
 #include "image/codecs/bmp_stream.h"
 #include "image/decode.h"
+#include "image/format_entry_points.h"
 #include "image/image_stream.h"
 #include "image/metafile/emf_playback.h"
 #include "image/metafile/wmf_format.h"
@@ -274,23 +275,27 @@ bool MetafilePlayer::PlayRecords(DeviceContext& dc, const Rect& target) {
     const MetafileKind kind = DetectMetafileKind(Head());
     if (kind == MetafileKind::None) return false;
     BeginPlay(dc, target);
-    if (kind == MetafileKind::Wmf) {
-        const int32_t w = target.right - target.left, h = target.bottom - target.top;
-        state_.scaleNumX = state_.scaleDenX = w;
-        state_.scaleNumY = state_.scaleDenY = h;
-        state_.viewportOrgX = target.left;
-        state_.viewportOrgY = target.top;
-        state_.viewportExtX = w;
-        state_.viewportExtY = h;
-        const WmfLayout layout = *ReadWmfHeader(Head());
-        SetInitialWmfWindow(state_, layout.placeable);
-        UpdateMapping();
-        endedEarly_ = !WmfPlayback(*this).Run(layout.firstRecord);
-    } else {
-        endedEarly_ = !EmfPlayback(*this).Run();
-    }
+    endedEarly_ = !(kind == MetafileKind::Wmf ? PlayWmf() : PlayEmf());
     EndPlay();
     return true;
+}
+
+bool MetafilePlayer::PlayWmf() {
+    const int32_t w = target_.right - target_.left, h = target_.bottom - target_.top;
+    state_.scaleNumX = state_.scaleDenX = w;
+    state_.scaleNumY = state_.scaleDenY = h;
+    state_.viewportOrgX = target_.left;
+    state_.viewportOrgY = target_.top;
+    state_.viewportExtX = w;
+    state_.viewportExtY = h;
+    const WmfLayout layout = *ReadWmfHeader(Head());
+    SetInitialWmfWindow(state_, layout.placeable);
+    UpdateMapping();
+    return WmfPlayback(*this).Run(layout.firstRecord);
+}
+
+bool MetafilePlayer::PlayEmf() {
+    return EmfPlayback(*this).Run();
 }
 
 void MetafilePlayer::BeginPlay(DeviceContext& dc, const Rect& target) {
@@ -447,7 +452,7 @@ MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packe
         return object;
     }
     DecodeArgs args{.sizePercent = 100};
-    object->brush.dib = DecodeBmp(PictureSource::FromMemory(packedDib.data(), packedDib.size()), args);
+    object->brush.dib = DecodeBmpFromMemory(packedDib.data(), packedDib.size(), 0, args);
     if (!object->brush.dib) return nullptr;
     object->brush.style = MetafileBrushStyle::DibPattern;
     return object;
@@ -690,7 +695,7 @@ void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest
                                   int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = 100};
-    DibPtr decoded = DecodeBmp(PictureSource::FromMemory(dib.data(), dib.size()), args);
+    DibPtr decoded = DecodeBmpFromMemory(dib.data(), dib.size(), 0, args);
     if (!decoded) return;
     DrawDecodedDib(*decoded, DibHeaderSize(dib), dest, rop, srcX, srcY, srcWidth, srcHeight);
 }

@@ -160,6 +160,10 @@ class MetafilePlayer {
     friend class EmfPlayback;
 
     bool PlayRecords(DeviceContext& dc, const Rect& target);
+    // The record loops of the two formats, once BeginPlay has set the context and target; false
+    // when the records are cut short.
+    bool PlayWmf();
+    bool PlayEmf();
     // The first bytes of the metafile, as far as kMetafileHeadBytes.
     std::span<const uint8_t> Head() const;
     // A WMF without a usable placeable header: the window its records name, by the map mode.

@@ -18,6 +18,7 @@
 #include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/draw/text_box_script.h"
 #include "pageobj/draw/text_line_marks.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/text_objects.h"
@@ -275,17 +276,22 @@ class TextBoxDrawer {
                 chars_.push_back({px, view_.Tx(width), row});
                 x = at + width;
             }
-            if (box_.alignment == uint8_t(TextAlignment::Justified) && !reflow_ && box_.runs.size() == 1)
-                Justify(runStart, *run, view_.Tx(b.width));
+            // A run that ends in such a tab already reaches the box's edge.
+            const bool endsAtEdge = n > 0 && run->chars[n - 1] == kTab;
+            if (box_.alignment == uint8_t(TextAlignment::Justified) && !reflow_ && box_.runs.size() == 1 &&
+                !endsAtEdge)
+                Justify(runStart, *run, view_.Tx(b.width),
+                        view_.Tx(MeasureShapedText(&measure, std::u16string_view(run->chars.data(), n), n)));
             DrawBackground(format, runStart);
         }
         InvalidateAppliedTextStyle();
         return true;
     }
 
-    // Stretches or squeezes the one run of a justified box to the box width: spaces take the extra
-    // when there are any (trailing ones do not count), else every character.
-    void Justify(size_t start, const PageTextLine& run, int32_t target) {
+    // Stretches or squeezes the one run of a justified box from its measured width (pixels) to the
+    // box width: spaces take the extra when there are any (trailing ones do not count), else every
+    // character.
+    void Justify(size_t start, const PageTextLine& run, int32_t target, int32_t measured) {
         const size_t n = chars_.size() - start;
         if (n < 2) return;
         size_t end = n;
@@ -294,7 +300,6 @@ class TextBoxDrawer {
         int32_t spaces = 0;
         for (size_t i = 0; i < end; ++i)
             spaces += run.chars[i] == u' ';
-        const int32_t measured = chars_.back().x + chars_.back().width - chars_[start].x;
         const LineJustification j = ComputeLineJustification(
             {.targetWidth = target, .measuredWidth = measured, .characters = int32_t(n), .spaces = spaces});
         int32_t shift = 0, remainder = j.spaces ? j.spaceRemainder : j.charRemainder;
@@ -525,10 +530,18 @@ class TextBoxDrawer {
     Vector<int32_t> rowOffsets_;
 };
 
+// The characters a box is measured and drawn with: composed letters and the Thai forms that the
+// fonts have.
+void ShapeBoxText(PageTextBox& box) {
+    ComposeTextBoxMarks(box);
+    SubstituteTextBoxThaiForms(box);
+}
+
 }  // namespace
 
 void DrawPageTextBoxShaped(const PageDrawView& view, PageTextBox& box) {
     if (!view.dc || !view.document || !IsBoxSound(view, box)) return;
+    ShapeBoxText(box);
     TextBoxDrawer(view, box).Measure();
 }
 
@@ -539,6 +552,7 @@ void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     // A PDF page's words lie where the page draws them, each character at its own position, so
     // outside the reflow view they keep the order they are read in.
     const bool placedByPage = view.layoutKind == uint8_t(SourceKind::Pdf) && !view.reflow();
+    ShapeBoxText(box);
     DisplayOrderBox display(box);
     TextBoxDrawer(view, !placedByPage && ReorderForDisplay(box, display) ? display.box : box).Draw();
 }

@@ -270,6 +270,15 @@ int ScrollSinglePage(ViewerDocument& doc, const ScrollRequest& scroll) {
     return moved.x != 0 || moved.y != 0;
 }
 
+// The overview thumbnail is made again from its source for the view it is next shown in.
+void ReleaseOverviewImage(ViewerDocument& doc) {
+    doc.overview.image.reset();
+}
+
+// The view flags that lay the page's text out anew for the screen.
+constexpr uint16_t kReflowViews =
+    static_cast<uint16_t>(ViewFlag::Reflow) | static_cast<uint16_t>(ViewFlag::TextOnly);
+
 bool IsKnownKey(uint16_t code) {
     switch (static_cast<ScrollKey>(code)) {
         case ScrollKey::Up:
@@ -731,18 +740,29 @@ bool ApplyNavigationRequest(EngineRequest& request) {
     const int32_t page = doc->currentPage;
     int changed = 0;
     switch (request.kind) {
-        case RequestKind::Zoom:
+        case RequestKind::Zoom: {
+            const uint16_t views = doc->viewFlags & kReflowViews;
             changed = ApplyZoomRequest(*doc, request);
+            // The overview shows the page as it stood: a switch between the page and its
+            // reflowed text, or a zoom of the reflowed text, makes it anew.
+            if (doc->mode == 0 &&
+                ((doc->viewFlags & kReflowViews) != views || doc->hasViewFlag(ViewFlag::Reflow)))
+                ReleaseOverviewImage(*doc);
             break;
+        }
         case RequestKind::Scroll:
             changed = ScrollViewBy(*doc, request.payload<ScrollRequest>());
             if (!changed) return AnswerStillScroll(*doc, request);
             break;
         case RequestKind::Rotate:
             changed = ApplyRotateRequest(*doc, request);
+            if (changed && !IsContinuous(*doc) && doc->hasViewFlag(ViewFlag::Reflow))
+                ReleaseOverviewImage(*doc);
             break;
         case RequestKind::Screen:
             changed = ApplyScreenRequest(*doc, request);
+            if (changed && !IsContinuous(*doc) && doc->mode == 0 && doc->hasViewFlag(ViewFlag::Reflow))
+                ReleaseOverviewImage(*doc);
             break;
         case RequestKind::PointZoom: {
             // The event's first word names the tap's source; the point follows it.

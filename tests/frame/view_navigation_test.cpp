@@ -598,6 +598,45 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
     Close();
 }
 
+// The overview thumbnail shows the page as the view last drew it: switched to the reflowed
+// text, or turned or zoomed in it, the view keeps no picture of the page's own layout for it.
+TEST_F(TouchQueryTest, TheReflowViewKeepsNoOverviewOfThePageLayout) {
+    constexpr uint16_t kReflow = KX_EVENT_REFLOW;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the switch", {{kReflow}}},
+        {"a turn", {{kReflow}, {kClockwise}}},
+        {"a zoom", {{kReflow}, {kZoomIn}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(document_));
+        ViewerDocument& doc = *GetCurrentDocument();
+        SetOverviewFlag(doc, 1);
+        Send({kZoomTo, 200});
+        ASSERT_TRUE(doc.overview.image) << c.what << ": the page's overview is drawn";
+        for (const Step& step : c.steps) {
+            // A picture of the page layout held until this step, which alone must let it go.
+            if (step.type != kReflow) {
+                doc.overview.image = CreateDib(40, 40);
+                FillDib(doc.overview.image.get(), 0x0000FF, 255);
+            }
+            Send(step);
+        }
+        ASSERT_TRUE(doc.hasViewFlag(ViewFlag::Reflow)) << c.what;
+        const Dib* kept = doc.overview.image.get();
+        if (kept) {
+            bool plain = true;
+            for (int y = 0; y < kept->height(); ++y)
+                for (int x = 0; x < kept->width(); ++x)
+                    plain = plain && DibRow16(*kept, y)[x] == 0xFFFF;
+            EXPECT_TRUE(plain) << c.what << ": only the reflow view's own plain overview";
+        }
+        Close();
+    }
+}
+
 // A turn of the device ends a search under way; a pivot to the screen as it is leaves it going.
 TEST_F(TouchQueryTest, ATurnEndsASearchUnderWay) {
     ASSERT_TRUE(Open(document_));

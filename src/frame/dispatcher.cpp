@@ -123,7 +123,7 @@ class WorkerJob final : public EngineTask {
             const ViewerDocument* document = GetCurrentDocument();
             if (!document || document->category == DocumentCategory::Pdf) return;
             if (!scheduler.isTaskActive(TaskId::Background) || !document->stateFlag || !yieldAllowed()) break;
-            scheduler.yieldTo();
+            scheduler.yieldToTask();
         }
         EndBackgroundPageJob();
     }

@@ -326,6 +326,12 @@ int ApplyRotateRequest(ViewerDocument& doc, const EngineRequest& request) {
 constexpr uint16_t kScreenSizeEvent = 44;
 constexpr uint32_t kLowHalf = 0xFFFF;
 
+// Whether the screen was changed, for the event that told of it.
+void SendScreenSizeResult(const EngineRequest& request, int32_t changed) {
+    const KxResultKind kind = request.origin == kScreenSizeEvent ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN;
+    SendResult(request.callback, request.origin, kind, 0, &changed);
+}
+
 // Events 33 and 44: the host's screen changed size, turned, or both. The view keeps its zoom
 // unless it was fitted, and its place on the page as far as the new screen allows.
 int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
@@ -355,8 +361,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
                                                               : 0;
             },
             0);
-    int32_t answer = changed;
-    SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
+    SendScreenSizeResult(request, changed);
     if (!changed) return 0;
     // The zoom the continuous layout was placed at for the new screen.
     const int32_t laidOutZoom = doc.zoom;

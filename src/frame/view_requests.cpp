@@ -140,6 +140,12 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     return 1;
 }
 
+// The layout switch's answer and the layout in use.
+void SendLayoutResult(const EngineRequest& request, int32_t answer, int32_t layout) {
+    int32_t result[2] = {answer, layout};
+    SendResult(request.callback, request.origin, KX_RESULT_LAYOUT_MODE, 0, result);
+}
+
 // Event 56: the preference becomes the request's mode; automatic switches to the layout it
 // prefers. The host hears the switch's answer and the layout in use (kind 30).
 int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
@@ -155,7 +161,7 @@ int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
     }
     int32_t answer[2] = {static_cast<int32_t>(view.SwitchLayoutMode(mode)),
                          static_cast<int32_t>(view.layoutMode())};
-    SendResult(request.callback, request.origin, KX_RESULT_LAYOUT_MODE, 0, answer);
+    SendLayoutResult(request, answer[0], answer[1]);
     return 1;
 }
 

@@ -115,14 +115,20 @@ class WorkerJob final : public EngineTask {
         }
     }
 
-    // A flowing document's layout step reads the document as the worker's page would: the
-    // worker lets that step end first. Any other background step is ended for the worker.
+    // A flowing document's layout step reads the document as the worker's page would, and a
+    // page converted for the cache outside the continuous layout is the page the worker is
+    // about to load: the worker lets such a step end first, and takes the page from the cache.
+    // Any other background step is ended for the worker.
     void WaitForBackgroundJob() {
         TaskScheduler& scheduler = GetTaskScheduler();
         for (;;) {
             const ViewerDocument* document = GetCurrentDocument();
-            if (!document || document->category == DocumentCategory::Pdf) return;
-            if (!scheduler.isTaskActive(TaskId::Background) || !document->stateFlag || !yieldAllowed()) break;
+            if (!document || !scheduler.isTaskActive(TaskId::Background)) return;
+            if (document->category == DocumentCategory::Pdf || !yieldAllowed()) break;
+            const bool continuous = document->pageView && document->pageView->continuous();
+            const bool onCurrentPage = !continuous && document->convertingPage != 0 &&
+                                       document->convertingPage == document->currentPage;
+            if (!document->stateFlag && !onCurrentPage) break;
             scheduler.yieldToTask();
         }
         EndBackgroundPageJob();
@@ -252,7 +258,6 @@ bool IsEngineIdle() {
 
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
-    EndBackgroundPageJob();
     TaskScheduler& scheduler = GetTaskScheduler();
     scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
     RequestPtr copy = CopyEngineRequest(request);

@@ -70,17 +70,48 @@ class WorkerJob final : public EngineTask {
                 AnswerDrawnImageQuery(*request_);
             }
         }
-        // A screen that cannot be made fails the request as a page picture that cannot be made
-        // does: the host hears the engine's failure instead of waiting for a screen that never
-        // comes.
-        if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
-            SignalEngineError();
-            ThrowException();
-        }
+        // In the continuous layout the page being read is drawn and sent first, and the others
+        // that show follow it one by one.
+        const bool continuous = IsContinuousView();
+        SendScreen(continuous ? ViewPart::CurrentEntry : ViewPart::Whole);
+        if (continuous) DrawRemainingEntries();
         FinishDrawing();
     }
 
   private:
+    static bool IsContinuousView() {
+        const ViewerDocument* document = GetCurrentDocument();
+        return document && document->pageView && document->pageView->continuous();
+    }
+
+    // A screen that cannot be made fails the request as a page picture that cannot be made
+    // does: the host hears the engine's failure instead of waiting for a screen that never
+    // comes.
+    void SendScreen(ViewPart part) {
+        if (SendDrawBitmap(*request_, part) == ScreenSent::NoScreen) {
+            SignalEngineError();
+            ThrowException();
+        }
+    }
+
+    // The pages that show beside the current one, each sent as the overview screen once it is
+    // drawn. A host that takes no such screens is sent the whole view once they are all drawn.
+    void DrawRemainingEntries() {
+        ViewerDocument* document = GetCurrentDocument();
+        if (!document || !document->pageView) return;
+        struct Shown {
+            const EngineRequest& request;
+            int drawn = 0, sent = 0;
+        } shown{*request_};
+        const auto afterEntry = [](void* context) {
+            auto& s = *static_cast<Shown*>(context);
+            ++s.drawn;
+            if (SendOverviewBitmap(s.request.origin, s.request.callback)) ++s.sent;
+        };
+        document->pageView->PrepareVisibleEntries(afterEntry, &shown);
+        if (shown.drawn > 0 && shown.sent < shown.drawn) SendScreen(ViewPart::Whole);
+    }
+
     // The requests whose work ends with the screen drawn and sent.
     static bool DrawsAfterwards(RequestKind kind) {
         switch (kind) {
@@ -145,10 +176,7 @@ class WorkerJob final : public EngineTask {
         RenderCurrentPagePicture(*document);
         if (document->engineOptions.screenSentOnce == 0) {
             request_->kind = RequestKind::ScreenAgain;
-            if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
-                SignalEngineError();
-                ThrowException();
-            }
+            SendScreen(ViewPart::Whole);
         }
     }
 

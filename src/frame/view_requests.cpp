@@ -399,7 +399,7 @@ ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) 
 
 }  // namespace
 
-ScreenSent SendDrawBitmap(const EngineRequest& request) {
+ScreenSent SendDrawBitmap(const EngineRequest& request, ViewPart part) {
     // Page images stand in for the screen; their writer sends them.
     if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
@@ -409,7 +409,7 @@ ScreenSent SendDrawBitmap(const EngineRequest& request) {
     const bool mayReuse = request.kind == RequestKind::TextRun || request.kind == RequestKind::ScreenAgain;
     ComposedScreen screen = mayReuse ? ScreenStillShown(*doc) : ComposedScreen{};
     if (!screen.pixels) {
-        RedrawView(*doc);
+        RedrawView(*doc, part);
         screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
         if (!screen.pixels) return ScreenSent::NoScreen;
         KeepShownScreen(*doc, screen);

@@ -72,6 +72,8 @@ struct Heard {
     bool loaded = false;
     std::vector<uint16_t> refreshes;  // of every screen sent
     std::vector<int> reasons;         // of every screen sent: its draw reason, or kPreview
+    bool keepScreens = false;         // keep every screen that is not a preview in `screens`
+    std::vector<std::vector<uint16_t>> screens;
 };
 Heard gHeard;
 
@@ -90,6 +92,8 @@ void Listener(const KxResultEvent* result) {
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            if (gHeard.keepScreens && gHeard.reasons.back() != kPreview)
+                gHeard.screens.push_back(gHeard.screen);
             break;
         }
         default:
@@ -595,6 +599,33 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
         EXPECT_EQ(gHeard.reasons.front() == kPreview, c.previewFirst) << c.what;
         EXPECT_NE(gHeard.reasons.back(), kPreview) << c.what << ": the drawn view comes last";
     }
+    Close();
+}
+
+// In the continuous layout the page moved to is sent as soon as it is drawn, before the pages
+// beside it: the first screen shows the page as the last does, the pages coming into view
+// follow, each in a screen of its own.
+TEST_F(TouchQueryTest, TheContinuousLayoutSendsThePageReadFirst) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    gHeard.keepScreens = true;
+    gHeard.screens.clear();
+    Send({kGoTo, 0, {2}});
+    ASSERT_EQ(doc.currentPage, 2);
+    ASSERT_GE(gHeard.screens.size(), 2u) << "the page, then the pages beside it";
+    const std::vector<uint16_t>&first = gHeard.screens.front(), &last = gHeard.screens.back();
+    EXPECT_NE(first, last) << "the first screen was sent before every page was drawn";
+    const PageViewEntry* read = doc.pageView->FindViewEntryForPage(2);
+    ASSERT_NE(read, nullptr);
+    const int top = std::max(read->rect.top, 0), bottom = std::min(read->rect.bottom, kScreenHeight - 1);
+    const int left = std::max(read->rect.left, 0), right = std::min(read->rect.right, kScreenWidth - 1);
+    ASSERT_LT(top, bottom);
+    for (int y = top; y <= bottom; y += 7)
+        for (int x = left; x <= right; x += 7)
+            ASSERT_EQ(first[size_t(y) * kScreenWidth + x], last[size_t(y) * kScreenWidth + x])
+                << "the page read is drawn in the first screen, at " << x << ", " << y;
     Close();
 }
 

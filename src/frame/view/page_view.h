@@ -210,10 +210,18 @@ class PageView : public HeapObject {
     ScreenPosition GetScreenPos() const;
 
     // --- Drawing of the continuous layout --------------------------------------------------
-    // Loads and renders every entry of the view whose tiles do not cover its visible part; the
-    // current page is loaded again afterwards, and the tiles the view left are released. False
-    // when a page could not be loaded.
-    bool PrepareVisibleEntries();
+    // Called after each entry that PrepareVisibleEntries drew.
+    using EntryDrawnHook = void (*)(void* context);
+    // Loads and renders every entry of the view whose tiles do not cover its visible part, in
+    // the order the view moves in, calling the hook after each; the current page is loaded
+    // again afterwards, and the tiles the view left are released. False when a page could not
+    // be loaded.
+    bool PrepareVisibleEntries(EntryDrawnHook afterEntry = nullptr, void* context = nullptr);
+    // The same for the current page's entry alone, so that the page being read shows first.
+    bool PrepareCurrentEntry();
+    // The first entry that shows on the view and whose tiles do not cover what shows of it, in
+    // the order the view moves in, skipping the pages listed; null when there is none.
+    PageViewEntry* FindEntryToPrepare(const Vector<int32_t>& skipped) const;
     // Drops the tiles of every entry that lie outside the layout's area, with their bitmaps, so
     // that a tall page scrolled through holds only the tiles around the view.
     void ReleaseHiddenTiles();
@@ -258,6 +266,12 @@ class PageView : public HeapObject {
     void OffsetAll(int32_t dx, int32_t dy);
     void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
+    // What preparing one entry came to.
+    enum class Prepared { Drawn, Moved, Failed };
+    // Loads the entry's page (objectPage is the page that the current page object shows) and
+    // renders its tiles; a page of another size than it was placed at moves the view instead.
+    Prepared PrepareEntry(PageViewEntry& entry, int32_t& objectPage);
+    bool EntryCoversView(const PageViewEntry& entry) const;
     // The frame of an entry at `rect` in the view, on a screen that shows the view turned by
     // the rotation.
     void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view, int32_t rotation) const;

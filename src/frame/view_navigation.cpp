@@ -633,34 +633,32 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
     return result;
 }
 
+int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    // Only the part of the rectangle on the host's screen can be shown (its words may lie
+    // anywhere); the view is that screen turned back by the rotation.
+    const int32_t hostWidth = GetScreenWidth(), hostHeight = GetScreenHeight();
+    const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
+                        std::clamp(asked.right, 0, hostWidth), std::clamp(asked.bottom, 0, hostHeight)};
+    const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
+    const int64_t width = std::max(RectWidth(screenRect), 1), height = std::max(RectHeight(screenRect), 1);
+    const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
+    const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
+                                   int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
+    // The rectangle's centre goes to the screen's centre.
+    const Point centre = RectCenter(screenRect);
+    doc.viewAnchor = {screen.width / 2, screen.height / 2};
+    if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
+    ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
+    const int done = SetZoom(doc, static_cast<int32_t>(zoom));
+    doc.viewAnchor = {-1, -1};
+    doc.tiles.InvalidateAll();
+    return done;
+}
+
 int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
     if (!doc.hasContent() || doc.hasViewFlag(ViewFlag::SlideShow)) return 0;
-    return NonCancellable(
-        [&] {
-            const PixelSize screen = GetRotatedScreenSize(doc);
-            // Only the part of the rectangle on the host's screen can be shown (its words may lie
-            // anywhere); the view is that screen turned back by the rotation.
-            const int32_t hostWidth = GetScreenWidth(), hostHeight = GetScreenHeight();
-            const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
-                                std::clamp(asked.right, 0, hostWidth),
-                                std::clamp(asked.bottom, 0, hostHeight)};
-            const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
-            const int64_t width = std::max(RectWidth(screenRect), 1),
-                          height = std::max(RectHeight(screenRect), 1);
-            const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
-            const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
-                                           int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
-            // The rectangle's centre goes to the screen's centre.
-            const Point centre = RectCenter(screenRect);
-            doc.viewAnchor = {screen.width / 2, screen.height / 2};
-            if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
-            ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
-            const int done = SetZoom(doc, static_cast<int32_t>(zoom));
-            doc.viewAnchor = {-1, -1};
-            doc.tiles.InvalidateAll();
-            return done;
-        },
-        0);
+    return NonCancellable([&] { return ZoomToRectangle(doc, asked); }, 0);
 }
 
 int32_t RotateViewTo(ViewerDocument& doc, int32_t angle) {

@@ -297,13 +297,16 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
     if (doc_.stateFlag) ReleaseEntryPages();
 }
 
+void PageViewEntry::ReleasePage(ViewerDocument& doc) {
+    if (!pageObject) return;
+    if (pageObject == doc.currentPageObject) doc.currentPageObject = nullptr;
+    delete pageObject;
+    pageObject = nullptr;
+}
+
 void PageView::ReleaseEntryPages() {
-    for (const auto& entry : entries_) {
-        if (!entry->pageObject) continue;
-        if (entry->pageObject == doc_.currentPageObject) doc_.currentPageObject = nullptr;
-        delete entry->pageObject;
-        entry->pageObject = nullptr;
-    }
+    for (const auto& entry : entries_)
+        entry->ReleasePage(doc_);
 }
 
 void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {

@@ -41,6 +41,9 @@ struct PageViewEntry : HeapObject {
     ~PageViewEntry();
     PageViewEntry(const PageViewEntry&) = delete;
     PageViewEntry& operator=(const PageViewEntry&) = delete;
+    // Deletes the page handed to the entry; the document's current page object, when it was
+    // that page, becomes none.
+    void ReleasePage(ViewerDocument& doc);
 
     int32_t page;  // 1-based
     int32_t zoom;  // the zoom the entry was laid out at

@@ -55,6 +55,23 @@ class RequestTask final : public EngineTask {
     void run() override { RequestTaskLoop(*this); }
 };
 
+// While it lives, no screen is shown to the host as it stands part drawn; the host's setting
+// comes back however the drawing ends.
+class ViewBitmapsHeld {
+  public:
+    explicit ViewBitmapsHeld(bool hold) : kept_(GetFrameContext().view.sendViewBitmaps), hold_(hold) {
+        if (hold_) GetFrameContext().view.sendViewBitmaps = false;
+    }
+    ~ViewBitmapsHeld() {
+        if (hold_) GetFrameContext().view.sendViewBitmaps = kept_;
+    }
+    ViewBitmapsHeld(const ViewBitmapsHeld&) = delete;
+    ViewBitmapsHeld& operator=(const ViewBitmapsHeld&) = delete;
+
+  private:
+    bool kept_, hold_;
+};
+
 class WorkerJob final : public EngineTask {
   public:
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
@@ -73,8 +90,14 @@ class WorkerJob final : public EngineTask {
         // In the continuous layout the page being read is drawn and sent first, and the others
         // that show follow it one by one.
         const bool continuous = IsContinuousView();
-        SendScreen(continuous ? ViewPart::CurrentEntry : ViewPart::Whole);
-        if (continuous) DrawRemainingEntries();
+        if (continuous) {
+            SendScreen(ViewPart::CurrentEntry);
+            DrawRemainingEntries();
+        } else {
+            // A page switched to or from its reflowed text is not shown half drawn.
+            const ViewBitmapsHeld held(request_->origin == KX_EVENT_REFLOW);
+            SendScreen(ViewPart::Whole);
+        }
         FinishDrawing();
     }
 

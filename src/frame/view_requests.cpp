@@ -162,6 +162,8 @@ int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
     int32_t answer[2] = {static_cast<int32_t>(view.SwitchLayoutMode(mode)),
                          static_cast<int32_t>(view.layoutMode())};
     SendLayoutResult(request, answer[0], answer[1]);
+    // The view shows in its new layout at once, from the tiles it has, until it is drawn.
+    SendViewBitmap(request, doc.zoom);
     return 1;
 }
 

@@ -571,8 +571,8 @@ TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
     Close();
 }
 
-// A turn, a new screen and a tap on the overview show the view at once, before the worker has
-// drawn it; a scroll that moves nothing is still answered with the screen.
+// A turn, a new screen, a tap on the overview and a layout switch show the view at once, before
+// the worker has drawn it; a scroll that moves nothing is still answered with the screen.
 TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
     ASSERT_TRUE(Open(document_));
     ViewerDocument& doc = *GetCurrentDocument();
@@ -589,6 +589,7 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
         {"a turn", {kClockwise}, true},
         {"a new screen", {kScreenChange, 0, {kScreenWidth - 40, kScreenHeight}}, true},
         {"a tap on the overview", {kPointZoom, 0, {0, 100, 150}}, true},
+        {"a switch to the continuous layout", {kLayout, 0, {1}}, true},
     };
     for (const auto& c : cases) {
         gHeard.reasons.clear();

@@ -232,6 +232,7 @@ void DispatchRedraw(const EngineRequest& request) {
     EngineState& state = GetEngineState();
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
+    if (document && document->pageView) document->pageView->OnRedrawEvent(request.origin);
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
         if (document) document->tiles.InvalidateAll();
         StartWorkerJob(request);

@@ -603,6 +603,28 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
     Close();
 }
 
+// A redraw after a search stopped draws the pages of the continuous layout anew, as it does the
+// single page: what their tiles held may show the search's marks.
+TEST_F(TouchQueryTest, ARedrawAfterASearchStoppedDrawsTheContinuousPagesAnew) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    PageViewEntry* entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    TileBuffer& tile = *entry->tiles.madeTile(0);
+    ASSERT_TRUE(tile.ready());
+    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    Send({KX_EVENT_STOP_SEARCH});
+    entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    const TileBuffer& drawn = *entry->tiles.madeTile(0);
+    EXPECT_TRUE(drawn.ready());
+    EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], kMark) << "the tile was drawn again";
+    Close();
+}
+
 // In the continuous layout the page moved to is sent as soon as it is drawn, before the pages
 // beside it: the first screen shows the page as the last does, the pages coming into view
 // follow, each in a screen of its own.

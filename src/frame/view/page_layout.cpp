@@ -14,6 +14,7 @@
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "kxengine/events.h"
 
 namespace kx {
 
@@ -103,6 +104,10 @@ void PageView::OffsetAll(int32_t dx, int32_t dy) {
 void PageView::InvalidateTiles() {
     for (const auto& entry : entries_)
         entry->tiles.InvalidateAll();
+}
+
+void PageView::OnRedrawEvent(uint16_t origin) {
+    if (origin == KX_EVENT_STOP_SEARCH || origin == KX_EVENT_THUMBNAILS) InvalidateTiles();
 }
 
 bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom) {

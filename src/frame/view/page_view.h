@@ -213,6 +213,9 @@ class PageView : public HeapObject {
     ScreenPosition GetScreenPos() const;
 
     // --- Drawing of the continuous layout --------------------------------------------------
+    // A redraw after a search stopped or a thumbnail pass changed draws every page's tiles anew:
+    // what they show may hold marks that are gone.
+    void OnRedrawEvent(uint16_t origin);
     // Called after each entry that PrepareVisibleEntries drew.
     using EntryDrawnHook = void (*)(void* context);
     // Loads and renders every entry of the view whose tiles do not cover its visible part, in

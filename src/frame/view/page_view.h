@@ -246,6 +246,9 @@ class PageView : public HeapObject {
     // pixels; taken into each set's page by its zoom over `zoom`) to the rotation, with the
     // view's picture as the turns' memory. False when a tile could not be turned.
     bool RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation, int32_t zoom);
+    // The first and last index of the run of entries that meet or touch the rectangle; false
+    // when none does.
+    bool FindVisibleRange(const Rect& rect, size_t& first, size_t& last) const;
     // An entry that has no tiles yet shows its page's cached picture (valid when it is the
     // page's size at the zoom, a stretched preview otherwise); a picture that is not of the
     // page's size at the fit zoom is dropped. Flag 2: only a picture of the right size is taken.

@@ -309,6 +309,20 @@ void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view, int32_
                             rotation);
 }
 
+bool PageView::FindVisibleRange(const Rect& rect, size_t& first, size_t& last) const {
+    bool found = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!Meets(entries_[i]->rect, rect)) {
+            if (found) break;
+            continue;
+        }
+        if (!found) first = i;
+        last = i;
+        found = true;
+    }
+    return found;
+}
+
 bool PageView::RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation,
                            int32_t zoom) {
     Dib* work = nullptr;
@@ -369,7 +383,8 @@ void PageView::DrawScreen(Dib& screen, int32_t rotation) {
 ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
     // The view is composed upright: tiles turned for an earlier frame are brought back first,
     // while the view's picture is still free to serve as the turn's memory.
-    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, zoom);
+    if (size_t first = 0, last = 0; FindVisibleRange(viewRect_, first, last))
+        RotateTiles(viewRect_, first, last, 0, zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, 0);
@@ -393,7 +408,9 @@ bool PageView::CanComposeTurned() const {
 ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     if (!CanComposeTurned()) return {};
     const int32_t rotation = doc_.rotation;
-    if (!RotateTiles(viewRect_, 0, entries_.size() - 1, rotation, doc_.zoom)) return {};
+    size_t first = 0, last = 0;
+    if (FindVisibleRange(viewRect_, first, last) && !RotateTiles(viewRect_, first, last, rotation, doc_.zoom))
+        return {};
     Dib* screen = GetTurnedScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, rotation);

@@ -97,7 +97,7 @@ struct TaskEntryPoint {
 TaskScheduler::TaskScheduler() {
     main_.setYieldAllowed(false);
     main_.isRunning_ = true;
-    link(main_, runList_);
+    linkTask(main_, runList_);
 }
 
 TaskScheduler::~TaskScheduler() {
@@ -122,7 +122,7 @@ void TaskScheduler::stop() {
 
 // Lists -------------------------------------------------------------------------------
 
-void TaskScheduler::unlink(EngineTask& task) {
+void TaskScheduler::unlinkTask(EngineTask& task) {
     TaskList* list = task.list_;
     if (!list) return;
     if (task.next_ == &task) {
@@ -137,7 +137,7 @@ void TaskScheduler::unlink(EngineTask& task) {
 }
 
 void TaskScheduler::linkBehindHead(EngineTask& task, TaskList& list) {
-    unlink(task);
+    unlinkTask(task);
     task.list_ = &list;
     if (!list.head) {
         task.next_ = task.previous_ = &task;
@@ -151,7 +151,7 @@ void TaskScheduler::linkBehindHead(EngineTask& task, TaskList& list) {
     head->previous_ = &task;
 }
 
-void TaskScheduler::link(EngineTask& task, TaskList& list) {
+void TaskScheduler::linkTask(EngineTask& task, TaskList& list) {
     linkBehindHead(task, list);
     list.head = &task;
 }
@@ -165,7 +165,7 @@ void TaskScheduler::link(EngineTask& task, TaskList& list) {
     if (!task.deepestSwitch_ || here < task.deepestSwitch_) task.deepestSwitch_ = here;
 }
 
-void TaskScheduler::switchContext(EngineTask& from, EngineTask& to) {
+void TaskScheduler::switchTaskContext(EngineTask& from, EngineTask& to) {
 #if KX_SANITIZE
     if (from.stack_.base) noteSwitchDepth(from);
     void* fakeStack = nullptr;
@@ -210,32 +210,37 @@ void TaskScheduler::resumed(EngineTask& task, YieldStatus* report) {
     }
 }
 
-YieldStatus TaskScheduler::tryYieldTo(EngineTask* target) {
+YieldStatus TaskScheduler::tryYieldToTask(EngineTask* target) {
     YieldStatus status = YieldStatus::Continue;
     EngineTask& from = current();
     EngineTask& to = target ? *target : *from.next_;
     if (&to != &from) {
         runList_.head = &to;
         beginQuantum(to);
-        switchContext(from, to);
+        switchTaskContext(from, to);
     }
     resumed(from, &status);
     return status;
 }
 
-void TaskScheduler::yieldTo(EngineTask* target) {
+void TaskScheduler::yieldToTask(EngineTask* target) {
     EngineTask& from = current();
     EngineTask& to = target ? *target : *from.next_;
     if (&to == &from) return;
     runList_.head = &to;
     beginQuantum(to);
-    switchContext(from, to);
+    switchTaskContext(from, to);
     resumed(from, nullptr);
 }
 
+void TaskScheduler::switchToTask(EngineTask& target) {
+    // Back on the main task, the round of background slices ends with this switch.
+    if (&target == &main_) stopRound = true;
+    yieldToTask(&target);
+}
+
 void TaskScheduler::switchToMain() {
-    stopRound = true;
-    yieldTo(&main_);
+    switchToTask(main_);
 }
 
 void TaskScheduler::runBackgroundTasks(uint32_t milliseconds) {
@@ -251,7 +256,7 @@ void TaskScheduler::runBackgroundTasks(uint32_t milliseconds) {
     quantum_ = std::max(kShortestQuantum, slice / jobs);
     inRound_ = true;
     do {
-        yieldTo(nullptr);
+        yieldToTask(nullptr);
     } while (!stopRound && main_.next_ != &main_ && BGetElapsedTime(start) <= milliseconds);
     inRound_ = false;
 }
@@ -273,7 +278,7 @@ void TaskScheduler::runTaskBody(EngineTask& task) {
             // A new task waits for the scheduler to give it its first slice.
             if (EngineTask* creator = task.creator_) {
                 if (creator == &main_) stopRound = true;
-                yieldTo(creator);
+                yieldToTask(creator);
             }
             task.run();
         },
@@ -287,11 +292,11 @@ void TaskScheduler::runTaskBody(EngineTask& task) {
 void TaskScheduler::finishTask(EngineTask& task) {
     task.finished_ = true;
     task.isRunning_ = false;
-    unlink(task);  // its successor becomes the running task
-    link(task, idleTasks_);
+    unlinkTask(task);  // its successor becomes the running task
+    linkTask(task, idleTasks_);
     EngineTask& next = current();
     beginQuantum(next);
-    switchContext(task, next);
+    switchTaskContext(task, next);
     Abort("a finished task was resumed\n");
 }
 
@@ -323,22 +328,25 @@ bool TaskScheduler::startJob(TaskId slot, std::unique_ptr<EngineTask> job) {
     endTask(slot);
     job->stack_ = takeStack();
     if (!job->stack_.base) return false;
-    job->stackBottom_ = job->stack_.base;
-    job->stackBytes_ = job->stack_.size;
-    char* top = static_cast<char*>(job->stack_.base) + job->stack_.size;
-    job->context_ = fctx::make_fcontext(top, job->stack_.size, &TaskEntryPoint::Enter);
     EngineTask& task = *job;
     slots_[static_cast<int>(slot)] = std::move(job);
-    EngineTask& creator = current();
-    task.creator_ = &creator;
-    link(task, runList_);
-    task.isRunning_ = true;
-    switchContext(creator, task);
-    creator.cancelPending_ = false;
+    startTask(task, current());
     return true;
 }
 
-int TaskScheduler::cancel(EngineTask& task, CancelReason reason) {
+void TaskScheduler::startTask(EngineTask& task, EngineTask& creator) {
+    task.stackBottom_ = task.stack_.base;
+    task.stackBytes_ = task.stack_.size;
+    char* top = static_cast<char*>(task.stack_.base) + task.stack_.size;
+    task.context_ = fctx::make_fcontext(top, task.stack_.size, &TaskEntryPoint::Enter);
+    task.creator_ = &creator;
+    linkTask(task, runList_);
+    task.isRunning_ = true;
+    switchTaskContext(creator, task);
+    creator.cancelPending_ = false;
+}
+
+int TaskScheduler::cancelTask(EngineTask& task, CancelReason reason) {
     if (&task == &current()) return 0;
     task.isRunning_ = false;
     task.cancelled_ = true;
@@ -346,19 +354,19 @@ int TaskScheduler::cancel(EngineTask& task, CancelReason reason) {
     task.cancelReason_ = static_cast<int>(reason);
     linkBehindHead(task, runList_);
     if (&task == &main_) stopRound = true;
-    yieldTo(&task);
-    link(task, idleTasks_);
+    yieldToTask(&task);
+    linkTask(task, idleTasks_);
     return 1;
 }
 
 void TaskScheduler::endTask(TaskId slot) {
     std::unique_ptr<EngineTask>& job = slots_[static_cast<int>(slot)];
     if (!job) return;
-    if (!job->finished_) cancel(*job, job->isRunning_ ? CancelReason::EndTask : CancelReason::Close);
+    if (!job->finished_) cancelTask(*job, job->isRunning_ ? CancelReason::EndTask : CancelReason::Close);
     // A job that still holds frames would lose their destructors with its stack.
-    if (!job->finished_) cancel(*job, CancelReason::Close);
+    if (!job->finished_) cancelTask(*job, CancelReason::Close);
     if (!job->finished_) Abort("a cancelled task would not end\n");
-    unlink(*job);
+    unlinkTask(*job);
     keepStack(*job);
     job.reset();
 }
@@ -366,7 +374,7 @@ void TaskScheduler::endTask(TaskId slot) {
 int TaskScheduler::endTaskById(TaskId slot, CancelReason reason) {
     const int index = static_cast<int>(slot);
     if (index < 0 || index >= kTaskSlotCount || !slots_[index]) return 0;
-    const int cancelled = isTaskActive(slot) ? cancel(*slots_[index], reason) : 0;
+    const int cancelled = isTaskActive(slot) ? cancelTask(*slots_[index], reason) : 0;
     endTask(slot);
     return cancelled;
 }
@@ -383,7 +391,7 @@ EngineTask* TaskScheduler::task(TaskId slot) const {
 
 // Events ------------------------------------------------------------------------------
 
-void TaskScheduler::wait(EngineEvent& event) {
+void TaskScheduler::waitEngineEvent(EngineEvent& event) {
     if (event.signalled) {
         event.signalled = event.manualReset;
         return;
@@ -391,14 +399,14 @@ void TaskScheduler::wait(EngineEvent& event) {
     EngineTask& task = current();
     if (&task == &main_) Abort("the main task cannot wait\n");
     if (task.cancelled_) ThrowTaskCancel(static_cast<int>(CancelReason::Close));
-    link(task, event.waiters);  // the run list's head moves on to the successor
+    linkTask(task, event.waiters);  // the run list's head moves on to the successor
     EngineTask& next = current();
     beginQuantum(next);
-    switchContext(task, next);
+    switchTaskContext(task, next);
     resumed(task, nullptr);
 }
 
-void TaskScheduler::signal(EngineEvent& event) {
+void TaskScheduler::signalEngineEvent(EngineEvent& event) {
     event.signalled = true;
     if (!event.waiters.head) return;
     if (event.manualReset) {
@@ -423,7 +431,7 @@ void TaskScheduler::yieldPoint() {
         task.yieldAllowed_ = false;
         ThrowTaskCancel(reason);
     }
-    if (quantumOver()) yieldTo(nullptr);
+    if (quantumOver()) yieldToTask(nullptr);
 }
 
 YieldStatus TaskScheduler::tryYieldPoint() {
@@ -436,7 +444,7 @@ YieldStatus TaskScheduler::tryYieldPoint() {
         detail::ForceYieldCheck();
         return YieldStatus::Cancelled;
     }
-    return quantumOver() ? tryYieldTo(nullptr) : YieldStatus::Continue;
+    return quantumOver() ? tryYieldToTask(nullptr) : YieldStatus::Continue;
 }
 
 // Timer pacing ------------------------------------------------------------------------

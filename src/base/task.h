@@ -126,9 +126,11 @@ class TaskScheduler {
 
     // Switches to `target`, or to the next task of the run list; returns when something
     // switches back. With the running task alone, does nothing.
-    void yieldTo(EngineTask* target = nullptr);
-    // As yieldTo, but a cancel that arrived meanwhile is reported, not thrown.
-    YieldStatus tryYieldTo(EngineTask* target = nullptr);
+    void yieldToTask(EngineTask* target = nullptr);
+    // As yieldToTask, but a cancel that arrived meanwhile is reported, not thrown.
+    YieldStatus tryYieldToTask(EngineTask* target = nullptr);
+    // As yieldToTask; a switch to the main task also ends the round of background slices.
+    void switchToTask(EngineTask& target);
     // Gives the processor back to the main task.
     void switchToMain();
     // Runs the other tasks for up to `milliseconds` (main task only).
@@ -140,8 +142,8 @@ class TaskScheduler {
         runOnMainTask([](void* p) { (*static_cast<std::remove_reference_t<Call>*>(p))(); }, &call);
     }
 
-    void wait(EngineEvent& event);
-    void signal(EngineEvent& event);
+    void waitEngineEvent(EngineEvent& event);
+    void signalEngineEvent(EngineEvent& event);
 
     // The slow half of the yield point: yields when the running job's share of the slice
     // is spent; throws (or reports) a cancel.
@@ -167,15 +169,17 @@ class TaskScheduler {
 
     void runTaskBody(EngineTask& task);
     [[noreturn]] void finishTask(EngineTask& task);
-    void switchContext(EngineTask& from, EngineTask& to);
+    void switchTaskContext(EngineTask& from, EngineTask& to);
+    // Runs a task on its own stack from the creator's until it first switches back.
+    void startTask(EngineTask& task, EngineTask& creator);
     void resumed(EngineTask& task, YieldStatus* report);
     void beginQuantum(EngineTask& to);
     bool quantumOver() const;
-    int cancel(EngineTask& task, CancelReason reason);
+    int cancelTask(EngineTask& task, CancelReason reason);
     void endTask(TaskId slot);
-    void link(EngineTask& task, TaskList& list);
+    void linkTask(EngineTask& task, TaskList& list);
     void linkBehindHead(EngineTask& task, TaskList& list);
-    static void unlink(EngineTask& task);
+    static void unlinkTask(EngineTask& task);
     // A stack for a new job: the one kept from a job that ended, else a new region.
     port::StackRegion takeStack();
     // Keeps the stack of a job that ended for the next job, when none is kept yet.

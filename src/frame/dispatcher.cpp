@@ -55,6 +55,23 @@ class RequestTask final : public EngineTask {
     void run() override { RequestTaskLoop(*this); }
 };
 
+// While it lives, no screen is shown to the host as it stands part drawn; the host's setting
+// comes back however the drawing ends.
+class ViewBitmapsHeld {
+  public:
+    explicit ViewBitmapsHeld(bool hold) : kept_(GetFrameContext().view.sendViewBitmaps), hold_(hold) {
+        if (hold_) GetFrameContext().view.sendViewBitmaps = false;
+    }
+    ~ViewBitmapsHeld() {
+        if (hold_) GetFrameContext().view.sendViewBitmaps = kept_;
+    }
+    ViewBitmapsHeld(const ViewBitmapsHeld&) = delete;
+    ViewBitmapsHeld& operator=(const ViewBitmapsHeld&) = delete;
+
+  private:
+    bool kept_, hold_;
+};
+
 class WorkerJob final : public EngineTask {
   public:
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
@@ -70,17 +87,54 @@ class WorkerJob final : public EngineTask {
                 AnswerDrawnImageQuery(*request_);
             }
         }
-        // A screen that cannot be made fails the request as a page picture that cannot be made
-        // does: the host hears the engine's failure instead of waiting for a screen that never
-        // comes.
-        if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
-            SignalEngineError();
-            ThrowException();
+        // In the continuous layout the page being read is drawn and sent first, and the others
+        // that show follow it one by one.
+        const bool continuous = IsContinuousView();
+        if (continuous) {
+            SendScreen(ViewPart::CurrentEntry);
+            DrawRemainingEntries();
+        } else {
+            // A page switched to or from its reflowed text is not shown half drawn.
+            const ViewBitmapsHeld held(request_->origin == KX_EVENT_REFLOW);
+            SendScreen(ViewPart::Whole);
         }
         FinishDrawing();
     }
 
   private:
+    static bool IsContinuousView() {
+        const ViewerDocument* document = GetCurrentDocument();
+        return document && document->pageView && document->pageView->continuous();
+    }
+
+    // A screen that cannot be made fails the request as a page picture that cannot be made
+    // does: the host hears the engine's failure instead of waiting for a screen that never
+    // comes.
+    void SendScreen(ViewPart part) {
+        if (SendDrawBitmap(*request_, part) == ScreenSent::NoScreen) {
+            SignalEngineError();
+            ThrowException();
+        }
+    }
+
+    // The pages that show beside the current one, each sent as the overview screen once it is
+    // drawn. A host that takes no such screens is sent the whole view once they are all drawn.
+    void DrawRemainingEntries() {
+        ViewerDocument* document = GetCurrentDocument();
+        if (!document || !document->pageView) return;
+        struct Shown {
+            const EngineRequest& request;
+            int drawn = 0, sent = 0;
+        } shown{*request_};
+        const auto afterEntry = [](void* context) {
+            auto& s = *static_cast<Shown*>(context);
+            ++s.drawn;
+            if (SendOverviewBitmap(s.request.origin, s.request.callback)) ++s.sent;
+        };
+        document->pageView->PrepareVisibleEntries(afterEntry, &shown);
+        if (shown.drawn > 0 && shown.sent < shown.drawn) SendScreen(ViewPart::Whole);
+    }
+
     // The requests whose work ends with the screen drawn and sent.
     static bool DrawsAfterwards(RequestKind kind) {
         switch (kind) {
@@ -115,15 +169,21 @@ class WorkerJob final : public EngineTask {
         }
     }
 
-    // A flowing document's layout step reads the document as the worker's page would: the
-    // worker lets that step end first. Any other background step is ended for the worker.
+    // A flowing document's layout step reads the document as the worker's page would, and a
+    // page converted for the cache outside the continuous layout is the page the worker is
+    // about to load: the worker lets such a step end first, and takes the page from the cache.
+    // Any other background step is ended for the worker.
     void WaitForBackgroundJob() {
         TaskScheduler& scheduler = GetTaskScheduler();
         for (;;) {
             const ViewerDocument* document = GetCurrentDocument();
-            if (!document || document->category == DocumentCategory::Pdf) return;
-            if (!scheduler.isTaskActive(TaskId::Background) || !document->stateFlag || !yieldAllowed()) break;
-            scheduler.yieldTo();
+            if (!document || !scheduler.isTaskActive(TaskId::Background)) return;
+            if (document->category == DocumentCategory::Pdf || !yieldAllowed()) break;
+            const bool continuous = document->pageView && document->pageView->continuous();
+            const bool onCurrentPage = !continuous && document->convertingPage != 0 &&
+                                       document->convertingPage == document->currentPage;
+            if (!document->stateFlag && !onCurrentPage) break;
+            scheduler.yieldToTask();
         }
         EndBackgroundPageJob();
     }
@@ -139,10 +199,7 @@ class WorkerJob final : public EngineTask {
         RenderCurrentPagePicture(*document);
         if (document->engineOptions.screenSentOnce == 0) {
             request_->kind = RequestKind::ScreenAgain;
-            if (SendDrawBitmap(*request_) == ScreenSent::NoScreen) {
-                SignalEngineError();
-                ThrowException();
-            }
+            SendScreen(ViewPart::Whole);
         }
     }
 
@@ -175,6 +232,7 @@ void DispatchRedraw(const EngineRequest& request) {
     EngineState& state = GetEngineState();
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
+    if (document && document->pageView) document->pageView->OnRedrawEvent(request.origin);
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
         if (document) document->tiles.InvalidateAll();
         StartWorkerJob(request);
@@ -252,7 +310,6 @@ bool IsEngineIdle() {
 
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
-    EndBackgroundPageJob();
     TaskScheduler& scheduler = GetTaskScheduler();
     scheduler.endTaskById(TaskId::Worker, CancelReason::Superseded);
     RequestPtr copy = CopyEngineRequest(request);

@@ -151,7 +151,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
     }
     if (TickSlideShow(callback)) return {};
     // A gesture going on, or an animation playing, keeps the timer going.
-    if (PostGestureStep(callback) || PostGifFrameStep(callback)) {
+    if (GestureTick(callback) || PostGifFrameStep(callback)) {
         DispatchQueued(callback);
         return {};
     }

@@ -238,7 +238,7 @@ Displacement KineticStep(GestureState& gesture, uint32_t elapsedMs) {
     return {d[0], d[1]};
 }
 
-bool PostGestureStep(KxResultCallback callback) {
+bool GestureTick(KxResultCallback callback) {
     GestureState& gesture = GetGestureState();
     if (IsZoomGesture(gesture.type)) return PostZoomGestureStep(gesture, callback);
     if (IsKeyGesture(gesture.type)) return PostKeyGestureStep(gesture, callback);

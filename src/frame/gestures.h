@@ -71,7 +71,7 @@ struct Displacement {
 Displacement KineticStep(GestureState& gesture, uint32_t elapsedMs);
 
 // The idle tick's part: posts the next step of the gesture in progress; true when posted.
-bool PostGestureStep(KxResultCallback callback);
+bool GestureTick(KxResultCallback callback);
 // The zoom handler's part for events 12 to 14 that carry a phase word.
 int PostZoomGesture(ViewerDocument& doc, uint16_t type, GesturePhase phase, uint16_t value,
                     KxResultCallback callback);

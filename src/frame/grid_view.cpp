@@ -336,6 +336,11 @@ ViewPosition GridScrollPosition(const ViewerDocument& doc) {
     return {.cell = {doc.grid.firstColumn, doc.grid.firstRow}, .cellStart = {}, .offset = {}};
 }
 
+GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc) {
+    const PageGridInfo* grid = CurrentGridInfo(doc);
+    return grid ? GridCellToPoint(doc, *grid, GridScrollPosition(doc)) : GridPixelPosition{};
+}
+
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y) {
     const PageGridInfo* grid = CurrentGridInfo(doc);
     if (!grid) return;
@@ -423,7 +428,7 @@ void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy) {
     const int32_t oldRow = g.firstRow, oldColumn = g.firstColumn;
     const uint32_t overflow = GetCellOverflow(doc, g.firstRow, g.firstColumn);
     const CellPixelSize cell = GetCellSizePixels(doc, g.firstRow, g.firstColumn);
-    const GridPixelPosition at = GridCellToPoint(doc, *CurrentGridInfo(doc), GridScrollPosition(doc));
+    const GridPixelPosition at = GetGridScrollPixels(doc);
     if (!overflow) {
         if (dx > 0 && dx < cell.width) dx = cell.width;
         if (dy > 0 && dy < cell.height) dy = cell.height;

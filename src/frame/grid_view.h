@@ -63,6 +63,8 @@ GridPixelPosition GridCellToPoint(const ViewerDocument& doc, const PageGridInfo&
                                   const ViewPosition& position);
 // The current grid page's first shown cell as a place on the page (no offset into it).
 ViewPosition GridScrollPosition(const ViewerDocument& doc);
+// The pixel position at the zoom of the first shown cell; (0, 0) without a grid page.
+GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc);
 // Sets the first visible row and column from a pixel position; while printing also the scroll
 // origin and the cell offsets. May yield between rows.
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y);

@@ -8,7 +8,7 @@
 
 extern "C" int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height) {
     using namespace kx;
-    if (!IsDocumentReady() || GetCurrentDocument()->category != DocumentCategory::Image) return 0;
+    if (!IsImageDocument()) return 0;
     ImageInfo info{};
     bool read = false;
     if (!RunNonCancellable([&] { read = GetOpenPictureInfo(info); }) || !read) return 0;

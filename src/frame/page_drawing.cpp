@@ -357,7 +357,7 @@ ComposedScreen ScreenStillShown(const ViewerDocument& doc) {
     return {shown.pixels, shown.width, shown.height};
 }
 
-void RedrawView(ViewerDocument& doc) {
+void RedrawView(ViewerDocument& doc, ViewPart part) {
     const bool continuous = doc.pageView && doc.pageView->continuous();
     if (!doc.currentPageObject && doc.mode == 0) {
         Dib* screen = GetScreenDib(doc);
@@ -383,7 +383,10 @@ void RedrawView(ViewerDocument& doc) {
     else
         doc.zoom = std::max(doc.zoom, fit);
     if (continuous) {
-        doc.pageView->PrepareVisibleEntries();
+        if (part == ViewPart::CurrentEntry)
+            doc.pageView->PrepareCurrentEntry();
+        else
+            doc.pageView->PrepareVisibleEntries();
         return;
     }
     const bool printedGrid = IsPrintedGridPage(doc);

@@ -46,8 +46,11 @@ ComposedScreen ScreenStillShown(const ViewerDocument& doc);
 // a picture prints at the size its resolution gives it, when that is smaller than the sheet.
 int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom);
 
+// What of the continuous layout a redraw brings up to date: every page that shows, or only
+// the current page's, which the host is sent first.
+enum class ViewPart { Whole, CurrentEntry };
 // Brings the current page's tiles up to date for the view; raises on a cancel.
-void RedrawView(ViewerDocument& doc);
+void RedrawView(ViewerDocument& doc, ViewPart part = ViewPart::Whole);
 // Draws the current page whole at the document's zoom into the page picture (pageDib), as the
 // view does in the modes without tiles and for a printed grid; raises when the picture cannot be had.
 void DrawPagePicture(ViewerDocument& doc);

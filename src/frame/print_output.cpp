@@ -55,13 +55,13 @@ struct PrintedBitmap {
     int32_t zero;
 };
 
-void SendPageResult(const char* name, bool written, int32_t page, KxResultCallback callback) {
+void SendPrintPageResult(const char* name, bool written, int32_t page, KxResultCallback callback) {
     _tagVELLPRINTRESULT result{.status = (page & kPageNumberMask) | (written ? kReportsFile : 0),
                                .name = name};
     SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
 }
 
-void SendPrintedCount(KxResultCallback callback) {
+void SendPrintResult(KxResultCallback callback) {
     _tagVELLPRINTRESULT result{.status = (gStatus.printedCount & kPageNumberMask) | kReportsCount,
                                .name = nullptr};
     SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
@@ -132,7 +132,7 @@ struct PrintPass {
 int WritePrintPageImage(const PrintPass& pass, int32_t page) {
     Dib* rendered = RenderOutputPage(pass.document);
     if (!rendered) {
-        SendPageResult(nullptr, false, page, pass.callback);
+        SendPrintPageResult(nullptr, false, page, pass.callback);
         return 0;
     }
     DibPtr fitted = pass.box.given() ? FitPageIntoBox(*rendered, pass.box) : nullptr;
@@ -149,11 +149,11 @@ int WritePrintPageImage(const PrintPass& pass, int32_t page) {
     const bool written = PageFileName(name, pass.folder, number, png) &&
                          WritePageImageFile(image, name, png ? PageImageFormat::Png : PageImageFormat::Jpeg);
     if (!written) {
-        SendPageResult(nullptr, false, page, pass.callback);
+        SendPrintPageResult(nullptr, false, page, pass.callback);
         return 0;
     }
     gStatus.printedCount = number;
-    SendPageResult(name, true, page, pass.callback);
+    SendPrintPageResult(name, true, page, pass.callback);
     CopyBoundedString(gStatus.path, sizeof gStatus.path, name, sizeof name);
     return 1;
 }
@@ -379,7 +379,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     gStatus.lastPage = std::max(request.lastPage, 0);
     if (state.paused) {
         state.printJobState = PrintJobState::Finished;
-        SendPrintedCount(callback);
+        SendPrintResult(callback);
         return 0;
     }
     // The file to print, taken before the close forgets the open document's path.
@@ -431,7 +431,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     if (const ViewerDocument* document = GetCurrentDocument();
         !printed && document && !document->hasContent())
         CloseDocument();
-    SendPrintedCount(callback);
+    SendPrintResult(callback);
     return gStatus.result;
 }
 

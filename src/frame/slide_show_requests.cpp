@@ -14,6 +14,13 @@ namespace kx {
 
 namespace {
 
+// A tap on the slide show: a playing show pauses, then starts from the text the tap met
+// between top and bottom; 1 when a text was met.
+int SlideShowSelectCommand(ViewerDocument& doc, int32_t top, int32_t bottom) {
+    if (doc.slideShow->mode == SlideShowMode::Playing) SlideShowStep(doc);
+    return SelectSlideShowTextAt(doc, top, bottom) ? 1 : 0;
+}
+
 // What the host hears of the ticker (kind 22).
 enum class TickerState : int32_t { Other = 0, Playing = 1, Paused = 2, Finished = -1 };
 
@@ -80,11 +87,8 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
             return MoveSlideShowText(*doc, -1);
         case SlideShowCommand::Next:
             return MoveSlideShowText(*doc, +1);
-        case SlideShowCommand::Select: {
-            if (doc->slideShow->mode == SlideShowMode::Playing) SlideShowStep(*doc);
-            const int32_t top = words[2], bottom = words[3] > words[2] ? words[3] : words[2];
-            return SelectSlideShowTextAt(*doc, top, bottom) ? 1 : 0;
-        }
+        case SlideShowCommand::Select:
+            return SlideShowSelectCommand(*doc, words[2], words[3] > words[2] ? words[3] : words[2]);
         default:
             return 0;
     }

@@ -270,6 +270,15 @@ int ScrollSinglePage(ViewerDocument& doc, const ScrollRequest& scroll) {
     return moved.x != 0 || moved.y != 0;
 }
 
+// The overview thumbnail is made again from its source for the view it is next shown in.
+void ReleaseOverviewImage(ViewerDocument& doc) {
+    doc.overview.image.reset();
+}
+
+// The view flags that lay the page's text out anew for the screen.
+constexpr uint16_t kReflowViews =
+    static_cast<uint16_t>(ViewFlag::Reflow) | static_cast<uint16_t>(ViewFlag::TextOnly);
+
 bool IsKnownKey(uint16_t code) {
     switch (static_cast<ScrollKey>(code)) {
         case ScrollKey::Up:
@@ -317,6 +326,12 @@ int ApplyRotateRequest(ViewerDocument& doc, const EngineRequest& request) {
 constexpr uint16_t kScreenSizeEvent = 44;
 constexpr uint32_t kLowHalf = 0xFFFF;
 
+// Whether the screen was changed, for the event that told of it.
+void SendScreenSizeResult(const EngineRequest& request, int32_t changed) {
+    const KxResultKind kind = request.origin == kScreenSizeEvent ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN;
+    SendResult(request.callback, request.origin, kind, 0, &changed);
+}
+
 // Events 33 and 44: the host's screen changed size, turned, or both. The view keeps its zoom
 // unless it was fitted, and its place on the page as far as the new screen allows.
 int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
@@ -346,8 +361,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
                                                               : 0;
             },
             0);
-    int32_t answer = changed;
-    SendResult(request.callback, request.origin, full ? KX_RESULT_SCREEN_SIZE : KX_RESULT_SCREEN, 0, &answer);
+    SendScreenSizeResult(request, changed);
     if (!changed) return 0;
     // The zoom the continuous layout was placed at for the new screen.
     const int32_t laidOutZoom = doc.zoom;
@@ -619,34 +633,32 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
     return result;
 }
 
+int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    // Only the part of the rectangle on the host's screen can be shown (its words may lie
+    // anywhere); the view is that screen turned back by the rotation.
+    const int32_t hostWidth = GetScreenWidth(), hostHeight = GetScreenHeight();
+    const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
+                        std::clamp(asked.right, 0, hostWidth), std::clamp(asked.bottom, 0, hostHeight)};
+    const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
+    const int64_t width = std::max(RectWidth(screenRect), 1), height = std::max(RectHeight(screenRect), 1);
+    const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
+    const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
+                                   int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
+    // The rectangle's centre goes to the screen's centre.
+    const Point centre = RectCenter(screenRect);
+    doc.viewAnchor = {screen.width / 2, screen.height / 2};
+    if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
+    ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
+    const int done = SetZoom(doc, static_cast<int32_t>(zoom));
+    doc.viewAnchor = {-1, -1};
+    doc.tiles.InvalidateAll();
+    return done;
+}
+
 int ZoomToRect(ViewerDocument& doc, const Rect& asked) {
     if (!doc.hasContent() || doc.hasViewFlag(ViewFlag::SlideShow)) return 0;
-    return NonCancellable(
-        [&] {
-            const PixelSize screen = GetRotatedScreenSize(doc);
-            // Only the part of the rectangle on the host's screen can be shown (its words may lie
-            // anywhere); the view is that screen turned back by the rotation.
-            const int32_t hostWidth = GetScreenWidth(), hostHeight = GetScreenHeight();
-            const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
-                                std::clamp(asked.right, 0, hostWidth),
-                                std::clamp(asked.bottom, 0, hostHeight)};
-            const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
-            const int64_t width = std::max(RectWidth(screenRect), 1),
-                          height = std::max(RectHeight(screenRect), 1);
-            const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
-            const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,
-                                           int64_t{screen.height} * doc.zoom / height, int64_t{limit}});
-            // The rectangle's centre goes to the screen's centre.
-            const Point centre = RectCenter(screenRect);
-            doc.viewAnchor = {screen.width / 2, screen.height / 2};
-            if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
-            ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
-            const int done = SetZoom(doc, static_cast<int32_t>(zoom));
-            doc.viewAnchor = {-1, -1};
-            doc.tiles.InvalidateAll();
-            return done;
-        },
-        0);
+    return NonCancellable([&] { return ZoomToRectangle(doc, asked); }, 0);
 }
 
 int32_t RotateViewTo(ViewerDocument& doc, int32_t angle) {
@@ -731,18 +743,29 @@ bool ApplyNavigationRequest(EngineRequest& request) {
     const int32_t page = doc->currentPage;
     int changed = 0;
     switch (request.kind) {
-        case RequestKind::Zoom:
+        case RequestKind::Zoom: {
+            const uint16_t views = doc->viewFlags & kReflowViews;
             changed = ApplyZoomRequest(*doc, request);
+            // The overview shows the page as it stood: a switch between the page and its
+            // reflowed text, or a zoom of the reflowed text, makes it anew.
+            if (doc->mode == 0 &&
+                ((doc->viewFlags & kReflowViews) != views || doc->hasViewFlag(ViewFlag::Reflow)))
+                ReleaseOverviewImage(*doc);
             break;
+        }
         case RequestKind::Scroll:
             changed = ScrollViewBy(*doc, request.payload<ScrollRequest>());
             if (!changed) return AnswerStillScroll(*doc, request);
             break;
         case RequestKind::Rotate:
             changed = ApplyRotateRequest(*doc, request);
+            if (changed && !IsContinuous(*doc) && doc->hasViewFlag(ViewFlag::Reflow))
+                ReleaseOverviewImage(*doc);
             break;
         case RequestKind::Screen:
             changed = ApplyScreenRequest(*doc, request);
+            if (changed && !IsContinuous(*doc) && doc->mode == 0 && doc->hasViewFlag(ViewFlag::Reflow))
+                ReleaseOverviewImage(*doc);
             break;
         case RequestKind::PointZoom: {
             // The event's first word names the tap's source; the point follows it.

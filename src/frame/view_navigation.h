@@ -55,6 +55,9 @@ bool ApplyNavigationRequest(EngineRequest& request);
 // the engine raises inside it.
 int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value);
 int ZoomToRect(ViewerDocument& doc, const Rect& screenRect);
+// The geometry of that zoom: the rectangle's centre to the screen's centre at the zoom that
+// makes the rectangle fill the screen.
+int ZoomToRectangle(ViewerDocument& doc, const Rect& screenRect);
 // The new rotation, or -1: an angle outside 0 to 360, or nothing to rotate.
 int32_t RotateViewTo(ViewerDocument& doc, int32_t angle);
 int32_t RotateViewClockwise(ViewerDocument& doc);

@@ -39,7 +39,7 @@ enum class ImageQuery : int32_t { Loaded = 0, Reload = 3, Background = 6 };
 
 // Every query this engine knows answers 0, and so does an unknown one; a reload answers 1 once
 // it is done.
-void SendImageAnswer(const EngineRequest& request, int32_t answer) {
+void SendImageResult(const EngineRequest& request, int32_t answer) {
     SendResult(request.callback, request.origin, KX_RESULT_IMAGE, 0, &answer);
 }
 
@@ -75,7 +75,7 @@ bool AnswerImageQuery(const EngineRequest& request) {
     const bool needsPage =
         query != ImageQuery::Loaded && query != ImageQuery::Background && doc && !doc->currentPageObject;
     if (query == ImageQuery::Reload || query == ImageQuery::Background || needsPage) return true;
-    SendImageAnswer(request, 0);
+    SendImageResult(request, 0);
     return false;
 }
 
@@ -87,18 +87,18 @@ int RunImageQueryWorker(const EngineRequest& request) {
         frame.progressSource = ProgressSource::Open;
         frame.backgroundLoading = false;
         ClearLastError();
-        SendImageAnswer(request, 0);
+        SendImageResult(request, 0);
         return 0;
     }
     // A reload is drawn, then answered (AnswerDrawnImageQuery); the other queries are answered
     // once their page is loaded, and drawn.
-    if (query != ImageQuery::Reload) SendImageAnswer(request, 0);
+    if (query != ImageQuery::Reload) SendImageResult(request, 0);
     return 1;
 }
 
 void AnswerDrawnImageQuery(const EngineRequest& request) {
     if (static_cast<ImageQuery>(request.payload<WordsRequest>().words[0]) == ImageQuery::Reload)
-        SendImageAnswer(request, 1);
+        SendImageResult(request, 1);
 }
 
 }  // namespace kx

@@ -140,6 +140,12 @@ int MoveToPage(ViewerDocument& doc, const EngineRequest& request) {
     return 1;
 }
 
+// The layout switch's answer and the layout in use.
+void SendLayoutResult(const EngineRequest& request, int32_t answer, int32_t layout) {
+    int32_t result[2] = {answer, layout};
+    SendResult(request.callback, request.origin, KX_RESULT_LAYOUT_MODE, 0, result);
+}
+
 // Event 56: the preference becomes the request's mode; automatic switches to the layout it
 // prefers. The host hears the switch's answer and the layout in use (kind 30).
 int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
@@ -155,7 +161,9 @@ int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
     }
     int32_t answer[2] = {static_cast<int32_t>(view.SwitchLayoutMode(mode)),
                          static_cast<int32_t>(view.layoutMode())};
-    SendResult(request.callback, request.origin, KX_RESULT_LAYOUT_MODE, 0, answer);
+    SendLayoutResult(request, answer[0], answer[1]);
+    // The view shows in its new layout at once, from the tiles it has, until it is drawn.
+    SendViewBitmap(request, doc.zoom);
     return 1;
 }
 
@@ -393,7 +401,7 @@ ScreenReport ReportFor(const EngineRequest& request, const ViewerDocument& doc) 
 
 }  // namespace
 
-ScreenSent SendDrawBitmap(const EngineRequest& request) {
+ScreenSent SendDrawBitmap(const EngineRequest& request, ViewPart part) {
     // Page images stand in for the screen; their writer sends them.
     if (GetEngineState().thumbnailMode == kPageImageMode) return ScreenSent::NotWanted;
     ViewerDocument* doc = GetCurrentDocument();
@@ -403,7 +411,7 @@ ScreenSent SendDrawBitmap(const EngineRequest& request) {
     const bool mayReuse = request.kind == RequestKind::TextRun || request.kind == RequestKind::ScreenAgain;
     ComposedScreen screen = mayReuse ? ScreenStillShown(*doc) : ComposedScreen{};
     if (!screen.pixels) {
-        RedrawView(*doc);
+        RedrawView(*doc, part);
         screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
         if (!screen.pixels) return ScreenSent::NoScreen;
         KeepShownScreen(*doc, screen);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/page_drawing.h"
 #include "frame/view_events.h"
 #include "kxengine/events.h"
 
@@ -37,7 +38,7 @@ int RunViewRequest(EngineRequest& request);
 // could not make the screen, for want of memory.
 enum class ScreenSent : uint8_t { Sent, NotWanted, NoScreen };
 // Draws the view and sends it (result kind 8).
-ScreenSent SendDrawBitmap(const EngineRequest& request);
+ScreenSent SendDrawBitmap(const EngineRequest& request, ViewPart part = ViewPart::Whole);
 // Sends an intermediate view while a zoom goes on: the tiles there are, shown as if the zoom
 // were `previewZoom`, without drawing anything new. Nothing is sent in page-image mode, for a
 // document that refuses bookclips, or when the host turned intermediate views off.

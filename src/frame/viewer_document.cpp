@@ -42,11 +42,16 @@ ViewerDocument::~ViewerDocument() {
     FreeDibHandle(outputDib);
     FreeDibHandle(ownScreenDib);
     MemFree(screenBlock);
+    releaseDocumentContent();
+    WipeSecret(password, sizeof password);
+}
+
+void ViewerDocument::releaseDocumentContent() {
     // Pages a reader handed over may borrow from its document.
     ownedPage.reset();
     ownedContent.reset();
+    content = nullptr;
     reader.reset();
-    WipeSecret(password, sizeof password);
 }
 
 ViewState ViewerDocument::viewState() const {
@@ -107,6 +112,10 @@ void SetCurrentDocument(ViewerDocument* document) {
 
 bool IsDocumentReady() {
     return GetEngineState().paused == 0 && gDocument && gDocument->hasContent();
+}
+
+bool IsImageDocument() {
+    return IsDocumentReady() && gDocument->category == DocumentCategory::Image;
 }
 
 }  // namespace kx

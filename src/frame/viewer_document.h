@@ -79,6 +79,8 @@ class ViewerDocument : public HeapObject {
     ~ViewerDocument();
     ViewerDocument(const ViewerDocument&) = delete;
     ViewerDocument& operator=(const ViewerDocument&) = delete;
+    // Releases the loaded content and the page it handed over, and closes the reader.
+    void releaseDocumentContent();
 
     // The view as readers and drawers see it.
     ViewState viewState() const;
@@ -191,5 +193,7 @@ ViewerDocument* GetCurrentDocument();
 void SetCurrentDocument(ViewerDocument* document);
 // Not paused, and a document with content exists.
 bool IsDocumentReady();
+// A ready document that is a picture.
+bool IsImageDocument();
 
 }  // namespace kx

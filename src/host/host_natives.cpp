@@ -96,7 +96,7 @@ void JNICALL IOpen(JNIEnv* env, jobject, jstring path, jint parameter1, jint par
     impNativeSetLocale(locale);
     SetOpenPaths(env, tempDir, bookmarkDir, bookclipDir);
     setOrientation(orientation != 0 ? 1 : 0);
-    ApplyDeviceSettings(env);
+    SetDeviceSettings(env);
     KxOpenEvent event{};
     event.type = KX_EVENT_OPEN;
     // An over-long path is sent empty, which fails the open as naming no file.
@@ -119,7 +119,7 @@ void JNICALL IOpenEx(JNIEnv* env, jobject, jstring path, jstring password, jint 
                      jstring tempDir, jstring bookmarkDir, jstring bookclipDir) {
     impNativeSetLocale(locale);
     SetOpenPaths(env, tempDir, bookmarkDir, bookclipDir);
-    ApplyDeviceSettings(env);
+    SetDeviceSettings(env);
     KxOpenExEvent event{};
     event.type = KX_EVENT_OPEN_EX;
     if (!CopyDocumentPath(env, event.path, path)) event.path[0] = '\0';

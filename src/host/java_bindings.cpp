@@ -208,11 +208,21 @@ jmethodID ScaleBitmapMethod() {
     return gNativeImgUtilCallBacks[1].id;
 }
 
-JNIEnv* GetJniEnv() {
+JNIEnv* GetJNIEnv() {
     if (!g_jvm) return nullptr;
     void* env = nullptr;
     if (g_jvm->GetEnv(&env, gJniVersion) != JNI_OK) return nullptr;
     return static_cast<JNIEnv*>(env);
+}
+
+jclass GetStringClass(JNIEnv* env) {
+    JavaBindings& bindings = GetJavaBindings();
+    if (bindings.stringClass) return bindings.stringClass;
+    jclass type = FindClass(env, "java/lang/String");
+    if (!type) return nullptr;
+    bindings.stringClass = static_cast<jclass>(env->NewGlobalRef(type));
+    env->DeleteLocalRef(type);
+    return bindings.stringClass;
 }
 
 bool ClearPendingException(JNIEnv* env) {
@@ -225,7 +235,7 @@ bool ListenerBound() {
     return gBindings.listenerClass != nullptr;
 }
 
-void ApplyDeviceSettings(JNIEnv* env) {
+void SetDeviceSettings(JNIEnv* env) {
     char model[kDeviceModelBytes] = {};
     if (jstring value = DeviceModel(env)) {
         CopyJstring2Utf8(env, model, value, sizeof model);
@@ -256,14 +266,9 @@ KX_EXPORT void JNI_OnUnload(JavaVM*, void*) {
 
 // A Java array of `count` strings made from UTF-8 C strings.
 KX_EXPORT jobjectArray MakeStringArray(JNIEnv* env, const char* const* strings, int count) {
-    kx::host::JavaBindings& bindings = kx::host::GetJavaBindings();
-    if (!bindings.stringClass) {
-        jclass type = kx::host::FindClass(env, "java/lang/String");
-        if (!type) return nullptr;
-        bindings.stringClass = static_cast<jclass>(env->NewGlobalRef(type));
-        env->DeleteLocalRef(type);
-    }
-    jobjectArray array = env->NewObjectArray(count, bindings.stringClass, nullptr);
+    jclass stringClass = kx::host::GetStringClass(env);
+    if (!stringClass) return nullptr;
+    jobjectArray array = env->NewObjectArray(count, stringClass, nullptr);
     if (!array) return nullptr;
     for (int i = 0; i < count; ++i) {
         jstring element = env->NewStringUTF(strings[i]);
@@ -301,7 +306,7 @@ KX_EXPORT jstring BNativeGetDeviceInfoEx(JNIEnv* env) {
 
 // Copies the device model as UTF-8 into buffer of *size bytes; the bytes copied.
 KX_EXPORT int GetDeviceInfoEx(void*, char* buffer, const int* size) {
-    JNIEnv* env = kx::host::GetJniEnv();
+    JNIEnv* env = kx::host::GetJNIEnv();
     if (!env || !buffer || !size || *size <= 0) return 0;
     jstring model = kx::host::DeviceModel(env);
     if (!model) return 0;

@@ -56,13 +56,16 @@ jmethodID CreateBitmapMethod();
 jmethodID ScaleBitmapMethod();
 
 // The current thread's environment, or null without a VM.
-JNIEnv* GetJniEnv();
+JNIEnv* GetJNIEnv();
+// A global reference of java/lang/String, made on first use and kept; null when the class
+// cannot be found.
+jclass GetStringClass(JNIEnv* env);
 // Clears an exception the last call left pending; true when there was one.
 bool ClearPendingException(JNIEnv* env);
 // The listener is bound: its class is held.
 bool ListenerBound();
 
 // The device model, for the one setting that depends on it.
-void ApplyDeviceSettings(JNIEnv* env);
+void SetDeviceSettings(JNIEnv* env);
 
 }  // namespace kx::host

@@ -262,7 +262,7 @@ bool AndroidHostScaler(const HostScaleRequest& request) {
     bool scaled = false;
     // Java may be called only on the host's own stack.
     GetTaskScheduler().runOnMainTask([&] {
-        if (JNIEnv* env = GetJniEnv()) scaled = ScaleThroughJava(env, request);
+        if (JNIEnv* env = GetJNIEnv()) scaled = ScaleThroughJava(env, request);
     });
     return scaled;
 }
@@ -273,7 +273,7 @@ extern "C" {
 
 KX_EXPORT void BEventProcess(const KxResultEvent* result) {
     if (!result || !kx::host::ListenerBound()) return;
-    JNIEnv* env = kx::host::GetJniEnv();
+    JNIEnv* env = kx::host::GetJNIEnv();
     if (!env) return;
     kx::host::Deliver(env, *result);
 }

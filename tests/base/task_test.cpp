@@ -277,20 +277,20 @@ TEST_F(TaskTest, JobsOneAfterAnotherShareAStackThatEachMayUseWhole) {
 
 TEST_F(TaskTest, EventsWakeTheirWaiters) {
     EngineEvent event;
-    scheduler().signal(event);
+    scheduler().signalEngineEvent(event);
     EXPECT_TRUE(event.signalled) << "a signal without waiters is kept";
     std::vector<int> steps;
     Start(TaskId::Request, [&] {
-        scheduler().wait(event);  // consumes the kept signal
+        scheduler().waitEngineEvent(event);  // consumes the kept signal
         steps.push_back(1);
-        scheduler().wait(event);
+        scheduler().waitEngineEvent(event);
         steps.push_back(2);
     });
     RunUntilIdle();
     EXPECT_EQ(steps, std::vector<int>{1});
     EXPECT_FALSE(scheduler().isTaskActive(TaskId::Request) &&
                  scheduler().task(TaskId::Request)->isRunning() && steps.size() == 2);
-    scheduler().signal(event);
+    scheduler().signalEngineEvent(event);
     RunUntilIdle();
     EXPECT_EQ(steps, (std::vector<int>{1, 2}));
 }

@@ -13,7 +13,11 @@
 
 #include "../ooxml/zip_builder.h"
 #include "base/task.h"
+#include "base/yield.h"
+#include "frame/background_jobs.h"
+#include "frame/engine_request.h"
 #include "frame/frame_accessors.h"
+#include "frame/page_cache.h"
 #include "frame/page_geometry.h"
 #include "frame/page_overview.h"
 #include "frame/viewer_document.h"
@@ -642,6 +646,44 @@ TEST_F(OverlappingEvents, AWorkerWaitsForTheLayoutStepUnderWay) {
     EXPECT_EQ(gHeard.screensBesideAJob, 0);
     EXPECT_FALSE(scheduler.isTaskActive(TaskId::Worker));
     EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the step ended";
+}
+
+// A redraw asked for while the background job converts the page on the screen for the cache
+// waits for that conversion, which it would otherwise cut short: the page's record and its
+// thumbnail are stored, and the worker's screen is sent once the job has ended.
+TEST_F(OverlappingEvents, AWorkerWaitsForTheCurrentPagesConversion) {
+    ASSERT_NO_FATAL_FAILURE(Open(folder_.Write("pages.docx", test::LongDocx(kPages * 60))));
+    // A host that shows thumbnails: the conversion draws one of the page, yielding as it goes.
+    KxViewerProperties properties{};
+    DvGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    DvSetViewerProperties(&properties);
+    Send(GoTo(2));
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_EQ(doc.currentPage, 2);
+    ReleasePageCacheEntry(doc, 2, false);
+    ASSERT_FALSE(IsStoredRecord(doc.pageTable[1].pageRecord));
+    TaskScheduler& scheduler = GetTaskScheduler();
+    // The page job for the current page, run in short slices until its conversion has yielded.
+    RequestBuilder<WordsRequest> job(RequestKind::BackgroundPages, 0, &Listener);
+    job.body.words[0] = 2;
+    StartBackgroundPageJob(job.header);
+    // Each slice ends at the job's next yield point.
+    for (int i = 0; i < 1000 && doc.convertingPage != 2 && scheduler.isTaskActive(TaskId::Background); ++i) {
+        detail::ForceYieldCheck();
+        scheduler.runBackgroundTasks(0);
+    }
+    ASSERT_EQ(doc.convertingPage, 2) << "the conversion is under way";
+    const int before = gHeard.screens;
+    gHeard.screensBesideAJob = 0;
+    Send(kRedraw);
+    for (int i = 0; i < 100000 && scheduler.isTaskActive(TaskId::Worker); ++i)
+        scheduler.runBackgroundTasks(0);
+    EXPECT_TRUE(IsStoredRecord(doc.pageTable[1].pageRecord));
+    EXPECT_TRUE(doc.pageTable[1].thumbnail) << "the conversion was not cut short";
+    EXPECT_EQ(gHeard.screensBesideAJob, 0);
+    EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the conversion ended";
 }
 
 // In the continuous layout a held scroll key moves the view step by step. A step that makes

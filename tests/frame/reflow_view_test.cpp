@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "base/units.h"
+#include "frame/frame_context.h"
+#include "frame/page_objects_drawer.h"
+#include "frame/screen_bitmap.h"
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
@@ -173,6 +176,32 @@ TEST(ReflowView, ASlideReadsInTheScreenWidthWithEveryWord) {
     const std::string path = folder / "slides.qdx";
     ASSERT_TRUE(WriteDeckPages(path));
     ExpectReflowKeepsEveryWord(path);
+}
+
+// While the page is drawn anew for the reflow view, or back out of it, the host is not shown
+// the screen half drawn (the timer's screens of a long drawing are held); its setting for such
+// screens comes back after.
+TEST(ReflowView, TheSwitchIsNotShownHalfDrawn) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "text.pdf";
+    ASSERT_TRUE(test::WriteTextPdf(path, kLines));
+    ASSERT_TRUE(Open(path));
+    // Whether such screens were let through as each drawing of the page began.
+    static std::vector<bool> shownHalfDrawn;
+    SetPageObjectsDrawer([](const PageDrawRequest& request) {
+        shownHalfDrawn.push_back(GetFrameContext().view.sendViewBitmaps);
+        DrawPageObjects(request);
+    });
+    for (const char* way : {"into the reflow view", "back out of it"}) {
+        shownHalfDrawn.clear();
+        ToggleReflow();
+        // The screen's own tiles come first; the tiles around it follow once it is sent.
+        ASSERT_FALSE(shownHalfDrawn.empty()) << way;
+        EXPECT_FALSE(shownHalfDrawn.front()) << way;
+        EXPECT_TRUE(GetFrameContext().view.sendViewBitmaps) << way;
+    }
+    SetPageObjectsDrawer(&DrawPageObjects);
+    test::FinalizeEngine(&Listener);
 }
 
 // In the continuous layout the pages drawn before are drawn again for the reflow view, also at a

@@ -72,6 +72,8 @@ struct Heard {
     bool loaded = false;
     std::vector<uint16_t> refreshes;  // of every screen sent
     std::vector<int> reasons;         // of every screen sent: its draw reason, or kPreview
+    bool keepScreens = false;         // keep every screen that is not a preview in `screens`
+    std::vector<std::vector<uint16_t>> screens;
 };
 Heard gHeard;
 
@@ -90,6 +92,8 @@ void Listener(const KxResultEvent* result) {
             gHeard.width = bitmap->width;
             gHeard.height = bitmap->height;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
+            if (gHeard.keepScreens && gHeard.reasons.back() != kPreview)
+                gHeard.screens.push_back(gHeard.screen);
             break;
         }
         default:
@@ -567,8 +571,8 @@ TEST_F(TouchQueryTest, APinchShowsTheStretchedOldViewBeforeTheNewOneIsDrawn) {
     Close();
 }
 
-// A turn, a new screen and a tap on the overview show the view at once, before the worker has
-// drawn it; a scroll that moves nothing is still answered with the screen.
+// A turn, a new screen, a tap on the overview and a layout switch show the view at once, before
+// the worker has drawn it; a scroll that moves nothing is still answered with the screen.
 TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
     ASSERT_TRUE(Open(document_));
     ViewerDocument& doc = *GetCurrentDocument();
@@ -585,6 +589,7 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
         {"a turn", {kClockwise}, true},
         {"a new screen", {kScreenChange, 0, {kScreenWidth - 40, kScreenHeight}}, true},
         {"a tap on the overview", {kPointZoom, 0, {0, 100, 150}}, true},
+        {"a switch to the continuous layout", {kLayout, 0, {1}}, true},
     };
     for (const auto& c : cases) {
         gHeard.reasons.clear();
@@ -596,6 +601,94 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
         EXPECT_NE(gHeard.reasons.back(), kPreview) << c.what << ": the drawn view comes last";
     }
     Close();
+}
+
+// A redraw after a search stopped draws the pages of the continuous layout anew, as it does the
+// single page: what their tiles held may show the search's marks.
+TEST_F(TouchQueryTest, ARedrawAfterASearchStoppedDrawsTheContinuousPagesAnew) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    PageViewEntry* entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    TileBuffer& tile = *entry->tiles.madeTile(0);
+    ASSERT_TRUE(tile.ready());
+    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    Send({KX_EVENT_STOP_SEARCH});
+    entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    const TileBuffer& drawn = *entry->tiles.madeTile(0);
+    EXPECT_TRUE(drawn.ready());
+    EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], kMark) << "the tile was drawn again";
+    Close();
+}
+
+// In the continuous layout the page moved to is sent as soon as it is drawn, before the pages
+// beside it: the first screen shows the page as the last does, the pages coming into view
+// follow, each in a screen of its own.
+TEST_F(TouchQueryTest, TheContinuousLayoutSendsThePageReadFirst) {
+    ASSERT_TRUE(Open(document_));
+    Send({kLayout, 0, {1}});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    gHeard.keepScreens = true;
+    gHeard.screens.clear();
+    Send({kGoTo, 0, {2}});
+    ASSERT_EQ(doc.currentPage, 2);
+    ASSERT_GE(gHeard.screens.size(), 2u) << "the page, then the pages beside it";
+    const std::vector<uint16_t>&first = gHeard.screens.front(), &last = gHeard.screens.back();
+    EXPECT_NE(first, last) << "the first screen was sent before every page was drawn";
+    const PageViewEntry* read = doc.pageView->FindViewEntryForPage(2);
+    ASSERT_NE(read, nullptr);
+    const int top = std::max(read->rect.top, 0), bottom = std::min(read->rect.bottom, kScreenHeight - 1);
+    const int left = std::max(read->rect.left, 0), right = std::min(read->rect.right, kScreenWidth - 1);
+    ASSERT_LT(top, bottom);
+    for (int y = top; y <= bottom; y += 7)
+        for (int x = left; x <= right; x += 7)
+            ASSERT_EQ(first[size_t(y) * kScreenWidth + x], last[size_t(y) * kScreenWidth + x])
+                << "the page read is drawn in the first screen, at " << x << ", " << y;
+    Close();
+}
+
+// The overview thumbnail shows the page as the view last drew it: switched to the reflowed
+// text, or turned or zoomed in it, the view keeps no picture of the page's own layout for it.
+TEST_F(TouchQueryTest, TheReflowViewKeepsNoOverviewOfThePageLayout) {
+    constexpr uint16_t kReflow = KX_EVENT_REFLOW;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the switch", {{kReflow}}},
+        {"a turn", {{kReflow}, {kClockwise}}},
+        {"a zoom", {{kReflow}, {kZoomIn}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(document_));
+        ViewerDocument& doc = *GetCurrentDocument();
+        SetOverviewFlag(doc, 1);
+        Send({kZoomTo, 200});
+        ASSERT_TRUE(doc.overview.image) << c.what << ": the page's overview is drawn";
+        for (const Step& step : c.steps) {
+            // A picture of the page layout held until this step, which alone must let it go.
+            if (step.type != kReflow) {
+                doc.overview.image = CreateDib(40, 40);
+                FillDib(doc.overview.image.get(), 0x0000FF, 255);
+            }
+            Send(step);
+        }
+        ASSERT_TRUE(doc.hasViewFlag(ViewFlag::Reflow)) << c.what;
+        const Dib* kept = doc.overview.image.get();
+        if (kept) {
+            bool plain = true;
+            for (int y = 0; y < kept->height(); ++y)
+                for (int x = 0; x < kept->width(); ++x)
+                    plain = plain && DibRow16(*kept, y)[x] == 0xFFFF;
+            EXPECT_TRUE(plain) << c.what << ": only the reflow view's own plain overview";
+        }
+        Close();
+    }
 }
 
 // A turn of the device ends a search under way; a pivot to the screen as it is leaves it going.

@@ -394,13 +394,18 @@ int IsSavedInfoRecord(const char* document, bool checkFile) {
     return 0;
 }
 
+int ApplySavedViewState(ViewerDocument& doc, const SavedView& saved) {
+    if (!saved.valid || saved.page <= 0) return 0;
+    return RestoreViewState(doc, saved, GetFrameContext().viewOptions);
+}
+
 int RestoreInfoFileState(KxResultCallback) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!IsDocumentReady() || !doc || (doc->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow))) return 0;
     if (!IsSavedInfoRecord(DocumentPath(), false)) return 0;
     SavedView saved;
-    if (!ReadInfoState(*doc, saved) || !saved.valid) return 0;
-    return RestoreViewState(*doc, saved, GetFrameContext().viewOptions);
+    if (!ReadInfoState(*doc, saved)) return 0;
+    return ApplySavedViewState(*doc, saved);
 }
 
 }  // namespace kx

@@ -47,6 +47,9 @@ int32_t LoadInfoState(ViewerDocument& doc, SavedView& saved, InfoPhase phase, co
 int SaveInfoRecord(ViewerDocument& doc, bool enable);
 // The worker's half of the restore event: 1 when the saved view was restored.
 int RestoreInfoFileState(KxResultCallback callback);
+// Applies a record read for the document to its view, as the host's view options allow; 1 when
+// applied, 0 for a record that names no page.
+int ApplySavedViewState(ViewerDocument& doc, const SavedView& saved);
 // Labels a record; see DvSetBookmarkLabel.
 int SetBookmarkLabel(ViewerDocument& doc, const char* label, const char* path, bool saveState);
 // 1 when the file holds a record of path, saved (with checkFile) since the file last changed.

@@ -47,7 +47,7 @@ bool HoldsShifted(const Rect& r, Point offset, Point p) {
 Point GridScrollOffset(const ViewerDocument& doc) {
     const PageGridInfo* grid = CurrentGridInfo(doc);
     if (!grid) return {0, 0};
-    const GridPixelPosition at = GridCellToPoint(doc, *grid, GridScrollPosition(doc));
+    const GridPixelPosition at = GetGridScrollPixels(doc);
     return {PixelsToTwips(at.x, doc.zoom, doc.dpiX), PixelsToTwips(at.y, doc.zoom, doc.dpiY)};
 }
 

@@ -42,7 +42,7 @@ constexpr uint16_t kTouchStringSource = 52, kHyperlinkSource = 53;
 
 // A found hit, a search that found nothing and one that ran through tell the host the page shown
 // and the page count.
-void SendSearchInfo(const EngineRequest& request, int32_t code) {
+void SendInfoResult(const EngineRequest& request, int32_t code) {
     KxInfoResult info{.code = code, .words = {}};
     const auto answer = static_cast<SearchAnswer>(code);
     if (answer == SearchAnswer::Found || answer == SearchAnswer::NotFound ||
@@ -100,7 +100,7 @@ void DispatchSearchRequest(const EngineRequest& request) {
 int RunSearchRequest(const EngineRequest& request) {
     EngineState& state = GetEngineState();
     state.searchResult = kSearchStarted;
-    SendSearchInfo(request, state.searchResult);
+    SendInfoResult(request, state.searchResult);
     ViewerDocument* doc = GetCurrentDocument();
     if (doc && doc->hasContent()) {
         const SearchRequest& search = request.payload<SearchRequest>();
@@ -121,9 +121,23 @@ int RunSearchRequest(const EngineRequest& request) {
         CopyBoundedString(state.searchText, sizeof state.searchText, search.text, sizeof search.text);
         state.searchResult = static_cast<int32_t>(FindText(*doc, search.text, options));
     }
-    SendSearchInfo(request, state.searchResult);
+    SendInfoResult(request, state.searchResult);
     return 1;
 }
+
+namespace {
+
+// The answer to a touch-string lookup: where the string under the finger lies.
+void SendTouchStringResult(const EngineRequest& request, KxTouchStringResult& result) {
+    SendResult(request.callback, kTouchStringSource, KX_RESULT_TOUCH_STRING, 0, &result);
+}
+
+// The answer to a link lookup under a tap.
+void SendHyperlinkResult(const EngineRequest& request, KxHyperlinkResult& result) {
+    SendResult(request.callback, kHyperlinkSource, KX_RESULT_HYPERLINK, 0, &result);
+}
+
+}  // namespace
 
 void DispatchTouchStringRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
@@ -139,7 +153,7 @@ void DispatchTouchStringRequest(const EngineRequest& request) {
                                .line = touch.line,
                                .first = touch.first,
                                .length = touch.length};
-    SendResult(request.callback, kTouchStringSource, KX_RESULT_TOUCH_STRING, 0, &result);
+    SendTouchStringResult(request, result);
     if (found) StartWorkerJob(request);
 }
 
@@ -159,7 +173,7 @@ void DispatchHyperlinkRequest(const EngineRequest& request) {
     RunNonCancellable(
         [&] { found = FindHyperlinkAt(*doc, words.words[2], words.words[3], HyperlinkQuery{}); });
     KxHyperlinkResult result{.value = doc->text.touch.resultLength != 0 ? 1 : 0, .found = found};
-    SendResult(request.callback, kHyperlinkSource, KX_RESULT_HYPERLINK, 0, &result);
+    SendHyperlinkResult(request, result);
     if (found) StartWorkerJob(request);
 }
 

@@ -14,6 +14,7 @@
 #include "frame/view/page_view.h"
 #include "frame/viewer_document.h"
 #include "frame/zoom.h"
+#include "kxengine/events.h"
 
 namespace kx {
 
@@ -103,6 +104,10 @@ void PageView::OffsetAll(int32_t dx, int32_t dy) {
 void PageView::InvalidateTiles() {
     for (const auto& entry : entries_)
         entry->tiles.InvalidateAll();
+}
+
+void PageView::OnRedrawEvent(uint16_t origin) {
+    if (origin == KX_EVENT_STOP_SEARCH || origin == KX_EVENT_THUMBNAILS) InvalidateTiles();
 }
 
 bool PageView::PlaceEntry(Point anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t zoom) {
@@ -297,13 +302,16 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
     if (doc_.stateFlag) ReleaseEntryPages();
 }
 
+void PageViewEntry::ReleasePage(ViewerDocument& doc) {
+    if (!pageObject) return;
+    if (pageObject == doc.currentPageObject) doc.currentPageObject = nullptr;
+    delete pageObject;
+    pageObject = nullptr;
+}
+
 void PageView::ReleaseEntryPages() {
-    for (const auto& entry : entries_) {
-        if (!entry->pageObject) continue;
-        if (entry->pageObject == doc_.currentPageObject) doc_.currentPageObject = nullptr;
-        delete entry->pageObject;
-        entry->pageObject = nullptr;
-    }
+    for (const auto& entry : entries_)
+        entry->ReleasePage(doc_);
 }
 
 void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {

@@ -204,8 +204,7 @@ bool PageView::SetEntryPage(PageObjectPage* pageObject, int32_t page) {
     PageViewEntry* entry = FindViewEntryForPage(page);
     if (!entry) return false;
     if (entry->pageObject != pageObject) {
-        if (entry->pageObject == doc_.currentPageObject) doc_.currentPageObject = nullptr;
-        delete entry->pageObject;
+        entry->ReleasePage(doc_);
         entry->pageObject = pageObject;
     }
     return true;

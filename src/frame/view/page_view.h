@@ -41,6 +41,9 @@ struct PageViewEntry : HeapObject {
     ~PageViewEntry();
     PageViewEntry(const PageViewEntry&) = delete;
     PageViewEntry& operator=(const PageViewEntry&) = delete;
+    // Deletes the page handed to the entry; the document's current page object, when it was
+    // that page, becomes none.
+    void ReleasePage(ViewerDocument& doc);
 
     int32_t page;  // 1-based
     int32_t zoom;  // the zoom the entry was laid out at
@@ -210,10 +213,21 @@ class PageView : public HeapObject {
     ScreenPosition GetScreenPos() const;
 
     // --- Drawing of the continuous layout --------------------------------------------------
-    // Loads and renders every entry of the view whose tiles do not cover its visible part; the
-    // current page is loaded again afterwards, and the tiles the view left are released. False
-    // when a page could not be loaded.
-    bool PrepareVisibleEntries();
+    // A redraw after a search stopped or a thumbnail pass changed draws every page's tiles anew:
+    // what they show may hold marks that are gone.
+    void OnRedrawEvent(uint16_t origin);
+    // Called after each entry that PrepareVisibleEntries drew.
+    using EntryDrawnHook = void (*)(void* context);
+    // Loads and renders every entry of the view whose tiles do not cover its visible part, in
+    // the order the view moves in, calling the hook after each; the current page is loaded
+    // again afterwards, and the tiles the view left are released. False when a page could not
+    // be loaded.
+    bool PrepareVisibleEntries(EntryDrawnHook afterEntry = nullptr, void* context = nullptr);
+    // The same for the current page's entry alone, so that the page being read shows first.
+    bool PrepareCurrentEntry();
+    // The first entry that shows on the view and whose tiles do not cover what shows of it, in
+    // the order the view moves in, skipping the pages listed; null when there is none.
+    PageViewEntry* FindEntryToPrepare(const Vector<int32_t>& skipped) const;
     // Drops the tiles of every entry that lie outside the layout's area, with their bitmaps, so
     // that a tall page scrolled through holds only the tiles around the view.
     void ReleaseHiddenTiles();
@@ -232,6 +246,9 @@ class PageView : public HeapObject {
     // pixels; taken into each set's page by its zoom over `zoom`) to the rotation, with the
     // view's picture as the turns' memory. False when a tile could not be turned.
     bool RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation, int32_t zoom);
+    // The first and last index of the run of entries that meet or touch the rectangle; false
+    // when none does.
+    bool FindVisibleRange(const Rect& rect, size_t& first, size_t& last) const;
     // An entry that has no tiles yet shows its page's cached picture (valid when it is the
     // page's size at the zoom, a stretched preview otherwise); a picture that is not of the
     // page's size at the fit zoom is dropped. Flag 2: only a picture of the right size is taken.
@@ -258,6 +275,12 @@ class PageView : public HeapObject {
     void OffsetAll(int32_t dx, int32_t dy);
     void ReleaseEntryPages();
     bool RenderEntry(PageViewEntry& entry);
+    // What preparing one entry came to.
+    enum class Prepared { Drawn, Moved, Failed };
+    // Loads the entry's page (objectPage is the page that the current page object shows) and
+    // renders its tiles; a page of another size than it was placed at moves the view instead.
+    Prepared PrepareEntry(PageViewEntry& entry, int32_t& objectPage);
+    bool EntryCoversView(const PageViewEntry& entry) const;
     // The frame of an entry at `rect` in the view, on a screen that shows the view turned by
     // the rotation.
     void DrawEntryFrame(Dib& screen, const Rect& rect, PixelSize view, int32_t rotation) const;

@@ -204,44 +204,78 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     return render(entry.tiles);
 }
 
-bool PageView::PrepareVisibleEntries() {
+bool PageView::EntryCoversView(const PageViewEntry& entry) const {
+    const Rect visible = OnPage(entry, viewRect_);
+    if (RectIsEmpty(visible)) return true;
+    const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
+    return entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
+           entry.tiles.pageHeight() == size.height && entry.tiles.CoversArea(visible);
+}
+
+PageViewEntry* PageView::FindEntryToPrepare(const Vector<int32_t>& skipped) const {
+    // Scrolling down, the pages coming into view at the bottom are drawn first.
+    const bool fromBottom = (doc_.scrollDirection & kScrollingDown) != 0;
+    for (size_t n = 0; n < entries_.size(); ++n) {
+        PageViewEntry& entry = *entries_[fromBottom ? entries_.size() - 1 - n : n];
+        if (std::find(skipped.begin(), skipped.end(), entry.page) != skipped.end()) continue;
+        if (!EntryCoversView(entry)) return &entry;
+    }
+    return nullptr;
+}
+
+PageView::Prepared PageView::PrepareEntry(PageViewEntry& entry, int32_t& objectPage) {
+    if (!LoadPage(doc_, entry.page, objectPage)) return Prepared::Failed;
+    const PageObjectPage& page = *doc_.currentPageObject;
+    const bool grew = UpdateMaxPageSize(page.header.width, page.header.height, doc_.dpiX, doc_.dpiY);
+    const PixelSize loaded = GetPageSizePixels(doc_, doc_.zoom, entry.page);
+    if (grew || loaded.width != RectWidth(entry.rect) || loaded.height != RectHeight(entry.rect)) {
+        // The page is not the size it was placed at: place the view again.
+        Relayout({0, 0}, doc_.zoom, doc_.zoom);
+        return Prepared::Moved;
+    }
+    RenderEntry(entry);
+    return Prepared::Drawn;
+}
+
+bool PageView::PrepareVisibleEntries(EntryDrawnHook afterEntry, void* context) {
     if (!continuous()) return true;
     // A page not drawn yet whose cached picture is of its size at this zoom needs no drawing.
     CheckCachedBitmaps(kCachedPictureChecks);
     // Which page the current page object shows is not known here, save for a page held with its
     // marks: otherwise the first page drawn is loaded.
     int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
-    for (int round = 0; round < kMaxRelayoutRounds; ++round) {
-        bool moved = false;
-        // Scrolling down, the pages coming into view at the bottom are drawn first.
-        const bool fromBottom = (doc_.scrollDirection & kScrollingDown) != 0;
-        for (size_t n = 0; n < entries_.size() && !moved; ++n) {
-            PageViewEntry& entry = *entries_[fromBottom ? entries_.size() - 1 - n : n];
-            const Rect visible = OnPage(entry, viewRect_);
-            if (RectIsEmpty(visible)) continue;
-            const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
-            const bool ready = entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
-                               entry.tiles.pageHeight() == size.height && entry.tiles.CoversArea(visible);
-            if (ready) continue;
-            if (!LoadPage(doc_, entry.page, objectPage)) return false;
-            const PageObjectPage& page = *doc_.currentPageObject;
-            const bool grew = UpdateMaxPageSize(page.header.width, page.header.height, doc_.dpiX, doc_.dpiY);
-            const PixelSize loaded = GetPageSizePixels(doc_, doc_.zoom, entry.page);
-            if (grew || loaded.width != RectWidth(entry.rect) || loaded.height != RectHeight(entry.rect)) {
-                // The page is not the size it was placed at: place the view again, then start over.
-                Relayout({0, 0}, doc_.zoom, doc_.zoom);
-                moved = true;
-                continue;
-            }
-            RenderEntry(entry);
+    // Each entry is drawn once a layout; one whose tiles stay short of its view is not tried again.
+    Vector<int32_t> drawn;
+    for (int moves = 0; PageViewEntry* entry = FindEntryToPrepare(drawn);) {
+        const Prepared prepared = PrepareEntry(*entry, objectPage);
+        if (prepared == Prepared::Failed) return false;
+        if (prepared == Prepared::Moved) {
+            if (++moves >= kMaxRelayoutRounds) break;
+            drawn.clear();
+            continue;
         }
-        if (!moved) break;
+        drawn.push_back(entry->page);
+        if (afterEntry) afterEntry(context);
     }
     RemoveOutside(GetViewRect());
     ReleaseHiddenTiles();
     ChooseCurrentPage();
     markedPage_ = 0;
     // The current page's object is the one the rest of the frame looks up.
+    return LoadPage(doc_, doc_.currentPage, objectPage);
+}
+
+bool PageView::PrepareCurrentEntry() {
+    if (!continuous()) return true;
+    CheckCachedBitmaps(kCachedPictureChecks);
+    int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
+    for (int moves = 0; moves < kMaxRelayoutRounds; ++moves) {
+        PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
+        if (!entry || EntryCoversView(*entry)) break;
+        const Prepared prepared = PrepareEntry(*entry, objectPage);
+        if (prepared == Prepared::Failed) return false;
+        if (prepared == Prepared::Drawn) break;
+    }
     return LoadPage(doc_, doc_.currentPage, objectPage);
 }
 
@@ -275,6 +309,20 @@ void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view, int32_
                              .x = r.left,
                              .y = r.top},
                             rotation);
+}
+
+bool PageView::FindVisibleRange(const Rect& rect, size_t& first, size_t& last) const {
+    bool found = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!Meets(entries_[i]->rect, rect)) {
+            if (found) break;
+            continue;
+        }
+        if (!found) first = i;
+        last = i;
+        found = true;
+    }
+    return found;
 }
 
 bool PageView::RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex, int32_t rotation,
@@ -337,7 +385,8 @@ void PageView::DrawScreen(Dib& screen, int32_t rotation) {
 ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
     // The view is composed upright: tiles turned for an earlier frame are brought back first,
     // while the view's picture is still free to serve as the turn's memory.
-    if (!entries_.empty()) RotateTiles(viewRect_, 0, entries_.size() - 1, 0, zoom);
+    if (size_t first = 0, last = 0; FindVisibleRange(viewRect_, first, last))
+        RotateTiles(viewRect_, first, last, 0, zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, 0);
@@ -361,7 +410,9 @@ bool PageView::CanComposeTurned() const {
 ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     if (!CanComposeTurned()) return {};
     const int32_t rotation = doc_.rotation;
-    if (!RotateTiles(viewRect_, 0, entries_.size() - 1, rotation, doc_.zoom)) return {};
+    size_t first = 0, last = 0;
+    if (FindVisibleRange(viewRect_, first, last) && !RotateTiles(viewRect_, first, last, rotation, doc_.zoom))
+        return {};
     Dib* screen = GetTurnedScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, rotation);

@@ -66,7 +66,7 @@ class ParagraphLayout {
         CollectSlots();
         for (GroupSlot& slot : slots_)
             slot.paragraph ? BreakParagraphBox(slot) : StandInLine(slot);
-        if (lineChars_ > 0 || lines_.empty()) EndLine();
+        if (lineChars_ > 0 || lines_.empty()) AddLinePlacement();
         PlaceLines(y);
         for (GroupSlot& slot : slots_)
             slot.paragraph ? PlaceParagraphBox(slot) : PlaceObject(slot);
@@ -113,7 +113,7 @@ class ParagraphLayout {
                 if (!paragraph) return;
                 slots_.push_back({.object = paragraph, .paragraph = paragraph, .spans = {}});
             }
-            MergeInto(*slots_.back().paragraph, *box);
+            MergeParagraphBoxes(*slots_.back().paragraph, *box);
         }
     }
 
@@ -130,7 +130,7 @@ class ParagraphLayout {
     // The box's runs are copied to the paragraph box, which the box now stands for. Text that
     // reads right to left makes the paragraph's rows do so: each row is put in display order
     // on its own when it is drawn, so that the rows follow one another in reading order.
-    void MergeInto(PageTextBox& paragraph, PageTextBox& box) {
+    void MergeParagraphBoxes(PageTextBox& paragraph, PageTextBox& box) {
         ObjectBounds& u = paragraph.bounds;
         const int32_t right = std::max(u.left + u.width, box.bounds.left + box.bounds.width);
         const int32_t top = std::min(u.top - u.height, box.bounds.top - box.bounds.height);
@@ -202,7 +202,7 @@ class ParagraphLayout {
         const int32_t lastChar = last ? static_cast<int32_t>(last->chars.size()) : 0;
         OpenSpan(slot).right = lineWidth_;
         OpenSpan(slot).endRun = lastRun, OpenSpan(slot).endChar = lastChar;
-        if (closes) EndLine();
+        if (closes) AddLinePlacement();
     }
 
     // The line ends at the last break, or before the character that overflowed.
@@ -218,7 +218,7 @@ class ParagraphLayout {
         LineSpan& span = OpenSpan(slot);
         span.right = used;
         span.endRun = static_cast<int32_t>(endRun), span.endChar = static_cast<int32_t>(endChar);
-        EndLine();
+        AddLinePlacement();
         lineWidth_ = carried, lineChars_ = carriedChars, lineSpaces_ = 0;
         spanStart_ = 0;
         breakPoint_ = {};
@@ -234,7 +234,7 @@ class ParagraphLayout {
         slot.spans.push_back({.line = lines_.size(), .x = lineWidth_, .right = lineWidth_});
     }
 
-    void EndLine() {
+    void AddLinePlacement() {
         lines_.push_back({.width = lineWidth_, .height = LineHeight()});
         lineWidth_ = 0, lineChars_ = 0, lineSpaces_ = 0;
     }

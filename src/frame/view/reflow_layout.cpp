@@ -60,7 +60,7 @@ class PageReflow {
     PageReflow(ViewerDocument& doc, PageObjectPage& page)
         : doc_(doc), page_(page), content_(*doc.content), measure_(doc) {}
 
-    void Run() {
+    void ReflowPageObjects() {
         y_ = measure_.margin();
         currentRight_ = measure_.margin();
         // The reflow appends its paragraph and row boxes; the walk ends where they begin.
@@ -79,14 +79,13 @@ class PageReflow {
         switch (object.GetKind()) {
             case ObjectKind::TextBox:
                 kept_ ? PlaceKeptTextBox(*ObjectAs<PageTextBox>(&object))
-                      : PlaceTextBox(*ObjectAs<PageTextBox>(&object));
+                      : ReflowTextBox(*ObjectAs<PageTextBox>(&object));
                 return;
             case ObjectKind::Picture:
                 if (ObjectAs<PagePicture>(&object)->imageIndex != kNoIndex) PlaceFigure(object);
                 return;
             case ObjectKind::Primitive:
-                kept_ ? PlaceKept(object) : Hide(object);
-                return;
+                return ReflowPrimitive(object);
             case ObjectKind::Anchor:
                 object.SetReflowRect(measure_.margin(), y_, 0, 0);
                 y_ += measure_.spacing();
@@ -158,6 +157,9 @@ class PageReflow {
         y_ = std::max(y_, placed.top + placed.height);
     }
 
+    // A drawn primitive keeps its place among kept boxes; anywhere else the reflow leaves it out.
+    void ReflowPrimitive(PageObject& object) { kept_ ? PlaceKept(object) : Hide(object); }
+
     void PlaceKept(PageObject& object) {
         const ObjectBounds& b = object.bounds;
         if (auto* primitive = ObjectAs<PagePrimitive>(&object);
@@ -217,7 +219,7 @@ class PageReflow {
 
     // Breaks the box's text into rows of the text width, preferring to break after a space. A
     // right-to-left box is measured in the display order that the text drawing draws it in.
-    void PlaceTextBox(PageTextBox& box) {
+    void ReflowTextBox(PageTextBox& box) {
         if (box.runs.empty()) return;
         box.reflowRows.clear();
         box.SetReflowRect(0, 0, 0, 0);
@@ -361,7 +363,7 @@ void ReflowPage(ViewerDocument& doc, PageObjectPage& page, int32_t pageNumber) {
         page.reflowState.gridConverted = true;
     }
     UndoPageReflow(page);
-    PageReflow(doc, page).Run();
+    PageReflow(doc, page).ReflowPageObjects();
     page.reflowState = {.gridConverted = page.reflowState.gridConverted,
                         .reflowed = true,
                         .zoom = doc.zoom,

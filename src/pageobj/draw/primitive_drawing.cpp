@@ -119,7 +119,7 @@ bool MapPolygons(const PageDrawView& view, const PagePathCommand& command, Vecto
     return true;
 }
 
-void AddPathToClip(const PageDrawView& view, const PagePathCommand& command) {
+void AddPathToClipRegion(const PageDrawView& view, const PagePathCommand& command) {
     if (command.pointCounts.empty()) return;
     Vector<Point> points;
     Vector<uint16_t> counts;
@@ -195,7 +195,7 @@ void DrawPagePathCommand(const PageDrawView& view, const PagePathCommand& comman
             stack->Push();
             return;
         case PathOperation::AddToClip:
-            if (format) AddPathToClip(view, command);
+            if (format) AddPathToClipRegion(view, command);
             return;
         case PathOperation::PopClip:
             stack->Pop();

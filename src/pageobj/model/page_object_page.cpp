@@ -12,6 +12,12 @@ bool GridScaledLayout(uint8_t layoutKind) {
            layoutKind == uint8_t(SourceKind::FlowingText);
 }
 
+// The object at the index is the page's grid, under a layout whose pages hold their grid there.
+bool SourceKindIsGrid(const Vector<PageObjectPtr>& objects, int32_t index, uint8_t layoutKind) {
+    if (index < 0 || size_t(index) >= objects.size() || !objects[size_t(index)]) return false;
+    return GridScaledLayout(layoutKind) && ObjectAs<PageGridInfo>(objects[size_t(index)].get());
+}
+
 bool Survives(const TextSelectionRange& keep, int64_t object, int64_t run, int64_t character) {
     return keep.firstObject <= object && object <= keep.lastObject && keep.firstRun <= run &&
            run < keep.endRun && keep.firstChar <= character && character < keep.endChar;
@@ -48,8 +54,8 @@ PageObject* PageObjectPage::Append(PageObjectPtr object) {
 }
 
 PageGridInfo* PageObjectPage::GetGridInfo(uint8_t layoutKind) const {
-    if (gridInfoIndex >= 0 && size_t(gridInfoIndex) < objects.size() && GridScaledLayout(layoutKind))
-        if (auto* grid = ObjectAs<PageGridInfo>(objects[gridInfoIndex].get())) return grid;
+    if (SourceKindIsGrid(objects, gridInfoIndex, layoutKind))
+        return ObjectAs<PageGridInfo>(objects[size_t(gridInfoIndex)].get());
     for (const auto& object : objects)
         if (auto* grid = ObjectAs<PageGridInfo>(object.get())) return grid;
     return nullptr;

@@ -3,7 +3,7 @@
 // the main task right after they were posted, or by the request task in tick slices.
 #pragma once
 
-#include "frame/engine_request.h"
+#include "frame/document/engine_request.h"
 
 namespace kx {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/units.h"
+#include "frame/document/viewer_document.h"
 #include "frame/view/page_view.h"
-#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"

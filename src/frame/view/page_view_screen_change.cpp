@@ -5,16 +5,16 @@
 
 #include "base/engine_state.h"
 #include "base/zem_try.h"
-#include "frame/background_jobs.h"
-#include "frame/frame_context.h"
-#include "frame/page_drawing.h"
-#include "frame/page_geometry.h"
-#include "frame/results.h"
-#include "frame/screen_bitmap.h"
-#include "frame/screen_turn.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/results.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
+#include "frame/drawing/page_drawing.h"
+#include "frame/requests/background_jobs.h"
+#include "frame/requests/screen_turn.h"
 #include "frame/view/page_view.h"
-#include "frame/viewer_document.h"
-#include "frame/zoom.h"
 
 namespace kx {
 

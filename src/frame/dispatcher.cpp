@@ -184,14 +184,6 @@ void DispatchRedraw(const EngineRequest& request) {
     StartWorkerJob(request);
 }
 
-bool Busy(const EngineState& state) {
-    return state.searchJobState == SearchJobState::Searching ||
-           state.searchJobState == SearchJobState::SearchingPage ||
-           state.printJobState == PrintJobState::Busy || state.printJobState == PrintJobState::Printing ||
-           state.convertJobState == ConvertJobState::Busy ||
-           state.convertJobState == ConvertJobState::Converting;
-}
-
 // What follows a finished open: the host hears of the document, its first page and,
 // once it is known, its page count.
 int FinishOpen(const EngineRequest& request, int opened) {
@@ -244,12 +236,6 @@ void RunBookmarkRequest(EngineRequest& request) {
 
 }  // namespace
 
-bool IsEngineIdle() {
-    const ViewerDocument* document = GetCurrentDocument();
-    if (!document) return true;
-    return document->hasContent() && !Busy(GetEngineState());
-}
-
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
     EndBackgroundPageJob();
@@ -258,6 +244,11 @@ bool StartWorkerJob(const EngineRequest& request) {
     RequestPtr copy = CopyEngineRequest(request);
     if (!copy) return false;
     return scheduler.startJob(TaskId::Worker, std::make_unique<WorkerJob>(std::move(copy)));
+}
+
+// The long part that a request's quick part left for the worker.
+static void Follow(FollowUp next, const EngineRequest& request) {
+    if (next == FollowUp::Worker) StartWorkerJob(request);
 }
 
 // A print replaces whatever is open, so it runs whether or not the open document is ready.
@@ -275,6 +266,11 @@ static void StartOpenJob(const EngineRequest& request) {
     if (!IsEngineIdle() || StartWorkerJob(request)) return;
     GetEngineState().lastError = KX_ERROR;
     SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_FAIL);
+}
+
+bool RunWorkerFollowUp() {
+    const RequestPtr request = TakeWorkerFollowUp();
+    return request && StartWorkerJob(*request);
 }
 
 bool StartRequestTask() {
@@ -340,14 +336,14 @@ void DispatchEngineRequest(EngineRequest& request) {
             DispatchPrintRequest(request);
             return;
         case RequestKind::PageMove:
-            DispatchPageMove(request);
+            Follow(DispatchPageMove(request), request);
             return;
         case RequestKind::PdfDestination:
             ResetLastError();
             StartWorkerJob(request);
             return;
         case RequestKind::Pivot:
-            DispatchPivotRelayout(request);
+            Follow(DispatchPivotRelayout(request), request);
             return;
         case RequestKind::Redraw:
             DispatchRedraw(request);
@@ -358,16 +354,17 @@ void DispatchEngineRequest(EngineRequest& request) {
             StartWorkerJob(request);
             return;
         case RequestKind::TextRun:
-            DispatchTextRunRequest(request);
+            Follow(DispatchTextRunRequest(request), request);
             return;
         case RequestKind::Search:
-            DispatchSearchRequest(request);
+            if (DispatchSearchRequest(request) == FollowUp::Worker && StartWorkerJob(request))
+                BeginSearchJob();
             return;
         case RequestKind::TouchString:
-            DispatchTouchStringRequest(request);
+            Follow(DispatchTouchStringRequest(request), request);
             return;
         case RequestKind::Hyperlink:
-            DispatchHyperlinkRequest(request);
+            Follow(DispatchHyperlinkRequest(request), request);
             return;
         case RequestKind::Thumbnail:
             WriteThumbnailImages(0, request.callback);

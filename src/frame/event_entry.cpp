@@ -140,6 +140,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
             SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource),
                          KX_RESULT_PROGRESS, -1);
         scheduler.runBackgroundTasks(slice);
+        RunWorkerFollowUp();
         if (scheduler.finalisePending) {
             HonourFinaliseRequest(callback);
         } else if (frame.openFailPending) {
@@ -149,7 +150,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         }
         return {};
     }
-    if (TickSlideShow(callback)) return {};
+    if (RunWorkerFollowUp() || TickSlideShow(callback)) return {};
     // A gesture going on, or an animation playing, keeps the timer going.
     if (PostGestureStep(callback) || PostGifFrameStep(callback)) {
         DispatchQueued(callback);

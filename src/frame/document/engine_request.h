@@ -72,6 +72,10 @@ struct EngineRequest {
 };
 static_assert(sizeof(EngineRequest) % alignof(int64_t) == 0, "payloads follow the header aligned");
 
+// What the quick part of a request leaves to the dispatcher: nothing more, or its long part on
+// the worker. A request never starts the worker itself.
+enum class FollowUp : uint8_t { None, Worker };
+
 // Overwrites n bytes so that the compiler may not drop the stores.
 void WipeSecret(void* p, size_t n);
 

@@ -11,6 +11,7 @@ struct RequestQueue {
     int count = 0;
 };
 RequestQueue gQueue;
+EngineRequest* gWorkerFollowUp = nullptr;
 
 bool Full() {
     return gQueue.count == kRequestQueueSlots;
@@ -84,6 +85,21 @@ void ClearRequestQueue() {
         FreeEventRecord(gQueue.slots[gQueue.count]);
         gQueue.slots[gQueue.count] = nullptr;
     }
+    TakeWorkerFollowUp();
+}
+
+bool PostWorkerFollowUp(const EngineRequest& request) {
+    RequestPtr copy = CopyEngineRequest(request);
+    if (!copy) return false;
+    RequestPtr replaced(gWorkerFollowUp);
+    gWorkerFollowUp = copy.release();
+    return true;
+}
+
+RequestPtr TakeWorkerFollowUp() {
+    RequestPtr next(gWorkerFollowUp);
+    gWorkerFollowUp = nullptr;
+    return next;
 }
 
 }  // namespace kx

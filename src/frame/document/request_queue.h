@@ -24,6 +24,13 @@ const EngineRequest* PeekNewestRequest();
 bool IsRequestKindQueued(RequestKind kind);
 // Keeps the oldest request of `kind` and drops every newer one; true when any was dropped.
 bool DropDuplicateRequests(RequestKind kind);
+// Frees every queued request and the worker follow-up.
 void ClearRequestQueue();
+
+// The follow-up a background job leaves for the dispatcher: a request whose long part the worker
+// is to run once the job's slice is over. One is kept; a newer one replaces it. False when the
+// request could not be copied.
+bool PostWorkerFollowUp(const EngineRequest& request);
+RequestPtr TakeWorkerFollowUp();
 
 }  // namespace kx

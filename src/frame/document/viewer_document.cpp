@@ -109,4 +109,17 @@ bool IsDocumentReady() {
     return GetEngineState().paused == 0 && gDocument && gDocument->hasContent();
 }
 
+static bool Busy(const EngineState& state) {
+    return state.searchJobState == SearchJobState::Searching ||
+           state.searchJobState == SearchJobState::SearchingPage ||
+           state.printJobState == PrintJobState::Busy || state.printJobState == PrintJobState::Printing ||
+           state.convertJobState == ConvertJobState::Busy ||
+           state.convertJobState == ConvertJobState::Converting;
+}
+
+bool IsEngineIdle() {
+    if (!gDocument) return true;
+    return gDocument->hasContent() && !Busy(GetEngineState());
+}
+
 }  // namespace kx

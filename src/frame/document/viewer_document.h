@@ -191,5 +191,8 @@ ViewerDocument* GetCurrentDocument();
 void SetCurrentDocument(ViewerDocument* document);
 // Not paused, and a document with content exists.
 bool IsDocumentReady();
+// No job state machine busy: no search, print or conversion; and, with a document open, its
+// content loaded.
+bool IsEngineIdle();
 
 }  // namespace kx

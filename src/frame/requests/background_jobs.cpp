@@ -8,7 +8,6 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
-#include "frame/dispatcher.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
@@ -115,7 +114,7 @@ void RedrawAfterLayout(ViewerDocument& doc, bool redraw, KxResultCallback callba
     }
     if (!redraw) return;
     RequestBuilder<WordsRequest> request(RequestKind::Redraw, kRedrawOrigin, callback);
-    StartWorkerJob(request.header);
+    PostWorkerFollowUp(request.header);
 }
 
 class BackgroundLayoutJob final : public EngineTask {

@@ -6,7 +6,6 @@
 
 #include "base/checked.h"
 #include "base/units.h"
-#include "frame/dispatcher.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/engine_state.h"
-#include "frame/dispatcher.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/document/engine_request.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -14,10 +15,11 @@ class ViewerDocument;
 
 // Posts the relayout for the new screen and starts the request task that runs it, with the
 // host's timer unless the engine is paused.
-void PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback);
+// Queues the relayout for the new screen; the caller starts the request task that runs it.
+bool PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback);
 // On the request task: the overview of a reflowed page is made again for the new screen, and
 // the request goes to the worker.
-void DispatchPivotRelayout(EngineRequest& request);
+FollowUp DispatchPivotRelayout(EngineRequest& request);
 // On the worker: 1 when the view is ready to be drawn. In the reflow view the reading
 // position kept at the turn is restored.
 int RunPivotRelayout(EngineRequest& request);

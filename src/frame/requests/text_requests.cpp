@@ -5,7 +5,6 @@
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/zem_try.h"
-#include "frame/dispatcher.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
@@ -74,20 +73,24 @@ struct SearchRunning {
 
 }  // namespace
 
-void DispatchTextRunRequest(const EngineRequest& request) {
+FollowUp DispatchTextRunRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc || !IsEngineIdle()) return;
+    if (!doc || !IsEngineIdle()) return FollowUp::None;
     GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
     const TextRunRequest run = TextRunFromWords(request.payload<WordsRequest>());
     int collected = 0;
     RunNonCancellable([&] { collected = CollectTextRun(*doc, run, request.callback); });
-    if (collected) StartWorkerJob(request);
+    return collected ? FollowUp::Worker : FollowUp::None;
 }
 
-void DispatchSearchRequest(const EngineRequest& request) {
+FollowUp DispatchSearchRequest(const EngineRequest&) {
     ViewerDocument* doc = GetCurrentDocument();
     if (doc && !doc->stateFlag) EndBackgroundPageJob();
-    if (!StartWorkerJob(request) || !IsDocumentReady()) return;
+    return FollowUp::Worker;
+}
+
+void BeginSearchJob() {
+    if (!IsDocumentReady()) return;
     if (EngineTask* worker = GetTaskScheduler().task(TaskId::Worker))
         worker->setCleanup(std::make_unique<SearchWorkerEnded>());
     EngineState& state = GetEngineState();
@@ -125,9 +128,9 @@ int RunSearchRequest(const EngineRequest& request) {
     return 1;
 }
 
-void DispatchTouchStringRequest(const EngineRequest& request) {
+FollowUp DispatchTouchStringRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc || !IsDocumentReady()) return;
+    if (!doc || !IsDocumentReady()) return FollowUp::None;
     const WordsRequest& words = request.payload<WordsRequest>();
     int looked = 0;
     RunNonCancellable([&] { looked = SelectTouchStringAt(*doc, words.words[1], words.words[2]); });
@@ -140,27 +143,26 @@ void DispatchTouchStringRequest(const EngineRequest& request) {
                                .first = touch.first,
                                .length = touch.length};
     SendResult(request.callback, kTouchStringSource, KX_RESULT_TOUCH_STRING, 0, &result);
-    if (found) StartWorkerJob(request);
+    return found ? FollowUp::Worker : FollowUp::None;
 }
 
-void DispatchHyperlinkRequest(const EngineRequest& request) {
+FollowUp DispatchHyperlinkRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
     // The continuous layout answers taps on its pages itself.
-    if (!doc || (doc->pageView && doc->pageView->continuous())) return;
+    if (!doc || (doc->pageView && doc->pageView->continuous())) return FollowUp::None;
     const WordsRequest& words = request.payload<WordsRequest>();
     const uint16_t origin = static_cast<uint16_t>(words.words[0] & 0xFFFF);
     if (origin != kLookLinkUp) {
         if (IsDocumentReady() && !(doc->viewFlags & static_cast<uint16_t>(ViewFlag::SlideShow)))
             doc->text.touch.linkLookup = static_cast<uint8_t>(origin & 0xFF);
-        StartWorkerJob(request);
-        return;
+        return FollowUp::Worker;
     }
     int found = 0;
     RunNonCancellable(
         [&] { found = FindHyperlinkAt(*doc, words.words[2], words.words[3], HyperlinkQuery{}); });
     KxHyperlinkResult result{.value = doc->text.touch.resultLength != 0 ? 1 : 0, .found = found};
     SendResult(request.callback, kHyperlinkSource, KX_RESULT_HYPERLINK, 0, &result);
-    if (found) StartWorkerJob(request);
+    return found ? FollowUp::Worker : FollowUp::None;
 }
 
 }  // namespace kx

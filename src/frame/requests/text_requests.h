@@ -3,21 +3,23 @@
 // draws the view with their marks; a search (event 45) runs on the worker, which draws the hit.
 #pragma once
 
+#include "frame/document/engine_request.h"
+
 namespace kx {
 
-struct EngineRequest;
-
-void DispatchTextRunRequest(const EngineRequest& request);
+FollowUp DispatchTextRunRequest(const EngineRequest& request);
 
 // The worker runs the search; the host hears a kind-13 result when it starts (3) and one with
 // the search's answer.
-void DispatchSearchRequest(const EngineRequest& request);
+FollowUp DispatchSearchRequest(const EngineRequest& request);
+// Once the worker took the search: the search job runs from the current page.
+void BeginSearchJob();
 int RunSearchRequest(const EngineRequest& request);
 
 // The word at the request's point is selected and reported as kind 20; the worker draws it.
-void DispatchTouchStringRequest(const EngineRequest& request);
+FollowUp DispatchTouchStringRequest(const EngineRequest& request);
 // Origin 2 looks the link at the request's point up and reports kind 21; any other origin sets
 // how later taps look links up. Ignored in the continuous layout.
-void DispatchHyperlinkRequest(const EngineRequest& request);
+FollowUp DispatchHyperlinkRequest(const EngineRequest& request);
 
 }  // namespace kx

@@ -6,7 +6,6 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "base/zem_try.h"
-#include "frame/dispatcher.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/document_kind.h"
 #include "frame/document/engine_request.h"
@@ -205,14 +204,14 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
     return {KX_OK, true};
 }
 
-void DispatchPageMove(EngineRequest& request) {
+FollowUp DispatchPageMove(EngineRequest& request) {
     ResetLastError();
     ViewerDocument* doc = ReadyDocument();
-    if (!doc) return;
+    if (!doc) return FollowUp::None;
     RunNonCancellable([&] { ClearTextMarks(*doc); });
     FrameContext& frame = GetFrameContext();
     const int32_t target = PageMoveTarget(request);
-    if (target < 1 || target > frame.pageCount) return;
+    if (target < 1 || target > frame.pageCount) return FollowUp::None;
     const int32_t previous = doc->currentPage;
     if (IsContinuous(*doc)) {
         if (IsPageTurnGesture()) ClearGesture();
@@ -222,18 +221,16 @@ void DispatchPageMove(EngineRequest& request) {
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
         if (IsPageOverviewAvailable(*doc)) SendViewBitmap(request, doc->zoom);
         SetPageJobPending(*doc);
-        StartWorkerJob(request);
-        return;
+        return FollowUp::Worker;
     }
     // While a search, a print or a conversion runs, the page stays where it is.
-    if (!IsEngineIdle()) return;
+    if (!IsEngineIdle()) return FollowUp::None;
     EndBackgroundPageJob();
     GetTaskScheduler().endTaskById(TaskId::Worker, CancelReason::Superseded);
     doc->overview.image.reset();
     // Which page is the last one of a document still being laid out, only the layout can tell.
     if (target == kLastPage) {
-        StartWorkerJob(request);
-        return;
+        return FollowUp::Worker;
     }
     // A page turned by a gesture ends the gesture; the turn is shown from the page being left.
     const bool turnedByGesture = IsPageTurnGesture();
@@ -257,7 +254,7 @@ void DispatchPageMove(EngineRequest& request) {
     ClampScrollOrigin(*doc, content.x, content.y);
     // The host shows what the cache gave at once.
     SendViewBitmap(request, doc->zoom);
-    StartWorkerJob(request);
+    return FollowUp::Worker;
 }
 
 int RunViewRequest(EngineRequest& request) {

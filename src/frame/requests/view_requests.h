@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/document/engine_request.h"
 #include "frame/requests/view_events.h"
 #include "kxengine/events.h"
 
@@ -19,7 +20,7 @@ EntryResult HandlePageEvent(const KxWordEvent& event, uint16_t type, KxResultCal
 // The dispatch of a page move: the page becomes current and the host hears of the move at
 // once, so that a request that follows before the worker has run keeps the move; the worker
 // then loads the page and draws it.
-void DispatchPageMove(EngineRequest& request);
+FollowUp DispatchPageMove(EngineRequest& request);
 // Whether the worker must load the current page before it works on it: a page move that a
 // later request cut short leaves the new page current but not loaded, and a reflowed page is
 // laid out again for a new screen or zoom.

@@ -485,6 +485,15 @@ bool IsContinuous(const ViewerDocument& document) {
     return document.pageView && document.pageView->continuous();
 }
 
+// The reflowed page of the single-page layout is shown from its top at no less than the reflow
+// view's zoom: the reflowed page has no margin to skip.
+void StartReflowedPageAtTop(ViewerDocument& document) {
+    if (IsContinuous(document) || !document.hasViewFlag(ViewFlag::Reflow)) return;
+    document.zoom = std::max(document.zoom, document.reflowZoom);
+    document.scrollOrigin = {0, 0};
+    ScrollBy(document, 0, 0);
+}
+
 // A page shown anew starts without the last page's touch selection and text position, and
 // the thumbnails of the pages around it may start. In the reflow view it starts at its top:
 // the reflowed page has no margin to skip.
@@ -497,11 +506,7 @@ void FinishPageMove(ViewerDocument& document) {
     if (state.thumbnailMode == kTwoPageThumbnails) state.thumbnailMode = 0;
     ResetCurrentPageState(document, false);
     ClearTouchString(document);
-    if (!IsContinuous(document) && document.hasViewFlag(ViewFlag::Reflow)) {
-        document.zoom = std::max(document.zoom, document.reflowZoom);
-        document.scrollOrigin = {0, 0};
-        ScrollBy(document, 0, 0);
-    }
+    StartReflowedPageAtTop(document);
 }
 
 // What every request's work leaves behind: the reading position that a screen change kept for
@@ -514,6 +519,8 @@ void RunWorkerFollowUps(const EngineRequest& request, int done) {
     document->scrollFraction = -1.0f;
     if (done && (request.kind == RequestKind::PageMove || request.kind == RequestKind::PdfDestination))
         FinishPageMove(*document);
+    if (request.kind == RequestKind::Zoom) FinishZoomRequest(*document, request);
+    if (request.kind == RequestKind::GestureZoom) StartReflowedPageAtTop(*document);
 }
 
 }  // namespace

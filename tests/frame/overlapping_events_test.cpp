@@ -306,6 +306,33 @@ TEST_F(OverlappingEvents, AZoomOnATurnedDeviceSwitchesTheDecksLayout) {
     }
 }
 
+// A fit that overtakes a page move is worked out again on the page the worker loaded, whose size
+// the page table did not hold yet: the same fit asked again with the engine idle finds nothing
+// to change.
+TEST_F(OverlappingEvents, AFitOvertakingAPageMoveFitsThePageMovedTo) {
+    constexpr int kManyPages = 40;
+    std::vector<int> widths;
+    for (int page = 1; page <= kManyPages; ++page)
+        widths.push_back(page % 2 ? 300 : 600);
+    const std::string path = folder_ / "widths.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdfOfWidths(path, widths));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_EQ(GetCurrentDocument()->pageTable[kManyPages - 1].pageWidth, 0)
+        << "the last page is not known yet";
+    constexpr uint16_t kFitWidth = 16;
+    Send(GoTo(kManyPages));
+    Send({.type = kFitWidth});
+    Drain();
+    KxConfigInfo overlapped{};
+    DvGetConfig(&overlapped);
+    Send({.type = kFitWidth});
+    Drain();
+    KxConfigInfo idle{};
+    DvGetConfig(&idle);
+    EXPECT_EQ(overlapped.currentPage, kManyPages);
+    EXPECT_EQ(overlapped.zoomRatio, idle.zoomRatio);
+}
+
 // Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
 // nearby finds them ready; a host that asked for it hears of the finished view a second time.
 TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {

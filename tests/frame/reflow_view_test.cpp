@@ -257,5 +257,30 @@ TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
     test::FinalizeEngine(&Listener);
 }
 
+// A pinch in the single-page reflow view lays the page out anew for its zoom, and the page is read
+// again from its top at no less than the reflow view's zoom, as a page turned to is.
+TEST(ReflowView, APinchStartsTheReflowedPageAgainAtItsTop) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "pages.pdf";
+    ASSERT_TRUE(WriteTextPagesPdf(path, {40}));
+    ASSERT_TRUE(Open(path));
+    ToggleReflow();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_TRUE(doc && (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
+    Drag(-300);
+    ASSERT_GT(doc->scrollOrigin.y, 0) << "the reflowed page is read further down";
+    constexpr uint16_t kZoomTo = 14;
+    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
+    KxWordEvent pinch{.type = kZoomTo, .parameter = uint16_t(doc->zoom + 50), .words = {}};
+    pinch.words[kPhase] = kStep;
+    ASSERT_EQ(DvSetGUIEvent(&pinch, &Listener), KX_OK);
+    pinch.words[kPhase] = kEnd;
+    DvSetGUIEvent(&pinch, &Listener);
+    RunTimer();
+    EXPECT_GE(doc->zoom, doc->reflowZoom);
+    EXPECT_EQ(doc->scrollOrigin.y, 0);
+    test::FinalizeEngine(&Listener);
+}
+
 }  // namespace
 }  // namespace kx

@@ -481,6 +481,24 @@ bool AnswerStillScroll(const ViewerDocument& doc, const EngineRequest& request) 
 
 }  // namespace
 
+void FinishZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
+    if (IsContinuous(doc)) return;
+    switch (static_cast<ZoomEvent>(request.origin)) {
+        case ZoomEvent::FitWidth:
+        case ZoomEvent::FitHeight:
+        case ZoomEvent::Actual:
+        case ZoomEvent::FitPage: {
+            UpdateBasePageSize(doc);
+            const auto& zoom = request.payload<ZoomRequest>();
+            ZoomTo(doc, zoom.how, zoom.fit, zoom.value);
+            return;
+        }
+        default:
+            if (!doc.hasViewFlag(ViewFlag::Reflow)) ScrollBy(doc, 0, 0);
+            return;
+    }
+}
+
 // A key as the host's screen means it, in the view's own turned frame: the content the
 // host sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
 ScrollKey TurnKey(ScrollKey key, int32_t rotation) {

@@ -50,6 +50,10 @@ EntryResult HandleRotateEvent(const KxWordEvent& event, uint16_t type, KxResultC
 // The dispatch step of a zoom, scroll, rotation or screen-change request: applies it to the view. True when
 // the view is to be drawn and sent.
 bool ApplyNavigationRequest(EngineRequest& request);
+// The worker's follow-up of a zoom request in the single-page layout, once the current page is
+// loaded: a fit or the actual size is worked out again on the page's own size, and any other
+// zoom keeps its place inside the page.
+void FinishZoomRequest(ViewerDocument& doc, const EngineRequest& request);
 
 // Non-cancellable view operations; each answers 0 (or -1) and leaves the view as it was when
 // the engine raises inside it.

@@ -10,10 +10,19 @@ namespace kx {
 
 namespace {
 FrameContext gFrame;
-}
+GestureState gGesture;
+}  // namespace
 
 FrameContext& GetFrameContext() {
     return gFrame;
+}
+
+GestureState& GetGestureState() {
+    return gGesture;
+}
+
+void ClearGesture() {
+    gGesture = GestureState{};
 }
 
 void ResetFrameContext() {

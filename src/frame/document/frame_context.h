@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/geometry.h"
 #include "frame/document/document_kind.h"
 #include "kxengine/events.h"
 
@@ -105,6 +106,22 @@ struct FrameContext {
 };
 
 FrameContext& GetFrameContext();
+
+// The zoom, key-scroll or fling gesture in progress, continued on idle ticks.
+struct GestureState {
+    int32_t type = 0;             // the event type of the gesture in progress, 0 none
+    int32_t targetZoom = 0;       // 0 for none
+    Point accumulated;            // moved so far by a drag
+    uint32_t startTick = 0;       // of the last step
+    double velocity[2] = {0, 0};  // pixels per 100 ms
+    int32_t startZoom = 0;
+    int32_t duration = 0;  // of the smooth zoom, ms
+};
+
+GestureState& GetGestureState();
+// Made and destroyed documents start with no gesture.
+void ClearGesture();
+
 // Back to the defaults that initialisation sets.
 void ResetFrameContext();
 // What a close resets: the identity of the document and its view state.

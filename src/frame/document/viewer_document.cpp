@@ -7,7 +7,6 @@
 #include "base/units.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/slide_show.h"
-#include "frame/requests/gestures.h"
 #include "kxengine/porting.h"
 
 namespace kx {

@@ -34,8 +34,6 @@ constexpr uint32_t kShortestFlingStepMs = 10;
 constexpr int32_t kSmoothZoomMs = 250;
 constexpr uint32_t kFirstZoomStepMs = 50;
 
-GestureState gGesture;
-
 double Speed(const GestureState& gesture) {
     return std::hypot(gesture.velocity[0], gesture.velocity[1]);
 }
@@ -192,14 +190,6 @@ uint16_t PageTurnForFling(ViewerDocument& doc, double x, double y) {
 }
 
 }  // namespace
-
-GestureState& GetGestureState() {
-    return gGesture;
-}
-
-void ClearGesture() {
-    gGesture = GestureState{};
-}
 
 void StartSmoothZoom(GestureState& gesture, int32_t startZoom) {
     gesture.startZoom = startZoom;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "frame/document/frame_context.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -44,20 +45,6 @@ struct GestureScrollRequest {
     int32_t dx, dy;     // with mode Delta: a drag in the view's own turned frame
     GesturePhase phase;
 };
-
-struct GestureState {
-    int32_t type = 0;             // the event type of the gesture in progress, 0 none
-    int32_t targetZoom = 0;       // 0 for none
-    Point accumulated;            // moved so far by a drag
-    uint32_t startTick = 0;       // of the last step
-    double velocity[2] = {0, 0};  // pixels per 100 ms
-    int32_t startZoom = 0;
-    int32_t duration = 0;  // of the smooth zoom, ms
-};
-
-GestureState& GetGestureState();
-// Made and destroyed documents start with no gesture.
-void ClearGesture();
 
 void StartSmoothZoom(GestureState& gesture, int32_t startZoom);
 // The next zoom on the way to the target; it never passes the target.

@@ -45,7 +45,7 @@ constexpr int32_t kReportsCount = 0x10 << KX_PRINT_REPORT_SHIFT;
 constexpr size_t kMaxRangeDigits = 15;
 constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
 
-PrintJobStatus gStatus;
+PrintJobStatus& gStatus = GetPrintJobStatus();
 
 // A page bitmap handed to the host instead of a file.
 struct PrintedBitmap {
@@ -298,10 +298,6 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
 }
 
 }  // namespace
-
-PrintJobStatus& GetPrintJobStatus() {
-    return gStatus;
-}
 
 int32_t PrintResolution(int32_t paperSize) {
     const int32_t code = paperSize & 0x0F;

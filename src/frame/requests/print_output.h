@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
+#include "frame/document/print_job.h"
 #include "kxengine/events.h"
 
 namespace kx {
@@ -24,16 +25,6 @@ struct PrintRequest {
     int32_t imageWidth;
     int32_t imageHeight;
 };
-
-// The print job's state, as the host's results and the next job see it.
-struct PrintJobStatus {
-    int32_t result = 0;  // 255 prepared, 0 running or failed, 1 done
-    int32_t firstPage = 0, lastPage = 0, nextPage = 0;
-    int32_t printedCount = 0;  // files written, also the number of the last file
-    uint32_t options = 0;
-    char path[KX_PATH_BYTES] = {};
-};
-PrintJobStatus& GetPrintJobStatus();
 
 // Event 40: -257 when there is nothing to print now, -261 when the queue is full, else 1.
 int PostPrintRequest(const KxPrintEvent& event, KxResultCallback callback);

@@ -140,13 +140,15 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
             SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource),
                          KX_RESULT_PROGRESS, -1);
         scheduler.runBackgroundTasks(slice);
-        RunWorkerFollowUp();
         if (scheduler.finalisePending) {
             HonourFinaliseRequest(callback);
         } else if (frame.openFailPending) {
             ReportOpenFailure(callback);
-        } else if (ProgressiveRefreshApplies(frame) && TakeTileRefreshTurn()) {
-            SendOverviewBitmap(KX_EVENT_TIMER, callback);
+        } else {
+            // What a background step left for the worker starts before the refresh is weighed.
+            RunWorkerFollowUp();
+            if (ProgressiveRefreshApplies(frame) && TakeTileRefreshTurn())
+                SendOverviewBitmap(KX_EVENT_TIMER, callback);
         }
         return {};
     }

@@ -37,6 +37,8 @@ constexpr int kGesturePhase = 3, kGestureStep = 1, kGestureEnd = 2;
 struct Heard {
     bool timer = false;
     bool loaded = false;
+    bool totalKnown = false;
+    int screensAfterTotal = 0;   // screens sent once the page count was final
     std::vector<int> pageMoves;  // the pages of the page-move results
     std::vector<uint16_t> screen;
     int screens = 0;
@@ -57,6 +59,9 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_LOAD_COMPLETE:
             gHeard.loaded = true;
             break;
+        case KX_RESULT_TOTAL_LOAD_COMPLETE:
+            gHeard.totalKnown = true;
+            break;
         case KX_RESULT_PAGE_MOVE:
             gHeard.pageMoves.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
             break;
@@ -70,6 +75,7 @@ void Listener(const KxResultEvent* result) {
                 break;
             }
             ++gHeard.screens;
+            gHeard.screensAfterTotal += gHeard.totalKnown;
             if (GetTaskScheduler().isTaskActive(TaskId::Background)) ++gHeard.screensBesideAJob;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
             break;
@@ -436,6 +442,16 @@ TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
     EXPECT_GT(doc.currentPage, 1);
     EXPECT_LE(doc.currentPage, made + 1);
     EXPECT_EQ(doc.text.search.position.hit, -1);
+}
+
+// When the background layout reaches the document's end, the host hears the page count and is
+// sent the screen again, drawn by the worker that the layout step left the redraw for.
+TEST_F(OverlappingEvents, TheScreenIsDrawnAgainWhenTheLayoutReachesTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
+    ASSERT_FALSE(gHeard.totalKnown);
+    Drain();
+    EXPECT_TRUE(gHeard.totalKnown);
+    EXPECT_GE(gHeard.screensAfterTotal, 1);
 }
 
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.

@@ -72,6 +72,17 @@ struct EngineRequest {
 };
 static_assert(sizeof(EngineRequest) % alignof(int64_t) == 0, "payloads follow the header aligned");
 
+// How a scroll request moves: a key step or a move by a delta.
+enum class ScrollMode : uint16_t { Key = 1, Delta = 2 };
+
+struct ScrollRequest {
+    ScrollMode mode;
+    uint16_t keyCode;   // ScrollKey, with mode Key
+    uint16_t pageWise;  // 1 or 2: a key moves a whole view
+    int32_t dx;         // screen pixels the content moves by, with mode Delta
+    int32_t dy;
+};
+
 // What the quick part of a request leaves to the dispatcher: nothing more, or its long part on
 // the worker. A request never starts the worker itself.
 enum class FollowUp : uint8_t { None, Worker };

@@ -1,10 +1,13 @@
 #include "frame/document/view_geometry.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kx {
 
 namespace {
 
-constexpr int32_t kQuarterTurn = 90, kFullTurn = 360;
+constexpr int32_t kQuarterTurn = 90, kHalfTurn = 180, kFullTurn = 360;
 
 int32_t QuarterTurns(int32_t angle) {
     return ((angle % kFullTurn + kFullTurn) % kFullTurn) / kQuarterTurn;
@@ -55,6 +58,31 @@ Rect TurnPixelRect(const Rect& rect, int32_t angle, ViewPageSize size) {
             return {rect.top, lastX - rect.right, rect.bottom, lastX - rect.left};
         default:
             return rect;
+    }
+}
+
+ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
+    constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
+    int index = 0;
+    while (kOrder[index] != key)
+        ++index;
+    const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
+    return kOrder[(index + 4 - turns) % 4];
+}
+
+// The host's words may be any value: the most negative one is taken as its opposite's negation.
+Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
+    dx = std::max(dx, -INT32_MAX);
+    dy = std::max(dy, -INT32_MAX);
+    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
+        case kQuarterTurn:
+            return {dy, -dx};
+        case kHalfTurn:
+            return {-dx, -dy};
+        case kHalfTurn + kQuarterTurn:
+            return {-dy, dx};
+        default:
+            return {dx, dy};
     }
 }
 

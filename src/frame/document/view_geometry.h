@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "frame/document/page_geometry.h"
 
 namespace kx {
 
@@ -22,5 +23,11 @@ Rect TurnPixelRect(const Rect& rect, int32_t angle, ViewPageSize size);
 // A point of the page turned clockwise by `angle` (the screen, for a view of `size`), taken back
 // into the page of `size`: the inverse of the rectangle's turn.
 Point RotatePointInPage(Point point, int32_t angle, ViewPageSize size);
+
+// A key as the host's screen means it, in the view's own turned frame: the content the host
+// sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
+ScrollKey TurnKey(ScrollKey key, int32_t rotation);
+// A drag on the host's screen in the view's frame (the view is the screen turned back).
+Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation);
 
 }  // namespace kx

@@ -499,34 +499,6 @@ void FinishZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
     }
 }
 
-// A key as the host's screen means it, in the view's own turned frame: the content the
-// host sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
-ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
-    constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
-    int index = 0;
-    while (kOrder[index] != key)
-        ++index;
-    const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
-    return kOrder[(index + 4 - turns) % 4];
-}
-
-// A drag on the host's screen in the view's frame (the view is the screen turned back). The
-// host's words may be any value: the most negative one is taken as its opposite's negation.
-Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation) {
-    dx = std::max(dx, -INT32_MAX);
-    dy = std::max(dy, -INT32_MAX);
-    switch (((rotation % kFullTurn) + kFullTurn) % kFullTurn) {
-        case kQuarterTurn:
-            return {dy, -dx};
-        case kHalfTurn:
-            return {-dx, -dy};
-        case kHalfTurn + kQuarterTurn:
-            return {-dy, dx};
-        default:
-            return {dx, dy};
-    }
-}
-
 // --- Event handlers -------------------------------------------------------------------
 
 EntryResult HandleZoomEvent(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {

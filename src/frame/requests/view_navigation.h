@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "frame/document/engine_request.h"
 #include "frame/document/page_geometry.h"
+#include "frame/document/view_geometry.h"
 #include "frame/requests/view_events.h"
 #include "kxengine/events.h"
 
@@ -29,17 +31,6 @@ struct ZoomRequest {
     ZoomFit fit;
     ZoomHow how;
     int32_t rect[4];  // left, top, right, bottom of a screen rectangle to fill (event 15)
-};
-
-// How a scroll request moves: a key step or a move by a delta.
-enum class ScrollMode : uint16_t { Key = 1, Delta = 2 };
-
-struct ScrollRequest {
-    ScrollMode mode;
-    uint16_t keyCode;   // ScrollKey, with mode Key
-    uint16_t pageWise;  // 1 or 2: a key moves a whole view
-    int32_t dx;         // screen pixels the content moves by, with mode Delta
-    int32_t dy;
 };
 
 // Events 12 to 20 and 29; 21 to 27; 30 to 32.
@@ -75,11 +66,6 @@ int ZoomAtPoint(ViewerDocument& doc, int32_t x, int32_t y);
 int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom);
 // Where the view stands on the document, in view pixels, so that moves can be measured.
 Point GetScrollPosition(const ViewerDocument& doc);
-// A key as the host's screen means it, in the view's own turned frame: the content the host
-// sees rotated by 90 degrees moves sideways in the view when it moves up on the screen.
-ScrollKey TurnKey(ScrollKey key, int32_t rotation);
-// A drag on the host's screen in the view's frame (the view is the screen turned back).
-Point TurnDelta(int32_t dx, int32_t dy, int32_t rotation);
 // The key that a scroll event (21 to 24) stands for, as the host's screen means it.
 uint16_t KeyForScrollEvent(uint16_t type);
 

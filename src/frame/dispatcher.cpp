@@ -7,30 +7,30 @@
 #include "base/no_yield_scope.h"
 #include "base/task.h"
 #include "base/zem_try.h"
-#include "frame/animated_gif.h"
-#include "frame/background_jobs.h"
-#include "frame/document_open.h"
-#include "frame/document_outline.h"
-#include "frame/frame_context.h"
-#include "frame/gestures.h"
-#include "frame/page_drawing.h"
-#include "frame/page_geometry.h"
-#include "frame/page_overview.h"
-#include "frame/pdf_destination.h"
-#include "frame/print_output.h"
-#include "frame/request_queue.h"
-#include "frame/results.h"
-#include "frame/screen_turn.h"
-#include "frame/slide_show_requests.h"
+#include "frame/document/animated_gif.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/request_queue.h"
+#include "frame/document/results.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_drawing.h"
+#include "frame/drawing/page_overview.h"
+#include "frame/requests/background_jobs.h"
+#include "frame/requests/document_open.h"
+#include "frame/requests/document_outline.h"
+#include "frame/requests/gestures.h"
+#include "frame/requests/pdf_destination.h"
+#include "frame/requests/print_output.h"
+#include "frame/requests/screen_turn.h"
+#include "frame/requests/slide_show_requests.h"
+#include "frame/requests/text_requests.h"
+#include "frame/requests/thumbnail_output.h"
+#include "frame/requests/view_navigation.h"
+#include "frame/requests/view_options.h"
+#include "frame/requests/view_requests.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
 #include "frame/text/text_lookup.h"
-#include "frame/text/text_requests.h"
-#include "frame/thumbnail_output.h"
-#include "frame/view_navigation.h"
-#include "frame/view_options.h"
-#include "frame/view_requests.h"
-#include "frame/viewer_document.h"
 
 namespace kx {
 
@@ -242,14 +242,6 @@ void DispatchRedraw(const EngineRequest& request) {
     StartWorkerJob(request);
 }
 
-bool Busy(const EngineState& state) {
-    return state.searchJobState == SearchJobState::Searching ||
-           state.searchJobState == SearchJobState::SearchingPage ||
-           state.printJobState == PrintJobState::Busy || state.printJobState == PrintJobState::Printing ||
-           state.convertJobState == ConvertJobState::Busy ||
-           state.convertJobState == ConvertJobState::Converting;
-}
-
 // What follows a finished open: the host hears of the document, its first page and,
 // once it is known, its page count.
 int FinishOpen(const EngineRequest& request, int opened) {
@@ -302,12 +294,6 @@ void RunBookmarkRequest(EngineRequest& request) {
 
 }  // namespace
 
-bool IsEngineIdle() {
-    const ViewerDocument* document = GetCurrentDocument();
-    if (!document) return true;
-    return document->hasContent() && !Busy(GetEngineState());
-}
-
 bool StartWorkerJob(const EngineRequest& request) {
     if (!IsEngineIdle()) return false;
     TaskScheduler& scheduler = GetTaskScheduler();
@@ -315,6 +301,11 @@ bool StartWorkerJob(const EngineRequest& request) {
     RequestPtr copy = CopyEngineRequest(request);
     if (!copy) return false;
     return scheduler.startJob(TaskId::Worker, std::make_unique<WorkerJob>(std::move(copy)));
+}
+
+// The long part that a request's quick part left for the worker.
+static void Follow(FollowUp next, const EngineRequest& request) {
+    if (next == FollowUp::Worker) StartWorkerJob(request);
 }
 
 // A print replaces whatever is open, so it runs whether or not the open document is ready.
@@ -332,6 +323,11 @@ static void StartOpenJob(const EngineRequest& request) {
     if (!IsEngineIdle() || StartWorkerJob(request)) return;
     GetEngineState().lastError = KX_ERROR;
     SendLoadResult(request.origin, request.callback, KX_RESULT_LOAD_FAIL);
+}
+
+bool RunWorkerFollowUp() {
+    const RequestPtr request = TakeWorkerFollowUp();
+    return request && StartWorkerJob(*request);
 }
 
 bool StartRequestTask() {
@@ -397,14 +393,14 @@ void DispatchEngineRequest(EngineRequest& request) {
             DispatchPrintRequest(request);
             return;
         case RequestKind::PageMove:
-            DispatchPageMove(request);
+            Follow(DispatchPageMove(request), request);
             return;
         case RequestKind::PdfDestination:
             ResetLastError();
             StartWorkerJob(request);
             return;
         case RequestKind::Pivot:
-            DispatchPivotRelayout(request);
+            Follow(DispatchPivotRelayout(request), request);
             return;
         case RequestKind::Redraw:
             DispatchRedraw(request);
@@ -415,16 +411,17 @@ void DispatchEngineRequest(EngineRequest& request) {
             StartWorkerJob(request);
             return;
         case RequestKind::TextRun:
-            DispatchTextRunRequest(request);
+            Follow(DispatchTextRunRequest(request), request);
             return;
         case RequestKind::Search:
-            DispatchSearchRequest(request);
+            if (DispatchSearchRequest(request) == FollowUp::Worker && StartWorkerJob(request))
+                BeginSearchJob();
             return;
         case RequestKind::TouchString:
-            DispatchTouchStringRequest(request);
+            Follow(DispatchTouchStringRequest(request), request);
             return;
         case RequestKind::Hyperlink:
-            DispatchHyperlinkRequest(request);
+            Follow(DispatchHyperlinkRequest(request), request);
             return;
         case RequestKind::Thumbnail:
             WriteThumbnailImages(0, request.callback);
@@ -545,6 +542,15 @@ bool IsContinuous(const ViewerDocument& document) {
     return document.pageView && document.pageView->continuous();
 }
 
+// The reflowed page of the single-page layout is shown from its top at no less than the reflow
+// view's zoom: the reflowed page has no margin to skip.
+void StartReflowedPageAtTop(ViewerDocument& document) {
+    if (IsContinuous(document) || !document.hasViewFlag(ViewFlag::Reflow)) return;
+    document.zoom = std::max(document.zoom, document.reflowZoom);
+    document.scrollOrigin = {0, 0};
+    ScrollBy(document, 0, 0);
+}
+
 // A page shown anew starts without the last page's touch selection and text position, and
 // the thumbnails of the pages around it may start. In the reflow view it starts at its top:
 // the reflowed page has no margin to skip.
@@ -557,11 +563,7 @@ void FinishPageMove(ViewerDocument& document) {
     if (state.thumbnailMode == kTwoPageThumbnails) state.thumbnailMode = 0;
     ResetCurrentPageState(document, false);
     ClearTouchString(document);
-    if (!IsContinuous(document) && document.hasViewFlag(ViewFlag::Reflow)) {
-        document.zoom = std::max(document.zoom, document.reflowZoom);
-        document.scrollOrigin = {0, 0};
-        ScrollBy(document, 0, 0);
-    }
+    StartReflowedPageAtTop(document);
 }
 
 // What every request's work leaves behind: the reading position that a screen change kept for
@@ -574,6 +576,8 @@ void RunWorkerFollowUps(const EngineRequest& request, int done) {
     document->scrollFraction = -1.0f;
     if (done && (request.kind == RequestKind::PageMove || request.kind == RequestKind::PdfDestination))
         FinishPageMove(*document);
+    if (request.kind == RequestKind::Zoom) FinishZoomRequest(*document, request);
+    if (request.kind == RequestKind::GestureZoom) StartReflowedPageAtTop(*document);
 }
 
 }  // namespace

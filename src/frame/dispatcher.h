@@ -3,7 +3,7 @@
 // the main task right after they were posted, or by the request task in tick slices.
 #pragma once
 
-#include "frame/engine_request.h"
+#include "frame/document/engine_request.h"
 
 namespace kx {
 
@@ -12,8 +12,8 @@ void DispatchEngineRequest(EngineRequest& request);
 // Hands the long part of `request` to a new worker, ending the previous one; false
 // while a job of the engine is busy.
 bool StartWorkerJob(const EngineRequest& request);
-// No job state machine busy: no search, print or conversion, and a document has content.
-bool IsEngineIdle();
+// Hands the follow-up that a background job left to the worker; true when a worker started.
+bool RunWorkerFollowUp();
 // Starts the request task, which takes the queue's requests one per slice.
 bool StartRequestTask();
 // The long part of a request, on the worker: 1 when the screen should be drawn.

@@ -6,22 +6,22 @@
 #include "base/porting_wrappers.h"
 #include "base/task.h"
 #include "base/zem_try.h"
-#include "frame/animated_gif.h"
-#include "frame/background_jobs.h"
 #include "frame/dispatcher.h"
-#include "frame/document_open.h"
+#include "frame/document/animated_gif.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/request_queue.h"
+#include "frame/document/results.h"
+#include "frame/document/viewer_document.h"
 #include "frame/engine_lifecycle.h"
-#include "frame/engine_request.h"
-#include "frame/frame_context.h"
-#include "frame/gestures.h"
-#include "frame/page_geometry.h"
-#include "frame/request_queue.h"
-#include "frame/results.h"
-#include "frame/slide_show_requests.h"
+#include "frame/requests/background_jobs.h"
+#include "frame/requests/document_open.h"
+#include "frame/requests/gestures.h"
+#include "frame/requests/slide_show_requests.h"
+#include "frame/requests/view_events.h"
+#include "frame/requests/view_requests.h"
 #include "frame/text/text_lookup.h"
-#include "frame/view_events.h"
-#include "frame/view_requests.h"
-#include "frame/viewer_document.h"
 #include "kxengine/codes.h"
 #include "kxengine/events.h"
 #include "kxengine/porting.h"
@@ -144,12 +144,15 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
             HonourFinaliseRequest(callback);
         } else if (frame.openFailPending) {
             ReportOpenFailure(callback);
-        } else if (ProgressiveRefreshApplies(frame) && TakeTileRefreshTurn()) {
-            SendOverviewBitmap(KX_EVENT_TIMER, callback);
+        } else {
+            // What a background step left for the worker starts before the refresh is weighed.
+            RunWorkerFollowUp();
+            if (ProgressiveRefreshApplies(frame) && TakeTileRefreshTurn())
+                SendOverviewBitmap(KX_EVENT_TIMER, callback);
         }
         return {};
     }
-    if (TickSlideShow(callback)) return {};
+    if (RunWorkerFollowUp() || TickSlideShow(callback)) return {};
     // A gesture going on, or an animation playing, keeps the timer going.
     if (GestureTick(callback) || PostGifFrameStep(callback)) {
         DispatchQueued(callback);

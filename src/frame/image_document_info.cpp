@@ -1,8 +1,8 @@
 // What the host may ask of an open picture: its kind and its size, read from the picture
 // itself (the document's memory copy, or its file), never from the page that shows it.
 #include "base/zem_try.h"
-#include "frame/conversion_driver.h"
-#include "frame/viewer_document.h"
+#include "frame/document/conversion_driver.h"
+#include "frame/document/viewer_document.h"
 #include "image/image_type.h"
 #include "kxengine/kxengine.h"
 

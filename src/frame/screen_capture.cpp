@@ -5,8 +5,8 @@
 
 #include "base/porting_wrappers.h"
 #include "base/zem_try.h"
-#include "frame/turned_screen.h"
-#include "frame/viewer_document.h"
+#include "frame/document/turned_screen.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/bitmap/scaled_copy.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"

@@ -8,9 +8,9 @@
 #include "base/no_yield_scope.h"
 #include "base/task.h"
 #include "base/units.h"
-#include "frame/page_geometry.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "frame/view/page_view.h"
-#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "frame/engine_request.h"
+#include "frame/document/engine_request.h"
 #include "host/java_bindings.h"
 #include "host/result_delivery.h"
 #include "kxengine/codes.h"

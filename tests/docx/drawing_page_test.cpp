@@ -5,7 +5,7 @@
 
 #include "docx/load/docx_loader.h"
 #include "drawing_fixture.h"
-#include "frame/wp_document_reader.h"
+#include "frame/document/wp_document_reader.h"
 #include "ooxml/process_diagram.h"
 #include "support/scratch_folder.h"
 #include "wordproc/word_readers.h"

@@ -1,7 +1,7 @@
 // The background page job: while the host's timer ticks with nothing else to do, the pages
 // around the current one are converted into the page table, nearest first, and a page move
 // starts the window again about the new page.
-#include "frame/background_jobs.h"
+#include "frame/requests/background_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "base/engine_state.h"
 #include "base/task.h"
 #include "base/units.h"
-#include "frame/conversion_driver.h"
-#include "frame/page_cache.h"
-#include "frame/page_overview.h"
-#include "frame/viewer_document.h"
+#include "frame/document/conversion_driver.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_overview.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "support/engine_session.h"

@@ -1,5 +1,5 @@
 // Where the conversion driver takes a page from: a QDX container opened as the document.
-#include "frame/conversion_driver.h"
+#include "frame/document/conversion_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "base/engine_state.h"
 #include "base/zem_try.h"
-#include "frame/document_kind.h"
-#include "frame/frame_context.h"
-#include "frame/page_geometry.h"
-#include "frame/viewer_document.h"
+#include "frame/document/document_kind.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_document.h"
 #include "support/qdx_builder.h"

@@ -1,9 +1,9 @@
-#include "frame/document_kind.h"
+#include "frame/document/document_kind.h"
 
 #include <gtest/gtest.h>
 
 #include "base/engine_state.h"
-#include "frame/frame_context.h"
+#include "frame/document/frame_context.h"
 #include "image/decode.h"
 
 namespace kx {

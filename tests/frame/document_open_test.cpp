@@ -10,7 +10,7 @@
 
 #include "base/allocator.h"
 #include "base/yield.h"
-#include "frame/document_reader.h"
+#include "frame/document/document_reader.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_document.h"

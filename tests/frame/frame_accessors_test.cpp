@@ -1,6 +1,6 @@
 // The frame's small helpers that the host sees through: the note objects of a page with text
 // that takes three UTF-8 bytes a character, the print progress, and the range lookups.
-#include "frame/frame_accessors.h"
+#include "frame/document/frame_accessors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/engine_state.h"
-#include "frame/frame_context.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_page.h"
 

@@ -1,6 +1,6 @@
 // The steps of gestures that go on over several ticks: a fling slowing by friction and a smooth
 // zoom approaching its target.
-#include "frame/gestures.h"
+#include "frame/requests/gestures.h"
 
 #include <gtest/gtest.h>
 

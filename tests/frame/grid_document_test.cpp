@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/grid_view.h"
-#include "frame/page_geometry.h"
-#include "frame/slide_show.h"
+#include "frame/document/grid_view.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/slide_show.h"
+#include "frame/document/viewer_document.h"
 #include "frame/text/text_search.h"
-#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/marker_objects.h"

@@ -1,6 +1,6 @@
 // The grid window on a grid page built in memory: its extent, the last visible row and column,
 // drags that move a cell at a time, and grids whose cell sizes could divide by zero.
-#include "frame/grid_view.h"
+#include "frame/document/grid_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/grid_print_plan.h"
-#include "frame/page_drawing.h"
-#include "frame/page_geometry.h"
-#include "frame/screen_bitmap.h"
-#include "frame/view/tile_set.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/tile_set.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/grid_print_plan.h"
+#include "frame/drawing/page_drawing.h"
 #include "graphics/bitmap/dib.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_model_builder.h"

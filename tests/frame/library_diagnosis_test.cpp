@@ -1,5 +1,5 @@
 // The porting layer's self-test, read from its lines, and the category of a file by its name.
-#include "frame/library_diagnosis.h"
+#include "frame/document/library_diagnosis.h"
 
 #include <gtest/gtest.h>
 

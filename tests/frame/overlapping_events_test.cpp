@@ -14,13 +14,13 @@
 #include "../ooxml/zip_builder.h"
 #include "base/task.h"
 #include "base/yield.h"
-#include "frame/background_jobs.h"
-#include "frame/engine_request.h"
-#include "frame/frame_accessors.h"
-#include "frame/page_cache.h"
-#include "frame/page_geometry.h"
-#include "frame/page_overview.h"
-#include "frame/viewer_document.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_overview.h"
+#include "frame/requests/background_jobs.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
@@ -41,6 +41,8 @@ constexpr int kGesturePhase = 3, kGestureStep = 1, kGestureEnd = 2;
 struct Heard {
     bool timer = false;
     bool loaded = false;
+    bool totalKnown = false;
+    int screensAfterTotal = 0;   // screens sent once the page count was final
     std::vector<int> pageMoves;  // the pages of the page-move results
     std::vector<uint16_t> screen;
     int screens = 0;
@@ -61,6 +63,9 @@ void Listener(const KxResultEvent* result) {
         case KX_RESULT_LOAD_COMPLETE:
             gHeard.loaded = true;
             break;
+        case KX_RESULT_TOTAL_LOAD_COMPLETE:
+            gHeard.totalKnown = true;
+            break;
         case KX_RESULT_PAGE_MOVE:
             gHeard.pageMoves.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
             break;
@@ -74,6 +79,7 @@ void Listener(const KxResultEvent* result) {
                 break;
             }
             ++gHeard.screens;
+            gHeard.screensAfterTotal += gHeard.totalKnown;
             if (GetTaskScheduler().isTaskActive(TaskId::Background)) ++gHeard.screensBesideAJob;
             gHeard.screen.assign(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height);
             break;
@@ -310,6 +316,33 @@ TEST_F(OverlappingEvents, AZoomOnATurnedDeviceSwitchesTheDecksLayout) {
     }
 }
 
+// A fit that overtakes a page move is worked out again on the page the worker loaded, whose size
+// the page table did not hold yet: the same fit asked again with the engine idle finds nothing
+// to change.
+TEST_F(OverlappingEvents, AFitOvertakingAPageMoveFitsThePageMovedTo) {
+    constexpr int kManyPages = 40;
+    std::vector<int> widths;
+    for (int page = 1; page <= kManyPages; ++page)
+        widths.push_back(page % 2 ? 300 : 600);
+    const std::string path = folder_ / "widths.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdfOfWidths(path, widths));
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    ASSERT_EQ(GetCurrentDocument()->pageTable[kManyPages - 1].pageWidth, 0)
+        << "the last page is not known yet";
+    constexpr uint16_t kFitWidth = 16;
+    Send(GoTo(kManyPages));
+    Send({.type = kFitWidth});
+    Drain();
+    KxConfigInfo overlapped{};
+    DvGetConfig(&overlapped);
+    Send({.type = kFitWidth});
+    Drain();
+    KxConfigInfo idle{};
+    DvGetConfig(&idle);
+    EXPECT_EQ(overlapped.currentPage, kManyPages);
+    EXPECT_EQ(overlapped.zoomRatio, idle.zoomRatio);
+}
+
 // Once the screen is sent, the worker draws the rest of the tiles around it, so that a scroll
 // nearby finds them ready; a host that asked for it hears of the finished view a second time.
 TEST_F(OverlappingEvents, TheWorkerCompletesTheTilesAndSendsTheScreenAgainWhenAsked) {
@@ -475,6 +508,16 @@ TEST_F(OverlappingEvents, TheLastPageOfADocumentStillLaidOutIsTheNextPageMade) {
     EXPECT_GT(doc.currentPage, 1);
     EXPECT_LE(doc.currentPage, made + 1);
     EXPECT_EQ(doc.text.search.position.hit, -1);
+}
+
+// When the background layout reaches the document's end, the host hears the page count and is
+// sent the screen again, drawn by the worker that the layout step left the redraw for.
+TEST_F(OverlappingEvents, TheScreenIsDrawnAgainWhenTheLayoutReachesTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
+    ASSERT_FALSE(gHeard.totalKnown);
+    Drain();
+    EXPECT_TRUE(gHeard.totalKnown);
+    EXPECT_GE(gHeard.screensAfterTotal, 1);
 }
 
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.

@@ -1,6 +1,6 @@
 // The page table's cache and the screen picture: which records a window keeps, pictures
 // stored and read back, and a screen change that cannot be had keeping the old size.
-#include "frame/page_cache.h"
+#include "frame/document/page_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
-#include "frame/conversion_driver.h"
-#include "frame/screen_bitmap.h"
-#include "frame/viewer_document.h"
+#include "frame/document/conversion_driver.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/viewer_document.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {

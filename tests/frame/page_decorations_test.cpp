@@ -1,17 +1,17 @@
 // What the frame paints around pages: the shadow bands and frame lines by shadow style and
 // by where the page stands in the view, and the highlight lines the host adds.
-#include "frame/page_decorations.h"
+#include "frame/document/page_decorations.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/screen_bitmap.h"
-#include "frame/turned_screen.h"
-#include "frame/view/tile_set.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/tile_set.h"
+#include "frame/document/turned_screen.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/dib.h"
 #include "pageobj/model/grid_info.h"

@@ -2,7 +2,7 @@
 // the screen in its tiles, the surround around it, and the pixels byte-swapped for a host that
 // asked for it. A stand-in drawer paints each object's box, so that where the tiles put the
 // page's content can be seen on the screen (and in page_drawing.png beside the test).
-#include "frame/page_drawing.h"
+#include "frame/drawing/page_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 
 #include "base/engine_state.h"
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/page_geometry.h"
-#include "frame/page_objects_drawer.h"
-#include "frame/screen_bitmap.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_objects_drawer.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/text/font_test_support.h"
 #include "image/codecs/picture_writers.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/engine_state.h"
-#include "frame/page_geometry.h"
-#include "frame/viewer_document.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"

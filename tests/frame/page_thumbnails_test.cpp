@@ -1,7 +1,7 @@
 // Page thumbnails and the page overview on a document built in memory: the zoom a thumbnail is
 // drawn at, the sizes given pictures are scaled to, pages that never get one, the overview's size
 // and corner, and the thumbnails the host is handed. The overview screen is written as a PNG.
-#include "frame/page_thumbnails.h"
+#include "frame/drawing/page_thumbnails.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 
 #include "base/engine_state.h"
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/page_cache.h"
-#include "frame/page_overview.h"
-#include "frame/screen_bitmap.h"
-#include "frame/turned_screen.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/turned_screen.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_overview.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "pageobj/model/page_model_builder.h"

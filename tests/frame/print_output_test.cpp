@@ -1,6 +1,6 @@
 // Printing through the events: which page files a print writes, read back from the folder,
 // after an open, after a failed print, and when the folder cannot take them.
-#include "frame/print_output.h"
+#include "frame/requests/print_output.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/heap.h"
-#include "frame/page_cache.h"
-#include "frame/viewer_document.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/text/font_engine.h"
 #include "image/codecs/picture_writers.h"

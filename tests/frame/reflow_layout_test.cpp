@@ -11,11 +11,11 @@
 
 #include "base/engine_state.h"
 #include "base/units.h"
-#include "frame/frame_context.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
 #include "frame/view/grid_reflow_list.h"
 #include "frame/view/page_view.h"
 #include "frame/view/text_frame_order.h"
-#include "frame/viewer_document.h"
 #include "graphics/text/font_test_support.h"
 #include "pageobj/draw/display_order_box.h"
 #include "pageobj/model/grid_info.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/page_objects_drawer.h"
-#include "frame/screen_bitmap.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_objects_drawer.h"
 #include "frame/view/page_view.h"
-#include "frame/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
@@ -283,6 +283,31 @@ TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
     const PageViewEntry* first = view.FindViewEntryForPage(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->rect.top, view.viewRect().top) << "no paper above the first page";
+    test::FinalizeEngine(&Listener);
+}
+
+// A pinch in the single-page reflow view lays the page out anew for its zoom, and the page is read
+// again from its top at no less than the reflow view's zoom, as a page turned to is.
+TEST(ReflowView, APinchStartsTheReflowedPageAgainAtItsTop) {
+    test::ScratchFolder folder;
+    const std::string path = folder / "pages.pdf";
+    ASSERT_TRUE(WriteTextPagesPdf(path, {40}));
+    ASSERT_TRUE(Open(path));
+    ToggleReflow();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_TRUE(doc && (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
+    Drag(-300);
+    ASSERT_GT(doc->scrollOrigin.y, 0) << "the reflowed page is read further down";
+    constexpr uint16_t kZoomTo = 14;
+    constexpr int kPhase = 3, kStep = 1, kEnd = 2;
+    KxWordEvent pinch{.type = kZoomTo, .parameter = uint16_t(doc->zoom + 50), .words = {}};
+    pinch.words[kPhase] = kStep;
+    ASSERT_EQ(DvSetGUIEvent(&pinch, &Listener), KX_OK);
+    pinch.words[kPhase] = kEnd;
+    DvSetGUIEvent(&pinch, &Listener);
+    RunTimer();
+    EXPECT_GE(doc->zoom, doc->reflowZoom);
+    EXPECT_EQ(doc->scrollOrigin.y, 0);
     test::FinalizeEngine(&Listener);
 }
 

@@ -1,4 +1,4 @@
-#include "frame/request_queue.h"
+#include "frame/document/request_queue.h"
 
 #include <gtest/gtest.h>
 

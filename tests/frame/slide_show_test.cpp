@@ -1,7 +1,7 @@
 // The slide show driven through the events on a container written here: entering, the ticker
 // playing through the page's texts tick by tick, the commands at their limits, turning pages,
 // and leaving back to the view that was shown. The ticker's screen is written as a PNG.
-#include "frame/slide_show.h"
+#include "frame/document/slide_show.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/units.h"
-#include "frame/page_geometry.h"
-#include "frame/viewer_document.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"

@@ -1,5 +1,5 @@
 // The tile grid of a page, and which tiles a blit and a render take.
-#include "frame/view/tile_set.h"
+#include "frame/document/tile_set.h"
 
 #include <gtest/gtest.h>
 

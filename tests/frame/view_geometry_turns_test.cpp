@@ -1,7 +1,7 @@
 // Rectangles and points turned inside a page.
 #include <gtest/gtest.h>
 
-#include "frame/view/view_geometry.h"
+#include "frame/document/view_geometry.h"
 
 namespace kx {
 namespace {

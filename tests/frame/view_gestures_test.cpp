@@ -12,9 +12,9 @@
 
 #include "base/engine_state.h"
 #include "frame/dispatcher.h"
-#include "frame/engine_request.h"
-#include "frame/results.h"
-#include "frame/viewer_document.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/results.h"
+#include "frame/document/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"

@@ -1,4 +1,4 @@
-#include "frame/wp_document_reader.h"
+#include "frame/document/wp_document_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
-#include "frame/pdf_document_reader.h"
+#include "frame/document/pdf_document_reader.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"

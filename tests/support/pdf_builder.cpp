@@ -94,6 +94,22 @@ bool WriteRectanglesPdf(const std::filesystem::path& path, int pages, std::span<
     return WritePdfObjects(path, objects);
 }
 
+bool WriteRectanglesPdfOfWidths(const std::filesystem::path& path, std::span<const int> widths) {
+    const int pages = static_cast<int>(widths.size());
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(3 + page * 2) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>"};
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(widths[page]) +
+                          " 400] /Contents " + std::to_string(4 + page * 2) + " 0 R >>");
+        objects.push_back(Stream(PageContent(page)));
+    }
+    return WritePdfObjects(path, objects);
+}
+
 bool WriteSquarePagePdf(const std::filesystem::path& path, int side) {
     constexpr int kCorner = 200;
     const std::string size = std::to_string(side), square = std::to_string(kCorner);

@@ -27,6 +27,8 @@ std::string EncryptedPdf(const std::string& userPassword);
 
 bool WriteRectanglesPdf(const std::filesystem::path& path, int pages,
                         std::span<const OutlineLink> outline = {});
+// The rectangles document with a page for each width given, in points; every page 400 high.
+bool WriteRectanglesPdfOfWidths(const std::filesystem::path& path, std::span<const int> widths);
 
 // One square page `side` points wide (a page may be up to 14400), green, with a red square of
 // 200 points at its bottom-right corner.

@@ -5,12 +5,12 @@
 #include <span>
 
 #include "base/zem_try.h"
-#include "frame/engine_request.h"
-#include "frame/frame_context.h"
-#include "frame/results.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/results.h"
+#include "frame/document/viewer_document.h"
 #include "frame/store/saved_view.h"
 #include "frame/store/store_file.h"
-#include "frame/viewer_document.h"
 #include "kxengine/bookmarks.h"
 #include "kxengine/porting.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/engine_state.h"
-#include "frame/conversion_driver.h"
-#include "frame/frame_context.h"
-#include "frame/page_geometry.h"
-#include "frame/viewer_document.h"
-#include "frame/zoom.h"
+#include "frame/document/conversion_driver.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
 
 namespace kx {
 namespace {

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "base/units.h"
-#include "frame/frame_accessors.h"
-#include "frame/frame_context.h"
-#include "frame/grid_view.h"
-#include "frame/page_geometry.h"
+#include "frame/document/frame_accessors.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "frame/text/page_text.h"
-#include "frame/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/text_objects.h"
 

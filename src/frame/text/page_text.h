@@ -8,7 +8,7 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
-#include "frame/text/text_state.h"
+#include "frame/document/text_state.h"
 
 namespace kx {
 

@@ -7,17 +7,16 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "base/zem_try.h"
-#include "frame/engine_request.h"
-#include "frame/frame_accessors.h"
-#include "frame/frame_context.h"
-#include "frame/grid_view.h"
-#include "frame/page_geometry.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/viewer_document.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_search.h"
 #include "frame/text/text_separators.h"
 #include "frame/text/touch_text.h"
-#include "frame/view_requests.h"
-#include "frame/viewer_document.h"
 #include "kxengine/text.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
@@ -28,8 +27,6 @@
 namespace kx {
 
 namespace {
-
-constexpr uint16_t kRedrawOrigin = 50;
 
 struct LinkHit {
     int32_t index = -1;
@@ -91,28 +88,6 @@ void WriteHostText(char* buffer, const WString& text) {
     Utf8EncodeBounded(text.Units(), int(text.Length()), buffer, KX_TEXT_BUFFER_BYTES);
 }
 
-// Copies UTF-8 text into a host buffer of KX_TEXT_BUFFER_BYTES, cut before a character that
-// does not fit.
-void CopyHostText(char* buffer, const char* text, size_t length) {
-    constexpr uint8_t kContinuationMask = 0xC0, kContinuation = 0x80;
-    size_t n = std::min(length, size_t(KX_TEXT_BUFFER_BYTES - 1));
-    if (n < length)
-        while (n > 0 && (uint8_t(text[n]) & kContinuationMask) == kContinuation)
-            --n;
-    std::memcpy(buffer, text, n);
-    buffer[n] = '\0';
-}
-
-// Sends the view with its marks to the host at once.
-void SendRedraw(ViewerDocument& doc, KxResultCallback callback) {
-    doc.tiles.InvalidateAll();
-    const EngineRequest request{.kind = RequestKind::Redraw,
-                                .size = sizeof(EngineRequest),
-                                .origin = kRedrawOrigin,
-                                .callback = callback};
-    SendDrawBitmap(request);
-}
-
 // A touch on a grid cell selects the cell's first word: a cell's characters are not laid out on
 // their own, so there is no rectangle to hold the finger. The selection is the cell's range and
 // its start mark the cell's rectangle.
@@ -146,10 +121,6 @@ bool SelectGridCellWord(ViewerDocument& doc, const GridCellPlace& place) {
     touch.startMark = place.twips;
     touch.endMark = {0, 0, 0, 0};
     return true;
-}
-
-bool InSlideShow(const ViewerDocument& doc) {
-    return (doc.viewFlags & uint16_t(ViewFlag::SlideShow)) != 0;
 }
 
 }  // namespace
@@ -251,42 +222,3 @@ int ClearTextMarks(ViewerDocument& doc) {
 }
 
 }  // namespace kx
-
-using kx::GetCurrentDocument;
-using kx::IsDocumentReady;
-using kx::ViewerDocument;
-
-extern "C" int DvGetHyperLinkInfo(int x, int y, int* result, char* textBuffer, char* targetBuffer,
-                                  uint8_t* resultByte, KxResultCallback callback) {
-    if (!IsDocumentReady()) return 0;
-    ViewerDocument& doc = *GetCurrentDocument();
-    const int32_t marked = doc.text.touch.markedLink;
-    int found = 0;
-    if (!kx::InSlideShow(doc))
-        kx::RunNonCancellable([&] {
-            found = kx::FindHyperlinkAt(doc, x, y, {result, textBuffer, targetBuffer, resultByte});
-        });
-    if (doc.text.touch.markedLink != marked) kx::SendRedraw(doc, callback);
-    return found;
-}
-
-extern "C" int DvGetTouchStringInfo(int x, int y, char* textBuffer, KxResultCallback callback) {
-    if (!IsDocumentReady()) return 0;
-    ViewerDocument& doc = *GetCurrentDocument();
-    kx::TouchState& touch = doc.text.touch;
-    const int32_t page = touch.touchStringPage;
-    int selected = 0;
-    if (kx::InSlideShow(doc) ||
-        !kx::RunNonCancellable([&] { selected = kx::SelectTouchStringAt(doc, x, y); }) || !selected)
-        return 0;
-    if (touch.resultText) {
-        if (textBuffer) kx::CopyHostText(textBuffer, touch.resultText, size_t(touch.resultLength));
-        kx::SendRedraw(doc, callback);
-    } else if (touch.touchStringPage != page) {
-        kx::SendRedraw(doc, callback);
-    }
-    const int answer = touch.resultLength != 0 ? 1 : 0;
-    doc.text.ClearResultText();
-    touch.touchStringPage = 0;
-    return answer;
-}

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "base/heap.h"
-#include "frame/frame_accessors.h"
-#include "frame/frame_context.h"
+#include "frame/document/frame_accessors.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_separators.h"
-#include "frame/viewer_document.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {

@@ -1,6 +1,6 @@
 #include "frame/view/grid_reflow_list.h"
 
-#include "frame/viewer_document.h"
+#include "frame/document/viewer_document.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/shape_objects.h"

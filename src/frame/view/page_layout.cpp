@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "base/checked.h"
-#include "frame/background_jobs.h"
-#include "frame/frame_context.h"
-#include "frame/page_geometry.h"
-#include "frame/page_overview.h"
-#include "frame/pdf_document_reader.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/pdf_document_reader.h"
+#include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
+#include "frame/drawing/page_overview.h"
+#include "frame/requests/background_jobs.h"
 #include "frame/view/page_view.h"
-#include "frame/viewer_document.h"
-#include "frame/zoom.h"
 #include "kxengine/events.h"
 
 namespace kx {

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
-#include "frame/page_geometry.h"
-#include "frame/screen_bitmap.h"
-#include "frame/viewer_document.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/screen_bitmap.h"
+#include "frame/document/viewer_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 

@@ -11,8 +11,8 @@
 
 #include "base/allocator.h"
 #include "base/geometry.h"
-#include "frame/page_geometry.h"
-#include "frame/view/tile_set.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/tile_set.h"
 #include "kxengine/results.h"
 
 namespace kx {

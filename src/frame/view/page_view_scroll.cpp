@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "base/checked.h"
-#include "frame/frame_context.h"
-#include "frame/page_cache.h"
-#include "frame/page_geometry.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/page_geometry.h"
+#include "frame/document/view_geometry.h"
+#include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
 #include "frame/view/page_view.h"
-#include "frame/view_navigation.h"
-#include "frame/viewer_document.h"
-#include "frame/zoom.h"
 
 namespace kx {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
 #include "frame/view/reflow_measure.h"
-#include "frame/viewer_document.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "base/units.h"
-#include "frame/frame_context.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
 #include "frame/view/grid_reflow_list.h"
 #include "frame/view/page_view.h"
 #include "frame/view/paragraph_reflow.h"
 #include "frame/view/reflow_measure.h"
 #include "frame/view/text_frame_order.h"
-#include "frame/viewer_document.h"
 #include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/draw/text_box_script.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/units.h"
-#include "frame/viewer_document.h"
+#include "frame/document/viewer_document.h"
 #include "graphics/text/complex_script.h"
 #include "pageobj/model/page_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/page_geometry.h"
+#include "frame/document/page_geometry.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 #include "pageobj/model/shape_objects.h"

@@ -1,0 +1,197 @@
+#include "frame/document/frame_accessors.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/allocator.h"
+#include "base/code_page.h"
+#include "base/engine_state.h"
+#include "base/heap.h"
+#include "frame/document/document_reader.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/results.h"
+#include "frame/document/viewer_document.h"
+#include "pageobj/model/marker_objects.h"
+#include "pageobj/model/page_object_document.h"
+#include "pageobj/model/page_object_page.h"
+
+namespace kx {
+
+namespace {
+
+// The percentage last told to the host.
+int32_t gLastPercent = -1;
+
+constexpr int32_t kSlideShowGestureTypes[] = {12, 13, 14, 21, 22, 23, 24, 27};
+constexpr int32_t kGestureEndPhase = 2;
+// UTF-8 takes at most three bytes for a UTF-16 unit, and the NUL.
+constexpr size_t kUtf8BytesPerUnit = 3;
+constexpr uint16_t kNoteObjectsEvent = 59;
+
+bool InSpans(int32_t value, std::span<const PageSpan> spans) {
+    return std::any_of(spans.begin(), spans.end(),
+                       [&](const PageSpan& s) { return value >= s.from && value <= s.to; });
+}
+
+}  // namespace
+
+int32_t GetPageCount() {
+    return GetFrameContext().pageCount;
+}
+
+void SetFramePageCount(int32_t count) {
+    GetFrameContext().pageCount = count;
+}
+
+bool IsPageCountOpen() {
+    return GetFrameContext().pageCount == kPageCountUnknown;
+}
+
+int32_t GetReportedPageCount() {
+    if (!IsPageCountOpen()) return GetFrameContext().pageCount;
+    const ViewerDocument* doc = GetCurrentDocument();
+    const int32_t made = doc && doc->content ? doc->content->info.pageCount : 0;
+    return std::max({made, doc ? doc->currentPage : 0, 1});
+}
+
+int32_t GetDefaultPageWidth() {
+    return GetFrameContext().defaultPageWidth;
+}
+
+int32_t GetDefaultPageHeight() {
+    return GetFrameContext().defaultPageHeight;
+}
+
+int8_t GetOrientation() {
+    return static_cast<int8_t>(GetFrameContext().orientation);
+}
+
+int8_t GetContentLayoutKind() {
+    return static_cast<int8_t>(GetFrameContext().sourceKind);
+}
+
+void SetContentLayoutKind(int8_t kind) {
+    GetFrameContext().sourceKind = static_cast<uint8_t>(kind);
+}
+
+uint8_t GetDocumentMode(const ViewerDocument* doc) {
+    return doc ? doc->mode : 0;
+}
+
+bool IsReflowMode(const ViewerDocument& doc) {
+    return doc.hasViewFlag(ViewFlag::Reflow);
+}
+
+bool IsUnrotatedPageView(const ViewerDocument& doc) {
+    return !IsReflowMode(doc) && doc.rotation <= 0;
+}
+
+int32_t GetDocumentRotation() {
+    return IsDocumentReady() ? GetCurrentDocument()->rotation : -1;
+}
+
+int32_t GetSearchResult() {
+    return IsDocumentReady() ? GetEngineState().searchResult : 0;
+}
+
+bool HasDocumentInFullMode(const ViewerDocument* doc) {
+    return doc && !GetFrameContext().reducedFrame();
+}
+
+bool IsGestureEvent(int32_t type, int32_t phase) {
+    return phase == kGestureEndPhase ||
+           std::find(std::begin(kSlideShowGestureTypes), std::end(kSlideShowGestureTypes), type) !=
+               std::end(kSlideShowGestureTypes);
+}
+
+void ClearLastError() {
+    GetEngineState().lastError = 0;
+    GetEngineState().errorReported = false;
+}
+
+int FindValueInRangeLists(int32_t value, std::span<const PageSpan> first, std::span<const PageSpan> second) {
+    if (InSpans(value, first)) return 1;
+    if (InSpans(value, second)) return 2;
+    return 0;
+}
+
+bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent) {
+    const EngineState& state = GetEngineState();
+    const int64_t total = state.progressTotal, done = state.progressDone;
+    int64_t p = gLastPercent;
+    switch (GetFrameContext().progressSource) {
+        case ProgressSource::BackgroundConversion:
+            if (state.convertJobState != ConvertJobState::Busy &&
+                state.convertJobState != ConvertJobState::Converting)
+                return false;
+            p = 0;
+            break;
+        case ProgressSource::Print: {
+            if (state.printJobState != PrintJobState::Busy && state.printJobState != PrintJobState::Printing)
+                return false;
+            const int64_t divisor = (static_cast<int64_t>(job.lastPage) + 1 - job.firstPage) * total;
+            p = divisor == 0
+                    ? 0
+                    : (static_cast<int64_t>(job.currentPage) + 1 - job.firstPage) * 100 * done / divisor;
+            break;
+        }
+        case ProgressSource::Open:
+            if (state.jobState == JobState::Accepted || state.jobState == JobState::Running)
+                p = total == 0 ? 0 : 100 * done / total;
+            else if (state.jobState == JobState::Done)
+                p = 100;
+            break;
+    }
+    percent = static_cast<int32_t>(std::clamp<int64_t>(p, 0, 100));
+    if (percent == gLastPercent) return false;
+    gLastPercent = percent;
+    return true;
+}
+
+namespace {
+
+struct NoteRecordDeleter {
+    void operator()(KxNoteObject* note) const {
+        if (!note) return;
+        MemFree(note->text);
+        MemFree(note);
+    }
+};
+using NoteRecordPtr = std::unique_ptr<KxNoteObject, NoteRecordDeleter>;
+
+NoteRecordPtr MakeNoteRecord(const PageLabelObject& label) {
+    NoteRecordPtr note(static_cast<KxNoteObject*>(MemCalloc(1, sizeof(KxNoteObject))));
+    if (!note) return nullptr;
+    const ObjectBounds& b = label.bounds;
+    note->left = b.left;
+    note->top = b.top;
+    note->right = static_cast<int32_t>(std::min<int64_t>(int64_t{b.left} + b.width, INT32_MAX));
+    note->bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{b.top} + b.height, INT32_MAX));
+    note->flag = static_cast<uint8_t>(label.labelKind);
+    const size_t units = label.text.Length();
+    note->text = static_cast<char*>(MemCalloc(units * kUtf8BytesPerUnit + 1, 1));
+    if (!note->text) return nullptr;
+    if (units != 0)
+        WideToUtf8(label.text.Units(), static_cast<int>(units), note->text,
+                   static_cast<int>(units * kUtf8BytesPerUnit + 1));
+    return note;
+}
+
+}  // namespace
+
+void ReportNoteObjects(const ViewerDocument& doc, KxResultCallback callback) {
+    Vector<NoteRecordPtr> notes;
+    Vector<KxNoteObject*> pointers;
+    if (const PageObjectPage* page = doc.currentPageObject)
+        for (size_t i = 0; i < page->GetObjectCount(); ++i)
+            if (const auto* label = ObjectAs<PageLabelObject>(page->GetObject(i)))
+                if (NoteRecordPtr note = MakeNoteRecord(*label)) {
+                    pointers.push_back(note.get());
+                    notes.push_back(std::move(note));
+                }
+    KxNoteObjectsResult result{.objects = pointers.empty() ? nullptr : pointers.data(),
+                               .count = static_cast<int32_t>(pointers.size())};
+    SendResult(callback, kNoteObjectsEvent, KX_RESULT_NOTE_OBJECTS, 0, &result);
+}
+
+}  // namespace kx

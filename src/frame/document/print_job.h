@@ -1,0 +1,21 @@
+// The state of the print job, which the page drawing reads while it draws a page for printing:
+// one record, from the print request that prepares it to the next one.
+#pragma once
+
+#include <cstdint>
+
+#include "kxengine/events.h"
+
+namespace kx {
+
+// The print job's state, as the host's results and the next job see it.
+struct PrintJobStatus {
+    int32_t result = 0;  // 255 prepared, 0 running or failed, 1 done
+    int32_t firstPage = 0, lastPage = 0, nextPage = 0;
+    int32_t printedCount = 0;  // files written, also the number of the last file
+    uint32_t options = 0;
+    char path[KX_PATH_BYTES] = {};
+};
+PrintJobStatus& GetPrintJobStatus();
+
+}  // namespace kx

@@ -1,0 +1,119 @@
+#include "frame/requests/slide_show_requests.h"
+
+#include "base/zem_try.h"
+#include "frame/document/document_kind.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/results.h"
+#include "frame/document/slide_show.h"
+#include "frame/document/viewer_document.h"
+#include "frame/drawing/page_drawing.h"
+#include "frame/requests/view_requests.h"
+#include "kxengine/results.h"
+
+namespace kx {
+
+namespace {
+
+// A tap on the slide show: a playing show pauses, then starts from the text the tap met
+// between top and bottom; 1 when a text was met.
+int SlideShowSelectCommand(ViewerDocument& doc, int32_t top, int32_t bottom) {
+    if (doc.slideShow->mode == SlideShowMode::Playing) SlideShowStep(doc);
+    return SelectSlideShowTextAt(doc, top, bottom) ? 1 : 0;
+}
+
+// What the host hears of the ticker (kind 22).
+enum class TickerState : int32_t { Other = 0, Playing = 1, Paused = 2, Finished = -1 };
+
+TickerState StateOf(const ViewerDocument* doc) {
+    if (!doc || !doc->slideShow) return TickerState::Other;
+    switch (doc->slideShow->mode) {
+        case SlideShowMode::Playing:
+            return TickerState::Playing;
+        case SlideShowMode::Paused:
+            return TickerState::Paused;
+        case SlideShowMode::Finished:
+            return TickerState::Finished;
+        default:
+            return TickerState::Other;
+    }
+}
+
+void SendSlideShowState(KxResultCallback callback) {
+    int32_t value = static_cast<int32_t>(StateOf(GetCurrentDocument()));
+    SendResult(callback, KX_EVENT_SLIDE_SHOW, KX_RESULT_SLIDE_SHOW, 0, &value);
+}
+
+// The document the commands act on: ready, in slide-show mode, with a state.
+ViewerDocument* ShowingDocument() {
+    ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
+    return doc && IsInSlideShow(*doc) && doc->slideShow ? doc : nullptr;
+}
+
+// 2 when the value reached its limit, else 1.
+int AtLimit(int32_t value, int32_t limit) {
+    return value == limit ? 2 : 1;
+}
+
+int RunCommand(SlideShowCommand command, const int32_t* words) {
+    if (command == SlideShowCommand::Enter) {
+        ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
+        if (!doc || doc->slideShow || doc->category == DocumentCategory::Image) return 0;
+        EnterSlideShow(*doc);
+        if (words[1] & 0xFFFF) SlideShowStep(*doc);
+        return 1;
+    }
+    ViewerDocument* doc = ShowingDocument();
+    if (!doc) return 0;
+    EngineOptions& options = doc->engineOptions;
+    switch (command) {
+        case SlideShowCommand::PlayPause:
+            SlideShowStep(*doc);
+            return 1;
+        case SlideShowCommand::Leave:
+            return ExitSlideShow(*doc);
+        case SlideShowCommand::Larger:
+            EnlargeSlideShowText(*doc);
+            return AtLimit(options.slideShowTextSize, kMaxSlideShowTextSize);
+        case SlideShowCommand::Smaller:
+            ShrinkSlideShowText(*doc);
+            return AtLimit(options.slideShowTextSize, kMinSlideShowTextSize);
+        case SlideShowCommand::Faster:
+            FasterSlideShow(*doc);
+            return AtLimit(options.slideShowSpeed, kMinSlideShowSpeed);
+        case SlideShowCommand::Slower:
+            SlowerSlideShow(*doc);
+            return AtLimit(options.slideShowSpeed, kMaxSlideShowSpeed);
+        case SlideShowCommand::Previous:
+            return MoveSlideShowText(*doc, -1);
+        case SlideShowCommand::Next:
+            return MoveSlideShowText(*doc, +1);
+        case SlideShowCommand::Select:
+            return SlideShowSelectCommand(*doc, words[2], words[3] > words[2] ? words[3] : words[2]);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int RunSlideShowRequest(const EngineRequest& request) {
+    const int32_t* words = request.payload<WordsRequest>().words;
+    const auto command = static_cast<SlideShowCommand>(words[0] & 0xFFFF);
+    const int answer = RunCommand(command, words);
+    SendSlideShowState(request.callback);
+    return answer;
+}
+
+bool TickSlideShow(KxResultCallback callback) {
+    ViewerDocument* doc = ShowingDocument();
+    if (!doc || doc->category == DocumentCategory::Image) return false;
+    const SlideShowTickResult ticked = SlideShowTick(*doc);
+    if (ticked == SlideShowTickResult::Idle) SetHostTimer(false, callback);
+    const SlideShowMode mode = doc->slideShow->mode;
+    if (mode == SlideShowMode::Finished || mode == SlideShowMode::Ready) SendSlideShowState(callback);
+    RequestBuilder<NoPayload> redraw(RequestKind::SlideShow, KX_EVENT_TIMER, callback);
+    zem_try([&] { SendDrawBitmap(redraw.header); }, [](int) {});
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,2 @@
+#pragma once
+#include "frame/text/page_words.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "frame/view/page_layout.h"

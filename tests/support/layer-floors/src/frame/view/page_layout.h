@@ -1,0 +1,2 @@
+#pragma once
+#include "frame/document/page_record.h"

@@ -81,7 +81,9 @@ int32_t PdfGetPageCount(const PdfReader& reader);
 void SetDrawnPdfReader(PdfReader* reader);
 
 // The page-drawing hook: renders page `pdfPage` (1-based) of the drawn reader's document into the
-// view's target, where the view's zoom, resolution and origin put it.
-void PdfDrawPageObject(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
+// view's target, where the view's zoom, resolution and origin put it, reading the content streams
+// that the converted `page` keeps decoded.
+void PdfDrawPageObject(const PageDrawView& view, const PageObjectPage& page, uint32_t pdfPage,
+                       const Rect& visibleTwips);
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "base/allocator.h"
 #include "base/checked.h"
@@ -14,6 +15,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "kxengine/porting.h"
+#include "pdf/decoded_stream_cache.h"
 #include "pdf/image_cache.h"
 #include "pdf/interpreter_progress.h"
 #include "pdf/output_device.h"
@@ -264,6 +266,11 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     if (wanted.width <= 0 || wanted.height <= 0 || wanted.width > INT_MAX / 2 || wanted.height > INT_MAX / 2)
         return {};
     const bool partSetAside = document.guardPage(request.pageIndex);
+    std::optional<StreamReplay> replay;
+    if (request.streams) {
+        PdfBuildStreamReplayList(document.streams(), *request.streams);
+        replay.emplace(document.streams(), *document.doc().getXRef(), document.doc().getBaseStream());
+    }
     DrawSurface page;
     // A page that the heap cannot hold fails the draw as any allocation would: a white page would
     // pass for a drawn one.

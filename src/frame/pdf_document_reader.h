@@ -32,8 +32,8 @@ class PdfDocumentReader final : public DocumentReader {
 
     // Whether the page (0-based) is turned a quarter by its own rotation, and its height in
     // points with that rotation applied; false and 0 while the document is not readable.
-    bool pdfPageIsQuarterTurned(int32_t index);
-    double getPdfPageHeight(int32_t index);
+    bool isPdfPageQuarterTurnedAt(int32_t index);
+    double getPdfPageHeightAt(int32_t index);
 
   private:
     PdfReader reader_;

@@ -152,6 +152,10 @@ int32_t PdfGetPageCount(const PdfReader& reader) {
     return reader.ready() ? reader.document_->pageCount() : 0;
 }
 
+double GetPdfPageHeight(const PdfReader& reader, int32_t index) {
+    return reader.ready() ? PdfPageHeightOf(*reader.document_, index) : 0;
+}
+
 void SetDrawnPdfReader(PdfReader* reader) {
     gDrawnReader = reader;
 }

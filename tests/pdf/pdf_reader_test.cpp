@@ -263,11 +263,11 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->page, 2);
-    EXPECT_FALSE(pdf.pdfPageIsQuarterTurned(0));
-    EXPECT_TRUE(pdf.pdfPageIsQuarterTurned(1));
-    EXPECT_EQ(pdf.getPdfPageHeight(0), 300);
-    EXPECT_EQ(pdf.getPdfPageHeight(1), 200) << "turned a quarter, the page is as high as it was wide";
-    EXPECT_EQ(pdf.getPdfPageHeight(2), 0);
+    EXPECT_FALSE(pdf.isPdfPageQuarterTurnedAt(0));
+    EXPECT_TRUE(pdf.isPdfPageQuarterTurnedAt(1));
+    EXPECT_EQ(pdf.getPdfPageHeightAt(0), 300);
+    EXPECT_EQ(pdf.getPdfPageHeightAt(1), 200) << "turned a quarter, the page is as high as it was wide";
+    EXPECT_EQ(pdf.getPdfPageHeightAt(2), 0);
 }
 
 }  // namespace

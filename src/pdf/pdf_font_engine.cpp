@@ -211,7 +211,8 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
     if (font->getEmbeddedFontID(&embedded)) {
         std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
         if (!program || program->empty()) return nullptr;
-        KeepFontProgramDecoded(xref, embedded, *program);
+        keptProgramBytes_ += KeepFontProgramDecoded(
+            xref, embedded, *program, FontProgramShare() - std::min(FontProgramShare(), keptProgramBytes_));
         auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
         if (!face) return nullptr;
         const std::span<const unsigned char> bytes = ProgramOf(face->ftFace);

@@ -45,6 +45,7 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
 
     PDFDoc* doc_;
+    size_t keptProgramBytes_ = 0;                    // of the font programs the document keeps decoded
     std::vector<std::unique_ptr<PdfFont>> cache_;    // most recently used first
     std::vector<std::unique_ptr<PdfFont>> retired_;  // evicted while a Type 3 glyph was drawn
     std::unique_ptr<PdfFont> substitutes_[4];

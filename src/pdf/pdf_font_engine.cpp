@@ -191,8 +191,8 @@ PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef*
         std::rotate(cache_.begin(), hit, hit + 1);
         return cache_.front().get();
     }
-    std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
-                                                                 : makeFreeTypeFont(font.get(), xref);
+    std::unique_ptr<PdfFont> made =
+        font->getType() == fontType3 ? createType3Font(font, printing) : makeFreeTypeFont(font.get(), xref);
     (void)catalog;
     if (!made) return nullptr;
     if (cache_.size() == kCacheSize) {

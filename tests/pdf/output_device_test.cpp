@@ -628,14 +628,14 @@ class ToyFont final : public PdfCairoFont {
         if (library_) FT_Done_FreeType(library_);
     }
     bool ok() const { return cairoFace_ != nullptr; }
-    cairo_font_face_t* face() const override { return cairoFace_; }
+    cairo_font_face_t* getFontFace() const override { return cairoFace_; }
     unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
         return code == missing_ ? 0 : FT_Get_Char_Index(face_, code);
     }
     bool isType3() const override { return false; }
     bool isBaseFontSubstitute() const override { return false; }
     unsigned long glyphForUnicode(Unicode u) const override { return FT_Get_Char_Index(face_, u); }
-    double substitutionCorrection(GfxFont*) const override { return 1; }
+    double getSubstitutionCorrection(GfxFont*) const override { return 1; }
 
   private:
     CharCode missing_;

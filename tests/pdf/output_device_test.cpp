@@ -539,7 +539,7 @@ TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
     options.images = &cache;
     const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}),
                             options);
-    const PdfCachedImage::Handle decoded = cache.lookup(5, 0, false);
+    const PdfCachedImage::Handle decoded = cache.lookup(5, 0);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width(), 1700);  // half size: the longer side stays near 1600
     EXPECT_EQ(decoded->height(), 8);

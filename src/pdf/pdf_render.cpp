@@ -253,6 +253,18 @@ bool MakeApartSurface(DrawSurface& out, const Slice& wanted) {
     return true;
 }
 
+// The device of one render, attached to the document: its fonts, the images decoded for the page
+// and its colour spaces. Each render has its own, deleted when the render ends.
+std::unique_ptr<PdfOutputDevice> PdfGetOutputDevice(PdfDocument& document, const PdfRenderRequest& request) {
+    auto device = std::make_unique<PdfOutputDevice>();
+    device->attachDocument(&document.doc(), &document.fonts());
+    device->setPrinting(request.printing);
+    document.images().usePage(request.pageIndex);
+    device->setImageCache(&document.images());
+    device->setIccSpaces(&document.iccSpaces());
+    return device;
+}
+
 enum class Outcome { Drawn, Cancelled, LowMemory };
 
 struct RenderResult {
@@ -290,12 +302,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     int error = 0;
     {
         cairo_t* cr = cairo_create(page.surface);
-        PdfOutputDevice device;
-        device.attachDocument(&document.doc(), &document.fonts());
-        device.setPrinting(request.printing);
-        document.images().usePage(request.pageIndex);
-        device.setImageCache(&document.images());
-        device.setIccSpaces(&document.iccSpaces());
+        const std::unique_ptr<PdfOutputDevice> output = PdfGetOutputDevice(document, request);
+        PdfOutputDevice& device = *output;
         device.setTick({.tick = DeviceTick, .context = &progress});
         if (!page.inPlace()) device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);

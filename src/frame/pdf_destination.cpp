@@ -47,6 +47,8 @@ int MoveToPdfDestination(EngineRequest& request) {
     if (!doc || !doc->hasContent() || !doc->reader || doc->category != DocumentCategory::Pdf) return 0;
     auto& reader = static_cast<PdfDocumentReader&>(*doc->reader);
     const auto handle = static_cast<uint32_t>(request.payload<WordsRequest>().words[kDestinationWord]);
+    // An item that leads nowhere ends the request without a move.
+    if (reader.outlineTargetPage(handle) < 0) return 0;
     const std::optional<PdfOutlineTarget> target = reader.outlineTarget(handle);
     FrameContext& frame = GetFrameContext();
     if (!target || target->page < 1 || target->page > frame.pageCount) return 0;

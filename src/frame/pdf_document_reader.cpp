@@ -45,6 +45,11 @@ std::optional<PdfOutlineTarget> PdfDocumentReader::outlineTarget(uint32_t handle
     return outline ? outline->getPdfOutlineTarget(handle) : std::nullopt;
 }
 
+int32_t PdfDocumentReader::outlineTargetPage(uint32_t handle) {
+    PdfOutline* outline = reader_.outline();
+    return outline ? outline->getPdfOutlineTargetPage(handle) : -1;
+}
+
 bool PdfDocumentReader::isPdfPageQuarterTurnedAt(int32_t index) {
     PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
     return document && index >= 0 && index < document->pageCount() &&

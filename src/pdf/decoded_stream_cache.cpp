@@ -19,8 +19,17 @@ namespace {
 constexpr size_t kMaxPageStreamBytes = 4u << 20;
 // A page keeps at most this share of the heap's limit...
 constexpr size_t kHeapShareDivisor = 32;
-// ...and a stream only while the heap has this many times its bytes free.
-constexpr size_t kFreeHeapMultiple = 4;
+// ...and a stream only while, held twice (in the page and in the record the frame keeps of the
+// page), it leaves this share of the heap's limit free: pages that the view passed through keep
+// their records, and their streams must not starve the drawing.
+constexpr size_t kFreeHeapShareDivisor = 2;
+
+bool HeapSpares(size_t bytes) {
+    const size_t limit = GetHeapLimit();
+    if (!limit) return true;
+    const size_t free = GetTotalFree(), reserve = limit / kFreeHeapShareDivisor;
+    return free > reserve && (free - reserve) / 2 >= bytes;
+}
 
 // The cross-reference entry of an object that poppler reads from the file, or null for one that
 // is missing, free, or already replaced.
@@ -313,7 +322,7 @@ void PdfStoreRecordedStreams(DecodedStreamCache& cache, PageObjectPage& page) {
     for (size_t i = 0; records && i < records->size(); ++i) {
         const DecodedStreamItem& item = *(*records)[i];
         if (!item.complete || item.failed || item.length == 0 || item.length > share - kept) continue;
-        if (GetHeapLimit() && GetTotalFree() / kFreeHeapMultiple < item.length) continue;
+        if (!HeapSpares(item.length)) continue;
         auto data = std::make_unique<PageDataObject>();
         data->key = static_cast<uint32_t>(item.key);
         data->bytes.assign(item.bytes, item.bytes + item.length);

@@ -88,8 +88,8 @@ class DecodedStreamCache {
     std::unique_ptr<List> records_, replays_;
 };
 
-// The decoded bytes that one page keeps: a share of the heap, and only while the heap keeps
-// several times as much free.
+// The decoded bytes that one page keeps: a share of the heap, and only while half the heap stays
+// free.
 size_t PageStreamShare();
 
 // After the words are gathered: every recorded item read to its end becomes a data object of the

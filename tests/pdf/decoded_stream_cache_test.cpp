@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "ooxml/engine_heap_fixture.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_page.h"
@@ -166,6 +167,21 @@ TEST_F(DecodedStreams, LongStreamsAreNotKeptAndDrawWhole) {
         EXPECT_EQ(drawn.at(5, 35), kRed565) << lead.size();
         PdfCloseDocument(reader_);
     }
+}
+
+// Pages the view passed through keep their records: their streams are kept only while half the
+// heap stays free for the drawing.
+TEST_F(DecodedStreams, AHeapHalfTakenKeepsNoMore) {
+    void* taken = TryMemAlloc(GetHeapLimit() / 2);
+    ASSERT_NE(taken, nullptr);
+    auto page = convert(PageWithForm("/Filter /FlateDecode", "/Filter /FlateDecode"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Kept(*page).empty());
+    MemFree(taken);
+    PdfCloseDocument(reader_);
+    page = convert(PageWithForm("/Filter /FlateDecode", "/Filter /FlateDecode"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Kept(*page).size(), 2u);
 }
 
 // The pass that records: a stream read in part is never kept, and a stream that poppler still

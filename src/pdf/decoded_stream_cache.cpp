@@ -97,11 +97,13 @@ class CachedStream final : public Stream {
         if (mode_ == Mode::Stored || mode_ == Mode::Recording) stored().close();
     }
     int getChar() override {
+        if (item_ && position_ < item_->length) return item_->bytes[position_++];
         if (mode_ == Mode::Stored) return stored().getChar();
         if (!available()) return mode_ == Mode::Stored ? stored().getChar() : EOF;
         return item_->bytes[position_++];
     }
     int lookChar() override {
+        if (item_ && position_ < item_->length) return item_->bytes[position_];
         if (mode_ == Mode::Stored) return stored().lookChar();
         if (!available()) return mode_ == Mode::Stored ? stored().lookChar() : EOF;
         return item_->bytes[position_];

@@ -31,27 +31,28 @@ bool HeapSpares(size_t bytes) {
     return free > reserve && (free - reserve) / 2 >= bytes;
 }
 
+XRefEntry* EntryOf(XRef& xref, int num) {
+    return num > 0 && num < xref.getNumObjects() ? xref.getEntry(num, false) : nullptr;
+}
+
 // The cross-reference entry of an object that poppler reads from the file, or null for one that
 // is missing, free, or already replaced.
 XRefEntry* StoredEntry(XRef& xref, int num) {
-    if (num <= 0 || num >= xref.getNumObjects()) return nullptr;
-    XRefEntry* entry = xref.getEntry(num, false);
+    XRefEntry* entry = EntryOf(xref, num);
     if (!entry || entry->type == xrefEntryFree || entry->type == xrefEntryNone || !entry->obj.isNull())
         return nullptr;
     return entry;
 }
 
-// The object as stored, while `num` stands replaced in the table.
+// The object as stored, while a stand-in holds its place in the table.
 Object FetchStored(XRef& xref, Ref ref) {
-    XRefEntry* entry =
-        ref.num > 0 && ref.num < xref.getNumObjects() ? xref.getEntry(ref.num, false) : nullptr;
+    XRefEntry* entry = EntryOf(xref, ref.num);
     if (!entry) return Object(objNull);
     Object standIn = std::move(entry->obj);
     entry->obj.setToNull();
     Object stored = xref.fetch(ref);
-    // A table rebuilt while it read holds new entries.
-    if (XRefEntry* now = xref.getEntry(ref.num, false); now && now->obj.isNull())
-        now->obj = std::move(standIn);
+    // The table may have been rebuilt while it read: the entry is looked up again.
+    if (XRefEntry* now = EntryOf(xref, ref.num); now && now->obj.isNull()) now->obj = std::move(standIn);
     return stored;
 }
 
@@ -207,7 +208,7 @@ void Install(XRef& xref, int num, Stream* stream, Vector<PlacedStream>& placed) 
 void Uninstall(XRef& xref, Vector<PlacedStream>& placed) {
     for (PlacedStream& one : placed) {
         static_cast<CachedStream*>(one.stream.getStream())->detach();
-        XRefEntry* entry = one.num < xref.getNumObjects() ? xref.getEntry(one.num, false) : nullptr;
+        XRefEntry* entry = EntryOf(xref, one.num);
         if (entry && entry->obj.isStream() && entry->obj.getStream() == one.stream.getStream())
             entry->obj.setToNull();
     }

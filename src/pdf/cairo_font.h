@@ -17,7 +17,7 @@ namespace kx {
 class PdfCairoFont {
   public:
     virtual ~PdfCairoFont() = default;
-    virtual cairo_font_face_t* face() const = 0;
+    virtual cairo_font_face_t* getFontFace() const = 0;
     // 0 when the font has no glyph for the character.
     virtual unsigned long getGlyph(CharCode code, const Unicode* u, int uLen) const = 0;
     virtual bool isType3() const = 0;
@@ -26,7 +26,7 @@ class PdfCairoFont {
     // The glyph of a Unicode character in the face itself (for the bullet's middle dot).
     virtual unsigned long glyphForUnicode(Unicode u) const = 0;
     // Width correction of a substitute face against the widths the PDF asks for.
-    virtual double substitutionCorrection(GfxFont* font) const = 0;
+    virtual double getSubstitutionCorrection(GfxFont* font) const = 0;
 };
 
 class PdfCairoFontEngine {

@@ -181,6 +181,8 @@ class ContentWalk {
   public:
     ContentWalk(XRef& xref, ContentGuardMemo& memo, uint64_t maxStreamBytes)
         : xref_(xref), memo_(memo), maxStreamBytes_(maxStreamBytes) {}
+    // A walk that lists the content streams it reaches and checks none.
+    explicit ContentWalk(XRef& xref, Vector<Ref>& listed) : xref_(xref), memo_(unused_), listed_(&listed) {}
 
     void contents(const Object& contents) {
         if (contents.isRef()) {
@@ -311,6 +313,10 @@ class ContentWalk {
     }
 
     void check(Ref ref, Object& object) {
+        if (listed_) {
+            listed_->push_back(ref);
+            return;
+        }
         if (memo_.replaced.contains(ref.num)) {
             cut_ = true;
             return;
@@ -327,6 +333,7 @@ class ContentWalk {
     // A JBIG2 image whose coded page or regions are larger than decoding may take is drawn as
     // nothing: the declared width and height that the device weighs say nothing of them.
     void checkImage(Ref ref, Object& object) {
+        if (listed_) return;
         if (memo_.replaced.contains(ref.num)) {
             cut_ = true;
             return;
@@ -381,8 +388,10 @@ class ContentWalk {
     }
 
     XRef& xref_;
+    ContentGuardMemo unused_;
     ContentGuardMemo& memo_;
-    uint64_t maxStreamBytes_;
+    uint64_t maxStreamBytes_ = kMaxContentStreamBytes;
+    Vector<Ref>* listed_ = nullptr;
     int budget_ = kMaxGuardedStreams;
     bool cut_ = false;
     std::unordered_set<int> seen_;
@@ -398,6 +407,15 @@ bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo, uint64_t m
     walk.resources(page.getResourceDict());
     if (pageObject.isDict()) walk.annotations(pageObject.dictLookupNF("Annots"));
     return walk.cut();
+}
+
+Vector<Ref> PageContentStreams(XRef& xref, Page& page) {
+    Vector<Ref> listed;
+    ContentWalk walk(xref, listed);
+    const Object pageObject = xref.fetch(page.getRef());
+    if (pageObject.isDict()) walk.contents(pageObject.dictLookupNF("Contents"));
+    walk.resources(page.getResourceDict());
+    return listed;
 }
 
 }  // namespace kx

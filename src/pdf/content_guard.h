@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "base/allocator.h"
+
 class Page;
 class XRef;
+struct Ref;
 
 namespace kx {
 
@@ -32,5 +35,9 @@ struct ContentGuardMemo {
 // so that the page is drawn with a part missing.
 bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo,
                       uint64_t maxStreamBytes = kMaxContentStreamBytes);
+
+// The streams the page's drawing reads as content, in the order the guard reaches them: its
+// content streams, and the forms, tiling patterns and Type 3 glyph procedures of its resources.
+Vector<Ref> PageContentStreams(XRef& xref, Page& page);
 
 }  // namespace kx

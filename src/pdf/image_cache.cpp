@@ -60,7 +60,7 @@ void PdfCachedImage::Release(PdfCachedImage* image) {
     MemFree(image);
 }
 
-PdfCachedImage::Handle PdfImageCache::lookup(int num, int gen, bool withMask) const {
+PdfCachedImage::Handle PdfImageCache::find(int num, int gen, bool withMask) const {
     for (PdfCachedImage* entry = head_; entry; entry = entry->next_) {
         if (entry->num_ == num && entry->gen_ == gen && entry->hasMask() == withMask) {
             ++entry->refs_;

@@ -74,8 +74,10 @@ class PdfImageCache {
     PdfImageCache(const PdfImageCache&) = delete;
     PdfImageCache& operator=(const PdfImageCache&) = delete;
 
-    // The entry for object (num, gen), or empty. `withMask` asks for one decoded with its mask.
-    PdfCachedImage::Handle lookup(int num, int gen, bool withMask) const;
+    // The entry for object (num, gen) decoded without a mask, or empty.
+    PdfCachedImage::Handle lookup(int num, int gen) const { return find(num, gen, false); }
+    // The entry for object (num, gen) decoded with its soft mask, or empty.
+    PdfCachedImage::Handle lookupMasked(int num, int gen) const { return find(num, gen, true); }
     // Keeps a reference to `image` as the decoding of object (num, gen), while the images kept
     // take no more than their share of the heap; past it the image is freed once painted.
     void insert(int num, int gen, const PdfCachedImage::Handle& image);
@@ -91,6 +93,7 @@ class PdfImageCache {
     int count() const;
 
   private:
+    PdfCachedImage::Handle find(int num, int gen, bool withMask) const;
     PdfCachedImage* head_ = nullptr;  // newest first; one reference each
     size_t bytes_ = 0;                // of the images kept
     int pageIndex_ = -1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "pdf/image_cache.h"
 
 class PDFDoc;
 class XRef;
@@ -26,6 +27,7 @@ class PdfCairoFont;
 class PdfCairoFontEngine;
 class PdfImageCache;
 class IccSpaceStore;
+class ImageDecoder;
 
 // Error code recorded when a page cannot be drawn as written: a missing font, an image cairo could
 // not take, or a context that ended in an error state.
@@ -226,6 +228,12 @@ class PdfOutputDevice : public OutputDev {
                    int bandRows, cairo_filter_t filter);
     void drawImageBanded(Stream* str, int width, int height, GfxImageColorMap* colorMap, bool interpolate,
                          const int* maskColors, bool inlineImg);
+    // Decode an image of XObject `key` into `image`, an entry made for the decoder's size (and, with
+    // a soft mask, the mask's), and keep it in the cache; false when the render stopped meanwhile.
+    bool decodeImageToCache(Ref key, ImageDecoder& decoder, const int* maskColors,
+                            const PdfCachedImage::Handle& image);
+    bool decodeSoftMaskedImageToCache(Ref key, ImageDecoder& decoder, Stream* maskStr,
+                                      GfxImageColorMap* maskColorMap, const PdfCachedImage::Handle& image);
     void drawImageMaskDownscaled(Object* ref, Stream* str, int width, int height, bool invert);
     void drawImageMaskBanded(Stream* str, int width, int height, bool invert, bool interpolate);
     // Paints the context's source through the stencil of a pattern-filled image mask.

@@ -212,6 +212,8 @@ class RowConverter {
     uint32_t* table_ = nullptr;
 };
 
+}  // namespace
+
 // The raw sample rows of an image. A large JPEG image is decoded at a reduced size; width() and
 // height() give the size of what is decoded. An inline image is never reduced: its encoded bytes
 // run on into the page's content, which the reduced decoder would read past.
@@ -279,6 +281,8 @@ class ImageDecoder {
     GfxImageColorMap* colorMap_;
     bool open_ = false;
 };
+
+namespace {
 
 // An 8-bit coverage mask from a 1-bit stencil: a sample of 0 covers, unless inverted.
 std::vector<unsigned char> DecodeStencil(Stream* str, int width, int height, bool invert) {
@@ -369,6 +373,23 @@ void PdfOutputDevice::drawImagePlaceholder() {
     cairo_restore(cr_);
 }
 
+bool PdfOutputDevice::decodeImageToCache(Ref key, ImageDecoder& decoder, const int* maskColors,
+                                         const PdfCachedImage::Handle& image) {
+    if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return imageProgressStep(); })) return false;
+    images_->insert(key.num, key.gen, image);
+    return true;
+}
+
+bool PdfOutputDevice::decodeSoftMaskedImageToCache(Ref key, ImageDecoder& decoder, Stream* maskStr,
+                                                   GfxImageColorMap* maskColorMap,
+                                                   const PdfCachedImage::Handle& image) {
+    DecodeSoftMaskInto(image->mask(), image->maskStride(), maskStr, image->maskWidth(), image->maskHeight(),
+                       maskColorMap);
+    if (!decoder.decodeRgb(image->pixels(), nullptr, [this] { return imageProgressStep(); })) return false;
+    images_->insert(key.num, key.gen, image);
+    return true;
+}
+
 void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                                 bool inlineImg) {
@@ -386,7 +407,7 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
     Ref key;
     const bool cacheable = images_ && CacheKeyOf(ref, &key);
     if (cacheable) {
-        if (PdfCachedImage::Handle image = images_->lookup(key.num, key.gen, false)) {
+        if (PdfCachedImage::Handle image = images_->lookup(key.num, key.gen)) {
             drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
                              image->height(), maskColors != nullptr, interpolate);
             return;
@@ -400,9 +421,7 @@ void PdfOutputDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
             if (PdfImageCache::Admits(PdfCachedImage::BytesFor(decoder.width(), decoder.height(), 0, 0)))
                 image = PdfCachedImage::Create(decoder.width(), decoder.height());
             if (image) {
-                if (!decoder.decodeRgb(image->pixels(), maskColors, [this] { return imageProgressStep(); }))
-                    return;
-                images_->insert(key.num, key.gen, image);
+                if (!decodeImageToCache(key, decoder, maskColors, image)) return;
                 drawRgbImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(),
                                  image->height(), maskColors != nullptr, interpolate);
                 return;
@@ -747,7 +766,7 @@ void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, i
     Ref key;
     const bool cacheable = images_ && CacheKeyOf(ref, &key);
     PdfCachedImage::Handle image =
-        cacheable ? images_->lookup(key.num, key.gen, true) : PdfCachedImage::Handle();
+        cacheable ? images_->lookupMasked(key.num, key.gen) : PdfCachedImage::Handle();
     if (!image) {
         ImageDecoder decoder(str, width, height, colorMap);
         width = decoder.width();
@@ -765,9 +784,7 @@ void PdfOutputDevice::drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, i
                                     mask.data(), maskWidth, maskHeight, A8Stride(maskWidth));
             return;
         }
-        DecodeSoftMaskInto(image->mask(), image->maskStride(), maskStr, maskWidth, maskHeight, maskColorMap);
-        if (!decoder.decodeRgb(image->pixels(), nullptr, keepGoing)) return;
-        images_->insert(key.num, key.gen, image);
+        if (!decodeSoftMaskedImageToCache(key, decoder, maskStr, maskColorMap, image)) return;
     }
     drawMaskedImageData(reinterpret_cast<unsigned char*>(image->pixels()), image->width(), image->height(),
                         image->mask(), image->maskWidth(), image->maskHeight(), image->maskStride());

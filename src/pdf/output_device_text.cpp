@@ -41,10 +41,11 @@ void PdfOutputDevice::updateFont(GfxState* state) {
 
 void PdfOutputDevice::applyFontMatrix(GfxState* state, PdfCairoFont* font) {
     if (!cr_) return;
-    cairo_set_font_face(cr_, font->face());
+    cairo_set_font_face(cr_, font->getFontFace());
     const double size = state->getFontSize();
     const double* m = state->getTextMat();
-    const double widthScale = state->getHorizScaling() * font->substitutionCorrection(state->getFont().get());
+    const double widthScale =
+        state->getHorizScaling() * font->getSubstitutionCorrection(state->getFont().get());
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, size * m[0] * widthScale, size * m[1] * widthScale, -m[2] * size, -m[3] * size,
                       0, 0);

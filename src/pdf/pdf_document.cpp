@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "pdf/content_guard.h"
+#include "pdf/decoded_stream_cache.h"
 #include "pdf/image_cache.h"
 #include "pdf/pdf_file_stream.h"
 #include "pdf/pdf_font_engine.h"
@@ -59,6 +60,7 @@ void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
     doc_ = std::move(doc);
     fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
     images_ = std::make_unique<PdfImageCache>();
+    streams_ = std::make_unique<DecodedStreamCache>();
     guards_.assign(doc_->isOk() ? doc_->getNumPages() : 0, PageGuard::Unchecked);
     guardMemo_ = std::make_unique<ContentGuardMemo>();
 }

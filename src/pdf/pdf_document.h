@@ -15,6 +15,7 @@ class PDFDoc;
 
 namespace kx {
 
+class DecodedStreamCache;
 class PdfFontEngine;
 class PdfImageCache;
 struct ContentGuardMemo;
@@ -59,6 +60,8 @@ class PdfDocument {
     PdfImageCache& images() { return *images_; }
     // The ICC-based colour spaces its pages use, with their transforms.
     IccSpaceStore& iccSpaces() { return iccSpaces_; }
+    // The decoded content streams that a page's words pass records and its drawing reads.
+    DecodedStreamCache& streams() { return *streams_; }
 
   private:
     friend std::unique_ptr<PdfDocument> PdfOpenDocument(const char*, const char*, int*);
@@ -70,6 +73,7 @@ class PdfDocument {
     std::unique_ptr<PDFDoc> doc_;
     std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
     std::unique_ptr<PdfImageCache> images_;
+    std::unique_ptr<DecodedStreamCache> streams_;
     IccSpaceStore iccSpaces_;  // destroyed before the document whose profiles it holds
     enum class PageGuard : uint8_t { Unchecked, Whole, PartSetAside };
     Vector<PageGuard> guards_;  // by page index

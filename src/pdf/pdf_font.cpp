@@ -38,7 +38,7 @@ unsigned long PdfFont::glyphForUnicode(Unicode u) const {
     return parts_.ftFace ? FT_Get_Char_Index(parts_.ftFace, u) : 0;
 }
 
-double PdfFont::substitutionCorrection(GfxFont* font) const {
+double PdfFont::getSubstitutionCorrection(GfxFont* font) const {
     if (!parts_.substitute || !font || font->isCIDFont()) return 1.0;
     auto* font8 = static_cast<Gfx8BitFont*>(font);
     char** encoding = font8->getEncoding();

@@ -34,12 +34,12 @@ class PdfFont final : public PdfCairoFont {
     PdfFont(const PdfFont&) = delete;
     PdfFont& operator=(const PdfFont&) = delete;
 
-    cairo_font_face_t* face() const override { return parts_.face; }
+    cairo_font_face_t* getFontFace() const override { return parts_.face; }
     unsigned long getGlyph(CharCode code, const Unicode* u, int uLen) const override;
     bool isType3() const override { return parts_.type3; }
     bool isBaseFontSubstitute() const override { return parts_.baseFont; }
     unsigned long glyphForUnicode(Unicode u) const override;
-    double substitutionCorrection(GfxFont* font) const override;
+    double getSubstitutionCorrection(GfxFont* font) const override;
 
     bool matches(Ref ref, bool printing) const {
         return parts_.ref == ref && (!parts_.type3 || parts_.printing == printing);

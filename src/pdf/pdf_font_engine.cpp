@@ -191,8 +191,8 @@ PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef*
         std::rotate(cache_.begin(), hit, hit + 1);
         return cache_.front().get();
     }
-    std::unique_ptr<PdfFont> made = font->getType() == fontType3 ? MakeType3Font(font, doc_, this, printing)
-                                                                 : makeFreeTypeFont(font.get(), xref);
+    std::unique_ptr<PdfFont> made =
+        font->getType() == fontType3 ? createType3Font(font, printing) : makeFreeTypeFont(font.get(), xref);
     (void)catalog;
     if (!made) return nullptr;
     if (cache_.size() == kCacheSize) {
@@ -211,7 +211,8 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
     if (font->getEmbeddedFontID(&embedded)) {
         std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
         if (!program || program->empty()) return nullptr;
-        KeepFontProgramDecoded(xref, embedded, *program);
+        keptProgramBytes_ += KeepFontProgramDecoded(
+            xref, embedded, *program, FontProgramShare() - std::min(FontProgramShare(), keptProgramBytes_));
         auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
         if (!face) return nullptr;
         const std::span<const unsigned char> bytes = ProgramOf(face->ftFace);

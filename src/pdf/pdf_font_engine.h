@@ -40,11 +40,14 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     static constexpr size_t kCacheSize = 64;
 
   private:
+    // A Type 3 font as a cairo user font whose glyphs are its char procs (pdf_type3_font.cpp).
+    std::unique_ptr<PdfFont> createType3Font(const std::shared_ptr<GfxFont>& font, bool printing);
     std::unique_ptr<PdfFont> makeFreeTypeFont(GfxFont* font, XRef* xref);
     std::unique_ptr<PdfFont> makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags);
     static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
 
     PDFDoc* doc_;
+    size_t keptProgramBytes_ = 0;                    // of the font programs the document keeps decoded
     std::vector<std::unique_ptr<PdfFont>> cache_;    // most recently used first
     std::vector<std::unique_ptr<PdfFont>> retired_;  // evicted while a Type 3 glyph was drawn
     std::unique_ptr<PdfFont> substitutes_[4];

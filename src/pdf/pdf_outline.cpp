@@ -101,26 +101,38 @@ std::vector<PdfOutlineEntry> PdfOutline::list(uint32_t handle) {
     return entries;
 }
 
-std::optional<PdfOutlineTarget> PdfOutline::getPdfOutlineTarget(uint32_t handle) {
+PdfOutline::Destination PdfOutline::destinationOf(uint32_t handle) {
+    Destination found;
     OutlineItem* outlineItem = item(handle);
     if (!outlineItem || !outlineItem->getAction() || outlineItem->getAction()->getKind() != actionGoTo)
-        return std::nullopt;
+        return found;
     const auto* goTo = static_cast<const LinkGoTo*>(outlineItem->getAction());
+    found.dest = goTo->getDest();
+    if (!found.dest && goTo->getNamedDest()) {
+        found.named = document_.doc().getCatalog()->findDest(goTo->getNamedDest());
+        found.dest = found.named.get();
+    }
+    if (found.dest && !found.dest->isOk()) found.dest = nullptr;
+    return found;
+}
+
+int PdfOutline::pageOf(const LinkDest& dest) {
+    if (dest.isPageRef()) return document_.doc().getCatalog()->findPage(dest.getPageRef());
+    const int number = dest.getPageNum();
+    return number >= 1 && number <= document_.pageCount() ? number : 0;
+}
+
+int PdfOutline::getPdfOutlineTargetPage(uint32_t handle) {
+    const Destination found = destinationOf(handle);
+    return found.dest ? pageOf(*found.dest) : -1;
+}
+
+std::optional<PdfOutlineTarget> PdfOutline::getPdfOutlineTarget(uint32_t handle) {
+    const Destination found = destinationOf(handle);
+    if (!found.dest) return std::nullopt;
+    const LinkDest* dest = found.dest;
     Catalog* catalog = document_.doc().getCatalog();
-    std::unique_ptr<LinkDest> named;
-    const LinkDest* dest = goTo->getDest();
-    if (!dest && goTo->getNamedDest()) {
-        named = catalog->findDest(goTo->getNamedDest());
-        dest = named.get();
-    }
-    if (!dest || !dest->isOk()) return std::nullopt;
-    PdfOutlineTarget target;
-    if (dest->isPageRef()) {
-        target.page = catalog->findPage(dest->getPageRef());
-    } else {
-        const int number = dest->getPageNum();
-        target.page = number >= 1 && number <= document_.pageCount() ? number : 0;
-    }
+    PdfOutlineTarget target{.page = pageOf(*dest)};
     if (target.page == 0) return target;
     const PDFRectangle* crop = catalog->getPage(target.page)->getCropBox();
     if (PdfPageIsQuarterTurned(document_, target.page - 1)) {

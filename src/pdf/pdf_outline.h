@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class LinkDest;
 class OutlineItem;
 
 namespace kx {
@@ -39,8 +41,18 @@ class PdfOutline {
     std::vector<PdfOutlineEntry> list(uint32_t handle);
     // Nothing when the item leads nowhere: no action, not a go-to, or a destination not found.
     std::optional<PdfOutlineTarget> getPdfOutlineTarget(uint32_t handle);
+    // The page (1-based) the item leads to, 0 for a page the document lacks, -1 when it leads
+    // nowhere.
+    int getPdfOutlineTargetPage(uint32_t handle);
 
   private:
+    // The item's go-to destination, a named one resolved; `dest` is null when there is none.
+    struct Destination {
+        const LinkDest* dest = nullptr;
+        std::unique_ptr<LinkDest> named;
+    };
+    Destination destinationOf(uint32_t handle);
+    int pageOf(const LinkDest& dest);
     OutlineItem* item(uint32_t handle) const;
     PdfOutlineEntry entryOf(OutlineItem* item);
 

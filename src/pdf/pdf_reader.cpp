@@ -1,5 +1,7 @@
 #include "pdf/pdf_reader.h"
 
+#include <PDFDoc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,8 @@
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_page.h"
+#include "pdf/content_guard.h"
+#include "pdf/decoded_stream_cache.h"
 #include "pdf/pdf_page_model.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
@@ -53,6 +57,21 @@ PageObjectDocument& PdfGetContentObject(std::unique_ptr<PageObjectDocument>& con
     return *content;
 }
 
+// The page's words as text boxes and, as the words pass inflates them, its decoded content
+// streams as data objects, so that drawing the page reads them without inflating them again.
+void PdfGatherPageWords(PdfDocument& document, PageObjectDocument& content, int index, PageObjectPage& page) {
+    // What the guard sets aside stands replaced before anything stands in for a stream.
+    document.guardPage(index);
+    PDFDoc& doc = document.doc();
+    Page* pdfPage = doc.getPage(index + 1);
+    const Vector<Ref> streams = pdfPage ? PageContentStreams(*doc.getXRef(), *pdfPage) : Vector<Ref>();
+    StreamRecording recording(document.streams(), *doc.getXRef(), doc.getBaseStream(), streams);
+    const PdfPageText text = PdfExtractPageText(document, index);
+    recording.end();
+    PdfBuildPageText(text, content, page);
+    PdfStoreRecordedStreams(document.streams(), page);
+}
+
 // A page of one PDF content object, a point of the page for 15 twips, with the page's words.
 std::unique_ptr<PageObjectPage> PdfConvertPage(PdfDocument& document, PageObjectDocument& content, int index,
                                                PdfPageWords words) {
@@ -62,8 +81,7 @@ std::unique_ptr<PageObjectPage> PdfConvertPage(PdfDocument& document, PageObject
     auto object = std::make_unique<PdfContentObject>();
     object->pdfPage = uint32_t(index + 1);
     built->Append(std::move(object));
-    if (words == PdfPageWords::Gathered)
-        PdfBuildPageText(PdfExtractPageText(document, index), content, *built);
+    if (words == PdfPageWords::Gathered) PdfGatherPageWords(document, content, index, *built);
     return built;
 }
 
@@ -134,6 +152,10 @@ int32_t PdfGetPageCount(const PdfReader& reader) {
     return reader.ready() ? reader.document_->pageCount() : 0;
 }
 
+double GetPdfPageHeight(const PdfReader& reader, int32_t index) {
+    return reader.ready() ? PdfPageHeightOf(*reader.document_, index) : 0;
+}
+
 void SetDrawnPdfReader(PdfReader* reader) {
     gDrawnReader = reader;
 }
@@ -143,7 +165,8 @@ namespace {
 // Renders the page (0-based) where the view's zoom, resolution and origin put it: the part of the
 // page that falls in the view's target, whose top-left corner is the page pixel at the origin.
 // What lies beside the page stays as the caller filled it.
-int PdfRenderPageToView(PdfDocument& document, int index, const PageDrawView& view) {
+int PdfRenderPageToView(PdfDocument& document, const PageObjectPage& page, int index,
+                        const PageDrawView& view) {
     Dib& dib = *view.dc->target();
     if (dib.bitCount() != 16 || dib.width() < 1 || dib.height() < 1) return kPdfNoError;
     const double scale = view.zoom / kPercent / kContentDpi;
@@ -170,22 +193,25 @@ int PdfRenderPageToView(PdfDocument& document, int index, const PageDrawView& vi
                                    .sliceWidth = sliceWidth,
                                    .sliceHeight = sliceHeight,
                                    .destX = destX,
-                                   .destY = destY};
+                                   .destY = destY,
+                                   .streams = &page};
     return PdfRenderPage(document, request, target);
 }
 
-void PdfDrawPageByNumber(PdfDocument& document, const PageDrawView& view, uint32_t pdfPage) {
+void PdfDrawPageByNumber(PdfDocument& document, const PageDrawView& view, const PageObjectPage& page,
+                         uint32_t pdfPage) {
     const int index = int(pdfPage) - 1;
     if (index < 0 || index >= document.pageCount()) return;
-    const int rendered = PdfRenderPageToView(document, index, view);
+    const int rendered = PdfRenderPageToView(document, page, index, view);
     if (rendered != kPdfNoError) GetEngineState().lastError = rendered;
 }
 
 }  // namespace
 
-void PdfDrawPageObject(const PageDrawView& view, uint32_t pdfPage, const Rect& /*visibleTwips*/) {
+void PdfDrawPageObject(const PageDrawView& view, const PageObjectPage& page, uint32_t pdfPage,
+                       const Rect& /*visibleTwips*/) {
     if (!gDrawnReader || !gDrawnReader->document() || !view.dc || !view.dc->target()) return;
-    PdfDrawPageByNumber(*gDrawnReader->document(), view, pdfPage);
+    PdfDrawPageByNumber(*gDrawnReader->document(), view, page, pdfPage);
 }
 
 }  // namespace kx

@@ -58,6 +58,7 @@ class PdfReader {
   private:
     friend void PdfCloseDocument(PdfReader& reader);
     friend int32_t PdfGetPageCount(const PdfReader& reader);
+    friend double GetPdfPageHeight(const PdfReader& reader, int32_t index);
     bool ready() const { return document_ && !document_->needsPassword(); }
     int unlock(const char* password);
 
@@ -76,12 +77,17 @@ bool PdfLoadPage(PdfReader& reader, const char* path, int32_t page, PdfLoadReque
 void PdfCloseDocument(PdfReader& reader);
 // The pages of the open document; 0 until it is readable.
 int32_t PdfGetPageCount(const PdfReader& reader);
+// The height in points of page `index` (0-based), its own rotation applied; 0 until the document
+// is readable, and for a page it does not have.
+double GetPdfPageHeight(const PdfReader& reader, int32_t index);
 
 // The reader whose pages the view draws now; the frame sets it while a PDF is open.
 void SetDrawnPdfReader(PdfReader* reader);
 
 // The page-drawing hook: renders page `pdfPage` (1-based) of the drawn reader's document into the
-// view's target, where the view's zoom, resolution and origin put it.
-void PdfDrawPageObject(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
+// view's target, where the view's zoom, resolution and origin put it, reading the content streams
+// that the converted `page` keeps decoded.
+void PdfDrawPageObject(const PageDrawView& view, const PageObjectPage& page, uint32_t pdfPage,
+                       const Rect& visibleTwips);
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "base/allocator.h"
 #include "base/checked.h"
@@ -14,6 +15,7 @@
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "kxengine/porting.h"
+#include "pdf/decoded_stream_cache.h"
 #include "pdf/image_cache.h"
 #include "pdf/interpreter_progress.h"
 #include "pdf/output_device.h"
@@ -251,6 +253,18 @@ bool MakeApartSurface(DrawSurface& out, const Slice& wanted) {
     return true;
 }
 
+// The device of one render, attached to the document: its fonts, the images decoded for the page
+// and its colour spaces. Each render has its own, deleted when the render ends.
+std::unique_ptr<PdfOutputDevice> PdfGetOutputDevice(PdfDocument& document, const PdfRenderRequest& request) {
+    auto device = std::make_unique<PdfOutputDevice>();
+    device->attachDocument(&document.doc(), &document.fonts());
+    device->setPrinting(request.printing);
+    document.images().usePage(request.pageIndex);
+    device->setImageCache(&document.images());
+    device->setIccSpaces(&document.iccSpaces());
+    return device;
+}
+
 enum class Outcome { Drawn, Cancelled, LowMemory };
 
 struct RenderResult {
@@ -264,6 +278,11 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     if (wanted.width <= 0 || wanted.height <= 0 || wanted.width > INT_MAX / 2 || wanted.height > INT_MAX / 2)
         return {};
     const bool partSetAside = document.guardPage(request.pageIndex);
+    std::optional<StreamReplay> replay;
+    if (request.streams) {
+        PdfBuildStreamReplayList(document.streams(), *request.streams);
+        replay.emplace(document.streams(), *document.doc().getXRef(), document.doc().getBaseStream());
+    }
     DrawSurface page;
     // A page that the heap cannot hold fails the draw as any allocation would: a white page would
     // pass for a drawn one.
@@ -283,12 +302,8 @@ RenderResult DrawSlice(PdfDocument& document, const PdfRenderRequest& request,
     int error = 0;
     {
         cairo_t* cr = cairo_create(page.surface);
-        PdfOutputDevice device;
-        device.attachDocument(&document.doc(), &document.fonts());
-        device.setPrinting(request.printing);
-        document.images().usePage(request.pageIndex);
-        device.setImageCache(&document.images());
-        device.setIccSpaces(&document.iccSpaces());
+        const std::unique_ptr<PdfOutputDevice> output = PdfGetOutputDevice(document, request);
+        PdfOutputDevice& device = *output;
         device.setTick({.tick = DeviceTick, .context = &progress});
         if (!page.inPlace()) device.setProgressSink({.copy = CopyOnDump, .context = &progress});
         device.setCairoContext(cr);

@@ -12,6 +12,7 @@
 
 namespace kx {
 
+class PageObjectPage;
 class PdfDocument;
 
 struct PdfRgb565Target {
@@ -31,6 +32,9 @@ struct PdfRenderRequest {
     bool printing = false;
     // The page's share of the interpreter's work: past it the page ends with what it has drawn.
     uint64_t maxOperators = kMaxPageOperators;
+    // The converted page, whose data objects hold content streams already decoded; null reads
+    // every stream as stored.
+    const PageObjectPage* streams = nullptr;
 };
 
 // 0, or the error word of a page that could not be drawn as written (16, also for a page that ran

@@ -1,5 +1,8 @@
 #include "pdf/pdf_type3_font.h"
 
+// clang-format off
+#include <Object.h>  // first: poppler's Dict needs it declared
+// clang-format on
 #include <Dict.h>
 #include <Gfx.h>
 #include <GfxFont.h>
@@ -12,6 +15,7 @@
 
 #include "pdf/output_device.h"
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_font_engine.h"
 
 namespace kx {
 namespace {
@@ -116,9 +120,10 @@ bool InsideType3Glyph() {
     return gGlyphDepth > 0;
 }
 
-std::unique_ptr<PdfFont> MakeType3Font(const std::shared_ptr<GfxFont>& font, PDFDoc* doc,
-                                       PdfCairoFontEngine* engine, bool printing) {
+std::unique_ptr<PdfFont> PdfFontEngine::createType3Font(const std::shared_ptr<GfxFont>& font, bool printing) {
     if (InsideType3Glyph()) return nullptr;
+    PDFDoc* doc = doc_;
+    PdfCairoFontEngine* engine = this;
     cairo_font_face_t* face = cairo_user_font_face_create();
     cairo_user_font_face_set_render_glyph_func(face, RenderType3Glyph);
     auto* info = new Type3FontInfo{font, doc, engine, printing};

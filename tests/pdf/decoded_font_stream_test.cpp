@@ -37,9 +37,11 @@ TEST(DecodedFontStream, ReplacesAFilteredProgramWithItsBytes) {
     KeepFontProgramDecoded(xref, {6, 0}, hello);
     KeepFontProgramDecoded(xref, {99, 0}, hello);
     KeepFontProgramDecoded(xref, {1, 0}, hello);
+    // Nor is a program beyond what the document may still keep.
+    EXPECT_EQ(KeepFontProgramDecoded(xref, {5, 0}, hello, sizeof hello - 1), 0u);
     EXPECT_FALSE(xref->isModified());
 
-    KeepFontProgramDecoded(xref, {5, 0}, hello);
+    EXPECT_EQ(KeepFontProgramDecoded(xref, {5, 0}, hello), sizeof hello);
     Object replaced = xref->fetch({5, 0});
     ASSERT_TRUE(replaced.isStream());
     EXPECT_TRUE(replaced.streamGetDict()->lookupNF("Filter").isNull());

@@ -19,10 +19,10 @@ TEST(PdfImageCache, FindsImagesByObjectAndMask) {
     cache.insert(8, 0, masked);  // already held: not a second entry
     EXPECT_EQ(cache.count(), 2);
 
-    EXPECT_EQ(cache.lookup(7, 0, false).get(), plain.get());
-    EXPECT_EQ(cache.lookup(8, 0, true).get(), masked.get());
-    EXPECT_FALSE(cache.lookup(7, 0, true));   // decoded without its mask
-    EXPECT_FALSE(cache.lookup(7, 1, false));  // another generation
+    EXPECT_EQ(cache.lookup(7, 0).get(), plain.get());
+    EXPECT_EQ(cache.lookupMasked(8, 0).get(), masked.get());
+    EXPECT_FALSE(cache.lookupMasked(7, 0));  // decoded without its mask
+    EXPECT_FALSE(cache.lookup(7, 1));        // another generation
 
     cache.usePage(3);
     EXPECT_EQ(cache.count(), 2);
@@ -39,9 +39,9 @@ TEST(PdfImageCache, AHeldEntryOutlivesTheCache) {
         image->pixels()[2] = 0xff123456u;
         cache.insert(5, 0, image);
         image = {};
-        held = cache.lookup(5, 0, false);
+        held = cache.lookup(5, 0);
         cache.clear();
-        EXPECT_FALSE(cache.lookup(5, 0, false));
+        EXPECT_FALSE(cache.lookup(5, 0));
     }
     ASSERT_TRUE(held);
     EXPECT_EQ(held->pixels()[2], 0xff123456u);  // still live: AddressSanitizer would see a stale read
@@ -59,7 +59,7 @@ TEST(PdfImageCache, KeepsImagesUpToItsShareOfTheHeap) {
         cache.insert(num, 0, image);
     }
     EXPECT_EQ(cache.count(), 3);
-    EXPECT_FALSE(cache.lookup(4, 0, false));
+    EXPECT_FALSE(cache.lookup(4, 0));
     cache.clear();
     PdfCachedImage::Handle after = PdfCachedImage::Create(kWidth, height);
     cache.insert(9, 0, after);

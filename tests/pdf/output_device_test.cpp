@@ -539,7 +539,7 @@ TEST(PdfOutputDevice, LargeJpegIsDecodedReduced) {
     options.images = &cache;
     const RenderedPage page(MakePdf("q 40 0 0 40 0 0 cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", {image}),
                             options);
-    const PdfCachedImage::Handle decoded = cache.lookup(5, 0, false);
+    const PdfCachedImage::Handle decoded = cache.lookup(5, 0);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width(), 1700);  // half size: the longer side stays near 1600
     EXPECT_EQ(decoded->height(), 8);
@@ -628,14 +628,14 @@ class ToyFont final : public PdfCairoFont {
         if (library_) FT_Done_FreeType(library_);
     }
     bool ok() const { return cairoFace_ != nullptr; }
-    cairo_font_face_t* face() const override { return cairoFace_; }
+    cairo_font_face_t* getFontFace() const override { return cairoFace_; }
     unsigned long getGlyph(CharCode code, const Unicode*, int) const override {
         return code == missing_ ? 0 : FT_Get_Char_Index(face_, code);
     }
     bool isType3() const override { return false; }
     bool isBaseFontSubstitute() const override { return false; }
     unsigned long glyphForUnicode(Unicode u) const override { return FT_Get_Char_Index(face_, u); }
-    double substitutionCorrection(GfxFont*) const override { return 1; }
+    double getSubstitutionCorrection(GfxFont*) const override { return 1; }
 
   private:
     CharCode missing_;

@@ -256,6 +256,7 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     auto reader = MakePdfDocumentReader();
     auto& pdf = static_cast<PdfDocumentReader&>(*reader);
     EXPECT_TRUE(pdf.outlineItems(0).empty()) << "nothing before the document opens";
+    EXPECT_EQ(pdf.outlineTargetPage(1), -1);
     ASSERT_EQ(pdf.open({.path = path.c_str(), .password = "", .openFlags = 0, .type = DocumentType{}}), 1);
     const std::vector<PdfOutlineEntry> items = pdf.outlineItems(0);
     ASSERT_EQ(items.size(), 1u);
@@ -263,11 +264,13 @@ TEST(PdfDocumentReaderQueries, OutlineAndPageTurnsThroughTheFramesReader) {
     const std::optional<PdfOutlineTarget> target = pdf.outlineTarget(items[0].handle);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->page, 2);
-    EXPECT_FALSE(pdf.pdfPageIsQuarterTurned(0));
-    EXPECT_TRUE(pdf.pdfPageIsQuarterTurned(1));
-    EXPECT_EQ(pdf.getPdfPageHeight(0), 300);
-    EXPECT_EQ(pdf.getPdfPageHeight(1), 200) << "turned a quarter, the page is as high as it was wide";
-    EXPECT_EQ(pdf.getPdfPageHeight(2), 0);
+    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle), 2);
+    EXPECT_EQ(pdf.outlineTargetPage(items[0].handle + 1), -1) << "no such item";
+    EXPECT_FALSE(pdf.isPdfPageQuarterTurnedAt(0));
+    EXPECT_TRUE(pdf.isPdfPageQuarterTurnedAt(1));
+    EXPECT_EQ(pdf.getPdfPageHeightAt(0), 300);
+    EXPECT_EQ(pdf.getPdfPageHeightAt(1), 200) << "turned a quarter, the page is as high as it was wide";
+    EXPECT_EQ(pdf.getPdfPageHeightAt(2), 0);
 }
 
 }  // namespace

@@ -45,15 +45,19 @@ std::optional<PdfOutlineTarget> PdfDocumentReader::outlineTarget(uint32_t handle
     return outline ? outline->getPdfOutlineTarget(handle) : std::nullopt;
 }
 
-bool PdfDocumentReader::pdfPageIsQuarterTurned(int32_t index) {
+int32_t PdfDocumentReader::outlineTargetPage(uint32_t handle) {
+    PdfOutline* outline = reader_.outline();
+    return outline ? outline->getPdfOutlineTargetPage(handle) : -1;
+}
+
+bool PdfDocumentReader::isPdfPageQuarterTurnedAt(int32_t index) {
     PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
     return document && index >= 0 && index < document->pageCount() &&
            PdfPageIsQuarterTurned(*document, index);
 }
 
-double PdfDocumentReader::getPdfPageHeight(int32_t index) {
-    PdfDocument* document = reader_.content() ? reader_.document() : nullptr;
-    return document ? PdfPageHeightOf(*document, index) : 0;
+double PdfDocumentReader::getPdfPageHeightAt(int32_t index) {
+    return GetPdfPageHeight(reader_, index);
 }
 
 std::unique_ptr<DocumentReader> MakePdfDocumentReader() {

@@ -29,11 +29,13 @@ class PdfDocumentReader final : public DocumentReader {
     // The page (1-based) and position in points that an item leads to; nothing when it leads
     // nowhere in this document.
     std::optional<PdfOutlineTarget> outlineTarget(uint32_t handle);
+    // The page (1-based) an item leads to; -1 when it leads nowhere, also before the document opens.
+    int32_t outlineTargetPage(uint32_t handle);
 
     // Whether the page (0-based) is turned a quarter by its own rotation, and its height in
     // points with that rotation applied; false and 0 while the document is not readable.
-    bool pdfPageIsQuarterTurned(int32_t index);
-    double getPdfPageHeight(int32_t index);
+    bool isPdfPageQuarterTurnedAt(int32_t index);
+    double getPdfPageHeightAt(int32_t index);
 
   private:
     PdfReader reader_;

@@ -185,7 +185,7 @@ struct DrawPass {
 
     void Draw(PageObject& object) const {
         if (auto* pdf = ObjectAs<PdfContentObject>(&object)) {
-            DrawPdfContentObject(view, *pdf, visible);
+            DrawPdfContentObject(view, request.page, *pdf, visible);
             return;
         }
         if (request.sameZoom)

@@ -24,8 +24,8 @@ constexpr int kReferenceWord = 0, kDestinationWord = 4;
 // from the page's foot, in points.
 void ScrollToDestinationLine(ViewerDocument& doc, PdfDocumentReader& reader, int32_t page, int32_t top) {
     const int32_t index = page - 1;
-    const double height = reader.getPdfPageHeight(index);
-    if (reader.pdfPageIsQuarterTurned(index) || !(height > 0)) return;
+    const double height = reader.getPdfPageHeightAt(index);
+    if (reader.isPdfPageQuarterTurnedAt(index) || !(height > 0)) return;
     const double fromTop = std::clamp((height - top) / height, 0.0, 1.0);
     doc.scrollOrigin.y = SaturateCast<int32_t>(fromTop * GetPageSizePixels(doc, doc.zoom, page).height);
     ScrollBy(doc, 0, 0);
@@ -47,6 +47,8 @@ int MoveToPdfDestination(EngineRequest& request) {
     if (!doc || !doc->hasContent() || !doc->reader || doc->category != DocumentCategory::Pdf) return 0;
     auto& reader = static_cast<PdfDocumentReader&>(*doc->reader);
     const auto handle = static_cast<uint32_t>(request.payload<WordsRequest>().words[kDestinationWord]);
+    // An item that leads nowhere ends the request without a move.
+    if (reader.outlineTargetPage(handle) < 0) return 0;
     const std::optional<PdfOutlineTarget> target = reader.outlineTarget(handle);
     FrameContext& frame = GetFrameContext();
     if (!target || target->page < 1 || target->page > frame.pageCount) return 0;

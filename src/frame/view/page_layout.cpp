@@ -256,9 +256,9 @@ std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t dest
         return std::nullopt;
     auto& reader = static_cast<PdfDocumentReader&>(*doc.reader);
     const int32_t index = (destPage > 0 ? destPage : doc.currentPage) - 1;
-    const double h = reader.getPdfPageHeight(index);
+    const double h = reader.getPdfPageHeightAt(index);
     if (!(h > 0)) return std::nullopt;
-    const double above = reader.pdfPageIsQuarterTurned(index) ? -destY / h : (destY - h) / h;
+    const double above = reader.isPdfPageQuarterTurnedAt(index) ? -destY / h : (destY - h) / h;
     return SaturateCast<int32_t>(std::trunc(above * pageHeight));
 }
 

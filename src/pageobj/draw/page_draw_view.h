@@ -75,8 +75,10 @@ using ShapeDrawHook = void (*)(const PageDrawView& view, const ShapeDrawPass& pa
 // The shape layer's drawing of the pass, with the pictures of the page's first image list.
 void DrawShapeThroughGeometry(const PageDrawView& view, const ShapeDrawPass& pass);
 
-// Draws a PDF page's content into the view; the PDF layer installs it.
-using PdfPageDrawHook = void (*)(const PageDrawView& view, uint32_t pdfPage, const Rect& visibleTwips);
+// Draws a PDF page's content into the view; the PDF layer installs it. `page` holds the content
+// object and what the reader kept of the page.
+using PdfPageDrawHook = void (*)(const PageDrawView& view, const PageObjectPage& page, uint32_t pdfPage,
+                                 const Rect& visibleTwips);
 
 // Decodes an encoded picture at a share (quality, percent) of a size.
 // `key` receives the result's transparent colour (-1 none).

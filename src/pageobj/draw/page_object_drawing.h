@@ -28,7 +28,8 @@ void DrawPageObject(const PageDrawView& view, PageObject& object, const PageObje
 
 void DrawPagePrimitive(const PageDrawView& view, const PagePrimitive& primitive);
 void DrawPagePathCommand(const PageDrawView& view, const PagePathCommand& command);
-void DrawPdfContentObject(const PageDrawView& view, const PdfContentObject& object, const Rect& visibleTwips);
+void DrawPdfContentObject(const PageDrawView& view, const PageObjectPage& page,
+                          const PdfContentObject& object, const Rect& visibleTwips);
 
 void DrawPageTextBox(const PageDrawView& view, PageTextBox& box);
 // Lays the box out without drawing: each run's character rectangles and run rectangle, in twips.

@@ -206,10 +206,10 @@ void DrawPagePathCommand(const PageDrawView& view, const PagePathCommand& comman
     }
 }
 
-void DrawPdfContentObject(const PageDrawView& view, const PdfContentObject& object,
-                          const Rect& visibleTwips) {
+void DrawPdfContentObject(const PageDrawView& view, const PageObjectPage& page,
+                          const PdfContentObject& object, const Rect& visibleTwips) {
     if (view.layoutKind != uint8_t(SourceKind::Pdf) || !view.drawPdfPage) return;
-    view.drawPdfPage(view, object.pdfPage, visibleTwips);
+    view.drawPdfPage(view, page, object.pdfPage, visibleTwips);
 }
 
 void DrawPageFrame(const PageDrawView& view, const SelectionBox& box) {

@@ -70,6 +70,13 @@ int32_t FrameHeight(const FrameNode& frame) {
     return frame.rect.bottom - frame.rect.top;
 }
 
+// A frame that keeps text to a side (flags0 bits 6-7) displaces text as one with a wrap mode does.
+constexpr uint8_t kWrapSideBits = 0xC0;
+
+bool DisplacesText(const FrameNode& frame) {
+    return frame.wrapMode() != 0 || (frame.flags0 & kWrapSideBits) != 0;
+}
+
 // What a page request lays out after a step: the content from the paragraph after `last`.
 void LayoutAddedContent(WpDocument& document, WpDocumentManager& manager, ParagraphNode* last) {
     manager.placePendingFloatingFrames();
@@ -222,7 +229,7 @@ void WpDocumentManager::placeSecondListFrames(int32_t page) {
 void WpDocumentManager::placePendingFloatingFrames() {
     if (!(document_.stateBits[3] & WpStateBits::kPlacingFrames)) return;
     for (FrameNode* f = document_.floatingFrames.first(); f; f = document_.floatingFrames.next(f))
-        if (!f->placed() && !f->isTable() && f->wrapMode() != 0) placeFrame(f->page, f);
+        if (!f->placed() && !f->isTable() && DisplacesText(*f)) placeFrame(f->page, f);
     document_.stateBits[3] &= static_cast<uint8_t>(~WpStateBits::kPlacingFrames);
 }
 

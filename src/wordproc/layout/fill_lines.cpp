@@ -56,11 +56,6 @@ bool IsFormFeed(const CharCell& cell) {
     return IsText(cell) && cell.unit == 12;
 }
 
-// A cell at which a word ends: a special cell or a break character.
-bool IsWordBoundary(const CharCell& cell) {
-    return !IsText(cell) || IsBreakOpportunity(cell.unit, cell.attrFlags());
-}
-
 FrameNode* InlineTable(const WpDocument* document, const CharCell& cell) {
     FrameNode* frame = cell.isAnchor() ? cell.frameById(document) : nullptr;
     return frame && frame->isTable() && frame->positionFlags() != 0 ? frame : nullptr;
@@ -428,7 +423,7 @@ LineFiller::Step LineFiller::atNodeEnd(int32_t j, int32_t end, LineStatus& resul
     const bool wordRules = optionLists() || keepWords() || IsHebrewOrArabicCell(cell(j));
     PullMode mode = wordRules ? PullMode::WholeWords : PullMode::AnyCell;
     if (room < firstWidth && end > 0) {
-        if (!wordRules || IsWordBoundary(cell(j)) || (first && IsWordBoundary(*first))) {
+        if (!wordRules || cell(j).isWordBoundary(0) || (first && first->isWordBoundary(0))) {
             result = LineStatus::Done;
             return Step::Return;
         }

@@ -67,20 +67,6 @@ class RuleCells {
     int32_t n_;
 };
 
-bool InList(const char16_t* list, int capacity, char16_t c) {
-    for (int i = 0; i < capacity && list[i] != 0; ++i)
-        if (list[i] == c) return true;
-    return false;
-}
-
-bool NotAtLineStart(char16_t c) {
-    return InList(Rules().notAtLineStart, LineBreakRules::kListCapacity, c);
-}
-
-bool NotAtLineEnd(char16_t c) {
-    return InList(Rules().notAtLineEnd, LineBreakRules::kListCapacity, c);
-}
-
 bool IsLatinWordChar(const RuleCells& cells, int32_t k) {
     if (!cells.isText(k)) return false;
     const char16_t c = cells.unit(k);
@@ -235,7 +221,7 @@ bool IsHangingPunctuation(const LineLayoutState& state, int32_t index) {
     const RuleCells cells(state);
     if (index < 0 || index >= cells.count() || !cells.isText(index)) return false;
     const char16_t c = cells.unit(index);
-    if (!InList(Rules().hangingChars, LineBreakRules::kHangingCapacity, c)) return false;
+    if (!Rules().isHangingChar(c)) return false;
     return !(index > 0 && cells.isText(index - 1) && cells.unit(index - 1) == c);
 }
 
@@ -271,9 +257,9 @@ int32_t ApplyLineBreakRules(const LineLayoutState& state, int32_t b) {
     const int32_t n = cells.count();
     if (b <= 0 || b >= n || !cells.isText(b)) return b;
     int32_t s = b;
-    if (NotAtLineStart(cells.unit(b))) {
+    if (Rules().isNotAtLineStart(cells.unit(b))) {
         int32_t k = b;
-        while (k >= 0 && cells.isText(k) && NotAtLineStart(cells.unit(k)))
+        while (k >= 0 && cells.isText(k) && Rules().isNotAtLineStart(cells.unit(k)))
             --k;
         // Every cell up to the break is in the list, or the walk reached the line's first cell: moving
         // the break there would leave nothing on the line, so it stays.
@@ -281,9 +267,9 @@ int32_t ApplyLineBreakRules(const LineLayoutState& state, int32_t b) {
         s = k;
     }
     const int32_t e = s - 1;
-    if (cells.isText(e) && NotAtLineEnd(cells.unit(e))) {
+    if (cells.isText(e) && Rules().isNotAtLineEnd(cells.unit(e))) {
         int32_t k = e;
-        while (k >= 0 && cells.isText(k) && NotAtLineEnd(cells.unit(k)))
+        while (k >= 0 && cells.isText(k) && Rules().isNotAtLineEnd(cells.unit(k)))
             --k;
         if (k < 0) return b;
         return k + 1;

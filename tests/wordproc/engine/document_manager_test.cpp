@@ -196,6 +196,34 @@ TEST_F(LoadToPage, LaysOutOnlyWhatTheStepAdded) {
         EXPECT_FALSE(p->needsLayout() && p->charCount() > 0);
 }
 
+// Frames waiting to be placed after a reader step: those that displace text, by a wrap mode or by a
+// side they keep text to, have their text laid out; the others wait for their page.
+TEST_F(LoadToPage, PlacesPendingFramesThatDisplaceText) {
+    MakeEngine(folder.Write("text.txt", test::TextOfLines(3)));
+    ASSERT_TRUE(engine->open(0, 1));
+    WpPage* page = document().pages->at1(1);
+    const struct {
+        uint8_t flags0;
+        bool placed;
+    } cases[] = {{0x10, true}, {0x40, true}, {0x80, true}, {0x00, false}};
+    std::vector<FrameNode*> frames;
+    for (const auto& c : cases) {
+        auto frame = std::make_unique<FrameNode>(FrameKind::TextBox);
+        frame->setId(document().newFrameId());
+        frame->setContent(FrameNode::createContent(frame.get(), FrameKind::TextBox));
+        frame->rect = {0, 0, 1000, 1000};
+        frame->page = page;
+        frame->flags0 = c.flags0;
+        frames.push_back(frame.get());
+        document().floatingFrames.insertOrdered(frame.release(), kAppendOrderKey);
+    }
+    document().stateBits[3] |= WpStateBits::kPlacingFrames;
+    WpDocumentManager(document()).placePendingFloatingFrames();
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i]->placed(), cases[i].placed) << int(cases[i].flags0);
+    EXPECT_FALSE(document().stateBits[3] & WpStateBits::kPlacingFrames);
+}
+
 TEST_F(LoadToPage, DoesNothingForTextReadWhole) {
     MakeEngine(folder.Write("text.txt", test::TextOfLines(10)));
     ASSERT_TRUE(engine->open(0, 1));

@@ -227,7 +227,7 @@ SlideShape* BinaryDeck::parseTopLevel(const PptRecordHeader& container, ShapeTex
                                       std::span<ConnectorBinding> connectors) {
     QbGroup top(true);
     SlideShapeBuilder builder(model, text, properties, top, connectors);
-    ReadShapeContainer(*deck_, container, 1, builder);
+    ParseShapeContainer(*deck_, container, 1, builder);
     FinishGroup(top);
     return builder.lastShape();
 }
@@ -278,7 +278,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
         if (!master || !container.is(RecordType::SpContainer)) continue;
         ShapePropertyTable table;
         const ShapeRecord record = ReadShapeRecord(*deck_, container, table);
-        if (auto field = PlaceholderField(deck_->stream(), record)) {
+        if (auto field = ReadPlaceholderFields(deck_->stream(), record)) {
             auto& slot = repeats.placeholders[static_cast<size_t>(*field)];
             if (!slot) slot = container;
         } else if (shape && shape->masterPlaceholder == MasterPlaceholder::SlideNumber) {

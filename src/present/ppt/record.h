@@ -116,8 +116,8 @@ ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader&
 
 // Walks the records one after the other from `begin` to `end` (direct successors only, never into
 // containers) and returns the first of type `type`. Stops at the first header that does not fit.
-std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
-                                             RecordType type);
+std::optional<PptRecordHeader> FindNextRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
+                                              RecordType type);
 // The first direct child of `container` of that type.
 std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container,
                                             RecordType type);

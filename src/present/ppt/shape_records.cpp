@@ -127,8 +127,8 @@ ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& 
     return shape;
 }
 
-bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
-                        ShapeVisitor& visitor) {
+bool ParseShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
+                         ShapeVisitor& visitor) {
     const std::span<const uint8_t> stream = deck.stream();
     if (container.is(RecordType::SpContainer)) {
         auto properties = std::make_unique<ShapePropertyTable>();
@@ -160,7 +160,7 @@ bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container,
                 visitor.enterGroup(ShapeRecord{.container = container, .depth = depth}, ShapePropertyTable{});
             if (!entered) return false;
         }
-        complete = ReadShapeContainer(deck, child, depth + 1, visitor) && complete;
+        complete = ParseShapeContainer(deck, child, depth + 1, visitor) && complete;
         return true;
     });
     if (entered) visitor.leaveGroup();

@@ -1,6 +1,7 @@
 #include "present/ppt/shape_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/units.h"
 #include "base/yield.h"
@@ -101,7 +102,7 @@ std::optional<TextGroup> OutlineTextGroup(const PptPresentation& deck, const Sli
 
 std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const TextGroup& group,
                                       RecordType type) {
-    return FindPptRecord(stream, group.begin, group.end, type);
+    return FindNextRecord(stream, group.begin, group.end, type);
 }
 
 struct ClientTextbox {
@@ -408,8 +409,8 @@ bool HasRightToLeftLetters(const TextParagraph& paragraph) {
     return false;
 }
 
-std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, const Resolver& resolve,
-                                                 const TextParagraph& source) {
+std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, const Resolver& resolve,
+                                                     const TextParagraph& source) {
     const PptParaLevel level = resolve.paragraph(source.exception);
     auto paragraph = std::make_unique<SlideParagraph>();
     paragraph->lineSpacing = SpacingOf(level.lineSpacing, paragraph->lineSpacingAbsolute);
@@ -465,14 +466,25 @@ uint32_t InternFormat(ShapeTextContext& context, const PptCharFormat& format, Sl
     return context.runFormats.Intern(SlideRunFormat(resolved, FaceOf(context.deck, fontIndex)));
 }
 
+// The run-format entries of a run's three faces (its own, East Asian and ANSI); a face that is
+// the run's own shares its entry.
+std::array<uint32_t, 3> InternRunFormats(ShapeTextContext& context, const PptCharFormat& format, SlideRgb rgb,
+                                         const std::array<int32_t, 3>& faces) {
+    const uint32_t own = InternFormat(context, format, rgb, faces[0]);
+    auto entryOf = [&](int32_t face) {
+        return face == faces[0] ? own : InternFormat(context, format, rgb, face);
+    };
+    return {own, entryOf(faces[1]), entryOf(faces[2])};
+}
+
 bool IsRightToLeftLetter(char16_t c) {
     return c >= 0x0590 && c <= 0x06FF;
 }
 
 // The run's characters as cells of the paragraph; answers whether the run asks for vertical
 // East Asian layout.
-bool AppendRun(ShapeTextContext& context, const Resolver& resolve, const TextParagraph& source,
-               const TextCharRun& run, SlideParagraph& paragraph) {
+bool ConvertTextRun(ShapeTextContext& context, const Resolver& resolve, const TextParagraph& source,
+                    const TextCharRun& run, SlideParagraph& paragraph) {
     const PptCharFormat format = resolve.run(run.exception, source.exception.level);
     const SlideRgb rgb = resolve.color(format.color, SchemeColor(1));
     const auto fontCount = int32_t(context.deck.fonts().size());
@@ -480,9 +492,7 @@ bool AppendRun(ShapeTextContext& context, const Resolver& resolve, const TextPar
     const int32_t b =
         format.eastAsianFont >= 0 && format.eastAsianFont < fontCount ? format.eastAsianFont : a;
     const int32_t c = format.ansiFont >= 0 && format.ansiFont < fontCount ? format.ansiFont : a;
-    const uint32_t indexA = InternFormat(context, format, rgb, a);
-    const uint32_t indexB = b == a ? indexA : InternFormat(context, format, rgb, b);
-    const uint32_t indexC = c == a ? indexA : InternFormat(context, format, rgb, c);
+    const auto [indexA, indexB, indexC] = InternRunFormats(context, format, rgb, {a, b, c});
 
     const size_t before = paragraph.cells.size();
     const char16_t* units = run.text.Units();
@@ -558,17 +568,28 @@ void ApplyTextFrameProperties(const ShapePropertyTable& properties, SlideShape& 
     shape.textDirection = textDirection;
 }
 
+struct PlaceholderAtom {
+    int32_t position = 0;
+    uint8_t placementId = 0;
+    uint8_t size = 0;
+};
+
+PlaceholderAtom ReadPlaceholderAtom(ByteReader in) {
+    PlaceholderAtom atom{.position = in.i32()};
+    atom.placementId = in.u8();
+    atom.size = in.u8();
+    return atom;
+}
+
 }  // namespace
 
-std::optional<HeaderFooterField> PlaceholderField(std::span<const uint8_t> stream,
-                                                  const ShapeRecord& record) {
+std::optional<HeaderFooterField> ReadPlaceholderFields(std::span<const uint8_t> stream,
+                                                       const ShapeRecord& record) {
     if (!record.clientData) return std::nullopt;
     std::optional<HeaderFooterField> field;
     ForEachPptChild(stream, *record.clientData, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::PlaceholderAtom)) return true;
-        ByteReader in = PptRecordBody(stream, child);
-        in.u32();
-        switch (in.u8()) {
+        switch (ReadPlaceholderAtom(PptRecordBody(stream, child)).placementId) {
             case kPlacementMasterDate:
                 field = HeaderFooterField::Date;
                 break;
@@ -593,7 +614,7 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                    SlideShape& shape) {
     if (!record.hasFsp) return;
     const std::span<const uint8_t> stream = context.deck.stream();
-    if (auto field = PlaceholderField(stream, record)) {
+    if (auto field = ReadPlaceholderFields(stream, record)) {
         constexpr MasterPlaceholder kMarks[] = {MasterPlaceholder::Date, MasterPlaceholder::None,
                                                 MasterPlaceholder::Footer, MasterPlaceholder::SlideNumber};
         shape.masterPlaceholder = kMarks[static_cast<size_t>(*field)];
@@ -636,9 +657,9 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
         YieldPoint();
         if (TextLength(source) >= kMaxParagraphCharacters) continue;
         if (!shape.text) shape.CreateTextFrame(true);
-        auto paragraph = ConvertParagraph(context, resolve, source);
+        auto paragraph = ConvertTextParagraph(context, resolve, source);
         for (const TextCharRun& run : source.runs)
-            direction = AppendRun(context, resolve, source, run, *paragraph) ? 2 : 0;
+            direction = ConvertTextRun(context, resolve, source, run, *paragraph) ? 2 : 0;
         shape.AddParagraph(std::move(paragraph));
     }
     if (!shape.text) return;

@@ -18,7 +18,7 @@ class PptPresentation;
 struct SlideDrawing {
     std::optional<PptRecordHeader> drawing = {};  // the DgContainer
     // The top group's own shape container, then its members in order (shape and group containers),
-    // for ReadShapeContainer.
+    // for ParseShapeContainer.
     std::optional<PptRecordHeader> topGroupShape = {};
     Vector<PptRecordHeader> shapes = {};
     // The shape container marked as the background; not taken for a slide that shows its master's.

@@ -29,8 +29,8 @@ class CountingVisitor : public ShapeVisitor {
 void WalkEntry(PptPresentation& deck, const SlideEntry& entry, CountingVisitor& visitor) {
     const SlideDrawing drawing = ReadSlideDrawing(deck, entry);
     for (const PptRecordHeader& member : drawing.shapes)
-        ReadShapeContainer(deck, member, 1, visitor);
-    if (drawing.background) ReadShapeContainer(deck, *drawing.background, 0, visitor);
+        ParseShapeContainer(deck, member, 1, visitor);
+    if (drawing.background) ParseShapeContainer(deck, *drawing.background, 0, visitor);
     if (drawing.headersFooters) ReadHeadersFooters(deck.stream(), *drawing.headersFooters);
 }
 

@@ -42,7 +42,7 @@ RecordingVisitor WalkRequestedSlide(PptPresentation& deck) {
     RecordingVisitor visitor;
     SlideDrawing drawing = ReadSlideDrawing(deck, *deck.requestedSlide());
     for (const PptRecordHeader& member : drawing.shapes)
-        ReadShapeContainer(deck, member, 1, visitor);
+        ParseShapeContainer(deck, member, 1, visitor);
     return visitor;
 }
 
@@ -73,7 +73,7 @@ TEST(PptShapeRecords, GroupsNestOnlySoDeep) {
     RecordingVisitor visitor;
     SlideDrawing drawing = ReadSlideDrawing(*opened.deck, *opened.deck->requestedSlide());
     ASSERT_EQ(drawing.shapes.size(), 1u);
-    EXPECT_FALSE(ReadShapeContainer(*opened.deck, drawing.shapes[0], 1, visitor));
+    EXPECT_FALSE(ParseShapeContainer(*opened.deck, drawing.shapes[0], 1, visitor));
     EXPECT_EQ(visitor.depth, 0);
     EXPECT_EQ(visitor.maxDepth, kMaxShapeGroupDepth - 1);
     EXPECT_TRUE(visitor.shapes.empty());

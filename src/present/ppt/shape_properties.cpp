@@ -189,7 +189,7 @@ int32_t Contrast(uint32_t value) {
 void ApplyWordArt(const PptPresentation& deck, const Reader& r, SlideShape& shape) {
     const auto stream = deck.stream();
     auto text = [&](Prop p) {
-        const auto data = r.table.complexData(stream, Id(p));
+        const auto data = r.table.seekComplex(stream, Id(p));
         WString out;
         for (size_t i = 0; i + 1 < data.size(); i += 2) {
             const char16_t unit = char16_t(data[i] | data[i + 1] << 8);

@@ -181,13 +181,13 @@ PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const Shap
                                .bottom = valueOr(PropertyId::GeometryBottom, kGeometrySpace)};
     }
     if (!IsSupportedShapeType(shapeType)) {
-        geometry.guides = ReadOfficeArtGuides(properties.complexData(stream, PropertyId::Guides));
-        geometry.vertices = ReadOfficeArtVertices(properties.complexData(stream, PropertyId::Vertices));
+        geometry.guides = ReadOfficeArtGuides(properties.seekComplex(stream, PropertyId::Guides));
+        geometry.vertices = ReadOfficeArtVertices(properties.seekComplex(stream, PropertyId::Vertices));
         if (!geometry.vertices.empty())
-            geometry.segments = ReadOfficeArtSegments(properties.complexData(stream, PropertyId::Segments));
+            geometry.segments = ReadOfficeArtSegments(properties.seekComplex(stream, PropertyId::Segments));
     }
     geometry.fixedPointAdjusts =
-        OfficeArtFixedPointAdjusts(properties.complexData(stream, PropertyId::Handles));
+        OfficeArtFixedPointAdjusts(properties.seekComplex(stream, PropertyId::Handles));
     if (properties.isSet(PropertyId::StretchX))
         geometry.stretchX = properties.signedValue(PropertyId::StretchX);
     if (properties.isSet(PropertyId::StretchY))

@@ -409,6 +409,11 @@ bool HasRightToLeftLetters(const TextParagraph& paragraph) {
     return false;
 }
 
+void ApplyBulletFont(const PptPresentation& deck, const PptParaLevel& level, SlideBullet& bullet) {
+    bullet.size = level.bulletSize;
+    bullet.font = FaceOf(deck, level.bulletFont);
+}
+
 std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, const Resolver& resolve,
                                                      const TextParagraph& source) {
     const PptParaLevel level = resolve.paragraph(source.exception);
@@ -441,8 +446,7 @@ std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, 
     } else {
         auto bullet = std::make_unique<SlideBullet>();
         bullet->ch = level.bulletChar;
-        bullet->size = level.bulletSize;
-        bullet->font = FaceOf(context.deck, level.bulletFont);
+        ApplyBulletFont(context.deck, level, *bullet);
         if (rgb) {
             bullet->red = rgb->red;
             bullet->green = rgb->green;

@@ -40,7 +40,7 @@ struct HeadersFooters {
 HeadersFooters ReadHeadersFooters(std::span<const uint8_t> stream, const PptRecordHeader& container);
 
 // The master entry whose slide id is `slideId`.
-const SlideEntry* FindMasterEntry(const PptPresentation& deck, uint32_t slideId);
+const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId);
 
 // The master text styles that apply to `entry`: a master's own; for a slide or title master, those
 // of its master (or of that master's master); otherwise those of the first master that has some.

@@ -60,7 +60,7 @@ std::optional<PptRecordHeader> FindSlideScheme(std::span<const uint8_t> stream,
     return own ? own : first;
 }
 
-Vector<ConnectorRule> ReadConnectorRules(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
+Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
     Vector<ConnectorRule> rules;
     ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::ConnectorRule)) return true;
@@ -156,7 +156,7 @@ bool PptPresentation::readEntry(SlideEntry& entry) {
         if (auto dg = FindPptChild(document_, *drawing, RecordType::DgContainer)) {
             if (auto fdg = FindPptChild(document_, *dg, RecordType::Fdg)) entry.drawingId = fdg->instance;
             if (auto solver = FindPptChild(document_, *dg, RecordType::SolverContainer))
-                entry.connectorRules = ReadConnectorRules(document_, *solver);
+                entry.connectorRules = ReadSolverContainer(document_, *solver);
             addDrawingToMap(*dg);
         }
     }

@@ -119,10 +119,10 @@ TEST(ShapePropertyTable, ComplexDataStaysInsideItsRecord) {
     ShapePropertyTable table;
     table.readFopt(fopt, HeaderOf(fopt));
 
-    const auto data = table.complexData(fopt, PropertyId::Vertices);
+    const auto data = table.seekComplex(fopt, PropertyId::Vertices);
     EXPECT_EQ(data.size(), 14u);
     EXPECT_FALSE(table.isSet(PropertyId::Guides));
-    EXPECT_TRUE(table.complexData(fopt, PropertyId::Guides).empty());
+    EXPECT_TRUE(table.seekComplex(fopt, PropertyId::Guides).empty());
     EXPECT_TRUE(table.isBlipId(0x104));
     EXPECT_EQ(table.value(0x104), 3u);
     EXPECT_EQ(table.value(PropertyId::FillColor), 0xFFFFFFu);  // a default

@@ -287,7 +287,7 @@ class TextEmitter {
             std::any_of(line.cells.begin(), line.cells.end(),
                         [](const SlideCharCell& cell) { return cell.ch >= 0x0590 && cell.ch <= 0x06FF; });
         OpenBox open;
-        open.box = NewBox(x + s, top, line, rotation, c_.text.measurer.FontHeight(first));
+        open.box = NewBox(x + s, top, line, rotation, c_.text.measurer.RunFontHeight(first));
         int64_t cx = x + s;
         int32_t previousFormat = -1;
         for (size_t k = 0; k < line.cells.size(); ++k) {
@@ -302,7 +302,7 @@ class TextEmitter {
                 if (open.box && open.box->GetLineCount() > 0) {
                     FinishBox(open, tracking, distributed, rightEdge);
                     open = OpenBox{};
-                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.FontHeight(RunOf(cell)));
+                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.RunFontHeight(RunOf(cell)));
                 } else if (open.box) {
                     open.box->bounds.left = Narrow(cx);
                 }
@@ -315,7 +315,7 @@ class TextEmitter {
                 if (open.box->GetLineCount() >= kMaxRunsPerBox) {
                     FinishBox(open, tracking, false, rightEdge);
                     open = OpenBox{};
-                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.FontHeight(RunOf(cell)));
+                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.RunFontHeight(RunOf(cell)));
                     if (!open.box) return;
                 }
                 StartRun(open, line, int32_t(k), RunOf(cell));
@@ -347,9 +347,9 @@ class TextEmitter {
     void StartRun(OpenBox& open, const SlideParagraph& line, int32_t cell, const SlideRunFormat& run) {
         PageTextLine* made = c_.builder.AddTextLine(*open.box);
         if (!made) return;
-        made->hyperlink = int16_t(HyperlinkIndex(c_, line.HyperlinkAt(cell)));
+        made->hyperlink = int16_t(RunHyperlinkIndex(c_, line.HyperlinkAt(cell)));
         made->formatIndex = RunCharFormat(run, -1);
-        open.box->bounds.height = std::max(open.box->bounds.height, c_.text.measurer.FontHeight(run));
+        open.box->bounds.height = std::max(open.box->bounds.height, c_.text.measurer.RunFontHeight(run));
         open.run = made;
     }
 
@@ -424,7 +424,7 @@ class TextEmitter {
         }
         const int32_t points = ScaledByPercent(run.size, bullet.size);
         PageTextBox* box =
-            MarkBox(x, y, shape_.rotation, ScaledByPercent(c_.text.measurer.FontHeight(run), bullet.size));
+            MarkBox(x, y, shape_.rotation, ScaledByPercent(c_.text.measurer.RunFontHeight(run), bullet.size));
         if (!box) return 0;
         const int32_t color = int32_t(
             bullet.useTextColor ? run.ColorWord() : SlideRgb{bullet.red, bullet.green, bullet.blue}.Word());
@@ -500,7 +500,7 @@ class TextEmitter {
     int32_t EmitAutoNumber(const SlideAutoNumber& number, int32_t x, int32_t y, const SlideRunFormat& run,
                            int32_t rotation) {
         PageTextBox* box =
-            MarkBox(x, y, rotation, ScaledByPercent(c_.text.measurer.FontHeight(run), number.size));
+            MarkBox(x, y, rotation, ScaledByPercent(c_.text.measurer.RunFontHeight(run), number.size));
         if (!box) return 0;
         const int32_t color = int32_t(
             number.useTextColor ? run.ColorWord() : SlideRgb{number.red, number.green, number.blue}.Word());
@@ -508,8 +508,8 @@ class TextEmitter {
                    BulletCharFormat({&run.face, run, ScaledByPercent(run.size, number.size), color}));
         int64_t width = 0;
         for (size_t i = 0; i < number.text.Length(); ++i)
-            width += c_.text.measurer.GlyphAdvance(run, number.text.Units()[i]);
-        if (width) width += c_.text.measurer.GlyphAdvance(run, kCharSpace) / 2;
+            width += c_.text.measurer.RunGlyphAdvance(run, number.text.Units()[i]);
+        if (width) width += c_.text.measurer.RunGlyphAdvance(run, kCharSpace) / 2;
         return ScaledByPercent(Narrow(width), number.size);
     }
 
@@ -556,7 +556,7 @@ class TextEmitter {
                 continue;
             }
             const SlideRunFormat& run = RunOf(cell);
-            const int32_t height = c_.text.measurer.FontHeight(run);
+            const int32_t height = c_.text.measurer.RunFontHeight(run);
             if (cell.ch == kCharTab) {
                 y = std::max<int64_t>(y, NextTabStop(shape_, line, base, Narrow(y)));
                 continue;
@@ -569,7 +569,7 @@ class TextEmitter {
             const bool sideways = cell.ch < 0xFF;
             int32_t advance = height;
             if (sideways) {
-                advance = c_.text.measurer.GlyphAdvance(run, cell.ch);
+                advance = c_.text.measurer.RunGlyphAdvance(run, cell.ch);
                 if (previousChar && IsDigit(previousChar) != IsDigit(cell.ch)) y += height - advance;
             }
             if (open.box) {

@@ -252,7 +252,7 @@ class TextEmitter {
     }
 
     // An empty last box is taken off the page again.
-    void DropIfEmpty(OpenBox& open) {
+    void RemoveEmptyTextBox(OpenBox& open) {
         if (open.box && open.box->GetLineCount() == 0 && !c_.page.objects.empty() &&
             c_.page.objects.back().get() == open.box) {
             c_.page.objects.pop_back();
@@ -331,7 +331,7 @@ class TextEmitter {
         if (open.box && open.box->bounds.width == 0)
             open.box->bounds.width =
                 distributed ? Narrow(int64_t{rightEdge} - open.box->bounds.left) : Narrow(open.width);
-        DropIfEmpty(open);
+        RemoveEmptyTextBox(open);
     }
 
     void Track(OpenBox& open, uint16_t direction, int32_t index) {
@@ -355,27 +355,31 @@ class TextEmitter {
 
     // --- Character formats -------------------------------------------------------------------
 
-    uint16_t RunCharFormat(const SlideRunFormat& run, int32_t color) {
-        const int32_t shadow = TextShadowColour(c_.model, shape_, run);
+    // The run's own look; its colours are the caller's.
+    static CharFormatSpec FillCharFormatFromRun(const SlideRunFormat& run) {
         const bool script = run.superscript || run.subscript;
         int32_t size = std::clamp(run.size, 0, 1600) * 20;
         if (script) size /= 2;
-        CharFormatSpec spec{.size = int16_t(size),
-                            .bold = run.bold,
-                            .italic = run.italic,
-                            .underline = run.underline,
-                            .strikeout = run.cfBit8,
-                            .faceName = {run.face.Units(), run.face.Length()},
-                            .color = color == -1 ? int32_t(run.ColorWord()) : color,
-                            .shadowColor = shadow,
-                            .emboss = run.emboss,
-                            .verticalPosition = uint8_t(run.superscript ? 1
-                                                        : run.subscript ? 2
-                                                                        : 0)};
+        return {.size = int16_t(size),
+                .bold = run.bold,
+                .italic = run.italic,
+                .underline = run.underline,
+                .strikeout = run.cfBit8,
+                .faceName = {run.face.Units(), run.face.Length()},
+                .emboss = run.emboss,
+                .verticalPosition = uint8_t(run.superscript ? 1
+                                            : run.subscript ? 2
+                                                            : 0)};
+    }
+
+    uint16_t RunCharFormat(const SlideRunFormat& run, int32_t color) {
+        CharFormatSpec spec = FillCharFormatFromRun(run);
+        spec.color = color == -1 ? int32_t(run.ColorWord()) : color;
+        spec.shadowColor = TextShadowColour(c_.model, shape_, run);
         return c_.builder.FindOrAddCharFormat(spec).value_or(0);
     }
 
-    uint16_t BulletCharFormat(const BulletFormat& f) {
+    uint16_t FindOrAddBulletCharFormat(const BulletFormat& f) {
         const SlideRunFormat& run = f.run;
         CharFormatSpec spec{.size = int16_t(std::clamp(f.points, 0, 1600) * 20),
                             .bold = run.bold,
@@ -428,7 +432,7 @@ class TextEmitter {
         if (!box) return 0;
         const int32_t color = int32_t(
             bullet.useTextColor ? run.ColorWord() : SlideRgb{bullet.red, bullet.green, bullet.blue}.Word());
-        AddMarkRun(*box, WString::FromChar(ch), BulletCharFormat({&face, run, points, color}));
+        AddMarkRun(*box, WString::FromChar(ch), FindOrAddBulletCharFormat({&face, run, points, color}));
         c_.text.measurer.SelectFace(face, points);
         return c_.text.measurer.SelectedCharAdvance(ch);
     }
@@ -504,8 +508,9 @@ class TextEmitter {
         if (!box) return 0;
         const int32_t color = int32_t(
             number.useTextColor ? run.ColorWord() : SlideRgb{number.red, number.green, number.blue}.Word());
-        AddMarkRun(*box, number.text,
-                   BulletCharFormat({&run.face, run, ScaledByPercent(run.size, number.size), color}));
+        AddMarkRun(
+            *box, number.text,
+            FindOrAddBulletCharFormat({&run.face, run, ScaledByPercent(run.size, number.size), color}));
         int64_t width = 0;
         for (size_t i = 0; i < number.text.Length(); ++i)
             width += c_.text.measurer.RunGlyphAdvance(run, number.text.Units()[i]);
@@ -574,7 +579,7 @@ class TextEmitter {
             }
             if (open.box) {
                 EndRange(open, tracking);
-                DropIfEmpty(open);
+                RemoveEmptyTextBox(open);
             }
             open = OpenBox{};
             int64_t rotation =
@@ -596,7 +601,7 @@ class TextEmitter {
         if (open.box && tracking && open.rangeStart >= 0)
             open.box->AddDirectionRun(int16_t(open.rangeDirection), int16_t(open.rangeStart),
                                       int16_t(std::max<int32_t>(open.box->GetTextLength() - 1, 0)));
-        DropIfEmpty(open);
+        RemoveEmptyTextBox(open);
     }
 
     SlideEmitContext& c_;

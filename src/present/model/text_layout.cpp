@@ -176,6 +176,14 @@ void BreakParagraphLines(const SlideShape& shape, SlideParagraph& p, int32_t fir
     ParagraphBreaker(shape, p, laterStart, limit).Run(firstStart);
 }
 
+// The cells from `first` on that lie on its line.
+size_t CountCellsOfLine(const SlideParagraph& p, size_t first) {
+    size_t n = 1;
+    while (first + n < p.cells.size() && p.cells[first + n].line == p.cells[first].line)
+        ++n;
+    return n;
+}
+
 SlideParagraph* AdoptLine(SlideShape& shape, std::unique_ptr<SlideParagraph> line) {
     SlideParagraph* made = line.get();
     shape.ownedLines.push_back(std::move(line));
@@ -204,9 +212,7 @@ void SplitParagraphLines(SlideShape& shape, int32_t leftStart, int32_t limit, Sl
     const size_t firstMade = shape.laidOutLines.size();
     bool wrapped = false;
     for (size_t i = 0; i < p.cells.size();) {
-        size_t n = 1;
-        while (i + n < p.cells.size() && p.cells[i + n].line == p.cells[i].line)
-            ++n;
+        const size_t n = CountCellsOfLine(p, i);
         SlideParagraph* line = AdoptLine(shape, NewLineOf(p, i, n));
         line->position =
             shape.laidOutLines.size() - 1 == firstMade ? LinePosition::First : LinePosition::Middle;

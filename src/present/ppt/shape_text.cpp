@@ -310,7 +310,7 @@ struct Resolver {
     uint32_t textType;
     const std::array<RgbColor, 8>* scheme;
 
-    PptParaLevel paragraph(const ParaException& own) const {
+    PptParaLevel resolveParagraphFormat(const ParaException& own) const {
         PptParaLevel level = styles.paraLevel(textType, own.level);
         const PptParaLevel& v = own.values;
         auto take = [&](ParaBit bit, auto& field, const auto& value) {
@@ -334,7 +334,7 @@ struct Resolver {
         return level;
     }
 
-    PptCharFormat run(const CharException& own, uint16_t level) const {
+    PptCharFormat resolveRunFormat(const CharException& own, uint16_t level) const {
         PptCharFormat format = styles.charLevel(textType, level);
         const PptCharFormat& v = own.format;
         auto take = [&](CharBit bit, auto& field, const auto& value) {
@@ -414,9 +414,16 @@ void ApplyBulletFont(const PptPresentation& deck, const PptParaLevel& level, Sli
     bullet.font = FaceOf(deck, level.bulletFont);
 }
 
+// A bullet without a colour of its own takes the colour of its paragraph's first run.
+uint32_t ResolveBulletColour(const Resolver& resolve, const PptParaLevel& level,
+                             const TextParagraph& source) {
+    if (level.bulletColor != kFollowTextColor || source.runs.empty()) return level.bulletColor;
+    return resolve.resolveRunFormat(source.runs.front().exception, source.exception.level).color;
+}
+
 std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, const Resolver& resolve,
                                                      const TextParagraph& source) {
-    const PptParaLevel level = resolve.paragraph(source.exception);
+    const PptParaLevel level = resolve.resolveParagraphFormat(source.exception);
     auto paragraph = std::make_unique<SlideParagraph>();
     paragraph->lineSpacing = SpacingOf(level.lineSpacing, paragraph->lineSpacingAbsolute);
     paragraph->spaceBefore = SpacingOf(level.spaceBefore, paragraph->spaceBeforeAbsolute);
@@ -430,11 +437,8 @@ std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, 
     paragraph->rightToLeft = level.textDirection != 0 && HasRightToLeftLetters(source);
     if (!level.hasBullet) return paragraph;
 
-    // A bullet without a colour of its own takes the colour of its paragraph's first run.
-    uint32_t colorWord = level.bulletColor;
-    if (colorWord == kFollowTextColor && !source.runs.empty())
-        colorWord = resolve.run(source.runs.front().exception, source.exception.level).color;
-    const std::optional<SlideRgb> rgb = ResolveTextColor(colorWord, context.scheme);
+    const std::optional<SlideRgb> rgb =
+        ResolveTextColor(ResolveBulletColour(resolve, level, source), context.scheme);
     const AutoNumber number = ResolveAutoNumber(context.styles, resolve.textType, source);
     if (number.on) {
         auto autoNumber = std::make_unique<SlideAutoNumber>();
@@ -489,7 +493,7 @@ bool IsRightToLeftLetter(char16_t c) {
 // East Asian layout.
 bool ConvertTextRun(ShapeTextContext& context, const Resolver& resolve, const TextParagraph& source,
                     const TextCharRun& run, SlideParagraph& paragraph) {
-    const PptCharFormat format = resolve.run(run.exception, source.exception.level);
+    const PptCharFormat format = resolve.resolveRunFormat(run.exception, source.exception.level);
     const SlideRgb rgb = resolve.color(format.color, SchemeColor(1));
     const auto fontCount = int32_t(context.deck.fonts().size());
     const int32_t a = format.font;

@@ -42,9 +42,9 @@ class DocxBuildContext {
 
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
     // frame when `picture` is set.
-    virtual FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) = 0;
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
-        return createShape(kind, rect, inlineFrame, false);
+    virtual FrameNode* docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) = 0;
+    FrameNode* docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
+        return docxCreateShape(kind, rect, inlineFrame, false);
     }
     virtual void anchorFrame(FrameNode* frame) = 0;
 

@@ -95,11 +95,11 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // Loading.
     void setRequestedPage(int32_t page) { requestedPage_ = page; }
     // DocxLoadStep: the first step lays out page 1 and starts the kept parse; later steps resume it.
-    bool loadStep(SaxHandler** handlerSlot);
+    bool docxLoadStep(SaxHandler** handlerSlot);
     bool parseSuspended() const { return parseSuspended_; }
 
     // Block-level content of the body, of a header or footer, of a note or of a text box.
-    int bodyHandler(SaxElementRecord& record) override;  // DocxBodyHandler
+    int docxBodyHandler(SaxElementRecord& record) override;
     int endBodyChild(SaxElementRecord& record) override;
 
     // Paragraphs and cells.

@@ -66,7 +66,7 @@ class DocxBuildContext {
     virtual void setPendingBreakParagraph(ParagraphNode* node) = 0;
     virtual DocxParagraphState& paragraphState() = 0;
     // Block-level content of a text box, read by the builder's own body handler.
-    virtual int bodyHandler(SaxElementRecord& record) = 0;
+    virtual int docxBodyHandler(SaxElementRecord& record) = 0;
     virtual int endBodyChild(SaxElementRecord& record) = 0;
 
     // A shape's text: its runs and paragraphs as interned records, its bullets, and what its runs

@@ -105,16 +105,17 @@ std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const Tex
     return FindNextRecord(stream, group.begin, group.end, type);
 }
 
-struct ClientTextbox {
+// Where one shape's text lies, and whether the document's slide list holds it.
+struct ShapeTextRecord {
     TextGroup group;
     bool outline = false;
 };
 
-std::optional<ClientTextbox> LocateText(ShapeTextContext& context, const ShapeRecord& record) {
+std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const ShapeRecord& record) {
     const std::span<const uint8_t> stream = context.deck.stream();
     if (!record.clientTextbox) return std::nullopt;
     const PptRecordHeader& box = *record.clientTextbox;
-    ClientTextbox text{.group = {.begin = box.bodyStart(), .end = box.end()}};
+    ShapeTextRecord text{.group = {.begin = box.bodyStart(), .end = box.end()}};
     if (record.clientData) {
         if (auto blob = context.deck.findPptTag(*record.clientData, kPptExtensionTag)) {
             ByteReader in(stream.first(blob->end()));
@@ -131,7 +132,7 @@ std::optional<ClientTextbox> LocateText(ShapeTextContext& context, const ShapeRe
         group->ruler = FindPptChild(stream, box, RecordType::TextRulerAtom);
         group->pp9 =
             text.group.pp9 ? text.group.pp9 : OutlinePp9(context.deck, context.entry.persist.slideId, index);
-        return ClientTextbox{.group = *group, .outline = true};
+        return ShapeTextRecord{.group = *group, .outline = true};
     }
     text.group.ruler = FindIn(stream, text.group, RecordType::TextRulerAtom);
     return text;
@@ -414,6 +415,19 @@ void ApplyBulletFont(const PptPresentation& deck, const PptParaLevel& level, Sli
     bullet.font = FaceOf(deck, level.bulletFont);
 }
 
+// A paragraph with the spacing, indents, alignment and tab size of its resolved level.
+std::unique_ptr<SlideParagraph> FromParaLevel(const PptParaLevel& level) {
+    auto paragraph = std::make_unique<SlideParagraph>();
+    paragraph->lineSpacing = SpacingOf(level.lineSpacing, paragraph->lineSpacingAbsolute);
+    paragraph->spaceBefore = SpacingOf(level.spaceBefore, paragraph->spaceBeforeAbsolute);
+    paragraph->spaceAfter = SpacingOf(level.spaceAfter, paragraph->spaceAfterAbsolute);
+    paragraph->firstIndent = MulDivRound(level.indent, 1440, 575);
+    paragraph->leftMargin = MulDivRound(level.leftMargin, 1440, 575);
+    paragraph->alignment = level.alignment;
+    paragraph->defaultTabSize = MulDivRound(level.defaultTabSize, 1440, 575);
+    return paragraph;
+}
+
 // A bullet without a colour of its own takes the colour of its paragraph's first run.
 uint32_t ResolveBulletColour(const Resolver& resolve, const PptParaLevel& level,
                              const TextParagraph& source) {
@@ -424,14 +438,7 @@ uint32_t ResolveBulletColour(const Resolver& resolve, const PptParaLevel& level,
 std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, const Resolver& resolve,
                                                      const TextParagraph& source) {
     const PptParaLevel level = resolve.resolveParagraphFormat(source.exception);
-    auto paragraph = std::make_unique<SlideParagraph>();
-    paragraph->lineSpacing = SpacingOf(level.lineSpacing, paragraph->lineSpacingAbsolute);
-    paragraph->spaceBefore = SpacingOf(level.spaceBefore, paragraph->spaceBeforeAbsolute);
-    paragraph->spaceAfter = SpacingOf(level.spaceAfter, paragraph->spaceAfterAbsolute);
-    paragraph->firstIndent = MulDivRound(level.indent, 1440, 575);
-    paragraph->leftMargin = MulDivRound(level.leftMargin, 1440, 575);
-    paragraph->alignment = level.alignment;
-    paragraph->defaultTabSize = MulDivRound(level.defaultTabSize, 1440, 575);
+    auto paragraph = FromParaLevel(level);
     // Decks of left-to-right text set the direction too: it turns a paragraph only when the
     // paragraph holds right-to-left letters.
     paragraph->rightToLeft = level.textDirection != 0 && HasRightToLeftLetters(source);
@@ -517,7 +524,7 @@ bool ConvertTextRun(ShapeTextContext& context, const Resolver& resolve, const Te
         paragraph.cells.push_back({.format = index, .ch = u, .direction = direction});
     }
     for (const TextHyperlinkRange& link : run.links)
-        paragraph.links.push_back({link.target, int32_t(before + link.start), link.length});
+        paragraph.AddHyperlinkRange(link.target, int32_t(before + link.start), link.length);
     return format.kumi != 0;
 }
 
@@ -627,7 +634,7 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                                                 MasterPlaceholder::Footer, MasterPlaceholder::SlideNumber};
         shape.masterPlaceholder = kMarks[static_cast<size_t>(*field)];
     }
-    auto located = LocateText(context, record);
+    auto located = ReadTextRecord(context, record);
     if (!located) return;
     const TextGroup& group = located->group;
     auto header = FindIn(stream, group, RecordType::TextHeaderAtom);

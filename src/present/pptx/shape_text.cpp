@@ -465,7 +465,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         const int32_t start = int32_t(paragraph->cells.size());
         AppendCells(*paragraph, units, format, formats);
         if (properties && properties->hyperlink && !properties->hyperlink->target.empty())
-            paragraph->AddHyperlink(Utf8ToWString(properties->hyperlink->target), start);
+            paragraph->AddHyperlinkRange(Utf8ToWString(properties->hyperlink->target), start, 0);
     }
     // Only right-to-left letters turn a paragraph: in one of Latin words they keep their order.
     if (paragraph->rightToLeft)

@@ -77,4 +77,11 @@ const PptRecordHeader* RecordIndex::find(RecordType type, From from) {
     return nullptr;
 }
 
+std::optional<ByteReader> RecordIndex::seekToChild(std::span<const uint8_t> stream, RecordType type,
+                                                   From from) {
+    const PptRecordHeader* child = find(type, from);
+    if (!child) return std::nullopt;
+    return PptRecordBody(stream, *child);
+}
+
 }  // namespace kx

@@ -164,6 +164,9 @@ class RecordIndex {
 
     // The entry found is where the cursor stays; nothing found leaves the cursor as it was.
     const PptRecordHeader* find(RecordType type, From from = From::Start);
+    // The body of the child that find() finds; nothing when there is none.
+    std::optional<ByteReader> seekToChild(std::span<const uint8_t> stream, RecordType type,
+                                          From from = From::Start);
 
     std::span<const PptRecordHeader> entries() const { return entries_; }
     size_t size() const { return entries_.size(); }

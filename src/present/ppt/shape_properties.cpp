@@ -245,7 +245,7 @@ void ApplyLineProperties(ShapePropertyContext& c, const Reader& r, SlideShape& s
         SlideShape::SetLineProperty(line, Id(Prop::LineOpacity), r.value(Prop::LineOpacity));
         SlideShape::SetLineProperty(line, Id(Prop::LineWidth), r.value(Prop::LineWidth, kDefaultLineWidth));
         if (r.set(Prop::LineFillBlip) && c.pictures) {
-            if (auto entry = c.pictures->Describe(uint32_t(r.value(Prop::LineFillBlip)), true);
+            if (auto entry = c.pictures->DescribeBlip(uint32_t(r.value(Prop::LineFillBlip)), true);
                 entry && entry->picture) {
                 SlidePattern pattern;
                 pattern.foreground = line.color;
@@ -380,7 +380,7 @@ bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& c
     return read;
 }
 
-std::optional<SlidePictureEntry> PptSlidePictures::Describe(uint32_t index, bool patternBitmap) {
+std::optional<SlidePictureEntry> PptSlidePictures::DescribeBlip(uint32_t index, bool patternBitmap) {
     auto blip = LocateBlip(deck_, index);
     if (!blip) return std::nullopt;
     SlidePictureEntry entry;

@@ -118,10 +118,9 @@ ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& 
         shape.clientAnchor = ReadClientAnchor(PptRecordBody(stream, *anchor), anchor->length);
     else if (const PptRecordHeader* child = children.find(RecordType::ChildAnchor, RecordIndex::From::Around))
         shape.childAnchor = ReadChildAnchor(PptRecordBody(stream, *child), child->length);
-    if (const PptRecordHeader* group = children.find(RecordType::Fspgr)) {
-        ByteReader in = PptRecordBody(stream, *group);
-        shape.groupBox = BoxRect{.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
-    }
+    if (std::optional<ByteReader> in = children.seekToChild(stream, RecordType::Fspgr))
+        shape.groupBox =
+            BoxRect{.left = in->i32(), .top = in->i32(), .right = in->i32(), .bottom = in->i32()};
     if (const PptRecordHeader* text = children.find(RecordType::ClientTextbox)) shape.clientTextbox = *text;
     if (const PptRecordHeader* data = children.find(RecordType::ClientData)) shape.clientData = *data;
     return shape;

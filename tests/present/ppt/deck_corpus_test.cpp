@@ -79,7 +79,7 @@ Tally ReadEveryDeck(const std::filesystem::path& folder) {
         PptPictureStore store(*deck);
         for (uint32_t index = 1; index <= deck->blipStore().size(); ++index) {
             ReadPptBlipData(*deck, index);
-            store.Describe(index, false);
+            store.DescribeBlip(index, false);
         }
     }
     return tally;

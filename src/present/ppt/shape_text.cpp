@@ -470,12 +470,16 @@ std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, 
     return paragraph;
 }
 
+void SetRgbTriple(uint8_t (&bytes)[4], uint8_t r, uint8_t g, uint8_t b) {
+    bytes[0] = r;
+    bytes[1] = g;
+    bytes[2] = b;
+}
+
 uint32_t InternFormat(ShapeTextContext& context, const PptCharFormat& format, SlideRgb rgb,
                       int32_t fontIndex) {
     PptCharFormat resolved = format;
-    resolved.rgb[0] = rgb.red;
-    resolved.rgb[1] = rgb.green;
-    resolved.rgb[2] = rgb.blue;
+    SetRgbTriple(resolved.rgb, rgb.red, rgb.green, rgb.blue);
     resolved.color = rgb.Word();
     resolved.font = static_cast<uint16_t>(fontIndex);
     return context.runFormats.Intern(SlideRunFormat(resolved, FaceOf(context.deck, fontIndex)));

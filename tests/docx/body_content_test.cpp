@@ -317,8 +317,9 @@ TEST_F(DocxContent, FramesAnchorInTheTextAndTakeIdsInTurn) {
     ASSERT_TRUE(loadWhole());
     ASSERT_NE(gDocxBuilder, nullptr);
     FrameNode* inlineFrame =
-        gDocxBuilder->createShape(uint8_t(FrameKind::TextBox), Rect{0, 0, 720, 360}, true);
-    FrameNode* floating = gDocxBuilder->createShape(uint8_t(FrameKind::Shape), Rect{0, 0, 720, 360}, false);
+        gDocxBuilder->docxCreateShape(uint8_t(FrameKind::TextBox), Rect{0, 0, 720, 360}, true);
+    FrameNode* floating =
+        gDocxBuilder->docxCreateShape(uint8_t(FrameKind::Shape), Rect{0, 0, 720, 360}, false);
     EXPECT_EQ(floating->id(), inlineFrame->id() + 1);
     floating->vertAnchor = 2;  // placed against its paragraph
     gDocxBuilder->anchorFrame(inlineFrame);

@@ -19,7 +19,7 @@ namespace {
 std::vector<std::string> Commands(const std::string& path, std::vector<bool>* relative = nullptr) {
     std::vector<std::string> out;
     VmlPathSplitter splitter(path);
-    while (auto command = splitter.next()) {
+    while (auto command = splitter.nextVmlPathCommand()) {
         out.emplace_back(command->text);
         if (relative) relative->push_back(command->relative);
         if (out.size() > path.size() + 1) break;  // a split that does not move on
@@ -72,11 +72,11 @@ TEST(VmlPath, ALongCommandIsCutIntoWholeSegmentsAndEveryValueIsKept) {
 }
 
 TEST(VmlShapeCodes, ArrowsAndAdjustValues) {
-    EXPECT_EQ(VmlArrowHeadCode("classic"), 3);
-    EXPECT_EQ(VmlArrowHeadCode("none"), 0);
-    EXPECT_EQ(VmlArrowSizeCode("narrow", "short"), 1);
-    EXPECT_EQ(VmlArrowSizeCode("medium", "medium"), 5);
-    EXPECT_EQ(VmlArrowSizeCode("wide", "long"), 9);
+    EXPECT_EQ(ArrowHeadCode("classic"), 3);
+    EXPECT_EQ(ArrowHeadCode("none"), 0);
+    EXPECT_EQ(ArrowSizeCode("narrow", "short"), 1);
+    EXPECT_EQ(ArrowSizeCode("medium", "medium"), 5);
+    EXPECT_EQ(ArrowSizeCode("wide", "long"), 9);
 }
 
 class CustomGeometry : public EngineHeapTest {};

@@ -60,7 +60,7 @@ void DocxDocumentBuilder::progressStep() {
 
 int DocxDocumentBuilder::start(SaxElementRecord& record) {
     progressStep();
-    if (record.state == kDocxBodyState || record.state == kDocxTextBoxState) return bodyHandler(record);
+    if (record.state == kDocxBodyState || record.state == kDocxTextBoxState) return docxBodyHandler(record);
     if (record.name() == "w:body") {
         record.handler = this;
         record.state = kDocxBodyState;
@@ -69,7 +69,7 @@ int DocxDocumentBuilder::start(SaxElementRecord& record) {
     return 1;
 }
 
-int DocxDocumentBuilder::bodyHandler(SaxElementRecord& record) {
+int DocxDocumentBuilder::docxBodyHandler(SaxElementRecord& record) {
     progressStep();
     const std::string_view name = record.name();
     if (name == "w:p") {

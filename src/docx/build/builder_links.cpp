@@ -19,7 +19,8 @@ bool Contains(std::string_view text, std::string_view part) {
 
 }  // namespace
 
-OpcString DocxDocumentBuilder::hyperlinkTarget(std::string_view partName, std::string_view relationshipId) {
+OpcString DocxDocumentBuilder::partHyperlinkTarget(std::string_view partName,
+                                                   std::string_view relationshipId) {
     return OpcGetHyperlinkTarget(package_, partName, relationshipId);
 }
 

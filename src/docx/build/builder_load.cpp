@@ -45,7 +45,7 @@ int8_t DocxDocumentBuilder::parseMainPart(SaxHandler** handlerSlot) {
     return status == SaxParseStatus::Finished || status == SaxParseStatus::Suspended ? 1 : 0;
 }
 
-bool DocxDocumentBuilder::loadStep(SaxHandler** handlerSlot) {
+bool DocxDocumentBuilder::docxLoadStep(SaxHandler** handlerSlot) {
     const bool ok = firstStep_ ? firstStep(handlerSlot) : laterStep();
     // A parse that stopped without being suspended has read all it can: the end of the body, or
     // damage that nothing later can read past.

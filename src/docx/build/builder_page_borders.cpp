@@ -57,7 +57,7 @@ void DocxDocumentBuilder::buildPageBorders(WpPage& page, const DocxSection& sect
         BorderLineEnds(side, page.pageSize.width, page.pageSize.height, border->size, from, to);
         const Rect rect{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
                         std::max(from.y, to.y)};
-        FrameNode* frame = createShape(uint8_t(FrameKind::Line), rect, false);
+        FrameNode* frame = docxCreateShape(uint8_t(FrameKind::Line), rect, false);
         document_.pageFrames.insertOrdered(frame, kAppendOrderKey);
         frame->page = &page;
         frame->pageNumber = page.pageNumber;

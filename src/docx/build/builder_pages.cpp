@@ -164,6 +164,15 @@ DocxPropertyStore& DocxDocumentBuilder::propertyStore() const {
     return context_.store();
 }
 
+void DocxDocumentBuilder::fillPageSetup(WpPage& page, const DocxSection& section) {
+    const SectionSetup setup = section.setup();
+    page.pageSize.width = setup.pageWidth;
+    page.pageSize.height = setup.pageHeight;
+    page.pageSize.paperKind = PaperKind(section.paperCode);
+    page.pageSize.landscape = setup.pageWidth > setup.pageHeight;
+    page.pageSetup.setFromSection(setup);
+}
+
 bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     std::unique_ptr<PageList>& pages = list == DocxPageList::Body ? document_.pages : document_.altPages;
     if (!pages) {
@@ -173,17 +182,12 @@ bool DocxDocumentBuilder::newPage(DocxPageList list, bool firstOfSection) {
     }
     static const DocxSection kDefaultSection;
     const DocxSection& section = section_ ? *section_ : kDefaultSection;
-    const SectionSetup setup = section.setup();
 
     auto owned = std::make_unique<WpPage>(pages.get());
     WpPage* page = owned.get();
     pages->append(std::move(owned));
-    page->pageSize.width = setup.pageWidth;
-    page->pageSize.height = setup.pageHeight;
-    page->pageSize.paperKind = PaperKind(section.paperCode);
-    page->pageSize.landscape = setup.pageWidth > setup.pageHeight;
+    fillPageSetup(*page, section);
     page->pageNumber = pages->count();
-    page->pageSetup.setFromSection(setup);
     if (list == DocxPageList::Border) {
         borderPageIndex_ = pages->count();
         BuildPageBackground(*this, context_.background(), *page);
@@ -381,7 +385,8 @@ void DocxDocumentBuilder::placeHeaderFooter(WpPage& page, const HeaderFooterRef&
         document_, *frame, [&](FrameNode* f) { f->pageNumber = page.pageNumber; }, 0);
 }
 
-FrameNode* DocxDocumentBuilder::createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) {
+FrameNode* DocxDocumentBuilder::docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame,
+                                                bool picture) {
     FrameNode* frame = picture ? new PictureFrameNode() : new FrameNode(FrameKind(kind));
     frame->kind = FrameKind(kind);
     // A group is drawn through its members; its own shape carries the group's turn and flips.
@@ -438,8 +443,8 @@ bool DocxDocumentBuilder::startNoteArea(bool footnotes) {
     FrameNode* body = currentBodyFrame_;
     if (!body || !currentPage_) return false;
     const Rect& b = body->rect;
-    FrameNode* area = createShape(uint8_t(FrameKind::FootnoteArea),
-                                  Rect{b.left, b.bottom - b.top / 2, b.right, b.bottom}, false);
+    FrameNode* area = docxCreateShape(uint8_t(FrameKind::FootnoteArea),
+                                      Rect{b.left, b.bottom - b.top / 2, b.right, b.bottom}, false);
     if (!area) return false;
     area->pageNumber = body->pageNumber;
     // The area's paragraph list is made when the first note's text arrives.

@@ -95,11 +95,11 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // Loading.
     void setRequestedPage(int32_t page) { requestedPage_ = page; }
     // DocxLoadStep: the first step lays out page 1 and starts the kept parse; later steps resume it.
-    bool loadStep(SaxHandler** handlerSlot);
+    bool docxLoadStep(SaxHandler** handlerSlot);
     bool parseSuspended() const { return parseSuspended_; }
 
     // Block-level content of the body, of a header or footer, of a note or of a text box.
-    int bodyHandler(SaxElementRecord& record) override;  // DocxBodyHandler
+    int docxBodyHandler(SaxElementRecord& record) override;
     int endBodyChild(SaxElementRecord& record) override;
 
     // Paragraphs and cells.
@@ -140,6 +140,8 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
     // Pages, paragraphs and hyperlinks.
     bool newPage(DocxPageList list, bool firstOfSection);
+    // A new page's size and setup, from the section it starts in.
+    static void fillPageSetup(WpPage& page, const DocxSection& section);
     void createColumnFrames(WpPage& page);
     void buildPageHeadersFooters(WpPage& page, bool firstOfSection);
     // The section's page borders as line frames of a page of the border list.
@@ -156,13 +158,13 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     uint32_t markAttr(DocxParagraphHandler& paragraph);
     void addHyperlink(const OpcString& target, uint16_t attr);
     // The main part's, the notes' or the header or footer part's hyperlink target of that id.
-    OpcString hyperlinkTarget(std::string_view partName, std::string_view relationshipId);
+    OpcString partHyperlinkTarget(std::string_view partName, std::string_view relationshipId);
 
     // Frames.
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
     // frame when `picture` is set.
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) override;
-    using DocxBuildContext::createShape;
+    FrameNode* docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) override;
+    using DocxBuildContext::docxCreateShape;
     WpPage* currentPage() const override { return currentPage_; }
     OpcPackage& package() const override { return package_; }
     // The drawings' paragraph frame and picture-fill state.

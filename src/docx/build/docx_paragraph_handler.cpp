@@ -122,7 +122,7 @@ int DocxParagraphHandler::end(SaxElementRecord& record) {
 
 void DocxParagraphHandler::startHyperlink(const SaxElementRecord& record) {
     if (const char* id = record.attribute("r:id")) {
-        hyperlinkTarget_ = builder_.hyperlinkTarget(record.partName, id);
+        hyperlinkTarget_ = builder_.partHyperlinkTarget(record.partName, id);
         inHyperlink_ = true;
         builder_.setHyperlinkOpened(false);
         builder_.fieldText() = WString();

@@ -68,7 +68,7 @@ class SlotSwap {
 int DocxNoteHandler::start(SaxElementRecord& record) {
     record.handler = this;
     if (record.state == kDocxFootnotesState || record.state == kDocxEndnotesState)
-        return builder_.bodyHandler(record);
+        return builder_.docxBodyHandler(record);
     return 1;
 }
 
@@ -91,7 +91,7 @@ int DocxReaderContext::start(SaxElementRecord& record) {
             return startNote(record);
         case kDocxHeaderState:
         case kDocxFooterState:
-            if (builder_) builder_->bodyHandler(record);
+            if (builder_) builder_->docxBodyHandler(record);
             return 1;
         case kDocxRootState:
             return startPart(record);

@@ -291,6 +291,19 @@ void MirrorCells(TableContent& table, const Rect& bounds) {
         }
 }
 
+// Once every row stands: the vertical merges, the mirroring of a right-to-left table, and the
+// shading last, so that a merged cell's background covers all of it.
+void FinishTable(TableContent& table, Vector<MergeEntry>& merges, const Rect& bounds, bool rightToLeft) {
+    MergeVerticalRuns(table, merges);
+    if (rightToLeft) {
+        table.tableFlags |= TableContent::kRightToLeft;
+        MirrorCells(table, bounds);
+    }
+    for (const MergeEntry& entry : merges)
+        if (entry.cell && entry.properties && entry.properties->shading)
+            MakeCellShading(*entry.properties->shading, *entry.cell->frame());
+}
+
 }  // namespace
 
 // The cells of each row in grid order, placed side by side from the grid; rows stacked by their
@@ -299,7 +312,7 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
     if (rows_.empty()) return false;
     WpDocument& document = builder_.document();
     const int32_t tableWidth = properties_.width > 0 ? properties_.width : kDefaultTableWidth;
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, false);
+    FrameNode* frame = builder_.docxCreateShape(uint8_t(FrameKind::Table), Rect{0, 0, tableWidth, 0}, false);
     // The document owns the frame from here on, whatever fails below.
     document.floatingFrames.insertOrdered(frame, frame->orderKey);
     frame->setContent(FrameNode::createContent(frame, FrameKind::Table));
@@ -355,15 +368,7 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
         }
         top = Saturate(int64_t{top} + rowHeight);
     }
-    MergeVerticalRuns(*table, merges);
-    if (properties_.rightToLeft) {
-        table->tableFlags |= TableContent::kRightToLeft;
-        MirrorCells(*table, bounds);
-    }
-    // Shading last, so that a merged cell's background covers all of it.
-    for (const MergeEntry& entry : merges)
-        if (entry.cell && entry.properties && entry.properties->shading)
-            MakeCellShading(*entry.properties->shading, *entry.cell->frame());
+    FinishTable(*table, merges, bounds, properties_.rightToLeft);
     frame->setRect(bounds, false);
     table->tableRect = bounds;
     anchorTable(list, *frame);

@@ -147,7 +147,7 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
         paragraph.tableStyleRun = cell->styleRun.get();
         paragraph.tableStyleParagraph = cell->styleParagraph;
     }
-    return builder_.bodyHandler(record);
+    return builder_.docxBodyHandler(record);
 }
 
 void DocxTableReader::readTableProperty(SaxElementRecord& record) {

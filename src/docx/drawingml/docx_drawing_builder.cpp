@@ -131,7 +131,7 @@ void DocxDrawingBuilder::buildCanvas(DrawingAnchorHandler& anchor) {
     node.resolveCoordinates(nullptr);
     const Rect rect = BoxOf(node, Rect{0, 0, 0, 0});
     const bool inlineFrame = !anchor.anchored;
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::Group), rect, inlineFrame);
+    FrameNode* frame = builder_.docxCreateShape(uint8_t(FrameKind::Group), rect, inlineFrame);
     if (!frame) frame = frames_.buildPlaceholder(rect, inlineFrame);
     if (!frame) return;
     place(*frame, anchor);
@@ -152,7 +152,7 @@ void DocxDrawingBuilder::buildDiagram(DrawingAnchorHandler& anchor) {
     const auto corner = [](int32_t emu) { return emu == -1 ? 0 : EmuToTwips(double(emu)); };
     const int64_t originX = box ? corner(box->x) : 0, originY = box ? corner(box->y) : 0;
     std::unique_ptr<FrameNode> group(
-        builder_.createShape(uint8_t(FrameKind::Group), drawn, !anchor.anchored));
+        builder_.docxCreateShape(uint8_t(FrameKind::Group), drawn, !anchor.anchored));
     if (!group) return;
     for (const std::unique_ptr<ShapeNode>& shape : diagram.content->shapes) {
         const ShapeNode& node = *shape;
@@ -221,7 +221,7 @@ int DocxDrawingBuilder::buildGroupMembers(const ShapeNode* group, const DrawingA
                 member = buildConnector(node, r);
                 break;
             case ShapeNodeKind::Group: {
-                member = builder_.createShape(uint8_t(FrameKind::Group), r, false);
+                member = builder_.docxCreateShape(uint8_t(FrameKind::Group), r, false);
                 buildGroupMembers(&node, anchor, member, madeIn, depth + 1);
                 if (member) DocxFramePlacement(builder_).applyDrawingAnchoring(member, anchor);
                 break;
@@ -276,7 +276,7 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
     FrameNode* frame = nullptr;
     if (!p->presetType) {
         if (!p->customGeometry) return nullptr;
-        frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+        frame = builder_.docxCreateShape(uint8_t(FrameKind::TextBox), rect, false);
         if (!frame) return nullptr;
         if (auto shape = ShapeFactory(kCustomGeometryType, rect, 0, 0)) frame->setShape(std::move(shape));
     } else {
@@ -295,7 +295,7 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
                                                 .relationshipId = pictureFill->relationshipId,
                                                 .kind = kDocxPictureFrameKind});
         else
-            frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+            frame = builder_.docxCreateShape(uint8_t(FrameKind::TextBox), rect, false);
         if (!frame) return nullptr;
         if (auto shape = ShapeFactory(type, frame->rect, 0, 0)) frame->setShape(std::move(shape));
     }
@@ -317,7 +317,7 @@ FrameNode* DocxDrawingBuilder::buildDrawingShape(const ShapeNode& node, const Re
 FrameNode* DocxDrawingBuilder::buildConnector(const ShapeNode& connector, const Rect& rect) {
     const int32_t type = PresetTypeOf(connector);
     if (type != kLineType && (type < kFirstConnectorType || type > kLastConnectorType)) return nullptr;
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, false);
+    FrameNode* frame = builder_.docxCreateShape(uint8_t(FrameKind::TextBox), rect, false);
     if (!frame) return nullptr;
     if (auto shape = ShapeFactory(type, rect, 0, 0)) frame->setShape(std::move(shape));
     applyShapeProperties(connector, *frame);

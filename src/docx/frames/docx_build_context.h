@@ -42,9 +42,9 @@ class DocxBuildContext {
 
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
     // frame when `picture` is set.
-    virtual FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) = 0;
-    FrameNode* createShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
-        return createShape(kind, rect, inlineFrame, false);
+    virtual FrameNode* docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame, bool picture) = 0;
+    FrameNode* docxCreateShape(uint8_t kind, const Rect& rect, bool inlineFrame) {
+        return docxCreateShape(kind, rect, inlineFrame, false);
     }
     virtual void anchorFrame(FrameNode* frame) = 0;
 
@@ -66,7 +66,7 @@ class DocxBuildContext {
     virtual void setPendingBreakParagraph(ParagraphNode* node) = 0;
     virtual DocxParagraphState& paragraphState() = 0;
     // Block-level content of a text box, read by the builder's own body handler.
-    virtual int bodyHandler(SaxElementRecord& record) = 0;
+    virtual int docxBodyHandler(SaxElementRecord& record) = 0;
     virtual int endBodyChild(SaxElementRecord& record) = 0;
 
     // A shape's text: its runs and paragraphs as interned records, its bullets, and what its runs

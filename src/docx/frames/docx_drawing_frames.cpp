@@ -30,7 +30,7 @@ FrameNode* DocxDrawingFrames::createPictureFrame(const DocxPictureRequest& reque
     uint8_t kind = request.kind;
     if (kind == kDocxPictureFrameKind)
         kind = builder_.drawingState().pictureFillFrame ? uint8_t(FrameKind::TextBox) : kShapeFrameKind;
-    FrameNode* frame = builder_.createShape(kind, request.rect, request.inlineFrame, true);
+    FrameNode* frame = builder_.docxCreateShape(kind, request.rect, request.inlineFrame, true);
     if (!frame) return nullptr;
     if (!frame->content() && (kind == kShapeFrameKind || kind == uint8_t(FrameKind::TextBox)))
         frame->setContent(FrameNode::createContent(frame, FrameKind(kind)));
@@ -53,7 +53,7 @@ FrameNode* DocxDrawingFrames::createPictureFrame(const DocxPictureRequest& reque
 }
 
 FrameNode* DocxDrawingFrames::buildPlaceholder(const Rect& rect, bool inlineFrame) {
-    FrameNode* frame = builder_.createShape(uint8_t(FrameKind::TextBox), rect, inlineFrame);
+    FrameNode* frame = builder_.docxCreateShape(uint8_t(FrameKind::TextBox), rect, inlineFrame);
     if (!frame) return nullptr;
     // The box stands for what is not shown: it holds no text.
     frame->setContent(nullptr);

@@ -7,14 +7,14 @@
 
 namespace kx {
 
-int32_t VmlArrowHeadCode(std::string_view name) {
+int32_t ArrowHeadCode(std::string_view name) {
     constexpr std::string_view kHeads[] = {"block", "open", "classic", "diamond", "oval"};
     for (size_t i = 0; i < std::size(kHeads); ++i)
         if (name == kHeads[i]) return int32_t(i + 1);
     return 0;
 }
 
-int32_t VmlArrowSizeCode(std::string_view width, std::string_view length) {
+int32_t ArrowSizeCode(std::string_view width, std::string_view length) {
     const int32_t w = width == "narrow" ? 0 : width == "wide" ? 2 : 1;
     const int32_t l = length == "short" ? 0 : length == "long" ? 2 : 1;
     return 3 * w + l + 1;

@@ -11,9 +11,9 @@ class FrameNode;
 class ShapeBase;
 
 // "block" 1, "open" 2, "classic" 3, "diamond" 4, "oval" 5; any other 0.
-int32_t VmlArrowHeadCode(std::string_view name);
+int32_t ArrowHeadCode(std::string_view name);
 // 3 x width + length + 1, each 0 narrow or short, 1 medium (or anything else), 2 wide or long: 1..9.
-int32_t VmlArrowSizeCode(std::string_view width, std::string_view length);
+int32_t ArrowSizeCode(std::string_view width, std::string_view length);
 
 // Stores a given adjust value into slot `index` (0..9); a value of 0 or a slot past 9 changes nothing.
 void SetShapeAdjustValue(int32_t value, int32_t index, ShapeBase& shape);

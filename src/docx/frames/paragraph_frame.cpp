@@ -40,8 +40,8 @@ void DocxParagraphFrames::beginParagraphFrame(DocxParagraphProperties* propertie
     const ParagraphFrameProps& props = *properties->frameProps;
     bool switched = false;
     if (properties->newFrame) {
-        FrameNode* frame =
-            builder_.createShape(uint8_t(FrameKind::TextBox), Rect{0, 0, props.width, props.height}, false);
+        FrameNode* frame = builder_.docxCreateShape(uint8_t(FrameKind::TextBox),
+                                                    Rect{0, 0, props.width, props.height}, false);
         state.paragraphFrame = frame;
         if (!frame) return;
         if (props.width == 0) frame->flags1 |= kAutomaticWidth;

@@ -85,7 +85,7 @@ bool DocxLoader::loadStep(int32_t requestedPage) {
     builder_->setRequestedPage(requestedPage);
     // The paragraphs this step adds follow the last one read before it.
     ParagraphNode* tail = WpDocumentManager(document_).lastParagraph();
-    const bool ok = builder_->loadStep(&handlerSlot_);
+    const bool ok = builder_->docxLoadStep(&handlerSlot_);
     WpDocumentManager(document_).markParagraphBounds(tail);
     ProgressStep();
     if (wholeDocument()) {

@@ -88,7 +88,7 @@ void ReadCode(const SaxElementRecord& record, std::string_view name, const SaxNa
     if (const char* value = record.attribute(name)) into = table.lookup(value).value_or(into);
 }
 
-void ReadMargin(const SaxElementRecord& record, DocxCellMargins& margins) {
+void ReadCellMargin(const SaxElementRecord& record, DocxCellMargins& margins) {
     const std::string_view name = record.name();
     const int32_t width = LengthAttribute(record, "w:w", 0, kDocxExtentRange);
     if (name == "w:left")
@@ -118,7 +118,7 @@ bool ReadBordersOrMargins(const SaxElementRecord& record, uint32_t bordersState,
         return true;
     }
     if (record.state == marginsState) {
-        ReadMargin(record, margins);
+        ReadCellMargin(record, margins);
         return true;
     }
     return false;

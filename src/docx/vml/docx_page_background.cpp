@@ -88,7 +88,7 @@ FrameNode* BuildPageBackground(DocxBuildContext& builder, const DocxBackground* 
             frame->asPictureFrame()->pageBackground = true;
         }
     } else {
-        frame = builder.createShape(uint8_t(FrameKind::TextBox), rect, false);
+        frame = builder.docxCreateShape(uint8_t(FrameKind::TextBox), rect, false);
     }
     if (!frame) return nullptr;
     std::unique_ptr<ShapeBase> shape = ShapeFactory(1, rect, 0, 0);

@@ -74,7 +74,7 @@ bool StartsCommand(char copied, char next, char after) {
 
 }  // namespace
 
-std::optional<VmlPathCommand> VmlPathSplitter::next() {
+std::optional<VmlPathCommand> VmlPathSplitter::nextVmlPathCommand() {
     // Blanks between commands belong to none of them.
     while (position_ < path_.size() && (path_[position_] == ' ' || path_[position_] == ','))
         ++position_;

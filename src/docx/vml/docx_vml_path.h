@@ -28,7 +28,7 @@ class VmlPathSplitter {
 
     explicit VmlPathSplitter(std::string_view path) : path_(path) {}
     // The next command, or nothing at the end of the text. The text lives until the next call.
-    std::optional<VmlPathCommand> next();
+    std::optional<VmlPathCommand> nextVmlPathCommand();
 
   private:
     std::string_view path_;

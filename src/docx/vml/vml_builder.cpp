@@ -88,7 +88,7 @@ VmlDrawingBuilder::VmlDrawingBuilder(DocxBuildContext& builder, std::string_view
 
 std::unique_ptr<FrameNode> VmlDrawingBuilder::createFrame(uint8_t kind, const Rect& rect, bool inlineFrame,
                                                           bool withContent) {
-    std::unique_ptr<FrameNode> frame(builder_.createShape(kind, rect, inlineFrame));
+    std::unique_ptr<FrameNode> frame(builder_.docxCreateShape(kind, rect, inlineFrame));
     if (!frame) return nullptr;
     if (!withContent)
         frame->setContent(nullptr);

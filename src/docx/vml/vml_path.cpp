@@ -109,7 +109,7 @@ PathVertex ArcRadii(const PathVertex& given) {
 
 class PathBuilder {
   public:
-    void add(const CommandInfo& info, std::string_view valueText) {
+    void addVmlPathRun(const CommandInfo& info, std::string_view valueText) {
         const Vector<std::string_view> values = SplitValues(valueText);
         const size_t pairs = values.size() / 2;
         const Point start = current_;
@@ -128,7 +128,7 @@ class PathBuilder {
             if (segments == 0) return;
             count = static_cast<uint16_t>(std::min<size_t>(segments, std::numeric_limits<uint16_t>::max()));
         }
-        appendSegment(info.command, count);
+        mergeVmlPathRun(info.command, count);
     }
 
     VmlPathGeometry take() { return std::move(geometry_); }
@@ -165,7 +165,7 @@ class PathBuilder {
         current_.y = v.y.kind == ValueKind::Coordinate ? v.y.value : 0;
     }
 
-    void appendSegment(PathCommand command, uint16_t count) {
+    void mergeVmlPathRun(PathCommand command, uint16_t count) {
         Vector<PathSegment>& segments = geometry_.segments;
         if (!segments.empty()) {
             PathSegment& last = segments.back();
@@ -218,15 +218,15 @@ FormulaArgument VmlFormulaArgument(std::string_view token) {
 VmlPathGeometry ParseVmlPath(std::string_view path) {
     PathBuilder builder;
     VmlPathSplitter commands(path);
-    while (const std::optional<VmlPathCommand> command = commands.next()) {
+    while (const std::optional<VmlPathCommand> command = commands.nextVmlPathCommand()) {
         size_t letters = 0;
         if (const auto info = CommandOf(command->text, letters))
-            builder.add(*info, command->text.substr(letters));
+            builder.addVmlPathRun(*info, command->text.substr(letters));
     }
     return builder.take();
 }
 
-GuideOp VmlGuideOp(std::string_view word) {
+GuideOp VmlFormulaOp(std::string_view word) {
     static constexpr std::pair<std::string_view, GuideOp> kOps[] = {
         {"sum", GuideOp::Sum},           {"val", GuideOp::Sum},
         {"prod", GuideOp::MulDiv},       {"mid", GuideOp::Mid},
@@ -246,7 +246,7 @@ GuideOp VmlGuideOp(std::string_view word) {
 Vector<GuideFormula> ConvertVmlFormulas(const VmlFormulaList& formulas) {
     Vector<GuideFormula> guides;
     for (const VmlFormula& formula : formulas) {
-        GuideFormula guide{static_cast<uint16_t>(VmlGuideOp(formula.tokens[0])), {0, 0, 0}};
+        GuideFormula guide{static_cast<uint16_t>(VmlFormulaOp(formula.tokens[0])), {0, 0, 0}};
         for (int i = 0; i < 3; ++i) {
             const FormulaArgument argument = VmlFormulaArgument(formula.tokens[i + 1]);
             guide.operand[i] = argument.value;

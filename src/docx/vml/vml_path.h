@@ -13,7 +13,7 @@
 namespace kx {
 
 // The engine's operation of a v:f operation word, by what the word computes.
-GuideOp VmlGuideOp(std::string_view word);
+GuideOp VmlFormulaOp(std::string_view word);
 
 struct VmlPathGeometry {
     Vector<PathVertex> vertices;

@@ -91,13 +91,13 @@ SplitPair SplitAtComma(std::string_view text) {
 
 void ApplyVmlArrows(LineProps& line, const VmlArrowRecord* arrows) {
     if (!arrows) return;
-    if (const int32_t head = VmlArrowHeadCode(arrows->startArrow); head > 0) {
+    if (const int32_t head = ArrowHeadCode(arrows->startArrow); head > 0) {
         line.setStartArrowHead(head);
-        line.setStartArrowSize(VmlArrowSizeCode(arrows->startWidth, arrows->startLength));
+        line.setStartArrowSize(ArrowSizeCode(arrows->startWidth, arrows->startLength));
     }
-    if (const int32_t head = VmlArrowHeadCode(arrows->endArrow); head > 0) {
+    if (const int32_t head = ArrowHeadCode(arrows->endArrow); head > 0) {
         line.setEndArrowHead(head);
-        line.setEndArrowSize(VmlArrowSizeCode(arrows->endWidth, arrows->endLength));
+        line.setEndArrowSize(ArrowSizeCode(arrows->endWidth, arrows->endLength));
     }
 }
 

@@ -55,7 +55,7 @@ int VmlStyle::start(SaxElementRecord& record) {
         if (!builder) return 1;
         if (!textBoxParagraphs_) textBoxParagraphs_ = std::make_unique<ParagraphList>();
         builder->setOverrideList(textBoxParagraphs_.get());
-        builder->bodyHandler(record);
+        builder->docxBodyHandler(record);
         if (record.name() == "w:p") builder->paragraphState().textBoxFill = textBoxFill;
         return 1;
     }

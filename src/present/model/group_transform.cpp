@@ -161,6 +161,14 @@ Centre RotateAbout(Centre p, Centre c, int32_t degrees) {
     return {c.x + dx * k - dy * s, c.y + dx * s + dy * k};
 }
 
+void MirrorPointX(Centre centre, Centre& point) {
+    point.x = 2 * centre.x - point.x;
+}
+
+void MirrorPointY(Centre centre, Centre& point) {
+    point.y = 2 * centre.y - point.y;
+}
+
 void ComposeMember(const QbGroup& group, SlideShape& member) {
     const int32_t own = member.rotation;
     int32_t r = Normalised(own);
@@ -178,12 +186,12 @@ void ComposeMember(const QbGroup& group, SlideShape& member) {
             r = Normalised(r + link.rotation);
         }
         if (link.flipV) {
-            centre.y = 2 * c.y - centre.y;
+            MirrorPointY(c, centre);
             v = !v;
             r = MirrorRotationV(r);
         }
         if (link.flipH) {
-            centre.x = 2 * c.x - centre.x;
+            MirrorPointX(c, centre);
             h = !h;
             if (r) r = (360 - r) % 360;
         }

@@ -282,6 +282,12 @@ void EmitArrowHead(PageShape& out, int32_t kind, int32_t size, bool start) {
     p.second = uint8_t(size >= 1 && size <= 9 ? size : 0);
 }
 
+void EmitArrowHeads(const SlideShape& shape, PageShape& out) {
+    if (!shape.arrows) return;
+    EmitArrowHead(out, shape.arrows->startKind, shape.arrows->startSize, true);
+    EmitArrowHead(out, shape.arrows->endKind, shape.arrows->endSize, false);
+}
+
 void EmitLine(const SlideShape& shape, PageShape& out) {
     const SlideLineProps& line = shape.line;
     AddValue<K::LineDash>(out, MapLineDash(line.dash));
@@ -328,10 +334,7 @@ void EmitSlideShape(SlideEmitContext& c, SlideShape& shape, int32_t hyperlink) {
     EmitShapeShadow(shape, *out);
     EmitAdjustValues(shape, *out);
     EmitLine(shape, *out);
-    if (shape.arrows) {
-        EmitArrowHead(*out, shape.arrows->startKind, shape.arrows->startSize, true);
-        EmitArrowHead(*out, shape.arrows->endKind, shape.arrows->endSize, false);
-    }
+    EmitArrowHeads(shape, *out);
     if (shape.IsWordArt()) EmitWordArt(shape, *out);
     if (shape.keyedValues)
         if (ShapePropertyRecord* r = out->AddProperty(uint16_t(K::CustomGeometry)))
@@ -351,6 +354,14 @@ bool FramesItsText(const SlideShape& shape) {
     const bool outlined =
         MapLineDash(shape.line.dash) != 0 && shape.line.compoundStyle >= 1 && shape.line.compoundStyle <= 5;
     return shape.fill || outlined;
+}
+
+// The shape's text, closing the frame marker opened around the shape and its text.
+void EmitShapeText(SlideEmitContext& c, SlideShape& shape, bool framed) {
+    EmitSlideText(c, shape, shape.shadow != nullptr);
+    if (framed)
+        AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
+                       RegionKind::CloseGroup);
 }
 
 void DrawShapes(SlideEmitContext& c) {
@@ -376,19 +387,14 @@ void DrawShapes(SlideEmitContext& c) {
             continue;
         }
         if (openGroups && !shape.IsMember()) close(shape);
-        const int32_t link = HyperlinkIndex(c, shape.hyperlink);
+        const int32_t link = RunHyperlinkIndex(c, shape.hyperlink);
         const bool framed = !openGroups && shape.text && FramesItsText(shape);
         if (framed)
             AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
                            RegionKind::OpenGroup);
         EmitSlideShape(c, shape, link);
         if (shape.IsWordArt() && !shape.text) EmitWordArtWords(c, shape);
-        if (shape.text) {
-            EmitSlideText(c, shape, shape.shadow != nullptr);
-            if (framed)
-                AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
-                               RegionKind::CloseGroup);
-        }
+        if (shape.text) EmitShapeText(c, shape, framed);
         if (shape.mediaKind != 0) EmitMediaMarker(c, shape);
     }
     if (last) close(*last);
@@ -419,7 +425,7 @@ PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, c
     return marker;
 }
 
-int32_t HyperlinkIndex(SlideEmitContext& c, const WString& target) {
+int32_t RunHyperlinkIndex(SlideEmitContext& c, const WString& target) {
     if (target.IsEmpty()) return -1;
     const auto length = uint16_t(std::min<size_t>(target.Length(), UINT16_MAX));
     const std::optional<uint16_t> index = c.builder.FindOrAddHyperlink(target, length, 0, 0);

@@ -25,7 +25,7 @@ struct SlideEmitContext {
 PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, const SlideParagraph* line,
                                  int32_t left, int32_t top, int32_t width, int32_t height, RegionKind mode);
 // The index of a hyperlink record with the target, appended when none is equal; -1 for no target.
-int32_t HyperlinkIndex(SlideEmitContext& c, const WString& target);
+int32_t RunHyperlinkIndex(SlideEmitContext& c, const WString& target);
 // The text of a shape as text boxes and their runs, bullets and numbers.
 void EmitSlideText(SlideEmitContext& c, SlideShape& shape, bool hasShadow);
 // The text that a WordArt shape draws through its geometry, as a box over the shape whose line the

@@ -25,7 +25,7 @@ class SlidePictureStore {
     virtual ~SlidePictureStore() = default;
     // The picture at a store index, decoded when `patternBitmap` asks for the 1-bit bitmap of a
     // pattern fill; nothing for an index the store does not hold.
-    virtual std::optional<SlidePictureEntry> Describe(uint32_t index, bool patternBitmap) = 0;
+    virtual std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool patternBitmap) = 0;
     // The lazily decoded source of the picture at an index, owned by the deck; null when none.
     virtual PageSource* SourceFor(uint32_t index) = 0;
 };

@@ -107,7 +107,9 @@ class SlideParagraph : public HeapObject {
                                     int32_t count);
     // The target of the range that starts exactly at the cell; empty when none.
     WString HyperlinkAt(int32_t cell) const;
-    void AddHyperlink(const WString& target, int32_t start) { links.push_back({target, start, 0}); }
+    void AddHyperlinkRange(const WString& target, int32_t start, uint32_t value) {
+        links.push_back({target, start, value});
+    }
 
     bool HasBulletOrNumber() const { return bullet || autoNumber; }
 

@@ -252,7 +252,7 @@ class TextEmitter {
     }
 
     // An empty last box is taken off the page again.
-    void DropIfEmpty(OpenBox& open) {
+    void RemoveEmptyTextBox(OpenBox& open) {
         if (open.box && open.box->GetLineCount() == 0 && !c_.page.objects.empty() &&
             c_.page.objects.back().get() == open.box) {
             c_.page.objects.pop_back();
@@ -287,7 +287,7 @@ class TextEmitter {
             std::any_of(line.cells.begin(), line.cells.end(),
                         [](const SlideCharCell& cell) { return cell.ch >= 0x0590 && cell.ch <= 0x06FF; });
         OpenBox open;
-        open.box = NewBox(x + s, top, line, rotation, c_.text.measurer.FontHeight(first));
+        open.box = NewBox(x + s, top, line, rotation, c_.text.measurer.RunFontHeight(first));
         int64_t cx = x + s;
         int32_t previousFormat = -1;
         for (size_t k = 0; k < line.cells.size(); ++k) {
@@ -302,7 +302,7 @@ class TextEmitter {
                 if (open.box && open.box->GetLineCount() > 0) {
                     FinishBox(open, tracking, distributed, rightEdge);
                     open = OpenBox{};
-                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.FontHeight(RunOf(cell)));
+                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.RunFontHeight(RunOf(cell)));
                 } else if (open.box) {
                     open.box->bounds.left = Narrow(cx);
                 }
@@ -315,7 +315,7 @@ class TextEmitter {
                 if (open.box->GetLineCount() >= kMaxRunsPerBox) {
                     FinishBox(open, tracking, false, rightEdge);
                     open = OpenBox{};
-                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.FontHeight(RunOf(cell)));
+                    open.box = NewBox(cx, top, line, rotation, c_.text.measurer.RunFontHeight(RunOf(cell)));
                     if (!open.box) return;
                 }
                 StartRun(open, line, int32_t(k), RunOf(cell));
@@ -331,7 +331,7 @@ class TextEmitter {
         if (open.box && open.box->bounds.width == 0)
             open.box->bounds.width =
                 distributed ? Narrow(int64_t{rightEdge} - open.box->bounds.left) : Narrow(open.width);
-        DropIfEmpty(open);
+        RemoveEmptyTextBox(open);
     }
 
     void Track(OpenBox& open, uint16_t direction, int32_t index) {
@@ -347,35 +347,39 @@ class TextEmitter {
     void StartRun(OpenBox& open, const SlideParagraph& line, int32_t cell, const SlideRunFormat& run) {
         PageTextLine* made = c_.builder.AddTextLine(*open.box);
         if (!made) return;
-        made->hyperlink = int16_t(HyperlinkIndex(c_, line.HyperlinkAt(cell)));
+        made->hyperlink = int16_t(RunHyperlinkIndex(c_, line.HyperlinkAt(cell)));
         made->formatIndex = RunCharFormat(run, -1);
-        open.box->bounds.height = std::max(open.box->bounds.height, c_.text.measurer.FontHeight(run));
+        open.box->bounds.height = std::max(open.box->bounds.height, c_.text.measurer.RunFontHeight(run));
         open.run = made;
     }
 
     // --- Character formats -------------------------------------------------------------------
 
-    uint16_t RunCharFormat(const SlideRunFormat& run, int32_t color) {
-        const int32_t shadow = TextShadowColour(c_.model, shape_, run);
+    // The run's own look; its colours are the caller's.
+    static CharFormatSpec FillCharFormatFromRun(const SlideRunFormat& run) {
         const bool script = run.superscript || run.subscript;
         int32_t size = std::clamp(run.size, 0, 1600) * 20;
         if (script) size /= 2;
-        CharFormatSpec spec{.size = int16_t(size),
-                            .bold = run.bold,
-                            .italic = run.italic,
-                            .underline = run.underline,
-                            .strikeout = run.cfBit8,
-                            .faceName = {run.face.Units(), run.face.Length()},
-                            .color = color == -1 ? int32_t(run.ColorWord()) : color,
-                            .shadowColor = shadow,
-                            .emboss = run.emboss,
-                            .verticalPosition = uint8_t(run.superscript ? 1
-                                                        : run.subscript ? 2
-                                                                        : 0)};
+        return {.size = int16_t(size),
+                .bold = run.bold,
+                .italic = run.italic,
+                .underline = run.underline,
+                .strikeout = run.cfBit8,
+                .faceName = {run.face.Units(), run.face.Length()},
+                .emboss = run.emboss,
+                .verticalPosition = uint8_t(run.superscript ? 1
+                                            : run.subscript ? 2
+                                                            : 0)};
+    }
+
+    uint16_t RunCharFormat(const SlideRunFormat& run, int32_t color) {
+        CharFormatSpec spec = FillCharFormatFromRun(run);
+        spec.color = color == -1 ? int32_t(run.ColorWord()) : color;
+        spec.shadowColor = TextShadowColour(c_.model, shape_, run);
         return c_.builder.FindOrAddCharFormat(spec).value_or(0);
     }
 
-    uint16_t BulletCharFormat(const BulletFormat& f) {
+    uint16_t FindOrAddBulletCharFormat(const BulletFormat& f) {
         const SlideRunFormat& run = f.run;
         CharFormatSpec spec{.size = int16_t(std::clamp(f.points, 0, 1600) * 20),
                             .bold = run.bold,
@@ -424,11 +428,11 @@ class TextEmitter {
         }
         const int32_t points = ScaledByPercent(run.size, bullet.size);
         PageTextBox* box =
-            MarkBox(x, y, shape_.rotation, ScaledByPercent(c_.text.measurer.FontHeight(run), bullet.size));
+            MarkBox(x, y, shape_.rotation, ScaledByPercent(c_.text.measurer.RunFontHeight(run), bullet.size));
         if (!box) return 0;
         const int32_t color = int32_t(
             bullet.useTextColor ? run.ColorWord() : SlideRgb{bullet.red, bullet.green, bullet.blue}.Word());
-        AddMarkRun(*box, WString::FromChar(ch), BulletCharFormat({&face, run, points, color}));
+        AddMarkRun(*box, WString::FromChar(ch), FindOrAddBulletCharFormat({&face, run, points, color}));
         c_.text.measurer.SelectFace(face, points);
         return c_.text.measurer.SelectedCharAdvance(ch);
     }
@@ -500,16 +504,17 @@ class TextEmitter {
     int32_t EmitAutoNumber(const SlideAutoNumber& number, int32_t x, int32_t y, const SlideRunFormat& run,
                            int32_t rotation) {
         PageTextBox* box =
-            MarkBox(x, y, rotation, ScaledByPercent(c_.text.measurer.FontHeight(run), number.size));
+            MarkBox(x, y, rotation, ScaledByPercent(c_.text.measurer.RunFontHeight(run), number.size));
         if (!box) return 0;
         const int32_t color = int32_t(
             number.useTextColor ? run.ColorWord() : SlideRgb{number.red, number.green, number.blue}.Word());
-        AddMarkRun(*box, number.text,
-                   BulletCharFormat({&run.face, run, ScaledByPercent(run.size, number.size), color}));
+        AddMarkRun(
+            *box, number.text,
+            FindOrAddBulletCharFormat({&run.face, run, ScaledByPercent(run.size, number.size), color}));
         int64_t width = 0;
         for (size_t i = 0; i < number.text.Length(); ++i)
-            width += c_.text.measurer.GlyphAdvance(run, number.text.Units()[i]);
-        if (width) width += c_.text.measurer.GlyphAdvance(run, kCharSpace) / 2;
+            width += c_.text.measurer.RunGlyphAdvance(run, number.text.Units()[i]);
+        if (width) width += c_.text.measurer.RunGlyphAdvance(run, kCharSpace) / 2;
         return ScaledByPercent(Narrow(width), number.size);
     }
 
@@ -556,7 +561,7 @@ class TextEmitter {
                 continue;
             }
             const SlideRunFormat& run = RunOf(cell);
-            const int32_t height = c_.text.measurer.FontHeight(run);
+            const int32_t height = c_.text.measurer.RunFontHeight(run);
             if (cell.ch == kCharTab) {
                 y = std::max<int64_t>(y, NextTabStop(shape_, line, base, Narrow(y)));
                 continue;
@@ -569,12 +574,12 @@ class TextEmitter {
             const bool sideways = cell.ch < 0xFF;
             int32_t advance = height;
             if (sideways) {
-                advance = c_.text.measurer.GlyphAdvance(run, cell.ch);
+                advance = c_.text.measurer.RunGlyphAdvance(run, cell.ch);
                 if (previousChar && IsDigit(previousChar) != IsDigit(cell.ch)) y += height - advance;
             }
             if (open.box) {
                 EndRange(open, tracking);
-                DropIfEmpty(open);
+                RemoveEmptyTextBox(open);
             }
             open = OpenBox{};
             int64_t rotation =
@@ -596,7 +601,7 @@ class TextEmitter {
         if (open.box && tracking && open.rangeStart >= 0)
             open.box->AddDirectionRun(int16_t(open.rangeDirection), int16_t(open.rangeStart),
                                       int16_t(std::max<int32_t>(open.box->GetTextLength() - 1, 0)));
-        DropIfEmpty(open);
+        RemoveEmptyTextBox(open);
     }
 
     SlideEmitContext& c_;

@@ -176,6 +176,14 @@ void BreakParagraphLines(const SlideShape& shape, SlideParagraph& p, int32_t fir
     ParagraphBreaker(shape, p, laterStart, limit).Run(firstStart);
 }
 
+// The cells from `first` on that lie on its line.
+size_t CountCellsOfLine(const SlideParagraph& p, size_t first) {
+    size_t n = 1;
+    while (first + n < p.cells.size() && p.cells[first + n].line == p.cells[first].line)
+        ++n;
+    return n;
+}
+
 SlideParagraph* AdoptLine(SlideShape& shape, std::unique_ptr<SlideParagraph> line) {
     SlideParagraph* made = line.get();
     shape.ownedLines.push_back(std::move(line));
@@ -204,9 +212,7 @@ void SplitParagraphLines(SlideShape& shape, int32_t leftStart, int32_t limit, Sl
     const size_t firstMade = shape.laidOutLines.size();
     bool wrapped = false;
     for (size_t i = 0; i < p.cells.size();) {
-        size_t n = 1;
-        while (i + n < p.cells.size() && p.cells[i + n].line == p.cells[i].line)
-            ++n;
+        const size_t n = CountCellsOfLine(p, i);
         SlideParagraph* line = AdoptLine(shape, NewLineOf(p, i, n));
         line->position =
             shape.laidOutLines.size() - 1 == firstMade ? LinePosition::First : LinePosition::Middle;
@@ -262,9 +268,9 @@ int32_t VerticalAdvance(SlideTextContext& context, const Vector<SlideCharCell>& 
     if (IsPairTail(cells, i)) return 0;
     const SlideCharCell& cell = cells[i];
     const SlideRunFormat& f = context.FormatOf(cell);
-    if (cell.ch == kCharSpace) return context.measurer.FontHeight(f) / 4;
-    if (cell.ch < 0xFF) return context.measurer.GlyphAdvance(f, cell.ch);
-    return context.measurer.FontHeight(f);
+    if (cell.ch == kCharSpace) return context.measurer.RunFontHeight(f) / 4;
+    if (cell.ch < 0xFF) return context.measurer.RunGlyphAdvance(f, cell.ch);
+    return context.measurer.RunFontHeight(f);
 }
 
 void BreakVerticalLines(SlideShape& shape, SlideParagraph& p, int32_t topStart, int32_t limit,
@@ -334,7 +340,7 @@ void SlideTextMeasurer::SelectFace(const WString& face, int32_t points) {
     style_.SetFont(std::clamp(points, 1, 4000) * 20, false, 0, 0, false, -1, 0, 0);
 }
 
-int32_t SlideTextMeasurer::FontHeight(const SlideRunFormat& f) {
+int32_t SlideTextMeasurer::RunFontHeight(const SlideRunFormat& f) {
     Select(f, false);
     return GetFontEngine() ? style_.GetSize() : std::clamp(f.size, 1, 4000) * 20;
 }
@@ -346,12 +352,12 @@ int32_t SlideTextMeasurer::SelectedCharAdvance(char16_t ch) {
     return std::abs(a);
 }
 
-int32_t SlideTextMeasurer::CharAdvance(const SlideRunFormat& f, char16_t ch) {
+int32_t SlideTextMeasurer::RunCharAdvance(const SlideRunFormat& f, char16_t ch) {
     Select(f, false);
     return SelectedCharAdvance(ch);
 }
 
-int32_t SlideTextMeasurer::GlyphAdvance(const SlideRunFormat& f, char16_t ch) {
+int32_t SlideTextMeasurer::RunGlyphAdvance(const SlideRunFormat& f, char16_t ch) {
     Select(f, false);
     if (!GetFontEngine()) return 0;
     int32_t a = style_.GlyphAdvance(ch);
@@ -414,7 +420,7 @@ int32_t BulletWidth(const SlideShape&, const SlideParagraph& line, SlideTextCont
         int64_t w = 0;
         const WString& text = line.autoNumber->text;
         for (size_t i = 0; i < text.Length(); ++i)
-            w += context.measurer.CharAdvance(f, text.Units()[i]);
+            w += context.measurer.RunCharAdvance(f, text.Units()[i]);
         return Narrow(w);
     }
     if (!line.bullet) return 0;

@@ -26,10 +26,10 @@ class SlideTextMeasurer {
     void SelectFace(const WString& face, int32_t points);
 
     // The applied size of the run's font (twips).
-    int32_t FontHeight(const SlideRunFormat& format);
+    int32_t RunFontHeight(const SlideRunFormat& format);
     // Advances of one character in the run's font, "W"'s when the font gives 0.
-    int32_t CharAdvance(const SlideRunFormat& format, char16_t ch);
-    int32_t GlyphAdvance(const SlideRunFormat& format, char16_t ch);
+    int32_t RunCharAdvance(const SlideRunFormat& format, char16_t ch);
+    int32_t RunGlyphAdvance(const SlideRunFormat& format, char16_t ch);
     // The same for the face selected last.
     int32_t SelectedCharAdvance(char16_t ch);
     // Sets every cell's advance and the paragraph's text width.

@@ -107,6 +107,12 @@ class SlideShapeBuilder final : public ShapeVisitor {
             shape.keyedValues = std::move(values);
             fixedPoint = geometry.fixedPointAdjusts;
         }
+        ApplyAdjustValues(properties, fixedPoint, shape);
+    }
+
+    // `fixedPoint` holds a bit for each adjust value given in 16.16.
+    static void ApplyAdjustValues(const ShapePropertyTable& properties, uint16_t fixedPoint,
+                                  SlideShape& shape) {
         constexpr auto kFirst = uint16_t(PropertyId::Adjust1), kLast = uint16_t(PropertyId::Adjust10);
         for (uint16_t id = kFirst; id <= kLast; ++id) {
             if (!properties.isSet(id)) continue;
@@ -174,9 +180,9 @@ class BinaryDeck final : public PptDeck {
     void parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master);
     void parseRepeats(const SlideEntry& entry, const HeaderFooterState& state, ShapeTextContext& text,
                       ShapePropertyContext& properties, SlideModel& model);
-    SlideShape* parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
-                              ShapePropertyContext& properties, SlideModel& model,
-                              std::span<ConnectorBinding> connectors = {});
+    SlideShape* parseTopLevelGroup(const PptRecordHeader& container, ShapeTextContext& text,
+                                   ShapePropertyContext& properties, SlideModel& model,
+                                   std::span<ConnectorBinding> connectors = {});
 
     std::unique_ptr<PptPresentation> deck_;
     PptSlidePictures pictures_;
@@ -222,12 +228,12 @@ MasterRepeats* BinaryDeck::repeatsOf(uint32_t masterId) {
     return nullptr;
 }
 
-SlideShape* BinaryDeck::parseTopLevel(const PptRecordHeader& container, ShapeTextContext& text,
-                                      ShapePropertyContext& properties, SlideModel& model,
-                                      std::span<ConnectorBinding> connectors) {
+SlideShape* BinaryDeck::parseTopLevelGroup(const PptRecordHeader& container, ShapeTextContext& text,
+                                           ShapePropertyContext& properties, SlideModel& model,
+                                           std::span<ConnectorBinding> connectors) {
     QbGroup top(true);
     SlideShapeBuilder builder(model, text, properties, top, connectors);
-    ReadShapeContainer(*deck_, container, 1, builder);
+    ParseShapeContainer(*deck_, container, 1, builder);
     FinishGroup(top);
     return builder.lastShape();
 }
@@ -237,14 +243,14 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
     MasterRepeats* repeats = repeatsOf(entry.slide.masterId);
     if (!repeats) return;
     for (const PptRecordHeader& shape : repeats->numberShapes)
-        parseTopLevel(shape, text, properties, model);
+        parseTopLevelGroup(shape, text, properties, model);
     const bool titleSlide = entry.slide.layoutGeometry == kTitleSlideLayout;
     if (titleSlide && deck_->documentAtom().omitTitlePlace) return;
     constexpr HeaderFooterFlag kWanted[] = {HeaderFooterFlag::HasDate, HeaderFooterFlag::Header,
                                             HeaderFooterFlag::Footer, HeaderFooterFlag::SlideNumber};
     for (size_t field = 0; field < kHeaderFooterFields; ++field)
         if (repeats->placeholders[field] && state.has(kWanted[field]))
-            parseTopLevel(*repeats->placeholders[field], text, properties, model);
+            parseTopLevelGroup(*repeats->placeholders[field], text, properties, model);
 }
 
 void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
@@ -274,11 +280,11 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     Vector<ConnectorBinding> connectors = UnboundConnectorRules(entry.connectorRules);
     for (const PptRecordHeader& container : drawing.shapes) {
         YieldPoint();
-        SlideShape* shape = parseTopLevel(container, text, properties, model, connectors);
+        SlideShape* shape = parseTopLevelGroup(container, text, properties, model, connectors);
         if (!master || !container.is(RecordType::SpContainer)) continue;
         ShapePropertyTable table;
         const ShapeRecord record = ReadShapeRecord(*deck_, container, table);
-        if (auto field = PlaceholderField(deck_->stream(), record)) {
+        if (auto field = ReadPlaceholderFields(deck_->stream(), record)) {
             auto& slot = repeats.placeholders[static_cast<size_t>(*field)];
             if (!slot) slot = container;
         } else if (shape && shape->masterPlaceholder == MasterPlaceholder::SlideNumber) {

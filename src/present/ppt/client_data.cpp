@@ -47,20 +47,30 @@ Vector<char16_t> FirstName(std::span<const uint8_t> stream, const PptRecordHeade
     return name;
 }
 
+struct InteractiveInfoAtom {
+    uint32_t hyperlinkId = 0;
+    uint8_t action = 0;
+    uint8_t hyperlinkType = 0;
+};
+
+std::optional<InteractiveInfoAtom> ReadInteractiveInfoAtom(ByteReader in) {
+    in.u32();  // the sound
+    InteractiveInfoAtom atom{.hyperlinkId = in.u32(), .action = in.u8()};
+    in.skip(3);  // the OLE verb, the jump and the flags
+    atom.hyperlinkType = in.u8();
+    if (in.failed()) return std::nullopt;
+    return atom;
+}
+
 // The hyperlink that the client data's interactive info jumps to, set on the shape.
 bool ReadInteractiveInfo(const PptPresentation& deck, const PptRecordHeader& info, SlideShape& shape) {
     const auto stream = deck.stream();
-    auto atom = FindPptChild(stream, info, RecordType::InteractiveInfoAtom);
-    if (!atom) return false;
-    ByteReader in = PptRecordBody(stream, *atom);
-    in.u32();  // the sound
-    const uint32_t id = in.u32();
-    const uint8_t action = in.u8();
-    in.skip(3);  // the OLE verb, the jump and the flags
-    const uint8_t type = in.u8();
-    if (in.failed() || action != kJumpAction || type != kLinkToUrl) return false;
+    auto record = FindPptChild(stream, info, RecordType::InteractiveInfoAtom);
+    if (!record) return false;
+    const auto atom = ReadInteractiveInfoAtom(PptRecordBody(stream, *record));
+    if (!atom || atom->action != kJumpAction || atom->hyperlinkType != kLinkToUrl) return false;
     for (const HyperlinkEntry& link : deck.hyperlinks())
-        if (link.id == id && !link.target.empty()) {
+        if (link.id == atom->hyperlinkId && !link.target.empty()) {
             shape.SetHyperlink(WString::FromUnits(link.target.data(), link.target.size()));
             return true;
         }

@@ -28,6 +28,15 @@ Vector<char16_t> ReadUnits(ByteReader in, size_t maxUnits, bool stopAtZero) {
     return text;
 }
 
+FontEntry ReadFontEntityAtom(ByteReader body) {
+    FontEntry font{.face = ReadUnits(body.sub(kFontNameUnits * 2), kFontNameUnits, true)};
+    font.charset = body.u8();
+    font.flags = body.u8();
+    font.fontType = body.u8();
+    font.pitchAndFamily = body.u8();
+    return font;
+}
+
 }  // namespace
 
 bool PptPresentation::readFonts() {
@@ -38,13 +47,7 @@ bool PptPresentation::readFonts() {
     ForEachPptChild(document_, *collection, [&](const PptRecordHeader& child) {
         YieldPoint();
         if (!child.is(RecordType::FontEntityAtom)) return true;
-        ByteReader body = PptRecordBody(document_, child);
-        FontEntry font{.face = ReadUnits(body.sub(kFontNameUnits * 2), kFontNameUnits, true)};
-        font.charset = body.u8();
-        font.flags = body.u8();
-        font.fontType = body.u8();
-        font.pitchAndFamily = body.u8();
-        fonts_.push_back(std::move(font));
+        fonts_.push_back(ReadFontEntityAtom(PptRecordBody(document_, child)));
         return true;
     });
     return !fonts_.empty();
@@ -202,7 +205,7 @@ std::optional<PptRecordHeader> PptPresentation::drawingContainer(uint32_t drawin
     return it->container;
 }
 
-void PptPresentation::addDrawing(const PptRecordHeader& dgContainer) {
+void PptPresentation::addDrawingToMap(const PptRecordHeader& dgContainer) {
     auto fdg = FindPptChild(document_, dgContainer, RecordType::Fdg);
     if (!fdg) return;
     auto it = std::lower_bound(drawings_.begin(), drawings_.end(), uint32_t{fdg->instance},

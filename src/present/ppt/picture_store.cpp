@@ -68,7 +68,7 @@ std::optional<SlidePictureEntry> DescribePptBlip(PptPresentation& deck, uint32_t
     return entry;
 }
 
-std::optional<SlidePictureEntry> PptPictureStore::Describe(uint32_t index, bool patternBitmap) {
+std::optional<SlidePictureEntry> PptPictureStore::DescribeBlip(uint32_t index, bool patternBitmap) {
     return DescribePptBlip(deck_, index, patternBitmap);
 }
 

@@ -19,7 +19,7 @@ std::optional<SlidePictureEntry> DescribePptBlip(PptPresentation& deck, uint32_t
 class PptPictureStore final : public SlidePictureStore {
   public:
     explicit PptPictureStore(PptPresentation& deck) : deck_(deck) {}
-    std::optional<SlidePictureEntry> Describe(uint32_t index, bool patternBitmap) override;
+    std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool patternBitmap) override;
     PageSource* SourceFor(uint32_t index) override;
 
   private:

@@ -109,7 +109,7 @@ bool PptPresentation::readTopLevel() {
     return !document_.empty();
 }
 
-PptResult PptPresentation::readCurrentUser(uint32_t& currentEdit) {
+PptResult PptPresentation::readCurrentUserAtom(uint32_t& currentEdit) {
     OleStream* stream = file_->OpenStream(kCurrentUserStream);
     file_->TakeError();
     if (!stream) return PptResult::Damaged;
@@ -133,7 +133,7 @@ PptResult PptPresentation::readCurrentUser(uint32_t& currentEdit) {
 
 PptResult PptPresentation::readUserEdits() {
     uint32_t offset = 0;
-    if (PptResult user = readCurrentUser(offset); user != PptResult::Ok) return user;
+    if (PptResult user = readCurrentUserAtom(offset); user != PptResult::Ok) return user;
     if (offset == 0) return PptResult::Damaged;
 
     // The chain runs from the newest edit back to the first; offsets already visited mean a loop.

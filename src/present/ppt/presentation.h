@@ -151,7 +151,7 @@ class PptPresentation : public HeapObject {
     uint32_t savedDrawingCount() const { return savedDrawingCount_; }
     // The DgContainer of a drawing id, once a slide holding it has been read.
     std::optional<PptRecordHeader> drawingContainer(uint32_t drawingId) const;
-    void addDrawing(const PptRecordHeader& dgContainer);
+    void addDrawingToMap(const PptRecordHeader& dgContainer);
 
     // The picture sources made for this deck (each a PptPictureSource); the deck owns them.
     PageSource* pictureSources() const { return pictureSources_.get(); }
@@ -162,7 +162,7 @@ class PptPresentation : public HeapObject {
 
   private:
     bool readTopLevel();
-    PptResult readCurrentUser(uint32_t& currentEdit);
+    PptResult readCurrentUserAtom(uint32_t& currentEdit);
     PptResult readUserEdits();
     bool locateDocument();
     void readDocumentText();

@@ -24,8 +24,8 @@ ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader&
     return ByteReader(stream.subspan(header.bodyStart(), header.length));
 }
 
-std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
-                                             RecordType type) {
+std::optional<PptRecordHeader> FindNextRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
+                                              RecordType type) {
     std::optional<PptRecordHeader> found;
     ForEachPptRecord(stream, begin, end, [&](const PptRecordHeader& header) {
         if (header.is(type)) found = header;
@@ -36,13 +36,13 @@ std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, ui
 
 std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container,
                                             RecordType type) {
-    return FindPptRecord(stream, container.bodyStart(), container.end(), type);
+    return FindNextRecord(stream, container.bodyStart(), container.end(), type);
 }
 
 std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
                                                 const PptRecordHeader& container,
                                                 const PptRecordHeader& previous, RecordType type) {
-    return FindPptRecord(stream, previous.end(), container.end(), type);
+    return FindNextRecord(stream, previous.end(), container.end(), type);
 }
 
 void RecordIndex::build(std::span<const uint8_t> stream, const PptRecordHeader& container) {
@@ -75,6 +75,13 @@ const PptRecordHeader* RecordIndex::find(RecordType type, From from) {
         }
     }
     return nullptr;
+}
+
+std::optional<ByteReader> RecordIndex::seekToChild(std::span<const uint8_t> stream, RecordType type,
+                                                   From from) {
+    const PptRecordHeader* child = find(type, from);
+    if (!child) return std::nullopt;
+    return PptRecordBody(stream, *child);
 }
 
 }  // namespace kx

@@ -116,8 +116,8 @@ ByteReader PptRecordBody(std::span<const uint8_t> stream, const PptRecordHeader&
 
 // Walks the records one after the other from `begin` to `end` (direct successors only, never into
 // containers) and returns the first of type `type`. Stops at the first header that does not fit.
-std::optional<PptRecordHeader> FindPptRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
-                                             RecordType type);
+std::optional<PptRecordHeader> FindNextRecord(std::span<const uint8_t> stream, uint32_t begin, uint32_t end,
+                                              RecordType type);
 // The first direct child of `container` of that type.
 std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, const PptRecordHeader& container,
                                             RecordType type);
@@ -164,6 +164,9 @@ class RecordIndex {
 
     // The entry found is where the cursor stays; nothing found leaves the cursor as it was.
     const PptRecordHeader* find(RecordType type, From from = From::Start);
+    // The body of the child that find() finds; nothing when there is none.
+    std::optional<ByteReader> seekToChild(std::span<const uint8_t> stream, RecordType type,
+                                          From from = From::Start);
 
     std::span<const PptRecordHeader> entries() const { return entries_; }
     size_t size() const { return entries_.size(); }

@@ -189,7 +189,7 @@ int32_t Contrast(uint32_t value) {
 void ApplyWordArt(const PptPresentation& deck, const Reader& r, SlideShape& shape) {
     const auto stream = deck.stream();
     auto text = [&](Prop p) {
-        const auto data = r.table.complexData(stream, Id(p));
+        const auto data = r.table.seekComplex(stream, Id(p));
         WString out;
         for (size_t i = 0; i + 1 < data.size(); i += 2) {
             const char16_t unit = char16_t(data[i] | data[i + 1] << 8);
@@ -245,7 +245,7 @@ void ApplyLineProperties(ShapePropertyContext& c, const Reader& r, SlideShape& s
         SlideShape::SetLineProperty(line, Id(Prop::LineOpacity), r.value(Prop::LineOpacity));
         SlideShape::SetLineProperty(line, Id(Prop::LineWidth), r.value(Prop::LineWidth, kDefaultLineWidth));
         if (r.set(Prop::LineFillBlip) && c.pictures) {
-            if (auto entry = c.pictures->Describe(uint32_t(r.value(Prop::LineFillBlip)), true);
+            if (auto entry = c.pictures->DescribeBlip(uint32_t(r.value(Prop::LineFillBlip)), true);
                 entry && entry->picture) {
                 SlidePattern pattern;
                 pattern.foreground = line.color;
@@ -380,7 +380,7 @@ bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& c
     return read;
 }
 
-std::optional<SlidePictureEntry> PptSlidePictures::Describe(uint32_t index, bool patternBitmap) {
+std::optional<SlidePictureEntry> PptSlidePictures::DescribeBlip(uint32_t index, bool patternBitmap) {
     auto blip = LocateBlip(deck_, index);
     if (!blip) return std::nullopt;
     SlidePictureEntry entry;

@@ -88,7 +88,7 @@ bool ShapePropertyTable::isExplicit(uint16_t id) const {
     return (useMasks_[id >> 6] >> (15 - (id & 0xF))) & 1;
 }
 
-std::span<const uint8_t> ShapePropertyTable::complexData(std::span<const uint8_t> stream, uint16_t id) const {
+std::span<const uint8_t> ShapePropertyTable::seekComplex(std::span<const uint8_t> stream, uint16_t id) const {
     if (!isComplex(id)) return {};
     const uint64_t offset = complexOffsets_[id];
     const uint64_t length = values_[id];

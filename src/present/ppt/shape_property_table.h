@@ -3,7 +3,7 @@
 // lies in the stream), and whether the value is only a default or inherited from a master shape.
 //
 // Complex data is held against the record it came from: a block that would pass the end of its
-// FOPT record is dropped, so complexData() never lends bytes the record does not hold.
+// FOPT record is dropped, so seekComplex() never lends bytes the record does not hold.
 #pragma once
 
 #include <array>
@@ -59,9 +59,9 @@ class ShapePropertyTable : public HeapObject {
     uint32_t value(PropertyId id) const { return value(static_cast<uint16_t>(id)); }
     int32_t signedValue(PropertyId id) const { return static_cast<int32_t>(value(id)); }
     // The complex block of `id` within `stream`, empty when the property has none.
-    std::span<const uint8_t> complexData(std::span<const uint8_t> stream, uint16_t id) const;
-    std::span<const uint8_t> complexData(std::span<const uint8_t> stream, PropertyId id) const {
-        return complexData(stream, static_cast<uint16_t>(id));
+    std::span<const uint8_t> seekComplex(std::span<const uint8_t> stream, uint16_t id) const;
+    std::span<const uint8_t> seekComplex(std::span<const uint8_t> stream, PropertyId id) const {
+        return seekComplex(stream, static_cast<uint16_t>(id));
     }
 
     // Takes from `master` what this table does not set itself; boolean sets merge bit by bit.

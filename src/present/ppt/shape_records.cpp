@@ -118,17 +118,16 @@ ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& 
         shape.clientAnchor = ReadClientAnchor(PptRecordBody(stream, *anchor), anchor->length);
     else if (const PptRecordHeader* child = children.find(RecordType::ChildAnchor, RecordIndex::From::Around))
         shape.childAnchor = ReadChildAnchor(PptRecordBody(stream, *child), child->length);
-    if (const PptRecordHeader* group = children.find(RecordType::Fspgr)) {
-        ByteReader in = PptRecordBody(stream, *group);
-        shape.groupBox = BoxRect{.left = in.i32(), .top = in.i32(), .right = in.i32(), .bottom = in.i32()};
-    }
+    if (std::optional<ByteReader> in = children.seekToChild(stream, RecordType::Fspgr))
+        shape.groupBox =
+            BoxRect{.left = in->i32(), .top = in->i32(), .right = in->i32(), .bottom = in->i32()};
     if (const PptRecordHeader* text = children.find(RecordType::ClientTextbox)) shape.clientTextbox = *text;
     if (const PptRecordHeader* data = children.find(RecordType::ClientData)) shape.clientData = *data;
     return shape;
 }
 
-bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
-                        ShapeVisitor& visitor) {
+bool ParseShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
+                         ShapeVisitor& visitor) {
     const std::span<const uint8_t> stream = deck.stream();
     if (container.is(RecordType::SpContainer)) {
         auto properties = std::make_unique<ShapePropertyTable>();
@@ -160,7 +159,7 @@ bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container,
                 visitor.enterGroup(ShapeRecord{.container = container, .depth = depth}, ShapePropertyTable{});
             if (!entered) return false;
         }
-        complete = ReadShapeContainer(deck, child, depth + 1, visitor) && complete;
+        complete = ParseShapeContainer(deck, child, depth + 1, visitor) && complete;
         return true;
     });
     if (entered) visitor.leaveGroup();
@@ -181,13 +180,13 @@ PptCustomGeometry ReadCustomGeometry(std::span<const uint8_t> stream, const Shap
                                .bottom = valueOr(PropertyId::GeometryBottom, kGeometrySpace)};
     }
     if (!IsSupportedShapeType(shapeType)) {
-        geometry.guides = ReadOfficeArtGuides(properties.complexData(stream, PropertyId::Guides));
-        geometry.vertices = ReadOfficeArtVertices(properties.complexData(stream, PropertyId::Vertices));
+        geometry.guides = ReadOfficeArtGuides(properties.seekComplex(stream, PropertyId::Guides));
+        geometry.vertices = ReadOfficeArtVertices(properties.seekComplex(stream, PropertyId::Vertices));
         if (!geometry.vertices.empty())
-            geometry.segments = ReadOfficeArtSegments(properties.complexData(stream, PropertyId::Segments));
+            geometry.segments = ReadOfficeArtSegments(properties.seekComplex(stream, PropertyId::Segments));
     }
     geometry.fixedPointAdjusts =
-        OfficeArtFixedPointAdjusts(properties.complexData(stream, PropertyId::Handles));
+        OfficeArtFixedPointAdjusts(properties.seekComplex(stream, PropertyId::Handles));
     if (properties.isSet(PropertyId::StretchX))
         geometry.stretchX = properties.signedValue(PropertyId::StretchX);
     if (properties.isSet(PropertyId::StretchY))

@@ -62,8 +62,8 @@ class ShapeVisitor {
 
 // Reads the shape or group container at `container`, at nesting `depth`, into `visitor`. False when
 // the container is neither, or when groups nest past the limit (what lies deeper is left out).
-bool ReadShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
-                        ShapeVisitor& visitor);
+bool ParseShapeContainer(PptPresentation& deck, const PptRecordHeader& container, int depth,
+                         ShapeVisitor& visitor);
 
 // Reads one shape container's records without visiting: the FSP, anchors, text box, client data,
 // and its properties into `properties` (with what it inherits from its master shape).

@@ -1,6 +1,7 @@
 #include "present/ppt/shape_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/units.h"
 #include "base/yield.h"
@@ -101,19 +102,20 @@ std::optional<TextGroup> OutlineTextGroup(const PptPresentation& deck, const Sli
 
 std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const TextGroup& group,
                                       RecordType type) {
-    return FindPptRecord(stream, group.begin, group.end, type);
+    return FindNextRecord(stream, group.begin, group.end, type);
 }
 
-struct ClientTextbox {
+// Where one shape's text lies, and whether the document's slide list holds it.
+struct ShapeTextRecord {
     TextGroup group;
     bool outline = false;
 };
 
-std::optional<ClientTextbox> LocateText(ShapeTextContext& context, const ShapeRecord& record) {
+std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const ShapeRecord& record) {
     const std::span<const uint8_t> stream = context.deck.stream();
     if (!record.clientTextbox) return std::nullopt;
     const PptRecordHeader& box = *record.clientTextbox;
-    ClientTextbox text{.group = {.begin = box.bodyStart(), .end = box.end()}};
+    ShapeTextRecord text{.group = {.begin = box.bodyStart(), .end = box.end()}};
     if (record.clientData) {
         if (auto blob = context.deck.findPptTag(*record.clientData, kPptExtensionTag)) {
             ByteReader in(stream.first(blob->end()));
@@ -130,7 +132,7 @@ std::optional<ClientTextbox> LocateText(ShapeTextContext& context, const ShapeRe
         group->ruler = FindPptChild(stream, box, RecordType::TextRulerAtom);
         group->pp9 =
             text.group.pp9 ? text.group.pp9 : OutlinePp9(context.deck, context.entry.persist.slideId, index);
-        return ClientTextbox{.group = *group, .outline = true};
+        return ShapeTextRecord{.group = *group, .outline = true};
     }
     text.group.ruler = FindIn(stream, text.group, RecordType::TextRulerAtom);
     return text;
@@ -309,7 +311,7 @@ struct Resolver {
     uint32_t textType;
     const std::array<RgbColor, 8>* scheme;
 
-    PptParaLevel paragraph(const ParaException& own) const {
+    PptParaLevel resolveParagraphFormat(const ParaException& own) const {
         PptParaLevel level = styles.paraLevel(textType, own.level);
         const PptParaLevel& v = own.values;
         auto take = [&](ParaBit bit, auto& field, const auto& value) {
@@ -333,7 +335,7 @@ struct Resolver {
         return level;
     }
 
-    PptCharFormat run(const CharException& own, uint16_t level) const {
+    PptCharFormat resolveRunFormat(const CharException& own, uint16_t level) const {
         PptCharFormat format = styles.charLevel(textType, level);
         const PptCharFormat& v = own.format;
         auto take = [&](CharBit bit, auto& field, const auto& value) {
@@ -408,9 +410,13 @@ bool HasRightToLeftLetters(const TextParagraph& paragraph) {
     return false;
 }
 
-std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, const Resolver& resolve,
-                                                 const TextParagraph& source) {
-    const PptParaLevel level = resolve.paragraph(source.exception);
+void ApplyBulletFont(const PptPresentation& deck, const PptParaLevel& level, SlideBullet& bullet) {
+    bullet.size = level.bulletSize;
+    bullet.font = FaceOf(deck, level.bulletFont);
+}
+
+// A paragraph with the spacing, indents, alignment and tab size of its resolved level.
+std::unique_ptr<SlideParagraph> FromParaLevel(const PptParaLevel& level) {
     auto paragraph = std::make_unique<SlideParagraph>();
     paragraph->lineSpacing = SpacingOf(level.lineSpacing, paragraph->lineSpacingAbsolute);
     paragraph->spaceBefore = SpacingOf(level.spaceBefore, paragraph->spaceBeforeAbsolute);
@@ -419,16 +425,27 @@ std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, cons
     paragraph->leftMargin = MulDivRound(level.leftMargin, 1440, 575);
     paragraph->alignment = level.alignment;
     paragraph->defaultTabSize = MulDivRound(level.defaultTabSize, 1440, 575);
+    return paragraph;
+}
+
+// A bullet without a colour of its own takes the colour of its paragraph's first run.
+uint32_t ResolveBulletColour(const Resolver& resolve, const PptParaLevel& level,
+                             const TextParagraph& source) {
+    if (level.bulletColor != kFollowTextColor || source.runs.empty()) return level.bulletColor;
+    return resolve.resolveRunFormat(source.runs.front().exception, source.exception.level).color;
+}
+
+std::unique_ptr<SlideParagraph> ConvertTextParagraph(ShapeTextContext& context, const Resolver& resolve,
+                                                     const TextParagraph& source) {
+    const PptParaLevel level = resolve.resolveParagraphFormat(source.exception);
+    auto paragraph = FromParaLevel(level);
     // Decks of left-to-right text set the direction too: it turns a paragraph only when the
     // paragraph holds right-to-left letters.
     paragraph->rightToLeft = level.textDirection != 0 && HasRightToLeftLetters(source);
     if (!level.hasBullet) return paragraph;
 
-    // A bullet without a colour of its own takes the colour of its paragraph's first run.
-    uint32_t colorWord = level.bulletColor;
-    if (colorWord == kFollowTextColor && !source.runs.empty())
-        colorWord = resolve.run(source.runs.front().exception, source.exception.level).color;
-    const std::optional<SlideRgb> rgb = ResolveTextColor(colorWord, context.scheme);
+    const std::optional<SlideRgb> rgb =
+        ResolveTextColor(ResolveBulletColour(resolve, level, source), context.scheme);
     const AutoNumber number = ResolveAutoNumber(context.styles, resolve.textType, source);
     if (number.on) {
         auto autoNumber = std::make_unique<SlideAutoNumber>();
@@ -440,8 +457,7 @@ std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, cons
     } else {
         auto bullet = std::make_unique<SlideBullet>();
         bullet->ch = level.bulletChar;
-        bullet->size = level.bulletSize;
-        bullet->font = FaceOf(context.deck, level.bulletFont);
+        ApplyBulletFont(context.deck, level, *bullet);
         if (rgb) {
             bullet->red = rgb->red;
             bullet->green = rgb->green;
@@ -454,15 +470,30 @@ std::unique_ptr<SlideParagraph> ConvertParagraph(ShapeTextContext& context, cons
     return paragraph;
 }
 
+void SetRgbTriple(uint8_t (&bytes)[4], uint8_t r, uint8_t g, uint8_t b) {
+    bytes[0] = r;
+    bytes[1] = g;
+    bytes[2] = b;
+}
+
 uint32_t InternFormat(ShapeTextContext& context, const PptCharFormat& format, SlideRgb rgb,
                       int32_t fontIndex) {
     PptCharFormat resolved = format;
-    resolved.rgb[0] = rgb.red;
-    resolved.rgb[1] = rgb.green;
-    resolved.rgb[2] = rgb.blue;
+    SetRgbTriple(resolved.rgb, rgb.red, rgb.green, rgb.blue);
     resolved.color = rgb.Word();
     resolved.font = static_cast<uint16_t>(fontIndex);
     return context.runFormats.Intern(SlideRunFormat(resolved, FaceOf(context.deck, fontIndex)));
+}
+
+// The run-format entries of a run's three faces (its own, East Asian and ANSI); a face that is
+// the run's own shares its entry.
+std::array<uint32_t, 3> InternRunFormats(ShapeTextContext& context, const PptCharFormat& format, SlideRgb rgb,
+                                         const std::array<int32_t, 3>& faces) {
+    const uint32_t own = InternFormat(context, format, rgb, faces[0]);
+    auto entryOf = [&](int32_t face) {
+        return face == faces[0] ? own : InternFormat(context, format, rgb, face);
+    };
+    return {own, entryOf(faces[1]), entryOf(faces[2])};
 }
 
 bool IsRightToLeftLetter(char16_t c) {
@@ -471,18 +502,16 @@ bool IsRightToLeftLetter(char16_t c) {
 
 // The run's characters as cells of the paragraph; answers whether the run asks for vertical
 // East Asian layout.
-bool AppendRun(ShapeTextContext& context, const Resolver& resolve, const TextParagraph& source,
-               const TextCharRun& run, SlideParagraph& paragraph) {
-    const PptCharFormat format = resolve.run(run.exception, source.exception.level);
+bool ConvertTextRun(ShapeTextContext& context, const Resolver& resolve, const TextParagraph& source,
+                    const TextCharRun& run, SlideParagraph& paragraph) {
+    const PptCharFormat format = resolve.resolveRunFormat(run.exception, source.exception.level);
     const SlideRgb rgb = resolve.color(format.color, SchemeColor(1));
     const auto fontCount = int32_t(context.deck.fonts().size());
     const int32_t a = format.font;
     const int32_t b =
         format.eastAsianFont >= 0 && format.eastAsianFont < fontCount ? format.eastAsianFont : a;
     const int32_t c = format.ansiFont >= 0 && format.ansiFont < fontCount ? format.ansiFont : a;
-    const uint32_t indexA = InternFormat(context, format, rgb, a);
-    const uint32_t indexB = b == a ? indexA : InternFormat(context, format, rgb, b);
-    const uint32_t indexC = c == a ? indexA : InternFormat(context, format, rgb, c);
+    const auto [indexA, indexB, indexC] = InternRunFormats(context, format, rgb, {a, b, c});
 
     const size_t before = paragraph.cells.size();
     const char16_t* units = run.text.Units();
@@ -499,7 +528,7 @@ bool AppendRun(ShapeTextContext& context, const Resolver& resolve, const TextPar
         paragraph.cells.push_back({.format = index, .ch = u, .direction = direction});
     }
     for (const TextHyperlinkRange& link : run.links)
-        paragraph.links.push_back({link.target, int32_t(before + link.start), link.length});
+        paragraph.AddHyperlinkRange(link.target, int32_t(before + link.start), link.length);
     return format.kumi != 0;
 }
 
@@ -558,17 +587,28 @@ void ApplyTextFrameProperties(const ShapePropertyTable& properties, SlideShape& 
     shape.textDirection = textDirection;
 }
 
+struct PlaceholderAtom {
+    int32_t position = 0;
+    uint8_t placementId = 0;
+    uint8_t size = 0;
+};
+
+PlaceholderAtom ReadPlaceholderAtom(ByteReader in) {
+    PlaceholderAtom atom{.position = in.i32()};
+    atom.placementId = in.u8();
+    atom.size = in.u8();
+    return atom;
+}
+
 }  // namespace
 
-std::optional<HeaderFooterField> PlaceholderField(std::span<const uint8_t> stream,
-                                                  const ShapeRecord& record) {
+std::optional<HeaderFooterField> ReadPlaceholderFields(std::span<const uint8_t> stream,
+                                                       const ShapeRecord& record) {
     if (!record.clientData) return std::nullopt;
     std::optional<HeaderFooterField> field;
     ForEachPptChild(stream, *record.clientData, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::PlaceholderAtom)) return true;
-        ByteReader in = PptRecordBody(stream, child);
-        in.u32();
-        switch (in.u8()) {
+        switch (ReadPlaceholderAtom(PptRecordBody(stream, child)).placementId) {
             case kPlacementMasterDate:
                 field = HeaderFooterField::Date;
                 break;
@@ -593,12 +633,12 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                    SlideShape& shape) {
     if (!record.hasFsp) return;
     const std::span<const uint8_t> stream = context.deck.stream();
-    if (auto field = PlaceholderField(stream, record)) {
+    if (auto field = ReadPlaceholderFields(stream, record)) {
         constexpr MasterPlaceholder kMarks[] = {MasterPlaceholder::Date, MasterPlaceholder::None,
                                                 MasterPlaceholder::Footer, MasterPlaceholder::SlideNumber};
         shape.masterPlaceholder = kMarks[static_cast<size_t>(*field)];
     }
-    auto located = LocateText(context, record);
+    auto located = ReadTextRecord(context, record);
     if (!located) return;
     const TextGroup& group = located->group;
     auto header = FindIn(stream, group, RecordType::TextHeaderAtom);
@@ -636,9 +676,9 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
         YieldPoint();
         if (TextLength(source) >= kMaxParagraphCharacters) continue;
         if (!shape.text) shape.CreateTextFrame(true);
-        auto paragraph = ConvertParagraph(context, resolve, source);
+        auto paragraph = ConvertTextParagraph(context, resolve, source);
         for (const TextCharRun& run : source.runs)
-            direction = AppendRun(context, resolve, source, run, *paragraph) ? 2 : 0;
+            direction = ConvertTextRun(context, resolve, source, run, *paragraph) ? 2 : 0;
         shape.AddParagraph(std::move(paragraph));
     }
     if (!shape.text) return;

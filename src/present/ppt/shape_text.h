@@ -50,7 +50,8 @@ struct ShapeTextContext {
 };
 
 // The header/footer field that a master shape's placeholder atom names, if any.
-std::optional<HeaderFooterField> PlaceholderField(std::span<const uint8_t> stream, const ShapeRecord& record);
+std::optional<HeaderFooterField> ReadPlaceholderFields(std::span<const uint8_t> stream,
+                                                       const ShapeRecord& record);
 
 // Reads the shape's text into `shape`: paragraphs, text frame properties and tab stops. A shape
 // without text is left as it was, except that a master's title and body placeholders are hidden.

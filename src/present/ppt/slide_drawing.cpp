@@ -58,7 +58,7 @@ HeadersFooters ReadHeadersFooters(std::span<const uint8_t> stream, const PptReco
     return result;
 }
 
-const SlideEntry* FindMasterEntry(const PptPresentation& deck, uint32_t slideId) {
+const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId) {
     for (const SlideEntry& master : deck.masters())
         if (master.persist.slideId == slideId) return &master;
     return nullptr;
@@ -68,9 +68,9 @@ const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const Sli
     if (entry.styles) return &*entry.styles;
     // A slide names its master; a title master names the main master. One step further covers a
     // slide on a title master.
-    if (const SlideEntry* master = FindMasterEntry(deck, entry.slide.masterId)) {
+    if (const SlideEntry* master = FindEntryById(deck, entry.slide.masterId)) {
         if (master->styles) return &*master->styles;
-        if (const SlideEntry* main = FindMasterEntry(deck, master->slide.masterId); main && main->styles)
+        if (const SlideEntry* main = FindEntryById(deck, master->slide.masterId); main && main->styles)
             return &*main->styles;
     }
     for (const SlideEntry& master : deck.masters())
@@ -80,7 +80,7 @@ const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const Sli
 
 const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, const SlideEntry& entry) {
     if (entry.hasMaster() && entry.follows(SlideFollows::MasterScheme)) {
-        if (const SlideEntry* master = FindMasterEntry(deck, entry.slide.masterId);
+        if (const SlideEntry* master = FindEntryById(deck, entry.slide.masterId);
             master && master->colorScheme)
             return &*master->colorScheme;
     }

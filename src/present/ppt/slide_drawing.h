@@ -18,7 +18,7 @@ class PptPresentation;
 struct SlideDrawing {
     std::optional<PptRecordHeader> drawing = {};  // the DgContainer
     // The top group's own shape container, then its members in order (shape and group containers),
-    // for ReadShapeContainer.
+    // for ParseShapeContainer.
     std::optional<PptRecordHeader> topGroupShape = {};
     Vector<PptRecordHeader> shapes = {};
     // The shape container marked as the background; not taken for a slide that shows its master's.
@@ -40,7 +40,7 @@ struct HeadersFooters {
 HeadersFooters ReadHeadersFooters(std::span<const uint8_t> stream, const PptRecordHeader& container);
 
 // The master entry whose slide id is `slideId`.
-const SlideEntry* FindMasterEntry(const PptPresentation& deck, uint32_t slideId);
+const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId);
 
 // The master text styles that apply to `entry`: a master's own; for a slide or title master, those
 // of its master (or of that master's master); otherwise those of the first master that has some.

@@ -35,7 +35,7 @@ NotesAtom ReadNotesAtom(std::span<const uint8_t> stream, const PptRecordHeader& 
     return {.slideId = in.u32(), .flags = in.u16()};
 }
 
-std::array<RgbColor, 8> ReadColorScheme(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+std::array<RgbColor, 8> ReadColorSchemeAtom(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
     ByteReader in = PptRecordBody(stream, atom);
     std::array<RgbColor, 8> scheme{};
     for (RgbColor& color : scheme) {
@@ -60,7 +60,7 @@ std::optional<PptRecordHeader> FindSlideScheme(std::span<const uint8_t> stream,
     return own ? own : first;
 }
 
-Vector<ConnectorRule> ReadConnectorRules(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
+Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
     Vector<ConnectorRule> rules;
     ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::ConnectorRule)) return true;
@@ -156,13 +156,13 @@ bool PptPresentation::readEntry(SlideEntry& entry) {
         if (auto dg = FindPptChild(document_, *drawing, RecordType::DgContainer)) {
             if (auto fdg = FindPptChild(document_, *dg, RecordType::Fdg)) entry.drawingId = fdg->instance;
             if (auto solver = FindPptChild(document_, *dg, RecordType::SolverContainer))
-                entry.connectorRules = ReadConnectorRules(document_, *solver);
-            addDrawing(*dg);
+                entry.connectorRules = ReadSolverContainer(document_, *solver);
+            addDrawingToMap(*dg);
         }
     }
     if (entry.list == SlideListKind::Masters && entry.slide.masterId == 0) takeMasterStyles(entry);
     if (auto scheme = FindSlideScheme(document_, *container))
-        entry.colorScheme = ReadColorScheme(document_, *scheme);
+        entry.colorScheme = ReadColorSchemeAtom(document_, *scheme);
     entry.read = true;
     return true;
 }

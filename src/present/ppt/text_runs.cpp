@@ -21,7 +21,7 @@ bool IsSymbol(char16_t c) {
     return c >= kSymbolFirst && c <= kSymbolLast;
 }
 
-WString ReadAtomText(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+WString ReadTextUnits(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
     ByteReader in = PptRecordBody(stream, atom);
     const uint32_t length = std::min(atom.length, kMaxTextBytes);
     WString text = WString::WithCapacity(length);
@@ -330,7 +330,7 @@ PptCharFormat DefaultRunFormat(uint32_t textType) {
 Vector<TextParagraph> SplitTextRuns(std::span<const uint8_t> stream, const TextSplitInput& input,
                                     const TextRuler& ruler) {
     Vector<TextParagraph> paragraphs;
-    const WString text = ReadAtomText(stream, input.textAtom);
+    const WString text = ReadTextUnits(stream, input.textAtom);
     if (text.IsEmpty()) return paragraphs;
     const uint32_t n = static_cast<uint32_t>(text.Length());
 

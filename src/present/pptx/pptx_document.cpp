@@ -109,10 +109,10 @@ int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult&
     number = std::clamp(number, 1, std::max(pageCount, 1));
     PptxPartEntry* entry = info_->entryAt(PartList::Slides, size_t(number - 1));
     if (!entry || entry->relationshipId.empty()) return 0;
-    if (const char* master = info_->masterRelationshipOfSlide(entry->relationshipId))
-        if (const auto index = info_->indexOfRelationship(PartList::Masters, master)) convertMaster(*index);
+    if (const char* master = info_->masterRelIdOfSlide(entry->relationshipId))
+        if (const auto index = info_->indexOfRelId(PartList::Masters, master)) convertMaster(*index);
     const int32_t masterId = info_->masterIdOfSlide(entry->relationshipId);
-    entry->masterId = masterId;
+    info_->setSlideMasterId(size_t(number - 1), masterId);
 
     auto slide = std::make_unique<PptxSlide>(*info_, PptxSlideSpec{.mode = SlideMode::Slide,
                                                                    .number = uint32_t(number),

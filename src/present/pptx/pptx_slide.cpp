@@ -69,7 +69,7 @@ PptxPartEntry* PptxSlide::ownEntry() const {
 PptxPartEntry* PptxSlide::masterEntry() const {
     if (isMaster()) return ownEntry();
     const PptxPartEntry* slide = ownEntry();
-    return slide ? info_.findEntryByPageId(PartList::Masters, slide->masterId) : nullptr;
+    return slide ? info_.findEntryById(PartList::Masters, slide->masterId) : nullptr;
 }
 
 const ThemePartReader* PptxSlide::theme() const {

@@ -73,7 +73,7 @@ class PresentationPartHandler final : public SaxHandler {
     int startListEntry(SaxElementRecord& record) {
         const bool slide = record.state == kInSlideList;
         if (slide) ++info_.slideCount;
-        auto& list = info_.entries(slide ? PartList::Slides : PartList::Masters);
+        auto& list = info_.entryList(slide ? PartList::Slides : PartList::Masters);
         auto entry = std::make_unique<PptxPartEntry>();
         entry->list = slide ? PartList::Slides : PartList::Masters;
         const char* id = record.attribute("id");
@@ -138,26 +138,26 @@ PptxPartEntry::PptxPartEntry() = default;
 PptxPartEntry::~PptxPartEntry() = default;
 PptxPresentationInfo::~PptxPresentationInfo() = default;
 
-PptxPartEntry* PptxPresentationInfo::findEntryByPageId(PartList list, int32_t pageId) const {
+PptxPartEntry* PptxPresentationInfo::findEntryById(PartList list, int32_t pageId) const {
     return pageId < 0 ? nullptr : entryAt(list, size_t(pageId));
 }
 
-std::optional<size_t> PptxPresentationInfo::indexOfRelationship(PartList list,
-                                                                std::string_view relationshipId) const {
-    const auto& all = entries(list);
+std::optional<size_t> PptxPresentationInfo::indexOfRelId(PartList list,
+                                                         std::string_view relationshipId) const {
+    const auto& all = entryList(list);
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i]->relationshipId == relationshipId) return i;
     return std::nullopt;
 }
 
-const char* PptxPresentationInfo::masterRelationshipOfSlide(std::string_view slideRelationshipId) {
+const char* PptxPresentationInfo::masterRelIdOfSlide(std::string_view slideRelationshipId) {
     return OpcLoadSlideChain(package, slideRelationshipId);
 }
 
 int32_t PptxPresentationInfo::masterIdOfSlide(std::string_view slideRelationshipId) {
-    const char* master = masterRelationshipOfSlide(slideRelationshipId);
+    const char* master = masterRelIdOfSlide(slideRelationshipId);
     if (!master) return -1;
-    const std::optional<size_t> index = indexOfRelationship(PartList::Masters, master);
+    const std::optional<size_t> index = indexOfRelId(PartList::Masters, master);
     return index ? masters[*index]->pageId : -1;
 }
 

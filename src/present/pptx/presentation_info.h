@@ -71,21 +71,27 @@ class PptxPresentationInfo : public HeapObject {
     PptxPresentationInfo(const PptxPresentationInfo&) = delete;
     PptxPresentationInfo& operator=(const PptxPresentationInfo&) = delete;
 
-    Vector<std::unique_ptr<PptxPartEntry>>& entries(PartList list) {
+    Vector<std::unique_ptr<PptxPartEntry>>& entryList(PartList list) {
         return list == PartList::Masters ? masters : slides;
     }
-    const Vector<std::unique_ptr<PptxPartEntry>>& entries(PartList list) const {
+    const Vector<std::unique_ptr<PptxPartEntry>>& entryList(PartList list) const {
         return list == PartList::Masters ? masters : slides;
     }
     PptxPartEntry* entryAt(PartList list, size_t i) const {
-        const auto& all = entries(list);
+        const auto& all = entryList(list);
         return i < all.size() ? all[i].get() : nullptr;
     }
-    PptxPartEntry* findEntryByPageId(PartList list, int32_t pageId) const;
-    std::optional<size_t> indexOfRelationship(PartList list, std::string_view relationshipId) const;
+    // Records the master that slide `i` was found to follow; null when there is no such slide.
+    PptxPartEntry* setSlideMasterId(size_t i, int32_t masterId) {
+        PptxPartEntry* entry = entryAt(PartList::Slides, i);
+        if (entry) entry->masterId = masterId;
+        return entry;
+    }
+    PptxPartEntry* findEntryById(PartList list, int32_t pageId) const;
+    std::optional<size_t> indexOfRelId(PartList list, std::string_view relationshipId) const;
     // The presentation's relationship id of the master that a slide reaches through its layout;
     // null when a link of the chain is missing.
-    const char* masterRelationshipOfSlide(std::string_view slideRelationshipId);
+    const char* masterRelIdOfSlide(std::string_view slideRelationshipId);
     // The page id of that master's entry, -1 when there is none.
     int32_t masterIdOfSlide(std::string_view slideRelationshipId);
 

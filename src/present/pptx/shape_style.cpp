@@ -1,5 +1,7 @@
 #include "present/pptx/shape_style.h"
 
+#include <optional>
+
 #include "base/checked.h"
 #include "base/math.h"
 #include "graphics/bitmap/color.h"
@@ -182,6 +184,18 @@ void FillWithMasterBackground(SlideShape& shape, const PptxSlide& slide) {
     if (auto fill = master->background->makeFill(slide.theme(), colors)) shape.fill = std::move(fill);
 }
 
+// The line, fill and geometry of the layout's placeholder, else of the master's: whether one
+// applied anything; nothing when neither placeholder stands.
+std::optional<bool> InheritLineFill(SlideShape& shape, PptxSlide& slide, const ShapeNode& node) {
+    const PlaceholderInfo& info = *node.getPlaceholder();
+    const ShapeNode* source = nullptr;
+    if (!slide.isMaster() && node.origin == 0) source = FindPlaceholder(slide.ownEntry(), info, false);
+    if (source && source != &node && ApplyLineFillAndGeometry(shape, slide, *source, false)) return true;
+    source = slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), info, true);
+    if (source && source != &node) return ApplyLineFillAndGeometry(shape, slide, *source, false);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool ApplyLine(SlideShape& shape, const PptxSlide& slide, const Line* line, const StyleMatrixRef* reference,
@@ -305,14 +319,8 @@ bool ApplyLineFillAndGeometry(SlideShape& shape, PptxSlide& slide, const ShapeNo
         FillWithMasterBackground(shape, slide);
         applied = true;
     }
-    if (!applied && inherit && node.hasPlaceholder()) {
-        const PlaceholderInfo& info = *node.getPlaceholder();
-        const ShapeNode* source = nullptr;
-        if (!slide.isMaster() && node.origin == 0) source = FindPlaceholder(slide.ownEntry(), info, false);
-        if (source && source != &node && ApplyLineFillAndGeometry(shape, slide, *source, false)) return true;
-        source = slide.isMaster() ? nullptr : FindPlaceholder(slide.masterEntry(), info, true);
-        if (source && source != &node) return ApplyLineFillAndGeometry(shape, slide, *source, false);
-    }
+    if (!applied && inherit && node.hasPlaceholder())
+        if (const std::optional<bool> inherited = InheritLineFill(shape, slide, node)) return *inherited;
     MediaKind media = MediaKind::None;
     if (const OpcString* link = node.getMediaLink(media)) {
         shape.mediaKind = uint8_t(media);

@@ -39,7 +39,7 @@ int32_t CentredAnchor(int32_t anchor, bool centred) {
     return centred ? 9 : 7;
 }
 
-void MergeBody(MergedBody& merged, const TextBody* text) {
+void MergeBodyProperties(MergedBody& merged, const TextBody* text) {
     if (!text || !text->body) return;
     const BodyProperties& body = *text->body;
     if (body.vertical) merged.vertical = *body.vertical != TextVertical::Horizontal;
@@ -443,7 +443,7 @@ void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const P
 void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagraph& source) {
     const ParagraphProperties* own = source.properties.get();
     const uint8_t level = std::min<uint8_t>(own && own->level ? *own->level : 0, TextListStyle::kLevels - 1);
-    const ParagraphLevels levels = LevelsOf(context.sources, own, level);
+    const ParagraphLevels levels = LevelStyles(context.sources, own, level);
     SlideTextFrame& frame = EnsureTextFrame(shape, context.body);
     (void)frame;
 
@@ -465,7 +465,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
         const int32_t start = int32_t(paragraph->cells.size());
         AppendCells(*paragraph, units, format, formats);
         if (properties && properties->hyperlink && !properties->hyperlink->target.empty())
-            paragraph->AddHyperlink(Utf8ToWString(properties->hyperlink->target), start);
+            paragraph->AddHyperlinkRange(Utf8ToWString(properties->hyperlink->target), start, 0);
     }
     // Only right-to-left letters turn a paragraph: in one of Latin words they keep their order.
     if (paragraph->rightToLeft)
@@ -501,7 +501,7 @@ void ConvertWordArt(TextContext& context, SlideShape& shape, const TextBody& bod
     shape.wordArtText = WString::FromUnits(text.data(), text.size());
     if (!first) return;
     const ParagraphProperties* own = firstParagraph->properties.get();
-    const ParagraphLevels levels = LevelsOf(context.sources, own, 0);
+    const ParagraphLevels levels = LevelStyles(context.sources, own, 0);
     const RunLevels runLevels = RunLevelsOf(levels, first->properties.get(), context.sources.styleRun);
     const RunFormatChoice format = FormatOfRun(context, runLevels, first->properties.get());
     shape.wordArtFont = format.latin.face;
@@ -592,11 +592,13 @@ void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
         .slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
     if (placeholder) {
         if (!slide.isMaster())
-            MergeBody(context.body, TextBodyOf(FindPlaceholder(slide.masterEntry(), *placeholder, true)));
+            MergeBodyProperties(context.body,
+                                TextBodyOf(FindPlaceholder(slide.masterEntry(), *placeholder, true)));
         if (!slide.isMaster() && node.origin == 0)
-            MergeBody(context.body, TextBodyOf(FindPlaceholder(slide.ownEntry(), *placeholder, false)));
+            MergeBodyProperties(context.body,
+                                TextBodyOf(FindPlaceholder(slide.ownEntry(), *placeholder, false)));
     }
-    MergeBody(context.body, body);
+    MergeBodyProperties(context.body, body);
     if (shape.IsWordArt()) {
         ConvertWordArt(context, shape, *body);
         return;
@@ -628,7 +630,7 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
         sources.themeFont = sources.majorFont;
     TextContext context{
         .slide = slide, .colors = ColorSourcesOf(slide), .sources = sources, .body = {}, .numbering = {}};
-    MergeBody(context.body, &body);
+    MergeBodyProperties(context.body, &body);
     for (const auto& paragraph : body.paragraphs) {
         YieldPoint();
         ConvertParagraph(context, shape, *paragraph);

@@ -139,10 +139,10 @@ void ShapeTreeHandler::buildSlide() {
 
 void ShapeTreeHandler::buildNode(ShapeNode& node, QbGroup* group) {
     if (node.kind() == ShapeNodeKind::Group) {
-        buildGroup(static_cast<GroupNode&>(node), group);
+        buildGroupChildren(static_cast<GroupNode&>(node), group);
         return;
     }
-    if (SlideShape* shape = createShape(node, group)) fillShape(*shape, node);
+    if (SlideShape* shape = createSlideShape(node, group)) fillSlideShape(*shape, node);
 }
 
 SlideShape* ShapeTreeHandler::addShape(int32_t shapeType, QbGroup* group) {
@@ -152,7 +152,7 @@ SlideShape* ShapeTreeHandler::addShape(int32_t shapeType, QbGroup* group) {
     return shape;
 }
 
-void ShapeTreeHandler::buildGroup(GroupNode& node, QbGroup* parent) {
+void ShapeTreeHandler::buildGroupChildren(GroupNode& node, QbGroup* parent) {
     // The DrawingML layer has already mapped the members into slide coordinates: the group only
     // holds them together.
     QbGroup* group = slide_.AddGroup(true);
@@ -172,7 +172,7 @@ void ShapeTreeHandler::buildGroup(GroupNode& node, QbGroup* parent) {
     if (!parent) FinishGroup(*group);
 }
 
-SlideShape* ShapeTreeHandler::createShape(ShapeNode& node, QbGroup* group) {
+SlideShape* ShapeTreeHandler::createSlideShape(ShapeNode& node, QbGroup* group) {
     switch (node.kind()) {
         case ShapeNodeKind::Shape: {
             const auto& sp = static_cast<const SpNode&>(node);
@@ -232,7 +232,7 @@ SlideShape* ShapeTreeHandler::createShape(ShapeNode& node, QbGroup* group) {
     return nullptr;
 }
 
-void ShapeTreeHandler::fillShape(SlideShape& shape, ShapeNode& node) {
+void ShapeTreeHandler::fillSlideShape(SlideShape& shape, ShapeNode& node) {
     CopyTransform(shape, node.properties());
     if (!node.properties()) shape.left = shape.top = shape.width = shape.height = -1;
     InheritTransform(shape, slide_, node);

@@ -30,13 +30,16 @@ class ShapeTreeHandler final : public SaxHandler {
 
   private:
     void buildNode(ShapeNode& node, QbGroup* group);
-    SlideShape* createShape(ShapeNode& node, QbGroup* group);
-    void fillShape(SlideShape& shape, ShapeNode& node);
-    void buildGroup(GroupNode& node, QbGroup* parent);
+    SlideShape* createSlideShape(ShapeNode& node, QbGroup* group);
+    void fillSlideShape(SlideShape& shape, ShapeNode& node);
+    void buildGroupChildren(GroupNode& node, QbGroup* parent);
     SlideShape* addShape(int32_t shapeType, QbGroup* group);
     void addUnsupportedFrame(const ShapeNode& node, QbGroup* group);
     SlideShape* addLegacyOleFrame(const GraphicFrameNode& node, QbGroup* group);
     bool buildTable(const GraphicFrameNode& node, QbGroup* group);
+    // The fill the table's style gives a cell without one of its own: its part's, else the
+    // table background's.
+    static Fill* cellStyleFill(int32_t row, int32_t column, DmlTable& table);
     void addTableCells(const GraphicFrameNode& node, DmlTable& table, QbGroup* group);
     void addTableBorders(const GraphicFrameNode& node, DmlTable& table, QbGroup* group);
 

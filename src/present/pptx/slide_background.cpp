@@ -75,6 +75,13 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromStyleRef(const ThemePartR
     return fromFill(*style, sources, start);
 }
 
+void BackgroundHandler::setPicture(SlideFillProps& record, const BlipFill& blip, const ColorSources& sources,
+                                   Rgb start) {
+    // Where the picture cannot be drawn, the colour the style was asked for shows.
+    record.color = ToSlideRgb(start);
+    SetPictureFill(record, *package_, blip, DuotoneOf(blip, sources, start));
+}
+
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources,
                                                             Rgb start) {
     switch (fill.kind()) {
@@ -84,10 +91,7 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
         }
         case DmlFillKind::Picture: {
             auto record = std::make_unique<SlideFillProps>();
-            // Where the picture cannot be drawn, the colour the style was asked for shows.
-            record->color = ToSlideRgb(start);
-            auto& blip = static_cast<BlipFill&>(fill);
-            SetPictureFill(*record, *package_, blip, DuotoneOf(blip, sources, start));
+            setPicture(*record, static_cast<BlipFill&>(fill), sources, start);
             return record;
         }
         case DmlFillKind::Gradient: {

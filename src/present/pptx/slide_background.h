@@ -30,6 +30,7 @@ class BackgroundHandler final : public SaxHandler {
   private:
     std::unique_ptr<SlideFillProps> fromProperties(const ColorSources& sources);
     std::unique_ptr<SlideFillProps> fromStyleRef(const ThemePartReader* theme, const ColorSources& sources);
+    void setPicture(SlideFillProps& record, const BlipFill& blip, const ColorSources& sources, Rgb start);
     std::unique_ptr<SlideFillProps> fromFill(Fill& fill, const ColorSources& sources, Rgb start);
 
     DrawingContext package_;

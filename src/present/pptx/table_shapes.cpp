@@ -101,13 +101,17 @@ bool ShapeTreeHandler::buildTable(const GraphicFrameNode& node, QbGroup* group) 
     return true;
 }
 
+Fill* ShapeTreeHandler::cellStyleFill(int32_t row, int32_t column, DmlTable& table) {
+    if (Fill* fill = TableStyle::cellFill(table, row, column)) return fill;
+    return TableStyle::backgroundFill(table);
+}
+
 void ShapeTreeHandler::addTableCells(const GraphicFrameNode& node, DmlTable& table, QbGroup* group) {
     const ColorSources colors = ColorSourcesOf(slide_);
     ForEachStartingCell(node, table, [&](const DmlTableCell& cell, int32_t r, int32_t c, const CellBox& box) {
         YieldPoint();
         Fill* own = cell.properties ? cell.properties->fill.get() : nullptr;
-        Fill* fill = own ? own : TableStyle::cellFill(table, r, c);
-        if (!fill) fill = TableStyle::backgroundFill(table);
+        Fill* fill = own ? own : cellStyleFill(r, c, table);
         if (!fill && !cell.text) return;
         SlideShape* shape = addShape(kShapeRectangle, group);
         shape->flags |= kShapeFlagMember;

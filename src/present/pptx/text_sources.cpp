@@ -45,7 +45,7 @@ const TextBody* TextBodyOf(const ShapeNode* node) {
     return static_cast<const SpNode*>(node)->textBody();
 }
 
-ParagraphLevels LevelsOf(const ShapeTextSources& sources, const ParagraphProperties* own, uint8_t level) {
+ParagraphLevels LevelStyles(const ShapeTextSources& sources, const ParagraphProperties* own, uint8_t level) {
     if (level >= TextListStyle::kLevels) level = TextListStyle::kLevels - 1;
     ParagraphLevels out;
     size_t n = 0;

@@ -57,7 +57,7 @@ struct ParagraphLevels {
     std::span<const ParagraphProperties* const> all() const { return levels; }
 };
 
-ParagraphLevels LevelsOf(const ShapeTextSources& sources, const ParagraphProperties* own, uint8_t level);
+ParagraphLevels LevelStyles(const ShapeTextSources& sources, const ParagraphProperties* own, uint8_t level);
 
 // The run levels of a run: its own properties, then each paragraph level's default run.
 struct RunLevels {

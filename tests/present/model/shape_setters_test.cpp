@@ -139,7 +139,7 @@ TEST(MatchFillPattern, FindsTheTableEntryAndRefusesMalformedBitmaps) {
 
 class OnePicture : public SlidePictureStore {
   public:
-    std::optional<SlidePictureEntry> Describe(uint32_t index, bool) override {
+    std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool) override {
         if (index != 1) return std::nullopt;
         SlidePictureEntry e;
         e.kind = 0x46A;

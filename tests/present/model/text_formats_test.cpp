@@ -102,8 +102,8 @@ TEST(SlideRunFormat, TakesTheResolvedCharacterFormat) {
 TEST(SlideParagraph, CopiesFormatAndRebasesLinks) {
     SlideParagraph p;
     p.alignment = kAlignRight;
-    p.AddHyperlink(WString::FromCStr("a"), 2);
-    p.AddHyperlink(WString::FromCStr("b"), 9);
+    p.AddHyperlinkRange(WString::FromCStr("a"), 2, 0);
+    p.AddHyperlinkRange(WString::FromCStr("b"), 9, 0);
     SlideParagraph copy;
     SlideParagraph::CopyFormat(p, copy);
     EXPECT_EQ(copy.alignment, kAlignRight);

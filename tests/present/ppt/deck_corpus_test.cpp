@@ -29,8 +29,8 @@ class CountingVisitor : public ShapeVisitor {
 void WalkEntry(PptPresentation& deck, const SlideEntry& entry, CountingVisitor& visitor) {
     const SlideDrawing drawing = ReadSlideDrawing(deck, entry);
     for (const PptRecordHeader& member : drawing.shapes)
-        ReadShapeContainer(deck, member, 1, visitor);
-    if (drawing.background) ReadShapeContainer(deck, *drawing.background, 0, visitor);
+        ParseShapeContainer(deck, member, 1, visitor);
+    if (drawing.background) ParseShapeContainer(deck, *drawing.background, 0, visitor);
     if (drawing.headersFooters) ReadHeadersFooters(deck.stream(), *drawing.headersFooters);
 }
 
@@ -79,7 +79,7 @@ Tally ReadEveryDeck(const std::filesystem::path& folder) {
         PptPictureStore store(*deck);
         for (uint32_t index = 1; index <= deck->blipStore().size(); ++index) {
             ReadPptBlipData(*deck, index);
-            store.Describe(index, false);
+            store.DescribeBlip(index, false);
         }
     }
     return tally;

@@ -224,21 +224,21 @@ TEST(PptPictures, StoreDescribesAndLendsSources) {
     PictureDeck built = BuildPictureDeck();
     ASSERT_TRUE(built.opened.readOk);
     PptPictureStore store(*built.opened.deck);
-    auto plain = store.Describe(1, false);
+    auto plain = store.DescribeBlip(1, false);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->picture);
-    auto decoded = store.Describe(1, true);
+    auto decoded = store.DescribeBlip(1, true);
     ASSERT_TRUE(decoded);
     ASSERT_TRUE(decoded->picture);
     EXPECT_EQ(decoded->kind, 12);
     EXPECT_GE(decoded->byteSize, 40u);
-    EXPECT_FALSE(store.Describe(2, true));
+    EXPECT_FALSE(store.DescribeBlip(2, true));
     EXPECT_EQ(store.SourceFor(2), nullptr);
     EXPECT_EQ(store.SourceFor(1), store.SourceFor(1));
 
     // A deck without a file has no pictures to give.
     PptPresentation fileless;
-    EXPECT_FALSE(PptPictureStore(fileless).Describe(1, false));
+    EXPECT_FALSE(PptPictureStore(fileless).DescribeBlip(1, false));
     EXPECT_TRUE(ReadPptBlipData(fileless, 1).empty());
 }
 

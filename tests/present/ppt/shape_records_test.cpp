@@ -42,7 +42,7 @@ RecordingVisitor WalkRequestedSlide(PptPresentation& deck) {
     RecordingVisitor visitor;
     SlideDrawing drawing = ReadSlideDrawing(deck, *deck.requestedSlide());
     for (const PptRecordHeader& member : drawing.shapes)
-        ReadShapeContainer(deck, member, 1, visitor);
+        ParseShapeContainer(deck, member, 1, visitor);
     return visitor;
 }
 
@@ -73,7 +73,7 @@ TEST(PptShapeRecords, GroupsNestOnlySoDeep) {
     RecordingVisitor visitor;
     SlideDrawing drawing = ReadSlideDrawing(*opened.deck, *opened.deck->requestedSlide());
     ASSERT_EQ(drawing.shapes.size(), 1u);
-    EXPECT_FALSE(ReadShapeContainer(*opened.deck, drawing.shapes[0], 1, visitor));
+    EXPECT_FALSE(ParseShapeContainer(*opened.deck, drawing.shapes[0], 1, visitor));
     EXPECT_EQ(visitor.depth, 0);
     EXPECT_EQ(visitor.maxDepth, kMaxShapeGroupDepth - 1);
     EXPECT_TRUE(visitor.shapes.empty());
@@ -119,10 +119,10 @@ TEST(ShapePropertyTable, ComplexDataStaysInsideItsRecord) {
     ShapePropertyTable table;
     table.readFopt(fopt, HeaderOf(fopt));
 
-    const auto data = table.complexData(fopt, PropertyId::Vertices);
+    const auto data = table.seekComplex(fopt, PropertyId::Vertices);
     EXPECT_EQ(data.size(), 14u);
     EXPECT_FALSE(table.isSet(PropertyId::Guides));
-    EXPECT_TRUE(table.complexData(fopt, PropertyId::Guides).empty());
+    EXPECT_TRUE(table.seekComplex(fopt, PropertyId::Guides).empty());
     EXPECT_TRUE(table.isBlipId(0x104));
     EXPECT_EQ(table.value(0x104), 3u);
     EXPECT_EQ(table.value(PropertyId::FillColor), 0xFFFFFFu);  // a default

@@ -790,7 +790,7 @@ TEST_F(PptxSlideTest, EntriesKeepTheirIdsAndSlidesFindTheirMaster) {
     EXPECT_EQ(slide.id, 256u);
     const int32_t page = info_->masterIdOfSlide(slide.relationshipId);
     EXPECT_GE(page, 0);
-    EXPECT_EQ(info_->findEntryByPageId(PartList::Masters, page), &master);
+    EXPECT_EQ(info_->findEntryById(PartList::Masters, page), &master);
 }
 
 // A title's capitals and colour come from the master's title style: its cap="all" shows the run in

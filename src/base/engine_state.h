@@ -38,11 +38,11 @@ struct EngineOptions {
     uint16_t slideShowSpeed = 3;  // 6 minus this many pixels a tick
 };
 
-// The in-memory copy of the current document that file handles may read from.
+// The in-memory copy of the current document that file handles may read from; each memory
+// handle keeps its own position in it.
 struct DocumentCopy {
     uint8_t* data = nullptr;
     int64_t size = 0;
-    int64_t position = 0;
     int64_t limit = 0;
     bool tooLarge = false;
 };

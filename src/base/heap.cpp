@@ -573,9 +573,9 @@ bool CreateEngineHeap(size_t hostHeapBytes) {
 }
 
 void DestroyEngineHeap() {
-    ReleaseArena(gHeap.main);
-    ReleaseArena(gHeap.aux);
-    ReleaseArena(gHeap.pool);
+    FreeMainHeap();
+    FreeAuxHeap();
+    FreeSmallPool();
     gHeap = Heap{};
 }
 
@@ -634,6 +634,9 @@ void FreeMainHeap() {
 }
 void FreeAuxHeap() {
     ReleaseArena(gHeap.aux);
+}
+void FreeSmallPool() {
+    ReleaseArena(gHeap.pool);
 }
 void SetHeapEnabled(bool enabled) {
     gHeap.enabled = enabled;

@@ -54,6 +54,9 @@ void PoolFree(void* p);
 void FreeMainHeap();
 // Releases every block of the auxiliary heap.
 void FreeAuxHeap();
+// Returns the small-record pool to the platform; until the heap is made again the pool
+// serves nothing.
+void FreeSmallPool();
 // While disabled (the close path destroying the document) main-heap frees are skipped
 // and allocations return null.
 void SetHeapEnabled(bool enabled);

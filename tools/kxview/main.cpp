@@ -640,6 +640,16 @@ void RunWhileTimed() {
         DvSetGUIEvent(&tick, &OnResult);
 }
 
+// Ticks the timer while the engine runs it and the text run is not yet answered. The screen that
+// the engine would draw after the answer is never shown, so the next request may end that drawing.
+void RunUntilRunAnswered() {
+    KxTimerEvent tick{};
+    tick.type = KX_EVENT_TIMER;
+    for (long i = 0; i < kTickLimit && !gSession.runAnswered && gSession.timerRunning && !gSession.terminated;
+         ++i)
+        DvSetGUIEvent(&tick, &OnResult);
+}
+
 // One text box of the document, from its first page on; false once the text has run out.
 bool NextTextBox(bool first) {
     KxWordEvent event{};
@@ -650,7 +660,7 @@ bool NextTextBox(bool first) {
     gSession.runAnswered = false;
     const int posted = DvSetGUIEvent(&event, &OnResult);
     if (posted != KX_OK && posted != KX_BUSY) return false;
-    RunWhileTimed();
+    RunUntilRunAnswered();
     return gSession.runAnswered && !gSession.run.empty();
 }
 

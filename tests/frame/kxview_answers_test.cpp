@@ -609,7 +609,7 @@ TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
     // Heaps in which the text runs out at its start, and part of the way through a long document.
     const struct {
         std::string file, heap, words;
-    } cases[] = {{twelve_, "1", "Page"}, {longWord_, kStoppingHeap, "line"}};
+    } cases[] = {{longWord_, "1", "line"}, {longWord_, kStoppingHeap, "line"}};
     for (const auto& [file, heap, words] : cases) {
         const Ran ran = RunKxview("text " + file + " --heap " + heap);
         EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;

@@ -94,8 +94,10 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
     // Oldest first: the first copy of the glyph is the one kept.
     const size_t oldest = recentCount_ < kRecentGlyphs ? 0 : recentNext_;
     for (size_t i = 0; i < recentCount_; ++i) {
-        const DrawnGlyph& glyph = recent_[(oldest + i) % kRecentGlyphs];
-        if (glyph.unit == u[0] && std::abs(glyph.x - deviceX) < kOverprintPoints &&
+        const size_t slot = (oldest + i) % kRecentGlyphs;
+        if (recentUnits_[slot] != u[0]) continue;
+        const DrawnGlyph& glyph = recent_[slot];
+        if (std::abs(glyph.x - deviceX) < kOverprintPoints &&
             std::abs(glyph.y - deviceY) < kOverprintPoints) {
             const auto at =
                 std::lower_bound(overprintedPositions_.begin(), overprintedPositions_.end(), glyph.charPos);
@@ -104,7 +106,8 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
             break;
         }
     }
-    recent_[recentNext_] = {u[0], deviceX, deviceY, charPos_};
+    recent_[recentNext_] = {deviceX, deviceY, charPos_};
+    recentUnits_[recentNext_] = u[0];
     recentNext_ = (recentNext_ + 1) % kRecentGlyphs;
     recentCount_ = std::min(recentCount_ + 1, kRecentGlyphs);
 }

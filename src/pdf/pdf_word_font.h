@@ -67,7 +67,6 @@ class WordFontDevice : public TextOutputDev {
     void noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen);
 
     struct DrawnGlyph {
-        Unicode unit;
         double x, y;  // device points
         int charPos;
     };
@@ -75,6 +74,7 @@ class WordFontDevice : public TextOutputDev {
     // drawn just before, kept in a ring.
     static constexpr size_t kRecentGlyphs = 64;
     std::array<DrawnGlyph, kRecentGlyphs> recent_{};
+    std::array<Unicode, kRecentGlyphs> recentUnits_{};  // their units, slot by slot, compared first
     size_t recentCount_ = 0;
     size_t recentNext_ = 0;                  // the slot the next glyph takes: the oldest once full
     std::vector<int> overprintedPositions_;  // character positions of glyphs drawn again, rising

@@ -273,16 +273,23 @@ void TaskScheduler::runOnMainTask(void (*call)(void*), void* argument) {
 // Task life ---------------------------------------------------------------------------
 
 void TaskScheduler::runTaskBody(EngineTask& task) {
-    const int code = zem_try(
+    bool endedUnstarted = false;
+    int code = zem_try(
         [&] {
-            // A new task waits for the scheduler to give it its first slice.
+            // A new task waits for the scheduler to give it its first slice. One ended before
+            // that has begun nothing, and leaves without unwinding.
             if (EngineTask* creator = task.creator_) {
                 if (creator == &main_) stopRound = true;
-                yieldToTask(creator);
+                if (tryYieldToTask(creator) == YieldStatus::Cancelled) {
+                    endedUnstarted = true;
+                    return;
+                }
             }
             task.run();
         },
         [](int) {});
+    // Its end hears the cancel, as from one thrown.
+    if (endedUnstarted) code = task.cancelReason_;
     if (task.cleanup_) {
         task.cleanup_->taskEnded(code);
         task.cleanup_.reset();

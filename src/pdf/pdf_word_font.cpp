@@ -75,9 +75,6 @@ int ScaleOf(double scaling) {
     return percent == 0 ? kFullWidthPercent : percent;
 }
 
-// A fake bold draws a word again within a fraction of a point; it is found among the glyphs
-// drawn just before.
-constexpr size_t kRecentGlyphs = 64;
 constexpr double kOverprintPoints = 1;
 
 }  // namespace
@@ -94,8 +91,13 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
     if (uLen < 1 || u[0] == ' ') return;
     double deviceX = 0, deviceY = 0;
     state->transform(x, y, &deviceX, &deviceY);
-    for (const DrawnGlyph& glyph : recent_)
-        if (glyph.unit == u[0] && std::abs(glyph.x - deviceX) < kOverprintPoints &&
+    // Oldest first: the first copy of the glyph is the one kept.
+    const size_t oldest = recentCount_ < kRecentGlyphs ? 0 : recentNext_;
+    for (size_t i = 0; i < recentCount_; ++i) {
+        const size_t slot = (oldest + i) % kRecentGlyphs;
+        if (recentUnits_[slot] != u[0]) continue;
+        const DrawnGlyph& glyph = recent_[slot];
+        if (std::abs(glyph.x - deviceX) < kOverprintPoints &&
             std::abs(glyph.y - deviceY) < kOverprintPoints) {
             const auto at =
                 std::lower_bound(overprintedPositions_.begin(), overprintedPositions_.end(), glyph.charPos);
@@ -103,8 +105,11 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
                 overprintedPositions_.insert(at, glyph.charPos);
             break;
         }
-    if (recent_.size() == kRecentGlyphs) recent_.erase(recent_.begin());
-    recent_.push_back({u[0], deviceX, deviceY, charPos_});
+    }
+    recent_[recentNext_] = {deviceX, deviceY, charPos_};
+    recentUnits_[recentNext_] = u[0];
+    recentNext_ = (recentNext_ + 1) % kRecentGlyphs;
+    recentCount_ = std::min(recentCount_ + 1, kRecentGlyphs);
 }
 
 bool WordFontDevice::overprinted(const TextWord& word) const {

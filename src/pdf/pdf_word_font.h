@@ -4,6 +4,8 @@
 
 #include <TextOutputDev.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -65,11 +67,16 @@ class WordFontDevice : public TextOutputDev {
     void noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen);
 
     struct DrawnGlyph {
-        Unicode unit;
         double x, y;  // device points
         int charPos;
     };
-    std::vector<DrawnGlyph> recent_;         // the last glyphs drawn, oldest first
+    // A fake bold draws a word again within a fraction of a point; it is found among the glyphs
+    // drawn just before, kept in a ring.
+    static constexpr size_t kRecentGlyphs = 64;
+    std::array<DrawnGlyph, kRecentGlyphs> recent_{};
+    std::array<Unicode, kRecentGlyphs> recentUnits_{};  // their units, slot by slot, compared first
+    size_t recentCount_ = 0;
+    size_t recentNext_ = 0;                  // the slot the next glyph takes: the oldest once full
     std::vector<int> overprintedPositions_;  // character positions of glyphs drawn again, rising
     std::vector<std::shared_ptr<GfxFont>> fonts_;
     std::vector<std::pair<int, int>> scales_;  // (first character position, percent), in order

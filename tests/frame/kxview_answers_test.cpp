@@ -609,7 +609,7 @@ TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
     // Heaps in which the text runs out at its start, and part of the way through a long document.
     const struct {
         std::string file, heap, words;
-    } cases[] = {{twelve_, "1", "Page"}, {twelve_, "2", "Page"}, {longWord_, kStoppingHeap, "line"}};
+    } cases[] = {{longWord_, "1", "line"}, {longWord_, kStoppingHeap, "line"}};
     for (const auto& [file, heap, words] : cases) {
         const Ran ran = RunKxview("text " + file + " --heap " + heap);
         EXPECT_EQ(ran.status, 1) << heap << "\n" << ran.out;
@@ -619,6 +619,16 @@ TEST_F(KxviewAnswers, TextThatRunsOutOfMemoryFails) {
                   std::string::npos)
             << ran.out;
     }
+}
+
+// The text walk reads the pages it turns to without drawing them, so the text of a document fits
+// in a heap that its drawing outgrows.
+TEST_F(KxviewAnswers, TextOfEveryPageIsReadInAHeapTooSmallToDrawThem) {
+    const Ran ran = RunKxview("text " + twelve_ + " --heap 2");
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    for (int page = 1; page <= 12; ++page)
+        EXPECT_NE(ran.out.find("Page " + std::to_string(page) + "\n"), std::string::npos) << page << "\n"
+                                                                                          << ran.out;
 }
 
 // info and text show no screen, and need no larger heap than drawing the document does.

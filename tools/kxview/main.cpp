@@ -635,11 +635,13 @@ int Info(const Options& options) {
     return status;
 }
 
-// Ticks the timer back to back while the engine runs it.
-void RunWhileTimed() {
+// Ticks the timer while the engine runs it and the text run is not yet answered. The screen that
+// the engine would draw after the answer is never shown, so the next request may end that drawing.
+void RunUntilRunAnswered() {
     KxTimerEvent tick{};
     tick.type = KX_EVENT_TIMER;
-    for (long i = 0; i < kTickLimit && gSession.timerRunning && !gSession.terminated; ++i)
+    for (long i = 0; i < kTickLimit && !gSession.runAnswered && gSession.timerRunning && !gSession.terminated;
+         ++i)
         DvSetGUIEvent(&tick, &OnResult);
 }
 
@@ -653,7 +655,7 @@ bool NextTextBox(bool first) {
     gSession.runAnswered = false;
     const int posted = DvSetGUIEvent(&event, &OnResult);
     if (posted != KX_OK && posted != KX_BUSY) return false;
-    RunWhileTimed();
+    RunUntilRunAnswered();
     return gSession.runAnswered && !gSession.run.empty();
 }
 
@@ -669,7 +671,7 @@ void AppendTextLine(std::string& lines, std::string text) {
 int Text(const Options& options) {
     if (!OpenAndWait(options, kReadingScreenSide, kReadingScreenSide)) return kExitFailed;
     DvPlayAniGif(0, &OnResult);
-    RunWhileTimed();
+    RunWhilePagesOpen(INT_MAX);
     // A document that the heap cannot hold to its end gives no text rather than a part of it: the
     // lines are printed once the whole text has been had.
     std::string lines;

@@ -11,6 +11,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/text/text_measure.h"
+#include "frame/text/text_separators.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
@@ -52,25 +53,38 @@ PageUnits::PageUnits(const ViewerDocument& doc, const PageObjectPage& page, Grid
             AddGridCells(*grid);
             return;
         }
-    // Every request reads the whole page: the units are counted first, so that they are stored
-    // in one block without being moved as it grows.
+    // The units are counted first, so that they are stored in one block without being moved as
+    // it grows.
     size_t count = 0;
     for (size_t i = 0; i < page.GetObjectCount(); ++i)
         if (const PageTextBox* box = ReadableTextBox(doc, page, i))
             for (const auto& line : box->runs)
                 if (line) count += line->chars.size();
     units_.reserve(count);
-    for (size_t i = 0; i < page.GetObjectCount(); ++i) {
-        PageTextBox* box = ReadableTextBox(doc, page, i);
-        if (!box) continue;
-        for (size_t j = 0; j < box->runs.size(); ++j) {
-            PageTextLine* line = box->runs[j].get();
-            if (!line) continue;
-            line->SyncArrays();
-            for (size_t k = 0; k < line->chars.size(); ++k)
-                units_.push_back({{int32_t(i), int32_t(j), int32_t(k)}, line->chars[k]});
+    for (size_t i = 0; i < page.GetObjectCount(); ++i)
+        if (PageTextBox* box = ReadableTextBox(doc, page, i)) AddBox(*box, i);
+}
+
+PageUnits PageUnits::ThroughNextWordBox(const ViewerDocument& doc, const PageObjectPage& page,
+                                        size_t firstObject) {
+    PageUnits units;
+    for (size_t i = firstObject; i < page.GetObjectCount(); ++i)
+        if (PageTextBox* box = ReadableTextBox(doc, page, i); box && units.AddBox(*box, i)) break;
+    return units;
+}
+
+bool PageUnits::AddBox(PageTextBox& box, size_t object) {
+    bool word = false;
+    for (size_t j = 0; j < box.runs.size(); ++j) {
+        PageTextLine* line = box.runs[j].get();
+        if (!line) continue;
+        line->SyncArrays();
+        for (size_t k = 0; k < line->chars.size(); ++k) {
+            units_.push_back({{int32_t(object), int32_t(j), int32_t(k)}, line->chars[k]});
+            word = word || !IsBasicSeparator(line->chars[k]);
         }
     }
+    return word;
 }
 
 size_t PageUnits::IndexAtOrAfter(const TextPlace& place) const {
@@ -140,8 +154,12 @@ uint8_t UnitMark(const ViewerDocument& doc, const TextPlace& place) {
 }
 
 void ClearPageMarks(ViewerDocument& doc) {
-    if (doc.currentPageObject && doc.content)
-        doc.currentPageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
+    if (!doc.currentPageObject || !doc.content) return;
+    // Every mark the view sets on a line raises the page's flag (SetUnitMark, the touch
+    // selection); a grid's cells keep their hits apart from it.
+    if (!doc.currentPageObject->hasSelectionMarks && doc.content->info.Source() != SourceKind::GridDocument)
+        return;
+    doc.currentPageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
 }
 
 char* NewUtf8Text(const char16_t* units, size_t length, int32_t* bytes) {

@@ -35,6 +35,11 @@ enum class GridCells { Skip, Read };
 class PageUnits {
   public:
     PageUnits(const ViewerDocument& doc, const PageObjectPage& page, GridCells cells = GridCells::Skip);
+    // The units of the readable boxes from drawing position `firstObject` on, through the first box
+    // that holds a unit other than a basic separator: all that a walk one text box at a time reads.
+    // Never a grid page's cells.
+    static PageUnits ThroughNextWordBox(const ViewerDocument& doc, const PageObjectPage& page,
+                                        size_t firstObject);
     size_t size() const { return units_.size(); }
     bool empty() const { return units_.empty(); }
     bool grid() const { return grid_; }
@@ -50,7 +55,10 @@ class PageUnits {
     bool SameBox(size_t i, size_t j) const;
 
   private:
+    PageUnits() = default;
     void AddGridCells(const PageGridInfo& grid);
+    // Adds the units of the box's lines; whether one of them is not a basic separator.
+    bool AddBox(PageTextBox& box, size_t object);
 
     Vector<PageUnit> units_;
     bool grid_ = false;

@@ -63,7 +63,7 @@ class RunCollector {
         for (;;) {
             ClearMarks();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
-            const PageUnits units(doc_, *doc_.currentPageObject, GridCells::Read);
+            const PageUnits units = UnitsToRead(backward);
             std::optional<size_t> start = StartIndex(units, backward);
             if (!start) return SendEmpty(callback);
             Run run;
@@ -93,6 +93,7 @@ class RunCollector {
     }
 
     TextViewState& state() { return doc_.text; }
+    const TextViewState& state() const { return doc_.text; }
     bool AtPoints() const {
         return Has(request_.flags, uint16_t(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints));
     }
@@ -107,6 +108,17 @@ class RunCollector {
     }
     const PageTextBox* Box(const PageUnit& unit) const {
         return ObjectAs<PageTextBox>(doc_.currentPageObject->GetObject(size_t(unit.place.object)));
+    }
+
+    // The page's units that the request reads. A walk one text box at a time forwards reads only
+    // from the box it resumes at through the next box that holds a word.
+    PageUnits UnitsToRead(bool backward) const {
+        const PageObjectPage& page = *doc_.currentPageObject;
+        if (!Has(request_.flags, TextRunFlag::Paragraphs) || backward || TextGrid(doc_))
+            return PageUnits(doc_, page, GridCells::Read);
+        const TextRunRange& range = state().run;
+        const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
+        return PageUnits::ThroughNextWordBox(doc_, page, resume ? size_t(range.end.object) + 1 : 0);
     }
 
     // Where the forward walk begins; kTurnPage when this page has nothing for it; nothing for

@@ -1,5 +1,7 @@
 #include "pageobj/model/page_object_page.h"
 
+#include <algorithm>
+
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_kinds.h"
 
@@ -25,6 +27,10 @@ bool Survives(const TextSelectionRange& keep, int64_t object, int64_t run, int64
 
 void ClearMarks(Vector<uint8_t>& marks, bool clearAll, const TextSelectionRange& keep, size_t object,
                 size_t run) {
+    if (clearAll) {
+        std::fill(marks.begin(), marks.end(), uint8_t(SelectionMark::None));
+        return;
+    }
     for (size_t k = 0; k < marks.size(); ++k)
         if (clearAll || !Survives(keep, object, run, k)) marks[k] = uint8_t(SelectionMark::None);
 }

@@ -18,7 +18,7 @@ void PutSubRecord(RecordWriter& out, QdxRecordType type, const RecordWriter& bod
     if (raw.size() > UINT32_MAX) return out.Fail();
     if (deflatable && raw.size() > kRawSubRecordLimit) {
         const uint64_t capacity = raw.size() + 12 + raw.size() / 1000;
-        if (auto deflated = DeflateInto(raw, capacity)) {
+        if (auto deflated = DeflateInto(raw, capacity, DeflateEffort::Fastest)) {
             const uint32_t rawSize =
                 uint32_t(raw.size()) + (deflated->size() == raw.size() ? kEqualSizeMarker : 0);
             PutRecordHeader(out, type, 0, uint32_t(deflated->size()), rawSize);

@@ -21,13 +21,15 @@ Vector<uint8_t> CopyOut(const uint8_t* bytes, size_t n) {
 
 }  // namespace
 
-std::optional<Vector<uint8_t>> DeflateInto(std::span<const uint8_t> raw, uint64_t capacity) {
+std::optional<Vector<uint8_t>> DeflateInto(std::span<const uint8_t> raw, uint64_t capacity,
+                                           DeflateEffort effort) {
     if (capacity == 0 || capacity > kMaxInflatedRecordBytes || raw.size() > kMaxInflatedRecordBytes)
         return std::nullopt;
     Block buffer(static_cast<uint8_t*>(TryMemAlloc(capacity)));
     if (!buffer) return std::nullopt;
     uLongf length = static_cast<uLongf>(capacity);
-    if (compress(buffer.get(), &length, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+    const int level = effort == DeflateEffort::Fastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    if (compress2(buffer.get(), &length, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
         return std::nullopt;
     return CopyOut(buffer.get(), length);
 }

@@ -14,9 +14,14 @@ namespace kx {
 inline constexpr uint64_t kMaxInflateRatio = 1032;
 inline constexpr uint64_t kMaxInflatedRecordBytes = 64u << 20;
 
+// How hard deflate works: the default level, or its fastest, which a page's sub-records take
+// because pages are stored as they are converted and read back whole.
+enum class DeflateEffort : int8_t { Default, Fastest };
+
 // The deflated bytes when they fit in `capacity` bytes; nothing when they do not or the buffer
 // cannot be had.
-std::optional<Vector<uint8_t>> DeflateInto(std::span<const uint8_t> raw, uint64_t capacity);
+std::optional<Vector<uint8_t>> DeflateInto(std::span<const uint8_t> raw, uint64_t capacity,
+                                           DeflateEffort effort = DeflateEffort::Default);
 
 // The inflated bytes (at most rawSize of them); nothing when the bytes do not inflate, or the size
 // is beyond what they could hold or the cap.

@@ -39,5 +39,14 @@ TEST(PageRotation, TurnsAPointBackByTheInverseTurn) {
     }
 }
 
+// An arrow key turns with the view; any other key code the host sends is left as it is.
+TEST(PageRotation, TurnsArrowKeysAndLeavesOtherKeyCodes) {
+    EXPECT_EQ(TurnKey(ScrollKey::Up, 90), ScrollKey::Left);
+    EXPECT_EQ(TurnKey(ScrollKey::Left, -90), ScrollKey::Up);
+    EXPECT_EQ(TurnKey(ScrollKey::Down, 180), ScrollKey::Up);
+    for (const int32_t code : {0, 13, 307, 65535})
+        EXPECT_EQ(static_cast<int32_t>(TurnKey(static_cast<ScrollKey>(code), 90)), code);
+}
+
 }  // namespace
 }  // namespace kx

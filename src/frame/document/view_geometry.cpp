@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace kx {
 
@@ -63,11 +64,11 @@ Rect TurnPixelRect(const Rect& rect, int32_t angle, ViewPageSize size) {
 
 ScrollKey TurnKey(ScrollKey key, int32_t rotation) {
     constexpr ScrollKey kOrder[] = {ScrollKey::Up, ScrollKey::Right, ScrollKey::Down, ScrollKey::Left};
-    int index = 0;
-    while (kOrder[index] != key)
-        ++index;
+    const auto found = std::find(std::begin(kOrder), std::end(kOrder), key);
+    // The host's key code may be any value: one that is no arrow key is not turned.
+    if (found == std::end(kOrder)) return key;
     const int turns = ((rotation / kQuarterTurn) % 4 + 4) % 4;
-    return kOrder[(index + 4 - turns) % 4];
+    return kOrder[(found - std::begin(kOrder) + 4 - turns) % 4];
 }
 
 // The host's words may be any value: the most negative one is taken as its opposite's negation.

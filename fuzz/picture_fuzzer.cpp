@@ -1,12 +1,14 @@
 // Decodes each input as a picture of the type KX_FUZZ_PICTURE names (a codec or a metafile): first
-// for its information, then into a small screen, whole and at an eighth, and at its own size only
-// when that is small. Every decode is bounded by the small sizes, so that a search runs hundreds of
-// inputs a second instead of drawing each picture at whatever size its header claims.
+// for its information (and a GIF's count of images), then into a small screen, whole and at an
+// eighth, and at its own size only when that is small. Every decode is bounded by the small sizes,
+// so that a search runs hundreds of inputs a second instead of drawing each picture at whatever
+// size its header claims.
 #include <cstddef>
 #include <cstdint>
 
 #include "base/units.h"
 #include "heap_scope.h"
+#include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "image/image_type.h"
 
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ImageType type = ImageType::KX_FUZZ_PICTURE;
         ImageInfo info;
         const bool known = GetImageInfoFromMemory(data, size, info);
+        if (type == ImageType::Gif) CountGifImages(PictureSource::FromMemory(data, size));
         DecodeImageFromMemoryEx({.data = data,
                                  .length = size,
                                  .type = type,

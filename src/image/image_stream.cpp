@@ -32,6 +32,11 @@ struct HeapBlock {
     HeapBlock(const HeapBlock&) = delete;
     HeapBlock& operator=(const HeapBlock&) = delete;
     ~HeapBlock() { MemFree(bytes); }
+    void Free() {
+        MemFree(bytes);
+        bytes = nullptr;
+        size = 0;
+    }
     bool Allocate(size_t n) {
         MemFree(bytes);
         bytes = static_cast<uint8_t*>(TryMemAlloc(n));
@@ -156,9 +161,7 @@ bool StartInflate(z_stream& zs) {
 class InflateImageStream final : public ImageStream {
   public:
     InflateImageStream(ImageStreamKind kind, uint64_t length) : ImageStream(kind, length) {}
-    ~InflateImageStream() override {
-        if (started_) inflateEnd(&zs_);
-    }
+    ~InflateImageStream() override { FreeOwnedBuffer(); }
 
     // Takes the compressed bytes (borrowed when `ownedInput` is empty) and a window.
     bool Start(std::span<const uint8_t> input, size_t windowBytes) {
@@ -204,6 +207,19 @@ class InflateImageStream final : public ImageStream {
     }
 
   private:
+    // Ends the decompression and gives back the window and the copied compressed bytes; the stream
+    // delivers nothing afterwards.
+    void FreeOwnedBuffer() {
+        if (started_) inflateEnd(&zs_);
+        started_ = false;
+        finished_ = true;
+        window_.Free();
+        ownedInput_.Free();
+        input_ = {};
+        windowBase_ += windowFill_;
+        windowFill_ = readPos_ = 0;
+    }
+
     bool Restart() {
         if (started_) inflateEnd(&zs_);
         started_ = StartInflate(zs_);

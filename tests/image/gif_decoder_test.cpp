@@ -189,6 +189,12 @@ TEST(GifDecoder, AnimationKeepsEveryFrame) {
     const Bytes one = test::BuildGif(still);
     EXPECT_EQ(CountGifImages(Source(one)), GifImageCount::Single);
     EXPECT_EQ(CountGifImages(Source(Bytes{'G', 'I', 'F'})), GifImageCount::NotGif);
+
+    // The first image is decompressed while counting: one whose data is corrupt (a code that
+    // nothing defines) leaves a single picture, however many images follow it.
+    GifSpec damaged = Animation();
+    damaged.images[0].data = {2, 2, 0x04 | (7 << 3), 0x00, 0};
+    EXPECT_EQ(CountGifImages(Source(test::BuildGif(damaged))), GifImageCount::Single);
 }
 
 // A still decode gives the first image; its transparent index comes back as the key, and a white

@@ -442,6 +442,26 @@ bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
     return true;
 }
 
+namespace {
+
+// Decompresses an image's indices without keeping them, so that its data is known to be sound;
+// false for data that is corrupt or ends before its zero-length block. A short image is no fault.
+bool SkipImage(ImageStream& in, GifLzw& lzw, int width, int height) {
+    if (!lzw.Start(in.ReadU8())) return false;
+    GifSubBlocks data(in);
+    for (int y = 0; y < height; ++y) {
+        YieldPoint();
+        for (int x = 0; x < width; ++x) {
+            const int index = lzw.LzwReadByte(data);
+            if (index == int(LzwResult::Corrupt)) return false;
+            if (index < 0) return data.SkipRest();
+        }
+    }
+    return data.SkipRest();
+}
+
+}  // namespace
+
 GifImageCount CountGifImages(const PictureSource& source) {
     auto in = source.empty() ? nullptr : OpenPictureStream(source);
     if (!in) return GifImageCount::NotGif;
@@ -450,6 +470,7 @@ GifImageCount CountGifImages(const PictureSource& source) {
     if (!SkipColorTable(*in, screen->packed)) return GifImageCount::Single;
     int images = 0;
     FrameControl control;
+    const auto lzw = std::make_unique<GifLzw>();
     for (;;) {
         YieldPoint();
         const int block = in->ReadU8();
@@ -462,8 +483,8 @@ GifImageCount CountGifImages(const PictureSource& source) {
         const auto image = ReadImageDescriptor(*in);
         if (!image) return GifImageCount::Single;
         if (++images == 2) return GifImageCount::Animated;
-        GifSubBlocks data(*in);
-        if (!SkipColorTable(*in, image->packed) || in->ReadU8() < 0 || !data.SkipRest())
+        // A first image that cannot be decompressed leaves nothing to animate.
+        if (!SkipColorTable(*in, image->packed) || !SkipImage(*in, *lzw, image->width, image->height))
             return GifImageCount::Single;
     }
 }

@@ -125,9 +125,10 @@ int32_t SpaceAdvance(const WpDocument* document, uint16_t attrIndex, const TextA
         int32_t width = eastAsianSize / ((attr.style & kQuarterSpaceStyle) ? 4 : 2);
         return raised ? width / 2 : width;
     }
+    // Without its cells a space has no neighbours to look at: it takes the East Asian half size, as
+    // the Word readers ask of their documents too through the compatibility setting they give them.
     const bool wordDocument = document && document->fromWordReader();
-    const bool halfSize =
-        cells ? !wordDocument && cells->isBesideHangulOrHan(index, paragraph) : !wordDocument;
+    const bool halfSize = cells ? !wordDocument && cells->isBesideHangulOrHan(index, paragraph) : true;
     if (!halfSize) return GlyphAdvance(document, attrIndex, attr, u' ');
     const int32_t width = eastAsianSize / (raised ? 4 : 2);
     int percent = WidthPercent(attr);
@@ -169,20 +170,7 @@ class FontMeasurer final : public CharMeasurer {
   public:
     int32_t advance(const WpDocument* document, uint16_t attrIndex, const TextAttr& attr, char16_t ch,
                     const CharArray* cells, int32_t index, const ParagraphNode* paragraph) const override {
-        if (!document || ch == 0) return 0;
-        if (ch >= 0x100) return WideAdvance(document, attrIndex, attr, ch, cells, index);
-        switch (ch) {
-            case 9:
-            case 10:
-            case 11:
-                return 0;
-            case 12:
-                return kFormFeedAdvance;
-            case 32:
-                return SpaceAdvance(document, attrIndex, attr, cells, index, paragraph);
-            default:
-                return GlyphAdvance(document, attrIndex, attr, ch);
-        }
+        return MeasureCharAdvance(document, attrIndex, attr, ch, cells, index, paragraph);
     }
 };
 
@@ -193,11 +181,29 @@ const CharMeasurer& FontCharMeasurer() {
     return measurer;
 }
 
-int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, char16_t ch,
+int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, const TextAttr& attr, char16_t ch,
                            const CharArray* cells, int32_t index, const ParagraphNode* paragraph) {
     if (!document || ch == 0) return 0;
-    return FontCharMeasurer().advance(document, attrIndex, document->textAttrTable.at(attrIndex), ch, cells,
-                                      index, paragraph);
+    if (ch >= 0x100) return WideAdvance(document, attrIndex, attr, ch, cells, index);
+    switch (ch) {
+        case 9:
+        case 10:
+        case 11:
+            return 0;
+        case 12:
+            return kFormFeedAdvance;
+        case 32:
+            return SpaceAdvance(document, attrIndex, attr, cells, index, paragraph);
+        default:
+            return GlyphAdvance(document, attrIndex, attr, ch);
+    }
+}
+
+int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, char16_t ch,
+                           const CharArray* cells, int32_t index, const ParagraphNode* paragraph) {
+    if (!document) return 0;
+    return MeasureCharAdvance(document, attrIndex, document->textAttrTable.at(attrIndex), ch, cells, index,
+                              paragraph);
 }
 
 int CharAdvanceCache::slotOf(uint16_t attrIndex, char16_t ch) {

@@ -26,7 +26,11 @@ class CharMeasurer {
 // The measurer over the font engine, with the advance cache.
 const CharMeasurer& FontCharMeasurer();
 
-// The advance of a character cell in twips, 0 without document, attribute or character.
+// The advance of a character cell in twips, 0 without document, attribute or character: the font
+// measurer's answer.
+int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, const TextAttr& attr, char16_t ch,
+                           const CharArray* cells, int32_t index, const ParagraphNode* paragraph);
+// The same with the attribute record at attrIndex of the document's table.
 int32_t MeasureCharAdvance(const WpDocument* document, uint16_t attrIndex, char16_t ch,
                            const CharArray* cells, int32_t index, const ParagraphNode* paragraph);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/checked.h"
+#include "wordproc/document_type.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
@@ -27,6 +28,11 @@ int32_t LineExtra(const WpDocument* document, const ParagraphNode* paragraph, in
 
 }  // namespace
 
+bool StepwiseGrowth(const WpDocument* document) {
+    const auto type = document ? uint32_t(document->documentType) : 0;
+    return type == uint32_t(kWpTypeDeck) || type == uint32_t(kWpTypeDeckXml);
+}
+
 int32_t ParagraphSpaceAfter(const WpDocument* document, const ParagraphNode* paragraph,
                             bool withoutSpaceAfter, int mode) {
     if (!paragraph) return 0;
@@ -48,9 +54,8 @@ int32_t BottomOfPrevious(const ParagraphNode* paragraph) {
 int32_t ParagraphBottom(const FrameNode* frame, const ParagraphNode* paragraph) {
     if (!frame || !paragraph) return 0;
     const WpDocument* document = frame->document();
-    const bool stepwise = false;  // the stepwise-growth documents keep their space after
     return ClampToInt32(int64_t{paragraph->lineBottom} + paragraph->lineBelow +
-                        ParagraphSpaceAfter(document, paragraph, stepwise, 1));
+                        ParagraphSpaceAfter(document, paragraph, StepwiseGrowth(document), 1));
 }
 
 int32_t FrameTextHeight(const WpDocument* document, const FrameNode* frame) {

@@ -12,6 +12,10 @@ class FrameNode;
 class ParagraphNode;
 class WpDocument;
 
+// The documents that the document manager loads step by step into growing shapes: their shapes
+// grow a step at a time, and a paragraph's bottom leaves out its space after.
+bool StepwiseGrowth(const WpDocument* document);
+
 int32_t ParagraphSpaceAfter(const WpDocument* document, const ParagraphNode* paragraph,
                             bool withoutSpaceAfter, int mode);
 int32_t BottomOfPrevious(const ParagraphNode* paragraph);

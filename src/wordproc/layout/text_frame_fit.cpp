@@ -27,12 +27,6 @@ bool Vertical(const FrameNode& f) {
     return f.direction == TextDirection::Vertical;
 }
 
-bool Stepwise(const WpDocument* document) {
-    // The documents that the document manager loads step by step into growing shapes.
-    const auto type = document ? uint32_t(document->documentType) : 0;
-    return type == 11 || type == 20;
-}
-
 int32_t TopEdge(const ParagraphNode& p) {
     return p.lineBottom - p.lineAbove;
 }
@@ -59,7 +53,7 @@ bool AutoGrowFrame(WpDocument* document, WpPage* page, FrameNode* frame) {
         const ParagraphNode* last = frame->lastParagraph();
         if (last && last->isParked() && !TopAlignAndRetry(document, frame)) return false;
     }
-    const bool stepwise = Stepwise(document) && !(frame->flags6 & kGrowthLimited);
+    const bool stepwise = StepwiseGrowth(document) && !(frame->flags6 & kGrowthLimited);
     if (!Vertical(*frame)) {
         if (stepwise) {
             frame->rect.bottom += kStepwiseGrowth;
@@ -135,7 +129,7 @@ void AlignFrameTextVertically(WpDocument* document, FrameNode* frame, bool moveA
     const int32_t available =
         vertical ? (frame->rect.right - frame->rect.left) - frame->textRect.left - frame->textRect.right
                  : (frame->rect.bottom - frame->rect.top) - frame->textRect.top - frame->textRect.bottom;
-    if (frame->kind != FrameKind::Cell && used >= available && !Stepwise(document)) return;
+    if (frame->kind != FrameKind::Cell && used >= available && !StepwiseGrowth(document)) return;
     int32_t slack = 0;
     switch (frame->verticalAlign()) {
         case kJustified:

@@ -175,26 +175,28 @@ int32_t TableLayoutContext::cellOverflow() const {
 }
 
 void TableLayoutContext::collectCellsAtLine(int32_t y) {
-    endingOnLine_.clear();
-    startingOnLine_.clear();
+    endingOnLine_.clear(false);
+    startingOnLine_.clear(false);
     if (!table) return;
     for (TableRow* row = table->firstRow; row; row = row->next) {
         for (TableCell* each = row->firstCell; each; each = each->next) {
             if (each->top() > y) return;
-            if (each->bottom() == y) endingOnLine_.push_back(each);
-            if (each->top() == y) startingOnLine_.push_back(each);
+            if (each->bottom() == y) endingOnLine_.append(each);
+            if (each->top() == y) startingOnLine_.append(each);
         }
     }
 }
 
 void TableLayoutContext::applyAtLine(int32_t dy) {
-    for (TableCell* each : endingOnLine_) {
-        each->setBottom(ClampToInt32(int64_t(each->bottom()) + dy));
-        relayoutCellText(*each, 0);
+    for (CellList::Node* node = endingOnLine_.first(); node; node = endingOnLine_.next(node)) {
+        TableCell& each = *node->value;
+        each.setBottom(ClampToInt32(int64_t(each.bottom()) + dy));
+        relayoutCellText(each, 0);
     }
-    for (TableCell* each : startingOnLine_) {
-        if (FrameNode* f = each->frame()) f->rect.top = ClampToInt32(int64_t(f->rect.top) + dy);
-        relayoutCellText(*each, dy);
+    for (CellList::Node* node = startingOnLine_.first(); node; node = startingOnLine_.next(node)) {
+        TableCell& each = *node->value;
+        if (FrameNode* f = each.frame()) f->rect.top = ClampToInt32(int64_t(f->rect.top) + dy);
+        relayoutCellText(each, dy);
     }
 }
 

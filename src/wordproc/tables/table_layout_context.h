@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
+#include "wordproc/model/cell_list.h"
 
 namespace kx {
 
@@ -71,8 +72,9 @@ class TableLayoutContext {
     void applyBelow(int32_t y, int32_t dy, int32_t move, int32_t extra);
     void relayoutCellText(TableCell& cell, int32_t offset);
 
-    Vector<TableCell*> endingOnLine_;
-    Vector<TableCell*> startingOnLine_;
+    // The cells whose bottom lies on the line being moved, and those whose top lies on it.
+    CellList endingOnLine_;
+    CellList startingOnLine_;
     // The batch: the table, the last row reached, the offset owed to the rows after it and the
     // reached cells whose bottoms lie below their own row's line.
     TableContent* batchTable_ = nullptr;

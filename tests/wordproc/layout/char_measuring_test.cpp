@@ -1,9 +1,12 @@
-// Character measuring: the advance cache and the cells measured by their own rules.
+// Character measuring: the advance cache, the cells measured by their own rules and the bottom of a
+// paragraph.
 #include <gtest/gtest.h>
 
+#include "wordproc/document_type.h"
 #include "wordproc/layout/cell_measure.h"
 #include "wordproc/layout/char_advance.h"
 #include "wordproc/layout/line_fixture.h"
+#include "wordproc/layout/paragraph_geometry.h"
 
 namespace kx::test {
 namespace {
@@ -43,6 +46,37 @@ TEST_F(LineLayoutTest, SpecialCharactersAndPageNumbersMeasureByTheirOwnRules) {
         FieldCellText(document.get(), 3, c.style, text);
         EXPECT_TRUE(text.EqualsCStr(c.text)) << c.style;
     }
+    // Shown on the template pages, a page-number field stands for any page.
+    document->optionBits[0] |= 0x02;
+    WString shown;
+    FieldCellText(document.get(), 3, PageNumberStyle::kUpperRoman, shown);
+    EXPECT_TRUE(shown.EqualsCStr("#"));
+}
+
+// A space measured without its cells has no neighbours to go by: in a Word document too it takes
+// half the East Asian size, not the face's space.
+TEST_F(LineLayoutTest, ASpaceWithoutItsCellsIsHalfTheEastAsianSize) {
+    document->optionBits[2] |= WpDocument::kFromWordReader;
+    TextAttr attr;
+    attr.size = 400;           // East Asian
+    attr.smallCapsSize = 200;  // Latin
+    const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+    EXPECT_EQ(MeasureCharAdvance(document.get(), index, u' ', nullptr, 0, nullptr), 200);
+}
+
+// A paragraph's bottom takes its space after, except in the documents whose shapes grow a step at a
+// time.
+TEST_F(LineLayoutTest, ParagraphBottomLeavesOutTheSpaceAfterOnlyInStepwiseDocuments) {
+    FrameNode& frame = Frame(5000);
+    ParaProps props;
+    props.spaceAfter = 240;
+    ParagraphNode& p = Paragraph(frame, u"text\n", props);
+    p.flags40 |= ParagraphNode::kEndsParagraph;
+    p.lineBottom = 1000;
+    p.lineBelow = 50;
+    const int32_t withSpace = ParagraphBottom(&frame, &p);
+    document->documentType = kWpTypeDeck;
+    EXPECT_EQ(withSpace - ParagraphBottom(&frame, &p), 240);
 }
 
 }  // namespace

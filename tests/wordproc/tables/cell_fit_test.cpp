@@ -227,5 +227,23 @@ TEST_F(CellFitTest, AnOverflowingCellGrowsItsRowAndMovesTheRowsBelow) {
     EXPECT_EQ(context.cellOverflow(), -1);
 }
 
+// Deleting text: the row's line rises by the slack its cells leave, the cells ending on it shrink
+// and those starting on it reach up to it.
+TEST_F(CellFitTest, ACellWithRoomToSpareRaisesItsRowLine) {
+    FrameNode* table = MakeTable(page(), 2, 2, kBodyTop, 1000, {1, 1}, {0, 0});
+    TableCell* cell = CellAt(table, 0, 1);
+    TableLayoutContext context;
+    ASSERT_TRUE(context.prepare(&doc(), cell->frame()));
+    const int32_t shrink = -context.cellSlack(nullptr);
+    ASSERT_GT(shrink, 0);
+    const int32_t line = cell->bottom();
+    context.applyHeightChange(line, 0, 0, 0, shrink);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(CellAt(table, 0, c)->bottom(), line - shrink) << c;
+        EXPECT_EQ(CellAt(table, 1, c)->top(), line - shrink) << c;
+        EXPECT_EQ(CellAt(table, 1, c)->bottom(), line + 1000) << c;
+    }
+}
+
 }  // namespace
 }  // namespace kx

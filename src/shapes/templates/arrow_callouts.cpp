@@ -232,6 +232,8 @@ void BuildArrowCallout(const OutlineSource& source, Outline& outline) {
         for (int slot = 0; slot < 4; ++slot)
             outline.adjust[slot] =
                 AdjustClamped(source, slot, callout.defaults[slot], 0, callout.bounds[slot]);
+        // The four-way callout always draws in the square box, whatever box the file's geometry gives.
+        if (arrows == Arrows::Four) outline.boxWidth = outline.boxHeight = kFull;
     }
     outline.Load({callout.vertices, callout.path, kBoxGuides, {}, 0});
 }

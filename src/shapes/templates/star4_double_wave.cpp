@@ -103,7 +103,8 @@ void SetWaveSlots(const OutlineSource& source, Outline& outline) {
         outline.adjust[1] =
             source.adjustGiven[1] ? SaturateCast<int32_t>(double(source.adjust[1]) - kHalf) : 0;
     } else {
-        // A tall frame keeps the square box; a wide one shortens the height.
+        // A tall frame draws in the square box; a wide one shortens the height.
+        outline.boxWidth = outline.boxHeight = kFull;
         if (source.width > 0 && source.height > 0 && source.width >= source.height)
             outline.boxHeight = Truncated(double(kFull) * source.height / source.width);
         const int32_t a0 = AdjustClamped(source, 0, kFractionWaveHeight, 0, kMostFractionWaveHeight);

@@ -119,12 +119,12 @@ void BuildStar4(const OutlineSource& source, Outline& outline) {
     if (source.drawingML && source.adjustGiven[0])
         inset = kHalf - Truncated(double(std::clamp(source.adjust[0], 0, 50000)) * kHalf / 50000);
     outline.adjust[0] = inset;
-    outline.Load({kStar, kStarPath, kStarGuides, {}, 0});
+    outline.LoadOutline({kStar, kStarPath, kStarGuides, {}, 0});
 }
 
 void BuildDoubleWave(const OutlineSource& source, Outline& outline) {
     SetWaveSlots(source, outline);
-    outline.Load({kWave, kWavePath, kWaveGuides, {}, 0});
+    outline.LoadOutline({kWave, kWavePath, kWaveGuides, {}, 0});
 }
 
 }  // namespace

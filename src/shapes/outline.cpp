@@ -13,7 +13,7 @@ void ReplaceIfGiven(Vector<T>& list, std::span<const T> items) {
 
 }  // namespace
 
-void Outline::Load(const OutlineTemplate& outline) {
+void Outline::LoadOutline(const OutlineTemplate& outline) {
     ReplaceIfGiven(vertices, outline.vertices);
     ReplaceIfGiven(segments, outline.segments);
     ReplaceIfGiven(guides, outline.guides);

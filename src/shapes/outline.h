@@ -61,7 +61,7 @@ struct Outline {
     int32_t lineEndSubpath = -1;  // the one stroked sub-path that takes the line ends; -1 every one
     std::array<int32_t, kAdjustSlots> adjust{};  // the converted values that the guides read
 
-    void Load(const OutlineTemplate& outline);
+    void LoadOutline(const OutlineTemplate& outline);
     void SetPolygon(std::span<const Point> points);
     void SetGuide(size_t index, const GuideFormula& guide);  // a builder's patch; ignores a bad index
     // The box of the types that keep the frame's proportions: the longer side stays 21600.

@@ -77,6 +77,19 @@ TEST(ArrowCallouts, BoxUnitOutlinesTakeTheClampedValues) {
     EXPECT_EQ(BuildSquareShape(83, false).points.size(), 32u);
 }
 
+TEST(ArrowCallouts, FourWayCalloutDrawsInTheSquareBoxWhateverBoxTheFileGives) {
+    // A binary file may give the shape a geometry box of its own; the four-way callout's outline is
+    // still laid out in the 21600 box, so its top tip stays at the middle of the frame's top edge.
+    PresetShapeGeometry g(83);
+    g.SetProperty(prop::Geometry{{.box = BoxRect{0, 0, 1000, 1000}}});
+    g.SetFrame(0, 0, 2000, 2000);
+    g.Build();
+    EXPECT_EQ(g.BuiltOutline().boxWidth, 21600);
+    EXPECT_EQ(g.BuiltOutline().boxHeight, 21600);
+    ASSERT_EQ(g.Points().size(), 32u);
+    EXPECT_EQ(g.Points()[4], (Point{1000, 0}));
+}
+
 TEST(ArrowCallouts, DrawingMLValuesBecomeBoxPositions) {
     const auto right = BuildSquareShape(78, true);
     EXPECT_EQ(right.outline.adjust[0], 14035);  // int(64977 x 0.216)

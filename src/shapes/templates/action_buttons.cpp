@@ -209,7 +209,7 @@ void BuildActionButton(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = source.AdjustOr(0, source.drawingML ? 0 : kBevel);
     outline.stretchX = kCornerStretch;
     outline.stretchY = kCornerStretch;
-    outline.Load(kind->outline);
+    outline.LoadOutline(kind->outline);
 }
 
 }  // namespace kx::templates

@@ -51,7 +51,7 @@ void SetDrawingMLAngles(const OutlineSource& source, Outline& outline, int32_t s
 void BuildArc(const OutlineSource& source, Outline& outline) {
     if (source.drawingML) {
         SetDrawingMLAngles(source, outline, 270, 0);
-        outline.Load({kDrawingMLArc, kArcPath, kArcGuides, {}, 0});
+        outline.LoadOutline({kDrawingMLArc, kArcPath, kArcGuides, {}, 0});
         return;
     }
     // OfficeArt angles are 16.16 fixed-point degrees; the centre defaults to the bottom-left corner.
@@ -59,17 +59,17 @@ void BuildArc(const OutlineSource& source, Outline& outline) {
     outline.adjust[1] = source.adjust[1] / kFixedPerDegree;
     outline.adjust[2] = source.adjustGiven[2] ? source.adjust[2] : 0;
     outline.adjust[3] = source.AdjustOr(3, kGeometryBoxSize);
-    outline.Load({kOfficeArtArc, kArcPath, kArcGuides, {}, 0});
+    outline.LoadOutline({kOfficeArtArc, kArcPath, kArcGuides, {}, 0});
 }
 
 void BuildPie(const OutlineSource& source, Outline& outline) {
     SetDrawingMLAngles(source, outline, 0, 270);
-    outline.Load({kPie, kPiePath, kSweepGuides, {}, 0});
+    outline.LoadOutline({kPie, kPiePath, kSweepGuides, {}, 0});
 }
 
 void BuildChord(const OutlineSource& source, Outline& outline) {
     SetDrawingMLAngles(source, outline, 45, 270);
-    outline.Load({kChord, kChordPath, kSweepGuides, {}, 0});
+    outline.LoadOutline({kChord, kChordPath, kSweepGuides, {}, 0});
 }
 
 }  // namespace kx::templates

@@ -213,7 +213,7 @@ void BuildFourFractions(const OutlineSource& source, Outline& outline) {
     outline.adjust[2] = FractionOf(ss, b2);
     outline.adjust[3] = Truncated(double(outline.boxWidth) * b3 / 200000);
     outline.adjust[4] = Truncated(double(outline.boxHeight) * b3 / 200000);
-    outline.Load({kFourFractions, kPolygon32, kFourGuides, {}, 0});
+    outline.LoadOutline({kFourFractions, kPolygon32, kFourGuides, {}, 0});
     outline.SetGuide(Hc, Val(outline.boxWidth / 2));
     outline.SetGuide(Vc, Val(outline.boxHeight / 2));
 }
@@ -232,8 +232,10 @@ void BuildArrowCallout(const OutlineSource& source, Outline& outline) {
         for (int slot = 0; slot < 4; ++slot)
             outline.adjust[slot] =
                 AdjustClamped(source, slot, callout.defaults[slot], 0, callout.bounds[slot]);
+        // The four-way callout always draws in the square box, whatever box the file's geometry gives.
+        if (arrows == Arrows::Four) outline.boxWidth = outline.boxHeight = kFull;
     }
-    outline.Load({callout.vertices, callout.path, kBoxGuides, {}, 0});
+    outline.LoadOutline({callout.vertices, callout.path, kBoxGuides, {}, 0});
 }
 
 }  // namespace kx::templates

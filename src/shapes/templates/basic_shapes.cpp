@@ -163,34 +163,34 @@ int32_t WidthRelativeAdjust(const OutlineSource& source, int32_t fallback, int32
 void BuildRoundRect(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = SingleAdjust(source, 3600, 50000);
     KeepCornersSquare(outline);
-    outline.Load({kRoundRect, kRoundRectPath, kCornerGuides, {}, 0});
+    outline.LoadOutline({kRoundRect, kRoundRectPath, kCornerGuides, {}, 0});
 }
 
 void BuildTriangle(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = SingleAdjust(source, 10800, 100000);
-    outline.Load({kTriangle, kClosedPolygon3, kInsetGuides, {}, 0});
+    outline.LoadOutline({kTriangle, kClosedPolygon3, kInsetGuides, {}, 0});
 }
 
 void BuildParallelogram(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = WidthRelativeAdjust(source, 5400, 100000, 25000);
-    outline.Load({kParallelogram, kClosedPolygon4, kInsetGuides, {}, 0});
+    outline.LoadOutline({kParallelogram, kClosedPolygon4, kInsetGuides, {}, 0});
 }
 
 void BuildTrapezoid(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = WidthRelativeAdjust(source, 5400, 50000, 25000);
-    outline.Load(
+    outline.LoadOutline(
         {source.drawingML ? kTrapezoidDrawingML : kTrapezoid, kClosedPolygon4, kTrapezoidGuides, {}, 0});
 }
 
 void BuildHexagon(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = WidthRelativeAdjust(source, 5400, 50000, 25000);
-    outline.Load({kHexagon, kClosedPolygon6, kInsetGuides, {}, 0});
+    outline.LoadOutline({kHexagon, kClosedPolygon6, kInsetGuides, {}, 0});
 }
 
 void BuildOctagon(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = SingleAdjust(source, 6326, 50000);
     KeepCornersSquare(outline);
-    outline.Load({kOctagon, kClosedPolygon8, kOctagonGuides, {}, 0});
+    outline.LoadOutline({kOctagon, kClosedPolygon8, kOctagonGuides, {}, 0});
 }
 
 void BuildPlus(const OutlineSource& source, Outline& outline) {
@@ -198,32 +198,32 @@ void BuildPlus(const OutlineSource& source, Outline& outline) {
     KeepCornersSquare(outline);
     // No path commands: the vertices are one closed polygon.
     outline.segments.clear();
-    outline.Load({kPlus, {}, kPlusGuides, {}, 0});
+    outline.LoadOutline({kPlus, {}, kPlusGuides, {}, 0});
 }
 
 void BuildHomePlate(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = source.drawingML ? kSide - FrameRelative(source, 0, 50000, 100000, FrameSide::Width)
                                          : source.AdjustOr(0, 16200);
-    outline.Load({kHomePlate, kClosedPolygon5, kPointGuides, {}, 0});
+    outline.LoadOutline({kHomePlate, kClosedPolygon5, kPointGuides, {}, 0});
 }
 
 void BuildCube(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = SingleAdjust(source, 5400, 100000);
     KeepCornersSquare(outline);
-    outline.Load({kCube, kCubePath, kCubeGuides, kCubeShades, 0});
+    outline.LoadOutline({kCube, kCubePath, kCubeGuides, kCubeShades, 0});
 }
 
 void BuildPlaque(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = SingleAdjust(source, 3600, 50000);
     KeepCornersSquare(outline);
-    outline.Load({kRoundRect, kPlaquePath, kCornerGuides, {}, 0});
+    outline.LoadOutline({kRoundRect, kPlaquePath, kCornerGuides, {}, 0});
 }
 
 void BuildCan(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = source.drawingML ? FrameRelative(source, 0, 25000, 50000, FrameSide::Height)
                                          : source.AdjustOr(0, 5400);
     outline.boxWidth = kCanWidth;
-    outline.Load({kCan, kCanPath, kCanGuides, kCanShades, 0});
+    outline.LoadOutline({kCan, kCanPath, kCanGuides, kCanShades, 0});
 }
 
 void BuildDonut(const OutlineSource& source, Outline& outline) {
@@ -241,17 +241,18 @@ void BuildDonut(const OutlineSource& source, Outline& outline) {
         outline.adjust[0] = static_cast<int32_t>(std::trunc(value / overX * kHalf / 50000));
         outline.adjust[1] = static_cast<int32_t>(std::trunc(value / overY * kHalf / 50000));
     }
-    outline.Load({kDonut, kDonutPath, kDonutGuides, {}, 0});
+    outline.LoadOutline({kDonut, kDonutPath, kDonutGuides, {}, 0});
 }
 
 void BuildChevron(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = source.drawingML ? FrameRelative(source, 0, 50000, 100000, FrameSide::Width)
                                          : std::clamp(source.AdjustOr(0, 16200), 0, kSide);
-    outline.Load({source.drawingML ? kChevronDrawingML : kChevron, kClosedPolygon6, kChevronGuides, {}, 0});
+    outline.LoadOutline(
+        {source.drawingML ? kChevronDrawingML : kChevron, kClosedPolygon6, kChevronGuides, {}, 0});
 }
 
 void BuildEllipseTemplate(const OutlineSource&, Outline& outline) {
-    outline.Load({kEllipse, kEllipsePath, {}, {}, 0});
+    outline.LoadOutline({kEllipse, kEllipsePath, {}, {}, 0});
 }
 
 }  // namespace kx::templates

@@ -134,7 +134,7 @@ void BuildFractionArrow(const OutlineSource& source, Outline& outline) {
     outline.adjust[1] = s1;
     outline.adjust[2] = s2;
     outline.adjust[3] = int32_t(s3 < 0 ? 0 : std::min<int64_t>(s3, std::max<int64_t>(room, INT32_MIN)));
-    outline.Load({kFractionArrow, kBoxPath, kFractionGuides, {}, 0});
+    outline.LoadOutline({kFractionArrow, kBoxPath, kFractionGuides, {}, 0});
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ void BuildBentArrow(const OutlineSource& source, Outline& outline) {
     outline.adjust[1] = 6079;
     outline.adjust[2] = SaturateCast<int32_t>(double(21600 - a0));
     outline.adjust[3] = 12158;
-    outline.Load({kBoxArrow, kBoxPath, kBoxGuides, {}, 0});
+    outline.LoadOutline({kBoxArrow, kBoxPath, kBoxGuides, {}, 0});
 }
 
 }  // namespace kx::templates

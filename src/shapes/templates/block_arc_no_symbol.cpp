@@ -171,7 +171,7 @@ void BuildBlockArc(const OutlineSource& source, Outline& outline) {
     if (!source.drawingML) {
         outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kFixedPerDegree : 180;
         outline.adjust[2] = outline.adjust[3] = source.AdjustOr(1, 5400);
-        return outline.Load({kBoxBlockArc, kBoxBlockArcPath, kBoxBlockArcGuides, {}, 0});
+        return outline.LoadOutline({kBoxBlockArc, kBoxBlockArcPath, kBoxBlockArcGuides, {}, 0});
     }
     const FrameBox box = FrameBoxOf(source);
     const int32_t thickness = SaturateCast<int32_t>(
@@ -181,16 +181,16 @@ void BuildBlockArc(const OutlineSource& source, Outline& outline) {
     outline.adjust[2] = box.cx - thickness;
     outline.adjust[3] = box.cy - thickness;
     PlaceInFrameBox(box, outline);
-    outline.Load({kFractionBlockArc, kFractionBlockArcPath, kFractionBlockArcGuides, {}, 0});
+    outline.LoadOutline({kFractionBlockArc, kFractionBlockArcPath, kFractionBlockArcGuides, {}, 0});
 }
 
 // The box-unit forms: a0 = 0 is a crossed-out circle, the widest bar a ring.
 void LoadBoxNoSymbol(int32_t bar, Outline& outline) {
     constexpr int32_t kWidestBar = 7200;
     outline.adjust[0] = bar;
-    if (bar == 0) return outline.Load({kSlashedCircle, kSlashedCirclePath, kBarGuides, {}, 0});
-    if (bar == kWidestBar) return outline.Load({kRing, kRingPath, {}, {}, 0});
-    outline.Load({kBarredCircle, kBarredCirclePath, kBarGuides, {}, 0});
+    if (bar == 0) return outline.LoadOutline({kSlashedCircle, kSlashedCirclePath, kBarGuides, {}, 0});
+    if (bar == kWidestBar) return outline.LoadOutline({kRing, kRingPath, {}, {}, 0});
+    outline.LoadOutline({kBarredCircle, kBarredCirclePath, kBarGuides, {}, 0});
 }
 
 void BuildNoSymbol(const OutlineSource& source, Outline& outline) {
@@ -201,11 +201,11 @@ void BuildNoSymbol(const OutlineSource& source, Outline& outline) {
     const double half = std::min(box.cx, box.cy);
     if (bar != 0 && half / bar - 1.1 < 0) {
         outline.adjust[0] = kHalf;
-        return outline.Load({kDisc, kDiscPath, {}, {}, 0});
+        return outline.LoadOutline({kDisc, kDiscPath, {}, {}, 0});
     }
     outline.adjust[0] = bar;
     PlaceInFrameBox(box, outline);
-    outline.Load({kFractionBarredCircle, kFractionBarredCirclePath, kFractionBarGuides, {}, 0});
+    outline.LoadOutline({kFractionBarredCircle, kFractionBarredCirclePath, kFractionBarGuides, {}, 0});
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ void BuildFractionOutline(const OutlineSource& source, Outline& outline) {
         default:
             return;
     }
-    outline.Load({vertices, path, kFractionGuides, {}, 0});
+    outline.LoadOutline({vertices, path, kFractionGuides, {}, 0});
     outline.SetGuide(Hc, Val(w / 2));
     outline.SetGuide(Vc, Val(h / 2));
     outline.SetGuide(Ss5, MulDiv(int16_t(ss), 5, 32));
@@ -408,7 +408,7 @@ void BuildBlockArrow(const OutlineSource& source, Outline& outline) {
         }
     }
     outline.boxWidth = outline.boxHeight = kGeometryBoxSize;
-    outline.Load(arrow->outline);
+    outline.LoadOutline(arrow->outline);
 }
 
 }  // namespace kx::templates

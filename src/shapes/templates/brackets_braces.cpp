@@ -189,9 +189,9 @@ void BuildPair(const OutlineSource& source, bool braces, Outline& outline) {
     else
         outline.adjust[0] = Truncated(double(ss) * source.AdjustOr(0, braces ? 1800 : 3600) / kFull);
     if (braces)
-        outline.Load({kBracePair, kBracePairPath, kPairGuides, {}, 0});
+        outline.LoadOutline({kBracePair, kBracePairPath, kPairGuides, {}, 0});
     else
-        outline.Load({kBracketPair, kBracketPairPath, kPairGuides, {}, 0});
+        outline.LoadOutline({kBracketPair, kBracketPairPath, kPairGuides, {}, 0});
     outline.SetGuide(Vc, Val(outline.boxHeight / 2));
 }
 
@@ -202,23 +202,23 @@ void BuildBracketOrBrace(const OutlineSource& source, Outline& outline) {
         case kLeftBracketType:
         case kRightBracketType:
             SetSingleSlots(source, false, outline);
-            return outline.Load({source.shapeType == kLeftBracketType
-                                     ? std::span<const PathVertex>(kLeftBracket)
-                                     : std::span<const PathVertex>(kRightBracket),
-                                 kBracketPath,
-                                 kSingleGuides,
-                                 {},
-                                 0});
+            return outline.LoadOutline({source.shapeType == kLeftBracketType
+                                            ? std::span<const PathVertex>(kLeftBracket)
+                                            : std::span<const PathVertex>(kRightBracket),
+                                        kBracketPath,
+                                        kSingleGuides,
+                                        {},
+                                        0});
         case kLeftBraceType:
         case kRightBraceType:
             SetSingleSlots(source, true, outline);
-            return outline.Load({source.shapeType == kLeftBraceType
-                                     ? std::span<const PathVertex>(kLeftBrace)
-                                     : std::span<const PathVertex>(kRightBrace),
-                                 kBracePath,
-                                 kSingleGuides,
-                                 {},
-                                 0});
+            return outline.LoadOutline({source.shapeType == kLeftBraceType
+                                            ? std::span<const PathVertex>(kLeftBrace)
+                                            : std::span<const PathVertex>(kRightBrace),
+                                        kBracePath,
+                                        kSingleGuides,
+                                        {},
+                                        0});
         case kBracketPairType:
         case kBracePairType:
             return BuildPair(source, source.shapeType == kBracePairType, outline);

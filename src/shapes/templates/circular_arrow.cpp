@@ -317,10 +317,10 @@ void SetFractionSlots(const OutlineSource& source, Outline& outline) {
 void BuildCircularArrow(const OutlineSource& source, Outline& outline) {
     if (!source.drawingML) {
         SetBoxSlots(source, outline);
-        return outline.Load({kBoxArrow, kBoxArrowPath, kBoxGuides, {}, 0});
+        return outline.LoadOutline({kBoxArrow, kBoxArrowPath, kBoxGuides, {}, 0});
     }
     SetFractionSlots(source, outline);
-    outline.Load({kFractionArrow, kFractionArrowPath, kFractionGuides, {}, 0});
+    outline.LoadOutline({kFractionArrow, kFractionArrowPath, kFractionGuides, {}, 0});
 }
 
 }  // namespace kx::templates

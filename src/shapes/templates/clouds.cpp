@@ -295,7 +295,7 @@ constexpr PathSegment kSwooshPath[] = {M(), Cmd(PathCommand::QuadTo, 1), L(4), C
 }  // namespace
 
 void BuildCloud(const OutlineSource&, Outline& outline) {
-    outline.Load({kCloud, kCloudPath, {}, {}, 0});
+    outline.LoadOutline({kCloud, kCloudPath, {}, {}, 0});
 }
 
 void BuildCloudCallout(const OutlineSource& source, Outline& outline) {
@@ -317,7 +317,7 @@ void BuildCloudCallout(const OutlineSource& source, Outline& outline) {
         outline.adjust[3 + 2 * i] = down;
     }
     const bool nearTip = tipX <= kGeometryBoxSize && tipY <= kGeometryBoxSize;
-    outline.Load({kCloudCallout, kCloudCalloutPath, kTailGuides, {}, 0});
+    outline.LoadOutline({kCloudCallout, kCloudCalloutPath, kTailGuides, {}, 0});
     outline.SetGuide(Radius, Val(nearTip ? 11600 : 10800));
     outline.SetGuide(Share, Val(nearTip ? 49 : 47));
     outline.SetGuide(Inset, Val(nearTip ? 10800 : 24));
@@ -334,7 +334,7 @@ void BuildSwooshArrow(const OutlineSource& source, Outline& outline) {
     }
     outline.adjust[0] = FractionOf(h, a0);
     outline.adjust[1] = FractionOf(ss, a1);
-    outline.Load({kSwoosh, kSwooshPath, kSwooshGuides, {}, 0});
+    outline.LoadOutline({kSwoosh, kSwooshPath, kSwooshGuides, {}, 0});
     outline.SetGuide(E, Val(ss / 8));
     outline.SetGuide(Q, Val(w / 4));
     outline.SetGuide(S6, Val(h / 6));

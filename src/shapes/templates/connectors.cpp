@@ -100,7 +100,7 @@ void BuildConnector(const OutlineSource& source, Outline& outline) {
         outline.adjust[size_t(slot)] = source.drawingML
                                            ? FractionOf(kSide, source.AdjustOr(slot, kDrawingMLStation))
                                            : source.AdjustOr(slot, kHalf);
-    outline.Load(kind->outline);
+    outline.LoadOutline(kind->outline);
 }
 
 }  // namespace kx::templates

@@ -333,20 +333,22 @@ void ConvertFractions(const OutlineSource& source, Bend bend, Outline& outline) 
     outline.adjust[2] = FractionOf(ss, AtMost(source, 2, 25000, limit));
 }
 
-void LoadOutline(Bend bend, Outline& outline) {
+void LoadBand(Bend bend, Outline& outline) {
     switch (bend) {
         case Bend::Right:
-            outline.Load({kRight, kRightPath, kSideGuides, kFarSideFirst, outline_flag::kShadeFromFirst});
+            outline.LoadOutline(
+                {kRight, kRightPath, kSideGuides, kFarSideFirst, outline_flag::kShadeFromFirst});
             break;
         case Bend::Left:
-            outline.Load({kLeft, kLeftPath, kSideGuides, kFarSideSecond, 0});
+            outline.LoadOutline({kLeft, kLeftPath, kSideGuides, kFarSideSecond, 0});
             outline.SetGuide(G20, Val(Adj(2)));
             break;
         case Bend::Up:
-            outline.Load({kUp, kUpPath, kUpDownGuides, kFarSideSecond, 0});
+            outline.LoadOutline({kUp, kUpPath, kUpDownGuides, kFarSideSecond, 0});
             break;
         case Bend::Down:
-            outline.Load({kDown, kDownPath, kUpDownGuides, kFarSideFirst, outline_flag::kShadeFromFirst});
+            outline.LoadOutline(
+                {kDown, kDownPath, kUpDownGuides, kFarSideFirst, outline_flag::kShadeFromFirst});
             outline.SetGuide(VRoot, Guide(GuideOp::Sqrt, F(VMagnitude)));
             break;
     }
@@ -364,7 +366,7 @@ void BuildCurvedArrow(const OutlineSource& source, Outline& outline) {
         ConvertFractions(source, bend, outline);
     else
         ConvertBoxUnits(source, bend, outline);
-    LoadOutline(bend, outline);
+    LoadBand(bend, outline);
 }
 
 }  // namespace kx::templates

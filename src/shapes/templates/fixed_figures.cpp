@@ -68,13 +68,13 @@ void BuildFixedFigure(const OutlineSource& source, Outline& outline) {
     const auto* polygon = std::ranges::find(kPolygons, source.shapeType, &Polygon::type);
     if (polygon != std::end(kPolygons)) {
         outline.segments.clear();  // no path commands: the vertices are one closed polygon
-        outline.Load({polygon->vertices, {}, {}, {}, 0});
+        outline.LoadOutline({polygon->vertices, {}, {}, {}, 0});
         return;
     }
-    if (source.drawingML) return outline.Load({kFractionHeart, kFractionHeartPath, {}, {}, 0});
+    if (source.drawingML) return outline.LoadOutline({kFractionHeart, kFractionHeartPath, {}, {}, 0});
     outline.boxWidth = kHeartBoxWidth;
     outline.boxHeight = kHeartBoxHeight;
-    outline.Load({kBoxHeart, kBoxHeartPath, {}, {}, 0});
+    outline.LoadOutline({kBoxHeart, kBoxHeartPath, {}, {}, 0});
 }
 
 }  // namespace kx::templates

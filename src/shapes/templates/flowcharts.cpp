@@ -125,7 +125,7 @@ constexpr FlowchartKind kKinds[] = {
 
 void BuildFlowchart(const OutlineSource& source, Outline& outline) {
     const auto* kind = std::ranges::find(kKinds, source.shapeType, &FlowchartKind::type);
-    if (kind != std::end(kKinds)) outline.Load(kind->outline);
+    if (kind != std::end(kKinds)) outline.LoadOutline(kind->outline);
 }
 
 }  // namespace kx::templates

@@ -103,12 +103,12 @@ void BuildFoldedCorner(const OutlineSource& source, Outline& outline) {
     if (source.drawingML) {
         outline.SetAspectBox(source.width, source.height);
         outline.adjust[0] = FractionOf(outline.ShorterSide(), AdjustClamped(source, 0, 16667, 0, 50000));
-        return outline.Load({kFractionFold, kFractionFoldPath, kFractionFoldGuides, kFoldShade, 0});
+        return outline.LoadOutline({kFractionFold, kFractionFoldPath, kFractionFoldGuides, kFoldShade, 0});
     }
     const int32_t start = source.AdjustOr(0, 18900);
     outline.adjust[1] = start;
     outline.adjust[0] = SaturateCast<int32_t>(double(kFull) - start);
-    outline.Load({kBoxFold, kBoxFoldPath, kBoxFoldGuides, kFoldShade, 0});
+    outline.LoadOutline({kBoxFold, kBoxFoldPath, kBoxFoldGuides, kFoldShade, 0});
 }
 
 void BuildBevel(const OutlineSource& source, Outline& outline) {
@@ -116,7 +116,7 @@ void BuildBevel(const OutlineSource& source, Outline& outline) {
                             ? Truncated(double(AdjustClamped(source, 0, 12500, 0, 50000)) * kHalf / 50000)
                             : AdjustClamped(source, 0, 2700, 0, kHalf);
     outline.stretchX = outline.stretchY = kHalf;
-    outline.Load({kBevel, kBevelPath, kBevelGuides, kBevelShades, 0});
+    outline.LoadOutline({kBevel, kBevelPath, kBevelGuides, kBevelShades, 0});
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ constexpr PathSegment kFunnelPath[] = {M(), ArcCw(), L(), ArcCw(), Z, ArcCcw(), 
 
 void BuildFunnel(const OutlineSource& source, Outline& outline) {
     outline.SetAspectBox(source.width, source.height);
-    outline.Load({kFunnel, kFunnelPath, kGuides, {}, 0});
+    outline.LoadOutline({kFunnel, kFunnelPath, kGuides, {}, 0});
     outline.SetGuide(Hw, Val(outline.boxWidth / 2));
     outline.SetGuide(Hq, Val(outline.boxHeight / 4));
     outline.SetGuide(Rim, Val(outline.ShorterSide() / kRimDivisor));

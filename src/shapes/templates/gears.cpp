@@ -179,7 +179,7 @@ void BuildGear(const OutlineSource& source, Outline& outline) {
     }
     segments[s++] = Z;
     segments[s++] = N;
-    outline.Load({std::span(vertices).first(v), std::span(segments).first(s), {}, {}, 0});
+    outline.LoadOutline({std::span(vertices).first(v), std::span(segments).first(s), {}, {}, 0});
 }
 
 }  // namespace kx::templates

@@ -262,7 +262,7 @@ void BuildLeftCircularArrow(const OutlineSource& source, Outline& outline) {
     // The head always turns the same way: a given sweep limit counts by its size alone.
     outline.adjust[1] =
         source.adjustGiven[1] ? int32_t(-std::llabs(int64_t(source.adjust[1])) / kAngleUnitsPerDegree) : -19;
-    outline.Load({kArrow, kArrowPath, kGuides, {}, 0});
+    outline.LoadOutline({kArrow, kArrowPath, kGuides, {}, 0});
     outline.SetGuide(kHc, Val(outline.boxWidth / 2));
     outline.SetGuide(kVc, Val(outline.boxHeight / 2));
 }

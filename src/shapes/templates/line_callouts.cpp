@@ -156,11 +156,11 @@ void BuildLineCallout(const OutlineSource& source, Outline& outline) {
     if (kind == std::end(kKinds)) return;
     SetLeaderDefaults(source, *kind, outline);
     outline.lineEndSubpath = 1;  // the leader, after the frame
-    outline.Load({source.drawingML ? kind->drawingMLVertices : kind->boxVertices,
-                  kind->segments,
-                  kLeaderGuides,
-                  {},
-                  0});
+    outline.LoadOutline({source.drawingML ? kind->drawingMLVertices : kind->boxVertices,
+                         kind->segments,
+                         kLeaderGuides,
+                         {},
+                         0});
 }
 
 }  // namespace kx::templates

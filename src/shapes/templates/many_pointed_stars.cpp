@@ -74,7 +74,8 @@ void BuildManyPointedStar(const OutlineSource& source, Outline& outline) {
                                                                             0, kDrawingMLMostInnerRadius))
                                          : source.AdjustOr(0, kBoxInset);
     outline.segments.clear();  // no path commands: the vertices are one closed polygon
-    outline.Load({source.drawingML ? kind->drawingMLVertices : kind->vertices, {}, kind->guides, {}, 0});
+    outline.LoadOutline(
+        {source.drawingML ? kind->drawingMLVertices : kind->vertices, {}, kind->guides, {}, 0});
 }
 
 }  // namespace kx::templates

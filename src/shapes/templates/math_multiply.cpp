@@ -59,7 +59,7 @@ void BuildMathMultiply(const OutlineSource& source, Outline& outline) {
     const int32_t ss = source.width >= source.height ? h : w;
     outline.adjust[0] = FractionOf(ss, AdjustClamped(source, 0, kDefaultBar, 0, kMaxBar));
     const auto diagonal = static_cast<int32_t>(MathSqrt(double(w) * w + double(h) * h));
-    outline.Load({kCross, kPath, kGuides, {}, 0});
+    outline.LoadOutline({kCross, kPath, kGuides, {}, 0});
     outline.SetGuide(Leg, Val(diagonal - FractionOf(diagonal, kMaxBar)));
     outline.SetGuide(Hc, Val(w / 2));
     outline.SetGuide(Vc, Val(h / 2));

@@ -190,7 +190,7 @@ int32_t AtMost(int64_t value, int64_t limit) {
 
 void LoadSign(Outline& outline, const OutlineTemplate& sign) {
     const int32_t w = outline.boxWidth, h = outline.boxHeight;
-    outline.Load(sign);
+    outline.LoadOutline(sign);
     outline.SetGuide(Hc, Val(w / 2));
     outline.SetGuide(Vc, Val(h / 2));
     outline.SetGuide(Xm, Val(Part(w, kBarSpan, 200000)));

@@ -155,7 +155,7 @@ int32_t RatioLimit(int64_t fraction, int32_t side, int32_t ss) {
 
 // Loads `path` and sets its vertices to `points`, literal coordinates of the box.
 void LoadPolygon(Outline& outline, std::span<const Point> points, std::span<const PathSegment> path) {
-    outline.Load({{}, path, {}, {}, 0});
+    outline.LoadOutline({{}, path, {}, {}, 0});
     outline.SetPolygon(points);
 }
 
@@ -201,7 +201,7 @@ void BuildFrame(const OutlineSource& source, Outline& outline) {
     // A frame as thick as half its box is a filled rectangle with no hole: it is not stroked.
     const bool solid = source.adjustGiven[0] && source.adjust[0] == 50000;
     outline.adjust[0] = FractionOf(outline.ShorterSide(), AdjustClamped(source, 0, 12500, 0, 50000));
-    outline.Load(
+    outline.LoadOutline(
         {kFrame,
          solid ? std::span<const PathSegment>(kUnstrokedFramePath) : std::span<const PathSegment>(kFramePath),
          kBoxGuides,
@@ -222,7 +222,7 @@ void BuildHalfFrame(const OutlineSource& source, Outline& outline) {
     }
     outline.adjust[1] = d1;
     outline.adjust[0] = FractionOf(ss, a0);
-    outline.Load({kHalfFrame, kHalfFramePath, kHalfFrameGuides, {}, 0});
+    outline.LoadOutline({kHalfFrame, kHalfFramePath, kHalfFrameGuides, {}, 0});
 }
 
 void BuildCorner(const OutlineSource& source, Outline& outline) {
@@ -232,13 +232,13 @@ void BuildCorner(const OutlineSource& source, Outline& outline) {
     const int32_t a1 = AtMost(source.AdjustOr(1, 50000), RatioLimit(100000, outline.boxWidth, ss));
     outline.adjust[0] = FractionOf(ss, a0);
     outline.adjust[1] = FractionOf(ss, a1);
-    outline.Load({kCorner, kCornerPath, kBoxGuides, {}, 0});
+    outline.LoadOutline({kCorner, kCornerPath, kBoxGuides, {}, 0});
 }
 
 void BuildDiagStripe(const OutlineSource& source, Outline& outline) {
     const int32_t d = Scaled(source.AdjustOr(0, 50000), kGeometryBoxSize, 100000);
     outline.adjust[0] = outline.adjust[1] = outline.adjust[2] = d;
-    outline.Load({kDiagStripe, kDiagStripePath, kBoxGuides, {}, 0});
+    outline.LoadOutline({kDiagStripe, kDiagStripePath, kBoxGuides, {}, 0});
 }
 
 void BuildDrawingMlTrapezoid(const OutlineSource& source, Outline& outline) {
@@ -250,7 +250,7 @@ void BuildDrawingMlTrapezoid(const OutlineSource& source, Outline& outline) {
     outline.adjust[0] = d0;
     outline.adjust[1] = FractionOf(ss, a1);
     outline.adjust[2] = SaturateCast<int32_t>(2.0 * d0);
-    outline.Load({kTrapezoid, kTrapezoidPath, kTrapezoidGuides, {}, 0});
+    outline.LoadOutline({kTrapezoid, kTrapezoidPath, kTrapezoidGuides, {}, 0});
 }
 
 }  // namespace
@@ -258,12 +258,12 @@ void BuildDrawingMlTrapezoid(const OutlineSource& source, Outline& outline) {
 void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline) {
     switch (source.shapeType) {
         case 313:
-            outline.Load({kHeptagon, kHeptagonPath, {}, {}, 0});
+            outline.LoadOutline({kHeptagon, kHeptagonPath, {}, {}, 0});
             return;
         case 318:
             outline.adjust[0] = SaturateCast<int32_t>(AdjustClamped(source, 0, 100000, 0, 200000) *
                                                       15273.506473629428 / 100000);
-            outline.Load({kTeardrop, kTeardropPath, kTeardropGuides, {}, 0});
+            outline.LoadOutline({kTeardrop, kTeardropPath, kTeardropGuides, {}, 0});
             return;
         case 319:
             return BuildFrame(source, outline);
@@ -277,7 +277,7 @@ void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline) {
             const int32_t a = AdjustClamped(source, 0, 28868, 0, 50000);
             outline.adjust[0] = Scaled(a, 12470, 50000);
             outline.adjust[1] = Scaled(a, 10800, 50000);
-            outline.Load({kStar6, kStar6Path, kStar6Guides, {}, 0});
+            outline.LoadOutline({kStar6, kStar6Path, kStar6Guides, {}, 0});
             return;
         }
         case 325:
@@ -286,11 +286,11 @@ void BuildPolygonFrameStar(const OutlineSource& source, Outline& outline) {
             return BuildStar10(source, outline);
         case 327:
             outline.adjust[0] = Scaled(AdjustClamped(source, 0, 37500, 0, 50000), 10800, 50000);
-            outline.Load({kStar12, kStar12Path, kStar12Guides, {}, 0});
+            outline.LoadOutline({kStar12, kStar12Path, kStar12Guides, {}, 0});
             return;
         case 336:
             outline.SetAspectBox(source.width, source.height);
-            outline.Load({kPieWedge, kPieWedgePath, kBoxGuides, {}, 0});
+            outline.LoadOutline({kPieWedge, kPieWedgePath, kBoxGuides, {}, 0});
             return;
         case 337:
             return BuildDrawingMlTrapezoid(source, outline);

@@ -32,7 +32,7 @@ void BuildDecagon(const OutlineSource&, Outline& outline) {
     const double d36 = DegreesToRadians(36), d72 = DegreesToRadians(72);
     const int16_t c36 = Corner(kCentre, MathCos(d36)), c72 = Corner(kCentre, MathCos(d72));
     const int16_t s72 = Corner(kVerticalRadius, MathSin(d72)), s36 = Corner(kVerticalRadius, MathSin(d36));
-    outline.Load({kDecagon, kDecagonPath, kDecagonGuides, {}, 0});
+    outline.LoadOutline({kDecagon, kDecagonPath, kDecagonGuides, {}, 0});
     const int16_t offsets[8] = {c36, c72, c72, c36, s72, s36, s36, s72};
     for (int i = 0; i < 8; ++i) {
         const bool before = i == 0 || i == 1 || i == 4 || i == 5;

@@ -367,14 +367,14 @@ void BuildRibbonOrWave(const OutlineSource& source, Outline& outline) {
     switch (source.shapeType) {
         case kWaveType:
             SetWaveSlots(source, outline);
-            return outline.Load({kWave, kWavePath, kWaveGuides, {}, 0});
+            return outline.LoadOutline({kWave, kWavePath, kWaveGuides, {}, 0});
         case kRibbonType:
             SetRibbonSlots(source, outline);
-            outline.Load({kRibbon, kRibbonPath, kRibbonGuides, kRibbonShades, 0});
+            outline.LoadOutline({kRibbon, kRibbonPath, kRibbonGuides, kRibbonShades, 0});
             break;
         case kRibbon2Type:
             SetRibbon2Slots(source, outline);
-            outline.Load({kRibbon2, kRibbon2Path, kRibbon2Guides, kRibbonShades, 0});
+            outline.LoadOutline({kRibbon2, kRibbon2Path, kRibbon2Guides, kRibbonShades, 0});
             // DrawingML gives the two values in the other order.
             if (source.drawingML) {
                 outline.SetGuide(0, Val(Adj(1)));
@@ -383,11 +383,12 @@ void BuildRibbonOrWave(const OutlineSource& source, Outline& outline) {
             break;
         case kEllipseRibbonType:
             SetEllipseRibbonSlots(source, false, outline);
-            outline.Load({kEllipseRibbon, kEllipseRibbonPath, kEllipseRibbonGuides, kRibbonShades, 0});
+            outline.LoadOutline({kEllipseRibbon, kEllipseRibbonPath, kEllipseRibbonGuides, kRibbonShades, 0});
             break;
         case kEllipseRibbon2Type:
             SetEllipseRibbonSlots(source, true, outline);
-            outline.Load({kEllipseRibbon2, kEllipseRibbon2Path, kEllipseRibbon2Guides, kRibbonShades, 0});
+            outline.LoadOutline(
+                {kEllipseRibbon2, kEllipseRibbon2Path, kEllipseRibbon2Guides, kRibbonShades, 0});
             break;
         default:
             return;

@@ -120,7 +120,7 @@ void BuildSnipRoundRect(const OutlineSource& source, Outline& outline) {
     const int32_t ss = outline.ShorterSide();
     outline.adjust[0] = FractionOf(ss, AdjustClamped(source, 0, shape->default0, 0, kMaxCorner));
     outline.adjust[1] = FractionOf(ss, AdjustClamped(source, 1, shape->default1, 0, kMaxCorner));
-    outline.Load(shape->outline);
+    outline.LoadOutline(shape->outline);
 }
 
 }  // namespace kx::templates

@@ -103,7 +103,8 @@ void SetWaveSlots(const OutlineSource& source, Outline& outline) {
         outline.adjust[1] =
             source.adjustGiven[1] ? SaturateCast<int32_t>(double(source.adjust[1]) - kHalf) : 0;
     } else {
-        // A tall frame keeps the square box; a wide one shortens the height.
+        // A tall frame draws in the square box; a wide one shortens the height.
+        outline.boxWidth = outline.boxHeight = kFull;
         if (source.width > 0 && source.height > 0 && source.width >= source.height)
             outline.boxHeight = Truncated(double(kFull) * source.height / source.width);
         const int32_t a0 = AdjustClamped(source, 0, kFractionWaveHeight, 0, kMostFractionWaveHeight);
@@ -118,12 +119,12 @@ void BuildStar4(const OutlineSource& source, Outline& outline) {
     if (source.drawingML && source.adjustGiven[0])
         inset = kHalf - Truncated(double(std::clamp(source.adjust[0], 0, 50000)) * kHalf / 50000);
     outline.adjust[0] = inset;
-    outline.Load({kStar, kStarPath, kStarGuides, {}, 0});
+    outline.LoadOutline({kStar, kStarPath, kStarGuides, {}, 0});
 }
 
 void BuildDoubleWave(const OutlineSource& source, Outline& outline) {
     SetWaveSlots(source, outline);
-    outline.Load({kWave, kWavePath, kWaveGuides, {}, 0});
+    outline.LoadOutline({kWave, kWavePath, kWaveGuides, {}, 0});
 }
 
 }  // namespace

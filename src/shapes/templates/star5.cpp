@@ -68,7 +68,7 @@ void BuildStar5(const OutlineSource& source, Outline& outline) {
     outline.adjust[2] = static_cast<int32_t>(a2);
     outline.adjust[3] = Scaled(a1, a0, 50000);
     outline.adjust[0] = Scaled(a2, a0, 50000);
-    outline.Load(kDrawingMLStar);
+    outline.LoadOutline(kDrawingMLStar);
     outline.SetGuide(Hc, Val(hc));
     outline.SetGuide(Vc, Val(vc));
 }

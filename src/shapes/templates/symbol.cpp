@@ -55,7 +55,7 @@ void BuildSymbol(const OutlineSource& source, Outline& outline) {
             outline.SetPolygon(kDiamond);
             return;
         case SymbolMode::FourDiamonds:
-            outline.Load({kFourDiamonds, kFourDiamondsPath, {}, {}, 0});
+            outline.LoadOutline({kFourDiamonds, kFourDiamondsPath, {}, {}, 0});
             return;
         case SymbolMode::Square:
         case SymbolMode::Square11:
@@ -64,13 +64,13 @@ void BuildSymbol(const OutlineSource& source, Outline& outline) {
             outline.SetPolygon(kSquare);
             return;
         case SymbolMode::OutlinedSquare:
-            outline.Load({kOutlinedSquare, kOutlinedSquarePath, {}, {}, 0});
+            outline.LoadOutline({kOutlinedSquare, kOutlinedSquarePath, {}, {}, 0});
             return;
         case SymbolMode::ArrowHead:
-            outline.Load({kArrowHead, kArrowHeadPath, {}, {}, 0});
+            outline.LoadOutline({kArrowHead, kArrowHeadPath, {}, {}, 0});
             return;
         case SymbolMode::CheckMark:
-            outline.Load({kCheck, kCheckPath, {}, {}, 0});
+            outline.LoadOutline({kCheck, kCheckPath, {}, {}, 0});
             return;
         case SymbolMode::Bar:
             outline.SetPolygon(kBar);

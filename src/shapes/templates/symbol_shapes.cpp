@@ -232,9 +232,10 @@ void BuildScroll(const OutlineSource& source, Outline& outline) {
     outline.stretchX = vertical ? kScrollStretch : kHalf;
     outline.stretchY = vertical ? kHalf : kScrollStretch;
     if (vertical)
-        outline.Load({kVerticalScroll, kVerticalScrollPath, kVerticalScrollGuides, kTwoDarker, 0});
+        outline.LoadOutline({kVerticalScroll, kVerticalScrollPath, kVerticalScrollGuides, kTwoDarker, 0});
     else
-        outline.Load({kHorizontalScroll, kHorizontalScrollPath, kHorizontalScrollGuides, kTwoDarker, 0});
+        outline.LoadOutline(
+            {kHorizontalScroll, kHorizontalScrollPath, kHorizontalScrollGuides, kTwoDarker, 0});
     if (source.drawingML && source.adjustGiven[0] && source.adjust[0] == 0) MarkUnstrokedScroll(outline);
 }
 
@@ -244,13 +245,13 @@ void BuildSymbolShape(const OutlineSource& source, Outline& outline) {
     switch (source.shapeType) {
         case kMoonType:
             outline.adjust[0] = MoonSlot(source);
-            return outline.Load({kMoon, kMoonPath, kMoonGuides, {}, 0});
+            return outline.LoadOutline({kMoon, kMoonPath, kMoonGuides, {}, 0});
         case kSunType:
             outline.adjust[0] = SunSlot(source);
-            return outline.Load({kSun, kSunPath, kSunGuides, {}, 0});
+            return outline.LoadOutline({kSun, kSunPath, kSunGuides, {}, 0});
         case kSmileyType:
             outline.adjust[0] = SmileSlot(source);
-            return outline.Load({kSmiley, kSmileyPath, kSmileyGuides, kTwoDarker, 0});
+            return outline.LoadOutline({kSmiley, kSmileyPath, kSmileyGuides, kTwoDarker, 0});
         case kVerticalScrollType:
         case kHorizontalScrollType:
             return BuildScroll(source, outline);

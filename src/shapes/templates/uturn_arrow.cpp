@@ -145,7 +145,7 @@ void BuildUturnArrow(const OutlineSource& source, Outline& outline) {
         for (int slot = 0; slot < 5; ++slot)
             outline.adjust[slot] = source.AdjustOr(slot, kDefaults[slot]);
     }
-    outline.Load({kArrow, kPath, kGuides, {}, 0});
+    outline.LoadOutline({kArrow, kPath, kGuides, {}, 0});
 }
 
 }  // namespace kx::templates

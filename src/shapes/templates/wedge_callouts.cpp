@@ -218,7 +218,7 @@ void BuildWedgeRectCallout(const OutlineSource& source, Outline& outline) {
         SetBoxTip(source, outline);
     const auto guides = WedgeGuides(frame);
     outline.segments.clear();  // no path commands: the vertices are one closed polygon
-    outline.Load({kWedgeRect, {}, guides, {}, 0});
+    outline.LoadOutline({kWedgeRect, {}, guides, {}, 0});
 }
 
 void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline) {
@@ -236,7 +236,7 @@ void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline) {
     }
     const auto guides = WedgeGuides(frame);
     const auto vertices = WedgeRoundRect(frame, outline.adjust[2]);
-    outline.Load({vertices, kWedgeRoundRectPath, guides, {}, 0});
+    outline.LoadOutline({vertices, kWedgeRoundRectPath, guides, {}, 0});
 }
 
 void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline) {
@@ -247,11 +247,11 @@ void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline) {
         outline.adjust[0] = source.AdjustOr(0, 1350);
         outline.adjust[1] = source.AdjustOr(1, 25920);
     }
-    outline.Load({source.drawingML ? kWedgeEllipseDrawingML : kWedgeEllipse,
-                  kWedgeEllipsePath,
-                  kEllipseGuides,
-                  {},
-                  0});
+    outline.LoadOutline({source.drawingML ? kWedgeEllipseDrawingML : kWedgeEllipse,
+                         kWedgeEllipsePath,
+                         kEllipseGuides,
+                         {},
+                         0});
 }
 
 }  // namespace kx::templates

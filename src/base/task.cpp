@@ -110,6 +110,8 @@ TaskScheduler& GetTaskScheduler() {
 }
 
 void TaskScheduler::start() {
+    deferred_ = DeferredCall{};
+    stopRound = false;
     running_ = true;
 }
 

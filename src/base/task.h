@@ -105,8 +105,9 @@ class TaskScheduler {
     TaskScheduler();
     ~TaskScheduler();
 
-    // From initialisation until teardown; Stop ends every job with the close reason and returns
-    // the stack kept for the next job.
+    // From initialisation until teardown. Start forgets a deferred call and a round's stop left
+    // from before; stop ends every job with the close reason and returns the stack kept for the
+    // next job.
     void start();
     void stop();
     bool running() const { return running_; }

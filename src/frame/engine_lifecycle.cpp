@@ -37,7 +37,7 @@ void SetUpEngine(const KxInitializeEvent& event) {
     const int32_t dpi = (event.screenDpi & 0xFFFF) ? (event.screenDpi & 0xFFFF) : kDefaultScreenDpi;
     SetScreenSize(event.screenWidth, event.screenHeight);
     SetScreenDpi(dpi);
-    ResetFrameContext();
+    InitFrameContext();
     FrameContext& frame = GetFrameContext();
     frame.initScreenWidth = event.screenWidth;
     frame.initScreenHeight = event.screenHeight;
@@ -45,9 +45,7 @@ void SetUpEngine(const KxInitializeEvent& event) {
     frame.hostOption = event.hostOption;
     frame.viewOptions = event.viewOptions ? static_cast<uint32_t>(event.viewOptions) : 1;
     frame.keptWord = event.unset;
-    TaskScheduler& scheduler = GetTaskScheduler();
-    scheduler.finalisePending = false;
-    scheduler.start();
+    GetTaskScheduler().finalisePending = false;
     SetCurrentPageSource(&CurrentPageForErrors);
     SetPageObjectsDrawer(&DrawPageObjects);
     // Graphic frames that hold a diagram lay it out into shapes.

@@ -14,9 +14,11 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
+#include "frame/requests/gestures.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "support/engine_session.h"
@@ -142,11 +144,15 @@ TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {
 }
 
 // A thumbnail pass over a range has each page converted by the background job, which writes
-// the page's thumbnail and tells the host; a pass that writes no files names none.
+// the page's thumbnail and tells the host; a pass that writes no files names none. A gesture
+// under way ends with the pass's start.
 TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     Open(4);
     GetEngineState().thumbnailsEnabled = true;
     gThumbnails.clear();
+    GestureState& gesture = GetGestureState();
+    gesture.type = static_cast<int32_t>(GestureType::Fling);
+    gesture.velocity[1] = 3000;
     constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
     KxThumbnailEvent event{};
     event.type = KX_EVENT_THUMBNAILS;
@@ -155,6 +161,7 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     event.page = 3;
     event.format = kNoFile;
     ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    EXPECT_EQ(GetGestureState().type, static_cast<int32_t>(GestureType::None));
     RunTimer();
     ASSERT_EQ(gThumbnails.size(), 1u);
     EXPECT_EQ(gThumbnails[0].mode, kRangeFirst);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "base/yield.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
+#include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
@@ -494,6 +496,32 @@ TEST_F(OverlappingEvents, TheOverviewThumbnailWaitsUntilTheOverviewIsOn) {
     ASSERT_FALSE(turnedOn.empty());
     EXPECT_TRUE(gHeard.screen == turnedOn) << "the overview differs from the one made while it is on";
     EXPECT_EQ(boxOnScreen(), before);
+}
+
+// The view options asked with a first word of 0 are set at once, with nothing queued, even while
+// a search waits for the request task: the host hears that they took. With a first word not 0
+// they wait their turn behind the search.
+TEST_F(OverlappingEvents, ViewOptionsWithAFirstWordOfZeroTakeAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
+    const auto searchAndSetOverview = [](int32_t firstWord) {
+        KxSearchEvent search{};
+        search.type = KX_EVENT_SEARCH;
+        std::snprintf(search.text, sizeof search.text, "absent");
+        EXPECT_EQ(DvSetGUIEvent(&search, &Listener), KX_OK);
+        EXPECT_TRUE(GetTaskScheduler().isTaskActive(TaskId::Request));
+        constexpr int32_t kOverviewEnabled = 1;
+        KxWordEvent options{
+            .type = KX_EVENT_VIEW_OPTIONS, .parameter = 0, .words = {firstWord, 0, 0, 0, kOverviewEnabled}};
+        return DvSetGUIEvent(&options, &Listener);
+    };
+    EXPECT_EQ(searchAndSetOverview(0), KX_OK);
+    EXPECT_TRUE(GetFrameContext().overviewEnabled);
+    Drain();
+    GetFrameContext().overviewEnabled = false;
+    EXPECT_EQ(searchAndSetOverview(1), KX_BUSY);
+    EXPECT_FALSE(GetFrameContext().overviewEnabled);
+    Drain();
+    EXPECT_TRUE(GetFrameContext().overviewEnabled) << "the queued options run after the search";
 }
 
 // Asked for its last page while its layout goes on, a long document lays out one page further

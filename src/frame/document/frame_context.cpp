@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/engine_state.h"
+#include "base/task.h"
 #include "kxengine/porting.h"
 #include "pageobj/model/text_objects.h"
 
@@ -27,6 +28,11 @@ void ClearGesture() {
 
 void ResetFrameContext() {
     gFrame = FrameContext{};
+}
+
+void InitFrameContext() {
+    GetTaskScheduler().start();
+    ResetFrameContext();
 }
 
 void ResetDocumentFields(FrameContext& frame) {

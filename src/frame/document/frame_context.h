@@ -124,6 +124,9 @@ void ClearGesture();
 
 // Back to the defaults that initialisation sets.
 void ResetFrameContext();
+// Initialisation's record: the scheduler running with the host's stack as its only task, then
+// the defaults above.
+void InitFrameContext();
 // What a close resets: the identity of the document and its view state.
 void ResetDocumentFields(FrameContext& frame);
 // Switches the periodic progress of a long job on or off; the progress counters start afresh.

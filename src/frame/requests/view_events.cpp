@@ -14,6 +14,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/requests/print_output.h"
 #include "frame/requests/view_navigation.h"
+#include "frame/requests/view_options.h"
 #include "frame/requests/view_requests.h"
 #include "frame/store/info_file.h"
 #include "kxengine/events.h"
@@ -50,7 +51,6 @@ constexpr ViewEventRoute kRoutes[] = {
     {28, 28, RequestKind::PointZoom, Admission::Ready},
     {33, 33, RequestKind::Screen, Admission::Always},
     {39, 39, RequestKind::SlideShow, Admission::Ready},
-    {42, 43, RequestKind::ViewOptions, Admission::Ready},
     {44, 44, RequestKind::Screen, Admission::Ready},
     {50, 50, RequestKind::Redraw, Admission::Ready},
     {52, 52, RequestKind::TouchString, Admission::Ready},
@@ -201,6 +201,9 @@ EntryResult HandleThumbnails(const KxThumbnailEvent& event, KxResultCallback cal
             return {KX_NOT_QUEUED, false};
         case ThumbnailMode::RangeFirst:
         case ThumbnailMode::RangeLast:
+            // The pass converts pages out of sight: a gesture under way would move the view
+            // between its pages.
+            ClearGesture();
             state.thumbnailPage = state.thumbnailFirst = static_cast<uint16_t>(event.page);
             state.thumbnailFormat = event.format;
             if (event.folder[0])
@@ -211,6 +214,18 @@ EntryResult HandleThumbnails(const KxThumbnailEvent& event, KxResultCallback cal
             SetHostTimer(true, callback);
             return {KX_NOT_QUEUED, false};
     }
+}
+
+// Events 42 and 43. With a first word of 0, or during a gesture, the options are set here and
+// now, with nothing queued and nothing drawn, even while queued requests wait their turn.
+EntryResult HandleViewOptions(const KxWordEvent& event, uint16_t type, KxResultCallback callback) {
+    if (!Admitted(Admission::Ready)) return {KX_BUSY, false};
+    if (event.words[0] != 0 && GetGestureState().type == 0)
+        return PostWords(RequestKind::ViewOptions, &event, callback, type);
+    RequestBuilder<WordsRequest> request(RequestKind::ViewOptions, type, callback);
+    std::memcpy(request.body.words, event.words, sizeof event.words);
+    RunNonCancellable([&] { ApplyViewOptions(request.header); });
+    return {};
 }
 
 // Event 44 for the screen as it is, unturned: the view is only drawn again.
@@ -268,6 +283,9 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
         case KX_EVENT_ROTATE + 1:
         case KX_EVENT_ROTATE + 2:
             return HandleRotateEvent(*static_cast<const KxWordEvent*>(event), type, callback);
+        case KX_EVENT_VIEW_OPTIONS:
+        case KX_EVENT_VIEW_OPTIONS + 1:
+            return HandleViewOptions(*static_cast<const KxWordEvent*>(event), type, callback);
         case 38:
         case 41:
             return {KX_BUSY, false};

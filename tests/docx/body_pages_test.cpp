@@ -317,6 +317,10 @@ TEST_F(DocxPages, StepwiseAndWholeLoadsGiveTheSameText) {
     ASSERT_TRUE(load(1));
     EXPECT_FALSE(whole()) << "page 1 shows before the body is read to its end";
     EXPECT_LE(document->pages->count(), 1 + 2 + 2);
+    // Each step stops at the end of the block that first takes the body past two pages beyond the
+    // page asked for.
+    ASSERT_TRUE(load(5));
+    EXPECT_EQ(document->pages->count(), 5 + 2 + 1);
     int steps = 1;
     for (int32_t page = 6; !whole() && steps < 1000; page += 10, ++steps)
         ASSERT_TRUE(load(page)) << page;

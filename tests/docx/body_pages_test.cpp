@@ -317,6 +317,10 @@ TEST_F(DocxPages, StepwiseAndWholeLoadsGiveTheSameText) {
     ASSERT_TRUE(load(1));
     EXPECT_FALSE(whole()) << "page 1 shows before the body is read to its end";
     EXPECT_LE(document->pages->count(), 1 + 2 + 2);
+    // Each step stops at the end of the block that first takes the body past two pages beyond the
+    // page asked for.
+    ASSERT_TRUE(load(5));
+    EXPECT_EQ(document->pages->count(), 5 + 2 + 1);
     int steps = 1;
     for (int32_t page = 6; !whole() && steps < 1000; page += 10, ++steps)
         ASSERT_TRUE(load(page)) << page;
@@ -629,6 +633,41 @@ TEST(DocxLayout, AContinuousSectionStartsOnThePageWhereTheColumnsEnd) {
         DestroyWpEngine();
     }
     InstallWpWordReaders({});
+}
+
+// The reader counts pages from the estimated height of each block as it ends: a paragraph that
+// runs past its page adds the pages it fills beyond the first and the one it ends on, while a table
+// always begins again on a page of its own after it (so one filling exactly a page adds two).
+TEST_F(DocxPages, ABlockTallerThanItsPageAddsThePagesItFills) {
+    // Pages of 2000 twips without margins; every line of the paragraphs below is `line` twips high.
+    const auto tall = [](int line) {
+        return "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"" + std::to_string(line) +
+               "\" w:lineRule=\"exact\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+    };
+    const auto table = [&](int line) {
+        return "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>" + tall(line) +
+               "</w:tc></w:tr></w:tbl>";
+    };
+    const std::string section =
+        "<w:sectPr><w:pgSz w:w=\"4000\" w:h=\"2000\"/><w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" "
+        "w:right=\"0\" w:header=\"0\" w:footer=\"0\"/></w:sectPr>";
+    const struct {
+        const char* what;
+        std::string body;
+        int32_t pages;
+    } cases[] = {
+        {"a paragraph of half a page", tall(1000), 1},
+        {"a paragraph of a page", tall(2000), 2},
+        {"a paragraph of two and a half pages", tall(5000), 3},
+        {"a table of two and a half pages", table(5000), 4},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        package_.body = c.body + section;
+        ASSERT_TRUE(loadWhole()) << c.what;
+        EXPECT_EQ(document->pages->count(), c.pages) << c.what;
+    }
 }
 
 TEST_F(DocxPages, APackageThatIsNoWordDocumentFails) {

@@ -58,7 +58,7 @@ void DocxDocumentBuilder::progressStep() {
     YieldPoint();
 }
 
-int DocxDocumentBuilder::start(SaxElementRecord& record) {
+int DocxDocumentBuilder::startElement(SaxElementRecord& record) {
     progressStep();
     if (record.state == kDocxBodyState || record.state == kDocxTextBoxState) return docxBodyHandler(record);
     if (record.name() == "w:body") {
@@ -294,7 +294,7 @@ void DocxDocumentBuilder::maybeSuspend() {
     if (OpcSuspendParse(*this)) parseSuspended_ = true;
 }
 
-int DocxDocumentBuilder::end(SaxElementRecord& record) {
+int DocxDocumentBuilder::endElement(SaxElementRecord& record) {
     progressStep();
     endBodyChild(record);
     const std::string_view name = record.name();

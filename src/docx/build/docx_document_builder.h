@@ -88,9 +88,11 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // What the conversions know of the paragraph being read; reset after every paragraph.
     DocxParagraphState& paragraphState() override { return paragraphState_; }
 
-    // The body parse: startElement and endElement with the suspension rule.
-    int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;
+    // The body parse; endElement applies the suspension rule.
+    int start(SaxElementRecord& record) override { return startElement(record); }
+    int end(SaxElementRecord& record) override { return endElement(record); }
+    int startElement(SaxElementRecord& record);
+    int endElement(SaxElementRecord& record);
 
     // Loading.
     void setRequestedPage(int32_t page) { requestedPage_ = page; }

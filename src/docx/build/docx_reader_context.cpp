@@ -81,7 +81,7 @@ DocxReaderContext::DocxReaderContext(OpcPackage& package, SaxHandler** handlerSl
 
 DocxReaderContext::~DocxReaderContext() = default;
 
-int DocxReaderContext::start(SaxElementRecord& record) {
+int DocxReaderContext::docxPartDispatch(SaxElementRecord& record) {
     record.handler = this;
     switch (record.state) {
         case kDocxPrescanState:
@@ -193,7 +193,7 @@ int DocxReaderContext::startNote(SaxElementRecord& record) {
     return 1;
 }
 
-int DocxReaderContext::end(SaxElementRecord& record) {
+int DocxReaderContext::endElement(SaxElementRecord& record) {
     const std::string_view name = record.name();
     if (name == "w:background" && background_ && record.handler == background_.get()) {
         if (!background_->color.empty() && builder_)

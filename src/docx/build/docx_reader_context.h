@@ -53,9 +53,11 @@ class DocxReaderContext : public SaxHandler {
     // What the styles, numbering, font table and settings parts gave.
     DocxPropertyStore& store() { return store_; }
 
-    // DocxPartDispatch.
-    int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;
+    // Every part's elements go by the part's root element and the state it set.
+    int start(SaxElementRecord& record) override { return docxPartDispatch(record); }
+    int end(SaxElementRecord& record) override { return endElement(record); }
+    int docxPartDispatch(SaxElementRecord& record);
+    int endElement(SaxElementRecord& record);
 
     // Inflates the main part and parses it for its sections alone: true when it was read and gave at
     // least one. The inflated part stays for the body's parse.

@@ -239,7 +239,7 @@ void DrawingAnchorHandler::startDiagram(SaxElementRecord& record) {
     }
 }
 
-int DrawingAnchorHandler::end(SaxElementRecord& record) {
+int DrawingAnchorHandler::endElement(SaxElementRecord& record) {
     const std::string_view name = record.name();
     if (name == "wp:posOffset") {
         const int32_t offset = Twips(record.element->text, kDocxOffsetRange);

@@ -24,7 +24,8 @@ class DrawingAnchorHandler : public SaxHandler, public DrawingPlacement {
     ~DrawingAnchorHandler() override;
 
     int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;  // endElement
+    int end(SaxElementRecord& record) override { return endElement(record); }
+    int endElement(SaxElementRecord& record);
     // One start tag inside w:drawing.
     int readElement(SaxElementRecord& record);
 

@@ -58,7 +58,7 @@ void VmlGroupRecord::mapLinePoints(VmlLineRecord& line) const {
     line.fromY = y.position(line.fromY), line.toY = y.position(line.toY);
 }
 
-int VmlGroupRecord::start(SaxElementRecord& record) {
+int VmlGroupRecord::startElement(SaxElementRecord& record) {
     record.handler = this;
     const std::string_view name = record.name();
     if (name == "v:shapetype") {
@@ -89,7 +89,7 @@ int VmlGroupRecord::start(SaxElementRecord& record) {
     return 1;
 }
 
-int VmlGroupRecord::end(SaxElementRecord& record) {
+int VmlGroupRecord::endElement(SaxElementRecord& record) {
     if (!member_ || record.handler != member_.get()) return 1;
     std::unique_ptr<VmlElementRecord> member = std::move(member_);
     if (!frame || !frame->members()) return 1;

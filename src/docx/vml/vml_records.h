@@ -210,8 +210,10 @@ class VmlGroupRecord : public VmlElementRecord {
     VmlGroupRecord(DocxBuildContext* builder, bool inGroup);
     ~VmlGroupRecord() override;
     void readAttributes(const SaxElementRecord& record) override;
-    int start(SaxElementRecord& record) override;  // VmlGroupRecord::startElement
-    int end(SaxElementRecord& record) override;    // VmlGroupRecord::endElement
+    int start(SaxElementRecord& record) override { return startElement(record); }
+    int end(SaxElementRecord& record) override { return endElement(record); }
+    int startElement(SaxElementRecord& record);
+    int endElement(SaxElementRecord& record);
 
     // A member's style position and size mapped from the group's child space into the group's.
     void mapChildStyle(VmlStyle& member) const;

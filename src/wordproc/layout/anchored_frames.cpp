@@ -24,7 +24,6 @@ constexpr int kAllParts =
     SetPageParts::kTableCells | SetPageParts::kAnchoredFrames | SetPageParts::kGroupMembers;
 constexpr uint8_t kFollowsParagraph = 2;
 constexpr uint8_t kFollowsLine = 3;
-constexpr uint8_t kAltPagesActive = 0x02;  // optionBits[0]
 
 void OffsetRect(Rect& r, int32_t dx, int32_t dy) {
     r.left += dx;
@@ -142,7 +141,7 @@ int ResolveAnchor(WpDocument* document, FrameNode* frame) {
 
 int FindAnchorOnPageLists(WpDocument* document, int32_t id, ModelPosition& position, int mask) {
     if (!document) return 0;
-    const bool altActive = document->optionBits[0] & kAltPagesActive;
+    const bool altActive = document->altPagesActive();
     if (mask & AnchorSearchMask::kActiveList) {
         const PageList* list = altActive ? document->altPages.get() : document->pages.get();
         const int low = altActive ? AnchorSearchMask::kTemplatePages : (mask & 0xFF);

@@ -28,9 +28,6 @@ constexpr int16_t kMeasureDpi = 200;
 constexpr int32_t kRomanLimit = 3999;
 constexpr size_t kFieldTextCapacity = 64;
 constexpr uint16_t kRaised = 0x0001;
-// optionBits[0]: the template pages are shown in place of the document's, and a page-number field
-// on them stands for every page.
-constexpr uint8_t kAltPagesActive = 0x02;
 
 bool IsRaisedOrLowered(uint16_t style) {
     return (style & TextStyle::kVerticalPosition) != 0;
@@ -117,7 +114,7 @@ int32_t MeasureFieldCell(const WpDocument* document, const FrameNode* frame, con
 }
 
 void FieldCellText(const WpDocument* document, int32_t page, int style, WString& out) {
-    if (document && (document->optionBits[0] & kAltPagesActive)) {
+    if (document && document->altPagesActive()) {
         out.AssignUnits(u"#", 1);
         return;
     }

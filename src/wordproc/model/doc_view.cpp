@@ -26,7 +26,6 @@ constexpr size_t kInsertRunUnits = 100;
 // A one-paragraph insertion goes into a paragraph shorter than this; a longer one is split.
 constexpr int32_t kInPlaceInsertLimit = 200;
 constexpr char16_t kCarriageReturn = 13;
-constexpr uint8_t kAltPagesActive = 0x02;     // optionBits[0]
 constexpr uint8_t kWholeDocumentMode = 0x01;  // stateBits[1]
 // Odd-even modes of the page numbering under which pages are stacked one below the other.
 constexpr uint8_t kStackedModes[] = {0, 2};
@@ -245,7 +244,7 @@ void WpCurrentTable::replaceCached(const TableContent* piece, TableContent* repl
 
 void WpDocView::rebuildPageBody(WpPage& page) {
     if (!document) return;
-    if (document->optionBits[0] & kAltPagesActive) page.bodyFrames.clear();
+    if (document->altPagesActive()) page.bodyFrames.clear();
     if (page.bodyFrames.empty()) {
         if (FrameNode* first = page.createColumnFrames(*document)) EnsureFrameParagraph(document, *first);
         return;

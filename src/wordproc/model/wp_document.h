@@ -132,6 +132,9 @@ inline constexpr uint32_t kNoPageBackground = 0xFFFFFF;
 class WpDocument : public HeapObject {
   public:
     // Bits of optionBits, by byte.
+    // Byte 0: the template pages are shown in place of the document's (a page-number field on them
+    // stands for every page).
+    static constexpr uint8_t kAltPagesActive = 0x02;
     static constexpr uint8_t kApplyLineBreakLists = 0x04;  // byte 0
     static constexpr uint8_t kFromWordReader = 0x40;       // byte 2
     static constexpr uint8_t kHangingPunctuation = 0x80;   // byte 2
@@ -150,6 +153,7 @@ class WpDocument : public HeapObject {
     int32_t lastFrameId() const { return nextFrameId; }
 
     bool fromWordReader() const { return optionBits[2] & kFromWordReader; }
+    bool altPagesActive() const { return optionBits[0] & kAltPagesActive; }
     // The last paragraph of the last page that holds one; null when no page does.
     ParagraphNode* lastLaidOutParagraph() const;
     // Clears what a reader takes from a file (flags, view rules, the page background) for an open.

@@ -13,9 +13,6 @@
 namespace kx {
 namespace {
 
-// Bit of the document's first option byte: the alternative page list is the active one.
-constexpr uint8_t kAltPagesActive = 0x02;
-
 FrameNode* FirstOfKind(const FrameList& list, FrameKind kind) {
     for (FrameNode* f = list.first(); f; f = list.next(f))
         if (f->kind == kind) return f;
@@ -140,7 +137,7 @@ bool WpPage::isBlank(bool checkText) const {
 
 WpPage* WpPage::sectionPage(const WpDocument* document) const {
     if (!ownerList || !ownerList->document || !document || !document->altPages) return nullptr;
-    if (document->optionBits[0] & kAltPagesActive) return nullptr;
+    if (document->altPagesActive()) return nullptr;
     return document->altPages->at1(sectionPageIndex);
 }
 

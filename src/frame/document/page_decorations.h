@@ -12,7 +12,7 @@
 
 namespace kx {
 
-class Dib;
+struct Dib;
 class TileSet;
 class ViewerDocument;
 struct ViewState;

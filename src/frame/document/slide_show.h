@@ -16,7 +16,7 @@
 
 namespace kx {
 
-class Dib;
+struct Dib;
 class PageObject;
 class ViewerDocument;
 

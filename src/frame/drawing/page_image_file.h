@@ -4,7 +4,7 @@
 
 namespace kx {
 
-class Dib;
+struct Dib;
 
 enum class PageImageFormat { Png, Jpeg };
 

@@ -12,7 +12,7 @@
 
 namespace kx {
 
-class Dib;
+struct Dib;
 class ViewerDocument;
 
 bool IsPageOverviewAvailable(const ViewerDocument& doc);

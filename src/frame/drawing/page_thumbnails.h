@@ -8,7 +8,7 @@
 
 namespace kx {
 
-class Dib;
+struct Dib;
 class PageObjectPage;
 class ViewerDocument;
 struct PageRecordBlock;

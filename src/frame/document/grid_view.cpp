@@ -493,21 +493,22 @@ bool GridPageHasContent(const ViewerDocument& doc) {
     if (!grid) return false;
     if (!grid->cellLists.empty()) return true;
     const PageObjectPage& page = *doc.currentPageObject;
-    for (size_t i = 0; i < page.GetObjectCount(); ++i) {
-        const PageObject* object = page.GetObject(i);
-        if (!object) continue;
-        switch (object->GetKind()) {
-            case ObjectKind::TextBox:
-            case ObjectKind::Picture:
-            case ObjectKind::Primitive:
-            case ObjectKind::Shape:
-            case ObjectKind::ShapeGroup:
-                return true;
-            default:
-                break;
-        }
-    }
+    for (size_t i = 0; i < page.GetObjectCount(); ++i)
+        if (const PageObject* object = page.GetObject(i); object && IsDrawnGridObject(*object)) return true;
     return false;
+}
+
+bool IsDrawnGridObject(const PageObject& object) {
+    switch (object.GetKind()) {
+        case ObjectKind::TextBox:
+        case ObjectKind::Picture:
+        case ObjectKind::Primitive:
+        case ObjectKind::Shape:
+        case ObjectKind::ShapeGroup:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace kx

@@ -18,6 +18,7 @@ namespace kx {
 
 class ViewerDocument;
 class PageGridInfo;
+class PageObject;
 class PageObjectPage;
 struct ViewState;
 
@@ -96,5 +97,7 @@ void ScrollInsideCell(ViewerDocument& doc, int32_t row, int32_t column, int32_t 
 
 // Whether the current page of a grid document holds anything printable.
 bool GridPageHasContent(const ViewerDocument& doc);
+// Whether an object of the grid page is of a kind that is drawn (text, picture, primitive, shape).
+bool IsDrawnGridObject(const PageObject& object);
 
 }  // namespace kx

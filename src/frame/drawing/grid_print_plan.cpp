@@ -94,17 +94,7 @@ bool HasObjectInArea(const ViewerDocument& doc, const GridPrintPage& page) {
     const PageObjectPage& objects = *doc.currentPageObject;
     for (size_t i = 0; i < objects.GetObjectCount(); ++i) {
         const PageObject* object = objects.GetObject(i);
-        if (!object) continue;
-        switch (object->GetKind()) {
-            case ObjectKind::TextBox:
-            case ObjectKind::Picture:
-            case ObjectKind::Primitive:
-            case ObjectKind::Shape:
-            case ObjectKind::ShapeGroup:
-                break;
-            default:
-                continue;
-        }
+        if (!object || !IsDrawnGridObject(*object)) continue;
         const ObjectBounds& b = object->bounds;
         if (b.left < right && int64_t{b.left} + b.width > left && b.top < bottom &&
             int64_t{b.top} + b.height > top)

@@ -52,9 +52,10 @@ struct PageTableEntry {
     int32_t pageHeight = 0;
 };
 
-// The grid position of a grid page and its pixel offsets inside the first shown cell.
+// Which way the view last scrolled (draw order only).
 enum ScrollDirection : uint8_t { kScrollingRight = 1, kScrollingDown = 2 };
 
+// The grid position of a grid page and its pixel offsets inside the first shown cell.
 struct GridScrollState {
     int32_t firstRow = 0;
     int32_t firstColumn = 0;

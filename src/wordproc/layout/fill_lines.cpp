@@ -229,6 +229,13 @@ LineFiller::Step LineFiller::cellLoop(LineStatus& result) {
             const int32_t g = MeasureFieldGroup(s_, j, count);
             if (count > 0) {
                 if (end + g > w_) {
+                    // A segment beside an obstacle that the group does not fit: it goes on in
+                    // the next one.
+                    if (!lastSegment()) {
+                        ++s_.segment;
+                        i_ = j;
+                        return Step::NextSegment;
+                    }
                     const bool alone = lastSegment() && pos(0) == pos(j);
                     result = splitAndClose(alone ? std::min(j + count, n()) : j, j);
                     return Step::Return;
@@ -441,6 +448,13 @@ LineFiller::Step LineFiller::atNodeEnd(int32_t j, int32_t end, LineStatus& resul
 LineFiller::Step LineFiller::breakAt(int32_t& j, int32_t& acc, int32_t end, LineStatus& result) {
     // A cell that ends exactly at the segment end stays.
     if (end == w_ && (lastSegment() || j < n() - 1)) {
+        // The node's last cell fills the line to the end: the line breaks after it, taking the
+        // next node's paragraph mark when that is all that stands before the next line.
+        if (j == n() - 1) {
+            j = n();
+            result = splitAndClose(n(), j);
+            return Step::Return;
+        }
         acc = end;
         if (j + 1 < n()) setPos(j + 2, pos(j + 1) + adv(j + 1));
         return Step::Next;

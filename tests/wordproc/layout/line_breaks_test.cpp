@@ -117,6 +117,23 @@ TEST_F(LineLayoutTest, ChineseTextReadInPiecesFillsEveryLine) {
     }
 }
 
+// A piece that fills its line to the end takes the paragraph mark that the next piece holds alone,
+// so that the paragraph gains no empty line.
+TEST_F(LineLayoutTest, AFullLineTakesTheParagraphMarkAfterIt) {
+    for (const uint8_t align : {kBreakAnywhere, kKeepWords}) {
+        SetUp();
+        FrameNode& frame = Frame(kLineWidth);
+        ParaProps props;
+        props.alignFlags = align;
+        Paragraph(frame, u"aaaa bbbbb", props);
+        Paragraph(frame, u"\n", props);
+        Paragraph(frame, u"cc\n", props);
+        LayOut(frame);
+        EXPECT_EQ(Lines(frame), (std::vector<std::string>{"aaaa bbbbb|", "cc|"})) << int(align);
+        TearDown();
+    }
+}
+
 struct TabCase {
     const char* name;
     std::u16string_view text;

@@ -125,6 +125,32 @@ TEST_F(LineWrapTest, AWordThatReachesAWrappedPictureGoesOnWholeBeyondIt) {
 
 // Vertical text runs down from the frame's top, its first line at the right edge: a picture in that
 // line's band splits it above and below the picture, as a picture across a horizontal line does, the
+
+// A field (a link's text) is never cut: one that does not fit left of the picture goes on whole to
+// the right of it, on the same line.
+TEST_F(LineWrapTest, AFieldThatReachesAWrappedPictureGoesOnWholeBeyondIt) {
+    FrameNode& frame = Frame(2000);
+    ParaProps props;
+    props.alignFlags = 0;
+    ParagraphNode& node = Paragraph(frame, u"abcdef{site}\n", props);
+    TextAttr field;
+    field.kind = CellKind::Field;
+    field.cellFlags = CellFlag::kFieldStart;
+    node.cells().at(6)->attr = document->textAttrTable.intern(field);
+    field.cellFlags = CellFlag::kCountsAsText;
+    for (int i = 7; i <= 10; ++i)
+        node.cells().at(i)->attr = document->textAttrTable.intern(field);
+    field.cellFlags = CellFlag::kFieldEnd;
+    node.cells().at(11)->attr = document->textAttrTable.intern(field);
+    node.cells().at(6)->unit = node.cells().at(11)->unit = 1;
+    Floating(node, FrameKind::Shape, {800, 0, 1200, 250}, kWrapAround);
+    LayOut(frame);
+    // The anchor and a..f left of the picture, the whole field right of it.
+    EXPECT_EQ(Utf8(node).substr(1), std::string("abcdef") + char(1) + "site" + char(1) + "|");
+    ASSERT_EQ(node.lineArray.count(), 1);
+    EXPECT_EQ(node.lineArray.at(0), 7u);
+    EXPECT_EQ(node.cellX.at(7), 1200u);
+}
 // next line to the left as well while it meets the picture.
 TEST_F(LineWrapTest, VerticalTextFlowsAboveAndBelowAWrappedPicture) {
     FrameNode& frame = Frame(1000, 2000);

@@ -280,6 +280,47 @@ TEST_F(LineLayoutTest, EveryCharacterStaysOnceInOrderAndASecondPassChangesNothin
         EXPECT_TRUE(second[i] == first[i]) << first[i].text << " / " << second[i].text;
 }
 
+// A text shape lets its last three cells run up to 25 twips past its width, where a page body breaks.
+TEST_F(LineLayoutTest, AShapeLetsItsLastCellsOverflowALittle) {
+    const struct {
+        FrameKind kind;
+        int32_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {FrameKind::TextBox, 975, {"abcdefghij|"}},
+        {FrameKind::TextBox, 974, {"abcdefghi", "j|"}},
+        {FrameKind::Body, 975, {"abcdefghi", "j|"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        FrameNode& frame = Frame(c.width, 5000, c.kind);
+        ParaProps props;
+        props.alignFlags = kBreakAnywhere;
+        Paragraph(frame, u"abcdefghij\n", props);
+        LayOut(frame);
+        EXPECT_EQ(Lines(frame), c.lines) << int(c.kind) << " " << c.width;
+        TearDown();
+    }
+}
+
+// A paragraph with a hanging indent: its first line's tab stops at the hanging position, and a full
+// line that starts with a form feed puts every later cell at the line's end.
+TEST_F(LineLayoutTest, AFirstLineTabStopsAtTheHangingIndentAndAFormFeedFillsItsLine) {
+    FrameNode& frame = Frame(kLineWidth);
+    ParaProps hanging;
+    hanging.leftIndent = 200;
+    hanging.firstIndent = -300;
+    ParagraphNode& item = Paragraph(frame, u"a\tb\n", hanging);
+    ParaProps plain;
+    plain.alignFlags = kBreakAnywhere;
+    ParagraphNode& feed = Paragraph(frame, u"\fcccccccccccc\n", plain);
+    LayOut(frame);
+    EXPECT_EQ(CellX(item), (std::vector<int32_t>{200, 300, 500, 600}));
+    std::vector<int32_t> atTheEnd(10, kLineWidth);
+    atTheEnd[0] = 0;
+    EXPECT_EQ(CellX(feed), atTheEnd);
+}
+
 }  // namespace
 }  // namespace kx::test
 

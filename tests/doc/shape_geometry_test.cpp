@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
@@ -70,6 +71,15 @@ OfficeArtShape ShapeOf(int32_t type, const Bytes& fopt, size_t count) {
     shape.shapeType = type;
     shape.primary = OfficeArtPropertyTable::Read(fopt, static_cast<uint16_t>(count));
     return shape;
+}
+
+// A WordArt text property's block: the UTF-16 units and their terminating zero.
+Bytes WordArtText(std::u16string_view text) {
+    Bytes out;
+    for (const char16_t unit : text)
+        PutU16(out, unit);
+    PutU16(out, 0);
+    return out;
 }
 
 // A triangle in a 100 x 100 box, in 16-bit points: apex, bottom right, bottom left.
@@ -354,9 +364,7 @@ TEST_F(DocShapeGeometryPage, AnAdjustedPresetAndAFreeformDrawAsTheirPropertiesSa
 // the quarter turns keeps the box its placement gives, sides unexchanged. Its letters fill the box
 // unturned; turned, they stand about the box's centre within the box's turned outline.
 TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
-    Bytes text;
-    for (const char16_t unit : std::u16string(u"DRAFT\0", 6))
-        PutU16(text, unit);
+    const Bytes text = WordArtText(u"DRAFT");
     constexpr uint32_t kFittedText = 0x4C004C00;    // stretch, tight and text, each with its use bit
     constexpr int32_t kWidth = 600, kHeight = 150;  // pixels
     const Rect box{1440, 7200, 1440 + kWidth * kTwipsPerPixel, 7200 + kHeight * kTwipsPerPixel};
@@ -408,9 +416,7 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
 // shows as a paler grey over the white page, and a shadow the shape asks for is drawn beside them in
 // its own colour. Two lines are centred on each other.
 TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsShadow) {
-    Bytes text;
-    for (const char16_t unit : std::u16string(u"WATERMARK\rDRAFT\0", 16))
-        PutU16(text, unit);
+    const Bytes text = WordArtText(u"WATERMARK\rDRAFT");
     constexpr int32_t kWidth = 600, kHeight = 300;  // pixels
     const Rect box{1440, 4320, 1440 + kWidth * kTwipsPerPixel, 4320 + kHeight * kTwipsPerPixel};
     constexpr uint32_t kSilver = 0xC0C0C0, kHalf = 0x8000, kNavy = 0x800000;
@@ -463,9 +469,7 @@ TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsS
 // effect keeps its lines centred on each other and its letters across, whatever the file says of
 // alignment and direction.
 TEST_F(DocShapeGeometryPage, WordArtWithEverySettingDrawsItsFillOpacityAndShadowCentredAndAcross) {
-    Bytes text;
-    for (const char16_t unit : std::u16string(u"WATERMARK\rDRAFT\0", 16))
-        PutU16(text, unit);
+    const Bytes text = WordArtText(u"WATERMARK\rDRAFT");
     constexpr int32_t kWidth = 600, kHeight = 300;  // pixels
     const Rect box{1440, 4320, 1440 + kWidth * kTwipsPerPixel, 4320 + kHeight * kTwipsPerPixel};
     constexpr uint32_t kFittedVerticalText = 0x6C006C00;  // stretch, tight, vertical and text

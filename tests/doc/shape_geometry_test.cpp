@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
@@ -70,6 +71,15 @@ OfficeArtShape ShapeOf(int32_t type, const Bytes& fopt, size_t count) {
     shape.shapeType = type;
     shape.primary = OfficeArtPropertyTable::Read(fopt, static_cast<uint16_t>(count));
     return shape;
+}
+
+// A WordArt text property's block: the UTF-16 units and their terminating zero.
+Bytes WordArtText(std::u16string_view text) {
+    Bytes out;
+    for (const char16_t unit : text)
+        PutU16(out, unit);
+    PutU16(out, 0);
+    return out;
 }
 
 // A triangle in a 100 x 100 box, in 16-bit points: apex, bottom right, bottom left.
@@ -354,9 +364,7 @@ TEST_F(DocShapeGeometryPage, AnAdjustedPresetAndAFreeformDrawAsTheirPropertiesSa
 // the quarter turns keeps the box its placement gives, sides unexchanged. Its letters fill the box
 // unturned; turned, they stand about the box's centre within the box's turned outline.
 TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
-    Bytes text;
-    for (const char16_t unit : std::u16string(u"DRAFT\0", 6))
-        PutU16(text, unit);
+    const Bytes text = WordArtText(u"DRAFT");
     constexpr uint32_t kFittedText = 0x4C004C00;    // stretch, tight and text, each with its use bit
     constexpr int32_t kWidth = 600, kHeight = 150;  // pixels
     const Rect box{1440, 7200, 1440 + kWidth * kTwipsPerPixel, 7200 + kHeight * kTwipsPerPixel};
@@ -408,9 +416,7 @@ TEST_F(DocShapeGeometryPage, AHeaderWatermarkTurnsAboutTheCentreOfItsBox) {
 // shows as a paler grey over the white page, and a shadow the shape asks for is drawn beside them in
 // its own colour. Two lines are centred on each other.
 TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsShadow) {
-    Bytes text;
-    for (const char16_t unit : std::u16string(u"WATERMARK\rDRAFT\0", 16))
-        PutU16(text, unit);
+    const Bytes text = WordArtText(u"WATERMARK\rDRAFT");
     constexpr int32_t kWidth = 600, kHeight = 300;  // pixels
     const Rect box{1440, 4320, 1440 + kWidth * kTwipsPerPixel, 4320 + kHeight * kTwipsPerPixel};
     constexpr uint32_t kSilver = 0xC0C0C0, kHalf = 0x8000, kNavy = 0x800000;
@@ -456,6 +462,54 @@ TEST_F(DocShapeGeometryPage, AWatermarkIsFilledWithItsColourAtItsOpacityOverItsS
         EXPECT_NEAR(darkest, c.darkest, 1) << c.name;
         EXPECT_EQ(navy > 200, c.navyShadow) << c.name << " " << navy;
     }
+}
+
+// WordArt that asks for every setting at once: left-aligned, vertical text, a light grey fill at half
+// opacity and a navy shadow. The letters take the fill at its opacity over the shadow; the text
+// effect keeps its lines centred on each other and its letters across, whatever the file says of
+// alignment and direction.
+TEST_F(DocShapeGeometryPage, WordArtWithEverySettingDrawsItsFillOpacityAndShadowCentredAndAcross) {
+    const Bytes text = WordArtText(u"WATERMARK\rDRAFT");
+    constexpr int32_t kWidth = 600, kHeight = 300;  // pixels
+    const Rect box{1440, 4320, 1440 + kWidth * kTwipsPerPixel, 4320 + kHeight * kTwipsPerPixel};
+    constexpr uint32_t kFittedVerticalText = 0x6C006C00;  // stretch, tight, vertical and text
+    constexpr uint32_t kLeftAligned = 2;
+    const std::vector<Property> properties = {
+        {0x00C0, 0, text},  {0x00C2, kLeftAligned}, {0x00C3, 0x10000},   {0x00FF, kFittedVerticalText},
+        {0x181, 0xC0C0C0},  {0x182, 0x8000},        {0x1FF, 0x00080000}, {0x201, 0x800000},
+        {0x205, 4 * 12700}, {0x206, 4 * 12700},     {0x23F, 0x00020002}};
+    const DibPtr page = drawFirstPage({{136, properties, box}}, true);
+    ASSERT_TRUE(page);
+    test::WriteSheet(*page, "doc-wordart-every-setting");
+
+    const int32_t left = box.left / kTwipsPerPixel, top = box.top / kTwipsPerPixel;
+    const int32_t right = box.right / kTwipsPerPixel + 10, bottom = box.bottom / kTwipsPerPixel + 10;
+    int32_t greys = 0, navy = 0;
+    uint16_t darkest = 0x1F;
+    // The ink of each line: the upper half of the box holds the first line, the lower the second.
+    Rect lines[2] = {{right, 0, left, 0}, {right, 0, left, 0}};
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) {
+            const uint16_t p = DibRow16(*page, y)[x];
+            if (p == kWhite) continue;
+            const uint16_t red = p >> 11, blue = p & 0x1F;
+            if (red == blue) {
+                ++greys;
+                darkest = std::min(darkest, red);
+            } else if (blue > red + 8) {
+                ++navy;
+            }
+            Rect& line = lines[y < top + kHeight / 2 ? 0 : 1];
+            line.left = std::min(line.left, x);
+            line.right = std::max(line.right, x + 1);
+        }
+    EXPECT_GT(greys, 1000);
+    EXPECT_NEAR(darkest, 0xDF >> 3, 1) << "silver at half opacity over white";
+    EXPECT_GT(navy, 200) << "the shadow";
+    // Across: the first line spans the box; centred: the shorter second line stands in its middle.
+    EXPECT_GE(lines[0].right - lines[0].left, kWidth * 9 / 10);
+    EXPECT_LT(lines[1].right - lines[1].left, kWidth * 3 / 4);
+    EXPECT_NEAR((lines[1].left + lines[1].right) / 2, (left + box.right / kTwipsPerPixel) / 2, kWidth / 30);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "built_shape.h"
@@ -38,6 +39,59 @@ TEST(CircularArrow, DefaultsInBothUnits) {
 void ExpectNear(Point p, Point q, const char* what) {
     EXPECT_LE(std::abs(p.x - q.x), 1) << what << " x " << p.x;
     EXPECT_LE(std::abs(p.y - q.y), 1) << what << " y " << p.y;
+}
+
+std::vector<Point> PointsInFrame(int32_t type, int32_t width, int32_t height) {
+    PresetShapeGeometry g(type);
+    g.drawingMLSource = true;
+    g.SetFrame(0, 0, width, height);
+    g.Build();
+    return {g.Points().begin(), g.Points().end()};
+}
+
+// The DrawingML outline with its defaults, in frames whose box is the frame itself: the outer arc's
+// box and rays, the head's corners where its sides meet the rims, its tip on the middle ellipse,
+// and the inner arc back.
+TEST(CircularArrow, DrawingMLOutlineMeetsItsRims) {
+    const struct {
+        int32_t width, height;
+        std::vector<Point> points;
+    } cases[] = {
+        {21600,
+         21600,
+         {{1350, 1350},
+          {20250, 20250},
+          {1350, 10800},
+          {19827, 8004},
+          {21111, 7982},
+          {18898, 10658},
+          {15711, 8076},
+          {16966, 8054},
+          {4050, 4050},
+          {17550, 17550},
+          {16966, 8054},
+          {4050, 10800}}},
+        {21600,
+         10800,
+         {{675, 675},
+          {20925, 10125},
+          {675, 5400},
+          {19193, 2757},
+          {19193, 2757},
+          {20242, 5235},
+          {16414, 2806},
+          {16414, 2806},
+          {2025, 2025},
+          {19575, 8775},
+          {16414, 2806},
+          {2025, 5400}}},
+    };
+    for (const auto& c : cases) {
+        const auto points = PointsInFrame(99, c.width, c.height);
+        ASSERT_EQ(points.size(), c.points.size()) << c.height;
+        for (size_t i = 0; i < points.size(); ++i)
+            ExpectNear(points[i], c.points[i], ("vertex " + std::to_string(i)).c_str());
+    }
 }
 
 TEST(Gears, SquareDefaultsGiveTheWorkedCorners) {

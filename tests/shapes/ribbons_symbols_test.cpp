@@ -68,6 +68,20 @@ TEST(SymbolShapes, SlotValues) {
     EXPECT_EQ(BuildSquareShape(97, false).outline.stretchX, 11000);
 }
 
+// A DrawingML block arc measures its band on the box's shorter side as drawn: a frame of 2100 x 1700
+// gives S = 17485, a box 17484 high, and 40% of that is 6993, where 40% of S would be 6994.
+TEST(SymbolShapes, BlockArcBandFollowsTheDrawnSide) {
+    PresetShapeGeometry g(95);
+    g.drawingMLSource = true;
+    g.SetProperty(prop::Adjust{2, 40000});
+    g.SetFrame(0, 0, 2100, 1700);
+    g.Build();
+    const Outline& outline = g.BuiltOutline();
+    EXPECT_EQ(outline.boxHeight, 17484);
+    EXPECT_EQ(outline.adjust[2], 10800 - 6993);
+    EXPECT_EQ(outline.adjust[3], 8742 - 6993);
+}
+
 TEST(SymbolShapes, NoSymbolPicksItsTemplateByTheBar) {
     const auto firstCommand = [](const test::BuiltShape& s) { return s.outline.segments.front().command; };
     // No bar: an unfilled circle with one diagonal.

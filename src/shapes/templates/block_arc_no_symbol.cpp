@@ -174,8 +174,11 @@ void BuildBlockArc(const OutlineSource& source, Outline& outline) {
         return outline.LoadOutline({kBoxBlockArc, kBoxBlockArcPath, kBoxBlockArcGuides, {}, 0});
     }
     const FrameBox box = FrameBoxOf(source);
+    // The band's thickness is a fraction of the box's shorter side as drawn, 2 x trunc(S / 2), which
+    // an odd S leaves a unit shorter than S.
+    const int32_t drawnSide = 2 * std::min(box.cx, box.cy);
     const int32_t thickness = SaturateCast<int32_t>(
-        std::trunc(double(box.shorter) * AdjustClamped(source, 2, 25000, 0, 50000) / 100000));
+        std::trunc(double(drawnSide) * AdjustClamped(source, 2, 25000, 0, 50000) / 100000));
     outline.adjust[0] = source.adjustGiven[0] ? source.adjust[0] / kAngleUnitsPerDegree : 180;
     outline.adjust[1] = source.adjustGiven[1] ? source.adjust[1] / kAngleUnitsPerDegree : 0;
     outline.adjust[2] = box.cx - thickness;

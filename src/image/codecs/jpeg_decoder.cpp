@@ -256,21 +256,11 @@ int DensityToDpi(unsigned density, unsigned unit) {
     return kDefaultPictureDpi;
 }
 
-}  // namespace
-
-DibPtr DecodeJpeg(const PictureSource& source, const DecodeArgs& args) {
-    ImageStreamPtr stream = OpenPictureStream(source);
-    if (!stream) return nullptr;
-    JpegDecoder decoder(*stream, args);
-    return decoder.Decode();
-}
-
-bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
-    ImageStreamPtr stream = OpenPictureStream(source);
-    if (!stream) return false;
+// The size, resolution and depth that the header states.
+bool ReadJpegInfo(ImageStream& stream, ImageInfo& info) {
     Decompressor d;
     StreamSource input;
-    if (!ReadHeader(d, input, *stream)) {
+    if (!ReadHeader(d, input, stream)) {
         ReportRefusedHeader(d);
         return false;
     }
@@ -286,6 +276,20 @@ bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
     info.bitsPerPixel = d.info.num_components == 1 ? 8 : 24;
     info.transparentIndex = -1;
     return true;
+}
+
+}  // namespace
+
+DibPtr DecodeJpeg(const PictureSource& source, const DecodeArgs& args) {
+    ImageStreamPtr stream = OpenPictureStream(source);
+    if (!stream) return nullptr;
+    JpegDecoder decoder(*stream, args);
+    return decoder.Decode();
+}
+
+bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
+    ImageStreamPtr stream = OpenPictureStream(source);
+    return stream && ReadJpegInfo(*stream, info);
 }
 
 }  // namespace kx

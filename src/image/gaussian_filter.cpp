@@ -25,18 +25,18 @@ float SigmaForStrength(int strength) {
     return float(std::clamp(strength, 0, kMaxStrength)) * kSigmaAtFullStrength / float(kMaxStrength);
 }
 
-// One line of pixels widened to channels, and the filtered result.
-struct LineBuffers {
-    explicit LineBuffers(int length)
+}  // namespace
+
+// One line of pixels widened to channels.
+struct FilterDib::Line {
+    explicit Line(int length)
         : pixels{size_t(length)}, red{size_t(length)}, green{size_t(length)}, blue{size_t(length)} {}
     bool ok() const { return pixels && red && green && blue; }
     ScratchArray<uint16_t> pixels;
     ScratchArray<int32_t> red, green, blue;
 };
 
-}  // namespace
-
-bool GaussianFilter::BuildKernel(float sigma) {
+bool FilterDib::BuildKernel(float sigma) {
     size_ = 0;
     weightSum_ = 0;
     const double n = std::floor(double(sigma * 5 + 1 + 0.5f));
@@ -63,7 +63,20 @@ bool GaussianFilter::BuildKernel(float sigma) {
     return true;
 }
 
-bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizontal) const {
+uint16_t FilterDib::WeightedPixel(const Line& line, int first, int count, int firstWeight,
+                                  bool normaliseByTaps) const {
+    int64_t red = 0, green = 0, blue = 0, used = 0;
+    for (int k = 0; k < count; ++k) {
+        const int64_t w = weights_[firstWeight + k];
+        const size_t t = size_t(first + k);
+        red += w * line.red[t], green += w * line.green[t], blue += w * line.blue[t], used += w;
+    }
+    const int64_t divisor = normaliseByTaps ? used : weightSum_;
+    if (divisor > 0) red /= divisor, green /= divisor, blue /= divisor;
+    return PackRgbToRgb565(unsigned(red), unsigned(green), unsigned(blue));
+}
+
+bool FilterDib::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizontal) const {
     if (size_ <= 1 || !dst.isRgb565() || !src.isRgb565() || dst.width() != src.width() ||
         dst.height() != src.height())
         return false;
@@ -71,7 +84,7 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
     const int length = horizontal ? width : height, lines = horizontal ? height : width;
     const int r = size_ / 2;
     const auto keyed = FilterKey(key);
-    LineBuffers line(length);
+    Line line(length);
     ScratchArray<uint16_t> result{size_t(length)};
     if (!line.ok() || !result) return false;
     // Pixel (x, y) of a 16-bit Dib is x + y * width pixels from its first.
@@ -86,19 +99,12 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
             line.red[size_t(k)] = c.red, line.green[size_t(k)] = c.green, line.blue[size_t(k)] = c.blue;
         }
         for (int j = 0; j < length; ++j) {
+            // A line shorter than the kernel keeps it centred on each pixel, cut at both ends.
             const int first = std::max(0, j - r), last = std::min(length - 1, j + r);
-            int64_t red = 0, green = 0, blue = 0, used = 0;
-            for (int t = first; t <= last; ++t) {
-                const int64_t w = weights_[r + t - j];
-                red += w * line.red[size_t(t)], green += w * line.green[size_t(t)];
-                blue += w * line.blue[size_t(t)], used += w;
-            }
-            // Near the ends the taps that remain are normalised by their own weights.
-            const int64_t divisor = (last - first + 1 == size_) ? weightSum_ : used;
-            if (divisor > 0) red /= divisor, green /= divisor, blue /= divisor;
+            const int count = last - first + 1;
             const bool isKey = keyed && line.pixels[size_t(j)] == *keyed;
             result[size_t(j)] =
-                isKey ? *keyed : PackRgbToRgb565(unsigned(red), unsigned(green), unsigned(blue));
+                isKey ? *keyed : WeightedPixel(line, first, count, r + first - j, count != size_);
         }
         for (int k = 0; k < length; ++k)
             out[size_t(l) * lineStep + size_t(k) * step] = result[size_t(k)];
@@ -106,24 +112,24 @@ bool GaussianFilter::Pass(Dib& dst, const Dib& src, uint32_t key, bool horizonta
     return true;
 }
 
-bool GaussianFilter::Blur(const Dib& src, Dib& out, float sigma, uint32_t key) {
+bool FilterDib::Blur(const Dib& src, Dib& out, float sigma, uint32_t key) {
     if (!src.isRgb565() || !BuildKernel(sigma) || size_ <= 1) return false;
     DibPtr across = CreateDib(src.width(), src.height(), 16);
     return across && Pass(*across, src, key, true) && Pass(out, *across, key, false);
 }
 
-bool GaussianFilter::BlurInPlace(Dib& dib, float sigma, uint32_t key) {
+bool FilterDib::BlurInPlace(Dib& dib, float sigma, uint32_t key) {
     return Blur(dib, dib, sigma, key);
 }
 
-DibPtr GaussianFilter::Blurred(const Dib& dib, float sigma, uint32_t key) {
+DibPtr FilterDib::Blurred(const Dib& dib, float sigma, uint32_t key) {
     if (!dib.isRgb565()) return nullptr;
     DibPtr out = CreateDib(dib.width(), dib.height(), 16);
     if (!out || !Blur(dib, *out, sigma, key)) return nullptr;
     return out;
 }
 
-DibPtr GaussianFilter::Sharpened(const Dib& dib, float sigma, float amount, uint32_t key) {
+DibPtr FilterDib::Sharpen(const Dib& dib, float sigma, float amount, uint32_t key) {
     DibPtr out = Blurred(dib, sigma, key);
     if (!out) return nullptr;
     const int64_t a = SaturateCast<int64_t>(std::floor(double(amount) * kAmountScale + 0.5));
@@ -146,15 +152,15 @@ DibPtr GaussianFilter::Sharpened(const Dib& dib, float sigma, float amount, uint
 }
 
 bool SharpenDibByStrength(Dib& dib, int strength, uint32_t key) {
-    GaussianFilter filter;
-    DibPtr sharpened = filter.Sharpened(dib, SigmaForStrength(strength), 1.0f, key);
+    FilterDib filter;
+    DibPtr sharpened = filter.Sharpen(dib, SigmaForStrength(strength), 1.0f, key);
     if (!sharpened) return false;
     std::memcpy(GetDibBits(dib), GetDibBits(*sharpened), GetDibImageSize(dib));
     return true;
 }
 
 bool BlurDibByStrength(Dib& dib, int strength, uint32_t key) {
-    GaussianFilter filter;
+    FilterDib filter;
     return filter.BlurInPlace(dib, SigmaForStrength(strength), key);
 }
 

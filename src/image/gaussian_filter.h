@@ -12,7 +12,7 @@
 
 namespace kx {
 
-class GaussianFilter {
+class FilterDib {
   public:
     static constexpr int kMaxTaps = 51;
 
@@ -27,11 +27,17 @@ class GaussianFilter {
     bool BlurInPlace(Dib& dib, float sigma, uint32_t key);
     DibPtr Blurred(const Dib& dib, float sigma, uint32_t key);
     // A new picture: source + amount x (source - blurred), clamped.
-    DibPtr Sharpened(const Dib& dib, float sigma, float amount, uint32_t key);
+    DibPtr Sharpen(const Dib& dib, float sigma, float amount, uint32_t key);
 
   private:
+    struct Line;
+    // A horizontal pass from the source into a work Dib, then a vertical one into `out`.
     bool Blur(const Dib& src, Dib& out, float sigma, uint32_t key);
     bool Pass(Dib& dst, const Dib& src, uint32_t key, bool horizontal) const;
+    // The taps first .. first + count - 1 of a line under the weights from `firstWeight` on, over
+    // the kernel's total or, near the ends of a line, over the weights of the taps used.
+    uint16_t WeightedPixel(const Line& line, int first, int count, int firstWeight,
+                           bool normaliseByTaps) const;
 
     int32_t weights_[kMaxTaps] = {};
     int64_t weightSum_ = 0;

@@ -7,8 +7,8 @@
 namespace kx {
 namespace {
 
-TEST(GaussianFilter, KernelFollowsSigma) {
-    GaussianFilter filter;
+TEST(FilterDib, KernelFollowsSigma) {
+    FilterDib filter;
     ASSERT_TRUE(filter.BuildKernel(4.0f));
     EXPECT_EQ(filter.taps(), 21);
     EXPECT_EQ(filter.centreWeight(), 23);
@@ -16,7 +16,7 @@ TEST(GaussianFilter, KernelFollowsSigma) {
     EXPECT_EQ(filter.taps(), 0);
 }
 
-TEST(GaussianFilter, LowStrengthsLeaveThePictureAlone) {
+TEST(FilterDib, LowStrengthsLeaveThePictureAlone) {
     // Strengths up to 2 make one tap; 3 and 4 make kernels whose weights overflow the sums.
     for (int strength : {0, 1, 2, 3, 4}) {
         auto dib = test::Make565(5, 5, [](int x, int y) { return (x + y) & 1 ? 0xFFFF : 0; });
@@ -29,7 +29,7 @@ TEST(GaussianFilter, LowStrengthsLeaveThePictureAlone) {
     EXPECT_TRUE(BlurDibByStrength(*dib, 5, kNoColor));
 }
 
-TEST(GaussianFilter, BlurSpreadsAndKeepsTheKey) {
+TEST(FilterDib, BlurSpreadsAndKeepsTheKey) {
     auto dib = test::Make565(9, 9, [](int x, int y) {
         return x == 0 && y == 0 ? kTransparentKey565 : x == 4 ? 0xFFFF : 0x0000;
     });
@@ -47,7 +47,7 @@ TEST(GaussianFilter, BlurSpreadsAndKeepsTheKey) {
         ASSERT_EQ(p, 0x8410);
 }
 
-TEST(GaussianFilter, SharpenSteepensEdges) {
+TEST(FilterDib, SharpenSteepensEdges) {
     auto dib = test::Make565(40, 1, [](int x, int) {
         return x < 20 ? PackRgbToRgb565(64, 64, 64) : PackRgbToRgb565(192, 192, 192);
     });

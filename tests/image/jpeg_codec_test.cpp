@@ -27,8 +27,9 @@ std::vector<uint8_t> Encode(const Dib& dib) {
     return {writer.bytes().begin(), writer.bytes().end()};
 }
 
-DibPtr Decode(const std::vector<uint8_t>& file, int width = 0, int height = 0, uint32_t* key = nullptr) {
-    DecodeArgs args{.width = width, .height = height, .colourKey = key};
+DibPtr Decode(const std::vector<uint8_t>& file, int width = 0, int height = 0, uint32_t* key = nullptr,
+              int sizePercent = 0) {
+    DecodeArgs args{.width = width, .height = height, .colourKey = key, .sizePercent = sizePercent};
     return DecodeJpeg(PictureSource::FromMemory(file.data(), file.size()), args);
 }
 
@@ -64,14 +65,24 @@ std::vector<uint8_t> GreyJpeg(int width, int height, UINT8 unit, UINT16 density)
 TEST(JpegDecoder, DecodesAtTheSmallestEighthStepThatCovers) {
     const std::vector<uint8_t> file = GreyJpeg(64, 48, 1, 72);
     const struct {
-        int width, height;
+        int width, height, sizePercent;
         int decodedWidth;
-    } cases[] = {{0, 0, 64},   {7, 5, 8},    {8, 6, 16},   {63, 47, 64},
-                 {64, 48, 64}, {57, 40, 64}, {65, 48, 72}, {200, 200, 128}};
+    } cases[] = {{0, 0, 0, 64},
+                 {7, 5, 0, 8},
+                 {8, 6, 0, 16},
+                 {63, 47, 0, 64},
+                 {64, 48, 0, 64},
+                 {57, 40, 0, 64},
+                 {65, 48, 0, 72},
+                 {200, 200, 0, 128},
+                 // The percentage rounds the request: 7.5 is 8, an eighth of the width.
+                 {15, 0, 50, 16},
+                 {128, 96, 50, 64},
+                 {128, 96, 100, 128}};
     for (const auto& c : cases) {
-        DibPtr dib = Decode(file, c.width, c.height);
+        DibPtr dib = Decode(file, c.width, c.height, nullptr, c.sizePercent);
         ASSERT_TRUE(dib) << c.width;
-        EXPECT_EQ(dib->width(), c.decodedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(dib->width(), c.decodedWidth) << c.width << "x" << c.height << " at " << c.sizePercent;
     }
 }
 

@@ -142,6 +142,8 @@ TEST(PngDecoder, GreyAlphaKeysTheClearPixelsAndKeepsTheRestUndarkened) {
     ASSERT_TRUE(reduced.dib && reduced.dib->isRgb565());
     EXPECT_EQ(DibRow16(*reduced.dib, 0)[0], kTransparentKey565);
     EXPECT_EQ(DibRow16(*reduced.dib, 0)[reduced.dib->width() - 1], PackRgbToRgb565(200, 200, 200));
+    // An RGB565 picture has no palette index to name: its key is the key colour.
+    EXPECT_EQ(reduced.key, kTransparentKeyColor);
 }
 
 TEST(PngDecoder, TransparencyChunksAreHonoured) {

@@ -75,7 +75,7 @@ bool TileBuffer::SetRotation(int32_t angle, Dib* work) {
     angle = NormalTurn(angle);
     if (!bitmap_ || angle == rotation_) return true;
     const int32_t turn = NormalTurn(angle - rotation_);
-    if (!work || !RotateDibInto(*bitmap_, turn, *work)) {
+    if (!work || !RotateDibInPlace(*bitmap_, turn, *work)) {
         DibPtr turned = RotateDib(*bitmap_, turn);
         if (!turned) return false;
         bitmap_ = std::move(turned);

@@ -41,7 +41,7 @@ const Dib* RotatePageBitmap(ViewerDocument& doc) {
     const PixelBox whole{0, 0, view->width(), view->height()};
     // A screen that cannot be turned is not shown unturned: the drawing fails.
     if (!turned || !BlitDibScaled(*turned, whole, *view, whole) ||
-        !RotateDibInto(*turned, doc.rotation, *view)) {
+        !RotateDibInPlace(*turned, doc.rotation, *view)) {
         doc.turnedScreen.reset();
         SignalEngineError();
         ThrowException();

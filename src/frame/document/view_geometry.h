@@ -18,7 +18,7 @@ struct ViewPageSize {
 // angles count from 360) into the turned page, whose corner is again at (0, 0).
 Rect RotateRectInPage(const Rect& rect, int32_t angle, ViewPageSize size);
 // The pixels of an inclusive rectangle of a bitmap of `size`, turned clockwise by `angle` with the
-// bitmap (as RotateDibInto turns it): the pixels the turned bitmap holds them at.
+// bitmap (as RotateDibInPlace turns it): the pixels the turned bitmap holds them at.
 Rect TurnPixelRect(const Rect& rect, int32_t angle, ViewPageSize size);
 // A point of the page turned clockwise by `angle` (the screen, for a view of `size`), taken back
 // into the page of `size`: the inverse of the rectangle's turn.

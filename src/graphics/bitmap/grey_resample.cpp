@@ -28,15 +28,17 @@ class TriangleWeights {
           taps_(size_t(dst)),
           weights_(size_t(dst) * size_t(maxTaps_)),
           work_(size_t(maxTaps_)) {
-        if (!*this) return;
-        for (int i = 0; i < dst; ++i)
-            taps_[size_t(i)] = Build(i, src, &weights_[size_t(i) * size_t(maxTaps_)]);
+        if (*this) BuildTriangleWeights(dst, src);
     }
     explicit operator bool() const { return taps_ && weights_ && work_; }
     const TriangleTap& tap(int i) const { return taps_[size_t(i)]; }
     const uint32_t* weightsOf(int i) const { return &weights_[size_t(i) * size_t(maxTaps_)]; }
 
   private:
+    void BuildTriangleWeights(int dst, int src) {
+        for (int i = 0; i < dst; ++i)
+            taps_[size_t(i)] = Build(i, src, &weights_[size_t(i) * size_t(maxTaps_)]);
+    }
     TriangleTap Build(int i, int src, uint32_t* out) {
         const float centre = float(i) / scale_, support = support_, f = f_;
         float* work = work_.data();

@@ -120,16 +120,19 @@ class PixelWriter {
     unsigned carry_[3] = {};
 };
 
-bool MakeWeights(ScratchArray<AreaWeight>& table, int n, int m, bool shrink) {
-    return table && BuildAreaWeights(table.data(), n, m, shrink);
+// A table of n + 2 zeroed entries whose first n are filled; empty when memory is short.
+ScratchArray<AreaWeight> NewAreaWeights(int n, int m, bool shrink) {
+    ScratchArray<AreaWeight> table{size_t(n) + 2};
+    if (!table || !BuildAreaWeights(table.data(), n, m, shrink)) return {};
+    return table;
 }
 
 bool ResampleEnlarge(const ResampleJob& job) {
     const int sw = job.from.width, sh = job.from.height, dw = job.to.width, dh = job.to.height;
-    ScratchArray<AreaWeight> wx{size_t(dw) + 2}, wy{size_t(dh) + 2};
+    const ScratchArray<AreaWeight> wx = NewAreaWeights(dw, sw, false), wy = NewAreaWeights(dh, sh, false);
     ScratchArray<Channels> rowA{size_t(sw)}, rowB{size_t(sw)};
     ChannelRows rows(job);
-    if (!MakeWeights(wx, dw, sw, false) || !MakeWeights(wy, dh, sh, false) || !rowA || !rowB) return false;
+    if (!wx || !wy || !rowA || !rowB) return false;
     PixelWriter writer(job);
     int sy = 0, loadedA = -1, loadedB = -1;
     unsigned rowsAdvanced = 0;
@@ -163,12 +166,11 @@ bool ResampleEnlarge(const ResampleJob& job) {
 
 bool ResampleShrink(const ResampleJob& job) {
     const int sw = job.from.width, sh = job.from.height, dw = job.to.width, dh = job.to.height;
-    ScratchArray<AreaWeight> wx{size_t(sw) + 2}, wy{size_t(sh) + 2};
+    const ScratchArray<AreaWeight> wx = NewAreaWeights(sw, dw, true), wy = NewAreaWeights(sh, dh, true);
     ScratchArray<Channels> row{size_t(sw)};
     ScratchArray<Sum> current{size_t(dw) + 1}, next{size_t(dw) + 1};
     ChannelRows rows(job);
-    if (!MakeWeights(wx, sw, dw, true) || !MakeWeights(wy, sh, dh, true) || !row || !current || !next)
-        return false;
+    if (!wx || !wy || !row || !current || !next) return false;
     PixelWriter writer(job);
     Sum* cur = current.data();
     Sum* nxt = next.data();
@@ -312,9 +314,20 @@ Edges Intersect(Edges a, Edges b) {
             std::min(a.bottom, b.bottom)};
 }
 
-// An edge of the clipped destination, relative to the destination's origin, scaled to the source.
-int64_t MapEdge(int64_t offset, int64_t srcLength, int64_t dstLength) {
-    return SaturateCast<int64_t>(float(offset * srcLength) / float(dstLength));
+// An edge of the inner rectangle, relative to the outer one's origin, scaled from the outer length
+// to the target's.
+int64_t MapEdge(int64_t offset, int64_t targetLength, int64_t outerLength) {
+    return SaturateCast<int64_t>(float(offset * targetLength) / float(outerLength));
+}
+
+// The part of `target` that `inner` is of `outer`: the source rectangle of a clipped destination.
+Edges MapSubRect(const Edges& outer, const Edges& inner, const Edges& target) {
+    const int64_t outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+    const int64_t width = target.right - target.left, height = target.bottom - target.top;
+    return {target.left + MapEdge(inner.left - outer.left, width, outerWidth),
+            target.top + MapEdge(inner.top - outer.top, height, outerHeight),
+            target.left + MapEdge(inner.right - outer.left, width, outerWidth),
+            target.top + MapEdge(inner.bottom - outer.top, height, outerHeight)};
 }
 
 }  // namespace
@@ -329,10 +342,8 @@ bool StretchDibResampled(Dib& target, PixelBox to, const Dib& src, PixelBox from
     }
     const Edges dst{to.x, to.y, int64_t(to.x) + to.width, int64_t(to.y) + to.height};
     const Edges dstClip = Intersect(dst, {0, 0, target.width(), target.height()});
-    const Edges srcRect{from.x + MapEdge(dstClip.left - dst.left, from.width, to.width),
-                        from.y + MapEdge(dstClip.top - dst.top, from.height, to.height),
-                        from.x + MapEdge(dstClip.right - dst.left, from.width, to.width),
-                        from.y + MapEdge(dstClip.bottom - dst.top, from.height, to.height)};
+    const Edges srcRect = MapSubRect(
+        dst, dstClip, {from.x, from.y, int64_t(from.x) + from.width, int64_t(from.y) + from.height});
     const Edges srcClip = Intersect(srcRect, {0, 0, src.width(), src.height()});
     if (dstClip.right - dstClip.left < 1 || dstClip.bottom - dstClip.top < 1 ||
         srcClip.right - srcClip.left < 1 || srcClip.bottom - srcClip.top < 1)

@@ -78,11 +78,9 @@ bool TurnAnyDepth(const Dib& src, QuarterTurn turn, uint8_t* out, size_t outStri
     return WithPalettedDepth(src.bitCount(), [&]<int Bits>() { Turn<Bits>(src, turn, out, outStride); });
 }
 
-}  // namespace
-
-DibPtr RotateDib(const Dib& dib, int angle) {
-    QuarterTurn turn;
-    if (!TurnFor(angle, turn) || !(dib.isRgb565() || dib.isPaletted())) return nullptr;
+// A new Dib of the same depth and colour table, turned.
+DibPtr TurnedCopy(const Dib& dib, QuarterTurn turn) {
+    if (!(dib.isRgb565() || dib.isPaletted())) return nullptr;
     const bool swaps = turn != QuarterTurn::Half;
     DibPtr out =
         CreateDib(swaps ? dib.height() : dib.width(), swaps ? dib.width() : dib.height(), dib.bitCount());
@@ -96,7 +94,34 @@ DibPtr RotateDib(const Dib& dib, int angle) {
     return out;
 }
 
-bool RotateDibInto(Dib& dib, int angle, Dib& work) {
+}  // namespace
+
+DibPtr RotateDib90(const Dib& dib) {
+    return TurnedCopy(dib, QuarterTurn::Right);
+}
+
+DibPtr RotateDib180(const Dib& dib) {
+    return TurnedCopy(dib, QuarterTurn::Half);
+}
+
+DibPtr RotateDib270(const Dib& dib) {
+    return TurnedCopy(dib, QuarterTurn::Left);
+}
+
+DibPtr RotateDib(const Dib& dib, int angle) {
+    switch (angle) {
+        case 90:
+            return RotateDib90(dib);
+        case 180:
+            return RotateDib180(dib);
+        case 270:
+            return RotateDib270(dib);
+        default:
+            return nullptr;
+    }
+}
+
+bool RotateDibInPlace(Dib& dib, int angle, Dib& work) {
     QuarterTurn turn;
     if (!TurnFor(angle, turn) || !dib.isRgb565()) return false;
     const size_t bytes = GetDibImageSize(dib);

@@ -23,9 +23,13 @@ class ScratchArray {
         std::memset(static_cast<void*>(data_), 0, size_t(*bytes));
         size_ = count;
     }
+    ScratchArray() = default;
     ~ScratchArray() { MemFree(data_); }
     ScratchArray(const ScratchArray&) = delete;
     ScratchArray& operator=(const ScratchArray&) = delete;
+    ScratchArray(ScratchArray&& other) noexcept : data_(other.data_), size_(other.size_) {
+        other.data_ = nullptr, other.size_ = 0;
+    }
 
     explicit operator bool() const { return data_ != nullptr; }
     T* data() { return data_; }

@@ -3,6 +3,7 @@
 #include "base/engine_state.h"
 #include "base/file_handle.h"
 #include "base/heap.h"
+#include "base/units.h"
 #include "base/zem_try.h"
 
 namespace kx {
@@ -10,7 +11,7 @@ namespace kx {
 int RequestedSide(int side, int sizePercent) {
     constexpr int kWhole = 100;
     if (sizePercent < 1 || sizePercent >= kWhole) return side;
-    return int(int64_t(side) * sizePercent / kWhole);
+    return MulDivRound(side, sizePercent, kWhole);
 }
 
 CreatedFile::CreatedFile(const char* path) : file_(path ? FileOpen(path, "wb+") : nullptr) {}

@@ -12,7 +12,8 @@ namespace kx {
 
 struct FileHandle;
 
-// The requested side after the caller's scale percent (1..99 shrink it; anything else keeps it).
+// The requested side after the caller's scale percent, rounded (1..99 shrink it; anything else
+// keeps it).
 int RequestedSide(int side, int sizePercent);
 
 // Where an encoder writes: any writer with Write(bytes, n) -> bool. It counts what went through, so

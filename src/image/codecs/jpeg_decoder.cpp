@@ -76,12 +76,12 @@ void AttachSource(jpeg_decompress_struct& info, StreamSource& source, ImageStrea
 
 // The numerator over 8 of the smallest eighth step at least as large as the requested share s:
 // s < n/8 takes n, except that 7/8 <= s <= 1 keeps the picture's size; at most 16 (twice the size).
-unsigned ScaleNumerator(double share) {
+unsigned ScaleNumerator(float share) {
     constexpr unsigned kWhole = 8, kLargest = 16;
     if (share <= 0) return kWhole;
-    if (share >= 0.875 && share <= 1.0) return kWhole;
+    if (share >= 0.875f && share <= 1.0f) return kWhole;
     for (unsigned n = 1; n < kLargest; ++n)
-        if (share < double(n) / kScaleDenominator) return n;
+        if (share < float(n) / kScaleDenominator) return n;
     return kLargest;
 }
 
@@ -199,10 +199,10 @@ DibPtr JpegDecoder::Decode() {
 }
 
 void JpegDecoder::ChooseScale() {
-    const double width = RequestedSide(args_.width, args_.sizePercent);
-    const double height = RequestedSide(args_.height, args_.sizePercent);
-    const double share =
-        std::max(width / std::max(1u, d_.info.image_width), height / std::max(1u, d_.info.image_height));
+    const float width = float(RequestedSide(args_.width, args_.sizePercent));
+    const float height = float(RequestedSide(args_.height, args_.sizePercent));
+    const float share = std::max(width / float(std::max(1u, d_.info.image_width)),
+                                 height / float(std::max(1u, d_.info.image_height)));
     d_.info.scale_num = ScaleNumerator(share);
     d_.info.scale_denom = kScaleDenominator;
 }
@@ -256,21 +256,11 @@ int DensityToDpi(unsigned density, unsigned unit) {
     return kDefaultPictureDpi;
 }
 
-}  // namespace
-
-DibPtr DecodeJpeg(const PictureSource& source, const DecodeArgs& args) {
-    ImageStreamPtr stream = OpenPictureStream(source);
-    if (!stream) return nullptr;
-    JpegDecoder decoder(*stream, args);
-    return decoder.Decode();
-}
-
-bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
-    ImageStreamPtr stream = OpenPictureStream(source);
-    if (!stream) return false;
+// The size, resolution and depth that the header states.
+bool ReadJpegInfo(ImageStream& stream, ImageInfo& info) {
     Decompressor d;
     StreamSource input;
-    if (!ReadHeader(d, input, *stream)) {
+    if (!ReadHeader(d, input, stream)) {
         ReportRefusedHeader(d);
         return false;
     }
@@ -286,6 +276,20 @@ bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
     info.bitsPerPixel = d.info.num_components == 1 ? 8 : 24;
     info.transparentIndex = -1;
     return true;
+}
+
+}  // namespace
+
+DibPtr DecodeJpeg(const PictureSource& source, const DecodeArgs& args) {
+    ImageStreamPtr stream = OpenPictureStream(source);
+    if (!stream) return nullptr;
+    JpegDecoder decoder(*stream, args);
+    return decoder.Decode();
+}
+
+bool GetJpegInfo(const PictureSource& source, ImageInfo& info) {
+    ImageStreamPtr stream = OpenPictureStream(source);
+    return stream && ReadJpegInfo(*stream, info);
 }
 
 }  // namespace kx

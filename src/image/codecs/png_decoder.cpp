@@ -141,6 +141,9 @@ class PngDecoder {
     ~PngDecoder() { MemFree(rows_); }
 
     DibPtr Decode();
+    // The alpha mask of an RGBA picture, which the caller then owns; null for other pictures or
+    // when no mask was asked for.
+    DibPtr TakeAlphaMask() { return std::move(alpha_); }
 
   private:
     bool CreateOutput();
@@ -188,7 +191,6 @@ DibPtr PngDecoder::Decode() {
     ApplyPalette();
     if (!ReadRows()) return nullptr;
     FinishKey();
-    if (args_.alphaMask) *args_.alphaMask = std::move(alpha_);
     return std::move(dib_);
 }
 
@@ -315,11 +317,12 @@ void PngDecoder::ReportLibraryFailure() const {
     ReportImageError(lib_.allocationFailed() ? kImageOutOfMemory : kImageUnreadable);
 }
 
-// The caller's key, made transparent in the result, or the picture's own.
+// The caller's key, made transparent in the result, or the picture's own. A transparent index of a
+// picture reduced into RGB565 is the key colour there, which the sink wrote for its clear pixels.
 void PngDecoder::FinishKey() {
     if (!args_.colourKey) return;
     uint32_t own = layout_.key;
-    if (IsPaletteIndexKey(own) && layout_.colour != PngColour::GreyAlpha) {
+    if (IsPaletteIndexKey(own)) {
         if (scaled_) {
             own = kTransparentKeyColor;
         } else if (auto table = DibColorTable(*dib_); (own & 0xFF) < table.size()) {
@@ -342,7 +345,9 @@ DibPtr DecodePng(const PictureSource& source, const DecodeArgs& args) {
     ImageStreamPtr stream = OpenPictureStream(source);
     if (!stream) return nullptr;
     PngDecoder decoder(*stream, args);
-    return decoder.Decode();
+    DibPtr dib = decoder.Decode();
+    if (dib && args.alphaMask) *args.alphaMask = decoder.TakeAlphaMask();
+    return dib;
 }
 
 bool GetPngInfo(const PictureSource& source, ImageInfo& info) {

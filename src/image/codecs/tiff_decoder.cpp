@@ -59,7 +59,7 @@ class PlaneRows : public HeapObject {
         if (fax_) fax_->Restart();
     }
 
-    bool Row(uint8_t* out) {
+    bool DecodeRow(uint8_t* out) {
         if (!Decompress(out)) return false;
         if (page_.horizontalPredictor && page_.compression == TiffCompression::Lzw) UndoPredictor(out);
         if (page_.photometric == TiffPhotometric::WhiteIsZero)
@@ -193,10 +193,10 @@ class TiffDecoder {
 
   private:
     bool CreateOutput();
-    void SetPalette();
+    void SetDibPalette();
     bool AllocateRows();
     bool ReadStrips();
-    bool ReadTiles();
+    bool ReadTiledRows();
     // Takes the next source row of the page, assembled from its planes.
     void TakeRow(uint32_t y, const uint8_t* const* planeRows);
     bool finished() const { return outRow_ >= dib_->height(); }
@@ -223,9 +223,9 @@ DibPtr TiffDecoder::Decode() {
         ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
-    SetPalette();
+    SetDibPalette();
     interval_ = ProgressInterval(int(std::min<uint32_t>(page_.height, INT32_MAX)));
-    if (!(page_.tiled() ? ReadTiles() : ReadStrips())) {
+    if (!(page_.tiled() ? ReadTiledRows() : ReadStrips())) {
         dib_.reset();
         ReportImageError(kImageOutOfMemory);
         return nullptr;
@@ -249,7 +249,7 @@ bool TiffDecoder::CreateOutput() {
 }
 
 // Colour maps hold 16-bit values; grey levels run from black to white whatever the sample size.
-void TiffDecoder::SetPalette() {
+void TiffDecoder::SetDibPalette() {
     if (!dib_->isPaletted()) return;
     auto table = DibColorTable(*dib_);
     const size_t sourceEntries = size_t(1) << std::min<uint32_t>(page_.pixelBits(), 8);
@@ -333,14 +333,14 @@ bool TiffDecoder::ReadStrips() {
         for (uint32_t p = 0; p < planes; ++p) {
             if (y % page_.rowsPerStrip == 0)
                 readers[p]->Begin(page_.segmentOffsets[p * strips + y / page_.rowsPerStrip]);
-            if (!readers[p]->Row(rows[p].data())) return false;
+            if (!readers[p]->DecodeRow(rows[p].data())) return false;
         }
         TakeRow(y, rowPointers.data());
     }
     return true;
 }
 
-bool TiffDecoder::ReadTiles() {
+bool TiffDecoder::ReadTiledRows() {
     const uint32_t planes = page_.planes(), across = page_.tilesAcross(), down = page_.tilesDown();
     PlaneRows tileRows(stream_, page_, page_.tileWidth);
     if (!tileRows.valid()) return false;
@@ -358,7 +358,7 @@ bool TiffDecoder::ReadTiles() {
                 uint8_t* at =
                     band.data() + size_t(p) * *bandStride * page_.tileLength + size_t(tx) * tileBytes;
                 for (uint32_t r = 0; r < page_.tileLength; ++r) {
-                    if (!tileRows.Row(scratch.data())) return false;
+                    if (!tileRows.DecodeRow(scratch.data())) return false;
                     std::memcpy(at + size_t(r) * *bandStride, scratch.data(), tileBytes);
                 }
             }

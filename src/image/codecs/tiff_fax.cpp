@@ -226,7 +226,7 @@ uint32_t FaxDecoder::Peek(int n) {
     return uint32_t(bits_ >> (count_ - n)) & ((1u << n) - 1);
 }
 
-int64_t FaxDecoder::ReadRun(bool black) {
+int64_t FaxDecoder::ReadRunLength(bool black) {
     const RunLookup& table = black ? kBlackLookup : kWhiteLookup;
     int64_t total = 0;
     for (;;) {
@@ -250,11 +250,11 @@ void FaxDecoder::SkipEndOfLine() {
     }
 }
 
-bool FaxDecoder::DecodeOneDimensional() {
+bool FaxDecoder::DecodeG3Row() {
     changes_.clear();
     uint32_t at = 0;
     for (bool black = false; at < width_; black = !black) {
-        const int64_t run = ReadRun(black);
+        const int64_t run = ReadRunLength(black);
         if (run < 0 || at + run > width_) return false;
         at += uint32_t(run);
         changes_.push_back(at);
@@ -262,7 +262,7 @@ bool FaxDecoder::DecodeOneDimensional() {
     return true;
 }
 
-bool FaxDecoder::DecodeTwoDimensional() {
+bool FaxDecoder::DecodeG4Row() {
     changes_.clear();
     int64_t a0 = -1;
     bool black = false;
@@ -284,8 +284,8 @@ bool FaxDecoder::DecodeTwoDimensional() {
                 break;
             case Mode::Horizontal: {
                 const int64_t start = std::max<int64_t>(a0, 0);
-                const int64_t first = ReadRun(black);
-                const int64_t second = first < 0 ? -1 : ReadRun(!black);
+                const int64_t first = ReadRunLength(black);
+                const int64_t second = first < 0 ? -1 : ReadRunLength(!black);
                 if (second < 0 || start + first + second > int64_t(width_)) return false;
                 changes_.push_back(uint32_t(start + first));
                 changes_.push_back(uint32_t(start + first + second));
@@ -331,14 +331,14 @@ bool FaxDecoder::DecodeRow(uint8_t* row) {
     switch (coding_) {
         case TiffCompression::ModifiedHuffman:
             DropToByte();
-            decoded = DecodeOneDimensional();
+            decoded = DecodeG3Row();
             break;
         case TiffCompression::Group3:
             SkipEndOfLine();
-            decoded = DecodeOneDimensional();
+            decoded = DecodeG3Row();
             break;
         default:
-            decoded = DecodeTwoDimensional();
+            decoded = DecodeG4Row();
             break;
     }
     if (!decoded) return false;

@@ -26,9 +26,9 @@ class FaxDecoder {
     void Consume(int n) { count_ -= n; }
     void DropToByte() { count_ -= count_ % 8; }
     // A white or black run: makeup codes and one terminating code; -1 when invalid.
-    int64_t ReadRun(bool black);
-    bool DecodeOneDimensional();
-    bool DecodeTwoDimensional();
+    int64_t ReadRunLength(bool black);
+    bool DecodeG3Row();
+    bool DecodeG4Row();
     void SkipEndOfLine();
     void PaintRow(uint8_t* row) const;
 

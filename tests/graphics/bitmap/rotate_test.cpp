@@ -49,17 +49,17 @@ TEST(RotateDib, TurnsEveryDepthClockwise) {
     EXPECT_FALSE(RotateDib(*mono, 45));
 }
 
-TEST(RotateDibInto, NeedsAWorkBitmapLargeEnoughAndApart) {
+TEST(RotateDibInPlace, NeedsAWorkBitmapLargeEnoughAndApart) {
     auto dib = test::Make565(3, 2, [](int x, int y) { return 1 + x + 3 * y; });
     auto small = CreateDib(2, 2, 16);
-    EXPECT_FALSE(RotateDibInto(*dib, 90, *small));
+    EXPECT_FALSE(RotateDibInPlace(*dib, 90, *small));
     // Its own pixels cannot be the work memory: the turn would read what it has just written.
-    EXPECT_FALSE(RotateDibInto(*dib, 90, *dib));
+    EXPECT_FALSE(RotateDibInPlace(*dib, 90, *dib));
     EXPECT_EQ(dib->width(), 3);
     EXPECT_EQ(test::Pixels(*dib), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6}));
     auto scratch = CreateDib(6, 1, 16);
-    EXPECT_FALSE(RotateDibInto(*dib, 45, *scratch));
-    ASSERT_TRUE(RotateDibInto(*dib, 90, *scratch));
+    EXPECT_FALSE(RotateDibInPlace(*dib, 45, *scratch));
+    ASSERT_TRUE(RotateDibInPlace(*dib, 90, *scratch));
     EXPECT_EQ(dib->width(), 2);
     EXPECT_EQ(test::Pixels(*dib), (std::vector<uint16_t>{4, 1, 5, 2, 6, 3}));
     EXPECT_EQ(scratch->width(), 6);

@@ -635,6 +635,43 @@ TEST(DocxLayout, AContinuousSectionStartsOnThePageWhereTheColumnsEnd) {
     InstallWpWordReaders({});
 }
 
+// A section that starts in the next column goes on in the next column of the page when it lays its
+// page out as the section before does; with other columns it starts a page of its own.
+TEST(DocxLayout, ANextColumnSectionGoesOnInTheNextColumn) {
+    const struct {
+        const char* columns;
+        int32_t pages;
+    } cases[] = {
+        {"<w:cols w:num=\"2\" w:space=\"720\"/>", 1},
+        {"<w:cols w:num=\"3\" w:space=\"720\"/>", 2},
+    };
+    ScratchFolder folder;
+    InstallWpWordReaders({.makeDocxLoader = &MakeDocxLoader});
+    for (const auto& [columns, pages] : cases) {
+        DocxPackage package;
+        package.body =
+            Paragraph("Left") +
+            "<w:p><w:pPr><w:sectPr><w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr></w:pPr></w:p>" +
+            Paragraph("Next") + "<w:sectPr><w:type w:val=\"nextColumn\"/>" + columns + "</w:sectPr>";
+        const std::string path = folder.Write("next-column.docx", package.build());
+        DestroyWpEngine();
+        {
+            RenderedPage shown;
+            ASSERT_TRUE(LoadWpPage(0, path.c_str(), kWpLastPage, shown)) << columns;
+            const WpDocument& document = *gWpEngine->document();
+            ASSERT_EQ(document.pages->count(), pages) << columns;
+            const WpPage& last = *document.pages->at1(pages);
+            const FrameNode* column =
+                pages == 1 ? last.bodyFrames.next(last.bodyFrames.first()) : last.bodyFrames.first();
+            const ParagraphNode* first = column ? column->firstParagraph() : nullptr;
+            ASSERT_TRUE(first && first->charAt(0)) << columns;
+            EXPECT_EQ(first->charAt(0)->unit, u'N') << columns;
+        }
+        DestroyWpEngine();
+    }
+    InstallWpWordReaders({});
+}
+
 // The reader counts pages from the estimated height of each block as it ends: a paragraph that
 // runs past its page adds the pages it fills beyond the first and the one it ends on, while a table
 // always begins again on a page of its own after it (so one filling exactly a page adds two).

@@ -192,7 +192,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
                 list->removeAndDelete(p);
                 if (before) before->markSectionEnd();
                 moveToNextSection();
-                if (section_ && section_->breakType != SectionSetup::Continuous) {
+                if (sectionStartsOwnPage()) {
                     newPage(DocxPageList::Border, false);
                     newPage(DocxPageList::Body, true);
                 }
@@ -220,7 +220,7 @@ void DocxDocumentBuilder::completeParagraph(ParagraphList* list, DocxParagraphHa
     // A section ended by a paragraph with text (or by one that was dropped) starts the next on a
     // page of its own, which shows the next section's first-page header.
     moveToNextSection();
-    if (section_ && section_->breakType != SectionSetup::Continuous) {
+    if (sectionStartsOwnPage()) {
         newPage(DocxPageList::Border, false);
         newPage(DocxPageList::Body, true);
     }

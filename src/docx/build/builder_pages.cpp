@@ -110,6 +110,14 @@ void DeleteAnchoredFrames(WpDocument& document, const FrameNode& frame, int dept
         }
 }
 
+// Whether two sections lay their pages out alike: the same page, margins and columns.
+bool SameColumnLayout(const SectionSetup& a, const SectionSetup& b) {
+    return a.pageWidth == b.pageWidth && a.pageHeight == b.pageHeight && a.marginTop == b.marginTop &&
+           a.marginBottom == b.marginBottom && a.marginLeft == b.marginLeft &&
+           a.marginRight == b.marginRight && a.columns() == b.columns() && a.columnWidths == b.columnWidths &&
+           a.columnGaps == b.columnGaps;
+}
+
 }  // namespace
 
 // What a header, footer or note parse sets aside of the body's flow, and gives back.
@@ -256,6 +264,7 @@ void DocxDocumentBuilder::moveToNextSection() {
     const auto& sections = context_.sections();
     if (sections.empty()) return;
     nextSection_ = std::min(nextSection_, sections.size() - 1);
+    previousSection_ = section_;
     section_ = sections[nextSection_].get();
     ++nextSection_;
     inheritHeaderFooterRefs(*section_);
@@ -264,10 +273,16 @@ void DocxDocumentBuilder::moveToNextSection() {
 // A continuous section goes on down the page where the one before it ends, in columns of its own: its
 // first paragraph carries the section, and layout starts the columns where it places that paragraph.
 // Every other section begins on the body page made for it at its start.
+bool DocxDocumentBuilder::sectionStartsOwnPage() const {
+    if (!section_ || section_->breakType == SectionSetup::Continuous) return false;
+    if (section_->breakType != SectionSetup::NewColumn || !previousSection_) return true;
+    return !SameColumnLayout(previousSection_->setup(), section_->setup());
+}
+
 void DocxDocumentBuilder::attachSectionBreak(ParagraphNode& paragraph) {
     const auto& sections = context_.sections();
     if (!section_ || sections.empty() || section_ == sections.front().get()) return;
-    if (section_->breakType != SectionSetup::Continuous) return;
+    if (sectionStartsOwnPage()) return;
     auto record = std::make_unique<SectionStartRecord>();
     record->section = section_->setup();
     record->section.paperKind = PaperKind(section_->paperCode);

@@ -180,6 +180,10 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
 
     // Section flow.
     void moveToNextSection();
+    // Whether the current section begins on a body page of its own. A continuous section goes on
+    // below the text before it, and one that starts in the next column goes on in the columns of the
+    // section before when it lays its page out as that one does; layout starts both where they begin.
+    bool sectionStartsOwnPage() const;
     // Gives the first paragraph of the current section what layout needs to start the section there.
     void attachSectionBreak(ParagraphNode& paragraph);
     const DocxSection* currentSection() const { return section_; }
@@ -266,6 +270,7 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool bodyParagraphSeen_ = false;
 
     const DocxSection* section_ = nullptr;
+    const DocxSection* previousSection_ = nullptr;
     size_t nextSection_ = 0;
     bool sectionPending_ = true;
     Vector<HeaderFooterRef> headerRefs_;

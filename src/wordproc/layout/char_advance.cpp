@@ -69,10 +69,6 @@ uint16_t WidthPercent(const TextAttr& attr) {
     return attr.scale == 0 ? kUnscaled : attr.scale;
 }
 
-int32_t ScaleByPercent(int32_t width, int percent) {
-    return static_cast<int32_t>(static_cast<int64_t>(width) * percent / 100);
-}
-
 std::u16string_view FaceName(const WpDocument* document, uint16_t index) {
     const char16_t* name = document && document->fontTable ? document->fontTable->faceName(index) : nullptr;
     return name ? std::u16string_view(name, WideStrLen(name)) : std::u16string_view();
@@ -137,7 +133,7 @@ int32_t SpaceAdvance(const WpDocument* document, uint16_t attrIndex, const TextA
         if (face == narrow.name)
             percent = attr.scale == 0 ? narrow.percent
                                       : static_cast<int>(attr.scale * narrow.percent / 100.0 + 0.5);
-    return ScaleByPercent(width, percent);
+    return ScaleByPercent(static_cast<uint16_t>(width), percent);
 }
 
 char16_t UnitAt(const CharArray* cells, int32_t index) {
@@ -149,7 +145,8 @@ int32_t WideAdvance(const WpDocument* document, uint16_t attrIndex, const TextAt
                     const CharArray* cells, int32_t index) {
     if (attr.kind == CellKind::Text && attr.cellFlags == kSymbolCell) {
         const int32_t size = std::max<int32_t>(attr.size, kMinMeasureSize);
-        return ScaleByPercent(ch == kFullWidthSymbol ? size : size / 2, WidthPercent(attr));
+        return ScaleByPercent(static_cast<uint16_t>(ch == kFullWidthSymbol ? size : size / 2),
+                              WidthPercent(attr));
     }
     const char16_t previous = UnitAt(cells, index - 1);
     const char16_t next = UnitAt(cells, index + 1);

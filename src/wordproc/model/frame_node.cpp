@@ -45,15 +45,16 @@ int32_t SpaceBelow(const ParagraphNode& node) {
     return space;
 }
 
-// The anchor cells after `from` in the paragraph that name frames anchored there: each one's index moves
-// by `delta`.
-void ShiftLaterAnchors(const WpDocument* document, ParagraphNode* paragraph, int32_t from, int32_t delta,
-                       const FrameNode* except) {
+// The frames anchored in the paragraph at a cell index of `firstMoved` or above, whose cells now stand
+// from `from` on: each one's index moves by `delta`.
+void ShiftLaterAnchors(const WpDocument* document, ParagraphNode* paragraph, int32_t from, int32_t firstMoved,
+                       int32_t delta, const FrameNode* except) {
     if (!document) return;
-    for (int32_t i = from; i < paragraph->charCount(); ++i) {
+    for (int32_t i = std::max(from, 0); i < paragraph->charCount(); ++i) {
         const CharCell& cell = *paragraph->charAt(i);
         FrameNode* frame = cell.isAnchor() ? cell.frameById(document) : nullptr;
-        if (frame && frame != except && frame->anchorParagraph == paragraph && frame->anchorCell >= from)
+        if (frame && frame != except && frame->anchorParagraph == paragraph &&
+            frame->anchorCell >= firstMoved)
             frame->anchorCell += delta;
     }
 }
@@ -479,7 +480,7 @@ bool FrameNode::attachToAnchor(ParagraphNode* paragraph, int32_t index) {
     paragraph->cellX.insertAt(std::min(index, paragraph->cellX.count()), 0);
     paragraph->setFlag(ParaFlagNumber::HoldsAnchors, 1);
     paragraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
-    ShiftLaterAnchors(owner, paragraph, index, 1, this);
+    ShiftLaterAnchors(owner, paragraph, index, index, 1, this);
     anchorParagraph = paragraph;
     anchorCell = index;
     return true;
@@ -493,7 +494,8 @@ void FrameNode::detachFromAnchor() {
     paragraph->chars->removeAt(anchorCell);
     paragraph->cellX.removeAt(anchorCell);
     paragraph->setFlag(ParaFlagNumber::NeedsLayout, 1);
-    ShiftLaterAnchors(document(), paragraph, anchorCell + 1, -1, this);
+    // The cells after the removed one now stand from its index on; their frames still name the next.
+    ShiftLaterAnchors(document(), paragraph, anchorCell, anchorCell + 1, -1, this);
     anchorParagraph = nullptr;
 }
 

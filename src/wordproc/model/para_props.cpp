@@ -16,8 +16,9 @@ constexpr double kAtLeastFloorFactor = 1.31;
 // A position at or past the line end asks for the next stop beyond it.
 constexpr int32_t kPastLineEnd = 10;
 
+// Toward zero; a spacing from a file may reach beyond 32 bits.
 int32_t Truncate(double value) {
-    return static_cast<int32_t>(value);
+    return SaturateCast<int32_t>(value);
 }
 
 // Whether the node closes a bordered run: the next paragraph has no borders at all.
@@ -115,7 +116,7 @@ int32_t ParaProps::extraLineSpace(const ParagraphNode* node, bool firstLine, boo
     const bool bottomBorder =
         (borderSides & BorderSide::kBottom) && (borderWidth != 0 || borderSpaceBottom != 0);
     if (paragraphEnd && node->endsParagraph() && bottomBorder && ClosesBorderRun(node))
-        extra += borderWidth + borderSpaceBottom;
+        extra = ClampToInt32(int64_t{extra} + borderWidth + borderSpaceBottom);
     return extra;
 }
 

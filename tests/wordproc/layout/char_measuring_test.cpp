@@ -62,6 +62,11 @@ TEST_F(LineLayoutTest, ASpaceWithoutItsCellsIsHalfTheEastAsianSize) {
     attr.smallCapsSize = 200;  // Latin
     const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
     EXPECT_EQ(MeasureCharAdvance(document.get(), index, u' ', nullptr, 0, nullptr), 200);
+    // A horizontal scale takes the percentage in single precision: 100 x 0.53 falls just short of 53.
+    attr.size = 200;
+    attr.scale = attr.scale2 = 53;
+    const auto scaled = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+    EXPECT_EQ(MeasureCharAdvance(document.get(), scaled, u' ', nullptr, 0, nullptr), 52);
 }
 
 // A paragraph's bottom takes its space after, except in the documents whose shapes grow a step at a

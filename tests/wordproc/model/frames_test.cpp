@@ -242,9 +242,16 @@ TEST_F(TreeTest, AttachingAnAnchorMovesTheLaterAnchorsOfTheParagraph) {
     EXPECT_EQ(paragraph.charAt(6)->unit, later.id());
     EXPECT_EQ(paragraph.charCount(), 10);
     EXPECT_TRUE(paragraph.getFlag(ParaFlagNumber::HoldsAnchors));
-    EXPECT_FALSE(earlier.attachToAnchor(&paragraph, 99));  // beyond the text: refused
+    EXPECT_FALSE(earlier.attachToAnchor(&paragraph, 99));               // beyond the text: refused
+    FrameNode& beside = Anchor(Frame(FrameKind::Shape), paragraph, 3);  // right after `earlier`
+    EXPECT_EQ(later.anchorCell, 7);
     earlier.detachFromAnchor();
     EXPECT_EQ(earlier.anchorParagraph, nullptr);
+    EXPECT_EQ(beside.anchorCell, 2);
+    EXPECT_EQ(later.anchorCell, 6);
+    for (const FrameNode* f : {&beside, &later})
+        EXPECT_EQ(paragraph.charAt(f->anchorCell)->unit, f->id());
+    beside.detachFromAnchor();
     EXPECT_EQ(later.anchorCell, 5);
     EXPECT_EQ(TextOf(paragraph).substr(0, 5), u"abcde");
 }

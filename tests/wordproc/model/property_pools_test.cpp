@@ -159,6 +159,10 @@ TEST_F(TreeTest, SpacingRulesAddTheirExtraLineSpace) {
         {SpacingRule::AtLeast, 400.0, 160},
         {SpacingRule::Exact, 300.0, 60},
         {SpacingRule::Additive, 55.0, 55},
+        // Spacings far beyond any page, as a file may give them, saturate instead of wrapping.
+        {SpacingRule::Proportional, 1e12, INT32_MAX},
+        {SpacingRule::Additive, -1e12, INT32_MIN},
+        {SpacingRule::Exact, 1e12, INT32_MAX},
     };
     for (const auto& [rule, spacing, extra] : cases) {
         ParaProps props;

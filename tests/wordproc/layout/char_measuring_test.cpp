@@ -81,3 +81,43 @@ TEST_F(LineLayoutTest, ParagraphBottomLeavesOutTheSpaceAfterOnlyInStepwiseDocume
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Letter spacing follows each cell: a fixed amount in twips, or a percentage of its advance rounded
+// half away from zero, so that condensed text narrows by as much as expanded text widens. Thai
+// marks measure 50 twips here, so halves show.
+TEST_F(LineLayoutTest, LetterSpacingIsAPercentageOfTheAdvanceOrTwips) {
+    const struct {
+        int16_t spacing;
+        bool inTwips;
+        char16_t unit;
+        int32_t width;  // advance and spacing
+    } cases[] = {
+        {30, false, u'a', 130},  {30, true, u'a', 130},   {30, true, 0x0E31, 80}, {3, false, 0x0E31, 52},
+        {-3, false, 0x0E31, 48}, {-1, false, 0x0E31, 49}, {-30, false, u'a', 70}, {0, false, u'a', 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacing << (c.inTwips ? " twips " : "% ") << int(c.unit));
+        SetUp();
+        TextAttr attr;
+        attr.spacing = c.spacing;
+        if (c.inTwips) attr.flags |= TextFlag::kSpacingInTwips;
+        const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+        FrameNode& frame = Frame(5000);
+        ParaProps props;
+        props.alignFlags = 0;
+        ParagraphNode& node = Paragraph(frame, std::u16string{c.unit, u'b', u'\n'}, props);
+        for (int32_t i = 0; i < 2; ++i)
+            node.charAt(i)->attr = index;
+        LayOut(frame);
+        const std::vector<int32_t> x = CellX(node);
+        ASSERT_EQ(x.size(), 3u);
+        EXPECT_EQ(x[1] - x[0], c.width);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace kx::test

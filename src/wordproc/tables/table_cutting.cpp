@@ -587,8 +587,9 @@ void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNod
     TableTextLayout& layout = TableTextLayoutInUse();
     for (const Vector<FrameNode*>& group : groups) {
         for (FrameNode* nested : group) {
-            ParagraphNode* anchor = nested->anchorParagraph;
-            FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
+            // A piece whose anchor cannot be found is not cut, nor are the tables after it.
+            if (!nested->findAnchor(document)) break;
+            FrameNode* holder = nested->anchorParagraph->ownerFrame();
             if (!holder) break;
             const bool aligned = holder->verticalAlign() != 0;
             if (aligned) layout.clearVerticalAlign(document, *holder, true);

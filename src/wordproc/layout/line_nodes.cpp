@@ -199,15 +199,6 @@ void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, 
         std::min(height, frame->rect.bottom - frame->rect.top - frame->textRect.top - frame->textRect.bottom);
 }
 
-int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node) {
-    int32_t n = 0;
-    while (const CharCell* cell = node ? node->charAt(n) : nullptr) {
-        if (!IsLabelCell(*cell) && !cell->isAnchor()) break;
-        ++n;
-    }
-    return n;
-}
-
 int32_t LeadingLabelCount(const ParagraphNode* node) {
     int32_t n = 0;
     while (const CharCell* cell = node ? node->charAt(n) : nullptr) {

@@ -45,7 +45,6 @@ ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number);
 void RenumberNoteNodes(int32_t number, ParagraphNode* node);
 void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, ParagraphNode* first,
                             ParagraphNode* last, int32_t base, int32_t& height);
-int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node);
 int32_t LeadingLabelCount(const ParagraphNode* node);
 uint8_t LabelFlags(const CharCell& cell);
 void RemoveLabelCells(FrameNode* frame);

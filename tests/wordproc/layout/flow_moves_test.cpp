@@ -151,6 +151,28 @@ TEST_F(FlowMoves, PullingBackRunsThroughEmptiedFramesOfTheFlow) {
     EXPECT_FALSE(PullBackFromNextFrame(&first, nullptr));
 }
 
+// Text pulled back into an earlier column of the same page stops after a line that holds a page
+// break anywhere in it: what follows the break belongs to a later page.
+TEST_F(FlowMoves, PullingBackStopsAfterALineWithAPageBreakOnTheSamePage) {
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken);
+        document = std::make_unique<WpDocument>();
+        FrameNode& column1 = firstBody(3);
+        FrameNode& column2 = *page(1).bodyFrames.next(&column1);
+        FrameNode& column3 = *page(1).bodyFrames.next(&column2);
+        ParagraphNode& a = addParagraph(column2, u"ab");
+        if (broken) {
+            a.charAt(0)->unit = kParagraphMarkUnit;
+            a.charAt(0)->attr = attrOf(CellKind::Text, CellFlag::kPageBreak);
+        }
+        ParagraphNode& c = addParagraph(column3, u"c");
+
+        EXPECT_TRUE(PullBackFromNextFrame(&column1, &column2));
+        EXPECT_EQ(a.ownerFrame(), &column1);
+        EXPECT_EQ(c.ownerFrame(), broken ? &column3 : &column2);
+    }
+}
+
 TEST_F(FlowMoves, TextAfterAPageBreakGoesToAPageMadeDirectlyAfterItsOwn) {
     FrameNode& body = firstBody();
     addParagraph(body, u"a");

@@ -121,3 +121,64 @@ TEST_F(LineLayoutTest, LetterSpacingIsAPercentageOfTheAdvanceOrTwips) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+struct Measured {
+    std::vector<int32_t> advance, height;
+    int32_t lineHeight;
+};
+
+// Cells measured the way a line measures them before it is filled.
+Measured MeasureLine(WpDocument& document, FrameNode& frame, ParagraphNode& node,
+                     const CharMeasurer& measurer) {
+    LineLayoutState state(&measurer);
+    EXPECT_TRUE(state.beginNode(&document, document.pages->at1(1), &frame, &node));
+    EXPECT_TRUE(state.computeTextBox());
+    EXPECT_TRUE(state.measureCells(0));
+    Measured m{.advance = {}, .height = {}, .lineHeight = state.lineHeight};
+    for (int32_t i = 0; i < node.charCount(); ++i) {
+        m.advance.push_back(state.advance[size_t(i)]);
+        m.height.push_back(state.height[size_t(i)]);
+    }
+    return m;
+}
+
+// Latin characters stand as high as their small-capitals size and East Asian ones their full size; a
+// line end takes the lowest height before it; an empty line is one paragraph mark, one twip wide
+// and as high as its font. In vertical text a character drawn upright exchanges its advance and
+// height, and one drawn turned, such as a bracket, keeps them.
+TEST_F(LineLayoutTest, CellsTakeTheHeightsOfTheirScriptAndDirection) {
+    TextAttr attr;
+    attr.size = 400;
+    attr.smallCapsSize = 300;
+    const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+    const auto withAttr = [&](ParagraphNode& node) {
+        for (CharCell& cell : node.cells())
+            cell.attr = index;
+        return &node;
+    };
+    FrameNode& frame = Frame(5000);
+    ParagraphNode& mixed = *withAttr(Paragraph(frame, u"a\u4E00\n"));
+    const Measured m = MeasureLine(*document, frame, mixed, measurer);
+    EXPECT_EQ(m.height, (std::vector<int32_t>{300, 400, 300}));
+    EXPECT_EQ(m.lineHeight, 400);
+
+    ParagraphNode& empty = *withAttr(Paragraph(frame, u"\n"));
+    const Measured e = MeasureLine(*document, frame, empty, measurer);
+    EXPECT_EQ(e.advance, (std::vector<int32_t>{1}));
+    EXPECT_EQ(e.height, (std::vector<int32_t>{400}));
+
+    FrameNode& vertical = Frame(5000, 100000, FrameKind::TextBox);
+    vertical.direction = TextDirection::Vertical;
+    ParagraphNode& turned = *withAttr(Paragraph(vertical, u"a(\n"));
+    const Measured v = MeasureLine(*document, vertical, turned, measurer);
+    EXPECT_EQ(v.advance[0], 300);
+    EXPECT_EQ(v.height[0], 100);
+    EXPECT_EQ(v.advance[1], 100);
+    EXPECT_EQ(v.height[1], 300);
+}
+
+}  // namespace
+}  // namespace kx::test

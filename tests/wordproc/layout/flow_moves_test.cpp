@@ -422,3 +422,32 @@ TEST_F(LineNodes, AFootnoteNodeIsFoundByItsNumber) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A section of another page size moves its text to the first page of that size, and the pages
+// that stood empty between go.
+TEST_F(FlowMoves, TextMovedToAPageOfItsSizeTakesTheEmptyPagesBetweenAway) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"a");
+    ParagraphNode& start = addParagraph(body, u"b");
+    ASSERT_NE(InsertPage(document.get(), {.at = 1}), nullptr);
+    FrameNode* landscape = InsertPage(document.get(), {.at = 2});
+    ASSERT_NE(landscape, nullptr);
+    ParagraphNode& there = addParagraph(*landscape, u"c");
+    std::swap(page(3).pageSize.width, page(3).pageSize.height);
+    ASSERT_NE(page(3).pageSize.width, page(1).pageSize.width);
+
+    LineLayoutState state;
+    state.document = document.get();
+    state.page = &page(1);
+    EXPECT_TRUE(state.moveToMatchingPage(&start));
+    EXPECT_EQ(start.ownerFrame(), landscape);
+    EXPECT_EQ(there.prev(), &start);
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(landscape->page->pageNumber, 2);
+}
+
+}  // namespace
+}  // namespace kx::test

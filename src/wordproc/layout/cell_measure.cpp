@@ -6,6 +6,7 @@
 #include "base/wide_text.h"
 #include "graphics/text/text_style.h"
 #include "wordproc/layout/char_advance.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/frame_node.h"
@@ -45,20 +46,11 @@ void SetUpStyle(TextStyleState& style, const WpDocument* document, uint16_t face
     style.SetWidthPercent(widthWord == 0 ? 100 : widthWord);
 }
 
-bool NoteNumberIsRaised(const WpDocument* document, uint8_t flags) {
-    if (flags == CellFlag::kFootnoteReference || flags == CellFlag::kEndnoteReference) return true;
-    if (!document || !document->engineRecord) return false;
-    const NoteSettings& settings = flags == CellFlag::kFootnoteNumber ? document->engineRecord->footnotes
-                                                                      : document->engineRecord->endnotes;
-    return settings.marksRaised != 0;
-}
-
 int32_t MeasureNoteCell(WpDocument* document, const TextAttr& attr, const CharCell& cell) {
     char16_t text[kNoteNumberCapacity] = {};
     const size_t n = FormatNoteNumber(*document, cell.unit, text, attr.cellFlags);
-    const uint16_t style = NoteNumberIsRaised(document, attr.cellFlags)
-                               ? static_cast<uint16_t>(attr.style | kRaised)
-                               : attr.style;
+    const uint16_t style =
+        NoteCellIsSuperscript(document, cell) ? static_cast<uint16_t>(attr.style | kRaised) : attr.style;
     return MeasureUnitText(document, text, static_cast<int32_t>(n), attr.latinFace, attr.smallCapsSize, style,
                            attr.scale);
 }

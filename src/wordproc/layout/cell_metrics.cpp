@@ -92,8 +92,11 @@ bool IsRotatedInVertical(char16_t c, uint8_t flags, int count) {
     return (flags & kRotateFlag) != 0;
 }
 
+// The symbol character whose advance is the full East Asian size.
+constexpr char16_t kFullWidthSymbol = 0xC778;
+
 int32_t GlyphAdvanceForCharacter(char16_t c, int32_t size) {
-    return c == 0xC778 ? size : size / 2;
+    return c == kFullWidthSymbol ? size : size / 2;
 }
 
 int32_t CellHeight(const WpDocument* document, const ParagraphNode* node, int32_t index) {

@@ -13,6 +13,7 @@ class WpDocument;
 char16_t VerticalPunctuation(char16_t c, char16_t previous);
 bool IsUprightInVertical(char16_t c, uint8_t flags);
 bool IsRotatedInVertical(char16_t c, uint8_t flags, int count);
+// The advance of a symbol cell measured in half-width: half the size, the whole size for U+C778.
 int32_t GlyphAdvanceForCharacter(char16_t c, int32_t size);
 int32_t CellHeight(const WpDocument* document, const ParagraphNode* node, int32_t index);
 enum class FontMetric : uint8_t { Descent, Ascent };

@@ -7,6 +7,7 @@
 #include "graphics/text/arabic_shaping.h"
 #include "graphics/text/complex_script.h"
 #include "graphics/text/text_style.h"
+#include "wordproc/layout/cell_metrics.h"
 #include "wordproc/model/char_cell.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/text_attr.h"
@@ -42,8 +43,6 @@ constexpr bool IsRightToLeftShaped(char16_t c) {
 constexpr int32_t kMinMeasureSize = 20;
 // A form feed is wider than any line.
 constexpr int32_t kFormFeedAdvance = 100000;
-// The symbol character whose advance is the full East Asian size.
-constexpr char16_t kFullWidthSymbol = 0xC778;
 constexpr uint8_t kSymbolCell = 0x80;
 // The document type whose spaces are always half the East Asian size.
 constexpr uint32_t kHalfWidthSpaceDocumentType = 5;
@@ -145,8 +144,7 @@ int32_t WideAdvance(const WpDocument* document, uint16_t attrIndex, const TextAt
                     const CharArray* cells, int32_t index) {
     if (attr.kind == CellKind::Text && attr.cellFlags == kSymbolCell) {
         const int32_t size = std::max<int32_t>(attr.size, kMinMeasureSize);
-        return ScaleByPercent(static_cast<uint16_t>(ch == kFullWidthSymbol ? size : size / 2),
-                              WidthPercent(attr));
+        return ScaleByPercent(static_cast<uint16_t>(GlyphAdvanceForCharacter(ch, size)), WidthPercent(attr));
     }
     const char16_t previous = UnitAt(cells, index - 1);
     const char16_t next = UnitAt(cells, index + 1);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout.h"
@@ -37,11 +38,6 @@ ParagraphList& EnsureList(FrameNode& frame) {
 bool EndsWithMark(const ParagraphNode& node) {
     const CharCell* last = node.charAt(node.charCount() - 1);
     return last && last->isParagraphMark();
-}
-
-bool LastCellIsPageBreak(const ParagraphNode& node) {
-    const CharCell* last = node.charAt(node.charCount() - 1);
-    return last && last->isPageBreak();
 }
 
 // The frame opens a page that a section begins on (its reader started the page with the section's
@@ -315,9 +311,7 @@ bool PullBackFromNextFrame(FrameNode* frame, FrameNode* next) {
         if (next->kind != FrameKind::Body) break;
         if (frame->page != next->page && FollowsHardBreak(*p) && next->page && !next->page->firstParagraph())
             break;
-        if (next->firstParagraph()) break;
-        if (LastCellIsPageBreak(*p) && frame->page == next->page) break;
-        ParagraphNode* q = into.nextInFlow(p);
+        ParagraphNode* q = NextNodeToPull(frame, p, next);
         // A section's first paragraph heads a page of its own: the pull stops before it.
         if (!q || !q->list || !q->list->owner || (q->flags72 & ParagraphNode::kSectionStart)) break;
         frame = next;

@@ -430,17 +430,11 @@ void RenumberFootnoteReferences(WpDocument* document, ParagraphNode* from, Parag
 
 namespace {
 
-// The last paragraph of the body flow: the last page that holds text, from its last column.
-ParagraphNode* LastBodyParagraph(const WpDocument& document) {
-    for (int32_t k = document.pages->count(); k >= 1; --k)
-        if (ParagraphNode* p = document.pages->at1(k)->lastParagraph()) return p;
-    return nullptr;
-}
-
 // Endnotes follow the body text at its end, each paragraph numbered by its note: from the last one
 // back, the first paragraph of the run numbered n.
 ParagraphNode* FindEndnoteParagraph(const WpDocument& document, int32_t n) {
-    ParagraphNode* p = LastBodyParagraph(document);
+    // The last paragraph of the body flow: the last page that holds text, from its last column.
+    ParagraphNode* p = document.lastLaidOutParagraph();
     // Past the empty paragraphs that close the document; text without a number ends the search.
     while (p && p->noteId == 0 && p->charCount() <= 1)
         p = ParagraphNode::prevInFlow(p->list, p);

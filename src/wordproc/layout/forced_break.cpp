@@ -109,7 +109,11 @@ bool LineLayoutState::moveToMatchingPage(ParagraphNode* from) {
             p = following;
         }
         target->list->insertAllBefore(target, moved);
-        if (n > page->pageNumber + 1) RemoveTrailingPages(document, page->pageNumber + 1);
+        if (n > page->pageNumber + 1) {
+            // The pages between held only text that now stands on the page of its size.
+            RemoveBlankPagesBetween(document, page->pageNumber, n);
+            RemoveTrailingPages(document, page->pageNumber + 1);
+        }
         return true;
     }
     return false;

@@ -13,6 +13,7 @@
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/para_props.h"
 #include "wordproc/model/paragraph_node.h"
+#include "wordproc/model/shape_base.h"
 #include "wordproc/model/wp_document.h"
 #include "wordproc/model/wp_page.h"
 #include "wordproc/model/wrap_region_list.h"
@@ -39,6 +40,17 @@ constexpr uint8_t kPageAnchor = 0;        // FrameNode::vertAnchor
 bool IsJustify(Alignment a) {
     return a == Alignment::Justify || a == Alignment::JustifyAll4 || a == Alignment::JustifyAll5 ||
            a == Alignment::JustifyAll7;
+}
+
+// The width of the line drawn round an in-line object: a group's widest edge line when it is above
+// a twip, else the shape's own line when it draws one.
+int32_t OutlineWidth(const FrameNode& object) {
+    if (object.isGroup()) {
+        const int32_t width = object.groupLineWidth();
+        return width > 1 ? width : 0;
+    }
+    const ShapeBase* shape = object.shape();
+    return shape && shape->line().isOn() ? std::max(shape->line().width, 0) : 0;
 }
 
 // A share of `room` for each of `count` places, the first room % count one twip more.
@@ -247,12 +259,11 @@ void LineLayoutState::placeInlineObject(FrameNode& object, int32_t index) {
     int32_t x = frameRect.left + object.distLeft + at;
     int32_t top =
         node->lineBottom + frameRect.top + reserve / 2 - object.distBottom - object.extentY(false, false);
-    if (document->fromWordReader() && object.isGroup()) {
-        const int32_t lineWidth = object.groupLineWidth();
-        if (lineWidth > 1) {
-            x += lineWidth / 2;
-            top -= lineWidth / 2;
-        }
+    if (document->fromWordReader()) {
+        // The object's line took room on the line beside it: the object stands half a line width in.
+        const int32_t half = OutlineWidth(object) / 2;
+        x += half;
+        top -= half;
     }
     MoveFrameTo(document, page, &object, x, top);
 }

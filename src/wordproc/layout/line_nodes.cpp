@@ -35,18 +35,18 @@ bool IsLaidOutAndClean(const ParagraphNode* node) {
     return !(node->flags42 & kNeedsLayout) && (node->flags42 & kCellXValid);
 }
 
-BreakKind NodeBreakKind(const ParagraphNode* node) {
+NodeBreak BreakKind(const ParagraphNode* node) {
     const int32_t n = node ? node->charCount() : 0;
-    if (n == 0) return BreakKind::None;
+    if (n == 0) return NodeBreak::None;
     const CharCell& last = *node->charAt(n - 1);
-    if (last.isPageBreak()) return BreakKind::Page;
-    if (last.isColumnBreak()) return BreakKind::Column;
+    if (last.isPageBreak()) return NodeBreak::Page;
+    if (last.isColumnBreak()) return NodeBreak::Column;
     for (int32_t i = 0; i < n; ++i) {
         const CharCell& cell = *node->charAt(i);
-        if (cell.isPageBreak()) return BreakKind::Page;
-        if (cell.isColumnBreak()) return BreakKind::Column;
+        if (cell.isPageBreak()) return NodeBreak::Page;
+        if (cell.isColumnBreak()) return NodeBreak::Column;
     }
-    return BreakKind::None;
+    return NodeBreak::None;
 }
 
 ParagraphNode* NextNonEmpty(const ParagraphNode* node) {
@@ -64,19 +64,19 @@ ParagraphNode* PrevNonEmpty(const ParagraphNode* node) {
 ParagraphNode* NextNodeToPull(const FrameNode* frame, const ParagraphNode* node, const FrameNode* nextFrame) {
     if (!node) return nullptr;
     if (nextFrame && nextFrame->firstParagraph()) return nullptr;
-    if (frame && nextFrame && NodeBreakKind(node) == BreakKind::Page && frame->page == nextFrame->page)
+    if (frame && nextFrame && BreakKind(node) == NodeBreak::Page && frame->page == nextFrame->page)
         return nullptr;
     return node->nextInFlow();
 }
 
-ParagraphNode* FrameEndParagraph(const FrameNode* frame) {
+ParagraphNode* EndParagraph(const FrameNode* frame) {
     const ParagraphList* list = frame ? frame->paragraphs() : nullptr;
     for (ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p))
         if (p->isParked()) return p;
     return nullptr;
 }
 
-void RemoveCellRange(CharArray& cells, int32_t index, int32_t count) {
+void RemoveRange(CharArray& cells, int32_t index, int32_t count) {
     const int32_t n = cells.count();
     if (index < 0 || index >= n || count <= 0) return;
     count = std::min(count, n - index);
@@ -93,7 +93,7 @@ ParagraphNode* TakeCells(ParagraphNode* source, int32_t count, ParagraphNode* ta
         target->chars = std::move(source->chars);
     } else {
         target->cells().copyRange(&from, 0, count, true);
-        RemoveCellRange(from, 0, count);
+        RemoveRange(from, 0, count);
     }
     MarkForLayout(source);
     MarkForLayout(target);
@@ -106,7 +106,7 @@ bool RemoveCells(ParagraphNode* node, int32_t index, int32_t count, CharArray& o
         const int32_t take = std::min(count, std::max(0, n - index));
         if (take > 0) {
             if (out.copyRange(p->chars.get(), index, index + take, true) != take) return false;
-            RemoveCellRange(*p->chars, index, take);
+            RemoveRange(*p->chars, index, take);
             count -= take;
         }
         MarkForLayout(p);
@@ -144,7 +144,7 @@ bool SameTable(const FrameNode* a, const FrameNode* b) {
     return ta && tb && ta->tableKey == tb->tableKey;
 }
 
-void OffsetAllFrames(FrameList& list, int32_t dx, int32_t dy) {
+void OffsetAll(FrameList& list, int32_t dx, int32_t dy) {
     for (FrameNode* f = list.first(); f; f = list.next(f)) {
         f->rect.left += dx;
         f->rect.right += dx;
@@ -153,19 +153,11 @@ void OffsetAllFrames(FrameList& list, int32_t dx, int32_t dy) {
     }
 }
 
-ParagraphNode* LastLaidOutParagraph(const WpDocument* document) {
-    if (!document) document = gWpDocument;
-    const PageList* pages = document ? document->pages.get() : nullptr;
-    for (int32_t n = pages ? pages->count() : 0; n >= 1; --n)
-        if (ParagraphNode* last = pages->at1(n)->lastParagraph()) return last;
-    return nullptr;
-}
-
 ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number) {
     const ParagraphList* list = frame ? frame->paragraphs() : nullptr;
     ParagraphNode* first = list ? list->first() : nullptr;
     if (!first) return nullptr;
-    ParagraphNode* end = FrameEndParagraph(frame);
+    ParagraphNode* end = EndParagraph(frame);
     if (end == first) return nullptr;
     if (end) {
         if (end->noteId <= number) return list->prev(end);
@@ -205,15 +197,6 @@ void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, 
     }
     height =
         std::min(height, frame->rect.bottom - frame->rect.top - frame->textRect.top - frame->textRect.bottom);
-}
-
-int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node) {
-    int32_t n = 0;
-    while (const CharCell* cell = node ? node->charAt(n) : nullptr) {
-        if (!IsLabelCell(*cell) && !cell->isAnchor()) break;
-        ++n;
-    }
-    return n;
 }
 
 int32_t LeadingLabelCount(const ParagraphNode* node) {

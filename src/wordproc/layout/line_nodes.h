@@ -14,18 +14,22 @@ class WpDocument;
 struct CharCell;
 struct ModelPosition;
 
-enum class BreakKind : int { None = 0, Column = 1, Page = 2 };
+enum class NodeBreak : int { None = 0, Column = 1, Page = 2 };
 
 // A node needs layout again: its positions are no longer valid.
 void MarkForLayout(ParagraphNode* node);
 // The node is laid out and nothing of it changed since.
 bool IsLaidOutAndClean(const ParagraphNode* node);
-BreakKind NodeBreakKind(const ParagraphNode* node);
+// Page when the node ends with a page break, Column with a column break; otherwise the kind of its
+// first break cell.
+NodeBreak BreakKind(const ParagraphNode* node);
 ParagraphNode* NextNonEmpty(const ParagraphNode* node);
 ParagraphNode* PrevNonEmpty(const ParagraphNode* node);
 ParagraphNode* NextNodeToPull(const FrameNode* frame, const ParagraphNode* node, const FrameNode* nextFrame);
-ParagraphNode* FrameEndParagraph(const FrameNode* frame);
-void RemoveCellRange(CharArray& cells, int32_t index, int32_t count);
+// The end marker of the frame's list (the node waiting for the text that goes on), or null.
+ParagraphNode* EndParagraph(const FrameNode* frame);
+// The cells after index + count move down by count; nothing for an index at or beyond the count.
+void RemoveRange(CharArray& cells, int32_t index, int32_t count);
 // Moves the first `count` cells of source to the end of target and marks both for layout; target,
 // or null when count < 1, count exceeds the source's cells or an argument is missing.
 ParagraphNode* TakeCells(ParagraphNode* source, int32_t count, ParagraphNode* target);
@@ -35,14 +39,12 @@ bool RemoveCells(ParagraphNode* node, int32_t index, int32_t count, CharArray& o
 const CharCell* NextCell(ModelPosition& position, bool advance);
 const CharCell* PrevCell(ModelPosition& position, bool advance);
 bool SameTable(const FrameNode* a, const FrameNode* b);
-void OffsetAllFrames(FrameList& list, int32_t dx, int32_t dy);
-ParagraphNode* LastLaidOutParagraph(const WpDocument* document);
+void OffsetAll(FrameList& list, int32_t dx, int32_t dy);
 ParagraphNode* FindByFootnoteNumber(const FrameNode* frame, int32_t number);
 // The note whose text `node` begins shows `number` from now on; its id stays.
 void RenumberNoteNodes(int32_t number, ParagraphNode* node);
 void RaiseForFloatingTables(const WpDocument* document, const FrameNode* frame, ParagraphNode* first,
                             ParagraphNode* last, int32_t base, int32_t& height);
-int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node);
 int32_t LeadingLabelCount(const ParagraphNode* node);
 uint8_t LabelFlags(const CharCell& cell);
 void RemoveLabelCells(FrameNode* frame);

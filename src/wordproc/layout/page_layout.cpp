@@ -5,6 +5,7 @@
 #include "wordproc/layout/flow_moves.h"
 #include "wordproc/layout/footnote_layout.h"
 #include "wordproc/layout/keep_rules.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/line_wrap.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/layout/paragraph_geometry.h"
@@ -94,25 +95,13 @@ void RenumberAfterPass(WpDocument* document, ParagraphNode* first, ParagraphNode
     }
 }
 
-bool HasParked(const FrameNode& frame) {
-    for (const ParagraphNode* p = frame.firstParagraph(); p; p = p->next)
-        if (p->isParked()) return true;
-    return false;
-}
-
-ParagraphNode* FirstParked(const FrameNode& frame) {
-    for (ParagraphNode* p = frame.firstParagraph(); p; p = p->next)
-        if (p->isParked()) return p;
-    return nullptr;
-}
-
 // The follow-ups on the frame of the pass's first paragraph that shapes and table cells share.
 ParagraphNode* FitTextFrame(WpDocument* document, FrameNode& frame, ParagraphNode* result) {
     if (frame.kind == FrameKind::TextBox && frame.growsWithText() && frame.rect.left != frame.rect.right) {
-        if (!HasParked(frame))
+        if (!EndParagraph(&frame))
             FitFrameToText(document, frame.page, &frame);
         else if (AutoGrowFrame(document, frame.page, &frame))
-            result = LayoutFlow(document, FirstParked(frame));
+            result = LayoutFlow(document, EndParagraph(&frame));
     }
     if ((frame.kind == FrameKind::TextBox || frame.kind == FrameKind::Cell) && frame.verticalAlign() != 0) {
         ParagraphNode* last = frame.lastParagraph();

@@ -198,18 +198,17 @@ int TreeWalk::collectListCells(const ParagraphList* list, CharArray& bookmarks, 
     return found;
 }
 
-// The number of bookmark and anchor cells that lead a node's text.
-int32_t LeadingBookmarkAndAnchorCount(const ParagraphNode& node) {
+}  // namespace
+
+int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node) {
     int32_t n = 0;
-    while (const CharCell* cell = node.charAt(n)) {
-        const bool bookmark = cell->attrKind() == CellKind::Bookmark && cell->attrFlags() != 0;
-        if (!bookmark && !cell->isAnchor()) break;
+    while (const CharCell* cell = node ? node->charAt(n) : nullptr) {
+        const bool label = cell->attrKind() == CellKind::Bookmark && cell->attrFlags() != 0;
+        if (!label && !cell->isAnchor()) break;
         ++n;
     }
     return n;
 }
-
-}  // namespace
 
 bool FrameNode::findAnchor(const WpDocument* document) {
     if (anchorParagraph) return true;
@@ -277,7 +276,7 @@ int CollectFrameCells(const WpDocument* document, const FrameNode& frame, CharAr
 
 ListDefinition* ListDefinitionOfLabel(const WpDocument* document, const ParagraphNode& node) {
     if (!document || !document->listTable || node.listRef < 1) return nullptr;
-    const CharCell* label = node.charAt(LeadingBookmarkAndAnchorCount(node));
+    const CharCell* label = node.charAt(LeadingLabelAndAnchorCount(&node));
     if (!label || !label->isLabelText()) return nullptr;
     return document->listTable->at(node.listRef - 1);
 }

@@ -53,7 +53,9 @@ int CollectAnchoredCells(const WpDocument* document, const FrameList& list, Char
 int CollectFrameCells(const WpDocument* document, const FrameNode& frame, CharArray& bookmarks,
                       CharArray& anchors);
 
-// The list definition of a node whose label text follows its leading bookmark and anchor cells.
+// The number of label cells (bookmark cells with flags) and anchor cells that lead a node's text.
+int32_t LeadingLabelAndAnchorCount(const ParagraphNode* node);
+// The list definition of a node whose label text follows its leading label and anchor cells.
 ListDefinition* ListDefinitionOfLabel(const WpDocument* document, const ParagraphNode& node);
 
 // The upper-case Roman numeral of the value held to 0..3999, as 8-bit text ending in a 0 byte; the

@@ -41,7 +41,8 @@ bool IsContinuing(const TableCell& cell) {
 void DropEmptiedTable(WpDocument* document, TableContent& emptied, const TableCell& into,
                       TableContent& piece) {
     FrameNode* frame = emptied.tableFrame;
-    if (!frame || !frame->anchorParagraph) return;
+    // A piece that lost its anchor (its paragraph was re-made) finds it again in the text.
+    if (!frame || !frame->findAnchor(document)) return;
     if (FrameNode* grown = into.tableFrame())
         grown->rect.bottom = ClampToInt32(int64_t(grown->rect.bottom) + frame->extentY(false, false));
     tables::removeEmptiedTable(document, *frame, &piece);
@@ -587,8 +588,9 @@ void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNod
     TableTextLayout& layout = TableTextLayoutInUse();
     for (const Vector<FrameNode*>& group : groups) {
         for (FrameNode* nested : group) {
-            ParagraphNode* anchor = nested->anchorParagraph;
-            FrameNode* holder = anchor ? anchor->ownerFrame() : nullptr;
+            // A piece whose anchor cannot be found is not cut, nor are the tables after it.
+            if (!nested->findAnchor(document)) break;
+            FrameNode* holder = nested->anchorParagraph->ownerFrame();
             if (!holder) break;
             const bool aligned = holder->verticalAlign() != 0;
             if (aligned) layout.clearVerticalAlign(document, *holder, true);
@@ -602,8 +604,9 @@ void TableLayout::cutNested(TableCutState& state, WpDocument* document, FrameNod
 
 bool TableLayout::cutPiece(TableCutState& state, WpDocument* document, FrameNode* tableFrame, int32_t y,
                            int depth) {
-    ParagraphNode* anchor = tableFrame ? tableFrame->anchorParagraph.get() : nullptr;
-    if (!document || !anchor || depth >= kMaxNestingDepth) return false;
+    if (!document || !tableFrame || depth >= kMaxNestingDepth || !tableFrame->findAnchor(document))
+        return false;
+    ParagraphNode* anchor = tableFrame->anchorParagraph;
     int32_t line = y;
     int32_t index = 0;
     if (cutAtPageEnd(state, document, anchor, line, index, 1, true) != tableFrame) return false;

@@ -27,8 +27,10 @@ bool LacksRepeatedHeader(WpDocument* document, FrameNode* previous, const FrameN
     return header != 0 && first->top() - piece.rect.top < header;
 }
 
-// The piece is one empty row: the merges it ended now end above it, and its anchor goes.
-void RemoveEmptyPiece(WpDocument* document, FrameNode* previous, FrameNode& piece) {
+// The piece is one empty row: the merges it ended now end above it, and its anchor goes. A piece
+// whose anchor is nowhere in the text is left as it stands (false).
+bool RemoveEmptyPiece(WpDocument* document, FrameNode* previous, FrameNode& piece) {
+    if (!piece.findAnchor(document)) return false;
     const TableContent& table = *piece.table();
     for (const TableCell* cell = table.firstCell(); cell; cell = cell->next) {
         if (cell->mergeState != MergeState::Last) continue;
@@ -39,13 +41,13 @@ void RemoveEmptyPiece(WpDocument* document, FrameNode* previous, FrameNode& piec
     const int32_t key = table.tableKey;
     ParagraphNode* anchor = piece.anchorParagraph;
     TableContent* replacement = previous ? previous->table() : nullptr;
-    if (!anchor) return;
     if (anchor->charCount() == 1) {
         ParagraphNode* next = tables::removeSingleAnchorParagraph(document, anchor, replacement, false);
         if (next) next->moveTableAnchorToFront(document, key);
     } else {
         tables::removeAnchor(document, anchor, -1, piece.table(), replacement, false);
     }
+    return true;
 }
 
 }  // namespace
@@ -77,8 +79,7 @@ RowFit rowFitsCheck(WpDocument* document, FrameNode* previous, FrameNode* piece,
     }
     const TableCell* first = table->firstCell();
     if (first && first->minHeight != 0 && (first->flags & TableCell::kIgnoreMinHeight)) return RowFit::Join;
-    RemoveEmptyPiece(document, previous, *piece);
-    return RowFit::Removed;
+    return RemoveEmptyPiece(document, previous, *piece) ? RowFit::Removed : RowFit::Keep;
 }
 
 }  // namespace tables

@@ -86,3 +86,104 @@ TEST_F(LineLayoutTest, ParagraphBottomLeavesOutTheSpaceAfterOnlyInStepwiseDocume
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Letter spacing follows each cell: a fixed amount in twips, or a percentage of its advance rounded
+// half away from zero, so that condensed text narrows by as much as expanded text widens. Thai
+// marks measure 50 twips here, so halves show.
+TEST_F(LineLayoutTest, LetterSpacingIsAPercentageOfTheAdvanceOrTwips) {
+    const struct {
+        int16_t spacing;
+        bool inTwips;
+        char16_t unit;
+        int32_t width;  // advance and spacing
+    } cases[] = {
+        {30, false, u'a', 130},  {30, true, u'a', 130},   {30, true, 0x0E31, 80}, {3, false, 0x0E31, 52},
+        {-3, false, 0x0E31, 48}, {-1, false, 0x0E31, 49}, {-30, false, u'a', 70}, {0, false, u'a', 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacing << (c.inTwips ? " twips " : "% ") << int(c.unit));
+        SetUp();
+        TextAttr attr;
+        attr.spacing = c.spacing;
+        if (c.inTwips) attr.flags |= TextFlag::kSpacingInTwips;
+        const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+        FrameNode& frame = Frame(5000);
+        ParaProps props;
+        props.alignFlags = 0;
+        ParagraphNode& node = Paragraph(frame, std::u16string{c.unit, u'b', u'\n'}, props);
+        for (int32_t i = 0; i < 2; ++i)
+            node.charAt(i)->attr = index;
+        LayOut(frame);
+        const std::vector<int32_t> x = CellX(node);
+        ASSERT_EQ(x.size(), 3u);
+        EXPECT_EQ(x[1] - x[0], c.width);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+struct Measured {
+    std::vector<int32_t> advance, height;
+    int32_t lineHeight;
+};
+
+// Cells measured the way a line measures them before it is filled.
+Measured MeasureLine(WpDocument& document, FrameNode& frame, ParagraphNode& node,
+                     const CharMeasurer& measurer) {
+    LineLayoutState state(&measurer);
+    EXPECT_TRUE(state.beginNode(&document, document.pages->at1(1), &frame, &node));
+    EXPECT_TRUE(state.computeTextBox());
+    EXPECT_TRUE(state.measureCells(0));
+    Measured m{.advance = {}, .height = {}, .lineHeight = state.lineHeight};
+    for (int32_t i = 0; i < node.charCount(); ++i) {
+        m.advance.push_back(state.advance[size_t(i)]);
+        m.height.push_back(state.height[size_t(i)]);
+    }
+    return m;
+}
+
+// Latin characters stand as high as their small-capitals size and East Asian ones their full size; a
+// line end takes the lowest height before it; an empty line is one paragraph mark, one twip wide
+// and as high as its font. In vertical text a character drawn upright exchanges its advance and
+// height, and one drawn turned, such as a bracket, keeps them.
+TEST_F(LineLayoutTest, CellsTakeTheHeightsOfTheirScriptAndDirection) {
+    TextAttr attr;
+    attr.size = 400;
+    attr.smallCapsSize = 300;
+    const auto index = static_cast<uint16_t>(document->textAttrTable.intern(attr));
+    const auto withAttr = [&](ParagraphNode& node) {
+        for (CharCell& cell : node.cells())
+            cell.attr = index;
+        return &node;
+    };
+    FrameNode& frame = Frame(5000);
+    ParagraphNode& mixed = *withAttr(Paragraph(frame, u"a\u4E00\n"));
+    const Measured m = MeasureLine(*document, frame, mixed, measurer);
+    EXPECT_EQ(m.height, (std::vector<int32_t>{300, 400, 300}));
+    EXPECT_EQ(m.lineHeight, 400);
+
+    ParagraphNode& empty = *withAttr(Paragraph(frame, u"\n"));
+    const Measured e = MeasureLine(*document, frame, empty, measurer);
+    EXPECT_EQ(e.advance, (std::vector<int32_t>{1}));
+    EXPECT_EQ(e.height, (std::vector<int32_t>{400}));
+
+    FrameNode& vertical = Frame(5000, 100000, FrameKind::TextBox);
+    vertical.direction = TextDirection::Vertical;
+    ParagraphNode& turned = *withAttr(Paragraph(vertical, u"a(\n"));
+    const Measured v = MeasureLine(*document, vertical, turned, measurer);
+    EXPECT_EQ(v.advance[0], 300);
+    EXPECT_EQ(v.height[0], 100);
+    EXPECT_EQ(v.advance[1], 100);
+    EXPECT_EQ(v.height[1], 300);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -7,9 +7,11 @@
 #include "base/zem_try.h"
 #include "page_fixture.h"
 #include "support/engine_job.h"
+#include "wordproc/layout/line_nodes.h"
 #include "wordproc/layout/page_chain.h"
 #include "wordproc/layout/page_layout_services.h"
 #include "wordproc/model/cursor.h"
+#include "wordproc/model/model_limits.h"
 
 namespace kx::test {
 namespace {
@@ -149,6 +151,28 @@ TEST_F(FlowMoves, PullingBackRunsThroughEmptiedFramesOfTheFlow) {
     EXPECT_TRUE(moved.needsLayout());
 
     EXPECT_FALSE(PullBackFromNextFrame(&first, nullptr));
+}
+
+// Text pulled back into an earlier column of the same page stops after a line that holds a page
+// break anywhere in it: what follows the break belongs to a later page.
+TEST_F(FlowMoves, PullingBackStopsAfterALineWithAPageBreakOnTheSamePage) {
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken);
+        document = std::make_unique<WpDocument>();
+        FrameNode& column1 = firstBody(3);
+        FrameNode& column2 = *page(1).bodyFrames.next(&column1);
+        FrameNode& column3 = *page(1).bodyFrames.next(&column2);
+        ParagraphNode& a = addParagraph(column2, u"ab");
+        if (broken) {
+            a.charAt(0)->unit = kParagraphMarkUnit;
+            a.charAt(0)->attr = attrOf(CellKind::Text, CellFlag::kPageBreak);
+        }
+        ParagraphNode& c = addParagraph(column3, u"c");
+
+        EXPECT_TRUE(PullBackFromNextFrame(&column1, &column2));
+        EXPECT_EQ(a.ownerFrame(), &column1);
+        EXPECT_EQ(c.ownerFrame(), broken ? &column3 : &column2);
+    }
 }
 
 TEST_F(FlowMoves, TextAfterAPageBreakGoesToAPageMadeDirectlyAfterItsOwn) {
@@ -294,6 +318,135 @@ TEST_F(FlowMoves, AnAllocationThatFailsWhileAPageIsMadeLeavesNothingUnowned) {
         document.reset();
         EXPECT_EQ(GetTotalFree(), free) << "allocation " << n;
     }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+using LineNodes = PageLayoutTest;
+
+std::u16string UnitsOf(const ParagraphNode& node) {
+    std::u16string units;
+    for (int32_t i = 0; i < node.charCount(); ++i)
+        units += node.charAt(i)->unit;
+    return units;
+}
+
+// Cells move between nodes whole and in order; the walks to the next cell or the next node with
+// cells pass over nodes left empty.
+TEST_F(LineNodes, CellsMoveBetweenNodesAndWalksSkipEmptiedNodes) {
+    FrameNode& body = firstBody();
+    ParagraphNode& a = addParagraph(body, u"ab");  // "ab" and its mark: 3 cells
+    ParagraphNode& b = addParagraph(body, u"cd");
+    ParagraphNode& c = addParagraph(body, u"e");
+
+    EXPECT_EQ(TakeCells(&a, 0, &b), nullptr);
+    EXPECT_EQ(TakeCells(&a, 4, &b), nullptr);
+    EXPECT_EQ(TakeCells(&a, 3, &b), &b);
+    EXPECT_EQ(a.charCount(), 0);
+    EXPECT_EQ(UnitsOf(b), u"cd\nab\n");
+    EXPECT_TRUE(a.needsLayout() && b.needsLayout());
+    EXPECT_EQ(NextNonEmpty(&a), &b);
+    EXPECT_EQ(PrevNonEmpty(&b), nullptr);
+    EXPECT_EQ(PrevNonEmpty(&c), &b);
+
+    ModelPosition at;
+    at.setAt(&b, b.charCount() - 1);
+    ASSERT_NE(NextCell(at, true), nullptr);
+    EXPECT_EQ(at.node, &c);
+    EXPECT_EQ(at.index, 0);
+    ASSERT_NE(PrevCell(at, false), nullptr);
+    EXPECT_EQ(at.node, &c) << "without advance the position stays";
+    at.setAt(&b, 0);
+    EXPECT_EQ(PrevCell(at, true), nullptr) << "nothing before the first cell of the flow";
+
+    // Removing runs on into the nodes after, from their first cell.
+    CharArray removed;
+    EXPECT_TRUE(RemoveCells(&b, 4, 3, removed));
+    EXPECT_EQ(UnitsOf(b), u"cd\na");
+    EXPECT_EQ(UnitsOf(c), u"\n");
+    ASSERT_EQ(removed.count(), 3);
+    EXPECT_EQ(removed.at(2)->unit, u'e');
+    EXPECT_FALSE(RemoveCells(&c, 0, 5, removed)) << "the flow ends first";
+
+    CharArray cells;
+    for (char16_t u : std::u16string_view(u"vwxyz"))
+        cells.append({0, u});
+    RemoveRange(cells, 1, 2);
+    RemoveRange(cells, 9, 1);
+    ASSERT_EQ(cells.count(), 3);
+    EXPECT_EQ(cells.at(1)->unit, u'y');
+}
+
+// A node's break kind: its last cell first, else its first break cell.
+TEST_F(LineNodes, TheBreakKindOfANode) {
+    FrameNode& body = firstBody();
+    const uint16_t page = attrOf(CellKind::Text, CellFlag::kPageBreak);
+    const uint16_t column = attrOf(CellKind::Text, CellFlag::kColumnBreak);
+    const struct {
+        const char* name;
+        uint16_t middle, last;
+        NodeBreak kind;
+    } cases[] = {
+        {"none", 0, 0, NodeBreak::None},
+        {"a page break at the end", 0, page, NodeBreak::Page},
+        {"a column break at the end before a page break inside", page, column, NodeBreak::Column},
+        {"a column break inside", column, 0, NodeBreak::Column},
+    };
+    for (const auto& c : cases) {
+        ParagraphNode& node = addParagraph(body, u"a\nb");
+        node.charAt(1)->attr = c.middle;
+        node.lastChar()->attr = c.last;
+        EXPECT_EQ(BreakKind(&node), c.kind) << c.name;
+    }
+    EXPECT_EQ(BreakKind(nullptr), NodeBreak::None);
+}
+
+// Footnote text is found by its note's number: past the last note, the node before the end marker.
+TEST_F(LineNodes, AFootnoteNodeIsFoundByItsNumber) {
+    FrameNode& area = firstBody();
+    for (int32_t n : {1, 2, 2, 3})
+        addParagraph(area, u"note").noteId = n;
+    EXPECT_EQ(FindByFootnoteNumber(&area, 2)->noteId, 2);
+    EXPECT_EQ(FindByFootnoteNumber(&area, 9), area.lastParagraph());
+    ParagraphNode& end = addParagraph(area, u"");
+    end.lineBottom = kParkedLineBottom;
+    end.noteId = 3;
+    ASSERT_EQ(EndParagraph(&area), &end);
+    EXPECT_EQ(FindByFootnoteNumber(&area, 9), area.paragraphs()->prev(&end));
+    EXPECT_EQ(FindByFootnoteNumber(&area, 2), area.paragraphs()->prev(area.paragraphs()->prev(&end)));
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// A section of another page size moves its text to the first page of that size, and the pages
+// that stood empty between go.
+TEST_F(FlowMoves, TextMovedToAPageOfItsSizeTakesTheEmptyPagesBetweenAway) {
+    FrameNode& body = firstBody();
+    addParagraph(body, u"a");
+    ParagraphNode& start = addParagraph(body, u"b");
+    ASSERT_NE(InsertPage(document.get(), {.at = 1}), nullptr);
+    FrameNode* landscape = InsertPage(document.get(), {.at = 2});
+    ASSERT_NE(landscape, nullptr);
+    ParagraphNode& there = addParagraph(*landscape, u"c");
+    std::swap(page(3).pageSize.width, page(3).pageSize.height);
+    ASSERT_NE(page(3).pageSize.width, page(1).pageSize.width);
+
+    LineLayoutState state;
+    state.document = document.get();
+    state.page = &page(1);
+    EXPECT_TRUE(state.moveToMatchingPage(&start));
+    EXPECT_EQ(start.ownerFrame(), landscape);
+    EXPECT_EQ(there.prev(), &start);
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(landscape->page->pageNumber, 2);
 }
 
 }  // namespace

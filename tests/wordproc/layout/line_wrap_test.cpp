@@ -8,6 +8,8 @@
 #include "wordproc/layout/fill_lines.h"
 #include "wordproc/layout/line_fixture.h"
 #include "wordproc/layout/text_wrap.h"
+#include "wordproc/model/shape_base.h"
+#include "wordproc/model/shape_factory.h"
 #include "wordproc/model/table_content.h"
 #include "wordproc/model/table_row.h"
 #include "wordproc/model/wp_defaults.h"
@@ -405,6 +407,49 @@ TEST_F(LineWrapTest, AnObjectOfALineAboveThatReachesDownIsKeptClear) {
         if (count) {
             EXPECT_EQ(LineMetrics().segmentRects[0].right, 700);
         }
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// An in-line object stands on its line's base at its place in the text. In a Word document the line
+// drawn round it took room on the line as well, so the object stands half that width in from the
+// room's left and bottom edges.
+TEST_F(LineWrapTest, AnInlineObjectStandsOnTheLineHalfItsOutlineIn) {
+    constexpr uint8_t kInlineObject = 0x01;  // FrameNode::flags1
+    const struct {
+        const char* name;
+        bool word;
+        int32_t lineWidth;  // 0: no line drawn
+        int32_t inset;
+    } cases[] = {
+        {"a picture without a line", true, 0, 0},
+        {"a shape with a line in a Word document", true, 40, 20},
+        {"the same shape in another document", false, 40, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.word) document->optionBits[2] |= WpDocument::kFromWordReader;
+        FrameNode& frame = Frame(3000);
+        ParaProps props;
+        props.alignFlags = 0;
+        props.spacingRule = SpacingRule::Additive;  // no space added to the line
+        props.lineSpacing = 0;
+        ParagraphNode& node = Paragraph(frame, u"ab\n", props);
+        FrameNode& object = Floating(node, FrameKind::Shape, {0, 0, 600, 600}, 0, kInlineObject);
+        object.setShape(ShapeFactory(1, object.rect, 0, 0));
+        object.shape()->line().width = c.lineWidth;
+        object.shape()->line().lineState = c.lineWidth > 0 ? 0 : kLineOff;
+        LayOut(frame);
+        EXPECT_EQ(object.rect.left, c.inset);
+        EXPECT_EQ(object.rect.bottom, node.lineBottom - c.inset);
+        EXPECT_EQ(object.rect.bottom - object.rect.top, 600);
         TearDown();
     }
 }

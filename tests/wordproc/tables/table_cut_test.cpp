@@ -255,6 +255,16 @@ TEST_F(TableCutTest, APieceJoinsBackWhenItsFirstRowFitsTheRoomAbove) {
     const int before = TableFrameCount();
     EXPECT_EQ(tables::rowFitsCheck(&doc(), table, empty, 400), RowFit::Removed);
     EXPECT_EQ(TableFrameCount(), before - 1);
+
+    // So is one that has lost track of its anchor: it is found in the text first.
+    FrameNode* unanchored = MakeTable(page(2), 1, 1, kBodyTop, 300);
+    unanchored->table()->tableKey = table->table()->tableKey;
+    unanchored->table()->firstCell()->frame()->paragraphs()->clear();
+    unanchored->table()->firstCell()->minHeight = 0;
+    AnchorAt(*unanchored, *Body(2).firstParagraph());
+    unanchored->anchorParagraph = nullptr;
+    EXPECT_EQ(tables::rowFitsCheck(&doc(), table, unanchored, 400), RowFit::Removed);
+    EXPECT_EQ(TableFrameCount(), before - 1);
 }
 
 // A piece of one empty cell has no content. Only when its cell ends a vertical merge is that merge
@@ -439,15 +449,20 @@ TEST_F(NestedJoinTest, AJoinDropsTheNestedPieceItsMergeEmptied) {
 
 // The same when the rows of a cut move into the piece below and take back the parts there.
 TEST_F(NestedJoinTest, MovingRowsIntoAPieceDropsTheNestedPieceItsMergeEmptied) {
-    const auto [upper, lower] = MakePieces();
-    const int32_t height = upper.nested->extentY(false, false);
-    ASSERT_EQ(TableFrameCount(), 4);
+    for (const bool anchorKnown : {true, false}) {
+        TearDown();
+        SetUp();
+        const auto [upper, lower] = MakePieces();
+        const int32_t height = upper.nested->extentY(false, false);
+        ASSERT_EQ(TableFrameCount(), 4);
+        if (!anchorKnown) lower.nested->anchorParagraph = nullptr;
 
-    TableContent& from = *upper.outer->table();
-    tables::moveRowsInto(&doc(), lower.outer, from, from.firstRow, true);
-    EXPECT_EQ(TableFrameCount(), 3);
-    EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u);
-    EXPECT_EQ(upper.nested->extentY(false, false), height + 500);
+        TableContent& from = *upper.outer->table();
+        tables::moveRowsInto(&doc(), lower.outer, from, from.firstRow, true);
+        EXPECT_EQ(TableFrameCount(), 3) << anchorKnown;
+        EXPECT_EQ(LinesOf(*upper.nested->table()->firstCell()).size(), 3u) << anchorKnown;
+        EXPECT_EQ(upper.nested->extentY(false, false), height + 500) << anchorKnown;
+    }
 }
 
 // A nested table cut again in a cell whose table is already in pieces: its new piece moves into

@@ -366,9 +366,12 @@ void EmfPlayback::CreatePen(ByteReader& in, bool extended) {
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Pen;
+    // The low four bits name the line; the type, cap and join bits above them leave it as it is,
+    // so that a geometric null pen draws no outline and a geometric dashed one stays dashed.
+    constexpr uint32_t kLineStyleBits = 0x0F;
     object->pen = {.color = color & 0xFFFFFF,
                    .width = p_.MapMetafileDx(width),
-                   .style = style <= 5 ? PenStyleOf(style) : MetafilePenStyle::Solid};
+                   .style = PenStyleOf(style & kLineStyleBits)};
     p_.PutObject(handle, std::move(object));
 }
 

@@ -256,6 +256,12 @@ TEST_F(MetafileTest, WmfFiguresAndTheirStateDrawWhereTheyShould) {
         // A five-pointed star: its middle is inside once by the winding rule, twice by the other.
         {"alternate fill", {{0x0106, {1}}, {0x0324, star}}, {{100, 110, kBackground}, {100, 40, kRed}}},
         {"winding fill", {{0x0106, {2}}, {0x0324, star}}, {{100, 110, kRed}, {100, 40, kRed}}},
+        // An empty string's opaque box is filled with the background colour, whatever the mode.
+        {"opaque text box",
+         {{0x0102, {1}},
+          {0x0201, {Lo(0x0000FF), Hi(0x0000FF)}},
+          {0x0A32, {0, 0, 0, 2, W(10), W(10), W(90), W(90)}}},
+         {{100, 100, kRed}, {10, 10, kBackground}}},
         // A repeated point is dropped: two points are left, and they make a line, not a shape.
         {"polygon with a repeated point",
          {{0x0324, points({10, 10, 10, 10, 90, 90})}},
@@ -331,6 +337,20 @@ TEST_F(MetafileTest, EmfRecordsDrawWhereTheyShould) {
         {"bit-block transfer stretching its whole bitmap",
          [&](Emf& e) -> Emf& { return e.Fields(76, bitBlt); },
          {{30, 30, kRed}, {150, 150, kRed}, {170, 170, kBackground}}},
+        // EMR_EXTTEXTOUTW of no characters: its box is filled when it is opaque, not when it clips.
+        {"opaque text box",
+         [](Emf& e) -> Emf& {
+             return e.Record(25, {0x0000FF})
+                 .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 10, 10, 90, 90, 0});
+         },
+         {{100, 100, kRed}, {10, 10, kBackground}}},
+        {"clipping text box",
+         [](Emf& e) -> Emf& {
+             return e.Record(25, {0x0000FF})
+                 .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 4, 10, 10, 90, 90, 0});
+         },
+         {},
+         0},
         {"null geometric pen",
          [&](Emf& e) -> Emf& {
              return e.Fields(95, extPen(5))

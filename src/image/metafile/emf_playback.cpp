@@ -489,9 +489,13 @@ void EmfPlayback::Text(uint32_t type, std::span<const uint8_t> record, ByteReade
     const bool wide = type == ExtTextOutW || type == PolyTextOutW;
     for (uint32_t i = 0; i < strings; ++i) {
         const int32_t x = in.i32(), y = in.i32();
-        const uint32_t chars = in.u32(), offString = in.u32();
-        in.skip(4 + 16 + 4);  // options, the clip or opaque box, and the advances, which are not used
-        if (in.failed() || chars == 0) continue;
+        const uint32_t chars = in.u32(), offString = in.u32(), options = in.u32();
+        const Rect box = ReadBox(in, true);
+        in.skip(4);  // the advances, which are not used
+        if (in.failed()) continue;
+        // The box that clips the string is not kept; the one it paints opaque is filled.
+        if ((options & kTextOpaque) && !p_.GathersWords()) p_.FillTextBox(box);
+        if (chars == 0) continue;
         const auto bytes = Field(record, offString, uint64_t(chars) * (wide ? 2 : 1));
         if (bytes.empty()) continue;
         // Text is placed by its reference point, as the alignment says; the record's bounds

@@ -746,6 +746,16 @@ void MetafilePlayer::FillWithBrush(const Rect& box) {
     dc_->FillRect(box.left, box.top, box.right, box.bottom);
 }
 
+void MetafilePlayer::FillTextBox(const Rect& box) {
+    if (dc_->inPath()) return;
+    Brush background(state_.bkColor);
+    Brush* brush = dc_->SelectBrush(&background);
+    dc_->SetRop2(kRop2CopyPen);
+    dc_->FillRect(box.left, box.top, box.right, box.bottom);
+    dc_->SetRop2(state_.rop2);
+    dc_->SelectBrush(brush);
+}
+
 void MetafilePlayer::DrawPolyline(std::span<const Point> points) {
     if (points.size() >= 2) dc_->Polyline(points.data(), int(points.size()));
 }

@@ -48,6 +48,9 @@ inline constexpr uint32_t kTransparentBackground = 1;
 // PATBLT's operation that paints the brush; the players draw no other.
 inline constexpr uint32_t kPatCopy = 0xF00021;
 
+// ETO_OPAQUE of the text records: their box is filled with the background colour.
+inline constexpr uint32_t kTextOpaque = 0x0002;
+
 // Scale and offset of one axis pair; b and c of the formats' transforms never take part in mapping.
 struct MetafileXform {
     double a = 1, d = 1, e = 0, f = 0;
@@ -235,6 +238,9 @@ class MetafilePlayer {
                         int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
+    // The opaque box of a text record: the background colour under it, whatever the background
+    // mode, the brush and the raster mode. Writers fill rectangles this way with an empty string.
+    void FillTextBox(const Rect& box);
 
     // Text, with the current text style and the state's alignment about the reference point `at`.
     // `advances` (pixels, one a character, 0 = the font's own) may be empty. The 8-bit form

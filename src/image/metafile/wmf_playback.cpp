@@ -455,11 +455,16 @@ void WmfPlayback::TextOut(ByteReader& in) {
 }
 
 void WmfPlayback::ExtTextOut(ByteReader& in) {
-    constexpr size_t kRectangleBytes = 8;
     const int16_t y = in.i16(), x = in.i16(), length = in.i16();
     const uint16_t options = in.u16();
-    if (in.failed() || length <= 0) return;
-    if (options != 0) in.skip(kRectangleBytes);  // the clip or opaque box is not drawn
+    if (in.failed()) return;
+    if (options != 0) {
+        // The box that clips the string is not kept; the one it paints opaque is filled.
+        const int16_t left = in.i16(), top = in.i16(), right = in.i16(), bottom = in.i16();
+        if (!in.failed() && (options & kTextOpaque) && !p_.GathersWords())
+            p_.FillTextBox(p_.MapBox(left, top, right, bottom, true));
+    }
+    if (length <= 0) return;
     const auto text = in.bytes(size_t(length));
     in.skip(size_t(length) & 1);
     if (in.failed()) return;

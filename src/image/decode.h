@@ -128,6 +128,9 @@ bool GetMetafileInfo(const PictureSource& source, ImageInfo& info);
 DibPtr RenderMetafile(const PictureSource& source, const DecodeArgs& args);
 bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const PictureEffects* effects,
                       const CropFractions* crop, DibPtr* rendered);
+// The same for a picture in a compound-file stream, which documents store without a crop.
+bool DrawOleMetafileInDc(PictureTarget& target, OleStream* stream, uint64_t length, uint64_t offset,
+                         const PictureEffects* effects, DibPtr* rendered);
 
 // The file dispatcher: decodes the picture of `type` at `offset` of the file.
 struct FileDecodeRequest {

@@ -56,13 +56,17 @@ DibPtr DecodeFromSource(ImageType type, const PictureSource& source, const Decod
         result.outcome = Outcome::Handled;  // drawn as nothing, without an error
     } else if (IsMetafileType(type)) {
         if (target) {
-            if (DrawMetafileInDc(source, *target, effects, crop,
-                                 target->wantRenderedDib ? &result.dib : nullptr)) {
+            DibPtr* rendered = target->wantRenderedDib ? &result.dib : nullptr;
+            const bool played = source.kind == PictureSource::Kind::Ole
+                                    ? DrawOleMetafileInDc(*target, source.ole, source.length, source.offset,
+                                                          effects, rendered)
+                                    : DrawMetafileInDc(source, *target, effects, crop, rendered);
+            if (played) {
                 result.outcome = Outcome::Handled;
                 if (crop && drawn) *drawn = true;
             }
         } else {
-            result = {RenderMetafile(source, args), Outcome::Decoded};
+            result = {DecodeWithFormat(MetafileFormat(), source, args), Outcome::Decoded};
         }
     } else {
         result = DecodeRaster(type, source, args);
@@ -94,9 +98,7 @@ DibPtr DecodeImage(const FileDecodeRequest& request) {
     DecodeArgs args = SizedForTarget(request.args, request.target);
     DibPtr dib;
     if (IsMetafileType(request.type)) {
-        PictureFile file(request.path, request.offset);
-        if (!file) return nullptr;
-        dib = RenderMetafile(file.source(), args);
+        dib = RenderMetafileFile(request.path, request.offset, args);
     } else if (const PictureFormat* format = RasterFormatOf(request.type)) {
         args.forceTopDown = request.type == ImageType::ZlibDib;
         dib = format->decodeFile(request.path, request.offset, args);

@@ -69,6 +69,10 @@ constexpr PictureFormat kTiff{DecodeTiffFileAt,        DecodeTiffFromFileHandle,
                               DecodeTiffFromOleStream, GetTiffInfoFromFile,      GetTiffInfoFromMemory,
                               GetTiffInfoFromOleStream};
 
+constexpr PictureFormat kMetafile{RenderMetafileFile, RenderMetafileFileStream, RenderMetafileMemory,
+                                  RenderMetafileOle,  GetMetafileInfoFile,      GetMetafileInfoMemory,
+                                  GetMetafileInfoOle};
+
 }  // namespace
 
 DibPtr DecodeBmpFile(const char* path, uint64_t offset, const DecodeArgs& args) {
@@ -178,6 +182,18 @@ bool GetTiffInfoFromOleStream(OleStream* stream, uint64_t length, uint64_t offse
     return InfoFromOleStream<GetTiffInfo>(stream, length, offset, info);
 }
 
+DibPtr RenderMetafileFile(const char* path, uint64_t offset, const DecodeArgs& args) {
+    return FromPath(path, offset, args, RenderMetafileFileStream);
+}
+DibPtr RenderMetafileFileStream(FileHandle* file, uint64_t length, uint64_t offset, const DecodeArgs& args) {
+    return FromFileHandle<RenderMetafile>(file, length, offset, args);
+}
+DibPtr RenderMetafileMemory(const uint8_t* data, uint64_t length, uint64_t offset, const DecodeArgs& args) {
+    return FromMemory<RenderMetafile>(data, length, offset, args);
+}
+DibPtr RenderMetafileOle(OleStream* stream, uint64_t length, uint64_t offset, const DecodeArgs& args) {
+    return FromOleStream<RenderMetafile>(stream, length, offset, args);
+}
 bool GetMetafileInfoFile(FileHandle* file, uint64_t length, ImageInfo& info) {
     return InfoFromFile<GetMetafileInfo>(file, length, info);
 }
@@ -186,6 +202,10 @@ bool GetMetafileInfoMemory(const uint8_t* data, uint64_t length, ImageInfo& info
 }
 bool GetMetafileInfoOle(OleStream* stream, uint64_t length, uint64_t offset, ImageInfo& info) {
     return InfoFromOleStream<GetMetafileInfo>(stream, length, offset, info);
+}
+
+const PictureFormat& MetafileFormat() {
+    return kMetafile;
 }
 
 const PictureFormat* RasterFormatOf(ImageType type) {

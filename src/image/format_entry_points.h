@@ -52,7 +52,12 @@ bool GetTiffInfoFromFile(FileHandle* file, uint64_t length, ImageInfo& info);
 bool GetTiffInfoFromMemory(const uint8_t* data, uint64_t length, ImageInfo& info);
 bool GetTiffInfoFromOleStream(OleStream* stream, uint64_t length, uint64_t offset, ImageInfo& info);
 
-// Metafile information, by kind of source, through the metafile player.
+// Metafile renderings into a new 16-bit Dib and metafile information, by kind of source, through the
+// metafile player.
+DibPtr RenderMetafileFile(const char* path, uint64_t offset, const DecodeArgs& args);
+DibPtr RenderMetafileFileStream(FileHandle* file, uint64_t length, uint64_t offset, const DecodeArgs& args);
+DibPtr RenderMetafileMemory(const uint8_t* data, uint64_t length, uint64_t offset, const DecodeArgs& args);
+DibPtr RenderMetafileOle(OleStream* stream, uint64_t length, uint64_t offset, const DecodeArgs& args);
 bool GetMetafileInfoFile(FileHandle* file, uint64_t length, ImageInfo& info);
 bool GetMetafileInfoMemory(const uint8_t* data, uint64_t length, ImageInfo& info);
 bool GetMetafileInfoOle(OleStream* stream, uint64_t length, uint64_t offset, ImageInfo& info);
@@ -70,6 +75,8 @@ struct PictureFormat {
     bool (*infoFromOleStream)(OleStream* stream, uint64_t length, uint64_t offset, ImageInfo& info);
 };
 
+// The metafiles' entry points, as the raster formats' are laid out.
+const PictureFormat& MetafileFormat();
 // The raster format of a type or BLIP value (the zlib-wrapped bitmaps are BMP's), or null.
 const PictureFormat* RasterFormatOf(ImageType type);
 // The entry point of a source's kind.

@@ -10,18 +10,6 @@
 namespace kx {
 namespace {
 
-bool ReadMetafileInfo(const PictureSource& source, ImageInfo& info) {
-    switch (source.kind) {
-        case PictureSource::Kind::File:
-            return source.offset == 0 && GetMetafileInfoFile(source.file, source.length, info);
-        case PictureSource::Kind::Memory:
-            return source.data && GetMetafileInfoMemory(source.data + source.offset, source.length, info);
-        case PictureSource::Kind::Ole:
-            return GetMetafileInfoOle(source.ole, source.length, source.offset, info);
-    }
-    return false;
-}
-
 bool ReadInfoOfType(ImageType type, const PictureSource& source, ImageInfo& info) {
     info.pageCount = 1;
     info.dpiX = info.dpiY = kDefaultPictureDpi;
@@ -32,7 +20,7 @@ bool ReadInfoOfType(ImageType type, const PictureSource& source, ImageInfo& info
         case ImageType::Emf:
         case ImageType::ZlibWmf:
         case ImageType::ZlibEmf:
-            return ReadMetafileInfo(source, info);
+            return ReadInfoWithFormat(MetafileFormat(), source, info);
         default:
             return false;
     }

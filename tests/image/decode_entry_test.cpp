@@ -286,6 +286,33 @@ TEST_F(DecodeWithHeap, PicturesInFiles) {
     EXPECT_EQ(frames->frames.size(), 2u);
 }
 
+// A WMF of 960 x 960 twips, 64 x 64 pixels, with a red box over part of it.
+Bytes TwipsWmf() {
+    Bytes w;
+    for (uint16_t v : {1, 9, 0x0300})
+        test::Put16(w, v);
+    test::Put32(w, 1);  // file size: readers take a standard header by a non-zero one
+    for (uint16_t v : {0, 0, 0, 0})
+        test::Put16(w, v);
+    const auto record = [&w](uint16_t function, std::initializer_list<uint16_t> params) {
+        test::Put32(w, uint32_t(3 + params.size()));
+        test::Put16(w, function);
+        for (uint16_t v : params)
+            test::Put16(w, v);
+    };
+    // The picture must be longer than the bytes its type is told from.
+    for (int i = 0; i < 4; ++i)
+        record(0x0102, {1});
+    record(0x0103, {6});
+    record(0x020B, {0, 0});
+    record(0x020C, {960, 960});
+    record(0x02FC, {0, 0x00FF, 0, 0});
+    record(0x012D, {0});
+    record(0x041B, {40, 40, 10, 10});
+    record(0, {});
+    return w;
+}
+
 // Every raster format decodes to the same picture, and reports the same size, whether it stands in
 // a file, in memory or inside a compound-file stream, each a little way into its source.
 TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
@@ -305,6 +332,7 @@ TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
         {"png", Encoded(true), 9, true},
         {"jpeg", Encoded(false), 9, true},
         {"tiff", GreyTiff(64), 0, true},
+        {"wmf", TwipsWmf(), 9, true},
     };
     test::ScratchFolder folder;
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -255,6 +256,12 @@ TEST_F(MetafileTest, WmfFiguresAndTheirStateDrawWhereTheyShould) {
         // A five-pointed star: its middle is inside once by the winding rule, twice by the other.
         {"alternate fill", {{0x0106, {1}}, {0x0324, star}}, {{100, 110, kBackground}, {100, 40, kRed}}},
         {"winding fill", {{0x0106, {2}}, {0x0324, star}}, {{100, 110, kRed}, {100, 40, kRed}}},
+        // An empty string's opaque box is filled with the background colour, whatever the mode.
+        {"opaque text box",
+         {{0x0102, {1}},
+          {0x0201, {Lo(0x0000FF), Hi(0x0000FF)}},
+          {0x0A32, {0, 0, 0, 2, W(10), W(10), W(90), W(90)}}},
+         {{100, 100, kRed}, {10, 10, kBackground}}},
         // A repeated point is dropped: two points are left, and they make a line, not a shape.
         {"polygon with a repeated point",
          {{0x0324, points({10, 10, 10, 10, 90, 90})}},
@@ -284,6 +291,128 @@ TEST_F(MetafileTest, EmfStockBrushesFillOrNot) {
     ASSERT_NE(unfilled, nullptr);
     EXPECT_EQ(PixelAt(*filled, 100, 100), kBlack);
     EXPECT_EQ(PixelAt(*unfilled, 100, 100), kBackground);
+}
+
+TEST_F(MetafileTest, EmfRecordsDrawWhereTheyShould) {
+    // The picture's logical units are its pixels at half the 200 x 200 rendering.
+    const auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const auto xy16 = [](int x, int y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
+    const auto rectangle = [](Emf& emf) -> Emf& { return emf.Record(43, {10, 10, 50, 50}); };
+    constexpr uint16_t kInk = 1;  // anything but the background: a line's smoothed pixels
+    // A 1 x 1 red DIB of 24 bits after the 100 bytes of EMR_BITBLT's fields, into a 70 x 70 box.
+    std::vector<uint32_t> bitBlt{
+        0, 0,   0,  0,   10, 10, 70, 70, 0xCC0020,     0, 0, f(1), 0, 0, f(1), 0,         0, 0,
+        0, 100, 40, 140, 4,  40, 1,  1,  1 | 24 << 16, 0, 4, 0,    0, 0, 0,    0x00FF0000};
+    // EMR_EXTCREATEPEN of a geometric pen with a square cap: its line style is in its low bits.
+    const auto extPen = [](uint32_t lineStyle) {
+        return std::vector<uint32_t>{1, 0, 0, 0, 0, 0x10000 | 0x100 | lineStyle, 2, 0, 0x000000, 0};
+    };
+    const struct {
+        const char* what;
+        std::function<Emf&(Emf&)> records;
+        std::vector<std::tuple<int, int, uint16_t>> probes;
+        int inked = -1;  // how many pixels differ from the background, when that is what counts
+    } cases[] = {
+        {"polygon of two distinct points",
+         [](Emf& e) -> Emf& {
+             return e.Record(3, {0, 0, 0, 0, 2, 10, 10, 90, 90});
+         },
+         {},
+         0},
+        {"16-bit polygon of two points",
+         [&](Emf& e) -> Emf& {
+             return e.Record(86, {0, 0, 0, 0, 2, xy16(10, 10), xy16(90, 90)});
+         },
+         {{100, 100, kInk}}},
+        {"world transform of unknown mode",
+         [&](Emf& e) -> Emf& {
+             return rectangle(e.Record(36, {f(2), 0, 0, f(2), 0, 0, 4}).Record(37, {0x80000004}));
+         },
+         {{60, 60, kBlack}, {150, 150, kBackground}}},
+        {"world transform multiplied",
+         [&](Emf& e) -> Emf& {
+             return rectangle(e.Record(36, {f(2), 0, 0, f(2), 0, 0, 1}).Record(37, {0x80000004}));
+         },
+         {{60, 60, kBlack}, {150, 150, kBlack}}},
+        {"bit-block transfer stretching its whole bitmap",
+         [&](Emf& e) -> Emf& { return e.Fields(76, bitBlt); },
+         {{30, 30, kRed}, {150, 150, kRed}, {170, 170, kBackground}}},
+        // EMR_EXTTEXTOUTW of no characters: its box is filled when it is opaque, not when it clips.
+        {"opaque text box",
+         [](Emf& e) -> Emf& {
+             return e.Record(25, {0x0000FF})
+                 .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 10, 10, 90, 90, 0});
+         },
+         {{100, 100, kRed}, {10, 10, kBackground}}},
+        {"clipping text box",
+         [](Emf& e) -> Emf& {
+             return e.Record(25, {0x0000FF})
+                 .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 4, 10, 10, 90, 90, 0});
+         },
+         {},
+         0},
+        {"null geometric pen",
+         [&](Emf& e) -> Emf& {
+             return e.Fields(95, extPen(5))
+                 .Record(37, {1})
+                 .Record(37, {0x80000005})
+                 .Record(43, {10, 10, 90, 90});
+         },
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        Emf emf;
+        const DibPtr dib = Render(c.records(emf).Done());
+        ASSERT_NE(dib, nullptr) << c.what;
+        for (const auto& [x, y, colour] : c.probes) {
+            if (colour == kInk)
+                EXPECT_NE(ScreenPixel(*dib, x, y), kBackground) << c.what << " at " << x << ", " << y;
+            else
+                EXPECT_EQ(ScreenPixel(*dib, x, y), colour) << c.what << " at " << x << ", " << y;
+        }
+        if (c.inked < 0) continue;
+        int inked = 0;
+        for (int y = 0; y < dib->height(); ++y)
+            for (int x = 0; x < dib->width(); ++x)
+                inked += ScreenPixel(*dib, x, y) != kBackground;
+        EXPECT_EQ(inked, c.inked) << c.what;
+    }
+
+    // A dashed geometric pen keeps its dashes: the box's left side is inked in some rows only.
+    Emf dashed;
+    const DibPtr outline = Render(dashed.Fields(95, extPen(1))
+                                      .Record(37, {1})
+                                      .Record(37, {0x80000005})
+                                      .Record(43, {10, 10, 90, 90})
+                                      .Done());
+    ASSERT_NE(outline, nullptr);
+    int dashes = 0, gaps = 0;
+    for (int y = 30; y < 170; ++y) {
+        bool ink = false;
+        for (int x = 16; x <= 24; ++x)
+            ink |= ScreenPixel(*outline, x, y) != kBackground;
+        ++(ink ? dashes : gaps);
+    }
+    EXPECT_GT(dashes, 10);
+    EXPECT_GT(gaps, 10);
+
+    // A header whose bounds exceed its frame fits the window straight onto the picture: the window
+    // from (1000, 1000) to (3000, 3000) fills it, and a box over its top left quarter covers that.
+    Bytes fitted = Emf()
+                       .Record(10, {1000, 1000})
+                       .Record(9, {2000, 2000})
+                       .Record(37, {0x80000004})
+                       .Record(43, {1000, 1000, 2000, 2000})
+                       .Done();
+    for (size_t at : {16u, 20u})  // the bounds' right and bottom
+        for (int i = 0; i < 4; ++i)
+            fitted[at + size_t(i)] = uint8_t(20000 >> (8 * i));
+    const DibPtr dib = Render(fitted);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(ScreenPixel(*dib, 5, 5), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 95, 95), kBlack);
+    EXPECT_EQ(ScreenPixel(*dib, 105, 105), kBackground);
 }
 
 TEST_F(MetafileTest, AnEmfWindowWithoutAViewportKeepsItsUnits) {

@@ -215,7 +215,7 @@ void EmfPlayback::Header(ByteReader& in) {
     s_.base.d = fh > 0 ? h / fh : 1.0;
     s_.base.e = p_.target_.left - frameLeft * pxPerUnitX * s_.base.a;
     s_.base.f = p_.target_.top - frameTop * pxPerUnitY * s_.base.d;
-    p_.UpdateMapping();
+    p_.UpdateMetafileMapping();
     p_.objects_.clear();
     p_.objects_.resize(std::min<uint32_t>(handles, kMaxHandles) + 1u);
 }
@@ -234,7 +234,7 @@ void EmfPlayback::SetWindowExt(ByteReader& in) {
         s_.base.f = p_.target_.top - s_.windowOrgY * s_.base.d;
         p_.fitWindow_ = true;
     }
-    p_.UpdateMapping();
+    p_.UpdateMetafileMapping();
 }
 
 void EmfPlayback::SetWorldTransform(ByteReader& in, bool modify) {
@@ -261,7 +261,7 @@ void EmfPlayback::SetWorldTransform(ByteReader& in, bool modify) {
         s_.world = compose(s_.world, record);
     else
         return;
-    p_.UpdateMapping();
+    p_.UpdateMetafileMapping();
 }
 
 bool EmfPlayback::ReadPoints(ByteReader& in, uint32_t count, bool small, bool dropRepeats) {
@@ -366,9 +366,12 @@ void EmfPlayback::CreatePen(ByteReader& in, bool extended) {
     if (in.failed()) return;
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Pen;
+    // The low four bits name the line; the type, cap and join bits above them leave it as it is,
+    // so that a geometric null pen draws no outline and a geometric dashed one stays dashed.
+    constexpr uint32_t kLineStyleBits = 0x0F;
     object->pen = {.color = color & 0xFFFFFF,
-                   .width = p_.MapDx(width),
-                   .style = style <= 5 ? PenStyleOf(style) : MetafilePenStyle::Solid};
+                   .width = p_.MapMetafileDx(width),
+                   .style = PenStyleOf(style & kLineStyleBits)};
     p_.PutObject(handle, std::move(object));
 }
 
@@ -407,9 +410,9 @@ void EmfPlayback::CreateDibPatternBrush(std::span<const uint8_t> record, ByteRea
     const bool paletteIndices = usage == kDibPalColors;
     const auto dib = paletteIndices ? std::span<const uint8_t>{}
                                     : PackedDib(record, offBmi, cbBmi, offBits, cbBits, scratch);
-    if (!paletteIndices && dib.empty()) return p_.DeleteObject(handle);
+    if (!paletteIndices && dib.empty()) return p_.DeleteMetafileObject(handle);
     MetafileObjectPtr object = MetafilePlayer::DibPatternBrush(dib, paletteIndices);
-    if (!object) return p_.DeleteObject(handle);
+    if (!object) return p_.DeleteMetafileObject(handle);
     p_.PutObject(handle, std::move(object));
 }
 
@@ -424,7 +427,7 @@ void EmfPlayback::CreateFont(ByteReader& in) {
     auto object = std::make_unique<MetafileObject>();
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
-    font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapDx(height))));
+    font.height = std::max(1, std::abs(std::max(-INT32_MAX, p_.MapMetafileDx(height))));
     font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width (a
     // Hangul font's half-width one). Both are taken in the file's own units, so that the text
@@ -486,23 +489,27 @@ void EmfPlayback::Text(uint32_t type, std::span<const uint8_t> record, ByteReade
     const bool wide = type == ExtTextOutW || type == PolyTextOutW;
     for (uint32_t i = 0; i < strings; ++i) {
         const int32_t x = in.i32(), y = in.i32();
-        const uint32_t chars = in.u32(), offString = in.u32();
-        in.skip(4 + 16 + 4);  // options, the clip or opaque box, and the advances, which are not used
-        if (in.failed() || chars == 0) continue;
+        const uint32_t chars = in.u32(), offString = in.u32(), options = in.u32();
+        const Rect box = ReadBox(in, true);
+        in.skip(4);  // the advances, which are not used
+        if (in.failed()) continue;
+        // The box that clips the string is not kept; the one it paints opaque is filled.
+        if ((options & kTextOpaque) && !p_.GathersWords()) p_.FillTextBox(box);
+        if (chars == 0) continue;
         const auto bytes = Field(record, offString, uint64_t(chars) * (wide ? 2 : 1));
         if (bytes.empty()) continue;
         // Text is placed by its reference point, as the alignment says; the record's bounds
         // are in the reference device's pixels, not in the coordinates of the point.
         const Point at = p_.MapPoint(x, y);
         if (!wide) {
-            p_.DrawText8(bytes, at, {});
+            p_.MetafileTextOut(bytes, at, {});
             continue;
         }
         Vector<char16_t>& units = p_.textUnits_;
         units.resize(chars);
         for (uint32_t k = 0; k < chars; ++k)
             units[k] = char16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
-        p_.DrawText({units.data(), units.size()}, at, {});
+        p_.DrawMetafileText({units.data(), units.size()}, at, {});
     }
 }
 
@@ -573,7 +580,7 @@ void EmfPlayback::Bitmap(uint32_t type, std::span<const uint8_t> record, ByteRea
     Vector<uint8_t> scratch;
     const auto dib = PackedDib(record, f->offBmi, f->cbBmi, f->offBits, f->cbBits, scratch);
     if (dib.empty()) return;
-    p_.DrawDibBytes(dib, dest, f->rop, f->xSrc, f->ySrc, f->cxSrc, f->cySrc);
+    p_.DrawMetafileDib(dib, dest, f->rop, f->xSrc, f->ySrc, f->cxSrc, f->cySrc);
 }
 
 void EmfPlayback::PlayDeferredBitmap(const EmfRecord& record) {
@@ -625,7 +632,7 @@ bool EmfPlayback::PlayMappingRecord(uint32_t type, ByteReader& in) {
             if (in.failed()) return true;
             s_.windowOrgX = x;
             s_.windowOrgY = y;
-            if (!p_.fitWindow_) p_.UpdateMapping();
+            if (!p_.fitWindow_) p_.UpdateMetafileMapping();
             return true;
         }
         case SetViewportExtEx:
@@ -634,12 +641,12 @@ bool EmfPlayback::PlayMappingRecord(uint32_t type, ByteReader& in) {
             if (in.failed()) return true;
             (type == SetViewportExtEx ? s_.viewportExtX : s_.viewportOrgX) = x;
             (type == SetViewportExtEx ? s_.viewportExtY : s_.viewportOrgY) = y;
-            p_.UpdateMapping();
+            p_.UpdateMetafileMapping();
             return true;
         }
         case ScaleViewportExtEx:
         case ScaleWindowExtEx:
-            p_.UpdateMapping();
+            p_.UpdateMetafileMapping();
             return true;
         case SetMapMode:
             s_.mapMode = in.i32();
@@ -692,7 +699,7 @@ bool EmfPlayback::PlayObjectRecord(uint32_t type, std::span<const uint8_t> recor
             EmfPlayback::SelectObject(in.u32());
             return true;
         case DeleteObject:
-            p_.DeleteObject(in.u32());
+            p_.DeleteMetafileObject(in.u32());
             return true;
         case Emr::CreatePen:
         case Emr::ExtCreatePen:
@@ -867,12 +874,13 @@ void EmfPlayback::Figure(uint32_t type, ByteReader& in) {
         case RoundRect: {
             const int32_t cx = in.i32(), cy = in.i32();
             if (!in.failed())
-                dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cx), p_.MapDy(cy));
+                dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapMetafileDx(cx),
+                              p_.MapMetafileDy(cy));
             return;
         }
         default: {
             const int32_t x1 = in.i32(), y1 = in.i32(), x2 = in.i32(), y2 = in.i32();
-            if (!in.failed()) p_.DrawArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
+            if (!in.failed()) p_.DrawMetafileArc(box, p_.MapPoint(x1, y1), p_.MapPoint(x2, y2), type == Pie);
             return;
         }
     }

@@ -214,6 +214,13 @@ bool DrawMetafileInDc(const PictureSource& source, PictureTarget& target, const 
     return true;
 }
 
+bool DrawOleMetafileInDc(PictureTarget& target, OleStream* stream, uint64_t length, uint64_t offset,
+                         const PictureEffects* effects, DibPtr* rendered) {
+    if (!stream || length == 0) return false;
+    return DrawMetafileInDc(PictureSource::FromOle(stream, offset, length), target, effects, nullptr,
+                            rendered);
+}
+
 bool GatherMetafileWords(const PictureSource& source, const Rect& target, const CropFractions* crop,
                          MetafileWordsSink& sink) {
     const MetafileSource metafile(source);

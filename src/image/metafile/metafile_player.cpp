@@ -290,7 +290,7 @@ bool MetafilePlayer::PlayWmf() {
     state_.viewportExtY = h;
     const WmfLayout layout = *ReadWmfHeader(Head());
     SetInitialWmfWindow(state_, layout.placeable);
-    UpdateMapping();
+    UpdateMetafileMapping();
     return WmfPlayback(*this).Run(layout.firstRecord);
 }
 
@@ -330,7 +330,7 @@ void MetafilePlayer::EndPlay() {
 
 // --- Mapping ------------------------------------------------------------------------------------
 
-void MetafilePlayer::UpdateMapping() {
+void MetafilePlayer::UpdateMetafileMapping() {
     if (emf_) return UpdateEmfMapping();
     MetafileDcState& s = state_;
     const int64_t viewportArea = int64_t(s.viewportExtX) * s.viewportExtY;
@@ -388,14 +388,14 @@ void MetafilePlayer::UpdateEmfMapping() {
     s.device.f = s.base.d * (sy * (s.world.f - windowY) + viewportY) + s.base.f;
 }
 
-int32_t MetafilePlayer::MapX(int32_t x) const {
+int32_t MetafilePlayer::MapMetafileX(int32_t x) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(x * s.device.a + s.device.e);
     return SaturateCast<int32_t>(double(RoundedRatio(x - s.windowOrgX, s.scaleNumX, s.scaleDenX)) +
                                  s.viewportOrgX);
 }
 
-int32_t MetafilePlayer::MapY(int32_t y) const {
+int32_t MetafilePlayer::MapMetafileY(int32_t y) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(y * s.device.d + s.device.f);
     double v = RoundedRatio(y - s.windowOrgY, s.scaleNumY, s.scaleDenY);
@@ -403,13 +403,13 @@ int32_t MetafilePlayer::MapY(int32_t y) const {
     return SaturateCast<int32_t>(v + s.viewportOrgY);
 }
 
-int32_t MetafilePlayer::MapDx(int32_t v) const {
+int32_t MetafilePlayer::MapMetafileDx(int32_t v) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.a));
     return RoundedRatio(v, s.scaleNumX, s.scaleDenX);
 }
 
-int32_t MetafilePlayer::MapDy(int32_t v) const {
+int32_t MetafilePlayer::MapMetafileDy(int32_t v) const {
     const MetafileDcState& s = state_;
     if (emf_ || IsLinearMode(s.mapMode)) return SaturateCast<int32_t>(RoundHalfAwayDouble(v * s.device.d));
     const int32_t h = RoundedRatio(v, s.scaleNumY, s.scaleDenY);
@@ -417,7 +417,7 @@ int32_t MetafilePlayer::MapDy(int32_t v) const {
 }
 
 Rect MetafilePlayer::MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const {
-    Rect r{MapX(left), MapY(top), MapX(right), MapY(bottom)};
+    Rect r{MapMetafileX(left), MapMetafileY(top), MapMetafileX(right), MapMetafileY(bottom)};
     if (normalise) {
         if (r.left > r.right) std::swap(r.left, r.right);
         if (r.top > r.bottom) std::swap(r.top, r.bottom);
@@ -440,7 +440,7 @@ int32_t MetafilePlayer::AddObject(MetafileObjectPtr object) {
 
 void MetafilePlayer::PutObject(uint32_t handle, MetafileObjectPtr object) {
     if (handle >= objects_.size()) return;  // a handle the header did not make room for
-    DeleteObject(handle);
+    DeleteMetafileObject(handle);
     objects_[handle] = std::move(object);
 }
 
@@ -458,7 +458,7 @@ MetafileObjectPtr MetafilePlayer::DibPatternBrush(std::span<const uint8_t> packe
     return object;
 }
 
-void MetafilePlayer::DeleteObject(uint32_t index) {
+void MetafilePlayer::DeleteMetafileObject(uint32_t index) {
     if (index >= objects_.size() || !objects_[index]) return;
     MetafileBrush& brush = objects_[index]->brush;
     if (brush.dib && brush.dib.get() == paintedPattern_) retiredPattern_ = std::move(brush.dib);
@@ -562,7 +562,8 @@ uint16_t MetafilePlayer::EngineTextAngle(int32_t escapement) const {
     // it mirrors one of them (most often y turned upwards). The font keeps the escapement
     // clockwise; the engine takes counterclockwise degrees.
     constexpr int32_t kProbe = 0x4000;
-    const bool mirrored = (MapX(kProbe) < MapX(0)) != (MapY(kProbe) < MapY(0));
+    const bool mirrored =
+        (MapMetafileX(kProbe) < MapMetafileX(0)) != (MapMetafileY(kProbe) < MapMetafileY(0));
     return uint16_t(mirrored ? escapement : (kFullTurn - escapement) % kFullTurn);
 }
 
@@ -635,7 +636,7 @@ void MetafilePlayer::IntersectClip(const Rect& box) {
 
 // --- Drawing helpers ----------------------------------------------------------------------------
 
-void MetafilePlayer::DrawArc(const Rect& box, Point start, Point end, bool pie) {
+void MetafilePlayer::DrawMetafileArc(const Rect& box, Point start, Point end, bool pie) {
     const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
     const float startAngle = ArcAngleOfPoint(start, cx, cy), endAngle = ArcAngleOfPoint(end, cx, cy);
     if (pie)
@@ -691,8 +692,8 @@ int32_t DrawnSide(int32_t side) {
 
 }  // namespace
 
-void MetafilePlayer::DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
-                                  int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+void MetafilePlayer::DrawMetafileDib(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop,
+                                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     const int32_t w = DrawnSide(dest.right - dest.left), h = DrawnSide(dest.bottom - dest.top);
     DecodeArgs args{.width = std::abs(w), .height = std::abs(h), .sizePercent = 100};
     DibPtr decoded = DecodeBmpFromMemory(dib.data(), dib.size(), 0, args);
@@ -743,6 +744,16 @@ void MetafilePlayer::DrawDecodedDib(const Dib& decoded, Point fullSize, const Re
 
 void MetafilePlayer::FillWithBrush(const Rect& box) {
     dc_->FillRect(box.left, box.top, box.right, box.bottom);
+}
+
+void MetafilePlayer::FillTextBox(const Rect& box) {
+    if (dc_->inPath()) return;
+    Brush background(state_.bkColor);
+    Brush* brush = dc_->SelectBrush(&background);
+    dc_->SetRop2(kRop2CopyPen);
+    dc_->FillRect(box.left, box.top, box.right, box.bottom);
+    dc_->SetRop2(state_.rop2);
+    dc_->SelectBrush(brush);
 }
 
 void MetafilePlayer::DrawPolyline(std::span<const Point> points) {

@@ -48,6 +48,9 @@ inline constexpr uint32_t kTransparentBackground = 1;
 // PATBLT's operation that paints the brush; the players draw no other.
 inline constexpr uint32_t kPatCopy = 0xF00021;
 
+// ETO_OPAQUE of the text records: their box is filled with the background colour.
+inline constexpr uint32_t kTextOpaque = 0x0002;
+
 // Scale and offset of one axis pair; b and c of the formats' transforms never take part in mapping.
 struct MetafileXform {
     double a = 1, d = 1, e = 0, f = 0;
@@ -180,21 +183,21 @@ class MetafilePlayer {
     void EndPlay();
 
     // Mapping of logical coordinates to the context's pixels.
-    void UpdateMapping();
+    void UpdateMetafileMapping();
     // EMF: the world transform, then the window onto the viewport by the map mode, then the fit of
     // the reference device onto the target.
     void UpdateEmfMapping();
-    int32_t MapX(int32_t x) const;
-    int32_t MapY(int32_t y) const;
-    Point MapPoint(int32_t x, int32_t y) const { return {MapX(x), MapY(y)}; }
-    int32_t MapDx(int32_t v) const;
-    int32_t MapDy(int32_t v) const;
+    int32_t MapMetafileX(int32_t x) const;
+    int32_t MapMetafileY(int32_t y) const;
+    Point MapPoint(int32_t x, int32_t y) const { return {MapMetafileX(x), MapMetafileY(y)}; }
+    int32_t MapMetafileDx(int32_t v) const;
+    int32_t MapMetafileDy(int32_t v) const;
     Rect MapBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool normalise) const;
 
     // Objects.
     int32_t AddObject(MetafileObjectPtr object);                // first free slot (WMF)
     void PutObject(uint32_t handle, MetafileObjectPtr object);  // at a handle (EMF)
-    void DeleteObject(uint32_t index);
+    void DeleteMetafileObject(uint32_t index);
     void SelectObject(uint32_t index);
     void SelectPen(const MetafilePen& pen);
     void SelectBrush(const MetafileBrush& brush);
@@ -222,9 +225,9 @@ class MetafilePlayer {
     void ResetClip();
 
     // Shared drawing helpers.
-    void DrawArc(const Rect& box, Point start, Point end, bool pie);
-    void DrawDibBytes(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
-                      int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    void DrawMetafileArc(const Rect& box, Point start, Point end, bool pie);
+    void DrawMetafileDib(std::span<const uint8_t> dib, const Rect& dest, uint32_t rop, int32_t srcX,
+                         int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     // The same for a DIB that lies in the stream at [from, to): decoded from there, at two thirds
     // of the size again while the heap is short, down to a tenth.
     void DrawStreamDib(uint64_t from, uint64_t to, const Rect& dest, uint32_t rop, int32_t srcX, int32_t srcY,
@@ -235,13 +238,16 @@ class MetafilePlayer {
                         int32_t srcY, int32_t srcWidth, int32_t srcHeight);
     void DrawPolyline(std::span<const Point> points);
     void FillWithBrush(const Rect& box);
+    // The opaque box of a text record: the background colour under it, whatever the background
+    // mode, the brush and the raster mode. Writers fill rectangles this way with an empty string.
+    void FillTextBox(const Rect& box);
 
     // Text, with the current text style and the state's alignment about the reference point `at`.
     // `advances` (pixels, one a character, 0 = the font's own) may be empty. The 8-bit form
     // converts by the selected font: symbol fonts byte by byte, others by their character set's code
     // page or the locale's.
-    void DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances);
-    void DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances);
+    void DrawMetafileText(std::u16string_view text, Point at, std::span<const int32_t> advances);
+    void MetafileTextOut(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances);
     // A gathering's form of drawing: the string with its em box's top left at `corner`.
     void ReportWords(std::u16string_view text, Point corner, int64_t advance);
     // The selected font, null without one; and its face name, empty without one.

@@ -88,7 +88,8 @@ int CodePageOfCharSet(uint8_t charSet) {
     return kLocaleCodePage;
 }
 
-void MetafilePlayer::DrawText8(std::span<const uint8_t> bytes, Point at, std::span<const int32_t> advances) {
+void MetafilePlayer::MetafileTextOut(std::span<const uint8_t> bytes, Point at,
+                                     std::span<const int32_t> advances) {
     if (bytes.empty()) return;
     const std::u16string_view face = SelectedFace();
     const MetafileFont* font = SelectedFont();
@@ -132,7 +133,7 @@ void MetafilePlayer::DrawText8(std::span<const uint8_t> bytes, Point at, std::sp
         perChar.push_back(advances[i]);
         if (i + 1 < advances.size() && advances[i + 1] == 0) ++i;
     }
-    DrawText({units.data(), units.size()}, at, perChar);
+    DrawMetafileText({units.data(), units.size()}, at, perChar);
 }
 
 void MetafilePlayer::ReportWords(std::u16string_view text, Point corner, int64_t advance) {
@@ -146,7 +147,7 @@ void MetafilePlayer::ReportWords(std::u16string_view text, Point corner, int64_t
                          .italic = font && font->italic});
 }
 
-void MetafilePlayer::DrawText(std::u16string_view text, Point at, std::span<const int32_t> advances) {
+void MetafilePlayer::DrawMetafileText(std::u16string_view text, Point at, std::span<const int32_t> advances) {
     TextStyleState* style = dc_->textStyle();
     if (text.empty() || !style || !GetFontEngine()) return;
     Vector<int16_t>& given = textGiven_;

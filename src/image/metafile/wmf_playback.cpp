@@ -137,8 +137,8 @@ void WmfPlayback::PlayDeferredStretchDib(const WmfRecord& record) {
             const int16_t destHeight = fields.i16(), destWidth = fields.i16(), yDest = fields.i16(),
                           xDest = fields.i16();
             const Point at = p_.MapPoint(xDest, yDest);
-            const Rect dest{at.x, at.y, SaturateCast<int32_t>(int64_t{at.x} + p_.MapDx(destWidth)),
-                            SaturateCast<int32_t>(int64_t{at.y} + p_.MapDy(destHeight))};
+            const Rect dest{at.x, at.y, SaturateCast<int32_t>(int64_t{at.x} + p_.MapMetafileDx(destWidth)),
+                            SaturateCast<int32_t>(int64_t{at.y} + p_.MapMetafileDy(destHeight))};
             p_.DrawStreamDib(in.Tell(), record.end, dest, rop, xSrc, ySrc, srcWidth, srcHeight);
         }
     }
@@ -181,7 +181,7 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
         case WmfFunction::SelectObject:
             return p_.SelectObject(in.u16());
         case WmfFunction::DeleteObject:
-            return p_.DeleteObject(in.u16());
+            return p_.DeleteMetafileObject(in.u16());
         case WmfFunction::CreatePenIndirect:
             return CreatePen(in);
         case WmfFunction::CreateBrushIndirect:
@@ -221,10 +221,10 @@ void WmfPlayback::Dispatch(WmfFunction function, ByteReader& in) {
         case WmfFunction::PatBlt:
             return PatBlt(in);
         case WmfFunction::DibBitBlt:
-            return DibBitBlt(in);
+            return MetafileBitBlt(in);
         case WmfFunction::DibStretchBlt:
         case WmfFunction::StretchDib:
-            return StretchDib(in, function == WmfFunction::StretchDib);
+            return PlayWmfStretchDib(in, function == WmfFunction::StretchDib);
         default:
             return;  // the records the player leaves alone
     }
@@ -235,7 +235,7 @@ void WmfPlayback::SetWindow(ByteReader& in, int32_t& x, int32_t& y) {
     if (in.failed()) return;
     x = newX;
     y = newY;
-    p_.UpdateMapping();
+    p_.UpdateMetafileMapping();
 }
 
 void WmfPlayback::ScaleViewportExt(ByteReader& in) {
@@ -245,7 +245,7 @@ void WmfPlayback::ScaleViewportExt(ByteReader& in) {
                   h = int64_t(p_.target_.bottom) - p_.target_.top;
     s_.viewportExtX = SaturateCast<int32_t>(RoundHalfAwayDouble(double(w) * xNum / xDenom));
     s_.viewportExtY = SaturateCast<int32_t>(RoundHalfAwayDouble(double(h) * yNum / yDenom));
-    p_.UpdateMapping();
+    p_.UpdateMetafileMapping();
 }
 
 void WmfPlayback::CreatePen(ByteReader& in) {
@@ -259,8 +259,9 @@ void WmfPlayback::CreatePen(ByteReader& in) {
     // The low four bits name the line; end-cap and join bits above them leave it as it is, so a
     // null pen with a cap stays null.
     constexpr uint16_t kLineStyleBits = 0x0F;
-    object->pen = {
-        .color = color & 0xFFFFFF, .width = p_.MapDx(width), .style = PenStyleOf(style & kLineStyleBits)};
+    object->pen = {.color = color & 0xFFFFFF,
+                   .width = p_.MapMetafileDx(width),
+                   .style = PenStyleOf(style & kLineStyleBits)};
     p_.AddObject(std::move(object));
 }
 
@@ -287,7 +288,7 @@ void WmfPlayback::CreateFont(ByteReader& in) {
     if (in.failed()) return p_.AddObject(std::move(object)), void();
     object->kind = MetafileObjectKind::Font;
     MetafileFont& font = object->font;
-    font.height = std::max(1, std::abs(p_.MapDy(height)));
+    font.height = std::max(1, std::abs(p_.MapMetafileDy(height)));
     font.cellHeight = height > 0;
     // The width is an average character's, about half the height in a face of usual width; it is
     // taken against the height in the file's own units, so that the text keeps its proportions at
@@ -424,8 +425,8 @@ void WmfPlayback::Box(WmfFunction function, ByteReader& in) {
         case WmfFunction::Ellipse:
             return dc_.Ellipse(box.left, box.top, box.right, box.bottom);
         case WmfFunction::RoundRect:
-            return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapDx(cornerWidth),
-                                 p_.MapDy(cornerHeight));
+            return dc_.RoundRect(box.left, box.top, box.right, box.bottom, p_.MapMetafileDx(cornerWidth),
+                                 p_.MapMetafileDy(cornerHeight));
         default:
             return p_.IntersectClip(box);
     }
@@ -435,12 +436,12 @@ void WmfPlayback::Arc(ByteReader& in, bool pie) {
     const int16_t yEnd = in.i16(), xEnd = in.i16(), yStart = in.i16(), xStart = in.i16();
     const int16_t bottom = in.i16(), right = in.i16(), top = in.i16(), left = in.i16();
     if (in.failed()) return;
-    p_.DrawArc(p_.MapBox(left, top, right, bottom, true), p_.MapPoint(xStart, yStart),
-               p_.MapPoint(xEnd, yEnd), pie);
+    p_.DrawMetafileArc(p_.MapBox(left, top, right, bottom, true), p_.MapPoint(xStart, yStart),
+                       p_.MapPoint(xEnd, yEnd), pie);
 }
 
 Rect WmfPlayback::Destination(int32_t x, int32_t y, int32_t width, int32_t height) const {
-    return {p_.MapX(x), p_.MapY(y), p_.MapX(x + width), p_.MapY(y + height)};
+    return {p_.MapMetafileX(x), p_.MapMetafileY(y), p_.MapMetafileX(x + width), p_.MapMetafileY(y + height)};
 }
 
 void WmfPlayback::TextOut(ByteReader& in) {
@@ -450,15 +451,20 @@ void WmfPlayback::TextOut(ByteReader& in) {
     in.skip(size_t(length) & 1);  // strings are padded to whole words
     const int16_t y = in.i16(), x = in.i16();
     if (in.failed()) return;
-    p_.DrawText8(text, p_.MapPoint(x, y), {});
+    p_.MetafileTextOut(text, p_.MapPoint(x, y), {});
 }
 
 void WmfPlayback::ExtTextOut(ByteReader& in) {
-    constexpr size_t kRectangleBytes = 8;
     const int16_t y = in.i16(), x = in.i16(), length = in.i16();
     const uint16_t options = in.u16();
-    if (in.failed() || length <= 0) return;
-    if (options != 0) in.skip(kRectangleBytes);  // the clip or opaque box is not drawn
+    if (in.failed()) return;
+    if (options != 0) {
+        // The box that clips the string is not kept; the one it paints opaque is filled.
+        const int16_t left = in.i16(), top = in.i16(), right = in.i16(), bottom = in.i16();
+        if (!in.failed() && (options & kTextOpaque) && !p_.GathersWords())
+            p_.FillTextBox(p_.MapBox(left, top, right, bottom, true));
+    }
+    if (length <= 0) return;
     const auto text = in.bytes(size_t(length));
     in.skip(size_t(length) & 1);
     if (in.failed()) return;
@@ -472,9 +478,9 @@ void WmfPlayback::ExtTextOut(ByteReader& in) {
     advances.clear();
     if (in.remaining() >= size_t(length) * 2) {
         for (int16_t i = 0; i < length; ++i)
-            advances.push_back(p_.MapDx(in.i16()));
+            advances.push_back(p_.MapMetafileDx(in.i16()));
     }
-    p_.DrawText8(text, at, advances);
+    p_.MetafileTextOut(text, at, advances);
     if (!advances.empty()) {
         int64_t end = at.x;
         for (int32_t advance : advances)
@@ -490,7 +496,7 @@ void WmfPlayback::PatBlt(ByteReader& in) {
     p_.FillWithBrush(Destination(x, y, width, height));
 }
 
-void WmfPlayback::DibBitBlt(ByteReader& in) {
+void WmfPlayback::MetafileBitBlt(ByteReader& in) {
     // Without a bitmap the record has one reserved word more before its sizes.
     constexpr size_t kNoBitmapParams = 4 + 8 * 2;
     const uint32_t rop = in.u32();
@@ -501,19 +507,19 @@ void WmfPlayback::DibBitBlt(ByteReader& in) {
     if (in.failed()) return;
     const Rect dest = Destination(xDest, yDest, width, height);
     if (withBitmap)
-        p_.DrawDibBytes(in.bytes(in.remaining()), dest, rop, 0, 0, 0, 0);
+        p_.DrawMetafileDib(in.bytes(in.remaining()), dest, rop, 0, 0, 0, 0);
     else if (rop == kPatCopy)
         p_.FillWithBrush(dest);
 }
 
-void WmfPlayback::StretchDib(ByteReader& in, bool withUsage) {
+void WmfPlayback::PlayWmfStretchDib(ByteReader& in, bool withUsage) {
     const uint32_t rop = in.u32();
     if (withUsage) in.skip(2);
     const int16_t srcHeight = in.i16(), srcWidth = in.i16(), ySrc = in.i16(), xSrc = in.i16();
     const int16_t destHeight = in.i16(), destWidth = in.i16(), yDest = in.i16(), xDest = in.i16();
     if (in.failed() || in.remaining() == 0) return;
-    p_.DrawDibBytes(in.bytes(in.remaining()), Destination(xDest, yDest, destWidth, destHeight), rop, xSrc,
-                    ySrc, srcWidth, srcHeight);
+    p_.DrawMetafileDib(in.bytes(in.remaining()), Destination(xDest, yDest, destWidth, destHeight), rop, xSrc,
+                       ySrc, srcWidth, srcHeight);
 }
 
 }  // namespace kx

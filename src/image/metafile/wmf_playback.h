@@ -60,8 +60,8 @@ class WmfPlayback {
     void TextOut(ByteReader& in);
     void ExtTextOut(ByteReader& in);
     void PatBlt(ByteReader& in);
-    void DibBitBlt(ByteReader& in);
-    void StretchDib(ByteReader& in, bool withUsage);
+    void MetafileBitBlt(ByteReader& in);
+    void PlayWmfStretchDib(ByteReader& in, bool withUsage);
 
     MetafilePlayer& p_;
     DeviceContext& dc_;

@@ -46,8 +46,13 @@ void DocModelBuilder::setStructureSteps(std::unique_ptr<DocStructureSteps> steps
     structure_ = std::move(steps);
 }
 
+void CheckBuildCancel() {
+    YieldPoint();
+}
+
 void DocModelBuilder::progressStep() {
-    OpenEndedProgressStep();
+    GrowOpenEndedProgress();
+    CheckBuildCancel();
 }
 
 uint32_t DocModelBuilder::buildStep() {

@@ -68,6 +68,10 @@ struct DocListLabel {
 // The target page that reads the whole text in one step.
 inline constexpr int32_t kDocNoTargetPage = 0x7FFFFFFF;
 
+// The builder's yield point, reached after each of its progress steps: another task that is due
+// runs, and a cancel of the loading task is thrown from here.
+void CheckBuildCancel();
+
 // What a story read elsewhere (a header, a note, a text box) sets aside of the loop and gets back.
 struct DocStoryState {
     DocStoryState();
@@ -174,7 +178,7 @@ class DocModelBuilder {
     // Appends a page through the structure steps; false when it could not be made.
     bool appendPage(DocPageList list);
 
-    // The progress step of the build: advances the progress counters, then yields.
+    // The progress step of the build: advances the progress counters, then `CheckBuildCancel`.
     void progressStep();
     // The frames made so far; the drawing steps count each frame they make.
     int32_t& frameCounter() { return frameCounter_; }

@@ -138,7 +138,7 @@ constexpr int32_t kEmuPerWordArtLineUnit = 12700;
 constexpr int32_t kWordArtShadowUnit = 575;
 constexpr int32_t kShadowTransformUnit = 575;  // master units per inch of the shadow's transform
 constexpr int32_t kPictureFrameType = 75;
-constexpr int32_t kLineShapeType = 1;
+constexpr int32_t kRectangleShapeType = 1;
 constexpr std::array<int32_t, 2> kUnfilledShapeTypes = {20, 32};  // line and straight connector
 
 // Boolean property words: each flag has a "use" bit sixteen places above it.
@@ -763,7 +763,7 @@ class Decoder {
         }
         // Arrowheads are not drawn on a shape of type 1, whatever it says.
         const bool arrows = (startArrow_ && *startArrow_ != 0) || (endArrow_ && *endArrow_ != 0);
-        if (!arrows || shape_.shapeType == kLineShapeType) return;
+        if (!arrows || shape_.shapeType == kRectangleShapeType) return;
         const auto head = [](uint32_t kind, std::optional<int32_t> w, std::optional<int32_t> l) {
             return ArrowHeadFormat{.kind = kind < kArrowKinds.size() ? kArrowKinds[kind] : uint8_t{0},
                                    .size = ArrowSize(w, l)};

@@ -278,6 +278,8 @@ TEST(DocFields, PageFieldsEquationsAndUnlistedFields) {
         {"bookmark link", "\x13 HYPERLINK \"here\" \x14go\x15\r", true, 88, u"go\n"},
         // A begin the story's list does not name still shows its result.
         {"unlisted", "\x13 X \x14shown\x15\r", false, 0, u"shown\n"},
+        // A macro button shows what follows its command in the code.
+        {"macro button", "\x13 MACROBUTTON HtmlResAnchor Click here\x15\r", true, 51, u"Click here\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +299,24 @@ TEST(DocFields, PageFieldsEquationsAndUnlistedFields) {
             ASSERT_NE(link, nullptr);
             EXPECT_EQ(link->linkKind, HyperlinkField::InDocument);
         }
+    }
+}
+
+// A contents entry keeps its letters and its boldness, but not its underline or colour.
+TEST(DocFields, ContentsEntriesLoseTheirDecorationButKeepBold) {
+    DocFixture fixture;
+    fixture.text = "\x13 TOC \x14Intro\x15\r";
+    const std::vector<uint8_t> decorated = {0x35, 0x08, 0x01, 0x3E, 0x2A, 0x01, 0x42, 0x2A, 0x06};
+    fixture.runs = {{1, kSpecial}, {6, kPlain}, {7, kSpecial}, {12, decorated}, {13, kSpecial}, {14, kPlain}};
+    AddFields(fixture, {{0, 0x13, 13}});
+    LoadedDoc doc(fixture);
+    doc.buildAll();
+    EXPECT_EQ(TextOf(doc.document), u"Intro\n");
+    for (const CharCell& cell : CellsOf(doc.document)) {
+        if (cell.isParagraphMark()) continue;
+        const TextAttr& attr = doc.document.textAttrTable.at(cell.attr);
+        EXPECT_EQ(attr.style, TextStyle::kBold) << char(cell.unit);
+        EXPECT_EQ(attr.color, 0u) << char(cell.unit);
     }
 }
 

@@ -52,7 +52,7 @@ WpPage* DocStructureSteps::newPage(DocPageList list) {
     return page;
 }
 
-void DocStructureSteps::startSection(ParagraphNode&) {}
+void DocStructureSteps::attachSectionBreak(ParagraphNode&) {}
 
 void DocStructureSteps::closeSection(ParagraphNode*) {
     builder_.flow().sectionStart = true;

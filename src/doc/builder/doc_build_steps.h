@@ -118,7 +118,7 @@ class DocStructureSteps {
     virtual WpPage* newPage(DocPageList list);
     // Gives the first node of a section its section-break record (from the builder's saved Sep).
     // Called when flow().sectionStart is set; the loop clears the flag afterwards.
-    virtual void startSection(ParagraphNode& node);
+    virtual void attachSectionBreak(ParagraphNode& node);
     // The section ends with that paragraph (null: the document has none); raises flow().sectionStart.
     virtual void closeSection(ParagraphNode* last);
 

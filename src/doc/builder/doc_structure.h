@@ -30,7 +30,7 @@ class DocStructure final : public DocStructureSteps, private DocTextBoxReader, p
     ~DocStructure() override;
 
     WpPage* newPage(DocPageList list) override;
-    void startSection(ParagraphNode& node) override;
+    void attachSectionBreak(ParagraphNode& node) override;
     void closeSection(ParagraphNode* last) override;
 
     bool noteMark(CharCell& cell, bool special) override;

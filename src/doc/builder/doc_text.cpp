@@ -272,7 +272,7 @@ ParagraphNode* DocModelBuilder::nodeForChar(ParagraphList& list, char16_t c) {
     node->chars = std::make_unique<CharArray>();
     list.append(node);
     if (flow_.sectionStart && !inOtherStory() && !modes_.inTableCell) {
-        structure_->startSection(*node);
+        structure_->attachSectionBreak(*node);
         flow_.sectionStart = false;
     }
     return node;
@@ -487,7 +487,7 @@ ParagraphNode* DocModelBuilder::anchorParagraph(FrameNode& frame, ParagraphList&
         node->chars = std::make_unique<CharArray>();
         node->paraIndex = std::max(currentParaProps_, 0);
         if (flow_.sectionStart && !inOtherStory() && !modes_.inTableCell) {
-            structure_->startSection(*node);
+            structure_->attachSectionBreak(*node);
             flow_.sectionStart = false;
             flow_.heightUsed = 0;
         }

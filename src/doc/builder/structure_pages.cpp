@@ -288,7 +288,7 @@ void DocStructure::restartPageNumbers(const Sep& section) {
     range->numberStyle = style;
 }
 
-void DocStructure::startSection(ParagraphNode& node) {
+void DocStructure::attachSectionBreak(ParagraphNode& node) {
     if (builder_.modes().sizingTextBox) return;
     auto record = std::make_unique<SectionStartRecord>();
     record->section = DocSectionSetup(sep());

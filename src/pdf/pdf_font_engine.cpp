@@ -12,6 +12,7 @@
 #include <span>
 
 #include "base/file_handle.h"
+#include "base/porting_wrappers.h"
 #include "pdf/decoded_font_stream.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_font_config.h"
@@ -55,6 +56,14 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path)
     FileClose(file);
     if (bytes.empty()) return std::nullopt;
     return bytes;
+}
+
+// The font data the platform builds into the engine, when it has any.
+std::optional<std::vector<unsigned char>> BuiltInFontData() {
+    const auto* data = static_cast<const unsigned char*>(GetFontDataAddress());
+    const uint32_t size = GetFontDataSize();
+    if (!data || size == 0) return std::nullopt;
+    return std::vector<unsigned char>(data, data + size);
 }
 
 struct CairoFace {
@@ -244,13 +253,16 @@ std::unique_ptr<PdfFont> PdfFontEngine::createFreeTypeFont(GfxFont* font, XRef* 
     }
     const PdfFontEntry& entry = FindPdfFontFile(FontName(font));
     auto made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP, &error);
+    // A phone without the entry's font file may still carry the engine's own font data.
+    if (!made && error == 0)
+        made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP, &error, FaceSource::BuiltIn);
     if (made) made->prepareFor(FontName(font), SubstituteTable(font, made->ftFace()));
     return made;
 }
 
 std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry,
-                                                       int loadFlags, FT_Error* error) {
-    const SubstituteFace* face = substituteFace(entry, loadFlags, error);
+                                                       int loadFlags, FT_Error* error, FaceSource source) {
+    const SubstituteFace* face = substituteFace(entry, loadFlags, error, source);
     if (!face) return nullptr;
     return std::make_unique<PdfFont>(PdfFont::Parts{
         .ref = font ? *font->getID() : Ref{-1, -1},
@@ -265,13 +277,16 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfF
 }
 
 const PdfFontEngine::SubstituteFace* PdfFontEngine::substituteFace(const PdfFontEntry& entry, int loadFlags,
-                                                                   FT_Error* error) {
-    std::string path = PdfFontEntryPath(entry);
-    const unsigned synthesize = entry.synthetic ? entry.style : 0;
+                                                                   FT_Error* error, FaceSource source) {
+    // The built-in data is one face, which takes every style by synthesis; it is kept under an
+    // empty path.
+    const bool builtIn = source == FaceSource::BuiltIn;
+    std::string path = builtIn ? std::string() : PdfFontEntryPath(entry);
+    const unsigned synthesize = builtIn || entry.synthetic ? entry.style : 0;
     for (const SubstituteFace& shared : substituteFaces_)
         if (shared.path == path && shared.loadFlags == loadFlags && shared.synthesize == synthesize)
             return &shared;
-    auto bytes = ReadWholeFile(path);
+    auto bytes = builtIn ? BuiltInFontData() : ReadWholeFile(path);
     if (!bytes) return nullptr;
     FT_Error opened = 0;
     auto face = MakeCairoFace(std::move(*bytes), loadFlags, synthesize, opened);

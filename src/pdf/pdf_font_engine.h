@@ -46,8 +46,12 @@ class PdfFontEngine final : public PdfCairoFontEngine {
     // An embedded program, or the face the font configuration finds for the font's name; null with
     // FreeType's error in `error` when the face cannot be opened.
     std::unique_ptr<PdfFont> createFreeTypeFont(GfxFont* font, XRef* xref, FT_Error& error);
+    // Where a substitute's face comes from: the entry's system font file, or the engine's own font
+    // data standing in for a file the system lacks.
+    enum class FaceSource { SystemFile, BuiltIn };
     std::unique_ptr<PdfFont> makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags,
-                                            FT_Error* error = nullptr);
+                                            FT_Error* error = nullptr,
+                                            FaceSource source = FaceSource::SystemFile);
     // Drops the least recently used font.
     void evictLast();
     static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
@@ -66,7 +70,8 @@ class PdfFontEngine final : public PdfCairoFontEngine {
         cairo_font_face_t* face;  // one reference, the engine's
         FT_Face ftFace;
     };
-    const SubstituteFace* substituteFace(const PdfFontEntry& entry, int loadFlags, FT_Error* error);
+    const SubstituteFace* substituteFace(const PdfFontEntry& entry, int loadFlags, FT_Error* error,
+                                         FaceSource source);
     std::vector<SubstituteFace> substituteFaces_;
 };
 

@@ -169,8 +169,11 @@ class PdfOutputDevice : public OutputDev {
     bool getVectorAntialias() override;
     void setVectorAntialias(bool antialias) override;
 
+    // Marked content and marked points tag the page for other readers and draw nothing.
     void beginMarkedContent(const char*, Dict*) override {}
     void endMarkedContent(GfxState*) override {}
+    void markPoint(const char*) override {}
+    void markPoint(const char*, Dict*) override {}
 
     // Sets the cairo font face and matrix of the drawing context for `font` under the text state.
     virtual void applyFontMatrix(GfxState* state, PdfCairoFont* font);

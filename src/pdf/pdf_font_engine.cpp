@@ -12,6 +12,7 @@
 #include <span>
 
 #include "base/file_handle.h"
+#include "base/porting_wrappers.h"
 #include "pdf/decoded_font_stream.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_font_config.h"
@@ -57,20 +58,30 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
+// The font data the platform builds into the engine, when it has any.
+std::optional<std::vector<unsigned char>> BuiltInFontData() {
+    const auto* data = static_cast<const unsigned char*>(GetFontDataAddress());
+    const uint32_t size = GetFontDataSize();
+    if (!data || size == 0) return std::nullopt;
+    return std::vector<unsigned char>(data, data + size);
+}
+
 struct CairoFace {
     cairo_font_face_t* face = nullptr;
     FT_Face ftFace = nullptr;
 };
 
-// Opens the program with FreeType and wraps it for cairo; the bytes move into the face.
-std::optional<CairoFace> MakeCairoFace(std::vector<unsigned char> bytes, int loadFlags, unsigned synthesize) {
+// Opens the program with FreeType and wraps it for cairo; the bytes move into the face. A face
+// FreeType cannot open leaves its error in `error`.
+std::optional<CairoFace> MakeCairoFace(std::vector<unsigned char> bytes, int loadFlags, unsigned synthesize,
+                                       FT_Error& error) {
     FT_Library library = PdfFontLibrary();
     if (!library) return std::nullopt;
     auto data = std::make_unique<FaceData>();
     data->bytes = std::move(bytes);
-    if (FT_New_Memory_Face(library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
-                           &data->face) != 0)
-        return std::nullopt;
+    error = FT_New_Memory_Face(library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
+                               &data->face);
+    if (error != 0) return std::nullopt;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(data->face, loadFlags);
     if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
@@ -191,29 +202,42 @@ PdfCairoFont* PdfFontEngine::getFont(const std::shared_ptr<GfxFont>& font, XRef*
         std::rotate(cache_.begin(), hit, hit + 1);
         return cache_.front().get();
     }
-    std::unique_ptr<PdfFont> made =
-        font->getType() == fontType3 ? createType3Font(font, printing) : makeFreeTypeFont(font.get(), xref);
     (void)catalog;
-    if (!made) return nullptr;
-    if (cache_.size() == kCacheSize) {
-        // The page's device still holds the font of the string whose Type 3 glyph is being
-        // drawn, and goes on with it once the glyph is done: what a glyph evicts is kept until
-        // the page has been drawn.
-        if (InsideType3Glyph()) retired_.push_back(std::move(cache_.back()));
-        cache_.pop_back();
+    std::unique_ptr<PdfFont> made;
+    if (font->getType() == fontType3) {
+        made = createType3Font(font, printing);
+    } else {
+        FT_Error error = 0;
+        made = createFreeTypeFont(font.get(), xref, error);
+        // The faces of the cached fonts may be what fills FreeType's memory: they go, once.
+        if (!made && error == FT_Err_Out_Of_Memory && !cache_.empty()) {
+            while (!cache_.empty())
+                evictLast();
+            made = createFreeTypeFont(font.get(), xref, error);
+        }
     }
+    if (!made) return nullptr;
+    if (cache_.size() == kCacheSize) evictLast();
     cache_.insert(cache_.begin(), std::move(made));
     return cache_.front().get();
 }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): a face's data belongs to its cairo face
 
-std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xref) {
+void PdfFontEngine::evictLast() {
+    // The page's device still holds the font of the string whose Type 3 glyph is being drawn, and
+    // goes on with it once the glyph is done: what a glyph evicts is kept until the page has been
+    // drawn.
+    if (InsideType3Glyph()) retired_.push_back(std::move(cache_.back()));
+    cache_.pop_back();
+}
+
+std::unique_ptr<PdfFont> PdfFontEngine::createFreeTypeFont(GfxFont* font, XRef* xref, FT_Error& error) {
     Ref embedded;
     if (font->getEmbeddedFontID(&embedded)) {
         std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(xref);
         if (!program || program->empty()) return nullptr;
         keptProgramBytes_ += KeepFontProgramDecoded(
             xref, embedded, *program, FontProgramShare() - std::min(FontProgramShare(), keptProgramBytes_));
-        auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0);
+        auto face = MakeCairoFace(std::move(*program), FT_LOAD_NO_BITMAP, 0, error);
         if (!face) return nullptr;
         const std::span<const unsigned char> bytes = ProgramOf(face->ftFace);
         return std::make_unique<PdfFont>(PdfFont::Parts{
@@ -228,14 +252,17 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeFreeTypeFont(GfxFont* font, XRef* xr
         });
     }
     const PdfFontEntry& entry = FindPdfFontFile(FontName(font));
-    auto made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP);
+    auto made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP, &error);
+    // A phone without the entry's font file may still carry the engine's own font data.
+    if (!made && error == 0)
+        made = makeSubstitute(font, entry, FT_LOAD_NO_BITMAP, &error, FaceSource::BuiltIn);
     if (made) made->prepareFor(FontName(font), SubstituteTable(font, made->ftFace()));
     return made;
 }
 
 std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfFontEntry& entry,
-                                                       int loadFlags) {
-    const SubstituteFace* face = substituteFace(entry, loadFlags);
+                                                       int loadFlags, FT_Error* error, FaceSource source) {
+    const SubstituteFace* face = substituteFace(entry, loadFlags, error, source);
     if (!face) return nullptr;
     return std::make_unique<PdfFont>(PdfFont::Parts{
         .ref = font ? *font->getID() : Ref{-1, -1},
@@ -249,15 +276,21 @@ std::unique_ptr<PdfFont> PdfFontEngine::makeSubstitute(GfxFont* font, const PdfF
     });
 }
 
-const PdfFontEngine::SubstituteFace* PdfFontEngine::substituteFace(const PdfFontEntry& entry, int loadFlags) {
-    std::string path = PdfFontEntryPath(entry);
-    const unsigned synthesize = entry.synthetic ? entry.style : 0;
+const PdfFontEngine::SubstituteFace* PdfFontEngine::substituteFace(const PdfFontEntry& entry, int loadFlags,
+                                                                   FT_Error* error, FaceSource source) {
+    // The built-in data is one face, which takes every style by synthesis; it is kept under an
+    // empty path.
+    const bool builtIn = source == FaceSource::BuiltIn;
+    std::string path = builtIn ? std::string() : PdfFontEntryPath(entry);
+    const unsigned synthesize = builtIn || entry.synthetic ? entry.style : 0;
     for (const SubstituteFace& shared : substituteFaces_)
         if (shared.path == path && shared.loadFlags == loadFlags && shared.synthesize == synthesize)
             return &shared;
-    auto bytes = ReadWholeFile(path);
+    auto bytes = builtIn ? BuiltInFontData() : ReadWholeFile(path);
     if (!bytes) return nullptr;
-    auto face = MakeCairoFace(std::move(*bytes), loadFlags, synthesize);
+    FT_Error opened = 0;
+    auto face = MakeCairoFace(std::move(*bytes), loadFlags, synthesize, opened);
+    if (error) *error = opened;
     if (!face) return nullptr;
     return &substituteFaces_.emplace_back(SubstituteFace{.path = std::move(path),
                                                          .loadFlags = loadFlags,

@@ -14,6 +14,7 @@
 #include "pdf/cairo_font.h"
 
 typedef struct FT_FaceRec_* FT_Face;
+typedef int FT_Error;
 class PDFDoc;
 
 namespace kx {
@@ -42,8 +43,17 @@ class PdfFontEngine final : public PdfCairoFontEngine {
   private:
     // A Type 3 font as a cairo user font whose glyphs are its char procs (pdf_type3_font.cpp).
     std::unique_ptr<PdfFont> createType3Font(const std::shared_ptr<GfxFont>& font, bool printing);
-    std::unique_ptr<PdfFont> makeFreeTypeFont(GfxFont* font, XRef* xref);
-    std::unique_ptr<PdfFont> makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags);
+    // An embedded program, or the face the font configuration finds for the font's name; null with
+    // FreeType's error in `error` when the face cannot be opened.
+    std::unique_ptr<PdfFont> createFreeTypeFont(GfxFont* font, XRef* xref, FT_Error& error);
+    // Where a substitute's face comes from: the entry's system font file, or the engine's own font
+    // data standing in for a file the system lacks.
+    enum class FaceSource { SystemFile, BuiltIn };
+    std::unique_ptr<PdfFont> makeSubstitute(GfxFont* font, const PdfFontEntry& entry, int loadFlags,
+                                            FT_Error* error = nullptr,
+                                            FaceSource source = FaceSource::SystemFile);
+    // Drops the least recently used font.
+    void evictLast();
     static std::vector<int> SubstituteTable(GfxFont* font, FT_Face face);
 
     PDFDoc* doc_;
@@ -60,7 +70,8 @@ class PdfFontEngine final : public PdfCairoFontEngine {
         cairo_font_face_t* face;  // one reference, the engine's
         FT_Face ftFace;
     };
-    const SubstituteFace* substituteFace(const PdfFontEntry& entry, int loadFlags);
+    const SubstituteFace* substituteFace(const PdfFontEntry& entry, int loadFlags, FT_Error* error,
+                                         FaceSource source);
     std::vector<SubstituteFace> substituteFaces_;
 };
 

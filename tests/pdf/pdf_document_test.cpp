@@ -19,6 +19,7 @@
 
 #include "base/fault_injection.h"
 #include "base/heap.h"
+#include "base/porting_wrappers.h"
 #include "base/task.h"
 #include "base/yield.h"
 #include "base/zem_try.h"
@@ -520,6 +521,26 @@ TEST_F(PdfDocumentTest, TextOfABaseFontIsDrawn) {
             dark += p == 0;
         EXPECT_GT(dark, 50) << content << ": the substitute face drew the glyphs";
     }
+}
+
+TEST_F(PdfDocumentTest, TextOfABaseFontWhoseFileIsMissingIsDrawnFromTheBuiltInFontData) {
+    const std::string path = PdfFontEntryPath(BasePdfFontEntry(kPdfRegular));
+    std::ifstream file(path, std::ios::binary);
+    const std::string face((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face.empty()) << path;
+    auto doc = open(MakeDocument({"<< /MediaBox [0 0 100 40] /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                 {"BT /F1 30 Tf 5 10 Td (Hi) Tj ET"},
+                                 {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    ASSERT_NE(doc, nullptr);
+    // A system without font files, and the same face built into the engine.
+    test::ScratchFolder system;
+    setenv("KX_SYSTEM_ROOT", system.path().c_str(), 1);
+    SetFontDataOverride(face.data(), static_cast<uint32_t>(face.size()));
+    View view(100, 40);
+    PdfRenderPage(*doc, {}, view.target());
+    SetFontDataOverride(nullptr, 0);
+    unsetenv("KX_SYSTEM_ROOT");
+    EXPECT_GT(std::count(view.pixels.begin(), view.pixels.end(), uint16_t{0}), 50);
 }
 
 TEST_F(PdfDocumentTest, TextAfterARestoreKeepsTheFontFirstUsedInsideTheSavedState) {

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-void AppendPopplerPath(cairo_t* cr, const GfxPath* path, int maxSubpaths) {
+void AppendPath(cairo_t* cr, const GfxPath* path, int maxSubpaths) {
     for (int i = 0; i < path->getNumSubpaths() && i < maxSubpaths; ++i) {
         const GfxSubpath* subpath = path->getSubpath(i);
         const int count = subpath->getNumPoints();

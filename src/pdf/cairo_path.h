@@ -16,7 +16,7 @@ namespace kx {
 
 // Adds every subpath with at least one point to the context's current path, up to the first
 // `maxSubpaths`.
-void AppendPopplerPath(cairo_t* cr, const GfxPath* path, int maxSubpaths = INT_MAX);
+void AppendPath(cairo_t* cr, const GfxPath* path, int maxSubpaths = INT_MAX);
 
 // A path of points in user space, each with flags that say where subpaths start, end and close
 // and which points belong to curves.

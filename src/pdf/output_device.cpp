@@ -276,13 +276,13 @@ void PdfOutputDevice::paintPath(GfxState* state, cairo_fill_rule_t rule) {
     if (!paintingAllowed()) return;
     const int subpaths = paintableSubpaths(state->getPath());
     if (subpaths == 0) return;
-    AppendPopplerPath(cr_, state->getPath(), subpaths);
+    AppendPath(cr_, state->getPath(), subpaths);
     cairo_set_fill_rule(cr_, rule);
     cairo_set_source(cr_, fillPattern_);
     paintCurrentPath(PathPaint::Fill);
     if (shape_) {
         cairo_set_fill_rule(shape_, rule);
-        AppendPopplerPath(shape_, state->getPath(), subpaths);
+        AppendPath(shape_, state->getPath(), subpaths);
         cairo_fill(shape_);
     }
 }
@@ -323,11 +323,11 @@ void PdfOutputDevice::stroke(GfxState* state) {
     if (!paintingAllowed()) return;
     const int subpaths = paintableSubpaths(state->getPath());
     if (subpaths == 0) return;
-    AppendPopplerPath(cr_, state->getPath(), subpaths);
+    AppendPath(cr_, state->getPath(), subpaths);
     cairo_set_source(cr_, strokePattern_);
     paintCurrentPath(PathPaint::Stroke);
     if (shape_) {
-        AppendPopplerPath(shape_, state->getPath(), subpaths);
+        AppendPath(shape_, state->getPath(), subpaths);
         cairo_stroke(shape_);
     }
 }
@@ -336,7 +336,7 @@ void PdfOutputDevice::clipPath(GfxState* state, cairo_fill_rule_t rule) {
     if (!cr_) return;
     for (cairo_t* cr : {cr_, shape_}) {
         if (!cr) continue;
-        AppendPopplerPath(cr, state->getPath());
+        AppendPath(cr, state->getPath());
         cairo_set_fill_rule(cr, rule);
         cairo_clip(cr);
     }

@@ -5,6 +5,7 @@
 #include "support/engine_job.h"
 #include "table_fixture.h"
 #include "wordproc/model/model_limits.h"
+#include "wordproc/relayout_after_change.h"
 #include "wordproc/tables/cell_height.h"
 #include "wordproc/tables/table_layout_context.h"
 #include "wordproc/tables/table_layout_queue.h"
@@ -242,6 +243,28 @@ TEST_F(CellFitTest, ACellWithRoomToSpareRaisesItsRowLine) {
         EXPECT_EQ(CellAt(table, 0, c)->bottom(), line - shrink) << c;
         EXPECT_EQ(CellAt(table, 1, c)->top(), line - shrink) << c;
         EXPECT_EQ(CellAt(table, 1, c)->bottom(), line + 1000) << c;
+    }
+}
+
+// A row of a table positioned by its anchor changes height: its anchor's text moves, and the next body
+// pass without a page limit runs only to the page after the one being laid out, within the pages
+// there are.
+TEST_F(CellFitTest, ARowChangeInAPositionedTableBoundsTheNextBodyPass) {
+    MakePages(3);
+    for (const auto& [on, target] : {std::pair{1, 2}, std::pair{3, 3}}) {
+        // A row with room to spare: relaying out its cell shrinks it.
+        FrameNode* table = MakeTable(page(on), 1, 2, kBodyTop, 1000, {1}, {0});
+        AnchorAt(*table, AddLine(Body(on), u"", false));
+        FrameNode& cellFrame = *CellAt(table, 0, 1)->frame();
+        const int32_t height = CellAt(table, 0, 1)->height();
+        doc().layoutTargetPage = 0;
+        doc().pendingLayoutPage = 0;
+        doc().currentLayoutPage = on;
+        RelayoutTableCell(&doc(), &cellFrame, cellFrame.firstParagraph(), cellFrame.lastParagraph(), 0, 0);
+        ASSERT_LT(CellAt(table, 0, 1)->height(), height) << on;
+        // The page is left for the next pass, or taken by the anchor's own relayout, which then owes
+        // layout from it.
+        EXPECT_EQ(doc().layoutTargetPage ? doc().layoutTargetPage : doc().pendingLayoutPage, target) << on;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "base/zem_try.h"
 #include "support/engine_job.h"
 #include "table_fixture.h"
+#include "wordproc/layout/text_frame_fit.h"
 #include "wordproc/model/model_limits.h"
 #include "wordproc/relayout_after_change.h"
 #include "wordproc/tables/cell_height.h"
@@ -265,6 +266,38 @@ TEST_F(CellFitTest, ARowChangeInAPositionedTableBoundsTheNextBodyPass) {
         // The page is left for the next pass, or taken by the anchor's own relayout, which then owes
         // layout from it.
         EXPECT_EQ(doc().layoutTargetPage ? doc().layoutTargetPage : doc().pendingLayoutPage, target) << on;
+    }
+}
+
+// A Word table cell aligned to its bottom holds a picture in line with its text that hangs below its
+// line: the picture counts as the cell's content, so that it ends at the cell's bottom; one taller
+// than the cell leaves the text at the top.
+TEST_F(CellFitTest, ABottomAlignedWordCellAlignsAPictureHangingBelowItsLine) {
+    doc().optionBits[2] |= WpDocument::kFromWordReader;
+    constexpr int32_t kRowHeight = 3000;
+    for (const int32_t reach : {2 * kLine, 2 * kRowHeight}) {
+        FrameNode* table = MakeTable(page(), 1, 1, kBodyTop, kRowHeight, {1});
+        FrameNode& cell = *CellAt(table, 0, 0)->frame();
+        cell.setVerticalAlign(2);
+        ParagraphNode& line = *cell.firstParagraph();
+        auto* picture = new FrameNode(FrameKind::Shape);
+        picture->setId(doc().newFrameId());
+        picture->page = &page();
+        picture->flags1 |= 1;  // in line with the text
+        doc().floatingFrames.insertOrdered(picture, kAppendOrderKey);
+        ASSERT_TRUE(picture->attachToAnchor(&line, 0));
+        line.setFlag(ParaFlagNumber::NeedsLayout, 0);  // laid out with the picture in it
+        line.setFlag(ParaFlagNumber::CellXValid, 1);
+        const int32_t top = cell.rect.top + line.lineBottom - line.lineAbove;
+        picture->rect = {cell.rect.left, top, cell.rect.left + 500, top + reach};
+        AlignFrameTextVertically(&doc(), &cell, true);
+        const int32_t textTop = cell.rect.top + line.lineBottom - line.lineAbove;
+        if (reach < kRowHeight) {
+            EXPECT_EQ(picture->rect.bottom, cell.rect.bottom - cell.textRect.bottom);
+            EXPECT_EQ(textTop, picture->rect.top);
+        } else {
+            EXPECT_EQ(textTop, cell.rect.top + cell.textRect.top);
+        }
     }
 }
 
